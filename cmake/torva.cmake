@@ -1,0 +1,25 @@
+# Warnings for the project's own code: on, and errors.
+function(torva_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-unused-parameter -Wno-missing-field-initializers)
+endfunction()
+
+# torva_library(NAME SOURCES... [DEPS libs...]) : a static library of one layer or subsystem.
+# Headers are included as "<layer>/<file>.h" relative to platform/ (platform layers) or the repo root.
+function(torva_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  torva_warnings(${name})
+endfunction()
+
+# torva_test(NAME SOURCES... DEPS libs...) : one GoogleTest binary registered with CTest.
+function(torva_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
+  torva_warnings(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,30 @@
+#include "rtl/System.h"
+
+#include <cmath>
+
+#include "rtl/SysUtils.h"
+
+namespace {
+bool SameAsciiText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool TObject::ClassNameIs(std::string_view name) const { return SameAsciiText(ClassInfo()->Name, name); }
+
+bool TObject::InheritsFrom(std::string_view name) const {
+    for (const TClassInfo* c = ClassInfo(); c != nullptr; c = c->Parent)
+        if (SameAsciiText(c->Name, name)) return true;
+    return false;
+}
+
+Currency::Currency(double v) : Raw(static_cast<Int64>(std::llround(v * 10000.0))) {}
+
+void Abort() { throw EAbort(); }

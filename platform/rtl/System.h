@@ -1,0 +1,73 @@
+// Basic types of the run-time library: strings, integers, TObject with the original class names,
+// TDateTime and Currency.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+using String = std::string;  // UTF-8; character routines count code points, not bytes
+using Integer = std::int32_t;
+using Cardinal = std::uint32_t;
+using Int64 = std::int64_t;
+using Word = std::uint16_t;
+using Byte = std::uint8_t;
+using Extended = long double;
+
+// Class descriptor: the original class name and its parent, so that code can test classes by name
+// (exactly with ClassNameIs, or with descendants through InheritsFrom).
+struct TClassInfo {
+    const char* Name;
+    const TClassInfo* Parent;
+};
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+    static const TClassInfo* StaticClassInfo() {
+        static const TClassInfo info{"TObject", nullptr};
+        return &info;
+    }
+    virtual const TClassInfo* ClassInfo() const { return StaticClassInfo(); }
+    String ClassName() const { return ClassInfo()->Name; }
+    bool ClassNameIs(std::string_view name) const;  // case-insensitive, like the original
+    bool InheritsFrom(std::string_view name) const;  // this class or any ancestor
+};
+
+// Put first in the body of every class that stands for an original class:
+//   class TEdit : public TCustomEdit { TORVA_CLASS(TEdit, TCustomEdit) public: ... };
+#define TORVA_CLASS(Name, Parent)                                                      \
+public:                                                                                \
+    static const TClassInfo* StaticClassInfo() {                                       \
+        static const TClassInfo info{#Name, Parent::StaticClassInfo()};                \
+        return &info;                                                                  \
+    }                                                                                  \
+    const TClassInfo* ClassInfo() const override { return StaticClassInfo(); }         \
+                                                                                       \
+private:
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Days since 1899-12-30; the fraction is the time of day. A distinct type (not a bare double) so
+// that a Variant built from it is a date, as in the original.
+struct TDateTime {
+    double Value = 0.0;
+    constexpr TDateTime() = default;
+    constexpr TDateTime(double v) : Value(v) {}  // NOLINT(google-explicit-constructor)
+    constexpr operator double() const { return Value; }  // NOLINT(google-explicit-constructor)
+    TDateTime& operator+=(double d) { Value += d; return *this; }
+    TDateTime& operator-=(double d) { Value -= d; return *this; }
+};
+
+// Fixed point with four decimals, stored as a 64-bit count of ten-thousandths.
+struct Currency {
+    Int64 Raw = 0;  // value * 10000
+    constexpr Currency() = default;
+    Currency(double v);  // NOLINT(google-explicit-constructor) rounds half away from zero
+    static constexpr Currency FromRaw(Int64 raw) { Currency c; c.Raw = raw; return c; }
+    double ToDouble() const { return static_cast<double>(Raw) / 10000.0; }
+    operator double() const { return ToDouble(); }  // NOLINT(google-explicit-constructor)
+    friend bool operator==(Currency a, Currency b) { return a.Raw == b.Raw; }
+    friend auto operator<=>(Currency a, Currency b) { return a.Raw <=> b.Raw; }
+};

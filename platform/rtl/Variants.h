@@ -1,0 +1,87 @@
+// Variant: the original's tagged value. Empty (unassigned) and Null are distinct; numbers keep
+// their original type (small integer, integer, 64-bit integer, single, double, Currency), dates
+// are their own type, strings are UTF-8.
+#pragma once
+
+#include <compare>
+#include <variant>
+
+#include "rtl/System.h"
+
+enum TVarType : Word {
+    varEmpty = 0x0000,
+    varNull = 0x0001,
+    varSmallint = 0x0002,
+    varInteger = 0x0003,
+    varSingle = 0x0004,
+    varDouble = 0x0005,
+    varCurrency = 0x0006,
+    varDate = 0x0007,
+    varBoolean = 0x000B,
+    varInt64 = 0x0014,
+    varString = 0x0100,  // also stands for the original's varUString / varOleStr
+};
+
+struct VariantNull {
+    friend bool operator==(VariantNull, VariantNull) { return true; }
+};
+
+class Variant {
+public:
+    Variant() = default;  // Empty
+    Variant(VariantNull) : v_(VariantNull{}) {}
+    Variant(bool b) : v_(b) {}
+    Variant(std::int16_t i) : v_(i) {}
+    Variant(int i) : v_(static_cast<std::int32_t>(i)) {}
+    Variant(long i) : v_(static_cast<Int64>(i)) {}
+    Variant(long long i) : v_(static_cast<Int64>(i)) {}
+    Variant(unsigned i) : v_(static_cast<Int64>(i)) {}
+    Variant(float f) : v_(f) {}
+    Variant(double d) : v_(d) {}
+    Variant(long double d) : v_(static_cast<double>(d)) {}
+    Variant(Currency c) : v_(c) {}
+    Variant(TDateTime d) : v_(d) {}
+    Variant(String s) : v_(std::move(s)) {}
+    Variant(const char* s) : v_(String(s)) {}
+    Variant(std::string_view s) : v_(String(s)) {}
+
+    TVarType VarType() const;
+    bool IsEmpty() const { return v_.index() == 0; }
+    bool IsNull() const { return v_.index() == 1; }
+    bool IsNumeric() const;  // any integer, float or Currency type (not Boolean, not date)
+    bool IsString() const { return std::holds_alternative<String>(v_); }
+
+    // Conversions with the original's rules. Null and Empty convert to "" / 0 / false, except where
+    // the original raises: converting Null to a number or date raises EVariantError ("Could not
+    // convert variant of type (Null) into type (Double)"). Text converts to a number with the
+    // regional decimal separator and raises EConvertError when it is not one. Numbers convert to text
+    // with the regional decimal separator; dates as the short date format, plus the long time when
+    // the time is not midnight; Booleans as "True"/"False".
+    String AsString() const;
+    Integer AsInteger() const;
+    Int64 AsInt64() const;
+    double AsFloat() const;
+    Currency AsCurrency() const;
+    TDateTime AsDateTime() const;
+    bool AsBoolean() const;
+
+    // Equality and ordering as the original's variant comparison: number against text compares as
+    // numbers when the text is numeric ("5860" = 5860); Null = Null is true, Null against anything
+    // else is false; Empty equals Empty, "" and 0.
+    friend bool operator==(const Variant& a, const Variant& b);
+    friend std::partial_ordering operator<=>(const Variant& a, const Variant& b);
+
+private:
+    using Storage = std::variant<std::monostate, VariantNull, bool, std::int16_t, std::int32_t, Int64, float,
+                                 double, Currency, TDateTime, String>;
+    Storage v_;
+};
+
+// The original's Null and Unassigned constants and helpers.
+inline const Variant Null = Variant(VariantNull{});
+inline const Variant Unassigned = Variant();
+inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
+inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
+inline TVarType VarType(const Variant& v) { return v.VarType(); }
+String VarToStr(const Variant& v);  // Null and Empty give ""
+inline Variant VarFromDateTime(TDateTime d) { return Variant(d); }

@@ -1,0 +1,152 @@
+#include "rtl/Component.h"
+
+#include <algorithm>
+
+namespace {
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool IsValidIdent(std::string_view s) {
+    if (s.empty()) return false;
+    auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (!alpha(s[0])) return false;
+    for (char c : s)
+        if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
+void Erase(std::vector<TComponent*>& list, TComponent* c) {
+    auto it = std::find(list.begin(), list.end(), c);
+    if (it != list.end()) list.erase(it);
+}
+}  // namespace
+
+TComponent::TComponent(TComponent* AOwner) {
+    if (AOwner != nullptr) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    Destroying();
+    RemoveFreeNotifications();
+    DestroyComponents();
+    if (owner_ != nullptr) owner_->RemoveComponent(this);
+}
+
+void TComponent::Destroying() {
+    if (state_.Contains(csDestroying)) return;
+    state_.Include(csDestroying);
+    for (TComponent* c : components_) c->Destroying();
+}
+
+void TComponent::DestroyComponents() {
+    while (!components_.empty()) {
+        TComponent* c = components_.back();
+        components_.pop_back();
+        c->owner_ = nullptr;
+        // The remaining components may hold pointers to this one without a free notification.
+        NotifyOwned(c, opRemove);
+        delete c;
+    }
+}
+
+void TComponent::RemoveFreeNotifications() {
+    while (!freeNotifies_.empty()) {
+        TComponent* partner = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        Erase(partner->freeNotifies_, this);
+        partner->Notification(this, opRemove);
+    }
+}
+
+void TComponent::SetName(const String& value) {
+    if (value == name_) return;
+    if (!value.empty() && !IsValidIdent(value))
+        throw EComponentError("'" + value + "' is not a valid component name");
+    if (owner_ != nullptr && !value.empty()) {
+        TComponent* other = owner_->FindComponent(value);
+        if (other != nullptr && other != this)
+            throw EComponentError("A component named " + value + " already exists");
+    }
+    name_ = value;
+}
+
+TComponent* TComponent::Components(int index) const {
+    if (index < 0 || index >= ComponentCount())
+        throw EComponentError("List index out of bounds (" + std::to_string(index) + ")");
+    return components_[static_cast<size_t>(index)];
+}
+
+int TComponent::ComponentIndex() const {
+    if (owner_ == nullptr) return -1;
+    auto it = std::find(owner_->components_.begin(), owner_->components_.end(), this);
+    return static_cast<int>(it - owner_->components_.begin());
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+    if (component == nullptr || component->owner_ == this) return;
+    if (!component->name_.empty()) {
+        TComponent* other = FindComponent(component->name_);
+        if (other != nullptr) throw EComponentError("A component named " + component->name_ + " already exists");
+    }
+    if (component->owner_ != nullptr) component->owner_->RemoveComponent(component);
+    components_.push_back(component);
+    component->owner_ = this;
+    Notification(component, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+    if (component == nullptr || component->owner_ != this) return;
+    Erase(components_, component);
+    component->owner_ = nullptr;
+    Notification(component, opRemove);
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (TComponent* c : components_)
+        if (SameName(c->name_, name)) return c;
+    return nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+    if (component == nullptr || component == this) return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
+        freeNotifies_.push_back(component);
+    if (std::find(component->freeNotifies_.begin(), component->freeNotifies_.end(), this) ==
+        component->freeNotifies_.end())
+        component->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+    if (component == nullptr) return;
+    Erase(freeNotifies_, component);
+    Erase(component->freeNotifies_, this);
+}
+
+void TComponent::SetLoading(bool loading) {
+    if (loading) {
+        state_.Include(csLoading);
+    } else if (state_.Contains(csLoading)) {
+        state_.Exclude(csLoading);
+        Loaded();
+    }
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+    if (operation == opRemove && component != nullptr) RemoveFreeNotification(component);
+    NotifyOwned(component, operation);
+}
+
+void TComponent::NotifyOwned(TComponent* component, TOperation operation) {
+    // Index loop: a handler may free or move components.
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i] != component) components_[i]->Notification(component, operation);
+}

@@ -1,0 +1,172 @@
+#include "framework/Rotinas.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Byte length of the UTF-8 sequence that starts with the given byte (1 for a stray byte).
+size_t TamanhoSequencia(unsigned char b) {
+    if (b < 0x80) return 1;
+    if ((b & 0xE0) == 0xC0) return 2;
+    if ((b & 0xF0) == 0xE0) return 3;
+    if ((b & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+// The text split into its characters.
+std::vector<String> Caracteres(const String& Texto) {
+    std::vector<String> r;
+    r.reserve(Texto.size());
+    for (size_t i = 0; i < Texto.size();) {
+        size_t n = TamanhoSequencia(static_cast<unsigned char>(Texto[i]));
+        if (i + n > Texto.size()) n = Texto.size() - i;
+        r.emplace_back(Texto, i, n);
+        i += n;
+    }
+    return r;
+}
+
+Integer ContaCaracteres(const String& Texto) {
+    Integer n = 0;
+    for (unsigned char b : Texto)
+        if ((b & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+String CodificaUtf8(char32_t c) {
+    String r;
+    if (c < 0x80) {
+        r += static_cast<char>(c);
+    } else if (c < 0x800) {
+        r += static_cast<char>(0xC0 | (c >> 6));
+        r += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        r += static_cast<char>(0xE0 | (c >> 12));
+        r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        r += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        r += static_cast<char>(0xF0 | (c >> 18));
+        r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        r += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return r;
+}
+
+constexpr Int64 MSecsPerDay = 86400000;
+
+std::chrono::sys_days DataBase() { return std::chrono::sys_days{std::chrono::year{1899} / 12 / 30}; }
+
+}  // namespace
+
+String SomenteNumeros(const String& Texto) {
+    String r;
+    for (char c : Texto)
+        if (c >= '0' && c <= '9') r += c;
+    return r;
+}
+
+String TiraBrancosDireita(const String& Texto) {
+    size_t fim = Texto.find_last_not_of(' ');
+    return fim == String::npos ? String() : Texto.substr(0, fim + 1);
+}
+
+String TiraBrancosEsquerda(const String& Texto) {
+    size_t inicio = Texto.find_first_not_of(' ');
+    return inicio == String::npos ? String() : Texto.substr(inicio);
+}
+
+String TiraBrancos(const String& Texto) { return TiraBrancosEsquerda(TiraBrancosDireita(Texto)); }
+
+String AlinhaDireita(const String& Texto, Integer Tamanho) {
+    const Integer brancos = Tamanho - ContaCaracteres(Texto);
+    return ReplicaCaractere(U' ', brancos) + TiraBrancos(Texto);
+}
+
+String ReplicaCaractere(char32_t Caractere, Integer Quantidade) {
+    return ReplicaTexto(CodificaUtf8(Caractere), Quantidade);
+}
+
+String ReplicaTexto(const String& Texto, Integer Quantidade) {
+    String r;
+    if (Quantidade <= 0) return r;
+    r.reserve(Texto.size() * static_cast<size_t>(Quantidade));
+    for (Integer i = 0; i < Quantidade; ++i) r += Texto;
+    return r;
+}
+
+String NomeMes(Integer Mes) {
+    static const std::array<const char*, 12> nomes = {"Janeiro", "Fevereiro", "Março",    "Abril",
+                                                      "Maio",    "Junho",     "Julho",    "Agosto",
+                                                      "Setembro", "Outubro",  "Novembro", "Dezembro"};
+    if (Mes < 1 || Mes > 12) return String();
+    return nomes[static_cast<size_t>(Mes - 1)];
+}
+
+TDataHora DecodificaDataHora(TDateTime DataHora) {
+    // Whole milliseconds since the base date, so that a time a hair below midnight rolls over to
+    // the next day instead of giving 24:00:00.000.
+    const Int64 total = std::llround(DataHora.Value * static_cast<double>(MSecsPerDay));
+    const Int64 dias = total / MSecsPerDay;
+    const Int64 ms = std::llabs(total) % MSecsPerDay;
+    const std::chrono::year_month_day ymd{DataBase() + std::chrono::days{dias}};
+    TDataHora r;
+    r.Ano = static_cast<Word>(static_cast<int>(ymd.year()));
+    r.Mes = static_cast<Word>(static_cast<unsigned>(ymd.month()));
+    r.Dia = static_cast<Word>(static_cast<unsigned>(ymd.day()));
+    r.Hora = static_cast<Word>(ms / 3600000);
+    r.Minuto = static_cast<Word>(ms / 60000 % 60);
+    r.Segundo = static_cast<Word>(ms / 1000 % 60);
+    r.Milissegundo = static_cast<Word>(ms % 1000);
+    return r;
+}
+
+String JustificaTexto(const String& Texto, Integer Tamanho) {
+    std::vector<String> c = Caracteres(Texto);
+    const Integer L = static_cast<Integer>(c.size());
+    if (L >= Tamanho) {
+        String r;
+        for (Integer i = 0; i < std::max<Integer>(Tamanho, 0); ++i) r += c[static_cast<size_t>(i)];
+        return r;
+    }
+    if (Texto.find(' ') == String::npos) return Texto;
+    // Positions are 1-based, as the original routine counts them.
+    Integer P = 1;
+    for (Integer vez = 0; vez < Tamanho - L; ++vez) {
+        Integer B = 0;
+        const Integer ate = std::min<Integer>(P + L - 1, static_cast<Integer>(c.size()));
+        for (Integer i = P; i <= ate; ++i)
+            if (c[static_cast<size_t>(i - 1)] == " ") {
+                B = i;
+                break;
+            }
+        if (B > 0) {
+            c.insert(c.begin() + B, String(" "));  // right after the blank found
+            P = B + 2;
+        } else {
+            const Integer em = std::min<Integer>(P, static_cast<Integer>(c.size()) + 1);
+            c.insert(c.begin() + (em - 1), String(" "));
+            P = P + 1;
+        }
+    }
+    String r;
+    for (const String& s : c) r += s;
+    return r;
+}
+
+double Arredonda(Byte Decimais, Extended Valor) {
+    const Extended escala = std::pow(10.0L, static_cast<Extended>(Decimais));
+    // nearbyint follows the current rounding mode: to nearest, ties to even.
+    return static_cast<double>(std::nearbyint(Valor * escala) / escala);
+}
+
+TDateTime PrimeiroDiaMes(TDateTime Data) {
+    const TDataHora d = DecodificaDataHora(Data);
+    const std::chrono::sys_days primeiro{std::chrono::year{d.Ano} / std::chrono::month{d.Mes} / 1};
+    return TDateTime(static_cast<double>((primeiro - DataBase()).count()));
+}

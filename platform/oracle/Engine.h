@@ -1,0 +1,217 @@
+// The embedded Oracle-dialect database engine.
+//
+// A Database is one SQLite database (a file in WAL mode, or a named in-memory database shared by
+// the connections of this process) plus what every connection to it shares: the registry of server
+// routines, the login check and the statement translation cache. A Session is one connection with
+// its own user, package state, clock and transaction.
+//
+//   auto db = ora::Database::OpenMemory("test1");          // or ora::Database::Open("/path/db")
+//   db->SetLoginCheck([](const String& u, const String& p) -> std::optional<Int64> { ... });
+//   auto s = db->Connect("SCOTT", "tiger");                   // ORA-01017 when refused
+//   s->Execute("CREATE TABLE TORVA.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40))");
+//   std::vector<ora::Bind> b{{"ID", 1}, {"NOME", "x"}};
+//   s->Execute("INSERT INTO TORVA.T VALUES (:ID, :NOME)", b);
+//   ora::Result r = s->Execute("SELECT * FROM TORVA.T");
+//   r.Columns[0].Name == "ID"; r.Rows[0][1].AsString() == "x";
+//
+// Every failure raises EDatabaseError carrying the Oracle code and text.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "rtl/SysUtils.h"
+#include "rtl/Variants.h"
+
+namespace ora {
+
+class Session;
+class Database;
+
+// Data type of a result column, a bind or a routine parameter.
+enum class DataKind { Unknown, Number, Text, Date, Blob, Clob };
+
+const char* DataKindName(DataKind k);  // "NUMBER", "VARCHAR2", "DATE", "BLOB", "CLOB", "UNKNOWN"
+
+struct ColumnInfo {
+    String Name;                        // as Oracle reports it: unquoted names and expressions upper case
+    DataKind Kind = DataKind::Unknown;  // Unknown only where nothing tells (e.g. a bare NULL)
+    int Size = 0;                       // VARCHAR2/CHAR length when known from the catalogue, else 0
+    int Precision = 0;                  // NUMBER(p,s) when known, else 0
+    int Scale = 0;                      // NUMBER(p,s) scale; -1 when the column is a plain NUMBER
+    bool Nullable = true;               // false for NOT NULL / PRIMARY KEY catalogue columns
+};
+
+// One result row. Cells: Null for NULL; integral numbers Int64, other numbers double; text String;
+// dates TDateTime (varDate); BLOB bytes as String.
+using Row = std::vector<Variant>;
+
+enum class BindDir { In, Out, InOut };
+
+// A named bind. Name without the colon, matched without regard to case ("1" for ":1").
+// Value: the input value (an empty String binds NULL, as Oracle treats '' as NULL); for Out and
+// InOut binds the statement's output is written back into Value.
+struct Bind {
+    String Name;
+    Variant Value;
+    BindDir Dir = BindDir::In;
+    DataKind Type = DataKind::Unknown;  // declared type; text is converted to it before binding
+    Bind() = default;
+    Bind(String name, Variant value, BindDir dir = BindDir::In, DataKind type = DataKind::Unknown)
+        : Name(std::move(name)), Value(std::move(value)), Dir(dir), Type(type) {}
+};
+
+struct Result {
+    std::vector<ColumnInfo> Columns;  // empty for statements that return no rows
+    std::vector<Row> Rows;            // every row, fetched at once; take over with std::move
+    Int64 RowsAffected = 0;           // INSERT/UPDATE/DELETE: rows changed; SELECT: rows returned
+};
+
+// ---------------------------------------------------------------------------------------------
+// Server routines. Names are "SCHEMA.PACKAGE.ROUTINE" or "SCHEMA.ROUTINE", matched without regard
+// to case. A callable gets the calling session (package state, the clock, running SQL on the same
+// connection) and the argument values.
+
+struct RoutineParam {
+    String Name;
+    BindDir Dir = BindDir::In;
+    DataKind Kind = DataKind::Unknown;
+    std::optional<Variant> Default;  // a parameter with a default may be left out
+};
+
+using ScalarFunction = std::function<Variant(Session&, std::span<const Variant> args)>;
+// Out and InOut arguments are written into args in place.
+using Procedure = std::function<void(Session&, std::span<Variant> args)>;
+// Rows of a pipelined table function; each row has one cell per described column.
+using TableFunction = std::function<std::vector<Row>(Session&, std::span<const Variant> args)>;
+
+enum class RoutineKind { Function, Procedure, TableFunction };
+
+struct Routine {
+    String Name;  // upper case, as registered
+    RoutineKind Kind = RoutineKind::Function;
+    std::vector<RoutineParam> Params;  // may be empty for functions: then any argument count
+    DataKind ResultKind = DataKind::Unknown;  // functions
+    std::vector<ColumnInfo> Columns;          // table functions
+    ScalarFunction Function;
+    Procedure Proc;
+    TableFunction Table;
+};
+
+// Login check installed by the host: user id for good credentials, nullopt to refuse.
+using LoginCheck = std::function<std::optional<Int64>(const String& user, const String& password)>;
+using Clock = std::function<TDateTime()>;
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // A database file (created when missing), in WAL mode.
+    static std::shared_ptr<Database> Open(const String& path);
+    // A named in-memory database: every connection of this Database sees the same data. Two
+    // Databases opened with the same name in one process are independent only if the name differs.
+    static std::shared_ptr<Database> OpenMemory(const String& name);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens a connection. Runs the login check when one is installed (EDatabaseError
+    // "ORA-01017: invalid username/password; logon denied" when refused); without one every user is
+    // accepted with id 0. The user name is kept in upper case, as Oracle's USER reports it.
+    std::unique_ptr<Session> Connect(const String& user, const String& password);
+    // A connection that skips the login check (the host's own connection, fixtures, tools).
+    std::unique_ptr<Session> ConnectAs(const String& user, Int64 userId = 0);
+
+    void SetLoginCheck(LoginCheck check);
+
+    // Routine registry (shared by every connection). Registering a name again replaces it.
+    void RegisterFunction(const String& name, ScalarFunction fn, DataKind resultKind = DataKind::Unknown,
+                          std::vector<RoutineParam> params = {});
+    void RegisterProcedure(const String& name, std::vector<RoutineParam> params, Procedure proc);
+    void RegisterTableFunction(const String& name, std::vector<ColumnInfo> columns, TableFunction fn);
+    // The routine registered under name (case-insensitive), or nullptr.
+    const Routine* FindRoutine(std::string_view name) const;
+
+    // Answers for SYS_CONTEXT('USERENV', ...): SERVER_HOST, HOST, DB_NAME, OS_USER (SESSION_USER is
+    // the session's user). Defaults: the machine's host name, "TORVA", the OS user.
+    void SetEnvironment(const String& key, const String& value);
+    String Environment(const String& key) const;
+
+    const String& Path() const;  // the file path, or the in-memory name
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    Database();
+    std::unique_ptr<Impl> impl_;
+};
+
+class Session {
+public:
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Database& Db() const;
+    std::shared_ptr<Database> DbPtr() const;
+
+    const String& UserName() const;
+    Int64 UserId() const;
+
+    // Package state: a key/value store that registered routines read and write (current company,
+    // permission flags, ...). Keys are matched without regard to case. Missing keys read as Null.
+    Variant GetState(const String& key) const;
+    void SetState(const String& key, Variant value);
+    void ClearState();
+
+    // The clock behind SYSDATE; by default the system clock (local time).
+    void SetClock(Clock clock);
+    TDateTime Now() const;
+
+    // Runs one statement (SQL or an anonymous PL/SQL block starting with BEGIN/DECLARE). A
+    // trailing ";" on a SQL statement is ignored. Out/InOut binds receive their values.
+    Result Execute(std::string_view sql, std::span<Bind> binds = {});
+    Result Execute(std::string_view sql, std::vector<Bind>& binds) { return Execute(sql, std::span<Bind>(binds)); }
+    Result Execute(std::string_view sql, std::initializer_list<Bind> binds);
+
+    // Evaluates one expression ("NVL(:X, 0) + 1") with binds, as SELECT expr FROM DUAL would.
+    Variant Evaluate(std::string_view expr, std::span<Bind> binds = {});
+
+    // Client transactions: outside StartTransaction every statement commits on its own.
+    void StartTransaction();  // EDatabaseError when one is already started
+    void Commit();            // commits pending work and returns to autocommit
+    void Rollback();          // undoes pending work and returns to autocommit
+    bool InTransaction() const;
+
+    // For the PL/SQL runner: COMMIT / ROLLBACK inside a block end the pending work but leave the
+    // client's transaction mode as it is (a later Commit or Rollback by the client still succeeds).
+    void CommitWork();
+    void RollbackWork();
+    // Opens the database transaction now if none is open (pending work collects in it until
+    // CommitWork/Commit; in autocommit mode the caller must end it itself).
+    void BeginWork();
+    bool WorkPending() const;  // a database transaction is open
+    // Savepoints inside the open work (names are plain identifiers).
+    void Savepoint(const String& name);
+    void RollbackToSavepoint(const String& name);
+    void ReleaseSavepoint(const String& name);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    friend class Database;
+    Session();
+    std::unique_ptr<Impl> impl_;
+};
+
+// Raises EDatabaseError with "ORA-nnnnn: text" and ErrorCode nnnnn.
+[[noreturn]] void RaiseOra(int code, const String& text);
+String OraMessage(int code, const String& text);
+
+}  // namespace ora

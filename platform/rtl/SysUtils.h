@@ -40,3 +40,172 @@ public:
         : Exception(std::move(message)), ErrorCode(errorCode) {}
     int ErrorCode;
 };
+
+// Raised by Variant conversions that the original refuses (Null to a number, for instance).
+class EVariantError : public Exception {
+    TORVA_CLASS(EVariantError, Exception)
+public:
+    using Exception::Exception;
+};
+
+class EVariantTypeCastError : public EVariantError {
+    TORVA_CLASS(EVariantTypeCastError, EVariantError)
+public:
+    using EVariantError::EVariantError;
+};
+
+class EInOutError : public Exception {
+    TORVA_CLASS(EInOutError, Exception)
+public:
+    explicit EInOutError(String message, int errorCode = 0) : Exception(std::move(message)), ErrorCode(errorCode) {}
+    int ErrorCode;
+};
+
+class EMathError : public Exception {
+    TORVA_CLASS(EMathError, Exception)
+public:
+    using Exception::Exception;
+};
+
+class EZeroDivide : public EMathError {
+    TORVA_CLASS(EZeroDivide, EMathError)
+public:
+    using EMathError::EMathError;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Regional settings. The process-wide FormatSettings defaults to Brazilian Portuguese; tests may
+// change it, preferably through TScopedFormatSettings, which restores the previous values.
+struct TFormatSettings {
+    Byte CurrencyFormat = 2;   // 0 "R$1", 1 "1R$", 2 "R$ 1", 3 "1 R$"
+    Byte NegCurrFormat = 9;    // the original's 16 negative layouts; 9 is "-R$ 1"
+    char ThousandSeparator = '.';
+    char DecimalSeparator = ',';
+    Byte CurrencyDecimals = 2;
+    char DateSeparator = '/';
+    char TimeSeparator = ':';
+    char ListSeparator = ';';
+    String CurrencyString = "R$";
+    String ShortDateFormat = "dd/mm/yyyy";
+    String LongDateFormat = "dddd, d' de 'mmmm' de 'yyyy";
+    String TimeAMString = "AM";
+    String TimePMString = "PM";
+    String ShortTimeFormat = "hh:nn";
+    String LongTimeFormat = "hh:nn:ss";
+    String ShortMonthNames[12] = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                  "jul", "ago", "set", "out", "nov", "dez"};
+    String LongMonthNames[12] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+                                 "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+    String ShortDayNames[7] = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
+    String LongDayNames[7] = {"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                              "quinta-feira", "sexta-feira",   "sábado"};
+    Word TwoDigitYearCenturyWindow = 50;
+};
+
+extern TFormatSettings FormatSettings;
+
+// Brazilian Portuguese settings, as FormatSettings starts.
+TFormatSettings BrazilianFormatSettings();
+
+// Replaces FormatSettings for its lifetime (by default with fresh Brazilian settings) and puts the
+// previous values back when it goes out of scope.
+class TScopedFormatSettings {
+public:
+    TScopedFormatSettings() : TScopedFormatSettings(BrazilianFormatSettings()) {}
+    explicit TScopedFormatSettings(const TFormatSettings& settings) : saved_(FormatSettings) {
+        FormatSettings = settings;
+    }
+    ~TScopedFormatSettings() { FormatSettings = saved_; }
+    TScopedFormatSettings(const TScopedFormatSettings&) = delete;
+    TScopedFormatSettings& operator=(const TScopedFormatSettings&) = delete;
+
+private:
+    TFormatSettings saved_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Numbers to text and back.
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+
+String IntToStr(Int64 value);
+String IntToHex(Int64 value, int digits);
+Integer StrToInt(const String& s);  // EConvertError "'x' is not a valid integer value"
+Integer StrToIntDef(const String& s, Integer def);
+bool TryStrToInt(const String& s, Integer& value);
+Int64 StrToInt64(const String& s);
+Int64 StrToInt64Def(const String& s, Int64 def);
+bool TryStrToInt64(const String& s, Int64& value);
+
+// Text to number with the regional decimal separator (no thousands separators), leading and
+// trailing blanks allowed, optional exponent. EConvertError "'x' is not a valid floating point value".
+Extended StrToFloat(const String& s);
+Extended StrToFloatDef(const String& s, Extended def);
+bool TryStrToFloat(const String& s, Extended& value);
+bool TryStrToFloat(const String& s, double& value);
+Currency StrToCurr(const String& s);
+Currency StrToCurrDef(const String& s, Currency def);
+bool TryStrToCurr(const String& s, Currency& value);
+
+// 15 significant digits, no trailing zeros, scientific notation for very large or small values.
+String FloatToStr(Extended value);
+String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits);
+String CurrToStr(Currency value);
+String CurrToStrF(Currency value, TFloatFormat format, int digits);
+// The original's format masks: sections "pos;neg;zero", '0' and '#' placeholders, ',' for
+// thousands, '.' for the decimal point, quoted literals, E+/E- notation.
+String FormatFloat(const String& format, Extended value);
+String FormatCurr(const String& format, Currency value);
+
+// ---------------------------------------------------------------------------------------------
+// Dates and times. TDateTime counts days since 1899-12-30; the fraction is the time of day.
+constexpr double MSecsPerDay = 86400000.0;
+constexpr int MinsPerDay = 1440;
+constexpr int SecsPerDay = 86400;
+
+bool IsLeapYear(Word year);
+Word DaysInAMonth(Word year, Word month);
+bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date);
+bool TryEncodeTime(Word hour, Word min, Word sec, Word msec, TDateTime& time);
+TDateTime EncodeDate(Word year, Word month, Word day);  // EConvertError on an invalid date
+TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec);
+void DecodeDate(TDateTime date, Word& year, Word& month, Word& day);
+void DecodeTime(TDateTime time, Word& hour, Word& min, Word& sec, Word& msec);
+void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& min, Word& sec,
+                    Word& msec);
+int DayOfWeek(TDateTime date);  // 1 = Sunday .. 7 = Saturday
+TDateTime IncMonth(TDateTime date, int months = 1);
+
+// The clock. Now/Date/Time read it; by default it is the system clock in local time. Tests fix it.
+void SetClock(std::function<TDateTime()> clock);  // an empty function restores the system clock
+TDateTime Now();
+TDateTime Date();
+TDateTime Time();
+TDateTime SystemNow();  // always the real local time
+
+// Fixes the clock for its lifetime and restores the previous one afterwards.
+class TScopedClock {
+public:
+    explicit TScopedClock(TDateTime fixed);
+    explicit TScopedClock(std::function<TDateTime()> clock);
+    ~TScopedClock();
+    TScopedClock(const TScopedClock&) = delete;
+    TScopedClock& operator=(const TScopedClock&) = delete;
+
+private:
+    std::function<TDateTime()> saved_;
+};
+
+// Specifiers: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz t tt
+// am/pm a/p ampm, '/' and ':' as the regional separators, quoted literals; case-insensitive.
+String FormatDateTime(const String& format, TDateTime value);
+String DateToStr(TDateTime date);
+String TimeToStr(TDateTime time);
+String DateTimeToStr(TDateTime value);  // short date, plus the long time when not midnight
+TDateTime StrToDate(const String& s);   // EConvertError "'x' is not a valid date"
+TDateTime StrToTime(const String& s);   // EConvertError "'x' is not a valid time"
+TDateTime StrToDateTime(const String& s);  // EConvertError "'x' is not a valid date and time"
+TDateTime StrToDateDef(const String& s, TDateTime def);
+TDateTime StrToDateTimeDef(const String& s, TDateTime def);
+bool TryStrToDate(const String& s, TDateTime& value);
+bool TryStrToTime(const String& s, TDateTime& value);
+bool TryStrToDateTime(const String& s, TDateTime& value);

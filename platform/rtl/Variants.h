@@ -6,6 +6,7 @@
 #include <compare>
 #include <variant>
 
+#include "rtl/SysUtils.h"
 #include "rtl/System.h"
 
 enum TVarType : Word {
@@ -36,6 +37,10 @@ public:
     Variant(long i) : v_(static_cast<Int64>(i)) {}
     Variant(long long i) : v_(static_cast<Int64>(i)) {}
     Variant(unsigned i) : v_(static_cast<Int64>(i)) {}
+    Variant(unsigned short i) : v_(static_cast<std::int32_t>(i)) {}
+    Variant(unsigned long i) : v_(static_cast<Int64>(i)) {}       // size_t
+    Variant(unsigned long long i) : v_(static_cast<Int64>(i)) {}
+    Variant(char c) : v_(String(1, c)) {}  // a character is a one-character string, as in the original
     Variant(float f) : v_(f) {}
     Variant(double d) : v_(d) {}
     Variant(long double d) : v_(static_cast<double>(d)) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 
 #include "rtl/System.h"
 
@@ -209,3 +210,60 @@ TDateTime StrToDateTimeDef(const String& s, TDateTime def);
 bool TryStrToDate(const String& s, TDateTime& value);
 bool TryStrToTime(const String& s, TDateTime& value);
 bool TryStrToDateTime(const String& s, TDateTime& value);
+
+// ---------------------------------------------------------------------------------------------
+// Strings. Positions and lengths count characters (UTF-8 code points), 1-based as in the original.
+Integer Length(const String& s);
+// Count characters from position index; an index below 1 counts from the first character,
+// past the end gives "", a negative count gives "".
+String Copy(const String& s, Integer index, Integer count = 0x7FFFFFFF);
+Integer Pos(const String& sub, const String& s);  // 0 when not found or sub is empty
+void Delete(String& s, Integer index, Integer count);
+void Insert(const String& sub, String& s, Integer index);
+String Trim(const String& s);  // blanks and control characters (<= ' ') at both ends
+String TrimLeft(const String& s);
+String TrimRight(const String& s);
+String UpperCase(const String& s);  // ASCII letters only
+String LowerCase(const String& s);
+String AnsiUpperCase(const String& s);  // also accented Latin letters
+String AnsiLowerCase(const String& s);
+bool SameText(const String& a, const String& b);  // ASCII case-insensitive
+bool AnsiSameText(const String& a, const String& b);
+bool AnsiSameStr(const String& a, const String& b);
+int CompareText(const String& a, const String& b);  // ASCII case-insensitive, <0 / 0 / >0
+int CompareStr(const String& a, const String& b);
+int AnsiCompareText(const String& a, const String& b);
+int AnsiCompareStr(const String& a, const String& b);
+String QuotedStr(const String& s);  // 'it''s'
+String AnsiQuotedStr(const String& s, char quote);
+String AnsiDequotedStr(const String& s, char quote);
+String StringOfChar(char c, Integer count);
+String StringOfChar(const String& ch, Integer count);  // a (possibly multi-byte) character
+bool IsDelimiter(const String& delimiters, const String& s, Integer index);
+Integer LastDelimiter(const String& delimiters, const String& s);
+String BoolToStr(bool b, bool useBoolStrs = false);  // "-1"/"0", or "True"/"False"
+bool StrToBool(const String& s);
+bool TryStrToBool(const String& s, bool& value);
+String AdjustLineBreaks(const String& s);  // every CR, LF or CR LF becomes CR LF
+String WrapText(const String& s, Integer maxCol);
+
+enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
+using TReplaceFlags = unsigned;
+String StringReplace(const String& s, const String& oldPattern, const String& newPattern, TReplaceFlags flags);
+
+// The original's Format: %s %d %u %x %f %e %g %n %m %p with [index:][-][width][.precision],
+// '*' for width or precision taken from the arguments, and %% for a percent sign. Numbers use
+// the regional separators. A mismatch raises EConvertError "Format '%d' invalid or incompatible
+// with argument".
+class Variant;
+String Format(const String& format, std::initializer_list<Variant> args);
+
+// Code page of the bytes that leave the system.
+String Utf8ToWin1252(const String& s);  // characters outside the code page become '?'
+String Win1252ToUtf8(const String& s);
+// Helpers over UTF-8 text.
+bool IsValidUtf8(const String& s);
+String Utf8Sanitize(const String& s);  // invalid bytes read as Windows-1252
+
+// Format takes Variants; bring the class in for every user of this header.
+#include "rtl/Variants.h"

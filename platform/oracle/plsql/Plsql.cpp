@@ -1,12 +1,1607 @@
+// Runner of anonymous PL/SQL blocks.
+//
+// A block is parsed once into a small tree: declarations, statements, nested blocks and exception
+// handlers. Everything that is SQL (DML, cursor queries, the expressions of assignments, conditions
+// and arguments) is kept as a slice of the original text; when it runs, the slice is sent to the
+// session with the block's variables, loop records and SQL% attributes replaced by binds, so every
+// expression has exactly the engine's semantics.
+//
+// Transactions follow Oracle: the block is one statement for the client. Its work collects in the
+// session's open work; an error that leaves the block undoes what the block did since it started
+// (or since its last COMMIT), while an error caught by a handler undoes only the failing
+// statement. COMMIT and ROLLBACK inside the block end the pending work of the connection,
+// including what the client did before in its own transaction, and leave the client's transaction
+// mode as it was.
 #include "oracle/plsql/Plsql.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "oracle/Tokenizer.h"
+
 namespace ora::plsql {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Program tree
+
+enum class VKind { Any, Number, Integer, Text, Date, Boolean };
+
+struct VarType {
+    VKind Kind = VKind::Any;
+    int Length = 0;     // VARCHAR2/CHAR length; 0 = unlimited
+    int Precision = 0;  // NUMBER(p,s); 0 = none
+    int Scale = 0;
+    bool HasScale = false;
+};
+
+struct VarDecl {
+    String Name;
+    VarType Type;
+    bool Constant = false;
+    bool NotNull = false;
+};
+
+struct ExceptionDecl {
+    String Name;
+    int Code = 0;  // PRAGMA EXCEPTION_INIT code (positive), 0 for a plain user exception
+};
+
+// A name inside SQL or expression text that the runner replaces before the text is sent.
+enum class RefKind { Variable, Field, ClientBind, SqlFound, SqlNotFound, SqlRowCount, SqlIsOpen, True, False,
+                     SqlCode, SqlErrm };
+
+struct Ref {
+    RefKind Kind = RefKind::Variable;
+    int First = 0;  // token indices, inclusive
+    int Last = 0;
+    int Slot = -1;  // variable or record slot
+    String Name;    // field or client bind name (upper case)
+};
+
+// A slice of the block text (tokens First..Last inclusive) with its references.
+struct Fragment {
+    int First = 0;
+    int Last = -1;
+    std::vector<Ref> Refs;
+    bool Empty() const { return Last < First; }
+};
+
+// Where a value can be written: a variable or a client bind.
+struct Target {
+    bool IsBind = false;
+    int Slot = -1;
+    String Name;  // bind name
+    int Tok = 0;
+};
+
+struct Arg {
+    String Name;  // named notation (p => x), upper case; empty for positional
+    Fragment Expr;
+    std::optional<Target> AsTarget;  // when the argument is a plain variable or bind
+};
+
+// An exception name in a handler or a RAISE: OTHERS, a predefined name (by code) or a user one.
+struct ExcName {
+    enum { Others, Code, User } Kind = Others;
+    int Value = 0;
+};
+
+struct Stmt;
+using StmtList = std::vector<std::unique_ptr<Stmt>>;
+
+struct Handler {
+    std::vector<ExcName> Names;
+    StmtList Body;
+};
+
+struct Block {
+    std::vector<std::pair<int, Fragment>> Inits;  // variable slot, initial value (may be empty)
+    StmtList Body;
+    std::vector<Handler> Handlers;
+};
+
+enum class SKind { Null, Assign, If, CursorFor, NumericFor, Loop, While, Exit, Continue, Block, Sql, SelectInto,
+                   Call, Commit, Rollback, Savepoint, RollbackTo, Raise, RaiseApplicationError, Return };
+
+struct Stmt {
+    SKind Kind = SKind::Null;
+    int Tok = 0;  // first token, for messages
+    Target Into;  // Assign
+    std::vector<Target> IntoList;  // SelectInto
+    Fragment Expr;  // Assign value, Sql text, cursor query, Exit/While condition
+    std::vector<std::pair<Fragment, StmtList>> Branches;  // If
+    StmtList Else;                                         // If
+    StmtList Body;                                         // loops
+    int Slot = -1;                                         // loop record / index variable
+    Fragment Low, High;                                    // numeric FOR
+    bool Reverse = false;
+    std::unique_ptr<Block> Inner;  // Block
+    String Name;                   // Call: routine; Savepoint names
+    std::vector<Arg> Args;         // Call, RaiseApplicationError
+    ExcName Exc;                   // Raise (Kind User/Code); Value 0 with Others = re-raise
+    bool Reraise = false;
+};
+
+struct Program {
+    String Text;
+    std::vector<Token> Tokens;
+    std::vector<VarDecl> Vars;
+    std::vector<String> Records;
+    std::vector<ExceptionDecl> Exceptions;
+    std::unique_ptr<Block> Main;
+};
+
+String Upper(std::string_view s) {
+    String r(s);
+    for (auto& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return r;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+
+int PredefinedCode(const String& name) {
+    static const std::map<String, int> codes{
+        {"NO_DATA_FOUND", 1403},   {"TOO_MANY_ROWS", 1422},  {"DUP_VAL_ON_INDEX", 1},
+        {"INVALID_NUMBER", 1722},  {"VALUE_ERROR", 6502},    {"ZERO_DIVIDE", 1476},
+        {"INVALID_CURSOR", 1001},  {"CURSOR_ALREADY_OPEN", 6511}, {"LOGIN_DENIED", 1017},
+        {"NOT_LOGGED_ON", 1012},   {"PROGRAM_ERROR", 6501},  {"STORAGE_ERROR", 6500},
+        {"TIMEOUT_ON_RESOURCE", 51}, {"ROWTYPE_MISMATCH", 6504}, {"CASE_NOT_FOUND", 6592},
+        {"ACCESS_INTO_NULL", 6530}, {"COLLECTION_IS_NULL", 6531}, {"SUBSCRIPT_BEYOND_COUNT", 6533},
+        {"SUBSCRIPT_OUTSIDE_LIMIT", 6532}, {"SYS_INVALID_ROWID", 1410}, {"SELF_IS_NULL", 30625},
+    };
+    auto it = codes.find(name);
+    return it == codes.end() ? 0 : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parser
+
+class Parser {
+public:
+    explicit Parser(Program& p) : p_(p), t_(p.Tokens) {}
+
+    void ParseProgram() {
+        scopes_.emplace_back();
+        // Top level: an optional DECLARE section, then BEGIN ... END;
+        p_.Main = ParseBlockBody(/*topLevel=*/true);
+        Accept(";");
+        Accept("/");
+        if (Cur().Kind != TokenKind::End) Fail("end-of-file");
+    }
+
+private:
+    struct Name {
+        enum { Var, Record, Exception, Cursor } Kind;
+        int Index;
+    };
+    using Scope = std::map<String, Name>;
+
+    struct CursorDecl {
+        Fragment Query;
+    };
+
+    Program& p_;
+    const std::vector<Token>& t_;
+    size_t i_ = 0;
+    std::vector<Scope> scopes_;
+    std::vector<CursorDecl> cursors_;
+
+    const Token& Cur() const { return t_[i_]; }
+    const Token& At(size_t k) const { return t_[std::min(k, t_.size() - 1)]; }
+    bool IsWord(const Token& t, std::string_view w) const { return t.Kind == TokenKind::Identifier && t.Text == w; }
+    bool IsSym(const Token& t, std::string_view s) const { return t.Kind == TokenKind::Symbol && t.Text == s; }
+    bool Is(std::string_view w) const { return Cur().Is(w); }
+    void Next() {
+        if (Cur().Kind != TokenKind::End) ++i_;
+    }
+    bool Accept(std::string_view w) {
+        if (!Is(w)) return false;
+        Next();
+        return true;
+    }
+    void Expect(std::string_view w) {
+        if (!Accept(w)) Fail(w);
+    }
+
+    [[noreturn]] void Fail(std::string_view expecting) const { FailAt(i_, expecting); }
+    [[noreturn]] void FailAt(size_t k, std::string_view expecting) const {
+        const Token& t = At(k);
+        int line = 0, col = 0;
+        LineColumn(p_.Text, t.Pos, line, col);
+        String sym = t.Kind == TokenKind::End ? String("end-of-file")
+                                              : String(std::string_view(p_.Text).substr(
+                                                    static_cast<size_t>(t.Pos), static_cast<size_t>(t.Len)));
+        RaiseOra(6550, "line " + std::to_string(line) + ", column " + std::to_string(col) +
+                           ":\nPLS-00103: Encountered the symbol \"" + sym +
+                           "\" when expecting one of the following: " + String(expecting));
+    }
+    [[noreturn]] void FailPls(size_t k, const String& pls) const {
+        const Token& t = At(k);
+        int line = 0, col = 0;
+        LineColumn(p_.Text, t.Pos, line, col);
+        RaiseOra(6550, "line " + std::to_string(line) + ", column " + std::to_string(col) + ":\n" + pls);
+    }
+
+    String Ident(std::string_view what = "an identifier") {
+        const Token& t = Cur();
+        if (t.Kind == TokenKind::Identifier) {
+            Next();
+            return t.Text;
+        }
+        if (t.Kind == TokenKind::QuotedIdentifier) {
+            Next();
+            return t.Text;
+        }
+        Fail(what);
+    }
+
+    const Name* Lookup(const String& name) const {
+        for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+            auto f = it->find(name);
+            if (f != it->end()) return &f->second;
+        }
+        return nullptr;
+    }
+
+    void Declare(const String& name, Name n, size_t tok) {
+        if (scopes_.back().count(name)) FailPls(tok, "PLS-00371: at most one declaration for '" + name + "' is permitted");
+        scopes_.back()[name] = n;
+    }
+
+    // ---- blocks
+
+    bool AtBlockEnd() const {
+        return Is("END") || Is("EXCEPTION") || Is("ELSIF") || Is("ELSE") || Is("WHEN") ||
+               Cur().Kind == TokenKind::End;
+    }
+
+    std::unique_ptr<Block> ParseBlockBody(bool topLevel) {
+        auto b = std::make_unique<Block>();
+        scopes_.emplace_back();
+        (void)topLevel;
+        if (Accept("DECLARE")) ParseDeclarations(*b);
+        Expect("BEGIN");
+        b->Body = ParseStatements();
+        if (b->Body.empty()) Fail("a statement");
+        if (Accept("EXCEPTION")) {
+            if (!Is("WHEN")) Fail("WHEN");
+            while (Accept("WHEN")) {
+                Handler h;
+                do {
+                    h.Names.push_back(ParseExceptionName(/*allowOthers=*/true));
+                } while (Accept("OR"));
+                Expect("THEN");
+                h.Body = ParseStatements();
+                if (h.Body.empty()) Fail("a statement");
+                b->Handlers.push_back(std::move(h));
+            }
+        }
+        Expect("END");
+        if (Cur().Kind == TokenKind::Identifier && !Is("END")) Next();  // END label
+        scopes_.pop_back();
+        return b;
+    }
+
+    ExcName ParseExceptionName(bool allowOthers) {
+        size_t at = i_;
+        String n = Ident("an exception name");
+        while (Accept(".")) n += "." + Ident();
+        if (n == "OTHERS") {
+            if (!allowOthers) FailAt(at, "an exception name");
+            return {ExcName::Others, 0};
+        }
+        if (const Name* d = Lookup(n); d && d->Kind == Name::Exception) return {ExcName::User, d->Index};
+        String base = n.rfind("STANDARD.", 0) == 0 ? n.substr(9) : n;
+        if (int code = PredefinedCode(base)) return {ExcName::Code, code};
+        FailPls(at, "PLS-00201: identifier '" + n + "' must be declared");
+    }
+
+    void ParseDeclarations(Block& b) {
+        while (!Is("BEGIN")) {
+            size_t at = i_;
+            if (Cur().Kind == TokenKind::End) Fail("BEGIN");
+            if (Accept("PRAGMA")) {
+                Expect("EXCEPTION_INIT");
+                Expect("(");
+                size_t nameAt = i_;
+                String name = Ident();
+                const Name* d = Lookup(name);
+                if (!d || d->Kind != Name::Exception) FailPls(nameAt, "PLS-00109: unknown exception name '" + name + "' in PRAGMA EXCEPTION_INIT");
+                Expect(",");
+                bool neg = Accept("-");
+                if (Cur().Kind != TokenKind::Number) Fail("a number");
+                int code = std::atoi(Cur().Text.c_str());
+                Next();
+                Expect(")");
+                Expect(";");
+                p_.Exceptions[static_cast<size_t>(d->Index)].Code = neg ? code : (code == 100 ? 1403 : code);
+                continue;
+            }
+            if (Is("CURSOR")) {
+                Next();
+                String name = Ident();
+                if (Is("(")) Fail("IS");
+                Expect("IS");
+                CursorDecl c;
+                c.Query = ParseFragmentUntil({";"}, /*sql=*/true);
+                Expect(";");
+                cursors_.push_back(std::move(c));
+                Declare(name, {Name::Cursor, static_cast<int>(cursors_.size() - 1)}, at);
+                continue;
+            }
+            if (Is("PROCEDURE") || Is("FUNCTION") || Is("TYPE") || Is("SUBTYPE")) Fail("a variable declaration");
+            String name = Ident("an identifier or BEGIN");
+            if (Accept("EXCEPTION")) {
+                Expect(";");
+                p_.Exceptions.push_back({name, 0});
+                Declare(name, {Name::Exception, static_cast<int>(p_.Exceptions.size() - 1)}, at);
+                continue;
+            }
+            VarDecl v;
+            v.Name = name;
+            v.Constant = Accept("CONSTANT");
+            v.Type = ParseType();
+            if (Accept("NOT")) {
+                Expect("NULL");
+                v.NotNull = true;
+            }
+            Fragment init;
+            if (Accept(":=") || Accept("DEFAULT")) {
+                init = ParseFragmentUntil({";"}, /*sql=*/false);
+                if (init.Empty()) Fail("an expression");
+            } else if (v.Constant || v.NotNull) {
+                FailPls(at, "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
+            }
+            Expect(";");
+            p_.Vars.push_back(v);
+            int slot = static_cast<int>(p_.Vars.size() - 1);
+            b.Inits.emplace_back(slot, std::move(init));
+            Declare(name, {Name::Var, slot}, at);
+        }
+    }
+
+    int OptionalLength() {
+        if (!Accept("(")) return 0;
+        if (Cur().Kind != TokenKind::Number) Fail("a number");
+        int n = std::atoi(Cur().Text.c_str());
+        Next();
+        if (Accept("CHAR") || Accept("BYTE")) {
+        }
+        Expect(")");
+        return n;
+    }
+
+    VarType ParseType() {
+        VarType t;
+        size_t at = i_;
+        String n = Ident("a type name");
+        if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2" || n == "CHAR" || n == "NCHAR" ||
+            n == "STRING") {
+            t.Kind = VKind::Text;
+            t.Length = OptionalLength();
+            if ((n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2" || n == "STRING") && t.Length == 0)
+                FailAt(i_, "(");
+        } else if (n == "CLOB" || n == "LONG") {
+            t.Kind = VKind::Text;
+        } else if (n == "NUMBER" || n == "NUMERIC" || n == "DECIMAL" || n == "FLOAT" || n == "REAL" ||
+                   n == "BINARY_DOUBLE" || n == "BINARY_FLOAT") {
+            t.Kind = VKind::Number;
+            if (Accept("(")) {
+                if (Cur().Kind != TokenKind::Number && !Is("*")) Fail("a number");
+                t.Precision = Is("*") ? 38 : std::atoi(Cur().Text.c_str());
+                Next();
+                if (Accept(",")) {
+                    bool neg = Accept("-");
+                    if (Cur().Kind != TokenKind::Number) Fail("a number");
+                    t.Scale = std::atoi(Cur().Text.c_str()) * (neg ? -1 : 1);
+                    t.HasScale = true;
+                    Next();
+                } else {
+                    t.HasScale = n != "FLOAT";
+                }
+                Expect(")");
+            }
+        } else if (n == "INTEGER" || n == "INT" || n == "SMALLINT" || n == "PLS_INTEGER" ||
+                   n == "BINARY_INTEGER" || n == "NATURAL" || n == "POSITIVE") {
+            t.Kind = VKind::Integer;
+        } else if (n == "DATE" || n == "TIMESTAMP") {
+            t.Kind = VKind::Date;
+            if (n == "TIMESTAMP") OptionalLength();
+        } else if (n == "BOOLEAN") {
+            t.Kind = VKind::Boolean;
+        } else {
+            // table.column%TYPE or variable%TYPE: the value is kept as it comes
+            while (Accept(".")) Ident();
+            if (Accept("%")) {
+                if (!Accept("TYPE")) Fail("TYPE");
+                t.Kind = VKind::Any;
+                return t;
+            }
+            FailPls(at, "PLS-00201: identifier '" + n + "' must be declared");
+        }
+        return t;
+    }
+
+    // ---- statements
+
+    StmtList ParseStatements() {
+        StmtList out;
+        while (!AtBlockEnd() && !Is("END")) {
+            if (Is("<<") || (Is("<") && IsSym(At(i_ + 1), "<"))) {  // label
+                Next();
+                if (Is("<")) Next();
+                Ident();
+                if (Is(">")) {
+                    Next();
+                    Expect(">");
+                } else {
+                    Expect(">>");
+                }
+                continue;
+            }
+            out.push_back(ParseStatement());
+        }
+        return out;
+    }
+
+    std::unique_ptr<Stmt> ParseStatement() {
+        auto s = std::make_unique<Stmt>();
+        s->Tok = static_cast<int>(i_);
+        const Token& t = Cur();
+        if (t.Kind == TokenKind::Bind) {
+            s->Kind = SKind::Assign;
+            s->Into = {true, -1, t.Text, static_cast<int>(i_)};
+            Next();
+            Expect(":=");
+            s->Expr = ParseExpression({";"});
+            Expect(";");
+            return s;
+        }
+        if (t.Kind != TokenKind::Identifier && t.Kind != TokenKind::QuotedIdentifier) Fail("a statement");
+        const String& w = t.Text;
+        if (t.Kind == TokenKind::Identifier) {
+            if (w == "NULL") {
+                Next();
+                Expect(";");
+                s->Kind = SKind::Null;
+                return s;
+            }
+            if (w == "BEGIN" || w == "DECLARE") {
+                s->Kind = SKind::Block;
+                s->Inner = ParseBlockBody(false);
+                Expect(";");
+                return s;
+            }
+            if (w == "IF") return ParseIf(std::move(s));
+            if (w == "FOR") return ParseFor(std::move(s));
+            if (w == "LOOP") {
+                Next();
+                s->Kind = SKind::Loop;
+                s->Body = ParseLoopBody();
+                return s;
+            }
+            if (w == "WHILE") {
+                Next();
+                s->Kind = SKind::While;
+                s->Expr = ParseExpression({"LOOP"});
+                Expect("LOOP");
+                s->Body = ParseLoopBody();
+                return s;
+            }
+            if (w == "EXIT" || w == "CONTINUE") {
+                Next();
+                s->Kind = w == "EXIT" ? SKind::Exit : SKind::Continue;
+                if (Cur().Kind == TokenKind::Identifier && !Is("WHEN")) Next();  // label
+                if (Accept("WHEN")) s->Expr = ParseExpression({";"});
+                Expect(";");
+                return s;
+            }
+            if (w == "RETURN") {
+                Next();
+                Expect(";");
+                s->Kind = SKind::Return;
+                return s;
+            }
+            if (w == "COMMIT" || w == "ROLLBACK" || w == "SAVEPOINT") return ParseTransaction(std::move(s));
+            if (w == "RAISE") {
+                Next();
+                s->Kind = SKind::Raise;
+                if (Accept(";")) {
+                    s->Reraise = true;
+                    return s;
+                }
+                s->Exc = ParseExceptionName(false);
+                Expect(";");
+                return s;
+            }
+            if (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "LOCK") {
+                s->Kind = SKind::Sql;
+                s->Expr = ParseFragmentUntil({";"}, true);
+                Expect(";");
+                return s;
+            }
+            if (w == "SELECT" || w == "WITH") return ParseSelectInto(std::move(s));
+            if (w == "RAISE_APPLICATION_ERROR") {
+                Next();
+                s->Kind = SKind::RaiseApplicationError;
+                s->Args = ParseArgs();
+                if (s->Args.size() < 2 || s->Args.size() > 3)
+                    FailPls(static_cast<size_t>(s->Tok),
+                            "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
+                Expect(";");
+                return s;
+            }
+            if (w == "CASE" || w == "GOTO" || w == "OPEN" || w == "FETCH" || w == "CLOSE" || w == "EXECUTE" ||
+                w == "FORALL" || w == "PIPE")
+                Fail("a supported statement");
+        }
+        // assignment or procedure call
+        size_t at = i_;
+        String first = Ident();
+        if (const Name* d = Lookup(first); d && (Is(":=") || (d->Kind == Name::Record && Is(".")))) {
+            if (d->Kind != Name::Var) FailPls(at, "PLS-00363: expression '" + first + "' cannot be used as an assignment target");
+            if (p_.Vars[static_cast<size_t>(d->Index)].Constant)
+                FailPls(at, "PLS-00363: expression '" + first + "' cannot be used as an assignment target");
+            Expect(":=");
+            s->Kind = SKind::Assign;
+            s->Into = {false, d->Index, first, static_cast<int>(at)};
+            s->Expr = ParseExpression({";"});
+            if (s->Expr.Empty()) Fail("an expression");
+            Expect(";");
+            return s;
+        }
+        String name = first;
+        while (Accept(".")) name += "." + Ident();
+        if (Is(":=")) FailPls(at, "PLS-00201: identifier '" + name + "' must be declared");
+        s->Kind = SKind::Call;
+        s->Name = name;
+        if (Is("(")) s->Args = ParseArgs();
+        Expect(";");
+        return s;
+    }
+
+    StmtList ParseLoopBody() {
+        StmtList body = ParseStatements();
+        if (body.empty()) Fail("a statement");
+        Expect("END");
+        Expect("LOOP");
+        if (Cur().Kind == TokenKind::Identifier) Next();  // label
+        Expect(";");
+        return body;
+    }
+
+    std::unique_ptr<Stmt> ParseIf(std::unique_ptr<Stmt> s) {
+        s->Kind = SKind::If;
+        Expect("IF");
+        for (;;) {
+            Fragment cond = ParseExpression({"THEN"});
+            if (cond.Empty()) Fail("an expression");
+            Expect("THEN");
+            StmtList body = ParseStatements();
+            if (body.empty()) Fail("a statement");
+            s->Branches.emplace_back(std::move(cond), std::move(body));
+            if (Accept("ELSIF")) continue;
+            break;
+        }
+        if (Accept("ELSE")) {
+            s->Else = ParseStatements();
+            if (s->Else.empty()) Fail("a statement");
+        }
+        Expect("END");
+        Expect("IF");
+        Expect(";");
+        return s;
+    }
+
+    std::unique_ptr<Stmt> ParseFor(std::unique_ptr<Stmt> s) {
+        Expect("FOR");
+        size_t at = i_;
+        String name = Ident();
+        Expect("IN");
+        scopes_.emplace_back();
+        if (Is("(") && (IsWord(At(i_ + 1), "SELECT") || IsWord(At(i_ + 1), "WITH"))) {
+            s->Kind = SKind::CursorFor;
+            Next();
+            s->Expr = ParseFragmentUntil({")"}, true);
+            Expect(")");
+        } else if (Cur().Kind == TokenKind::Identifier && !IsSym(At(i_ + 1), "..") && Lookup(Cur().Text) &&
+                   Lookup(Cur().Text)->Kind == Name::Cursor) {
+            s->Kind = SKind::CursorFor;
+            s->Expr = cursors_[static_cast<size_t>(Lookup(Cur().Text)->Index)].Query;
+            Next();
+        } else {
+            s->Kind = SKind::NumericFor;
+            s->Reverse = Accept("REVERSE");
+            s->Low = ParseExpression({".."});
+            if (s->Low.Empty()) Fail("an expression");
+            Expect("..");
+            s->High = ParseExpression({"LOOP"});
+            if (s->High.Empty()) Fail("an expression");
+        }
+        if (s->Kind == SKind::CursorFor) {
+            p_.Records.push_back(name);
+            s->Slot = static_cast<int>(p_.Records.size() - 1);
+            Declare(name, {Name::Record, s->Slot}, at);
+        } else {
+            VarDecl v;
+            v.Name = name;
+            v.Type.Kind = VKind::Integer;
+            v.Constant = true;
+            p_.Vars.push_back(v);
+            s->Slot = static_cast<int>(p_.Vars.size() - 1);
+            Declare(name, {Name::Var, s->Slot}, at);
+        }
+        Expect("LOOP");
+        s->Body = ParseLoopBody();
+        scopes_.pop_back();
+        return s;
+    }
+
+    std::unique_ptr<Stmt> ParseTransaction(std::unique_ptr<Stmt> s) {
+        String w = Cur().Text;
+        Next();
+        if (w == "SAVEPOINT") {
+            s->Kind = SKind::Savepoint;
+            s->Name = Ident();
+        } else if (w == "COMMIT") {
+            s->Kind = SKind::Commit;
+            Accept("WORK");
+        } else {
+            s->Kind = SKind::Rollback;
+            Accept("WORK");
+            if (Accept("TO")) {
+                Accept("SAVEPOINT");
+                s->Kind = SKind::RollbackTo;
+                s->Name = Ident();
+            }
+        }
+        Expect(";");
+        return s;
+    }
+
+    std::unique_ptr<Stmt> ParseSelectInto(std::unique_ptr<Stmt> s) {
+        // SELECT list INTO targets FROM ...: the INTO clause is cut out of the text that is sent.
+        size_t start = i_;
+        int depth = 0;
+        size_t into = 0;
+        for (size_t k = i_; t_[k].Kind != TokenKind::End; ++k) {
+            if (IsSym(t_[k], "(")) ++depth;
+            else if (IsSym(t_[k], ")")) --depth;
+            else if (IsSym(t_[k], ";") && depth == 0) break;
+            else if (depth == 0 && IsWord(t_[k], "INTO")) {
+                into = k;
+                break;
+            }
+        }
+        if (into == 0) {
+            // a SELECT without INTO is not a PL/SQL statement
+            s->Kind = SKind::Sql;
+            s->Expr = ParseFragmentUntil({";"}, true);
+            FailPls(start, "PLS-00428: an INTO clause is expected in this SELECT statement");
+        }
+        s->Kind = SKind::SelectInto;
+        Fragment head = ParseFragmentUntil({"INTO"}, true);
+        Expect("INTO");
+        do {
+            s->IntoList.push_back(ParseTarget());
+        } while (Accept(","));
+        if (!Is("FROM")) Fail("FROM");
+        Fragment tail = ParseFragmentUntil({";"}, true);
+        Expect(";");
+        // Keep both parts as one fragment with a hole: the runner renders head and tail.
+        s->Expr = std::move(head);
+        s->Low = std::move(tail);
+        return s;
+    }
+
+    Target ParseTarget() {
+        size_t at = i_;
+        if (Cur().Kind == TokenKind::Bind) {
+            Target t{true, -1, Cur().Text, static_cast<int>(at)};
+            Next();
+            return t;
+        }
+        String n = Ident("a variable");
+        const Name* d = Lookup(n);
+        if (!d || d->Kind != Name::Var) FailPls(at, "PLS-00201: identifier '" + n + "' must be declared");
+        if (p_.Vars[static_cast<size_t>(d->Index)].Constant)
+            FailPls(at, "PLS-00403: expression '" + n + "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+        return {false, d->Index, n, static_cast<int>(at)};
+    }
+
+    std::vector<Arg> ParseArgs() {
+        std::vector<Arg> args;
+        Expect("(");
+        if (Accept(")")) return args;
+        for (;;) {
+            Arg a;
+            if (Cur().Kind == TokenKind::Identifier && IsSym(At(i_ + 1), "=>")) {
+                a.Name = Cur().Text;
+                Next();
+                Next();
+            }
+            a.Expr = ParseExpression({",", ")"});
+            if (a.Expr.Empty()) Fail("an expression");
+            // a lone variable or bind can receive an OUT value
+            if (a.Expr.First == a.Expr.Last && t_[static_cast<size_t>(a.Expr.First)].Kind == TokenKind::Bind) {
+                a.AsTarget = Target{true, -1, t_[static_cast<size_t>(a.Expr.First)].Text, a.Expr.First};
+            } else if (a.Expr.Refs.size() == 1 && a.Expr.Refs[0].Kind == RefKind::Variable &&
+                       a.Expr.Refs[0].First == a.Expr.First && a.Expr.Refs[0].Last == a.Expr.Last) {
+                a.AsTarget = Target{false, a.Expr.Refs[0].Slot, p_.Vars[static_cast<size_t>(a.Expr.Refs[0].Slot)].Name,
+                                    a.Expr.First};
+            }
+            args.push_back(std::move(a));
+            if (Accept(",")) continue;
+            Expect(")");
+            return args;
+        }
+    }
+
+    // ---- fragments
+
+    Fragment ParseExpression(std::initializer_list<std::string_view> stops) { return ParseFragmentUntil(stops, false); }
+
+    // Reads tokens up to (not including) one of the stop words at parenthesis depth 0 (CASE ... END
+    // counts as a parenthesis), collecting the references to the block's names.
+    Fragment ParseFragmentUntil(std::initializer_list<std::string_view> stops, bool sql) {
+        Fragment f;
+        f.First = static_cast<int>(i_);
+        int depth = 0;
+        for (;;) {
+            const Token& t = Cur();
+            if (t.Kind == TokenKind::End) break;
+            if (depth == 0) {
+                bool stop = false;
+                for (auto s : stops)
+                    if (t.Is(s)) stop = true;
+                if (stop) break;
+                if (IsSym(t, ";")) break;
+            }
+            if (IsSym(t, "(")) ++depth;
+            else if (IsSym(t, ")")) {
+                if (depth == 0) break;
+                --depth;
+            } else if (IsWord(t, "CASE")) ++depth;
+            else if (IsWord(t, "END") && depth > 0) --depth;
+            else if (depth == 0 && (IsWord(t, "END") || IsWord(t, "LOOP") || IsWord(t, "BEGIN")) && !sql)
+                break;
+            CollectRef(f, sql);
+            Next();
+        }
+        f.Last = static_cast<int>(i_) - 1;
+        return f;
+    }
+
+    // Looks at the current token: a variable, a loop record's field, a client bind, SQL%...,
+    // TRUE/FALSE, SQLCODE/SQLERRM. Leaves i_ on the last token of the reference.
+    void CollectRef(Fragment& f, bool sql) {
+        const Token& t = Cur();
+        int k = static_cast<int>(i_);
+        if (t.Kind == TokenKind::Bind) {
+            f.Refs.push_back({RefKind::ClientBind, k, k, -1, t.Text});
+            return;
+        }
+        if (t.Kind != TokenKind::Identifier) return;
+        if (k > 0 && IsSym(t_[static_cast<size_t>(k - 1)], ".")) return;  // qualified name part
+        if (t.Text == "SQL" && IsSym(At(i_ + 1), "%") && At(i_ + 2).Kind == TokenKind::Identifier) {
+            const String& a = At(i_ + 2).Text;
+            RefKind kind;
+            if (a == "FOUND") kind = RefKind::SqlFound;
+            else if (a == "NOTFOUND") kind = RefKind::SqlNotFound;
+            else if (a == "ROWCOUNT") kind = RefKind::SqlRowCount;
+            else if (a == "ISOPEN") kind = RefKind::SqlIsOpen;
+            else FailAt(i_ + 2, "FOUND, NOTFOUND, ROWCOUNT or ISOPEN");
+            f.Refs.push_back({kind, k, k + 2, -1, {}});
+            i_ += 2;
+            return;
+        }
+        if (IsSym(At(i_ + 1), "=>")) return;  // named argument inside a function call
+        const Name* d = Lookup(t.Text);
+        if (d && d->Kind == Name::Var) {
+            if (IsSym(At(i_ + 1), "(") || IsSym(At(i_ + 1), ".")) return;  // a function or a table alias
+            f.Refs.push_back({RefKind::Variable, k, k, d->Index, {}});
+            return;
+        }
+        if (d && d->Kind == Name::Record && IsSym(At(i_ + 1), ".") &&
+            (At(i_ + 2).Kind == TokenKind::Identifier || At(i_ + 2).Kind == TokenKind::QuotedIdentifier)) {
+            f.Refs.push_back({RefKind::Field, k, k + 2, d->Index, At(i_ + 2).Text});
+            i_ += 2;
+            return;
+        }
+        if (d) return;
+        if (!sql && (t.Text == "TRUE" || t.Text == "FALSE")) {
+            f.Refs.push_back({t.Text == "TRUE" ? RefKind::True : RefKind::False, k, k, -1, {}});
+            return;
+        }
+        if (t.Text == "SQLCODE" || t.Text == "SQLERRM") {
+            if (IsSym(At(i_ + 1), "(")) return;
+            f.Refs.push_back({t.Text == "SQLCODE" ? RefKind::SqlCode : RefKind::SqlErrm, k, k, -1, {}});
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+bool IsIntegral(const Variant& v) {
+    switch (v.VarType()) {
+    case varSmallint:
+    case varInteger:
+    case varInt64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DataKind KindOf(const Variant& v) {
+    if (v.IsNull() || v.IsEmpty()) return DataKind::Unknown;
+    if (v.VarType() == varDate) return DataKind::Date;
+    if (v.IsString()) return DataKind::Text;
+    if (v.IsNumeric()) return DataKind::Number;
+    return DataKind::Unknown;
+}
+
+size_t CharCount(const String& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+[[noreturn]] void ValueError(const String& detail) { RaiseOra(6502, "PL/SQL: numeric or value error: " + detail); }
+
+Variant RoundNumber(double v, int scale) {
+    double f = std::pow(10.0, scale);
+    double r = std::round(v * f) / f;
+    if (scale <= 0 && std::fabs(r) < 9.2e18) return Variant(static_cast<Int64>(r));
+    return Variant(r);
+}
+
+// The value of a literal token, or nullopt when the token needs the engine.
+std::optional<Variant> LiteralValue(const Token& t) {
+    if (t.Kind == TokenKind::String) return t.Text.empty() ? Null : Variant(t.Text);
+    if (t.Kind == TokenKind::Number) {
+        const char* b = t.Text.data();
+        const char* e = b + t.Text.size();
+        Int64 i = 0;
+        auto r = std::from_chars(b, e, i);
+        if (r.ec == std::errc() && r.ptr == e) return Variant(i);
+        double d = 0;
+        auto rd = std::from_chars(b, e, d);
+        if (rd.ec == std::errc() && rd.ptr == e) {
+            if (d == std::floor(d) && std::fabs(d) < 9.2e18) return Variant(static_cast<Int64>(d));
+            return Variant(d);
+        }
+        return std::nullopt;
+    }
+    if (t.Kind == TokenKind::Identifier && t.Text == "NULL") return Null;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runner
+
+enum class Flow { Next, Exit, Continue, Return };
+
+struct Record {
+    std::vector<ColumnInfo> Columns;
+    const Row* Current = nullptr;
+};
+
+class UserException : public EDatabaseError {
+public:
+    UserException(int index, String message, int code) : EDatabaseError(std::move(message), code), Index(index) {}
+    int Index;
+};
+
+constexpr const char* kBlockSavepoint = "PLSQL_BLOCK";
+constexpr const char* kStmtSavepoint = "PLSQL_STMT";
+
+class Runner {
+public:
+    Runner(Session& s, const Program& p, std::span<Bind> binds)
+        : s_(s), p_(p), t_(p.Tokens), binds_(binds), vars_(p.Vars.size(), Null), recs_(p.Records.size()) {}
+
+    void Run() {
+        Flow f = RunBlock(*p_.Main);
+        (void)f;
+    }
+    Int64 LastRowCount() const { return rowCount_; }
+
+    void CommitInBlock() {
+        s_.CommitWork();
+        s_.BeginWork();
+        s_.Savepoint(kBlockSavepoint);
+    }
+    void RollbackInBlock() {
+        s_.RollbackWork();
+        s_.BeginWork();
+        s_.Savepoint(kBlockSavepoint);
+    }
+
+private:
+    Session& s_;
+    const Program& p_;
+    const std::vector<Token>& t_;
+    std::span<Bind> binds_;
+    std::vector<Variant> vars_;
+    std::vector<Record> recs_;
+    bool haveSql_ = false;  // a DML statement ran: SQL% attributes are defined
+    Int64 rowCount_ = 0;
+    int handlerDepth_ = 0;  // enclosing blocks with handlers: statements need their own savepoint
+    std::vector<std::exception_ptr> active_;  // errors being handled (for RAISE;)
+
+    // ---- errors
+
+    [[noreturn]] void FailAt(int tok, const String& pls) const {
+        int line = 0, col = 0;
+        LineColumn(p_.Text, t_[static_cast<size_t>(tok)].Pos, line, col);
+        RaiseOra(6550, "line " + std::to_string(line) + ", column " + std::to_string(col) + ":\n" + pls);
+    }
+
+    Bind* FindClientBind(const String& name) {
+        for (auto& b : binds_)
+            if (SameName(b.Name, name)) return &b;
+        return nullptr;
+    }
+
+    Bind& ClientBind(const String& name) {
+        if (Bind* b = FindClientBind(name)) return *b;
+        RaiseOra(1008, "not all variables bound");
+    }
+
+    // ---- rendering
+
+    String TextOf(int first, int last) const {
+        if (last < first) return {};
+        size_t b = static_cast<size_t>(t_[static_cast<size_t>(first)].Pos);
+        const Token& lt = t_[static_cast<size_t>(last)];
+        size_t e = static_cast<size_t>(lt.Pos + lt.Len);
+        return p_.Text.substr(b, e - b);
+    }
+
+    Variant FieldValue(const Ref& r) const {
+        const Record& rec = recs_[static_cast<size_t>(r.Slot)];
+        if (!rec.Current) ValueErrorNoRow(r);
+        for (size_t c = 0; c < rec.Columns.size(); ++c)
+            if (rec.Columns[c].Name == r.Name) return (*rec.Current)[c];
+        FailAt(r.Last, "PLS-00302: component '" + r.Name + "' must be declared");
+    }
+    [[noreturn]] void ValueErrorNoRow(const Ref& r) const {
+        FailAt(r.First, "PLS-00302: component '" + r.Name + "' must be declared");
+    }
+
+    // The value a reference stands for.
+    Variant RefValue(const Ref& r) {
+        switch (r.Kind) {
+        case RefKind::Variable: return vars_[static_cast<size_t>(r.Slot)];
+        case RefKind::Field: return FieldValue(r);
+        case RefKind::ClientBind: {
+            const Variant& v = ClientBind(r.Name).Value;
+            if (v.IsString() && v.AsString().empty()) return Null;
+            return v;
+        }
+        case RefKind::SqlFound: return haveSql_ ? Variant(rowCount_ > 0) : Null;
+        case RefKind::SqlNotFound: return haveSql_ ? Variant(rowCount_ == 0) : Null;
+        case RefKind::SqlRowCount: return haveSql_ ? Variant(rowCount_) : Null;
+        case RefKind::SqlIsOpen: return Variant(false);
+        case RefKind::True: return Variant(true);
+        case RefKind::False: return Variant(false);
+        case RefKind::SqlCode: return Variant(static_cast<Int64>(SqlCode()));
+        case RefKind::SqlErrm: return Variant(SqlErrm());
+        }
+        return Null;
+    }
+
+    int SqlCode() const {
+        if (active_.empty()) return 0;
+        try {
+            std::rethrow_exception(active_.back());
+        } catch (const UserException& e) {
+            return e.ErrorCode == 6510 ? 1 : -e.ErrorCode;
+        } catch (const EDatabaseError& e) {
+            if (e.ErrorCode == 1403) return 100;
+            return -e.ErrorCode;
+        } catch (...) {
+            return 1;
+        }
+    }
+    String SqlErrm() const {
+        if (active_.empty()) return "ORA-0000: normal, successful completion";
+        try {
+            std::rethrow_exception(active_.back());
+        } catch (const UserException& e) {
+            return e.ErrorCode == 6510 ? String("User-Defined Exception") : e.Message;
+        } catch (const std::exception& e) {
+            return e.what();
+        } catch (...) {
+            return "ORA-06501: PL/SQL: program error";
+        }
+    }
+
+    // Text of a fragment for the engine, with the references replaced by binds (or, for
+    // conditions, by (1=1)/(1=0) where a boolean is expected).
+    String Render(const Fragment& f, std::vector<Bind>& binds, bool condition = false) {
+        String out;
+        if (f.Empty()) return out;
+        size_t pos = static_cast<size_t>(t_[static_cast<size_t>(f.First)].Pos);
+        for (const Ref& r : f.Refs) {
+            size_t at = static_cast<size_t>(t_[static_cast<size_t>(r.First)].Pos);
+            out.append(p_.Text, pos, at - pos);
+            const Token& lt = t_[static_cast<size_t>(r.Last)];
+            pos = static_cast<size_t>(lt.Pos + lt.Len);
+            if (r.Kind == RefKind::ClientBind) {
+                out += TextOf(r.First, r.Last);
+                bool seen = false;
+                for (auto& b : binds)
+                    if (SameName(b.Name, r.Name)) seen = true;
+                if (!seen) {
+                    Bind& cb = ClientBind(r.Name);
+                    binds.emplace_back(r.Name, cb.Value, BindDir::In, cb.Type);
+                }
+                continue;
+            }
+            Variant v = RefValue(r);
+            bool boolean = v.VarType() == varBoolean ||
+                           (v.IsNull() && (r.Kind == RefKind::SqlFound || r.Kind == RefKind::SqlNotFound ||
+                                           (r.Kind == RefKind::Variable &&
+                                            p_.Vars[static_cast<size_t>(r.Slot)].Type.Kind == VKind::Boolean)));
+            if (boolean) {
+                (void)condition;
+                out += v.IsNull() ? " (1=NULL) " : (v.AsBoolean() ? " (1=1) " : " (1=0) ");
+                continue;
+            }
+            String name = "PLSQL_" + std::to_string(binds.size() + 1);
+            out += " :" + name + " ";
+            DataKind k = KindOf(v);
+            if (r.Kind == RefKind::Variable) {
+                switch (p_.Vars[static_cast<size_t>(r.Slot)].Type.Kind) {
+                case VKind::Number:
+                case VKind::Integer: k = DataKind::Number; break;
+                case VKind::Text: k = DataKind::Text; break;
+                case VKind::Date: k = DataKind::Date; break;
+                default: break;
+                }
+            } else if (r.Kind == RefKind::Field) {
+                const Record& rec = recs_[static_cast<size_t>(r.Slot)];
+                for (const auto& c : rec.Columns)
+                    if (c.Name == r.Name && c.Kind != DataKind::Unknown) k = c.Kind;
+            }
+            binds.emplace_back(name, std::move(v), BindDir::In, k);
+        }
+        const Token& lt = t_[static_cast<size_t>(f.Last)];
+        out.append(p_.Text, pos, static_cast<size_t>(lt.Pos + lt.Len) - pos);
+        return out;
+    }
+
+    // Value of an expression. Single literals, variables, fields and binds are read directly;
+    // everything else goes through the engine.
+    Variant Eval(const Fragment& f) {
+        if (f.First == f.Last) {
+            if (f.Refs.size() == 1) return RefValue(f.Refs[0]);
+            if (auto lit = LiteralValue(t_[static_cast<size_t>(f.First)])) return *lit;
+        }
+        if (f.Refs.size() == 1 && f.Refs[0].First == f.First && f.Refs[0].Last == f.Last) return RefValue(f.Refs[0]);
+        if (IsBooleanExpr(f)) return EvalCondition(f);
+        std::vector<Bind> binds;
+        String text = Render(f, binds);
+        return s_.Evaluate(text, binds);
+    }
+
+    // An expression whose value is a boolean (it contains a comparison or a logical operator at
+    // its top level): evaluated as a condition.
+    bool IsBooleanExpr(const Fragment& f) const {
+        int depth = 0;
+        for (int k = f.First; k <= f.Last; ++k) {
+            const Token& t = t_[static_cast<size_t>(k)];
+            if (t.Kind == TokenKind::Symbol) {
+                if (t.Text == "(") ++depth;
+                else if (t.Text == ")") --depth;
+                else if (depth == 0 && (t.Text == "=" || t.Text == "<>" || t.Text == "!=" || t.Text == "^=" ||
+                                        t.Text == "<" || t.Text == ">" || t.Text == "<=" || t.Text == ">="))
+                    return true;
+            } else if (t.Kind == TokenKind::Identifier) {
+                if (t.Text == "CASE") ++depth;
+                else if (t.Text == "END") --depth;
+                else if (depth == 0 && (t.Text == "AND" || t.Text == "OR" || t.Text == "NOT" || t.Text == "IS" ||
+                                        t.Text == "LIKE" || t.Text == "BETWEEN" || t.Text == "IN" ||
+                                        t.Text == "EXISTS"))
+                    return true;
+            }
+        }
+        for (const Ref& r : f.Refs)
+            if (r.First == f.First && r.Last == f.Last &&
+                (r.Kind == RefKind::SqlFound || r.Kind == RefKind::SqlNotFound || r.Kind == RefKind::True ||
+                 r.Kind == RefKind::False || r.Kind == RefKind::SqlIsOpen))
+                return true;
+        return false;
+    }
+
+    // Three-valued condition: true, false or Null.
+    Variant EvalCondition(const Fragment& f) {
+        if (f.Refs.size() == 1 && f.Refs[0].First == f.First && f.Refs[0].Last == f.Last) {
+            Variant v = RefValue(f.Refs[0]);
+            if (v.IsNull() || v.VarType() == varBoolean) return v;
+        }
+        // NOT <reference>
+        if (f.Refs.size() == 1 && f.Refs[0].Last == f.Last && f.Refs[0].First == f.First + 1 &&
+            t_[static_cast<size_t>(f.First)].Is("NOT")) {
+            Variant v = RefValue(f.Refs[0]);
+            if (v.IsNull()) return v;
+            if (v.VarType() == varBoolean) return Variant(!v.AsBoolean());
+        }
+        std::vector<Bind> binds;
+        String cond = Render(f, binds, true);
+        Variant r = s_.Evaluate("CASE WHEN " + cond + " THEN 1 WHEN NOT (" + cond + ") THEN 0 END", binds);
+        if (r.IsNull()) return Null;
+        return Variant(r.AsInteger() == 1);
+    }
+
+    bool Test(const Fragment& f) {
+        Variant v = EvalCondition(f);
+        return !v.IsNull() && v.AsBoolean();
+    }
+
+    // ---- assignment
+
+    Variant Coerce(const VarDecl& d, Variant v) {
+        if (v.IsEmpty() || (v.IsString() && v.AsString().empty())) v = Null;
+        if (v.IsNull()) {
+            if (d.NotNull) ValueError("NULL value assigned to a variable declared NOT NULL");
+            return v;
+        }
+        const VarType& t = d.Type;
+        switch (t.Kind) {
+        case VKind::Any: return v;
+        case VKind::Boolean:
+            if (v.VarType() != varBoolean) RaiseOra(6550, "PLS-00382: expression is of wrong type");
+            return v;
+        case VKind::Text: {
+            if (v.VarType() == varBoolean) RaiseOra(6550, "PLS-00382: expression is of wrong type");
+            if (!v.IsString()) {
+                std::vector<Bind> b{Bind("V", v, BindDir::In, KindOf(v))};
+                v = s_.Evaluate("TO_CHAR(:V)", b);
+                if (v.IsNull()) return v;
+            }
+            if (t.Length > 0 && CharCount(v.AsString()) > static_cast<size_t>(t.Length))
+                ValueError("character string buffer too small");
+            return v;
+        }
+        case VKind::Date:
+            if (v.VarType() == varDate) return v;
+            if (v.IsString()) {
+                std::vector<Bind> b{Bind("V", v, BindDir::In, DataKind::Date)};
+                return s_.Evaluate(":V", b);
+            }
+            RaiseOra(6550, "PLS-00382: expression is of wrong type");
+            break;
+        case VKind::Number:
+        case VKind::Integer: {
+            if (v.VarType() == varBoolean || v.VarType() == varDate)
+                RaiseOra(6550, "PLS-00382: expression is of wrong type");
+            if (v.IsString()) {
+                std::vector<Bind> b{Bind("V", v, BindDir::In, DataKind::Number)};
+                try {
+                    v = s_.Evaluate("TO_NUMBER(:V)", b);
+                } catch (const EDatabaseError&) {
+                    ValueError("character to number conversion error");
+                }
+                if (v.IsNull()) return v;
+            }
+            if (t.Kind == VKind::Integer) return IsIntegral(v) ? v : RoundNumber(v.AsFloat(), 0);
+            if (t.HasScale || t.Precision > 0) {
+                Variant r = t.HasScale ? (IsIntegral(v) && t.Scale >= 0 ? v : RoundNumber(v.AsFloat(), t.Scale)) : v;
+                if (t.Precision > 0) {
+                    double limit = std::pow(10.0, t.Precision - (t.HasScale ? t.Scale : 0));
+                    if (std::fabs(r.AsFloat()) >= limit) ValueError("number precision too large");
+                }
+                return r;
+            }
+            if (IsIntegral(v)) return v;
+            double d = v.AsFloat();
+            if (d == std::floor(d) && std::fabs(d) < 9.2e18) return Variant(static_cast<Int64>(d));
+            return v;
+        }
+        }
+        return v;
+    }
+
+    void Assign(const Target& t, Variant v) {
+        if (t.IsBind) {
+            Bind& b = ClientBind(t.Name);
+            if (v.IsEmpty()) v = Null;
+            b.Value = std::move(v);
+            return;
+        }
+        vars_[static_cast<size_t>(t.Slot)] = Coerce(p_.Vars[static_cast<size_t>(t.Slot)], std::move(v));
+    }
+
+    Variant TargetValue(const Target& t) {
+        if (t.IsBind) return ClientBind(t.Name).Value;
+        return vars_[static_cast<size_t>(t.Slot)];
+    }
+
+    // ---- statement savepoints
+
+    // Runs fn; when an enclosing handler could catch its error, the statement's own work is undone
+    // first (statement-level atomicity inside a block).
+    template <class Fn>
+    auto Atomic(Fn&& fn) -> decltype(fn()) {
+        if (handlerDepth_ == 0) return fn();
+        s_.BeginWork();
+        s_.Savepoint(kStmtSavepoint);
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                Release();
+            } else {
+                auto r = fn();
+                Release();
+                return r;
+            }
+        } catch (...) {
+            try {
+                s_.RollbackToSavepoint(kStmtSavepoint);
+                s_.ReleaseSavepoint(kStmtSavepoint);
+            } catch (const std::exception&) {
+                // a COMMIT or ROLLBACK inside the statement ended the savepoint
+            }
+            throw;
+        }
+    }
+    void Release() {
+        try {
+            s_.ReleaseSavepoint(kStmtSavepoint);
+        } catch (const std::exception&) {
+        }
+    }
+
+    // ---- statements
+
+    Flow RunList(const StmtList& list) {
+        for (const auto& st : list) {
+            Flow f = RunStmt(*st);
+            if (f != Flow::Next) return f;
+        }
+        return Flow::Next;
+    }
+
+    Flow RunBlock(const Block& b) {
+        for (const auto& [slot, init] : b.Inits) {
+            const VarDecl& d = p_.Vars[static_cast<size_t>(slot)];
+            vars_[static_cast<size_t>(slot)] = init.Empty() ? Null : Coerce(d, Eval(init));
+        }
+        if (b.Handlers.empty()) return RunList(b.Body);
+        std::exception_ptr err;
+        ++handlerDepth_;
+        try {
+            Flow f = RunList(b.Body);
+            --handlerDepth_;
+            return f;
+        } catch (...) {
+            err = std::current_exception();
+        }
+        --handlerDepth_;
+        const Handler* h = Match(b, err);
+        if (!h) std::rethrow_exception(err);
+        active_.push_back(err);
+        struct Pop {
+            std::vector<std::exception_ptr>& v;
+            ~Pop() { v.pop_back(); }
+        } pop{active_};
+        return RunList(h->Body);
+    }
+
+    const Handler* Match(const Block& b, std::exception_ptr err) const {
+        int code = -1;
+        int user = -1;
+        try {
+            std::rethrow_exception(err);
+        } catch (const UserException& e) {
+            user = e.Index;
+            code = e.ErrorCode;
+        } catch (const EDatabaseError& e) {
+            code = e.ErrorCode;
+        } catch (const EAbort&) {
+            return nullptr;  // the silent abort is not an error of the database
+        } catch (...) {
+        }
+        for (const Handler& h : b.Handlers)
+            for (const ExcName& n : h.Names) {
+                if (n.Kind == ExcName::Others) return &h;
+                if (n.Kind == ExcName::Code && (n.Value == code || (n.Value == 1403 && code == 100))) return &h;
+                if (n.Kind == ExcName::User) {
+                    if (n.Value == user) return &h;
+                    int c = p_.Exceptions[static_cast<size_t>(n.Value)].Code;
+                    if (c != 0 && c == code) return &h;
+                }
+            }
+        return nullptr;
+    }
+
+    Flow RunStmt(const Stmt& st) {
+        switch (st.Kind) {
+        case SKind::Null: return Flow::Next;
+        case SKind::Assign: Assign(st.Into, Eval(st.Expr)); return Flow::Next;
+        case SKind::If:
+            for (const auto& [cond, body] : st.Branches)
+                if (Test(cond)) return RunList(body);
+            return RunList(st.Else);
+        case SKind::Block: return RunBlock(*st.Inner);
+        case SKind::Sql: {
+            std::vector<Bind> binds;
+            String text = Render(st.Expr, binds);
+            Result r = Atomic([&] { return s_.Execute(text, binds); });
+            haveSql_ = true;
+            rowCount_ = r.RowsAffected;
+            return Flow::Next;
+        }
+        case SKind::SelectInto: return RunSelectInto(st);
+        case SKind::CursorFor: return RunCursorFor(st);
+        case SKind::NumericFor: return RunNumericFor(st);
+        case SKind::Loop:
+        case SKind::While:
+            for (;;) {
+                if (st.Kind == SKind::While && !Test(st.Expr)) return Flow::Next;
+                Flow f = RunList(st.Body);
+                if (f == Flow::Exit) return Flow::Next;
+                if (f == Flow::Return) return f;
+            }
+        case SKind::Exit:
+        case SKind::Continue:
+            if (!st.Expr.Empty() && !Test(st.Expr)) return Flow::Next;
+            return st.Kind == SKind::Exit ? Flow::Exit : Flow::Continue;
+        case SKind::Return: return Flow::Return;
+        case SKind::Commit: CommitInBlock(); return Flow::Next;
+        case SKind::Rollback: RollbackInBlock(); return Flow::Next;
+        case SKind::Savepoint:
+            s_.BeginWork();
+            s_.Savepoint("USR_" + st.Name);
+            return Flow::Next;
+        case SKind::RollbackTo:
+            try {
+                s_.RollbackToSavepoint("USR_" + st.Name);
+            } catch (const EDatabaseError&) {
+                RaiseOra(1086, "savepoint '" + st.Name + "' never established in this session or is invalid");
+            }
+            return Flow::Next;
+        case SKind::Raise: return RunRaise(st);
+        case SKind::RaiseApplicationError: return RunRaiseApplicationError(st);
+        case SKind::Call: return RunCall(st);
+        }
+        return Flow::Next;
+    }
+
+    Flow RunRaise(const Stmt& st) {
+        if (st.Reraise) {
+            if (active_.empty()) FailAt(st.Tok, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+            std::rethrow_exception(active_.back());
+        }
+        if (st.Exc.Kind == ExcName::Code) {
+            int c = st.Exc.Value;
+            static const std::map<int, const char*> texts{
+                {1403, "no data found"}, {1422, "exact fetch returns more than requested number of rows"},
+                {1, "unique constraint violated"}, {1722, "invalid number"},
+                {6502, "PL/SQL: numeric or value error"}, {1476, "divisor is equal to zero"},
+                {1001, "invalid cursor"}, {6511, "PL/SQL: cursor already open"},
+                {1017, "invalid username/password; logon denied"}, {1012, "not logged on"},
+                {6501, "PL/SQL: program error"}, {6500, "PL/SQL: storage error"},
+                {51, "timeout occurred while waiting for a resource"},
+                {6504, "PL/SQL: Return types of Result Set variables or query do not match"},
+                {6592, "CASE not found while executing CASE statement"}};
+            auto it = texts.find(c);
+            RaiseOra(c, it == texts.end() ? String() : String(it->second));
+        }
+        const ExceptionDecl& d = p_.Exceptions[static_cast<size_t>(st.Exc.Value)];
+        if (d.Code != 0) throw UserException(st.Exc.Value, OraMessage(d.Code, ""), d.Code);
+        throw UserException(st.Exc.Value, OraMessage(6510, "PL/SQL: unhandled user-defined exception"), 6510);
+    }
+
+    Flow RunRaiseApplicationError(const Stmt& st) {
+        Variant num = Eval(st.Args[0].Expr);
+        Variant msg = Eval(st.Args[1].Expr);
+        if (num.IsNull()) RaiseOra(21000, "error number argument to raise_application_error of  is out of range");
+        Int64 n = num.IsString() ? static_cast<Int64>(std::llround(std::strtod(num.AsString().c_str(), nullptr)))
+                                 : static_cast<Int64>(std::llround(num.AsFloat()));
+        if (n < -20999 || n > -20000)
+            RaiseOra(21000, "error number argument to raise_application_error of " + std::to_string(n) +
+                                " is out of range");
+        String text = msg.IsNull() ? String() : msg.AsString();
+        if (text.size() > 2048) text.resize(2048);
+        RaiseOra(static_cast<int>(-n), text);
+    }
+
+    Flow RunSelectInto(const Stmt& st) {
+        std::vector<Bind> binds;
+        String head = Render(st.Expr, binds);
+        String tail = Render(st.Low, binds);
+        Result r = Atomic([&] { return s_.Execute(head + " " + tail, binds); });
+        haveSql_ = true;
+        if (r.Rows.empty()) {
+            rowCount_ = 0;
+            RaiseOra(1403, "no data found");
+        }
+        if (r.Rows.size() > 1) {
+            rowCount_ = 1;
+            RaiseOra(1422, "exact fetch returns more than requested number of rows");
+        }
+        rowCount_ = 1;
+        if (r.Rows[0].size() != st.IntoList.size())
+            FailAt(st.Tok, r.Rows[0].size() > st.IntoList.size() ? "PLS-00913: too many values"
+                                                                 : "PLS-00914: not enough values");
+        for (size_t c = 0; c < st.IntoList.size(); ++c) Assign(st.IntoList[c], r.Rows[0][c]);
+        return Flow::Next;
+    }
+
+    Flow RunCursorFor(const Stmt& st) {
+        std::vector<Bind> binds;
+        String text = Render(st.Expr, binds);
+        // The rows are read when the loop starts, as Oracle's read consistency makes the cursor see
+        // the data as of its opening.
+        Result r = s_.Execute(text, binds);
+        Record& rec = recs_[static_cast<size_t>(st.Slot)];
+        Record saved = std::move(rec);
+        rec.Columns = std::move(r.Columns);
+        struct Restore {
+            Record& rec;
+            Record& saved;
+            ~Restore() { rec = std::move(saved); }
+        } restore{rec, saved};
+        for (const Row& row : r.Rows) {
+            rec.Current = &row;
+            Flow f = RunList(st.Body);
+            if (f == Flow::Exit) break;
+            if (f == Flow::Return) return f;
+        }
+        return Flow::Next;
+    }
+
+    Flow RunNumericFor(const Stmt& st) {
+        Variant lo = Eval(st.Low), hi = Eval(st.High);
+        if (lo.IsNull() || hi.IsNull()) ValueError("NULL value in FOR loop bounds");
+        Int64 a = static_cast<Int64>(std::llround(lo.AsFloat()));
+        Int64 b = static_cast<Int64>(std::llround(hi.AsFloat()));
+        Variant saved = vars_[static_cast<size_t>(st.Slot)];
+        for (Int64 k = st.Reverse ? b : a; st.Reverse ? k >= a : k <= b; k += st.Reverse ? -1 : 1) {
+            vars_[static_cast<size_t>(st.Slot)] = Variant(k);
+            Flow f = RunList(st.Body);
+            if (f == Flow::Exit) break;
+            if (f == Flow::Return) return f;
+        }
+        vars_[static_cast<size_t>(st.Slot)] = saved;
+        return Flow::Next;
+    }
+
+    Flow RunCall(const Stmt& st) {
+        const Routine* r = s_.Db().FindRoutine(st.Name);
+        if (!r) FailAt(st.Tok, "PLS-00201: identifier '" + st.Name + "' must be declared");
+        if (r->Kind != RoutineKind::Procedure)
+            FailAt(st.Tok, "PLS-00221: '" + st.Name.substr(st.Name.rfind('.') + 1) +
+                               "' is not a procedure or is undefined");
+        auto wrongArgs = [&]() -> void {
+            FailAt(st.Tok, "PLS-00306: wrong number or types of arguments in call to '" +
+                               st.Name.substr(st.Name.rfind('.') + 1) + "'");
+        };
+        const auto& params = r->Params;
+        // Which argument goes to which parameter.
+        std::vector<const Arg*> byParam(params.size(), nullptr);
+        size_t positional = 0;
+        bool named = false;
+        for (const Arg& a : st.Args) {
+            if (a.Name.empty()) {
+                if (named || positional >= params.size()) wrongArgs();
+                byParam[positional++] = &a;
+            } else {
+                named = true;
+                size_t k = 0;
+                while (k < params.size() && !SameName(params[k].Name, a.Name)) ++k;
+                if (k == params.size() || byParam[k]) wrongArgs();
+                byParam[k] = &a;
+            }
+        }
+        std::vector<Variant> args(params.size());
+        for (size_t k = 0; k < params.size(); ++k) {
+            const RoutineParam& p = params[k];
+            const Arg* a = byParam[k];
+            if (!a) {
+                if (!p.Default || p.Dir != BindDir::In) wrongArgs();
+                args[k] = *p.Default;
+                continue;
+            }
+            if (p.Dir != BindDir::In && !a->AsTarget)
+                FailAt(a->Expr.First, "PLS-00363: expression '" + TextOf(a->Expr.First, a->Expr.Last) +
+                                          "' cannot be used as an assignment target");
+            if (p.Dir == BindDir::Out) args[k] = Null;
+            else if (p.Dir == BindDir::InOut) args[k] = TargetValue(*a->AsTarget);
+            else args[k] = Eval(a->Expr);
+            if (args[k].IsString() && args[k].AsString().empty()) args[k] = Null;
+            if (p.Dir != BindDir::Out && !args[k].IsNull() && args[k].IsString() &&
+                (p.Kind == DataKind::Number || p.Kind == DataKind::Date)) {
+                std::vector<Bind> b{Bind("V", args[k], BindDir::In, p.Kind)};
+                args[k] = s_.Evaluate(":V", b);
+            }
+        }
+        Atomic([&] { r->Proc(s_, std::span<Variant>(args)); });
+        for (size_t k = 0; k < params.size(); ++k)
+            if (params[k].Dir != BindDir::In) Assign(*byParam[k]->AsTarget, args[k]);
+        return Flow::Next;
+    }
+};
+
+// Parsed blocks, by text: the system sends the same few blocks over and over.
+class ProgramCache {
+public:
+    std::shared_ptr<const Program> Get(std::string_view text) {
+        {
+            std::lock_guard lk(mu_);
+            auto it = map_.find(String(text));
+            if (it != map_.end()) return it->second;
+        }
+        auto p = std::make_shared<Program>();
+        p->Text = String(text);
+        p->Tokens = Tokenize(p->Text);
+        Parser(*p).ParseProgram();
+        std::lock_guard lk(mu_);
+        if (map_.size() > 512) map_.clear();
+        map_.emplace(p->Text, p);
+        return p;
+    }
+
+private:
+    std::mutex mu_;
+    std::unordered_map<String, std::shared_ptr<const Program>> map_;
+};
+
+ProgramCache& Cache() {
+    static ProgramCache cache;
+    return cache;
+}
+
+}  // namespace
 
 Int64 RunBlock(Session& session, std::string_view block, std::span<Bind> binds) {
-    (void)session;
-    (void)block;
-    (void)binds;
-    RaiseOra(6550, "line 1, column 1:\nPLS-00103: anonymous PL/SQL blocks are not supported");
+    std::shared_ptr<const Program> program = Cache().Get(block);
+    Runner runner(session, *program, binds);
+    // The block's work is the client's statement: in autocommit mode it commits at the end; inside
+    // the client's transaction (or a caller's open work) it stays pending.
+    bool own = !session.InTransaction() && !session.WorkPending();
+    session.BeginWork();
+    session.Savepoint(kBlockSavepoint);
+    try {
+        runner.Run();
+    } catch (...) {
+        try {
+            if (own) {
+                session.RollbackWork();
+            } else {
+                session.RollbackToSavepoint(kBlockSavepoint);
+                session.ReleaseSavepoint(kBlockSavepoint);
+            }
+        } catch (const std::exception&) {
+            // the savepoint went with a COMMIT of a nested block; nothing left to undo
+        }
+        throw;
+    }
+    try {
+        session.ReleaseSavepoint(kBlockSavepoint);
+    } catch (const std::exception&) {
+    }
+    if (own) session.CommitWork();
+    return runner.LastRowCount();
 }
 
 }  // namespace ora::plsql

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "rtl/SysUtils.h"
+
 namespace {
 
 bool EhBrancoOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -61,4 +63,10 @@ Int64 ArredondaMoeda(Currency Valor) {
     const Int64 inteiro = Valor.Raw / 10000;  // cut toward zero
     const Int64 fracao = Valor.Raw % 10000;   // negative for negative values: never rounds up
     return fracao >= 5000 ? inteiro + 1 : inteiro;
+}
+
+String DiretorioTemporario() {
+    // The user's own folder, not the shared system one: the preference files written there can
+    // then be neither read nor planted by other users.
+    return IncludeTrailingPathDelimiter(PrivateTempDir());
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Rotinas_BD.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -49,6 +50,18 @@ TEST(RotinasBD, IIfVariant) {
     EXPECT_EQ(IIfVariant(true, 1, "b").AsInteger(), 1);
     EXPECT_EQ(IIfVariant(0, 1, "b").AsString(), "b");
     EXPECT_EQ(IIfVariant("True", "a", "b").AsString(), "a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RotinasBD, DiretorioTemporarioIsTheUsersPrivateFolder) {
+    const String dir = DiretorioTemporario();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_EQ(dir, IncludeTrailingPathDelimiter(PrivateTempDir()));
+    EXPECT_TRUE(DirectoryExists(dir));
 }
 
 }  // namespace

@@ -265,5 +265,50 @@ String Win1252ToUtf8(const String& s);
 bool IsValidUtf8(const String& s);
 String Utf8Sanitize(const String& s);  // invalid bytes read as Windows-1252
 
+// ---------------------------------------------------------------------------------------------
+// Files and folders. Paths use '/'; the Extract routines also split at '\\' so that names built
+// the Windows way still come apart.
+constexpr char PathDelim = '/';
+bool FileExists(const String& fileName);  // a regular file (or a link to one)
+bool DirectoryExists(const String& dir);
+bool DeleteFile(const String& fileName);
+bool RenameFile(const String& oldName, const String& newName);
+bool ForceDirectories(const String& dir);
+bool CreateDir(const String& dir);
+bool RemoveDir(const String& dir);
+String GetCurrentDir();
+String ExpandFileName(const String& fileName);
+String ExtractFilePath(const String& fileName);  // with the trailing delimiter
+String ExtractFileDir(const String& fileName);   // without it
+String ExtractFileName(const String& fileName);
+String ExtractFileExt(const String& fileName);   // ".ini", "" when none
+String ChangeFileExt(const String& fileName, const String& extension);
+String IncludeTrailingPathDelimiter(const String& path);
+String ExcludeTrailingPathDelimiter(const String& path);
+// A plain file name: not empty, no path delimiter, no "." or "..", no control characters. Use it
+// before making a path from a name that came from outside.
+bool IsSafeFileName(const String& name);
+
+// Whole files. ReadFileBytes/WriteFileBytes raise EInOutError with the system's reason.
+// TextFromFileBytes drops a UTF-8 byte order mark and reads bytes that are not valid UTF-8 as
+// Windows-1252.
+String ReadFileBytes(const String& fileName);
+void WriteFileBytes(const String& fileName, const String& bytes);
+String TextFromFileBytes(const String& bytes);
+
+// The host program: its executable path (ParamStr(0)) and folder. They default to the running
+// executable (/proc/self/exe); the host stand-in and tests may set another.
+String HostExeName();
+void SetHostExeName(const String& fileName);  // "" goes back to the running executable
+String HostExeDir();  // with the trailing delimiter
+String ParamStr(int index);  // 0: HostExeName(); other: the process arguments when known, else ""
+int ParamCount();
+
+// The private per-user temporary folder ($TMPDIR or /tmp, then "torva-<uid>"), created with owner-
+// only rights on first use. A folder of that name that is not a real directory owned by this user
+// with no group or world rights is refused with EInOutError, never used. Ends with '/'.
+String PrivateTempDir();
+String GetTempDir();  // the same folder, under the original's name
+
 // Format takes Variants; bring the class in for every user of this header.
 #include "rtl/Variants.h"

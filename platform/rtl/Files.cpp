@@ -1,0 +1,219 @@
+// Files, folders, the host executable and the private temporary folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "rtl/SysUtils.h"
+
+namespace {
+
+bool IsDelim(char c) { return c == '/' || c == '\\'; }
+
+size_t LastDelim(const String& s) {
+    for (size_t i = s.size(); i > 0; --i)
+        if (IsDelim(s[i - 1])) return i - 1;
+    return String::npos;
+}
+
+String SystemError(const String& what, const String& path, int err) {
+    return what + " \"" + path + "\": " + std::strerror(err);
+}
+
+}  // namespace
+
+bool FileExists(const String& fileName) {
+    struct stat st {};
+    return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const String& dir) {
+    struct stat st {};
+    return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const String& fileName) { return !fileName.empty() && ::unlink(fileName.c_str()) == 0; }
+
+bool RenameFile(const String& oldName, const String& newName) {
+    return ::rename(oldName.c_str(), newName.c_str()) == 0;
+}
+
+bool CreateDir(const String& dir) { return ::mkdir(dir.c_str(), 0777) == 0; }
+
+bool RemoveDir(const String& dir) { return ::rmdir(dir.c_str()) == 0; }
+
+bool ForceDirectories(const String& dir) {
+    String d = ExcludeTrailingPathDelimiter(dir);
+    if (d.empty()) return false;
+    if (DirectoryExists(d)) return true;
+    String parent = ExtractFileDir(d);
+    if (!parent.empty() && parent != d && !ForceDirectories(parent)) return false;
+    return CreateDir(d) || DirectoryExists(d);
+}
+
+String GetCurrentDir() {
+    char buf[4096];
+    if (::getcwd(buf, sizeof buf) == nullptr) return {};
+    return buf;
+}
+
+String ExpandFileName(const String& fileName) {
+    if (!fileName.empty() && fileName[0] == '/') return fileName;
+    return IncludeTrailingPathDelimiter(GetCurrentDir()) + fileName;
+}
+
+String ExtractFilePath(const String& fileName) {
+    size_t p = LastDelim(fileName);
+    return p == String::npos ? String() : fileName.substr(0, p + 1);
+}
+
+String ExtractFileDir(const String& fileName) {
+    size_t p = LastDelim(fileName);
+    if (p == String::npos) return {};
+    if (p == 0) return fileName.substr(0, 1);  // the root keeps its delimiter
+    return fileName.substr(0, p);
+}
+
+String ExtractFileName(const String& fileName) {
+    size_t p = LastDelim(fileName);
+    return p == String::npos ? fileName : fileName.substr(p + 1);
+}
+
+String ExtractFileExt(const String& fileName) {
+    String name = ExtractFileName(fileName);
+    size_t p = name.rfind('.');
+    return p == String::npos ? String() : name.substr(p);
+}
+
+String ChangeFileExt(const String& fileName, const String& extension) {
+    size_t delim = LastDelim(fileName);
+    size_t dot = fileName.rfind('.');
+    if (dot == String::npos || (delim != String::npos && dot < delim)) return fileName + extension;
+    return fileName.substr(0, dot) + extension;
+}
+
+String IncludeTrailingPathDelimiter(const String& path) {
+    if (!path.empty() && IsDelim(path.back())) return path;
+    return path + PathDelim;
+}
+
+String ExcludeTrailingPathDelimiter(const String& path) {
+    String p = path;
+    while (p.size() > 1 && IsDelim(p.back())) p.pop_back();
+    return p;
+}
+
+bool IsSafeFileName(const String& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+String ReadFileBytes(const String& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw EInOutError(SystemError("Cannot open file", fileName, errno), errno);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFileBytes(const String& fileName, const String& bytes) {
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (!out) throw EInOutError(SystemError("Cannot create file", fileName, errno), errno);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) throw EInOutError(SystemError("Cannot write file", fileName, errno), errno);
+}
+
+String TextFromFileBytes(const String& bytes) {
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8Sanitize(bytes.substr(3));
+    if (IsValidUtf8(bytes)) return bytes;
+    return Win1252ToUtf8(bytes);
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+std::mutex hostMutex;
+String& HostExeOverride() {
+    static String name;
+    return name;
+}
+}  // namespace
+
+String HostExeName() {
+    {
+        std::lock_guard lock(hostMutex);
+        if (!HostExeOverride().empty()) return HostExeOverride();
+    }
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    return String(buf, static_cast<size_t>(n));
+}
+
+void SetHostExeName(const String& fileName) {
+    std::lock_guard lock(hostMutex);
+    HostExeOverride() = fileName;
+}
+
+String HostExeDir() { return ExtractFilePath(HostExeName()); }
+
+namespace {
+std::vector<String> ProcessArguments() {
+    std::vector<String> args;
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    String arg;
+    char c = 0;
+    while (in.get(c)) {
+        if (c == '\0') {
+            args.push_back(arg);
+            arg.clear();
+        } else {
+            arg += c;
+        }
+    }
+    return args;
+}
+}  // namespace
+
+String ParamStr(int index) {
+    if (index == 0) return HostExeName();
+    auto args = ProcessArguments();
+    if (index < 0 || index >= static_cast<int>(args.size())) return {};
+    return args[static_cast<size_t>(index)];
+}
+
+int ParamCount() {
+    auto n = static_cast<int>(ProcessArguments().size());
+    return n > 0 ? n - 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+String PrivateTempDir() {
+    const char* env = std::getenv("TMPDIR");
+    String base = (env != nullptr && env[0] == '/') ? String(env) : String("/tmp");
+    String dir = IncludeTrailingPathDelimiter(base) + "torva-" + std::to_string(::getuid());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        throw EInOutError(SystemError("Cannot create the temporary folder", dir, errno), errno);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0)
+        throw EInOutError(SystemError("Cannot use the temporary folder", dir, errno), errno);
+    if (!S_ISDIR(st.st_mode))
+        throw EInOutError("The temporary folder \"" + dir + "\" is not a directory; refusing to use it");
+    if (st.st_uid != ::getuid())
+        throw EInOutError("The temporary folder \"" + dir + "\" belongs to another user; refusing to use it");
+    if ((st.st_mode & 077) != 0)
+        throw EInOutError("The temporary folder \"" + dir + "\" is open to other users; refusing to use it");
+    return dir + "/";
+}
+
+String GetTempDir() { return PrivateTempDir(); }

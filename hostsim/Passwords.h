@@ -1,0 +1,27 @@
+// Password hashes of the stand-in's users: PBKDF2-HMAC-SHA256 with a random salt, stored as
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>". The password itself is never stored.
+#pragma once
+
+#include <optional>
+
+#include "oracle/Engine.h"
+
+namespace hostsim {
+
+constexpr int kPasswordIterations = 20000;
+
+// A new hash of password with a fresh random salt.
+String HashPassword(const String& password, int iterations = kPasswordIterations);
+// The hash of password with a given salt (hex); used to write fixed demo data.
+String HashPasswordWithSalt(const String& password, const String& saltHex, int iterations = kPasswordIterations);
+// Whether password matches a stored hash; false for a malformed hash. Compares in constant time.
+bool VerifyPassword(const String& password, const String& stored);
+
+// The login check of the stand-in: the user's id when TORVA.USUARIO has an active row for the user
+// name (case-insensitive) whose hash matches, nullopt otherwise.
+std::optional<Int64> CheckLogin(ora::Session& admin, const String& user, const String& password);
+
+// Sets (or replaces) a user's password hash.
+void SetPassword(ora::Session& session, const String& user, const String& password);
+
+}  // namespace hostsim

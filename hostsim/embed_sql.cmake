@@ -1,0 +1,15 @@
+# Writes OUT: a C++ source holding the SQL scripts FILES (comma-separated, relative to SRC) as raw
+# strings, in order.
+string(REPLACE "," ";" FILES "${FILES}")
+set(body "// Generated from the SQL scripts of hostsim/; do not edit.\n#include \"hostsim/EmbeddedSql.h\"\n\nnamespace hostsim {\n\nconst std::vector<SqlScript>& EmbeddedScripts() {\n    static const std::vector<SqlScript> scripts{\n")
+foreach(f IN LISTS FILES)
+  file(READ ${SRC}/${f} text)
+  string(FIND "${text}" ")torva_sql\"" bad)
+  if(NOT bad EQUAL -1)
+    message(FATAL_ERROR "${f} contains the raw-string delimiter")
+  endif()
+  string(APPEND body "        {\"${f}\", R\"torva_sql(${text})torva_sql\"},\n")
+endforeach()
+string(APPEND body "    };\n    return scripts;\n}\n\n}  // namespace hostsim\n")
+file(WRITE ${OUT}.tmp "${body}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT}.tmp ${OUT})

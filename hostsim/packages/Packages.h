@@ -1,0 +1,36 @@
+// The host's server-side packages, as C++ routines registered in the engine. Each Register*
+// function registers one package (or a group of schema-level routines) on a database.
+#pragma once
+
+#include "oracle/Engine.h"
+
+namespace hostsim {
+
+// Package state keys (per session).
+namespace state {
+inline constexpr const char* Empresa = "TORVA.PKG_TORVA.EMPRESA";
+inline constexpr const char* NoInsert = "TORVA.PKG_TORVA.NO_INSERT";
+inline constexpr const char* NoUpdate = "TORVA.PKG_TORVA.NO_UPDATE";
+inline constexpr const char* NoDelete = "TORVA.PKG_TORVA.NO_DELETE";
+inline constexpr const char* Programa = "TORVA.PKG_TORVA.PROGRAMA";
+inline constexpr const char* Idioma = "TORVA.PKG_TORVA.IDIOMA";
+inline constexpr const char* ReplicationMode = "TORVA.PKG_RPL.REPLICATION_MODE";
+}  // namespace state
+
+void RegisterPkgTorva(ora::Database& db);
+void RegisterPkgErro(ora::Database& db);
+void RegisterPkgRpl(ora::Database& db);
+void RegisterPkgInconsistenciaContabil(ora::Database& db);
+void RegisterTorvaRoutines(ora::Database& db);
+
+// Every package above, plus the login check on TORVA.USUARIO.
+void RegisterPackages(ora::Database& db);
+
+// The session's language (1 Portuguese, 2 Spanish, 3 English): as set with
+// TORVA.PKG_TORVA.SET_IDIOMA, else the user's IDIOMA in TORVA.USUARIO, else 1.
+int SessionLanguage(ora::Session& session);
+
+// Translates a message the way TORVA.PKG_ERRO.MENSAGEM_ERRO does, for the given language.
+String TranslateError(ora::Session& session, const String& message, int language);
+
+}  // namespace hostsim

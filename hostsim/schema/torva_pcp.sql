@@ -1,0 +1,13 @@
+-- TORVA_PCP: production; the entry batches that order items are picked from.
+
+CREATE TABLE TORVA_PCP.LOTE_ENTRADA (
+  ID_LOTE_ENTRADA                NUMBER(10)     NOT NULL,
+  CODIGO_EMPRESA                 NUMBER(5)      NOT NULL,
+  SEQUENCIAL_PRODUTO             NUMBER(10)     NOT NULL,
+  DATA_PRODUCAO                  DATE           NOT NULL,
+  DATA_VALIDADE                  DATE,
+  QUANTIDADE                     NUMBER(15,3)   NOT NULL,
+  TIPO_DOCUMENTO                 VARCHAR2(5),
+  NUMERO_DOCUMENTO               VARCHAR2(20),
+  CONSTRAINT PK_LOTE_ENTRADA PRIMARY KEY (ID_LOTE_ENTRADA)
+);

@@ -198,6 +198,8 @@ private:
     size_t i_ = 0;
     std::vector<Scope> scopes_;
     std::vector<CursorDecl> cursors_;
+    int depth_ = 0;
+    static constexpr int kMaxNesting = 200;
 
     const Token& Cur() const { return t_[i_]; }
     const Token& At(size_t k) const { return t_[std::min(k, t_.size() - 1)]; }
@@ -458,6 +460,12 @@ private:
     }
 
     std::unique_ptr<Stmt> ParseStatement() {
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth{depth_};
+        if (depth_ > kMaxNesting) FailPls(i_, "PLS-00123: program too large (nesting too deep)");
         auto s = std::make_unique<Stmt>();
         s->Tok = static_cast<int>(i_);
         const Token& t = Cur();
@@ -547,6 +555,11 @@ private:
             if (w == "CASE" || w == "GOTO" || w == "OPEN" || w == "FETCH" || w == "CLOSE" || w == "EXECUTE" ||
                 w == "FORALL" || w == "PIPE")
                 Fail("a supported statement");
+            static const char* const reserved[] = {"THEN", "LOOP", "IN", "IS", "AND", "OR", "NOT", "FROM", "WHERE",
+                                                   "INTO", "VALUES", "SET", "AS", "BY", "OF", "ON", "WITH", "TO",
+                                                   "DEFAULT", "CONSTANT", "PRAGMA", "CURSOR", "TYPE"};
+            for (const char* r : reserved)
+                if (w == r) Fail("a statement");
         }
         // assignment or procedure call
         size_t at = i_;
@@ -1095,6 +1108,13 @@ private:
             if (f.Refs.size() == 1) return RefValue(f.Refs[0]);
             if (auto lit = LiteralValue(t_[static_cast<size_t>(f.First)])) return *lit;
         }
+        if (f.Last == f.First + 1 && f.Refs.empty() && t_[static_cast<size_t>(f.First)].Is("-") &&
+            t_[static_cast<size_t>(f.Last)].Kind == TokenKind::Number) {
+            if (auto lit = LiteralValue(t_[static_cast<size_t>(f.Last)])) {
+                if (IsIntegral(*lit)) return Variant(-lit->AsInt64());
+                return Variant(-lit->AsFloat());
+            }
+        }
         if (f.Refs.size() == 1 && f.Refs[0].First == f.First && f.Refs[0].Last == f.Last) return RefValue(f.Refs[0]);
         if (IsBooleanExpr(f)) return EvalCondition(f);
         std::vector<Bind> binds;
@@ -1143,6 +1163,21 @@ private:
             Variant v = RefValue(f.Refs[0]);
             if (v.IsNull()) return v;
             if (v.VarType() == varBoolean) return Variant(!v.AsBoolean());
+        }
+        // [NOT] <reference> IS [NOT] NULL
+        if (f.Refs.size() == 1) {
+            const Ref& r = f.Refs[0];
+            bool notBefore = r.First == f.First + 1 && t_[static_cast<size_t>(f.First)].Is("NOT");
+            int k = r.Last + 1;
+            if ((r.First == f.First || notBefore) && k <= f.Last && t_[static_cast<size_t>(k)].Is("IS")) {
+                bool notAfter = k + 1 <= f.Last && t_[static_cast<size_t>(k + 1)].Is("NOT");
+                int nullAt = k + (notAfter ? 2 : 1);
+                if (nullAt == f.Last && t_[static_cast<size_t>(nullAt)].Is("NULL")) {
+                    Variant v = RefValue(r);
+                    bool isNull = v.IsNull() || v.IsEmpty() || (v.IsString() && v.AsString().empty());
+                    return Variant((isNull != notBefore) != notAfter);
+                }
+            }
         }
         std::vector<Bind> binds;
         String cond = Render(f, binds, true);
@@ -1223,7 +1258,17 @@ private:
     void Assign(const Target& t, Variant v) {
         if (t.IsBind) {
             Bind& b = ClientBind(t.Name);
-            if (v.IsEmpty()) v = Null;
+            if (v.IsEmpty() || (v.IsString() && v.AsString().empty())) v = Null;
+            // a typed parameter of the client receives a value of its type
+            if (!v.IsNull() && v.VarType() != varBoolean) {
+                if ((b.Type == DataKind::Number && v.IsString()) || (b.Type == DataKind::Date && v.IsString())) {
+                    std::vector<Bind> c{Bind("V", v, BindDir::In, b.Type)};
+                    v = s_.Evaluate(":V", c);
+                } else if ((b.Type == DataKind::Text || b.Type == DataKind::Clob) && !v.IsString()) {
+                    std::vector<Bind> c{Bind("V", v, BindDir::In, KindOf(v))};
+                    v = s_.Evaluate("TO_CHAR(:V)", c);
+                }
+            }
             b.Value = std::move(v);
             return;
         }
@@ -1572,6 +1617,13 @@ ProgramCache& Cache() {
 }
 
 }  // namespace
+
+void CheckBlock(std::string_view block) {
+    Program p;
+    p.Text = String(block);
+    p.Tokens = Tokenize(p.Text);
+    Parser(p).ParseProgram();
+}
 
 Int64 RunBlock(Session& session, std::string_view block, std::span<Bind> binds) {
     std::shared_ptr<const Program> program = Cache().Get(block);

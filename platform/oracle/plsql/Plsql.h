@@ -17,4 +17,8 @@ namespace ora::plsql {
 // (SQL%ROWCOUNT), as the client sees for ExecSQL.
 Int64 RunBlock(Session& session, std::string_view block, std::span<Bind> binds);
 
+// Parses a block without running it: raises the EDatabaseError (ORA-06550 with line and column)
+// that running it would raise for its syntax.
+void CheckBlock(std::string_view block);
+
 }  // namespace ora::plsql

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "rtl/Clipbrd.h"
+#include "rtl/DateUtils.h"
+#include "rtl/MaskUtils.h"
+#include "rtl/Math.h"
+#include "rtl/StrUtils.h"
+#include "rtl/Windows.h"
+
+TEST(Math, RoundingHalvesToEven) {
+    struct Case {
+        Extended Value;
+        Int64 Expected;
+    };
+    const Case cases[] = {{2.5L, 2},   {3.5L, 4},   {-2.5L, -2}, {-3.5L, -4}, {2.4999L, 2},
+                          {2.5001L, 3}, {1234.5L, 1234}, {1235.5L, 1236}, {0.5L, 0}, {-0.5L, 0}};
+    for (const auto& c : cases) EXPECT_EQ(Round(c.Value), c.Expected) << static_cast<double>(c.Value);
+    EXPECT_EQ(Trunc(-2.7L), -2);
+    EXPECT_DOUBLE_EQ(static_cast<double>(Frac(-2.75L)), -0.75);
+    EXPECT_DOUBLE_EQ(static_cast<double>(Int(-2.75L)), -2);
+    EXPECT_EQ(Ceil(1.2L), 2);
+    EXPECT_EQ(Floor(-1.2L), -2);
+
+    EXPECT_DOUBLE_EQ(static_cast<double>(RoundTo(1234.5678L, -2)), 1234.57);
+    EXPECT_DOUBLE_EQ(static_cast<double>(RoundTo(1234.0L, 2)), 1200);
+    EXPECT_DOUBLE_EQ(static_cast<double>(RoundTo(0.125L, -2)), 0.12);  // exact half: to even
+    EXPECT_DOUBLE_EQ(static_cast<double>(RoundTo(0.375L, -2)), 0.38);
+    EXPECT_DOUBLE_EQ(static_cast<double>(SimpleRoundTo(0.125L)), 0.13);
+    EXPECT_DOUBLE_EQ(static_cast<double>(SimpleRoundTo(-0.125L)), -0.13);
+    EXPECT_DOUBLE_EQ(static_cast<double>(Power(2.0L, 10.0L)), 1024);
+    EXPECT_DOUBLE_EQ(static_cast<double>(Power(4.0L, 0.5L)), 2);
+    EXPECT_DOUBLE_EQ(static_cast<double>(IntPower(10.0L, -2)), 0.01);
+    EXPECT_EQ(Max(3, 7.5), 7.5);
+    EXPECT_EQ(Min(3, 7), 3);
+    EXPECT_TRUE(SameValue(0.1 + 0.2, 0.3));
+    EXPECT_EQ(CompareValue(1.0L, 2.0L), -1);
+}
+
+TEST(StrUtils, CharacterCountingHelpers) {
+    EXPECT_EQ(PosEx("ã", "São João", 3), 7);
+    EXPECT_EQ(PosEx("ã", "São João", 8), 0);
+    EXPECT_EQ(LeftStr("Açougue", 2), "Aç");
+    EXPECT_EQ(RightStr("Açougue", 3), "gue");
+    EXPECT_EQ(RightStr("ab", 5), "ab");
+    EXPECT_EQ(MidStr("Açougue", 2, 3), "çou");
+    EXPECT_EQ(DupeString("-é", 3), "-é-é-é");
+    EXPECT_EQ(ReverseString("ação"), "oãça");
+    EXPECT_EQ(StuffString("abcdef", 2, 3, "XY"), "aXYef");
+    EXPECT_TRUE(AnsiContainsText("Frigorífico São João", "SÃO"));
+    EXPECT_TRUE(AnsiStartsText("frig", "Frigorífico"));
+    EXPECT_TRUE(AnsiEndsText("FICO", "Frigorífico"));
+    EXPECT_EQ(AnsiIndexText("metodo_o", {"METODO_C", "METODO_O"}), 1);
+    EXPECT_EQ(IfThen(true, String("S"), String("N")), "S");
+}
+
+TEST(DateUtils, PartsAndSpans) {
+    TDateTime t = EncodeDateTime(2024, 2, 10, 13, 45, 30, 250);
+    EXPECT_EQ(YearOf(t), 2024);
+    EXPECT_EQ(MonthOf(t), 2);
+    EXPECT_EQ(DayOf(t), 10);
+    EXPECT_EQ(HourOf(t), 13);
+    EXPECT_EQ(MinuteOf(t), 45);
+    EXPECT_EQ(SecondOf(t), 30);
+    EXPECT_EQ(MilliSecondOf(t), 250);
+    EXPECT_EQ(DayOfTheWeek(t), 6);  // Saturday
+    EXPECT_EQ(DaysInMonth(t), 29);
+    EXPECT_DOUBLE_EQ(StartOfTheMonth(t), EncodeDate(2024, 2, 1));
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", EndOfTheMonth(t)), "29/02/2024 23:59:59.999");
+    EXPECT_DOUBLE_EQ(DateOf(t), EncodeDate(2024, 2, 10));
+    EXPECT_EQ(DaysBetween(EncodeDate(2024, 3, 1), EncodeDate(2024, 2, 1)), 29);
+    EXPECT_EQ(DaysBetween(EncodeDate(2024, 2, 1) + 0.5, EncodeDate(2024, 2, 2)), 0);
+    EXPECT_EQ(MinutesBetween(IncMinute(t, 90), t), 90);
+    EXPECT_DOUBLE_EQ(IncYear(EncodeDate(2024, 2, 29)), EncodeDate(2025, 2, 28));
+    EXPECT_DOUBLE_EQ(IncDay(EncodeDate(2024, 12, 31)), EncodeDate(2025, 1, 1));
+    EXPECT_FALSE(IsValidDate(2023, 2, 29));
+    EXPECT_TRUE(SameDate(t, EncodeDate(2024, 2, 10)));
+}
+
+TEST(MaskUtils, FormatMaskText) {
+    TScopedFormatSettings br;
+    struct Case {
+        const char* Mask;
+        const char* Value;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"99.999.999/9999-99;0;_", "12345678000199", "12.345.678/0001-99"},
+        {"99.999.999/9999-99;0;_", "123", "12.3  .   /    -  "},
+        {"999.999.999-99;0;_", "12345678901", "123.456.789-01"},
+        {"99999-999;0;_", "01310100", "01310-100"},
+        {"(99) 9999-9999;0;_", "1133334444", "(11) 3333-4444"},
+        {"!99/99/9999;1;_", "05/03/2024", "05/03/2024"},
+        {"99/99/9999;1;_", "05032024", "05/03/2024"},
+        {"\\C\\E\\P 99999;0;_", "12345", "CEP 12345"},
+        {"!999;0;_", "7", "  7"},
+        {">LL-9999;0;_", "ab1234", "ab-1234"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatMaskText(c.Mask, c.Value), c.Expected) << c.Mask;
+    EXPECT_FALSE(MaskGetMaskSave("99.999;0;_"));
+    EXPECT_TRUE(MaskGetMaskSave("99.999"));
+    EXPECT_EQ(MaskGetMaskBlank("99;0;*"), '*');
+    EXPECT_EQ(MaskStripLiterals("99.999.999/9999-99;0;_", "12.345.678/0001-99"), "12345678000199");
+}
+
+TEST(SysHelpers, FileNames) {
+    EXPECT_EQ(ExtractFilePath("/opt/host/torva.exe"), "/opt/host/");
+    EXPECT_EQ(ExtractFileDir("/opt/host/torva.exe"), "/opt/host");
+    EXPECT_EQ(ExtractFileName("/opt/host/torva.exe"), "torva.exe");
+    EXPECT_EQ(ExtractFileName("C:\\Host\\torva.exe"), "torva.exe");
+    EXPECT_EQ(ExtractFileExt("/a.b/c"), "");
+    EXPECT_EQ(ExtractFileExt("F_Pedido.INI"), ".INI");
+    EXPECT_EQ(ChangeFileExt("/tmp/F_Pedido", ".INI"), "/tmp/F_Pedido.INI");
+    EXPECT_EQ(ChangeFileExt("/tmp/a.txt", ".ini"), "/tmp/a.ini");
+    EXPECT_EQ(ChangeFileExt("/tmp.d/a", ".ini"), "/tmp.d/a.ini");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp"), "/tmp/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/tmp/"), "/tmp");
+    EXPECT_TRUE(IsSafeFileName("F_DigitacaoPedido.INI"));
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "a\nb"}) EXPECT_FALSE(IsSafeFileName(bad)) << bad;
+}
+
+TEST(SysHelpers, HostFolderAndPrivateTemp) {
+    EXPECT_FALSE(HostExeDir().empty());
+    EXPECT_EQ(HostExeDir().back(), '/');
+    SetHostExeName("/opt/host/bin/host.exe");
+    EXPECT_EQ(HostExeDir(), "/opt/host/bin/");
+    EXPECT_EQ(ParamStr(0), "/opt/host/bin/host.exe");
+    SetHostExeName("");
+    EXPECT_NE(HostExeDir(), "/opt/host/bin/");
+
+    // A private folder under a scratch TMPDIR: created owner-only, refused when others can enter.
+    char scratch[] = "/tmp/rtl_tmpdir_XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const char* saved = std::getenv("TMPDIR");
+    String savedValue = saved ? saved : "";
+    setenv("TMPDIR", scratch, 1);
+    String dir = PrivateTempDir();
+    EXPECT_EQ(dir, String(scratch) + "/torva-" + std::to_string(getuid()) + "/");
+    struct stat st {};
+    ASSERT_EQ(stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700U);
+    EXPECT_EQ(PrivateTempDir(), dir);  // the second call reuses it
+    chmod(dir.c_str(), 0755);
+    EXPECT_THROW(PrivateTempDir(), EInOutError);
+    rmdir(dir.c_str());
+    String link = ExcludeTrailingPathDelimiter(dir);
+    ASSERT_EQ(symlink("/tmp", link.c_str()), 0);  // a planted link is not our folder
+    EXPECT_THROW(PrivateTempDir(), EInOutError);
+    unlink(link.c_str());
+    rmdir(scratch);
+    if (saved)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+TEST(SysHelpers, BeepTicksAndClipboard) {
+    ResetBeepCount();
+    Cardinal lastType = 99;
+    SetBeepHook([&](Cardinal type) { lastType = type; });
+    Beep();
+    MessageBeep(MB_ICONEXCLAMATION);
+    EXPECT_EQ(BeepCount(), 2);
+    EXPECT_EQ(lastType, MB_ICONEXCLAMATION);
+    SetBeepHook(nullptr);
+
+    Cardinal t0 = GetTickCount();
+    Sleep(5);
+    EXPECT_GE(GetTickCount() - t0, 5U);
+
+    Clipboard()->SetAsText("12.345.678/0001-99");
+    EXPECT_TRUE(Clipboard()->HasText());
+    EXPECT_EQ(Clipboard()->AsText(), "12.345.678/0001-99");
+    Clipboard()->Clear();
+    EXPECT_FALSE(Clipboard()->HasText());
+}
+
+TEST(Exceptions, ReRaisingKeepsTheSameObject) {
+    const Exception* first = nullptr;
+    bool cleaned = false;
+    try {
+        try {
+            throw EDatabaseError("ORA-00001: unique constraint (TORVA.PK) violated", 1);
+        } catch (const Exception& e) {
+            first = &e;
+            cleaned = true;  // clean-up, then raise the same object again
+            throw;
+        }
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(&e, first);
+        EXPECT_EQ(e.ErrorCode, 1);
+        EXPECT_TRUE(e.InheritsFrom("Exception"));
+    }
+    EXPECT_TRUE(cleaned);
+}

@@ -15,10 +15,6 @@ std::vector<TComponent*>& PendingCreated() {
     static std::vector<TComponent*> list;
     return list;
 }
-int& Beeps() {
-    static int count = 0;
-    return count;
-}
 }  // namespace
 
 void AddUiObserver(TUiObserver* observer) {
@@ -72,13 +68,6 @@ void Changed(TComponent* c, std::string_view property) {
     ForEach([c, property](TUiObserver& o) { o.PropertyChanged(c, property); });
 }
 }  // namespace ui_detail
-
-void Beep() {
-    ++Beeps();
-    ui_detail::ForEach([](TUiObserver& o) { o.Beeped(); });
-}
-
-int BeepCount() { return Beeps(); }
 
 // ---- TControl -----------------------------------------------------------------------------------
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {

@@ -10,6 +10,7 @@
 
 #include "rtl/Component.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Windows.h"
 #include "ui/Graphics.h"
 
 class TWinControl;
@@ -132,7 +133,6 @@ public:
     virtual void FocusChanged(TCustomForm* form, TWinControl* control) {}
     virtual void MessageBoxShown(const TMessageBoxRecord& box) {}
     virtual void ExceptionHandled(const String& className, const String& message) {}
-    virtual void Beeped() {}
 };
 
 void AddUiObserver(TUiObserver* observer);
@@ -146,11 +146,6 @@ void Changed(TComponent* c, std::string_view property);
 void FlushCreated();
 void ForEach(const std::function<void(TUiObserver&)>& f);
 }  // namespace ui_detail
-
-// Sounds the bell: headless, it is counted and reported to the observers.
-void Beep();
-inline void MessageBeep(unsigned) { Beep(); }
-int BeepCount();
 
 // ---- TControl ---------------------------------------------------------------------------------
 class TControl : public TComponent {

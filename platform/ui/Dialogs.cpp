@@ -1,6 +1,5 @@
 #include "ui/Dialogs.h"
 
-#include "ui/Clipbrd.h"
 
 namespace {
 constexpr TModalResult kButtonResults[] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
@@ -22,11 +21,6 @@ bool HasButton(const TMessageBoxRecord& box, TModalResult r) {
     return false;
 }
 }  // namespace
-
-TClipboard* Clipboard() {
-    static TClipboard clipboard;
-    return &clipboard;
-}
 
 String ModalResultName(TModalResult r) {
     switch (r) {

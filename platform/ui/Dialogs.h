@@ -3,6 +3,7 @@
 // EInvalidOperation carrying its text instead of answering on its own.
 #pragma once
 
+#include "rtl/Windows.h"
 #include "ui/Forms.h"
 
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
@@ -40,20 +41,15 @@ void ShowMessage(const String& msg);
 bool InputQuery(const String& caption, const String& prompt, String& value);
 String InputBox(const String& caption, const String& prompt, const String& defaultValue);
 
-// MessageBox flags and results (Windows values).
-constexpr unsigned MB_OK = 0x00000000;
+// MessageBox flags and results (Windows values; MB_OK and the MB_ICON* base values are in rtl/Windows.h).
 constexpr unsigned MB_OKCANCEL = 0x00000001;
 constexpr unsigned MB_ABORTRETRYIGNORE = 0x00000002;
 constexpr unsigned MB_YESNOCANCEL = 0x00000003;
 constexpr unsigned MB_YESNO = 0x00000004;
 constexpr unsigned MB_RETRYCANCEL = 0x00000005;
-constexpr unsigned MB_ICONHAND = 0x00000010;
 constexpr unsigned MB_ICONERROR = 0x00000010;
 constexpr unsigned MB_ICONSTOP = 0x00000010;
-constexpr unsigned MB_ICONQUESTION = 0x00000020;
-constexpr unsigned MB_ICONEXCLAMATION = 0x00000030;
 constexpr unsigned MB_ICONWARNING = 0x00000030;
-constexpr unsigned MB_ICONASTERISK = 0x00000040;
 constexpr unsigned MB_ICONINFORMATION = 0x00000040;
 constexpr unsigned MB_DEFBUTTON1 = 0x00000000;
 constexpr unsigned MB_DEFBUTTON2 = 0x00000100;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/Clipbrd.h"
+#include "rtl/Clipbrd.h"
 #include "ui/Forms.h"
 
 // ---- text helpers -------------------------------------------------------------------------------

@@ -1,0 +1,25 @@
+// The commands of torva-host. Each returns the process exit code and writes its errors to err.
+#pragma once
+
+#include <iosfwd>
+#include <vector>
+
+#include "rtl/System.h"
+
+namespace torvahost {
+
+// torva-host init DB_FILE [--force] [--no-demo]
+int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err);
+// torva-host sql DB_FILE [--user NAME] [--company N] [--file FILE | --command SQL] (else SQL from stdin)
+int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, std::ostream& err);
+// torva-host run DB_FILE [--user NAME] [--lang 1|2|3] [--modal] [--script FILE] [--library PATH]
+int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err);
+// torva-host print DB_FILE LAYOUT --orders N[,M...] [--out FILE] [--escp FILE] [--library PATH]
+int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err);
+
+// Raised for bad command lines: the message is shown with the usage.
+struct UsageError {
+    String Message;
+};
+
+}  // namespace torvahost

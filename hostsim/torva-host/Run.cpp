@@ -1,0 +1,185 @@
+// torva-host run and print: load the library as the desktop host does (dlopen, exports resolved by
+// name, never linked), hand over the connection and call the entry points.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+
+#include "hostsim/HostSim.h"
+#include "hostsim/torva-host/CommandLine.h"
+#include "hostsim/torva-host/Commands.h"
+
+namespace fs = std::filesystem;
+
+namespace torvahost {
+
+namespace {
+
+// The library's exports as the host binds them.
+using DBSyncFn = void (*)(void* ignored1, void* handle, void* ignored3);
+using ExDigitacaoPedidoFn = void (*)(void* ignored, bool modal);
+using LibExitFn = void (*)();
+
+String DefaultLibrary() {
+    if (const char* env = std::getenv("TORVA_LIBRARY"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "libtorva_vendas.so";
+    return (exe.parent_path().parent_path() / "host" / "libtorva_vendas.so").string();
+}
+
+// A loaded library, closed when it goes out of scope.
+class Library {
+public:
+    explicit Library(const String& path) : path_(path) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) throw std::runtime_error("library not found: " + path);
+        handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) {
+            const char* why = ::dlerror();
+            throw std::runtime_error("cannot load library " + path + ": " + (why ? why : "unknown error"));
+        }
+    }
+    ~Library() {
+        if (handle_) ::dlclose(handle_);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    template <class Fn>
+    Fn Export(const char* name) const {
+        ::dlerror();
+        void* p = ::dlsym(handle_, name);
+        if (!p) throw std::runtime_error(String("export ") + name + " missing from " + path_);
+        return reinterpret_cast<Fn>(p);
+    }
+
+private:
+    String path_;
+    void* handle_ = nullptr;
+};
+
+Int64 UserId(ora::Session& admin, const String& user) {
+    std::vector<ora::Bind> b{{"USERNAME", user}};
+    ora::Result r = admin.Execute("SELECT ID_USUARIO FROM TORVA.USUARIO WHERE USERNAME = UPPER(:USERNAME) AND ATIVO = 1", b);
+    if (r.Rows.empty()) throw std::runtime_error("user " + user + " is not registered in TORVA.USUARIO");
+    return r.Rows[0][0].AsInt64();
+}
+
+// The host's connection for a user: through the login check when TORVA_PASSWORD is set, else as
+// the already-authenticated host session (no password is then handed over).
+std::unique_ptr<ora::Session> HostSession(ora::Database& db, const String& user, bool& withPassword) {
+    const char* password = std::getenv("TORVA_PASSWORD");
+    withPassword = password != nullptr;
+    if (withPassword) return db.Connect(user, password);
+    auto admin = db.ConnectAs("TORVA");
+    const Int64 id = UserId(*admin, user);
+    admin.reset();
+    return db.ConnectAs(user, id);
+}
+
+// The host's session state before it opens a screen: the user's company and the screen's rights.
+void PrepareScreen(ora::Session& s, const String& programa) {
+    std::vector<ora::Bind> b{{"USERNAME", s.UserName()}};
+    ora::Result r = s.Execute("SELECT NVL(EMPRESA_PADRAO, 1) FROM TORVA.USUARIO WHERE USERNAME = :USERNAME", b);
+    std::vector<ora::Bind> e{{"EMPRESA", r.Rows.empty() ? Variant(Int64{1}) : r.Rows[0][0]}};
+    s.Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:EMPRESA); END;", e);
+    std::vector<ora::Bind> p{{"PROGRAMA", programa}};
+    s.Execute("BEGIN TORVA.PKG_TORVA.SET_PROGRAMA(:PROGRAMA); END;", p);
+}
+
+// Writes the hand-over rows, calls DBSync and ends the transaction: the rows (with the password)
+// exist only inside it and are gone whether DBSync succeeds or fails.
+void HandOver(ora::Session& s, const String& dbPath, const String& password, bool withPassword, int language,
+              DBSyncFn dbSync) {
+    std::vector<std::pair<String, String>> rows{{"SERVER NAME", dbPath}, {"USER NAME", s.UserName()}};
+    if (withPassword) rows.emplace_back("PASSWORD", password);
+    rows.emplace_back("LANGUAGE", std::to_string(language));
+    s.StartTransaction();
+    try {
+        Int64 order = 0;
+        for (const auto& [name, value] : rows) {
+            std::vector<ora::Bind> b{{"NAME", "*BDE*" + name}, {"C_VALUE", value}, {"N_VALUE", ++order}};
+            s.Execute("INSERT INTO TORVA.TORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)", b);
+        }
+        dbSync(nullptr, &s, nullptr);
+        s.Execute("DELETE FROM TORVA.TORVA_SESSION WHERE NAME LIKE '*BDE*%'");
+        s.Commit();
+    } catch (...) {
+        if (s.InTransaction()) s.Rollback();
+        throw;
+    }
+}
+
+}  // namespace
+
+int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
+    CommandLine cl(args, {"--modal"}, {"--user", "--lang", "--script", "--library"});
+    cl.ExpectPositional(1, "one database file: torva-host run DB_FILE");
+    const String path = cl.Positional()[0];
+    const String lang = cl.Option("--lang", "1");
+    if (lang != "1" && lang != "2" && lang != "3") throw UsageError{"--lang must be 1, 2 or 3"};
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
+        return 1;
+    }
+    if (cl.Has("--script") && !fs::is_regular_file(cl.Option("--script"), ec)) {
+        err << "torva-host: script " << cl.Option("--script") << " not found\n";
+        return 1;
+    }
+    try {
+        Library lib(cl.Option("--library", DefaultLibrary()));
+        auto dbSync = lib.Export<DBSyncFn>("DBSync");
+        auto exDigitacao = lib.Export<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
+        auto libExit = lib.Export<LibExitFn>("LibExit");
+
+        auto db = ora::Database::Open(path);
+        hostsim::RegisterPackages(*db);
+        bool withPassword = false;
+        auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
+        PrepareScreen(*session, "DIGITACAO_PEDIDO");
+        out << "host: user " << session->UserName() << " connected to " << path << "\n";
+
+        const char* password = std::getenv("TORVA_PASSWORD");
+        HandOver(*session, path, password ? password : "", withPassword, std::stoi(lang), dbSync);
+        out << "host: DBSync\n";
+        try {
+            if (cl.Has("--script")) {
+                err << "torva-host: playing scripts needs the library's interaction driver, which is not available yet\n";
+                libExit();
+                return 1;
+            }
+            out << "host: Ex_F_DigitacaoPedido(modal=" << (cl.Flag("--modal") ? "true" : "false") << ")\n";
+            exDigitacao(nullptr, cl.Flag("--modal"));
+        } catch (...) {
+            libExit();
+            throw;
+        }
+        libExit();
+        out << "host: LibExit\n";
+    } catch (const std::exception& e) {
+        err << "torva-host: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
+    CommandLine cl(args, {}, {"--orders", "--out", "--escp", "--library"});
+    cl.ExpectPositional(2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...]");
+    if (!cl.Has("--orders")) throw UsageError{"--orders N[,M...] is required"};
+    const String layout = cl.Positional()[1];
+    for (char c : layout)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) throw UsageError{"invalid layout name " + layout};
+    err << "torva-host: printing layout " << layout << " is not available yet (the certificate form is not built)\n";
+    return 1;
+}
+
+}  // namespace torvahost

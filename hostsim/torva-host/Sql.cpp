@@ -1,0 +1,76 @@
+// torva-host sql: runs SQL statements and anonymous blocks on a database with the host's packages
+// registered, printing each result.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+#include "hostsim/HostSim.h"
+#include "hostsim/SqlScript.h"
+#include "hostsim/torva-host/CommandLine.h"
+#include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Output.h"
+
+namespace fs = std::filesystem;
+
+namespace torvahost {
+
+int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    CommandLine cl(args, {}, {"--user", "--company", "--file", "--command"});
+    cl.ExpectPositional(1, "one database file: torva-host sql DB_FILE");
+    if (cl.Has("--file") && cl.Has("--command")) throw UsageError{"give either --file or --command"};
+    const String path = cl.Positional()[0];
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
+        return 1;
+    }
+    String text;
+    if (cl.Has("--command")) {
+        text = cl.Option("--command");
+    } else if (cl.Has("--file")) {
+        std::ifstream f(cl.Option("--file"), std::ios::binary);
+        if (!f) {
+            err << "torva-host: cannot read " << cl.Option("--file") << "\n";
+            return 1;
+        }
+        text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    } else {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    auto db = ora::Database::Open(path);
+    hostsim::RegisterPackages(*db);
+    std::unique_ptr<ora::Session> session;
+    if (cl.Has("--user")) {
+        const char* password = std::getenv("TORVA_PASSWORD");
+        if (!password) {
+            err << "torva-host: --user needs the password in the environment variable TORVA_PASSWORD\n";
+            return 1;
+        }
+        session = db->Connect(cl.Option("--user"), password);
+    } else {
+        session = db->ConnectAs("TORVA");
+    }
+    if (cl.Has("--company")) {
+        std::vector<ora::Bind> b{{"EMPRESA", cl.Option("--company")}};
+        session->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:EMPRESA); END;", b);
+    }
+
+    int failures = 0;
+    for (const hostsim::ScriptStatement& st : hostsim::SplitScript(text)) {
+        try {
+            ora::Result r = session->Execute(st.Text);
+            PrintResult(out, r);
+        } catch (const EDatabaseError& e) {
+            ++failures;
+            err << "line " << st.Line << ": " << e.Message << "\n";
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace torvahost

@@ -1,0 +1,46 @@
+// torva-host: the stand-in for the desktop host. It creates the host's database, runs SQL on it
+// and loads the library (dlopen, never linked) exactly as the host does.
+#include <exception>
+#include <iostream>
+
+#include "hostsim/torva-host/Commands.h"
+#include "rtl/SysUtils.h"
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  torva-host init DB_FILE [--force] [--no-demo]\n"
+    "      creates a database with the host schema, its packages and the demo data\n"
+    "  torva-host sql DB_FILE [--user NAME] [--company N] [--file FILE | --command SQL]\n"
+    "      runs SQL (from FILE, SQL or standard input; statements end with ';', blocks with '/')\n"
+    "      --user connects through the login check with the password in TORVA_PASSWORD\n"
+    "  torva-host run DB_FILE [--user NAME] [--lang 1|2|3] [--modal] [--script FILE] [--library PATH]\n"
+    "      loads the library and opens the order list as the host does\n"
+    "  torva-host print DB_FILE LAYOUT --orders N[,M...] [--out FILE] [--escp FILE] [--library PATH]\n"
+    "      fills the certificate form and calls the layout's print entry\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<String> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        (args.empty() ? std::cerr : std::cout) << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const String command = args[0];
+    args.erase(args.begin());
+    try {
+        if (command == "init") return torvahost::Init(args, std::cout, std::cerr);
+        if (command == "sql") return torvahost::Sql(args, std::cin, std::cout, std::cerr);
+        if (command == "run") return torvahost::Run(args, std::cout, std::cerr);
+        if (command == "print") return torvahost::Print(args, std::cout, std::cerr);
+        throw torvahost::UsageError{"unknown command '" + command + "'"};
+    } catch (const torvahost::UsageError& e) {
+        std::cerr << "torva-host: " << e.Message << "\n" << kUsage;
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "torva-host: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -411,6 +411,7 @@ String FormatFloat(const String& format, Extended value) {
         precision = m.Scientific ? (m.IntPlaces + m.DecPlaces > 0 ? m.IntPlaces + m.DecPlaces : 1) : 18;
         r = ToDecimal(value, precision, decimalsOf(m));
     }
+    if (!m.Scientific && r.Exponent > 18) return FloatToStrF(value, ffGeneral, 15, 0);  // beyond the digits a mask can show
     if (r.Digits.empty()) {  // zero after rounding
         if (sections.size() >= 3 && !sections[2].empty()) {
             sec = sections[2];

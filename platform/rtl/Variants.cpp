@@ -251,3 +251,103 @@ bool operator==(const Variant& a, const Variant& b) {
     if (ia == aNull || ib == aNull) return ia == ib;
     return (a <=> b) == std::partial_ordering::equivalent;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Arithmetic.
+namespace {
+
+enum class Op { Add, Sub, Mul };
+
+Variant IntegerResult(Int64 v) {
+    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+        return Variant(static_cast<std::int32_t>(v));
+    return Variant(static_cast<long long>(v));
+}
+
+// Text in arithmetic becomes a number: an integer when it reads as one, else a double.
+Variant NumberFromText(const String& s) {
+    Int64 i = 0;
+    if (TryStrToInt64(s, i)) return IntegerResult(i);
+    double d = 0;
+    if (TryStrToFloat(s, d)) return Variant(d);
+    throw EConvertError("Could not convert variant of type (String) into type (Double)");
+}
+
+Variant Arith(const Variant& x, const Variant& y, Op op) {
+    if (x.IsNull() || y.IsNull()) return Null;
+    Variant a = x.IsEmpty() ? Variant(0) : x;
+    Variant b = y.IsEmpty() ? Variant(0) : y;
+    if (op == Op::Add && (x.IsString() || x.IsEmpty()) && (y.IsString() || y.IsEmpty()) && !(x.IsEmpty() && y.IsEmpty()))
+        return Variant(x.AsString() + y.AsString());
+    if (a.IsString()) a = NumberFromText(a.AsString());
+    if (b.IsString()) b = NumberFromText(b.AsString());
+    TVarType ta = a.VarType(), tb = b.VarType();
+    auto integral = [](TVarType t) {
+        return t == varSmallint || t == varInteger || t == varInt64 || t == varBoolean;
+    };
+    if (ta == varDate || tb == varDate) {
+        double r = op == Op::Add ? a.AsFloat() + b.AsFloat() : op == Op::Sub ? a.AsFloat() - b.AsFloat() : a.AsFloat() * b.AsFloat();
+        if (op == Op::Sub && ta == varDate && tb == varDate) return Variant(r);
+        if (op == Op::Mul) return Variant(r);
+        return Variant(TDateTime(r));
+    }
+    if (integral(ta) && integral(tb)) {
+        Int64 p = a.AsInt64(), q = b.AsInt64(), r = 0;
+        bool overflow = op == Op::Add ? __builtin_add_overflow(p, q, &r)
+                      : op == Op::Sub ? __builtin_sub_overflow(p, q, &r)
+                                      : __builtin_mul_overflow(p, q, &r);
+        if (!overflow) return IntegerResult(r);
+        double d = op == Op::Add ? double(p) + double(q) : op == Op::Sub ? double(p) - double(q) : double(p) * double(q);
+        return Variant(d);
+    }
+    if ((ta == varCurrency || integral(ta)) && (tb == varCurrency || integral(tb))) {
+        Int64 p = a.AsCurrency().Raw, q = b.AsCurrency().Raw;
+        if (op == Op::Add) return Variant(Currency::FromRaw(p + q));
+        if (op == Op::Sub) return Variant(Currency::FromRaw(p - q));
+        long double prod = static_cast<long double>(p) * static_cast<long double>(q) / 10000.0L;
+        return Variant(Currency::FromRaw(static_cast<Int64>(std::llroundl(prod))));
+    }
+    double p = a.AsFloat(), q = b.AsFloat();
+    return Variant(op == Op::Add ? p + q : op == Op::Sub ? p - q : p * q);
+}
+
+}  // namespace
+
+Variant operator+(const Variant& a, const Variant& b) { return Arith(a, b, Op::Add); }
+Variant operator-(const Variant& a, const Variant& b) { return Arith(a, b, Op::Sub); }
+Variant operator*(const Variant& a, const Variant& b) { return Arith(a, b, Op::Mul); }
+
+Variant operator/(const Variant& a, const Variant& b) {
+    if (a.IsNull() || b.IsNull()) return Null;
+    double q = b.AsFloat();
+    if (q == 0.0) throw EZeroDivide("Floating point division by zero");
+    return Variant(a.AsFloat() / q);
+}
+
+Variant operator-(const Variant& a) { return Arith(Variant(0), a, Op::Sub); }
+
+String VarToStrDef(const Variant& v, const String& def) { return v.IsNull() || v.IsEmpty() ? def : v.AsString(); }
+
+TDateTime VarToDateTime(const Variant& v) { return v.AsDateTime(); }
+
+Variant VarAsType(const Variant& v, TVarType type) {
+    if (type == varString) return Variant(v.AsString());
+    if (v.IsNull() && type != varEmpty) return Null;
+    switch (type) {
+        case varEmpty: return Variant();
+        case varNull: return Null;
+        case varSmallint: {
+            Integer i = v.AsInteger();
+            if (i < -32768 || i > 32767) throw EVariantTypeCastError("Could not convert variant into type (Smallint): value out of range");
+            return Variant(static_cast<std::int16_t>(i));
+        }
+        case varInteger: return Variant(v.AsInteger());
+        case varInt64: return Variant(static_cast<long long>(v.AsInt64()));
+        case varSingle: return Variant(static_cast<float>(v.AsFloat()));
+        case varDouble: return Variant(v.AsFloat());
+        case varCurrency: return Variant(v.AsCurrency());
+        case varDate: return Variant(v.AsDateTime());
+        case varBoolean: return Variant(v.AsBoolean());
+        default: throw EVariantTypeCastError("Invalid variant type");
+    }
+}

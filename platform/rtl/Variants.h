@@ -71,10 +71,25 @@ public:
     bool AsBoolean() const;
 
     // Equality and ordering as the original's variant comparison: number against text compares as
-    // numbers when the text is numeric ("5860" = 5860); Null = Null is true, Null against anything
-    // else is false; Empty equals Empty, "" and 0.
+    // numbers when the text is numeric ("5860" = 5860), and as text otherwise (never raises);
+    // Null = Null is true, Null against anything else is false, and Null orders below everything;
+    // Empty equals Empty, "" and 0. Booleans count as -1 (True) and 0, as in the original.
     friend bool operator==(const Variant& a, const Variant& b);
     friend std::partial_ordering operator<=>(const Variant& a, const Variant& b);
+
+    // Arithmetic as the original's variants: Null with anything gives Null; Empty counts as 0 (as
+    // "" for text + text, which concatenates); text with a number converts the text to a number
+    // (EConvertError when it is not one); integers stay integers (widened to 64 bits when the
+    // result needs it), a double or single makes a double, Currency stays Currency against
+    // integers; a date plus or minus a number is a date, a date minus a date a number of days;
+    // '/' always gives a double and raises EZeroDivide on division by zero.
+    friend Variant operator+(const Variant& a, const Variant& b);
+    friend Variant operator-(const Variant& a, const Variant& b);
+    friend Variant operator*(const Variant& a, const Variant& b);
+    friend Variant operator/(const Variant& a, const Variant& b);
+    friend Variant operator-(const Variant& a);
+    Variant& operator+=(const Variant& b) { return *this = *this + b; }
+    Variant& operator-=(const Variant& b) { return *this = *this - b; }
 
 private:
     using Storage = std::variant<std::monostate, VariantNull, bool, std::int16_t, std::int32_t, Int64, float,
@@ -89,4 +104,12 @@ inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
 inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
 inline TVarType VarType(const Variant& v) { return v.VarType(); }
 String VarToStr(const Variant& v);  // Null and Empty give ""
+String VarToStrDef(const Variant& v, const String& def);  // def for Null and Empty
+TDateTime VarToDateTime(const Variant& v);
+inline bool VarIsStr(const Variant& v) { return v.IsString(); }
+inline bool VarIsNumeric(const Variant& v) { return v.IsNumeric(); }
+// True for Null and Empty, the original's VarIsClear/VarIsEmpty-or-Null test.
+inline bool VarIsNullOrEmpty(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+// The value converted to another type with the rules above (Null stays Null, except to text).
+Variant VarAsType(const Variant& v, TVarType type);
 inline Variant VarFromDateTime(TDateTime d) { return Variant(d); }

@@ -58,6 +58,7 @@ TEST(FormatFloat, MasksUnderBrazilianSettings) {
         {"0.00E+00", 12345.678, "1,23E+04"},
         {"0.0E-0", 0.000123, "1,2E-4"},
         {"", 1234.5, "1234,5"},
+        {",0.00", 1e20, "1E20"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.Mask, c.Value), c.Expected) << c.Mask << " " << c.Value;
 }

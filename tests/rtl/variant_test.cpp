@@ -120,6 +120,46 @@ TEST(Variant, Comparisons) {
     EXPECT_TRUE(Variant(EncodeDate(2024, 3, 5)) < Variant(EncodeDate(2024, 3, 6)));
 }
 
+TEST(Variant, Arithmetic) {
+    TScopedFormatSettings br;
+    struct Case {
+        Variant Result;
+        TVarType Type;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {Variant(2) + Variant(3), varInteger, "5"},
+        {Variant(2147483647) + Variant(1), varInt64, "2147483648"},
+        {Variant(2) + Variant(0.5), varDouble, "2,5"},
+        {Variant("10") + Variant(5), varInteger, "15"},
+        {Variant("1,5") * Variant(2), varDouble, "3"},
+        {Variant("ab") + Variant("cd"), varString, "abcd"},
+        {Variant("ab") + Unassigned, varString, "ab"},
+        {Unassigned + Variant(4), varInteger, "4"},
+        {Null + Variant(4), varNull, ""},
+        {Variant("x") - Null, varNull, ""},
+        {Variant(Currency(1.5)) * Variant(3), varCurrency, "4,5"},
+        {Variant(EncodeDate(2024, 3, 5)) + Variant(1), varDate, "06/03/2024"},
+        {Variant(EncodeDate(2024, 3, 5)) - Variant(EncodeDate(2024, 3, 1)), varDouble, "4"},
+        {Variant(7) / Variant(2), varDouble, "3,5"},
+        {-Variant(3), varInteger, "-3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.Result.VarType(), c.Type) << c.Text;
+        EXPECT_EQ(c.Result.AsString(), c.Text);
+    }
+    EXPECT_THROW(Variant("abc") + Variant(1), EConvertError);
+    EXPECT_THROW(Variant(1) / Variant(0), EZeroDivide);
+    Variant total = 0;
+    for (int i = 1; i <= 4; ++i) total += i;
+    EXPECT_EQ(total.AsInteger(), 10);
+
+    EXPECT_EQ(VarAsType(Variant("42"), varInteger).VarType(), varInteger);
+    EXPECT_EQ(VarAsType(Variant(3.5), varString).AsString(), "3,5");
+    EXPECT_TRUE(VarIsNull(VarAsType(Null, varInteger)));
+    EXPECT_EQ(VarToStrDef(Null, "-"), "-");
+}
+
 TEST(Variant, NumericCopiesDoNotAllocate) {
     Variant values[] = {Variant(1), Variant(2.5), Variant(Currency(3.0)), Variant(EncodeDate(2024, 1, 1)),
                         Variant(true), Null};

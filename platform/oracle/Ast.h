@@ -1,0 +1,201 @@
+// Syntax tree of the Oracle SQL statements the engine understands, and the parser that builds it.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "oracle/Tokenizer.h"
+
+namespace ora::ast {
+
+struct Select;
+struct Expr;
+using ExprP = std::unique_ptr<Expr>;
+
+enum class EK {
+    Number,    // Text: the literal
+    String,    // Text: the value ('' already stands for NULL at translation)
+    Null,
+    Bind,      // Text: name
+    Name,      // Names: identifier chain (a, a.b, a.b.c); Outer: followed by (+)
+    Star,      // Names: qualifier chain (empty for a bare *)
+    Unary,     // Text: "-", "+", "NOT", "PRIOR"; Args[0]
+    Binary,    // Text: operator ("OR", "AND", "=", "<>", "<", ">", "<=", ">=", "+", "-", "*", "/", "||")
+    Call,      // Names: function name chain; Args; Distinct; StarArg (COUNT(*)); Over
+    Case,      // Args: [operand?] handled by CaseOperand; Whens; Else
+    In,        // Args[0] lhs (or a List), Args[1..] the list, or Sub; Negated
+    Between,   // Args[0..2]; Negated
+    Like,      // Args[0] value, Args[1] pattern, Args[2] escape (optional); Negated
+    IsNull,    // Args[0]; Negated for IS NOT NULL
+    Exists,    // Sub; Negated
+    Subquery,  // Sub: a scalar subquery
+    List,      // Args: (a, b, c) row value
+    DateLit,   // Text: DATE 'yyyy-mm-dd' value
+};
+
+struct OrderItem {
+    ExprP E;
+    bool Desc = false;
+    int Nulls = 0;  // 0: default, 1: NULLS FIRST, 2: NULLS LAST
+};
+
+struct WindowSpec {
+    std::vector<ExprP> Partition;
+    std::vector<OrderItem> Order;
+    String Frame;  // ROWS/RANGE clause passed through as written (upper case tokens)
+};
+
+struct Expr {
+    EK Kind = EK::Null;
+    int Pos = 0;  // span in the statement text (for error positions and column names)
+    int End = 0;
+    String Text;
+    std::vector<String> Names;
+    std::vector<bool> Quoted;
+    bool Outer = false;
+    bool Negated = false;
+    bool Distinct = false;
+    bool StarArg = false;
+    bool HasParens = false;
+    std::vector<ExprP> Args;
+    std::unique_ptr<Select> Sub;
+    std::unique_ptr<WindowSpec> Over;
+    ExprP CaseOperand;
+    std::vector<std::pair<ExprP, ExprP>> Whens;
+    ExprP Else;
+    // WITHIN GROUP (ORDER BY ...) of LISTAGG
+    std::vector<OrderItem> WithinGroup;
+};
+
+struct SelectItem {
+    ExprP E;
+    String Alias;
+    bool AliasQuoted = false;
+    int Pos = 0, End = 0;
+};
+
+struct TableRef {
+    enum Kind { Table, Subquery, Function } K = Table;
+    std::vector<String> Name;  // [schema,] table
+    std::vector<bool> NameQuoted;
+    std::unique_ptr<Select> Sub;
+    ExprP Func;  // TABLE(fn(args)): the call
+    String Alias;
+    String Join;  // "" for a comma, else "INNER", "LEFT", "RIGHT", "FULL", "CROSS"
+    ExprP On;
+    std::vector<String> Using;
+    int Pos = 0;
+};
+
+struct Select {
+    std::vector<std::pair<String, std::unique_ptr<Select>>> With;
+    bool Distinct = false;
+    std::vector<SelectItem> Items;
+    std::vector<TableRef> From;
+    ExprP Where;
+    std::vector<ExprP> GroupBy;
+    ExprP Having;
+    ExprP StartWith, ConnectBy;
+    std::vector<OrderItem> OrderBy;  // of the whole compound, on its first member
+    String SetOp;                    // operator joining Next: "UNION ALL", "UNION", "MINUS", "INTERSECT"
+    std::unique_ptr<Select> Next;
+    bool ForUpdate = false;
+    int Pos = 0;
+};
+
+struct Insert {
+    std::vector<String> Table;
+    String Alias;
+    std::vector<String> Columns;
+    std::vector<ExprP> Values;
+    std::unique_ptr<Select> Query;
+};
+
+struct SetItem {
+    std::vector<String> Columns;  // one, or several with a row subquery
+    ExprP Value;
+};
+
+struct Update {
+    std::vector<String> Table;
+    String Alias;
+    std::vector<SetItem> Sets;
+    ExprP Where;
+};
+
+struct Delete {
+    std::vector<String> Table;
+    String Alias;
+    ExprP Where;
+};
+
+// MERGE INTO t USING src ON (cond) WHEN MATCHED THEN UPDATE SET ... WHEN NOT MATCHED THEN INSERT ...
+struct Merge {
+    std::vector<String> Table;
+    String Alias;
+    TableRef Source;
+    ExprP On;
+    std::vector<SetItem> Sets;
+    ExprP UpdateWhere;
+    std::vector<String> InsertColumns;
+    std::vector<ExprP> InsertValues;
+    ExprP InsertWhere;
+};
+
+// Parser over a token list. Raises EDatabaseError ORA-009xx with the position on syntax errors.
+class Parser {
+public:
+    Parser(std::string_view sql, std::vector<Token> tokens);
+
+    std::unique_ptr<Select> ParseQuery();  // a whole SELECT statement (WITH, compound, ORDER BY)
+    Insert ParseInsert();                  // after INSERT
+    Update ParseUpdate();                  // after UPDATE
+    Delete ParseDelete();                  // after DELETE
+    Merge ParseMerge();                    // after MERGE
+    ExprP ParseExpr();
+
+    // token cursor, also used by the DDL compiler
+    const Token& Peek(int ahead = 0) const;
+    const Token& Next();
+    bool Accept(std::string_view upper);
+    void Expect(std::string_view upper);
+    bool AtEnd() const;  // End token, or a final ";"
+    void ExpectEnd();
+    String Identifier(bool* quoted = nullptr);  // an identifier or quoted identifier
+    std::vector<String> QualifiedName(std::vector<bool>* quoted = nullptr);
+    [[noreturn]] void Error(int code, const String& text, int pos) const;
+    [[noreturn]] void Unexpected() const;
+    size_t Index() const { return i_; }
+    void Seek(size_t i) { i_ = i; }
+    std::string_view Sql() const { return sql_; }
+
+private:
+    std::unique_ptr<Select> ParseCompound();
+    std::unique_ptr<Select> ParseSimpleSelect();
+    void ParseFrom(Select& s);
+    TableRef ParseTableRef();
+    std::vector<OrderItem> ParseOrderBy();
+    ExprP ParseOr();
+    ExprP ParseAnd();
+    ExprP ParseNot();
+    ExprP ParseComparison();
+    ExprP ParseAdditive();
+    ExprP ParseMultiplicative();
+    ExprP ParseUnary();
+    ExprP ParsePrimary();
+    ExprP ParseCase(int pos);
+    std::unique_ptr<WindowSpec> ParseOver();
+    std::vector<SetItem> ParseSets();
+    bool IsQueryStart() const;
+    String OptionalAlias(bool forTable, bool* quoted);
+    ExprP Make(EK k, int pos);
+    void Finish(Expr& e) const;
+
+    std::string_view sql_;
+    std::vector<Token> t_;
+    size_t i_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace ora::ast

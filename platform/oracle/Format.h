@@ -1,0 +1,62 @@
+// Oracle's conversions between numbers, dates and text: date arithmetic on TDateTime day numbers,
+// the TO_CHAR / TO_DATE / TO_NUMBER format models, and number rounding on decimal digits.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "rtl/System.h"
+
+namespace ora {
+
+struct Nls {
+    char Decimal = ',';
+    char Group = '.';
+    String Currency = "R$";
+    String DateFormat = "DD/MM/YYYY";
+};
+
+struct DateParts {
+    int Year = 1899, Month = 12, Day = 30, Hour = 0, Minute = 0, Second = 0;
+};
+
+double EncodeDate(int y, int m, int d);  // day number (TDateTime) of a civil date
+DateParts DecodeDate(double dt);         // to the second (rounded)
+double EncodeParts(const DateParts& p);
+int DaysInMonth(int y, int m);
+int DayOfWeek(double dt);  // 1 = Sunday .. 7 = Saturday
+
+// TO_CHAR of a date with an Oracle format model (DD, MM, YYYY, YY, RR, HH24, HH, MI, SS, MON,
+// MONTH, DY, DAY, D, Q, WW, IW, J, AM/PM, FM and quoted/punctuation literals).
+String FormatDate(double dt, std::string_view fmt);
+// TO_DATE: raises EDatabaseError ORA-01830, ORA-01858, ORA-01843, ORA-01847, ORA-01861 ...
+double ParseDate(std::string_view text, std::string_view fmt);
+// Text bound or compared against a DATE: "dd/mm/yyyy", "dd-mm-yyyy", "yyyy-mm-dd", optionally
+// followed by "hh:mi" or "hh:mi:ss". Raises like ParseDate.
+double ParseDateLoose(std::string_view text);
+
+// Oracle's text of a number (TO_CHAR without a model, implicit conversion): integers without a
+// decimal point, no trailing zeros, ".5" for 0.5, the NLS decimal character.
+String NumberText(double v, char decimal);
+String IntegerText(Int64 v);
+// TO_CHAR of a number with a format model (9 0 G D , . L S MI FM $ EEEE).
+String FormatNumber(double v, std::string_view fmt, const Nls& nls);
+// Text to number as Oracle converts implicitly; nullopt when the text is not a number.
+std::optional<double> ParseNumber(std::string_view text, const Nls& nls);
+// TO_NUMBER with a format model.
+std::optional<double> ParseNumberFormat(std::string_view text, std::string_view fmt, const Nls& nls);
+
+// Rounding on decimal digits (as NUMBER does, not on the binary fraction).
+double RoundDecimal(double v, int places);
+double TruncDecimal(double v, int places);
+// Cleans a double of binary noise (0.1 + 0.2 -> 0.3) by rounding to 15 significant digits.
+double CleanDouble(double v);
+
+// Date truncation/rounding by a format ('DD', 'MM', 'YYYY', 'HH24', 'MI', 'D', 'IW', 'Q').
+double TruncDate(double dt, std::string_view fmt);
+double RoundDate(double dt, std::string_view fmt);
+double AddMonths(double dt, int months);
+double LastDay(double dt);
+double MonthsBetween(double a, double b);
+
+}  // namespace ora

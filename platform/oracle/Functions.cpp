@@ -1,0 +1,1059 @@
+// Oracle's functions and conversions as SQLite user functions ("ora_*"), registered on every
+// connection with the session as user data, and the virtual tables behind TABLE(fn(...)).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "oracle/Internal.h"
+
+namespace ora {
+
+namespace {
+
+Session::Impl* S(sqlite3_context* c) { return static_cast<Session::Impl*>(sqlite3_user_data(c)); }
+
+using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+template <Fn F>
+void Guard(sqlite3_context* c, int n, sqlite3_value** v) {
+    try {
+        F(c, n, v);
+    } catch (...) {
+        S(c)->pending = std::current_exception();
+        sqlite3_result_error(c, "ORA", -1);
+    }
+}
+
+bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+void ResultNumber(sqlite3_context* c, double d) {
+    if (std::isnan(d) || std::isinf(d)) RaiseOra(1426, "numeric overflow");
+    if (d == std::floor(d) && std::fabs(d) < 9.0e18)
+        sqlite3_result_int64(c, static_cast<Int64>(d));
+    else
+        sqlite3_result_double(c, CleanDouble(d));
+}
+
+void ResultText(sqlite3_context* c, const String& s) {
+    if (s.empty())
+        sqlite3_result_null(c);
+    else
+        sqlite3_result_text(c, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+String RawText(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    int n = sqlite3_value_bytes(v);
+    return t ? String(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : String();
+}
+
+// Text of a value as Oracle converts it: numbers with the NLS decimal character.
+String Text(sqlite3_context* c, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return IntegerText(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return NumberText(sqlite3_value_double(v), S(c)->nls.Decimal);
+    case SQLITE_NULL: return String();
+    default: return RawText(v);
+    }
+}
+
+// A number as Oracle converts it; raises ORA-01722 for text that is not one.
+double Num(sqlite3_context* c, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: {
+        auto r = ParseNumber(RawText(v), S(c)->nls);
+        if (!r) RaiseOra(1722, "invalid number");
+        return *r;
+    }
+    }
+}
+
+int IntArg(sqlite3_context* c, sqlite3_value* v) {
+    double d = Num(c, v);
+    if (d > 2e9) return 2000000000;
+    if (d < -2e9) return -2000000000;
+    return static_cast<int>(std::trunc(d));
+}
+
+double DateArg(sqlite3_context* c, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: return ParseDateLoose(RawText(v));
+    }
+}
+
+// UTF-8 helpers: offsets of characters
+std::vector<size_t> CharStarts(const String& s) {
+    std::vector<size_t> r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) r.push_back(i);
+    return r;
+}
+
+size_t CharCount(const String& s) {
+    size_t n = 0;
+    for (unsigned char ch : s)
+        if ((ch & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Case mapping of the Latin letters, accented ones included.
+String MapCase(const String& s, bool upper) {
+    String r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (upper && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+            if (!upper && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+            r += static_cast<char>(c);
+            continue;
+        }
+        if ((c == 0xC3 || c == 0xC4 || c == 0xC5) && i + 1 < s.size()) {
+            unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            unsigned m = cp;
+            if (cp >= 0xC0 && cp <= 0xFE && cp != 0xD7 && cp != 0xF7 && cp != 0xDF) {
+                bool isUpper = cp < 0xE0;
+                if (upper && !isUpper) m = cp - 0x20;
+                if (!upper && isUpper) m = cp + 0x20;
+            } else if (cp == 0xFF && upper) {
+                m = 0x178;
+            } else if (cp == 0x178 && !upper) {
+                m = 0xFF;
+            } else if (cp >= 0x100 && cp <= 0x17F && cp != 0x138 && cp != 0x149 && cp != 0x17F) {
+                bool oddLower = !((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E));
+                bool isUpper = oddLower ? (cp % 2 == 0) : (cp % 2 == 1);
+                if (upper && !isUpper) m = cp - 1;
+                if (!upper && isUpper) m = cp + 1;
+            }
+            r += static_cast<char>(0xC0 | (m >> 6));
+            r += static_cast<char>(0x80 | (m & 0x3F));
+            ++i;
+            continue;
+        }
+        r += static_cast<char>(c);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void f_num(sqlite3_context* c, int, sqlite3_value** v) {
+    switch (sqlite3_value_type(v[0])) {
+    case SQLITE_NULL: sqlite3_result_null(c); return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: sqlite3_result_value(c, v[0]); return;
+    default: ResultNumber(c, Num(c, v[0]));
+    }
+}
+
+void f_date(sqlite3_context* c, int, sqlite3_value** v) {
+    switch (sqlite3_value_type(v[0])) {
+    case SQLITE_NULL: sqlite3_result_null(c); return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: sqlite3_result_value(c, v[0]); return;
+    default: sqlite3_result_double(c, ParseDateLoose(RawText(v[0])));
+    }
+}
+
+void f_div(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    double b = Num(c, v[1]);
+    if (b == 0) RaiseOra(1476, "divisor is equal to zero");
+    double a = Num(c, v[0]);
+    ResultNumber(c, a / b);
+}
+
+void f_concat(sqlite3_context* c, int n, sqlite3_value** v) {
+    String r;
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_value_type(v[i])) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: r += IntegerText(sqlite3_value_int64(v[i])); break;
+        case SQLITE_FLOAT: r += NumberText(sqlite3_value_double(v[i]), S(c)->nls.Decimal); break;
+        default: {
+            const unsigned char* t = sqlite3_value_text(v[i]);
+            if (t) r.append(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v[i])));
+        }
+        }
+    }
+    ResultText(c, r);
+}
+
+void f_upper(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    ResultText(c, MapCase(Text(c, v[0]), true));
+}
+
+void f_lower(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    ResultText(c, MapCase(Text(c, v[0]), false));
+}
+
+void f_initcap(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    String s = Text(c, v[0]);
+    auto starts = CharStarts(s);
+    String out;
+    bool word = false;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        size_t b = starts[k], e = k + 1 < starts.size() ? starts[k + 1] : s.size();
+        String ch = s.substr(b, e - b);
+        unsigned char c0 = static_cast<unsigned char>(ch[0]);
+        bool alnum = c0 >= 0x80 || std::isalnum(c0);
+        out += alnum ? MapCase(ch, !word) : ch;
+        word = alnum;
+    }
+    ResultText(c, out);
+}
+
+void f_substr(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1]) || (n > 2 && IsNull(v[2]))) return sqlite3_result_null(c);
+    String s = Text(c, v[0]);
+    auto starts = CharStarts(s);
+    Int64 len = static_cast<Int64>(starts.size());
+    Int64 pos = IntArg(c, v[1]);
+    if (pos == 0) pos = 1;
+    if (pos < 0) pos = len + pos + 1;
+    if (pos < 1 || pos > len) return sqlite3_result_null(c);
+    Int64 count = n > 2 ? static_cast<Int64>(std::trunc(Num(c, v[2]))) : len;
+    if (count < 1) return sqlite3_result_null(c);
+    Int64 endChar = std::min(len, pos - 1 + count);
+    size_t b = starts[static_cast<size_t>(pos - 1)];
+    size_t e = endChar >= len ? s.size() : starts[static_cast<size_t>(endChar)];
+    ResultText(c, s.substr(b, e - b));
+}
+
+void f_length(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    String s = Text(c, v[0]);
+    if (s.empty()) return sqlite3_result_null(c);
+    sqlite3_result_int64(c, static_cast<Int64>(CharCount(s)));
+}
+
+void f_lengthb(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    sqlite3_result_int64(c, static_cast<Int64>(Text(c, v[0]).size()));
+}
+
+void f_instr(sqlite3_context* c, int n, sqlite3_value** v) {
+    for (int i = 0; i < n; ++i)
+        if (IsNull(v[i])) return sqlite3_result_null(c);
+    String s = Text(c, v[0]), sub = Text(c, v[1]);
+    Int64 pos = n > 2 ? IntArg(c, v[2]) : 1;
+    Int64 occ = n > 3 ? IntArg(c, v[3]) : 1;
+    if (occ < 1) RaiseOra(1428, "argument '" + std::to_string(occ) + "' is out of range");
+    if (pos == 0) return sqlite3_result_int64(c, 0);
+    auto starts = CharStarts(s);
+    Int64 len = static_cast<Int64>(starts.size());
+    auto charAt = [&](size_t byte) {
+        return static_cast<Int64>(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin()) + 1;
+    };
+    if (pos > 0) {
+        if (pos > len) return sqlite3_result_int64(c, 0);
+        size_t from = starts[static_cast<size_t>(pos - 1)];
+        for (;;) {
+            size_t f = s.find(sub, from);
+            if (f == String::npos) return sqlite3_result_int64(c, 0);
+            if (--occ == 0) return sqlite3_result_int64(c, charAt(f));
+            from = f + 1;
+        }
+    }
+    // negative position: search backwards from that character
+    Int64 startChar = len + pos + 1;
+    if (startChar < 1) return sqlite3_result_int64(c, 0);
+    size_t from = starts[static_cast<size_t>(startChar - 1)];
+    for (;;) {
+        size_t f = s.rfind(sub, from);
+        if (f == String::npos) return sqlite3_result_int64(c, 0);
+        if (--occ == 0) return sqlite3_result_int64(c, charAt(f));
+        if (f == 0) return sqlite3_result_int64(c, 0);
+        from = f - 1;
+    }
+}
+
+void Pad(sqlite3_context* c, int n, sqlite3_value** v, bool left) {
+    if (IsNull(v[0]) || IsNull(v[1]) || (n > 2 && IsNull(v[2]))) return sqlite3_result_null(c);
+    String s = Text(c, v[0]);
+    Int64 width = static_cast<Int64>(std::trunc(Num(c, v[1])));
+    String pad = n > 2 ? Text(c, v[2]) : String(" ");
+    if (width <= 0 || pad.empty()) return sqlite3_result_null(c);
+    auto starts = CharStarts(s);
+    Int64 len = static_cast<Int64>(starts.size());
+    if (len >= width) return ResultText(c, s.substr(0, width >= len ? s.size() : starts[static_cast<size_t>(width)]));
+    auto padStarts = CharStarts(pad);
+    String fill;
+    Int64 need = width - len;
+    for (Int64 k = 0; k < need; ++k) {
+        size_t pi = static_cast<size_t>(k) % padStarts.size();
+        size_t b = padStarts[pi], e = pi + 1 < padStarts.size() ? padStarts[pi + 1] : pad.size();
+        fill.append(pad, b, e - b);
+    }
+    ResultText(c, left ? fill + s : s + fill);
+}
+
+void f_lpad(sqlite3_context* c, int n, sqlite3_value** v) { Pad(c, n, v, true); }
+void f_rpad(sqlite3_context* c, int n, sqlite3_value** v) { Pad(c, n, v, false); }
+
+void Trim(sqlite3_context* c, int n, sqlite3_value** v, bool left, bool right) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    String s = Text(c, v[0]);
+    String set = n > 1 ? Text(c, v[1]) : String(" ");
+    auto in = [&](size_t b, size_t e) { return set.find(s.substr(b, e - b)) != String::npos; };
+    auto starts = CharStarts(s);
+    size_t first = 0, last = starts.size();
+    auto endOf = [&](size_t k) { return k + 1 < starts.size() ? starts[k + 1] : s.size(); };
+    if (left)
+        while (first < last && in(starts[first], endOf(first))) ++first;
+    if (right)
+        while (last > first && in(starts[last - 1], endOf(last - 1))) --last;
+    if (first >= last) return sqlite3_result_null(c);
+    ResultText(c, s.substr(starts[first], endOf(last - 1) - starts[first]));
+}
+
+void f_trim(sqlite3_context* c, int n, sqlite3_value** v) { Trim(c, n, v, true, true); }
+void f_ltrim(sqlite3_context* c, int n, sqlite3_value** v) { Trim(c, n, v, true, false); }
+void f_rtrim(sqlite3_context* c, int n, sqlite3_value** v) { Trim(c, n, v, false, true); }
+
+void f_replace(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    String s = Text(c, v[0]);
+    String from = IsNull(v[1]) ? String() : Text(c, v[1]);
+    String to = n > 2 && !IsNull(v[2]) ? Text(c, v[2]) : String();
+    if (from.empty()) return ResultText(c, s);
+    String r;
+    size_t p = 0;
+    for (;;) {
+        size_t f = s.find(from, p);
+        if (f == String::npos) break;
+        r.append(s, p, f - p);
+        r += to;
+        p = f + from.size();
+    }
+    r.append(s, p, String::npos);
+    ResultText(c, r);
+}
+
+void f_translate(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1]) || IsNull(v[2])) return sqlite3_result_null(c);
+    String s = Text(c, v[0]), from = Text(c, v[1]), to = Text(c, v[2]);
+    auto split = [](const String& x) {
+        std::vector<String> r;
+        auto st = CharStarts(x);
+        for (size_t k = 0; k < st.size(); ++k)
+            r.push_back(x.substr(st[k], (k + 1 < st.size() ? st[k + 1] : x.size()) - st[k]));
+        return r;
+    };
+    auto sc = split(s), fc = split(from), tc = split(to);
+    String r;
+    for (const auto& ch : sc) {
+        auto it = std::find(fc.begin(), fc.end(), ch);
+        if (it == fc.end()) {
+            r += ch;
+            continue;
+        }
+        size_t k = static_cast<size_t>(it - fc.begin());
+        if (k < tc.size()) r += tc[k];
+    }
+    ResultText(c, r);
+}
+
+void f_chr(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    Int64 code = static_cast<Int64>(Num(c, v[0]));
+    String r;
+    if (code < 0x80) {
+        r += static_cast<char>(code);
+    } else if (code < 0x100) {  // the single-byte code page of the original database
+        r += static_cast<char>(0xC0 | (code >> 6));
+        r += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        r += '?';
+    }
+    if (code == 0) return sqlite3_result_text(c, "\0", 1, SQLITE_TRANSIENT);
+    ResultText(c, r);
+}
+
+void f_ascii(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    String s = Text(c, v[0]);
+    if (s.empty()) return sqlite3_result_null(c);
+    unsigned char b = static_cast<unsigned char>(s[0]);
+    if (b < 0x80 || s.size() < 2) return sqlite3_result_int64(c, b);
+    sqlite3_result_int64(c, ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[1]) & 0x3F));
+}
+
+#define NUM1(NAME, EXPR)                                                  \
+    void NAME(sqlite3_context* c, int, sqlite3_value** v) {               \
+        if (IsNull(v[0])) return sqlite3_result_null(c);                  \
+        double x = Num(c, v[0]);                                          \
+        ResultNumber(c, (EXPR));                                          \
+    }
+
+NUM1(f_abs, std::fabs(x))
+NUM1(f_sign, static_cast<double>((x > 0) - (x < 0)))
+NUM1(f_ceil, std::ceil(CleanDouble(x)))
+NUM1(f_floor, std::floor(CleanDouble(x)))
+NUM1(f_exp, std::exp(x))
+
+void f_abs_fast(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) {
+        Int64 x = sqlite3_value_int64(v[0]);
+        if (x != INT64_MIN) return sqlite3_result_int64(c, x < 0 ? -x : x);
+    }
+    f_abs(c, n, v);
+}
+
+void f_sqrt(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    double x = Num(c, v[0]);
+    if (x < 0) RaiseOra(1428, "argument '" + NumberText(x, S(c)->nls.Decimal) + "' is out of range");
+    ResultNumber(c, std::sqrt(x));
+}
+
+void f_ln(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    double x = Num(c, v[0]);
+    if (x <= 0) RaiseOra(1428, "argument '" + NumberText(x, S(c)->nls.Decimal) + "' is out of range");
+    ResultNumber(c, std::log(x));
+}
+
+void f_log(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    double b = Num(c, v[0]), x = Num(c, v[1]);
+    if (b <= 0 || b == 1 || x <= 0) RaiseOra(1428, "argument is out of range");
+    ResultNumber(c, std::log(x) / std::log(b));
+}
+
+void f_power(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    ResultNumber(c, std::pow(Num(c, v[0]), Num(c, v[1])));
+}
+
+void f_mod(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
+        Int64 a = sqlite3_value_int64(v[0]), b = sqlite3_value_int64(v[1]);
+        if (b == 0) return sqlite3_result_int64(c, a);
+        if (b == -1) return sqlite3_result_int64(c, 0);
+        return sqlite3_result_int64(c, a % b);
+    }
+    double a = Num(c, v[0]), b = Num(c, v[1]);
+    if (b == 0) return ResultNumber(c, a);
+    ResultNumber(c, CleanDouble(a - b * std::trunc(CleanDouble(a / b))));
+}
+
+void f_remainder(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    double a = Num(c, v[0]), b = Num(c, v[1]);
+    if (b == 0) RaiseOra(1476, "divisor is equal to zero");
+    ResultNumber(c, CleanDouble(a - b * std::nearbyint(a / b)));
+}
+
+void f_bitand(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    sqlite3_result_int64(c, static_cast<Int64>(Num(c, v[0])) & static_cast<Int64>(Num(c, v[1])));
+}
+
+void f_trunc_num(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && n == 1) return sqlite3_result_value(c, v[0]);
+    ResultNumber(c, TruncDecimal(Num(c, v[0]), n > 1 ? IntArg(c, v[1]) : 0));
+}
+
+void f_round_num(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && n == 1) return sqlite3_result_value(c, v[0]);
+    ResultNumber(c, RoundDecimal(Num(c, v[0]), n > 1 ? IntArg(c, v[1]) : 0));
+}
+
+void f_trunc_date(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    sqlite3_result_double(c, TruncDate(DateArg(c, v[0]), n > 1 ? Text(c, v[1]) : String("DD")));
+}
+
+void f_round_date(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    sqlite3_result_double(c, RoundDate(DateArg(c, v[0]), n > 1 ? Text(c, v[1]) : String("DD")));
+}
+
+void f_char_date(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    ResultText(c, FormatDate(DateArg(c, v[0]), n > 1 ? Text(c, v[1]) : S(c)->nls.DateFormat));
+}
+
+void f_char_num(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    if (n == 1) return ResultText(c, Text(c, v[0]));
+    ResultText(c, FormatNumber(Num(c, v[0]), Text(c, v[1]), S(c)->nls));
+}
+
+void f_to_char(sqlite3_context* c, int n, sqlite3_value** v) {
+    int t = sqlite3_value_type(v[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return f_char_num(c, n, v);
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    ResultText(c, Text(c, v[0]));
+}
+
+void f_to_text(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    ResultText(c, Text(c, v[0]));
+}
+
+void f_datetext(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    ResultText(c, FormatDate(DateArg(c, v[0]), S(c)->nls.DateFormat));
+}
+
+void f_to_date(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    int t = sqlite3_value_type(v[0]);
+    if (t == SQLITE_FLOAT && n == 1) return sqlite3_result_value(c, v[0]);
+    String s = Text(c, v[0]);
+    sqlite3_result_double(c, n > 1 ? ParseDate(s, Text(c, v[1])) : ParseDateLoose(s));
+}
+
+void f_to_number(sqlite3_context* c, int n, sqlite3_value** v) {
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    int t = sqlite3_value_type(v[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_result_value(c, v[0]);
+    if (n == 1) return ResultNumber(c, Num(c, v[0]));
+    auto r = ParseNumberFormat(Text(c, v[0]), Text(c, v[1]), S(c)->nls);
+    if (!r) RaiseOra(1722, "invalid number");
+    ResultNumber(c, *r);
+}
+
+void f_add_months(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    sqlite3_result_double(c, AddMonths(DateArg(c, v[0]), IntArg(c, v[1])));
+}
+
+void f_last_day(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    sqlite3_result_double(c, LastDay(DateArg(c, v[0])));
+}
+
+void f_months_between(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    ResultNumber(c, MonthsBetween(DateArg(c, v[0]), DateArg(c, v[1])));
+}
+
+void f_next_day(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    double d = DateArg(c, v[0]);
+    String name = MapCase(Text(c, v[1]), true);
+    static const char* names[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
+    static const char* en[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    int want = -1;
+    for (int k = 0; k < 7; ++k)
+        if (name.rfind(names[k], 0) == 0 || name.rfind(en[k], 0) == 0) want = k + 1;
+    if (want < 0) RaiseOra(1846, "not a valid day of the week");
+    int dow = DayOfWeek(d);
+    int add = (want - dow + 7) % 7;
+    sqlite3_result_double(c, d + (add == 0 ? 7 : add));
+}
+
+void Extreme(sqlite3_context* c, int n, sqlite3_value** v, bool greatest) {
+    for (int i = 0; i < n; ++i)
+        if (IsNull(v[i])) return sqlite3_result_null(c);
+    int t = sqlite3_value_type(v[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        int best = 0;
+        double bv = Num(c, v[0]);
+        for (int i = 1; i < n; ++i) {
+            double x = Num(c, v[i]);
+            if (greatest ? x > bv : x < bv) {
+                bv = x;
+                best = i;
+            }
+        }
+        int bt = sqlite3_value_type(v[best]);
+        if (bt == SQLITE_INTEGER || bt == SQLITE_FLOAT) return sqlite3_result_value(c, v[best]);
+        return ResultNumber(c, bv);
+    }
+    String bv = Text(c, v[0]);
+    for (int i = 1; i < n; ++i) {
+        String x = Text(c, v[i]);
+        if (greatest ? x > bv : x < bv) bv = x;
+    }
+    ResultText(c, bv);
+}
+
+void f_greatest(sqlite3_context* c, int n, sqlite3_value** v) { Extreme(c, n, v, true); }
+void f_least(sqlite3_context* c, int n, sqlite3_value** v) { Extreme(c, n, v, false); }
+
+void f_numcol(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    int prec = sqlite3_value_int(v[1]);
+    int scale = sqlite3_value_int(v[2]);
+    int t = sqlite3_value_type(v[0]);
+    if (t == SQLITE_INTEGER && scale >= 0) {
+        Int64 x = sqlite3_value_int64(v[0]);
+        if (prec > 0 && prec - scale < 19) {
+            Int64 limit = 1;
+            for (int k = 0; k < prec - scale; ++k) limit *= 10;
+            if (x >= limit || x <= -limit)
+                RaiseOra(1438, "value larger than specified precision allowed for this column");
+        }
+        return sqlite3_result_int64(c, x);
+    }
+    double x = Num(c, v[0]);
+    double r = RoundDecimal(x, scale);
+    if (prec > 0 && std::fabs(r) >= std::pow(10.0, prec - scale))
+        RaiseOra(1438, "value larger than specified precision allowed for this column");
+    ResultNumber(c, r);
+}
+
+void f_textcol(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    if (sqlite3_value_type(v[0]) == SQLITE_BLOB) return sqlite3_result_value(c, v[0]);
+    String s = Text(c, v[0]);
+    Int64 max = sqlite3_value_int64(v[1]);
+    Int64 len = static_cast<Int64>(CharCount(s));
+    if (len > max)
+        RaiseOra(12899, "value too large for column " + RawText(v[2]) + " (actual: " + std::to_string(len) +
+                            ", maximum: " + std::to_string(max) + ")");
+    ResultText(c, s);
+}
+
+void f_sysdate(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_double(c, S(c)->Now()); }
+void f_user(sqlite3_context* c, int, sqlite3_value**) { ResultText(c, S(c)->user); }
+void f_uid(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int64(c, S(c)->uid); }
+
+String HostName() {
+    char buf[256] = {0};
+    if (gethostname(buf, sizeof buf - 1) != 0) return "localhost";
+    return buf;
+}
+
+void f_sys_context(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    String ns = MapCase(Text(c, v[0]), true), key = MapCase(Text(c, v[1]), true);
+    Session::Impl* s = S(c);
+    if (ns != "USERENV") return sqlite3_result_null(c);
+    if (key == "SESSION_USER" || key == "CURRENT_USER" || key == "CURRENT_SCHEMA" || key == "PROXY_USER")
+        return ResultText(c, s->user);
+    if (key == "SESSION_USERID" || key == "CURRENT_USERID") return sqlite3_result_int64(c, s->uid);
+    String val = s->db->Environment(key);
+    if (!val.empty()) return ResultText(c, val);
+    if (key == "SERVER_HOST" || key == "HOST" || key == "TERMINAL") return ResultText(c, HostName());
+    if (key == "DB_NAME" || key == "INSTANCE_NAME" || key == "DB_UNIQUE_NAME") return ResultText(c, "TORVA");
+    if (key == "OS_USER") {
+        const char* u = std::getenv("USER");
+        return ResultText(c, u ? u : "torva");
+    }
+    if (key == "IP_ADDRESS") return ResultText(c, "127.0.0.1");
+    if (key == "LANGUAGE") return ResultText(c, "BRAZILIAN PORTUGUESE_BRAZIL.WE8MSWIN1252");
+    if (key == "SESSIONID") return sqlite3_result_int64(c, reinterpret_cast<std::intptr_t>(s) & 0xFFFFFF);
+    if (key == "MODULE" || key == "ACTION" || key == "CLIENT_INFO" || key == "CLIENT_IDENTIFIER")
+        return sqlite3_result_null(c);
+    RaiseOra(2003, "invalid USERENV parameter");
+}
+
+void f_userenv(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    String key = MapCase(Text(c, v[0]), true);
+    if (key == "SESSIONID") return sqlite3_result_int64(c, reinterpret_cast<std::intptr_t>(S(c)) & 0xFFFFFF);
+    if (key == "TERMINAL") return ResultText(c, HostName());
+    if (key == "LANGUAGE") return ResultText(c, "BRAZILIAN PORTUGUESE_BRAZIL.WE8MSWIN1252");
+    RaiseOra(2003, "invalid USERENV parameter");
+}
+
+void f_nextval(sqlite3_context* c, int, sqlite3_value** v) {
+    Session::Impl* s = S(c);
+    String name = RawText(v[0]);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s->con,
+                           "UPDATE \"ORA$SEQ\" SET NEXTVAL = NEXTVAL + INCR WHERE NAME = ?1 RETURNING NEXTVAL - INCR",
+                           -1, &st, nullptr) != SQLITE_OK)
+        RaiseOra(2289, "sequence does not exist");
+    sqlite3_bind_text(st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        if (rc == SQLITE_DONE) RaiseOra(2289, "sequence does not exist");
+        s->RaiseSqlite(rc, nullptr);
+    }
+    Int64 val = sqlite3_column_int64(st, 0);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    s->currval[name] = val;
+    sqlite3_result_int64(c, val);
+}
+
+void f_currval(sqlite3_context* c, int, sqlite3_value** v) {
+    Session::Impl* s = S(c);
+    String name = RawText(v[0]);
+    auto it = s->currval.find(name);
+    if (it == s->currval.end())
+        RaiseOra(8002, "sequence " + name + ".CURRVAL is not yet defined in this session");
+    sqlite3_result_int64(c, it->second);
+}
+
+void DeleteRoutineRef(void* p) { delete static_cast<std::shared_ptr<Routine>*>(p); }
+
+void f_call(sqlite3_context* c, int n, sqlite3_value** v) {
+    Session::Impl* s = S(c);
+    auto* cached = static_cast<std::shared_ptr<Routine>*>(sqlite3_get_auxdata(c, 0));
+    std::shared_ptr<Routine> r;
+    if (cached) {
+        r = *cached;
+    } else {
+        String name = RawText(v[0]);
+        r = s->db->impl().FindRoutine(name);
+        if (!r) RaiseOra(904, "\"" + name + "\": invalid identifier");
+        sqlite3_set_auxdata(c, 0, new std::shared_ptr<Routine>(r), DeleteRoutineRef);
+    }
+    std::vector<Variant> args;
+    args.reserve(static_cast<size_t>(n - 1));
+    for (int i = 1; i < n; ++i) {
+        DataKind k = static_cast<size_t>(i - 1) < r->Params.size() ? r->Params[static_cast<size_t>(i - 1)].Kind
+                                                                   : DataKind::Unknown;
+        args.push_back(ValueToVariant(v[i], k));
+    }
+    for (size_t i = args.size(); i < r->Params.size(); ++i)
+        if (r->Params[i].Default) args.push_back(*r->Params[i].Default);
+    Variant out = r->Function(*s->self, std::span<const Variant>(args));
+    ResultVariant(c, out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table functions
+
+struct TfTable {
+    sqlite3_vtab base{};
+    Session::Impl* s = nullptr;
+    std::shared_ptr<Routine> r;
+    int nArgs = 0;
+};
+
+struct TfCursor {
+    sqlite3_vtab_cursor base{};
+    std::vector<Row> rows;
+    size_t i = 0;
+};
+
+int TfConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
+    auto* s = static_cast<std::pair<Session::Impl*, std::shared_ptr<Routine>>*>(aux);
+    auto* t = new TfTable();
+    t->s = s->first;
+    t->r = s->second;
+    t->nArgs = t->r->Params.empty() ? 8 : static_cast<int>(t->r->Params.size());
+    String ddl = "CREATE TABLE x(";
+    for (size_t i = 0; i < t->r->Columns.size(); ++i) ddl += (i ? ", \"" : "\"") + UpperText(t->r->Columns[i].Name) + "\"";
+    for (int i = 0; i < t->nArgs; ++i) ddl += ", \"$arg" + std::to_string(i) + "\" HIDDEN";
+    ddl += ")";
+    int rc = sqlite3_declare_vtab(db, ddl.c_str());
+    if (rc != SQLITE_OK) {
+        delete t;
+        return rc;
+    }
+    *out = &t->base;
+    return SQLITE_OK;
+}
+
+int TfDisconnect(sqlite3_vtab* v) {
+    delete reinterpret_cast<TfTable*>(v);
+    return SQLITE_OK;
+}
+
+int TfBestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
+    auto* t = reinterpret_cast<TfTable*>(v);
+    int ncols = static_cast<int>(t->r->Columns.size());
+    std::vector<int> byArg(static_cast<size_t>(t->nArgs), -1);
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.iColumn < ncols || c.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
+        int a = c.iColumn - ncols;
+        if (!c.usable) return SQLITE_CONSTRAINT;  // its argument must be known first
+        byArg[static_cast<size_t>(a)] = i;
+    }
+    int count = 0;
+    for (int a = 0; a < t->nArgs; ++a) {
+        int ci = byArg[static_cast<size_t>(a)];
+        if (ci < 0) break;
+        info->aConstraintUsage[ci].argvIndex = ++count;
+        info->aConstraintUsage[ci].omit = 1;
+    }
+    info->idxNum = count;
+    info->estimatedCost = 10;
+    info->estimatedRows = 100;
+    return SQLITE_OK;
+}
+
+int TfOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+    auto* c = new TfCursor();
+    *out = &c->base;
+    return SQLITE_OK;
+}
+
+int TfClose(sqlite3_vtab_cursor* c) {
+    delete reinterpret_cast<TfCursor*>(c);
+    return SQLITE_OK;
+}
+
+int TfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
+    auto* c = reinterpret_cast<TfCursor*>(cur);
+    auto* t = reinterpret_cast<TfTable*>(cur->pVtab);
+    std::vector<Variant> args;
+    for (int i = 0; i < argc && i < idxNum; ++i) {
+        DataKind k = static_cast<size_t>(i) < t->r->Params.size() ? t->r->Params[static_cast<size_t>(i)].Kind
+                                                                 : DataKind::Unknown;
+        args.push_back(ValueToVariant(argv[i], k));
+    }
+    try {
+        c->rows = t->r->Table(*t->s->self, std::span<const Variant>(args));
+    } catch (...) {
+        t->s->pending = std::current_exception();
+        sqlite3_free(cur->pVtab->zErrMsg);
+        cur->pVtab->zErrMsg = sqlite3_mprintf("ORA");
+        return SQLITE_ERROR;
+    }
+    c->i = 0;
+    return SQLITE_OK;
+}
+
+int TfNext(sqlite3_vtab_cursor* cur) {
+    ++reinterpret_cast<TfCursor*>(cur)->i;
+    return SQLITE_OK;
+}
+
+int TfEof(sqlite3_vtab_cursor* cur) {
+    auto* c = reinterpret_cast<TfCursor*>(cur);
+    return c->i >= c->rows.size();
+}
+
+int TfColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
+    auto* c = reinterpret_cast<TfCursor*>(cur);
+    const Row& row = c->rows[c->i];
+    if (col >= 0 && static_cast<size_t>(col) < row.size())
+        ResultVariant(ctx, row[static_cast<size_t>(col)]);
+    else
+        sqlite3_result_null(ctx);
+    return SQLITE_OK;
+}
+
+int TfRowid(sqlite3_vtab_cursor* cur, sqlite3_int64* id) {
+    *id = static_cast<sqlite3_int64>(reinterpret_cast<TfCursor*>(cur)->i);
+    return SQLITE_OK;
+}
+
+sqlite3_module TfModule() {
+    sqlite3_module m{};
+    m.iVersion = 0;
+    m.xCreate = nullptr;  // eponymous only
+    m.xConnect = TfConnect;
+    m.xBestIndex = TfBestIndex;
+    m.xDisconnect = TfDisconnect;
+    m.xDestroy = TfDisconnect;
+    m.xOpen = TfOpen;
+    m.xClose = TfClose;
+    m.xFilter = TfFilter;
+    m.xNext = TfNext;
+    m.xEof = TfEof;
+    m.xColumn = TfColumn;
+    m.xRowid = TfRowid;
+    return m;
+}
+
+const sqlite3_module kTfModule = TfModule();
+
+void DeleteAux(void* p) { delete static_cast<std::pair<Session::Impl*, std::shared_ptr<Routine>>*>(p); }
+
+}  // namespace
+
+String TableFunctionModuleName(const String& routineName) {
+    String r = "ora_tf_";
+    for (char ch : routineName) r += (ch == '.' ? '_' : ch);
+    return r;
+}
+
+void EnsureTableFunctionModule(Session::Impl& s, const String& routineName) {
+    auto r = s.db->impl().FindRoutine(routineName);
+    if (!r || r->Kind != RoutineKind::TableFunction) RaiseOra(904, "\"" + routineName + "\": invalid identifier");
+    String mod = TableFunctionModuleName(r->Name);
+    if (s.modules.count(mod)) return;
+    auto* aux = new std::pair<Session::Impl*, std::shared_ptr<Routine>>(&s, r);
+    if (sqlite3_create_module_v2(s.con, mod.c_str(), &kTfModule, aux, DeleteAux) != SQLITE_OK)
+        RaiseOra(600, "internal error code, arguments: [table function " + routineName + "]");
+    s.modules.insert(mod);
+}
+
+void RegisterSqlFunctions(Session::Impl& s) {
+    struct Def {
+        const char* name;
+        int args;
+        Fn fn;
+        bool det;
+    };
+    static const Def defs[] = {
+        {"ora_num", 1, Guard<f_num>, true},
+        {"ora_date", 1, Guard<f_date>, true},
+        {"ora_div", 2, Guard<f_div>, true},
+        {"ora_concat", -1, Guard<f_concat>, true},
+        {"ora_upper", 1, Guard<f_upper>, true},
+        {"ora_lower", 1, Guard<f_lower>, true},
+        {"ora_initcap", 1, Guard<f_initcap>, true},
+        {"ora_substr", -1, Guard<f_substr>, true},
+        {"ora_length", 1, Guard<f_length>, true},
+        {"ora_lengthb", 1, Guard<f_lengthb>, true},
+        {"ora_instr", -1, Guard<f_instr>, true},
+        {"ora_lpad", -1, Guard<f_lpad>, true},
+        {"ora_rpad", -1, Guard<f_rpad>, true},
+        {"ora_trim", -1, Guard<f_trim>, true},
+        {"ora_ltrim", -1, Guard<f_ltrim>, true},
+        {"ora_rtrim", -1, Guard<f_rtrim>, true},
+        {"ora_replace", -1, Guard<f_replace>, true},
+        {"ora_translate", 3, Guard<f_translate>, true},
+        {"ora_chr", 1, Guard<f_chr>, true},
+        {"ora_ascii", 1, Guard<f_ascii>, true},
+        {"ora_abs", 1, Guard<f_abs_fast>, true},
+        {"ora_sign", 1, Guard<f_sign>, true},
+        {"ora_ceil", 1, Guard<f_ceil>, true},
+        {"ora_floor", 1, Guard<f_floor>, true},
+        {"ora_exp", 1, Guard<f_exp>, true},
+        {"ora_sqrt", 1, Guard<f_sqrt>, true},
+        {"ora_ln", 1, Guard<f_ln>, true},
+        {"ora_log", 2, Guard<f_log>, true},
+        {"ora_power", 2, Guard<f_power>, true},
+        {"ora_mod", 2, Guard<f_mod>, true},
+        {"ora_remainder", 2, Guard<f_remainder>, true},
+        {"ora_bitand", 2, Guard<f_bitand>, true},
+        {"ora_trunc_num", -1, Guard<f_trunc_num>, true},
+        {"ora_round_num", -1, Guard<f_round_num>, true},
+        {"ora_trunc_date", -1, Guard<f_trunc_date>, true},
+        {"ora_round_date", -1, Guard<f_round_date>, true},
+        {"ora_char_date", -1, Guard<f_char_date>, true},
+        {"ora_char_num", -1, Guard<f_char_num>, true},
+        {"ora_to_char", -1, Guard<f_to_char>, true},
+        {"ora_to_text", 1, Guard<f_to_text>, true},
+        {"ora_datetext", 1, Guard<f_datetext>, true},
+        {"ora_to_date", -1, Guard<f_to_date>, true},
+        {"ora_to_number", -1, Guard<f_to_number>, true},
+        {"ora_add_months", 2, Guard<f_add_months>, true},
+        {"ora_last_day", 1, Guard<f_last_day>, true},
+        {"ora_months_between", 2, Guard<f_months_between>, true},
+        {"ora_next_day", 2, Guard<f_next_day>, true},
+        {"ora_greatest", -1, Guard<f_greatest>, true},
+        {"ora_least", -1, Guard<f_least>, true},
+        {"ora_numcol", 3, Guard<f_numcol>, true},
+        {"ora_textcol", 3, Guard<f_textcol>, true},
+        {"ora_sysdate", 0, Guard<f_sysdate>, false},
+        {"ora_user", 0, Guard<f_user>, false},
+        {"ora_uid", 0, Guard<f_uid>, false},
+        {"ora_sys_context", -1, Guard<f_sys_context>, false},
+        {"ora_userenv", 1, Guard<f_userenv>, false},
+        {"ora_nextval", 1, Guard<f_nextval>, false},
+        {"ora_currval", 1, Guard<f_currval>, false},
+        {"ora_call", -1, Guard<f_call>, false},
+    };
+    for (const Def& d : defs) {
+        int flags = SQLITE_UTF8 | (d.det ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(s.con, d.name, d.args, flags, &s, d.fn, nullptr, nullptr, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declared, const Nls& nls) {
+    switch (v.VarType()) {
+    case varEmpty:
+    case varNull: sqlite3_bind_null(st, index); return;
+    case varBoolean: sqlite3_bind_int64(st, index, v.AsBoolean() ? 1 : 0); return;
+    case varSmallint:
+    case varInteger:
+    case varInt64: sqlite3_bind_int64(st, index, v.AsInt64()); return;
+    case varSingle:
+    case varDouble:
+    case varCurrency: {
+        double d = v.AsFloat();
+        if (declared == DataKind::Number || declared == DataKind::Unknown) d = CleanDouble(d);
+        if (d == std::floor(d) && std::fabs(d) < 9e18 && declared != DataKind::Date)
+            sqlite3_bind_int64(st, index, static_cast<Int64>(d));
+        else
+            sqlite3_bind_double(st, index, d);
+        return;
+    }
+    case varDate: sqlite3_bind_double(st, index, v.AsDateTime().Value); return;
+    default: break;
+    }
+    String s = v.AsString();
+    if (s.empty()) {
+        sqlite3_bind_null(st, index);  // '' is NULL
+        return;
+    }
+    switch (declared) {
+    case DataKind::Number: {
+        auto n = ParseNumber(s, nls);
+        if (!n) RaiseOra(1722, "invalid number");
+        double d = *n;
+        if (d == std::floor(d) && std::fabs(d) < 9e18)
+            sqlite3_bind_int64(st, index, static_cast<Int64>(d));
+        else
+            sqlite3_bind_double(st, index, d);
+        return;
+    }
+    case DataKind::Date: sqlite3_bind_double(st, index, ParseDateLoose(s)); return;
+    case DataKind::Blob: sqlite3_bind_blob(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); return;
+    default: sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); return;
+    }
+}
+
+void ResultVariant(sqlite3_context* ctx, const Variant& v) {
+    switch (v.VarType()) {
+    case varEmpty:
+    case varNull: sqlite3_result_null(ctx); return;
+    case varBoolean: sqlite3_result_int64(ctx, v.AsBoolean() ? 1 : 0); return;
+    case varSmallint:
+    case varInteger:
+    case varInt64: sqlite3_result_int64(ctx, v.AsInt64()); return;
+    case varSingle:
+    case varDouble:
+    case varCurrency: {
+        double d = v.AsFloat();
+        if (d == std::floor(d) && std::fabs(d) < 9e18)
+            sqlite3_result_int64(ctx, static_cast<Int64>(d));
+        else
+            sqlite3_result_double(ctx, d);
+        return;
+    }
+    case varDate: sqlite3_result_double(ctx, v.AsDateTime().Value); return;
+    default: {
+        String s = v.AsString();
+        if (s.empty())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+Variant ValueToVariant(sqlite3_value* v, DataKind kind) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Null;
+    case SQLITE_INTEGER:
+        if (kind == DataKind::Date) return Variant(TDateTime(static_cast<double>(sqlite3_value_int64(v))));
+        return Variant(static_cast<Int64>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: {
+        double d = sqlite3_value_double(v);
+        if (kind == DataKind::Date) return Variant(TDateTime(d));
+        if (d == std::floor(d) && std::fabs(d) < 9e18) return Variant(static_cast<Int64>(d));
+        return Variant(CleanDouble(d));
+    }
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_value_blob(v);
+        int n = sqlite3_value_bytes(v);
+        return Variant(String(static_cast<const char*>(p), static_cast<size_t>(n)));
+    }
+    default: return Variant(RawText(v));
+    }
+}
+
+}  // namespace ora

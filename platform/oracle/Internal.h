@@ -1,0 +1,122 @@
+// Internals shared by the engine's translation units (not part of the public interface).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "oracle/Engine.h"
+#include "oracle/Format.h"
+
+namespace ora {
+
+String UpperText(std::string_view s);
+
+// A table or view of the catalogue.
+struct TableInfo {
+    String Name;  // stored name: "SCHEMA.TABLE" (or "TABLE" without a schema)
+    bool IsView = false;
+    std::vector<ColumnInfo> Columns;
+    const ColumnInfo* Find(std::string_view upperName) const {
+        for (const auto& c : Columns)
+            if (c.Name == upperName) return &c;
+        return nullptr;
+    }
+};
+
+// Parses a declared column type ("NUMBER(10,2)", "VARCHAR2(40)", "DATE" ...).
+ColumnInfo ColumnFromDecl(const String& name, const String& decl, bool notNull);
+
+enum class StmtKind { Query, Dml, Ddl, Plsql, Transaction, Nothing };
+
+// A statement translated to SQLite.
+struct Plan {
+    StmtKind Kind = StmtKind::Nothing;
+    std::vector<String> Sql;               // SQLite statements, run in order (one for queries and DML)
+    std::vector<String> Binds;             // ?N -> bind name (upper case)
+    std::vector<ColumnInfo> Columns;       // queries
+    std::vector<String> TableFunctions;    // routine names used as TABLE(...)
+    String Table;                          // DML: the target table (for error texts)
+    String Verb;                           // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...
+    bool Cacheable = true;
+};
+
+struct Database::Impl {
+    String path;
+    String uri;
+    bool memory = false;
+    sqlite3* keeper = nullptr;
+    mutable std::mutex mu;
+    LoginCheck login;
+    std::unordered_map<String, std::shared_ptr<Routine>> routines;
+    std::map<String, String> env;
+    std::atomic<std::uint64_t> schemaGen{1};
+    // translation cache (statement text -> plan), valid for one schema generation
+    std::unordered_map<String, std::shared_ptr<const Plan>> plans;
+    std::uint64_t plansGen = 0;
+    // catalogue cache
+    std::unordered_map<String, std::shared_ptr<const TableInfo>> tables;
+    std::set<String> tableNames;  // every stored table and view name
+    std::map<String, String> synonyms;
+    std::uint64_t tablesGen = 0;
+
+    std::shared_ptr<Routine> FindRoutine(std::string_view upperName) const;
+};
+
+struct Session::Impl {
+    Session* self = nullptr;
+    std::shared_ptr<Database> db;
+    sqlite3* con = nullptr;
+    String user;
+    Int64 uid = 0;
+    std::map<String, Variant> state;
+    Clock clock;
+    bool clientTxn = false;
+    Nls nls;
+    std::exception_ptr pending;  // an error raised inside a SQL function
+    std::unordered_map<String, Int64> currval;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        std::shared_ptr<const Plan> plan;
+    };
+    std::unordered_map<String, Cached> stmts;  // prepared statements by statement text
+    std::uint64_t stmtsGen = 0;
+    std::set<String> modules;  // table-function modules created on this connection
+    double now = 0;            // SYSDATE of the running statement
+    bool nowSet = false;
+    int depth = 0;             // nesting of Execute (routines running SQL)
+
+    ~Impl();
+    void ClearStatements();
+    std::shared_ptr<const TableInfo> FindTable(const String& storedName);
+    // Resolves a table reference to its stored name; empty when there is none.
+    String ResolveTable(const std::vector<String>& parts);
+    String ResolveSequence(const String& name);  // stored sequence name, or empty
+    void RefreshCatalogue();
+    [[noreturn]] void RaiseSqlite(int rc, const Plan* plan);
+    void CheckPending();
+    void Exec(const char* sql);
+    double Now();
+};
+
+// The Oracle functions as SQLite user functions, registered on each connection.
+void RegisterSqlFunctions(Session::Impl& s);
+// Makes the table function available as an eponymous virtual table on this connection.
+void EnsureTableFunctionModule(Session::Impl& s, const String& routineName);
+String TableFunctionModuleName(const String& routineName);
+
+// Translates one statement (not a PL/SQL block).
+std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql);
+
+// Converts a value to SQLite and back.
+void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declared, const Nls& nls);
+void ResultVariant(sqlite3_context* ctx, const Variant& v);
+Variant ValueToVariant(sqlite3_value* v, DataKind kind);
+
+}  // namespace ora

@@ -1,18 +1,33 @@
 #include "rtl/Math.h"
 
+#include "rtl/SysUtils.h"
+
 #include <algorithm>
+
+namespace {
+// Whole numbers outside the 64-bit range (and NaN) cannot be returned: the original raises.
+Int64 ToInt64(Extended whole) {
+    if (!(whole >= -9223372036854775808.0L && whole < 9223372036854775808.0L))
+        throw EInvalidOp("Invalid floating point operation");
+    return static_cast<Int64>(whole);
+}
+Integer ToInteger(Extended whole) {
+    if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) throw EInvalidOp("Invalid floating point operation");
+    return static_cast<Integer>(whole);
+}
+}  // namespace
 
 Int64 Round(Extended value) {
     // remainder() rounds its quotient to nearest, halves to even, whatever the rounding mode.
-    Extended r = value - std::remainder(value, 1.0L);
-    return static_cast<Int64>(r);
+    if (!std::isfinite(value)) throw EInvalidOp("Invalid floating point operation");
+    return ToInt64(value - std::remainder(value, 1.0L));
 }
 
-Int64 Trunc(Extended value) { return static_cast<Int64>(std::trunc(value)); }
+Int64 Trunc(Extended value) { return ToInt64(std::trunc(value)); }
 Extended Frac(Extended value) { return value - std::trunc(value); }
 Extended Int(Extended value) { return std::trunc(value); }
-Integer Ceil(Extended value) { return static_cast<Integer>(std::ceil(value)); }
-Integer Floor(Extended value) { return static_cast<Integer>(std::floor(value)); }
+Integer Ceil(Extended value) { return ToInteger(std::ceil(value)); }
+Integer Floor(Extended value) { return ToInteger(std::floor(value)); }
 
 Extended IntPower(Extended base, int exponent) {
     // Repeated squaring; a negative exponent gives the reciprocal of the positive power.

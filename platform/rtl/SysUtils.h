@@ -74,6 +74,12 @@ public:
     using EMathError::EMathError;
 };
 
+class EInvalidOp : public EMathError {
+    TORVA_CLASS(EInvalidOp, EMathError)
+public:
+    using EMathError::EMathError;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Regional settings. The process-wide FormatSettings defaults to Brazilian Portuguese; tests may
 // change it, preferably through TScopedFormatSettings, which restores the previous values.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "rtl/Clipbrd.h"
@@ -23,6 +24,8 @@ TEST(Math, RoundingHalvesToEven) {
     EXPECT_EQ(Trunc(-2.7L), -2);
     EXPECT_DOUBLE_EQ(static_cast<double>(Frac(-2.75L)), -0.75);
     EXPECT_DOUBLE_EQ(static_cast<double>(Int(-2.75L)), -2);
+    EXPECT_THROW(Round(1e30L), EInvalidOp);
+    EXPECT_THROW(Trunc(std::nanl("")), EInvalidOp);
     EXPECT_EQ(Ceil(1.2L), 2);
     EXPECT_EQ(Floor(-1.2L), -2);
 

@@ -10,6 +10,9 @@
 
 enum TOperation { opInsert, opRemove };
 
+// Alignment of text in a control or a field (the original's Classes unit).
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 enum TComponentStateItem : unsigned {
     csLoading = 1u << 0,
     csReading = 1u << 1,

@@ -1,0 +1,249 @@
+// Database, queries, update statements and stored procedures on the embedded engine.
+//
+//   TDatabase* db = new TDatabase(module);
+//   db->SetDatabaseName("Data_Base");
+//   db->SetHandle(&hostSession);                 // attach the host's connection (not ours to close)
+//
+//   TQuery* q = new TQuery(form);
+//   q->SetDatabaseName("data_base");              // found by name, without regard to case
+//   q->SQL().Text("SELECT * FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQ");
+//   q->ParamByName("SEQ")->SetAsFloat(10);
+//   q->Open();                                   // all rows fetched; no cursor stays open
+//
+// Cached updates: q->SetCachedUpdates(true); q->SetUpdateObject(upd) with upd->ModifySQL() etc.
+// using :FIELD for the new value and :OLD_FIELD for the value read from the database.
+#pragma once
+
+#include <memory>
+
+#include "db/DB.h"
+#include "rtl/Classes.h"
+
+namespace ora {
+class Session;
+class Database;
+}  // namespace ora
+
+class TDBDataSet;
+
+enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+
+class TDatabase : public TComponent {
+    TORVA_CLASS(TDatabase, TComponent)
+public:
+    explicit TDatabase(TComponent* AOwner = nullptr);
+    ~TDatabase() override;
+
+    // The name queries use to find this database ("Data_Base"); unique among the live databases
+    // without regard to case.
+    const String& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const String& name);
+    // The database registered under that name, or null.
+    static TDatabase* FindDatabase(std::string_view name);
+
+    // NAME=VALUE lines. An own connection reads SERVER NAME (a server registered with
+    // RegisterServer; nothing else is opened), USER NAME and PASSWORD.
+    TStrings& Params() { return params_; }
+    const TStrings& Params() const { return params_; }
+    String DriverName;
+    String SessionName = "Default";
+    bool LoginPrompt = false;
+    bool KeepConnection = true;
+    TTransIsolation TransIsolation = tiReadCommitted;
+
+    bool Connected() const { return session_ != nullptr; }
+    void SetConnected(bool v) { v ? Open() : Close(); }
+    // Opens a connection of its own from Params (BeforeConnect, login check, AfterConnect).
+    // Does nothing while connected or attached.
+    void Open();
+    // Closes the datasets and, for a connection of its own, the connection. An attached connection
+    // is only detached.
+    void Close();
+    // The connection in use. Attaching one that someone else owns makes the database connected
+    // without running AfterConnect; detaching (null) or freeing the database leaves it open.
+    ora::Session* Handle() const { return session_; }
+    void SetHandle(ora::Session* session);
+    bool IsHandleShared() const { return session_ != nullptr && !owned_; }
+
+    void CloseDataSets();
+    int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
+    TDBDataSet* DataSets(int i) const { return dataSets_.at(static_cast<size_t>(i)); }
+
+    // Transactions; outside them every statement commits on its own.
+    bool InTransaction() const;
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    // Applies the cached updates of the datasets in one transaction, then commits their caches.
+    void ApplyUpdates(const std::vector<TDBDataSet*>& dataSets);
+    // Runs one statement; returns the rows it changed.
+    int Execute(const String& sql, TParams* params = nullptr);
+
+    TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+    // Servers an own connection can reach: SERVER NAME is looked up here (without regard to case).
+    static void RegisterServer(const String& serverName, std::shared_ptr<ora::Database> db);
+    static void UnregisterServer(const String& serverName);
+
+    // The current transaction's number (0 outside transactions); work applied in it is sent again
+    // when it rolls back.
+    Int64 TransactionSerial() const;
+    ora::Session& CheckSession();
+
+private:
+    friend class TDBDataSet;
+    void AddDataSet(TDBDataSet* ds);
+    void RemoveDataSet(TDBDataSet* ds);
+    void EndTransaction(bool committed);
+
+    String databaseName_;
+    TStringList params_;
+    ora::Session* session_ = nullptr;
+    std::unique_ptr<ora::Session> owned_;
+    std::vector<TDBDataSet*> dataSets_;
+    mutable Int64 txnSerial_ = 0;
+};
+
+// The original's intermediate classes; code tests class names against them.
+class TBDEDataSet : public TDataSet {
+    TORVA_CLASS(TBDEDataSet, TDataSet)
+public:
+    using TDataSet::TDataSet;
+};
+
+class TDBDataSet : public TBDEDataSet {
+    TORVA_CLASS(TDBDataSet, TBDEDataSet)
+public:
+    explicit TDBDataSet(TComponent* AOwner = nullptr) : TBDEDataSet(AOwner) {}
+    ~TDBDataSet() override;
+
+    const String& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const String& name);
+    // The database of DatabaseName (EDatabaseError when there is none); connects it when needed.
+    TDatabase* Database() const;
+    TDatabase* OpenDatabase();
+
+protected:
+    Int64 CurrentTransaction() const override;
+    void InternalClose() override;
+    void Attach(TDatabase* db);
+
+private:
+    friend class TDatabase;
+    String databaseName_;
+    TDatabase* attached_ = nullptr;
+};
+
+class TUpdateSQL;
+
+class TQuery : public TDBDataSet {
+    TORVA_CLASS(TQuery, TDBDataSet)
+public:
+    explicit TQuery(TComponent* AOwner = nullptr);
+    ~TQuery() override;
+
+    // Changing the text closes the query and rebuilds Params (values of params that keep their
+    // name are kept).
+    TStrings& SQL() { return sql_; }
+    const TStrings& SQL() const { return sql_; }
+    // The text sent to the database ("::" as ":" when ParamCheck is on).
+    String Text() const;
+
+    TParams& Params() { return params_; }
+    TParam* ParamByName(std::string_view name) { return params_.ParamByName(name); }
+    int ParamCount() const { return params_.Count(); }
+    bool ParamCheck() const { return paramCheck_; }
+    void SetParamCheck(bool v);
+
+    void Prepare();
+    void UnPrepare() { prepared_ = false; }
+    bool Prepared() const { return prepared_; }
+    // Runs a statement or a PL/SQL block; OUT parameters receive their values.
+    void ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+
+    // Master-detail: params without a value of their own take the same-named field of the
+    // master's current row, and the query re-opens whenever the master moves.
+    TDataSource* DataSource() const;
+    void SetDataSource(TDataSource* ds);
+
+    TUpdateSQL* UpdateObject() const { return updateObject_; }
+    void SetUpdateObject(TUpdateSQL* u);
+
+    bool RequestLive = false;
+    bool UniDirectional = false;
+
+protected:
+    void InternalOpen(std::vector<Row>& rows) override;
+    bool GetCanModify() const override;
+    void ApplyOne(TUpdateKind kind, const Row& values, const Row& original) override;
+    void Notification(TComponent* c, TOperation op) override;
+
+private:
+    class MasterLink;
+    friend class MasterLink;
+    friend class TUpdateSQL;
+    void QueryChanged();
+    void RefreshParams();
+    void SetParamsFromMaster();
+
+    TStringList sql_;
+    TParams params_;
+    bool paramCheck_ = true;
+    bool prepared_ = false;
+    int rowsAffected_ = -1;
+    TUpdateSQL* updateObject_ = nullptr;
+    std::unique_ptr<MasterLink> masterLink_;
+};
+
+// The statements that write a cached-update dataset's changes. A statement that is empty or only
+// comments writes nothing (the dataset is still editable in its cache).
+class TUpdateSQL : public TComponent {
+    TORVA_CLASS(TUpdateSQL, TComponent)
+public:
+    explicit TUpdateSQL(TComponent* AOwner = nullptr);
+    ~TUpdateSQL() override;
+
+    TStrings& InsertSQL() { return insertSQL_; }
+    TStrings& ModifySQL() { return modifySQL_; }
+    TStrings& DeleteSQL() { return deleteSQL_; }
+    TStrings& SQL(TUpdateKind kind);
+    TDataSet* DataSet() const { return dataSet_; }
+    void SetDataSet(TDataSet* ds) { dataSet_ = ds; }
+
+    // Sends the statement of `kind` for the dataset's current record (what ApplyUpdates does for
+    // each cached change).
+    void Apply(TUpdateKind kind);
+
+private:
+    friend class TQuery;
+    TStringList insertSQL_, modifySQL_, deleteSQL_;
+    TDataSet* dataSet_ = nullptr;
+};
+
+// A server procedure or function called by name. Params are taken from the routine's declaration
+// when it is registered with parameter names (Prepare), or created in code; a function's value is
+// the param "Result".
+class TStoredProc : public TDBDataSet {
+    TORVA_CLASS(TStoredProc, TDBDataSet)
+public:
+    explicit TStoredProc(TComponent* AOwner = nullptr);
+
+    const String& StoredProcName() const { return procName_; }
+    void SetStoredProcName(const String& name);
+    TParams& Params() { return params_; }
+    TParam* ParamByName(std::string_view name) { return params_.ParamByName(name); }
+    int ParamCount() const { return params_.Count(); }
+    void Prepare();
+    bool Prepared() const { return prepared_; }
+    void ExecProc();
+
+protected:
+    void InternalOpen(std::vector<Row>& rows) override;
+    bool GetCanModify() const override { return false; }
+
+private:
+    String procName_;
+    TParams params_;
+    bool prepared_ = false;
+};

@@ -1,0 +1,500 @@
+// Fields: typed access to the values of the current record.
+#include <cmath>
+
+#include "db/DB.h"
+
+namespace {
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Characters of UTF-8 text, cut to n characters.
+String CutChars(const String& s, int n) {
+    if (n <= 0) return s;
+    size_t i = 0;
+    int count = 0;
+    while (i < s.size()) {
+        if (count == n) return s.substr(0, i);
+        auto c = static_cast<unsigned char>(s[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        ++count;
+    }
+    return s;
+}
+}  // namespace
+
+[[noreturn]] void DatabaseError(const String& message, const TComponent* component) {
+    if (component != nullptr && !component->Name().empty()) throw EDatabaseError(component->Name() + ": " + message);
+    throw EDatabaseError(message);
+}
+
+const char* FieldTypeName(TFieldType t) {
+    static const char* const names[] = {
+        "Unknown",   "String",  "SmallInt",  "Integer",    "Word",      "Boolean",  "Float",    "Currency",
+        "BCD",       "Date",    "Time",      "DateTime",   "Bytes",     "VarBytes", "AutoInc",  "Blob",
+        "Memo",      "Graphic", "FmtMemo",   "ParadoxOle", "dBaseOle",  "TypedBinary", "Cursor", "FixedChar",
+        "WideString", "Largeint", "ADT",     "Array",      "Reference", "DataSet",  "OraBlob",  "OraClob",
+        "Variant",   "Interface", "IDispatch", "Guid",     "TimeStamp", "FMTBcd"};
+    auto i = static_cast<size_t>(t);
+    return i < sizeof(names) / sizeof(names[0]) ? names[i] : "Unknown";
+}
+
+// ---------------------------------------------------------------------------------------------
+// TField
+
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+
+TField::TField(TComponent* AOwner, TFieldType type, int size) : TComponent(AOwner), dataType_(type), size_(size) {}
+
+TField::~TField() {
+    if (dataSet_ != nullptr) dataSet_->RemoveField(this);
+}
+
+void TField::SetFieldName(const String& name) {
+    if (dataSet_ != nullptr && dataSet_->Active()) DatabaseError("Cannot perform this operation on an open dataset", dataSet_);
+    fieldName_ = name;
+}
+
+void TField::SetFieldKind(TFieldKind kind) {
+    if (dataSet_ != nullptr && dataSet_->Active()) DatabaseError("Cannot perform this operation on an open dataset", dataSet_);
+    fieldKind_ = kind;
+}
+
+void TField::SetDataSet(TDataSet* dataSet) {
+    if (dataSet == dataSet_) return;
+    if (dataSet_ != nullptr) dataSet_->RemoveField(this);
+    if (dataSet != nullptr) dataSet->AddPersistentField(this);
+}
+
+int TField::Index() const { return dataSet_ != nullptr ? dataSet_->Fields().IndexOf(this) : -1; }
+
+int TField::FieldNo() const {
+    if (dataSet_ == nullptr || slot_ < 0 || slot_ >= dataSet_->dataSlots_) return 0;
+    return slot_ + 1;
+}
+
+void TField::SetDisplayLabel(const String& s) {
+    displayLabel_ = s;
+    if (dataSet_ != nullptr) dataSet_->DataEvent(deLayoutChange);
+}
+
+int TField::DisplayWidth() const {
+    if (displayWidth_ > 0) return displayWidth_;
+    int w = size_ > 0 ? size_ : 10;
+    int l = static_cast<int>(DisplayLabel().size());
+    return w > l ? w : l;
+}
+
+void TField::SetDisplayWidth(int w) {
+    displayWidth_ = w;
+    if (dataSet_ != nullptr) dataSet_->DataEvent(deLayoutChange);
+}
+
+void TField::SetDisplayFormat(const String& s) {
+    displayFormat_ = s;
+    if (dataSet_ != nullptr) dataSet_->DataEvent(deLayoutChange);
+}
+
+void TField::SetVisible(bool v) {
+    visible_ = v;
+    if (dataSet_ != nullptr) dataSet_->DataEvent(deLayoutChange);
+}
+
+void TField::SetReadOnly(bool v) {
+    readOnly_ = v;
+    if (dataSet_ != nullptr) dataSet_->DataEvent(deLayoutChange);
+}
+
+void TField::SetAlignment(TAlignment a) {
+    alignment_ = a;
+    if (dataSet_ != nullptr) dataSet_->DataEvent(deLayoutChange);
+}
+
+bool TField::CanModify() const {
+    if (readOnly_ || dataSet_ == nullptr) return false;
+    if (fieldKind_ != fkData) return dataSet_->State() == dsCalcFields;
+    return dataSet_->CanModify();
+}
+
+void TField::CheckDataSet() const {
+    if (dataSet_ == nullptr) DatabaseError("Field '" + DisplayName() + "' has no dataset");
+}
+
+Variant TField::Value() const {
+    if (dataSet_ == nullptr) return ::Null;
+    const Variant& v = dataSet_->FieldSlotValue(this);
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    return Coerce(v);
+}
+
+void TField::SetValue(const Variant& v) {
+    CheckDataSet();
+    dataSet_->SetFieldValue(this, v);
+}
+
+bool TField::IsNull() const {
+    if (dataSet_ == nullptr) return true;
+    const Variant& v = dataSet_->FieldSlotValue(this);
+    return v.IsNull() || v.IsEmpty();
+}
+
+String TField::ValueToString(const Variant& v) const { return v.AsString(); }
+
+String TField::AsString() const {
+    Variant v = Value();
+    return v.IsNull() ? String() : ValueToString(v);
+}
+
+void TField::SetAsString(const String& s) { SetValue(s.empty() ? ::Null : Variant(s)); }
+
+Integer TField::AsInteger() const {
+    Variant v = Value();
+    return v.IsNull() ? 0 : v.AsInteger();
+}
+void TField::SetAsInteger(Integer v) { SetValue(Variant(v)); }
+
+Int64 TField::AsLargeInt() const {
+    Variant v = Value();
+    return v.IsNull() ? 0 : v.AsInt64();
+}
+void TField::SetAsLargeInt(Int64 v) { SetValue(Variant(static_cast<long long>(v))); }
+
+double TField::AsFloat() const {
+    Variant v = Value();
+    return v.IsNull() ? 0.0 : v.AsFloat();
+}
+void TField::SetAsFloat(double v) { SetValue(Variant(v)); }
+
+Currency TField::AsCurrency() const {
+    Variant v = Value();
+    return v.IsNull() ? Currency() : v.AsCurrency();
+}
+void TField::SetAsCurrency(Currency v) { SetValue(Variant(v)); }
+
+TDateTime TField::AsDateTime() const {
+    Variant v = Value();
+    return v.IsNull() ? TDateTime() : v.AsDateTime();
+}
+void TField::SetAsDateTime(TDateTime v) { SetValue(Variant(v)); }
+
+bool TField::AsBoolean() const {
+    Variant v = Value();
+    return v.IsNull() ? false : v.AsBoolean();
+}
+void TField::SetAsBoolean(bool v) { SetValue(Variant(v)); }
+
+Variant TField::OldValue() const {
+    if (dataSet_ == nullptr) return ::Null;
+    Variant v = dataSet_->OldSlotValue(this);
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    return Coerce(v);
+}
+
+String TField::FormatValue(const Variant& v, bool) const { return v.IsNull() ? String() : ValueToString(v); }
+
+String TField::Text() const {
+    String text;
+    if (OnGetText) {
+        OnGetText(const_cast<TField*>(this), text, false);
+        return text;
+    }
+    return FormatValue(Value(), false);
+}
+
+void TField::SetText(const String& s) {
+    if (OnSetText)
+        OnSetText(this, s);
+    else
+        SetAsString(s);
+}
+
+String TField::DisplayText() const {
+    String text;
+    if (OnGetText) {
+        OnGetText(const_cast<TField*>(this), text, true);
+        return text;
+    }
+    return FormatValue(Value(), true);
+}
+
+void TField::FocusControl() {
+    if (dataSet_ != nullptr) dataSet_->DataEvent(deFocusControl, 0, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed fields
+
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner, ftString, 20) {}
+
+Variant TStringField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    if (v.IsString()) return v.AsString().empty() ? ::Null : v;
+    String s = v.AsString();
+    return s.empty() ? ::Null : Variant(std::move(s));
+}
+
+void TStringField::SetAsString(const String& s) { SetValue(s.empty() ? ::Null : Variant(CutChars(s, Size()))); }
+
+TNumericField::TNumericField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) {
+    SetAlignment(taRightJustify);
+}
+
+String TNumericField::FormatValue(const Variant& v, bool display) const {
+    if (v.IsNull()) return String();
+    const String& fmt = (display || EditFormat().empty()) ? DisplayFormat() : EditFormat();
+    if (fmt.empty()) return ValueToString(v);
+    return FormatFloat(fmt, v.AsFloat());
+}
+
+void TNumericField::SetAsString(const String& s) {
+    if (s.empty()) {
+        Clear();
+        return;
+    }
+    if (DataType() == ftFloat || DataType() == ftCurrency || DataType() == ftBCD || DataType() == ftFMTBcd) {
+        double d = 0;
+        if (!TryStrToFloat(s, d))
+            DatabaseError("'" + s + "' is not a valid floating point value for field '" + DisplayName() + "'");
+        SetValue(Variant(d));
+        return;
+    }
+    Int64 i = 0;
+    if (!TryStrToInt64(s, i))
+        DatabaseError("'" + s + "' is not a valid integer value for field '" + DisplayName() + "'");
+    SetValue(Variant(static_cast<long long>(i)));
+}
+
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner, ftInteger) {}
+
+Variant TIntegerField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    if (v.VarType() == varInteger) return v;
+    return Variant(v.AsInteger());
+}
+
+TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner, ftSmallint) {}
+
+Variant TSmallintField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    Integer i = v.AsInteger();
+    if (i < -32768 || i > 32767)
+        DatabaseError(std::to_string(i) + " is not a valid value for field '" + DisplayName() +
+                      "'. The allowed range is -32768 to 32767");
+    return Variant(i);
+}
+
+TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner, ftLargeint) {}
+
+Variant TLargeintField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    if (v.VarType() == varInt64) return v;
+    return Variant(static_cast<long long>(v.AsInt64()));
+}
+
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner, ftFloat) {}
+
+Variant TFloatField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    if (v.VarType() == varDouble) return v;
+    return Variant(v.AsFloat());
+}
+
+String TFloatField::FormatValue(const Variant& v, bool display) const {
+    if (v.IsNull()) return String();
+    const String& fmt = (display || EditFormat().empty()) ? DisplayFormat() : EditFormat();
+    if (!fmt.empty()) return FormatFloat(fmt, v.AsFloat());
+    if (currency_) {
+        if (display) return FloatToStrF(v.AsFloat(), ffCurrency, 15, FormatSettings.CurrencyDecimals);
+        return FloatToStrF(v.AsFloat(), ffFixed, 15, FormatSettings.CurrencyDecimals);
+    }
+    return FloatToStrF(v.AsFloat(), ffGeneral, precision_, 0);
+}
+
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner, ftCurrency) { SetCurrency(true); }
+
+TBCDField::TBCDField(TComponent* AOwner) : TFloatField(AOwner, ftBCD) {}
+
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner, ftDateTime, 0) {}
+
+Variant TDateTimeField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    if (v.VarType() == varDate) return v;
+    if (v.IsString()) {
+        const String s = v.AsString();
+        if (s.empty()) return ::Null;
+        if (DataType() == ftDate) return Variant(StrToDate(s));
+        if (DataType() == ftTime) return Variant(StrToTime(s));
+        return Variant(StrToDateTime(s));
+    }
+    return Variant(v.AsDateTime());
+}
+
+void TDateTimeField::SetAsString(const String& s) {
+    if (s.empty()) {
+        Clear();
+        return;
+    }
+    SetValue(Coerce(Variant(s)));
+}
+
+String TDateTimeField::FormatValue(const Variant& v, bool display) const {
+    if (v.IsNull()) return String();
+    TDateTime d = v.AsDateTime();
+    if (display && !DisplayFormat().empty()) return FormatDateTime(DisplayFormat(), d);
+    if (DataType() == ftDate) return DateToStr(d);
+    if (DataType() == ftTime) return TimeToStr(d);
+    return DateTimeToStr(d);
+}
+
+TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner, ftDate) {}
+TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftTime) {}
+
+TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner, ftBoolean, 0) {}
+
+Variant TBooleanField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    if (v.VarType() == varBoolean) return v;
+    return Variant(v.AsBoolean());
+}
+
+namespace {
+std::pair<String, String> SplitBoolValues(const String& values) {
+    auto p = values.find(';');
+    if (p == String::npos) return {values, String()};
+    return {values.substr(0, p), values.substr(p + 1)};
+}
+}  // namespace
+
+void TBooleanField::SetAsString(const String& s) {
+    auto [t, f] = SplitBoolValues(displayValues_);
+    if (s.empty()) {
+        if (f.empty())
+            SetAsBoolean(false);
+        else if (t.empty())
+            SetAsBoolean(true);
+        else
+            Clear();
+        return;
+    }
+    auto prefixOf = [&](const String& full) {
+        return AnsiCompareText(s, Copy(full, 1, Length(s))) == 0;
+    };
+    if (prefixOf(f))
+        SetAsBoolean(false);
+    else if (prefixOf(t))
+        SetAsBoolean(true);
+    else
+        DatabaseError("'" + s + "' is not a valid boolean value for field '" + DisplayName() + "'");
+}
+
+String TBooleanField::FormatValue(const Variant& v, bool) const {
+    if (v.IsNull()) return String();
+    auto [t, f] = SplitBoolValues(displayValues_);
+    return v.AsBoolean() ? t : f;
+}
+
+TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner, ftBlob, 0) {}
+
+Variant TBlobField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    if (v.IsString()) return v;
+    return Variant(v.AsString());
+}
+
+String TBlobField::AsString() const {
+    if (DataSet() == nullptr) return String();
+    const Variant& v = DataSet()->FieldSlotValue(this);
+    if (v.IsNull() || v.IsEmpty()) return String();
+    return v.AsString();
+}
+
+String TBlobField::FormatValue(const Variant& v, bool) const { return v.IsNull() ? "(Blob)" : "(BLOB)"; }
+
+TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner, ftMemo) {}
+
+String TMemoField::FormatValue(const Variant& v, bool) const { return v.IsNull() ? "(Memo)" : "(MEMO)"; }
+
+std::unique_ptr<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
+    std::unique_ptr<TField> f;
+    switch (type) {
+        case ftString:
+        case ftFixedChar:
+        case ftWideString:
+        case ftUnknown:
+        case ftGuid: f = std::make_unique<TStringField>(owner); f->SetSize(size); break;
+        case ftSmallint:
+        case ftWord: f = std::make_unique<TSmallintField>(owner); break;
+        case ftInteger:
+        case ftAutoInc: f = std::make_unique<TIntegerField>(owner); break;
+        case ftLargeint: f = std::make_unique<TLargeintField>(owner); break;
+        case ftBoolean: f = std::make_unique<TBooleanField>(owner); break;
+        case ftFloat: f = std::make_unique<TFloatField>(owner); break;
+        case ftCurrency: f = std::make_unique<TCurrencyField>(owner); break;
+        case ftBCD:
+        case ftFMTBcd: f = std::make_unique<TBCDField>(owner); break;
+        case ftDate: f = std::make_unique<TDateField>(owner); break;
+        case ftTime: f = std::make_unique<TTimeField>(owner); break;
+        case ftDateTime:
+        case ftTimeStamp: f = std::make_unique<TDateTimeField>(owner); break;
+        case ftMemo:
+        case ftFmtMemo:
+        case ftOraClob: f = std::make_unique<TMemoField>(owner); break;
+        default: f = std::make_unique<TBlobField>(owner); break;
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFields / TFieldDefs
+
+TField* TFields::Fields(int i) const {
+    if (i < 0 || i >= Count()) throw Exception("List index out of bounds (" + std::to_string(i) + ")");
+    return list_[static_cast<size_t>(i)];
+}
+
+TField* TFields::FindField(std::string_view name) const {
+    for (TField* f : list_)
+        if (SameName(f->FieldName(), name)) return f;
+    return nullptr;
+}
+
+TField* TFields::FieldByName(std::string_view name) const {
+    TField* f = FindField(name);
+    if (f == nullptr) DatabaseError("Field '" + String(name) + "' not found", owner_);
+    return f;
+}
+
+TField* TFields::FieldByNumber(int fieldNo) const {
+    for (TField* f : list_)
+        if (f->FieldNo() == fieldNo) return f;
+    return nullptr;
+}
+
+int TFields::IndexOf(const TField* f) const {
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (list_[i] == f) return static_cast<int>(i);
+    return -1;
+}
+
+void TFieldDefs::Add(const String& name, TFieldType type, int size, bool required) {
+    if (IndexOf(name) >= 0) DatabaseError("Duplicate field name '" + name + "'");
+    list_.push_back(TFieldDef{name, type, size, required, 0});
+}
+
+int TFieldDefs::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (SameName(list_[i].Name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+TFieldDef* TFieldDefs::Find(std::string_view name) {
+    int i = IndexOf(name);
+    return i < 0 ? nullptr : &list_[static_cast<size_t>(i)];
+}

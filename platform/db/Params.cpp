@@ -1,0 +1,287 @@
+// Statement parameters and the reading of :NAME binds from SQL text.
+#include <algorithm>
+
+#include "db/DB.h"
+
+namespace {
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c == '#' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Skips a quoted run starting at s[i] (the quote); a doubled quote stays inside. Returns the index
+// after the closing quote (or the end).
+size_t SkipQuoted(std::string_view s, size_t i) {
+    const char q = s[i++];
+    while (i < s.size()) {
+        if (s[i] == q) {
+            if (i + 1 < s.size() && s[i + 1] == q) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return i;
+}
+
+size_t SkipComment(std::string_view s, size_t i) {
+    if (s[i] == '-') {
+        size_t e = s.find('\n', i);
+        return e == std::string_view::npos ? s.size() : e;
+    }
+    size_t e = s.find("*/", i + 2);
+    return e == std::string_view::npos ? s.size() : e + 2;
+}
+
+bool CommentStart(std::string_view s, size_t i) {
+    return i + 1 < s.size() && ((s[i] == '-' && s[i + 1] == '-') || (s[i] == '/' && s[i + 1] == '*'));
+}
+}  // namespace
+
+std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
+    std::vector<String> names;
+    if (sent != nullptr) {
+        sent->clear();
+        sent->reserve(sql.size());
+    }
+    size_t i = 0;
+    auto emit = [&](size_t from, size_t to) {
+        if (sent != nullptr) sent->append(sql.substr(from, to - from));
+    };
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            size_t e = SkipQuoted(sql, i);
+            emit(i, e);
+            i = e;
+        } else if (CommentStart(sql, i)) {
+            size_t e = SkipComment(sql, i);
+            emit(i, e);
+            i = e;
+        } else if (c == ':') {
+            if (i + 1 < sql.size() && sql[i + 1] == ':') {
+                if (sent != nullptr) sent->push_back(':');
+                i += 2;
+                continue;
+            }
+            size_t j = i + 1;
+            String name;
+            if (j < sql.size() && sql[j] == '"') {
+                size_t e = SkipQuoted(sql, j);
+                name = String(sql.substr(j + 1, e >= j + 2 ? e - j - 2 : 0));
+                j = e;
+            } else {
+                while (j < sql.size() && IsNameChar(sql[j])) ++j;
+                name = String(sql.substr(i + 1, j - i - 1));
+            }
+            if (!name.empty() &&
+                std::none_of(names.begin(), names.end(), [&](const String& n) { return SameName(n, name); }))
+                names.push_back(name);
+            emit(i, j);
+            i = j;
+        } else {
+            size_t j = i + 1;
+            while (j < sql.size() && sql[j] != '\'' && sql[j] != '"' && sql[j] != ':' && sql[j] != '-' && sql[j] != '/')
+                ++j;
+            emit(i, j);
+            i = j;
+        }
+    }
+    return names;
+}
+
+bool SqlIsOnlyComments(std::string_view sql) {
+    size_t i = 0;
+    while (i < sql.size()) {
+        const auto c = static_cast<unsigned char>(sql[i]);
+        if (c <= ' ') {
+            ++i;
+        } else if (CommentStart(sql, i)) {
+            i = SkipComment(sql, i);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TParam
+
+void TParam::SetDataType(TFieldType t) { dataType_ = t; }
+
+void TParam::SetValue(const Variant& v) {
+    value_ = v.IsEmpty() ? ::Null : v;
+    bound_ = true;
+    if (dataType_ == ftUnknown) {
+        switch (v.VarType()) {
+            case varString: dataType_ = ftString; break;
+            case varSmallint: dataType_ = ftSmallint; break;
+            case varInteger: dataType_ = ftInteger; break;
+            case varInt64: dataType_ = ftLargeint; break;
+            case varSingle:
+            case varDouble: dataType_ = ftFloat; break;
+            case varCurrency: dataType_ = ftCurrency; break;
+            case varDate: dataType_ = ftDateTime; break;
+            case varBoolean: dataType_ = ftBoolean; break;
+            default: break;
+        }
+    }
+}
+
+String TParam::AsString() const { return IsNull() ? String() : value_.AsString(); }
+void TParam::SetAsString(const String& v) {
+    dataType_ = ftString;
+    SetValue(Variant(v));
+}
+
+Integer TParam::AsInteger() const { return IsNull() ? 0 : value_.AsInteger(); }
+void TParam::SetAsInteger(Integer v) {
+    dataType_ = ftInteger;
+    SetValue(Variant(v));
+}
+void TParam::SetAsSmallInt(Integer v) {
+    dataType_ = ftSmallint;
+    SetValue(Variant(v));
+}
+
+double TParam::AsFloat() const { return IsNull() ? 0.0 : value_.AsFloat(); }
+void TParam::SetAsFloat(double v) {
+    dataType_ = ftFloat;
+    SetValue(Variant(v));
+}
+
+Currency TParam::AsCurrency() const { return IsNull() ? Currency() : value_.AsCurrency(); }
+void TParam::SetAsCurrency(Currency v) {
+    dataType_ = ftCurrency;
+    SetValue(Variant(v));
+}
+
+TDateTime TParam::AsDateTime() const { return IsNull() ? TDateTime() : value_.AsDateTime(); }
+void TParam::SetAsDateTime(TDateTime v) {
+    dataType_ = ftDateTime;
+    SetValue(Variant(v));
+}
+void TParam::SetAsDate(TDateTime v) {
+    dataType_ = ftDate;
+    SetValue(Variant(v));
+}
+
+bool TParam::AsBoolean() const { return IsNull() ? false : value_.AsBoolean(); }
+void TParam::SetAsBoolean(bool v) {
+    dataType_ = ftBoolean;
+    SetValue(Variant(v));
+}
+
+void TParam::SetAsBlob(const String& v) {
+    dataType_ = ftBlob;
+    SetValue(Variant(v));
+}
+void TParam::SetAsMemo(const String& v) {
+    dataType_ = ftMemo;
+    SetValue(Variant(v));
+}
+
+void TParam::Clear() { value_ = ::Null; }
+
+void TParam::AssignField(const TField* f) {
+    if (f == nullptr) return;
+    dataType_ = f->DataType();
+    value_ = f->Value();
+    bound_ = true;
+}
+
+void TParam::Assign(const TParam& other) {
+    name_ = other.name_;
+    dataType_ = other.dataType_;
+    paramType_ = other.paramType_;
+    value_ = other.value_;
+    bound_ = other.bound_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TParams
+
+TParam* TParams::Items(int i) const {
+    if (i < 0 || i >= Count()) throw Exception("List index out of bounds (" + std::to_string(i) + ")");
+    return items_[static_cast<size_t>(i)].get();
+}
+
+TParam* TParams::FindParam(std::string_view name) const {
+    for (auto& p : items_)
+        if (SameName(p->Name(), name)) return p.get();
+    return nullptr;
+}
+
+TParam* TParams::ParamByName(std::string_view name) const {
+    TParam* p = FindParam(name);
+    if (p == nullptr) DatabaseError("Parameter '" + String(name) + "' not found");
+    return p;
+}
+
+TParam* TParams::CreateParam(TFieldType type, const String& name, TParamType paramType) {
+    items_.push_back(std::make_unique<TParam>(name, type, paramType));
+    return items_.back().get();
+}
+
+void TParams::AddParam(std::unique_ptr<TParam> p) {
+    if (p) items_.push_back(std::move(p));
+}
+
+void TParams::RemoveParam(TParam* p) {
+    std::erase_if(items_, [&](const std::unique_ptr<TParam>& x) { return x.get() == p; });
+}
+
+void TParams::Assign(const TParams& other) {
+    items_.clear();
+    for (auto& p : other.items_) {
+        auto n = std::make_unique<TParam>();
+        n->Assign(*p);
+        items_.push_back(std::move(n));
+    }
+}
+
+void TParams::AssignValues(const TParams& other) {
+    for (auto& p : items_) {
+        TParam* o = other.FindParam(p->Name());
+        if (o == nullptr) continue;
+        String name = p->Name();
+        p->Assign(*o);
+        p->SetName(name);
+    }
+}
+
+bool TParams::IsEqual(const TParams& other) const {
+    if (Count() != other.Count()) return false;
+    for (int i = 0; i < Count(); ++i) {
+        const TParam* a = Items(i);
+        const TParam* b = other.Items(i);
+        if (!SameName(a->Name(), b->Name()) || a->DataType() != b->DataType() || a->ParamType() != b->ParamType() ||
+            !(a->Value() == b->Value()))
+            return false;
+    }
+    return true;
+}
+
+String TParams::ParseSQL(const String& sql, bool doCreate) {
+    String sent;
+    std::vector<String> names = ParseSqlParams(sql, &sent);
+    if (doCreate) {
+        items_.clear();
+        for (const String& n : names) CreateParam(ftUnknown, n, ptUnknown);
+    }
+    return sent;
+}

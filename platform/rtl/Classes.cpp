@@ -202,41 +202,41 @@ void TStrings::SetText(const String& text) {
     EndUpdate();
 }
 
-String TStrings::DelimitedText() const {
+String TStrings::JoinDelimited(char delimiter, char quoteChar, bool strict) const {
+    if (Count() == 1 && Get(0).empty()) return String(2, quoteChar);
     String out;
     for (int i = 0; i < Count(); ++i) {
         String s = Get(i);
-        bool quote = s.empty() && Count() == 1;
+        bool quote = false;
         for (unsigned char c : s) {
-            if (c == static_cast<unsigned char>(QuoteChar) || c == static_cast<unsigned char>(Delimiter) ||
-                (!StrictDelimiter && c <= ' ')) {
+            if (c == static_cast<unsigned char>(quoteChar) || c == static_cast<unsigned char>(delimiter) ||
+                (!strict && c <= ' ')) {
                 quote = true;
                 break;
             }
         }
-        if (i > 0) out += Delimiter;
-        out += quote ? AnsiQuotedStr(s, QuoteChar) : s;
+        if (i > 0) out += delimiter;
+        out += quote ? AnsiQuotedStr(s, quoteChar) : s;
     }
-    if (Count() == 1 && Get(0).empty()) return String(2, QuoteChar);
     return out;
 }
 
-void TStrings::SetDelimitedText(const String& text) {
+void TStrings::SplitDelimited(const String& text, char delimiter, char quoteChar, bool strict) {
     BeginUpdate();
     try {
         Clear();
         size_t i = 0;
         const size_t n = text.size();
-        auto blank = [&](size_t k) { return !StrictDelimiter && static_cast<unsigned char>(text[k]) <= ' '; };
+        auto blank = [&](size_t k) { return !strict && static_cast<unsigned char>(text[k]) <= ' '; };
         while (i < n && blank(i)) ++i;
         while (i < n) {
             String item;
-            if (text[i] == QuoteChar) {
+            if (text[i] == quoteChar) {
                 ++i;
                 while (i < n) {
-                    if (text[i] == QuoteChar) {
-                        if (i + 1 < n && text[i + 1] == QuoteChar) {
-                            item += QuoteChar;
+                    if (text[i] == quoteChar) {
+                        if (i + 1 < n && text[i + 1] == quoteChar) {
+                            item += quoteChar;
                             i += 2;
                             continue;
                         }
@@ -246,11 +246,11 @@ void TStrings::SetDelimitedText(const String& text) {
                     item += text[i++];
                 }
             } else {
-                while (i < n && text[i] != Delimiter && !blank(i)) item += text[i++];
+                while (i < n && text[i] != delimiter && !blank(i)) item += text[i++];
             }
             Add(item);
             while (i < n && blank(i)) ++i;
-            if (i < n && text[i] == Delimiter) {
+            if (i < n && text[i] == delimiter) {
                 ++i;
                 while (i < n && blank(i)) ++i;
                 if (i == n) Add(String());  // a trailing delimiter ends with an empty item
@@ -263,43 +263,10 @@ void TStrings::SetDelimitedText(const String& text) {
     EndUpdate();
 }
 
-String TStrings::CommaText() const {
-    struct Saver {
-        TStrings* s;
-        char d, q;
-        bool strict;
-        ~Saver() {
-            s->Delimiter = d;
-            s->QuoteChar = q;
-            s->StrictDelimiter = strict;
-        }
-    };
-    auto* self = const_cast<TStrings*>(this);
-    Saver saver{self, Delimiter, QuoteChar, StrictDelimiter};
-    self->Delimiter = ',';
-    self->QuoteChar = '"';
-    self->StrictDelimiter = false;
-    return DelimitedText();
-}
-
-void TStrings::SetCommaText(const String& text) {
-    char d = Delimiter, q = QuoteChar;
-    bool strict = StrictDelimiter;
-    Delimiter = ',';
-    QuoteChar = '"';
-    StrictDelimiter = false;
-    try {
-        SetDelimitedText(text);
-    } catch (...) {
-        Delimiter = d;
-        QuoteChar = q;
-        StrictDelimiter = strict;
-        throw;
-    }
-    Delimiter = d;
-    QuoteChar = q;
-    StrictDelimiter = strict;
-}
+String TStrings::DelimitedText() const { return JoinDelimited(Delimiter, QuoteChar, StrictDelimiter); }
+void TStrings::SetDelimitedText(const String& text) { SplitDelimited(text, Delimiter, QuoteChar, StrictDelimiter); }
+String TStrings::CommaText() const { return JoinDelimited(',', '"', false); }
+void TStrings::SetCommaText(const String& text) { SplitDelimited(text, ',', '"', false); }
 
 void TStrings::BeginUpdate() {
     if (updateCount_ == 0) SetUpdateState(true);

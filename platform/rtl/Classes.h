@@ -107,6 +107,9 @@ protected:
     void Error(const String& message, int data) const;
 
 private:
+    String JoinDelimited(char delimiter, char quoteChar, bool strict) const;
+    void SplitDelimited(const String& text, char delimiter, char quoteChar, bool strict);
+
     int updateCount_ = 0;
 };
 

@@ -219,14 +219,22 @@ String FloatToStr(Extended value) { return FloatToStrF(value, ffGeneral, 15, 0);
 
 String CurrToStr(Currency value) { return CurrToStrF(value, ffGeneral, 0); }
 
-String CurrToStrF(Currency value, TFloatFormat format, int digits) {
-    // The raw count of ten-thousandths is exact; go through its decimal text.
+namespace {
+// The raw count of ten-thousandths is exact; go through its decimal text (not the C library's
+// locale-dependent reader) so that the extended value is the nearest to it.
+long double CurrencyValue(Currency value) {
     Int64 raw = value.Raw;
     bool neg = raw < 0;
     unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
     std::string text = std::to_string(mag / 10000) + "." + std::to_string(10000 + mag % 10000).substr(1);
-    long double v = std::strtold(text.c_str(), nullptr);
-    return FloatToStrF(neg ? -v : v, format, 18, digits);
+    long double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return neg ? -v : v;
+}
+}  // namespace
+
+String CurrToStrF(Currency value, TFloatFormat format, int digits) {
+    return FloatToStrF(CurrencyValue(value), format, 18, digits);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -424,14 +432,7 @@ String FormatFloat(const String& format, Extended value) {
     return ApplyMask(sec, m, r, negative && index == 0);
 }
 
-String FormatCurr(const String& format, Currency value) {
-    Int64 raw = value.Raw;
-    bool neg = raw < 0;
-    unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
-    std::string text = std::to_string(mag / 10000) + "." + std::to_string(10000 + mag % 10000).substr(1);
-    long double v = std::strtold(text.c_str(), nullptr);
-    return FormatFloat(format, neg ? -v : v);
-}
+String FormatCurr(const String& format, Currency value) { return FormatFloat(format, CurrencyValue(value)); }
 
 // ---------------------------------------------------------------------------------------------
 // Integers.

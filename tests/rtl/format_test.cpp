@@ -95,6 +95,8 @@ TEST(FloatToStr, GeneralAndFixedFormats) {
     EXPECT_EQ(FloatToStrF(1234.5, ffExponent, 4, 2), "1,235E+03");
     EXPECT_EQ(CurrToStr(Currency(1234.5)), "1234,5");
     EXPECT_EQ(CurrToStr(Currency::FromRaw(-1)), "-0,0001");
+    EXPECT_EQ(FormatCurr(",0.00", Currency::FromRaw(-12345000)), "-1.234,50");
+    EXPECT_EQ(CurrToStrF(Currency::FromRaw(922337203685477580LL), ffNumber, 4), "92.233.720.368.547,7580");
 }
 
 TEST(StrToNumber, ParsesWithRegionalSeparatorAndRejectsTheRest) {

@@ -163,6 +163,8 @@ TEST(FormatDateTime, SpecifiersUnderBrazilianSettings) {
         {"dd 'de' mmmm", "05 de março"},
         {"\"Dia\" d", "Dia 5"},
         {"yyyymmdd", "20240305"},
+        {"DDMMYYYY", "05032024"},
+        {"dd/mm/yyyy hh:mm", "05/03/2024 14:07"},
         {"dd.mm.yyyy", "05.03.2024"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.Format, t), c.Expected) << c.Format;

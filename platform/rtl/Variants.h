@@ -61,7 +61,10 @@ public:
     // convert variant of type (Null) into type (Double)"). Text converts to a number with the
     // regional decimal separator and raises EConvertError when it is not one. Numbers convert to text
     // with the regional decimal separator; dates as the short date format, plus the long time when
-    // the time is not midnight; Booleans as "True"/"False".
+    // the time is not midnight; Booleans as "True"/"False". Fractions convert to integers halving
+    // to even (2.5 -> 2); a value outside the integer range raises EVariantTypeCastError. True is
+    // -1 as a number; a number is true when not 0; text is true for "True" (any case) or a non-zero
+    // number, false for "False" or 0, and raises EConvertError otherwise.
     String AsString() const;
     Integer AsInteger() const;
     Int64 AsInt64() const;

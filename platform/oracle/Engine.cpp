@@ -218,8 +218,10 @@ std::unique_ptr<Session> Database::ConnectAs(const String& user, Int64 userId) {
 
 static void AddRoutine(Database::Impl& d, Routine r) {
     r.Name = UpperText(r.Name);
+    String key = r.Name;
+    auto shared = std::make_shared<Routine>(std::move(r));
     std::lock_guard lk(d.mu);
-    d.routines[r.Name] = std::make_shared<Routine>(std::move(r));
+    d.routines[key] = std::move(shared);
     d.schemaGen.fetch_add(1);
 }
 
@@ -786,7 +788,26 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
                 const size_t n = cols.size();
                 result.Columns = cols;
                 std::vector<DataKind> kinds(n);
-                for (size_t c = 0; c < n; ++c) kinds[c] = cols[c].Kind;
+                for (size_t c = 0; c < n; ++c) {
+                    kinds[c] = cols[c].Kind;
+                    if (kinds[c] != DataKind::Unknown || c >= plan->ColumnBinds.size() || plan->ColumnBinds[c].empty())
+                        continue;
+                    // a bind shown as it is takes the type it was bound with
+                    for (const Bind& bd : binds) {
+                        if (UpperText(bd.Name) != plan->ColumnBinds[c]) continue;
+                        DataKind k = bd.Type;
+                        if (k == DataKind::Unknown) {
+                            TVarType vt = bd.Value.VarType();
+                            k = vt == varDate ? DataKind::Date
+                                : bd.Value.IsNumeric() ? DataKind::Number
+                                : (vt == varString) ? DataKind::Text
+                                                    : DataKind::Unknown;
+                        }
+                        kinds[c] = k;
+                        result.Columns[c].Kind = k;
+                        break;
+                    }
+                }
                 int rc;
                 while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                     Row row;

@@ -41,6 +41,7 @@ struct Plan {
     std::vector<String> Sql;               // SQLite statements, run in order (one for queries and DML)
     std::vector<String> Binds;             // ?N -> bind name (upper case)
     std::vector<ColumnInfo> Columns;       // queries
+    std::vector<String> ColumnBinds;       // queries: the bind a column shows as it is, else empty
     std::vector<String> TableFunctions;    // routine names used as TABLE(...)
     String Table;                          // DML: the target table (for error texts)
     String Verb;                           // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...

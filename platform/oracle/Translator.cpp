@@ -1154,8 +1154,25 @@ String Compiler::SelectSql(const Select& sel, Scope* parent, std::vector<ColumnI
                 if (cols[i].Kind == DataKind::Unknown) cols[i].Kind = mc[i].Kind;
         }
         if (!limit.empty()) {
-            part += " LIMIT " + limit;
-            if (compound) part = "SELECT * FROM (" + part + ")";
+            if (compound) {
+                part = "SELECT * FROM (" + part + " LIMIT " + limit + ")";
+            } else if (sel.OrderBy.empty()) {
+                part += " LIMIT " + limit;
+            } else {
+                // ROWNUM numbers the rows before ORDER BY sorts them: limit first, then sort the
+                // limited rows by their output columns
+                String order;
+                try {
+                    order = OrderBy(sel.OrderBy, firstScope, &cols, true);
+                } catch (const EDatabaseError&) {
+                }
+                if (!order.empty()) {
+                    sql = (with.empty() ? String() : with + " ") + "SELECT * FROM (" + part + " LIMIT " + limit + ") " + order;
+                    return sql;
+                }
+                part += " " + OrderBy(sel.OrderBy, firstScope, &cols, false) + " LIMIT " + limit;
+                return with.empty() ? part : with + " " + part;
+            }
         }
         sql += part;
         if (m->Next) {
@@ -1178,6 +1195,11 @@ void Compiler::CompileQuery(Parser& p) {
     plan_->Kind = StmtKind::Query;
     std::vector<ColumnInfo> cols;
     plan_->Sql.push_back(SelectSql(*sel, nullptr, cols, nullptr));
+    plan_->ColumnBinds.assign(cols.size(), String());
+    if (sel->Items.size() == cols.size())
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (sel->Items[i].E->Kind == EK::Bind && cols[i].Kind == DataKind::Unknown)
+                plan_->ColumnBinds[i] = sel->Items[i].E->Text;
     plan_->Columns = std::move(cols);
 }
 
@@ -1647,7 +1669,8 @@ void Compiler::CompileCreate(Parser& p) {
                     Scope empty;
                     T v = Expr(*e, empty);
                     if (!plan_->Binds.empty()) RaiseOra(1036, "illegal variable name/number");
-                    d += " DEFAULT (" + ConvertTo(v, info, stored).s + ")";
+                    bool literal = v.origin == kTextLit || v.origin == kNumLit || v.origin == kNullLit;
+                    d += " DEFAULT (" + (literal ? v.s : ConvertTo(v, info, stored).s) + ")";
                 } else if (p.Accept("NOT")) {
                     p.Expect("NULL");
                     d += " NOT NULL";
@@ -1898,7 +1921,10 @@ void Compiler::CompileAlter(Parser& p) {
                 if (p.Accept("DEFAULT")) {
                     auto e = p.ParseExpr();
                     Scope empty;
-                    d += " DEFAULT (" + ConvertTo(Expr(*e, empty), info, stored).s + ")";
+                    T v = Expr(*e, empty);
+                    bool literal = v.origin == kTextLit || v.origin == kNumLit || v.origin == kNullLit;
+                    if (!literal) RaiseOra(3001, "unimplemented feature: a computed default for an added column");
+                    d += " DEFAULT " + v.s;
                 } else if (p.Accept("NOT")) {
                     p.Expect("NULL");
                     d += " NOT NULL";

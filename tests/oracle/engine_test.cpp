@@ -1,0 +1,286 @@
+// The engine as its clients use it: DML and their counts, result descriptions, transactions across
+// connections, the login check, server routines, DDL, the file database and the orasql tool.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "Fixture.h"
+
+namespace oratest {
+namespace {
+
+class Engine : public Db {};
+
+TEST_F(Engine, DmlCountsAndConversions) {
+    EXPECT_EQ(2, s->Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = 'x' WHERE CODIGO_CLIENTE = :C", {{"C", 1}}).RowsAffected);
+    // UPDATE with an alias, qualified SET target, DELETE without FROM
+    EXPECT_EQ(1, s->Execute("UPDATE TORVA_VEN.PEDIDO P SET P.VALOR = P.VALOR * 2 WHERE P.SEQUENCIAL_PEDIDO = 10").RowsAffected);
+    EXPECT_EQ("300.5", Q("SELECT VALOR FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10"));
+    EXPECT_EQ(1, s->Execute("DELETE TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 3").RowsAffected);
+    EXPECT_EQ(1, s->Execute("DELETE FROM TORVA_VEN.ITEM_PEDIDO I WHERE I.PRODUTO = 'PICANHA'").RowsAffected);
+    // defaults, scale rounding of NUMBER(p,s), text converted for number and date columns
+    s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, VALOR) VALUES (:S, :C, :V)",
+               {{"S", "20"}, {"C", 2}, {"V", "10,555"}});
+    EXPECT_EQ("2026-03-15 14:30:00|A|10.56",
+              Q("SELECT DATA_EMISSAO, SITUACAO, VALOR FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 20"));
+    s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, DATA_EMISSAO) VALUES (21, 2, :D)",
+               {{"D", "20/03/2026 08:00:00"}});
+    EXPECT_EQ("2026-03-20 08:00:00", Q("SELECT DATA_EMISSAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 21"));
+    // multi-column SET from a subquery
+    s->Execute("UPDATE TORVA_VEN.PEDIDO P SET (VALOR, OBS) = (SELECT LIMITE, NOME FROM TORVA_FIN.CLIENTE C "
+               "WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE) WHERE SEQUENCIAL_PEDIDO = 12");
+    EXPECT_EQ("250|Bruno", Q("SELECT VALOR, OBS FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 12"));
+    // MERGE
+    s->Execute("MERGE INTO TORVA.CLAUSULA_IN T USING (SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE) C "
+               "ON (T.NUMERO = C.CODIGO_CLIENTE) WHEN MATCHED THEN UPDATE SET T.CHAVE = 2 "
+               "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (1, C.CODIGO_CLIENTE)");
+    s->Execute("DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = 3");
+    s->Execute("MERGE INTO TORVA.CLAUSULA_IN T USING (SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE) C "
+               "ON (T.NUMERO = C.CODIGO_CLIENTE) WHEN MATCHED THEN UPDATE SET T.CHAVE = 2 "
+               "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (1, C.CODIGO_CLIENTE)");
+    EXPECT_EQ("2|1;2|2;1|3", Q("SELECT CHAVE, NUMERO FROM TORVA.CLAUSULA_IN ORDER BY NUMERO"));
+}
+
+TEST_F(Engine, DescribesResultColumns) {
+    auto r = s->Execute(
+        "SELECT P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, P.OBS, P.VALOR, SYSDATE AGORA, TO_DATE('01/01/2026', 'DD/MM/YYYY') D1,"
+        " TRUNC(P.DATA_EMISSAO) D2, NVL(P.DATA_EMISSAO, SYSDATE) D3, MAX(P.DATA_EMISSAO) OVER () D4,"
+        " P.DATA_EMISSAO + 1 D5, SYSDATE - P.DATA_EMISSAO DIAS, COUNT(*) OVER () N, P.SITUACAO || 'x' T,"
+        " TO_CHAR(P.VALOR) TX, NULL NADA, :B BIND"
+        " FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 10",
+        {{"B", 5}});
+    using K = ora::DataKind;
+    std::vector<K> kinds{K::Number, K::Date, K::Text, K::Number, K::Date, K::Date, K::Date, K::Date,
+                         K::Date,   K::Date, K::Number, K::Number, K::Text, K::Text, K::Text, K::Number};
+    ASSERT_EQ(kinds.size(), r.Columns.size());
+    for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(kinds[i], r.Columns[i].Kind) << r.Columns[i].Name;
+    EXPECT_EQ(10, r.Columns[0].Precision);
+    EXPECT_EQ(0, r.Columns[0].Scale);
+    EXPECT_FALSE(r.Columns[0].Nullable);
+    EXPECT_EQ(100, r.Columns[2].Size);
+    EXPECT_EQ(12, r.Columns[3].Precision);
+    EXPECT_EQ(2, r.Columns[3].Scale);
+    // values: integral numbers Int64, others double, dates TDateTime
+    ASSERT_EQ(1u, r.Rows.size());
+    EXPECT_EQ(varInt64, r.Rows[0][0].VarType());
+    EXPECT_EQ(varDate, r.Rows[0][1].VarType());
+    EXPECT_EQ(varDouble, r.Rows[0][3].VarType());
+    EXPECT_TRUE(r.Rows[0][14].IsNull());
+    // a view keeps the description of its columns
+    s->Execute("CREATE VIEW TORVA_VEN.V_PEDIDO AS SELECT SEQUENCIAL_PEDIDO, TRUNC(DATA_EMISSAO) DIA, "
+               "NVL(VALOR, 0) VALOR FROM TORVA_VEN.PEDIDO");
+    auto v = s->Execute("SELECT * FROM TORVA_VEN.V_PEDIDO ORDER BY 1");
+    EXPECT_EQ(K::Date, v.Columns[1].Kind);
+    EXPECT_EQ("10|2026-03-01|150.25;11|2026-03-05|49.75;12|2026-03-07|0", Render(v));
+}
+
+TEST_F(Engine, TransactionsAcrossConnections) {
+    auto other = db->ConnectAs("OUTRO");
+    // autocommit: visible to the other connection at once
+    s->Execute("INSERT INTO TORVA.CLAUSULA_IN VALUES (1, 1)");
+    EXPECT_EQ("1", Render(other->Execute("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN")));
+    // a client transaction collects work until Commit or Rollback
+    s->StartTransaction();
+    EXPECT_TRUE(s->InTransaction());
+    s->Execute("INSERT INTO TORVA.CLAUSULA_IN VALUES (1, 2)");
+    EXPECT_EQ("2", Q("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN"));
+    s->Rollback();
+    EXPECT_FALSE(s->InTransaction());
+    EXPECT_EQ("1", Q("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN"));
+    s->StartTransaction();
+    EXPECT_THROW(s->StartTransaction(), EDatabaseError);
+    s->Execute("INSERT INTO TORVA.CLAUSULA_IN VALUES (1, 3)");
+    // a failing statement inside the transaction undoes only itself
+    EXPECT_EQ(1722, Err("INSERT INTO TORVA.CLAUSULA_IN VALUES ('x', 4)"));
+    s->Commit();
+    EXPECT_EQ("2", Render(other->Execute("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN")));
+    // the second connection writes the same data
+    other->Execute("UPDATE TORVA.CLAUSULA_IN SET CHAVE = 9");
+    EXPECT_EQ("9|9", Q("SELECT MIN(CHAVE), MAX(CHAVE) FROM TORVA.CLAUSULA_IN"));
+    // Commit and Rollback with nothing pending succeed (after a block's COMMIT, for instance)
+    s->StartTransaction();
+    s->CommitWork();
+    EXPECT_TRUE(s->InTransaction());
+    s->Commit();
+    s->Rollback();
+    // savepoints
+    s->StartTransaction();
+    s->Execute("DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = 1");
+    s->Savepoint("A");
+    s->Execute("DELETE FROM TORVA.CLAUSULA_IN");
+    s->RollbackToSavepoint("A");
+    s->Commit();
+    EXPECT_EQ("3", Q("SELECT NUMERO FROM TORVA.CLAUSULA_IN"));
+}
+
+TEST_F(Engine, LoginCheckAndSessionState) {
+    db->SetLoginCheck([](const String& u, const String& p) -> std::optional<Int64> {
+        if (u == "joao" && p == "segredo") return 42;
+        return std::nullopt;
+    });
+    try {
+        db->Connect("joao", "errada");
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(1017, e.ErrorCode);
+        EXPECT_EQ("ORA-01017: invalid username/password; logon denied", e.Message);
+    }
+    auto j = db->Connect("joao", "segredo");
+    EXPECT_EQ("JOAO", j->UserName());
+    EXPECT_EQ(42, j->UserId());
+    EXPECT_EQ("JOAO|42", Render(j->Execute("SELECT USER, UID FROM DUAL")));
+    j->SetState("empresa", 3);
+    EXPECT_EQ(3, j->GetState("EMPRESA").AsInteger());
+    EXPECT_TRUE(s->GetState("EMPRESA").IsNull());  // per connection
+}
+
+TEST_F(Engine, ServerRoutines) {
+    db->RegisterFunction("TORVA.PKG_TORVA.GET_EMPRESA",
+                         [](ora::Session& ses, std::span<const Variant>) { return ses.GetState("EMPRESA"); },
+                         ora::DataKind::Number);
+    db->RegisterFunction("TORVA_FRO.DESCRICAO_EQUIPAMENTO", [](ora::Session&, std::span<const Variant> a) {
+        return Variant("Caminhão " + a[0].AsString());
+    }, ora::DataKind::Text);
+    // a routine that runs SQL on the calling connection
+    db->RegisterFunction("TORVA.PKG_TORVA.NOME_CLIENTE", [](ora::Session& ses, std::span<const Variant> a) {
+        std::vector<ora::Bind> b{{"C", a[0]}};
+        auto r = ses.Execute("SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", b);
+        return r.Rows.empty() ? Null : r.Rows[0][0];
+    }, ora::DataKind::Text);
+    db->RegisterFunction("TORVA.PKG_TORVA.FALHA", [](ora::Session&, std::span<const Variant>) -> Variant {
+        ora::RaiseOra(20001, "Falhou de propósito");
+    });
+    ora::ColumnInfo prod{"SEQUENCIAL_PRODUTO", ora::DataKind::Number};
+    ora::ColumnInfo saldo{"SALDO", ora::DataKind::Number};
+    ora::ColumnInfo dia{"DIA", ora::DataKind::Date};
+    db->RegisterTableFunction("TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL", {prod, saldo, dia},
+                              [](ora::Session&, std::span<const Variant> a) {
+                                  std::vector<ora::Row> rows;
+                                  Int64 empresa = a[0].AsInt64();
+                                  for (Int64 i = 1; i <= 2; ++i)
+                                      rows.push_back({Variant(i), Variant(empresa * 10 + i),
+                                                      Variant(TDateTime(ora::EncodeDate(2026, 1, static_cast<int>(i))))});
+                                  return rows;
+                              });
+    s->SetState("EMPRESA", 3);
+    EXPECT_EQ("3|3", Q("SELECT TORVA.PKG_TORVA.GET_EMPRESA, TORVA.PKG_TORVA.GET_EMPRESA() FROM DUAL"));
+    EXPECT_EQ("1", Q("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = TORVA.PKG_TORVA.GET_EMPRESA"));
+    EXPECT_EQ("Caminhão 7 PLACA", Q("SELECT SUBSTR(TORVA_FRO.DESCRICAO_EQUIPAMENTO(7),1,100)||' PLACA' FROM DUAL"));
+    EXPECT_EQ("Bruno", Q("SELECT TORVA.PKG_TORVA.NOME_CLIENTE(3) FROM DUAL"));
+    EXPECT_EQ(20001, Err("SELECT TORVA.PKG_TORVA.FALHA FROM DUAL"));
+    EXPECT_EQ("ORA-20001: Falhou de propósito", lastError);
+    EXPECT_EQ(904, Err("SELECT TORVA.PKG_TORVA.NAO_EXISTE(1) FROM DUAL"));
+    // a pipelined table function, also with arguments from an earlier table of the FROM list
+    auto r = s->Execute("SELECT S.SEQUENCIAL_PRODUTO, S.SALDO, S.DIA FROM "
+                        "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:E, 0)) S ORDER BY 1",
+                        {{"E", 5}});
+    EXPECT_EQ("1|51|2026-01-01;2|52|2026-01-02", Render(r));
+    EXPECT_EQ(ora::DataKind::Date, r.Columns[2].Kind);
+    EXPECT_EQ("1|11;1|12;3|31;3|32",
+              Q("SELECT C.CODIGO_CLIENTE, S.SALDO FROM TORVA_FIN.CLIENTE C, "
+                "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(C.CODIGO_CLIENTE, 0)) S "
+                "WHERE C.CODIGO_CLIENTE <> 2 ORDER BY 1, 2"));
+    // procedures are found by the PL/SQL runner
+    db->RegisterProcedure("TORVA.PKG_TORVA.SET_EMPRESA", {{"P_EMPRESA", ora::BindDir::In, ora::DataKind::Number}},
+                          [](ora::Session& ses, std::span<Variant> a) { ses.SetState("EMPRESA", a[0]); });
+    const ora::Routine* p = db->FindRoutine("torva.pkg_torva.set_empresa");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(ora::RoutineKind::Procedure, p->Kind);
+}
+
+TEST_F(Engine, DdlObjects) {
+    s->Execute("CREATE TABLE TORVA.CONFIG_TORVA (ID NUMBER PRIMARY KEY, NOME VARCHAR2(30 CHAR) DEFAULT USER, "
+               "ATIVO NUMBER(1) DEFAULT 1 NOT NULL CHECK (ATIVO IN (0, 1)), FOTO BLOB, TEXTO CLOB) TABLESPACE USERS");
+    s->Execute("CREATE INDEX TORVA.IX_CONFIG_NOME ON TORVA.CONFIG_TORVA (NOME)");
+    s->Execute("INSERT INTO TORVA.CONFIG_TORVA (ID, FOTO) VALUES (1, :F)",
+               {{"F", String("\x01\x00\x02", 3), ora::BindDir::In, ora::DataKind::Blob}});
+    auto r = s->Execute("SELECT NOME, ATIVO, FOTO FROM TORVA.CONFIG_TORVA");
+    EXPECT_EQ("VENDAS", r.Rows[0][0].AsString());
+    EXPECT_EQ(String("\x01\x00\x02", 3), r.Rows[0][2].AsString());
+    EXPECT_EQ(ora::DataKind::Blob, r.Columns[2].Kind);
+    EXPECT_EQ(2290, Err("UPDATE TORVA.CONFIG_TORVA SET ATIVO = 5"));
+    EXPECT_EQ(955, Err("CREATE TABLE TORVA.CONFIG_TORVA (ID NUMBER)"));
+    s->Execute("CREATE OR REPLACE VIEW TORVA.V_CFG AS SELECT ID FROM TORVA.CONFIG_TORVA");
+    s->Execute("CREATE OR REPLACE VIEW TORVA.V_CFG AS SELECT ID, NOME FROM TORVA.CONFIG_TORVA");
+    EXPECT_EQ("1|VENDAS", Q("SELECT * FROM TORVA.V_CFG"));
+    s->Execute("ALTER TABLE TORVA.CONFIG_TORVA ADD (EXTRA VARCHAR2(5) DEFAULT 'x')");
+    EXPECT_EQ("x", Q("SELECT EXTRA FROM TORVA.CONFIG_TORVA"));
+    s->Execute("DROP VIEW TORVA.V_CFG");
+    s->Execute("DROP TABLE TORVA.CONFIG_TORVA");
+    EXPECT_EQ(942, Err("SELECT * FROM TORVA.CONFIG_TORVA"));
+    s->Execute("DROP SEQUENCE TORVA_VEN.SQ_PEDIDO");
+    EXPECT_EQ(2289, Err("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL"));
+    // an unqualified name finds the one schema that has it
+    EXPECT_EQ("3", Q("SELECT COUNT(*) FROM CLIENTE"));
+}
+
+TEST_F(Engine, EvaluateAndCachedTranslation) {
+    std::vector<ora::Bind> b{{"X", 4}};
+    EXPECT_EQ(5, s->Evaluate("NVL(:X, 0) + 1", b).AsInteger());
+    // the same text with other values, repeatedly
+    for (int i = 0; i < 50; ++i) {
+        std::vector<ora::Bind> bi{{"C", (i % 3) + 1}};
+        auto r = s->Execute("SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", bi);
+        ASSERT_EQ(1u, r.Rows.size());
+    }
+    // a DDL change is seen by cached statements of every connection
+    auto other = db->ConnectAs("OUTRO");
+    EXPECT_EQ("3", Render(other->Execute("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE")));
+    s->Execute("ALTER TABLE TORVA_FIN.CLIENTE ADD UF CHAR(2)");
+    EXPECT_EQ("NULL", Render(other->Execute("SELECT UF FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1")));
+}
+
+String TempPath(const char* name) {
+    const char* dir = std::getenv("TMPDIR");
+    return String(dir ? dir : "/tmp") + "/" + name + "-" + std::to_string(::getpid());
+}
+
+TEST(FileDatabase, TwoConnectionsInWalMode) {
+    String path = TempPath("torva-ora-test.db");
+    std::remove(path.c_str());
+    {
+        auto db = ora::Database::Open(path);
+        auto a = db->ConnectAs("A");
+        a->Execute("CREATE TABLE T (X NUMBER)");
+        a->StartTransaction();
+        a->Execute("INSERT INTO T VALUES (1)");
+        auto b = ora::Database::Open(path)->ConnectAs("B");
+        EXPECT_EQ("0", Render(b->Execute("SELECT COUNT(*) FROM T")));  // readers see committed data
+        a->Commit();
+        EXPECT_EQ("1", Render(b->Execute("SELECT COUNT(*) FROM T")));
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+}
+
+TEST(Orasql, RunsScriptsAndReportsErrors) {
+    String path = TempPath("torva-orasql.db");
+    String script = path + ".sql";
+    String out = path + ".out";
+    std::remove(path.c_str());
+    {
+        std::ofstream f(script);
+        f << "CREATE TABLE TORVA.T (ID NUMBER(5), NOME VARCHAR2(10));\n"
+             "INSERT INTO TORVA.T VALUES (1, 'um');\n"
+             "INSERT INTO TORVA.T\n  VALUES (2, 'dois;x');\n"
+             "SELECT ID, NOME, ID / 4 Q FROM TORVA.T ORDER BY ID;\n";
+    }
+    String cmd = String(ORASQL_PATH) + " " + path + " < " + script + " > " + out + " 2>&1";
+    EXPECT_EQ(0, std::system(cmd.c_str()));
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ("ID\tNOME\tQ\n1\tum\t,25\n2\tdois;x\t,5\n", ss.str());
+    cmd = String(ORASQL_PATH) + " " + path + " -e \"SELECT * FROM TORVA.NADA\" > " + out + " 2>&1";
+    EXPECT_NE(0, std::system(cmd.c_str()));
+    std::ifstream in2(out);
+    std::stringstream ss2;
+    ss2 << in2.rdbuf();
+    EXPECT_EQ("ORA-00942: table or view does not exist\n", ss2.str());
+    for (const String& f : {path, script, out, path + "-wal", path + "-shm"}) std::remove(f.c_str());
+}
+
+}  // namespace
+}  // namespace oratest

@@ -263,6 +263,13 @@ private:
         scopes_.back()[name] = n;
     }
 
+    // A label after END or END LOOP: a name directly followed by ";".
+    void SkipLabel() {
+        if (Cur().Kind == TokenKind::Identifier && IsSym(At(i_ + 1), ";") && !Is("END") && !Is("LOOP") &&
+            !Is("IF") && !Is("NULL") && !Is("COMMIT") && !Is("ROLLBACK") && !Is("RETURN") && !Is("RAISE"))
+            Next();
+    }
+
     // ---- blocks
 
     bool AtBlockEnd() const {
@@ -292,7 +299,7 @@ private:
             }
         }
         Expect("END");
-        if (Cur().Kind == TokenKind::Identifier && !Is("END")) Next();  // END label
+        SkipLabel();  // END label;
         scopes_.pop_back();
         return b;
     }
@@ -512,7 +519,9 @@ private:
             if (w == "EXIT" || w == "CONTINUE") {
                 Next();
                 s->Kind = w == "EXIT" ? SKind::Exit : SKind::Continue;
-                if (Cur().Kind == TokenKind::Identifier && !Is("WHEN")) Next();  // label
+                if (Cur().Kind == TokenKind::Identifier && !Is("WHEN") &&
+                    (IsSym(At(i_ + 1), ";") || IsWord(At(i_ + 1), "WHEN")))
+                    Next();  // label
                 if (Accept("WHEN")) s->Expr = ParseExpression({";"});
                 Expect(";");
                 return s;
@@ -591,7 +600,7 @@ private:
         if (body.empty()) Fail("a statement");
         Expect("END");
         Expect("LOOP");
-        if (Cur().Kind == TokenKind::Identifier) Next();  // label
+        SkipLabel();
         Expect(";");
         return body;
     }
@@ -1218,6 +1227,8 @@ private:
         }
         case VKind::Date:
             if (v.VarType() == varDate) return v;
+            // date arithmetic comes back from the engine as the day number
+            if (v.IsNumeric()) return Variant(TDateTime(v.AsFloat()));
             if (v.IsString()) {
                 std::vector<Bind> b{Bind("V", v, BindDir::In, DataKind::Date)};
                 return s_.Evaluate(":V", b);
@@ -1261,7 +1272,9 @@ private:
             if (v.IsEmpty() || (v.IsString() && v.AsString().empty())) v = Null;
             // a typed parameter of the client receives a value of its type
             if (!v.IsNull() && v.VarType() != varBoolean) {
-                if ((b.Type == DataKind::Number && v.IsString()) || (b.Type == DataKind::Date && v.IsString())) {
+                if (b.Type == DataKind::Date && v.IsNumeric()) {
+                    v = Variant(TDateTime(v.AsFloat()));
+                } else if ((b.Type == DataKind::Number && v.IsString()) || (b.Type == DataKind::Date && v.IsString())) {
                     std::vector<Bind> c{Bind("V", v, BindDir::In, b.Type)};
                     v = s_.Evaluate(":V", c);
                 } else if ((b.Type == DataKind::Text || b.Type == DataKind::Clob) && !v.IsString()) {

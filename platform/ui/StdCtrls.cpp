@@ -392,6 +392,10 @@ void TCustomMaskEdit::SetTextValue(const String& v) {
     Change();
 }
 
+int TCustomMaskEdit::TextLength() const {
+    return IsMasked() ? static_cast<int>(maskChars_.size()) : TCustomEdit::TextLength();
+}
+
 void TCustomMaskEdit::HandleKeyDown(Word& key, TShiftState shift) {
     if (!IsMasked() || key != VK_DELETE) {
         TCustomEdit::HandleKeyDown(key, shift);
@@ -416,6 +420,12 @@ void TCustomMaskEdit::HandleKeyPress(TKeyChar& key) {
     if (!BeginUserEdit()) return;
     int pos = SelStart();
     const int n = static_cast<int>(maskChars_.size());
+    // Typing over a selection blanks it first.
+    if (SelLength() > 0 && key != 8) {
+        for (int i = pos; i < pos + SelLength() && i < n; ++i)
+            if (maskChars_[static_cast<size_t>(i)].Kind != 0) cells_[static_cast<size_t>(i)].clear();
+        SetSelLength(0);
+    }
     if (key == 8) {
         int p = SelLength() > 0 ? pos : pos - 1;
         while (p >= 0 && maskChars_[static_cast<size_t>(p)].Kind == 0) --p;

@@ -105,7 +105,8 @@ protected:
     // The typed character as it will be stored (CharCase applied).
     virtual String FoldTyped(const String& ch) const;
     void TypeText(const String& text);  // a user edit at the selection
-    int TextLength() const;
+    // Length in characters of what the caret moves over (a masked edit counts its mask positions).
+    virtual int TextLength() const;
 
 private:
     bool readOnly_ = false;
@@ -148,6 +149,7 @@ protected:
     void HandleKeyDown(Word& key, TShiftState shift) override;
     void HandleKeyPress(TKeyChar& key) override;
     void DoExit() override;
+    int TextLength() const override;
 
 private:
     struct MaskChar {

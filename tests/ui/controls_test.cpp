@@ -1,0 +1,147 @@
+#include "Fixture.h"
+#include "ui/ComCtrls.h"
+#include "ui/cxEdits.h"
+
+namespace {
+struct ControlsForm {
+    TForm* Form = new TForm(nullptr);
+    std::vector<String> Log;
+    template <class T>
+    T* Add(const String& name) {
+        return Place<T>(Form, name);
+    }
+    ~ControlsForm() { Form->Free(); }
+};
+}  // namespace
+
+TEST_F(UiTest, TypingIntoEditsFollowsTheirOptions) {
+    TTestUiDriver ui;
+    ControlsForm f;
+    auto* upper = f.Add<TEdit>("Usuario");
+    upper->SetCharCase(ecUpperCase);
+    upper->SetMaxLength(5);
+    auto* readOnly = f.Add<TEdit>("Senha");
+    readOnly->SetText("fixo");
+    readOnly->SetReadOnly(true);
+    auto* cnpj = f.Add<TMaskEdit>("Cnpj");
+    cnpj->SetEditMask("00.000.000/0000-00;0;_");  // every digit required
+    int changes = 0;
+    upper->OnChange = [&](TObject*) { ++changes; };
+    f.Form->Show();
+
+    ui.Type(upper, "joão silva");  // folded, cut at five characters
+    EXPECT_EQ(upper->Text(), "JOÃO ");
+    EXPECT_TRUE(upper->Modified());
+    ui.Key(VK_BACK);
+    EXPECT_EQ(upper->Text(), "JOÃO");
+    EXPECT_EQ(changes, 6);
+    upper->SetText("abc");  // from code: OnChange too, not Modified
+    EXPECT_EQ(changes, 7);
+
+    ui.Type(readOnly, "xyz");
+    EXPECT_EQ(readOnly->Text(), "fixo");
+
+    ui.Type(cnpj, "12345678000199");
+    EXPECT_EQ(cnpj->EditText(), "12.345.678/0001-99");
+    EXPECT_EQ(cnpj->Text(), "12345678000199");  // the mask does not keep its literals
+    ui.Focus(upper);
+    const int beeps = BeepCount();
+    ui.Type(cnpj, "12a3");  // a letter is refused with a beep
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(cnpj->EditText(), "12.3__.___/____-__");
+    // Leaving with required positions blank is refused and the focus stays.
+    EXPECT_FALSE(ui.Focus(upper));
+    EXPECT_EQ(f.Form->ActiveControl(), cnpj);
+}
+
+TEST_F(UiTest, ChoiceControlsRunTheirEventsAsTheOriginalDoes) {
+    TTestUiDriver ui;
+    ControlsForm f;
+    auto* box = f.Add<TCheckBox>("CheckBox1");
+    auto* group = f.Add<TRadioGroup>("AdrockRadioGroup1");
+    group->Items()->SetText("Guia de Trânsito\r\nCertificado Sanitário\r\nCertificado Adicional");
+    auto* combo = f.Add<TComboBox>("Combo");
+    combo->SetStyle(csDropDownList);
+    combo->Items()->SetText("Rodoviário\r\nMarítimo\r\nAéreo");
+    box->OnClick = [&](TObject*) { f.Log.push_back("box " + String(box->Checked() ? "on" : "off")); };
+    group->OnClick = [&](TObject*) { f.Log.push_back("group " + std::to_string(group->ItemIndex())); };
+    combo->OnClick = [&](TObject*) { f.Log.push_back("combo click"); };
+    combo->OnChange = [&](TObject*) { f.Log.push_back("combo change " + combo->Text()); };
+    f.Form->Show();
+
+    box->SetChecked(true);    // from code: OnClick as well
+    group->SetItemIndex(1);   // from code: OnClick as well
+    combo->SetItemIndex(0);   // from code: no event
+    ui.Tick(box, false);
+    ui.Pick(group, "Certificado Adicional");
+    ui.Pick(combo, "Aéreo");
+    ui.Key(VK_UP);            // the combo has the focus: the previous item
+    EXPECT_EQ(f.Log, (std::vector<String>{"box on", "group 1", "box off", "group 2", "combo click", "combo change Aéreo",
+                                          "combo click", "combo change Marítimo"}));
+    EXPECT_EQ(combo->ItemIndex(), 1);
+}
+
+TEST_F(UiTest, GridPackEditorsHoldTheirValueAndRefuseBadText) {
+    TTestUiDriver ui;
+    ControlsForm f;
+    auto* date = f.Add<TcxDateEdit>("edit_data_emissao");
+    auto* time = f.Add<TcxTimeEdit>("AdrockDateTimeEdit3");
+    time->TimeFormat = tfHourMin;
+    auto* box = f.Add<TcxCheckBox>("cxCheckBox1");
+    auto* group = f.Add<TcxRadioGroup>("cxRadioGroup1");
+    group->AddItem("Nome Fantasia", "F");
+    group->AddItem("Razão Social", "R");
+    int changes = 0;
+    group->Properties().OnChange = [&](TObject*) { ++changes; };
+    f.Form->Show();
+
+    EXPECT_EQ(date->Date(), NullDate);
+    EXPECT_TRUE(date->EditValue().IsNull());
+    ui.Type(date, "15/03/2024");
+    ui.Type(time, "14:30");
+    ui.Tab();
+    EXPECT_EQ(date->Date(), EncodeDate(2024, 3, 15));
+    EXPECT_EQ(time->Text(), "14:30");
+    EXPECT_NEAR(time->Time(), 14.5 / 24.0, 1e-9);
+
+    ui.Type(date, "31/02/2024");  // not a date: leaving is refused, the focus stays
+    EXPECT_FALSE(ui.Tab());
+    EXPECT_EQ(f.Form->ActiveControl(), date);
+    EXPECT_EQ(date->Date(), EncodeDate(2024, 3, 15));
+    ui.Key(VK_ESCAPE);  // back to the value it had, all selected
+    EXPECT_EQ(date->Text(), "15/03/2024");
+    ui.Key(VK_DELETE);
+    EXPECT_TRUE(ui.Tab());
+    EXPECT_EQ(date->Date(), NullDate);
+
+    ui.Tick(box, true);
+    EXPECT_EQ(box->EditValue(), Variant(true));
+    ui.Pick(group, "Razão Social");
+    EXPECT_EQ(group->EditValue(), Variant("R"));
+    EXPECT_EQ(group->ItemIndex(), 1);
+    group->SetItemIndex(-1);
+    EXPECT_TRUE(group->EditValue().IsNull());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(UiTest, PageControlsShowOnePageAndAskBeforeChanging) {
+    TTestUiDriver ui;
+    ControlsForm f;
+    auto* pages = f.Add<TPageControl>("PageControl1");
+    auto* first = new TTabSheet(f.Form);
+    first->SetPageControl(pages);
+    auto* second = new TTabSheet(f.Form);
+    second->SetPageControl(pages);
+    auto* edit = Place<TEdit>(second, "Edit1");
+    f.Form->Show();
+    EXPECT_EQ(pages->ActivePage(), first);
+    EXPECT_FALSE(edit->CanFocus());  // on a hidden page
+    bool allow = false;
+    pages->OnChanging = [&](TObject*, bool& ok) { ok = allow; };
+    EXPECT_FALSE(pages->SelectTab(second));
+    allow = true;
+    EXPECT_TRUE(pages->SelectTab(second));
+    EXPECT_TRUE(ui.Focus(edit));
+    second->SetTabVisible(false);
+    EXPECT_EQ(pages->FindNextPage(first, true, true), first);
+}

@@ -1,0 +1,446 @@
+// Queries, the database object and the cached-update protocol over the embedded engine.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "db/DBTables.h"
+#include "oracle/Engine.h"
+
+namespace {
+
+String UniqueName(const char* prefix) {
+    static std::atomic<int> n{0};
+    return String(prefix) + std::to_string(++n);
+}
+
+class QueryTest : public ::testing::Test {
+protected:
+    TScopedFormatSettings settings;
+    std::shared_ptr<ora::Database> engine = ora::Database::OpenMemory(UniqueName("dbtest"));
+    std::unique_ptr<ora::Session> host = engine->ConnectAs("TESTE", 7);
+    TComponent form;
+    TDatabase* db = nullptr;
+
+    QueryTest() {
+        host->SetClock([] { return TDateTime(45366.4375); });  // 15/03/2024 10:30
+        host->Execute(
+            "CREATE TABLE TORVA.ITEM (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(30) NOT NULL, VALOR NUMBER(12,2), "
+            "QTD NUMBER(4), DATA DATE, PESO NUMBER)");
+        host->Execute("INSERT INTO TORVA.ITEM VALUES (1, 'ARROZ', 10.5, 3, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 1.5)");
+        host->Execute("INSERT INTO TORVA.ITEM VALUES (2, 'FEIJAO', 7.25, 1, NULL, 2)");
+        host->Execute("INSERT INTO TORVA.ITEM VALUES (3, 'CAFE', 20, 2, NULL, NULL)");
+        db = new TDatabase(&form);
+        db->SetDatabaseName("Data_Base");
+        db->SetHandle(host.get());
+    }
+
+    TQuery* NewQuery(const String& sql) {
+        auto* q = new TQuery(&form);
+        q->SetDatabaseName("data_base");
+        q->SQL().SetText(sql);
+        return q;
+    }
+
+    Variant Value(const char* sql) {
+        ora::Result r = host->Execute(sql);
+        return r.Rows.empty() ? Null : r.Rows[0][0];
+    }
+
+    // The item query with cached updates and its update object.
+    TQuery* ItemQuery(TUpdateSQL** updOut = nullptr) {
+        TQuery* q = NewQuery("SELECT ID, NOME, VALOR FROM TORVA.ITEM ORDER BY ID");
+        auto* upd = new TUpdateSQL(&form);
+        upd->InsertSQL().SetText("INSERT INTO TORVA.ITEM (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+        upd->ModifySQL().SetText("UPDATE TORVA.ITEM SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID");
+        upd->DeleteSQL().SetText("DELETE FROM TORVA.ITEM WHERE ID = :OLD_ID AND NOME = :OLD_NOME");
+        q->SetCachedUpdates(true);
+        q->SetUpdateObject(upd);
+        if (updOut) *updOut = upd;
+        return q;
+    }
+};
+
+}  // namespace
+
+TEST_F(QueryTest, TypedFieldsFromTheResultDescription) {
+    TQuery* q = NewQuery("SELECT ID, NOME, VALOR, QTD, DATA, PESO, SYSDATE AGORA, COUNT(*) OVER () N FROM TORVA.ITEM");
+    q->Open();
+    struct Case {
+        const char* field;
+        const char* cls;
+        TFieldType type;
+    } cases[] = {
+        {"ID", "TIntegerField", ftInteger},  {"NOME", "TStringField", ftString},
+        {"VALOR", "TFloatField", ftFloat},   {"QTD", "TSmallintField", ftSmallint},
+        {"DATA", "TDateTimeField", ftDateTime}, {"PESO", "TFloatField", ftFloat},
+        {"AGORA", "TDateTimeField", ftDateTime}, {"N", "TFloatField", ftFloat},
+    };
+    for (const auto& c : cases) {
+        TField* f = q->FieldByName(c.field);
+        EXPECT_EQ(f->ClassName(), c.cls) << c.field;
+        EXPECT_EQ(f->DataType(), c.type) << c.field;
+    }
+    EXPECT_EQ(q->FieldByName("NOME")->Size(), 30);
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldByName("AGORA")->AsString(), "15/03/2024 10:30:00");
+    EXPECT_EQ(q->FieldByName("DATA")->AsString(), "01/02/2024");
+    EXPECT_EQ(q->FieldByName("VALOR")->AsString(), "10,5");
+    EXPECT_EQ(q->FieldByName("id")->Value().VarType(), varInteger);
+    EXPECT_THROW(q->FieldByName("NADA"), EDatabaseError);
+
+    // changing the text closes the query
+    q->SQL().SetText("SELECT 1 X FROM DUAL");
+    EXPECT_FALSE(q->Active());
+    q->Open();
+    EXPECT_EQ(q->FieldCount(), 1);
+
+    TQuery* bad = NewQuery("SELECT * FROM TORVA.NAO_EXISTE");
+    try {
+        bad->Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode, 942);
+    }
+    EXPECT_FALSE(bad->Active());
+    TQuery* notSelect = NewQuery("UPDATE TORVA.ITEM SET QTD = QTD WHERE ID = 0");
+    EXPECT_THROW(notSelect->Open(), EDatabaseError);  // no result set
+}
+
+TEST_F(QueryTest, ParametersRepeatedNumericAndConverted) {
+    TQuery* q = NewQuery("SELECT ID FROM TORVA.ITEM WHERE ID = :ID OR VALOR > :ID * 100 ORDER BY ID");
+    EXPECT_EQ(q->ParamCount(), 1);
+    EXPECT_THROW(q->Open(), EDatabaseError);  // No value for parameter 'ID'
+    q->ParamByName("id")->SetAsInteger(2);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 2);
+
+    // the value survives a change of text that keeps the name
+    q->SQL().SetText("SELECT ID FROM TORVA.ITEM WHERE ID >= :ID AND NOME <> :1 ORDER BY ID");
+    EXPECT_EQ(q->ParamCount(), 2);
+    EXPECT_EQ(q->ParamByName("ID")->AsInteger(), 2);
+    q->ParamByName("1")->SetAsString("CAFE");
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 1);
+
+    // text bound against number and date columns, converted as the server does
+    TQuery* t = NewQuery("SELECT NOME FROM TORVA.ITEM WHERE VALOR = :V OR DATA = :D");
+    t->ParamByName("V")->SetAsString("7,25");
+    t->ParamByName("D")->SetAsString("01/02/2024");
+    t->Open();
+    EXPECT_EQ(t->RecordCount(), 2);
+
+    // a typed param left without a value binds null
+    TQuery* n = NewQuery("SELECT COUNT(*) C FROM TORVA.ITEM WHERE NVL(:X, 0) = 0");
+    n->ParamByName("X")->SetDataType(ftFloat);
+    n->Open();
+    EXPECT_EQ(n->FieldByName("C")->AsInteger(), 3);
+
+    // '::' is a literal colon in blocks; OUT params come back
+    TQuery* b = NewQuery("DECLARE V NUMBER; BEGIN V ::= :A * 2; :R ::= V; END;");
+    ASSERT_EQ(b->ParamCount(), 2);
+    b->ParamByName("A")->SetAsFloat(21);
+    b->ParamByName("R")->SetDataType(ftFloat);
+    b->ParamByName("R")->SetParamType(ptOutput);
+    b->ExecSQL();
+    EXPECT_DOUBLE_EQ(b->ParamByName("R")->AsFloat(), 42);
+
+    TQuery* u = NewQuery("UPDATE TORVA.ITEM SET QTD = QTD + 1 WHERE ID <= :ID");
+    u->ParamByName("ID")->SetAsInteger(2);
+    u->ExecSQL();
+    EXPECT_EQ(u->RowsAffected(), 2);
+}
+
+TEST_F(QueryTest, ReadOnlyWithoutCachedUpdates) {
+    TQuery* q = NewQuery("SELECT ID FROM TORVA.ITEM");
+    q->Open();
+    EXPECT_FALSE(q->CanModify());
+    try {
+        q->Edit();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(String(e.Message).find("Cannot modify a read-only dataset"), String::npos);
+    }
+    EXPECT_THROW(q->Append(), EDatabaseError);
+    EXPECT_THROW(q->Delete(), EDatabaseError);
+}
+
+TEST_F(QueryTest, CachedUpdatesProtocol) {
+    TQuery* q = ItemQuery();
+    q->Open();
+    std::vector<TUpdateStatus> statuses;
+
+    // Post writes only to the cache
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("ARROZ 5KG");
+    q->Post();
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+    EXPECT_EQ(q->FieldByName("NOME")->OldValue().AsString(), "ARROZ");
+    // re-posting merges into one change that keeps the original old values
+    q->Edit();
+    q->FieldByName("ID")->SetAsInteger(10);
+    q->Post();
+    EXPECT_EQ(q->FieldByName("ID")->OldValue().AsInteger(), 1);
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(2);  // clashes with an existing key
+    q->FieldByName("NOME")->SetAsString("SAL");
+    q->Post();
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(3);
+    q->Post();
+    EXPECT_EQ(q->UpdateStatus(), usInserted);  // an unapplied insert stays an insert
+    ASSERT_TRUE(q->Locate("NOME", "CAFE"));
+    q->Delete();
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 3);
+    EXPECT_EQ(Value("SELECT NOME FROM TORVA.ITEM WHERE ID = 1").AsString(), "ARROZ");
+
+    // the save protocol: transaction, apply, commit, commit the cache
+    db->StartTransaction();
+    try {
+        q->ApplyUpdates();
+        FAIL() << "the insert of key 2 must fail";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode, 1);  // ORA-00001
+        db->Rollback();
+    }
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "SAL");  // the failing row is current
+    EXPECT_EQ(Value("SELECT NOME FROM TORVA.ITEM WHERE ID = 1").AsString(), "ARROZ");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 3);
+
+    // mend the row and apply everything again
+    q->Edit();
+    q->FieldByName("ID")->SetAsInteger(4);
+    q->Post();
+    db->StartTransaction();
+    q->ApplyUpdates();
+    EXPECT_TRUE(q->UpdatesPending());  // pending until CommitUpdates
+    db->Commit();
+    q->CommitUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(Value("SELECT NOME FROM TORVA.ITEM WHERE ID = 10").AsString(), "ARROZ 5KG");
+    EXPECT_EQ(Value("SELECT VALOR FROM TORVA.ITEM WHERE ID = 4").AsFloat(), 3.0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM WHERE ID = 3").AsInteger(), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 3);
+}
+
+TEST_F(QueryTest, ApplyingTwiceInOneTransactionSendsEachChangeOnce) {
+    // The item editors apply in AfterPost and the save protocol applies again before committing.
+    TQuery* q = ItemQuery();
+    q->AfterPost = [](TDataSet* d) { d->ApplyUpdates(); };
+    q->Open();
+    db->StartTransaction();
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(5);
+    q->FieldByName("NOME")->SetAsString("OVO");
+    q->Post();  // sent here
+    EXPECT_EQ(q->UpdateStatus(), usInserted);
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(9);
+    q->Post();  // the row is in the database now: this change is a modify
+    q->ApplyUpdates();
+    db->Commit();
+    q->CommitUpdates();
+    EXPECT_EQ(Value("SELECT VALOR FROM TORVA.ITEM WHERE ID = 5").AsFloat(), 9.0);
+
+    // rolled back: everything is sent again, the insert as an insert
+    db->StartTransaction();
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(6);
+    q->FieldByName("NOME")->SetAsString("LEITE");
+    q->Post();
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(4);
+    q->Post();
+    db->Rollback();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM WHERE ID = 6").AsInteger(), 0);
+    q->AfterPost = nullptr;
+    q->ApplyUpdates();  // autocommit
+    q->CommitUpdates();
+    EXPECT_EQ(Value("SELECT VALOR FROM TORVA.ITEM WHERE ID = 6").AsFloat(), 4.0);
+}
+
+TEST_F(QueryTest, OldParamsAndUpdateFailures) {
+    TUpdateSQL* upd = nullptr;
+    TQuery* q = ItemQuery(&upd);
+    q->Open();
+    // someone else changes the row: the delete by old key and old name finds nothing
+    host->Execute("UPDATE TORVA.ITEM SET NOME = 'OUTRO' WHERE ID = 2");
+    ASSERT_TRUE(q->Locate("ID", 2));
+    q->Delete();
+    try {
+        q->ApplyUpdates();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(String(e.Message), "Update failed");
+    }
+    q->CancelUpdates();
+    EXPECT_EQ(q->RecordCount(), 3);
+    ASSERT_TRUE(q->Locate("ID", 2));
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "FEIJAO");  // as read
+
+    // the update statements can be replaced at run time
+    upd->ModifySQL().SetText("UPDATE TORVA.ITEM SET VALOR = :VALOR * 2 WHERE ID = :OLD_ID");
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(1);
+    q->Post();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(Value("SELECT VALOR FROM TORVA.ITEM WHERE ID = 2").AsFloat(), 2.0);
+}
+
+TEST_F(QueryTest, CancelUpdatesAndRevertRecord) {
+    TQuery* q = ItemQuery();
+    q->Open();
+    q->First();
+    q->Delete();  // ARROZ
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("X");  // FEIJAO
+    q->Post();
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(9);
+    q->FieldByName("NOME")->SetAsString("NOVO");
+    q->Post();
+    EXPECT_EQ(q->RecordCount(), 3);
+    q->RevertRecord();  // the insert goes
+    EXPECT_EQ(q->RecordCount(), 2);
+    q->CancelUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    std::string names;
+    for (q->First(); !q->Eof(); q->Next()) names += q->FieldByName("NOME")->AsString() + ";";
+    EXPECT_EQ(names, "ARROZ;FEIJAO;CAFE;");
+}
+
+TEST_F(QueryTest, CommentOnlyStatementsKeepChangesInTheCache) {
+    TQuery* q = NewQuery("SELECT RPAD(' ', 2) CONECTOR, RPAD(' ', 30) CAMPO FROM DUAL WHERE 1 = 0");
+    auto* upd = new TUpdateSQL(&form);
+    upd->ModifySQL().SetText("/* inserido para permitir alterar */");
+    upd->InsertSQL().SetText("/* inserido para permitir inserir */");
+    upd->DeleteSQL().SetText("/* inserido para permitir excluir */");
+    q->SetCachedUpdates(true);
+    q->SetUpdateObject(upd);
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty());
+    q->Append();
+    q->FieldByName("CONECTOR")->SetAsString("E");
+    q->FieldByName("CAMPO")->SetAsString("NOME");
+    q->Post();
+    q->Append();
+    q->FieldByName("CAMPO")->SetAsString("VALOR");
+    q->Post();
+    q->First();
+    q->Delete();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("CAMPO")->AsString(), "VALOR");
+}
+
+TEST_F(QueryTest, MasterDetail) {
+    host->Execute("CREATE TABLE TORVA.LOTE (ID_ITEM NUMBER(9), LOTE VARCHAR2(10))");
+    host->Execute("INSERT INTO TORVA.LOTE VALUES (1, 'A1')");
+    host->Execute("INSERT INTO TORVA.LOTE VALUES (1, 'A2')");
+    host->Execute("INSERT INTO TORVA.LOTE VALUES (3, 'C1')");
+    TQuery* master = NewQuery("SELECT ID FROM TORVA.ITEM ORDER BY ID");
+    auto* src = new TDataSource(&form);
+    src->SetDataSet(master);
+    TQuery* detail = NewQuery("SELECT LOTE FROM TORVA.LOTE WHERE ID_ITEM = :ID ORDER BY LOTE");
+    detail->SetDataSource(src);
+    int opens = 0;
+    detail->AfterOpen = [&](TDataSet*) { ++opens; };
+    master->Open();
+    detail->Open();
+    EXPECT_EQ(detail->RecordCount(), 2);
+    master->Next();
+    EXPECT_TRUE(detail->IsEmpty());
+    master->Next();
+    EXPECT_EQ(detail->FieldByName("LOTE")->AsString(), "C1");
+    EXPECT_EQ(opens, 3);
+    // scrolling with the master's controls disabled refreshes once they are enabled again
+    master->DisableControls();
+    master->First();
+    EXPECT_EQ(detail->FieldByName("LOTE")->AsString(), "C1");
+    master->EnableControls();
+    EXPECT_EQ(detail->RecordCount(), 2);
+    // a param given in code is not taken from the master
+    detail->ParamByName("ID")->SetAsInteger(3);
+    detail->Close();
+    detail->Open();
+    EXPECT_EQ(detail->FieldByName("LOTE")->AsString(), "C1");
+    delete src;
+    EXPECT_EQ(detail->DataSource(), nullptr);
+}
+
+TEST_F(QueryTest, DatabaseRegistryHandleAndOwnConnection) {
+    EXPECT_EQ(TDatabase::FindDatabase("DATA_BASE"), db);
+    TDatabase dup;
+    EXPECT_THROW(dup.SetDatabaseName("data_base"), EDatabaseError);
+    TQuery* orphan = NewQuery("SELECT 1 X FROM DUAL");
+    orphan->SetDatabaseName("Outra");
+    EXPECT_THROW(orphan->Open(), EDatabaseError);
+
+    engine->SetLoginCheck([](const String& u, const String& p) -> std::optional<Int64> {
+        if (u == "ANA" && p == "segredo") return 11;
+        return std::nullopt;
+    });
+    TDatabase::RegisterServer("TORVA_TESTE", engine);
+    auto* own = new TDatabase(&form);
+    own->SetDatabaseName("Login");
+    int afterConnect = 0;
+    own->AfterConnect = [&](TObject*) { ++afterConnect; };
+    own->Params().SetText("SERVER NAME=TORVA_TESTE\r\nUSER NAME=ANA\r\nPASSWORD=errada");
+    try {
+        own->Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode, 1017);
+        EXPECT_EQ(String(e.Message).find("errada"), String::npos);
+    }
+    EXPECT_FALSE(own->Connected());
+    own->Params().SetValues("PASSWORD", "segredo");
+    TQuery* q = NewQuery("SELECT USER U, ID FROM TORVA.ITEM ORDER BY ID");
+    q->SetDatabaseName("LOGIN");
+    q->Open();  // connects on demand
+    EXPECT_TRUE(own->Connected());
+    EXPECT_EQ(afterConnect, 1);
+    EXPECT_EQ(q->FieldByName("U")->AsString(), "ANA");
+    EXPECT_EQ(own->DataSetCount(), 1);
+    own->Close();
+    EXPECT_FALSE(q->Active());
+    TDatabase::UnregisterServer("TORVA_TESTE");
+
+    // attaching a handle: connected, no AfterConnect, never closed by us
+    {
+        TDatabase attached;
+        attached.SetDatabaseName("Anexo");
+        int ac = 0;
+        attached.AfterConnect = [&](TObject*) { ++ac; };
+        attached.SetHandle(host.get());
+        EXPECT_TRUE(attached.Connected());
+        EXPECT_EQ(ac, 0);
+        attached.StartTransaction();
+        EXPECT_TRUE(host->InTransaction());
+        attached.Rollback();
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 3);  // the host's connection lives on
+    db->SetHandle(nullptr);
+    EXPECT_FALSE(db->Connected());
+    EXPECT_EQ(Value("SELECT 1 FROM DUAL").AsInteger(), 1);
+}
+
+TEST_F(QueryTest, StoredProcedures) {
+    engine->RegisterFunction(
+        "TORVA.PKG_TESTE.DOBRO", [](ora::Session&, std::span<const Variant> a) { return Variant(a[0].AsFloat() * 2); },
+        ora::DataKind::Number, {ora::RoutineParam{"P_VALOR", ora::BindDir::In, ora::DataKind::Number, std::nullopt}});
+    TStoredProc sp(&form);
+    sp.SetDatabaseName("Data_Base");
+    sp.SetStoredProcName("TORVA.PKG_TESTE.DOBRO");
+    sp.Prepare();
+    ASSERT_EQ(sp.ParamCount(), 2);
+    sp.ParamByName("P_VALOR")->SetAsFloat(4);
+    sp.ExecProc();
+    EXPECT_DOUBLE_EQ(sp.ParamByName("Result")->AsFloat(), 8);
+}

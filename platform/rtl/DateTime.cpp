@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "rtl/SysUtils.h"
+#include "rtl/SettingsInUse.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ struct DateParts {
 };
 
 void FormatInto(String& out, std::string_view f, TDateTime value, const DateParts& p, int depth) {
-    const auto& fs = FormatSettings;
+    const auto& fs = rtl_detail::SettingsInUse();
     if (depth > 2) return;
     bool twelve = HasAmPm(f);
     bool lastWasHour = false;
@@ -394,8 +395,8 @@ String FormatDateTime(const String& format, TDateTime value) {
     return out;
 }
 
-String DateToStr(TDateTime date) { return FormatDateTime(FormatSettings.ShortDateFormat, date); }
-String TimeToStr(TDateTime time) { return FormatDateTime(FormatSettings.LongTimeFormat, time); }
+String DateToStr(TDateTime date) { return FormatDateTime(rtl_detail::SettingsInUse().ShortDateFormat, date); }
+String TimeToStr(TDateTime time) { return FormatDateTime(rtl_detail::SettingsInUse().LongTimeFormat, time); }
 String DateTimeToStr(TDateTime value) { return FormatDateTime("c", value); }
 
 // ---------------------------------------------------------------------------------------------
@@ -461,7 +462,7 @@ DateOrder GetDateOrder(const String& format) {
 }
 
 bool ScanDate(Scanner& sc, TDateTime& date) {
-    const auto& fs = FormatSettings;
+    const auto& fs = rtl_detail::SettingsInUse();
     DateOrder order = GetDateOrder(fs.ShortDateFormat);
     int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
     if (!(sc.Number(n1, l1) && sc.Char(fs.DateSeparator) && sc.Number(n2, l2))) return false;
@@ -500,7 +501,7 @@ bool ScanDate(Scanner& sc, TDateTime& date) {
 }
 
 bool ScanTime(Scanner& sc, TDateTime& time) {
-    const auto& fs = FormatSettings;
+    const auto& fs = rtl_detail::SettingsInUse();
     int base = -1;
     if (sc.Text(fs.TimeAMString) || sc.Text("AM"))
         base = 0;
@@ -593,4 +594,43 @@ TDateTime StrToDateDef(const String& s, TDateTime def) {
 TDateTime StrToDateTimeDef(const String& s, TDateTime def) {
     TDateTime v;
     return TryStrToDateTime(s, v) ? v : def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same with explicit settings.
+String FormatDateTime(const String& format, TDateTime value, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return FormatDateTime(format, value);
+}
+String DateToStr(TDateTime date, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return DateToStr(date);
+}
+String TimeToStr(TDateTime time, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return TimeToStr(time);
+}
+String DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return DateTimeToStr(value);
+}
+TDateTime StrToDate(const String& s, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return StrToDate(s);
+}
+TDateTime StrToTime(const String& s, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return StrToTime(s);
+}
+TDateTime StrToDateTime(const String& s, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return StrToDateTime(s);
+}
+bool TryStrToDate(const String& s, TDateTime& value, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return TryStrToDate(s, value);
+}
+bool TryStrToDateTime(const String& s, TDateTime& value, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return TryStrToDateTime(s, value);
 }

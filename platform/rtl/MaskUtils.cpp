@@ -1,6 +1,8 @@
 // Edit masks: FormatMaskText and the parts of a mask.
 #include "rtl/MaskUtils.h"
 
+#include "rtl/SettingsInUse.h"
+
 #include <vector>
 
 namespace {
@@ -50,7 +52,7 @@ bool IsMaskChar(char c) {
 }
 
 std::vector<Slot> Slots(const String& mask, bool& reverse) {
-    const auto& fs = FormatSettings;
+    const auto& fs = rtl_detail::SettingsInUse();
     std::vector<Slot> slots;
     reverse = false;
     size_t i = 0;

@@ -8,10 +8,23 @@
 #include <vector>
 
 #include "rtl/SysUtils.h"
+#include "rtl/SettingsInUse.h"
 
 TFormatSettings BrazilianFormatSettings() { return TFormatSettings{}; }
 
 TFormatSettings FormatSettings = BrazilianFormatSettings();
+
+namespace rtl_detail {
+namespace {
+thread_local const TFormatSettings* settingsInUse = nullptr;
+}
+const TFormatSettings& SettingsInUse() { return settingsInUse != nullptr ? *settingsInUse : FormatSettings; }
+UseSettings::UseSettings(const TFormatSettings& settings) : saved_(settingsInUse) { settingsInUse = &settings; }
+UseSettings::~UseSettings() { settingsInUse = saved_; }
+}  // namespace rtl_detail
+
+using rtl_detail::SettingsInUse;
+using rtl_detail::UseSettings;
 
 namespace {
 
@@ -98,7 +111,7 @@ String ExponentText(int exp, int minDigits, bool plusSign) {
 
 // Integer part with optional thousands separators, then `decimals` decimals (padded with zeros).
 String FixedText(const FloatRec& r, int decimals, bool thousands) {
-    const auto& fs = FormatSettings;
+    const auto& fs = SettingsInUse();
     String intPart;
     if (r.Exponent <= 0 || r.Digits.empty()) {
         intPart = "0";
@@ -122,7 +135,7 @@ String ScientificText(const FloatRec& r, int precision, int expDigits, bool gene
     s += r.Digits.empty() ? '0' : r.Digits[0];
     int shown = general ? static_cast<int>(r.Digits.size()) : precision;
     if (shown > 1) {
-        s += FormatSettings.DecimalSeparator;
+        s += SettingsInUse().DecimalSeparator;
         for (int i = 1; i < shown; ++i) s += DigitAt(r, i);
     }
     int exp = r.Digits.empty() ? 0 : r.Exponent - 1;
@@ -141,7 +154,7 @@ String GeneralText(const FloatRec& r, int precision, int expDigits) {
 }
 
 String CurrencyLayout(const String& number, bool negative) {
-    const auto& fs = FormatSettings;
+    const auto& fs = SettingsInUse();
     const String& c = fs.CurrencyString;
     if (!negative) {
         switch (fs.CurrencyFormat) {
@@ -307,7 +320,7 @@ MaskInfo Analyse(std::string_view sec) {
 }
 
 String ApplyMask(std::string_view sec, const MaskInfo& m, const FloatRec& r, bool minus) {
-    const auto& fs = FormatSettings;
+    const auto& fs = SettingsInUse();
     String out;
     if (minus) out += '-';
 
@@ -541,7 +554,7 @@ Int64 StrToInt64Def(const String& s, Int64 def) {
 // ---------------------------------------------------------------------------------------------
 // Floating point text.
 bool TryStrToFloat(const String& s, Extended& value) {
-    const char dec = FormatSettings.DecimalSeparator;
+    const char dec = SettingsInUse().DecimalSeparator;
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
@@ -619,4 +632,43 @@ Currency StrToCurr(const String& s) {
 Currency StrToCurrDef(const String& s, Currency def) {
     Currency v;
     return TryStrToCurr(s, v) ? v : def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same with explicit settings.
+String FloatToStr(Extended value, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return FloatToStr(value);
+}
+String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return FloatToStrF(value, format, precision, digits);
+}
+String CurrToStr(Currency value, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return CurrToStr(value);
+}
+String FormatFloat(const String& format, Extended value, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return FormatFloat(format, value);
+}
+Extended StrToFloat(const String& s, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return StrToFloat(s);
+}
+Extended StrToFloatDef(const String& s, Extended def, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return StrToFloatDef(s, def);
+}
+bool TryStrToFloat(const String& s, Extended& value, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return TryStrToFloat(s, value);
+}
+bool TryStrToFloat(const String& s, double& value, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return TryStrToFloat(s, value);
+}
+Currency StrToCurr(const String& s, const TFormatSettings& settings) {
+    UseSettings use(settings);
+    return StrToCurr(s);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rtl/SettingsInUse.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
 
@@ -594,7 +595,7 @@ String Format(const String& format, std::initializer_list<Variant> args) {
                 break;
             case 'm':
                 if (!isFloat(a)) invalid();
-                text = FloatToStrF(a.AsFloat(), ffCurrency, 18, prec < 0 ? FormatSettings.CurrencyDecimals : prec);
+                text = FloatToStrF(a.AsFloat(), ffCurrency, 18, prec < 0 ? rtl_detail::SettingsInUse().CurrencyDecimals : prec);
                 break;
             case 's':
                 if (!a.IsString() && !a.IsEmpty()) invalid();
@@ -615,4 +616,9 @@ String Format(const String& format, std::initializer_list<Variant> args) {
         out += text;
     }
     return out;
+}
+
+String Format(const String& format, std::initializer_list<Variant> args, const TFormatSettings& settings) {
+    rtl_detail::UseSettings use(settings);
+    return Format(format, args);
 }

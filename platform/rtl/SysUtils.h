@@ -162,6 +162,18 @@ String CurrToStrF(Currency value, TFloatFormat format, int digits);
 // thousands, '.' for the decimal point, quoted literals, E+/E- notation.
 String FormatFloat(const String& format, Extended value);
 String FormatCurr(const String& format, Currency value);
+// The same routines with explicit settings instead of the global ones (for text exchanged with
+// other programs, for instance with '.' as the decimal separator). They leave FormatSettings
+// alone and are safe to call from several threads.
+String FloatToStr(Extended value, const TFormatSettings& settings);
+String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings);
+String CurrToStr(Currency value, const TFormatSettings& settings);
+String FormatFloat(const String& format, Extended value, const TFormatSettings& settings);
+Extended StrToFloat(const String& s, const TFormatSettings& settings);
+Extended StrToFloatDef(const String& s, Extended def, const TFormatSettings& settings);
+bool TryStrToFloat(const String& s, Extended& value, const TFormatSettings& settings);
+bool TryStrToFloat(const String& s, double& value, const TFormatSettings& settings);
+Currency StrToCurr(const String& s, const TFormatSettings& settings);
 
 // ---------------------------------------------------------------------------------------------
 // Dates and times. TDateTime counts days since 1899-12-30; the fraction is the time of day.
@@ -216,6 +228,16 @@ TDateTime StrToDateTimeDef(const String& s, TDateTime def);
 bool TryStrToDate(const String& s, TDateTime& value);
 bool TryStrToTime(const String& s, TDateTime& value);
 bool TryStrToDateTime(const String& s, TDateTime& value);
+// With explicit settings.
+String FormatDateTime(const String& format, TDateTime value, const TFormatSettings& settings);
+String DateToStr(TDateTime date, const TFormatSettings& settings);
+String TimeToStr(TDateTime time, const TFormatSettings& settings);
+String DateTimeToStr(TDateTime value, const TFormatSettings& settings);
+TDateTime StrToDate(const String& s, const TFormatSettings& settings);
+TDateTime StrToTime(const String& s, const TFormatSettings& settings);
+TDateTime StrToDateTime(const String& s, const TFormatSettings& settings);
+bool TryStrToDate(const String& s, TDateTime& value, const TFormatSettings& settings);
+bool TryStrToDateTime(const String& s, TDateTime& value, const TFormatSettings& settings);
 
 // ---------------------------------------------------------------------------------------------
 // Strings. Positions and lengths count characters (UTF-8 code points), 1-based as in the original.
@@ -263,6 +285,7 @@ String StringReplace(const String& s, const String& oldPattern, const String& ne
 // with argument".
 class Variant;
 String Format(const String& format, std::initializer_list<Variant> args);
+String Format(const String& format, std::initializer_list<Variant> args, const TFormatSettings& settings);
 
 // Code page of the bytes that leave the system.
 String Utf8ToWin1252(const String& s);  // characters outside the code page become '?'

@@ -73,6 +73,25 @@ TEST(FormatFloat, OtherSeparators) {
     EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat("2.5")), 2.5);
 }
 
+TEST(FormatSettings, ExplicitSettingsLeaveTheGlobalOnesAlone) {
+    TScopedFormatSettings br;
+    TFormatSettings dot;
+    dot.DecimalSeparator = '.';
+    dot.ThousandSeparator = ',';
+    dot.DateSeparator = '-';
+    dot.ShortDateFormat = "yyyy/mm/dd";
+    EXPECT_EQ(FloatToStr(1234.5, dot), "1234.5");
+    EXPECT_EQ(FormatFloat(",0.00", 1234.5, dot), "1,234.50");
+    EXPECT_EQ(FloatToStrF(0.5, ffFixed, 15, 2, dot), "0.50");
+    EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat("2.5", dot)), 2.5);
+    EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 5), dot), "2024-03-05");
+    EXPECT_DOUBLE_EQ(StrToDate("2024-03-05", dot), EncodeDate(2024, 3, 5));
+    EXPECT_EQ(Format("%.1f", {2.25}, dot), "2.3");
+    // The global settings were not touched.
+    EXPECT_EQ(FloatToStr(1234.5), "1234,5");
+    EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 5)), "05/03/2024");
+}
+
 TEST(FloatToStr, GeneralAndFixedFormats) {
     TScopedFormatSettings br;
     struct Case {

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "hostsim/HostSim.h"
+#include "tests/support/db/HostDatabase.h"
+
+namespace {
+
+class SchemaTest : public testdb::HostDatabaseTest {};
+
+int OraCode(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EDatabaseError& e) {
+        return e.ErrorCode;
+    }
+    return 0;
+}
+
+TEST_F(SchemaTest, EverySchemaIsThere) {
+    for (const char* table : {"TORVA.TORVA_SESSION", "TORVA.CLAUSULA_IN", "TORVA.PREFERENCIA_USUARIO", "TORVA.CONFIG_TORVA",
+                              "TORVA.USUARIO", "TORVA.TRADUCAO_ERRO", "TORVA.CACHE_CADASTRO", "TORVA_RH.FUNCIONARIO",
+                              "TORVA_FIS.EMPRESA", "TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO", "TORVA_FIN.CLIENTE",
+                              "TORVA_FIN.REPRESENTANTE", "TORVA_FIN.REGIAO_VENDA", "TORVA_MAT.NOTA_SAIDA",
+                              "TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.PARAMETROS", "TORVA_VEN.V_ENTIDADE",
+                              "TORVA_PEC.DESTINO_ABATE", "TORVA_PCP.LOTE_ENTRADA"}) {
+        SCOPED_TRACE(table);
+        EXPECT_NO_THROW(Exec(String("SELECT COUNT(*) FROM ") + table));
+    }
+}
+
+TEST_F(SchemaTest, ColumnsAreDescribedFromTheCatalogue) {
+    ora::Result r = Exec("SELECT SEQUENCIAL_PEDIDO, OBSERVACAO, DATA_EMISSAO, SITUACAO, COMISSAO, SEQUENCIAL_ROMANEIO "
+                         "FROM TORVA_VEN.PEDIDO WHERE 1 = 0");
+    ASSERT_EQ(r.Columns.size(), 6u);
+    EXPECT_EQ(r.Columns[0].Kind, ora::DataKind::Number);
+    EXPECT_EQ(r.Columns[0].Precision, 10);
+    EXPECT_FALSE(r.Columns[0].Nullable);
+    EXPECT_EQ(r.Columns[1].Kind, ora::DataKind::Text);
+    EXPECT_EQ(r.Columns[1].Size, 2000);
+    EXPECT_EQ(r.Columns[2].Kind, ora::DataKind::Date);
+    EXPECT_EQ(r.Columns[3].Size, 1);
+    EXPECT_EQ(r.Columns[4].Scale, 4);
+    EXPECT_TRUE(r.Columns[5].Nullable);
+    EXPECT_EQ(Exec("SELECT PREFERENCIA FROM TORVA.PREFERENCIA_USUARIO").Columns.at(0).Kind, ora::DataKind::Blob);
+}
+
+TEST_F(SchemaTest, KeysAndRequiredColumnsAreEnforced) {
+    EXPECT_EQ(OraCode([&] { Exec("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Outra')"); }), 1);
+    EXPECT_EQ(OraCode([&] { Exec("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (3)"); }), 1400);
+    EXPECT_EQ(OraCode([&] {
+                  Exec("INSERT INTO TORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM) "
+                       "VALUES (TORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, 'F_X')");
+                  Exec("INSERT INTO TORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM) "
+                       "VALUES (TORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, 'F_X')");
+              }),
+              1);
+    EXPECT_EQ(OraCode([&] { Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 99)"); }),
+              2291);
+    EXPECT_EQ(OraCode([&] { Exec("DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1"); }), 2292);  // it has items
+    // Defaults: the registry cache stamps its rows with the server's time.
+    Exec("insert into TORVA.CACHE_CADASTRO(cnpj, uf, xml) values ('1', 'GO', '<x/>')");
+    EXPECT_DOUBLE_EQ(Value("SELECT DATA FROM TORVA.CACHE_CADASTRO").AsDateTime(), testdb::FixedNow());
+}
+
+TEST_F(SchemaTest, DemoDataIsCoherent) {
+    // Every order joins its company, customer and entity, agent and entity, table, condition,
+    // category, collection type and region (the order list's inner joins).
+    ora::Result r = Exec(
+        "SELECT P.SEQUENCIAL_PEDIDO, EC.FANTASIA, ER.NOME "
+        "  FROM TORVA_VEN.PEDIDO P, TORVA_FIS.EMPRESA E, TORVA_FIN.CLIENTE C, TORVA_VEN.ENTIDADE EC, "
+        "       TORVA_FIN.REPRESENTANTE R, TORVA_VEN.ENTIDADE ER, TORVA_VEN.TABELA_PRECO T, "
+        "       TORVA_VEN.CONDICAO_PAGAMENTO CP, TORVA_VEN.CATEGORIA_PEDIDO CAT, TORVA_FIN.ESPECIE_COBRANCA ESP, "
+        "       TORVA_FIN.REGIAO_VENDA RV, TORVA_FIN.SITUACAO_CLIENTE SC, TORVA_VEN.PARAMETROS PAR "
+        " WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
+        "   AND EC.ID_ENTIDADE = C.ID_ENTIDADE AND R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
+        "   AND ER.ID_ENTIDADE = R.ID_ENTIDADE AND T.SEQUENCIAL_TABELA_PRECO = P.SEQUENCIAL_TABELA_PRECO "
+        "   AND T.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+        "   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
+        "   AND CAT.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO "
+        "   AND ESP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA AND RV.SEQUENCIAL_REGIAO_VENDA = P.SEQUENCIAL_REGIAO_VENDA "
+        "   AND SC.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND PAR.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+        " ORDER BY P.SEQUENCIAL_PEDIDO");
+    EXPECT_EQ(r.Rows.size(), 6u);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").AsInt64(), 6);
+    // Every item belongs to an order and a product; every order but none has items.
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO I WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO P "
+                    "WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO) OR NOT EXISTS (SELECT 1 FROM TORVA_VEN.PRODUTO PR "
+                    "WHERE PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)")
+                  .AsInt64(),
+              0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PEDIDO I "
+                    "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)")
+                  .AsInt64(),
+              0);
+    // Every user with a login has an employee row and at least one company.
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.USUARIO U WHERE NOT EXISTS (SELECT 1 FROM TORVA_RH.FUNCIONARIO F "
+                    "WHERE F.USERNAME = U.USERNAME) OR NOT EXISTS (SELECT 1 FROM TORVA.USUARIO_EMPRESA UE "
+                    "WHERE UE.USERNAME = U.USERNAME)")
+                  .AsInt64(),
+              0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CONFIG_TORVA").AsInt64(), 1);
+    // Sequences start above the demo keys.
+    EXPECT_GT(Value("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL").AsInt64(),
+              Value("SELECT MAX(SEQUENCIAL_PEDIDO) FROM TORVA_VEN.PEDIDO").AsInt64());
+    EXPECT_GT(Value("SELECT TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL").AsInt64(),
+              Value("SELECT MAX(SEQUENCIAL_ITEM_PEDIDO) FROM TORVA_VEN.ITEM_PEDIDO").AsInt64());
+}
+
+TEST_F(SchemaTest, HandOverRowsRoundTrip) {
+    // The host writes its parameters, the library reads them in order and deletes them.
+    int order = 0;
+    for (const char* name : {"*BDE*SERVER NAME", "*BDE*USER NAME", "*BDE*LANGUAGE"})
+        Exec("INSERT INTO TORVA.TORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:N, :C, :O)",
+             {{"N", name}, {"C", "x"}, {"O", ++order}});
+    ora::Result r = Exec("select * from torva.torva_session where name like '*BDE*%' order by n_value");
+    ASSERT_EQ(r.Rows.size(), 3u);
+    EXPECT_EQ(r.Columns[0].Name, "NAME");
+    EXPECT_EQ(r.Rows[2][0].AsString(), "*BDE*LANGUAGE");
+    Exec("delete torva.torva_session where name like '*BDE*%'");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.TORVA_SESSION").AsInt64(), 0);
+}
+
+TEST(SchemaScripts, AFailedInitializationLeavesNothingBehind) {
+    auto db = ora::Database::OpenMemory("schema_scripts_twice");
+    hostsim::InitializeDatabase(*db, false);
+    // A second run fails on the first table, which exists; the tables and rows of the first run stay
+    // as they were, and nothing of the second is left.
+    EXPECT_THROW(hostsim::InitializeDatabase(*db, true), EDatabaseError);
+    auto s = db->ConnectAs("SYS");
+    EXPECT_EQ(s->Execute("SELECT COUNT(*) FROM TORVA_FIS.EMPRESA").Rows.at(0).at(0).AsInt64(), 0);
+    EXPECT_EQ(hostsim::ScriptNames().front(), "schema/torva_fis.sql");
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// torva-host run as a process: exit codes, messages and what it leaves on disk.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int Code = -1;
+    std::string Out, Err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class TorvaHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("torva_host_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs torva-host with the arguments (and optional environment assignments and standard input).
+    Outcome Host(const std::vector<std::string>& args, const std::string& env = "", const std::string& input = "") {
+        std::string cmd = env + (env.empty() ? "" : " ") + Quote(TORVA_HOST_EXE);
+        for (const auto& a : args) cmd += " " + Quote(a);
+        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+        std::ofstream(in) << input;
+        cmd += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+        int status = std::system(cmd.c_str());
+        Outcome o;
+        o.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.Out = ReadFile(out);
+        o.Err = ReadFile(err);
+        return o;
+    }
+    std::string Db() const { return (dir_ / "demo.db").string(); }
+    fs::path dir_;
+};
+
+TEST_F(TorvaHostTest, BadCommandLinesShowTheUsage) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"bogus"}, {"init"}, {"init", "a.db", "b.db"}, {"init", "a.db", "--frobnicate"},
+             {"sql", Db(), "--user"}, {"run", Db(), "--lang", "4"}, {"print", Db(), "tulmavia"}}) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        Outcome o = Host(args);
+        EXPECT_EQ(o.Code, 2);
+        EXPECT_NE(o.Err.find("usage:"), std::string::npos) << o.Err;
+    }
+}
+
+TEST_F(TorvaHostTest, InitCreatesTheDatabaseOnceUnlessForced) {
+    Outcome o = Host({"init", Db()});
+    ASSERT_EQ(o.Code, 0) << o.Err;
+    EXPECT_TRUE(fs::exists(Db()));
+
+    o = Host({"init", Db()});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("already exists"), std::string::npos) << o.Err;
+
+    o = Host({"init", Db(), "--force", "--no-demo"});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO;"});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(o.Out, "N\n0\n(1 row)\n");
+
+    // A folder that does not exist: nothing is created anywhere.
+    o = Host({"init", (dir_ / "missing" / "x.db").string()});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    // Only the database file is left in the folder: no half-written temporary files.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("demo.db", 0) == 0) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(TorvaHostTest, SqlRunsStatementsWithThePackagesRegistered) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    Outcome o = Host({"sql", Db()}, "",
+                     "SELECT NOME FROM TORVA_FIN.REGIAO_VENDA ORDER BY CODIGO_REGIAO_VENDA;\n"
+                     "-- the host's packages answer\n"
+                     "SELECT TORVA.SO_NUMERO('12.345.678/0001-90') CNPJ FROM DUAL;\n"
+                     "UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'ok' WHERE CODIGO_EMPRESA = 1;\n");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(o.Out,
+              "NOME\nGOIÂNIA E REGIÃO\nBRASÍLIA\nCUIABÁ\n(3 rows)\n"
+              "CNPJ\n12345678000190\n(1 row)\n"
+              "5 rows affected.\n");
+
+    // Errors are reported with their line and make the exit code non-zero; later statements still run.
+    o = Host({"sql", Db(), "--company", "2"}, "", "SELECT * FROM TORVA.NAO_EXISTE;\nSELECT TORVA.PKG_TORVA.GET_EMPRESA E FROM DUAL;\n");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("line 1: ORA-00942"), std::string::npos) << o.Err;
+    EXPECT_EQ(o.Out, "E\n2\n(1 row)\n");
+
+    o = Host({"sql", (dir_ / "nope.db").string(), "--command", "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("not found"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "nope.db"));
+}
+
+TEST_F(TorvaHostTest, SqlAsAUserGoesThroughTheLoginCheck) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    Outcome o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT USER U FROM DUAL"}, "TORVA_PASSWORD=bruno2024");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(o.Out, "U\nBRUNO\n(1 row)\n");
+
+    o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT USER FROM DUAL"}, "TORVA_PASSWORD=errada");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("ORA-01017"), std::string::npos) << o.Err;
+    EXPECT_EQ(o.Err.find("errada"), std::string::npos);  // the password is never echoed
+
+    o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT USER FROM DUAL"}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("TORVA_PASSWORD"), std::string::npos);
+}
+
+TEST_F(TorvaHostTest, RunLoadsTheLibraryAndHandsTheConnectionOver) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    Outcome o = Host({"run", Db(), "--user", "bruno", "--lang", "2", "--library", FAKE_LIBRARY}, "TORVA_PASSWORD=bruno2024");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(o.Out,
+              "host: user BRUNO connected to " + Db() + "\n"
+              "lib: *BDE*SERVER NAME=" + Db() + "\n"
+              "lib: *BDE*USER NAME=BRUNO\n"
+              "lib: *BDE*PASSWORD=(hidden)\n"
+              "lib: *BDE*LANGUAGE=2\n"
+              "lib: empresa=1 no_delete=1\n"
+              "host: DBSync\n"
+              "host: Ex_F_DigitacaoPedido(modal=false)\n"
+              "lib: order list (modal=0)\n"
+              "lib: exit\n"
+              "host: LibExit\n");
+    // The hand-over rows (with the password) are gone.
+    o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.TORVA_SESSION"});
+    EXPECT_EQ(o.Out, "N\n0\n(1 row)\n");
+
+    // Without a password the host hands none over.
+    o = Host({"run", Db(), "--modal", "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(o.Out.find("PASSWORD"), std::string::npos);
+    EXPECT_NE(o.Out.find("lib: order list (modal=1)"), std::string::npos);
+}
+
+TEST_F(TorvaHostTest, RunFailsClearlyWhenTheLibraryCannotBeUsed) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    Outcome o = Host({"run", Db(), "--library", (dir_ / "libnada.so").string()});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("library not found"), std::string::npos) << o.Err;
+
+    o = Host({"run", Db(), "--library", FAKE_LIBRARY_PARTIAL});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("export Ex_F_DigitacaoPedido missing"), std::string::npos) << o.Err;
+
+    o = Host({"run", Db(), "--user", "NINGUEM", "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("NINGUEM"), std::string::npos) << o.Err;
+
+    o = Host({"run", (dir_ / "nope.db").string(), "--library", FAKE_LIBRARY});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("not found"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,483 @@
+#include "ui/DBCtrls.h"
+
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+
+namespace {
+void HookFocus(TFieldDataLink& link, TWinControl* control) {
+    link.SetControl(control);
+    link.OnFocusControl = [control](TField*, bool& focused) {
+        if (control->CanFocus()) {
+            control->SetFocus();
+            focused = true;
+        }
+    };
+}
+
+void Unhook(TFieldDataLink& link) {
+    link.OnDataChange = nullptr;
+    link.OnUpdateData = nullptr;
+    link.OnEditingChange = nullptr;
+    link.OnActiveChange = nullptr;
+    link.OnFocusControl = nullptr;
+    link.SetDataSource(nullptr);
+}
+
+bool NumericType(TFieldType t) {
+    switch (t) {
+        case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
+        case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+            return true;
+        default: return false;
+    }
+}
+
+bool IntegerType(TFieldType t) {
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftLargeint || t == ftAutoInc;
+}
+}  // namespace
+
+bool IsValidFieldChar(const TField* field, TKeyChar ch) {
+    if (field == nullptr || ch < 32) return true;
+    const TFieldType t = field->DataType();
+    if (!NumericType(t)) return true;
+    if (ch >= '0' && ch <= '9') return true;
+    if (ch == '+' || ch == '-') return true;
+    if (IntegerType(t)) return false;
+    const char sep = FormatSettings.DecimalSeparator;
+    return ch == static_cast<TKeyChar>(static_cast<unsigned char>(sep)) || ch == 'e' || ch == 'E';
+}
+
+// ---- TDBEdit ------------------------------------------------------------------------------------
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+    HookFocus(link_, this);
+    link_.OnDataChange = [this](TObject*) { DataChange(); };
+    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
+    link_.OnActiveChange = [this](TObject*) { DataChange(); };
+}
+
+TDBEdit::~TDBEdit() { Unhook(link_); }
+
+void TDBEdit::SetReadOnly(bool v) {
+    link_.SetReadOnly(v);
+    TCustomMaskEdit::SetReadOnly(v);
+}
+
+void TDBEdit::DataChange() {
+    TField* f = link_.Field();
+    if (f == nullptr) {
+        TCustomMaskEdit::SetTextValue("");
+        SetModified(false);
+        return;
+    }
+    if (EditMask() != f->EditMask()) SetEditMask(f->EditMask());
+    TCustomMaskEdit::SetTextValue(focused_ && link_.CanModify() ? f->Text() : f->DisplayText());
+    SetModified(false);
+}
+
+void TDBEdit::UpdateData() {
+    ValidateEdit();
+    link_.Field()->SetText(Text());
+}
+
+void TDBEdit::Change() {
+    link_.Modified();
+    TCustomMaskEdit::Change();
+}
+
+bool TDBEdit::CanModify() const { return !ReadOnly() && link_.CanModify(); }
+
+bool TDBEdit::BeginUserEdit() { return !ReadOnly() && link_.Edit(); }
+
+void TDBEdit::HandleKeyPress(TKeyChar& key) {
+    if (key >= 32 && !IsValidFieldChar(link_.Field(), key)) {
+        Beep();
+        return;
+    }
+    if (key == 27) {
+        link_.Reset();
+        SelectAll();
+        return;
+    }
+    TCustomMaskEdit::HandleKeyPress(key);
+}
+
+void TDBEdit::DoEnter() {
+    focused_ = true;
+    DataChange();
+    TCustomMaskEdit::DoEnter();
+}
+
+void TDBEdit::DoExit() {
+    try {
+        link_.UpdateRecord();
+    } catch (...) {
+        SelectAll();
+        throw;
+    }
+    focused_ = false;
+    DataChange();
+    TWinControl::DoExit();
+}
+
+// ---- TDBMemo ------------------------------------------------------------------------------------
+TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
+    HookFocus(link_, this);
+    link_.OnDataChange = [this](TObject*) { DataChange(); };
+    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
+    link_.OnActiveChange = [this](TObject*) { DataChange(); };
+}
+
+TDBMemo::~TDBMemo() { Unhook(link_); }
+
+void TDBMemo::SetReadOnly(bool v) {
+    link_.SetReadOnly(v);
+    TCustomMemo::SetReadOnly(v);
+}
+
+void TDBMemo::DataChange() {
+    TField* f = link_.Field();
+    String text;
+    if (f != nullptr) text = f->IsBlob() || (focused_ && link_.CanModify()) ? f->AsString() : f->DisplayText();
+    TCustomMemo::SetTextValue(text);
+    SetModified(false);
+}
+
+void TDBMemo::UpdateData() { link_.Field()->SetAsString(Text()); }
+
+void TDBMemo::Change() {
+    link_.Modified();
+    TCustomMemo::Change();
+}
+
+bool TDBMemo::CanModify() const { return !ReadOnly() && link_.CanModify(); }
+
+bool TDBMemo::BeginUserEdit() { return !ReadOnly() && link_.Edit(); }
+
+void TDBMemo::HandleKeyPress(TKeyChar& key) {
+    if (key == 27) {
+        link_.Reset();
+        return;
+    }
+    TCustomMemo::HandleKeyPress(key);
+}
+
+void TDBMemo::DoEnter() {
+    focused_ = true;
+    DataChange();
+    TCustomMemo::DoEnter();
+}
+
+void TDBMemo::DoExit() {
+    link_.UpdateRecord();
+    focused_ = false;
+    TWinControl::DoExit();
+}
+
+// ---- TDBText ------------------------------------------------------------------------------------
+TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner) {
+    link_.SetControl(this);
+    auto show = [this](TObject*) {
+        TField* f = link_.Field();
+        SetCaption(f ? f->DisplayText() : String());
+    };
+    link_.OnDataChange = show;
+    link_.OnActiveChange = show;
+}
+
+TDBText::~TDBText() { Unhook(link_); }
+
+// ---- TDBCheckBox --------------------------------------------------------------------------------
+namespace {
+String FirstValue(const String& values) { return values.substr(0, values.find(';')); }
+
+bool MatchesValue(const String& values, const String& text) {
+    size_t start = 0;
+    while (start <= values.size()) {
+        size_t end = values.find(';', start);
+        if (end == String::npos) end = values.size();
+        if (AnsiSameText(values.substr(start, end - start), text)) return true;
+        start = end + 1;
+    }
+    return false;
+}
+}  // namespace
+
+TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {
+    HookFocus(link_, this);
+    link_.OnDataChange = [this](TObject*) { DataChange(); };
+    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
+    link_.OnActiveChange = [this](TObject*) { DataChange(); };
+}
+
+TDBCheckBox::~TDBCheckBox() { Unhook(link_); }
+
+TCheckBoxState TDBCheckBox::FieldState() const {
+    TField* f = link_.Field();
+    if (f == nullptr || f->IsNull()) return AllowGrayed() ? cbGrayed : cbUnchecked;
+    if (f->DataType() == ftBoolean) return f->AsBoolean() ? cbChecked : cbUnchecked;
+    const String text = f->Text();
+    if (MatchesValue(ValueChecked, text)) return cbChecked;
+    if (MatchesValue(ValueUnchecked, text)) return cbUnchecked;
+    return AllowGrayed() ? cbGrayed : cbUnchecked;
+}
+
+void TDBCheckBox::DataChange() { SetState(FieldState()); }
+
+void TDBCheckBox::UpdateData() {
+    TField* f = link_.Field();
+    if (State() == cbGrayed) f->Clear();
+    else if (f->DataType() == ftBoolean) f->SetAsBoolean(Checked());
+    else f->SetText(FirstValue(Checked() ? ValueChecked : ValueUnchecked));
+}
+
+void TDBCheckBox::Toggle() {
+    if (!link_.Edit()) return;
+    TCustomCheckBox::Toggle();
+    link_.Modified();
+}
+
+void TDBCheckBox::DoExit() {
+    link_.UpdateRecord();
+    TWinControl::DoExit();
+}
+
+// ---- TDBRadioGroup ------------------------------------------------------------------------------
+TDBRadioGroup::TDBRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner), values_(new TStringList()) {
+    HookFocus(link_, this);
+    link_.OnDataChange = [this](TObject*) { DataChange(); };
+    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
+    link_.OnActiveChange = [this](TObject*) { DataChange(); };
+}
+
+TDBRadioGroup::~TDBRadioGroup() {
+    Unhook(link_);
+    delete values_;
+}
+
+String TDBRadioGroup::ButtonValue(int index) const {
+    if (index < values_->Count() && !values_->Get(index).empty()) return values_->Get(index);
+    if (index < Items()->Count()) return Items()->Get(index);
+    return {};
+}
+
+void TDBRadioGroup::SetValue(const String& v) {
+    value_ = v;
+    int found = -1;
+    for (int i = 0; i < Items()->Count(); ++i)
+        if (ButtonValue(i) == v) {
+            found = i;
+            break;
+        }
+    inSetValue_ = true;
+    try {
+        SetItemIndex(found);
+    } catch (...) {
+        inSetValue_ = false;
+        throw;
+    }
+    inSetValue_ = false;
+}
+
+void TDBRadioGroup::DataChange() {
+    TField* f = link_.Field();
+    SetValue(f ? f->Text() : String());
+}
+
+void TDBRadioGroup::UpdateData() { link_.Field()->SetText(value_); }
+
+void TDBRadioGroup::Click() {
+    if (inSetValue_) return;
+    TCustomRadioGroup::Click();
+    if (ItemIndex() >= 0) value_ = ButtonValue(ItemIndex());
+    if (link_.Editing()) link_.Modified();
+}
+
+void TDBRadioGroup::UserPick(int index) {
+    if (index == ItemIndex() || !link_.Edit()) return;
+    TCustomRadioGroup::UserPick(index);
+}
+
+void TDBRadioGroup::DoExit() {
+    link_.UpdateRecord();
+    TWinControl::DoExit();
+}
+
+// ---- TDBComboBox --------------------------------------------------------------------------------
+TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
+    HookFocus(link_, this);
+    link_.OnDataChange = [this](TObject*) { DataChange(); };
+    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
+    link_.OnActiveChange = [this](TObject*) { DataChange(); };
+}
+
+TDBComboBox::~TDBComboBox() { Unhook(link_); }
+
+void TDBComboBox::DataChange() {
+    TField* f = link_.Field();
+    const String text = f ? f->Text() : String();
+    if (Style() == csDropDownList) SetItemIndex(Items()->IndexOf(text));
+    else TCustomComboBox::SetTextValue(text);
+}
+
+void TDBComboBox::UpdateData() { link_.Field()->SetText(Text()); }
+
+void TDBComboBox::Change() {
+    link_.Modified();
+    TCustomComboBox::Change();
+}
+
+void TDBComboBox::Click() {
+    TCustomComboBox::Click();
+    link_.Modified();
+}
+
+bool TDBComboBox::BeginUserEdit() { return link_.Edit(); }
+
+void TDBComboBox::DoExit() {
+    link_.UpdateRecord();
+    TWinControl::DoExit();
+}
+
+// ---- TDBLookupControl ---------------------------------------------------------------------------
+TDBLookupControl::TDBLookupControl(TComponent* AOwner) : TCustomControl(AOwner), keyValue_(Null) {
+    SetTabStop(true);
+    SetColor(clWindow);
+    HookFocus(link_, this);
+    link_.OnDataChange = [this](TObject*) { DataChange(); };
+    link_.OnActiveChange = [this](TObject*) { DataChange(); };
+}
+
+TDBLookupControl::~TDBLookupControl() { Unhook(link_); }
+
+void TDBLookupControl::SetListSource(TDataSource* ds) {
+    if (listSource_ == ds) return;
+    if (listSource_) listSource_->RemoveFreeNotification(this);
+    listSource_ = ds;
+    if (ds) ds->FreeNotification(this);
+}
+
+void TDBLookupControl::Notification(TComponent* component, TOperation operation) {
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == listSource_) listSource_ = nullptr;
+}
+
+TDataSet* TDBLookupControl::ListDataSet() const {
+    TDataSet* ds = listSource_ ? listSource_->DataSet() : nullptr;
+    return ds && ds->Active() ? ds : nullptr;
+}
+
+String TDBLookupControl::ShownField() const { return ListField.substr(0, ListField.find(';')); }
+
+void TDBLookupControl::SetKeyValue(const Variant& v) {
+    keyValue_ = v;
+    Changed("KeyValue");
+}
+
+void TDBLookupControl::DataChange() {
+    TField* f = link_.Field();
+    SetKeyValue(f ? f->Value() : Variant(Null));
+}
+
+String TDBLookupControl::GetText() const {
+    TDataSet* ds = ListDataSet();
+    if (ds == nullptr || keyValue_.IsNull() || keyValue_.IsEmpty() || KeyField.empty()) return {};
+    // Looks the row up without moving the list dataset.
+    TField* key = ds->FieldByName(KeyField);
+    TField* shown = ds->FieldByName(ShownField());
+    for (int i = 0; i < ds->RecordCount(); ++i)
+        if (ds->ValueAt(i, key) == keyValue_) return VarToStr(ds->ValueAt(i, shown));
+    return {};
+}
+
+int TDBLookupComboBox::UserItemCount() const {
+    TDataSet* ds = ListDataSet();
+    return ds ? ds->RecordCount() : 0;
+}
+
+String TDBLookupComboBox::UserItemText(int index) const {
+    TDataSet* ds = ListDataSet();
+    return ds ? VarToStr(ds->ValueAt(index, ds->FieldByName(ShownField()))) : String();
+}
+
+void TDBLookupComboBox::UserPick(int index) {
+    TDataSet* ds = ListDataSet();
+    if (ds == nullptr || index < 0 || index >= ds->RecordCount()) return;
+    const Variant key = ds->ValueAt(index, ds->FieldByName(KeyField));
+    if (link_.Field() == nullptr) {
+        SetKeyValue(key);
+    } else {
+        if (!link_.Edit()) return;
+        link_.Field()->SetValue(key);  // the field shows it back through the data link
+    }
+    Click();
+    if (OnCloseUp) OnCloseUp(this);
+}
+
+void TDBLookupComboBox::HandleKeyDown(Word& key, TShiftState shift) {
+    const int count = UserItemCount();
+    if ((key != VK_DOWN && key != VK_UP) || count == 0) return;
+    int current = -1;
+    for (int i = 0; i < count && current < 0; ++i) {
+        TDataSet* ds = ListDataSet();
+        if (ds->ValueAt(i, ds->FieldByName(KeyField)) == keyValue_) current = i;
+    }
+    int next = current + (key == VK_DOWN ? 1 : -1);
+    if (next < 0) next = 0;
+    if (next >= count) next = count - 1;
+    if (next != current) UserPick(next);
+}
+
+void TDBLookupComboBox::HandleKeyPress(TKeyChar& key) {
+    // A letter picks the next row whose shown text starts with it.
+    if (key < 32) return;
+    const String typed = ui_text::Upper(ui_text::FromChar(key));
+    for (int i = 0; i < UserItemCount(); ++i)
+        if (ui_text::Upper(UserItemText(i)).compare(0, typed.size(), typed) == 0) {
+            UserPick(i);
+            return;
+        }
+}
+
+// ---- TDBNavigator -------------------------------------------------------------------------------
+TDBNavigator::TDBNavigator(TComponent* AOwner) : TCustomPanel(AOwner) {}
+
+TDBNavigator::~TDBNavigator() { link_.SetDataSource(nullptr); }
+
+bool TDBNavigator::ButtonEnabled(TNavigateBtn b) const {
+    TDataSet* ds = link_.DataSet();
+    if (!Enabled() || ds == nullptr || !ds->Active()) return false;
+    const bool editing = ds->State() == dsEdit || ds->State() == dsInsert;
+    const bool canModify = ds->CanModify();
+    switch (b) {
+        case nbFirst: case nbPrior: return !ds->Bof() && !editing;
+        case nbNext: case nbLast: return !ds->Eof() && !editing;
+        case nbInsert: return canModify;
+        case nbDelete: return canModify && !ds->IsEmpty();
+        case nbEdit: return canModify && !editing && !ds->IsEmpty();
+        case nbPost: case nbCancel: return editing;
+        case nbRefresh: return !editing;
+    }
+    return false;
+}
+
+void TDBNavigator::BtnClick(TNavigateBtn b) {
+    TDataSet* ds = link_.DataSet();
+    if (ds == nullptr) return;
+    if (BeforeAction) BeforeAction(this, b);
+    switch (b) {
+        case nbFirst: ds->First(); break;
+        case nbPrior: ds->Prior(); break;
+        case nbNext: ds->Next(); break;
+        case nbLast: ds->Last(); break;
+        case nbInsert: ds->Insert(); break;
+        case nbEdit: ds->Edit(); break;
+        case nbPost: ds->Post(); break;
+        case nbCancel: ds->Cancel(); break;
+        case nbRefresh: ds->Refresh(); break;
+        case nbDelete:
+            if (!ConfirmDelete || MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) != mrCancel) ds->Delete();
+            break;
+    }
+    if (OnClick) OnClick(this, b);
+}

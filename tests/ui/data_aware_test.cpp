@@ -1,0 +1,151 @@
+#include "Fixture.h"
+#include "db/DBClient.h"
+#include "ui/DBCtrls.h"
+
+namespace {
+// An order header on a client dataset: a code, a name that refuses "RECUSADO" (and silently aborts
+// on "ABORTA"), a yes/no flag; a form with data-aware edits on them and a plain edit.
+struct OrderForm {
+    TClientDataSet* Orders = new TClientDataSet(nullptr);
+    TDataSource* Source = new TDataSource(nullptr);
+    TForm* Form = new TForm(nullptr);
+    TDBEdit* Codigo;
+    TDBEdit* Nome;
+    TDBCheckBox* Ativo;
+    TDBRadioGroup* Tipo;
+    TEdit* Outro;
+    std::vector<String> Log;
+
+    OrderForm() {
+        Orders->FieldDefs().Add("CODIGO", ftInteger);
+        Orders->FieldDefs().Add("NOME", ftString, 20);
+        Orders->FieldDefs().Add("ATIVO", ftString, 1);
+        Orders->FieldDefs().Add("TIPO", ftString, 1);
+        Orders->CreateDataSet();
+        Orders->AppendRecord({1, "PRIMEIRO", "S", "V"});
+        Orders->AppendRecord({2, "SEGUNDO", "N", "T"});
+        Orders->First();
+        Orders->FieldByName("NOME")->OnValidate = [this](TField* f) {
+            Log.push_back("validate " + f->AsString());
+            if (f->AsString() == "RECUSADO") throw Exception("Nome inválido!");
+            if (f->AsString() == "ABORTA") Abort();
+        };
+        Source->SetDataSet(Orders);
+        Codigo = Place<TDBEdit>(Form, "DBEdit1");
+        Codigo->SetDataSource(Source);
+        Codigo->SetDataField("CODIGO");
+        Nome = Place<TDBEdit>(Form, "DBEdit2");
+        Nome->SetDataSource(Source);
+        Nome->SetDataField("NOME");
+        Nome->OnExit = [this](TObject*) { Log.push_back("exit DBEdit2"); };
+        Ativo = Place<TDBCheckBox>(Form, "DBCheckBox1");
+        Ativo->ValueChecked = "S";
+        Ativo->ValueUnchecked = "N";
+        Ativo->SetDataSource(Source);
+        Ativo->SetDataField("ATIVO");
+        Tipo = Place<TDBRadioGroup>(Form, "DBRadioGroup1");
+        Tipo->Items()->SetText("Venda\r\nTransferência");
+        Tipo->Values()->SetText("V\r\nT");
+        Tipo->SetDataSource(Source);
+        Tipo->SetDataField("TIPO");
+        Outro = Place<TEdit>(Form, "Edit1");
+        Application->OnException = [this](TObject*, Exception& e) { Log.push_back("error " + e.Message); };
+    }
+    ~OrderForm() {
+        Form->Free();
+        delete Source;
+        delete Orders;
+    }
+};
+}  // namespace
+
+TEST_F(UiTest, DataAwareControlsShowTheirFieldAndFollowTheRecord) {
+    TTestUiDriver ui;
+    OrderForm f;
+    f.Form->Show();
+    EXPECT_EQ(f.Nome->Text(), "PRIMEIRO");
+    EXPECT_TRUE(f.Ativo->Checked());
+    EXPECT_EQ(f.Tipo->ItemIndex(), 0);
+    f.Orders->Next();
+    EXPECT_EQ(f.Codigo->Text(), "2");
+    EXPECT_EQ(f.Nome->Text(), "SEGUNDO");
+    EXPECT_FALSE(f.Ativo->Checked());
+    EXPECT_EQ(f.Tipo->ItemIndex(), 1);
+    EXPECT_EQ(f.Orders->State(), dsBrowse);
+}
+
+TEST_F(UiTest, TypingEditsTheRecordAndLeavingWritesTheField) {
+    TTestUiDriver ui;
+    OrderForm f;
+    f.Form->Show();
+    ui.Type(f.Nome, "NOVO NOME");
+    EXPECT_EQ(f.Orders->State(), dsEdit);
+    EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "PRIMEIRO");  // not yet written
+    ui.Focus(f.Outro);
+    EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "NOVO NOME");
+    EXPECT_EQ(f.Log, (std::vector<String>{"validate NOVO NOME", "exit DBEdit2"}));
+
+    // A letter in a number field beeps and is dropped; Esc gives the field's value back.
+    const int beeps = BeepCount();
+    ui.Type(f.Codigo, "7x");
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(f.Codigo->Text(), "7");
+    ui.Key(VK_ESCAPE);
+    EXPECT_EQ(f.Codigo->Text(), "1");
+
+    // Post writes what is typed in the focused control, without leaving it.
+    ui.Type(f.Codigo, "42");
+    f.Orders->Post();
+    EXPECT_EQ(f.Orders->FieldByName("CODIGO")->AsInteger(), 42);
+
+    // Ticking and picking edit the record too; leaving writes them.
+    ui.Tick(f.Ativo, false);
+    ui.Pick(f.Tipo, "Transferência");
+    ui.Focus(f.Outro);
+    EXPECT_EQ(f.Orders->FieldByName("ATIVO")->AsString(), "N");
+    EXPECT_EQ(f.Orders->FieldByName("TIPO")->AsString(), "T");
+}
+
+TEST_F(UiTest, AFieldThatRefusesTheValueKeepsTheFocusInTheEdit) {
+    TTestUiDriver ui;
+    OrderForm f;
+    f.Form->Show();
+    ui.Type(f.Nome, "RECUSADO");
+    EXPECT_FALSE(ui.Focus(f.Outro));  // the error goes to the application's handler
+    EXPECT_EQ(f.Form->ActiveControl(), f.Nome);
+    EXPECT_EQ(f.Nome->Text(), "RECUSADO");
+    EXPECT_EQ(f.Nome->SelLength(), 8);  // all selected, ready to be typed over
+    EXPECT_EQ(f.Log, (std::vector<String>{"validate RECUSADO", "error Nome inválido!"}));  // no OnExit
+
+    // A silent abort in the validation: nothing shown, the focus stays as well.
+    f.Log.clear();
+    ui.Type(f.Nome, "ABORTA");
+    EXPECT_FALSE(ui.Click(f.Outro));
+    EXPECT_EQ(f.Form->ActiveControl(), f.Nome);
+    EXPECT_EQ(f.Log, (std::vector<String>{"validate ABORTA"}));
+
+    // Clearing the form's focus (what a save does first) raises to its caller, which stops.
+    f.Log.clear();
+    ui.Type(f.Nome, "RECUSADO");
+    EXPECT_THROW(f.Form->SetActiveControl(nullptr), Exception);
+    EXPECT_EQ(f.Form->ActiveControl(), f.Nome);
+
+    // A good value goes through.
+    ui.Type(f.Nome, "ACEITO");
+    f.Form->SetActiveControl(nullptr);
+    EXPECT_EQ(f.Form->ActiveControl(), nullptr);
+    EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "ACEITO");
+}
+
+TEST_F(UiTest, ReadOnlyDataAwareEditsDoNotEditTheRecord) {
+    TTestUiDriver ui;
+    OrderForm f;
+    f.Nome->SetReadOnly(true);
+    f.Form->Show();
+    ui.Type(f.Nome, "OUTRO");
+    EXPECT_EQ(f.Nome->Text(), "PRIMEIRO");
+    EXPECT_EQ(f.Orders->State(), dsBrowse);
+    f.Orders->SetReadOnly(true);
+    ui.Type(f.Codigo, "9");
+    EXPECT_EQ(f.Codigo->Text(), "1");
+}

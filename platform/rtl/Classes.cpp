@@ -35,7 +35,9 @@ void TStrings::Put(int index, const String& s) {
     EndUpdate();
 }
 
-TObject* TStrings::GetObject(int) const { return nullptr; }
+TObject* TStrings::GetObject(int) const {
+    return nullptr;
+}
 void TStrings::PutObject(int, TObject*) {}
 
 void TStrings::InsertObject(int index, const String& s, TObject* object) {
@@ -263,10 +265,18 @@ void TStrings::SplitDelimited(const String& text, char delimiter, char quoteChar
     EndUpdate();
 }
 
-String TStrings::DelimitedText() const { return JoinDelimited(Delimiter, QuoteChar, StrictDelimiter); }
-void TStrings::SetDelimitedText(const String& text) { SplitDelimited(text, Delimiter, QuoteChar, StrictDelimiter); }
-String TStrings::CommaText() const { return JoinDelimited(',', '"', false); }
-void TStrings::SetCommaText(const String& text) { SplitDelimited(text, ',', '"', false); }
+String TStrings::DelimitedText() const {
+    return JoinDelimited(Delimiter, QuoteChar, StrictDelimiter);
+}
+void TStrings::SetDelimitedText(const String& text) {
+    SplitDelimited(text, Delimiter, QuoteChar, StrictDelimiter);
+}
+String TStrings::CommaText() const {
+    return JoinDelimited(',', '"', false);
+}
+void TStrings::SetCommaText(const String& text) {
+    SplitDelimited(text, ',', '"', false);
+}
 
 void TStrings::BeginUpdate() {
     if (updateCount_ == 0) SetUpdateState(true);
@@ -350,7 +360,10 @@ TStringList::~TStringList() {
 }
 
 TStringList::TStringList(const TStringList& other)
-    : TStrings(), Duplicates(other.Duplicates), items_(other.items_), sorted_(other.sorted_),
+    : TStrings(),
+      Duplicates(other.Duplicates),
+      items_(other.items_),
+      sorted_(other.sorted_),
       caseSensitive_(other.caseSensitive_) {
     NameValueSeparator = other.NameValueSeparator;
     Delimiter = other.Delimiter;
@@ -420,7 +433,9 @@ void TStringList::InsertItem(int index, const String& s, TObject* object) {
     Changed();
 }
 
-void TStringList::Insert(int index, const String& s) { InsertObject(index, s, nullptr); }
+void TStringList::Insert(int index, const String& s) {
+    InsertObject(index, s, nullptr);
+}
 
 void TStringList::InsertObject(int index, const String& s, TObject* object) {
     if (sorted_) Error("Operation not allowed on sorted list", 0);
@@ -428,7 +443,9 @@ void TStringList::InsertObject(int index, const String& s, TObject* object) {
     InsertItem(index, s, object);
 }
 
-int TStringList::Add(const String& s) { return AddObject(s, nullptr); }
+int TStringList::Add(const String& s) {
+    return AddObject(s, nullptr);
+}
 
 int TStringList::AddObject(const String& s, TObject* object) {
     int index = Count();
@@ -486,7 +503,8 @@ bool TStringList::Find(const String& s, int& index) const {
 
 void TStringList::Sort() {
     CustomSort([](TStringList* list, int a, int b) {
-        return list->CompareStrings(list->items_[static_cast<size_t>(a)].Text, list->items_[static_cast<size_t>(b)].Text);
+        return list->CompareStrings(list->items_[static_cast<size_t>(a)].Text,
+                                    list->items_[static_cast<size_t>(b)].Text);
     });
 }
 

@@ -11,18 +11,18 @@
 
 class TPersistent : public TObject {
     TORVA_CLASS(TPersistent, TObject)
-public:
+  public:
     // Copies the contents of source. The default asks source->AssignTo(this) and raises
     // EConvertError "Cannot assign a TX to a TY" when neither side knows the other.
     virtual void Assign(const TPersistent* source);
 
-protected:
+  protected:
     virtual void AssignTo(TPersistent* dest) const;
 };
 
 class EStringListError : public Exception {
     TORVA_CLASS(EStringListError, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
@@ -32,7 +32,7 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 class TStrings : public TPersistent {
     TORVA_CLASS(TStrings, TPersistent)
-public:
+  public:
     ~TStrings() override = default;
 
     // The storage: descendants implement these.
@@ -100,13 +100,13 @@ public:
 
     std::vector<String> ToVector() const;
 
-protected:
+  protected:
     virtual void Changed();
     virtual void Changing();
     virtual void SetUpdateState(bool updating);
     void Error(const String& message, int data) const;
 
-private:
+  private:
     String JoinDelimited(char delimiter, char quoteChar, bool strict) const;
     void SplitDelimited(const String& text, char delimiter, char quoteChar, bool strict);
 
@@ -115,19 +115,19 @@ private:
 
 class EFOpenError : public Exception {
     TORVA_CLASS(EFOpenError, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
 class EFCreateError : public Exception {
     TORVA_CLASS(EFCreateError, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
 class TStringList : public TStrings {
     TORVA_CLASS(TStringList, TStrings)
-public:
+  public:
     TStringList() = default;
     explicit TStringList(bool ownsObjects) : OwnsObjects(ownsObjects) {}
     ~TStringList() override;
@@ -161,10 +161,10 @@ public:
     TDuplicates Duplicates = dupIgnore;
     bool OwnsObjects = false;  // objects are deleted with their lines
 
-protected:
+  protected:
     virtual int CompareStrings(const String& a, const String& b) const;
 
-private:
+  private:
     struct Item {
         String Text;
         TObject* Object = nullptr;

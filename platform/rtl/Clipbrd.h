@@ -5,7 +5,7 @@
 
 class TClipboard : public TObject {
     TORVA_CLASS(TClipboard, TObject)
-public:
+  public:
     String AsText() const;
     void SetAsText(const String& text);
     bool HasText() const;

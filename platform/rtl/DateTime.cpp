@@ -5,8 +5,8 @@
 #include <ctime>
 #include <mutex>
 
-#include "rtl/SysUtils.h"
 #include "rtl/SettingsInUse.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ TimeStamp ToTimeStamp(double value) {
 
 }  // namespace
 
-bool IsLeapYear(Word year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(Word year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 Word DaysInAMonth(Word year, Word month) {
     if (month < 1 || month > 12) return 0;
@@ -122,7 +124,9 @@ void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& h
     DecodeTime(value, hour, min, sec, msec);
 }
 
-int DayOfWeek(TDateTime date) { return static_cast<int>(ToTimeStamp(date).Date % 7) + 1; }
+int DayOfWeek(TDateTime date) {
+    return static_cast<int>(ToTimeStamp(date).Date % 7) + 1;
+}
 
 TDateTime IncMonth(TDateTime date, int months) {
     Word y = 0, m = 0, d = 0;
@@ -176,14 +180,17 @@ TDateTime Now() {
     return clock ? clock() : SystemNow();
 }
 
-TDateTime Date() { return TDateTime(std::floor(Now().Value)); }
+TDateTime Date() {
+    return TDateTime(std::floor(Now().Value));
+}
 
 TDateTime Time() {
     double v = Now().Value;
     return TDateTime(v - std::floor(v));
 }
 
-TScopedClock::TScopedClock(TDateTime fixed) : TScopedClock(std::function<TDateTime()>([fixed] { return fixed; })) {}
+TScopedClock::TScopedClock(TDateTime fixed)
+    : TScopedClock(std::function<TDateTime()>([fixed] { return fixed; })) {}
 
 TScopedClock::TScopedClock(std::function<TDateTime()> clock) {
     std::lock_guard lock(clockMutex);
@@ -200,7 +207,9 @@ TScopedClock::~TScopedClock() {
 // FormatDateTime.
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool StartsWithNoCase(std::string_view s, size_t i, std::string_view what) {
     if (s.size() - i < what.size()) return false;
@@ -273,12 +282,24 @@ void FormatInto(String& out, std::string_view f, TDateTime value, const DatePart
                 int n = count('D');
                 i += static_cast<size_t>(n);
                 switch (n) {
-                    case 1: AppendNumber(out, p.Day, 0); break;
-                    case 2: AppendNumber(out, p.Day, 2); break;
-                    case 3: out += fs.ShortDayNames[p.WeekDay - 1]; break;
-                    case 4: out += fs.LongDayNames[p.WeekDay - 1]; break;
-                    case 5: FormatInto(out, fs.ShortDateFormat, value, p, depth + 1); break;
-                    default: FormatInto(out, fs.LongDateFormat, value, p, depth + 1); break;
+                    case 1:
+                        AppendNumber(out, p.Day, 0);
+                        break;
+                    case 2:
+                        AppendNumber(out, p.Day, 2);
+                        break;
+                    case 3:
+                        out += fs.ShortDayNames[p.WeekDay - 1];
+                        break;
+                    case 4:
+                        out += fs.LongDayNames[p.WeekDay - 1];
+                        break;
+                    case 5:
+                        FormatInto(out, fs.ShortDateFormat, value, p, depth + 1);
+                        break;
+                    default:
+                        FormatInto(out, fs.LongDateFormat, value, p, depth + 1);
+                        break;
                 }
                 break;
             }
@@ -298,10 +319,18 @@ void FormatInto(String& out, std::string_view f, TDateTime value, const DatePart
                     AppendNumber(out, p.Min, n == 1 ? 0 : 2);
                 } else {
                     switch (n) {
-                        case 1: AppendNumber(out, p.Month, 0); break;
-                        case 2: AppendNumber(out, p.Month, 2); break;
-                        case 3: out += fs.ShortMonthNames[p.Month - 1]; break;
-                        default: out += fs.LongMonthNames[p.Month - 1]; break;
+                        case 1:
+                            AppendNumber(out, p.Month, 0);
+                            break;
+                        case 2:
+                            AppendNumber(out, p.Month, 2);
+                            break;
+                        case 3:
+                            out += fs.ShortMonthNames[p.Month - 1];
+                            break;
+                        default:
+                            out += fs.LongMonthNames[p.Month - 1];
+                            break;
                     }
                 }
                 break;
@@ -395,9 +424,15 @@ String FormatDateTime(const String& format, TDateTime value) {
     return out;
 }
 
-String DateToStr(TDateTime date) { return FormatDateTime(rtl_detail::SettingsInUse().ShortDateFormat, date); }
-String TimeToStr(TDateTime time) { return FormatDateTime(rtl_detail::SettingsInUse().LongTimeFormat, time); }
-String DateTimeToStr(TDateTime value) { return FormatDateTime("c", value); }
+String DateToStr(TDateTime date) {
+    return FormatDateTime(rtl_detail::SettingsInUse().ShortDateFormat, date);
+}
+String TimeToStr(TDateTime time) {
+    return FormatDateTime(rtl_detail::SettingsInUse().LongTimeFormat, time);
+}
+String DateTimeToStr(TDateTime value) {
+    return FormatDateTime("c", value);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Parsing.
@@ -452,10 +487,14 @@ enum DateOrder { doMDY, doDMY, doYMD };
 DateOrder GetDateOrder(const String& format) {
     for (char c : format) {
         switch (Upper(c)) {
-            case 'D': return doDMY;
-            case 'M': return doMDY;
-            case 'Y': return doYMD;
-            default: break;
+            case 'D':
+                return doDMY;
+            case 'M':
+                return doMDY;
+            case 'Y':
+                return doYMD;
+            default:
+                break;
         }
     }
     return doMDY;
@@ -471,9 +510,24 @@ bool ScanDate(Scanner& sc, TDateTime& date) {
         if (!sc.Number(n3, l3)) return false;
         int yearLen = 0;
         switch (order) {
-            case doMDY: y = n3; yearLen = l3; m = n1; d = n2; break;
-            case doDMY: y = n3; yearLen = l3; m = n2; d = n1; break;
-            case doYMD: y = n1; yearLen = l1; m = n2; d = n3; break;
+            case doMDY:
+                y = n3;
+                yearLen = l3;
+                m = n1;
+                d = n2;
+                break;
+            case doDMY:
+                y = n3;
+                yearLen = l3;
+                m = n2;
+                d = n1;
+                break;
+            case doYMD:
+                y = n1;
+                yearLen = l1;
+                m = n2;
+                d = n3;
+                break;
         }
         if (yearLen <= 2) {
             Word cy = 0, cm = 0, cd = 0;

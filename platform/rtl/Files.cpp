@@ -15,7 +15,9 @@
 
 namespace {
 
-bool IsDelim(char c) { return c == '/' || c == '\\'; }
+bool IsDelim(char c) {
+    return c == '/' || c == '\\';
+}
 
 size_t LastDelim(const String& s) {
     for (size_t i = s.size(); i > 0; --i)
@@ -39,15 +41,21 @@ bool DirectoryExists(const String& dir) {
     return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool DeleteFile(const String& fileName) { return !fileName.empty() && ::unlink(fileName.c_str()) == 0; }
+bool DeleteFile(const String& fileName) {
+    return !fileName.empty() && ::unlink(fileName.c_str()) == 0;
+}
 
 bool RenameFile(const String& oldName, const String& newName) {
     return ::rename(oldName.c_str(), newName.c_str()) == 0;
 }
 
-bool CreateDir(const String& dir) { return ::mkdir(dir.c_str(), 0777) == 0; }
+bool CreateDir(const String& dir) {
+    return ::mkdir(dir.c_str(), 0777) == 0;
+}
 
-bool RemoveDir(const String& dir) { return ::rmdir(dir.c_str()) == 0; }
+bool RemoveDir(const String& dir) {
+    return ::rmdir(dir.c_str()) == 0;
+}
 
 bool ForceDirectories(const String& dir) {
     String d = ExcludeTrailingPathDelimiter(dir);
@@ -165,7 +173,9 @@ void SetHostExeName(const String& fileName) {
     HostExeOverride() = fileName;
 }
 
-String HostExeDir() { return ExtractFilePath(HostExeName()); }
+String HostExeDir() {
+    return ExtractFilePath(HostExeName());
+}
 
 namespace {
 std::vector<String> ProcessArguments() {
@@ -216,4 +226,6 @@ String PrivateTempDir() {
     return dir + "/";
 }
 
-String GetTempDir() { return PrivateTempDir(); }
+String GetTempDir() {
+    return PrivateTempDir();
+}

@@ -94,7 +94,8 @@ void TIniContents::Parse(const String& text) {
         if (eq == String::npos) {
             current->Entries.push_back(Entry{"", line, false});
         } else {
-            current->Entries.push_back(Entry{TrimRight(line.substr(0, eq)), TrimLeft(line.substr(eq + 1)), true});
+            current->Entries.push_back(
+                Entry{TrimRight(line.substr(0, eq)), TrimLeft(line.substr(eq + 1)), true});
         }
     }
 }
@@ -144,12 +145,14 @@ namespace {
 void CheckName(const String& what, const String& name) {
     // A name with a line break or a bracket/equals sign in the wrong place would corrupt the file.
     for (char c : name)
-        if (c == '\r' || c == '\n') throw EIniFileException("Invalid " + what + " name: line breaks are not allowed");
+        if (c == '\r' || c == '\n')
+            throw EIniFileException("Invalid " + what + " name: line breaks are not allowed");
 }
 }  // namespace
 
 TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
-    if (!fileName.empty() && FileExists(fileName)) contents_.Parse(TextFromFileBytes(ReadFileBytes(fileName)));
+    if (!fileName.empty() && FileExists(fileName))
+        contents_.Parse(TextFromFileBytes(ReadFileBytes(fileName)));
 }
 
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& def) {
@@ -194,7 +197,9 @@ void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) {
     strings->EndUpdate();
 }
 
-void TMemIniFile::EraseSection(const String& section) { contents_.Erase(section); }
+void TMemIniFile::EraseSection(const String& section) {
+    contents_.Erase(section);
+}
 
 void TMemIniFile::DeleteKey(const String& section, const String& ident) {
     if (auto* s = contents_.Find(section)) {
@@ -216,21 +221,32 @@ void TMemIniFile::UpdateFile() {
     }
 }
 
-void TMemIniFile::Clear() { contents_.Clear(); }
+void TMemIniFile::Clear() {
+    contents_.Clear();
+}
 
-void TMemIniFile::GetStrings(TStrings* list) const { list->SetText(contents_.Render()); }
+void TMemIniFile::GetStrings(TStrings* list) const {
+    list->SetText(contents_.Render());
+}
 
-void TMemIniFile::SetStrings(const TStrings* list) { contents_.Parse(list->Text()); }
+void TMemIniFile::SetStrings(const TStrings* list) {
+    contents_.Parse(list->Text());
+}
 
-String TMemIniFile::Text() const { return contents_.Render(); }
+String TMemIniFile::Text() const {
+    return contents_.Render();
+}
 
-void TMemIniFile::SetText(const String& text) { contents_.Parse(text); }
+void TMemIniFile::SetText(const String& text) {
+    contents_.Parse(text);
+}
 
 void TMemIniFile::Rename(const String& fileName, bool reload) {
     SetFileName(fileName);
     if (reload) {
         contents_.Clear();
-        if (!fileName.empty() && FileExists(fileName)) contents_.Parse(TextFromFileBytes(ReadFileBytes(fileName)));
+        if (!fileName.empty() && FileExists(fileName))
+            contents_.Parse(TextFromFileBytes(ReadFileBytes(fileName)));
     }
 }
 
@@ -238,7 +254,9 @@ void TMemIniFile::Rename(const String& fileName, bool reload) {
 // TIniFile.
 TIniFile::TIniFile(const String& fileName) : TCustomIniFile(fileName) {}
 
-TMemIniFile TIniFile::Load() const { return TMemIniFile(FileName()); }
+TMemIniFile TIniFile::Load() const {
+    return TMemIniFile(FileName());
+}
 
 String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
     return Load().ReadString(section, ident, def);
@@ -250,9 +268,13 @@ void TIniFile::WriteString(const String& section, const String& ident, const Str
     ini.UpdateFile();
 }
 
-void TIniFile::ReadSection(const String& section, TStrings* strings) { Load().ReadSection(section, strings); }
+void TIniFile::ReadSection(const String& section, TStrings* strings) {
+    Load().ReadSection(section, strings);
+}
 
-void TIniFile::ReadSections(TStrings* strings) { Load().ReadSections(strings); }
+void TIniFile::ReadSections(TStrings* strings) {
+    Load().ReadSections(strings);
+}
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
     Load().ReadSectionValues(section, strings);

@@ -12,20 +12,20 @@
 
 class EIniFileException : public Exception {
     TORVA_CLASS(EIniFileException, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
 class TCustomIniFile : public TObject {
     TORVA_CLASS(TCustomIniFile, TObject)
-public:
+  public:
     explicit TCustomIniFile(String fileName) : fileName_(std::move(fileName)) {}
     const String& FileName() const { return fileName_; }
 
     virtual String ReadString(const String& section, const String& ident, const String& def) = 0;
     virtual void WriteString(const String& section, const String& ident, const String& value) = 0;
-    virtual void ReadSection(const String& section, TStrings* strings) = 0;     // the keys
-    virtual void ReadSections(TStrings* strings) = 0;                           // the section names
+    virtual void ReadSection(const String& section, TStrings* strings) = 0;        // the keys
+    virtual void ReadSections(TStrings* strings) = 0;                              // the section names
     virtual void ReadSectionValues(const String& section, TStrings* strings) = 0;  // key=value lines
     virtual void EraseSection(const String& section) = 0;
     virtual void DeleteKey(const String& section, const String& ident) = 0;
@@ -51,16 +51,16 @@ public:
     bool SectionExists(const String& section);
     virtual bool ValueExists(const String& section, const String& ident);
 
-protected:
+  protected:
     void SetFileName(const String& fileName) { fileName_ = fileName; }
 
-private:
+  private:
     String fileName_;
 };
 
 // The parsed contents: sections in file order, each with its lines in order.
 class TIniContents {
-public:
+  public:
     struct Entry {
         String Name;   // "" for a line without '=' (kept as is)
         String Value;  // the whole line when Name is empty
@@ -80,13 +80,13 @@ public:
     void Clear() { sections_.clear(); }
     const std::vector<Section>& Sections() const { return sections_; }
 
-private:
+  private:
     std::vector<Section> sections_;
 };
 
 class TMemIniFile : public TCustomIniFile {
     TORVA_CLASS(TMemIniFile, TCustomIniFile)
-public:
+  public:
     // Loads the file when it exists (UTF-8, or Windows-1252 when not valid UTF-8); "" for none.
     explicit TMemIniFile(const String& fileName = String());
 
@@ -108,13 +108,13 @@ public:
     void SetText(const String& text);
     void Rename(const String& fileName, bool reload);
 
-private:
+  private:
     TIniContents contents_;
 };
 
 class TIniFile : public TCustomIniFile {
     TORVA_CLASS(TIniFile, TCustomIniFile)
-public:
+  public:
     explicit TIniFile(const String& fileName);
 
     String ReadString(const String& section, const String& ident, const String& def) override;
@@ -126,6 +126,6 @@ public:
     void DeleteKey(const String& section, const String& ident) override;
     void UpdateFile() override {}  // every write is already on disk
 
-private:
+  private:
     TMemIniFile Load() const;
 };

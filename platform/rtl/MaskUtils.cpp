@@ -1,9 +1,9 @@
 // Edit masks: FormatMaskText and the parts of a mask.
 #include "rtl/MaskUtils.h"
 
-#include "rtl/SettingsInUse.h"
-
 #include <vector>
+
+#include "rtl/SettingsInUse.h"
 
 namespace {
 
@@ -46,8 +46,18 @@ struct Slot {
 
 bool IsMaskChar(char c) {
     switch (c) {
-        case 'L': case 'l': case 'A': case 'a': case 'C': case 'c': case '0': case '9': case '#': return true;
-        default: return false;
+        case 'L':
+        case 'l':
+        case 'A':
+        case 'a':
+        case 'C':
+        case 'c':
+        case '0':
+        case '9':
+        case '#':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -86,9 +96,12 @@ std::vector<Slot> Slots(const String& mask, bool& reverse) {
         size_t end = i + 1;
         while (end < mask.size() && (static_cast<unsigned char>(mask[end]) & 0xC0U) == 0x80U) ++end;
         String lit = mask.substr(i, end - i);
-        if (lit == ":") lit = String(1, fs.TimeSeparator);
-        else if (lit == "/") lit = String(1, fs.DateSeparator);
-        else if (lit == "_") lit = " ";
+        if (lit == ":")
+            lit = String(1, fs.TimeSeparator);
+        else if (lit == "/")
+            lit = String(1, fs.DateSeparator);
+        else if (lit == "_")
+            lit = " ";
         slots.push_back({true, lit});
         i = end;
     }
@@ -105,9 +118,15 @@ std::vector<String> Chars(const String& s) {
 
 }  // namespace
 
-String MaskGetMask(const String& editMask) { return SplitMask(editMask).Mask; }
-bool MaskGetMaskSave(const String& editMask) { return SplitMask(editMask).Save; }
-char MaskGetMaskBlank(const String& editMask) { return SplitMask(editMask).Blank; }
+String MaskGetMask(const String& editMask) {
+    return SplitMask(editMask).Mask;
+}
+bool MaskGetMaskSave(const String& editMask) {
+    return SplitMask(editMask).Save;
+}
+char MaskGetMaskBlank(const String& editMask) {
+    return SplitMask(editMask).Blank;
+}
 
 String FormatMaskText(const String& editMask, const String& value) {
     MaskParts parts = SplitMask(editMask);

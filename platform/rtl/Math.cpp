@@ -1,8 +1,8 @@
 #include "rtl/Math.h"
 
-#include "rtl/SysUtils.h"
-
 #include <algorithm>
+
+#include "rtl/SysUtils.h"
 
 namespace {
 // Whole numbers outside the 64-bit range (and NaN) cannot be returned: the original raises.
@@ -12,7 +12,8 @@ Int64 ToInt64(Extended whole) {
     return static_cast<Int64>(whole);
 }
 Integer ToInteger(Extended whole) {
-    if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) throw EInvalidOp("Invalid floating point operation");
+    if (!(whole >= -2147483648.0L && whole <= 2147483647.0L))
+        throw EInvalidOp("Invalid floating point operation");
     return static_cast<Integer>(whole);
 }
 }  // namespace
@@ -23,11 +24,21 @@ Int64 Round(Extended value) {
     return ToInt64(value - std::remainder(value, 1.0L));
 }
 
-Int64 Trunc(Extended value) { return ToInt64(std::trunc(value)); }
-Extended Frac(Extended value) { return value - std::trunc(value); }
-Extended Int(Extended value) { return std::trunc(value); }
-Integer Ceil(Extended value) { return ToInteger(std::ceil(value)); }
-Integer Floor(Extended value) { return ToInteger(std::floor(value)); }
+Int64 Trunc(Extended value) {
+    return ToInt64(std::trunc(value));
+}
+Extended Frac(Extended value) {
+    return value - std::trunc(value);
+}
+Extended Int(Extended value) {
+    return std::trunc(value);
+}
+Integer Ceil(Extended value) {
+    return ToInteger(std::ceil(value));
+}
+Integer Floor(Extended value) {
+    return ToInteger(std::floor(value));
+}
 
 Extended IntPower(Extended base, int exponent) {
     // Repeated squaring; a negative exponent gives the reciprocal of the positive power.
@@ -67,7 +78,8 @@ constexpr Extended DoubleResolution = 1e-15L * FuzzFactor;
 }  // namespace
 
 bool SameValue(Extended a, Extended b, Extended epsilon) {
-    if (epsilon == 0) epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * DoubleResolution, DoubleResolution);
+    if (epsilon == 0)
+        epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * DoubleResolution, DoubleResolution);
     return a > b ? (a - b) <= epsilon : (b - a) <= epsilon;
 }
 

@@ -9,7 +9,7 @@
 
 // Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), as the original's Round.
 Int64 Round(Extended value);
-Int64 Trunc(Extended value);  // toward zero
+Int64 Trunc(Extended value);    // toward zero
 Extended Frac(Extended value);  // value - Int(value), keeps the sign
 Extended Int(Extended value);   // the integer part, toward zero
 Integer Ceil(Extended value);

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "rtl/SysUtils.h"
 #include "rtl/SettingsInUse.h"
+#include "rtl/SysUtils.h"
 
-TFormatSettings BrazilianFormatSettings() { return TFormatSettings{}; }
+TFormatSettings BrazilianFormatSettings() {
+    return TFormatSettings{};
+}
 
 TFormatSettings FormatSettings = BrazilianFormatSettings();
 
@@ -18,9 +20,15 @@ namespace rtl_detail {
 namespace {
 thread_local const TFormatSettings* settingsInUse = nullptr;
 }
-const TFormatSettings& SettingsInUse() { return settingsInUse != nullptr ? *settingsInUse : FormatSettings; }
-UseSettings::UseSettings(const TFormatSettings& settings) : saved_(settingsInUse) { settingsInUse = &settings; }
-UseSettings::~UseSettings() { settingsInUse = saved_; }
+const TFormatSettings& SettingsInUse() {
+    return settingsInUse != nullptr ? *settingsInUse : FormatSettings;
+}
+UseSettings::UseSettings(const TFormatSettings& settings) : saved_(settingsInUse) {
+    settingsInUse = &settings;
+}
+UseSettings::~UseSettings() {
+    settingsInUse = saved_;
+}
 }  // namespace rtl_detail
 
 using rtl_detail::SettingsInUse;
@@ -41,7 +49,11 @@ struct FloatRec {
 // away from zero to at most `precision` significant digits and `decimals` places after the point.
 FloatRec ToDecimal(Extended value, int precision, int decimals) {
     FloatRec r;
-    if (std::isnan(value)) { r.Special = true; r.Digits = "NAN"; return r; }
+    if (std::isnan(value)) {
+        r.Special = true;
+        r.Digits = "NAN";
+        return r;
+    }
     if (std::isinf(value)) {
         r.Special = true;
         r.Negative = value < 0;
@@ -158,29 +170,49 @@ String CurrencyLayout(const String& number, bool negative) {
     const String& c = fs.CurrencyString;
     if (!negative) {
         switch (fs.CurrencyFormat) {
-            case 0: return c + number;
-            case 1: return number + c;
-            case 2: return c + " " + number;
-            default: return number + " " + c;
+            case 0:
+                return c + number;
+            case 1:
+                return number + c;
+            case 2:
+                return c + " " + number;
+            default:
+                return number + " " + c;
         }
     }
     switch (fs.NegCurrFormat) {
-        case 0: return "(" + c + number + ")";
-        case 1: return "-" + c + number;
-        case 2: return c + "-" + number;
-        case 3: return c + number + "-";
-        case 4: return "(" + number + c + ")";
-        case 5: return "-" + number + c;
-        case 6: return number + "-" + c;
-        case 7: return number + c + "-";
-        case 8: return "-" + number + " " + c;
-        case 9: return "-" + c + " " + number;
-        case 10: return number + " " + c + "-";
-        case 11: return c + " " + number + "-";
-        case 12: return c + " -" + number;
-        case 13: return number + "- " + c;
-        case 14: return "(" + c + " " + number + ")";
-        default: return "(" + number + " " + c + ")";
+        case 0:
+            return "(" + c + number + ")";
+        case 1:
+            return "-" + c + number;
+        case 2:
+            return c + "-" + number;
+        case 3:
+            return c + number + "-";
+        case 4:
+            return "(" + number + c + ")";
+        case 5:
+            return "-" + number + c;
+        case 6:
+            return number + "-" + c;
+        case 7:
+            return number + c + "-";
+        case 8:
+            return "-" + number + " " + c;
+        case 9:
+            return "-" + c + " " + number;
+        case 10:
+            return number + " " + c + "-";
+        case 11:
+            return c + " " + number + "-";
+        case 12:
+            return c + " -" + number;
+        case 13:
+            return number + "- " + c;
+        case 14:
+            return "(" + c + " " + number + ")";
+        default:
+            return "(" + number + " " + c + ")";
     }
 }
 
@@ -228,9 +260,13 @@ String FloatToStrF(Extended value, TFloatFormat format, int precision, int digit
     return {};
 }
 
-String FloatToStr(Extended value) { return FloatToStrF(value, ffGeneral, 15, 0); }
+String FloatToStr(Extended value) {
+    return FloatToStrF(value, ffGeneral, 15, 0);
+}
 
-String CurrToStr(Currency value) { return CurrToStrF(value, ffGeneral, 0); }
+String CurrToStr(Currency value) {
+    return CurrToStrF(value, ffGeneral, 0);
+}
 
 namespace {
 // The raw count of ten-thousandths is exact; go through its decimal text (not the C library's
@@ -238,7 +274,8 @@ namespace {
 long double CurrencyValue(Currency value) {
     Int64 raw = value.Raw;
     bool neg = raw < 0;
-    unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+    unsigned long long mag =
+        neg ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
     std::string text = std::to_string(mag / 10000) + "." + std::to_string(10000 + mag % 10000).substr(1);
     long double v = 0;
     std::from_chars(text.data(), text.data() + text.size(), v);
@@ -274,10 +311,10 @@ std::vector<std::string_view> SplitSections(std::string_view format) {
 }
 
 struct MaskInfo {
-    int IntPlaces = 0;      // placeholders before the decimal point
-    int FirstZero = -1;     // index (among the integer placeholders) of the first '0'
-    int DecPlaces = 0;      // placeholders after the point
-    int MinDecimals = 0;    // up to and including the last '0' after the point
+    int IntPlaces = 0;    // placeholders before the decimal point
+    int FirstZero = -1;   // index (among the integer placeholders) of the first '0'
+    int DecPlaces = 0;    // placeholders after the point
+    int MinDecimals = 0;  // up to and including the last '0' after the point
     bool HasPoint = false;
     bool Thousands = false;
     bool Scientific = false;
@@ -312,7 +349,10 @@ MaskInfo Analyse(std::string_view sec) {
             m.Scientific = true;
             m.ExpPlus = sec[i + 1] == '+';
             size_t j = i + 2;
-            while (j < sec.size() && sec[j] == '0' && m.ExpDigits < 4) { ++m.ExpDigits; ++j; }
+            while (j < sec.size() && sec[j] == '0' && m.ExpDigits < 4) {
+                ++m.ExpDigits;
+                ++j;
+            }
             break;
         }
     }
@@ -432,8 +472,9 @@ String FormatFloat(const String& format, Extended value) {
         precision = m.Scientific ? (m.IntPlaces + m.DecPlaces > 0 ? m.IntPlaces + m.DecPlaces : 1) : 18;
         r = ToDecimal(value, precision, decimalsOf(m));
     }
-    if (!m.Scientific && r.Exponent > 18) return FloatToStrF(value, ffGeneral, 15, 0);  // beyond the digits a mask can show
-    if (r.Digits.empty()) {  // zero after rounding
+    if (!m.Scientific && r.Exponent > 18)
+        return FloatToStrF(value, ffGeneral, 15, 0);  // beyond the digits a mask can show
+    if (r.Digits.empty()) {                           // zero after rounding
         if (sections.size() >= 3 && !sections[2].empty()) {
             sec = sections[2];
         } else {
@@ -445,11 +486,15 @@ String FormatFloat(const String& format, Extended value) {
     return ApplyMask(sec, m, r, negative && index == 0);
 }
 
-String FormatCurr(const String& format, Currency value) { return FormatFloat(format, CurrencyValue(value)); }
+String FormatCurr(const String& format, Currency value) {
+    return FormatFloat(format, CurrencyValue(value));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Integers.
-String IntToStr(Int64 value) { return std::to_string(value); }
+String IntToStr(Int64 value) {
+    return std::to_string(value);
+}
 
 String IntToHex(Int64 value, int digits) {
     static const char* hex = "0123456789ABCDEF";
@@ -511,7 +556,9 @@ bool ParseInt64(const String& s, Int64 low, Int64 high, Int64& out) {
     return true;
 }
 
-[[noreturn]] void NotInteger(const String& s) { throw EConvertError("'" + s + "' is not a valid integer value"); }
+[[noreturn]] void NotInteger(const String& s) {
+    throw EConvertError("'" + s + "' is not a valid integer value");
+}
 [[noreturn]] void NotFloat(const String& s) {
     throw EConvertError("'" + s + "' is not a valid floating point value");
 }
@@ -520,7 +567,8 @@ bool ParseInt64(const String& s, Int64 low, Int64 high, Int64& out) {
 
 bool TryStrToInt(const String& s, Integer& value) {
     Int64 v = 0;
-    if (!ParseInt64(s, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max(), v)) return false;
+    if (!ParseInt64(s, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max(), v))
+        return false;
     value = static_cast<Integer>(v);
     return true;
 }
@@ -640,7 +688,8 @@ String FloatToStr(Extended value, const TFormatSettings& settings) {
     UseSettings use(settings);
     return FloatToStr(value);
 }
-String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings) {
+String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits,
+                   const TFormatSettings& settings) {
     UseSettings use(settings);
     return FloatToStrF(value, format, precision, digits);
 }

@@ -10,13 +10,13 @@ namespace rtl_detail {
 const TFormatSettings& SettingsInUse();
 
 class UseSettings {
-public:
+  public:
     explicit UseSettings(const TFormatSettings& settings);
     ~UseSettings();
     UseSettings(const UseSettings&) = delete;
     UseSettings& operator=(const UseSettings&) = delete;
 
-private:
+  private:
     const TFormatSettings* saved_;
 };
 

@@ -9,7 +9,9 @@ Integer PosEx(const String& sub, const String& s, Integer offset) {
     return p == 0 ? 0 : p + offset - 1;
 }
 
-String LeftStr(const String& s, Integer count) { return Copy(s, 1, count); }
+String LeftStr(const String& s, Integer count) {
+    return Copy(s, 1, count);
+}
 
 String RightStr(const String& s, Integer count) {
     Integer len = Length(s);
@@ -17,7 +19,9 @@ String RightStr(const String& s, Integer count) {
     return Copy(s, len - count + 1, count);
 }
 
-String MidStr(const String& s, Integer start, Integer count) { return Copy(s, start, count); }
+String MidStr(const String& s, Integer start, Integer count) {
+    return Copy(s, start, count);
+}
 
 String DupeString(const String& s, Integer count) {
     String r;
@@ -38,7 +42,9 @@ String StuffString(const String& s, Integer start, Integer length, const String&
 bool AnsiContainsText(const String& s, const String& sub) {
     return AnsiUpperCase(s).find(AnsiUpperCase(sub)) != String::npos;
 }
-bool AnsiContainsStr(const String& s, const String& sub) { return s.find(sub) != String::npos; }
+bool AnsiContainsStr(const String& s, const String& sub) {
+    return s.find(sub) != String::npos;
+}
 
 bool AnsiStartsText(const String& sub, const String& s) {
     return s.size() >= sub.size() && AnsiSameText(s.substr(0, sub.size()), sub);
@@ -46,7 +52,9 @@ bool AnsiStartsText(const String& sub, const String& s) {
 bool AnsiEndsText(const String& sub, const String& s) {
     return s.size() >= sub.size() && AnsiSameText(s.substr(s.size() - sub.size()), sub);
 }
-bool AnsiStartsStr(const String& sub, const String& s) { return s.compare(0, sub.size(), sub) == 0; }
+bool AnsiStartsStr(const String& sub, const String& s) {
+    return s.compare(0, sub.size(), sub) == 0;
+}
 bool AnsiEndsStr(const String& sub, const String& s) {
     return s.size() >= sub.size() && s.compare(s.size() - sub.size(), sub.size(), sub) == 0;
 }
@@ -76,5 +84,9 @@ int AnsiIndexText(const String& s, std::initializer_list<String> values) {
     return -1;
 }
 
-bool AnsiMatchStr(const String& s, std::initializer_list<String> values) { return AnsiIndexStr(s, values) >= 0; }
-bool AnsiMatchText(const String& s, std::initializer_list<String> values) { return AnsiIndexText(s, values) >= 0; }
+bool AnsiMatchStr(const String& s, std::initializer_list<String> values) {
+    return AnsiIndexStr(s, values) >= 0;
+}
+bool AnsiMatchText(const String& s, std::initializer_list<String> values) {
+    return AnsiIndexText(s, values) >= 0;
+}

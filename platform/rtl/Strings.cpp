@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0U) == 0x80U; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0U) == 0x80U;
+}
 
 // Byte offset of the character with 0-based index n (s.size() when past the end).
 size_t CharOffset(const String& s, Int64 n) {
@@ -143,7 +145,9 @@ String MapCodePoints(const String& s, Map map) {
     return out;
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 const char32_t Win1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
@@ -152,7 +156,9 @@ const char32_t Win1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026
 
 }  // namespace
 
-Integer Length(const String& s) { return CharCount(s.data(), s.size()); }
+Integer Length(const String& s) {
+    return CharCount(s.data(), s.size());
+}
 
 String Copy(const String& s, Integer index, Integer count) {
     if (count <= 0) return {};
@@ -221,12 +227,22 @@ String LowerCase(const String& s) {
     return r;
 }
 
-String AnsiUpperCase(const String& s) { return MapCodePoints(s, ToUpperCp); }
-String AnsiLowerCase(const String& s) { return MapCodePoints(s, ToLowerCp); }
+String AnsiUpperCase(const String& s) {
+    return MapCodePoints(s, ToUpperCp);
+}
+String AnsiLowerCase(const String& s) {
+    return MapCodePoints(s, ToLowerCp);
+}
 
-bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0; }
-bool AnsiSameText(const String& a, const String& b) { return AnsiUpperCase(a) == AnsiUpperCase(b); }
-bool AnsiSameStr(const String& a, const String& b) { return a == b; }
+bool SameText(const String& a, const String& b) {
+    return CompareText(a, b) == 0;
+}
+bool AnsiSameText(const String& a, const String& b) {
+    return AnsiUpperCase(a) == AnsiUpperCase(b);
+}
+bool AnsiSameStr(const String& a, const String& b) {
+    return a == b;
+}
 
 int CompareText(const String& a, const String& b) {
     size_t n = std::min(a.size(), b.size());
@@ -270,10 +286,16 @@ int CollateCompare(const String& a, const String& b, bool ignoreCase) {
 }
 }  // namespace
 
-int AnsiCompareText(const String& a, const String& b) { return CollateCompare(a, b, true); }
-int AnsiCompareStr(const String& a, const String& b) { return CollateCompare(a, b, false); }
+int AnsiCompareText(const String& a, const String& b) {
+    return CollateCompare(a, b, true);
+}
+int AnsiCompareStr(const String& a, const String& b) {
+    return CollateCompare(a, b, false);
+}
 
-String QuotedStr(const String& s) { return AnsiQuotedStr(s, '\''); }
+String QuotedStr(const String& s) {
+    return AnsiQuotedStr(s, '\'');
+}
 
 String AnsiQuotedStr(const String& s, char quote) {
     String r;
@@ -305,7 +327,9 @@ String AnsiDequotedStr(const String& s, char quote) {
     return s;  // no closing quote: unchanged, like the original
 }
 
-String StringOfChar(char c, Integer count) { return count > 0 ? String(static_cast<size_t>(count), c) : String(); }
+String StringOfChar(char c, Integer count) {
+    return count > 0 ? String(static_cast<size_t>(count), c) : String();
+}
 
 String StringOfChar(const String& ch, Integer count) {
     String r;
@@ -396,7 +420,8 @@ String WrapText(const String& s, Integer maxCol) {
     return out;
 }
 
-String StringReplace(const String& s, const String& oldPattern, const String& newPattern, TReplaceFlags flags) {
+String StringReplace(const String& s, const String& oldPattern, const String& newPattern,
+                     TReplaceFlags flags) {
     if (oldPattern.empty()) return s;
     const bool all = (flags & rfReplaceAll) != 0;
     // Upper and lower case forms of the letters folded here have the same length in bytes, so
@@ -491,7 +516,9 @@ String Format(const String& format, std::initializer_list<Variant> args) {
     const size_t argc = args.size();
     size_t next = 0;
     String out;
-    auto invalid = [&]() -> void { throw EConvertError("Format '" + format + "' invalid or incompatible with argument"); };
+    auto invalid = [&]() -> void {
+        throw EConvertError("Format '" + format + "' invalid or incompatible with argument");
+    };
     auto missing = [&]() -> void { throw EConvertError("No argument for format '" + format + "'"); };
     auto isInteger = [](const Variant& v) {
         TVarType t = v.VarType();
@@ -537,7 +564,8 @@ String Format(const String& format, std::initializer_list<Variant> args) {
         bool left = false;
         int width = -1, prec = -1;
         size_t save = i;
-        if (i < format.size() && format[i] != '*' && readNumber(number) && i < format.size() && format[i] == ':') {
+        if (i < format.size() && format[i] != '*' && readNumber(number) && i < format.size() &&
+            format[i] == ':') {
             next = static_cast<size_t>(number);
             ++i;
         } else {
@@ -595,7 +623,8 @@ String Format(const String& format, std::initializer_list<Variant> args) {
                 break;
             case 'm':
                 if (!isFloat(a)) invalid();
-                text = FloatToStrF(a.AsFloat(), ffCurrency, 18, prec < 0 ? rtl_detail::SettingsInUse().CurrencyDecimals : prec);
+                text = FloatToStrF(a.AsFloat(), ffCurrency, 18,
+                                   prec < 0 ? rtl_detail::SettingsInUse().CurrencyDecimals : prec);
                 break;
             case 's':
                 if (!a.IsString() && !a.IsEmpty()) invalid();
@@ -606,7 +635,8 @@ String Format(const String& format, std::initializer_list<Variant> args) {
                 if (!isInteger(a)) invalid();
                 text = IntToHex(a.AsInt64(), 16);
                 break;
-            default: invalid();
+            default:
+                invalid();
         }
         int len = Length(text);
         if (width > len) {

@@ -9,7 +9,7 @@
 
 class Exception : public std::exception, public TObject {
     TORVA_CLASS(Exception, TObject)
-public:
+  public:
     explicit Exception(String message) : Message(std::move(message)) {}
     const char* what() const noexcept override { return Message.c_str(); }
     String Message;
@@ -17,7 +17,7 @@ public:
 
 class EAbort : public Exception {
     TORVA_CLASS(EAbort, Exception)
-public:
+  public:
     EAbort() : Exception("Operation aborted") {}
     explicit EAbort(String message) : Exception(std::move(message)) {}
 };
@@ -27,7 +27,7 @@ public:
 
 class EConvertError : public Exception {
     TORVA_CLASS(EConvertError, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
@@ -36,7 +36,7 @@ public:
 // shows it ("ORA-00001: unique constraint (...) violated").
 class EDatabaseError : public Exception {
     TORVA_CLASS(EDatabaseError, Exception)
-public:
+  public:
     explicit EDatabaseError(String message, int errorCode = 0)
         : Exception(std::move(message)), ErrorCode(errorCode) {}
     int ErrorCode;
@@ -45,38 +45,39 @@ public:
 // Raised by Variant conversions that the original refuses (Null to a number, for instance).
 class EVariantError : public Exception {
     TORVA_CLASS(EVariantError, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
 class EVariantTypeCastError : public EVariantError {
     TORVA_CLASS(EVariantTypeCastError, EVariantError)
-public:
+  public:
     using EVariantError::EVariantError;
 };
 
 class EInOutError : public Exception {
     TORVA_CLASS(EInOutError, Exception)
-public:
-    explicit EInOutError(String message, int errorCode = 0) : Exception(std::move(message)), ErrorCode(errorCode) {}
+  public:
+    explicit EInOutError(String message, int errorCode = 0)
+        : Exception(std::move(message)), ErrorCode(errorCode) {}
     int ErrorCode;
 };
 
 class EMathError : public Exception {
     TORVA_CLASS(EMathError, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
 class EZeroDivide : public EMathError {
     TORVA_CLASS(EZeroDivide, EMathError)
-public:
+  public:
     using EMathError::EMathError;
 };
 
 class EInvalidOp : public EMathError {
     TORVA_CLASS(EInvalidOp, EMathError)
-public:
+  public:
     using EMathError::EMathError;
 };
 
@@ -84,8 +85,8 @@ public:
 // Regional settings. The process-wide FormatSettings defaults to Brazilian Portuguese; tests may
 // change it, preferably through TScopedFormatSettings, which restores the previous values.
 struct TFormatSettings {
-    Byte CurrencyFormat = 2;   // 0 "R$1", 1 "1R$", 2 "R$ 1", 3 "1 R$"
-    Byte NegCurrFormat = 9;    // the original's 16 negative layouts; 9 is "-R$ 1"
+    Byte CurrencyFormat = 2;  // 0 "R$1", 1 "1R$", 2 "R$ 1", 3 "1 R$"
+    Byte NegCurrFormat = 9;   // the original's 16 negative layouts; 9 is "-R$ 1"
     char ThousandSeparator = '.';
     char DecimalSeparator = ',';
     Byte CurrencyDecimals = 2;
@@ -117,7 +118,7 @@ TFormatSettings BrazilianFormatSettings();
 // Replaces FormatSettings for its lifetime (by default with fresh Brazilian settings) and puts the
 // previous values back when it goes out of scope.
 class TScopedFormatSettings {
-public:
+  public:
     TScopedFormatSettings() : TScopedFormatSettings(BrazilianFormatSettings()) {}
     explicit TScopedFormatSettings(const TFormatSettings& settings) : saved_(FormatSettings) {
         FormatSettings = settings;
@@ -126,7 +127,7 @@ public:
     TScopedFormatSettings(const TScopedFormatSettings&) = delete;
     TScopedFormatSettings& operator=(const TScopedFormatSettings&) = delete;
 
-private:
+  private:
     TFormatSettings saved_;
 };
 
@@ -166,7 +167,8 @@ String FormatCurr(const String& format, Currency value);
 // other programs, for instance with '.' as the decimal separator). They leave FormatSettings
 // alone and are safe to call from several threads.
 String FloatToStr(Extended value, const TFormatSettings& settings);
-String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings);
+String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits,
+                   const TFormatSettings& settings);
 String CurrToStr(Currency value, const TFormatSettings& settings);
 String FormatFloat(const String& format, Extended value, const TFormatSettings& settings);
 Extended StrToFloat(const String& s, const TFormatSettings& settings);
@@ -203,14 +205,14 @@ TDateTime SystemNow();  // always the real local time
 
 // Fixes the clock for its lifetime and restores the previous one afterwards.
 class TScopedClock {
-public:
+  public:
     explicit TScopedClock(TDateTime fixed);
     explicit TScopedClock(std::function<TDateTime()> clock);
     ~TScopedClock();
     TScopedClock(const TScopedClock&) = delete;
     TScopedClock& operator=(const TScopedClock&) = delete;
 
-private:
+  private:
     std::function<TDateTime()> saved_;
 };
 
@@ -219,9 +221,9 @@ private:
 String FormatDateTime(const String& format, TDateTime value);
 String DateToStr(TDateTime date);
 String TimeToStr(TDateTime time);
-String DateTimeToStr(TDateTime value);  // short date, plus the long time when not midnight
-TDateTime StrToDate(const String& s);   // EConvertError "'x' is not a valid date"
-TDateTime StrToTime(const String& s);   // EConvertError "'x' is not a valid time"
+String DateTimeToStr(TDateTime value);     // short date, plus the long time when not midnight
+TDateTime StrToDate(const String& s);      // EConvertError "'x' is not a valid date"
+TDateTime StrToTime(const String& s);      // EConvertError "'x' is not a valid time"
 TDateTime StrToDateTime(const String& s);  // EConvertError "'x' is not a valid date and time"
 TDateTime StrToDateDef(const String& s, TDateTime def);
 TDateTime StrToDateTimeDef(const String& s, TDateTime def);
@@ -277,7 +279,8 @@ String WrapText(const String& s, Integer maxCol);
 
 enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
 using TReplaceFlags = unsigned;
-String StringReplace(const String& s, const String& oldPattern, const String& newPattern, TReplaceFlags flags);
+String StringReplace(const String& s, const String& oldPattern, const String& newPattern,
+                     TReplaceFlags flags);
 
 // The original's Format: %s %d %u %x %f %e %g %n %m %p with [index:][-][width][.precision],
 // '*' for width or precision taken from the arguments, and %% for a percent sign. Numbers use
@@ -310,7 +313,7 @@ String ExpandFileName(const String& fileName);
 String ExtractFilePath(const String& fileName);  // with the trailing delimiter
 String ExtractFileDir(const String& fileName);   // without it
 String ExtractFileName(const String& fileName);
-String ExtractFileExt(const String& fileName);   // ".ini", "" when none
+String ExtractFileExt(const String& fileName);  // ".ini", "" when none
 String ChangeFileExt(const String& fileName, const String& extension);
 String IncludeTrailingPathDelimiter(const String& path);
 String ExcludeTrailingPathDelimiter(const String& path);
@@ -329,7 +332,7 @@ String TextFromFileBytes(const String& bytes);
 // executable (/proc/self/exe); the host stand-in and tests may set another.
 String HostExeName();
 void SetHostExeName(const String& fileName);  // "" goes back to the running executable
-String HostExeDir();  // with the trailing delimiter
+String HostExeDir();                          // with the trailing delimiter
 String ParamStr(int index);  // 0: HostExeName(); other: the process arguments when known, else ""
 int ParamCount();
 

@@ -22,8 +22,8 @@ const char* TypeName(size_t index) {
 }
 
 [[noreturn]] void Overflow(size_t from, const char* to) {
-    throw EVariantTypeCastError(String("Could not convert variant of type (") + TypeName(from) + ") into type (" +
-                                to + "): value out of range");
+    throw EVariantTypeCastError(String("Could not convert variant of type (") + TypeName(from) +
+                                ") into type (" + to + "): value out of range");
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
@@ -38,7 +38,9 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 }
 
 // Rounds to the nearest integer, halves to even (the original's Round).
-double BankersRound(double v) { return v - std::remainder(v, 1.0); }
+double BankersRound(double v) {
+    return v - std::remainder(v, 1.0);
+}
 
 }  // namespace
 
@@ -55,39 +57,61 @@ bool Variant::IsNumeric() const {
         case aInt64:
         case aSingle:
         case aDouble:
-        case aCurrency: return true;
-        default: return false;
+        case aCurrency:
+            return true;
+        default:
+            return false;
     }
 }
 
 String Variant::AsString() const {
     switch (v_.index()) {
         case aEmpty:
-        case aNull: return {};
-        case aBool: return std::get<bool>(v_) ? "True" : "False";
-        case aSmall: return IntToStr(std::get<std::int16_t>(v_));
-        case aInt: return IntToStr(std::get<std::int32_t>(v_));
-        case aInt64: return IntToStr(std::get<Int64>(v_));
-        case aSingle: return FloatToStrF(std::get<float>(v_), ffGeneral, 7, 0);
-        case aDouble: return FloatToStr(std::get<double>(v_));
-        case aCurrency: return CurrToStr(std::get<Currency>(v_));
-        case aDate: return DateTimeToStr(std::get<TDateTime>(v_));
-        default: return std::get<String>(v_);
+        case aNull:
+            return {};
+        case aBool:
+            return std::get<bool>(v_) ? "True" : "False";
+        case aSmall:
+            return IntToStr(std::get<std::int16_t>(v_));
+        case aInt:
+            return IntToStr(std::get<std::int32_t>(v_));
+        case aInt64:
+            return IntToStr(std::get<Int64>(v_));
+        case aSingle:
+            return FloatToStrF(std::get<float>(v_), ffGeneral, 7, 0);
+        case aDouble:
+            return FloatToStr(std::get<double>(v_));
+        case aCurrency:
+            return CurrToStr(std::get<Currency>(v_));
+        case aDate:
+            return DateTimeToStr(std::get<TDateTime>(v_));
+        default:
+            return std::get<String>(v_);
     }
 }
 
 double Variant::AsFloat() const {
     switch (v_.index()) {
-        case aEmpty: return 0.0;
-        case aNull: CastError(aNull, "Double");
-        case aBool: return std::get<bool>(v_) ? -1.0 : 0.0;
-        case aSmall: return std::get<std::int16_t>(v_);
-        case aInt: return std::get<std::int32_t>(v_);
-        case aInt64: return static_cast<double>(std::get<Int64>(v_));
-        case aSingle: return std::get<float>(v_);
-        case aDouble: return std::get<double>(v_);
-        case aCurrency: return std::get<Currency>(v_).ToDouble();
-        case aDate: return std::get<TDateTime>(v_).Value;
+        case aEmpty:
+            return 0.0;
+        case aNull:
+            CastError(aNull, "Double");
+        case aBool:
+            return std::get<bool>(v_) ? -1.0 : 0.0;
+        case aSmall:
+            return std::get<std::int16_t>(v_);
+        case aInt:
+            return std::get<std::int32_t>(v_);
+        case aInt64:
+            return static_cast<double>(std::get<Int64>(v_));
+        case aSingle:
+            return std::get<float>(v_);
+        case aDouble:
+            return std::get<double>(v_);
+        case aCurrency:
+            return std::get<Currency>(v_).ToDouble();
+        case aDate:
+            return std::get<TDateTime>(v_).Value;
         default: {
             double d = 0;
             if (!TryStrToFloat(std::get<String>(v_), d)) CastError(aString, "Double");
@@ -98,12 +122,18 @@ double Variant::AsFloat() const {
 
 Int64 Variant::AsInt64() const {
     switch (v_.index()) {
-        case aEmpty: return 0;
-        case aNull: CastError(aNull, "Int64");
-        case aBool: return std::get<bool>(v_) ? -1 : 0;
-        case aSmall: return std::get<std::int16_t>(v_);
-        case aInt: return std::get<std::int32_t>(v_);
-        case aInt64: return std::get<Int64>(v_);
+        case aEmpty:
+            return 0;
+        case aNull:
+            CastError(aNull, "Int64");
+        case aBool:
+            return std::get<bool>(v_) ? -1 : 0;
+        case aSmall:
+            return std::get<std::int16_t>(v_);
+        case aInt:
+            return std::get<std::int32_t>(v_);
+        case aInt64:
+            return std::get<Int64>(v_);
         case aCurrency: {
             // ten-thousandths to units, halves to even
             Int64 raw = std::get<Currency>(v_).Raw;
@@ -145,10 +175,14 @@ Integer Variant::AsInteger() const {
 
 Currency Variant::AsCurrency() const {
     switch (v_.index()) {
-        case aNull: CastError(aNull, "Currency");
-        case aCurrency: return std::get<Currency>(v_);
-        case aSmall: return Currency::FromRaw(Int64{std::get<std::int16_t>(v_)} * 10000);
-        case aInt: return Currency::FromRaw(Int64{std::get<std::int32_t>(v_)} * 10000);
+        case aNull:
+            CastError(aNull, "Currency");
+        case aCurrency:
+            return std::get<Currency>(v_);
+        case aSmall:
+            return Currency::FromRaw(Int64{std::get<std::int16_t>(v_)} * 10000);
+        case aInt:
+            return Currency::FromRaw(Int64{std::get<std::int32_t>(v_)} * 10000);
         case aString: {
             Currency c;
             if (!TryStrToCurr(std::get<String>(v_), c)) CastError(aString, "Currency");
@@ -164,22 +198,27 @@ Currency Variant::AsCurrency() const {
 
 TDateTime Variant::AsDateTime() const {
     switch (v_.index()) {
-        case aNull: CastError(aNull, "Date");
-        case aDate: return std::get<TDateTime>(v_);
+        case aNull:
+            CastError(aNull, "Date");
+        case aDate:
+            return std::get<TDateTime>(v_);
         case aString: {
             TDateTime d;
             if (!TryStrToDateTime(std::get<String>(v_), d)) CastError(aString, "Date");
             return d;
         }
-        default: return TDateTime(AsFloat());
+        default:
+            return TDateTime(AsFloat());
     }
 }
 
 bool Variant::AsBoolean() const {
     switch (v_.index()) {
         case aEmpty:
-        case aNull: return false;
-        case aBool: return std::get<bool>(v_);
+        case aNull:
+            return false;
+        case aBool:
+            return std::get<bool>(v_);
         case aString: {
             const String& s = std::get<String>(v_);
             if (SameTextAscii(s, "True")) return true;
@@ -188,20 +227,29 @@ bool Variant::AsBoolean() const {
             if (!TryStrToFloat(s, d)) CastError(aString, "Boolean");
             return d != 0.0;
         }
-        default: return AsFloat() != 0.0;
+        default:
+            return AsFloat() != 0.0;
     }
 }
 
-String VarToStr(const Variant& v) { return v.AsString(); }
+String VarToStr(const Variant& v) {
+    return v.AsString();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Comparison.
 namespace {
 
-bool IsIntegral(size_t i) { return i == aBool || i == aSmall || i == aInt || i == aInt64; }
-bool IsNumberLike(size_t i) { return i >= aBool && i <= aDate; }
+bool IsIntegral(size_t i) {
+    return i == aBool || i == aSmall || i == aInt || i == aInt64;
+}
+bool IsNumberLike(size_t i) {
+    return i >= aBool && i <= aDate;
+}
 
-std::partial_ordering CompareDoubles(double a, double b) { return a <=> b; }
+std::partial_ordering CompareDoubles(double a, double b) {
+    return a <=> b;
+}
 
 }  // namespace
 
@@ -214,8 +262,10 @@ std::partial_ordering operator<=>(const Variant& a, const Variant& b) {
     }
     // Empty stands for "" against text and 0 against anything else.
     if (ia == aEmpty && ib == aEmpty) return std::partial_ordering::equivalent;
-    if (ia == aEmpty) return ib == aString ? String() <=> std::get<String>(b.v_) : CompareDoubles(0.0, b.AsFloat());
-    if (ib == aEmpty) return ia == aString ? std::get<String>(a.v_) <=> String() : CompareDoubles(a.AsFloat(), 0.0);
+    if (ia == aEmpty)
+        return ib == aString ? String() <=> std::get<String>(b.v_) : CompareDoubles(0.0, b.AsFloat());
+    if (ib == aEmpty)
+        return ia == aString ? std::get<String>(a.v_) <=> String() : CompareDoubles(a.AsFloat(), 0.0);
 
     if (ia == aString && ib == aString) return std::get<String>(a.v_) <=> std::get<String>(b.v_);
 
@@ -240,7 +290,8 @@ std::partial_ordering operator<=>(const Variant& a, const Variant& b) {
         if (r == std::partial_ordering::greater) return std::partial_ordering::less;
         return r;
     }
-    if (ia == aCurrency && ib == aCurrency) return std::get<Currency>(a.v_).Raw <=> std::get<Currency>(b.v_).Raw;
+    if (ia == aCurrency && ib == aCurrency)
+        return std::get<Currency>(a.v_).Raw <=> std::get<Currency>(b.v_).Raw;
     if (IsIntegral(ia) && IsIntegral(ib)) return a.AsInt64() <=> b.AsInt64();
     if (IsNumberLike(ia) && IsNumberLike(ib)) return CompareDoubles(a.AsFloat(), b.AsFloat());
     return std::partial_ordering::unordered;
@@ -277,7 +328,8 @@ Variant Arith(const Variant& x, const Variant& y, Op op) {
     if (x.IsNull() || y.IsNull()) return Null;
     Variant a = x.IsEmpty() ? Variant(0) : x;
     Variant b = y.IsEmpty() ? Variant(0) : y;
-    if (op == Op::Add && (x.IsString() || x.IsEmpty()) && (y.IsString() || y.IsEmpty()) && !(x.IsEmpty() && y.IsEmpty()))
+    if (op == Op::Add && (x.IsString() || x.IsEmpty()) && (y.IsString() || y.IsEmpty()) &&
+        !(x.IsEmpty() && y.IsEmpty()))
         return Variant(x.AsString() + y.AsString());
     if (a.IsString()) a = NumberFromText(a.AsString());
     if (b.IsString()) b = NumberFromText(b.AsString());
@@ -286,18 +338,22 @@ Variant Arith(const Variant& x, const Variant& y, Op op) {
         return t == varSmallint || t == varInteger || t == varInt64 || t == varBoolean;
     };
     if (ta == varDate || tb == varDate) {
-        double r = op == Op::Add ? a.AsFloat() + b.AsFloat() : op == Op::Sub ? a.AsFloat() - b.AsFloat() : a.AsFloat() * b.AsFloat();
+        double r = op == Op::Add   ? a.AsFloat() + b.AsFloat()
+                   : op == Op::Sub ? a.AsFloat() - b.AsFloat()
+                                   : a.AsFloat() * b.AsFloat();
         if (op == Op::Sub && ta == varDate && tb == varDate) return Variant(r);
         if (op == Op::Mul) return Variant(r);
         return Variant(TDateTime(r));
     }
     if (integral(ta) && integral(tb)) {
         Int64 p = a.AsInt64(), q = b.AsInt64(), r = 0;
-        bool overflow = op == Op::Add ? __builtin_add_overflow(p, q, &r)
-                      : op == Op::Sub ? __builtin_sub_overflow(p, q, &r)
-                                      : __builtin_mul_overflow(p, q, &r);
+        bool overflow = op == Op::Add   ? __builtin_add_overflow(p, q, &r)
+                        : op == Op::Sub ? __builtin_sub_overflow(p, q, &r)
+                                        : __builtin_mul_overflow(p, q, &r);
         if (!overflow) return IntegerResult(r);
-        double d = op == Op::Add ? double(p) + double(q) : op == Op::Sub ? double(p) - double(q) : double(p) * double(q);
+        double d = op == Op::Add   ? double(p) + double(q)
+                   : op == Op::Sub ? double(p) - double(q)
+                                   : double(p) * double(q);
         return Variant(d);
     }
     if ((ta == varCurrency || integral(ta)) && (tb == varCurrency || integral(tb))) {
@@ -313,9 +369,15 @@ Variant Arith(const Variant& x, const Variant& y, Op op) {
 
 }  // namespace
 
-Variant operator+(const Variant& a, const Variant& b) { return Arith(a, b, Op::Add); }
-Variant operator-(const Variant& a, const Variant& b) { return Arith(a, b, Op::Sub); }
-Variant operator*(const Variant& a, const Variant& b) { return Arith(a, b, Op::Mul); }
+Variant operator+(const Variant& a, const Variant& b) {
+    return Arith(a, b, Op::Add);
+}
+Variant operator-(const Variant& a, const Variant& b) {
+    return Arith(a, b, Op::Sub);
+}
+Variant operator*(const Variant& a, const Variant& b) {
+    return Arith(a, b, Op::Mul);
+}
 
 Variant operator/(const Variant& a, const Variant& b) {
     if (a.IsNull() || b.IsNull()) return Null;
@@ -324,30 +386,48 @@ Variant operator/(const Variant& a, const Variant& b) {
     return Variant(a.AsFloat() / q);
 }
 
-Variant operator-(const Variant& a) { return Arith(Variant(0), a, Op::Sub); }
+Variant operator-(const Variant& a) {
+    return Arith(Variant(0), a, Op::Sub);
+}
 
-String VarToStrDef(const Variant& v, const String& def) { return v.IsNull() || v.IsEmpty() ? def : v.AsString(); }
+String VarToStrDef(const Variant& v, const String& def) {
+    return v.IsNull() || v.IsEmpty() ? def : v.AsString();
+}
 
-TDateTime VarToDateTime(const Variant& v) { return v.AsDateTime(); }
+TDateTime VarToDateTime(const Variant& v) {
+    return v.AsDateTime();
+}
 
 Variant VarAsType(const Variant& v, TVarType type) {
     if (type == varString) return Variant(v.AsString());
     if (v.IsNull() && type != varEmpty) return Null;
     switch (type) {
-        case varEmpty: return Variant();
-        case varNull: return Null;
+        case varEmpty:
+            return Variant();
+        case varNull:
+            return Null;
         case varSmallint: {
             Integer i = v.AsInteger();
-            if (i < -32768 || i > 32767) throw EVariantTypeCastError("Could not convert variant into type (Smallint): value out of range");
+            if (i < -32768 || i > 32767)
+                throw EVariantTypeCastError(
+                    "Could not convert variant into type (Smallint): value out of range");
             return Variant(static_cast<std::int16_t>(i));
         }
-        case varInteger: return Variant(v.AsInteger());
-        case varInt64: return Variant(static_cast<long long>(v.AsInt64()));
-        case varSingle: return Variant(static_cast<float>(v.AsFloat()));
-        case varDouble: return Variant(v.AsFloat());
-        case varCurrency: return Variant(v.AsCurrency());
-        case varDate: return Variant(v.AsDateTime());
-        case varBoolean: return Variant(v.AsBoolean());
-        default: throw EVariantTypeCastError("Invalid variant type");
+        case varInteger:
+            return Variant(v.AsInteger());
+        case varInt64:
+            return Variant(static_cast<long long>(v.AsInt64()));
+        case varSingle:
+            return Variant(static_cast<float>(v.AsFloat()));
+        case varDouble:
+            return Variant(v.AsFloat());
+        case varCurrency:
+            return Variant(v.AsCurrency());
+        case varDate:
+            return Variant(v.AsDateTime());
+        case varBoolean:
+            return Variant(v.AsBoolean());
+        default:
+            throw EVariantTypeCastError("Invalid variant type");
     }
 }

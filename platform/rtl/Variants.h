@@ -28,7 +28,7 @@ struct VariantNull {
 };
 
 class Variant {
-public:
+  public:
     Variant() = default;  // Empty
     Variant(VariantNull) : v_(VariantNull{}) {}
     Variant(bool b) : v_(b) {}
@@ -38,7 +38,7 @@ public:
     Variant(long long i) : v_(static_cast<Int64>(i)) {}
     Variant(unsigned i) : v_(static_cast<Int64>(i)) {}
     Variant(unsigned short i) : v_(static_cast<std::int32_t>(i)) {}
-    Variant(unsigned long i) : v_(static_cast<Int64>(i)) {}       // size_t
+    Variant(unsigned long i) : v_(static_cast<Int64>(i)) {}  // size_t
     Variant(unsigned long long i) : v_(static_cast<Int64>(i)) {}
     Variant(char c) : v_(String(1, c)) {}  // a character is a one-character string, as in the original
     Variant(float f) : v_(f) {}
@@ -94,7 +94,7 @@ public:
     Variant& operator+=(const Variant& b) { return *this = *this + b; }
     Variant& operator-=(const Variant& b) { return *this = *this - b; }
 
-private:
+  private:
     using Storage = std::variant<std::monostate, VariantNull, bool, std::int16_t, std::int32_t, Int64, float,
                                  double, Currency, TDateTime, String>;
     Storage v_;
@@ -103,16 +103,30 @@ private:
 // The original's Null and Unassigned constants and helpers.
 inline const Variant Null = Variant(VariantNull{});
 inline const Variant Unassigned = Variant();
-inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
-inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
-inline TVarType VarType(const Variant& v) { return v.VarType(); }
-String VarToStr(const Variant& v);  // Null and Empty give ""
+inline bool VarIsNull(const Variant& v) {
+    return v.IsNull();
+}
+inline bool VarIsEmpty(const Variant& v) {
+    return v.IsEmpty();
+}
+inline TVarType VarType(const Variant& v) {
+    return v.VarType();
+}
+String VarToStr(const Variant& v);                        // Null and Empty give ""
 String VarToStrDef(const Variant& v, const String& def);  // def for Null and Empty
 TDateTime VarToDateTime(const Variant& v);
-inline bool VarIsStr(const Variant& v) { return v.IsString(); }
-inline bool VarIsNumeric(const Variant& v) { return v.IsNumeric(); }
+inline bool VarIsStr(const Variant& v) {
+    return v.IsString();
+}
+inline bool VarIsNumeric(const Variant& v) {
+    return v.IsNumeric();
+}
 // True for Null and Empty, the original's VarIsClear/VarIsEmpty-or-Null test.
-inline bool VarIsNullOrEmpty(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+inline bool VarIsNullOrEmpty(const Variant& v) {
+    return v.IsNull() || v.IsEmpty();
+}
 // The value converted to another type with the rules above (Null stays Null, except to text).
 Variant VarAsType(const Variant& v, TVarType type);
-inline Variant VarFromDateTime(TDateTime d) { return Variant(d); }
+inline Variant VarFromDateTime(TDateTime d) {
+    return Variant(d);
+}

@@ -5,14 +5,19 @@
 #include <mutex>
 #include <thread>
 
-void Sleep(Cardinal milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(Cardinal milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 std::uint64_t GetTickCount64() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-Cardinal GetTickCount() { return static_cast<Cardinal>(GetTickCount64()); }
+Cardinal GetTickCount() {
+    return static_cast<Cardinal>(GetTickCount64());
+}
 
 namespace {
 std::atomic<int> beeps{0};
@@ -34,9 +39,15 @@ bool MessageBeep(Cardinal type) {
     return true;
 }
 
-void Beep() { MessageBeep(MB_OK); }
-int BeepCount() { return beeps.load(); }
-void ResetBeepCount() { beeps = 0; }
+void Beep() {
+    MessageBeep(MB_OK);
+}
+int BeepCount() {
+    return beeps.load();
+}
+void ResetBeepCount() {
+    beeps = 0;
+}
 
 void SetBeepHook(std::function<void(Cardinal)> hook) {
     std::lock_guard lock(hookMutex);

@@ -1,8 +1,8 @@
+#include "rtl/Classes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "rtl/Classes.h"
 
 TEST(TStringList, AddInsertDeleteAndText) {
     TStringList sl;
@@ -127,13 +127,22 @@ struct Counted : TObject {
 
 // A TStrings descendant that keeps its lines elsewhere, as a control's Lines does.
 class TVectorStrings : public TStrings {
-public:
+  public:
     std::vector<String> lines;
     int Count() const override { return static_cast<int>(lines.size()); }
     String Get(int i) const override { return lines.at(static_cast<size_t>(i)); }
-    void Clear() override { lines.clear(); Changed(); }
-    void Delete(int i) override { lines.erase(lines.begin() + i); Changed(); }
-    void Insert(int i, const String& s) override { lines.insert(lines.begin() + i, s); Changed(); }
+    void Clear() override {
+        lines.clear();
+        Changed();
+    }
+    void Delete(int i) override {
+        lines.erase(lines.begin() + i);
+        Changed();
+    }
+    void Insert(int i, const String& s) override {
+        lines.insert(lines.begin() + i, s);
+        Changed();
+    }
 };
 }  // namespace
 

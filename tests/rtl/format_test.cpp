@@ -60,7 +60,8 @@ TEST(FormatFloat, MasksUnderBrazilianSettings) {
         {"", 1234.5, "1234,5"},
         {",0.00", 1e20, "1E20"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.Mask, c.Value), c.Expected) << c.Mask << " " << c.Value;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFloat(c.Mask, c.Value), c.Expected) << c.Mask << " " << c.Value;
 }
 
 TEST(FormatFloat, OtherSeparators) {
@@ -99,9 +100,10 @@ TEST(FloatToStr, GeneralAndFixedFormats) {
         const char* Expected;
     };
     const Case general[] = {
-        {0, "0"},         {1, "1"},         {-1.5, "-1,5"},           {0.1 + 0.2, "0,3"},
-        {1e15, "1E15"},   {123456789012345.0, "123456789012345"},     {1.5e-6, "1,5E-6"},
-        {0.0001, "0,0001"}, {1.0 / 3.0, "0,333333333333333"},          {2.675, "2,675"},
+        {0, "0"},           {1, "1"},           {-1.5, "-1,5"},
+        {0.1 + 0.2, "0,3"}, {1e15, "1E15"},     {123456789012345.0, "123456789012345"},
+        {1.5e-6, "1,5E-6"}, {0.0001, "0,0001"}, {1.0 / 3.0, "0,333333333333333"},
+        {2.675, "2,675"},
     };
     for (const auto& c : general) EXPECT_EQ(FloatToStr(c.Value), c.Expected) << c.Value;
 
@@ -191,7 +193,7 @@ TEST(FormatDateTime, SpecifiersUnderBrazilianSettings) {
     EXPECT_EQ(DateTimeToStr(EncodeDate(1999, 12, 31)), "31/12/1999");
     EXPECT_EQ(DateToStr(t), "05/03/2024");
     EXPECT_EQ(TimeToStr(t), "14:07:09");
-    EXPECT_EQ(FormatDateTime("hh:nn", EncodeTime(0, 30, 0, 0) ), "00:30");
+    EXPECT_EQ(FormatDateTime("hh:nn", EncodeTime(0, 30, 0, 0)), "00:30");
     EXPECT_EQ(FormatDateTime("h am/pm", EncodeTime(0, 30, 0, 0)), "12 am");
 
     TFormatSettings other;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +17,8 @@ TEST(Math, RoundingHalvesToEven) {
         Extended Value;
         Int64 Expected;
     };
-    const Case cases[] = {{2.5L, 2},   {3.5L, 4},   {-2.5L, -2}, {-3.5L, -4}, {2.4999L, 2},
-                          {2.5001L, 3}, {1234.5L, 1234}, {1235.5L, 1236}, {0.5L, 0}, {-0.5L, 0}};
+    const Case cases[] = {{2.5L, 2},    {3.5L, 4},       {-2.5L, -2},     {-3.5L, -4}, {2.4999L, 2},
+                          {2.5001L, 3}, {1234.5L, 1234}, {1235.5L, 1236}, {0.5L, 0},   {-0.5L, 0}};
     for (const auto& c : cases) EXPECT_EQ(Round(c.Value), c.Expected) << static_cast<double>(c.Value);
     EXPECT_EQ(Trunc(-2.7L), -2);
     EXPECT_DOUBLE_EQ(static_cast<double>(Frac(-2.75L)), -0.75);
@@ -124,7 +123,8 @@ TEST(SysHelpers, FileNames) {
     EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/tmp/"), "/tmp");
     EXPECT_TRUE(IsSafeFileName("F_DigitacaoPedido.INI"));
-    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "a\nb"}) EXPECT_FALSE(IsSafeFileName(bad)) << bad;
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "a\nb"})
+        EXPECT_FALSE(IsSafeFileName(bad)) << bad;
 }
 
 TEST(SysHelpers, HostFolderAndPrivateTemp) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "rtl/IniFiles.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 String TempFile(const String& name) {
@@ -60,15 +60,17 @@ TEST(IniFiles, ReadBoolAcceptsTheOriginalForms) {
         bool Def;
         bool Expected;
     };
-    const Case cases[] = {{"t", false, true},     {"f", true, false},    {"one", false, true}, {"zero", true, false},
-                          {"minus", false, true}, {"empty", true, true}, {"none", true, true}, {"none", false, false}};
+    const Case cases[] = {{"t", false, true},    {"f", true, false},     {"one", false, true},
+                          {"zero", true, false}, {"minus", false, true}, {"empty", true, true},
+                          {"none", true, true},  {"none", false, false}};
     for (const auto& c : cases) EXPECT_EQ(ini.ReadBool("a", c.Key, c.Def), c.Expected) << c.Key;
     EXPECT_THROW(ini.ReadBool("A", "bad", true), EConvertError);
 }
 
 TEST(IniFiles, FromStringsAndWindows1252Files) {
     TStringList source;
-    source.SetText("; comment\r\nlost=before any section\r\n[ Sec ]\r\n  key = value with spaces  \r\n[Sec2]\r\nx=1");
+    source.SetText(
+        "; comment\r\nlost=before any section\r\n[ Sec ]\r\n  key = value with spaces  \r\n[Sec2]\r\nx=1");
     TMemIniFile ini;
     ini.SetStrings(&source);
     EXPECT_EQ(ini.ReadString(" Sec ", "key", ""), "value with spaces");

@@ -10,8 +10,8 @@ TEST(Strings, CopyCountsCharactersAndClamps) {
         const char* Expected;
     };
     const Case cases[] = {
-        {1, 7, "Açougue"}, {9, 3, "São"}, {0, 2, "Aç"}, {-5, 2, "Aç"},   {13, 100, "João"},
-        {16, 1, "o"},      {17, 1, ""},   {99, 1, ""},  {2, 0, ""},      {2, -1, ""},
+        {1, 7, "Açougue"}, {9, 3, "São"}, {0, 2, "Aç"}, {-5, 2, "Aç"}, {13, 100, "João"},
+        {16, 1, "o"},      {17, 1, ""},   {99, 1, ""},  {2, 0, ""},    {2, -1, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Copy(s, c.Index, c.Count), c.Expected) << c.Index << "," << c.Count;
     EXPECT_EQ(Copy(s, 12), " João");

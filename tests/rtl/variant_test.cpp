@@ -15,8 +15,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 TEST(Variant, TypesFollowTheOriginal) {
     struct Case {
@@ -161,7 +165,7 @@ TEST(Variant, Arithmetic) {
 }
 
 TEST(Variant, NumericCopiesDoNotAllocate) {
-    Variant values[] = {Variant(1), Variant(2.5), Variant(Currency(3.0)), Variant(EncodeDate(2024, 1, 1)),
+    Variant values[] = {Variant(1),    Variant(2.5), Variant(Currency(3.0)), Variant(EncodeDate(2024, 1, 1)),
                         Variant(true), Null};
     long before = allocations.load();
     for (int round = 0; round < 100; ++round) {

@@ -458,7 +458,9 @@ String Utf8ToWin1252(const String& s) {
         } else {
             char mapped = '?';
             for (int k = 0; k < 32; ++k)
-                if (Win1252High[k] == cp && cp != 0) mapped = static_cast<char>(0x80 + k);
+                if (Win1252High[k] == cp) mapped = static_cast<char>(0x80 + k);
+            // The five bytes the code page leaves unused come back as themselves, as Windows does.
+            if (cp >= 0x80 && cp < 0xA0 && Win1252High[cp - 0x80] == 0) mapped = static_cast<char>(cp);
             out += mapped;
         }
     }

@@ -81,6 +81,9 @@ TEST(Strings, Windows1252) {
     const String all = "Olá, coração! Preço: € 10 – “ok” Š Ž ÿ";
     EXPECT_EQ(Win1252ToUtf8(Utf8ToWin1252(all)), all);
     EXPECT_TRUE(IsValidUtf8(all));
+    String bytes;
+    for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(bytes)), bytes);  // every byte survives the round trip
     EXPECT_FALSE(IsValidUtf8("\xE7"));
     EXPECT_EQ(Utf8Sanitize("a\xE7o"), "aço");
 }

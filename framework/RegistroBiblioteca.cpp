@@ -15,6 +15,11 @@ std::map<String, TRotinaImpressao>& Impressoes() {
     return m;
 }
 
+TManipuladorErros& Manipulador() {
+    static TManipuladorErros m;
+    return m;
+}
+
 }  // namespace
 
 void RegistraFormulario(TClasseFormulario Classe) {
@@ -45,3 +50,7 @@ void ExecutaImpressao(const String& Nome, TObject** Formulario) {
     if (r == nullptr) throw Exception("Rotina de impressão " + Nome + " não disponível nesta biblioteca.");
     (*r)(Formulario);
 }
+
+void RegistraManipuladorErros(TManipuladorErros M) { Manipulador() = std::move(M); }
+
+const TManipuladorErros* ProcuraManipuladorErros() { return Manipulador() ? &Manipulador() : nullptr; }

@@ -55,6 +55,14 @@ const TRotinaImpressao* ProcuraImpressao(const String& Nome);
 // routine raises passes through unchanged.
 void ExecutaImpressao(const String& Nome, TObject** Formulario);
 
+// ---- the application's error handler ---------------------------------------------------------
+
+// The error form's translating handler, installed by DBSync as the application's OnException.
+using TManipuladorErros = std::function<void(TObject* Sender, Exception& E)>;
+void RegistraManipuladorErros(TManipuladorErros Manipulador);
+// The registered handler, or nullptr.
+const TManipuladorErros* ProcuraManipuladorErros();
+
 // Registrars for static objects in the later subsystems' units.
 struct TRegistroFormulario {
     TRegistroFormulario(const String& Nome, TCriaFormulario Cria, TPublicaFormulario Publica = {}) {

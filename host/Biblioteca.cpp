@@ -1,0 +1,162 @@
+#include "host/Biblioteca.h"
+
+#include <memory>
+
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
+#include "host/U_DataModule_Library.h"
+#include "lang/siLang.h"
+#include "oracle/Engine.h"
+#include "rtl/Classes.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+
+namespace {
+
+bool carregada = false;
+
+// Follows the order list opened by Ex_F_DigitacaoPedido: when the form is freed, by whoever frees
+// it (the modal call, the user closing a modeless list, LibExit), the reference is cleared here
+// and in the order list's unit, so that nothing points at a freed form.
+class TAcompanhaPedidos : public TComponent {
+public:
+    TAcompanhaPedidos() : TComponent(nullptr) {}
+    ~TAcompanhaPedidos() override { Solta(); }
+
+    void Segue(TForm* form, const TClasseFormulario* classe) {
+        Solta();
+        form_ = form;
+        classe_ = classe;
+        if (form_ != nullptr) form_->FreeNotification(this);
+        if (classe_ != nullptr && classe_->Publica) classe_->Publica(form_);
+    }
+    TForm* Form() const { return form_; }
+    // Frees the form (if still alive); the notification clears the references.
+    void Libera() {
+        if (form_ == nullptr) return;
+        TForm* f = form_;
+        Esquece();
+        delete f;
+    }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override {
+        TComponent::Notification(component, operation);
+        if (operation == opRemove && component == form_) {
+            form_ = nullptr;
+            Esquece();
+        }
+    }
+
+private:
+    void Esquece() {
+        if (form_ != nullptr) form_->RemoveFreeNotification(this);
+        form_ = nullptr;
+        if (classe_ != nullptr && classe_->Publica) classe_->Publica(nullptr);
+        classe_ = nullptr;
+    }
+    void Solta() { Esquece(); }
+
+    TForm* form_ = nullptr;
+    const TClasseFormulario* classe_ = nullptr;
+};
+
+TAcompanhaPedidos& Pedidos() {
+    static TAcompanhaPedidos a;
+    return a;
+}
+
+// The global forms created at load, in creation order.
+std::vector<std::pair<const TClasseFormulario*, TForm*>>& Globais() {
+    static std::vector<std::pair<const TClasseFormulario*, TForm*>> v;
+    return v;
+}
+
+}  // namespace
+
+TForm* FormularioPedidos() { return Pedidos().Form(); }
+
+bool BibliotecaCarregada() { return carregada; }
+
+void CarregaBiblioteca() {
+    if (carregada) return;
+    carregada = true;
+    try {
+        for (const char* nome : FormulariosGlobais) {
+            const TClasseFormulario* classe = ProcuraFormulario(nome);
+            if (classe == nullptr) continue;
+            TForm* f = classe->Cria(Application);
+            Globais().emplace_back(classe, f);
+            if (classe->Publica) classe->Publica(f);
+        }
+        DataModule_Library = new TDataModule_Library(Application);
+        FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+    } catch (...) {
+        EncerraBiblioteca();
+        throw;
+    }
+}
+
+void SincronizaBanco(void* Handle) {
+    CarregaBiblioteca();
+    // 1. the application's window handle
+    if (Application->Handle() == 0) Application->SetHandle(reinterpret_cast<std::uintptr_t>(Application));
+    // 2. errors that reach the library's message handling are shown translated
+    if (const TManipuladorErros* tratador = ProcuraManipuladorErros(); tratador != nullptr)
+        Application->OnException = *tratador;
+    TDatabase* db = DataModule_Library->Database1;
+    auto* sessao = static_cast<ora::Session*>(Handle);
+    // 3. - 4.
+    db->CloseDataSets();
+    db->Close();
+    db->SetHandle(sessao);
+    // 5.
+    const String linhas = DataModule_Library->LeParametrosSessao();
+    // 6. the host's parameters replace the stored ones
+    db->SetHandle(nullptr);
+    db->Params().SetText(linhas);
+    db->SetHandle(sessao);
+    // 7. interface language: 1 unless LANGUAGE is a number
+    const Integer idioma = StrToIntDef(Trim(db->Params().Values("LANGUAGE")), 1);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+}
+
+void AbreDigitacaoPedido(bool Modal) {
+    CarregaBiblioteca();
+    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedido");
+    TForm* form = classe.Cria(Application);
+    Pedidos().Segue(form, &classe);
+    if (!Modal) {
+        form->Show();
+        return;
+    }
+    // The form is freed when the call returns, whatever happens; the references go with it.
+    struct Libera {
+        ~Libera() { Pedidos().Libera(); }
+    } libera;
+    const double servidor = DataHoraServidor();
+    const double local = Now();
+    if (servidor - ToleranciaRelogio > local || local > servidor + ToleranciaRelogio) {
+        MessageDlg("Data/hora do servidor é muito diferente do computador local.", mtWarning, mbOK, 0);
+        return;
+    }
+    form->ShowModal();
+}
+
+void EncerraBiblioteca() {
+    // A modeless order list still open goes first: nothing of the library outlives LibExit.
+    Pedidos().Libera();
+    auto& globais = Globais();
+    for (auto& [classe, form] : globais) {
+        if (classe->Publica) classe->Publica(nullptr);
+        delete form;
+    }
+    globais.clear();
+    if (DataModule_Library != nullptr) {
+        TDataModule_Library* dm = DataModule_Library;
+        DataModule_Library = nullptr;
+        delete dm;
+    }
+    carregada = false;
+}

@@ -1,0 +1,139 @@
+#include "host/U_DataModule_Library.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "db/DBTables.h"
+#include "lang/siLang.h"
+#include "rtl/Classes.h"
+#include "rtl/IniFiles.h"
+#include "rtl/SysUtils.h"
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+
+// The role password goes into the statement text (a role is enabled by a statement without
+// binds), so it must be what the settings promise: upper-case letters and digits only.
+bool SenhaPapelValida(const String& s) {
+    if (s.empty() || s.size() > 30) return false;
+    for (char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+}  // namespace
+
+String ArquivoConfiguracaoModulo() {
+    if (const char* p = std::getenv("TORVA_VENDAS_CONFIG"); p != nullptr && *p != '\0') return p;
+    String base;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && *x != '\0') {
+        base = x;
+    } else if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
+        base = String(h) + "/.config";
+    } else {
+        return String();
+    }
+    return IncludeTrailingPathDelimiter(base) + "torva-vendas/torva_vendas.ini";
+}
+
+TDataModule_Library::TDataModule_Library(TComponent* AOwner) : TComponent(AOwner) {
+    SetName("DataModule_Library");
+
+    siLangDispatcher_Main = new TsiLangDispatcher(this);
+    siLangDispatcher_Main->SetName("siLangDispatcher_Main");
+    siLangDispatcher_Main->SetLangNames({"Portuguese", "Spanish", "English"});
+    siLangDispatcher_Main->SetActiveLanguage(1);
+
+    Database1 = new TDatabase(this);
+    Database1->SetName("Database1");
+    Database1->SetDatabaseName("Data_Base");
+    Database1->DriverName = "ORACLE";
+    Database1->LoginPrompt = false;
+    Database1->AfterConnect = [this](TObject* Sender) { Database1AfterConnect(Sender); };
+
+    cxLocalizer = new TcxLocalizer(this);
+    cxLocalizer->SetName("cxLocalizer");
+
+    Main_StyleRepository = new TcxStyleRepository(this);
+    Main_StyleRepository->SetName("Main_StyleRepository");
+    Main_StyleRepository->CreateStyleSheet<TcxGridTableViewStyleSheet>("Default", "Windows Standard");
+    Main_StyleRepository->CreateStyleSheet<TcxGridBandedTableViewStyleSheet>("Default2", "Windows Standard");
+
+    LeConfiguracaoModulo();
+    DataModuleCreate(this);
+}
+
+TDataModule_Library::~TDataModule_Library() {
+    if (DataModule_Library == this) DataModule_Library = nullptr;
+    // The senha is kept only in memory; wipe it before the memory is given back.
+    std::fill(senhaPapel_.begin(), senhaPapel_.end(), '\0');
+}
+
+void TDataModule_Library::LeConfiguracaoModulo() {
+    const String arquivo = ArquivoConfiguracaoModulo();
+    if (arquivo.empty() || !FileExists(arquivo)) return;
+    TMemIniFile ini(arquivo);
+    auto parametros = std::make_unique<TStringList>();
+    ini.ReadSectionValues("Database1", parametros.get());
+    Database1->Params().Assign(parametros.get());
+    senhaPapel_ = ini.ReadString("TORVA_USER", "Password", "");
+}
+
+void TDataModule_Library::DataModuleCreate(TObject*) {
+    const String arquivo = HostExeDir() + "traducaodevexpress.ini";
+    if (!FileExists(arquivo)) return;
+    cxLocalizer->LoadFromFile(arquivo);
+    cxLocalizer->SetLanguage(1);
+    cxLocalizer->SetActive(true);
+}
+
+void TDataModule_Library::Database1AfterConnect(TObject*) {
+    if (!SenhaPapelValida(senhaPapel_))
+        throw Exception("A senha do papel TORVA_USER não está configurada (ou não é válida) em " +
+                        ArquivoConfiguracaoModulo() + ".");
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText("SET ROLE TORVA_USER IDENTIFIED BY " + senhaPapel_);
+    q->ExecSQL();
+
+    q->SQL().SetText("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
+    q->ExecSQL();
+
+    double empresa = 1;
+    const String valor = Database1->Params().Values("DEFAULT COMPANY");
+    if (Extended e; TryStrToFloat(valor, e)) empresa = static_cast<double>(e);
+    q->SQL().SetText("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;");
+    q->ParamByName("empresa")->SetAsFloat(empresa);
+    q->ExecSQL();
+}
+
+void TDataModule_Library::SetEmpresa(double Empresa) {
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;");
+    q->ParamByName("empresa")->SetAsFloat(Empresa);
+    q->ExecSQL();
+}
+
+String TDataModule_Library::LeParametrosSessao() {
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("data_base");
+    q->SQL().SetText("select * from torva.torva_session where name like '*BDE*%' order by n_value");
+    q->Open();
+    auto linhas = std::make_unique<TStringList>();
+    while (!q->Eof()) {
+        // every occurrence of the prefix, wherever it is in the name (left to right, no rescan)
+        const String original = q->FieldByName("name")->AsString();
+        String nome;
+        size_t i = 0;
+        for (size_t p; (p = original.find("*BDE*", i)) != String::npos; i = p + 5) nome.append(original, i, p - i);
+        nome.append(original, i, String::npos);
+        linhas->Add(nome + "=" + q->FieldByName("c_value")->AsString());
+        q->Next();
+    }
+    q->Close();
+    q->SQL().SetText("delete torva.torva_session where name like '*BDE*%'");
+    q->ExecSQL();
+    return linhas->Text();
+}

@@ -1,0 +1,217 @@
+// Load, DBSync, the order list entry and LibExit, in process.
+#include <gtest/gtest.h>
+
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
+#include "host/Biblioteca.h"
+#include "host/U_DataModule_Library.h"
+#include "lang/siLang.h"
+#include "rtl/Classes.h"
+#include "tests/support/db/HostDatabase.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+
+namespace {
+
+// The user: closes every modal form with OK and answers every message box with its first button,
+// recording both.
+class Usuario : public TInteraction {
+public:
+    std::vector<String> modais;
+    std::vector<TMessageBoxRecord> caixas;
+    void RunModal(TCustomForm& form) override {
+        modais.push_back(form.ClassName());
+        form.SetModalResult(mrOk);
+        form.Close();
+    }
+    TModalResult AskMessageBox(const TMessageBoxRecord& box) override {
+        caixas.push_back(box);
+        return box.Buttons.empty() ? mrOk : box.Buttons.front();
+    }
+    bool ExecuteDialog(TCommonDialog&) override { return false; }
+    bool InputQuery(const String&, const String&, String&) override { return false; }
+};
+
+// A stand-in for the order list form of the later subsystem, counting its instances.
+int pedidosVivos = 0;
+TForm* F_DigitacaoPedido = nullptr;  // the order list unit's global reference
+
+class TF_DigitacaoPedido : public TForm {
+    TORVA_CLASS(TF_DigitacaoPedido, TForm)
+public:
+    explicit TF_DigitacaoPedido(TComponent* AOwner) : TForm(AOwner) { ++pedidosVivos; }
+    ~TF_DigitacaoPedido() override { --pedidosVivos; }
+};
+
+void RegistraListaPedidos() {
+    RegistraFormulario({"TF_DigitacaoPedido",
+                        [](TComponent* Owner) -> TForm* { return NewForm<TF_DigitacaoPedido>(Owner); },
+                        [](TForm* f) { F_DigitacaoPedido = f; }});
+}
+
+class Biblioteca : public testdb::HostDatabaseTest {
+protected:
+    Biblioteca() {
+        anterior_ = Application->SetInteraction(&usuario_);
+        RegistraListaPedidos();
+    }
+    ~Biblioteca() override {
+        EncerraBiblioteca();
+        Application->SetInteraction(anterior_);
+    }
+    void Entrega(const String& nome, const String& valor, int ordem) {
+        Exec("INSERT INTO TORVA.TORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:N, :C, :O)",
+             {{"N", nome}, {"C", valor}, {"O", ordem}});
+    }
+    Int64 Linhas(std::string_view where) {
+        return Value("SELECT COUNT(*) FROM TORVA.TORVA_SESSION WHERE " + String(where)).AsInt64();
+    }
+    int Idioma() { return DataModule_Library->siLangDispatcher_Main->ActiveLanguage(); }
+    TStrings* Parametros() { return &DataModule_Library->Database1->Params(); }
+
+    Usuario usuario_;
+    TInteraction* anterior_ = nullptr;
+};
+
+TEST_F(Biblioteca, LoadCreatesTheDataModuleAndLibExitFreesIt) {
+    CarregaBiblioteca();
+    ASSERT_NE(DataModule_Library, nullptr);
+    EXPECT_EQ(DataModule_Library->Database1->DatabaseName(), "Data_Base");
+    EXPECT_FALSE(DataModule_Library->Database1->Connected());
+    EXPECT_EQ(FormatSettings.ShortDateFormat, "dd/mm/yyyy");
+    EncerraBiblioteca();  // without DBSync
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_FALSE(BibliotecaCarregada());
+}
+
+TEST_F(Biblioteca, DBSyncConsumesTheHandOverRows) {
+    Entrega("*BDE*SERVER NAME", "TORVA", 1);
+    Entrega("*BDE*USER NAME", "ANA", 2);
+    Entrega("*BDE*PASSWORD", "segredo", 3);
+    Entrega("*BDE*DUP", "segundo", 6);
+    Entrega("*BDE*DUP", "primeiro", 5);
+    Entrega("*BDE*A*BDE*B", "v", 7);
+    Entrega("*BDE*LANGUAGE", "2", 8);
+    Entrega("OUTRA", "fica", 9);
+
+    SincronizaBanco(&session());
+    EXPECT_EQ(Parametros()->Text(),
+              "SERVER NAME=TORVA\r\nUSER NAME=ANA\r\nPASSWORD=segredo\r\nDUP=primeiro\r\nDUP=segundo\r\nAB=v\r\n"
+              "LANGUAGE=2\r\n");
+    EXPECT_EQ(Parametros()->Values("DUP"), "primeiro");
+    EXPECT_EQ(Linhas("NAME LIKE '*BDE*%'"), 0);
+    EXPECT_EQ(Linhas("NAME = 'OUTRA'"), 1);
+    EXPECT_EQ(Idioma(), 2);
+    // every query of the library now runs on the host's connection
+    EXPECT_TRUE(DataModule_Library->Database1->Connected());
+    EXPECT_EQ(UsuarioAtual(), "ANA");
+
+    // A second DBSync finds no rows: the list becomes empty and the language Portuguese.
+    SincronizaBanco(&session());
+    EXPECT_EQ(Parametros()->Count(), 0);
+    EXPECT_EQ(Idioma(), 1);
+}
+
+TEST_F(Biblioteca, LanguageDefaultsToPortuguese) {
+    struct {
+        const char* valor;  // nullptr: no LANGUAGE row
+        int idioma;
+    } casos[] = {{nullptr, 1}, {"", 1}, {"inglês", 1}, {"3", 3}, {"2", 2}};
+    for (const auto& c : casos) {
+        if (c.valor != nullptr) Entrega("*BDE*LANGUAGE", c.valor, 1);
+        SincronizaBanco(&session());
+        EXPECT_EQ(Idioma(), c.idioma) << (c.valor ? c.valor : "(none)");
+    }
+}
+
+TEST_F(Biblioteca, HandOverErrorsReachTheHost) {
+    Exec("DROP TABLE TORVA.TORVA_SESSION");
+    EXPECT_THROW(SincronizaBanco(&session()), EDatabaseError);
+}
+
+struct CasoRelogio {
+    double diferenca;  // server minus local, in days
+    bool abre;
+};
+
+TEST_F(Biblioteca, ModalListChecksTheServerClock) {
+    SincronizaBanco(&session());
+    const CasoRelogio casos[] = {{0, true},       {0.125, true},   {-0.125, true},
+                                 {0.126, false},  {-0.126, false}, {0.5, false}};
+    for (const auto& c : casos) {
+        usuario_.modais.clear();
+        usuario_.caixas.clear();
+        const TDateTime servidor = testdb::FixedNow() + c.diferenca;
+        session().SetClock([servidor] { return servidor; });
+        AbreDigitacaoPedido(true);
+        if (c.abre) {
+            EXPECT_EQ(usuario_.modais, std::vector<String>{"TF_DigitacaoPedido"}) << c.diferenca;
+            EXPECT_TRUE(usuario_.caixas.empty()) << c.diferenca;
+        } else {
+            EXPECT_TRUE(usuario_.modais.empty()) << c.diferenca;
+            ASSERT_EQ(usuario_.caixas.size(), 1u) << c.diferenca;
+            EXPECT_EQ(usuario_.caixas[0].Text, "Data/hora do servidor é muito diferente do computador local.");
+            EXPECT_EQ(usuario_.caixas[0].Kind, mtWarning);
+        }
+        // freed in both cases, and nothing points at it any more
+        EXPECT_EQ(pedidosVivos, 0);
+        EXPECT_EQ(F_DigitacaoPedido, nullptr);
+        EXPECT_EQ(FormularioPedidos(), nullptr);
+    }
+}
+
+TEST_F(Biblioteca, ModelessListSkipsTheClockAndLibExitFreesIt) {
+    CarregaBiblioteca();  // no DBSync: a clock check would need the database
+    AbreDigitacaoPedido(false);
+    EXPECT_EQ(pedidosVivos, 1);
+    ASSERT_NE(F_DigitacaoPedido, nullptr);
+    EXPECT_TRUE(F_DigitacaoPedido->Visible());
+    EXPECT_TRUE(usuario_.caixas.empty());
+    EXPECT_TRUE(usuario_.modais.empty());
+
+    EncerraBiblioteca();
+    EXPECT_EQ(pedidosVivos, 0);
+    EXPECT_EQ(F_DigitacaoPedido, nullptr);
+}
+
+TEST_F(Biblioteca, ModelessListFreedByItsUserClearsTheReference) {
+    CarregaBiblioteca();
+    AbreDigitacaoPedido(false);
+    delete F_DigitacaoPedido;
+    EXPECT_EQ(F_DigitacaoPedido, nullptr);
+    EXPECT_EQ(FormularioPedidos(), nullptr);
+    EncerraBiblioteca();
+    EXPECT_EQ(pedidosVivos, 0);
+}
+
+TEST_F(Biblioteca, OrderListThatIsNotBuiltFailsNamingIt) {
+    RegistraFormulario({"TF_DigitacaoPedido", {}, {}});
+    try {
+        AbreDigitacaoPedido(false);
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find("TF_DigitacaoPedido"), String::npos);
+    }
+}
+
+TEST_F(Biblioteca, GridTranslationFileBesideTheHostExecutable) {
+    const String pasta = DiretorioTemporario() + "host_traducao/";
+    ForceDirectories(pasta);
+    WriteFileBytes(pasta + "traducaodevexpress.ini", "[PTB]\r\nscxGridNoDataInfoText=<Sem dados>\r\n[ESP]\r\n");
+    SetHostExeName(pasta + "torva-host");
+    CarregaBiblioteca();
+    EXPECT_TRUE(DataModule_Library->cxLocalizer->Active());
+    EXPECT_EQ(DataModule_Library->cxLocalizer->Language(), 1);
+    EXPECT_EQ(DataModule_Library->cxLocalizer->Translate("scxGridNoDataInfoText", "<No data to display>"),
+              "<Sem dados>");
+    EncerraBiblioteca();
+
+    DeleteFile(pasta + "traducaodevexpress.ini");
+    CarregaBiblioteca();
+    EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
+    EncerraBiblioteca();
+    SetHostExeName("");
+}
+
+}  // namespace

@@ -509,7 +509,8 @@ protected:
     void UpdateData() override;
 
 private:
-    void UpdateField();
+    // Finds the field again; a field that went away (layout change) just leaves the link empty.
+    void UpdateField(bool mustExist = true);
     String fieldName_;
     TField* field_ = nullptr;
     TComponent* control_ = nullptr;

@@ -118,6 +118,7 @@ void TDataSet::RemoveField(TField* f) {
     std::erase(persistentFields_, f);
     std::erase(fields_.list_, f);
     std::erase(sortFields_, f);
+    if (!ComponentState().Contains(csDestroying)) DataEvent(deLayoutChange);
 }
 
 void TDataSet::BindField(TField* f, int slot) {

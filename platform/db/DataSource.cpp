@@ -178,9 +178,10 @@ void TFieldDataLink::SetFieldName(const String& name) {
     UpdateField();
 }
 
-void TFieldDataLink::UpdateField() {
+void TFieldDataLink::UpdateField(bool mustExist) {
     TField* f = nullptr;
-    if (Active() && !fieldName_.empty()) f = DataSet()->FieldByName(fieldName_);
+    if (Active() && !fieldName_.empty())
+        f = mustExist ? DataSet()->FieldByName(fieldName_) : DataSet()->FindField(fieldName_);
     if (f != field_) {
         field_ = f;
         EditingChanged();
@@ -212,7 +213,7 @@ void TFieldDataLink::EditingChanged() {
     if (OnEditingChange) OnEditingChange(this);
 }
 
-void TFieldDataLink::LayoutChanged() { UpdateField(); }
+void TFieldDataLink::LayoutChanged() { UpdateField(false); }
 
 void TFieldDataLink::RecordChanged(TField* field) {
     if (field == nullptr || field == field_) {

@@ -324,6 +324,8 @@ TEST_F(QueryTest, CommentOnlyStatementsKeepChangesInTheCache) {
     q->SetUpdateObject(upd);
     q->Open();
     EXPECT_TRUE(q->IsEmpty());
+    EXPECT_EQ(q->FieldByName("CONECTOR")->Size(), 2);
+    EXPECT_EQ(q->FieldByName("CAMPO")->Size(), 30);
     q->Append();
     q->FieldByName("CONECTOR")->SetAsString("E");
     q->FieldByName("CAMPO")->SetAsString("NOME");

@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -430,4 +431,22 @@ Variant VarAsType(const Variant& v, TVarType type) {
         default:
             throw EVariantTypeCastError("Invalid variant type");
     }
+}
+
+std::ostream& operator<<(std::ostream& os, const Variant& v) {
+    switch (v.VarType()) {
+        case varEmpty:
+            return os << "Unassigned";
+        case varNull:
+            return os << "Null";
+        case varString:
+            return os << '"' << v.AsString() << '"';
+        default:
+            break;
+    }
+    static const char* names[] = {"Empty",    "Null", "Smallint", "Integer", "Single", "Double",
+                                  "Currency", "Date", "",         "",        "",       "Boolean"};
+    TVarType t = v.VarType();
+    const char* name = t == varInt64 ? "Int64" : (t < 12 ? names[t] : "?");
+    return os << v.AsString() << " (" << name << ")";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <iosfwd>
 #include <variant>
 
 #include "rtl/SysUtils.h"
@@ -130,3 +131,7 @@ Variant VarAsType(const Variant& v, TVarType type);
 inline Variant VarFromDateTime(TDateTime d) {
     return Variant(d);
 }
+
+// For test failure messages and traces: Null, Unassigned, "text", or the value and its type
+// ("5 (Integer)", "05/03/2024 (Date)").
+std::ostream& operator<<(std::ostream& os, const Variant& v);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <sstream>
 
 #include "rtl/Variants.h"
 
@@ -162,6 +163,10 @@ TEST(Variant, Arithmetic) {
     EXPECT_EQ(VarAsType(Variant(3.5), varString).AsString(), "3,5");
     EXPECT_TRUE(VarIsNull(VarAsType(Null, varInteger)));
     EXPECT_EQ(VarToStrDef(Null, "-"), "-");
+
+    std::ostringstream os;
+    os << Variant(5) << " " << Null << " " << Variant("x") << " " << Variant(true);
+    EXPECT_EQ(os.str(), "5 (Integer) Null \"x\" True (Boolean)");
 }
 
 TEST(Variant, NumericCopiesDoNotAllocate) {

@@ -259,7 +259,11 @@ TMemIniFile TIniFile::Load() const {
 }
 
 String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
-    return Load().ReadString(section, ident, def);
+    String value = Load().ReadString(section, ident, def);
+    // The system's profile reader drops one pair of matching quotes around a value.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {

@@ -1,7 +1,8 @@
 // INI files: sections of name=value lines. Section and key names are compared without regard to
 // case (the first match wins); values keep their text. TMemIniFile works in memory (from a file, a
 // text or a TStrings) and writes the file on UpdateFile; TIniFile reads the file on every call and
-// writes it at once, as the original's profile routines do.
+// writes it at once, as the original's profile routines do (and, like them, drops one pair of
+// matching quotes around a value it reads).
 #pragma once
 
 #include <memory>

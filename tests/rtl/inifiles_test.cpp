@@ -89,6 +89,9 @@ TEST(IniFiles, FromStringsAndWindows1252Files) {
     TIniFile again(path);
     EXPECT_FALSE(again.ReadBool("cbAção", "Checked", true));
     EXPECT_EQ(again.ReadString("outro", "nome", ""), "João");
+    again.WriteString("Outro", "Citado", "\"entre aspas\"");
+    EXPECT_EQ(again.ReadString("Outro", "Citado", ""), "entre aspas");
+    EXPECT_EQ(TMemIniFile(path).ReadString("Outro", "Citado", ""), "\"entre aspas\"");
     DeleteFile(path);
 
     TMemIniFile noFile;

@@ -19,6 +19,7 @@ struct People {
         ds->FieldDefs().Add("NOME", ftString, 10);
         ds->FieldDefs().Add("VALOR", ftFloat);
         ds->FieldDefs().Add("DATA", ftDateTime);
+        ds->FieldDefs().Add("OBS", ftMemo);
         ds->CreateDataSet();
     }
     void Add(int id, const char* nome, double valor) {
@@ -240,6 +241,14 @@ TEST(DataSet, TypedFieldValuesAndText) {
     EXPECT_EQ(nome->AsString(), "oi!");
     EXPECT_EQ(nome->DisplayText(), "<oi!>");
     EXPECT_EQ(nome->Text(), "e");
+
+    auto* obs = static_cast<TMemoField*>(ds.FieldByName("OBS"));
+    EXPECT_FALSE(obs->Modified());
+    EXPECT_EQ(obs->DisplayText(), "(Memo)");
+    obs->SetAsString("linha 1\r\nlinha 2");
+    EXPECT_TRUE(obs->Modified());
+    EXPECT_EQ(obs->AsString(), "linha 1\r\nlinha 2");
+    EXPECT_EQ(obs->DisplayText(), "(MEMO)");
 
     nome->SetReadOnly(true);
     EXPECT_THROW(nome->SetAsString("x"), EDatabaseError);

@@ -154,7 +154,12 @@ TEST_F(QueryTest, ParametersRepeatedNumericAndConverted) {
 
 TEST_F(QueryTest, ReadOnlyWithoutCachedUpdates) {
     TQuery* q = NewQuery("SELECT ID FROM TORVA.ITEM");
+    std::vector<std::string> events;
+    q->BeforeOpen = [&](TDataSet*) { events.push_back("BeforeOpen"); };
+    q->AfterOpen = [&](TDataSet* d) { events.push_back("AfterOpen " + std::to_string(d->RecordCount())); };
+    q->AfterScroll = [&](TDataSet*) { events.push_back("AfterScroll"); };
     q->Open();
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeOpen", "AfterOpen 3", "AfterScroll"}));
     EXPECT_FALSE(q->CanModify());
     try {
         q->Edit();

@@ -371,6 +371,18 @@ TEST_F(Plsql, FailingBlockInsideClientTransactionKeepsTheClientsWork) {
     EXPECT_EQ(Seen("SELECT ID FROM TORVA.LOG ORDER BY ID"), Strings{"1"});
 }
 
+TEST_F(Plsql, WorkAfterARoutinesCommitIsStillUndoneWhenTheBlockFails) {
+    db->RegisterProcedure("TORVA.GRAVA_E_CONFIRMA", {}, [](ora::Session& ses, std::span<Variant>) {
+        ses.Execute("INSERT INTO TORVA.LOG VALUES (2, 'rotina')");
+        ses.Execute("COMMIT");
+    });
+    OraError(1, [&] {
+        s->Execute("BEGIN INSERT INTO TORVA.LOG VALUES (1, 'a'); TORVA.GRAVA_E_CONFIRMA; "
+                   "INSERT INTO TORVA.LOG VALUES (3, 'b'); INSERT INTO TORVA.LOG VALUES (3, 'dup'); END;");
+    });
+    EXPECT_EQ(Seen("SELECT ID FROM TORVA.LOG ORDER BY ID"), (Strings{"1", "2"}));
+}
+
 TEST_F(Plsql, ProcedureOutAndInOutParametersReachTheClientsBinds) {
     db->RegisterProcedure("TORVA_FIN.PKG_CREDITO.ATUALIZA_HISTORICO",
                           {{"P_CODIGO_CLIENTE", BindDir::In, DataKind::Number, std::nullopt},
@@ -521,6 +533,82 @@ TEST_F(Plsql, BlockShapesAsTheClientSendsThem) {
     s->Execute(Lines({"begin", "  -- every key of the list", "  for r in (select numero from torva.clausula_in where chave = 19 order by numero) loop",
                       "    torva.pkg_torva.set_empresa(r.numero);", "  end loop;", "end;"}));
     EXPECT_EQ(s->GetState("EMPRESA").AsInteger(), 8);
+}
+
+// The cut list's redeem: a cursor loop over a key list joined to a stock table function, a
+// variable chosen per row, update-else-insert into the open order, a replication-mode section with
+// its clean-up handler, and COMMIT after the loop.
+TEST_F(Plsql, RedeemLoopWithTableFunctionVariablesAndReplicationSection) {
+    s->Execute("CREATE TABLE TORVA_VEN.ITEM_CORTE (SEQUENCIAL_ITEM_PEDIDO NUMBER(10) PRIMARY KEY, "
+               "SEQUENCIAL_PRODUTO NUMBER(10), QTDE_CORTE NUMBER(12,3), QUANTIDADE_RESGATADA NUMBER(12,3))");
+    s->Execute("CREATE SEQUENCE TORVA_VEN.SQ_ITEM_PEDIDO START WITH 900");
+    db->RegisterTableFunction("TORVA_VEN.PKG_ESTOQUE.DISPONIVEL",
+                              {{"DISPONIVEL_CAIXA", DataKind::Number}},
+                              [](ora::Session&, std::span<const Variant> a) {
+                                  // product 1 has 5 boxes, product 2 has 100
+                                  return std::vector<ora::Row>{{Variant(a[0].AsInteger() == 1 ? 5 : 100)}};
+                              });
+    int replication = 0;
+    db->RegisterProcedure("TORVA.PKG_RPL.ENABLE_REPLICATION_MODE", {},
+                          [&](ora::Session&, std::span<Variant>) { ++replication; });
+    db->RegisterProcedure("TORVA.PKG_RPL.DISABLE_REPLICATION_MODE", {},
+                          [&](ora::Session&, std::span<Variant>) { --replication; });
+    for (const char* sql : {
+             "INSERT INTO TORVA_VEN.ITEM_CORTE VALUES (1, 1, 8, 0)",
+             "INSERT INTO TORVA_VEN.ITEM_CORTE VALUES (2, 2, 3, 0)",
+             "INSERT INTO TORVA_VEN.ITEM_CORTE VALUES (3, 2, 4, 0)",  // not selected
+             "INSERT INTO TORVA.CLAUSULA_IN VALUES (19, 1)",
+             "INSERT INTO TORVA.CLAUSULA_IN VALUES (19, 2)",
+             // the open order already has product 1
+             "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+             "QUANTIDADE) VALUES (70, 7, 1, 10)",
+         })
+        s->Execute(sql);
+    const String block = Lines({
+        "DECLARE",
+        "  V_RESGATADO NUMBER(12,3);",
+        "BEGIN /*PRG #8959*/",
+        "  FOR R IN (SELECT C.SEQUENCIAL_ITEM_PEDIDO, C.SEQUENCIAL_PRODUTO, C.QTDE_CORTE, E.DISPONIVEL_CAIXA",
+        "              FROM TORVA_VEN.ITEM_CORTE C,",
+        "                   TABLE(TORVA_VEN.PKG_ESTOQUE.DISPONIVEL(C.SEQUENCIAL_PRODUTO)) E",
+        "             WHERE C.SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 19)",
+        "             ORDER BY C.SEQUENCIAL_ITEM_PEDIDO)",
+        "  LOOP",
+        "    IF R.DISPONIVEL_CAIXA >= R.QTDE_CORTE THEN",
+        "      V_RESGATADO ::= R.QTDE_CORTE;",
+        "    ELSE",
+        "      V_RESGATADO ::= R.DISPONIVEL_CAIXA;",
+        "    END IF;",
+        "    UPDATE TORVA_VEN.ITEM_PEDIDO",
+        "       SET QUANTIDADE = QUANTIDADE + V_RESGATADO",
+        "     WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+        "       AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;",
+        "    IF SQL%NOTFOUND THEN",
+        "      INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE)",
+        "      VALUES (TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :SEQUENCIAL_PEDIDO, R.SEQUENCIAL_PRODUTO, V_RESGATADO);",
+        "    END IF;",
+        "    TORVA.PKG_RPL.ENABLE_REPLICATION_MODE;",
+        "    BEGIN",
+        "      UPDATE TORVA_VEN.ITEM_CORTE SET QUANTIDADE_RESGATADA = V_RESGATADO",
+        "       WHERE SEQUENCIAL_ITEM_PEDIDO = R.SEQUENCIAL_ITEM_PEDIDO;",
+        "      TORVA.PKG_RPL.DISABLE_REPLICATION_MODE;",
+        "    EXCEPTION",
+        "      WHEN OTHERS THEN",
+        "        TORVA.PKG_RPL.DISABLE_REPLICATION_MODE;",
+        "        RAISE;",
+        "    END;",
+        "  END LOOP;",
+        "  COMMIT;",
+        "END;",
+    });
+    std::vector<Bind> b{{"SEQUENCIAL_PEDIDO", 7}};
+    s->Execute(block, b);
+    EXPECT_EQ(replication, 0);
+    EXPECT_EQ(Seen("SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE FROM TORVA_VEN.ITEM_PEDIDO "
+                   "WHERE SEQUENCIAL_PEDIDO = 7 ORDER BY 1"),
+              (Strings{"70|1|15", "900|2|3"}));
+    EXPECT_EQ(Seen("SELECT SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_RESGATADA FROM TORVA_VEN.ITEM_CORTE ORDER BY 1"),
+              (Strings{"1|5", "2|3", "3|0"}));
 }
 
 #ifdef TORVA_ORASQL

@@ -1594,6 +1594,12 @@ private:
             }
         }
         Atomic([&] { r->Proc(s_, std::span<Variant>(args)); });
+        // a routine that committed or rolled back ended the block's work: the rest of the block
+        // collects in new work, as after a COMMIT of the block itself
+        if (!s_.WorkPending()) {
+            s_.BeginWork();
+            s_.Savepoint(kBlockSavepoint);
+        }
         for (size_t k = 0; k < params.size(); ++k)
             if (params[k].Dir != BindDir::In) Assign(*byParam[k]->AsTarget, args[k]);
         return Flow::Next;

@@ -688,3 +688,9 @@ bool TryStrToDateTime(const String& s, TDateTime& value, const TFormatSettings& 
     rtl_detail::UseSettings use(settings);
     return TryStrToDateTime(s, value);
 }
+
+Word CurrentYear() {
+    Word y = 0, m = 0, d = 0;
+    DecodeDate(Now(), y, m, d);
+    return y;
+}

@@ -229,3 +229,19 @@ String PrivateTempDir() {
 String GetTempDir() {
     return PrivateTempDir();
 }
+
+// ---------------------------------------------------------------------------------------------
+String GetEnvironmentVariable(const String& name) {
+    const char* v = std::getenv(name.c_str());
+    return v != nullptr ? String(v) : String();
+}
+
+String SysErrorMessage(int errorCode) {
+    return std::strerror(errorCode);
+}
+
+Int64 FileSize(const String& fileName) {
+    struct stat st {};
+    if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<Int64>(st.st_size);
+}

@@ -342,5 +342,25 @@ int ParamCount();
 String PrivateTempDir();
 String GetTempDir();  // the same folder, under the original's name
 
+// ---------------------------------------------------------------------------------------------
+// Small helpers of the original's System and SysUtils units.
+template <class T>
+void FreeAndNil(T*& object) {  // deletes the object and clears the pointer before the delete runs
+    T* p = object;
+    object = nullptr;
+    delete p;
+}
+template <class T>
+constexpr bool Assigned(const T* p) {
+    return p != nullptr;
+}
+inline Integer AnsiPos(const String& sub, const String& s) {
+    return Pos(sub, s);
+}
+Word CurrentYear();                                 // from the clock, so tests can fix it
+String GetEnvironmentVariable(const String& name);  // "" when not set
+String SysErrorMessage(int errorCode);              // the system's text for an errno value
+Int64 FileSize(const String& fileName);             // -1 when the file cannot be read
+
 // Format takes Variants; bring the class in for every user of this header.
 #include "rtl/Variants.h"

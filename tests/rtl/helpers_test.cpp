@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -160,6 +161,37 @@ TEST(SysHelpers, HostFolderAndPrivateTemp) {
         setenv("TMPDIR", savedValue.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+TEST(SysHelpers, SmallSystemRoutines) {
+    struct Node : TObject {
+        explicit Node(int& freed) : freed_(freed) {}
+        ~Node() override { ++freed_; }
+        int& freed_;
+    };
+    int freed = 0;
+    Node* node = new Node(freed);
+    EXPECT_TRUE(Assigned(node));
+    FreeAndNil(node);
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(freed, 1);
+    FreeAndNil(node);  // freeing nil does nothing
+    EXPECT_EQ(freed, 1);
+    {
+        TScopedClock clock(EncodeDate(2031, 7, 1));
+        EXPECT_EQ(CurrentYear(), 2031);
+    }
+    setenv("TORVA_RTL_TEST_VAR", "valor", 1);
+    EXPECT_EQ(GetEnvironmentVariable("TORVA_RTL_TEST_VAR"), "valor");
+    EXPECT_EQ(GetEnvironmentVariable("TORVA_RTL_TEST_UNSET_VAR"), "");
+    String file = PrivateTempDir() + "filesize_test.bin";
+    WriteFileBytes(file, "12345");
+    EXPECT_EQ(FileSize(file), 5);
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(DeleteFile(file));
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_EQ(FileSize(file), -1);
+    EXPECT_FALSE(SysErrorMessage(ENOENT).empty());
 }
 
 TEST(SysHelpers, BeepTicksAndClipboard) {

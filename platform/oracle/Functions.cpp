@@ -26,6 +26,8 @@ void Guard(sqlite3_context* c, int n, sqlite3_value** v) {
     }
 }
 
+constexpr Int64 kMaxText = 32767;
+
 bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 void ResultNumber(sqlite3_context* c, double d) {
@@ -284,6 +286,7 @@ void Pad(sqlite3_context* c, int n, sqlite3_value** v, bool left) {
     Int64 width = static_cast<Int64>(std::trunc(Num(c, v[1])));
     String pad = n > 2 ? Text(c, v[2]) : String(" ");
     if (width <= 0 || pad.empty()) return sqlite3_result_null(c);
+    if (width > kMaxText) width = kMaxText;  // the longest text a SQL expression holds
     auto starts = CharStarts(s);
     Int64 len = static_cast<Int64>(starts.size());
     if (len >= width) return ResultText(c, s.substr(0, width >= len ? s.size() : starts[static_cast<size_t>(width)]));

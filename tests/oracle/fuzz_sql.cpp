@@ -6,6 +6,24 @@
 
 #include "oracle/Ast.h"
 #include "oracle/Engine.h"
+#include "oracle/Internal.h"
+
+namespace {
+
+// A small schema for the translator to resolve names against.
+ora::Session& Schema() {
+    static std::shared_ptr<ora::Database> db = ora::Database::OpenMemory("fuzz");
+    static std::unique_ptr<ora::Session> s = [] {
+        auto ses = db->ConnectAs("FUZZ");
+        ses->Execute("CREATE TABLE T (A NUMBER(10) PRIMARY KEY, B VARCHAR2(20), C DATE)");
+        ses->Execute("CREATE TABLE S.U (A NUMBER, D VARCHAR2(5))");
+        ses->Execute("CREATE SEQUENCE SQ");
+        return ses;
+    }();
+    return *s;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view sql(reinterpret_cast<const char*>(data), size);
@@ -29,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p.ParseQuery();
         }
         p.ExpectEnd();
+    } catch (const EDatabaseError&) {
+    }
+    // the translation of whatever parses (DDL is left out: it would change the schema)
+    try {
+        auto first = ora::Tokenize(sql);
+        if (!first.empty() && (first[0].Is("SELECT") || first[0].Is("WITH") || first[0].Is("INSERT") ||
+                               first[0].Is("UPDATE") || first[0].Is("DELETE") || first[0].Is("MERGE")))
+            ora::Compile(Schema().impl(), sql);
     } catch (const EDatabaseError&) {
     }
     return 0;

@@ -257,6 +257,7 @@ public:
 protected:
     TFloatField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner, type) {}
     String FormatValue(const Variant& v, bool display) const override;
+    String ValueToString(const Variant& v) const override { return FloatToStr(v.AsFloat()); }
 
 private:
     bool currency_ = false;
@@ -285,6 +286,7 @@ public:
 protected:
     TDateTimeField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) {}
     String FormatValue(const Variant& v, bool display) const override;
+    String ValueToString(const Variant& v) const override { return FormatValue(v, false); }
 };
 
 class TDateField : public TDateTimeField {
@@ -311,6 +313,7 @@ public:
 
 protected:
     String FormatValue(const Variant& v, bool display) const override;
+    String ValueToString(const Variant& v) const override { return FormatValue(v, false); }
 
 private:
     String displayValues_ = "True;False";

@@ -451,3 +451,44 @@ TEST_F(QueryTest, StoredProcedures) {
     sp.ExecProc();
     EXPECT_DOUBLE_EQ(sp.ParamByName("Result")->AsFloat(), 8);
 }
+
+TEST_F(QueryTest, ComponentsOfAFormFreedInEitherOrder) {
+    for (int order = 0; order < 2; ++order) {
+        auto* f = new TComponent();
+        TDataSource* src = nullptr;
+        TQuery* q = nullptr;
+        TUpdateSQL* upd = nullptr;
+        if (order == 0) {
+            src = new TDataSource(f);
+            upd = new TUpdateSQL(f);
+            q = new TQuery(f);
+        } else {
+            q = new TQuery(f);
+            upd = new TUpdateSQL(f);
+            src = new TDataSource(f);
+        }
+        auto* campo = new TFloatField(f);
+        campo->SetFieldName("VALOR");
+        campo->SetDataSet(q);
+        q->SetDatabaseName("Data_Base");
+        q->SQL().SetText("SELECT ID, VALOR FROM TORVA.ITEM");
+        q->SetCachedUpdates(true);
+        q->SetUpdateObject(upd);
+        src->SetDataSet(q);
+        TQuery* detail = NewQuery("SELECT NOME FROM TORVA.ITEM WHERE ID = :ID");
+        detail->SetDataSource(src);
+        TFieldDataLink link;
+        link.SetDataSource(src);
+        link.SetFieldName("VALOR");
+        q->Open();
+        detail->Open();
+        EXPECT_EQ(link.Field(), campo);
+        EXPECT_EQ(q->FieldCount(), 2);
+        delete f;
+        EXPECT_EQ(detail->DataSource(), nullptr);
+        EXPECT_EQ(link.DataSource(), nullptr);
+        EXPECT_EQ(link.Field(), nullptr);
+    }
+    delete db;  // the datasets of the database are closed and forgotten
+    db = nullptr;
+}

@@ -344,6 +344,19 @@ public:
     virtual void UserSetChecked(bool checked) = 0;
 };
 
+// What a user can do with a grid: rows and visible columns counted from 0 (rows in dataset order).
+class TUserGrid {
+public:
+    virtual ~TUserGrid() = default;
+    virtual int UserRowCount() const = 0;
+    virtual int UserColumnCount() const = 0;
+    virtual String UserColumnCaption(int column) const = 0;
+    // A click on a cell (Ctrl adds the row to a multi-row selection, Shift extends it).
+    virtual void UserClickCell(int row, int column, TShiftState shift) = 0;
+    virtual void UserDblClickCell(int row, int column) = 0;
+    virtual void UserClickTitle(int column) = 0;
+};
+
 // The form a control sits on (walking up the parents), or null.
 TCustomForm* GetParentForm(const TControl* control);
 // Like GetParentForm, but raises EInvalidOperation when there is none.

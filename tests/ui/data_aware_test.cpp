@@ -149,3 +149,109 @@ TEST_F(UiTest, ReadOnlyDataAwareEditsDoNotEditTheRecord) {
     ui.Type(f.Codigo, "9");
     EXPECT_EQ(f.Codigo->Text(), "1");
 }
+
+#include "ui/DBGrids.h"
+
+namespace {
+// A browse form: a grid on the orders and an edit after it; Enter moves to the next control, or to
+// the next column inside a grid (from the last back to the first), as the system's base forms do.
+struct GridForm : OrderForm {
+    TDBGrid* Grid;
+    GridForm() {
+        Grid = Place<TDBGrid>(Form, "DBGrid1");
+        Grid->SetTabOrder(0);
+        Grid->SetDataSource(Source);
+        Form->SetKeyPreview(true);
+        Form->OnKeyPress = [this](TObject*, TKeyChar& key) {
+            if (key != '\r') return;
+            if (auto* grid = dynamic_cast<TDBGrid*>(Form->ActiveControl())) {
+                grid->SetSelectedIndex((grid->SelectedIndex() + 1) % grid->Columns().Count());
+            } else {
+                Form->SelectNext(Form->ActiveControl(), true, true);
+            }
+            key = 0;
+        };
+    }
+};
+}  // namespace
+
+TEST_F(UiTest, EnterInADataGridMovesToTheNextColumnAndWraps) {
+    TTestUiDriver ui;
+    GridForm f;
+    f.Form->Show();
+    ASSERT_EQ(f.Form->ActiveControl(), f.Grid);
+    ASSERT_EQ(f.Grid->Columns().Count(), 4);  // one per visible field
+    EXPECT_EQ(f.Grid->Columns()[1]->TitleCaption(), "NOME");
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        ui.Key(VK_RETURN);
+        seen.push_back(f.Grid->SelectedIndex());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(f.Form->ActiveControl(), f.Grid);
+    ui.Tab();  // Tab stays in the grid (next column); Ctrl+Tab would leave it
+    EXPECT_EQ(f.Grid->SelectedIndex(), 1);
+}
+
+TEST_F(UiTest, TypingInADataGridEditsTheCellAndMovingPostsIt) {
+    TTestUiDriver ui;
+    GridForm f;
+    f.Form->Show();
+    ui.ClickCell(f.Grid, 0, 1);
+    ui.Type(f.Grid, "NOVO");
+    EXPECT_EQ(f.Orders->State(), dsEdit);
+    ui.Key(VK_DOWN);  // leaving the row posts it
+    EXPECT_EQ(f.Orders->State(), dsBrowse);
+    EXPECT_EQ(f.Orders->RecNo(), 2);
+    f.Orders->First();
+    EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "NOVO");
+    // Down on the last row appends a row; Up on it, untouched, cancels it.
+    f.Orders->Last();
+    ui.Key(VK_DOWN);
+    EXPECT_EQ(f.Orders->State(), dsInsert);
+    ui.Key(VK_UP);
+    EXPECT_EQ(f.Orders->State(), dsBrowse);
+    EXPECT_EQ(f.Orders->RecordCount(), 2);
+    // A refused cell keeps the grid in edit with the text typed.
+    ui.ClickCell(f.Grid, 0, 1);
+    ui.Type(f.Grid, "RECUSADO");
+    EXPECT_FALSE(ui.Key(VK_DOWN));
+    EXPECT_EQ(f.Grid->EditorText(), "RECUSADO");
+    EXPECT_EQ(f.Orders->RecNo(), 1);
+    ui.Key(VK_ESCAPE);
+    ui.Key(VK_ESCAPE);
+    EXPECT_EQ(f.Orders->State(), dsBrowse);
+    EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "NOVO");
+}
+
+TEST_F(UiTest, MultiSelectGridsListTheSelectedRowsInDatasetOrder) {
+    TTestUiDriver ui;
+    GridForm f;
+    f.Orders->AppendRecord({3, "TERCEIRO", "S", "V"});
+    f.Grid->SetOptions(f.Grid->Options() | dgMultiSelect | dgRowSelect);
+    std::vector<String> titles;
+    f.Grid->OnTitleClick = [&](TColumn* c) { titles.push_back(c->FieldName()); };
+    f.Form->Show();
+    ui.SelectRows(f.Grid, {2, 0});
+    ASSERT_EQ(f.Grid->SelectedRows().Count(), 2);
+    std::vector<int> codes;
+    for (int i = 0; i < f.Grid->SelectedRows().Count(); ++i) {
+        f.Orders->GotoBookmark(f.Grid->SelectedRows()[i]);
+        codes.push_back(f.Orders->FieldByName("CODIGO")->AsInteger());
+    }
+    EXPECT_EQ(codes, (std::vector<int>{1, 3}));
+    ui.ClickCell(f.Grid, 1);  // a plain click selects only that row
+    EXPECT_EQ(f.Grid->SelectedRows().Count(), 1);
+    ui.ClickTitle(f.Grid, "NOME");
+    EXPECT_EQ(titles, (std::vector<String>{"NOME"}));
+    // Custom drawing is recorded per cell: inactive orders in red.
+    f.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumn*, TGridDrawState) {
+        if (f.Orders->FieldByName("ATIVO")->AsString() == "N") f.Grid->Canvas().Font.SetColor(clRed);
+    };
+    f.Grid->DrawCells();
+    ASSERT_EQ(f.Grid->DrawnCells().size(), 3u);
+    EXPECT_EQ(f.Grid->DrawnCells()[1][1].FontColor, clRed);
+    EXPECT_EQ(f.Grid->DrawnCells()[1][1].Text, "SEGUNDO");
+    EXPECT_NE(f.Grid->DrawnCells()[0][1].FontColor, clRed);
+    EXPECT_EQ(f.Orders->RecNo(), 2);  // back where it was
+}

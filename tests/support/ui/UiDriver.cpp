@@ -315,3 +315,68 @@ bool TUiDriver::CloseBox(TCustomForm* form) {
     }
     return Application->Dispatch(form, [form] { form->Close(); });
 }
+
+// ---- grids --------------------------------------------------------------------------------------
+TUserGrid* TUiDriver::GridOf(TWinControl* grid, const char* action) {
+    auto* g = dynamic_cast<TUserGrid*>(grid);
+    if (g == nullptr) {
+        Fail(String("Cannot ") + action + " " + Describe(grid) + ": it is not a grid");
+        return nullptr;
+    }
+    return CanReach(grid, action) ? g : nullptr;
+}
+
+bool TUiDriver::ClickCell(TWinControl* grid, int row, int column, TShiftState shift) {
+    TUserGrid* g = GridOf(grid, "click a cell of");
+    if (g == nullptr) return false;
+    if (row < 0 || row >= g->UserRowCount() || column < 0 || column >= g->UserColumnCount()) {
+        Fail("Cannot click cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " + Describe(grid) + ": it has " +
+             std::to_string(g->UserRowCount()) + " rows and " + std::to_string(g->UserColumnCount()) + " columns");
+        return false;
+    }
+    return Application->Dispatch(grid, [grid, g, row, column, shift] {
+        if (grid->CanFocus()) grid->SetFocus();
+        g->UserClickCell(row, column, shift);
+    });
+}
+
+bool TUiDriver::DblClickCell(TWinControl* grid, int row, int column) {
+    TUserGrid* g = GridOf(grid, "double-click a cell of");
+    if (g == nullptr) return false;
+    if (row < 0 || row >= g->UserRowCount() || column < 0 || column >= g->UserColumnCount()) {
+        Fail("Cannot double-click cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " + Describe(grid));
+        return false;
+    }
+    return Application->Dispatch(grid, [grid, g, row, column] {
+        if (grid->CanFocus()) grid->SetFocus();
+        g->UserDblClickCell(row, column);
+    });
+}
+
+bool TUiDriver::SelectRows(TWinControl* grid, const std::vector<int>& rows) {
+    if (rows.empty()) {
+        Fail("SelectRows needs at least one row");
+        return false;
+    }
+    bool ok = ClickCell(grid, rows.front(), 0);
+    for (size_t i = 1; i < rows.size() && ok; ++i) ok = ClickCell(grid, rows[i], 0, ssCtrl);
+    return ok;
+}
+
+bool TUiDriver::ClickTitle(TWinControl* grid, int column) {
+    TUserGrid* g = GridOf(grid, "click a title of");
+    if (g == nullptr) return false;
+    if (column < 0 || column >= g->UserColumnCount()) {
+        Fail("Cannot click title " + std::to_string(column) + " of " + Describe(grid));
+        return false;
+    }
+    return Application->Dispatch(grid, [g, column] { g->UserClickTitle(column); });
+}
+
+bool TUiDriver::ClickTitle(TWinControl* grid, const String& caption) {
+    if (auto* g = dynamic_cast<TUserGrid*>(grid))
+        for (int i = 0; i < g->UserColumnCount(); ++i)
+            if (g->UserColumnCaption(i) == caption) return ClickTitle(grid, i);
+    Fail("Cannot click title \"" + caption + "\" of " + Describe(grid) + ": no such column");
+    return false;
+}

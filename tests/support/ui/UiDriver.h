@@ -69,6 +69,13 @@ public:
     bool Pick(TWinControl* listControl, int index);          // combo box / radio group item
     bool Pick(TWinControl* listControl, const String& item);  // by its text
     bool Tick(TWinControl* box, bool checked);                // check box
+    // Grids (data grids and grid-pack grids): rows in dataset order and visible columns, from 0.
+    bool ClickCell(TWinControl* grid, int row, int column = 0, TShiftState shift = {});
+    bool DblClickCell(TWinControl* grid, int row, int column = 0);
+    // Selects exactly these rows (a click on the first, Ctrl+clicks on the others).
+    bool SelectRows(TWinControl* grid, const std::vector<int>& rows);
+    bool ClickTitle(TWinControl* grid, int column);
+    bool ClickTitle(TWinControl* grid, const String& caption);
     // The close box of a form.
     bool CloseBox(TCustomForm* form);
     // Runs any other user action inside the dispatch boundary (for controls with their own handling).
@@ -97,6 +104,7 @@ private:
         bool Confirm;
     };
     bool CanReach(TControl* control, const char* action);
+    TUserGrid* GridOf(TWinControl* grid, const char* action);
     TCustomForm* TargetForm(const char* action);
     bool FindScript(TCustomForm& form, Script& script);
 

@@ -492,3 +492,22 @@ TEST_F(QueryTest, ComponentsOfAFormFreedInEitherOrder) {
     delete db;  // the datasets of the database are closed and forgotten
     db = nullptr;
 }
+
+TEST_F(QueryTest, BookmarkAcrossReopen) {
+    // reload keeping the position: a bookmark names the row at the same place after re-opening
+    TQuery* q = NewQuery("SELECT ID FROM TORVA.ITEM ORDER BY ID");
+    q->Open();
+    q->Last();
+    TBookmark last = q->GetBookmark();
+    q->Prior();
+    TBookmark middle = q->GetBookmark();
+    host->Execute("DELETE FROM TORVA.ITEM WHERE ID = 1");
+    q->Close();
+    q->Open();
+    EXPECT_TRUE(q->BookmarkValid(middle));
+    EXPECT_FALSE(q->BookmarkValid(last));
+    q->GotoBookmark(middle);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+    q->Refresh();
+    EXPECT_EQ(q->RecNo(), 2);
+}

@@ -21,6 +21,8 @@ struct TimeStamp {
 };
 
 TimeStamp ToTimeStamp(double value) {
+    // Far outside the years 1..9999 (or not a number): no date at all, which decodes as zeros.
+    if (!(std::fabs(value) < 1e8)) return {0, 0};
     auto ms = static_cast<Int64>(std::llround(value * MSecsPerDay));
     Int64 days = ms / 86400000LL;  // truncates toward zero: the fraction is the time either side
     Int64 time = (ms < 0 ? -ms : ms) % 86400000LL;

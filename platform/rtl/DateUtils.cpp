@@ -12,7 +12,8 @@ Parts Split(TDateTime v) {
     return p;
 }
 Int64 MilliSeconds(TDateTime v) {
-    return static_cast<Int64>(std::llround(v.Value * MSecsPerDay));
+    double days = std::fabs(v.Value) < 1e8 ? v.Value : 0.0;  // far outside the calendar: no span
+    return static_cast<Int64>(std::llround(days * MSecsPerDay));
 }
 Int64 Span(TDateTime a, TDateTime b) {
     Int64 d = MilliSeconds(a) - MilliSeconds(b);

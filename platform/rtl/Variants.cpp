@@ -358,10 +358,16 @@ Variant Arith(const Variant& x, const Variant& y, Op op) {
         return Variant(d);
     }
     if ((ta == varCurrency || integral(ta)) && (tb == varCurrency || integral(tb))) {
-        Int64 p = a.AsCurrency().Raw, q = b.AsCurrency().Raw;
-        if (op == Op::Add) return Variant(Currency::FromRaw(p + q));
-        if (op == Op::Sub) return Variant(Currency::FromRaw(p - q));
+        Int64 p = a.AsCurrency().Raw, q = b.AsCurrency().Raw, r = 0;
+        if (op != Op::Mul) {
+            bool overflow =
+                op == Op::Add ? __builtin_add_overflow(p, q, &r) : __builtin_sub_overflow(p, q, &r);
+            if (overflow) throw EVariantTypeCastError("Variant overflow: the result does not fit a Currency");
+            return Variant(Currency::FromRaw(r));
+        }
         long double prod = static_cast<long double>(p) * static_cast<long double>(q) / 10000.0L;
+        if (!(std::fabs(prod) < 9.2e18L))
+            throw EVariantTypeCastError("Variant overflow: the result does not fit a Currency");
         return Variant(Currency::FromRaw(static_cast<Int64>(std::llroundl(prod))));
     }
     double p = a.AsFloat(), q = b.AsFloat();

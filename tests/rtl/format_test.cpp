@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -226,6 +228,12 @@ TEST(DateTime, EncodeDecodeAndArithmetic) {
     EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(2024, 1, 15), -2), EncodeDate(2023, 11, 15));
     EXPECT_DOUBLE_EQ(IncMonth(EncodeDate(2024, 1, 15) + 0.25, 12), EncodeDate(2025, 1, 15) + 0.25);
     EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+    // Values far outside the calendar have no date; they must not overflow.
+    for (double v : {1e300, -1e300, std::nan("")}) {
+        DecodeDate(v, y, m, d);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(FormatDateTime("hh:nn", v), "00:00");
+    }
     EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
 }
 

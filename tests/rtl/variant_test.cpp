@@ -155,6 +155,9 @@ TEST(Variant, Arithmetic) {
     }
     EXPECT_THROW(Variant("abc") + Variant(1), EConvertError);
     EXPECT_THROW(Variant(1) / Variant(0), EZeroDivide);
+    const Variant big = Currency::FromRaw(INT64_MAX - 1);
+    EXPECT_THROW(big + big, EVariantError);
+    EXPECT_THROW(big * Variant(2), EVariantError);
     Variant total = 0;
     for (int i = 1; i <= 4; ++i) total += i;
     EXPECT_EQ(total.AsInteger(), 10);

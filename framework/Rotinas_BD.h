@@ -27,7 +27,6 @@ class TQuery;
 class TDataSet;
 class TParams;
 class TWinControl;
-class TBitmap;
 
 // The database name of the shared connection.
 inline constexpr const char* NomeBancoDados = "Data_Base";
@@ -60,9 +59,6 @@ Integer EntidadeAtiva(double IdEntidade);
 // "<Todas>" for a code of 0 or less (no query); otherwise the company's name in upper case, ""
 // when there is no such company.
 String NomeEmpresa(double Codigo);
-// The current company's logo as a new bitmap owned by the caller; nullptr when there is none or
-// anything fails.
-std::unique_ptr<TBitmap> LogotipoEmpresa();
 
 // ---- values of the connection ------------------------------------------------------------------
 

@@ -93,12 +93,13 @@ TEST_F(Biblioteca, DBSyncConsumesTheHandOverRows) {
     Entrega("*BDE*DUP", "primeiro", 5);
     Entrega("*BDE*A*BDE*B", "v", 7);
     Entrega("*BDE*LANGUAGE", "2", 8);
-    Entrega("OUTRA", "fica", 9);
+    Entrega("*BDE*DEFAULT COMPANY", "2", 9);
+    Entrega("OUTRA", "fica", 10);
 
     SincronizaBanco(&session());
     EXPECT_EQ(Parametros()->Text(),
               "SERVER NAME=TORVA\r\nUSER NAME=ANA\r\nPASSWORD=segredo\r\nDUP=primeiro\r\nDUP=segundo\r\nAB=v\r\n"
-              "LANGUAGE=2\r\n");
+              "LANGUAGE=2\r\nDEFAULT COMPANY=2\r\n");
     EXPECT_EQ(Parametros()->Values("DUP"), "primeiro");
     EXPECT_EQ(Linhas("NAME LIKE '*BDE*%'"), 0);
     EXPECT_EQ(Linhas("NAME = 'OUTRA'"), 1);
@@ -106,6 +107,10 @@ TEST_F(Biblioteca, DBSyncConsumesTheHandOverRows) {
     // every query of the library now runs on the host's connection
     EXPECT_TRUE(DataModule_Library->Database1->Connected());
     EXPECT_EQ(UsuarioAtual(), "ANA");
+    // attaching is not connecting: the after-connect handler did not run, the company is the host's
+    EXPECT_EQ(EmpresaAtual().AsInteger(), 1);
+    DataModule_Library->SetEmpresa(2);
+    EXPECT_EQ(Value("SELECT TORVA.PKG_TORVA.GET_EMPRESA FROM DUAL").AsInteger(), 2);
 
     // A second DBSync finds no rows: the list becomes empty and the language Portuguese.
     SincronizaBanco(&session());
@@ -212,6 +217,76 @@ TEST_F(Biblioteca, GridTranslationFileBesideTheHostExecutable) {
     EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
     EncerraBiblioteca();
     SetHostExeName("");
+}
+
+// A connection of the module's own: the after-connect handler enables the role, sets the NLS
+// parameters and the default company.
+class ConexaoPropria : public Biblioteca {
+protected:
+    ConexaoPropria() {
+        TDatabase::RegisterServer("TORVA_TESTE", host().dbPtr());
+        CarregaBiblioteca();
+    }
+    ~ConexaoPropria() override {
+        EncerraBiblioteca();
+        TDatabase::UnregisterServer("TORVA_TESTE");
+    }
+    void Conecta(const String& empresa) {
+        TStrings& p = DataModule_Library->Database1->Params();
+        p.Clear();
+        p.Add("SERVER NAME=TORVA_TESTE");
+        p.Add("USER NAME=BRUNO");
+        p.Add("PASSWORD=bruno2024");
+        if (!empresa.empty()) p.Add("DEFAULT COMPANY=" + empresa);
+        DataModule_Library->Database1->Open();
+    }
+};
+
+TEST_F(ConexaoPropria, AfterConnectSetsTheDefaultCompany) {
+    struct {
+        const char* empresa;
+        int esperada;
+    } casos[] = {{"2", 2}, {"", 1}, {"abc", 1}};
+    for (const auto& c : casos) {
+        DataModule_Library->DefineSenhaPapel("TORVAROLE2024ABCDEFGHIJKLMNOP");
+        Conecta(c.empresa);
+        ASSERT_TRUE(DataModule_Library->Database1->Connected());
+        EXPECT_FALSE(DataModule_Library->Database1->IsHandleShared());
+        EXPECT_EQ(UsuarioAtual(), "BRUNO");
+        EXPECT_EQ(EmpresaAtual().AsInteger(), c.esperada) << c.empresa;
+        DataModule_Library->Database1->Close();
+    }
+}
+
+TEST_F(ConexaoPropria, RolePasswordMissingOrMalformedStopsBeforeAnyStatement) {
+    for (const char* senha : {"", "abc; DROP", "SENHA COM ESPACO"}) {
+        DataModule_Library->DefineSenhaPapel(senha);
+        try {
+            Conecta("2");
+            ADD_FAILURE() << "connected with role password '" << senha << "'";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message.find("TORVA_USER"), String::npos) << e.Message;
+            if (*senha != '\0') {
+                EXPECT_EQ(e.Message.find(senha), String::npos) << "the password is shown";
+            }
+        }
+        DataModule_Library->Database1->Close();
+    }
+}
+
+TEST_F(Biblioteca, StoredSettingsComeFromTheUsersConfigurationFile) {
+    const String arquivo = DiretorioTemporario() + "torva_vendas_teste.ini";
+    WriteFileBytes(arquivo,
+                   "[Database1]\r\nSERVER NAME=ORCL\r\nUSER NAME=TORVA\r\nDEFAULT COMPANY=1\r\n"
+                   "[TORVA_USER]\r\nPassword=ABC\r\n");
+    setenv("TORVA_VENDAS_CONFIG", arquivo.c_str(), 1);
+    EXPECT_EQ(ArquivoConfiguracaoModulo(), arquivo);
+    CarregaBiblioteca();
+    EXPECT_EQ(Parametros()->Values("SERVER NAME"), "ORCL");
+    EXPECT_EQ(Parametros()->Values("DEFAULT COMPANY"), "1");
+    EncerraBiblioteca();
+    unsetenv("TORVA_VENDAS_CONFIG");
+    DeleteFile(arquivo);
 }
 
 }  // namespace

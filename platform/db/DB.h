@@ -766,6 +766,8 @@ private:
     Row editBuf_;         // the record being edited or inserted (all slots)
     Row editOriginal_;    // its values when editing began
     int insertPos_ = -1;
+    const Row* applyValues_ = nullptr;    // the change OnUpdateRecord is sending: fields read it
+    const Row* applyOriginal_ = nullptr;  // and its old values
     const Row* calcRow_ = nullptr;  // the data row OnCalcFields sees
     Row* calcTarget_ = nullptr;     // where it writes calculated values
     int calcOffset_ = 0;

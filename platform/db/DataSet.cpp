@@ -231,6 +231,8 @@ std::vector<TField*> TDataSet::ParseFieldList(std::string_view names) const {
 const Variant& TDataSet::FieldSlotValue(const TField* f) const {
     int slot = f->slot_;
     if (slot < 0 || state_ == dsInactive) return kNull;
+    if (applyValues_ != nullptr && slot < dataSlots_)
+        return static_cast<size_t>(slot) < applyValues_->size() ? (*applyValues_)[static_cast<size_t>(slot)] : kNull;
     if (inCalc_) {
         if (slot < dataSlots_) {
             if (calcRow_ == nullptr || static_cast<size_t>(slot) >= calcRow_->size()) return kNull;
@@ -250,6 +252,8 @@ const Variant& TDataSet::FieldSlotValue(const TField* f) const {
 Variant TDataSet::OldSlotValue(const TField* f) const {
     int slot = f->slot_;
     if (slot < 0 || state_ == dsInactive || slot >= dataSlots_) return FieldSlotValue(f);
+    if (applyOriginal_ != nullptr)
+        return static_cast<size_t>(slot) < applyOriginal_->size() ? (*applyOriginal_)[static_cast<size_t>(slot)] : kNull;
     if (state_ == dsInsert || cur_ < 0) return kNull;
     Int64 id = ids_[static_cast<size_t>(cur_)];
     if (cachedUpdates_) {
@@ -968,11 +972,20 @@ void TDataSet::ApplyUpdates() {
         try {
             if (OnUpdateRecord) {
                 TUpdateAction action = uaFail;
-                while (true) {
-                    action = uaFail;
-                    OnUpdateRecord(this, kind, action);
-                    if (action != uaRetry) break;
+                // while the handler runs, the fields show the change being sent
+                applyValues_ = values;
+                applyOriginal_ = &e->original;
+                try {
+                    while (true) {
+                        action = uaFail;
+                        OnUpdateRecord(this, kind, action);
+                        if (action != uaRetry) break;
+                    }
+                } catch (...) {
+                    applyValues_ = applyOriginal_ = nullptr;
+                    throw;
                 }
+                applyValues_ = applyOriginal_ = nullptr;
                 if (action == uaAbort) Abort();
                 if (action == uaFail) DatabaseError("Update failed", this);
                 if (action == uaSkip) continue;

@@ -511,3 +511,27 @@ TEST_F(QueryTest, BookmarkAcrossReopen) {
     q->Refresh();
     EXPECT_EQ(q->RecNo(), 2);
 }
+
+TEST_F(QueryTest, OnUpdateRecordSeesTheChangeBeingSent) {
+    TUpdateSQL* upd = nullptr;
+    TQuery* q = ItemQuery(&upd);
+    std::vector<std::string> seen;
+    q->OnUpdateRecord = [&](TDataSet* d, TUpdateKind kind, TUpdateAction& action) {
+        seen.push_back(std::to_string(kind) + ":" + d->FieldByName("NOME")->AsString() + "/" +
+                       d->FieldByName("NOME")->OldValue().AsString());
+        upd->Apply(kind);
+        action = uaApplied;
+    };
+    q->Open();
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("A2");
+    q->Post();
+    q->Last();
+    q->Delete();
+    q->First();  // the cursor is elsewhere while the changes are sent
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:A2/ARROZ", "2:CAFE/CAFE"}));
+    EXPECT_EQ(Value("SELECT NOME FROM TORVA.ITEM WHERE ID = 1").AsString(), "A2");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 2);
+}

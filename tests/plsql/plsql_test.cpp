@@ -455,6 +455,36 @@ TEST_F(Plsql, RaiseApplicationErrorCodesAndNamedExceptions) {
                        }),
               "ORA-20010: ");
     OraError(6510, [&] { s->Execute("DECLARE e EXCEPTION; BEGIN RAISE e; END;"); });
+    // more than one row into a variable
+    s->Execute("INSERT INTO TORVA.LOG VALUES (1, 'a')");
+    s->Execute("INSERT INTO TORVA.LOG VALUES (2, 'b')");
+    EXPECT_EQ(OraError(1422, [&] { s->Execute("DECLARE T VARCHAR2(9); BEGIN SELECT TEXTO INTO T FROM TORVA.LOG; END;"); }),
+              "ORA-01422: exact fetch returns more than requested number of rows");
+}
+
+TEST_F(Plsql, DeclaredCursorAndSelectIntoSeveralTargets) {
+    for (int i = 1; i <= 4; ++i)
+        s->Execute("INSERT INTO TORVA.LOG VALUES (" + std::to_string(i) + ", 'linha " + std::to_string(i) + "')");
+    std::vector<Bind> b{{"SOMA", Null, BindDir::Out}, {"TEXTOS", Null, BindDir::Out}, {"MAIOR", Null, BindDir::Out}};
+    s->Execute(Lines({
+                   "DECLARE",
+                   "  CURSOR C IS SELECT ID, TEXTO FROM TORVA.LOG WHERE ID > 1 ORDER BY ID DESC;",
+                   "  SOMA NUMBER := 0;",
+                   "  TEXTOS VARCHAR2(100);",
+                   "BEGIN",
+                   "  FOR L IN C LOOP",
+                   "    SOMA := SOMA + L.ID;",
+                   "    TEXTOS := TEXTOS || SUBSTR(L.TEXTO, 7) || ',';",
+                   "  END LOOP;",
+                   "  SELECT MAX(ID), SOMA * 10 INTO :MAIOR, SOMA FROM TORVA.LOG;",
+                   "  :SOMA := SOMA;",
+                   "  :TEXTOS := TEXTOS;",
+                   "END;",
+               }),
+               b);
+    EXPECT_EQ(b[0].Value.AsInteger(), 90);
+    EXPECT_EQ(b[1].Value.AsString(), "4,3,2,");
+    EXPECT_EQ(b[2].Value.AsInteger(), 4);
 }
 
 TEST_F(Plsql, VariablesTypesLoopsAndConditions) {

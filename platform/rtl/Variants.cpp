@@ -252,6 +252,14 @@ std::partial_ordering CompareDoubles(double a, double b) {
     return a <=> b;
 }
 
+// Text orders as the original's locale comparison (alphabetical, accents and case only as
+// tie-breaks); texts that differ only in ways it ignores still differ byte-wise.
+std::partial_ordering CompareTexts(const String& a, const String& b) {
+    int c = AnsiCompareStr(a, b);
+    if (c == 0) return a <=> b;
+    return c < 0 ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
 }  // namespace
 
 std::partial_ordering operator<=>(const Variant& a, const Variant& b) {
@@ -264,11 +272,13 @@ std::partial_ordering operator<=>(const Variant& a, const Variant& b) {
     // Empty stands for "" against text and 0 against anything else.
     if (ia == aEmpty && ib == aEmpty) return std::partial_ordering::equivalent;
     if (ia == aEmpty)
-        return ib == aString ? String() <=> std::get<String>(b.v_) : CompareDoubles(0.0, b.AsFloat());
+        return ib == aString ? CompareTexts(String(), std::get<String>(b.v_))
+                             : CompareDoubles(0.0, b.AsFloat());
     if (ib == aEmpty)
-        return ia == aString ? std::get<String>(a.v_) <=> String() : CompareDoubles(a.AsFloat(), 0.0);
+        return ia == aString ? CompareTexts(std::get<String>(a.v_), String())
+                             : CompareDoubles(a.AsFloat(), 0.0);
 
-    if (ia == aString && ib == aString) return std::get<String>(a.v_) <=> std::get<String>(b.v_);
+    if (ia == aString && ib == aString) return CompareTexts(std::get<String>(a.v_), std::get<String>(b.v_));
 
     if (ia == aString || ib == aString) {
         // Text against a number or a date: compared as numbers (or dates) when the text is one,
@@ -285,7 +295,8 @@ std::partial_ordering operator<=>(const Variant& a, const Variant& b) {
                 n = d.Value;
             }
         }
-        std::partial_ordering r = numeric ? CompareDoubles(n, other.AsFloat()) : (s <=> other.AsString());
+        std::partial_ordering r =
+            numeric ? CompareDoubles(n, other.AsFloat()) : CompareTexts(s, other.AsString());
         if (ia == aString) return r;
         if (r == std::partial_ordering::less) return std::partial_ordering::greater;
         if (r == std::partial_ordering::greater) return std::partial_ordering::less;

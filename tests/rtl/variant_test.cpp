@@ -117,7 +117,9 @@ TEST(Variant, Comparisons) {
     EXPECT_TRUE(Unassigned == Variant(0));
     EXPECT_TRUE(Variant(2) < Variant("10"));
     EXPECT_TRUE(Variant("10") > Variant(2));
-    EXPECT_TRUE(Variant("10") < Variant("2"));  // text against text compares as text
+    EXPECT_TRUE(Variant("10") < Variant("2"));            // text against text compares as text
+    EXPECT_TRUE(Variant("abacate") < Variant("Banana"));  // alphabetical, not by byte value
+    EXPECT_TRUE(Variant("maçã") < Variant("mamão"));
     EXPECT_TRUE(Null < Variant(-100));
     EXPECT_TRUE(Variant(Currency(1.0)) == Variant(1));
     EXPECT_TRUE(Variant(true) == Variant(-1));

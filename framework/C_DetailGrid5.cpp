@@ -1,0 +1,369 @@
+#include "framework/C_DetailGrid5.h"
+
+#include <memory>
+
+#include "db/DBTables.h"
+#include "framework/C_OrdenacaoTitulo.h"
+#include "framework/C_TeclaEnter.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/Traducao.h"
+#include "ui/DBCtrls.h"
+#include "ui/DBGrids.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+bool EmEdicao(const TDataSet* d) { return d->State() == dsEdit || d->State() == dsInsert; }
+
+TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const char* name, const char* caption, const char* hint) {
+    auto* b = new TSpeedButton(owner);
+    b->SetName(name);
+    b->SetParent(parent);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetShowHint(true);
+    return b;
+}
+
+TMenuItem* Item(TComponent* owner, TMenu* menu, const char* name, const char* caption, TShortCut shortCut) {
+    auto* i = new TMenuItem(owner);
+    i->SetName(name);
+    i->SetCaption(caption);
+    i->SetShortCut(shortCut);
+    menu->Items()->Add(i);
+    return i;
+}
+
+}  // namespace
+
+TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
+    SetName("F_DetailGrid5");
+    SetBorderStyle(bsSingle);
+    SetBorderIcons(biSystemMenu | biMinimize);
+    SetKeyPreview(true);
+    SetPosition(poScreenCenter);
+
+    Panel_ToolBar = new TPanel(this);
+    Panel_ToolBar->SetName("Panel_ToolBar");
+    Panel_ToolBar->SetParent(this);
+    Panel_ToolBar->SetAlign(alTop);
+    Panel_ToolBar->SetCaption("");
+
+    B_Novo = Botao(this, Panel_ToolBar, "B_Novo", "&Novo", "Gravar e inserir um registro");
+    B_Grava = Botao(this, Panel_ToolBar, "B_Grava", "&Grava", "Gravar e fechar a tela");
+    B_Sair = Botao(this, Panel_ToolBar, "B_Sair", "&Sair", "Fechar a janela");
+    B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
+    B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
+    B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
+
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->SetName("PopupMenu1");
+    Novo1 = Item(this, PopupMenu1, "Novo1", "&Novo", ShortCut(VK_INSERT, {}));
+    Grava1 = Item(this, PopupMenu1, "Grava1", "&Grava", ShortCut('S', ssCtrl));
+    N1 = Item(this, PopupMenu1, "N1", "-", 0);
+    Sair1 = Item(this, PopupMenu1, "Sair1", "&Sair", ShortCut(VK_ESCAPE, {}));
+    Novo1->OnClick = [this](TObject* s) { Novo1Click(s); };
+    Grava1->OnClick = [this](TObject* s) { Grava1Click(s); };
+    Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
+    SetPopupMenu(PopupMenu1);
+
+    PopupMenu2 = new TPopupMenu(this);
+    PopupMenu2->SetName("PopupMenu2");
+    Adiciona1 = Item(this, PopupMenu2, "Adiciona1", "&Adiciona", ShortCut(VK_INSERT, {}));
+    Modifica1 = Item(this, PopupMenu2, "Modifica1", "&Modifica", ShortCut(VK_RETURN, {}));
+    Exclui1 = Item(this, PopupMenu2, "Exclui1", "&Exclui", ShortCut(VK_DELETE, ssCtrl));
+
+    siLang_F_DetailGrid5 = CriaTraducao(this, "siLang_F_DetailGrid5");
+    AdicionaTextos(siLang_F_DetailGrid5,
+                   {{"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"},
+                    {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
+                     "Do you save record?"},
+                    {"IDS_2", "Usuário sem permissão para alterar o registro!",
+                     "¡Usuario sin permiso para modificar el registro!", "You are not allowed to change this record!"}});
+    AdicionaLegendas(siLang_F_DetailGrid5, {{"B_Novo", "&Novo", "&Nuevo", "&New"},
+                                            {"Novo1", "&Novo", "&Nuevo", "&New"},
+                                            {"B_Sair", "&Sair", "&Salir", "E&xit"},
+                                            {"Sair1", "&Sair", "&Salir", "E&xit"},
+                                            {"Adiciona1", "&Adiciona", "&Añade", "&Adds"},
+                                            {"Exclui1", "&Exclui", "&Borra", "&Delete"}});
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnActivate = [this](TObject* s) { FormActivate(s); };
+    OnKeyPress = [this](TObject* s, TKeyChar& k) { FormKeyPress(s, k); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+}
+
+void TF_DetailGrid5::DoCreate() {
+    LigaAoDespachante(siLang_F_DetailGrid5);
+    TForm::DoCreate();
+}
+
+// ---- permissions and the read-only mode ----------------------------------------------------------
+
+void TF_DetailGrid5::LePermissoes() {
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().Add(
+        "SELECT NVL(torva.pkg_torva.get_NO_INSERT,0) NO_INSERT, NVL(torva.pkg_torva.get_NO_UPDATE,0) NO_UPDATE, "
+        "NVL(torva.pkg_torva.get_NO_DELETE,0) NO_DELETE from DUAL");
+    q->Open();
+    NO_Insert = q->FieldByName("NO_INSERT")->AsInteger() == 1;
+    NO_Update = q->FieldByName("NO_UPDATE")->AsInteger() == 1;
+    NO_Delete = q->FieldByName("NO_DELETE")->AsInteger() == 1;
+    q->Close();
+}
+
+void TF_DetailGrid5::EntraSomenteLeitura() {
+    // A second read-only use puts the first one's states back before saving them again, so that
+    // the states restored later are the ones the form had before any read-only use.
+    if (SavedObjectsCount > 0) RestauraObjetos();
+
+    SavedObjects.clear();
+    TSavedObject forma;
+    forma.SavedObject = this;
+    forma.SavedClass = ClassName();
+    forma.OnShow = OnShow;
+    SavedObjects.push_back(std::move(forma));
+    OnShow = nullptr;
+
+    for (TComponent* c : ComponentList()) {
+        const String classe = c->ClassName();
+        TSavedObject s;
+        s.SavedObject = c;
+        s.SavedClass = classe;
+        if (classe == "TSpeedButton" && c != B_Sair) {
+            auto* b = static_cast<TControl*>(c);
+            s.Enabled = b->Enabled();
+            b->SetEnabled(false);
+        } else if (classe == "TMenuItem" && c != Sair1) {
+            auto* m = static_cast<TMenuItem*>(c);
+            s.Enabled = m->Enabled();
+            m->SetEnabled(false);
+        } else if (classe == "TDBGrid") {
+            auto* g = static_cast<TDBGrid*>(c);
+            s.ReadOnly = g->ReadOnly();
+            g->SetReadOnly(true);
+        } else {
+            continue;
+        }
+        SavedObjects.push_back(std::move(s));
+    }
+    SavedObjectsCount = static_cast<int>(SavedObjects.size());
+    SaveObjectsNow = false;
+}
+
+void TF_DetailGrid5::RestauraObjetos() {
+    if (SavedObjectsCount == 0) return;
+    OnShow = SavedObjects[0].OnShow;
+    for (size_t i = 1; i < SavedObjects.size(); ++i) {
+        const TSavedObject& s = SavedObjects[i];
+        if (s.SavedClass == "TSpeedButton")
+            static_cast<TControl*>(s.SavedObject)->SetEnabled(s.Enabled);
+        else if (s.SavedClass == "TMenuItem")
+            static_cast<TMenuItem*>(s.SavedObject)->SetEnabled(s.Enabled);
+        else if (s.SavedClass == "TDBGrid")
+            static_cast<TDBGrid*>(s.SavedObject)->SetReadOnly(s.ReadOnly);
+    }
+    SavedObjects.clear();
+    SavedObjectsCount = 0;
+}
+
+void TF_DetailGrid5::VerificaPermissaoGravar() {
+    if (!somenteLeitura_ || MainTable == nullptr) return;
+    const TDataSetState estado = MainTable->State();
+    const bool alteraExistente =
+        estado == dsEdit || (estado != dsInsert && MainTable->CachedUpdates() && MainTable->UpdatesPending());
+    if (!alteraExistente) return;
+    MessageDlg(TextoTraduzido(siLang_F_DetailGrid5, "IDS_2"), mtWarning, {mbOK}, 0);
+    Abort();
+}
+
+// ---- opening operations --------------------------------------------------------------------------
+
+void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
+    MainTable = MTable;
+    LePermissoes();
+    RestauraObjetos();
+    somenteLeitura_ = false;
+    SaveObjectsNow = false;
+    Novo();
+    try {
+        ShowModal();
+    } catch (...) {
+        if (EmEdicao(MainTable)) MainTable->Cancel();
+        throw;
+    }
+    if (EmEdicao(MainTable)) MainTable->Cancel();
+}
+
+void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
+    MainTable = MTable;
+    LePermissoes();
+    if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
+    SaveObjectsNow = NO_Update;
+    somenteLeitura_ = NO_Update;
+    if (!NO_Update) RestauraObjetos();
+    Altera();
+    try {
+        ShowModal();
+    } catch (...) {
+        if (EmEdicao(MainTable)) MainTable->Cancel();
+        throw;
+    }
+    if (EmEdicao(MainTable)) MainTable->Cancel();
+}
+
+void TF_DetailGrid5::ConsultaRegistro(TQuery* MTable) {
+    MainTable = MTable;
+    const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
+    const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
+    B_Grava->SetEnabled(false);
+    B_Novo->SetEnabled(false);
+    Grava1->SetEnabled(false);
+    Novo1->SetEnabled(false);
+    auto devolve = [&] {
+        B_Grava->SetEnabled(grava);
+        B_Novo->SetEnabled(novo);
+        Grava1->SetEnabled(grava1);
+        Novo1->SetEnabled(novo1);
+    };
+    try {
+        ShowModal();
+    } catch (...) {
+        devolve();
+        throw;
+    }
+    devolve();
+}
+
+void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, TModalResult Retorno) {
+    MainTable = MTable;
+    TModalResult resposta = Retorno;
+    if (Pergunta)
+        resposta = MessageDlg(TextoTraduzido(siLang_F_DetailGrid5, "IDS_0"), mtConfirmation, {mbYes, mbNo}, 0);
+    if (resposta != mrYes) return;
+
+    TDatabase* banco = MainTable->Database();
+    if (!banco->InTransaction()) banco->StartTransaction();
+    try {
+        MainTable->Delete();
+        MainTable->ApplyUpdates();
+        if (OnCommit) OnCommit(1);
+        if (banco->InTransaction()) banco->Commit();
+    } catch (...) {
+        if (banco->InTransaction()) banco->Rollback();
+        Cancela();
+        throw;
+    }
+    MainTable->CommitUpdates();
+}
+
+// ---- building blocks -----------------------------------------------------------------------------
+
+void TF_DetailGrid5::Novo() { MainTable->Insert(); }
+
+void TF_DetailGrid5::Altera() {
+    if (!EmEdicao(MainTable)) MainTable->Edit();
+}
+
+void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
+
+void TF_DetailGrid5::Grava() {
+    VerificaPermissaoGravar();
+    TDatabase* banco = MainTable->Database();
+    if (!banco->InTransaction()) banco->StartTransaction();
+    try {
+        MainTable->Post();
+        MainTable->ApplyUpdates();
+        if (OnCommit) OnCommit(0);
+        if (banco->InTransaction()) banco->Commit();
+    } catch (...) {
+        if (banco->InTransaction()) banco->Rollback();
+        Altera();
+        throw;
+    }
+    MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::ExecutaOnExit() {
+    TWinControl* controle = ActiveControl();
+    if (controle == nullptr) return;
+    const bool edicaoDados = controle->InheritsFrom("TDBEdit");
+    TNotifyEvent saida;
+    if (edicaoDados) {
+        saida = controle->OnExit;
+        controle->OnExit = nullptr;
+    }
+    try {
+        SetActiveControl(nullptr);
+        if (saida) saida(controle);
+    } catch (...) {
+        if (edicaoDados) controle->OnExit = saida;
+        throw;
+    }
+    if (edicaoDados) controle->OnExit = saida;
+    if (controle->CanFocus()) controle->SetFocus();
+}
+
+void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
+    TCustomDBGrid* grade = Column->Grid();
+    if (grade == nullptr || grade->DataSource() == nullptr) return;
+    auto* query = dynamic_cast<TQuery*>(grade->DataSource()->DataSet());
+    if (query == nullptr) return;
+    OrdenaQueryPor(query, Column->FieldName(), TMarcadorWhere::SemOrderBy);
+}
+
+// ---- handlers ------------------------------------------------------------------------------------
+
+void TF_DetailGrid5::FormCreate(TObject*) {
+    OnCommit = [](int) {};
+    OnCancel = [] {};
+    FirstTabField = ActiveControl();
+}
+
+void TF_DetailGrid5::FormShow(TObject*) {
+    if (FirstTabField != nullptr && FirstTabField->CanFocus()) FirstTabField->SetFocus();
+}
+
+void TF_DetailGrid5::FormActivate(TObject*) {
+    if (SaveObjectsNow) EntraSomenteLeitura();
+}
+
+void TF_DetailGrid5::FormKeyPress(TObject*, TKeyChar& Key) { EnterComoTab(this, Key, SomenteMemo); }
+
+void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
+    if (MainTable == nullptr || NO_Update) return;
+    if (EmEdicao(MainTable)) ExecutaOnExit();
+    if ((MainTable->CachedUpdates() && MainTable->UpdatesPending()) || RegistroAlterado(MainTable)) {
+        const TModalResult r = MessageDlg(TextoTraduzido(siLang_F_DetailGrid5, "IDS_1"), mtConfirmation,
+                                          {mbYes, mbNo, mbCancel}, 0);
+        if (r == mrYes)
+            Grava();
+        else if (r == mrNo)
+            Cancela();
+        else
+            Action = caNone;
+    }
+}
+
+void TF_DetailGrid5::B_NovoClick(TObject*) {
+    ExecutaOnExit();
+    Grava();
+    Novo();
+    if (OnShow) OnShow(this);
+}
+
+void TF_DetailGrid5::B_GravaClick(TObject*) {
+    ExecutaOnExit();
+    Grava();
+    Close();
+}
+
+void TF_DetailGrid5::B_SairClick(TObject*) { Close(); }
+
+void TF_DetailGrid5::Novo1Click(TObject*) { B_Novo->Click(); }
+
+void TF_DetailGrid5::Grava1Click(TObject*) { B_Grava->Click(); }
+
+void TF_DetailGrid5::Sair1Click(TObject*) { B_Sair->Click(); }

@@ -1,0 +1,142 @@
+// TF_DetailGrid5: the base of the system's modal record editors (the order detail, the order item
+// form and its dialogs, the price-release detail, the credit-limit request detail). The editor does
+// not own its data: the caller hands it a query in cached-updates mode (usually the main dataset of
+// a browse form) and the editor edits that query's current record in place.
+//
+//   auto* f = NewForm<TF_MeuEditor>(this);
+//   f->AlteraRegistro(MainTable);     // edit the current row, modal; whatever is left unsaved is cancelled
+//   f->Free();
+//
+// Saving (Grava) runs in one transaction on the query's database: post, apply the cached updates,
+// OnCommit(0), commit, then clear the cache; any error rolls back, puts the record back in edit
+// state with its updates still pending, and raises again. A caller that started a transaction of its
+// own before calling gets it committed by the save.
+//
+// A user denied the update permission (NO_UPDATE of the host's package) opens existing records
+// read-only: the speed buttons and menu items but B_Sair / Sair1 are disabled, data grids become
+// read-only, closing asks nothing, and Grava refuses to write changes to the record.
+//
+// Handlers are virtual: descendants override them and call the base's as the inherited step.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "framework/C_Single_Form5.h"
+#include "lang/siLang.h"
+#include "ui/Buttons.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/Menus.h"
+
+class TQuery;
+class TColumn;
+
+// One state kept by the read-only mode: the component, its class name, the enabled or read-only
+// state it had; the handler slots are for descendants (the base keeps only the form's show handler,
+// in entry 0).
+struct TSavedObject {
+    TComponent* SavedObject = nullptr;
+    String SavedClass;
+    bool Enabled = false;
+    bool ReadOnly = false;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+};
+
+using TCommitEvent = std::function<void(int Operacao)>;  // 0 after a save, 1 after a delete
+using TCancelEvent = std::function<void()>;
+
+class TF_DetailGrid5 : public TForm {
+    TORVA_CLASS(TF_DetailGrid5, TForm)
+public:
+    explicit TF_DetailGrid5(TComponent* AOwner);
+
+    // ---- components ----
+    TPanel* Panel_ToolBar = nullptr;
+    TSpeedButton* B_Novo = nullptr;
+    TSpeedButton* B_Grava = nullptr;
+    TSpeedButton* B_Sair = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* Novo1 = nullptr;
+    TMenuItem* Grava1 = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* Sair1 = nullptr;
+    TPopupMenu* PopupMenu2 = nullptr;  // for descendants' grids; no handlers of its own
+    TMenuItem* Adiciona1 = nullptr;
+    TMenuItem* Modifica1 = nullptr;
+    TMenuItem* Exclui1 = nullptr;
+    TsiLang* siLang_F_DetailGrid5 = nullptr;
+
+    // ---- public fields ----
+    TQuery* MainTable = nullptr;      // the caller's query; set by every opening operation
+    TModalResult ButtonResult = mrNone;
+    TWinControl* FirstTabField = nullptr;
+    TCommitEvent OnCommit;
+    TCancelEvent OnCancel;  // never called by the base
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+
+    // ---- opening operations ----
+    // Reads the permissions, restores what an earlier read-only use disabled, inserts a record and
+    // shows the form modally; a record left in edit or insert state afterwards is cancelled.
+    void NovoRegistro(TQuery* MTable);
+    // Reads the permissions, puts the current record in edit state and shows the form modally (read-
+    // only when NO_Update); a record left in edit or insert state afterwards is cancelled.
+    void AlteraRegistro(TQuery* MTable);
+    // Shows the current record modally with B_Grava, B_Novo, Grava1 and Novo1 disabled meanwhile.
+    void ConsultaRegistro(TQuery* MTable);
+    // Deletes the current record without showing the form: after asking "Deseja excluir registro?"
+    // when Pergunta is set, otherwise when Retorno is mrYes. Start a transaction when none is open,
+    // delete, apply, OnCommit(1), commit, clear the cache; on error roll back, discard the cached
+    // updates and raise again.
+    void ExcluiRegistro(TQuery* MTable, bool Pergunta, TModalResult Retorno);
+
+    // ---- building blocks ----
+    void Novo();
+    void Altera();
+    void Cancela();
+    void Grava();
+    // Completes the entry in the focused control: a data-aware edit has its exit handler detached,
+    // the focus is cleared (the edit writes its text into its field), the handler is called once with
+    // the edit as sender and put back (also when it raises), and the focus returns to the edit. A
+    // refused value raises out of here and stops the save that called it.
+    void ExecutaOnExit();
+    // Sorts the query behind the column's grid by the column's field (always ascending).
+    void CliqueTitulo(TColumn* Column);
+
+    // True while the editor shows an existing record read-only (opened for Alter with NO_Update).
+    bool SomenteLeitura() const { return somenteLeitura_; }
+
+    // ---- handlers ----
+    virtual void FormCreate(TObject* Sender);
+    virtual void FormShow(TObject* Sender);
+    virtual void FormActivate(TObject* Sender);
+    virtual void FormKeyPress(TObject* Sender, TKeyChar& Key);
+    virtual void FormClose(TObject* Sender, TCloseAction& Action);
+    virtual void B_NovoClick(TObject* Sender);
+    virtual void B_GravaClick(TObject* Sender);
+    virtual void B_SairClick(TObject* Sender);
+    virtual void Novo1Click(TObject* Sender);
+    virtual void Grava1Click(TObject* Sender);
+    virtual void Sair1Click(TObject* Sender);
+
+protected:
+    // Binds the translations once the whole form (descendants included) exists, then runs OnCreate.
+    void DoCreate() override;
+
+private:
+    void LePermissoes();
+    void RestauraObjetos();
+    void EntraSomenteLeitura();
+    void VerificaPermissaoGravar();
+
+    std::vector<TSavedObject> SavedObjects;  // entry 0: the form's show handler
+    int SavedObjectsCount = 0;
+    bool SaveObjectsNow = false;
+    bool somenteLeitura_ = false;
+    String LogTorva;
+};

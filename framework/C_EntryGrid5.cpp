@@ -1,0 +1,255 @@
+#include "framework/C_EntryGrid5.h"
+
+#include <memory>
+
+#include "db/DBTables.h"
+#include "framework/C_OrdenacaoTitulo.h"
+#include "framework/C_TeclaEnter.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/Traducao.h"
+#include "ui/DBGrids.h"
+
+namespace {
+
+TCriaFiltroGlobal2& FabricaFiltro() {
+    static TCriaFiltroGlobal2 f;
+    return f;
+}
+
+TImprimeListagem5& FabricaListagem() {
+    static TImprimeListagem5 f;
+    return f;
+}
+
+TSpeedButton* Botao(TF_EntryGrid5* f, const char* name, const char* caption, const char* hint) {
+    auto* b = new TSpeedButton(f);
+    b->SetName(name);
+    b->SetParent(f->Panel_ToolBar);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetShowHint(true);
+    return b;
+}
+
+TMenuItem* Item(TF_EntryGrid5* f, const char* name, const char* caption, TShortCut shortCut, TSpeedButton* botao) {
+    auto* i = new TMenuItem(f);
+    i->SetName(name);
+    i->SetCaption(caption);
+    i->SetShortCut(shortCut);
+    i->OnClick = [botao](TObject*) { botao->Click(); };
+    f->PopupMenu1->Items()->Add(i);
+    return i;
+}
+
+}  // namespace
+
+void RegistraFiltroGlobal2(TCriaFiltroGlobal2 Cria) { FabricaFiltro() = std::move(Cria); }
+
+void RegistraListagem5(TImprimeListagem5 Imprime) { FabricaListagem() = std::move(Imprime); }
+
+TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
+    SetName("F_EntryGrid5");
+    SetKeyPreview(true);
+    SetPosition(poScreenCenter);
+
+    UPD_MainTable = new TUpdateSQL(this);
+    UPD_MainTable->SetName("UPD_MainTable");
+
+    MainTable = new TQuery(this);
+    MainTable->SetName("MainTable");
+    MainTable->SetDatabaseName(NomeBancoDados);
+    MainTable->SetCachedUpdates(true);
+    MainTable->SetUpdateObject(UPD_MainTable);
+    MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
+    MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
+    MainTable->AfterDelete = [this](TDataSet* d) { MainTableAfterDelete(d); };
+
+    DS_MainTable = new TDataSource(this);
+    DS_MainTable->SetName("DS_MainTable");
+    DS_MainTable->SetDataSet(MainTable);
+
+    Upd_Criterio = new TUpdateSQL(this);
+    Upd_Criterio->SetName("Upd_Criterio");
+    Upd_Criterio->ModifySQL().Add("/* inserido para permitir alterar */");
+    Upd_Criterio->InsertSQL().Add("/* inserido para permitir inserir */");
+    Upd_Criterio->DeleteSQL().Add("/* inserido para permitir excluir */");
+
+    Q_Criterio_Filtro2 = new TQuery(this);
+    Q_Criterio_Filtro2->SetName("Q_Criterio_Filtro2");
+    Q_Criterio_Filtro2->SetDatabaseName("Data_base");
+    Q_Criterio_Filtro2->SetCachedUpdates(true);
+    Q_Criterio_Filtro2->SetUpdateObject(Upd_Criterio);
+    for (const char* linha : {"select  rpad(' ',2) conector, ", "           rpad(' ',30) campo,",
+                              "           rpad(' ',15) operador,", "           rpad(' ',40) valor1,",
+                              "           rpad(' ',40) valor2", "    from dual", "where 1 = 0"})
+        Q_Criterio_Filtro2->SQL().Add(linha);
+
+    Panel_ToolBar = new TPanel(this);
+    Panel_ToolBar->SetName("Panel_ToolBar");
+    Panel_ToolBar->SetParent(this);
+    Panel_ToolBar->SetAlign(alTop);
+    Panel_ToolBar->SetCaption("");
+
+    B_Novo = Botao(this, "B_Novo", "&Novo", "Cria um novo registro");
+    B_Altera = Botao(this, "B_Altera", "&Altera", "Altera o registro corrente");
+    B_Exclui = Botao(this, "B_Exclui", "&Exclui", "Exclui o registro corrente");
+    B_Localiza = Botao(this, "B_Localiza", "&Localiza", "Localiza um registro");
+    B_Pesquisa_Principal = Botao(this, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
+    B_Pesquisa_Principal->SetVisible(false);
+    B_Filtro = Botao(this, "B_Filtro", "&Filtro", "Filtra os dados");
+    B_Print = Botao(this, "B_Print", "&Imprime", "Imprime relatório de conferência");
+    B_Sair = Botao(this, "B_Sair", "&Sair", "Fechar a janela");
+
+    B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
+    B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
+    B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
+    B_Filtro->OnClick = [this](TObject* s) { B_FiltroClick(s); };
+    B_Print->OnClick = [this](TObject* s) { B_PrintClick(s); };
+    B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
+
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->SetName("PopupMenu1");
+    Novo1 = Item(this, "Novo1", "&Novo", ShortCut(VK_INSERT, {}), B_Novo);
+    Altera1 = Item(this, "Altera1", "&Altera", ShortCut(VK_RETURN, ssAlt), B_Altera);
+    Exclui1 = Item(this, "Exclui1", "&Exclui", ShortCut(VK_DELETE, ssCtrl), B_Exclui);
+    Filtro1 = Item(this, "Filtro1", "&Filtro", ShortCut('F', ssCtrl), B_Filtro);
+    Imprime1 = Item(this, "Imprime1", "&Imprime", ShortCut('P', ssCtrl), B_Print);
+    Sair1 = Item(this, "Sair1", "&Sair", ShortCut(VK_F4, ssAlt), B_Sair);
+    SetPopupMenu(PopupMenu1);
+
+    siLang_F_EntryGrid5 = CriaTraducao(this, "siLang_F_EntryGrid5");
+    AdicionaTextos(siLang_F_EntryGrid5, {{"IDS_0", "Listagem ", "Listado", "Report"}});
+    AdicionaLegendas(siLang_F_EntryGrid5, {{"B_Novo", "&Novo", "&Nuevo", "&New"},
+                                           {"Novo1", "&Novo", "&Nuevo", "&New"},
+                                           {"B_Altera", "&Altera", "&Edita", "&Edit"},
+                                           {"Altera1", "&Altera", "&Edita", "&Edit"},
+                                           {"B_Exclui", "&Exclui", "&Borra", "&Delete"},
+                                           {"Exclui1", "&Exclui", "&Borra", "&Delete"},
+                                           {"B_Localiza", "&Localiza", "En&contra", "&Find"},
+                                           {"B_Filtro", "&Filtro", "&Filtro", "&Filter"},
+                                           {"Filtro1", "&Filtro", "&Filtro", "&Filter"},
+                                           {"B_Print", "&Imprime", "&Imprime", "&Print"},
+                                           {"Imprime1", "&Imprime", "&Imprime", "&Print"},
+                                           {"B_Sair", "&Sair", "&Salir", "E&xit"},
+                                           {"Sair1", "&Sair", "&Salir", "E&xit"}});
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    OnDestroy = [this](TObject* s) { FormDestroy(s); };
+    OnKeyPress = [this](TObject* s, TKeyChar& k) { FormKeyPress(s, k); };
+}
+
+void TF_EntryGrid5::DoCreate() {
+    LigaAoDespachante(siLang_F_EntryGrid5);
+    TForm::DoCreate();
+}
+
+void TF_EntryGrid5::LePermissoes() {
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().Add(
+        "SELECT NVL(torva.pkg_torva.get_NO_INSERT,0) NO_INSERT, NVL(torva.pkg_torva.get_NO_UPDATE,0) NO_UPDATE, "
+        "NVL(torva.pkg_torva.get_NO_DELETE,0) NO_DELETE from DUAL");
+    q->Open();
+    NO_Insert = q->FieldByName("NO_INSERT")->AsInteger() == 1;
+    NO_Update = q->FieldByName("NO_UPDATE")->AsInteger() == 1;
+    NO_Delete = q->FieldByName("NO_DELETE")->AsInteger() == 1;
+    q->Close();
+}
+
+void TF_EntryGrid5::FormCreate(TObject*) {}
+
+void TF_EntryGrid5::FormShow(TObject*) {
+    Q_Criterio_Filtro2->Open();
+    Application->ProcessMessages();
+    LePermissoes();
+    MainTable->Open();
+    Ativa_Desativa_Botoes();
+}
+
+void TF_EntryGrid5::FormClose(TObject*, TCloseAction&) { Q_Criterio_Filtro2->Close(); }
+
+void TF_EntryGrid5::FormDestroy(TObject*) { MainTable->Close(); }
+
+void TF_EntryGrid5::FormKeyPress(TObject*, TKeyChar& Key) { EnterComoTab(this, Key, NenhumControle); }
+
+void TF_EntryGrid5::MainTableAfterOpen(TDataSet*) { Ativa_Desativa_Botoes(); }
+
+void TF_EntryGrid5::MainTableAfterPost(TDataSet*) { Ativa_Desativa_Botoes(); }
+
+void TF_EntryGrid5::MainTableAfterDelete(TDataSet*) { Ativa_Desativa_Botoes(); }
+
+void TF_EntryGrid5::Ativa_Desativa_Botoes() {
+    B_Novo->SetEnabled(!NO_Insert);
+    const bool temLinhas = MainTable->Active() && !MainTable->IsEmpty();
+    if (temLinhas) {
+        if (B_Altera->Visible()) B_Altera->SetEnabled(true);
+        if (B_Print->Visible()) B_Print->SetEnabled(true);
+        if (B_Exclui->Visible()) B_Exclui->SetEnabled(!NO_Delete);
+        else if (NO_Delete) B_Exclui->SetEnabled(false);
+    } else {
+        if (B_Altera->Visible()) B_Altera->SetEnabled(false);
+        if (B_Exclui->Visible()) B_Exclui->SetEnabled(false);
+        if (B_Print->Visible()) B_Print->SetEnabled(false);
+    }
+    Novo1->SetEnabled(B_Novo->Enabled());
+    Altera1->SetEnabled(B_Altera->Enabled());
+    Exclui1->SetEnabled(B_Exclui->Enabled());
+    Imprime1->SetEnabled(B_Print->Enabled());
+}
+
+void TF_EntryGrid5::CopiaCriterios(TDataSet* De, TDataSet* Para) {
+    Para->First();
+    while (!Para->IsEmpty()) Para->Delete();
+    De->First();
+    while (!De->Eof()) {
+        Para->Append();
+        const int n = std::min(De->FieldCount(), Para->FieldCount());
+        for (int i = 0; i < n; ++i) Para->Fields()[i]->SetValue(De->Fields()[i]->Value());
+        Para->Post();
+        De->Next();
+    }
+}
+
+void TF_EntryGrid5::B_FiltroClick(TObject*) {
+    const TCriaFiltroGlobal2& cria = FabricaFiltro();
+    if (!cria) throw Exception("Formulário TF_FiltroGlobal2 não disponível nesta biblioteca.");
+    TFiltroGlobal2Criado criado = cria(this);
+    std::unique_ptr<TComponent> dono(criado.Componente);
+    IFiltroGlobal2* dialogo = criado.Dialogo;
+    CopiaCriterios(Q_Criterio_Filtro2, dialogo->Criterios());
+    dialogo->Filtro(MainTable);
+    if (dialogo->Aplicado()) CopiaCriterios(dialogo->Criterios(), Q_Criterio_Filtro2);
+}
+
+void TF_EntryGrid5::B_PrintClick(TObject*) {
+    TGradeListagem grade;
+    if (Grid != nullptr)
+        grade.Grid = Grid;
+    else if (cxGridTV != nullptr)
+        grade.cxGridTV = cxGridTV;
+    else if (cxGridBandTV != nullptr)
+        grade.cxGridBandTV = cxGridBandTV;
+    else
+        return;
+    const TImprimeListagem5& imprime = FabricaListagem();
+    if (!imprime) throw Exception("Formulário TF_Listagem5 não disponível nesta biblioteca.");
+    imprime(this, grade, TextoTraduzido(siLang_F_EntryGrid5, "IDS_0") + Caption());
+}
+
+void TF_EntryGrid5::B_LocalizaClick(TObject*) { SetActiveControl(nullptr); }
+
+void TF_EntryGrid5::B_AlteraClick(TObject*) {}
+
+void TF_EntryGrid5::B_ExcluiClick(TObject*) {}
+
+void TF_EntryGrid5::B_SairClick(TObject*) { Close(); }
+
+void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
+    TCustomDBGrid* grade = Column->Grid();
+    if (grade == nullptr || grade->DataSource() == nullptr) return;
+    auto* query = dynamic_cast<TQuery*>(grade->DataSource()->DataSet());
+    if (query == nullptr) return;
+    OrdenaQueryPor(query, Column->FieldName(), TMarcadorWhere::SeAusente);
+}

@@ -1,0 +1,56 @@
+// TF_Login_Confirmacao: a second person's authorisation. The dialog asks for a user name and a
+// password and proves them by opening a connection of its own (Database_Login) with the shared
+// database's parameters and the typed credentials; the host's login check decides.
+//
+//   F_Login_Confirmacao = NewForm<TF_Login_Confirmacao>(this);
+//   F_Login_Confirmacao->ShowModal();
+//   bool autorizado = F_Login_Confirmacao->conectou && F_Login_Confirmacao->permiteClienteDevRomaneio();
+//   F_Login_Confirmacao->Free();
+//   F_Login_Confirmacao = nullptr;
+//
+// The typed password serves that one connection attempt: it is removed from the connection's
+// parameters right after the attempt and is never kept, logged or shown. Any failure (wrong
+// password, unknown user, no connection) gives the same box "Senha e usuário não combinam !" and the
+// dialog stays open for another try or Cancel.
+#pragma once
+
+#include "framework/C_Filter.h"
+#include "ui/StdCtrls.h"
+
+class TDatabase;
+class TQuery;
+
+class TF_Login_Confirmacao : public TFilter {
+    TORVA_CLASS(TF_Login_Confirmacao, TFilter)
+public:
+    explicit TF_Login_Confirmacao(TComponent* AOwner);
+
+    TImage* Image1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TEdit* Usuario = nullptr;
+    TEdit* Senha = nullptr;
+    TQuery* Query1 = nullptr;
+    TDatabase* Database_Login = nullptr;
+
+    bool conectou = false;   // true after a successful authentication
+    String current_user;     // the user who authenticated
+    int codigo_user = 0;
+
+    // Whether the typed user may add a defaulting customer to a load list:
+    // TORVA_RH.FUNCIONARIO.PERMITE_CLIENTE_DEV_ROMANEIO = 1 for USERNAME = the text of Usuario of the
+    // dialog held in F_Login_Confirmacao; false without such a row.
+    bool permiteClienteDevRomaneio();
+
+    virtual void FormShow(TObject* Sender);
+    virtual void FormActivate(TObject* Sender);
+    virtual void FormClose(TObject* Sender, TCloseAction& Action);
+    virtual void UsuarioExit(TObject* Sender);
+    virtual void UsuarioKeyPress(TObject* Sender, TKeyChar& Key);
+    virtual void SenhaKeyPress(TObject* Sender, TKeyChar& Key);
+    void B_OKClick(TObject* Sender) override;
+    void B_CancelaClick(TObject* Sender) override;
+};
+
+extern TF_Login_Confirmacao* F_Login_Confirmacao;

@@ -1,0 +1,16 @@
+# The framework's base forms and dialogs: record editor, browse grid, single / consult / OK-Cancel
+# bases, the re-authentication and reason dialogs.
+torva_library(torva_forms
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/C_OrdenacaoTitulo.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_TeclaEnter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Traducao.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_Global_Form5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_Single_Form5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_Consult_Form5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_Filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_DetailGrid5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_EntryGrid5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/U_Login_Confirmacao.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/U_MotivoSintegra.cpp
+  DEPS torva_framework torva_datamodule torva_ui_db torva_ui torva_lang torva_db torva_rtl)

@@ -1,0 +1,261 @@
+// The browse base (TF_EntryGrid5) over TORVA_FIN.SETOR_VENDA: permissions and toolbar, the title-
+// click sort, and the hand-offs to the criteria filter dialog and the listing report.
+#include "Fixture.h"
+#include "framework/C_EntryGrid5.h"
+#include "framework/C_OrdenacaoTitulo.h"
+#include "ui/DBGrids.h"
+
+namespace {
+
+class TF_ListaSetor : public TF_EntryGrid5 {
+    TORVA_CLASS(TF_ListaSetor, TF_EntryGrid5)
+public:
+    explicit TF_ListaSetor(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
+        SetName("F_ListaSetor");
+        SetCaption("Setores de Venda");
+        MainTable->SQL().SetText(
+            "SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA\r\n/* Clausula WHERE */\r\n"
+            "/* Clausula ORDER BY */\r\nORDER BY SEQUENCIAL_SETOR_VENDA");
+        DBGrid1 = new TDBGrid(this);
+        DBGrid1->SetName("DBGrid1");
+        DBGrid1->SetParent(this);
+        DBGrid1->SetDataSource(DS_MainTable);
+        Grid = DBGrid1;
+    }
+    TDBGrid* DBGrid1;
+};
+
+class BrowseTest : public FormsTest {
+protected:
+    ~BrowseTest() override {
+        if (F != nullptr) F->Free();
+        RegistraFiltroGlobal2({});
+        RegistraListagem5({});
+    }
+    // Shows the list modeless, as the host does.
+    void Abre() {
+        F = NewForm<TF_ListaSetor>(nullptr);
+        F->Show();
+        SemErros();
+    }
+    void Botoes(bool novo, bool altera, bool exclui, bool imprime) {
+        EXPECT_EQ(F->B_Novo->Enabled(), novo);
+        EXPECT_EQ(F->Novo1->Enabled(), novo);
+        EXPECT_EQ(F->B_Altera->Enabled(), altera);
+        EXPECT_EQ(F->Altera1->Enabled(), altera);
+        EXPECT_EQ(F->B_Exclui->Enabled(), exclui);
+        EXPECT_EQ(F->Exclui1->Enabled(), exclui);
+        EXPECT_EQ(F->B_Print->Enabled(), imprime);
+        EXPECT_EQ(F->Imprime1->Enabled(), imprime);
+    }
+    TF_ListaSetor* F = nullptr;
+};
+
+TEST_F(BrowseTest, ToolbarFollowsPermissionsAndData) {
+    Permissoes(0, 0, 0);
+    Abre();
+    Botoes(true, true, true, true);
+    F->Free();
+
+    Permissoes(1, 1, 0);  // no insert, no update: Alter stays (the editor opens read-only)
+    Abre();
+    Botoes(false, true, true, true);
+    F->Free();
+
+    Permissoes(0, 0, 1);
+    Abre();
+    Botoes(true, true, false, true);
+
+    // an empty result: nothing to alter, delete or print; New stays
+    F->MainTable->Close();
+    F->MainTable->SQL().Insert(2, "WHERE 1 = 0");
+    F->MainTable->Open();
+    Botoes(true, false, false, false);
+}
+
+TEST_F(BrowseTest, DeleteAndPostReEvaluateTheToolbar) {
+    F = NewForm<TF_ListaSetor>(nullptr);
+    F->MainTable->SQL().Insert(2, "WHERE SEQUENCIAL_SETOR_VENDA = 2");
+    F->Show();
+    Botoes(true, true, true, true);
+    F->UPD_MainTable->DeleteSQL().SetText("/* nada */");
+    F->MainTable->Delete();  // the last row leaves the view
+    Botoes(true, false, false, false);
+    F->MainTable->Append();
+    F->MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA")->SetAsInteger(80);
+    F->MainTable->FieldByName("DESCRICAO")->SetAsString("SUL");
+    F->MainTable->Post();
+    Botoes(true, true, true, true);
+}
+
+TEST_F(BrowseTest, HiddenButtonsKeepTheirState) {
+    F = NewForm<TF_ListaSetor>(nullptr);
+    F->B_Print->SetVisible(false);
+    F->B_Print->SetEnabled(true);
+    F->MainTable->SQL().Insert(2, "WHERE 1 = 0");
+    F->Show();
+    EXPECT_TRUE(F->B_Print->Enabled());
+    EXPECT_FALSE(F->B_Altera->Enabled());
+}
+
+// ---- title-click sort --------------------------------------------------------------------------
+
+TEST(SQLOrdenadoPor, MarkerRules) {
+    const String W = "/* Clausula WHERE */", O = "/* Clausula ORDER BY */";
+    struct Caso {
+        const char* nome;
+        std::vector<String> sql;
+        TMarcadorWhere marcador;
+        std::vector<String> esperado;
+    };
+    const Caso casos[] = {
+        {"no markers: both added", {"SELECT * FROM T"}, TMarcadorWhere::SeAusente,
+         {"SELECT * FROM T", W, O, "ORDER BY \"NOME\""}},
+        {"editor, no markers", {"SELECT * FROM T"}, TMarcadorWhere::SemOrderBy,
+         {"SELECT * FROM T", W, O, "ORDER BY \"NOME\""}},
+        {"active filter kept, order replaced", {"SELECT * FROM T", W, "WHERE ", "  \"A\" = 1", O, "ORDER BY \"B\" DESC"},
+         TMarcadorWhere::SeAusente, {"SELECT * FROM T", W, "WHERE ", "  \"A\" = 1", O, "ORDER BY \"NOME\""}},
+        {"browse: WHERE marker present, no ORDER BY", {"SELECT * FROM T", W, "WHERE X = 1"}, TMarcadorWhere::SeAusente,
+         {"SELECT * FROM T", W, "WHERE X = 1", O, "ORDER BY \"NOME\""}},
+        {"editor: a WHERE marker is added whenever no ORDER BY marker was found",
+         {"SELECT * FROM T", W, "WHERE X = 1"}, TMarcadorWhere::SemOrderBy,
+         {"SELECT * FROM T", W, "WHERE X = 1", W, O, "ORDER BY \"NOME\""}},
+        {"the last ORDER BY marker counts", {"SELECT * FROM (SELECT 1 A FROM DUAL", O, ")", O, "ORDER BY 1"},
+         TMarcadorWhere::SeAusente, {"SELECT * FROM (SELECT 1 A FROM DUAL", O, ")", W, O, "ORDER BY \"NOME\""}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(SQLOrdenadoPor(c.sql, "NOME", c.marcador), c.esperado);
+    }
+    EXPECT_EQ(SQLOrdenadoPor({"SELECT 1 \"A\"\"B\" FROM DUAL"}, "A\"B", TMarcadorWhere::SeAusente).back(),
+              "ORDER BY \"A\"\"B\"");
+    EXPECT_EQ(SQLOrdenadoPor({"X"}, "NOME", TMarcadorWhere::SeAusente, " DESC").back(), "ORDER BY \"NOME\" DESC");
+}
+
+TEST_F(BrowseTest, TitleClickSortsTheQueryAndKeepsTheFilter) {
+    Abre();
+    F->MainTable->Close();
+    F->MainTable->SQL().SetText(
+        "SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA\r\n/* Clausula WHERE */\r\nWHERE \r\n"
+        "  \"SEQUENCIAL_SETOR_VENDA\" IN (1, 2)\r\n/* Clausula ORDER BY */\r\nORDER BY \"SEQUENCIAL_SETOR_VENDA\"");
+    F->MainTable->Open();
+    Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (3, 'AMAZONAS')");
+    F->CliqueTitulo(F->DBGrid1->Columns().Items(1));  // DESCRICAO
+    EXPECT_TRUE(F->MainTable->Active());
+    EXPECT_EQ(F->MainTable->SQL().Count(), 6);
+    EXPECT_EQ(F->MainTable->SQL().Strings(3), "  \"SEQUENCIAL_SETOR_VENDA\" IN (1, 2)");
+    EXPECT_EQ(F->MainTable->SQL().Strings(5), "ORDER BY \"DESCRICAO\"");
+    ASSERT_EQ(F->MainTable->RecordCount(), 2);  // the filter still holds
+    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "CENTRO-OESTE");
+    F->MainTable->Last();
+    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "MATO GROSSO");
+}
+
+// ---- the filter hand-off -----------------------------------------------------------------------
+
+// Stands in for TF_FiltroGlobal2: its criteria dataset, and a Filtro that notes how many criteria
+// it was given, adds one and answers OK or Cancel.
+class TFiltroFalso : public TComponent, public IFiltroGlobal2 {
+public:
+    struct Registro {
+        int recebidos;
+        TQuery* tabela;
+    };
+    TFiltroFalso(TComponent* AOwner, bool confirma, std::vector<Registro>& log)
+        : TComponent(AOwner), confirma_(confirma), log_(log) {
+        Upd = new TUpdateSQL(this);
+        Upd->InsertSQL().SetText("/* inserir */");
+        Upd->DeleteSQL().SetText("/* excluir */");
+        Upd->ModifySQL().SetText("/* alterar */");
+        Q_Criterio = new TQuery(this);
+        Q_Criterio->SetDatabaseName("Data_Base");
+        Q_Criterio->SQL().SetText(
+            "select rpad(' ',2) conector, rpad(' ',30) campo, rpad(' ',15) operador, rpad(' ',40) valor1, "
+            "rpad(' ',40) valor2 from dual where 1 = 0");
+        Q_Criterio->SetCachedUpdates(true);
+        Q_Criterio->SetUpdateObject(Upd);
+        Q_Criterio->Open();
+    }
+    TDataSet* Criterios() override { return Q_Criterio; }
+    void Filtro(TQuery* MTable) override {
+        log_.push_back({Q_Criterio->RecordCount(), MTable});
+        const bool primeiro = Q_Criterio->IsEmpty();
+        Q_Criterio->Append();
+        Q_Criterio->Fields()[0]->SetAsString(primeiro ? "" : "E");
+        Q_Criterio->Fields()[1]->SetAsString("DESCRICAO");
+        Q_Criterio->Fields()[2]->SetAsString("IGUAL");
+        Q_Criterio->Fields()[3]->SetAsString("NORTE " + std::to_string(log_.size()));
+        Q_Criterio->Post();
+    }
+    bool Aplicado() const override { return confirma_; }
+
+    TQuery* Q_Criterio;
+    TUpdateSQL* Upd;
+
+private:
+    bool confirma_;
+    std::vector<Registro>& log_;
+};
+
+TEST_F(BrowseTest, FilterHandOffKeepsTheCriteriaOfAnAppliedFilterOnly) {
+    Abre();
+    EXPECT_FALSE(ui.Click(F->B_Filtro));  // no dialog registered: an error that names it
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_NE(ui.Errors()[0].find("TF_FiltroGlobal2"), String::npos);
+
+    const std::vector<bool> respostas{true, true, false, true};
+    std::vector<TFiltroFalso::Registro> log;
+    RegistraFiltroGlobal2([&](TComponent* dono) {
+        EXPECT_EQ(dono, F);
+        auto* f = new TFiltroFalso(dono, respostas[log.size()], log);
+        return TFiltroGlobal2Criado{f, f};
+    });
+    const int componentes = F->ComponentCount();
+    for (size_t i = 0; i < respostas.size(); ++i) {
+        ui.Click(F->B_Filtro);
+        EXPECT_EQ(F->ComponentCount(), componentes);  // the dialog is freed every time
+    }
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].recebidos, 0);
+    EXPECT_EQ(log[1].recebidos, 1);
+    EXPECT_EQ(log[2].recebidos, 2);
+    EXPECT_EQ(log[3].recebidos, 2);  // the cancelled third use left the kept criteria alone
+    EXPECT_EQ(log[0].tabela, F->MainTable);
+    TQuery* kept = F->Q_Criterio_Filtro2;
+    ASSERT_EQ(kept->RecordCount(), 3);
+    kept->First();
+    EXPECT_EQ(kept->FieldByName("CAMPO")->AsString(), "DESCRICAO");  // copied by position
+    EXPECT_EQ(kept->FieldByName("VALOR1")->AsString(), "NORTE 1");
+    kept->Last();
+    EXPECT_EQ(kept->FieldByName("CONECTOR")->AsString(), "E");
+    EXPECT_EQ(kept->FieldByName("VALOR1")->AsString(), "NORTE 4");
+    EXPECT_EQ(ui.Errors().size(), 1u);
+
+    F->Close();  // closing the form discards the kept criteria
+    EXPECT_FALSE(kept->Active());
+}
+
+TEST_F(BrowseTest, ListingHandOffTitlesTheReportAndNeedsAGrid) {
+    Abre();
+    std::vector<String> titulos;
+    TGradeListagem grade;
+    RegistraListagem5([&](TComponent* dono, const TGradeListagem& g, const String& titulo) {
+        EXPECT_EQ(dono, F);
+        grade = g;
+        titulos.push_back(titulo);
+    });
+    ui.Click(F->B_Print);
+    EXPECT_EQ(grade.Grid, F->DBGrid1);
+    EXPECT_EQ(grade.cxGridTV, nullptr);
+    F->Grid = nullptr;  // no grid assigned: printing does nothing
+    ui.Keys("Ctrl+P");
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
+    EXPECT_EQ(F->B_Novo->Caption(), "&Nuevo");
+    EXPECT_EQ(F->B_Altera->Caption(), "&Edita");
+    F->Grid = F->DBGrid1;
+    ui.Click(F->B_Print);
+    SemErros();
+    EXPECT_EQ(titulos, (std::vector<String>{"Listagem Setores de Venda", "ListadoSetores de Venda"}));
+}
+
+}  // namespace

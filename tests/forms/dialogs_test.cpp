@@ -1,0 +1,128 @@
+// The re-authentication and reason dialogs, and the keyboard rule of the single form.
+#include "Fixture.h"
+#include "framework/U_Login_Confirmacao.h"
+#include "framework/U_MotivoSintegra.h"
+
+namespace {
+
+class LoginTest : public FormsTest {
+protected:
+    // Shows the dialog as the callers do: created into its global, shown modally, then freed.
+    void Mostra(const std::function<void(TF_Login_Confirmacao&)>& script) {
+        F_Login_Confirmacao = NewForm<TF_Login_Confirmacao>(nullptr);
+        ui.OnModal<TF_Login_Confirmacao>(script);
+        F_Login_Confirmacao->ShowModal();
+    }
+    void TearDown() override {
+        if (F_Login_Confirmacao != nullptr) F_Login_Confirmacao->Free();
+        F_Login_Confirmacao = nullptr;
+    }
+};
+
+TEST_F(LoginTest, RightPasswordConnectsAndClosesWithThePasswordGone) {
+    Mostra([&](TF_Login_Confirmacao& f) {
+        EXPECT_EQ(f.Usuario->Text(), "ANA");  // the current database user
+        ui.Type(f.Usuario, "bruno");
+        ui.Type(f.Senha, "bruno2024\r");  // Enter in Senha is OK
+    });
+    EXPECT_TRUE(F_Login_Confirmacao->conectou);
+    EXPECT_EQ(F_Login_Confirmacao->current_user, "BRUNO");
+    EXPECT_TRUE(ui.Messages().empty());
+    // the attempt's password is kept nowhere: not in the connection's parameters, and the
+    // connection itself was closed with the form
+    EXPECT_EQ(F_Login_Confirmacao->Database_Login->Params().IndexOfName("PASSWORD"), -1);
+    EXPECT_EQ(F_Login_Confirmacao->Database_Login->Params().Values("USER NAME"), "BRUNO");
+    EXPECT_EQ(F_Login_Confirmacao->Database_Login->Params().Values("SERVER NAME"), "TORVA_FORMS");
+    EXPECT_FALSE(F_Login_Confirmacao->Database_Login->Connected());
+    EXPECT_FALSE(F_Login_Confirmacao->permiteClienteDevRomaneio());  // BRUNO lacks the flag
+}
+
+TEST_F(LoginTest, WrongPasswordKeepsTheDialogOpenAndTheUserThenCancel) {
+    F_Login_Confirmacao = NewForm<TF_Login_Confirmacao>(nullptr);
+    F_Login_Confirmacao->current_user = "ANTES";
+    ui.OnModal<TF_Login_Confirmacao>([&](TF_Login_Confirmacao& f) {
+        ui.Type(f.Usuario, "ana");
+        ui.ExpectMessage("Senha e usuário não combinam !");
+        ui.Type(f.Senha, "errada\r");
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(ui.Messages().back().Kind, mtError);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_FALSE(f.conectou);
+        EXPECT_EQ(f.Usuario->Text(), "ANA");
+        EXPECT_EQ(f.ActiveControl(), f.Senha);
+        EXPECT_EQ(f.Database_Login->Params().IndexOfName("PASSWORD"), -1);
+        // an unknown user gets the same answer
+        ui.Type(f.Usuario, "ninguem");
+        ui.ExpectMessage("Senha e usuário não combinam !");
+        ui.Type(f.Senha, "x\r");
+        ui.Key(VK_ESCAPE);  // Esc in Senha cancels
+    });
+    F_Login_Confirmacao->ShowModal();
+    EXPECT_FALSE(F_Login_Confirmacao->conectou);
+    EXPECT_EQ(F_Login_Confirmacao->current_user, "ANTES");
+    for (const String& e : ui.Errors()) ADD_FAILURE() << e;
+}
+
+TEST_F(LoginTest, CancelLeavesTheDialogUnauthenticated) {
+    Mostra([&](TF_Login_Confirmacao& f) {
+        ui.Type(f.Senha, "ana2024");
+        ui.Click(f.B_Cancela);
+    });
+    EXPECT_FALSE(F_Login_Confirmacao->conectou);
+    EXPECT_EQ(F_Login_Confirmacao->current_user, "");
+    // ANA has the load-list flag; a user without an employee row has none
+    EXPECT_TRUE(F_Login_Confirmacao->permiteClienteDevRomaneio());
+    F_Login_Confirmacao->Usuario->SetText("SEM_FUNCIONARIO");
+    EXPECT_FALSE(F_Login_Confirmacao->permiteClienteDevRomaneio());
+}
+
+class MotivoTest : public FormsTest {
+protected:
+    void TearDown() override {
+        if (F_MotivoSintegra != nullptr) F_MotivoSintegra->Free();
+        F_MotivoSintegra = nullptr;
+    }
+    void Mostra(const std::function<void(TF_MotivoSintegra&)>& script) {
+        F_MotivoSintegra = NewForm<TF_MotivoSintegra>(nullptr);
+        ui.OnModal<TF_MotivoSintegra>(script);
+        F_MotivoSintegra->ShowModal();
+    }
+};
+
+TEST_F(MotivoTest, OkWithAnEmptyMemoIsRefusedAndCancelClosesWithoutOk) {
+    Mostra([&](TF_MotivoSintegra& f) {
+        EXPECT_EQ(f.Caption(), "Motivo para Liberação do Pedido");
+        EXPECT_EQ(f.B_Sair->Caption(), "&Ok");
+        ui.ExpectMessage("Informe um Motivo!");
+        ui.Click(f.B_Sair);
+        EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_FALSE(f.ok);
+        ui.Click(f.SpeedButton1);
+    });
+    EXPECT_FALSE(F_MotivoSintegra->ok);
+}
+
+TEST_F(MotivoTest, AReasonOfBlanksCountsAndEscConfirms) {
+    Mostra([&](TF_MotivoSintegra& f) {
+        ui.Type(f.Memo1, "   ");
+        ui.Key(VK_ESCAPE);  // Sair1 clicks "&Ok"
+    });
+    EXPECT_TRUE(F_MotivoSintegra->ok);
+    EXPECT_EQ(F_MotivoSintegra->Memo1->Text(), "   ");
+}
+
+TEST_F(MotivoTest, EnterInTheMemoBreaksTheLineAndTheCloseBoxDoesNotConfirm) {
+    Mostra([&](TF_MotivoSintegra& f) {
+        ui.Type(f.Memo1, "cliente liberado");
+        ui.Key(VK_RETURN);
+        ui.Type(f.Memo1, "pelo gerente");
+        EXPECT_EQ(f.ActiveControl(), f.Memo1);
+        EXPECT_EQ(f.Memo1->Lines()->Count(), 2);
+        ui.CloseBox(&f);
+    });
+    EXPECT_FALSE(F_MotivoSintegra->ok);
+    EXPECT_EQ(F_MotivoSintegra->Memo1->Lines()->Strings(1), "pelo gerente");
+}
+
+}  // namespace

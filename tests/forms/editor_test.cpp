@@ -1,0 +1,245 @@
+// The record editor base (TF_DetailGrid5) over TORVA_FIN.SETOR_VENDA: the caller's cached-updates
+// query is edited in place by an editor form derived from the base.
+#include "Fixture.h"
+#include "framework/C_DetailGrid5.h"
+#include "framework/Rotinas_BD.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/DBGrids.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+// An editor as the system's forms derive them: data-aware edits on the caller's data source, a grid,
+// a descendant button class that the read-only mode does not touch.
+class TF_EditorSetor : public TF_DetailGrid5 {
+    TORVA_CLASS(TF_EditorSetor, TF_DetailGrid5)
+public:
+    TF_EditorSetor(TComponent* AOwner, TDataSource* Fonte) : TF_DetailGrid5(AOwner) {
+        SetName("F_EditorSetor");
+        SetCaption("Setor de Venda");
+        E_Codigo = new TDBEdit(this);
+        E_Codigo->SetName("E_Codigo");
+        E_Codigo->SetParent(this);
+        E_Codigo->SetDataSource(Fonte);
+        E_Codigo->SetDataField("SEQUENCIAL_SETOR_VENDA");
+        E_Descricao = new TDBEdit(this);
+        E_Descricao->SetName("E_Descricao");
+        E_Descricao->SetParent(this);
+        E_Descricao->SetDataSource(Fonte);
+        E_Descricao->SetDataField("DESCRICAO");
+        Grade = new TDBGrid(this);
+        Grade->SetName("Grade");
+        Grade->SetParent(this);
+        Grade->SetDataSource(Fonte);
+        B_Extra = new TBitBtn(this);
+        B_Extra->SetName("B_Extra");
+        B_Extra->SetParent(this);
+    }
+    void FormCreate(TObject* Sender) override {
+        TF_DetailGrid5::FormCreate(Sender);
+        FirstTabField = E_Descricao;
+    }
+    void FormShow(TObject* Sender) override {
+        TF_DetailGrid5::FormShow(Sender);
+        ++Mostrado;
+    }
+
+    TDBEdit* E_Codigo;
+    TDBEdit* E_Descricao;
+    TDBGrid* Grade;
+    TBitBtn* B_Extra;
+    int Mostrado = 0;
+};
+
+class EditorTest : public FormsTest {
+protected:
+    EditorTest() {
+        Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (50, 'NORTE')");
+        Upd = new TUpdateSQL(&Dono);
+        Upd->InsertSQL().SetText(
+            "INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) "
+            "VALUES (:SEQUENCIAL_SETOR_VENDA, :DESCRICAO)");
+        Upd->ModifySQL().SetText(
+            "UPDATE TORVA_FIN.SETOR_VENDA SET SEQUENCIAL_SETOR_VENDA = :SEQUENCIAL_SETOR_VENDA, DESCRICAO = :DESCRICAO "
+            "WHERE SEQUENCIAL_SETOR_VENDA = :OLD_SEQUENCIAL_SETOR_VENDA");
+        Upd->DeleteSQL().SetText("DELETE FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = :OLD_SEQUENCIAL_SETOR_VENDA");
+        Q = new TQuery(&Dono);
+        Q->SetDatabaseName("Data_Base");
+        Q->SQL().SetText(
+            "SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA\r\n/* Clausula WHERE */\r\n"
+            "/* Clausula ORDER BY */\r\nORDER BY SEQUENCIAL_SETOR_VENDA");
+        Q->SetCachedUpdates(true);
+        Q->SetUpdateObject(Upd);
+        Ds = new TDataSource(&Dono);
+        Ds->SetDataSet(Q);
+        Q->Open();
+        F = NewForm<TF_EditorSetor>(nullptr, Ds);
+        outra_ = host().Connect("BRUNO");
+    }
+    ~EditorTest() override { F->Free(); }
+
+    // The description as another connection sees it (committed data only).
+    String DescricaoGravada(int setor) {
+        ora::Result r = outra_->Execute("SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = :1",
+                                        {{"1", setor}});
+        return r.Rows.empty() ? String("<nenhum>") : r.Rows[0][0].AsString();
+    }
+    void VaiPara(int setor) { ASSERT_TRUE(Q->Locate("SEQUENCIAL_SETOR_VENDA", setor)); }
+
+    TComponent Dono{nullptr};
+    TUpdateSQL* Upd;
+    TQuery* Q;
+    TDataSource* Ds;
+    TF_EditorSetor* F;
+    std::unique_ptr<ora::Session> outra_;
+};
+
+TEST_F(EditorTest, NewRecordIsSavedAndCommitted) {
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        EXPECT_EQ(Q->State(), dsInsert);
+        EXPECT_EQ(f.ActiveControl(), f.E_Descricao);  // FirstTabField
+        ui.Type(f.E_Codigo, "60");
+        ui.Type(f.E_Descricao, "SUDESTE");
+        ui.Click(f.B_Grava);
+    });
+    F->NovoRegistro(Q);
+    SemErros();
+    EXPECT_EQ(DescricaoGravada(60), "SUDESTE");
+    EXPECT_EQ(Q->State(), dsBrowse);
+    EXPECT_FALSE(Q->UpdatesPending());
+    EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+}
+
+TEST_F(EditorTest, SavingCommitsTheTransactionTheCallerOpened) {
+    VaiPara(50);
+    TDatabase* db = DataModule_Library->Database1;
+    db->StartTransaction();
+    Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (70, 'DO CHAMADOR')");
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        ui.Type(f.E_Descricao, "NORTE NOVO");
+        ui.Keys("Ctrl+S");  // Grava1 clicks B_Grava
+    });
+    F->AlteraRegistro(Q);
+    SemErros();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(DescricaoGravada(50), "NORTE NOVO");
+    EXPECT_EQ(DescricaoGravada(70), "DO CHAMADOR");  // the caller's own statement went with it
+}
+
+TEST_F(EditorTest, AnErrorInOnCommitRollsBackAndALaterSaveSucceeds) {
+    VaiPara(50);
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        int chamadas = 0;
+        f.OnCommit = [&](int operacao) {
+            EXPECT_EQ(operacao, 0);
+            EXPECT_TRUE(DataModule_Library->Database1->InTransaction());  // applied, not yet committed
+            EXPECT_EQ(Value("SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = 50").AsString(),
+                      "NORTE ALTERADO");
+            if (++chamadas == 1) throw Exception("comissão não confere");
+        };
+        ui.Type(f.E_Descricao, "NORTE ALTERADO");
+        EXPECT_FALSE(ui.Click(f.B_Grava));
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_NE(ui.Errors()[0].find("comissão não confere"), String::npos);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(Q->State(), dsEdit);
+        EXPECT_TRUE(Q->UpdatesPending());
+        EXPECT_EQ(Q->FieldByName("DESCRICAO")->AsString(), "NORTE ALTERADO");
+        EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+        EXPECT_EQ(Value("SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = 50").AsString(),
+                  "NORTE");  // rolled back on the host's connection too
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(chamadas, 2);
+    });
+    F->AlteraRegistro(Q);
+    EXPECT_EQ(DescricaoGravada(50), "NORTE ALTERADO");
+    EXPECT_FALSE(Q->UpdatesPending());
+}
+
+TEST_F(EditorTest, ExcluiRegistroWithAndWithoutTheQuestion) {
+    struct Caso {
+        bool pergunta;
+        TModalResult retorno;
+        TModalResult resposta;  // mrNone: no box expected
+        bool exclui;
+    };
+    const Caso casos[] = {
+        {true, mrNo, mrYes, true}, {true, mrYes, mrNo, false}, {false, mrYes, mrNone, true}, {false, mrNo, mrNone, false},
+        {false, mrOk, mrNone, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "pergunta " << c.pergunta << " retorno " << c.retorno);
+        Exec("DELETE FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = 50");
+        Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (50, 'NORTE')");
+        Q->Close();
+        Q->Open();
+        VaiPara(50);
+        int commits = 0;
+        F->OnCommit = [&](int operacao) {
+            EXPECT_EQ(operacao, 1);
+            ++commits;
+        };
+        const size_t caixas = ui.Messages().size();
+        if (c.resposta != mrNone) ui.ExpectMessage("Deseja excluir registro?", c.resposta);
+        F->ExcluiRegistro(Q, c.pergunta, c.retorno);
+        EXPECT_EQ(ui.Messages().size(), caixas + (c.resposta != mrNone ? 1 : 0));
+        EXPECT_EQ(DescricaoGravada(50), c.exclui ? "<nenhum>" : "NORTE");
+        EXPECT_EQ(commits, c.exclui ? 1 : 0);
+        EXPECT_FALSE(Q->UpdatesPending());
+        EXPECT_FALSE(F->Visible());
+    }
+}
+
+TEST_F(EditorTest, AFailingDeleteRollsBackAndDiscardsTheDeletion) {
+    VaiPara(1);  // sales regions refer to it
+    EXPECT_THROW(F->ExcluiRegistro(Q, false, mrYes), EDatabaseError);
+    EXPECT_FALSE(Q->UpdatesPending());
+    EXPECT_TRUE(Q->Locate("SEQUENCIAL_SETOR_VENDA", 1));
+    EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+    EXPECT_EQ(DescricaoGravada(1), "CENTRO-OESTE");
+}
+
+TEST_F(EditorTest, CloseQuestionYesNoAndCancel) {
+    struct Caso {
+        TModalResult resposta;
+        String digitado;
+        String gravado;
+    };
+    for (const Caso& c : {Caso{mrYes, "NORTE SIM", "NORTE SIM"}, Caso{mrNo, "NORTE NAO", "NORTE SIM"}}) {
+        SCOPED_TRACE(ModalResultName(c.resposta));
+        VaiPara(50);
+        ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+            ui.Type(f.E_Descricao, c.digitado);
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", c.resposta);
+            ui.Click(f.B_Sair);
+        });
+        F->AlteraRegistro(Q);
+        EXPECT_FALSE(F->Visible());
+        EXPECT_EQ(ui.Messages().back().Kind, mtConfirmation);
+        EXPECT_EQ(ui.Messages().back().Buttons, (std::vector<TModalResult>{mrYes, mrNo, mrCancel}));
+        EXPECT_EQ(DescricaoGravada(50), c.gravado);
+        EXPECT_EQ(Q->FieldByName("DESCRICAO")->AsString(), c.gravado);
+        EXPECT_FALSE(Q->UpdatesPending());
+        EXPECT_EQ(Q->State(), dsBrowse);
+    }
+    // Cancel keeps the form open with the change; once the text is back to what is stored,
+    // closing asks nothing
+    VaiPara(50);
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        ui.Type(f.E_Descricao, "NORTE TALVEZ");
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrCancel);
+        ui.Keys("Esc");
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(Q->FieldByName("DESCRICAO")->AsString(), "NORTE TALVEZ");
+        ui.Type(f.E_Descricao, "NORTE SIM");
+        ui.Click(f.B_Sair);
+    });
+    F->AlteraRegistro(Q);
+    EXPECT_FALSE(F->Visible());
+    EXPECT_EQ(DescricaoGravada(50), "NORTE SIM");
+    SemErros();
+}
+
+}  // namespace

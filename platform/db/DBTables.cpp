@@ -2,6 +2,7 @@
 #include "db/DBTables.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "oracle/Engine.h"
 
@@ -566,6 +567,17 @@ void TUpdateSQL::Apply(TUpdateKind kind) {
 // ---------------------------------------------------------------------------------------------
 // TStoredProc
 
+namespace {
+// Routine and parameter names go into the call text: only names are accepted there.
+bool IsRoutineName(std::string_view s) {
+    if (s.empty() || s.front() == '.' || s.back() == '.') return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' || c == '.')) return false;
+    return s.find("..") == std::string_view::npos;
+}
+}  // namespace
+
+
 TStoredProc::TStoredProc(TComponent* AOwner) : TDBDataSet(AOwner) {}
 
 void TStoredProc::SetStoredProcName(const String& name) {
@@ -596,6 +608,10 @@ void TStoredProc::Prepare() {
 void TStoredProc::ExecProc() {
     CheckInactive();
     if (procName_.empty()) DatabaseError("Stored procedure name missing", this);
+    if (!IsRoutineName(procName_)) DatabaseError("Invalid stored procedure name '" + procName_ + "'", this);
+    for (const auto& p : params_)
+        if (p->Name().find('.') != String::npos || !IsRoutineName(p->Name()))
+            DatabaseError("Invalid parameter name '" + p->Name() + "'", this);
     if (!prepared_) Prepare();
     ora::Session& s = OpenDatabase()->CheckSession();
     String call;
@@ -618,5 +634,6 @@ void TStoredProc::ExecProc() {
     s.Execute(block, binds);
     ReadBack(params_, binds);
 }
+
 
 void TStoredProc::InternalOpen(std::vector<Row>&) { DatabaseError("Error creating cursor handle", this); }

@@ -450,6 +450,12 @@ TEST_F(QueryTest, StoredProcedures) {
     sp.ParamByName("P_VALOR")->SetAsFloat(4);
     sp.ExecProc();
     EXPECT_DOUBLE_EQ(sp.ParamByName("Result")->AsFloat(), 8);
+
+    TStoredProc bad(&form);
+    bad.SetDatabaseName("Data_Base");
+    bad.SetStoredProcName("X; DELETE FROM TORVA.ITEM");
+    EXPECT_THROW(bad.ExecProc(), EDatabaseError);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 3);
 }
 
 TEST_F(QueryTest, ComponentsOfAFormFreedInEitherOrder) {

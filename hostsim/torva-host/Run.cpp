@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 
@@ -25,6 +26,12 @@ namespace {
 using DBSyncFn = void (*)(void* ignored1, void* handle, void* ignored3);
 using ExDigitacaoPedidoFn = void (*)(void* ignored, bool modal);
 using LibExitFn = void (*)();
+// The script player's entries (hostsim/player/ScriptEntry.h), when the library carries them.
+using ScriptWriterFn = void (*)(void* context, const char* line);
+using ScriptStartFn = void* (*)(const char* script, ScriptWriterFn write, void* context, char* error, int errorSize);
+using ScriptStepFn = int (*)(void* handle);
+
+void WriteLine(void* context, const char* line) { *static_cast<std::ostream*>(context) << line << "\n"; }
 
 String DefaultLibrary() {
     if (const char* env = std::getenv("TORVA_LIBRARY"); env && *env) return env;
@@ -54,10 +61,14 @@ public:
 
     template <class Fn>
     Fn Export(const char* name) const {
+        Fn f = Find<Fn>(name);
+        if (!f) throw std::runtime_error(String("export ") + name + " missing from " + path_);
+        return f;
+    }
+    template <class Fn>
+    Fn Find(const char* name) const {
         ::dlerror();
-        void* p = ::dlsym(handle_, name);
-        if (!p) throw std::runtime_error(String("export ") + name + " missing from " + path_);
-        return reinterpret_cast<Fn>(p);
+        return reinterpret_cast<Fn>(::dlsym(handle_, name));
     }
 
 private:
@@ -150,20 +161,43 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         const char* password = std::getenv("TORVA_PASSWORD");
         HandOver(*session, path, password ? password : "", withPassword, std::stoi(lang), dbSync);
         out << "host: DBSync\n";
-        try {
-            if (cl.Has("--script")) {
-                err << "torva-host: playing scripts needs the library's interaction driver, which is not available yet\n";
+
+        // The script's player runs inside the library, where the forms are.
+        void* script = nullptr;
+        ScriptStepFn scriptPlay = nullptr, scriptFinish = nullptr;
+        if (cl.Has("--script")) {
+            auto scriptStart = lib.Find<ScriptStartFn>("TorvaScript_Start");
+            scriptPlay = lib.Find<ScriptStepFn>("TorvaScript_Play");
+            scriptFinish = lib.Find<ScriptStepFn>("TorvaScript_Finish");
+            if (!scriptStart || !scriptPlay || !scriptFinish) {
                 libExit();
-                return 1;
+                throw std::runtime_error("the library cannot play scripts (it does not export TorvaScript_Start, "
+                                         "TorvaScript_Play and TorvaScript_Finish)");
             }
+            std::ifstream f(cl.Option("--script"), std::ios::binary);
+            const String text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            char why[512] = {0};
+            script = scriptStart(text.c_str(), &WriteLine, &out, why, sizeof why);
+            if (!script) {
+                libExit();
+                throw std::runtime_error(String("script ") + cl.Option("--script") + ": " + why);
+            }
+        }
+        int failures = 0;
+        bool failed = false;
+        try {
             out << "host: Ex_F_DigitacaoPedido(modal=" << (cl.Flag("--modal") ? "true" : "false") << ")\n";
             exDigitacao(nullptr, cl.Flag("--modal"));
-        } catch (...) {
-            libExit();
-            throw;
+            if (script) failures = scriptPlay(script);
+        } catch (const std::exception& e) {
+            err << "torva-host: " << e.what() << "\n";
+            failed = true;
         }
+        if (script) failures = scriptFinish(script);
         libExit();
         out << "host: LibExit\n";
+        if (failures > 0) err << "torva-host: the script had " << failures << (failures == 1 ? " failure\n" : " failures\n");
+        if (failed || failures > 0) return 1;
     } catch (const std::exception& e) {
         err << "torva-host: " << e.what() << "\n";
         return 1;

@@ -186,3 +186,73 @@ TEST_F(TorvaHostTest, RunFailsClearlyWhenTheLibraryCannotBeUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+class TorvaHostScriptTest : public TorvaHostTest {
+protected:
+    std::string Script(const std::string& text) {
+        const fs::path p = dir_ / "test.script";
+        std::ofstream(p) << text;
+        return p.string();
+    }
+};
+
+TEST_F(TorvaHostScriptTest, RunPlaysAScriptAgainstTheLibrarysForms) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string script = Script(
+        "say \"Ana inclui um pedido\"\n"
+        "when F_DigitacaoPedido\n"
+        "  expect \"Informe o cliente!\"\n"
+        "  click B_Novo\n"
+        "  type E_Cliente \"100\"\n"
+        "  expect \"Incluir pedido para o cliente 100?\" answer yes\n"
+        "  expect \"Pedido incluído.\"\n"
+        "  click B_Novo\n"
+        "  click B_Sair\n"
+        "end\n");
+    Outcome o = Host({"run", Db(), "--modal", "--script", script, "--library", FAKE_LIBRARY_FORMS}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(o.Out,
+              "host: user ANA connected to " + Db() + "\n"
+              "host: DBSync\n"
+              "# Ana inclui um pedido\n"
+              "host: Ex_F_DigitacaoPedido(modal=true)\n"
+              "form shown: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
+              "modal: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
+              "> click B_Novo\n"
+              "message (warning, \"Warning\"): Informe o cliente!\n"
+              "> type E_Cliente 100\n"
+              "> click B_Novo\n"
+              "message (confirmation, \"Confirm\"): Incluir pedido para o cliente 100?\n"
+              "message (message): Pedido incluído.\n"
+              "> click B_Sair\n"
+              "modal ended: F_DigitacaoPedido (mrCancel)\n"
+              "host: LibExit\n");
+}
+
+TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    // The form is modeless: top-level actions act on it; an unexpected message box is a failure.
+    Outcome o = Host({"run", Db(), "--script", Script("form F_DigitacaoPedido\nclick B_Novo\nclick B_Sair\n"), "--library",
+                      FAKE_LIBRARY_FORMS});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Out.find("Informe o cliente!"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Err.find("the script had 1 failure"), std::string::npos) << o.Err;
+
+    o = Host({"run", Db(), "--script", Script("click\n"), "--library", FAKE_LIBRARY_FORMS});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("script line 1: wrong number of arguments to click"), std::string::npos) << o.Err;
+
+    // A library without the player's entries cannot play scripts.
+    o = Host({"run", Db(), "--script", Script("say \"x\"\n"), "--library", FAKE_LIBRARY});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("cannot play scripts"), std::string::npos) << o.Err;
+    EXPECT_NE(o.Out.find("lib: exit"), std::string::npos);  // LibExit still ran
+
+    o = Host({"run", Db(), "--script", (dir_ / "missing.script").string(), "--library", FAKE_LIBRARY_FORMS});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("not found"), std::string::npos);
+}
+
+}  // namespace

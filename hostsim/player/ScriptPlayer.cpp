@@ -1,0 +1,336 @@
+#include "hostsim/player/ScriptPlayer.h"
+
+#include <cctype>
+#include <map>
+
+#include "support/ui/UiDriver.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+#include "ui/Menus.h"
+
+namespace hostsim {
+
+namespace {
+
+// ---- parsing ----------------------------------------------------------------------------------
+
+[[noreturn]] void Fail(int line, const String& what) { throw ScriptError("script line " + std::to_string(line) + ": " + what); }
+
+std::vector<String> Tokens(std::string_view l, int line) {
+    std::vector<String> out;
+    size_t i = 0;
+    while (i < l.size()) {
+        const char c = l[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            String t;
+            ++i;
+            bool closed = false;
+            while (i < l.size()) {
+                char d = l[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < l.size()) {
+                    char e = l[i++];
+                    t += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+                } else {
+                    t += d;
+                }
+            }
+            if (!closed) Fail(line, "unterminated text");
+            out.push_back(t);
+        } else {
+            size_t j = i;
+            while (j < l.size() && !std::isspace(static_cast<unsigned char>(l[j])) && l[j] != '"') ++j;
+            out.emplace_back(l.substr(i, j - i));
+            i = j;
+        }
+    }
+    return out;
+}
+
+struct VerbShape {
+    size_t MinArgs, MaxArgs;
+};
+
+const std::map<String, VerbShape>& Verbs() {
+    static const std::map<String, VerbShape> verbs{
+        {"click", {1, 1}}, {"dblclick", {1, 1}}, {"menu", {1, 1}},   {"focus", {1, 1}},
+        {"type", {2, 2}},  {"key", {1, 1}},      {"tab", {0, 0}},    {"backtab", {0, 0}},
+        {"pick", {2, 2}},  {"tick", {2, 2}},     {"close", {0, 0}},  {"say", {1, 1}},
+        {"form", {1, 1}},  {"expect", {1, 3}},   {"expect-containing", {1, 3}},
+        {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},
+    };
+    return verbs;
+}
+
+const std::map<String, TModalResult>& Buttons() {
+    static const std::map<String, TModalResult> buttons{
+        {"ok", mrOk},       {"cancel", mrCancel}, {"yes", mrYes},       {"no", mrNo},
+        {"abort", mrAbort}, {"retry", mrRetry},   {"ignore", mrIgnore}, {"all", mrAll},
+        {"notoall", mrNoToAll}, {"yestoall", mrYesToAll},
+    };
+    return buttons;
+}
+
+String Lower(String s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void Check(const ScriptCommand& c) {
+    const VerbShape& shape = Verbs().at(c.Verb);
+    if (c.Args.size() < shape.MinArgs || c.Args.size() > shape.MaxArgs) Fail(c.Line, "wrong number of arguments to " + c.Verb);
+    if (c.Verb == "expect" || c.Verb == "expect-containing") {
+        if (c.Args.size() == 2 || (c.Args.size() == 3 && Lower(c.Args[1]) != "answer"))
+            Fail(c.Line, c.Verb + " \"text\" [answer BUTTON]");
+        if (c.Args.size() == 3 && !Buttons().count(Lower(c.Args[2]))) Fail(c.Line, "unknown button " + c.Args[2]);
+    }
+    if (c.Verb == "tick" && Lower(c.Args[1]) != "on" && Lower(c.Args[1]) != "off") Fail(c.Line, "tick NAME on|off");
+}
+
+}  // namespace
+
+std::vector<ScriptCommand> ParseScript(std::string_view text) {
+    std::vector<ScriptCommand> top;
+    ScriptCommand* block = nullptr;
+    int line = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t eol = text.find('\n', pos);
+        std::string_view l = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
+        ++line;
+        std::vector<String> t = Tokens(l, line);
+        if (t.empty()) continue;
+        ScriptCommand c;
+        c.Line = line;
+        c.Verb = Lower(t[0]);
+        c.Args.assign(t.begin() + 1, t.end());
+        if (!Verbs().count(c.Verb)) Fail(line, "unknown command " + t[0]);
+        Check(c);
+        if (c.Verb == "when") {
+            if (block) Fail(line, "a when block cannot hold another");
+            top.push_back(std::move(c));
+            block = &top.back();
+        } else if (c.Verb == "end") {
+            if (!block) Fail(line, "end without when");
+            block = nullptr;
+        } else if (c.Verb == "form" && block) {
+            Fail(line, "form is for top-level actions; a when block acts on its own form");
+        } else {
+            (block ? block->Body : top).push_back(std::move(c));
+        }
+    }
+    if (block) Fail(block->Line, "when without end");
+    return top;
+}
+
+// ---- playing ----------------------------------------------------------------------------------
+
+namespace {
+
+String FormLabel(const TCustomForm* f) {
+    String s = f->Name().empty() ? String("(unnamed)") : f->Name();
+    s += " (" + f->ClassName() + ")";
+    if (!f->Caption().empty()) s += " \"" + f->Caption() + "\"";
+    return s;
+}
+
+String KindName(TMsgDlgType k) {
+    switch (k) {
+    case mtWarning: return "warning";
+    case mtError: return "error";
+    case mtInformation: return "information";
+    case mtConfirmation: return "confirmation";
+    default: return "message";
+    }
+}
+
+String OneLine(String s) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+}  // namespace
+
+struct ScriptPlayer::Impl : TUiObserver {
+    Writer write;
+    std::vector<ScriptCommand> commands;
+    size_t nextTop = 0;  // first top-level command not yet run
+    int failures = 0;
+    std::unique_ptr<TUiDriver> driver;
+    TCustomForm* target = nullptr;  // form of the top-level actions ("form NAME")
+
+    void Say(const String& s) { write(s); }
+    void Failure(const String& s) {
+        ++failures;
+        write("failure: " + OneLine(s));
+    }
+
+    // Observer: what the library shows.
+    void FormShown(TCustomForm* f) override { Say("form shown: " + FormLabel(f)); }
+    void ModalLoopStarted(TCustomForm* f) override { Say("modal: " + FormLabel(f)); }
+    void ModalLoopEnded(TCustomForm* f, int result) override {
+        Say("modal ended: " + (f->Name().empty() ? f->ClassName() : f->Name()) + " (" + ModalResultName(result) + ")");
+    }
+    void MessageBoxShown(const TMessageBoxRecord& box) override {
+        Say("message (" + KindName(box.Kind) + (box.Caption.empty() ? String() : ", \"" + box.Caption + "\"") +
+            "): " + OneLine(box.Text));
+    }
+    void ExceptionHandled(const String& className, const String& message) override {
+        Say("error shown: " + className + ": " + OneLine(message));
+    }
+    void ComponentFreed(TComponent* c) override {
+        if (c == target) target = nullptr;
+    }
+
+    TCustomForm* FindForm(const String& name) {
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TCustomForm* f = Screen->Forms(i);
+            if (f->Visible() && (f->Name() == name || f->ClassNameIs(name))) return f;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    T* Control(TCustomForm* form, const ScriptCommand& c) {
+        if (!form) {
+            Failure("line " + std::to_string(c.Line) + ": no form to act on");
+            return nullptr;
+        }
+        TComponent* comp = form->FindComponent(c.Args[0]);
+        T* t = dynamic_cast<T*>(comp);
+        if (!t)
+            Failure("line " + std::to_string(c.Line) + ": " + form->Name() + " has no " +
+                    (comp ? "suitable control " : "control ") + c.Args[0]);
+        return t;
+    }
+
+    // Runs one action on form; false when it could not be done.
+    void Run(const ScriptCommand& c, TCustomForm* form) {
+        const String& v = c.Verb;
+        if (v == "say") {
+            Say("# " + c.Args[0]);
+            return;
+        }
+        if (v == "expect" || v == "expect-containing") {
+            TModalResult answer = c.Args.size() == 3 ? Buttons().at(Lower(c.Args[2])) : mrOk;
+            if (v == "expect") driver->ExpectMessage(c.Args[0], answer);
+            else driver->ExpectMessageContaining(c.Args[0], answer);
+            return;
+        }
+        if (v == "input") {
+            if (Lower(c.Args[0]) == "cancel") driver->OnInput(String(), false);
+            else driver->OnInput(c.Args[0], true);
+            return;
+        }
+        if (v == "form") {
+            target = FindForm(c.Args[0]);
+            if (!target) Failure("line " + std::to_string(c.Line) + ": form " + c.Args[0] + " is not shown");
+            return;
+        }
+        String shown = "> " + v;
+        for (const String& a : c.Args) shown += " " + (a.find(' ') == String::npos && !a.empty() ? a : "\"" + a + "\"");
+        Say(shown);
+        bool ok = true;
+        if (v == "click" || v == "dblclick") {
+            TControl* ctl = Control<TControl>(form, c);
+            if (!ctl) return;
+            ok = v == "click" ? driver->Click(ctl) : driver->DblClick(ctl);
+        } else if (v == "menu") {
+            TMenuItem* item = Control<TMenuItem>(form, c);
+            if (!item) return;
+            ok = driver->ClickMenu(item);
+        } else if (v == "focus" || v == "type" || v == "pick" || v == "tick") {
+            TWinControl* ctl = Control<TWinControl>(form, c);
+            if (!ctl) return;
+            if (v == "focus") ok = driver->Focus(ctl);
+            else if (v == "type") ok = driver->Type(ctl, c.Args[1]);
+            else if (v == "tick") ok = driver->Tick(ctl, Lower(c.Args[1]) == "on");
+            else {
+                const String& item = c.Args[1];
+                bool index = !item.empty();
+                for (char ch : item) index = index && std::isdigit(static_cast<unsigned char>(ch));
+                ok = index ? driver->Pick(ctl, std::stoi(item)) : driver->Pick(ctl, item);
+            }
+        } else if (v == "key") {
+            ok = driver->Keys(c.Args[0]);
+        } else if (v == "tab" || v == "backtab") {
+            ok = driver->Tab(v == "backtab");
+        } else if (v == "close") {
+            if (!form) {
+                Failure("line " + std::to_string(c.Line) + ": no form to close");
+                return;
+            }
+            ok = driver->CloseBox(form);
+        }
+        // A refused action was reported as a failure by the driver; an error that reached the
+        // application was printed by ExceptionHandled; a silent abort stays silent, as for the user.
+        (void)ok;
+    }
+};
+
+ScriptPlayer::ScriptPlayer(std::string_view script, Writer write) : impl_(std::make_unique<Impl>()) {
+    impl_->write = std::move(write);
+    impl_->commands = ParseScript(script);
+    Impl* self = impl_.get();
+    impl_->driver = std::make_unique<TUiDriver>([self](const String& m) { self->Failure(m); });
+    AddUiObserver(impl_.get());
+    for (const ScriptCommand& c : impl_->commands) {
+        if (c.Verb != "when") continue;
+        const ScriptCommand* block = &c;
+        impl_->driver->OnModal(c.Args[0], [self, block](TCustomForm& form) {
+            for (const ScriptCommand& a : block->Body) {
+                if (!form.Visible()) {
+                    self->Failure("line " + std::to_string(a.Line) + ": " + block->Args[0] + " closed before this action");
+                    break;
+                }
+                self->Run(a, &form);
+            }
+        });
+    }
+    // Answers the library needs before any action (while it opens its first form).
+    while (impl_->nextTop < impl_->commands.size()) {
+        const ScriptCommand& c = impl_->commands[impl_->nextTop];
+        if (c.Verb == "when") {
+            ++impl_->nextTop;
+        } else if (c.Verb == "expect" || c.Verb == "expect-containing" || c.Verb == "input" || c.Verb == "say") {
+            impl_->Run(c, nullptr);
+            ++impl_->nextTop;
+        } else {
+            break;
+        }
+    }
+}
+
+ScriptPlayer::~ScriptPlayer() {
+    RemoveUiObserver(impl_.get());
+    impl_->driver.reset();
+}
+
+int ScriptPlayer::Play() {
+    for (; impl_->nextTop < impl_->commands.size(); ++impl_->nextTop) {
+        const ScriptCommand& c = impl_->commands[impl_->nextTop];
+        if (c.Verb == "when") continue;
+        TCustomForm* form = impl_->target ? impl_->target : Screen->ActiveForm();
+        impl_->Run(c, form);
+    }
+    return impl_->failures;
+}
+
+int ScriptPlayer::Finish() {
+    if (!impl_->driver->AllMessagesShown()) impl_->Failure("expected message boxes were never shown");
+    return impl_->failures;
+}
+
+int ScriptPlayer::Failures() const { return impl_->failures; }
+
+}  // namespace hostsim

@@ -1,0 +1,118 @@
+// The script player in the test's own process, on a small headless form.
+#include <gtest/gtest.h>
+
+#include "hostsim/player/ScriptPlayer.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+namespace {
+
+using hostsim::ParseScript;
+using hostsim::ScriptError;
+using hostsim::ScriptPlayer;
+
+TEST(ScriptParse, RefusesMalformedScriptsNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump B_Novo", "script line 1: unknown command jump"},
+        {"\nclick", "script line 2: wrong number of arguments to click"},
+        {"type E_Cliente \"100", "script line 1: unterminated text"},
+        {"when F_A\nclick B\n", "script line 1: when without end"},
+        {"end", "script line 1: end without when"},
+        {"when F_A\nwhen F_B\nend\nend", "script line 2: a when block cannot hold another"},
+        {"when F_A\nform F_B\nend", "script line 2: form is for top-level actions; a when block acts on its own form"},
+        {"expect \"x\" answer maybe", "script line 1: unknown button maybe"},
+        {"expect \"x\" yes", "script line 1: expect \"text\" [answer BUTTON]"},
+        {"tick C_Box yes", "script line 1: tick NAME on|off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        try {
+            ParseScript(c.script);
+            FAIL() << "accepted";
+        } catch (const ScriptError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+    auto ok = ParseScript("# comment\nwhen F_A  # trailing\n  type E \"a \\\"b\\\"\\rc\"\nend\nsay \"hi\"\n");
+    ASSERT_EQ(ok.size(), 2u);
+    ASSERT_EQ(ok[0].Body.size(), 1u);
+    EXPECT_EQ(ok[0].Body[0].Args[1], "a \"b\"\rc");
+}
+
+struct OrderList {
+    TForm* form;
+    TEdit* cliente;
+    int incluidos = 0;
+    OrderList() {
+        form = new TForm(nullptr);
+        form->SetName("F_Lista");
+        form->SetCaption("Lista");
+        cliente = new TEdit(form);
+        cliente->SetName("E_Cliente");
+        cliente->SetParent(form);
+        auto* novo = new TButton(form);
+        novo->SetName("B_Novo");
+        novo->SetParent(form);
+        novo->OnClick = [this](TObject*) {
+            if (MessageDlg("Incluir pedido para " + cliente->Text() + "?", mtConfirmation, {mbYes, mbNo}) == mrYes) ++incluidos;
+        };
+    }
+    ~OrderList() { form->Free(); }
+};
+
+TEST(ScriptPlayer, PlaysAModalFormAndPrintsWhatHappens) {
+    OrderList list;
+    std::vector<String> lines;
+    {
+        ScriptPlayer player(
+            "say \"Ana abre a lista\"\n"
+            "when F_Lista\n"
+            "  type E_Cliente \"100\"\n"
+            "  expect-containing \"Incluir pedido\" answer yes\n"
+            "  click B_Novo\n"
+            "  click B_Nada\n"
+            "  close\n"
+            "end\n",
+            [&](const String& l) { lines.push_back(l); });
+        list.form->ShowModal();
+        EXPECT_EQ(player.Play(), 1);  // B_Nada
+        EXPECT_EQ(player.Finish(), 1);
+    }
+    EXPECT_EQ(list.incluidos, 1);
+    EXPECT_EQ(list.cliente->Text(), "100");
+    const std::vector<String> expected{
+        "# Ana abre a lista",
+        "form shown: F_Lista (TForm) \"Lista\"",
+        "modal: F_Lista (TForm) \"Lista\"",
+        "> type E_Cliente 100",
+        "> click B_Novo",
+        "message (confirmation, \"Confirm\"): Incluir pedido para 100?",
+        "> click B_Nada",
+        "failure: line 6: F_Lista has no control B_Nada",
+        "> close",
+        "modal ended: F_Lista (mrCancel)",
+    };
+    for (const String& e : expected)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e << "\n" << ::testing::PrintToString(lines);
+}
+
+TEST(ScriptPlayer, TopLevelActionsActOnModelessFormsAndUnshownMessagesFail) {
+    OrderList list;
+    std::vector<String> lines;
+    ScriptPlayer player("form F_Lista\ntype E_Cliente \"105\"\nexpect \"Incluir pedido para 105?\" answer no\nclick B_Novo\n"
+                        "expect \"Nunca mostrada\"\n",
+                        [&](const String& l) { lines.push_back(l); });
+    list.form->Show();
+    EXPECT_EQ(player.Play(), 0);
+    EXPECT_EQ(list.incluidos, 0);  // answered No
+    EXPECT_EQ(player.Finish(), 1);
+    EXPECT_EQ(lines.back(), "failure: expected message boxes were never shown");
+    list.form->Close();
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "rtl/Classes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -174,7 +175,7 @@ TEST(TStrings, PolymorphicAssignObjectsAndFiles) {
     target.AddStrings(&target);
     EXPECT_EQ(target.Count(), 4);
 
-    String file = PrivateTempDir() + "classes_test_lines.txt";
+    String file = PrivateTempDir() + "classes_test_lines_" + IntToStr(getpid()) + ".txt";
     source.Add("Açougue");
     source.SaveToFile(file);
     TStringList loaded;

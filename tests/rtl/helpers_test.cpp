@@ -184,7 +184,7 @@ TEST(SysHelpers, SmallSystemRoutines) {
     setenv("TORVA_RTL_TEST_VAR", "valor", 1);
     EXPECT_EQ(GetEnvironmentVariable("TORVA_RTL_TEST_VAR"), "valor");
     EXPECT_EQ(GetEnvironmentVariable("TORVA_RTL_TEST_UNSET_VAR"), "");
-    String file = PrivateTempDir() + "filesize_test.bin";
+    String file = PrivateTempDir() + "filesize_test_" + IntToStr(getpid()) + ".bin";
     WriteFileBytes(file, "12345");
     EXPECT_EQ(FileSize(file), 5);
     EXPECT_TRUE(FileExists(file));

@@ -1,10 +1,11 @@
 #include "rtl/IniFiles.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 String TempFile(const String& name) {
-    String path = PrivateTempDir() + name;
+    String path = PrivateTempDir() + IntToStr(getpid()) + "_" + name;  // unique per test process
     DeleteFile(path);
     return path;
 }

@@ -176,7 +176,7 @@ public:
     void ParseProgram() {
         scopes_.emplace_back();
         // Top level: an optional DECLARE section, then BEGIN ... END;
-        p_.Main = ParseBlockBody(/*topLevel=*/true);
+        p_.Main = ParseBlockBody();
         Accept(";");
         Accept("/");
         if (Cur().Kind != TokenKind::End) Fail("end-of-file");
@@ -277,10 +277,9 @@ private:
                Cur().Kind == TokenKind::End;
     }
 
-    std::unique_ptr<Block> ParseBlockBody(bool topLevel) {
+    std::unique_ptr<Block> ParseBlockBody() {
         auto b = std::make_unique<Block>();
         scopes_.emplace_back();
-        (void)topLevel;
         if (Accept("DECLARE")) ParseDeclarations(*b);
         Expect("BEGIN");
         b->Body = ParseStatements();
@@ -496,7 +495,7 @@ private:
             }
             if (w == "BEGIN" || w == "DECLARE") {
                 s->Kind = SKind::Block;
-                s->Inner = ParseBlockBody(false);
+                s->Inner = ParseBlockBody();
                 Expect(";");
                 return s;
             }
@@ -998,13 +997,10 @@ private:
 
     Variant FieldValue(const Ref& r) const {
         const Record& rec = recs_[static_cast<size_t>(r.Slot)];
-        if (!rec.Current) ValueErrorNoRow(r);
+        if (!rec.Current) FailAt(r.First, "PLS-00302: component '" + r.Name + "' must be declared");
         for (size_t c = 0; c < rec.Columns.size(); ++c)
             if (rec.Columns[c].Name == r.Name) return (*rec.Current)[c];
         FailAt(r.Last, "PLS-00302: component '" + r.Name + "' must be declared");
-    }
-    [[noreturn]] void ValueErrorNoRow(const Ref& r) const {
-        FailAt(r.First, "PLS-00302: component '" + r.Name + "' must be declared");
     }
 
     // The value a reference stands for.
@@ -1055,9 +1051,9 @@ private:
         }
     }
 
-    // Text of a fragment for the engine, with the references replaced by binds (or, for
-    // conditions, by (1=1)/(1=0) where a boolean is expected).
-    String Render(const Fragment& f, std::vector<Bind>& binds, bool condition = false) {
+    // Text of a fragment for the engine, with the references replaced by binds; booleans (SQL%FOUND,
+    // BOOLEAN variables, TRUE/FALSE) become the conditions (1=1), (1=0) or (1=NULL).
+    String Render(const Fragment& f, std::vector<Bind>& binds) {
         String out;
         if (f.Empty()) return out;
         size_t pos = static_cast<size_t>(t_[static_cast<size_t>(f.First)].Pos);
@@ -1083,7 +1079,6 @@ private:
                                            (r.Kind == RefKind::Variable &&
                                             p_.Vars[static_cast<size_t>(r.Slot)].Type.Kind == VKind::Boolean)));
             if (boolean) {
-                (void)condition;
                 out += v.IsNull() ? " (1=NULL) " : (v.AsBoolean() ? " (1=1) " : " (1=0) ");
                 continue;
             }
@@ -1189,7 +1184,7 @@ private:
             }
         }
         std::vector<Bind> binds;
-        String cond = Render(f, binds, true);
+        String cond = Render(f, binds);
         Variant r = s_.Evaluate("CASE WHEN " + cond + " THEN 1 WHEN NOT (" + cond + ") THEN 0 END", binds);
         if (r.IsNull()) return Null;
         return Variant(r.AsInteger() == 1);

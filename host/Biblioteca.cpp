@@ -15,6 +15,7 @@
 namespace {
 
 bool carregada = false;
+bool tratadorInstalado = false;  // Application->OnException is the error form's, set by DBSync
 
 // Follows the order list opened by Ex_F_DigitacaoPedido: when the form is freed, by whoever frees
 // it (the modal call, the user closing a modeless list, LibExit), the reference is cleared here
@@ -103,8 +104,10 @@ void SincronizaBanco(void* Handle) {
     // 1. the application's window handle
     if (Application->Handle() == 0) Application->SetHandle(reinterpret_cast<std::uintptr_t>(Application));
     // 2. errors that reach the library's message handling are shown translated
-    if (const TManipuladorErros* tratador = ProcuraManipuladorErros(); tratador != nullptr)
+    if (const TManipuladorErros* tratador = ProcuraManipuladorErros(); tratador != nullptr) {
         Application->OnException = *tratador;
+        tratadorInstalado = true;
+    }
     TDatabase* db = DataModule_Library->Database1;
     auto* sessao = static_cast<ora::Session*>(Handle);
     // 3. - 4.
@@ -147,6 +150,11 @@ void AbreDigitacaoPedido(bool Modal) {
 void EncerraBiblioteca() {
     // A modeless order list still open goes first: nothing of the library outlives LibExit.
     Pedidos().Libera();
+    // The handler belongs to the error form freed below.
+    if (tratadorInstalado) {
+        Application->OnException = nullptr;
+        tratadorInstalado = false;
+    }
     auto& globais = Globais();
     for (auto& [classe, form] : globais) {
         if (classe->Publica) classe->Publica(nullptr);

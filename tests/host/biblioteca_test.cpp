@@ -1,6 +1,8 @@
 // Load, DBSync, the order list entry and LibExit, in process.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
@@ -217,6 +219,60 @@ TEST_F(Biblioteca, GridTranslationFileBesideTheHostExecutable) {
     EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
     EncerraBiblioteca();
     SetHostExeName("");
+}
+
+// Stand-ins for the global forms of the lookup and error units: their creation and freeing order.
+std::vector<String> eventos;
+
+class TFormGlobal : public TForm {
+    TORVA_CLASS(TFormGlobal, TForm)
+public:
+    TFormGlobal(TComponent* AOwner, String nome) : TForm(AOwner), nome_(std::move(nome)) { eventos.push_back("cria " + nome_); }
+    ~TFormGlobal() override { eventos.push_back("libera " + nome_); }
+
+private:
+    String nome_;
+};
+
+TEST_F(Biblioteca, GlobalFormsAreCreatedAtLoadAndFreedByLibExitInOrder) {
+    std::map<String, TForm*> globais;
+    for (const char* nome : FormulariosGlobais) {
+        const String n = nome;
+        RegistraFormulario({n, [n](TComponent* Owner) -> TForm* { return NewForm<TFormGlobal>(Owner, n); },
+                            [n, &globais](TForm* f) {
+                                globais[n] = f;
+                                if (f == nullptr) eventos.push_back("limpa " + n);
+                            }});
+    }
+    bool traduziu = false;
+    RegistraManipuladorErros([&traduziu](TObject*, Exception&) { traduziu = true; });
+    eventos.clear();
+
+    CarregaBiblioteca();
+    EXPECT_EQ(eventos, (std::vector<String>{"cria TF_PesquisaGlobal", "cria TF_PesquisaGlobal2", "cria TF_PesquisaGlobal5",
+                                            "cria TF_PesquisaGlobalXE", "cria TF_Erro"}));
+    ASSERT_NE(globais["TF_Erro"], nullptr);
+    EXPECT_EQ(globais["TF_Erro"]->Owner(), Application);
+    EXPECT_FALSE(globais["TF_Erro"]->Visible());
+
+    // DBSync installs the error form's translation as the application's exception handler
+    SincronizaBanco(&session());
+    ASSERT_TRUE(static_cast<bool>(Application->OnException));
+    Exception e("x");
+    Application->OnException(nullptr, e);
+    EXPECT_TRUE(traduziu);
+
+    eventos.clear();
+    EncerraBiblioteca();
+    EXPECT_EQ(eventos, (std::vector<String>{"limpa TF_PesquisaGlobal", "libera TF_PesquisaGlobal",
+                                            "limpa TF_PesquisaGlobal2", "libera TF_PesquisaGlobal2",
+                                            "limpa TF_PesquisaGlobal5", "libera TF_PesquisaGlobal5",
+                                            "limpa TF_PesquisaGlobalXE", "libera TF_PesquisaGlobalXE",
+                                            "limpa TF_Erro", "libera TF_Erro"}));
+    EXPECT_FALSE(static_cast<bool>(Application->OnException));  // the error form's handler went with it
+
+    for (const char* nome : FormulariosGlobais) RegistraFormulario({nome, {}, {}});
+    RegistraManipuladorErros({});
 }
 
 // A connection of the module's own: the after-connect handler enables the role, sets the NLS

@@ -1031,10 +1031,9 @@ void TDataSet::CommitUpdates() {
         else
             ++it;
     }
-    if (cache_.empty()) {
-        deleted_.clear();
-        undo_.clear();
-    }
+    // what was committed is no longer undone by CancelUpdates
+    std::erase_if(undo_, [&](const UndoOp& op) { return cache_.count(op.id) == 0; });
+    std::erase_if(deleted_, [&](const DeletedRow& d) { return cache_.count(d.id) == 0; });
     DataEvent(deDataSetChange);
 }
 

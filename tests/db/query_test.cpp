@@ -541,3 +541,22 @@ TEST_F(QueryTest, OnUpdateRecordSeesTheChangeBeingSent) {
     EXPECT_EQ(Value("SELECT NOME FROM TORVA.ITEM WHERE ID = 1").AsString(), "A2");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 2);
 }
+
+TEST_F(QueryTest, CommitUpdatesKeepsWhatWasNotSent) {
+    TQuery* q = ItemQuery();
+    q->Open();
+    q->First();
+    q->Delete();  // ARROZ, sent and committed below
+    q->ApplyUpdates();
+    q->Edit();    // FEIJAO, posted after the apply: not sent yet
+    q->FieldByName("NOME")->SetAsString("FEIJAO PRETO");
+    q->Post();
+    q->CommitUpdates();
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+    q->CancelUpdates();  // only the unsent change is undone; the committed delete stays
+    std::string names;
+    for (q->First(); !q->Eof(); q->Next()) names += q->FieldByName("NOME")->AsString() + ";";
+    EXPECT_EQ(names, "FEIJAO;CAFE;");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 2);
+}

@@ -242,4 +242,180 @@ TEST_F(EditorTest, CloseQuestionYesNoAndCancel) {
     SemErros();
 }
 
+TEST_F(EditorTest, ReadOnlyModeDisablesSavingAndIsUndoneForANewRecord) {
+    Permissoes(0, 1, 0);
+    VaiPara(50);
+    F->B_Extra->OnClick = [&](TObject*) { F->Grava(); };  // a descendant's own save button
+    F->Grade->SetReadOnly(false);
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        EXPECT_TRUE(f.NO_Update);
+        EXPECT_TRUE(f.SomenteLeitura());
+        for (TSpeedButton* b : {f.B_Novo, f.B_Grava}) EXPECT_FALSE(b->Enabled()) << b->Name();
+        for (TMenuItem* m : {f.Novo1, f.Grava1, f.N1, f.Adiciona1, f.Modifica1, f.Exclui1})
+            EXPECT_FALSE(m->Enabled()) << m->Name();
+        EXPECT_TRUE(f.B_Sair->Enabled());
+        EXPECT_TRUE(f.Sair1->Enabled());
+        EXPECT_TRUE(f.Grade->ReadOnly());
+        EXPECT_TRUE(f.B_Extra->Enabled());  // other button classes are not touched...
+        EXPECT_EQ(f.Mostrado, 1);
+
+        ui.Type(f.E_Descricao, "NORTE PROIBIDO");  // ...and data-aware edits stay editable,
+        ui.Keys("Ctrl+S");  // Grava1 is disabled: nothing happens
+        EXPECT_TRUE(ui.Messages().empty());
+        ui.ExpectMessage("Usuário sem permissão para alterar o registro!");
+        ui.Click(f.B_Extra);  // ...but nothing can be saved
+        EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
+        EXPECT_EQ(Q->State(), dsEdit);
+        ui.Click(f.B_Sair);  // no close question
+    });
+    F->AlteraRegistro(Q);
+    SemErros();
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(Q->State(), dsBrowse);  // the change was cancelled
+    EXPECT_FALSE(Q->UpdatesPending());
+    EXPECT_EQ(DescricaoGravada(50), "NORTE");
+
+    // a second read-only use, then a new record with the permissions back: everything is as before
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        EXPECT_FALSE(f.B_Grava->Enabled());
+        EXPECT_TRUE(f.Grade->ReadOnly());
+        ui.Keys("Esc");
+    });
+    F->AlteraRegistro(Q);
+    Permissoes(0, 0, 0);
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        EXPECT_FALSE(f.SomenteLeitura());
+        for (TSpeedButton* b : {f.B_Novo, f.B_Grava, f.B_Sair}) EXPECT_TRUE(b->Enabled()) << b->Name();
+        for (TMenuItem* m : {f.Novo1, f.Grava1, f.Sair1, f.Adiciona1, f.Exclui1}) EXPECT_TRUE(m->Enabled()) << m->Name();
+        EXPECT_FALSE(f.Grade->ReadOnly());
+        EXPECT_EQ(f.Mostrado, 3);  // the show handler is back
+        ui.Type(f.E_Codigo, "61");
+        ui.Type(f.E_Descricao, "NOVO COM PERMISSAO");
+        ui.Click(f.B_Grava);
+    });
+    F->NovoRegistro(Q);
+    EXPECT_EQ(DescricaoGravada(61), "NOVO COM PERMISSAO");
+}
+
+TEST_F(EditorTest, ConsultaShowsTheRecordWithoutSaving) {
+    VaiPara(50);
+    F->B_Novo->SetEnabled(false);
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        EXPECT_EQ(Q->State(), dsBrowse);
+        for (TSpeedButton* b : {f.B_Novo, f.B_Grava}) EXPECT_FALSE(b->Enabled());
+        EXPECT_FALSE(f.Grava1->Enabled());
+        EXPECT_FALSE(f.Novo1->Enabled());
+        ui.Keys("Esc");
+    });
+    F->ConsultaRegistro(Q);
+    EXPECT_FALSE(F->B_Novo->Enabled());  // each gets its own state back
+    EXPECT_TRUE(F->B_Grava->Enabled());
+    EXPECT_TRUE(F->Novo1->Enabled());
+}
+
+TEST_F(EditorTest, NovoSavesAndStartsTheNextRecord) {
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        ui.Type(f.E_Codigo, "62");
+        ui.Type(f.E_Descricao, "PRIMEIRO");
+        ui.Keys("Ins");  // Novo1
+        EXPECT_EQ(DescricaoGravada(62), "PRIMEIRO");
+        EXPECT_EQ(Q->State(), dsInsert);
+        EXPECT_EQ(f.Mostrado, 2);  // the show handler ran again for the new record
+        EXPECT_EQ(f.ActiveControl(), f.E_Descricao);
+        ui.Type(f.E_Codigo, "63");
+        ui.Click(f.B_Sair);  // the new, unsaved record: confirm to drop it
+    });
+    ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+    F->NovoRegistro(Q);
+    EXPECT_EQ(DescricaoGravada(63), "<nenhum>");
+    EXPECT_EQ(Q->State(), dsBrowse);
+}
+
+TEST_F(EditorTest, ExitHandlerRunsOnceAndIsPutBackEvenWhenItRefuses) {
+    VaiPara(50);
+    int saidas = 0;
+    TObject* remetente = nullptr;
+    bool recusa = true;
+    F->E_Descricao->OnExit = [&](TObject* s) {
+        ++saidas;
+        remetente = s;
+        EXPECT_EQ(Q->FieldByName("DESCRICAO")->AsString(), "NORTE X");  // the text reached the field first
+        if (recusa) {
+            MessageDlg("Descrição inválida", mtWarning, {mbOK}, 0);
+            Abort();
+        }
+    };
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        ui.Type(f.E_Descricao, "NORTE X");
+        ui.ExpectMessage("Descrição inválida");
+        ui.Click(f.B_Grava);  // the refused value stops the save
+        EXPECT_EQ(saidas, 1);
+        EXPECT_EQ(remetente, f.E_Descricao);
+        EXPECT_TRUE(f.E_Descricao->OnExit != nullptr);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(DescricaoGravada(50), "NORTE");
+        recusa = false;
+        ui.Focus(f.E_Descricao);
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(saidas, 2);  // once per save, not again when the focus is cleared
+    });
+    F->AlteraRegistro(Q);
+    SemErros();
+    EXPECT_EQ(DescricaoGravada(50), "NORTE X");
+}
+
+TEST_F(EditorTest, EnterMovesOnExceptInGridsAndMemos) {
+    VaiPara(50);
+    auto* memo = new TMemo(F);
+    memo->SetName("Memo1");
+    memo->SetParent(F);
+    F->Grade->SetTabStop(true);
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        ui.Focus(f.E_Codigo);
+        ui.Key(VK_RETURN);
+        EXPECT_EQ(f.ActiveControl(), f.E_Descricao);
+        ui.Focus(f.Grade);
+        ASSERT_EQ(f.Grade->FieldCount(), 2);
+        f.Grade->SetSelectedIndex(0);
+        ui.Key(VK_RETURN);
+        EXPECT_EQ(f.Grade->SelectedIndex(), 1);
+        ui.Key(VK_RETURN);  // from the last column back to the first
+        EXPECT_EQ(f.Grade->SelectedIndex(), 0);
+        EXPECT_EQ(f.ActiveControl(), f.Grade);
+        ui.Type(memo, "linha 1");
+        ui.Key(VK_RETURN);
+        EXPECT_EQ(f.ActiveControl(), memo);
+        EXPECT_EQ(memo->Lines()->Count(), 2);
+        ui.Keys("Esc");  // nothing changed: no question
+    });
+    F->AlteraRegistro(Q);
+    SemErros();
+}
+
+TEST_F(EditorTest, TitleClickSortsTheGridsQueryAscending) {
+    F->CliqueTitulo(F->Grade->Columns().Items(1));
+    EXPECT_TRUE(Q->Active());
+    EXPECT_EQ(Q->SQL().Strings(Q->SQL().Count() - 1), "ORDER BY \"DESCRICAO\"");
+    EXPECT_EQ(Q->SQL().Strings(Q->SQL().Count() - 2), "/* Clausula ORDER BY */");
+    EXPECT_EQ(Q->FieldByName("DESCRICAO")->AsString(), "CENTRO-OESTE");
+    Q->Last();
+    EXPECT_EQ(Q->FieldByName("DESCRICAO")->AsString(), "NORTE");
+}
+
+TEST_F(EditorTest, TextsFollowTheLanguage) {
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
+    EXPECT_EQ(F->B_Novo->Caption(), "&New");
+    EXPECT_EQ(F->Sair1->Caption(), "E&xit");
+    EXPECT_EQ(F->Exclui1->Caption(), "&Delete");
+    EXPECT_EQ(F->B_Grava->Caption(), "&Grava");  // kept in Portuguese
+    VaiPara(50);
+    ui.ExpectMessage("Do you delete record?", mrNo);
+    F->ExcluiRegistro(Q, true, mrNone);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
+    EXPECT_EQ(F->Adiciona1->Caption(), "&Añade");
+    auto* outro = NewForm<TF_EditorSetor>(nullptr, Ds);  // a form created later starts in the language
+    EXPECT_EQ(outro->B_Sair->Caption(), "&Salir");
+    outro->Free();
+}
+
 }  // namespace

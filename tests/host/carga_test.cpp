@@ -67,6 +67,14 @@ TEST(CargaBiblioteca, HostLoadsSyncsPrintsAndUnloads) {
         EXPECT_NE(std::string(e.what()).find("impressao_guia_transito_fontel"), std::string::npos) << e.what();
     }
 
+    // so does the order list while its subsystem is not part of the build
+    try {
+        Entrada<DigitacaoFn>(biblioteca, "Ex_F_DigitacaoPedido")(nullptr, false);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("TF_DigitacaoPedido"), std::string::npos) << e.what();
+    }
+
     Entrada<LibExitFn>(biblioteca, "LibExit")();
     EXPECT_EQ(dlclose(biblioteca), 0);
 }

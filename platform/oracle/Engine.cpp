@@ -1,6 +1,8 @@
 // Connections, sessions, the catalogue, statement execution and Oracle error codes.
 #include "oracle/Engine.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -85,6 +87,8 @@ std::shared_ptr<Routine> Database::Impl::FindRoutine(std::string_view upperName)
 Database::Database() : impl_(std::make_unique<Impl>()) {}
 Database::~Database() {
     if (impl_->keeper) sqlite3_close_v2(impl_->keeper);
+    if (!impl_->file.empty())
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((impl_->file + suffix).c_str());
 }
 
 namespace {
@@ -117,7 +121,9 @@ sqlite3* OpenConnection(const String& uri, bool memory) {
     sqlite3_busy_timeout(con, 10000);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    if (!memory) sqlite3_exec(con, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(con, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // a temporary database need not survive a crash
+    if (memory) sqlite3_exec(con, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(con, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
     return con;
 }
@@ -152,14 +158,32 @@ std::shared_ptr<Database> Database::Open(const String& path) {
 }
 
 std::shared_ptr<Database> Database::OpenMemory(const String& name) {
-    static std::atomic<int> counter{0};
+    // A private temporary file in WAL mode, removed with the database: SQLite's in-memory databases
+    // lock readers out while another connection writes, which an Oracle client never sees.
     std::shared_ptr<Database> db(new Database());
     db->impl_->memory = true;
     db->impl_->path = name;
     String safe;
     for (char c : name) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
-    db->impl_->uri = "file:/torva-" + safe + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
-                     "?vfs=memdb";
+    const char* dir = std::getenv("TMPDIR");
+    String tmpl = String(dir && *dir ? dir : "/tmp") + "/torva-" + safe.substr(0, 40) + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) RaiseOra(1034, "ORACLE not available (cannot create a temporary database)");
+    ::close(fd);
+    db->impl_->file = buf.data();
+    String uri = "file:";
+    for (char c : db->impl_->file) {
+        if (c == '?' || c == '#' || c == '%') {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "%%%02X", static_cast<unsigned char>(c));
+            uri += esc;
+        } else {
+            uri += c;
+        }
+    }
+    db->impl_->uri = uri;
     sqlite3* con = OpenConnection(db->impl_->uri, true);
     try {
         ExecOrThrow(con, kMetadata);

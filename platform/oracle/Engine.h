@@ -111,8 +111,10 @@ class Database : public std::enable_shared_from_this<Database> {
 public:
     // A database file (created when missing), in WAL mode.
     static std::shared_ptr<Database> Open(const String& path);
-    // A named in-memory database: every connection of this Database sees the same data. Two
-    // Databases opened with the same name in one process are independent only if the name differs.
+    // A fresh private database for tests and tools: every connection of this Database sees the same
+    // data; each call gives a new, empty database (the name is only a label). It lives in a private
+    // temporary file in WAL mode, removed when the Database goes away, so that readers on other
+    // connections see the committed data while a connection holds a transaction, as in Oracle.
     static std::shared_ptr<Database> OpenMemory(const String& name);
 
     ~Database();

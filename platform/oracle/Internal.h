@@ -52,6 +52,7 @@ struct Database::Impl {
     String path;
     String uri;
     bool memory = false;
+    String file;  // the temporary file behind an in-memory database
     sqlite3* keeper = nullptr;
     mutable std::mutex mu;
     LoginCheck login;

@@ -87,6 +87,8 @@ TEST_F(Engine, TransactionsAcrossConnections) {
     EXPECT_TRUE(s->InTransaction());
     s->Execute("INSERT INTO TORVA.CLAUSULA_IN VALUES (1, 2)");
     EXPECT_EQ("2", Q("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN"));
+    // the other connection reads the committed data meanwhile, without waiting
+    EXPECT_EQ("1", Render(other->Execute("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN")));
     s->Rollback();
     EXPECT_FALSE(s->InTransaction());
     EXPECT_EQ("1", Q("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN"));

@@ -229,7 +229,7 @@ void TWinControl::SetFocus() {
         form->SetActiveControl(nullptr);
         return;
     }
-    form->SetActiveControl(this);
+    form->SetActiveControl(FocusTarget());
 }
 
 bool TWinControl::Focused() const {

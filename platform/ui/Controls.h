@@ -280,6 +280,8 @@ public:
     // raises, the focus stays where it was and the exception propagates.
     void SetFocus();
     bool Focused() const;
+    // The control that takes the focus for this one (a grid-pack grid gives it to its grid site).
+    virtual TWinControl* FocusTarget() { return this; }
 
     // Windowed controls in tab order, depth first (a container, then what is inside it).
     void GetTabOrderList(std::vector<TWinControl*>& list) const;

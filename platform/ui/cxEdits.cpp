@@ -25,7 +25,16 @@ void TcxCustomEdit::UserSetValue(const Variant& v) {
     modifiedAfterEnter_ = true;
     Changed("EditValue");
     ValueChanged();
+    ValuePosted();
     if (properties_.OnEditValueChanged) properties_.OnEditValueChanged(this);
+}
+
+void TcxCustomEdit::ShowValue(const Variant& v) {
+    value_ = v;
+    editText_ = FormatValue(v);
+    typing_ = false;
+    AfterShowValue();
+    Changed("EditValue");
 }
 
 void TcxCustomEdit::PostEditText() {
@@ -41,6 +50,7 @@ void TcxCustomEdit::PostEditText() {
     editText_ = FormatValue(v);
     typing_ = false;
     Changed("EditValue");
+    ValuePosted();
     if (properties_.OnEditValueChanged) properties_.OnEditValueChanged(this);
 }
 

@@ -59,6 +59,11 @@ protected:
     // Writes the typed text as the value (leaving the editor, Enter); raises for bad text.
     void PostEditText();
     virtual void ValueChanged();  // runs OnChange / OnEditValueChanged
+    // After a user's value is stored (typed and posted, or picked): data-aware editors write it.
+    virtual void ValuePosted() {}
+    // Shows a value without events (data-aware editors following their field).
+    void ShowValue(const Variant& v);
+    virtual void AfterShowValue() {}
 
     Variant value_;
     String editText_;
@@ -176,6 +181,7 @@ public:
 
 protected:
     void ValueChanged() override;
+    void AfterShowValue() override { state_ = StateOf(value_); }
     void HandleKeyPress(TKeyChar& key) override;
     void DoExit() override { TWinControl::DoExit(); }
     TCheckBoxState StateOf(const Variant& v) const;

@@ -1,0 +1,578 @@
+#include "ui/cxGrid.h"
+
+#include <algorithm>
+
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+
+// ---- plain data controller ----------------------------------------------------------------------
+void TcxGridDataController::SetRecordCount(int count) {
+    rows_.resize(static_cast<size_t>(std::max(0, count)));
+    if (focused_ >= count) SetFocusedRecordIndex(count - 1);
+    view_->DataChanged();
+}
+
+int TcxGridDataController::AppendRecord() {
+    rows_.emplace_back();
+    view_->DataChanged();
+    return RecordCount() - 1;
+}
+
+void TcxGridDataController::DeleteRecord(int recordIndex) {
+    if (recordIndex < 0 || recordIndex >= RecordCount()) return;
+    rows_.erase(rows_.begin() + recordIndex);
+    if (focused_ >= RecordCount()) focused_ = RecordCount() - 1;
+    view_->DataChanged();
+}
+
+Variant TcxGridDataController::Values(int recordIndex, int itemIndex) const {
+    if (recordIndex < 0 || recordIndex >= RecordCount()) throw EInvalidOperation("Record index out of range (" + std::to_string(recordIndex) + ")");
+    const auto& row = rows_[static_cast<size_t>(recordIndex)];
+    return itemIndex >= 0 && static_cast<size_t>(itemIndex) < row.size() ? row[static_cast<size_t>(itemIndex)] : Variant(Null);
+}
+
+void TcxGridDataController::SetValues(int recordIndex, int itemIndex, const Variant& value) {
+    if (recordIndex < 0 || recordIndex >= RecordCount() || itemIndex < 0)
+        throw EInvalidOperation("Record index out of range (" + std::to_string(recordIndex) + ")");
+    auto& row = rows_[static_cast<size_t>(recordIndex)];
+    if (row.size() <= static_cast<size_t>(itemIndex)) row.resize(static_cast<size_t>(itemIndex) + 1, Null);
+    row[static_cast<size_t>(itemIndex)] = value;
+}
+
+void TcxGridDataController::SetFocusedRecordIndex(int index) {
+    index = std::clamp(index, -1, RecordCount() - 1);
+    if (index == focused_) return;
+    const int previous = focused_;
+    focused_ = index;
+    view_->FocusedRecordChanged(previous, index);
+}
+
+// ---- data controller on a data source -----------------------------------------------------------
+class TcxGridDBDataController::Link : public TDataLink {
+    friend class TcxGridDBDataController;
+public:
+    explicit Link(TcxGridTableView* view) : view_(view) {}
+
+    void Detach() {
+        view_ = nullptr;
+        SetDataSource(nullptr);
+    }
+
+protected:
+    void ActiveChanged() override {
+        if (view_) view_->DataChanged();
+    }
+    void DataSetChanged() override {
+        if (view_) view_->DataChanged();
+    }
+    void DataSetScrolled(int) override {
+        TDataSet* ds = DataSet();
+        if (view_) view_->FocusedRecordChanged(-2, ds && ds->Active() && !ds->IsEmpty() ? ds->RecNo() - 1 : -1);
+    }
+
+private:
+    TcxGridTableView* view_;
+};
+
+TcxGridDBDataController::TcxGridDBDataController(TcxGridTableView* view)
+    : TcxCustomDataController(view), linkOwner_(std::make_unique<Link>(view)), link_(*linkOwner_) {}
+
+TcxGridDBDataController::~TcxGridDBDataController() { linkOwner_->Detach(); }
+
+TDataSet* TcxGridDBDataController::DataSet() const { return link_.DataSet(); }
+
+int TcxGridDBDataController::RecordCount() const {
+    TDataSet* ds = DataSet();
+    return ds && ds->Active() ? ds->RecordCount() : 0;
+}
+
+Variant TcxGridDBDataController::Values(int recordIndex, int itemIndex) const {
+    if (recordIndex < 0 || recordIndex >= RecordCount()) throw EInvalidOperation("Record index out of range (" + std::to_string(recordIndex) + ")");
+    TField* f = itemIndex >= 0 && itemIndex < view_->ColumnCount() ? view_->Columns(itemIndex)->Field() : nullptr;
+    return f ? DataSet()->ValueAt(recordIndex, f) : Variant(Null);
+}
+
+void TcxGridDBDataController::SetValues(int recordIndex, int itemIndex, const Variant& value) {
+    TDataSet* ds = DataSet();
+    TField* f = itemIndex >= 0 && itemIndex < view_->ColumnCount() ? view_->Columns(itemIndex)->Field() : nullptr;
+    if (ds == nullptr || f == nullptr) return;
+    if (ds->RecNo() - 1 != recordIndex) ds->SetRecNo(recordIndex + 1);
+    if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
+    if (value.IsString()) f->SetText(value.AsString());
+    else f->SetValue(value);
+}
+
+int TcxGridDBDataController::FocusedRecordIndex() const {
+    TDataSet* ds = DataSet();
+    return ds && ds->Active() && !ds->IsEmpty() ? ds->RecNo() - 1 : -1;
+}
+
+void TcxGridDBDataController::SetFocusedRecordIndex(int index) {
+    TDataSet* ds = DataSet();
+    if (ds == nullptr || !ds->Active() || index < 0) return;
+    ds->SetRecNo(index + 1);
+}
+
+void TcxGridDBDataController::Post() {
+    TDataSet* ds = DataSet();
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
+}
+
+void TcxGridDBDataController::Cancel() {
+    TDataSet* ds = DataSet();
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Cancel();
+}
+
+// ---- columns ------------------------------------------------------------------------------------
+TcxCustomGridTableItem::TcxCustomGridTableItem(TcxGridTableView* view) : TComponent(view), view_(view) {
+    if (view) view->columns_.push_back(this);
+}
+
+TcxCustomGridTableItem::~TcxCustomGridTableItem() {
+    if (view_) {
+        auto& c = view_->columns_;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+}
+
+int TcxCustomGridTableItem::Index() const {
+    if (!view_) return -1;
+    const auto& c = view_->columns_;
+    auto it = std::find(c.begin(), c.end(), this);
+    return it == c.end() ? -1 : static_cast<int>(it - c.begin());
+}
+
+void TcxCustomGridTableItem::SetIndex(int index) {
+    if (!view_) return;
+    auto& c = view_->columns_;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    index = std::clamp(index, 0, static_cast<int>(c.size()));
+    c.insert(c.begin() + index, this);
+}
+
+void TcxCustomGridTableItem::SetCaption(const String& c) {
+    caption_ = c;
+    ui_detail::Changed(this, "Caption");
+}
+
+void TcxCustomGridTableItem::SetVisible(bool v) {
+    if (visible_ == v) return;
+    visible_ = v;
+    ui_detail::Changed(this, "Visible");
+}
+
+void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder o) {
+    sortOrder_ = o;
+    ui_detail::Changed(this, "SortOrder");
+}
+
+Variant TcxCustomGridTableItem::Values(int recordIndex) const { return view_->DataController().Values(recordIndex, Index()); }
+
+TField* TcxCustomGridTableItem::Field() const {
+    TDataSet* ds = view_ ? view_->DataController().DataSet() : nullptr;
+    if (ds == nullptr || !ds->Active() || FieldName.empty()) return nullptr;
+    return ds->FindField(FieldName);
+}
+
+// ---- rows and the controller --------------------------------------------------------------------
+Variant TcxCustomGridRow::Values(int itemIndex) const { return View->DataController().Values(RecordIndex, itemIndex); }
+
+bool TcxCustomGridRow::Selected() const {
+    const auto& c = View->Controller();
+    for (int i = 0; i < c.SelectedRowCount(); ++i)
+        if (c.SelectedRows(i).RecordIndex == RecordIndex) return true;
+    return false;
+}
+
+bool TcxCustomGridRow::Focused() const { return View->DataController().FocusedRecordIndex() == RecordIndex && RecordIndex >= 0; }
+
+int TcxGridTableController::FocusedRecordIndex() const { return view_->DataController().FocusedRecordIndex(); }
+
+void TcxGridTableController::SetFocusedRecordIndex(int index) { view_->DataController().SetFocusedRecordIndex(index); }
+
+int TcxGridTableController::FocusedRowIndex() const {
+    const int rec = FocusedRecordIndex();
+    if (rec < 0) return -1;
+    const auto rows = view_->RowRecordIndexes();
+    auto it = std::find(rows.begin(), rows.end(), rec);
+    return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+}
+
+void TcxGridTableController::SetFocusedRowIndex(int index) {
+    const auto rows = view_->RowRecordIndexes();
+    if (index < 0 || index >= static_cast<int>(rows.size())) return;
+    SetFocusedRecordIndex(rows[static_cast<size_t>(index)]);
+}
+
+TcxCustomGridRow TcxGridTableController::FocusedRow() const { return view_->Rows(FocusedRowIndex()); }
+
+TcxGridColumn* TcxGridTableController::FocusedColumn() const {
+    if (focusedColumn_ >= 0 && focusedColumn_ < view_->ColumnCount() && view_->Columns(focusedColumn_)->Visible())
+        return view_->Columns(focusedColumn_);
+    return view_->VisibleColumnCount() > 0 ? view_->VisibleColumns(0) : nullptr;
+}
+
+void TcxGridTableController::SetFocusedColumn(TcxGridColumn* column) { focusedColumn_ = column ? column->Index() : -1; }
+
+int TcxGridTableController::SelectedRowCount() const {
+    if (!view_->OptionsSelection.MultiSelect) return FocusedRecordIndex() >= 0 ? 1 : 0;
+    return static_cast<int>(selected_.size());
+}
+
+TcxCustomGridRow TcxGridTableController::SelectedRows(int index) const {
+    if (index < 0 || index >= SelectedRowCount()) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (!view_->OptionsSelection.MultiSelect) return FocusedRow();
+    const auto rows = view_->RowRecordIndexes();
+    int n = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (selected_.count(rows[i]) && n++ == index) return view_->Rows(static_cast<int>(i));
+    return {};
+}
+
+void TcxGridTableController::ClearSelection() {
+    if (selected_.empty()) return;
+    selected_.clear();
+    if (view_->OnSelectionChanged) view_->OnSelectionChanged(view_);
+}
+
+void TcxGridTableController::SelectAll() {
+    if (!view_->OptionsSelection.MultiSelect) return;
+    for (int i = 0; i < view_->DataController().RecordCount(); ++i) selected_.insert(i);
+    if (view_->OnSelectionChanged) view_->OnSelectionChanged(view_);
+}
+
+void TcxGridTableController::SelectRow(int rowIndex, bool selected) {
+    const auto rows = view_->RowRecordIndexes();
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size()) || !view_->OptionsSelection.MultiSelect) return;
+    const int rec = rows[static_cast<size_t>(rowIndex)];
+    if (selected) selected_.insert(rec);
+    else selected_.erase(rec);
+    if (view_->OnSelectionChanged) view_->OnSelectionChanged(view_);
+}
+
+void TcxGridTableController::GoToFirst() { SetFocusedRowIndex(0); }
+void TcxGridTableController::GoToLast() { SetFocusedRowIndex(view_->RowCount() - 1); }
+void TcxGridTableController::GoToNext() { SetFocusedRowIndex(std::min(FocusedRowIndex() + 1, view_->RowCount() - 1)); }
+void TcxGridTableController::GoToPrev() { SetFocusedRowIndex(std::max(FocusedRowIndex() - 1, 0)); }
+
+// ---- views --------------------------------------------------------------------------------------
+TcxGrid* TcxCustomGridView::Control() const { return site_ ? dynamic_cast<TcxGrid*>(site_->Parent()) : nullptr; }
+
+TcxGridTableView::TcxGridTableView(TComponent* AOwner) : TcxGridTableView(AOwner, false) {}
+
+TcxGridTableView::TcxGridTableView(TComponent* AOwner, bool dataBound) : TcxCustomGridTableView(AOwner), controller_(this) {
+    if (dataBound) dataController_ = std::make_unique<TcxGridDBDataController>(this);
+    else dataController_ = std::make_unique<TcxGridDataController>(this);
+}
+
+TcxGridTableView::~TcxGridTableView() {
+    // The columns reach back into the view while they go.
+    DestroyComponents();
+    dataController_.reset();
+}
+
+TcxGridColumn* TcxGridTableView::Columns(int index) const {
+    if (index < 0 || index >= ColumnCount()) throw EInvalidOperation("Column index out of bounds (" + std::to_string(index) + ")");
+    return static_cast<TcxGridColumn*>(columns_[static_cast<size_t>(index)]);
+}
+
+TcxGridColumn* TcxGridTableView::CreateColumn() { return NewColumn(); }
+
+TcxGridColumn* TcxGridTableView::GetColumnByFieldName(const String& fieldName) const {
+    for (TcxCustomGridTableItem* c : columns_)
+        if (AnsiSameText(c->FieldName, fieldName)) return static_cast<TcxGridColumn*>(c);
+    return nullptr;
+}
+
+int TcxGridTableView::VisibleColumnCount() const {
+    return static_cast<int>(std::count_if(columns_.begin(), columns_.end(), [](TcxCustomGridTableItem* c) { return c->Visible(); }));
+}
+
+TcxGridColumn* TcxGridTableView::VisibleColumns(int index) const {
+    for (TcxCustomGridTableItem* c : columns_)
+        if (c->Visible() && index-- == 0) return static_cast<TcxGridColumn*>(c);
+    throw EInvalidOperation("Column index out of bounds");
+}
+
+std::vector<int> TcxGridTableView::RowRecordIndexes() const {
+    const int n = DataController().RecordCount();
+    std::vector<int> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) rows[static_cast<size_t>(i)] = i;
+    std::vector<TcxGridColumn*> keys;
+    for (TcxCustomGridTableItem* c : columns_)
+        if (c->SortOrder() != soNone) keys.push_back(static_cast<TcxGridColumn*>(c));
+    if (keys.empty()) return rows;
+    std::stable_sort(keys.begin(), keys.end(), [](TcxGridColumn* a, TcxGridColumn* b) {
+        return (a->SortIndex < 0 ? 1 << 30 : a->SortIndex) < (b->SortIndex < 0 ? 1 << 30 : b->SortIndex);
+    });
+    std::vector<std::vector<Variant>> values(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        for (TcxGridColumn* k : keys) values[static_cast<size_t>(i)].push_back(DataController().Values(i, k->Index()));
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const Variant& va = values[static_cast<size_t>(a)][k];
+            const Variant& vb = values[static_cast<size_t>(b)][k];
+            // Empty values first when ascending.
+            const bool na = va.IsNull() || va.IsEmpty(), nb = vb.IsNull() || vb.IsEmpty();
+            int cmp = 0;
+            if (na || nb) cmp = na == nb ? 0 : (na ? -1 : 1);
+            else {
+                auto o = va <=> vb;
+                cmp = o < 0 ? -1 : (o > 0 ? 1 : 0);
+            }
+            if (cmp != 0) return keys[k]->SortOrder() == soAscending ? cmp < 0 : cmp > 0;
+        }
+        return false;
+    });
+    return rows;
+}
+
+TcxCustomGridRow TcxGridTableView::Rows(int rowIndex) const {
+    const auto rows = RowRecordIndexes();
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size())) throw EInvalidOperation("Row index out of bounds (" + std::to_string(rowIndex) + ")");
+    return TcxCustomGridRow{const_cast<TcxGridTableView*>(this), rowIndex, rows[static_cast<size_t>(rowIndex)]};
+}
+
+void TcxGridTableView::FocusedRecordChanged(int previous, int current) {
+    if (previous == -2) previous = lastFocused_;
+    if (previous == current) return;
+    lastFocused_ = current;
+    if (OnFocusedRecordChanged) OnFocusedRecordChanged(this, previous, current, false);
+}
+
+void TcxGridTableView::DataChanged() {
+    controller_.selected_.clear();
+    lastFocused_ = DataController().FocusedRecordIndex();
+}
+
+void TcxGridTableView::HeaderClick(TcxGridColumn* column) {
+    if (column == nullptr) return;
+    if (column->Options.Sorting) {
+        const TcxDataSortOrder next = column->SortOrder() == soAscending ? soDescending : soAscending;
+        for (TcxCustomGridTableItem* c : columns_)
+            if (c != column) c->SetSortOrder(soNone);
+        column->SetSortOrder(next);
+    }
+    if (OnColumnHeaderClick) OnColumnHeaderClick(this, column);
+}
+
+void TcxGridTableView::DrawCells() {
+    drawn_.clear();
+    const auto rows = RowRecordIndexes();
+    const int focused = DataController().FocusedRecordIndex();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::vector<TcxDrawnCell> line;
+        TcxGridTableDataCellViewInfo info;
+        info.GridRecord = TcxCustomGridRow{this, static_cast<int>(r), rows[r]};
+        info.Focused = rows[r] == focused;
+        info.Selected = info.GridRecord.Selected();
+        for (TcxCustomGridTableItem* item : columns_) {
+            if (!item->Visible()) continue;
+            auto* c = static_cast<TcxGridColumn*>(item);
+            TcxCanvas canvas;
+            info.Item = c;
+            bool done = false;
+            if (OnCustomDrawCell) OnCustomDrawCell(this, &canvas, &info, done);
+            line.push_back({canvas.Brush.Color, canvas.Font.Color(), canvas.Font.Style(), VarToStr(info.Value())});
+        }
+        drawn_.push_back(std::move(line));
+    }
+}
+
+TcxGridBand& TcxGridBandedTableView::AddBand(const String& caption) {
+    bands_.push_back({caption, true, 0});
+    return bands_.back();
+}
+
+// ---- grid site ----------------------------------------------------------------------------------
+TcxGridSite::TcxGridSite(TcxGrid* grid, TcxGridTableView* view) : TcxControl(grid), view_(view) {
+    SetTabStop(true);
+    SetParent(grid);
+}
+
+void TcxGridSite::PostCell() {
+    if (!editing_) return;
+    TcxGridColumn* column = view_->Controller().FocusedColumn();
+    const int rec = view_->DataController().FocusedRecordIndex();
+    if (column != nullptr && rec >= 0) view_->DataController().SetValues(rec, column->Index(), Variant(editText_));
+    editing_ = false;
+}
+
+void TcxGridSite::KeyDown(Word& key, TShiftState shift) {
+    if (view_->OnKeyDown) view_->OnKeyDown(view_, key, shift);
+    if (key != 0) TcxControl::KeyDown(key, shift);
+}
+
+void TcxGridSite::KeyPress(TKeyChar& key) {
+    if (view_->OnKeyPress) view_->OnKeyPress(view_, key);
+    if (key != 0) TcxControl::KeyPress(key);
+}
+
+void TcxGridSite::HandleKeyDown(Word& key, TShiftState shift) {
+    auto& c = view_->Controller();
+    auto moveColumn = [&](int dir) {
+        const int visible = view_->VisibleColumnCount();
+        if (visible == 0) return;
+        int pos = 0;
+        for (int i = 0; i < visible; ++i)
+            if (view_->VisibleColumns(i) == c.FocusedColumn()) pos = i;
+        pos = std::clamp(pos + dir, 0, visible - 1);
+        PostCell();
+        c.SetFocusedColumn(view_->VisibleColumns(pos));
+    };
+    switch (key) {
+        case VK_DOWN: PostCell(); c.GoToNext(); break;
+        case VK_UP: PostCell(); c.GoToPrev(); break;
+        case VK_HOME: if (shift.Contains(ssCtrl)) { PostCell(); c.GoToFirst(); } else moveColumn(-1000); break;
+        case VK_END: if (shift.Contains(ssCtrl)) { PostCell(); c.GoToLast(); } else moveColumn(1000); break;
+        case VK_LEFT: moveColumn(-1); break;
+        case VK_RIGHT: moveColumn(1); break;
+        case VK_NEXT: PostCell(); c.SetFocusedRowIndex(std::min(c.FocusedRowIndex() + 10, view_->RowCount() - 1)); break;
+        case VK_PRIOR: PostCell(); c.SetFocusedRowIndex(std::max(c.FocusedRowIndex() - 10, 0)); break;
+        case VK_DELETE:
+            if (shift.Contains(ssCtrl) && view_->OptionsData.Deleting && c.FocusedRecordIndex() >= 0 &&
+                MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) == mrOk) {
+                editing_ = false;
+                if (TDataSet* ds = view_->DataController().DataSet()) ds->Delete();
+                else static_cast<TcxGridDataController&>(view_->DataController()).DeleteRecord(c.FocusedRecordIndex());
+            }
+            break;
+        default: break;
+    }
+}
+
+void TcxGridSite::HandleKeyPress(TKeyChar& key) {
+    if (key == 27) {
+        if (editing_) editing_ = false;
+        else view_->DataController().Cancel();
+        return;
+    }
+    if (key == '\r') {
+        PostCell();
+        return;
+    }
+    if (key < 32 && key != 8) return;
+    TcxGridColumn* column = view_->Controller().FocusedColumn();
+    if (!view_->OptionsData.Editing || column == nullptr || !column->Options.Editing || view_->DataController().FocusedRecordIndex() < 0)
+        return;
+    std::u32string t = editing_ ? ui_text::ToU32(editText_) : std::u32string();
+    if (key == 8) {
+        if (!t.empty()) t.pop_back();
+    } else {
+        t += key;
+    }
+    editing_ = true;
+    editText_ = ui_text::FromU32(t);
+}
+
+void TcxGridSite::DoExit() {
+    PostCell();
+    TcxControl::DoExit();
+}
+
+int TcxGridSite::UserRowCount() const { return view_->RowCount(); }
+int TcxGridSite::UserColumnCount() const { return view_->VisibleColumnCount(); }
+String TcxGridSite::UserColumnCaption(int column) const { return view_->VisibleColumns(column)->Caption(); }
+
+bool TcxGridSite::ClickCell(int row, int column, TShiftState shift, bool dbl) {
+    auto& c = view_->Controller();
+    PostCell();
+    c.SetFocusedRowIndex(row);
+    TcxGridColumn* col = view_->VisibleColumns(column);
+    c.SetFocusedColumn(col);
+    if (view_->OptionsSelection.MultiSelect && !dbl) {
+        if (shift.Contains(ssCtrl)) {
+            const int rec = view_->Rows(row).RecordIndex;
+            c.SelectRow(row, c.selected_.count(rec) == 0);
+        } else {
+            c.selected_.clear();
+            c.SelectRow(row, true);
+        }
+    }
+    TcxGridTableDataCellViewInfo info;
+    info.GridRecord = view_->Rows(row);
+    info.Item = col;
+    bool handled = false;
+    auto& handler = dbl ? view_->OnCellDblClick : view_->OnCellClick;
+    if (handler) handler(view_, &info, mbLeft, shift, handled);
+    return handled;
+}
+
+void TcxGridSite::UserClickCell(int row, int column, TShiftState shift) { ClickCell(row, column, shift, false); }
+
+void TcxGridSite::UserDblClickCell(int row, int column) {
+    ClickCell(row, column, {}, false);
+    if (!ClickCell(row, column, {}, true)) DblClick();
+}
+
+void TcxGridSite::UserClickTitle(int column) { view_->HeaderClick(view_->VisibleColumns(column)); }
+
+// ---- the grid -----------------------------------------------------------------------------------
+void TcxGridLevel::SetGridView(TcxCustomGridView* view) {
+    view_ = view;
+    if (grid_) grid_->ViewAssigned(this);
+}
+
+TcxGrid::TcxGrid(TComponent* AOwner) : TcxCustomGrid(AOwner) {}
+
+TcxGrid::~TcxGrid() {
+    for (TcxGridLevel* l : levels_)
+        if (l->view_) {
+            l->view_->RemoveFreeNotification(this);
+            l->view_->site_ = nullptr;
+        }
+}
+
+TcxGridLevel* TcxGrid::AddLevel(TcxCustomGridView* view) {
+    auto* level = new TcxGridLevel(this);
+    level->grid_ = this;
+    levels_.push_back(level);
+    if (view) level->SetGridView(view);
+    return level;
+}
+
+void TcxGrid::ViewAssigned(TcxGridLevel* level) {
+    auto* view = dynamic_cast<TcxGridTableView*>(level->view_);
+    if (view == nullptr || view->site_ != nullptr) return;
+    view->site_ = new TcxGridSite(this, view);
+    view->FreeNotification(this);  // the grid forgets a view that goes before it
+}
+
+void TcxGrid::Notification(TComponent* component, TOperation operation) {
+    TcxCustomGrid::Notification(component, operation);
+    if (operation != opRemove) return;
+    for (TcxGridLevel* l : levels_)
+        if (l->view_ == component) l->view_ = nullptr;
+    for (TControl* c : std::vector<TControl*>(ControlList()))
+        if (auto* site = dynamic_cast<TcxGridSite*>(c); site && static_cast<TComponent*>(site->GridView()) == component) delete site;
+}
+
+TcxCustomGridView* TcxGrid::ActiveView() const { return levels_.empty() ? nullptr : levels_.front()->view_; }
+
+TcxGridSite* TcxGrid::ActiveSite() const {
+    TcxCustomGridView* v = ActiveView();
+    return v ? v->site_ : nullptr;
+}
+
+TWinControl* TcxGrid::FocusTarget() {
+    TcxGridSite* site = ActiveSite();
+    return site ? static_cast<TWinControl*>(site) : this;
+}
+
+bool TcxGrid::CanFocus() const { return ActiveSite() != nullptr && ActiveSite()->CanFocus(); }
+
+int TcxGrid::UserRowCount() const { return ActiveSite() ? ActiveSite()->UserRowCount() : 0; }
+int TcxGrid::UserColumnCount() const { return ActiveSite() ? ActiveSite()->UserColumnCount() : 0; }
+String TcxGrid::UserColumnCaption(int column) const { return ActiveSite() ? ActiveSite()->UserColumnCaption(column) : String(); }
+
+void TcxGrid::UserClickCell(int row, int column, TShiftState shift) {
+    if (TcxGridSite* s = ActiveSite()) s->UserClickCell(row, column, shift);
+}
+
+void TcxGrid::UserDblClickCell(int row, int column) {
+    if (TcxGridSite* s = ActiveSite()) s->UserDblClickCell(row, column);
+}
+
+void TcxGrid::UserClickTitle(int column) {
+    if (TcxGridSite* s = ActiveSite()) s->UserClickTitle(column);
+}

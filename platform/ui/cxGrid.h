@@ -1,0 +1,461 @@
+// The grid pack's grid (TcxGrid) with table and banded table views, plain or on a data source.
+// A view has columns (caption, visibility, editing, sort order), a data controller (records and
+// their values: Values(record, item)), and a controller (focused row, selected rows in the order
+// the view shows them). The grid's focus goes to its grid site (TcxGridSite). Custom drawing
+// (OnCustomDrawCell) runs on demand through DrawCells and the colours are recorded per cell.
+#pragma once
+
+#include <memory>
+#include <set>
+
+#include "db/DB.h"
+#include "ui/cxEdits.h"
+
+class TcxCustomGridView;
+class TcxGridTableView;
+class TcxGridColumn;
+class TcxGridSite;
+class TcxGrid;
+
+enum TcxDataSortOrder { soNone, soAscending, soDescending };
+
+// ---- data controllers ---------------------------------------------------------------------------
+// Records and their values, by record index and item (column) index.
+class TcxCustomDataController {
+public:
+    explicit TcxCustomDataController(TcxGridTableView* view) : view_(view) {}
+    virtual ~TcxCustomDataController() = default;
+    virtual int RecordCount() const = 0;
+    virtual Variant Values(int recordIndex, int itemIndex) const = 0;
+    virtual void SetValues(int recordIndex, int itemIndex, const Variant& value) = 0;
+    Variant Value(int recordIndex, int itemIndex) const { return Values(recordIndex, itemIndex); }
+    virtual int FocusedRecordIndex() const = 0;
+    virtual void SetFocusedRecordIndex(int index) = 0;
+    virtual TDataSet* DataSet() const { return nullptr; }
+    // Writes what is being edited (a posted cell, a data set record).
+    virtual void Post() {}
+    virtual void Cancel() {}
+    TcxGridTableView* View() const { return view_; }
+
+protected:
+    TcxGridTableView* view_;
+};
+
+// Records kept by the view itself.
+class TcxGridDataController : public TcxCustomDataController {
+public:
+    using TcxCustomDataController::TcxCustomDataController;
+    int RecordCount() const override { return static_cast<int>(rows_.size()); }
+    void SetRecordCount(int count);
+    int AppendRecord();
+    void DeleteRecord(int recordIndex);
+    Variant Values(int recordIndex, int itemIndex) const override;
+    void SetValues(int recordIndex, int itemIndex, const Variant& value) override;
+    int FocusedRecordIndex() const override { return focused_; }
+    void SetFocusedRecordIndex(int index) override;
+
+private:
+    std::vector<std::vector<Variant>> rows_;
+    int focused_ = -1;
+};
+
+// Records of a dataset through a data source: record i is the dataset's row i; the focused record
+// is the dataset's current one; a value set goes into the dataset (edit state, posted when the
+// focus leaves the record).
+class TcxGridDBDataController : public TcxCustomDataController {
+public:
+    explicit TcxGridDBDataController(TcxGridTableView* view);
+    ~TcxGridDBDataController() override;
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
+    TDataSet* DataSet() const override;
+    String KeyFieldNames;
+    int RecordCount() const override;
+    Variant Values(int recordIndex, int itemIndex) const override;
+    void SetValues(int recordIndex, int itemIndex, const Variant& value) override;
+    int FocusedRecordIndex() const override;
+    void SetFocusedRecordIndex(int index) override;
+    void Post() override;
+    void Cancel() override;
+
+private:
+    class Link;
+    std::unique_ptr<Link> linkOwner_;
+    TDataLink& link_;
+};
+
+// ---- columns and bands --------------------------------------------------------------------------
+struct TcxGridColumnOptions {
+    bool Editing = true;
+    bool Focusing = true;
+    bool Sorting = true;
+    bool Filtering = true;
+};
+
+class TcxCustomGridTableItem : public TComponent {
+    TORVA_CLASS(TcxCustomGridTableItem, TComponent)
+public:
+    explicit TcxCustomGridTableItem(TcxGridTableView* view);
+    ~TcxCustomGridTableItem() override;
+    TcxGridTableView* GridView() const { return view_; }
+    int Index() const;  // position among the view's columns (the item index of the values)
+    void SetIndex(int index);
+    const String& Caption() const { return caption_; }
+    void SetCaption(const String& c);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    TcxDataSortOrder SortOrder() const { return sortOrder_; }
+    void SetSortOrder(TcxDataSortOrder o);
+    int SortIndex = -1;
+    int Width = 64;
+    TcxGridColumnOptions Options;
+    TAlignment HeaderAlignmentHorz = taLeftJustify;
+    // Value of this column in a record.
+    Variant Values(int recordIndex) const;
+    // The field of a data-bound column (DataBinding.FieldName), or null.
+    String FieldName;
+    TField* Field() const;
+
+private:
+    friend class TcxGridTableView;
+    TcxGridTableView* view_;
+    String caption_;
+    bool visible_ = true;
+    TcxDataSortOrder sortOrder_ = soNone;
+};
+
+class TcxGridColumn : public TcxCustomGridTableItem {
+    TORVA_CLASS(TcxGridColumn, TcxCustomGridTableItem)
+public:
+    using TcxCustomGridTableItem::TcxCustomGridTableItem;
+};
+
+class TcxGridDBColumn : public TcxGridColumn {
+    TORVA_CLASS(TcxGridDBColumn, TcxGridColumn)
+public:
+    using TcxGridColumn::TcxGridColumn;
+};
+
+struct TcxGridBandedColumnPosition {
+    int BandIndex = 0;
+    int ColIndex = 0;
+    int RowIndex = 0;
+};
+
+class TcxGridBandedColumn : public TcxGridColumn {
+    TORVA_CLASS(TcxGridBandedColumn, TcxGridColumn)
+public:
+    using TcxGridColumn::TcxGridColumn;
+    TcxGridBandedColumnPosition Position;
+};
+
+class TcxGridDBBandedColumn : public TcxGridBandedColumn {
+    TORVA_CLASS(TcxGridDBBandedColumn, TcxGridBandedColumn)
+public:
+    using TcxGridBandedColumn::TcxGridBandedColumn;
+};
+
+struct TcxGridBand {
+    String Caption;
+    bool Visible = true;
+    int Width = 0;
+};
+
+// ---- rows, drawing, controller ------------------------------------------------------------------
+// A row as the view shows it: Index is the row's position in the view, RecordIndex the record.
+struct TcxCustomGridRow {
+    TcxGridTableView* View = nullptr;
+    int Index = -1;
+    int RecordIndex = -1;
+    Variant Values(int itemIndex) const;
+    bool Selected() const;
+    bool Focused() const;
+};
+using TcxCustomGridRecord = TcxCustomGridRow;
+using TcxGridDataRow = TcxCustomGridRow;
+
+struct TcxCanvas {
+    struct {
+        TColor Color = clWindow;
+    } Brush;
+    TFont Font;
+};
+
+struct TcxGridTableDataCellViewInfo {
+    TcxCustomGridRow GridRecord;
+    TcxGridColumn* Item = nullptr;
+    Variant Value() const { return Item ? GridRecord.Values(Item->Index()) : Variant(); }
+    bool Selected = false;
+    bool Focused = false;
+};
+
+struct TcxDrawnCell {
+    TColor BrushColor;
+    TColor FontColor;
+    TFontStyles FontStyle;
+    String Text;
+};
+
+class TcxGridTableController {
+public:
+    explicit TcxGridTableController(TcxGridTableView* view) : view_(view) {}
+    int FocusedRecordIndex() const;
+    void SetFocusedRecordIndex(int index);
+    int FocusedRowIndex() const;
+    void SetFocusedRowIndex(int index);
+    TcxCustomGridRow FocusedRow() const;
+    TcxCustomGridRecord FocusedRecord() const { return FocusedRow(); }
+    TcxGridColumn* FocusedColumn() const;
+    void SetFocusedColumn(TcxGridColumn* column);
+    TcxGridColumn* FocusedItem() const { return FocusedColumn(); }
+    // Selected rows in the order the view shows them.
+    int SelectedRowCount() const;
+    TcxCustomGridRow SelectedRows(int index) const;
+    int SelectedRecordCount() const { return SelectedRowCount(); }
+    TcxCustomGridRecord SelectedRecords(int index) const { return SelectedRows(index); }
+    void ClearSelection();
+    void SelectAll();
+    void SelectRow(int rowIndex, bool selected);
+    void GoToFirst();
+    void GoToLast();
+    void GoToNext();
+    void GoToPrev();
+
+private:
+    friend class TcxGridTableView;
+    friend class TcxGridSite;
+    TcxGridTableView* view_;
+    std::set<int> selected_;  // record indexes
+    int focusedColumn_ = -1;
+};
+
+struct TcxGridTableOptionsData {
+    bool Editing = true;
+    bool Inserting = true;
+    bool Deleting = true;
+    bool Appending = false;
+};
+struct TcxGridTableOptionsSelection {
+    bool MultiSelect = false;
+    bool CellSelect = true;
+    bool HideSelection = false;
+};
+struct TcxGridTableOptionsView {
+    bool ColumnAutoWidth = false;
+    bool GroupByBox = true;
+    bool Header = true;
+    bool Footer = false;
+    bool Indicator = false;
+};
+
+using TcxGridCellClickEvent = std::function<void(TcxGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                                                 TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TcxGridCustomDrawCellEvent =
+    std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
+using TcxGridFocusedRecordChangedEvent = std::function<void(TcxGridTableView* Sender, int APrevFocusedRecordIndex,
+                                                            int AFocusedRecordIndex, bool ANewItemRecordFocusingChanged)>;
+using TcxGridColumnEvent = std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
+
+// ---- views --------------------------------------------------------------------------------------
+class TcxCustomGridView : public TComponent {
+    TORVA_CLASS(TcxCustomGridView, TComponent)
+public:
+    explicit TcxCustomGridView(TComponent* AOwner) : TComponent(AOwner) {}
+    TcxGridSite* Site() const { return site_; }
+    TcxGrid* Control() const;
+
+private:
+    friend class TcxGrid;
+    TcxGridSite* site_ = nullptr;
+};
+
+class TcxCustomGridTableView : public TcxCustomGridView {
+    TORVA_CLASS(TcxCustomGridTableView, TcxCustomGridView)
+public:
+    using TcxCustomGridView::TcxCustomGridView;
+};
+
+class TcxGridTableView : public TcxCustomGridTableView {
+    TORVA_CLASS(TcxGridTableView, TcxCustomGridTableView)
+public:
+    explicit TcxGridTableView(TComponent* AOwner);
+    ~TcxGridTableView() override;
+
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    TcxGridColumn* Columns(int index) const;
+    // A new column of the view's kind (DB views give TcxGridDBColumn ...), owned by the view.
+    virtual TcxGridColumn* CreateColumn();
+    TcxGridColumn* GetColumnByFieldName(const String& fieldName) const;
+    int VisibleColumnCount() const;
+    TcxGridColumn* VisibleColumns(int index) const;
+
+    TcxCustomDataController& DataController() const { return *dataController_; }
+    TcxGridTableController& Controller() { return controller_; }
+    const TcxGridTableController& Controller() const { return controller_; }
+    TcxGridTableOptionsData OptionsData;
+    TcxGridTableOptionsSelection OptionsSelection;
+    TcxGridTableOptionsView OptionsView;
+
+    // The records in the order the view shows them (sorted by the columns' sort orders).
+    std::vector<int> RowRecordIndexes() const;
+    int RowCount() const { return DataController().RecordCount(); }
+    TcxCustomGridRow Rows(int rowIndex) const;
+
+    // Runs OnCustomDrawCell for every row and visible column; what each cell was painted with.
+    void DrawCells();
+    const std::vector<std::vector<TcxDrawnCell>>& DrawnCells() const { return drawn_; }
+
+    // A column header click: sorting columns alternate the sort order (the others are cleared),
+    // then OnColumnHeaderClick runs.
+    void HeaderClick(TcxGridColumn* column);
+
+    TcxGridCellClickEvent OnCellClick;
+    TcxGridCellClickEvent OnCellDblClick;
+    TcxGridCustomDrawCellEvent OnCustomDrawCell;
+    TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+    TcxGridColumnEvent OnColumnHeaderClick;
+    std::function<void(TcxGridTableView* Sender)> OnSelectionChanged;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+
+protected:
+    // DB views give a data controller on a data source.
+    TcxGridTableView(TComponent* AOwner, bool dataBound);
+    virtual TcxGridColumn* NewColumn() { return new TcxGridColumn(this); }
+
+private:
+    friend class TcxCustomGridTableItem;
+    friend class TcxGridTableController;
+    friend class TcxGridDBDataController;
+    friend class TcxGridDataController;
+    friend class TcxGridSite;
+    void FocusedRecordChanged(int previous, int current);
+    void DataChanged();  // the records changed: the selection is dropped
+    std::vector<TcxCustomGridTableItem*> columns_;  // in creation/index order
+    std::unique_ptr<TcxCustomDataController> dataController_;
+    TcxGridTableController controller_;
+    std::vector<std::vector<TcxDrawnCell>> drawn_;
+    int lastFocused_ = -1;
+};
+
+class TcxGridDBTableView : public TcxGridTableView {
+    TORVA_CLASS(TcxGridDBTableView, TcxGridTableView)
+public:
+    explicit TcxGridDBTableView(TComponent* AOwner) : TcxGridTableView(AOwner, true) {}
+    TcxGridDBDataController& DataController() const { return static_cast<TcxGridDBDataController&>(TcxGridTableView::DataController()); }
+    TcxGridDBColumn* CreateColumn() override { return static_cast<TcxGridDBColumn*>(TcxGridTableView::CreateColumn()); }
+
+protected:
+    TcxGridColumn* NewColumn() override { return new TcxGridDBColumn(this); }
+};
+
+class TcxGridBandedTableView : public TcxGridTableView {
+    TORVA_CLASS(TcxGridBandedTableView, TcxGridTableView)
+public:
+    explicit TcxGridBandedTableView(TComponent* AOwner) : TcxGridTableView(AOwner) {}
+    std::vector<TcxGridBand>& Bands() { return bands_; }
+    TcxGridBand& AddBand(const String& caption);
+    TcxGridBandedColumn* CreateColumn() override { return static_cast<TcxGridBandedColumn*>(TcxGridTableView::CreateColumn()); }
+
+protected:
+    TcxGridBandedTableView(TComponent* AOwner, bool dataBound) : TcxGridTableView(AOwner, dataBound) {}
+    TcxGridColumn* NewColumn() override { return new TcxGridBandedColumn(this); }
+    std::vector<TcxGridBand> bands_;
+};
+
+class TcxGridDBBandedTableView : public TcxGridBandedTableView {
+    TORVA_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
+public:
+    explicit TcxGridDBBandedTableView(TComponent* AOwner) : TcxGridBandedTableView(AOwner, true) {}
+    TcxGridDBDataController& DataController() const { return static_cast<TcxGridDBDataController&>(TcxGridTableView::DataController()); }
+    TcxGridDBBandedColumn* CreateColumn() override { return static_cast<TcxGridDBBandedColumn*>(TcxGridTableView::CreateColumn()); }
+
+protected:
+    TcxGridColumn* NewColumn() override { return new TcxGridDBBandedColumn(this); }
+};
+
+// ---- the grid control ---------------------------------------------------------------------------
+// The control inside the grid that has the focus and takes the keys: arrows move the focused row,
+// Left/Right the focused column; typing edits the focused cell when the view and column allow it
+// (posted on Enter, on leaving the row or the grid).
+class TcxGridSite : public TcxControl, public TUserGrid {
+    TORVA_CLASS(TcxGridSite, TcxControl)
+public:
+    TcxGridSite(TcxGrid* grid, TcxGridTableView* view);
+    TcxGridTableView* GridView() const { return view_; }
+    bool WantsKey(Word key, TShiftState shift) const override { return key >= VK_PRIOR && key <= VK_DOWN; }
+    const String& EditingText() const { return editText_; }
+    bool Editing() const { return editing_; }
+
+    int UserRowCount() const override;
+    int UserColumnCount() const override;
+    String UserColumnCaption(int column) const override;
+    void UserClickCell(int row, int column, TShiftState shift) override;
+    void UserDblClickCell(int row, int column) override;
+    void UserClickTitle(int column) override;
+
+protected:
+    void HandleKeyDown(Word& key, TShiftState shift) override;
+    void HandleKeyPress(TKeyChar& key) override;
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(TKeyChar& key) override;
+    void DoExit() override;
+
+private:
+    void PostCell();
+    bool ClickCell(int row, int column, TShiftState shift, bool dbl);
+    TcxGridTableView* view_;
+    bool editing_ = false;
+    String editText_;
+};
+
+class TcxGridLevel : public TComponent {
+    TORVA_CLASS(TcxGridLevel, TComponent)
+public:
+    explicit TcxGridLevel(TComponent* AOwner) : TComponent(AOwner) {}
+    TcxCustomGridView* GridView() const { return view_; }
+    void SetGridView(TcxCustomGridView* view);
+    String Caption;
+
+private:
+    friend class TcxGrid;
+    TcxGrid* grid_ = nullptr;
+    TcxCustomGridView* view_ = nullptr;
+};
+
+class TcxCustomGrid : public TcxControl {
+    TORVA_CLASS(TcxCustomGrid, TcxControl)
+public:
+    using TcxControl::TcxControl;
+};
+
+class TcxGrid : public TcxCustomGrid, public TUserGrid {
+    TORVA_CLASS(TcxGrid, TcxCustomGrid)
+public:
+    explicit TcxGrid(TComponent* AOwner);
+    ~TcxGrid() override;
+    // A level showing the view (the first level's view is the active one).
+    TcxGridLevel* AddLevel(TcxCustomGridView* view = nullptr);
+    int LevelCount() const { return static_cast<int>(levels_.size()); }
+    TcxGridLevel* Levels(int index) const { return levels_.at(static_cast<size_t>(index)); }
+    TcxCustomGridView* ActiveView() const;
+    TcxCustomGridView* FocusedView() const { return ActiveView(); }
+    TcxGridSite* ActiveSite() const;
+    TWinControl* FocusTarget() override;
+    bool CanFocus() const override;
+
+    int UserRowCount() const override;
+    int UserColumnCount() const override;
+    String UserColumnCaption(int column) const override;
+    void UserClickCell(int row, int column, TShiftState shift) override;
+    void UserDblClickCell(int row, int column) override;
+    void UserClickTitle(int column) override;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    friend class TcxGridLevel;
+    void ViewAssigned(TcxGridLevel* level);
+    std::vector<TcxGridLevel*> levels_;
+};

@@ -209,10 +209,45 @@ int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err)
     CommandLine cl(args, {}, {"--orders", "--out", "--escp", "--library"});
     cl.ExpectPositional(2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...]");
     if (!cl.Has("--orders")) throw UsageError{"--orders N[,M...] is required"};
+    // LAYOUT is the print entry's name without "ex_" (impressao_guia_transito_tulmavia,
+    // ImpressaoGuiaTransitoCutrello ...): a name, never a path or anything else.
     const String layout = cl.Positional()[1];
+    if (layout.empty()) throw UsageError{"empty layout name"};
     for (char c : layout)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) throw UsageError{"invalid layout name " + layout};
-    err << "torva-host: printing layout " << layout << " is not available yet (the certificate form is not built)\n";
+    std::vector<Int64> orders;
+    {
+        const String list = cl.Option("--orders");
+        size_t start = 0;
+        for (;;) {
+            size_t comma = list.find(',', start);
+            const String n = list.substr(start, comma == String::npos ? String::npos : comma - start);
+            if (n.empty() || n.size() > 10 || n.find_first_not_of("0123456789") != String::npos)
+                throw UsageError{"--orders takes order numbers separated by commas"};
+            orders.push_back(std::stoll(n));
+            if (comma == String::npos) break;
+            start = comma + 1;
+        }
+    }
+    const String path = cl.Positional()[0];
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
+        return 1;
+    }
+    try {
+        Library lib(cl.Option("--library", DefaultLibrary()));
+        const String entry = "ex_" + layout;
+        if (!lib.Find<void (*)(void*)>(entry.c_str()))
+            throw std::runtime_error("the library has no print entry " + entry);
+        out << "host: print entry " << entry << " found for " << orders.size() << (orders.size() == 1 ? " order\n" : " orders\n");
+    } catch (const std::exception& e) {
+        err << "torva-host: " << e.what() << "\n";
+        return 1;
+    }
+    // The certificate form is built inside the library by the printing subsystem; until it can be
+    // created from here, printing is refused rather than pretended.
+    err << "torva-host: printing is not available yet: the host's certificate form is not built\n";
     return 1;
 }
 

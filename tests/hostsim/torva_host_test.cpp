@@ -256,3 +256,41 @@ TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TorvaHostTest, PrintChecksItsArgumentsAndTheLibrarysEntry) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"print", Db(), "../../etc/passwd", "--orders", "1"},
+             {"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1;DROP"},
+             {"print", Db(), "impressao_guia_transito_tulmavia", "--orders", ""}}) {
+        SCOPED_TRACE(args[2] + " " + args[4]);
+        EXPECT_EQ(Host(args).Code, 2);
+    }
+    Outcome o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1,4", "--library", FAKE_LIBRARY});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("no print entry ex_impressao_guia_transito_tulmavia"), std::string::npos) << o.Err;
+}
+
+#ifdef REAL_LIBRARY
+// The library itself, loaded with dlopen: DBSync takes the hand-over rows; the order list opens or,
+// while its subsystem is not part of the build, the entry point says so by name.
+TEST_F(TorvaHostTest, RunLoadsTheRealLibrary) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    Outcome o = Host({"run", Db(), "--user", "ana", "--library", REAL_LIBRARY}, "TORVA_PASSWORD=ana2024");
+    EXPECT_NE(o.Out.find("host: DBSync\n"), std::string::npos) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("host: LibExit\n"), std::string::npos) << o.Out << o.Err;
+    if (o.Code != 0) {
+        EXPECT_NE(o.Err.find("TF_DigitacaoPedido"), std::string::npos) << o.Err;
+    }
+    o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.TORVA_SESSION"});
+    EXPECT_EQ(o.Out, "N\n0\n(1 row)\n");
+
+    o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1", "--library", REAL_LIBRARY});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Out.find("print entry ex_impressao_guia_transito_tulmavia found"), std::string::npos) << o.Out << o.Err;
+}
+#endif
+
+}  // namespace

@@ -532,6 +532,19 @@ void f_to_number(sqlite3_context* c, int n, sqlite3_value** v) {
     ResultNumber(c, *r);
 }
 
+void f_extract(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[1])) return sqlite3_result_null(c);
+    String field = MapCase(Text(c, v[0]), true);
+    DateParts p = DecodeDate(DateArg(c, v[1]));
+    if (field == "YEAR") return sqlite3_result_int64(c, p.Year);
+    if (field == "MONTH") return sqlite3_result_int64(c, p.Month);
+    if (field == "DAY") return sqlite3_result_int64(c, p.Day);
+    if (field == "HOUR") return sqlite3_result_int64(c, p.Hour);
+    if (field == "MINUTE") return sqlite3_result_int64(c, p.Minute);
+    if (field == "SECOND") return sqlite3_result_int64(c, p.Second);
+    RaiseOra(907, "missing right parenthesis");
+}
+
 void f_add_months(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
     sqlite3_result_double(c, AddMonths(DateArg(c, v[0]), IntArg(c, v[1])));
@@ -941,6 +954,7 @@ void RegisterSqlFunctions(Session::Impl& s) {
         {"ora_to_date", -1, Guard<f_to_date>, true},
         {"ora_to_number", -1, Guard<f_to_number>, true},
         {"ora_add_months", 2, Guard<f_add_months>, true},
+        {"ora_extract", 2, Guard<f_extract>, true},
         {"ora_last_day", 1, Guard<f_last_day>, true},
         {"ora_months_between", 2, Guard<f_months_between>, true},
         {"ora_next_day", 2, Guard<f_next_day>, true},

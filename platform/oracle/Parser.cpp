@@ -719,6 +719,57 @@ ExprP Parser::ParsePrimary() {
         Finish(*e);
         return e;
     }
+    if (Peek().Is("(") && e->Names.size() == 1 && !e->Quoted[0] &&
+        (e->Names[0] == "TRIM" || e->Names[0] == "EXTRACT" || e->Names[0] == "CAST")) {
+        // TRIM([LEADING|TRAILING|BOTH] [set] FROM s), EXTRACT(field FROM d), CAST(x AS type)
+        const String fn = e->Names[0];
+        size_t save = i_;
+        Next();
+        e->Kind = EK::Call;
+        e->HasParens = true;
+        if (fn == "EXTRACT") {
+            String field = Identifier();
+            Expect("FROM");
+            auto f = Make(EK::String, pos);
+            f->Text = field;
+            e->Args.push_back(std::move(f));
+            e->Args.push_back(ParseExpr());
+            Expect(")");
+            Finish(*e);
+            return e;
+        }
+        if (fn == "CAST") {
+            e->Args.push_back(ParseExpr());
+            Expect("AS");
+            auto type = Make(EK::String, Peek().Pos);
+            type->Text = Identifier();
+            if (Accept("(")) {
+                while (!Peek().Is(")") && Peek().Kind != TokenKind::End) Next();
+                Expect(")");
+            }
+            e->Args.push_back(std::move(type));
+            Expect(")");
+            Finish(*e);
+            return e;
+        }
+        String mode;
+        if (Peek().Is("LEADING") || Peek().Is("TRAILING") || Peek().Is("BOTH")) mode = Next().Text;
+        ExprP set;
+        if (!Peek().Is("FROM")) set = ParseExpr();
+        if (Accept("FROM")) {
+            auto value = ParseExpr();
+            Expect(")");
+            e->Names[0] = mode == "LEADING" ? "LTRIM" : mode == "TRAILING" ? "RTRIM" : "TRIM";
+            e->Args.push_back(std::move(value));
+            if (set) e->Args.push_back(std::move(set));
+            Finish(*e);
+            return e;
+        }
+        if (!mode.empty()) Error(905, "missing keyword", Peek().Pos);
+        i_ = save;  // a plain TRIM(s)
+        e->Kind = EK::Name;
+        e->HasParens = false;
+    }
     if (Peek().Is("(")) {
         Next();
         e->Kind = EK::Call;

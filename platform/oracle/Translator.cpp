@@ -101,7 +101,9 @@ const std::map<std::string_view, FuncInfo>& Functions() {
         {"INSTR", {"ora_instr", DataKind::Number, 2, 4}},
         {"LPAD", {"ora_lpad", DataKind::Text, 2, 3}},
         {"RPAD", {"ora_rpad", DataKind::Text, 2, 3}},
-        {"TRIM", {"ora_trim", DataKind::Text, 1, 1}},
+        {"TRIM", {"ora_trim", DataKind::Text, 1, 2}},
+        {"EXTRACT", {"ora_extract", DataKind::Number, 2, 2}},
+        {"CAST", {nullptr, DataKind::Unknown, 2, 2}},
         {"LTRIM", {"ora_ltrim", DataKind::Text, 1, 2}},
         {"RTRIM", {"ora_rtrim", DataKind::Text, 1, 2}},
         {"REPLACE", {"ora_replace", DataKind::Text, 2, 3}},
@@ -561,6 +563,21 @@ T Compiler::Call(const ast::Expr& e, Scope& scope) {
         t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + ")";
         t.k = DataKind::Text;
         t.size = a.size() > 1 && e.Args[1]->Kind == EK::String ? static_cast<int>(e.Args[1]->Text.size()) + 12 : 40;
+    } else if (name == "CAST") {
+        T v = Expr(*e.Args[0], scope);
+        const String& type = e.Args[1]->Text;
+        if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT" || type == "DECIMAL") {
+            t.s = "ora_num(" + v.s + ")";
+            t.k = DataKind::Number;
+        } else if (type == "DATE" || type == "TIMESTAMP") {
+            t.s = v.k == DataKind::Date ? v.s : "ora_date(" + v.s + ")";
+            t.k = DataKind::Date;
+        } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" || type == "CLOB") {
+            t.s = v.k == DataKind::Date ? "ora_datetext(" + v.s + ")" : "ora_to_text(" + v.s + ")";
+            t.k = DataKind::Text;
+        } else {
+            RaiseOra(902, "invalid datatype");
+        }
     } else if (name == "LISTAGG") {
         auto a = Args(e, scope);
         t.s = "group_concat(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("''")) + ")";
@@ -913,11 +930,7 @@ String Compiler::OrderBy(const std::vector<OrderItem>& items, Scope& scope, cons
                     pos = static_cast<int>(k);
                     break;
                 }
-            T probe;
-            if (pos >= 0 && (compound || !FindColumn(scope, e.Names[0], probe, false)))
-                term = std::to_string(pos + 1);
-            else if (pos >= 0)
-                term = Expr(e, scope).s;
+            if (pos >= 0) term = std::to_string(pos + 1);  // a select-list name comes first
         }
         if (term.empty()) {
             if (compound) {
@@ -1093,6 +1106,7 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
             info.Name = ExprName(*item.E);
         info.Kind = v.k == DataKind::Clob ? DataKind::Clob : v.k;
         info.Size = v.size;
+        if (info.Kind == DataKind::Text && info.Size <= 0) info.Size = 4000;
         info.Scale = -1;
         if (item.E->Kind == EK::Name) {
             // a plain column keeps the catalogue's description

@@ -158,6 +158,11 @@ TEST_F(Semantics, Functions) {
          "alto|1;alto|NULL;baixo|NULL"},
         {"SELECT 1 / 0 FROM DUAL", nullptr, 1476},
         {"SELECT CHR(65) || ASCII('a') FROM DUAL", "A97"},
+        {"SELECT TRIM(LEADING '0' FROM '0070'), TRIM(TRAILING 'x' FROM 'axx'), TRIM(BOTH ' ' FROM ' b ') FROM DUAL",
+         "70|a|b"},
+        {"SELECT EXTRACT(YEAR FROM DATA_EMISSAO), EXTRACT(MONTH FROM DATA_EMISSAO), CAST('12' AS NUMBER) + 1, "
+         "CAST(7 AS VARCHAR2(10)) || 'x' FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10",
+         "2026|3|13|7x"},
         {"SELECT 0.1 + 0.2, 3 * 1.1 FROM DUAL", "0.3|3.3"},
     });
 }
@@ -220,6 +225,12 @@ TEST_F(Semantics, QueryShapes) {
          "10|12.5|16.5;11|4|16.5"},
         {"SELECT SEQUENCIAL_PEDIDO, ROW_NUMBER() OVER (ORDER BY VALOR DESC) FROM TORVA_VEN.PEDIDO ORDER BY 1",
          "10|2;11|3;12|1"},
+        // ORDER BY a select-list alias that is also a column name of the table
+        {"SELECT SEQUENCIAL_PEDIDO, -VALOR VALOR FROM TORVA_VEN.PEDIDO WHERE VALOR IS NOT NULL ORDER BY VALOR",
+         "10|-150.25;11|-49.75"},
+        // the outer level numbers the rows of an ordered inline view
+        {"SELECT ROWNUM - 1 NUM_LINHA, X.* FROM (SELECT PRODUTO FROM TORVA_VEN.ITEM_PEDIDO ORDER BY PRODUTO DESC) X",
+         "0|PICANHA;1|COSTELA;2|COSTELA"},
         // IN lists, BETWEEN, LIKE with ESCAPE
         {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SITUACAO IN ('A', 'F') AND VALOR BETWEEN 40 AND 200", "2"},
         {"SELECT COUNT(*) FROM DUAL WHERE 'a_b' LIKE 'a\\_b' ESCAPE '\\'", "1"},

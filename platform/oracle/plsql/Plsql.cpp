@@ -75,6 +75,9 @@ struct Fragment {
     int First = 0;
     int Last = -1;
     std::vector<Ref> Refs;
+    // SQL text that names variables: the tables it reads or writes, whose columns take precedence
+    // over variables of the same name, as in Oracle's name resolution.
+    std::vector<String> Tables;
     bool Empty() const { return Last < First; }
 };
 
@@ -722,6 +725,8 @@ private:
         if (!Is("FROM")) Fail("FROM");
         Fragment tail = ParseFragmentUntil({";"}, true);
         Expect(";");
+        // the select list names the columns of the tables after FROM
+        if (!head.Refs.empty() || !tail.Refs.empty()) head.Tables = tail.Tables = CollectTables(tail.First, tail.Last);
         // Keep both parts as one fragment with a hole: the runner renders head and tail.
         s->Expr = std::move(head);
         s->Low = std::move(tail);
@@ -803,7 +808,90 @@ private:
             Next();
         }
         f.Last = static_cast<int>(i_) - 1;
+        if (sql) DropInsertColumnList(f);
+        if (sql && std::any_of(f.Refs.begin(), f.Refs.end(), [](const Ref& r) { return r.Kind == RefKind::Variable; }))
+            f.Tables = CollectTables(f.First, f.Last);
         return f;
+    }
+
+    // INSERT INTO t (a, b) ...: the names of the column list are columns, whatever is declared.
+    void DropInsertColumnList(Fragment& f) const {
+        if (f.Empty() || !IsWord(t_[static_cast<size_t>(f.First)], "INSERT")) return;
+        int k = f.First + 1;
+        if (k > f.Last || !IsWord(t_[static_cast<size_t>(k)], "INTO")) return;
+        ++k;
+        while (k <= f.Last && !IsSym(t_[static_cast<size_t>(k)], "(") && !IsWord(t_[static_cast<size_t>(k)], "VALUES") &&
+               !IsWord(t_[static_cast<size_t>(k)], "SELECT"))
+            ++k;  // the table name and its alias
+        if (k > f.Last || !IsSym(t_[static_cast<size_t>(k)], "(")) return;
+        int open = k;
+        while (k <= f.Last && !IsSym(t_[static_cast<size_t>(k)], ")")) ++k;
+        int close = k;
+        f.Refs.erase(std::remove_if(f.Refs.begin(), f.Refs.end(),
+                                    [&](const Ref& r) {
+                                        return r.Kind == RefKind::Variable && r.First > open && r.Last < close;
+                                    }),
+                     f.Refs.end());
+    }
+
+    // Names of the tables and views a statement reads or writes: the names after FROM (and the
+    // commas of its list), JOIN, UPDATE, MERGE INTO, DELETE and USING. Subqueries count too. The
+    // target of INSERT is left out: its VALUES see the variables.
+    std::vector<String> CollectTables(int first, int last) const {
+        std::vector<String> out;
+        std::vector<String> clause(1);
+        bool expect = false;
+        for (int k = first; k <= last; ++k) {
+            const Token& t = t_[static_cast<size_t>(k)];
+            if (IsSym(t, "(")) {
+                clause.emplace_back();
+                expect = false;
+                continue;
+            }
+            if (IsSym(t, ")")) {
+                if (clause.size() > 1) clause.pop_back();
+                continue;
+            }
+            if (IsSym(t, ",")) {
+                expect = clause.back() == "FROM";
+                continue;
+            }
+            if (t.Kind == TokenKind::Identifier) {
+                static const char* const tableWords[] = {"FROM", "JOIN", "UPDATE", "INTO", "DELETE", "USING"};
+                static const char* const otherWords[] = {"SELECT", "WHERE", "SET", "GROUP", "ORDER", "HAVING",
+                                                         "VALUES", "ON", "CONNECT", "START", "UNION", "MINUS",
+                                                         "INTERSECT", "RETURNING", "WHEN", "FOR"};
+                bool table = false, other = false;
+                for (const char* w : tableWords) table = table || t.Text == w;
+                for (const char* w : otherWords) other = other || t.Text == w;
+                if (table || other) {
+                    clause.back() = t.Text;
+                    expect = table;
+                    if (t.Text == "INTO" && k > first && IsWord(t_[static_cast<size_t>(k - 1)], "INSERT")) expect = false;
+                    continue;
+                }
+            }
+            if (!expect) continue;
+            expect = false;
+            if ((t.Kind != TokenKind::Identifier && t.Kind != TokenKind::QuotedIdentifier) ||
+                (k + 1 <= last && IsSym(t_[static_cast<size_t>(k + 1)], "(")))
+                continue;  // a subquery or TABLE(...)
+            String name;
+            for (;;) {
+                const Token& n = t_[static_cast<size_t>(k)];
+                name += n.Kind == TokenKind::QuotedIdentifier ? "\"" + n.Text + "\"" : n.Text;
+                if (k + 2 <= last && IsSym(t_[static_cast<size_t>(k + 1)], ".") &&
+                    (t_[static_cast<size_t>(k + 2)].Kind == TokenKind::Identifier ||
+                     t_[static_cast<size_t>(k + 2)].Kind == TokenKind::QuotedIdentifier)) {
+                    name += ".";
+                    k += 2;
+                    continue;
+                }
+                break;
+            }
+            if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+        }
+        return out;
     }
 
     // Looks at the current token: a variable, a loop record's field, a client bind, SQL%...,
@@ -965,6 +1053,32 @@ private:
     Int64 rowCount_ = 0;
     int handlerDepth_ = 0;  // enclosing blocks with handlers: statements need their own savepoint
     std::vector<std::exception_ptr> active_;  // errors being handled (for RAISE;)
+    // per SQL fragment: which references name a column of the statement's tables
+    std::unordered_map<const Fragment*, std::vector<char>> columnRefs_;
+
+    // Marks the variable references of a SQL fragment that are columns of its tables: those stay
+    // as written. The tables are described once per run of the block.
+    const std::vector<char>* ColumnRefs(const Fragment& f) {
+        if (f.Tables.empty()) return nullptr;
+        auto it = columnRefs_.find(&f);
+        if (it != columnRefs_.end()) return &it->second;
+        std::vector<String> columns;
+        for (const String& table : f.Tables) {
+            try {
+                Result r = s_.Execute("SELECT * FROM " + table + " WHERE 1 = 0");
+                for (const auto& c : r.Columns) columns.push_back(c.Name);
+            } catch (const EDatabaseError&) {
+                // not a table (a name the statement itself will report)
+            }
+        }
+        std::vector<char> mask(f.Refs.size(), 0);
+        for (size_t k = 0; k < f.Refs.size(); ++k)
+            if (f.Refs[k].Kind == RefKind::Variable) {
+                const String& name = p_.Vars[static_cast<size_t>(f.Refs[k].Slot)].Name;
+                mask[k] = std::find(columns.begin(), columns.end(), name) != columns.end();
+            }
+        return &columnRefs_.emplace(&f, std::move(mask)).first->second;
+    }
 
     // ---- errors
 
@@ -1056,8 +1170,11 @@ private:
     String Render(const Fragment& f, std::vector<Bind>& binds) {
         String out;
         if (f.Empty()) return out;
+        const std::vector<char>* columns = ColumnRefs(f);
         size_t pos = static_cast<size_t>(t_[static_cast<size_t>(f.First)].Pos);
-        for (const Ref& r : f.Refs) {
+        for (size_t refIndex = 0; refIndex < f.Refs.size(); ++refIndex) {
+            const Ref& r = f.Refs[refIndex];
+            if (columns && (*columns)[refIndex]) continue;  // the column's name, left as written
             size_t at = static_cast<size_t>(t_[static_cast<size_t>(r.First)].Pos);
             out.append(p_.Text, pos, at - pos);
             const Token& lt = t_[static_cast<size_t>(r.Last)];

@@ -8,6 +8,7 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
 #include "ui/DBGrids.h"
+#include "ui/cxGrid.h"
 
 namespace {
 
@@ -252,4 +253,15 @@ void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
     auto* query = dynamic_cast<TQuery*>(grade->DataSource()->DataSet());
     if (query == nullptr) return;
     OrdenaQueryPor(query, Column->FieldName(), TMarcadorWhere::SeAusente);
+}
+
+void TF_EntryGrid5::CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridColumn* Column) {
+    if (pGrid == nullptr || Column == nullptr) return;
+    auto* query = dynamic_cast<TQuery*>(pGrid->DataController().DataSet());
+    if (query == nullptr) return;
+    const bool descendente = Column->SortOrder() == soAscending;
+    OrdenaQueryPor(query, Column->FieldName, TMarcadorWhere::SeAusente, descendente ? " DESC" : " ASC");
+    for (int i = 0; i < pGrid->ColumnCount(); ++i)
+        if (pGrid->Columns(i) != Column) pGrid->Columns(i)->SetSortOrder(soNone);
+    Column->SetSortOrder(descendente ? soDescending : soAscending);
 }

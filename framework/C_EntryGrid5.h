@@ -29,6 +29,7 @@ class TColumn;
 class TDBGrid;
 class TcxGridDBTableView;
 class TcxGridDBBandedTableView;
+class TcxGridColumn;
 
 // ---- hand-off to the criteria filter dialog (TF_FiltroGlobal2) ----------------------------------
 // What the browse form needs of the dialog while it runs it.
@@ -113,6 +114,11 @@ public:
     virtual void B_SairClick(TObject* Sender);
     // Sorts the query behind the column's grid by the column's field, always ascending.
     virtual void CliqueTitulo(TColumn* Column);
+    // The same for a grid-pack view: sorts the dataset behind pGrid by the clicked column's field,
+    // descending when that column is sorted ascending now and ascending otherwise, and marks the
+    // column with the direction used (the view's other columns unsorted), so that repeated calls
+    // alternate. Called by the form's own code, not after the view's built-in header sorting.
+    virtual void CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridColumn* Column);
 
     bool PermissaoNO_Insert() const { return NO_Insert; }
     bool PermissaoNO_Update() const { return NO_Update; }

@@ -4,6 +4,7 @@
 #include "framework/C_EntryGrid5.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "ui/DBGrids.h"
+#include "ui/cxGrid.h"
 
 namespace {
 
@@ -149,6 +150,30 @@ TEST_F(BrowseTest, TitleClickSortsTheQueryAndKeepsTheFilter) {
     EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "CENTRO-OESTE");
     F->MainTable->Last();
     EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "MATO GROSSO");
+}
+
+TEST_F(BrowseTest, GridPackTitleClickAlternatesTheDirection) {
+    Abre();
+    auto* grade = new TcxGrid(F);
+    grade->SetParent(F);
+    auto* view = new TcxGridDBTableView(F);
+    view->DataController().SetDataSource(F->DS_MainTable);
+    grade->AddLevel(view);
+    TcxGridDBColumn* codigo = view->CreateColumn();
+    codigo->FieldName = "SEQUENCIAL_SETOR_VENDA";
+    TcxGridDBColumn* descricao = view->CreateColumn();
+    descricao->FieldName = "DESCRICAO";
+    codigo->SetSortOrder(soAscending);
+
+    F->CliqueTituloCxGrid(view, descricao);
+    EXPECT_EQ(F->MainTable->SQL().Strings(F->MainTable->SQL().Count() - 1), "ORDER BY \"DESCRICAO\" ASC");
+    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "CENTRO-OESTE");
+    EXPECT_EQ(descricao->SortOrder(), soAscending);
+    EXPECT_EQ(codigo->SortOrder(), soNone);
+    F->CliqueTituloCxGrid(view, descricao);
+    EXPECT_EQ(F->MainTable->SQL().Strings(F->MainTable->SQL().Count() - 1), "ORDER BY \"DESCRICAO\" DESC");
+    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "MATO GROSSO");
+    EXPECT_EQ(F->MainTable->SQL().Count(), 4);  // one WHERE marker, one ORDER BY part
 }
 
 // ---- the filter hand-off -----------------------------------------------------------------------

@@ -41,14 +41,14 @@ TEST_F(LoginTest, WrongPasswordKeepsTheDialogOpenAndTheUserThenCancel) {
     F_Login_Confirmacao = NewForm<TF_Login_Confirmacao>(nullptr);
     F_Login_Confirmacao->current_user = "ANTES";
     ui.OnModal<TF_Login_Confirmacao>([&](TF_Login_Confirmacao& f) {
-        ui.Type(f.Usuario, "ana");
+        ui.Type(f.Usuario, "bruno");
         ui.ExpectMessage("Senha e usuário não combinam !");
-        ui.Type(f.Senha, "errada\r");
+        ui.Type(f.Senha, "ana2024\r");  // another user's password
         EXPECT_TRUE(ui.AllMessagesShown());
         EXPECT_EQ(ui.Messages().back().Kind, mtError);
         EXPECT_TRUE(f.Visible());
         EXPECT_FALSE(f.conectou);
-        EXPECT_EQ(f.Usuario->Text(), "ANA");
+        EXPECT_EQ(f.Usuario->Text(), "BRUNO");  // the typed user is kept
         EXPECT_EQ(f.ActiveControl(), f.Senha);
         EXPECT_EQ(f.Database_Login->Params().IndexOfName("PASSWORD"), -1);
         // an unknown user gets the same answer

@@ -524,6 +524,32 @@ TEST_F(Plsql, VariablesTypesLoopsAndConditions) {
     OraError(1008, [&] { s->Execute("BEGIN :NAO_LIGADO := 1; END;"); });
 }
 
+// Inside SQL a column wins over a variable of the same name; INSERT's column list is always
+// columns and its VALUES see the variables.
+TEST_F(Plsql, ColumnsTakePrecedenceOverVariablesOfTheSameName) {
+    s->Execute("INSERT INTO TORVA.LOG VALUES (1, 'um')");
+    s->Execute("INSERT INTO TORVA.LOG VALUES (2, 'dois')");
+    std::vector<Bind> b{{"N", Null, BindDir::Out}, {"T", Null, BindDir::Out}};
+    s->Execute(Lines({
+                   "DECLARE",
+                   "  ID NUMBER := 3;",
+                   "  TEXTO VARCHAR2(20) := 'tres';",
+                   "  N NUMBER;",
+                   "BEGIN",
+                   "  INSERT INTO TORVA.LOG (ID, TEXTO) VALUES (ID, TEXTO);",
+                   "  UPDATE TORVA.LOG SET TEXTO = TEXTO || '!' WHERE ID = ID;",  // every row, as on Oracle
+                   "  SELECT COUNT(*) INTO N FROM TORVA.LOG WHERE ID = ID;",
+                   "  :N := N;",
+                   "  SELECT MAX(TEXTO) INTO TEXTO FROM TORVA.LOG WHERE ID < 3;",
+                   "  :T := TEXTO;",
+                   "END;",
+               }),
+               b);
+    EXPECT_EQ(Seen("SELECT ID, TEXTO FROM TORVA.LOG ORDER BY ID"), (Strings{"1|um!", "2|dois!", "3|tres!"}));
+    EXPECT_EQ(b[0].Value.AsInteger(), 3);
+    EXPECT_EQ(b[1].Value.AsString(), "um!");
+}
+
 TEST_F(Plsql, SqlAttributesFollowTheLastStatement) {
     for (int i = 1; i <= 3; ++i)
         s->Execute("INSERT INTO TORVA.LOG VALUES (" + std::to_string(i) + ", 'x')");

@@ -65,6 +65,9 @@ void Freed(TComponent* c) {
 
 void Changed(TComponent* c, std::string_view property) {
     if (!HasObservers()) return;
+    // Not reported yet (maybe still being built): its creation report will carry the state.
+    const auto& pending = PendingCreated();
+    if (std::find(pending.begin(), pending.end(), c) != pending.end()) return;
     ForEach([c, property](TUiObserver& o) { o.PropertyChanged(c, property); });
 }
 }  // namespace ui_detail

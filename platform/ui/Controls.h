@@ -118,8 +118,9 @@ struct TMessageBoxRecord;
 
 // Follows the form library without touching the system's code: a renderer or a recorder derives from
 // it and registers with AddUiObserver. Creation is reported once the object is complete (on the next
-// report of any kind, or at the latest when the control's form is shown); an object freed before that
-// is reported neither created nor freed.
+// report about another object, or at the latest when a form is shown); changes made before that are
+// not reported one by one (the creation report is the object as it then is); an object freed before
+// that is reported neither created nor freed.
 class TUiObserver {
 public:
     virtual ~TUiObserver() = default;

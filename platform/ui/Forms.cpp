@@ -55,7 +55,7 @@ TControl* FindAccelTarget(const TWinControl* root, TKeyChar ch) {
 
 // ---- TCustomForm --------------------------------------------------------------------------------
 TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
-    SetVisible(false);
+    TControl::SetVisible(false);  // a form starts hidden
     Screen->AddForm(this);
 }
 

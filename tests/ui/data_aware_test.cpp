@@ -255,3 +255,24 @@ TEST_F(UiTest, MultiSelectGridsListTheSelectedRowsInDatasetOrder) {
     EXPECT_NE(f.Grid->DrawnCells()[0][1].FontColor, clRed);
     EXPECT_EQ(f.Orders->RecNo(), 2);  // back where it was
 }
+
+TEST_F(UiTest, CompletingTheEntryOfTheFocusedEditBeforeASave) {
+    // What a record editor does before saving: detach the edit's exit handler, clear the form's focus
+    // (the edit writes its field), run the handler once itself, put it back and give the focus back.
+    TTestUiDriver ui;
+    OrderForm f;
+    f.Form->Show();
+    ui.Type(f.Nome, "SALVO");
+    auto* edit = dynamic_cast<TDBEdit*>(f.Form->ActiveControl());
+    ASSERT_NE(edit, nullptr);
+    TNotifyEvent handler = edit->OnExit;
+    edit->OnExit = nullptr;
+    f.Form->SetActiveControl(nullptr);
+    EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "SALVO");
+    if (handler) handler(edit);
+    edit->OnExit = handler;
+    if (edit->CanFocus()) edit->SetFocus();
+    EXPECT_EQ(f.Form->ActiveControl(), edit);
+    EXPECT_EQ(f.Log, (std::vector<String>{"validate SALVO", "exit DBEdit2"}));  // the handler ran once
+    EXPECT_EQ(edit->OnExit != nullptr, true);
+}

@@ -24,7 +24,7 @@ void EnterComoTab(TCustomForm* Form, TKeyChar& Key, bool (*MantemEnter)(const TW
 bool SomenteMemo(const TWinControl* Control) { return Control->InheritsFrom("TCustomMemo"); }
 
 bool MemoOuGradeCx(const TWinControl* Control) {
-    return SomenteMemo(Control) || Control->InheritsFrom("TcxGridSite") || Control->InheritsFrom("TcxGrid");
+    return SomenteMemo(Control) || Control->InheritsFrom("TcxGridSite");
 }
 
 bool NenhumControle(const TWinControl*) { return false; }

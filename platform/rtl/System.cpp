@@ -25,6 +25,7 @@ bool TObject::InheritsFrom(std::string_view name) const {
     return false;
 }
 
-Currency::Currency(double v) : Raw(static_cast<Int64>(std::llround(v * 10000.0))) {}
+// Halves go to the even neighbour, as the original converts floating point to Currency.
+Currency::Currency(double v) : Raw(static_cast<Int64>(std::nearbyint(v * 10000.0))) {}
 
 void Abort() { throw EAbort(); }

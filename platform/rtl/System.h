@@ -64,7 +64,7 @@ struct TDateTime {
 struct Currency {
     Int64 Raw = 0;  // value * 10000
     constexpr Currency() = default;
-    Currency(double v);  // NOLINT(google-explicit-constructor) rounds half away from zero
+    Currency(double v);  // NOLINT(google-explicit-constructor) rounds halves to even
     static constexpr Currency FromRaw(Int64 raw) { Currency c; c.Raw = raw; return c; }
     double ToDouble() const { return static_cast<double>(Raw) / 10000.0; }
     operator double() const { return ToDouble(); }  // NOLINT(google-explicit-constructor)

@@ -1783,7 +1783,14 @@ Int64 RunBlock(Session& session, std::string_view block, std::span<Bind> binds) 
         session.ReleaseSavepoint(kBlockSavepoint);
     } catch (const std::exception&) {
     }
-    if (own) session.CommitWork();
+    if (own) {
+        try {
+            session.CommitWork();
+        } catch (...) {
+            session.RollbackWork();  // a refused commit leaves nothing pending behind it
+            throw;
+        }
+    }
     return runner.LastRowCount();
 }
 

@@ -210,6 +210,7 @@ private:
     std::shared_ptr<const TableInfo> Table(const String& stored);
     String Ddl(const String& sql) { return sql; }
 
+    std::shared_ptr<Routine> LookupRoutine(const String& name);
     [[noreturn]] void Invalid(const ast::Expr& e) const;
     [[noreturn]] void Fail(int code, const String& text, int pos) const;
 
@@ -218,6 +219,7 @@ private:
     std::shared_ptr<Plan> plan_;
     std::map<String, int> bindIndex_;
     bool qualify_ = true;  // column references as "alias"."COL" (off in DDL)
+    std::set<String> nextvalSeen_;  // sequences whose NEXTVAL this statement already takes
     int genAlias_ = 0;
 };
 
@@ -234,6 +236,24 @@ private:
         id += '"' + e.Names[i] + '"';
     }
     RaiseOra(904, id + ": invalid identifier");
+}
+
+std::shared_ptr<Routine> Compiler::LookupRoutine(const String& name) {
+    auto& d = s_.db->impl();
+    if (auto r = d.FindRoutine(name)) return r;
+    // without its schema: the user's own schema, else the one schema that has it
+    if (auto r = d.FindRoutine(s_.user + "." + name)) return r;
+    String suffix = "." + name;
+    std::shared_ptr<Routine> found;
+    std::lock_guard lk(d.mu);
+    for (const auto& [key, r] : d.routines) {
+        if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            key.find('.') == key.size() - suffix.size()) {
+            if (found) return nullptr;
+            found = r;
+        }
+    }
+    return found;
 }
 
 String Compiler::BindRef(const String& name) {
@@ -366,6 +386,8 @@ bool Compiler::FindColumn(Scope& scope, const String& name, T& out, bool outer) 
 String Compiler::Sequence(const std::vector<String>& parts, bool next) {
     String name = s_.ResolveSequence(Join(parts, "."));
     if (name.empty()) RaiseOra(2289, "sequence does not exist");
+    // every NEXTVAL of one sequence in a statement gives the row the same value
+    if (next && !nextvalSeen_.insert(name).second) next = false;
     return String(next ? "ora_nextval(" : "ora_currval(") + Literal(name) + ")";
 }
 
@@ -414,7 +436,7 @@ T Compiler::Name(const ast::Expr& e, Scope& scope) {
                         return t;
                     }
         }
-        if (auto r = s_.db->impl().FindRoutine(n[0]); r && r->Kind == RoutineKind::Function)
+        if (auto r = LookupRoutine(n[0]); r && r->Kind == RoutineKind::Function)
             return CallRoutine(e, *r, scope);
         Invalid(e);
     }
@@ -450,7 +472,7 @@ T Compiler::Name(const ast::Expr& e, Scope& scope) {
                     for (const auto& c : sc->sources[i].cols)
                         if (c.Name == n[2]) return ColumnRef(*sc, i, c, e.Outer);
     }
-    if (auto r = s_.db->impl().FindRoutine(Join(n, ".")); r && r->Kind == RoutineKind::Function)
+    if (auto r = LookupRoutine(Join(n, ".")); r && r->Kind == RoutineKind::Function)
         return CallRoutine(e, *r, scope);
     Invalid(e);
 }
@@ -494,7 +516,7 @@ T Compiler::Call(const ast::Expr& e, Scope& scope) {
     const auto& fns = Functions();
     auto it = name.empty() ? fns.end() : fns.find(name);
     if (it == fns.end() || (n.size() == 1 && e.Quoted[0])) {
-        auto r = s_.db->impl().FindRoutine(Join(n, "."));
+        auto r = LookupRoutine(Join(n, "."));
         if (!r || r->Kind != RoutineKind::Function) {
             if (n.size() == 1) RaiseOra(904, "\"" + n[0] + "\": invalid identifier");
             Invalid(e);
@@ -895,7 +917,7 @@ void Compiler::AddSource(const TableRef& ref, Scope& scope) {
         src.sqlFrom = "(" + sub + ") AS " + Quote(src.alias);
     } else {
         const ast::Expr& f = *ref.Func;
-        auto r = s_.db->impl().FindRoutine(Join(f.Names, "."));
+        auto r = LookupRoutine(Join(f.Names, "."));
         if (!r || r->Kind != RoutineKind::TableFunction) Invalid(f);
         plan_->TableFunctions.push_back(r->Name);
         src.alias = ref.Alias.empty() ? "$t" + std::to_string(++genAlias_) : ref.Alias;

@@ -97,7 +97,7 @@ TEST_F(Semantics, PseudoColumnsAndSessionFunctions) {
 
 TEST_F(Semantics, Sequences) {
     RunCases(*this, {
-        {"SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL", "100"},
+        {"SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL, SQ_PEDIDO.NEXTVAL FROM DUAL", "100|100"},
         {"SELECT SQ_PEDIDO.NEXTVAL FROM DUAL", "101"},
         {"SELECT TORVA_VEN.SQ_PEDIDO.CURRVAL FROM DUAL", "101"},
         {"SELECT TORVA_VEN.SQ_NADA.NEXTVAL FROM DUAL", nullptr, 2289},

@@ -1272,8 +1272,60 @@ private:
         return false;
     }
 
+    // The value of one operand of a simple comparison: a reference or a literal spanning tokens
+    // first..last; nullopt when it is anything else.
+    std::optional<Variant> Operand(const Fragment& f, int first, int last) {
+        if (first == last && t_[static_cast<size_t>(first)].Kind != TokenKind::Identifier)
+            if (auto lit = LiteralValue(t_[static_cast<size_t>(first)])) return lit;
+        for (const Ref& r : f.Refs)
+            if (r.First == first && r.Last == last) return RefValue(r);
+        return std::nullopt;
+    }
+
+    // "a op b" between two numbers, two dates or (for = and <>) two texts, each a reference or a
+    // literal, answered here; nullopt sends the comparison to the engine.
+    std::optional<Variant> SimpleComparison(const Fragment& f) {
+        int op = -1;
+        for (int k = f.First + 1; k < f.Last; ++k) {
+            const Token& t = t_[static_cast<size_t>(k)];
+            if (t.Kind == TokenKind::Symbol && (t.Text == "=" || t.Text == "<>" || t.Text == "<" || t.Text == ">" ||
+                                                t.Text == "<=" || t.Text == ">=")) {
+                if (op >= 0) return std::nullopt;
+                op = k;
+            }
+        }
+        if (op < 0) return std::nullopt;
+        auto a = Operand(f, f.First, op - 1);
+        if (!a) return std::nullopt;
+        auto b = Operand(f, op + 1, f.Last);
+        if (!b) return std::nullopt;
+        if (a->IsNull() || b->IsNull()) return Null;
+        const String& o = t_[static_cast<size_t>(op)].Text;
+        int cmp;
+        if (a->IsNumeric() && b->IsNumeric()) {
+            if (IsIntegral(*a) && IsIntegral(*b)) {
+                Int64 x = a->AsInt64(), y = b->AsInt64();
+                cmp = x < y ? -1 : x > y;
+            } else {
+                double x = a->AsFloat(), y = b->AsFloat();
+                cmp = x < y ? -1 : x > y;
+            }
+        } else if (a->VarType() == varDate && b->VarType() == varDate) {
+            double x = a->AsFloat(), y = b->AsFloat();
+            cmp = x < y ? -1 : x > y;
+        } else if (a->IsString() && b->IsString() && (o == "=" || o == "<>")) {
+            cmp = a->AsString() == b->AsString() ? 0 : 1;
+        } else {
+            return std::nullopt;
+        }
+        bool r = o == "=" ? cmp == 0 : o == "<>" ? cmp != 0 : o == "<" ? cmp < 0 : o == ">" ? cmp > 0
+                                                                  : o == "<=" ? cmp <= 0 : cmp >= 0;
+        return Variant(r);
+    }
+
     // Three-valued condition: true, false or Null.
     Variant EvalCondition(const Fragment& f) {
+        if (auto r = SimpleComparison(f)) return *r;
         if (f.Refs.size() == 1 && f.Refs[0].First == f.First && f.Refs[0].Last == f.Last) {
             Variant v = RefValue(f.Refs[0]);
             if (v.IsNull() || v.VarType() == varBoolean) return v;

@@ -22,6 +22,11 @@ void RegisterPkgErro(ora::Database& db);
 void RegisterPkgRpl(ora::Database& db);
 void RegisterPkgInconsistenciaContabil(ora::Database& db);
 void RegisterTorvaRoutines(ora::Database& db);
+void RegisterPkgVendas(ora::Database& db);
+
+// An item's total as TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL computes it.
+double ItemTotal(bool expedido, const String& tipoUnidade, double quantidadePeso, double valorUnitario,
+                 double quantidadeExpedido, double quantidade, bool unrounded, int decimals);
 
 // Every package above, plus the login check on TORVA.USUARIO.
 void RegisterPackages(ora::Database& db);

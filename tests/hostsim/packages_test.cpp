@@ -158,3 +158,71 @@ TEST_F(PackagesTest, NlsAndSchemaRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+class SalesRoutinesTest : public testdb::HostDatabaseTest {};
+
+TEST_F(SalesRoutinesTest, ItemTotalsFollowTheShippedQuantityAndRoundHalvesToEven) {
+    struct Case {
+        int expedido;
+        const char* tipo;
+        double peso, unitario, expedidoQtd, quantidade;
+        int pais, indice;
+        double expected;
+    };
+    const Case cases[] = {
+        {0, "P", 0, 69.90, 0, 120, 1058, 1, 8388.00},        // not shipped: the ordered quantity
+        {1, "P", 118.4, 69.90, 118.4, 120, 1058, 1, 8276.16},  // shipped by weight: the weighed kilos
+        {1, "U", 0, 145.00, 18, 20, 1058, 1, 2610.00},         // shipped units
+        {1, "P", 0, 10.00, 0, 3, 1058, 1, 30.00},              // nothing weighed yet: the ordered quantity
+        {0, "P", 0, 1.0625, 0, 2, 1058, 1, 2.12},              // 2.125: the half goes to the even cent
+        {0, "P", 0, 1.0625, 0, 2, 5860, 2, 2.125},             // country 5860 in the foreign currency: unrounded
+        {0, "P", 0, 1.0625, 0, 2, 5860, 1, 2.12},              // country 5860 in its own currency
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unitario) + " x " + std::to_string(c.quantidade));
+        Variant v = Value(
+            "SELECT torva_ven.pkg_item_pedido.calcular_valor_total(:EXP, :TIPO, :PESO, :UNIT, :QEXP, :QTD, NULL, 'KG', 'KG', 1, "
+            ":PAIS, :INDICE, 2, 2) FROM DUAL",
+            {{"EXP", c.expedido}, {"TIPO", c.tipo}, {"PESO", c.peso}, {"UNIT", c.unitario}, {"QEXP", c.expedidoQtd},
+             {"QTD", c.quantidade}, {"PAIS", c.pais}, {"INDICE", c.indice}});
+        EXPECT_DOUBLE_EQ(v.AsFloat(), c.expected);
+    }
+}
+
+TEST_F(SalesRoutinesTest, OrderListRoutinesOnTheDemoOrders) {
+    // The pending order 2: 200 kg of ribs and 10 boxes, neither below its minimum price.
+    ora::Result r = Exec(
+        "SELECT SUM(torva_ven.pkg_item_pedido.calcular_valor_total(I.EXPEDIDO, I.TIPO_UNIDADE_MEDIDA, I.QUANTIDADE_PESO, "
+        "I.VALOR_UNITARIO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE, I.PESO_MEDIO_ESTOQUE, PR.CODIGO_UNIDADE_PESO, "
+        "PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO, C.CODIGO_PAIS_EMPRESA, NULL, C.MOEDA_ESTRANGEIRA1, 2)) TOTAL, "
+        "SUM(TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(P.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO, I.QUANTIDADE)) FATOR, "
+        "MAX(SUBSTR(TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(P.CODIGO_CLIENTE, P.CODIGO_EMPRESA), 1, 60)) NOME, "
+        "MAX(TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO(P.SEQUENCIAL_PEDIDO, P.SEQUENCIAL_TABELA_PRECO, "
+        "P.CODIGO_EMPRESA, P.CODIGO_CLIENTE, P.SEQUENCIAL_CONDICAO_PAGAMENTO, P.DATA_EMISSAO, P.SEQUENCIAL_REGIAO_VENDA, "
+        "P.CODIGO_REPRESENTANTE, P.ID_ESPECIE_COBRANCA, P.ID_SECAO_COMERCIAL, P.QUANTIDADE_PREVISTA)) AGUARDANDO "
+        "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PRODUTO PR, TORVA.CONFIG_TORVA C "
+        " WHERE P.SEQUENCIAL_PEDIDO = 2 AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+        "   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO");
+    ASSERT_EQ(r.Rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.Rows[0][0].AsFloat(), 200 * 24.90 + 10 * 189.00);
+    EXPECT_DOUBLE_EQ(r.Rows[0][1].AsFloat(), 210);
+    EXPECT_EQ(r.Rows[0][2].AsString(), "Açougue Boi Gordo ME");
+    EXPECT_EQ(r.Rows[0][3].AsInt64(), 0);
+    // A price below the table's minimum makes the item wait for a release.
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 20 WHERE SEQUENCIAL_ITEM_PEDIDO = 3");
+    EXPECT_EQ(Value("SELECT TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO(2, 1, 1, 101, 1, "
+                    "TO_DATE('14/03/2024','DD/MM/YYYY'), 1, 11, 1, 1, 0) FROM DUAL")
+                  .AsInt64(),
+              1);
+}
+
+TEST_F(SalesRoutinesTest, CollectionTypesAllowedForAPaymentCondition) {
+    constexpr const char* kQuery = "SELECT TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:E, :C) FROM DUAL";
+    EXPECT_EQ(Value(kQuery, {{"E", 2}, {"C", 1}}).AsInt64(), 1);  // card, cash
+    EXPECT_EQ(Value(kQuery, {{"E", 2}, {"C", 3}}).AsInt64(), 0);  // card, 28/35/42 days
+    EXPECT_EQ(Value(kQuery, {{"E", 1}, {"C", 3}}).AsInt64(), 1);  // boleto: no restriction
+}
+
+}  // namespace

@@ -6,8 +6,9 @@
 #include "rtl/SysUtils.h"
 
 void TcxLocalizer::LoadFromFile(const String& FileName) {
-    if (!FileExists(FileName)) throw EInOutError("Cannot open file \"" + FileName + "\". No such file or directory", 2);
-    TMemIniFile ini(FileName);
+    // Read here, so that a file that cannot be read raises its error (EInOutError).
+    TMemIniFile ini;
+    ini.SetText(TextFromFileBytes(ReadFileBytes(FileName)));
     auto secoes = std::make_unique<TStringList>();
     ini.ReadSections(secoes.get());
     std::vector<Idioma> idiomas;

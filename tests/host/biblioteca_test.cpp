@@ -218,6 +218,9 @@ TEST_F(Biblioteca, GridTranslationFileBesideTheHostExecutable) {
     CarregaBiblioteca();
     EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
     EncerraBiblioteca();
+
+    TcxLocalizer localizer(nullptr);
+    EXPECT_THROW(localizer.LoadFromFile(pasta + "traducaodevexpress.ini"), EInOutError);
     SetHostExeName("");
 }
 

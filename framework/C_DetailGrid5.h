@@ -16,7 +16,10 @@
 // read-only: the speed buttons and menu items but B_Sair / Sair1 are disabled, data grids become
 // read-only, closing asks nothing, and Grava refuses to write changes to the record.
 //
-// Handlers are virtual: descendants override them and call the base's as the inherited step.
+// Handlers are virtual: descendants override them and call the base's as the inherited step. The
+// control to focus when the form is shown (FirstTabField) is the form's active control when OnCreate
+// runs; a descendant whose first control is another one sets FirstTabField in its FormCreate after
+// the inherited step.
 #pragma once
 
 #include <functional>

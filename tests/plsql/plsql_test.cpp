@@ -550,6 +550,32 @@ TEST_F(Plsql, ColumnsTakePrecedenceOverVariablesOfTheSameName) {
     EXPECT_EQ(b[1].Value.AsString(), "um!");
 }
 
+// Conditions the runner answers itself (comparisons of variables, binds and literals) agree
+// with the engine's answer for the same comparison.
+TEST_F(Plsql, ConditionsAgreeWithTheEngine) {
+    struct Pair {
+        const char* type;
+        Variant a, b;
+    };
+    const Pair pairs[] = {
+        {"NUMBER", 1, 2}, {"NUMBER", 2, 2}, {"NUMBER", 2.5, 2}, {"NUMBER", Null, 2},
+        {"VARCHAR2(5)", "a", "b"}, {"VARCHAR2(5)", "b", "b"}, {"VARCHAR2(5)", "", "b"},
+        {"DATE", TDateTime(45000.5), TDateTime(45000.0)}, {"DATE", TDateTime(45000.0), TDateTime(45000.0)},
+    };
+    for (const Pair& p : pairs)
+        for (const char* op : {"=", "<>", "<", ">", "<=", ">="}) {
+            String decl = String("DECLARE A ") + p.type + " := :A; B " + p.type + " := :B; BEGIN ";
+            std::vector<Bind> b{{"A", p.a}, {"B", p.b}, {"R", Null, BindDir::Out}, {"S", Null, BindDir::Out}};
+            s->Execute(decl + "IF A " + op + " B THEN :R := 'T'; ELSE :R := 'F'; END IF; " +
+                           "IF :A " + op + " :B THEN :S := 'T'; ELSE :S := 'F'; END IF; END;",
+                       b);
+            std::vector<Bind> e{{"A", p.a}, {"B", p.b}};
+            Variant engine = s->Evaluate(String("CASE WHEN :A ") + op + " :B THEN 'T' ELSE 'F' END", e);
+            EXPECT_EQ(b[2].Value.AsString(), engine.AsString()) << VarToStr(p.a) << " " << op << " " << VarToStr(p.b);
+            EXPECT_EQ(b[3].Value.AsString(), engine.AsString()) << VarToStr(p.a) << " " << op << " " << VarToStr(p.b);
+        }
+}
+
 TEST_F(Plsql, SqlAttributesFollowTheLastStatement) {
     for (int i = 1; i <= 3; ++i)
         s->Execute("INSERT INTO TORVA.LOG VALUES (" + std::to_string(i) + ", 'x')");

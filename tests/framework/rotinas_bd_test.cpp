@@ -201,6 +201,10 @@ TEST(RegistroAlterado, EditAndInsertStates) {
     EXPECT_FALSE(RegistroAlterado(&cds));  // closed
     cds.CreateDataSet();
     EXPECT_FALSE(RegistroAlterado(&cds));  // empty
+    cds.Append();  // the first record of an empty dataset is not lost
+    cds.FieldByName("NOME")->SetAsString("novo");
+    EXPECT_TRUE(RegistroAlterado(&cds));
+    cds.Cancel();
     cds.AppendRecord({1, "um", Null});
     cds.AppendRecord({2, "dois", Null});
 

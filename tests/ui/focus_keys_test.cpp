@@ -163,3 +163,34 @@ TEST(ShortCuts, TextAndCodes) {
     EXPECT_EQ(TextToShortCut("Ctrl+"), 0);
     EXPECT_EQ(TextToShortCut("Hyper+X"), 0);
 }
+
+TEST_F(UiTest, DialogKeysPressTheDefaultAndCancelButtonsAndAltPressesAccelerators) {
+    TTestUiDriver ui;
+    auto* f = new TForm(nullptr);
+    auto* edit = Place<TEdit>(f, "Usuario");
+    auto* ok = Place<TButton>(f, "B_OK");
+    ok->SetCaption("&OK");
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    auto* cancel = Place<TButton>(f, "B_Cancela");
+    cancel->SetCaption("&Cancela");
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    auto* grava = Place<TSpeedButton>(f, "B_Grava");
+    grava->SetCaption("&Grava");
+    int saves = 0;
+    grava->OnClick = [&](TObject*) { ++saves; };
+    std::vector<int> results;
+    for (Word key : {VK_RETURN, VK_ESCAPE}) {
+        ui.OnModal("TForm", [&, key](TCustomForm& form) {
+            ui.Type(edit, "ana");
+            ui.Keys("Alt+G");  // the speed button's accelerator: clicked, the focus stays in the edit
+            EXPECT_EQ(form.ActiveControl(), edit);
+            ui.Key(key);
+        });
+        results.push_back(f->ShowModal());
+    }
+    EXPECT_EQ(results, (std::vector<int>{mrOk, mrCancel}));
+    EXPECT_EQ(saves, 2);
+    f->Free();
+}

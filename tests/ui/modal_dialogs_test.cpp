@@ -211,3 +211,27 @@ TEST_F(UiTest, TheDispatchBoundarySwallowsTheSilentAbortAndHandsOtherErrorsOn) {
     EXPECT_FALSE(Application->Dispatch(nullptr, [] { throw Exception("x"); }));
     EXPECT_EQ(Application->ErrorLog().back(), "handler failed");
 }
+
+TEST_F(UiTest, CommonDialogsAndInputBoxesAreAnsweredByTheScript) {
+    TTestUiDriver ui;
+    auto* owner = new TForm(nullptr);
+    auto* save = new TSaveDialog(owner);
+    save->Filter = "Excel (*.xls)|*.xls|Excel 2007 (*.xlsx)|*.xlsx";
+    ui.OnDialog([](TCommonDialog& d) {
+        auto& s = dynamic_cast<TSaveDialog&>(d);
+        s.FileName = "/tmp/pedidos.xlsx";
+        s.FilterIndex = 2;
+        return true;
+    });
+    ui.OnDialog([](TCommonDialog&) { return false; });  // the user cancels the second one
+    EXPECT_TRUE(save->Execute());
+    EXPECT_EQ(save->FileName, "/tmp/pedidos.xlsx");
+    EXPECT_FALSE(save->Execute());
+    String motivo = "antes";
+    ui.OnInput("cliente pediu");
+    ui.OnInput("", false);
+    EXPECT_TRUE(InputQuery("Motivo", "Informe o motivo", motivo));
+    EXPECT_EQ(motivo, "cliente pediu");
+    EXPECT_EQ(InputBox("Motivo", "Informe o motivo", "padrão"), "padrão");
+    owner->Free();
+}

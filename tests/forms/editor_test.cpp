@@ -242,6 +242,28 @@ TEST_F(EditorTest, CloseQuestionYesNoAndCancel) {
     SemErros();
 }
 
+TEST_F(EditorTest, AFailingSaveFromTheCloseQuestionKeepsTheFormOpen) {
+    VaiPara(50);
+    ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+        f.OnCommit = [](int) { throw Exception("limite excedido"); };
+        ui.Type(f.E_Descricao, "NORTE FALHO");
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrYes);
+        ui.Click(f.B_Sair);  // the close runs after the click: its error goes to the handler
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(Q->State(), dsEdit);
+        EXPECT_TRUE(Q->UpdatesPending());
+        f.OnCommit = [](int) {};
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrYes);
+        ui.Click(f.B_Sair);
+    });
+    F->AlteraRegistro(Q);
+    EXPECT_FALSE(F->Visible());
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_NE(ui.Errors()[0].find("limite excedido"), String::npos);
+    EXPECT_EQ(DescricaoGravada(50), "NORTE FALHO");
+}
+
 TEST_F(EditorTest, ReadOnlyModeDisablesSavingAndIsUndoneForANewRecord) {
     Permissoes(0, 1, 0);
     VaiPara(50);

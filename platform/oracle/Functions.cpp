@@ -883,6 +883,35 @@ const sqlite3_module kTfModule = TfModule();
 
 void DeleteAux(void* p) { delete static_cast<std::pair<Session::Impl*, std::shared_ptr<Routine>>*>(p); }
 
+// ora_single: the value of the only row of a scalar subquery; more rows raise ORA-01427
+struct SingleState {
+    sqlite3_value* value;
+    Int64 rows;
+};
+
+void SingleStep(sqlite3_context* c, int, sqlite3_value** v) {
+    auto* st = static_cast<SingleState*>(sqlite3_aggregate_context(c, sizeof(SingleState)));
+    if (!st) return sqlite3_result_error_nomem(c);
+    if (++st->rows == 1) {
+        st->value = sqlite3_value_dup(v[0]);
+        return;
+    }
+    try {
+        RaiseOra(1427, "single-row subquery returns more than one row");
+    } catch (...) {
+        S(c)->pending = std::current_exception();
+    }
+    sqlite3_result_error(c, "ORA", -1);
+}
+
+void SingleFinal(sqlite3_context* c) {
+    auto* st = static_cast<SingleState*>(sqlite3_aggregate_context(c, 0));
+    if (!st || st->rows == 0 || !st->value) return sqlite3_result_null(c);
+    if (st->rows == 1) sqlite3_result_value(c, st->value);
+    sqlite3_value_free(st->value);
+    st->value = nullptr;
+}
+
 }  // namespace
 
 String TableFunctionModuleName(const String& routineName) {
@@ -971,6 +1000,7 @@ void RegisterSqlFunctions(Session::Impl& s) {
         {"ora_currval", 1, Guard<f_currval>, false},
         {"ora_call", -1, Guard<f_call>, false},
     };
+    sqlite3_create_function_v2(s.con, "ora_single", 1, SQLITE_UTF8, &s, nullptr, SingleStep, SingleFinal, nullptr);
     for (const Def& d : defs) {
         int flags = SQLITE_UTF8 | (d.det ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(s.con, d.name, d.args, flags, &s, d.fn, nullptr, nullptr, nullptr);

@@ -163,6 +163,27 @@ const std::map<std::string_view, FuncInfo>& Functions() {
     return m;
 }
 
+bool HasAggregate(const ast::Expr& e) {
+    if (e.Kind == EK::Call && !e.Over && e.Names.size() == 1) {
+        const String& n = e.Names[0];
+        if (n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "LISTAGG") return true;
+    }
+    for (const auto& a : e.Args)
+        if (a && HasAggregate(*a)) return true;
+    for (const auto& [w, r] : e.Whens)
+        if (HasAggregate(*w) || HasAggregate(*r)) return true;
+    if (e.CaseOperand && HasAggregate(*e.CaseOperand)) return true;
+    if (e.Else && HasAggregate(*e.Else)) return true;
+    return false;
+}
+
+bool MentionsRownum(const ast::Expr& e) {
+    if (e.Kind == EK::Name && e.Names.size() == 1 && e.Names[0] == "ROWNUM") return true;
+    for (const auto& a : e.Args)
+        if (a && MentionsRownum(*a)) return true;
+    return false;
+}
+
 class Compiler {
 public:
     Compiler(Session::Impl& s, std::string_view sql) : s_(s), sql_(sql) {}
@@ -220,6 +241,7 @@ private:
     std::map<String, int> bindIndex_;
     bool qualify_ = true;  // column references as "alias"."COL" (off in DDL)
     std::set<String> nextvalSeen_;  // sequences whose NEXTVAL this statement already takes
+    bool singleRow_ = false;        // the next select is a scalar subquery that must give one row
     int genAlias_ = 0;
 };
 
@@ -844,7 +866,14 @@ T Compiler::Expr(const ast::Expr& e, Scope& scope) {
     }
     case EK::Subquery: {
         std::vector<ColumnInfo> cols;
+        // a plain single-column subquery checks that it finds at most one row (ORA-01427)
+        const Select& q = *e.Sub;
+        bool plain = !q.Next && q.With.empty() && !q.Distinct && q.GroupBy.empty() && !q.Having && q.OrderBy.empty() &&
+                     q.Items.size() == 1 && q.Items[0].E->Kind != EK::Star && !HasAggregate(*q.Items[0].E) &&
+                     !(q.Where && MentionsRownum(*q.Where));
+        singleRow_ = plain;
         t.s = "(" + SelectSql(*e.Sub, &scope, cols, nullptr) + ")";
+        singleRow_ = false;
         if (!cols.empty()) {
             t.k = cols[0].Kind;
             t.size = cols[0].Size;
@@ -987,6 +1016,8 @@ bool IsRownum(const ast::Expr& e) { return e.Kind == EK::Name && e.Names.size() 
 
 String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<ColumnInfo>& cols,
                               const std::vector<ColumnInfo>* target, String* limit) {
+    bool single = singleRow_;
+    singleRow_ = false;
     if (sel.ConnectBy || sel.StartWith) RaiseOra(3001, "unimplemented feature: CONNECT BY");
     for (const auto& ref : sel.From) AddSource(ref, scope);
     // ANSI ON conditions
@@ -1089,7 +1120,10 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
     String items;
     scope.allowRownum = true;
     size_t pos = 0;
-    auto add = [&](const String& sql, ColumnInfo info) {
+    std::set<size_t> itemTouched;
+    auto add = [&](const String& sqlIn, ColumnInfo info) {
+        // only over a column of this level: an aggregate of outer columns would belong to the outer query
+        String sql = single && !itemTouched.empty() ? "ora_single(" + sqlIn + ")" : sqlIn;
         if (!items.empty()) items += ", ";
         if (target && pos < target->size()) {
             T v;
@@ -1117,7 +1151,9 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
             if (!any) Invalid(*item.E);
             continue;
         }
+        scope.touched = &itemTouched;
         T v = Expr(*item.E, scope);
+        scope.touched = nullptr;
         ColumnInfo info;
         if (!item.Alias.empty())
             info.Name = item.Alias;

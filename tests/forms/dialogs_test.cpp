@@ -76,6 +76,30 @@ TEST_F(LoginTest, CancelLeavesTheDialogUnauthenticated) {
     EXPECT_FALSE(F_Login_Confirmacao->permiteClienteDevRomaneio());
 }
 
+TEST_F(LoginTest, TextsFollowTheLanguage) {
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
+    Mostra([&](TF_Login_Confirmacao& f) {
+        EXPECT_EQ(f.Label3->Caption(), "Contraseña");
+        EXPECT_EQ(f.B_Cancela->Caption(), "&Cancela");
+        ui.ExpectMessage("¡Usuario y contraseña no coinciden!");
+        ui.Type(f.Senha, "errada\r");
+        ui.Click(f.B_Cancela);
+    });
+    F_MotivoSintegra = NewForm<TF_MotivoSintegra>(nullptr);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
+    EXPECT_EQ(F_MotivoSintegra->Caption(), "Reason for Releasing the Order");
+    EXPECT_EQ(F_MotivoSintegra->SpeedButton1->Caption(), "&Cancel");
+    EXPECT_EQ(F_MotivoSintegra->B_Sair->Caption(), "&Ok");
+    ui.OnModal<TF_MotivoSintegra>([&](TF_MotivoSintegra& f) {
+        ui.ExpectMessage("Enter a reason!");
+        ui.Click(f.B_Sair);
+        ui.Click(f.SpeedButton1);
+    });
+    F_MotivoSintegra->ShowModal();
+    F_MotivoSintegra->Free();
+    F_MotivoSintegra = nullptr;
+}
+
 class MotivoTest : public FormsTest {
 protected:
     void TearDown() override {

@@ -151,53 +151,64 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         auto exDigitacao = lib.Export<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
         auto libExit = lib.Export<LibExitFn>("LibExit");
 
-        auto db = ora::Database::Open(path);
-        hostsim::RegisterPackages(*db);
-        bool withPassword = false;
-        auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
-        PrepareScreen(*session, "DIGITACAO_PEDIDO");
-        out << "host: user " << session->UserName() << " connected to " << path << "\n";
-
-        const char* password = std::getenv("TORVA_PASSWORD");
-        HandOver(*session, path, password ? password : "", withPassword, std::stoi(lang), dbSync);
-        out << "host: DBSync\n";
-
-        // The script's player runs inside the library, where the forms are.
-        void* script = nullptr;
-        ScriptStepFn scriptPlay = nullptr, scriptFinish = nullptr;
-        if (cl.Has("--script")) {
-            auto scriptStart = lib.Find<ScriptStartFn>("TorvaScript_Start");
-            scriptPlay = lib.Find<ScriptStepFn>("TorvaScript_Play");
-            scriptFinish = lib.Find<ScriptStepFn>("TorvaScript_Finish");
-            if (!scriptStart || !scriptPlay || !scriptFinish) {
-                libExit();
-                throw std::runtime_error("the library cannot play scripts (it does not export TorvaScript_Start, "
-                                         "TorvaScript_Play and TorvaScript_Finish)");
-            }
-            std::ifstream f(cl.Option("--script"), std::ios::binary);
-            const String text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-            char why[512] = {0};
-            script = scriptStart(text.c_str(), &WriteLine, &out, why, sizeof why);
-            if (!script) {
-                libExit();
-                throw std::runtime_error(String("script ") + cl.Option("--script") + ": " + why);
-            }
-        }
-        int failures = 0;
-        bool failed = false;
+        // From here on the library has been entered (or may be): LibExit runs on every way out.
+        bool exited = false;
+        auto exitLibrary = [&] {
+            if (exited) return;
+            exited = true;
+            libExit();
+            out << "host: LibExit\n";
+        };
         try {
-            out << "host: Ex_F_DigitacaoPedido(modal=" << (cl.Flag("--modal") ? "true" : "false") << ")\n";
-            exDigitacao(nullptr, cl.Flag("--modal"));
-            if (script) failures = scriptPlay(script);
-        } catch (const std::exception& e) {
-            err << "torva-host: " << e.what() << "\n";
-            failed = true;
+            auto db = ora::Database::Open(path);
+            hostsim::RegisterPackages(*db);
+            bool withPassword = false;
+            auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
+            PrepareScreen(*session, "DIGITACAO_PEDIDO");
+            out << "host: user " << session->UserName() << " connected to " << path << "\n";
+
+            const char* password = std::getenv("TORVA_PASSWORD");
+            HandOver(*session, path, password ? password : "", withPassword, std::stoi(lang), dbSync);
+            out << "host: DBSync\n";
+
+            // The script's player runs inside the library, where the forms are.
+            void* script = nullptr;
+            ScriptStepFn scriptPlay = nullptr, scriptFinish = nullptr;
+            if (cl.Has("--script")) {
+                auto scriptStart = lib.Find<ScriptStartFn>("TorvaScript_Start");
+                scriptPlay = lib.Find<ScriptStepFn>("TorvaScript_Play");
+                scriptFinish = lib.Find<ScriptStepFn>("TorvaScript_Finish");
+                if (!scriptStart || !scriptPlay || !scriptFinish)
+                    throw std::runtime_error("the library cannot play scripts (it does not export TorvaScript_Start, "
+                                             "TorvaScript_Play and TorvaScript_Finish)");
+                std::ifstream f(cl.Option("--script"), std::ios::binary);
+                const String text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+                char why[512] = {0};
+                script = scriptStart(text.c_str(), &WriteLine, &out, why, sizeof why);
+                if (!script) throw std::runtime_error(String("script ") + cl.Option("--script") + ": " + why);
+            }
+            int failures = 0;
+            bool failed = false;
+            try {
+                out << "host: Ex_F_DigitacaoPedido(modal=" << (cl.Flag("--modal") ? "true" : "false") << ")\n";
+                exDigitacao(nullptr, cl.Flag("--modal"));
+                if (script) failures = scriptPlay(script);
+            } catch (const std::exception& e) {
+                err << "torva-host: " << e.what() << "\n";
+                failed = true;
+            } catch (...) {
+                err << "torva-host: the library raised an unknown exception\n";
+                failed = true;
+            }
+            if (script) failures = scriptFinish(script);
+            exitLibrary();
+            if (failures > 0)
+                err << "torva-host: the script had " << failures << (failures == 1 ? " failure\n" : " failures\n");
+            if (failed || failures > 0) return 1;
+        } catch (...) {
+            exitLibrary();
+            throw;
         }
-        if (script) failures = scriptFinish(script);
-        libExit();
-        out << "host: LibExit\n";
-        if (failures > 0) err << "torva-host: the script had " << failures << (failures == 1 ? " failure\n" : " failures\n");
-        if (failed || failures > 0) return 1;
     } catch (const std::exception& e) {
         err << "torva-host: " << e.what() << "\n";
         return 1;

@@ -179,6 +179,7 @@ TEST_F(TorvaHostTest, RunFailsClearlyWhenTheLibraryCannotBeUsed) {
     o = Host({"run", Db(), "--user", "NINGUEM", "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("NINGUEM"), std::string::npos) << o.Err;
+    EXPECT_NE(o.Out.find("lib: exit\nhost: LibExit\n"), std::string::npos) << o.Out;  // the library is still told to finish
 
     o = Host({"run", (dir_ / "nope.db").string(), "--library", FAKE_LIBRARY});
     EXPECT_EQ(o.Code, 1);

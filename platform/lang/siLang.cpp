@@ -28,19 +28,40 @@ std::vector<PropertyAccess>& Accessors() {
 bool GetBuiltin(TComponent* c, const String& property, String& value) {
     const String p = Upper(property);
     if (auto* item = dynamic_cast<TMenuItem*>(c)) {
-        if (p == "CAPTION") { value = item->Caption(); return true; }
-        if (p == "HINT") { value = item->Hint(); return true; }
+        if (p == "CAPTION") {
+            value = item->Caption();
+            return true;
+        }
+        if (p == "HINT") {
+            value = item->Hint();
+            return true;
+        }
         return false;
     }
     if (auto* control = dynamic_cast<TControl*>(c)) {
-        if (p == "CAPTION" || p == "TEXT") { value = control->Caption(); return true; }
-        if (p == "HINT") { value = control->Hint(); return true; }
+        if (p == "CAPTION" || p == "TEXT") {
+            value = control->Caption();
+            return true;
+        }
+        if (p == "HINT") {
+            value = control->Hint();
+            return true;
+        }
         if (p == "ITEMS") {
-            if (auto* r = dynamic_cast<TCustomRadioGroup*>(c)) { value = r->Items()->Text(); return true; }
-            if (auto* b = dynamic_cast<TCustomComboBox*>(c)) { value = b->Items()->Text(); return true; }
+            if (auto* r = dynamic_cast<TCustomRadioGroup*>(c)) {
+                value = r->Items()->Text();
+                return true;
+            }
+            if (auto* b = dynamic_cast<TCustomComboBox*>(c)) {
+                value = b->Items()->Text();
+                return true;
+            }
         }
         if (p == "LINES")
-            if (auto* m = dynamic_cast<TCustomMemo*>(c)) { value = m->Lines()->Text(); return true; }
+            if (auto* m = dynamic_cast<TCustomMemo*>(c)) {
+                value = m->Lines()->Text();
+                return true;
+            }
     }
     return false;
 }
@@ -48,13 +69,25 @@ bool GetBuiltin(TComponent* c, const String& property, String& value) {
 bool SetBuiltin(TComponent* c, const String& property, const String& value) {
     const String p = Upper(property);
     if (auto* item = dynamic_cast<TMenuItem*>(c)) {
-        if (p == "CAPTION") { item->SetCaption(value); return true; }
-        if (p == "HINT") { item->SetHint(value); return true; }
+        if (p == "CAPTION") {
+            item->SetCaption(value);
+            return true;
+        }
+        if (p == "HINT") {
+            item->SetHint(value);
+            return true;
+        }
         return false;
     }
     if (auto* control = dynamic_cast<TControl*>(c)) {
-        if (p == "CAPTION" || p == "TEXT") { control->SetCaption(value); return true; }
-        if (p == "HINT") { control->SetHint(value); return true; }
+        if (p == "CAPTION" || p == "TEXT") {
+            control->SetCaption(value);
+            return true;
+        }
+        if (p == "HINT") {
+            control->SetHint(value);
+            return true;
+        }
         if (p == "ITEMS") {
             // The item index survives a translation of the items.
             if (auto* r = dynamic_cast<TCustomRadioGroup*>(c)) {
@@ -69,7 +102,10 @@ bool SetBuiltin(TComponent* c, const String& property, const String& value) {
             }
         }
         if (p == "LINES")
-            if (auto* m = dynamic_cast<TCustomMemo*>(c)) { m->Lines()->SetText(value); return true; }
+            if (auto* m = dynamic_cast<TCustomMemo*>(c)) {
+                m->Lines()->SetText(value);
+                return true;
+            }
     }
     return false;
 }
@@ -115,7 +151,9 @@ void TsiLangDispatcher::SetActiveLanguage(int index) {
     if (OnChangeLanguage) OnChangeLanguage(this);
 }
 
-String TsiLangDispatcher::Language() const { return langNames_.at(static_cast<size_t>(activeLanguage_ - 1)); }
+String TsiLangDispatcher::Language() const {
+    return langNames_.at(static_cast<size_t>(activeLanguage_ - 1));
+}
 
 void TsiLangDispatcher::SetLanguage(const String& name) {
     for (size_t i = 0; i < langNames_.size(); ++i)
@@ -129,7 +167,9 @@ void TsiLangDispatcher::Bind(TsiLang* lang) {
     if (std::find(langs_.begin(), langs_.end(), lang) == langs_.end()) langs_.push_back(lang);
 }
 
-void TsiLangDispatcher::Unbind(TsiLang* lang) { langs_.erase(std::remove(langs_.begin(), langs_.end(), lang), langs_.end()); }
+void TsiLangDispatcher::Unbind(TsiLang* lang) {
+    langs_.erase(std::remove(langs_.begin(), langs_.end(), lang), langs_.end());
+}
 
 // ---- TsiLang ------------------------------------------------------------------------------------
 TsiLang::TsiLang(TComponent* AOwner) : TComponent(AOwner) {}
@@ -164,20 +204,27 @@ void TsiLang::SetActiveLanguage(int index) {
     if (OnChangeLanguage) OnChangeLanguage(this);
 }
 
-void TsiLang::AddString(const String& id, std::vector<String> texts) { strings_[Upper(id)] = std::move(texts); }
+void TsiLang::AddString(const String& id, std::vector<String> texts) {
+    strings_[Upper(id)] = std::move(texts);
+}
 
-bool TsiLang::HasString(const String& id) const { return strings_.count(Upper(id)) != 0; }
+bool TsiLang::HasString(const String& id) const {
+    return strings_.count(Upper(id)) != 0;
+}
 
 String TsiLang::GetTextInLanguage(const String& id, int language) const {
     auto it = strings_.find(Upper(id));
     if (it == strings_.end()) return {};
     const auto& texts = it->second;
-    if (language >= 1 && static_cast<size_t>(language) <= texts.size() && !texts[static_cast<size_t>(language - 1)].empty())
+    if (language >= 1 && static_cast<size_t>(language) <= texts.size() &&
+        !texts[static_cast<size_t>(language - 1)].empty())
         return texts[static_cast<size_t>(language - 1)];
     return texts.empty() ? String() : texts.front();
 }
 
-String TsiLang::GetText(const String& id) const { return GetTextInLanguage(id, activeLanguage_); }
+String TsiLang::GetText(const String& id) const {
+    return GetTextInLanguage(id, activeLanguage_);
+}
 
 String TsiLang::GetTextOrDefault(const String& id, const String& defaultText) const {
     return HasString(id) ? GetText(id) : defaultText;

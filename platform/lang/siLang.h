@@ -14,7 +14,7 @@ class TsiLang;
 
 class TsiLangDispatcher : public TComponent {
     TORVA_CLASS(TsiLangDispatcher, TComponent)
-public:
+  public:
     explicit TsiLangDispatcher(TComponent* AOwner);
     ~TsiLangDispatcher() override;
 
@@ -35,7 +35,7 @@ public:
 
     TNotifyEvent OnChangeLanguage;
 
-private:
+  private:
     friend class TsiLang;
     void Bind(TsiLang* lang);
     void Unbind(TsiLang* lang);
@@ -47,13 +47,14 @@ private:
 // Sets a translated property of a component ("Caption", "Hint", "Text", "Items" ...); returns false
 // when the component has no such property. The form library's controls are known; other layers
 // (grids, reports) register setters for their classes.
-using TsiPropertySetter = std::function<bool(TComponent* component, const String& property, const String& value)>;
+using TsiPropertySetter =
+    std::function<bool(TComponent* component, const String& property, const String& value)>;
 using TsiPropertyGetter = std::function<bool(TComponent* component, const String& property, String& value)>;
 void RegisterSiPropertyAccess(TsiPropertyGetter getter, TsiPropertySetter setter);
 
 class TsiLang : public TComponent {
     TORVA_CLASS(TsiLang, TComponent)
-public:
+  public:
     // AOwner is the form whose components are translated.
     explicit TsiLang(TComponent* AOwner);
     ~TsiLang() override;
@@ -80,18 +81,22 @@ public:
     // A translated property of a component of the owner (by component name; the owner's own name,
     // or "Self", is the form). A language whose text is empty keeps the design-time value.
     void AddProperty(const String& componentName, const String& property, std::vector<String> texts);
-    void AddCaption(const String& componentName, std::vector<String> texts) { AddProperty(componentName, "Caption", std::move(texts)); }
-    void AddHint(const String& componentName, std::vector<String> texts) { AddProperty(componentName, "Hint", std::move(texts)); }
+    void AddCaption(const String& componentName, std::vector<String> texts) {
+        AddProperty(componentName, "Caption", std::move(texts));
+    }
+    void AddHint(const String& componentName, std::vector<String> texts) {
+        AddProperty(componentName, "Hint", std::move(texts));
+    }
 
     // Applies the active language's texts to the owner's components now.
     void Apply();
 
     TNotifyEvent OnChangeLanguage;
 
-protected:
+  protected:
     void Notification(TComponent* component, TOperation operation) override;
 
-private:
+  private:
     friend class TsiLangDispatcher;
     struct Entry {
         String Component;

@@ -9,7 +9,8 @@ void TSpeedButton::SetDown(bool v) {
     Changed("Down");
     if (v && groupIndex_ != 0 && Parent())
         for (TControl* c : Parent()->ControlList())
-            if (auto* b = dynamic_cast<TSpeedButton*>(c); b && b != this && b->groupIndex_ == groupIndex_ && b->down_) {
+            if (auto* b = dynamic_cast<TSpeedButton*>(c);
+                b && b != this && b->groupIndex_ == groupIndex_ && b->down_) {
                 b->down_ = false;
                 b->Changed("Down");
             }
@@ -29,7 +30,8 @@ void TSpeedButton::UserClick() {
 
 void TBitBtn::SetKind(TBitBtnKind kind) {
     kind_ = kind;
-    static const int results[] = {mrNone, mrOk, mrCancel, mrNone, mrYes, mrNo, mrNone, mrAbort, mrRetry, mrIgnore, mrAll};
+    static const int results[] = {mrNone, mrOk,    mrCancel, mrNone,   mrYes, mrNo,
+                                  mrNone, mrAbort, mrRetry,  mrIgnore, mrAll};
     SetModalResult(results[kind]);
     if (kind == bkOK || kind == bkYes) SetDefault(true);
     if (kind == bkCancel || kind == bkNo) SetCancel(true);

@@ -7,7 +7,7 @@
 // entry of a data-aware edit) where it is. Down/GroupIndex/AllowAllUp as in the original.
 class TSpeedButton : public TGraphicControl {
     TORVA_CLASS(TSpeedButton, TGraphicControl)
-public:
+  public:
     using TGraphicControl::TGraphicControl;
     bool Down() const { return down_; }
     void SetDown(bool v);
@@ -21,7 +21,7 @@ public:
     void SetGlyph(const String& v) { glyph_ = v; }
     void UserClick() override;
 
-private:
+  private:
     bool down_ = false;
     int groupIndex_ = 0;
     bool allowAllUp_ = false;
@@ -29,11 +29,23 @@ private:
     String glyph_;
 };
 
-enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+enum TBitBtnKind {
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll
+};
 
 class TBitBtn : public TButton {
     TORVA_CLASS(TBitBtn, TButton)
-public:
+  public:
     using TButton::TButton;
     TBitBtnKind Kind() const { return kind_; }
     // Sets the modal result (and Default/Cancel) that the kind stands for, as in the original.
@@ -42,7 +54,7 @@ public:
     const String& Glyph() const { return glyph_; }
     void SetGlyph(const String& v) { glyph_ = v; }
 
-private:
+  private:
     TBitBtnKind kind_ = bkCustom;
     String glyph_;
 };

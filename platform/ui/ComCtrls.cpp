@@ -32,14 +32,17 @@ TPageControl::~TPageControl() {
 }
 
 TTabSheet* TPageControl::Pages(int index) const {
-    if (index < 0 || index >= PageCount()) throw EInvalidOperation("Page index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= PageCount())
+        throw EInvalidOperation("Page index out of bounds (" + std::to_string(index) + ")");
     return pages_[static_cast<size_t>(index)];
 }
 
 void TPageControl::InsertPage(TTabSheet* page) {
     pages_.push_back(page);
-    if (activePage_ == nullptr) SetActivePage(page);
-    else page->SetVisible(false);
+    if (activePage_ == nullptr)
+        SetActivePage(page);
+    else
+        page->SetVisible(false);
 }
 
 void TPageControl::RemovePage(TTabSheet* page) {
@@ -89,7 +92,8 @@ void TPageControl::SelectNextPage(bool goForward, bool checkTabVisible) {
 }
 
 TStatusPanel& TStatusBar::Panels(int index) {
-    if (index < 0 || index >= PanelCount()) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= PanelCount())
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
     return *panels_[static_cast<size_t>(index)];
 }
 

@@ -10,7 +10,7 @@ class TPageControl;
 // A page of a TPageControl. Only the active page is visible; TabVisible hides the page's tab.
 class TTabSheet : public TWinControl {
     TORVA_CLASS(TTabSheet, TWinControl)
-public:
+  public:
     explicit TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {}
     ~TTabSheet() override;
     TPageControl* PageControl() const { return pageControl_; }
@@ -20,7 +20,7 @@ public:
     int PageIndex() const;
     int ImageIndex = -1;
 
-private:
+  private:
     friend class TPageControl;
     TPageControl* pageControl_ = nullptr;
     bool tabVisible_ = true;
@@ -30,13 +30,13 @@ using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)
 
 class TCustomTabControl : public TWinControl {
     TORVA_CLASS(TCustomTabControl, TWinControl)
-public:
+  public:
     explicit TCustomTabControl(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
 };
 
 class TPageControl : public TCustomTabControl {
     TORVA_CLASS(TPageControl, TCustomTabControl)
-public:
+  public:
     using TCustomTabControl::TCustomTabControl;
     ~TPageControl() override;
     int PageCount() const { return static_cast<int>(pages_.size()); }
@@ -45,7 +45,9 @@ public:
     // Makes the page the visible one (no OnChanging/OnChange: those are for the user's tab clicks).
     void SetActivePage(TTabSheet* page);
     int ActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }
-    void SetActivePageIndex(int index) { SetActivePage(index >= 0 && index < PageCount() ? Pages(index) : nullptr); }
+    void SetActivePageIndex(int index) {
+        SetActivePage(index >= 0 && index < PageCount() ? Pages(index) : nullptr);
+    }
     // The user clicking a tab: OnChanging may refuse, then the page changes and OnChange runs.
     bool SelectTab(TTabSheet* page);
     // Next/previous page with a visible tab (Ctrl+Tab), wrapping.
@@ -55,7 +57,7 @@ public:
     TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;
 
-private:
+  private:
     friend class TTabSheet;
     void InsertPage(TTabSheet* page);
     void RemovePage(TTabSheet* page);
@@ -65,20 +67,20 @@ private:
 
 class TToolWindow : public TWinControl {
     TORVA_CLASS(TToolWindow, TWinControl)
-public:
+  public:
     using TWinControl::TWinControl;
 };
 
 class TToolBar : public TToolWindow {
     TORVA_CLASS(TToolBar, TToolWindow)
-public:
+  public:
     using TToolWindow::TToolWindow;
     bool Flat() const { return flat_; }
     void SetFlat(bool v) { flat_ = v; }
     bool ShowCaptions() const { return showCaptions_; }
     void SetShowCaptions(bool v) { showCaptions_ = v; }
 
-private:
+  private:
     bool flat_ = false;
     bool showCaptions_ = false;
 };
@@ -89,25 +91,30 @@ class TMenuItem;
 
 class TToolButton : public TGraphicControl {
     TORVA_CLASS(TToolButton, TGraphicControl)
-public:
+  public:
     using TGraphicControl::TGraphicControl;
     TToolButtonStyle Style() const { return style_; }
     void SetStyle(TToolButtonStyle v) { style_ = v; }
     bool Down() const { return down_; }
-    void SetDown(bool v) { if (down_ != v) { down_ = v; Changed("Down"); } }
+    void SetDown(bool v) {
+        if (down_ != v) {
+            down_ = v;
+            Changed("Down");
+        }
+    }
     int ImageIndex = -1;
     void UserClick() override {
         if (style_ == tbsCheck) SetDown(!down_);
         Click();
     }
 
-private:
+  private:
     TToolButtonStyle style_ = tbsButton;
     bool down_ = false;
 };
 
 class TStatusPanel {
-public:
+  public:
     String Text;
     int Width = 50;
     TAlignment Alignment = taLeftJustify;
@@ -115,19 +122,22 @@ public:
 
 class TStatusBar : public TWinControl {
     TORVA_CLASS(TStatusBar, TWinControl)
-public:
+  public:
     using TWinControl::TWinControl;
     bool SimplePanel() const { return simplePanel_; }
     void SetSimplePanel(bool v) { simplePanel_ = v; }
     const String& SimpleText() const { return simpleText_; }
-    void SetSimpleText(const String& v) { simpleText_ = v; Changed("SimpleText"); }
+    void SetSimpleText(const String& v) {
+        simpleText_ = v;
+        Changed("SimpleText");
+    }
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     TStatusPanel& Panels(int index);
     TStatusPanel& AddPanel();
     // Sets a panel's text and reports the change.
     void SetPanelText(int index, const String& text);
 
-private:
+  private:
     bool simplePanel_ = false;
     String simpleText_;
     std::vector<std::unique_ptr<TStatusPanel>> panels_;

@@ -29,7 +29,9 @@ void RemoveUiObserver(TUiObserver* observer) {
 }
 
 namespace ui_detail {
-bool HasObservers() { return !Observers().empty(); }
+bool HasObservers() {
+    return !Observers().empty();
+}
 
 void FlushCreated() {
     if (PendingCreated().empty()) return;
@@ -110,7 +112,8 @@ void TControl::SetVisible(bool v) {
     Changed("Visible");
     if (!v)
         if (auto* self = dynamic_cast<TWinControl*>(this))
-            if (TCustomForm* form = GetParentForm(this); form && form != this) form->DefocusControl(self, false);
+            if (TCustomForm* form = GetParentForm(this); form && form != this)
+                form->DefocusControl(self, false);
 }
 
 void TControl::SetEnabled(bool v) {
@@ -119,7 +122,8 @@ void TControl::SetEnabled(bool v) {
     Changed("Enabled");
     if (!v)
         if (auto* self = dynamic_cast<TWinControl*>(this))
-            if (TCustomForm* form = GetParentForm(this); form && form != this) form->DefocusControl(self, false);
+            if (TCustomForm* form = GetParentForm(this); form && form != this)
+                form->DefocusControl(self, false);
 }
 
 void TControl::SetText(const String& v) {
@@ -175,7 +179,8 @@ TWinControl::~TWinControl() {
 }
 
 TControl* TWinControl::Controls(int index) const {
-    if (index < 0 || index >= ControlCount()) throw EInvalidOperation("Control index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= ControlCount())
+        throw EInvalidOperation("Control index out of bounds (" + std::to_string(index) + ")");
     return controls_[static_cast<size_t>(index)];
 }
 
@@ -247,7 +252,8 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
     }
 }
 
-TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const {
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
     std::vector<TWinControl*> list;
     GetTabOrderList(list);
     if (list.empty()) return nullptr;
@@ -263,14 +269,16 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, 
             --i;
         }
         TWinControl* c = list[static_cast<size_t>(i)];
-        if (c != current && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this) && c->CanFocus())
+        if (c != current && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this) &&
+            c->CanFocus())
             return c;
     } while (i != start);
     return nullptr;
 }
 
 void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
-    if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop)) next->SetFocus();
+    if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop))
+        next->SetFocus();
 }
 
 void TWinControl::KeyDown(Word& key, TShiftState shift) {

@@ -89,7 +89,9 @@ struct TShiftState {
     }
     friend constexpr bool operator==(TShiftState a, TShiftState b) { return a.Bits == b.Bits; }
 };
-constexpr TShiftState operator|(TShiftStateItem a, TShiftStateItem b) { return TShiftState(a) | TShiftState(b); }
+constexpr TShiftState operator|(TShiftStateItem a, TShiftStateItem b) {
+    return TShiftState(a) | TShiftState(b);
+}
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
@@ -97,7 +99,8 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 // Events are plain values: assign, copy out, detach (= nullptr) and put back; call with any Sender.
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, TKeyChar& Key)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 
 // Control alignment inside the parent (kept as data; there is no layout engine).
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -109,7 +112,7 @@ using TBorderStyle = TFormBorderStyle;
 // ("Cannot focus a disabled or invisible window", "Cannot make a visible window modal").
 class EInvalidOperation : public Exception {
     TORVA_CLASS(EInvalidOperation, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
@@ -122,7 +125,7 @@ struct TMessageBoxRecord;
 // not reported one by one (the creation report is the object as it then is); an object freed before
 // that is reported neither created nor freed.
 class TUiObserver {
-public:
+  public:
     virtual ~TUiObserver() = default;
     virtual void ComponentCreated(TComponent* component) {}
     virtual void ComponentFreed(TComponent* component) {}
@@ -151,7 +154,7 @@ void ForEach(const std::function<void(TUiObserver&)>& f);
 // ---- TControl ---------------------------------------------------------------------------------
 class TControl : public TComponent {
     TORVA_CLASS(TControl, TComponent)
-public:
+  public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
 
@@ -198,7 +201,12 @@ public:
     void SetTop(int v) { top_ = v; }
     void SetWidth(int v) { width_ = v; }
     void SetHeight(int v) { height_ = v; }
-    void SetBounds(int l, int t, int w, int h) { left_ = l; top_ = t; width_ = w; height_ = h; }
+    void SetBounds(int l, int t, int w, int h) {
+        left_ = l;
+        top_ = t;
+        width_ = w;
+        height_ = h;
+    }
     TAlign Align() const { return align_; }
     void SetAlign(TAlign a) { align_ = a; }
 
@@ -225,7 +233,7 @@ public:
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
 
-protected:
+  protected:
     virtual String GetText() const { return text_; }
     virtual void SetTextValue(const String& v);  // stores the text; edits also fire OnChange
     void Changed(std::string_view property) { ui_detail::Changed(this, property); }
@@ -233,7 +241,7 @@ protected:
 
     String text_;
 
-private:
+  private:
     friend class TWinControl;
     TWinControl* parent_ = nullptr;
     bool visible_ = true;
@@ -251,14 +259,14 @@ private:
 // A control without a window of its own: never takes the focus (labels, speed buttons, images).
 class TGraphicControl : public TControl {
     TORVA_CLASS(TGraphicControl, TControl)
-public:
+  public:
     using TControl::TControl;
 };
 
 // ---- TWinControl ------------------------------------------------------------------------------
 class TWinControl : public TControl {
     TORVA_CLASS(TWinControl, TControl)
-public:
+  public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
 
@@ -286,7 +294,8 @@ public:
 
     // Windowed controls in tab order, depth first (a container, then what is inside it).
     void GetTabOrderList(std::vector<TWinControl*>& list) const;
-    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                 bool checkParent) const;
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
     // Keyboard entry points used by the form: KeyDown/KeyPress/KeyUp run the event, then the
@@ -308,7 +317,7 @@ public:
     TKeyPressEvent OnKeyPress;
     TKeyEvent OnKeyUp;
 
-protected:
+  protected:
     friend class TControl;
     // The control's own reaction to a key or character that nobody swallowed.
     virtual void HandleKeyDown(Word& key, TShiftState shift) {}
@@ -316,7 +325,7 @@ protected:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
 
-private:
+  private:
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
@@ -325,14 +334,14 @@ private:
 // A windowed control that paints itself (panels, grids).
 class TCustomControl : public TWinControl {
     TORVA_CLASS(TCustomControl, TWinControl)
-public:
+  public:
     using TWinControl::TWinControl;
 };
 
 // What a user can do with controls that offer items (combo boxes, radio groups) or a tick (check
 // boxes); the interaction driver works through these.
 class TUserPickable {
-public:
+  public:
     virtual ~TUserPickable() = default;
     virtual int UserItemCount() const = 0;
     virtual String UserItemText(int index) const = 0;
@@ -341,7 +350,7 @@ public:
 };
 
 class TUserCheckable {
-public:
+  public:
     virtual ~TUserCheckable() = default;
     virtual bool UserChecked() const = 0;
     virtual void UserSetChecked(bool checked) = 0;
@@ -349,7 +358,7 @@ public:
 
 // What a user can do with a grid: rows and visible columns counted from 0 (rows in dataset order).
 class TUserGrid {
-public:
+  public:
     virtual ~TUserGrid() = default;
     virtual int UserRowCount() const = 0;
     virtual int UserColumnCount() const = 0;

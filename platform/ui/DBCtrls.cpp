@@ -25,10 +25,18 @@ void Unhook(TFieldDataLink& link) {
 
 bool NumericType(TFieldType t) {
     switch (t) {
-        case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
-        case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftLargeint:
+        case ftAutoInc:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftFMTBcd:
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -56,7 +64,9 @@ TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
     link_.OnActiveChange = [this](TObject*) { DataChange(); };
 }
 
-TDBEdit::~TDBEdit() { Unhook(link_); }
+TDBEdit::~TDBEdit() {
+    Unhook(link_);
+}
 
 void TDBEdit::SetReadOnly(bool v) {
     link_.SetReadOnly(v);
@@ -85,9 +95,13 @@ void TDBEdit::Change() {
     TCustomMaskEdit::Change();
 }
 
-bool TDBEdit::CanModify() const { return !ReadOnly() && link_.CanModify(); }
+bool TDBEdit::CanModify() const {
+    return !ReadOnly() && link_.CanModify();
+}
 
-bool TDBEdit::BeginUserEdit() { return !ReadOnly() && link_.Edit(); }
+bool TDBEdit::BeginUserEdit() {
+    return !ReadOnly() && link_.Edit();
+}
 
 void TDBEdit::HandleKeyPress(TKeyChar& key) {
     if (key >= 32 && !IsValidFieldChar(link_.Field(), key)) {
@@ -128,7 +142,9 @@ TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
     link_.OnActiveChange = [this](TObject*) { DataChange(); };
 }
 
-TDBMemo::~TDBMemo() { Unhook(link_); }
+TDBMemo::~TDBMemo() {
+    Unhook(link_);
+}
 
 void TDBMemo::SetReadOnly(bool v) {
     link_.SetReadOnly(v);
@@ -138,21 +154,28 @@ void TDBMemo::SetReadOnly(bool v) {
 void TDBMemo::DataChange() {
     TField* f = link_.Field();
     String text;
-    if (f != nullptr) text = f->IsBlob() || (focused_ && link_.CanModify()) ? f->AsString() : f->DisplayText();
+    if (f != nullptr)
+        text = f->IsBlob() || (focused_ && link_.CanModify()) ? f->AsString() : f->DisplayText();
     TCustomMemo::SetTextValue(text);
     SetModified(false);
 }
 
-void TDBMemo::UpdateData() { link_.Field()->SetAsString(Text()); }
+void TDBMemo::UpdateData() {
+    link_.Field()->SetAsString(Text());
+}
 
 void TDBMemo::Change() {
     link_.Modified();
     TCustomMemo::Change();
 }
 
-bool TDBMemo::CanModify() const { return !ReadOnly() && link_.CanModify(); }
+bool TDBMemo::CanModify() const {
+    return !ReadOnly() && link_.CanModify();
+}
 
-bool TDBMemo::BeginUserEdit() { return !ReadOnly() && link_.Edit(); }
+bool TDBMemo::BeginUserEdit() {
+    return !ReadOnly() && link_.Edit();
+}
 
 void TDBMemo::HandleKeyPress(TKeyChar& key) {
     if (key == 27) {
@@ -185,11 +208,15 @@ TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner) {
     link_.OnActiveChange = show;
 }
 
-TDBText::~TDBText() { Unhook(link_); }
+TDBText::~TDBText() {
+    Unhook(link_);
+}
 
 // ---- TDBCheckBox --------------------------------------------------------------------------------
 namespace {
-String FirstValue(const String& values) { return values.substr(0, values.find(';')); }
+String FirstValue(const String& values) {
+    return values.substr(0, values.find(';'));
+}
 
 bool MatchesValue(const String& values, const String& text) {
     size_t start = 0;
@@ -210,7 +237,9 @@ TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {
     link_.OnActiveChange = [this](TObject*) { DataChange(); };
 }
 
-TDBCheckBox::~TDBCheckBox() { Unhook(link_); }
+TDBCheckBox::~TDBCheckBox() {
+    Unhook(link_);
+}
 
 TCheckBoxState TDBCheckBox::FieldState() const {
     TField* f = link_.Field();
@@ -222,13 +251,18 @@ TCheckBoxState TDBCheckBox::FieldState() const {
     return AllowGrayed() ? cbGrayed : cbUnchecked;
 }
 
-void TDBCheckBox::DataChange() { SetState(FieldState()); }
+void TDBCheckBox::DataChange() {
+    SetState(FieldState());
+}
 
 void TDBCheckBox::UpdateData() {
     TField* f = link_.Field();
-    if (State() == cbGrayed) f->Clear();
-    else if (f->DataType() == ftBoolean) f->SetAsBoolean(Checked());
-    else f->SetText(FirstValue(Checked() ? ValueChecked : ValueUnchecked));
+    if (State() == cbGrayed)
+        f->Clear();
+    else if (f->DataType() == ftBoolean)
+        f->SetAsBoolean(Checked());
+    else
+        f->SetText(FirstValue(Checked() ? ValueChecked : ValueUnchecked));
 }
 
 void TDBCheckBox::Toggle() {
@@ -284,7 +318,9 @@ void TDBRadioGroup::DataChange() {
     SetValue(f ? f->Text() : String());
 }
 
-void TDBRadioGroup::UpdateData() { link_.Field()->SetText(value_); }
+void TDBRadioGroup::UpdateData() {
+    link_.Field()->SetText(value_);
+}
 
 void TDBRadioGroup::Click() {
     if (inSetValue_) return;
@@ -311,16 +347,22 @@ TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
     link_.OnActiveChange = [this](TObject*) { DataChange(); };
 }
 
-TDBComboBox::~TDBComboBox() { Unhook(link_); }
+TDBComboBox::~TDBComboBox() {
+    Unhook(link_);
+}
 
 void TDBComboBox::DataChange() {
     TField* f = link_.Field();
     const String text = f ? f->Text() : String();
-    if (Style() == csDropDownList) SetItemIndex(Items()->IndexOf(text));
-    else TCustomComboBox::SetTextValue(text);
+    if (Style() == csDropDownList)
+        SetItemIndex(Items()->IndexOf(text));
+    else
+        TCustomComboBox::SetTextValue(text);
 }
 
-void TDBComboBox::UpdateData() { link_.Field()->SetText(Text()); }
+void TDBComboBox::UpdateData() {
+    link_.Field()->SetText(Text());
+}
 
 void TDBComboBox::Change() {
     link_.Modified();
@@ -332,7 +374,9 @@ void TDBComboBox::Click() {
     link_.Modified();
 }
 
-bool TDBComboBox::BeginUserEdit() { return link_.Edit(); }
+bool TDBComboBox::BeginUserEdit() {
+    return link_.Edit();
+}
 
 void TDBComboBox::DoExit() {
     link_.UpdateRecord();
@@ -348,7 +392,9 @@ TDBLookupControl::TDBLookupControl(TComponent* AOwner) : TCustomControl(AOwner),
     link_.OnActiveChange = [this](TObject*) { DataChange(); };
 }
 
-TDBLookupControl::~TDBLookupControl() { Unhook(link_); }
+TDBLookupControl::~TDBLookupControl() {
+    Unhook(link_);
+}
 
 void TDBLookupControl::SetListSource(TDataSource* ds) {
     if (listSource_ == ds) return;
@@ -367,7 +413,9 @@ TDataSet* TDBLookupControl::ListDataSet() const {
     return ds && ds->Active() ? ds : nullptr;
 }
 
-String TDBLookupControl::ShownField() const { return ListField.substr(0, ListField.find(';')); }
+String TDBLookupControl::ShownField() const {
+    return ListField.substr(0, ListField.find(';'));
+}
 
 void TDBLookupControl::SetKeyValue(const Variant& v) {
     keyValue_ = v;
@@ -442,7 +490,9 @@ void TDBLookupComboBox::HandleKeyPress(TKeyChar& key) {
 // ---- TDBNavigator -------------------------------------------------------------------------------
 TDBNavigator::TDBNavigator(TComponent* AOwner) : TCustomPanel(AOwner) {}
 
-TDBNavigator::~TDBNavigator() { link_.SetDataSource(nullptr); }
+TDBNavigator::~TDBNavigator() {
+    link_.SetDataSource(nullptr);
+}
 
 bool TDBNavigator::ButtonEnabled(TNavigateBtn b) const {
     TDataSet* ds = link_.DataSet();
@@ -450,13 +500,23 @@ bool TDBNavigator::ButtonEnabled(TNavigateBtn b) const {
     const bool editing = ds->State() == dsEdit || ds->State() == dsInsert;
     const bool canModify = ds->CanModify();
     switch (b) {
-        case nbFirst: case nbPrior: return !ds->Bof() && !editing;
-        case nbNext: case nbLast: return !ds->Eof() && !editing;
-        case nbInsert: return canModify;
-        case nbDelete: return canModify && !ds->IsEmpty();
-        case nbEdit: return canModify && !editing && !ds->IsEmpty();
-        case nbPost: case nbCancel: return editing;
-        case nbRefresh: return !editing;
+        case nbFirst:
+        case nbPrior:
+            return !ds->Bof() && !editing;
+        case nbNext:
+        case nbLast:
+            return !ds->Eof() && !editing;
+        case nbInsert:
+            return canModify;
+        case nbDelete:
+            return canModify && !ds->IsEmpty();
+        case nbEdit:
+            return canModify && !editing && !ds->IsEmpty();
+        case nbPost:
+        case nbCancel:
+            return editing;
+        case nbRefresh:
+            return !editing;
     }
     return false;
 }
@@ -466,17 +526,36 @@ void TDBNavigator::BtnClick(TNavigateBtn b) {
     if (ds == nullptr) return;
     if (BeforeAction) BeforeAction(this, b);
     switch (b) {
-        case nbFirst: ds->First(); break;
-        case nbPrior: ds->Prior(); break;
-        case nbNext: ds->Next(); break;
-        case nbLast: ds->Last(); break;
-        case nbInsert: ds->Insert(); break;
-        case nbEdit: ds->Edit(); break;
-        case nbPost: ds->Post(); break;
-        case nbCancel: ds->Cancel(); break;
-        case nbRefresh: ds->Refresh(); break;
+        case nbFirst:
+            ds->First();
+            break;
+        case nbPrior:
+            ds->Prior();
+            break;
+        case nbNext:
+            ds->Next();
+            break;
+        case nbLast:
+            ds->Last();
+            break;
+        case nbInsert:
+            ds->Insert();
+            break;
+        case nbEdit:
+            ds->Edit();
+            break;
+        case nbPost:
+            ds->Post();
+            break;
+        case nbCancel:
+            ds->Cancel();
+            break;
+        case nbRefresh:
+            ds->Refresh();
+            break;
         case nbDelete:
-            if (!ConfirmDelete || MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) != mrCancel) ds->Delete();
+            if (!ConfirmDelete || MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) != mrCancel)
+                ds->Delete();
             break;
     }
     if (OnClick) OnClick(this, b);

@@ -12,7 +12,7 @@
 
 // The data source / field pair of a data-aware control (DataSource, DataField, Field, ReadOnly).
 class TDBFieldBinding {
-public:
+  public:
     TDataSource* DataSource() const { return link_.DataSource(); }
     void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
     const String& DataField() const { return link_.FieldName(); }
@@ -20,7 +20,7 @@ public:
     TField* Field() const { return link_.Field(); }
     TFieldDataLink& DataLink() { return link_; }
 
-protected:
+  protected:
     TFieldDataLink link_;
 };
 
@@ -29,12 +29,12 @@ bool IsValidFieldChar(const TField* field, TKeyChar ch);
 
 class TDBEdit : public TCustomMaskEdit, public TDBFieldBinding {
     TORVA_CLASS(TDBEdit, TCustomMaskEdit)
-public:
+  public:
     explicit TDBEdit(TComponent* AOwner);
     ~TDBEdit() override;
     void SetReadOnly(bool v) override;
 
-protected:
+  protected:
     void Change() override;
     bool CanModify() const override;
     bool BeginUserEdit() override;
@@ -42,7 +42,7 @@ protected:
     void DoEnter() override;
     void DoExit() override;
 
-private:
+  private:
     void DataChange();
     void UpdateData();
     bool focused_ = false;
@@ -50,12 +50,12 @@ private:
 
 class TDBMemo : public TCustomMemo, public TDBFieldBinding {
     TORVA_CLASS(TDBMemo, TCustomMemo)
-public:
+  public:
     explicit TDBMemo(TComponent* AOwner);
     ~TDBMemo() override;
     void SetReadOnly(bool v) override;
 
-protected:
+  protected:
     void Change() override;
     bool CanModify() const override;
     bool BeginUserEdit() override;
@@ -63,7 +63,7 @@ protected:
     void DoEnter() override;
     void DoExit() override;
 
-private:
+  private:
     void DataChange();
     void UpdateData();
     bool focused_ = false;
@@ -72,7 +72,7 @@ private:
 // A label showing the field's display text.
 class TDBText : public TCustomLabel, public TDBFieldBinding {
     TORVA_CLASS(TDBText, TCustomLabel)
-public:
+  public:
     explicit TDBText(TComponent* AOwner);
     ~TDBText() override;
 };
@@ -81,7 +81,7 @@ public:
 // for null when AllowGrayed. Following the record runs OnClick, as in the original.
 class TDBCheckBox : public TCustomCheckBox, public TDBFieldBinding {
     TORVA_CLASS(TDBCheckBox, TCustomCheckBox)
-public:
+  public:
     explicit TDBCheckBox(TComponent* AOwner);
     ~TDBCheckBox() override;
     // "S" or "S;Sim": the first value is written, any of them reads as checked.
@@ -91,10 +91,10 @@ public:
     void SetReadOnly(bool v) { link_.SetReadOnly(v); }
     void Toggle() override;
 
-protected:
+  protected:
     void DoExit() override;
 
-private:
+  private:
     void DataChange();
     void UpdateData();
     TCheckBoxState FieldState() const;
@@ -104,7 +104,7 @@ private:
 // the items. Following the record does not run OnClick; the user's choice does.
 class TDBRadioGroup : public TCustomRadioGroup, public TDBFieldBinding {
     TORVA_CLASS(TDBRadioGroup, TCustomRadioGroup)
-public:
+  public:
     explicit TDBRadioGroup(TComponent* AOwner);
     ~TDBRadioGroup() override;
     TStrings* Values() const { return values_; }
@@ -115,10 +115,10 @@ public:
     void Click() override;
     void UserPick(int index) override;
 
-protected:
+  protected:
     void DoExit() override;
 
-private:
+  private:
     void DataChange();
     void UpdateData();
     String ButtonValue(int index) const;
@@ -129,19 +129,19 @@ private:
 
 class TDBComboBox : public TCustomComboBox, public TDBFieldBinding {
     TORVA_CLASS(TDBComboBox, TCustomComboBox)
-public:
+  public:
     explicit TDBComboBox(TComponent* AOwner);
     ~TDBComboBox() override;
     bool ReadOnly() const { return link_.ReadOnly(); }
     void SetReadOnly(bool v) { link_.SetReadOnly(v); }
     void Click() override;
 
-protected:
+  protected:
     void Change() override;
     bool BeginUserEdit() override;
     void DoExit() override;
 
-private:
+  private:
     void DataChange();
     void UpdateData();
 };
@@ -150,7 +150,7 @@ private:
 // field's value is shown by its ListField; picking a row writes its key into the field at once.
 class TDBLookupControl : public TCustomControl, public TDBFieldBinding {
     TORVA_CLASS(TDBLookupControl, TCustomControl)
-public:
+  public:
     explicit TDBLookupControl(TComponent* AOwner);
     ~TDBLookupControl() override;
     TDataSource* ListSource() const { return listSource_; }
@@ -162,7 +162,7 @@ public:
     bool ReadOnly() const { return link_.ReadOnly(); }
     void SetReadOnly(bool v) { link_.SetReadOnly(v); }
 
-protected:
+  protected:
     String GetText() const override;
     void Notification(TComponent* component, TOperation operation) override;
     TDataSet* ListDataSet() const;
@@ -174,26 +174,37 @@ protected:
 
 class TDBLookupComboBox : public TDBLookupControl, public TUserPickable {
     TORVA_CLASS(TDBLookupComboBox, TDBLookupControl)
-public:
+  public:
     using TDBLookupControl::TDBLookupControl;
     int UserItemCount() const override;
     String UserItemText(int index) const override;
     void UserPick(int index) override;
     TNotifyEvent OnCloseUp;
 
-protected:
+  protected:
     void HandleKeyDown(Word& key, TShiftState shift) override;
     void HandleKeyPress(TKeyChar& key) override;
 };
 
-enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+enum TNavigateBtn {
+    nbFirst,
+    nbPrior,
+    nbNext,
+    nbLast,
+    nbInsert,
+    nbDelete,
+    nbEdit,
+    nbPost,
+    nbCancel,
+    nbRefresh
+};
 using TNavClickEvent = std::function<void(TObject* Sender, TNavigateBtn Button)>;
 
 // The record navigator. Its buttons act on the dataset (delete asks "Delete record?" when
 // ConfirmDelete); BeforeAction may stop a button with Abort.
 class TDBNavigator : public TCustomPanel {
     TORVA_CLASS(TDBNavigator, TCustomPanel)
-public:
+  public:
     explicit TDBNavigator(TComponent* AOwner);
     ~TDBNavigator() override;
     TDataSource* DataSource() const { return link_.DataSource(); }
@@ -209,6 +220,6 @@ public:
     TNavClickEvent BeforeAction;
     TNavClickEvent OnClick;
 
-private:
+  private:
     TDataLink link_;
 };

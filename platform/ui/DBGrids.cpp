@@ -7,10 +7,10 @@
 
 // ---- the grid's data link -----------------------------------------------------------------------
 class TCustomDBGrid::GridLink : public TDataLink {
-public:
+  public:
     explicit GridLink(TCustomDBGrid* grid) : grid_(grid) {}
 
-protected:
+  protected:
     void ActiveChanged() override { grid_->LayoutChanged(); }
     void DataSetChanged() override { grid_->RecordChanged(); }
     void DataSetScrolled(int) override { grid_->RecordChanged(); }
@@ -25,7 +25,7 @@ protected:
     }
     void UpdateData() override { grid_->PostCell(); }
 
-private:
+  private:
     TCustomDBGrid* grid_;
 };
 
@@ -56,7 +56,8 @@ int TColumn::Index() const {
 }
 
 TColumn* TDBGridColumns::Items(int index) const {
-    if (index < 0 || index >= Count()) throw EInvalidOperation("Column index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw EInvalidOperation("Column index out of bounds (" + std::to_string(index) + ")");
     return items_[static_cast<size_t>(index)].get();
 }
 
@@ -101,14 +102,16 @@ void TDBGridColumns::RebuildDefault() {
 
 // ---- selected rows ------------------------------------------------------------------------------
 TBookmark TBookmarkList::Items(int index) const {
-    if (index < 0 || index >= Count()) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
     return list_[static_cast<size_t>(index)];
 }
 
 void TBookmarkList::Sort() {
     TDataSet* ds = grid_->DataSet();
     if (ds == nullptr) return;
-    std::sort(list_.begin(), list_.end(), [ds](TBookmark a, TBookmark b) { return ds->CompareBookmarks(a, b) < 0; });
+    std::sort(list_.begin(), list_.end(),
+              [ds](TBookmark a, TBookmark b) { return ds->CompareBookmarks(a, b) < 0; });
 }
 
 int TBookmarkList::IndexOf(TBookmark b) const {
@@ -150,7 +153,8 @@ void TBookmarkList::Clear() {
 bool TBookmarkList::Refresh() {
     TDataSet* ds = grid_->DataSet();
     const size_t before = list_.size();
-    list_.erase(std::remove_if(list_.begin(), list_.end(), [ds](TBookmark b) { return ds == nullptr || !ds->BookmarkValid(b); }),
+    list_.erase(std::remove_if(list_.begin(), list_.end(),
+                               [ds](TBookmark b) { return ds == nullptr || !ds->BookmarkValid(b); }),
                 list_.end());
     return list_.size() != before;
 }
@@ -176,16 +180,24 @@ void TBookmarkList::Delete() {
 
 // ---- the grid -----------------------------------------------------------------------------------
 TCustomDBGrid::TCustomDBGrid(TComponent* AOwner)
-    : TCustomGrid(AOwner), linkOwner_(std::make_unique<GridLink>(this)), link_(*linkOwner_), columns_(this), selectedRows_(this) {}
+    : TCustomGrid(AOwner),
+      linkOwner_(std::make_unique<GridLink>(this)),
+      link_(*linkOwner_),
+      columns_(this),
+      selectedRows_(this) {}
 
-TCustomDBGrid::~TCustomDBGrid() { link_.SetDataSource(nullptr); }
+TCustomDBGrid::~TCustomDBGrid() {
+    link_.SetDataSource(nullptr);
+}
 
 void TCustomDBGrid::SetDataSource(TDataSource* ds) {
     link_.SetDataSource(ds);
     LayoutChanged();
 }
 
-TDataSet* TCustomDBGrid::DataSet() const { return link_.DataSet(); }
+TDataSet* TCustomDBGrid::DataSet() const {
+    return link_.DataSet();
+}
 
 void TCustomDBGrid::SetOptions(TDBGridOptions o) {
     if (!(o & dgMultiSelect)) selectedRows_.Clear();
@@ -260,7 +272,8 @@ void TCustomDBGrid::SetEditorMode(bool v) {
 
 bool TCustomDBGrid::CanEditCell() const {
     if (!(options_ & dgEditing) || readOnly_ || (options_ & dgRowSelect)) return false;
-    if (selectedIndex_ < 0 || selectedIndex_ >= columns_.Count() || columns_.Items(selectedIndex_)->ReadOnly) return false;
+    if (selectedIndex_ < 0 || selectedIndex_ >= columns_.Count() || columns_.Items(selectedIndex_)->ReadOnly)
+        return false;
     TField* f = SelectedField();
     return f != nullptr && f->CanModify();
 }
@@ -290,7 +303,9 @@ void TCustomDBGrid::HandleKeyDown(Word& key, TShiftState shift) {
     const bool canAppend = (options_ & dgEditing) && !readOnly_ && ds->CanModify();
     auto step = [&](int dir) {
         int i = selectedIndex_;
-        do { i += dir; } while (i >= 0 && i < columns_.Count() && !columns_.Items(i)->Visible);
+        do {
+            i += dir;
+        } while (i >= 0 && i < columns_.Count() && !columns_.Items(i)->Visible);
         return i;
     };
     switch (key) {
@@ -303,18 +318,28 @@ void TCustomDBGrid::HandleKeyDown(Word& key, TShiftState shift) {
             if (ds->MoveBy(1) == 0 && canAppend) ds->Append();
             break;
         case VK_UP:
-            if (ds->State() == dsInsert && !ds->Modified() && !cellModified_) ds->Cancel();
-            else ds->MoveBy(-1);
+            if (ds->State() == dsInsert && !ds->Modified() && !cellModified_)
+                ds->Cancel();
+            else
+                ds->MoveBy(-1);
             break;
-        case VK_NEXT: ds->MoveBy(10); break;
-        case VK_PRIOR: ds->MoveBy(-10); break;
+        case VK_NEXT:
+            ds->MoveBy(10);
+            break;
+        case VK_PRIOR:
+            ds->MoveBy(-10);
+            break;
         case VK_HOME:
-            if (shift.Contains(ssCtrl)) ds->First();
-            else SetSelectedIndex(VisibleColumnIndex(0));
+            if (shift.Contains(ssCtrl))
+                ds->First();
+            else
+                SetSelectedIndex(VisibleColumnIndex(0));
             break;
         case VK_END:
-            if (shift.Contains(ssCtrl)) ds->Last();
-            else SetSelectedIndex(VisibleColumnIndex(std::max(0, FieldCount() - 1)));
+            if (shift.Contains(ssCtrl))
+                ds->Last();
+            else
+                SetSelectedIndex(VisibleColumnIndex(std::max(0, FieldCount() - 1)));
             break;
         case VK_LEFT: {
             int i = step(-1);
@@ -332,7 +357,8 @@ void TCustomDBGrid::HandleKeyDown(Word& key, TShiftState shift) {
             if (i >= 0 && i < columns_.Count()) {
                 SetSelectedIndex(i);
             } else if (ds->MoveBy(dir) != 0) {
-                SetSelectedIndex(dir > 0 ? VisibleColumnIndex(0) : VisibleColumnIndex(std::max(0, FieldCount() - 1)));
+                SetSelectedIndex(dir > 0 ? VisibleColumnIndex(0)
+                                         : VisibleColumnIndex(std::max(0, FieldCount() - 1)));
             }
             break;
         }
@@ -341,12 +367,16 @@ void TCustomDBGrid::HandleKeyDown(Word& key, TShiftState shift) {
             break;
         case VK_DELETE:
             if (shift.Contains(ssCtrl) && canAppend && !ds->IsEmpty()) {
-                if (!(options_ & dgConfirmDelete) || MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) == mrOk)
+                if (!(options_ & dgConfirmDelete) ||
+                    MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) == mrOk)
                     ds->Delete();
             }
             break;
-        case VK_F2: SetEditorMode(!editorMode_); break;
-        default: break;
+        case VK_F2:
+            SetEditorMode(!editorMode_);
+            break;
+        default:
+            break;
     }
 }
 
@@ -385,8 +415,10 @@ void TCustomDBGrid::HandleKeyPress(TKeyChar& key) {
 void TCustomDBGrid::DoExit() {
     TDataSet* ds = DataSet();
     if (ds != nullptr && ds->Active()) {
-        if ((options_ & dgCancelOnExit) && ds->State() == dsInsert && !ds->Modified() && !cellModified_) ds->Cancel();
-        else PostCell();
+        if ((options_ & dgCancelOnExit) && ds->State() == dsInsert && !ds->Modified() && !cellModified_)
+            ds->Cancel();
+        else
+            PostCell();
     }
     editorMode_ = false;
     TCustomGrid::DoExit();
@@ -431,7 +463,9 @@ String TCustomDBGrid::UserColumnCaption(int column) const {
     return i < 0 ? String() : columns_.Items(i)->TitleCaption();
 }
 
-void TCustomDBGrid::UserClickCell(int row, int column, TShiftState shift) { CellClick(row, VisibleColumnIndex(column), shift); }
+void TCustomDBGrid::UserClickCell(int row, int column, TShiftState shift) {
+    CellClick(row, VisibleColumnIndex(column), shift);
+}
 
 void TCustomDBGrid::UserDblClickCell(int row, int column) {
     CellClick(row, VisibleColumnIndex(column), {});
@@ -462,7 +496,8 @@ void TCustomDBGrid::DrawCells() {
             if (selectedRows_.CurrentRowSelected()) state |= gdSelected;
             if (OnDrawColumnCell) OnDrawColumnCell(this, TRect{}, dataCol, c, state);
             TField* f = c->Field();
-            row.push_back({canvas_.Brush.Color, canvas_.Font.Color(), canvas_.Font.Style(), f ? f->DisplayText() : String()});
+            row.push_back({canvas_.Brush.Color, canvas_.Font.Color(), canvas_.Font.Style(),
+                           f ? f->DisplayText() : String()});
             ++dataCol;
         }
         drawn_.push_back(std::move(row));

@@ -23,7 +23,7 @@ struct TColumnTitle {
 
 class TColumn : public TObject {
     TORVA_CLASS(TColumn, TObject)
-public:
+  public:
     explicit TColumn(TCustomDBGrid* grid) : grid_(grid) {}
     const String& FieldName() const { return fieldName_; }
     void SetFieldName(const String& name);
@@ -42,7 +42,7 @@ public:
     int Index() const;
     TCustomDBGrid* Grid() const { return grid_; }
 
-private:
+  private:
     TCustomDBGrid* grid_;
     String fieldName_;
     TColumnTitle title_;
@@ -51,7 +51,7 @@ private:
 enum TDBGridColumnsState { csDefault, csCustomized };
 
 class TDBGridColumns {
-public:
+  public:
     explicit TDBGridColumns(TCustomDBGrid* grid) : grid_(grid) {}
     int Count() const { return static_cast<int>(items_.size()); }
     TColumn* Items(int index) const;
@@ -65,7 +65,7 @@ public:
     // Columns from the dataset's visible fields (the default set).
     void RebuildDefault();
 
-private:
+  private:
     friend class TColumn;
     TCustomDBGrid* grid_;
     std::vector<std::unique_ptr<TColumn>> items_;
@@ -73,18 +73,28 @@ private:
 };
 
 enum TDBGridOption : unsigned {
-    dgEditing = 1u << 0, dgAlwaysShowEditor = 1u << 1, dgTitles = 1u << 2, dgIndicator = 1u << 3,
-    dgColumnResize = 1u << 4, dgColLines = 1u << 5, dgRowLines = 1u << 6, dgTabs = 1u << 7,
-    dgRowSelect = 1u << 8, dgAlwaysShowSelection = 1u << 9, dgConfirmDelete = 1u << 10,
-    dgCancelOnExit = 1u << 11, dgMultiSelect = 1u << 12,
+    dgEditing = 1u << 0,
+    dgAlwaysShowEditor = 1u << 1,
+    dgTitles = 1u << 2,
+    dgIndicator = 1u << 3,
+    dgColumnResize = 1u << 4,
+    dgColLines = 1u << 5,
+    dgRowLines = 1u << 6,
+    dgTabs = 1u << 7,
+    dgRowSelect = 1u << 8,
+    dgAlwaysShowSelection = 1u << 9,
+    dgConfirmDelete = 1u << 10,
+    dgCancelOnExit = 1u << 11,
+    dgMultiSelect = 1u << 12,
 };
 using TDBGridOptions = unsigned;
-constexpr TDBGridOptions DefaultDBGridOptions = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines |
-                                                 dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit;
+constexpr TDBGridOptions DefaultDBGridOptions = dgEditing | dgTitles | dgIndicator | dgColumnResize |
+                                                dgColLines | dgRowLines | dgTabs | dgConfirmDelete |
+                                                dgCancelOnExit;
 
 // The selected rows of a multi-select grid, as bookmarks in dataset order.
 class TBookmarkList {
-public:
+  public:
     explicit TBookmarkList(TCustomDBGrid* grid) : grid_(grid) {}
     int Count() const { return static_cast<int>(list_.size()); }
     TBookmark Items(int index) const;
@@ -99,7 +109,7 @@ public:
     // Deletes the selected rows from the dataset.
     void Delete();
 
-private:
+  private:
     void Sort();
     TCustomDBGrid* grid_;
     std::vector<TBookmark> list_;
@@ -120,7 +130,8 @@ struct TGridCanvas {
     TFont Font;
 };
 
-using TDrawColumnCellEvent = std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State)>;
+using TDrawColumnCellEvent = std::function<void(TObject* Sender, const TRect& Rect, int DataCol,
+                                                TColumn* Column, TGridDrawState State)>;
 using TDBGridClickEvent = std::function<void(TColumn* Column)>;
 
 struct TDrawnCell {
@@ -132,7 +143,7 @@ struct TDrawnCell {
 
 class TCustomGrid : public TCustomControl {
     TORVA_CLASS(TCustomGrid, TCustomControl)
-public:
+  public:
     explicit TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
         SetTabStop(true);
         SetColor(clWindow);
@@ -141,7 +152,7 @@ public:
 
 class TCustomDBGrid : public TCustomGrid, public TUserGrid {
     TORVA_CLASS(TCustomDBGrid, TCustomGrid)
-public:
+  public:
     explicit TCustomDBGrid(TComponent* AOwner);
     ~TCustomDBGrid() override;
 
@@ -194,18 +205,18 @@ public:
     TNotifyEvent OnColExit;
     bool DefaultDrawing = true;
 
-protected:
+  protected:
     void HandleKeyDown(Word& key, TShiftState shift) override;
     void HandleKeyPress(TKeyChar& key) override;
     void DoExit() override;
 
-private:
+  private:
     class GridLink;
     friend class GridLink;
     friend class TDBGridColumns;
     friend class TColumn;
     bool CanEditCell() const;
-    void PostCell();   // writes the cell editor's text into the selected field
+    void PostCell();  // writes the cell editor's text into the selected field
     void LayoutChanged();
     void RecordChanged();
     std::unique_ptr<GridLink> linkOwner_;
@@ -224,6 +235,6 @@ private:
 
 class TDBGrid : public TCustomDBGrid {
     TORVA_CLASS(TDBGrid, TCustomDBGrid)
-public:
+  public:
     using TCustomDBGrid::TCustomDBGrid;
 };

@@ -1,16 +1,21 @@
 #include "ui/Dialogs.h"
 
-
 namespace {
-constexpr TModalResult kButtonResults[] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
+constexpr TModalResult kButtonResults[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                           mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
 
 String DlgCaption(TMsgDlgType type) {
     switch (type) {
-        case mtWarning: return "Warning";
-        case mtError: return "Error";
-        case mtInformation: return "Information";
-        case mtConfirmation: return "Confirm";
-        case mtCustom: break;
+        case mtWarning:
+            return "Warning";
+        case mtError:
+            return "Error";
+        case mtInformation:
+            return "Information";
+        case mtConfirmation:
+            return "Confirm";
+        case mtCustom:
+            break;
     }
     return Application->Title();
 }
@@ -24,22 +29,35 @@ bool HasButton(const TMessageBoxRecord& box, TModalResult r) {
 
 String ModalResultName(TModalResult r) {
     switch (r) {
-        case mrNone: return "mrNone";
-        case mrOk: return "mrOk";
-        case mrCancel: return "mrCancel";
-        case mrAbort: return "mrAbort";
-        case mrRetry: return "mrRetry";
-        case mrIgnore: return "mrIgnore";
-        case mrYes: return "mrYes";
-        case mrNo: return "mrNo";
-        case mrAll: return "mrAll";
-        case mrNoToAll: return "mrNoToAll";
-        case mrYesToAll: return "mrYesToAll";
-        default: return std::to_string(r);
+        case mrNone:
+            return "mrNone";
+        case mrOk:
+            return "mrOk";
+        case mrCancel:
+            return "mrCancel";
+        case mrAbort:
+            return "mrAbort";
+        case mrRetry:
+            return "mrRetry";
+        case mrIgnore:
+            return "mrIgnore";
+        case mrYes:
+            return "mrYes";
+        case mrNo:
+            return "mrNo";
+        case mrAll:
+            return "mrAll";
+        case mrNoToAll:
+            return "mrNoToAll";
+        case mrYesToAll:
+            return "mrYesToAll";
+        default:
+            return std::to_string(r);
     }
 }
 
-TMessageBoxRecord MakeMessageDlgRecord(const String& caption, const String& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
+TMessageBoxRecord MakeMessageDlgRecord(const String& caption, const String& msg, TMsgDlgType type,
+                                       TMsgDlgButtons buttons) {
     TMessageBoxRecord box;
     box.Kind = type;
     box.Caption = caption;
@@ -48,28 +66,53 @@ TMessageBoxRecord MakeMessageDlgRecord(const String& caption, const String& msg,
         if (buttons.Contains(static_cast<TMsgDlgBtn>(b))) box.Buttons.push_back(kButtonResults[b]);
     if (box.Buttons.empty()) box.Buttons.push_back(mrOk);
     box.DefaultButton = HasButton(box, mrOk) ? mrOk : HasButton(box, mrYes) ? mrYes : box.Buttons.front();
-    box.CancelButton = HasButton(box, mrCancel) ? mrCancel : HasButton(box, mrNo) ? mrNo : HasButton(box, mrOk) ? mrOk : mrNone;
+    box.CancelButton = HasButton(box, mrCancel) ? mrCancel
+                       : HasButton(box, mrNo)   ? mrNo
+                       : HasButton(box, mrOk)   ? mrOk
+                                                : mrNone;
     return box;
 }
 
 TMessageBoxRecord MakeMessageBoxRecord(const String& text, const String& caption, unsigned flags) {
     TMessageBoxRecord box;
     switch (flags & 0xF0) {
-        case MB_ICONERROR: box.Kind = mtError; break;
-        case MB_ICONQUESTION: box.Kind = mtConfirmation; break;
-        case MB_ICONWARNING: box.Kind = mtWarning; break;
-        case MB_ICONINFORMATION: box.Kind = mtInformation; break;
-        default: box.Kind = mtCustom; break;
+        case MB_ICONERROR:
+            box.Kind = mtError;
+            break;
+        case MB_ICONQUESTION:
+            box.Kind = mtConfirmation;
+            break;
+        case MB_ICONWARNING:
+            box.Kind = mtWarning;
+            break;
+        case MB_ICONINFORMATION:
+            box.Kind = mtInformation;
+            break;
+        default:
+            box.Kind = mtCustom;
+            break;
     }
     box.Caption = caption.empty() ? String("Error") : caption;  // Windows' own caption for a null title
     box.Text = text;
     switch (flags & 0x0F) {
-        case MB_OKCANCEL: box.Buttons = {mrOk, mrCancel}; break;
-        case MB_ABORTRETRYIGNORE: box.Buttons = {mrAbort, mrRetry, mrIgnore}; break;
-        case MB_YESNOCANCEL: box.Buttons = {mrYes, mrNo, mrCancel}; break;
-        case MB_YESNO: box.Buttons = {mrYes, mrNo}; break;
-        case MB_RETRYCANCEL: box.Buttons = {mrRetry, mrCancel}; break;
-        default: box.Buttons = {mrOk}; break;
+        case MB_OKCANCEL:
+            box.Buttons = {mrOk, mrCancel};
+            break;
+        case MB_ABORTRETRYIGNORE:
+            box.Buttons = {mrAbort, mrRetry, mrIgnore};
+            break;
+        case MB_YESNOCANCEL:
+            box.Buttons = {mrYes, mrNo, mrCancel};
+            break;
+        case MB_YESNO:
+            box.Buttons = {mrYes, mrNo};
+            break;
+        case MB_RETRYCANCEL:
+            box.Buttons = {mrRetry, mrCancel};
+            break;
+        default:
+            box.Buttons = {mrOk};
+            break;
     }
     size_t def = (flags >> 8) & 0x0F;
     box.DefaultButton = box.Buttons[def < box.Buttons.size() ? def : 0];
@@ -84,7 +127,8 @@ TModalResult ShowMessageBox(TMessageBoxRecord box) {
     if (user == nullptr) throw EInvalidOperation("Message box without a user to answer it: " + box.Text);
     TModalResult answer = user->AskMessageBox(box);
     if (!HasButton(box, answer))
-        throw EInvalidOperation("The answer " + ModalResultName(answer) + " is not a button of the box: " + box.Text);
+        throw EInvalidOperation("The answer " + ModalResultName(answer) +
+                                " is not a button of the box: " + box.Text);
     box.Answer = answer;
     ui_detail::ForEach([&box](TUiObserver& o) { o.MessageBoxShown(box); });
     return answer;
@@ -102,7 +146,9 @@ int MessageDlgCaption(const String& caption, const String& msg, TMsgDlgType type
     return ShowMessageBox(MakeMessageDlgRecord(caption, msg, type, buttons));
 }
 
-void ShowMessage(const String& msg) { ShowMessageBox(MakeMessageDlgRecord(Application->Title(), msg, mtCustom, mbOK)); }
+void ShowMessage(const String& msg) {
+    ShowMessageBox(MakeMessageDlgRecord(Application->Title(), msg, mtCustom, mbOK));
+}
 
 int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
     return ShowMessageBox(MakeMessageBoxRecord(text, caption, flags));

@@ -6,7 +6,19 @@
 #include "rtl/Windows.h"
 #include "ui/Forms.h"
 
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+enum TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp
+};
 
 // A set of TMsgDlgBtn: TMsgDlgButtons{mbYes, mbNo} or mbYes | mbNo.
 struct TMsgDlgButtons {
@@ -23,7 +35,9 @@ struct TMsgDlgButtons {
         return r;
     }
 };
-constexpr TMsgDlgButtons operator|(TMsgDlgBtn a, TMsgDlgBtn b) { return TMsgDlgButtons(a) | TMsgDlgButtons(b); }
+constexpr TMsgDlgButtons operator|(TMsgDlgBtn a, TMsgDlgBtn b) {
+    return TMsgDlgButtons(a) | TMsgDlgButtons(b);
+}
 
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
 inline constexpr TMsgDlgButtons mbYesAllNoAllCancel{mbYes, mbYesToAll, mbNo, mbNoToAll, mbCancel};
@@ -70,7 +84,8 @@ constexpr int IDNO = 7;
 int MessageBox(std::uintptr_t owner, const String& text, const String& caption, unsigned flags);
 
 // The box a message-box request describes, with its default and cancel buttons worked out.
-TMessageBoxRecord MakeMessageDlgRecord(const String& caption, const String& msg, TMsgDlgType type, TMsgDlgButtons buttons);
+TMessageBoxRecord MakeMessageDlgRecord(const String& caption, const String& msg, TMsgDlgType type,
+                                       TMsgDlgButtons buttons);
 TMessageBoxRecord MakeMessageBoxRecord(const String& text, const String& caption, unsigned flags);
 // Hands a box to the user and reports it; returns the answer.
 TModalResult ShowMessageBox(TMessageBoxRecord box);
@@ -79,20 +94,20 @@ String ModalResultName(TModalResult r);  // "mrYes", "mrOk" ...
 // ---- common dialogs -----------------------------------------------------------------------------
 class TCommonDialog : public TComponent {
     TORVA_CLASS(TCommonDialog, TComponent)
-public:
+  public:
     using TComponent::TComponent;
     // Asks the user; true when confirmed (the fields then hold the user's choice).
     virtual bool Execute();
     const String& Title() const { return title_; }
     void SetTitle(const String& v) { title_ = v; }
 
-private:
+  private:
     String title_;
 };
 
 class TOpenDialog : public TCommonDialog {
     TORVA_CLASS(TOpenDialog, TCommonDialog)
-public:
+  public:
     using TCommonDialog::TCommonDialog;
     String FileName;
     String Filter;  // "Excel (*.xls)|*.xls|Excel 2007 (*.xlsx)|*.xlsx"
@@ -104,7 +119,7 @@ public:
 
 class TSaveDialog : public TOpenDialog {
     TORVA_CLASS(TSaveDialog, TOpenDialog)
-public:
+  public:
     using TOpenDialog::TOpenDialog;
 };
 
@@ -112,7 +127,7 @@ enum TPrintRange { prAllPages, prSelection, prPageNums };
 
 class TPrintDialog : public TCommonDialog {
     TORVA_CLASS(TPrintDialog, TCommonDialog)
-public:
+  public:
     using TCommonDialog::TCommonDialog;
     int Copies = 1;
     int FromPage = 0;
@@ -126,6 +141,6 @@ public:
 
 class TPrinterSetupDialog : public TCommonDialog {
     TORVA_CLASS(TPrinterSetupDialog, TCommonDialog)
-public:
+  public:
     using TCommonDialog::TCommonDialog;
 };

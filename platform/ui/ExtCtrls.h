@@ -7,7 +7,7 @@ enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
 class TCustomPanel : public TCustomControl {
     TORVA_CLASS(TCustomPanel, TCustomControl)
-public:
+  public:
     using TCustomControl::TCustomControl;
     TBevelCut BevelInner() const { return bevelInner_; }
     void SetBevelInner(TBevelCut v) { bevelInner_ = v; }
@@ -16,7 +16,7 @@ public:
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment v) { alignment_ = v; }
 
-private:
+  private:
     TBevelCut bevelInner_ = bvNone;
     TBevelCut bevelOuter_ = bvRaised;
     TAlignment alignment_ = taCenter;
@@ -24,7 +24,7 @@ private:
 
 class TPanel : public TCustomPanel {
     TORVA_CLASS(TPanel, TCustomPanel)
-public:
+  public:
     using TCustomPanel::TCustomPanel;
 };
 
@@ -33,14 +33,14 @@ enum TBevelStyle { bsLowered, bsRaised };
 
 class TBevel : public TGraphicControl {
     TORVA_CLASS(TBevel, TGraphicControl)
-public:
+  public:
     using TGraphicControl::TGraphicControl;
     TBevelShape Shape() const { return shape_; }
     void SetShape(TBevelShape v) { shape_ = v; }
     TBevelStyle Style() const { return style_; }
     void SetStyle(TBevelStyle v) { style_ = v; }
 
-private:
+  private:
     TBevelShape shape_ = bsBox;
     TBevelStyle style_ = bsLowered;
 };
@@ -48,10 +48,13 @@ private:
 // An image: headless, the picture is kept as the name of its file or resource.
 class TImage : public TGraphicControl {
     TORVA_CLASS(TImage, TGraphicControl)
-public:
+  public:
     using TGraphicControl::TGraphicControl;
     const String& Picture() const { return picture_; }
-    void SetPicture(const String& v) { picture_ = v; Changed("Picture"); }
+    void SetPicture(const String& v) {
+        picture_ = v;
+        Changed("Picture");
+    }
     bool Stretch() const { return stretch_; }
     void SetStretch(bool v) { stretch_ = v; }
     bool Center() const { return center_; }
@@ -59,7 +62,7 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v) { transparent_ = v; }
 
-private:
+  private:
     String picture_;
     bool stretch_ = false;
     bool center_ = false;

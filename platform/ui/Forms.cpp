@@ -18,12 +18,18 @@ TKeyChar KeyToChar(Word key, TShiftState shift) {
         return 0;
     }
     switch (key) {
-        case VK_RETURN: return U'\r';
-        case VK_ESCAPE: return 27;
-        case VK_BACK: return 8;
-        case VK_TAB: return U'\t';
-        case VK_SPACE: return U' ';
-        default: break;
+        case VK_RETURN:
+            return U'\r';
+        case VK_ESCAPE:
+            return 27;
+        case VK_BACK:
+            return 8;
+        case VK_TAB:
+            return U'\t';
+        case VK_SPACE:
+            return U' ';
+        default:
+            break;
     }
     if (key >= 'A' && key <= 'Z') return shift.Contains(ssShift) ? key : static_cast<TKeyChar>(key + 32);
     if (key >= '0' && key <= '9') return key;
@@ -45,7 +51,9 @@ TButton* FindDialogButton(TWinControl* root, bool forEnter) {
 TControl* FindAccelTarget(const TWinControl* root, TKeyChar ch) {
     for (TControl* c : root->ControlList()) {
         if (!c->Visible() || !c->Enabled()) continue;
-        if ((c->InheritsFrom("TButtonControl") || c->InheritsFrom("TSpeedButton")) && IsAccel(ch, c->Caption())) return c;
+        if ((c->InheritsFrom("TButtonControl") || c->InheritsFrom("TSpeedButton")) &&
+            IsAccel(ch, c->Caption()))
+            return c;
         if (auto* w = dynamic_cast<TWinControl*>(c))
             if (TControl* found = FindAccelTarget(w, ch)) return found;
     }
@@ -92,7 +100,9 @@ void TCustomForm::Free() {
     delete this;
 }
 
-void TCustomForm::Release() { Application->QueueRelease(this); }
+void TCustomForm::Release() {
+    Application->QueueRelease(this);
+}
 
 void TCustomForm::DoCreate() {
     if (OnCreate) OnCreate(this);
@@ -161,7 +171,8 @@ TModalResult TCustomForm::ShowModal() {
     if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
     TInteraction* user = Application->Interaction();
     if (user == nullptr)
-        throw EInvalidOperation("Cannot show the form '" + Name() + "' (" + ClassName() + ") modally: no user interaction is installed");
+        throw EInvalidOperation("Cannot show the form '" + Name() + "' (" + ClassName() +
+                                ") modally: no user interaction is installed");
     AfterConstruction();
     modal_ = true;
     inModalLoopEnd_ = false;
@@ -240,9 +251,14 @@ void TCustomForm::Close() {
     TCloseAction action = caHide;
     DoClose(action);
     switch (action) {
-        case caNone: break;
-        case caHide: SetVisible(false); break;
-        case caMinimize: SetWindowState(wsMinimized); break;
+        case caNone:
+            break;
+        case caHide:
+            SetVisible(false);
+            break;
+        case caMinimize:
+            SetWindowState(wsMinimized);
+            break;
         case caFree:
             SetVisible(false);
             Release();
@@ -264,7 +280,8 @@ void TCustomForm::SetActive(bool active) {
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
-    if (control != nullptr && (control == static_cast<TWinControl*>(this) || GetParentForm(control) != this || !control->CanFocus()))
+    if (control != nullptr && (control == static_cast<TWinControl*>(this) || GetParentForm(control) != this ||
+                               !control->CanFocus()))
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     if (!active_) {
         ++focusCount_;
@@ -284,7 +301,8 @@ bool TCustomForm::SetFocusedControl(TWinControl* target) {
     // Leave the controls that do not contain the new one, innermost first. A control that refuses
     // (raises) keeps the focus; one that takes the focus back ends the move.
     TWinControl* cur = entered_ ? from : nullptr;
-    while (cur != nullptr && cur != static_cast<TWinControl*>(this) && !(target && cur->ContainsControl(target))) {
+    while (cur != nullptr && cur != static_cast<TWinControl*>(this) &&
+           !(target && cur->ContainsControl(target))) {
         TWinControl* leaving = cur;
         cur = cur->Parent();
         leaving->DoExit();
@@ -295,7 +313,8 @@ bool TCustomForm::SetFocusedControl(TWinControl* target) {
     entered_ = true;
     ui_detail::ForEach([this, target](TUiObserver& o) { o.FocusChanged(this, target); });
     std::vector<TWinControl*> path;
-    for (TWinControl* t = target; t != nullptr && t != cur && t != static_cast<TWinControl*>(this); t = t->Parent())
+    for (TWinControl* t = target; t != nullptr && t != cur && t != static_cast<TWinControl*>(this);
+         t = t->Parent())
         path.push_back(t);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         (*it)->DoEnter();
@@ -470,7 +489,8 @@ void TApplication::ShowException(const Exception& e) {
 }
 
 void TApplication::QueueRelease(TCustomForm* form) {
-    if (std::find(releaseQueue_.begin(), releaseQueue_.end(), form) == releaseQueue_.end()) releaseQueue_.push_back(form);
+    if (std::find(releaseQueue_.begin(), releaseQueue_.end(), form) == releaseQueue_.end())
+        releaseQueue_.push_back(form);
 }
 
 void TApplication::Forget(TCustomForm* form) {
@@ -499,7 +519,9 @@ void TScreen::SetCursor(TCursor c) {
     ui_detail::Changed(this, "Cursor");
 }
 
-TWinControl* TScreen::ActiveControl() const { return activeForm_ ? activeForm_->ActiveControl() : nullptr; }
+TWinControl* TScreen::ActiveControl() const {
+    return activeForm_ ? activeForm_->ActiveControl() : nullptr;
+}
 
 void TScreen::RemoveForm(TCustomForm* f) {
     forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
@@ -545,5 +567,9 @@ void TScreen::SetActiveForm(TCustomForm* f) {
     if (activeForm_ == f) f->SetActive(true);
 }
 
-TCursorGuard::TCursorGuard(TCursor cursor) : saved_(Screen->Cursor()) { Screen->SetCursor(cursor); }
-TCursorGuard::~TCursorGuard() { Screen->SetCursor(saved_); }
+TCursorGuard::TCursorGuard(TCursor cursor) : saved_(Screen->Cursor()) {
+    Screen->SetCursor(cursor);
+}
+TCursorGuard::~TCursorGuard() {
+    Screen->SetCursor(saved_);
+}

@@ -34,20 +34,44 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
 
-enum TBorderIcon : unsigned { biSystemMenu = 1u << 0, biMinimize = 1u << 1, biMaximize = 1u << 2, biHelp = 1u << 3 };
+enum TBorderIcon : unsigned {
+    biSystemMenu = 1u << 0,
+    biMinimize = 1u << 1,
+    biMaximize = 1u << 2,
+    biHelp = 1u << 3
+};
 struct TBorderIcons {
     unsigned Bits = biSystemMenu | biMinimize | biMaximize;
     constexpr TBorderIcons() = default;
     constexpr TBorderIcons(TBorderIcon i) : Bits(i) {}  // NOLINT(google-explicit-constructor)
-    static constexpr TBorderIcons None() { TBorderIcons r; r.Bits = 0; return r; }
+    static constexpr TBorderIcons None() {
+        TBorderIcons r;
+        r.Bits = 0;
+        return r;
+    }
     constexpr bool Contains(TBorderIcon i) const { return (Bits & i) != 0; }
     void Include(TBorderIcon i) { Bits |= i; }
     void Exclude(TBorderIcon i) { Bits &= ~static_cast<unsigned>(i); }
-    friend constexpr TBorderIcons operator|(TBorderIcons a, TBorderIcons b) { TBorderIcons r; r.Bits = a.Bits | b.Bits; return r; }
+    friend constexpr TBorderIcons operator|(TBorderIcons a, TBorderIcons b) {
+        TBorderIcons r;
+        r.Bits = a.Bits | b.Bits;
+        return r;
+    }
 };
-constexpr TBorderIcons operator|(TBorderIcon a, TBorderIcon b) { return TBorderIcons(a) | TBorderIcons(b); }
+constexpr TBorderIcons operator|(TBorderIcon a, TBorderIcon b) {
+    return TBorderIcons(a) | TBorderIcons(b);
+}
 
-enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
@@ -69,7 +93,7 @@ struct TMessageBoxRecord {
 // The user. The form library hands it every modal form, message box and common dialog; the test
 // support's interaction driver implements it (and the host program uses that same driver).
 class TInteraction {
-public:
+  public:
     virtual ~TInteraction() = default;
     // Acts as the user on a modal form until it closes (or gives up and closes it).
     virtual void RunModal(TCustomForm& form) = 0;
@@ -84,13 +108,13 @@ public:
 // ---- forms ------------------------------------------------------------------------------------
 class TScrollingWinControl : public TWinControl {
     TORVA_CLASS(TScrollingWinControl, TWinControl)
-public:
+  public:
     using TWinControl::TWinControl;
 };
 
 class TCustomForm : public TScrollingWinControl {
     TORVA_CLASS(TCustomForm, TScrollingWinControl)
-public:
+  public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
 
@@ -165,7 +189,7 @@ public:
     TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnDestroy;
 
-protected:
+  protected:
     void Notification(TComponent* component, TOperation operation) override;
     virtual void DoCreate();
     virtual void DoShow();
@@ -174,7 +198,7 @@ protected:
     virtual void Activate();
     virtual void Deactivate();
 
-private:
+  private:
     friend class TApplication;
     friend class TScreen;
     friend class TWinControl;
@@ -204,7 +228,7 @@ private:
 
 class TForm : public TCustomForm {
     TORVA_CLASS(TForm, TCustomForm)
-public:
+  public:
     using TCustomForm::TCustomForm;
 };
 
@@ -219,7 +243,7 @@ T* NewForm(Args&&... args) {
 // ---- the application --------------------------------------------------------------------------
 class TApplication : public TComponent {
     TORVA_CLASS(TApplication, TComponent)
-public:
+  public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
@@ -271,7 +295,7 @@ public:
 
     TExceptionEvent OnException;
 
-private:
+  private:
     friend class TCustomForm;
     void QueueRelease(TCustomForm* form);
     void Forget(TCustomForm* form);
@@ -293,7 +317,7 @@ private:
 // ---- the screen -------------------------------------------------------------------------------
 class TScreen : public TComponent {
     TORVA_CLASS(TScreen, TComponent)
-public:
+  public:
     explicit TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 
     TCursor Cursor() const { return cursor_; }
@@ -306,7 +330,7 @@ public:
     int CustomFormCount() const { return FormCount(); }
     TCustomForm* CustomForms(int index) const { return Forms(index); }
 
-private:
+  private:
     friend class TCustomForm;
     void AddForm(TCustomForm* f) { forms_.push_back(f); }
     void RemoveForm(TCustomForm* f);
@@ -321,13 +345,13 @@ private:
 
 // Shows the hourglass while alive and puts back the cursor it found (also on exceptions).
 class TCursorGuard {
-public:
+  public:
     explicit TCursorGuard(TCursor cursor = crHourGlass);
     ~TCursorGuard();
     TCursorGuard(const TCursorGuard&) = delete;
     TCursorGuard& operator=(const TCursorGuard&) = delete;
 
-private:
+  private:
     TCursor saved_;
 };
 

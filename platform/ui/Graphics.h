@@ -10,7 +10,9 @@
 
 using TColor = std::int32_t;
 
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(index)); }
+constexpr TColor SystemColor(int index) {
+    return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(index));
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -61,7 +63,12 @@ constexpr TColor cl3DLight = SystemColor(22);
 constexpr TColor clInfoText = SystemColor(23);
 constexpr TColor clInfoBk = SystemColor(24);
 
-enum TFontStyle : unsigned { fsBold = 1u << 0, fsItalic = 1u << 1, fsUnderline = 1u << 2, fsStrikeOut = 1u << 3 };
+enum TFontStyle : unsigned {
+    fsBold = 1u << 0,
+    fsItalic = 1u << 1,
+    fsUnderline = 1u << 2,
+    fsStrikeOut = 1u << 3
+};
 
 // A set of TFontStyle: Style.Contains(fsBold), TFontStyles(fsBold) | fsItalic.
 struct TFontStyles {
@@ -79,20 +86,42 @@ struct TFontStyles {
     }
     friend constexpr bool operator==(TFontStyles a, TFontStyles b) { return a.Bits == b.Bits; }
 };
-constexpr TFontStyles operator|(TFontStyle a, TFontStyle b) { return TFontStyles(a) | TFontStyles(b); }
+constexpr TFontStyles operator|(TFontStyle a, TFontStyle b) {
+    return TFontStyles(a) | TFontStyles(b);
+}
 
 // The font of a control. Changing it tells the owning control (OnChange), which reports the change.
 class TFont : public TPersistent {
     TORVA_CLASS(TFont, TPersistent)
-public:
+  public:
     TColor Color() const { return color_; }
-    void SetColor(TColor v) { if (color_ != v) { color_ = v; Changed(); } }
+    void SetColor(TColor v) {
+        if (color_ != v) {
+            color_ = v;
+            Changed();
+        }
+    }
     TFontStyles Style() const { return style_; }
-    void SetStyle(TFontStyles v) { if (!(style_ == v)) { style_ = v; Changed(); } }
+    void SetStyle(TFontStyles v) {
+        if (!(style_ == v)) {
+            style_ = v;
+            Changed();
+        }
+    }
     const String& Name() const { return name_; }
-    void SetName(const String& v) { if (name_ != v) { name_ = v; Changed(); } }
+    void SetName(const String& v) {
+        if (name_ != v) {
+            name_ = v;
+            Changed();
+        }
+    }
     int Size() const { return size_; }
-    void SetSize(int v) { if (size_ != v) { size_ = v; Changed(); } }
+    void SetSize(int v) {
+        if (size_ != v) {
+            size_ = v;
+            Changed();
+        }
+    }
     void Assign(const TPersistent* source) override {
         if (auto* other = dynamic_cast<const TFont*>(source)) {
             color_ = other->color_;
@@ -107,8 +136,10 @@ public:
 
     std::function<void(TFont*)> OnChange;
 
-private:
-    void Changed() { if (OnChange) OnChange(this); }
+  private:
+    void Changed() {
+        if (OnChange) OnChange(this);
+    }
     TColor color_ = clWindowText;
     TFontStyles style_;
     String name_ = "MS Sans Serif";

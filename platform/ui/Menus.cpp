@@ -10,21 +10,22 @@ struct KeyName {
 };
 // Names as the original writes them in shortcut texts; a few alternatives are accepted on input.
 constexpr KeyName kKeyNames[] = {
-    {VK_BACK, "BkSp"},    {VK_TAB, "Tab"},       {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},
-    {VK_SPACE, "Space"},  {VK_PRIOR, "PgUp"},    {VK_NEXT, "PgDn"},    {VK_END, "End"},
-    {VK_HOME, "Home"},    {VK_LEFT, "Left"},     {VK_UP, "Up"},        {VK_RIGHT, "Right"},
-    {VK_DOWN, "Down"},    {VK_INSERT, "Ins"},    {VK_DELETE, "Del"},   {VK_ADD, "Num +"},
+    {VK_BACK, "BkSp"},      {VK_TAB, "Tab"},        {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},
+    {VK_SPACE, "Space"},    {VK_PRIOR, "PgUp"},     {VK_NEXT, "PgDn"},    {VK_END, "End"},
+    {VK_HOME, "Home"},      {VK_LEFT, "Left"},      {VK_UP, "Up"},        {VK_RIGHT, "Right"},
+    {VK_DOWN, "Down"},      {VK_INSERT, "Ins"},     {VK_DELETE, "Del"},   {VK_ADD, "Num +"},
     {VK_SUBTRACT, "Num -"}, {VK_MULTIPLY, "Num *"}, {VK_DIVIDE, "Num /"},
 };
 constexpr KeyName kKeyAliases[] = {
-    {VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"}, {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"},
-    {VK_BACK, "Backspace"}, {VK_PRIOR, "PageUp"}, {VK_NEXT, "PageDown"},
+    {VK_RETURN, "Return"},  {VK_ESCAPE, "Escape"}, {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"},
+    {VK_BACK, "Backspace"}, {VK_PRIOR, "PageUp"},  {VK_NEXT, "PageDown"},
 };
 
 bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -62,7 +63,9 @@ String KeyName_(Word key) {
     return {};
 }
 
-bool SameCaption(const String& a, const String& b) { return SameText(StripHotkey(a), StripHotkey(b)); }
+bool SameCaption(const String& a, const String& b) {
+    return SameText(StripHotkey(a), StripHotkey(b));
+}
 }  // namespace
 
 TShortCut ShortCut(Word key, TShiftState shift) {
@@ -114,7 +117,9 @@ String ShortCutToText(TShortCut shortCut) {
 }
 
 // ---- TMenuItem ----------------------------------------------------------------------------------
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) { ui_detail::Created(this); }
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {
+    ui_detail::Created(this);
+}
 
 TMenuItem::~TMenuItem() {
     ui_detail::Freed(this);
@@ -128,7 +133,9 @@ void TMenuItem::SetCaption(const String& v) {
     ui_detail::Changed(this, "Caption");
 }
 
-void TMenuItem::SetShortCut(TShortCut v) { shortCut_ = v; }
+void TMenuItem::SetShortCut(TShortCut v) {
+    shortCut_ = v;
+}
 
 void TMenuItem::SetEnabled(bool v) {
     if (enabled_ == v) return;
@@ -149,18 +156,23 @@ void TMenuItem::SetChecked(bool v) {
 }
 
 TMenuItem* TMenuItem::Items(int index) const {
-    if (index < 0 || index >= Count()) throw EInvalidOperation("Menu index out of range (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw EInvalidOperation("Menu index out of range (" + std::to_string(index) + ")");
     return items_[static_cast<size_t>(index)];
 }
 
-void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem* item) {
+    Insert(Count(), item);
+}
 
 void TMenuItem::Insert(int index, TMenuItem* item) {
     if (item == nullptr) return;
-    if (item->parent_ != nullptr) throw EInvalidOperation("Menu item '" + item->Name() + "' is already in a menu");
+    if (item->parent_ != nullptr)
+        throw EInvalidOperation("Menu item '" + item->Name() + "' is already in a menu");
     for (TMenuItem* p = this; p != nullptr; p = p->parent_)
         if (p == item) throw EInvalidOperation("A menu item cannot hold itself");
-    if (index < 0 || index > Count()) throw EInvalidOperation("Menu index out of range (" + std::to_string(index) + ")");
+    if (index < 0 || index > Count())
+        throw EInvalidOperation("Menu index out of range (" + std::to_string(index) + ")");
     items_.insert(items_.begin() + index, item);
     item->parent_ = this;
 }
@@ -189,7 +201,9 @@ void TMenuItem::Click() {
 }
 
 // ---- TMenu --------------------------------------------------------------------------------------
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(nullptr)) { ui_detail::Created(this); }
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(nullptr)) {
+    ui_detail::Created(this);
+}
 
 TMenu::~TMenu() {
     ui_detail::Freed(this);

@@ -23,7 +23,7 @@ class TMenu;
 
 class TMenuItem : public TComponent {
     TORVA_CLASS(TMenuItem, TComponent)
-public:
+  public:
     explicit TMenuItem(TComponent* AOwner);
     ~TMenuItem() override;
 
@@ -56,7 +56,7 @@ public:
 
     TNotifyEvent OnClick;
 
-private:
+  private:
     friend class TMenu;
     String caption_;
     String hint_;
@@ -71,7 +71,7 @@ private:
 
 class TMenu : public TComponent {
     TORVA_CLASS(TMenu, TComponent)
-public:
+  public:
     explicit TMenu(TComponent* AOwner);
     ~TMenu() override;
     // The root item; the menu's entries are its sub-items.
@@ -81,13 +81,13 @@ public:
     // Clicks the item with that shortcut when it and its parents are enabled; true when one did.
     bool IsShortCut(TShortCut shortCut);
 
-private:
+  private:
     TMenuItem* items_;
 };
 
 class TPopupMenu : public TMenu {
     TORVA_CLASS(TPopupMenu, TMenu)
-public:
+  public:
     using TMenu::TMenu;
     // Headless: records that the menu was shown and runs OnPopup.
     void Popup(int x, int y);
@@ -95,13 +95,13 @@ public:
     TComponent* PopupComponent() const { return popupComponent_; }
     void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
 
-private:
+  private:
     TComponent* popupComponent_ = nullptr;
 };
 
 class TMainMenu : public TMenu {
     TORVA_CLASS(TMainMenu, TMenu)
-public:
+  public:
     using TMenu::TMenu;
 };
 

@@ -14,11 +14,23 @@ std::u32string ToU32(const String& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c >> 5) == 6) { cp = c & 0x1F; extra = 1; }
-        else if ((c >> 4) == 14) { cp = c & 0x0F; extra = 2; }
-        else if ((c >> 3) == 30) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(0xFFFD); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c >> 5) == 6) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c >> 4) == 14) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c >> 3) == 30) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         if (i + static_cast<size_t>(extra) >= s.size()) {
             out.push_back(0xFFFD);
             break;
@@ -26,10 +38,17 @@ std::u32string ToU32(const String& s) {
         bool bad = false;
         for (int k = 1; k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc >> 6) != 2) { bad = true; break; }
+            if ((cc >> 6) != 2) {
+                bad = true;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (bad) { out.push_back(0xFFFD); ++i; continue; }
+        if (bad) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         out.push_back(cp);
         i += static_cast<size_t>(extra) + 1;
     }
@@ -63,8 +82,12 @@ String FromU32(const std::u32string& s) {
     return out;
 }
 
-String Upper(const String& s) { return AnsiUpperCase(s); }
-String Lower(const String& s) { return AnsiLowerCase(s); }
+String Upper(const String& s) {
+    return AnsiUpperCase(s);
+}
+String Lower(const String& s) {
+    return AnsiLowerCase(s);
+}
 }  // namespace ui_text
 
 using ui_text::FromU32;
@@ -101,14 +124,18 @@ void TCustomEdit::SetCharCase(TEditCharCase v) {
     if (v == ecLowerCase) SetText(ui_text::Lower(text_));
 }
 
-int TCustomEdit::TextLength() const { return static_cast<int>(ToU32(GetText()).size()); }
+int TCustomEdit::TextLength() const {
+    return static_cast<int>(ToU32(GetText()).size());
+}
 
 void TCustomEdit::SetSelStart(int v) {
     selStart_ = std::clamp(v, 0, TextLength());
     selLength_ = 0;
 }
 
-void TCustomEdit::SetSelLength(int v) { selLength_ = std::clamp(v, 0, TextLength() - selStart_); }
+void TCustomEdit::SetSelLength(int v) {
+    selLength_ = std::clamp(v, 0, TextLength() - selStart_);
+}
 
 String TCustomEdit::SelText() const {
     std::u32string t = ToU32(GetText());
@@ -151,7 +178,9 @@ void TCustomEdit::CutToClipboard() {
     modified_ = true;
 }
 
-void TCustomEdit::PasteFromClipboard() { TypeText(Clipboard()->AsText()); }
+void TCustomEdit::PasteFromClipboard() {
+    TypeText(Clipboard()->AsText());
+}
 
 void TCustomEdit::SetTextValue(const String& v) {
     String value = v;
@@ -204,21 +233,38 @@ void TCustomEdit::HandleKeyDown(Word& key, TShiftState shift) {
                 SetSelText("");
             }
             break;
-        case VK_LEFT: SetSelStart(selStart_ - 1); break;
-        case VK_RIGHT: SetSelStart(selStart_ + selLength_ + 1); break;
-        case VK_HOME: SetSelStart(0); break;
-        case VK_END: SetSelStart(len); break;
-        default: break;
+        case VK_LEFT:
+            SetSelStart(selStart_ - 1);
+            break;
+        case VK_RIGHT:
+            SetSelStart(selStart_ + selLength_ + 1);
+            break;
+        case VK_HOME:
+            SetSelStart(0);
+            break;
+        case VK_END:
+            SetSelStart(len);
+            break;
+        default:
+            break;
     }
 }
 
 void TCustomEdit::HandleKeyPress(TKeyChar& key) {
     switch (key) {
-        case 3: CopyToClipboard(); return;    // Ctrl+C
-        case 22: PasteFromClipboard(); return;  // Ctrl+V
-        case 24: CutToClipboard(); return;    // Ctrl+X
-        case 1: SelectAll(); return;          // Ctrl+A
-        case 8:                                // Backspace
+        case 3:
+            CopyToClipboard();
+            return;  // Ctrl+C
+        case 22:
+            PasteFromClipboard();
+            return;  // Ctrl+V
+        case 24:
+            CutToClipboard();
+            return;  // Ctrl+X
+        case 1:
+            SelectAll();
+            return;  // Ctrl+A
+        case 8:      // Backspace
             if (!BeginUserEdit()) return;
             if (selLength_ == 0 && selStart_ > 0) {
                 --selStart_;
@@ -229,7 +275,8 @@ void TCustomEdit::HandleKeyPress(TKeyChar& key) {
                 SetSelText("");
             }
             return;
-        default: break;
+        default:
+            break;
     }
     if (key < 32) return;  // Enter, Esc, Tab and other control characters do not edit a single line
     TypeText(ui_text::FromChar(key));
@@ -282,7 +329,9 @@ void TCustomMaskEdit::ParseMask() {
     for (size_t i = 0; i < b.size(); ++i) {
         char32_t c = b[i];
         switch (c) {
-            case '>': fold = 1; continue;
+            case '>':
+                fold = 1;
+                continue;
             case '<':
                 if (i + 1 < b.size() && b[i + 1] == '>') {
                     fold = 0;
@@ -291,20 +340,41 @@ void TCustomMaskEdit::ParseMask() {
                     fold = -1;
                 }
                 continue;
-            case '!': continue;  // leading blanks: no effect on the stored text
+            case '!':
+                continue;  // leading blanks: no effect on the stored text
             case '\\':
                 if (i + 1 < b.size()) maskChars_.push_back({0, false, 0, ui_text::FromChar(b[++i])});
                 continue;
-            case 'L': maskChars_.push_back({'L', true, fold, {}}); continue;
-            case 'l': maskChars_.push_back({'L', false, fold, {}}); continue;
-            case 'A': maskChars_.push_back({'A', true, fold, {}}); continue;
-            case 'a': maskChars_.push_back({'A', false, fold, {}}); continue;
-            case 'C': maskChars_.push_back({'C', true, fold, {}}); continue;
-            case 'c': maskChars_.push_back({'C', false, fold, {}}); continue;
-            case '0': maskChars_.push_back({'0', true, 0, {}}); continue;
-            case '9': maskChars_.push_back({'0', false, 0, {}}); continue;
-            case '#': maskChars_.push_back({'#', false, 0, {}}); continue;
-            default: maskChars_.push_back({0, false, 0, ui_text::FromChar(c)}); continue;
+            case 'L':
+                maskChars_.push_back({'L', true, fold, {}});
+                continue;
+            case 'l':
+                maskChars_.push_back({'L', false, fold, {}});
+                continue;
+            case 'A':
+                maskChars_.push_back({'A', true, fold, {}});
+                continue;
+            case 'a':
+                maskChars_.push_back({'A', false, fold, {}});
+                continue;
+            case 'C':
+                maskChars_.push_back({'C', true, fold, {}});
+                continue;
+            case 'c':
+                maskChars_.push_back({'C', false, fold, {}});
+                continue;
+            case '0':
+                maskChars_.push_back({'0', true, 0, {}});
+                continue;
+            case '9':
+                maskChars_.push_back({'0', false, 0, {}});
+                continue;
+            case '#':
+                maskChars_.push_back({'#', false, 0, {}});
+                continue;
+            default:
+                maskChars_.push_back({0, false, 0, ui_text::FromChar(c)});
+                continue;
         }
     }
     for (const auto& m : maskChars_) cells_.push_back(m.Kind == 0 ? m.Literal : String());
@@ -314,12 +384,18 @@ bool TCustomMaskEdit::Accepts(const MaskChar& m, char32_t c) const {
     const bool digit = c >= '0' && c <= '9';
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0;
     switch (m.Kind) {
-        case '0': return digit;
-        case '#': return digit || c == '+' || c == '-';
-        case 'L': return letter;
-        case 'A': return letter || digit;
-        case 'C': return c >= 32;
-        default: return false;
+        case '0':
+            return digit;
+        case '#':
+            return digit || c == '+' || c == '-';
+        case 'L':
+            return letter;
+        case 'A':
+            return letter || digit;
+        case 'C':
+            return c >= 32;
+        default:
+            return false;
     }
 }
 
@@ -500,9 +576,15 @@ void TCustomCheckBox::SetState(TCheckBoxState s) {
 
 void TCustomCheckBox::Toggle() {
     switch (state_) {
-        case cbUnchecked: SetState(cbChecked); break;
-        case cbChecked: SetState(allowGrayed_ ? cbGrayed : cbUnchecked); break;
-        case cbGrayed: SetState(cbUnchecked); break;
+        case cbUnchecked:
+            SetState(cbChecked);
+            break;
+        case cbChecked:
+            SetState(allowGrayed_ ? cbGrayed : cbUnchecked);
+            break;
+        case cbGrayed:
+            SetState(cbUnchecked);
+            break;
     }
 }
 
@@ -609,7 +691,9 @@ void TCustomComboBox::SetItemIndex(int index) {
     if (!same) Changed("ItemIndex");
 }
 
-String TCustomComboBox::GetText() const { return text_; }
+String TCustomComboBox::GetText() const {
+    return text_;
+}
 
 void TCustomComboBox::SetTextValue(const String& v) {
     if (style_ == csDropDownList) {
@@ -647,8 +731,10 @@ void TCustomComboBox::Change() {
 }
 
 void TCustomComboBox::Select() {
-    if (OnSelect) OnSelect(this);
-    else Change();
+    if (OnSelect)
+        OnSelect(this);
+    else
+        Change();
 }
 
 void TCustomComboBox::UserPick(int index) {
@@ -709,7 +795,8 @@ void TCustomComboBox::HandleKeyPress(TKeyChar& key) {
 }
 
 // ---- TCustomRadioGroup --------------------------------------------------------------------------
-TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner), items_(new TStringList()) {
+TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner)
+    : TCustomGroupBox(AOwner), items_(new TStringList()) {
     SetTabStop(true);
     items_->OnChange = [this](TObject*) {
         if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
@@ -733,6 +820,8 @@ void TCustomRadioGroup::SetItemIndex(int index) {
 
 void TCustomRadioGroup::HandleKeyDown(Word& key, TShiftState shift) {
     if (items_->Count() == 0) return;
-    if (key == VK_DOWN || key == VK_RIGHT) SetItemIndex(std::min(itemIndex_ + 1, items_->Count() - 1));
-    else if (key == VK_UP || key == VK_LEFT) SetItemIndex(std::max(itemIndex_ - 1, 0));
+    if (key == VK_DOWN || key == VK_RIGHT)
+        SetItemIndex(std::min(itemIndex_ + 1, items_->Count() - 1));
+    else if (key == VK_UP || key == VK_LEFT)
+        SetItemIndex(std::max(itemIndex_ - 1, 0));
 }

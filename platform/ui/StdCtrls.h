@@ -12,7 +12,7 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 class TCustomLabel : public TGraphicControl {
     TORVA_CLASS(TCustomLabel, TGraphicControl)
-public:
+  public:
     explicit TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {}
     TWinControl* FocusControl() const { return focusControl_; }
     void SetFocusControl(TWinControl* c);
@@ -27,10 +27,10 @@ public:
     TTextLayout Layout() const { return layout_; }
     void SetLayout(TTextLayout v) { layout_ = v; }
 
-protected:
+  protected:
     void Notification(TComponent* component, TOperation operation) override;
 
-private:
+  private:
     TWinControl* focusControl_ = nullptr;
     TAlignment alignment_ = taLeftJustify;
     bool autoSize_ = true;
@@ -41,7 +41,7 @@ private:
 
 class TLabel : public TCustomLabel {
     TORVA_CLASS(TLabel, TCustomLabel)
-public:
+  public:
     using TCustomLabel::TCustomLabel;
 };
 
@@ -54,7 +54,7 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 // text, by typing or from code, runs OnChange; typing also sets Modified.
 class TCustomEdit : public TWinControl {
     TORVA_CLASS(TCustomEdit, TWinControl)
-public:
+  public:
     explicit TCustomEdit(TComponent* AOwner);
 
     bool ReadOnly() const { return readOnly_; }
@@ -90,7 +90,7 @@ public:
 
     TNotifyEvent OnChange;
 
-protected:
+  protected:
     void SetTextValue(const String& v) override;
     void DoEnter() override;
     void HandleKeyDown(Word& key, TShiftState shift) override;
@@ -108,7 +108,7 @@ protected:
     // Length in characters of what the caret moves over (a masked edit counts its mask positions).
     virtual int TextLength() const;
 
-private:
+  private:
     bool readOnly_ = false;
     int maxLength_ = 0;
     TEditCharCase charCase_ = ecNormal;
@@ -123,7 +123,7 @@ private:
 
 class TEdit : public TCustomEdit {
     TORVA_CLASS(TEdit, TCustomEdit)
-public:
+  public:
     using TCustomEdit::TCustomEdit;
 };
 
@@ -132,7 +132,7 @@ public:
 // the typed characters (0); the third is the blank character. EditText is what the user sees.
 class TCustomMaskEdit : public TCustomEdit {
     TORVA_CLASS(TCustomMaskEdit, TCustomEdit)
-public:
+  public:
     explicit TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
     const String& EditMask() const { return editMask_; }
     void SetEditMask(const String& mask);
@@ -143,7 +143,7 @@ public:
     // Raises EDBEditError-like Exception ("Invalid input value") when a required position is blank.
     virtual void ValidateEdit();
 
-protected:
+  protected:
     String GetText() const override;
     void SetTextValue(const String& v) override;
     void HandleKeyDown(Word& key, TShiftState shift) override;
@@ -151,12 +151,12 @@ protected:
     void DoExit() override;
     int TextLength() const override;
 
-private:
+  private:
     struct MaskChar {
-        char Kind;        // 'L' letter, 'A' alphanumeric, 'C' any, '0' digit, '#' digit or sign, 0 literal
+        char Kind;  // 'L' letter, 'A' alphanumeric, 'C' any, '0' digit, '#' digit or sign, 0 literal
         bool Required;
-        int CaseFold;     // 1 upper, -1 lower, 0 as typed
-        String Literal;   // for literals
+        int CaseFold;    // 1 upper, -1 lower, 0 as typed
+        String Literal;  // for literals
     };
     void ParseMask();
     bool Accepts(const MaskChar& m, char32_t c) const;
@@ -169,17 +169,17 @@ private:
 
 class TMaskEdit : public TCustomMaskEdit {
     TORVA_CLASS(TMaskEdit, TCustomMaskEdit)
-public:
+  public:
     using TCustomMaskEdit::TCustomMaskEdit;
 };
 
 // ---- buttons and boxes --------------------------------------------------------------------------
 class TButtonControl : public TWinControl {
     TORVA_CLASS(TButtonControl, TWinControl)
-public:
+  public:
     explicit TButtonControl(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
 
-protected:
+  protected:
     void HandleKeyPress(TKeyChar& key) override;  // Space presses the button / ticks the box
 };
 
@@ -187,7 +187,7 @@ protected:
 // and then runs OnClick. Default answers Enter, Cancel answers Esc.
 class TButton : public TButtonControl {
     TORVA_CLASS(TButton, TButtonControl)
-public:
+  public:
     using TButtonControl::TButtonControl;
     void Click() override;
     bool Default() const { return default_; }
@@ -197,7 +197,7 @@ public:
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int r) { modalResult_ = r; }
 
-private:
+  private:
     bool default_ = false;
     bool cancel_ = false;
     int modalResult_ = 0;
@@ -208,7 +208,7 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 // A check box. Changing Checked (by the user or from code) runs OnClick, as in the original.
 class TCustomCheckBox : public TButtonControl, public TUserCheckable {
     TORVA_CLASS(TCustomCheckBox, TButtonControl)
-public:
+  public:
     using TButtonControl::TButtonControl;
     bool UserChecked() const override { return Checked(); }
     void UserSetChecked(bool checked) override {
@@ -226,7 +226,7 @@ public:
     virtual void Toggle();
     void UserClick() override { Toggle(); }
 
-private:
+  private:
     TCheckBoxState state_ = cbUnchecked;
     bool allowGrayed_ = false;
     TAlignment alignment_ = taRightJustify;
@@ -234,32 +234,32 @@ private:
 
 class TCheckBox : public TCustomCheckBox {
     TORVA_CLASS(TCheckBox, TCustomCheckBox)
-public:
+  public:
     using TCustomCheckBox::TCustomCheckBox;
 };
 
 // A radio button: checking it unchecks the other radio buttons of the same parent and runs OnClick.
 class TRadioButton : public TButtonControl {
     TORVA_CLASS(TRadioButton, TButtonControl)
-public:
+  public:
     using TButtonControl::TButtonControl;
     bool Checked() const { return checked_; }
     void SetChecked(bool v);
     void UserClick() override { SetChecked(true); }
 
-private:
+  private:
     bool checked_ = false;
 };
 
 class TCustomGroupBox : public TCustomControl {
     TORVA_CLASS(TCustomGroupBox, TCustomControl)
-public:
+  public:
     using TCustomControl::TCustomControl;
 };
 
 class TGroupBox : public TCustomGroupBox {
     TORVA_CLASS(TGroupBox, TCustomGroupBox)
-public:
+  public:
     using TCustomGroupBox::TCustomGroupBox;
 };
 
@@ -270,7 +270,7 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 // so the form's Enter-moves-on handling leaves memos alone. Changing Lines from code runs OnChange.
 class TCustomMemo : public TCustomEdit {
     TORVA_CLASS(TCustomMemo, TCustomEdit)
-public:
+  public:
     explicit TCustomMemo(TComponent* AOwner);
     ~TCustomMemo() override;
     TStrings* Lines() const { return lines_; }
@@ -285,12 +285,12 @@ public:
     void SetScrollBars(TScrollStyle v) { scrollBars_ = v; }
     bool WantsKey(Word key, TShiftState shift) const override;
 
-protected:
+  protected:
     String GetText() const override;
     void SetTextValue(const String& v) override;
     void HandleKeyPress(TKeyChar& key) override;
 
-private:
+  private:
     TStringList* lines_;
     bool wantReturns_ = true;
     bool wantTabs_ = false;
@@ -301,7 +301,7 @@ private:
 
 class TMemo : public TCustomMemo {
     TORVA_CLASS(TMemo, TCustomMemo)
-public:
+  public:
     using TCustomMemo::TCustomMemo;
 };
 
@@ -310,13 +310,13 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, cs
 
 class TCustomListControl : public TWinControl {
     TORVA_CLASS(TCustomListControl, TWinControl)
-public:
+  public:
     explicit TCustomListControl(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
 };
 
 class TCustomCombo : public TCustomListControl {
     TORVA_CLASS(TCustomCombo, TCustomListControl)
-public:
+  public:
     using TCustomListControl::TCustomListControl;
 };
 
@@ -325,7 +325,7 @@ public:
 // csDropDown box (OnChange); in a csDropDownList box a letter chooses the next item starting with it.
 class TCustomComboBox : public TCustomCombo, public TUserPickable {
     TORVA_CLASS(TCustomComboBox, TCustomCombo)
-public:
+  public:
     explicit TCustomComboBox(TComponent* AOwner);
     ~TCustomComboBox() override;
     TStrings* Items() const { return items_; }
@@ -355,7 +355,7 @@ public:
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
 
-protected:
+  protected:
     String GetText() const override;
     void SetTextValue(const String& v) override;
     void HandleKeyDown(Word& key, TShiftState shift) override;
@@ -365,7 +365,7 @@ protected:
     // A user edit may change the value now (data-aware boxes put their dataset in edit here).
     virtual bool BeginUserEdit() { return true; }
 
-private:
+  private:
     void ItemsChanged();
     TStringList* items_;
     int itemIndex_ = -1;
@@ -378,7 +378,7 @@ private:
 
 class TComboBox : public TCustomComboBox {
     TORVA_CLASS(TComboBox, TCustomComboBox)
-public:
+  public:
     using TCustomComboBox::TCustomComboBox;
 };
 
@@ -387,7 +387,7 @@ public:
 // OnClick (as in the original). The group takes the focus as one control; arrows move the choice.
 class TCustomRadioGroup : public TCustomGroupBox, public TUserPickable {
     TORVA_CLASS(TCustomRadioGroup, TCustomGroupBox)
-public:
+  public:
     explicit TCustomRadioGroup(TComponent* AOwner);
     ~TCustomRadioGroup() override;
     TStrings* Items() const { return items_; }
@@ -401,11 +401,11 @@ public:
     String UserItemText(int index) const override { return items_->Get(index); }
     void UserPick(int index) override { SetItemIndex(index); }
 
-protected:
+  protected:
     void HandleKeyDown(Word& key, TShiftState shift) override;
     bool WantsKey(Word key, TShiftState shift) const override { return key >= VK_LEFT && key <= VK_DOWN; }
 
-private:
+  private:
     TStringList* items_;
     int itemIndex_ = -1;
     int columns_ = 1;
@@ -413,7 +413,7 @@ private:
 
 class TRadioGroup : public TCustomRadioGroup {
     TORVA_CLASS(TRadioGroup, TCustomRadioGroup)
-public:
+  public:
     using TCustomRadioGroup::TCustomRadioGroup;
 };
 

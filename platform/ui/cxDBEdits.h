@@ -11,7 +11,7 @@
 // The DataBinding of a grid-pack editor, mixed into each data-aware editor.
 template <class Base>
 class TcxDBEditOf : public Base, public TDBFieldBinding {
-public:
+  public:
     explicit TcxDBEditOf(TComponent* AOwner) : Base(AOwner) {
         link_.SetControl(this);
         link_.OnDataChange = [this](TObject*) { DataChange(); };
@@ -33,7 +33,7 @@ public:
     }
     TDBFieldBinding& DataBinding() { return *this; }
 
-protected:
+  protected:
     bool CanModify() const override { return Base::CanModify() && link_.CanModify(); }
     bool BeginUserEdit() override { return Base::CanModify() && link_.Edit(); }
     void ValuePosted() override {
@@ -47,37 +47,39 @@ protected:
     void UpdateData() {
         TField* f = link_.Field();
         const Variant v = this->EditValue();
-        if (v.IsString()) f->SetText(v.AsString());
-        else f->SetValue(v);
+        if (v.IsString())
+            f->SetText(v.AsString());
+        else
+            f->SetValue(v);
     }
 };
 
 class TcxDBTextEdit : public TcxDBEditOf<TcxCustomTextEdit> {
     TORVA_CLASS(TcxDBTextEdit, TcxCustomTextEdit)
-public:
+  public:
     using TcxDBEditOf<TcxCustomTextEdit>::TcxDBEditOf;
 };
 
 class TcxDBDateEdit : public TcxDBEditOf<TcxCustomDateEdit> {
     TORVA_CLASS(TcxDBDateEdit, TcxCustomDateEdit)
-public:
+  public:
     using TcxDBEditOf<TcxCustomDateEdit>::TcxDBEditOf;
 };
 
 class TcxDBTimeEdit : public TcxDBEditOf<TcxCustomTimeEdit> {
     TORVA_CLASS(TcxDBTimeEdit, TcxCustomTimeEdit)
-public:
+  public:
     using TcxDBEditOf<TcxCustomTimeEdit>::TcxDBEditOf;
 };
 
 class TcxDBCheckBox : public TcxDBEditOf<TcxCustomCheckBox> {
     TORVA_CLASS(TcxDBCheckBox, TcxCustomCheckBox)
-public:
+  public:
     using TcxDBEditOf<TcxCustomCheckBox>::TcxDBEditOf;
 };
 
 class TcxDBRadioGroup : public TcxDBEditOf<TcxCustomRadioGroup> {
     TORVA_CLASS(TcxDBRadioGroup, TcxCustomRadioGroup)
-public:
+  public:
     using TcxDBEditOf<TcxCustomRadioGroup>::TcxDBEditOf;
 };

@@ -1,7 +1,9 @@
 #include "ui/cxEdits.h"
 
 // ---- TcxCustomEdit ------------------------------------------------------------------------------
-TcxCustomEdit::TcxCustomEdit(TComponent* AOwner) : TcxControl(AOwner), value_(Null) { SetTabStop(true); }
+TcxCustomEdit::TcxCustomEdit(TComponent* AOwner) : TcxControl(AOwner), value_(Null) {
+    SetTabStop(true);
+}
 
 void TcxCustomEdit::SetEditValue(const Variant& v) {
     value_ = v;
@@ -12,7 +14,9 @@ void TcxCustomEdit::SetEditValue(const Variant& v) {
     if (properties_.OnEditValueChanged) properties_.OnEditValueChanged(this);
 }
 
-void TcxCustomEdit::SetTextValue(const String& v) { SetEditValue(ParseText(v)); }
+void TcxCustomEdit::SetTextValue(const String& v) {
+    SetEditValue(ParseText(v));
+}
 
 void TcxCustomEdit::ValueChanged() {
     if (properties_.OnChange) properties_.OnChange(this);
@@ -118,8 +122,10 @@ TDateTime TcxCustomDateEdit::Date() const {
 }
 
 void TcxCustomDateEdit::SetDate(TDateTime d) {
-    if (static_cast<double>(d) == NullDate) SetEditValue(Null);
-    else SetEditValue(Variant(d));
+    if (static_cast<double>(d) == NullDate)
+        SetEditValue(Null);
+    else
+        SetEditValue(Variant(d));
 }
 
 String TcxCustomDateEdit::FormatValue(const Variant& v) const {
@@ -137,14 +143,19 @@ TDateTime TcxCustomTimeEdit::Time() const {
     return value_.AsDateTime();
 }
 
-void TcxCustomTimeEdit::SetTime(TDateTime t) { SetEditValue(Variant(t)); }
+void TcxCustomTimeEdit::SetTime(TDateTime t) {
+    SetEditValue(Variant(t));
+}
 
 String TcxCustomTimeEdit::FormatValue(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return {};
     switch (TimeFormat) {
-        case tfHour: return FormatDateTime("hh", v.AsDateTime());
-        case tfHourMin: return FormatDateTime("hh:nn", v.AsDateTime());
-        case tfHourMinSec: break;
+        case tfHour:
+            return FormatDateTime("hh", v.AsDateTime());
+        case tfHourMin:
+            return FormatDateTime("hh:nn", v.AsDateTime());
+        case tfHourMinSec:
+            break;
     }
     return FormatDateTime("hh:nn:ss", v.AsDateTime());
 }
@@ -155,7 +166,9 @@ Variant TcxCustomTimeEdit::ParseText(const String& text) const {
 }
 
 // ---- check box ----------------------------------------------------------------------------------
-TcxCustomCheckBox::TcxCustomCheckBox(TComponent* AOwner) : TcxCustomEdit(AOwner) { value_ = ValueUnchecked; }
+TcxCustomCheckBox::TcxCustomCheckBox(TComponent* AOwner) : TcxCustomEdit(AOwner) {
+    value_ = ValueUnchecked;
+}
 
 TCheckBoxState TcxCustomCheckBox::StateOf(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return AllowGrayed ? cbGrayed : cbUnchecked;
@@ -165,9 +178,12 @@ TCheckBoxState TcxCustomCheckBox::StateOf(const Variant& v) const {
 
 Variant TcxCustomCheckBox::ValueOf(TCheckBoxState s) const {
     switch (s) {
-        case cbChecked: return ValueChecked;
-        case cbUnchecked: return ValueUnchecked;
-        case cbGrayed: break;
+        case cbChecked:
+            return ValueChecked;
+        case cbUnchecked:
+            return ValueUnchecked;
+        case cbGrayed:
+            break;
     }
     return Null;
 }
@@ -185,7 +201,8 @@ void TcxCustomCheckBox::ValueChanged() {
 
 void TcxCustomCheckBox::UserClick() {
     if (!BeginUserEdit()) return;
-    TCheckBoxState next = state_ == cbUnchecked ? cbChecked : (state_ == cbChecked && AllowGrayed ? cbGrayed : cbUnchecked);
+    TCheckBoxState next =
+        state_ == cbUnchecked ? cbChecked : (state_ == cbChecked && AllowGrayed ? cbGrayed : cbUnchecked);
     UserSetValue(ValueOf(next));
 }
 
@@ -212,8 +229,10 @@ int TcxCustomRadioGroup::ItemIndex() const {
 }
 
 void TcxCustomRadioGroup::SetItemIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(items_.size())) SetEditValue(Null);
-    else SetEditValue(ItemValue(index));
+    if (index < 0 || index >= static_cast<int>(items_.size()))
+        SetEditValue(Null);
+    else
+        SetEditValue(ItemValue(index));
 }
 
 void TcxCustomRadioGroup::UserPick(int index) {
@@ -231,6 +250,8 @@ String TcxCustomRadioGroup::FormatValue(const Variant& v) const {
 void TcxCustomRadioGroup::HandleKeyDown(Word& key, TShiftState shift) {
     if (items_.empty()) return;
     const int i = ItemIndex();
-    if (key == VK_DOWN || key == VK_RIGHT) UserPick(std::min(i + 1, static_cast<int>(items_.size()) - 1));
-    else if (key == VK_UP || key == VK_LEFT) UserPick(std::max(i - 1, 0));
+    if (key == VK_DOWN || key == VK_RIGHT)
+        UserPick(std::min(i + 1, static_cast<int>(items_.size()) - 1));
+    else if (key == VK_UP || key == VK_LEFT)
+        UserPick(std::max(i - 1, 0));
 }

@@ -9,28 +9,31 @@
 
 class TcxControl : public TCustomControl {
     TORVA_CLASS(TcxControl, TCustomControl)
-public:
+  public:
     using TCustomControl::TCustomControl;
 };
 
 // Options and events shared by the editors (Properties.ReadOnly, Properties.OnChange ...).
 struct TcxCustomEditProperties {
     bool ReadOnly = false;
-    TNotifyEvent OnChange;             // the value changed (typing or code)
-    TNotifyEvent OnEditValueChanged;   // the value changed and was posted (leaving or picking)
+    TNotifyEvent OnChange;            // the value changed (typing or code)
+    TNotifyEvent OnEditValueChanged;  // the value changed and was posted (leaving or picking)
     std::function<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)> OnValidate;
 };
 
 class TcxCustomEdit : public TcxControl {
     TORVA_CLASS(TcxCustomEdit, TcxControl)
-public:
+  public:
     explicit TcxCustomEdit(TComponent* AOwner);
 
     // The value; setting it from code shows it and runs Properties.OnChange and OnEditValueChanged.
     Variant EditValue() const { return value_; }
     void SetEditValue(const Variant& v);
     bool ReadOnly() const { return properties_.ReadOnly; }
-    void SetReadOnly(bool v) { properties_.ReadOnly = v; Changed("ReadOnly"); }
+    void SetReadOnly(bool v) {
+        properties_.ReadOnly = v;
+        Changed("ReadOnly");
+    }
     TcxCustomEditProperties& Properties() { return properties_; }
     // Style.Color is the control's colour.
     TColor StyleColor() const { return Color(); }
@@ -40,7 +43,7 @@ public:
     // The text the user sees and types.
     String EditText() const { return editText_; }
 
-protected:
+  protected:
     String GetText() const override { return editText_; }
     void SetTextValue(const String& v) override;
     void DoEnter() override;
@@ -71,13 +74,13 @@ protected:
     bool selectAll_ = false;
     bool modifiedAfterEnter_ = false;
 
-private:
+  private:
     TcxCustomEditProperties properties_;
 };
 
 class TcxCustomTextEdit : public TcxCustomEdit {
     TORVA_CLASS(TcxCustomTextEdit, TcxCustomEdit)
-public:
+  public:
     explicit TcxCustomTextEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) { SetColor(clWindow); }
     int MaxLength = 0;
     TEditCharCase CharCase = ecNormal;
@@ -85,31 +88,31 @@ public:
 
 class TcxTextEdit : public TcxCustomTextEdit {
     TORVA_CLASS(TcxTextEdit, TcxCustomTextEdit)
-public:
+  public:
     using TcxCustomTextEdit::TcxCustomTextEdit;
 };
 
 class TcxCustomMaskEdit : public TcxCustomTextEdit {
     TORVA_CLASS(TcxCustomMaskEdit, TcxCustomTextEdit)
-public:
+  public:
     using TcxCustomTextEdit::TcxCustomTextEdit;
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {
     TORVA_CLASS(TcxMaskEdit, TcxCustomMaskEdit)
-public:
+  public:
     using TcxCustomMaskEdit::TcxCustomMaskEdit;
 };
 
 class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     TORVA_CLASS(TcxCustomDropDownEdit, TcxCustomMaskEdit)
-public:
+  public:
     using TcxCustomMaskEdit::TcxCustomMaskEdit;
 };
 
 class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
     TORVA_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
-public:
+  public:
     using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
 };
 
@@ -121,20 +124,20 @@ constexpr double NullDate = -700000.0;
 // the focus stays.
 class TcxCustomDateEdit : public TcxCustomPopupEdit {
     TORVA_CLASS(TcxCustomDateEdit, TcxCustomPopupEdit)
-public:
+  public:
     using TcxCustomPopupEdit::TcxCustomPopupEdit;
     TDateTime Date() const;
     void SetDate(TDateTime d);
     bool ShowTime = false;
 
-protected:
+  protected:
     String FormatValue(const Variant& v) const override;
     Variant ParseText(const String& text) const override;
 };
 
 class TcxDateEdit : public TcxCustomDateEdit {
     TORVA_CLASS(TcxDateEdit, TcxCustomDateEdit)
-public:
+  public:
     using TcxCustomDateEdit::TcxCustomDateEdit;
 };
 
@@ -143,20 +146,20 @@ enum TcxTimeEditTimeFormat { tfHourMin, tfHourMinSec, tfHour };
 // A time editor: Time is the fraction of a day (0 when empty).
 class TcxCustomTimeEdit : public TcxCustomMaskEdit {
     TORVA_CLASS(TcxCustomTimeEdit, TcxCustomMaskEdit)
-public:
+  public:
     using TcxCustomMaskEdit::TcxCustomMaskEdit;
     TDateTime Time() const;
     void SetTime(TDateTime t);
     TcxTimeEditTimeFormat TimeFormat = tfHourMinSec;
 
-protected:
+  protected:
     String FormatValue(const Variant& v) const override;
     Variant ParseText(const String& text) const override;
 };
 
 class TcxTimeEdit : public TcxCustomTimeEdit {
     TORVA_CLASS(TcxTimeEdit, TcxCustomTimeEdit)
-public:
+  public:
     using TcxCustomTimeEdit::TcxCustomTimeEdit;
 };
 
@@ -164,7 +167,7 @@ public:
 // for the grayed state. The user's click toggles it (Properties.OnChange).
 class TcxCustomCheckBox : public TcxCustomEdit, public TUserCheckable {
     TORVA_CLASS(TcxCustomCheckBox, TcxCustomEdit)
-public:
+  public:
     explicit TcxCustomCheckBox(TComponent* AOwner);
     bool Checked() const { return state_ == cbChecked; }
     void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
@@ -179,7 +182,7 @@ public:
         for (int i = 0; i < 3 && Checked() != checked; ++i) UserClick();
     }
 
-protected:
+  protected:
     void ValueChanged() override;
     void AfterShowValue() override { state_ = StateOf(value_); }
     void HandleKeyPress(TKeyChar& key) override;
@@ -191,7 +194,7 @@ protected:
 
 class TcxCheckBox : public TcxCustomCheckBox {
     TORVA_CLASS(TcxCheckBox, TcxCustomCheckBox)
-public:
+  public:
     using TcxCustomCheckBox::TcxCustomCheckBox;
 };
 
@@ -204,13 +207,13 @@ struct TcxRadioGroupItem {
 // Value (its index when it has none), Null with nothing chosen.
 class TcxCustomButtonGroup : public TcxCustomEdit {
     TORVA_CLASS(TcxCustomButtonGroup, TcxCustomEdit)
-public:
+  public:
     using TcxCustomEdit::TcxCustomEdit;
 };
 
 class TcxCustomRadioGroup : public TcxCustomButtonGroup, public TUserPickable {
     TORVA_CLASS(TcxCustomRadioGroup, TcxCustomButtonGroup)
-public:
+  public:
     explicit TcxCustomRadioGroup(TComponent* AOwner) : TcxCustomButtonGroup(AOwner) { SetTabStop(true); }
     std::vector<TcxRadioGroupItem>& Items() { return items_; }
     void AddItem(const String& caption, const Variant& value = Variant());
@@ -222,7 +225,7 @@ public:
     String UserItemText(int index) const override { return items_.at(static_cast<size_t>(index)).Caption; }
     void UserPick(int index) override;
 
-protected:
+  protected:
     String FormatValue(const Variant& v) const override;
     void HandleKeyDown(Word& key, TShiftState shift) override;
     void HandleKeyPress(TKeyChar&) override {}
@@ -234,6 +237,6 @@ protected:
 
 class TcxRadioGroup : public TcxCustomRadioGroup {
     TORVA_CLASS(TcxRadioGroup, TcxCustomRadioGroup)
-public:
+  public:
     using TcxCustomRadioGroup::TcxCustomRadioGroup;
 };

@@ -26,9 +26,11 @@ void TcxGridDataController::DeleteRecord(int recordIndex) {
 }
 
 Variant TcxGridDataController::Values(int recordIndex, int itemIndex) const {
-    if (recordIndex < 0 || recordIndex >= RecordCount()) throw EInvalidOperation("Record index out of range (" + std::to_string(recordIndex) + ")");
+    if (recordIndex < 0 || recordIndex >= RecordCount())
+        throw EInvalidOperation("Record index out of range (" + std::to_string(recordIndex) + ")");
     const auto& row = rows_[static_cast<size_t>(recordIndex)];
-    return itemIndex >= 0 && static_cast<size_t>(itemIndex) < row.size() ? row[static_cast<size_t>(itemIndex)] : Variant(Null);
+    return itemIndex >= 0 && static_cast<size_t>(itemIndex) < row.size() ? row[static_cast<size_t>(itemIndex)]
+                                                                         : Variant(Null);
 }
 
 void TcxGridDataController::SetValues(int recordIndex, int itemIndex, const Variant& value) {
@@ -50,7 +52,8 @@ void TcxGridDataController::SetFocusedRecordIndex(int index) {
 // ---- data controller on a data source -----------------------------------------------------------
 class TcxGridDBDataController::Link : public TDataLink {
     friend class TcxGridDBDataController;
-public:
+
+  public:
     explicit Link(TcxGridTableView* view) : view_(view) {}
 
     void Detach() {
@@ -58,7 +61,7 @@ public:
         SetDataSource(nullptr);
     }
 
-protected:
+  protected:
     void ActiveChanged() override {
         if (view_) view_->DataChanged();
     }
@@ -67,19 +70,24 @@ protected:
     }
     void DataSetScrolled(int) override {
         TDataSet* ds = DataSet();
-        if (view_) view_->FocusedRecordChanged(-2, ds && ds->Active() && !ds->IsEmpty() ? ds->RecNo() - 1 : -1);
+        if (view_)
+            view_->FocusedRecordChanged(-2, ds && ds->Active() && !ds->IsEmpty() ? ds->RecNo() - 1 : -1);
     }
 
-private:
+  private:
     TcxGridTableView* view_;
 };
 
 TcxGridDBDataController::TcxGridDBDataController(TcxGridTableView* view)
     : TcxCustomDataController(view), linkOwner_(std::make_unique<Link>(view)), link_(*linkOwner_) {}
 
-TcxGridDBDataController::~TcxGridDBDataController() { linkOwner_->Detach(); }
+TcxGridDBDataController::~TcxGridDBDataController() {
+    linkOwner_->Detach();
+}
 
-TDataSet* TcxGridDBDataController::DataSet() const { return link_.DataSet(); }
+TDataSet* TcxGridDBDataController::DataSet() const {
+    return link_.DataSet();
+}
 
 int TcxGridDBDataController::RecordCount() const {
     TDataSet* ds = DataSet();
@@ -87,19 +95,24 @@ int TcxGridDBDataController::RecordCount() const {
 }
 
 Variant TcxGridDBDataController::Values(int recordIndex, int itemIndex) const {
-    if (recordIndex < 0 || recordIndex >= RecordCount()) throw EInvalidOperation("Record index out of range (" + std::to_string(recordIndex) + ")");
-    TField* f = itemIndex >= 0 && itemIndex < view_->ColumnCount() ? view_->Columns(itemIndex)->Field() : nullptr;
+    if (recordIndex < 0 || recordIndex >= RecordCount())
+        throw EInvalidOperation("Record index out of range (" + std::to_string(recordIndex) + ")");
+    TField* f =
+        itemIndex >= 0 && itemIndex < view_->ColumnCount() ? view_->Columns(itemIndex)->Field() : nullptr;
     return f ? DataSet()->ValueAt(recordIndex, f) : Variant(Null);
 }
 
 void TcxGridDBDataController::SetValues(int recordIndex, int itemIndex, const Variant& value) {
     TDataSet* ds = DataSet();
-    TField* f = itemIndex >= 0 && itemIndex < view_->ColumnCount() ? view_->Columns(itemIndex)->Field() : nullptr;
+    TField* f =
+        itemIndex >= 0 && itemIndex < view_->ColumnCount() ? view_->Columns(itemIndex)->Field() : nullptr;
     if (ds == nullptr || f == nullptr) return;
     if (ds->RecNo() - 1 != recordIndex) ds->SetRecNo(recordIndex + 1);
     if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
-    if (value.IsString()) f->SetText(value.AsString());
-    else f->SetValue(value);
+    if (value.IsString())
+        f->SetText(value.AsString());
+    else
+        f->SetValue(value);
 }
 
 int TcxGridDBDataController::FocusedRecordIndex() const {
@@ -166,7 +179,9 @@ void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder o) {
     ui_detail::Changed(this, "SortOrder");
 }
 
-Variant TcxCustomGridTableItem::Values(int recordIndex) const { return view_->DataController().Values(recordIndex, Index()); }
+Variant TcxCustomGridTableItem::Values(int recordIndex) const {
+    return view_->DataController().Values(recordIndex, Index());
+}
 
 TField* TcxCustomGridTableItem::Field() const {
     TDataSet* ds = view_ ? view_->DataController().DataSet() : nullptr;
@@ -175,7 +190,9 @@ TField* TcxCustomGridTableItem::Field() const {
 }
 
 // ---- rows and the controller --------------------------------------------------------------------
-Variant TcxCustomGridRow::Values(int itemIndex) const { return View->DataController().Values(RecordIndex, itemIndex); }
+Variant TcxCustomGridRow::Values(int itemIndex) const {
+    return View->DataController().Values(RecordIndex, itemIndex);
+}
 
 bool TcxCustomGridRow::Selected() const {
     const auto& c = View->Controller();
@@ -184,11 +201,17 @@ bool TcxCustomGridRow::Selected() const {
     return false;
 }
 
-bool TcxCustomGridRow::Focused() const { return View->DataController().FocusedRecordIndex() == RecordIndex && RecordIndex >= 0; }
+bool TcxCustomGridRow::Focused() const {
+    return View->DataController().FocusedRecordIndex() == RecordIndex && RecordIndex >= 0;
+}
 
-int TcxGridTableController::FocusedRecordIndex() const { return view_->DataController().FocusedRecordIndex(); }
+int TcxGridTableController::FocusedRecordIndex() const {
+    return view_->DataController().FocusedRecordIndex();
+}
 
-void TcxGridTableController::SetFocusedRecordIndex(int index) { view_->DataController().SetFocusedRecordIndex(index); }
+void TcxGridTableController::SetFocusedRecordIndex(int index) {
+    view_->DataController().SetFocusedRecordIndex(index);
+}
 
 int TcxGridTableController::FocusedRowIndex() const {
     const int rec = FocusedRecordIndex();
@@ -204,15 +227,20 @@ void TcxGridTableController::SetFocusedRowIndex(int index) {
     SetFocusedRecordIndex(rows[static_cast<size_t>(index)]);
 }
 
-TcxCustomGridRow TcxGridTableController::FocusedRow() const { return view_->Rows(FocusedRowIndex()); }
+TcxCustomGridRow TcxGridTableController::FocusedRow() const {
+    return view_->Rows(FocusedRowIndex());
+}
 
 TcxGridColumn* TcxGridTableController::FocusedColumn() const {
-    if (focusedColumn_ >= 0 && focusedColumn_ < view_->ColumnCount() && view_->Columns(focusedColumn_)->Visible())
+    if (focusedColumn_ >= 0 && focusedColumn_ < view_->ColumnCount() &&
+        view_->Columns(focusedColumn_)->Visible())
         return view_->Columns(focusedColumn_);
     return view_->VisibleColumnCount() > 0 ? view_->VisibleColumns(0) : nullptr;
 }
 
-void TcxGridTableController::SetFocusedColumn(TcxGridColumn* column) { focusedColumn_ = column ? column->Index() : -1; }
+void TcxGridTableController::SetFocusedColumn(TcxGridColumn* column) {
+    focusedColumn_ = column ? column->Index() : -1;
+}
 
 int TcxGridTableController::SelectedRowCount() const {
     if (!view_->OptionsSelection.MultiSelect) return FocusedRecordIndex() >= 0 ? 1 : 0;
@@ -220,7 +248,8 @@ int TcxGridTableController::SelectedRowCount() const {
 }
 
 TcxCustomGridRow TcxGridTableController::SelectedRows(int index) const {
-    if (index < 0 || index >= SelectedRowCount()) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= SelectedRowCount())
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
     if (!view_->OptionsSelection.MultiSelect) return FocusedRow();
     const auto rows = view_->RowRecordIndexes();
     int n = 0;
@@ -243,26 +272,42 @@ void TcxGridTableController::SelectAll() {
 
 void TcxGridTableController::SelectRow(int rowIndex, bool selected) {
     const auto rows = view_->RowRecordIndexes();
-    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size()) || !view_->OptionsSelection.MultiSelect) return;
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size()) || !view_->OptionsSelection.MultiSelect)
+        return;
     const int rec = rows[static_cast<size_t>(rowIndex)];
-    if (selected) selected_.insert(rec);
-    else selected_.erase(rec);
+    if (selected)
+        selected_.insert(rec);
+    else
+        selected_.erase(rec);
     if (view_->OnSelectionChanged) view_->OnSelectionChanged(view_);
 }
 
-void TcxGridTableController::GoToFirst() { SetFocusedRowIndex(0); }
-void TcxGridTableController::GoToLast() { SetFocusedRowIndex(view_->RowCount() - 1); }
-void TcxGridTableController::GoToNext() { SetFocusedRowIndex(std::min(FocusedRowIndex() + 1, view_->RowCount() - 1)); }
-void TcxGridTableController::GoToPrev() { SetFocusedRowIndex(std::max(FocusedRowIndex() - 1, 0)); }
+void TcxGridTableController::GoToFirst() {
+    SetFocusedRowIndex(0);
+}
+void TcxGridTableController::GoToLast() {
+    SetFocusedRowIndex(view_->RowCount() - 1);
+}
+void TcxGridTableController::GoToNext() {
+    SetFocusedRowIndex(std::min(FocusedRowIndex() + 1, view_->RowCount() - 1));
+}
+void TcxGridTableController::GoToPrev() {
+    SetFocusedRowIndex(std::max(FocusedRowIndex() - 1, 0));
+}
 
 // ---- views --------------------------------------------------------------------------------------
-TcxGrid* TcxCustomGridView::Control() const { return site_ ? dynamic_cast<TcxGrid*>(site_->Parent()) : nullptr; }
+TcxGrid* TcxCustomGridView::Control() const {
+    return site_ ? dynamic_cast<TcxGrid*>(site_->Parent()) : nullptr;
+}
 
 TcxGridTableView::TcxGridTableView(TComponent* AOwner) : TcxGridTableView(AOwner, false) {}
 
-TcxGridTableView::TcxGridTableView(TComponent* AOwner, bool dataBound) : TcxCustomGridTableView(AOwner), controller_(this) {
-    if (dataBound) dataController_ = std::make_unique<TcxGridDBDataController>(this);
-    else dataController_ = std::make_unique<TcxGridDataController>(this);
+TcxGridTableView::TcxGridTableView(TComponent* AOwner, bool dataBound)
+    : TcxCustomGridTableView(AOwner), controller_(this) {
+    if (dataBound)
+        dataController_ = std::make_unique<TcxGridDBDataController>(this);
+    else
+        dataController_ = std::make_unique<TcxGridDataController>(this);
 }
 
 TcxGridTableView::~TcxGridTableView() {
@@ -272,11 +317,14 @@ TcxGridTableView::~TcxGridTableView() {
 }
 
 TcxGridColumn* TcxGridTableView::Columns(int index) const {
-    if (index < 0 || index >= ColumnCount()) throw EInvalidOperation("Column index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= ColumnCount())
+        throw EInvalidOperation("Column index out of bounds (" + std::to_string(index) + ")");
     return static_cast<TcxGridColumn*>(columns_[static_cast<size_t>(index)]);
 }
 
-TcxGridColumn* TcxGridTableView::CreateColumn() { return NewColumn(); }
+TcxGridColumn* TcxGridTableView::CreateColumn() {
+    return NewColumn();
+}
 
 TcxGridColumn* TcxGridTableView::GetColumnByFieldName(const String& fieldName) const {
     for (TcxCustomGridTableItem* c : columns_)
@@ -285,7 +333,8 @@ TcxGridColumn* TcxGridTableView::GetColumnByFieldName(const String& fieldName) c
 }
 
 int TcxGridTableView::VisibleColumnCount() const {
-    return static_cast<int>(std::count_if(columns_.begin(), columns_.end(), [](TcxCustomGridTableItem* c) { return c->Visible(); }));
+    return static_cast<int>(std::count_if(columns_.begin(), columns_.end(),
+                                          [](TcxCustomGridTableItem* c) { return c->Visible(); }));
 }
 
 TcxGridColumn* TcxGridTableView::VisibleColumns(int index) const {
@@ -307,7 +356,8 @@ std::vector<int> TcxGridTableView::RowRecordIndexes() const {
     });
     std::vector<std::vector<Variant>> values(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        for (TcxGridColumn* k : keys) values[static_cast<size_t>(i)].push_back(DataController().Values(i, k->Index()));
+        for (TcxGridColumn* k : keys)
+            values[static_cast<size_t>(i)].push_back(DataController().Values(i, k->Index()));
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
             const Variant& va = values[static_cast<size_t>(a)][k];
@@ -315,7 +365,8 @@ std::vector<int> TcxGridTableView::RowRecordIndexes() const {
             // Empty values first when ascending.
             const bool na = va.IsNull() || va.IsEmpty(), nb = vb.IsNull() || vb.IsEmpty();
             int cmp = 0;
-            if (na || nb) cmp = na == nb ? 0 : (na ? -1 : 1);
+            if (na || nb)
+                cmp = na == nb ? 0 : (na ? -1 : 1);
             else {
                 auto o = va <=> vb;
                 cmp = o < 0 ? -1 : (o > 0 ? 1 : 0);
@@ -329,8 +380,10 @@ std::vector<int> TcxGridTableView::RowRecordIndexes() const {
 
 TcxCustomGridRow TcxGridTableView::Rows(int rowIndex) const {
     const auto rows = RowRecordIndexes();
-    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size())) throw EInvalidOperation("Row index out of bounds (" + std::to_string(rowIndex) + ")");
-    return TcxCustomGridRow{const_cast<TcxGridTableView*>(this), rowIndex, rows[static_cast<size_t>(rowIndex)]};
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size()))
+        throw EInvalidOperation("Row index out of bounds (" + std::to_string(rowIndex) + ")");
+    return TcxCustomGridRow{const_cast<TcxGridTableView*>(this), rowIndex,
+                            rows[static_cast<size_t>(rowIndex)]};
 }
 
 void TcxGridTableView::FocusedRecordChanged(int previous, int current) {
@@ -373,7 +426,8 @@ void TcxGridTableView::DrawCells() {
             info.Item = c;
             bool done = false;
             if (OnCustomDrawCell) OnCustomDrawCell(this, &canvas, &info, done);
-            line.push_back({canvas.Brush.Color, canvas.Font.Color(), canvas.Font.Style(), VarToStr(info.Value())});
+            line.push_back(
+                {canvas.Brush.Color, canvas.Font.Color(), canvas.Font.Style(), VarToStr(info.Value())});
         }
         drawn_.push_back(std::move(line));
     }
@@ -394,7 +448,8 @@ void TcxGridSite::PostCell() {
     if (!editing_) return;
     TcxGridColumn* column = view_->Controller().FocusedColumn();
     const int rec = view_->DataController().FocusedRecordIndex();
-    if (column != nullptr && rec >= 0) view_->DataController().SetValues(rec, column->Index(), Variant(editText_));
+    if (column != nullptr && rec >= 0)
+        view_->DataController().SetValues(rec, column->Index(), Variant(editText_));
     editing_ = false;
 }
 
@@ -421,30 +476,64 @@ void TcxGridSite::HandleKeyDown(Word& key, TShiftState shift) {
         c.SetFocusedColumn(view_->VisibleColumns(pos));
     };
     switch (key) {
-        case VK_DOWN: PostCell(); c.GoToNext(); break;
-        case VK_UP: PostCell(); c.GoToPrev(); break;
-        case VK_HOME: if (shift.Contains(ssCtrl)) { PostCell(); c.GoToFirst(); } else moveColumn(-1000); break;
-        case VK_END: if (shift.Contains(ssCtrl)) { PostCell(); c.GoToLast(); } else moveColumn(1000); break;
-        case VK_LEFT: moveColumn(-1); break;
-        case VK_RIGHT: moveColumn(1); break;
-        case VK_NEXT: PostCell(); c.SetFocusedRowIndex(std::min(c.FocusedRowIndex() + 10, view_->RowCount() - 1)); break;
-        case VK_PRIOR: PostCell(); c.SetFocusedRowIndex(std::max(c.FocusedRowIndex() - 10, 0)); break;
+        case VK_DOWN:
+            PostCell();
+            c.GoToNext();
+            break;
+        case VK_UP:
+            PostCell();
+            c.GoToPrev();
+            break;
+        case VK_HOME:
+            if (shift.Contains(ssCtrl)) {
+                PostCell();
+                c.GoToFirst();
+            } else
+                moveColumn(-1000);
+            break;
+        case VK_END:
+            if (shift.Contains(ssCtrl)) {
+                PostCell();
+                c.GoToLast();
+            } else
+                moveColumn(1000);
+            break;
+        case VK_LEFT:
+            moveColumn(-1);
+            break;
+        case VK_RIGHT:
+            moveColumn(1);
+            break;
+        case VK_NEXT:
+            PostCell();
+            c.SetFocusedRowIndex(std::min(c.FocusedRowIndex() + 10, view_->RowCount() - 1));
+            break;
+        case VK_PRIOR:
+            PostCell();
+            c.SetFocusedRowIndex(std::max(c.FocusedRowIndex() - 10, 0));
+            break;
         case VK_DELETE:
             if (shift.Contains(ssCtrl) && view_->OptionsData.Deleting && c.FocusedRecordIndex() >= 0 &&
                 MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) == mrOk) {
                 editing_ = false;
-                if (TDataSet* ds = view_->DataController().DataSet()) ds->Delete();
-                else static_cast<TcxGridDataController&>(view_->DataController()).DeleteRecord(c.FocusedRecordIndex());
+                if (TDataSet* ds = view_->DataController().DataSet())
+                    ds->Delete();
+                else
+                    static_cast<TcxGridDataController&>(view_->DataController())
+                        .DeleteRecord(c.FocusedRecordIndex());
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void TcxGridSite::HandleKeyPress(TKeyChar& key) {
     if (key == 27) {
-        if (editing_) editing_ = false;
-        else view_->DataController().Cancel();
+        if (editing_)
+            editing_ = false;
+        else
+            view_->DataController().Cancel();
         return;
     }
     if (key == '\r') {
@@ -453,7 +542,8 @@ void TcxGridSite::HandleKeyPress(TKeyChar& key) {
     }
     if (key < 32 && key != 8) return;
     TcxGridColumn* column = view_->Controller().FocusedColumn();
-    if (!view_->OptionsData.Editing || column == nullptr || !column->Options.Editing || view_->DataController().FocusedRecordIndex() < 0)
+    if (!view_->OptionsData.Editing || column == nullptr || !column->Options.Editing ||
+        view_->DataController().FocusedRecordIndex() < 0)
         return;
     std::u32string t = editing_ ? ui_text::ToU32(editText_) : std::u32string();
     if (key == 8) {
@@ -470,9 +560,15 @@ void TcxGridSite::DoExit() {
     TcxControl::DoExit();
 }
 
-int TcxGridSite::UserRowCount() const { return view_->RowCount(); }
-int TcxGridSite::UserColumnCount() const { return view_->VisibleColumnCount(); }
-String TcxGridSite::UserColumnCaption(int column) const { return view_->VisibleColumns(column)->Caption(); }
+int TcxGridSite::UserRowCount() const {
+    return view_->RowCount();
+}
+int TcxGridSite::UserColumnCount() const {
+    return view_->VisibleColumnCount();
+}
+String TcxGridSite::UserColumnCaption(int column) const {
+    return view_->VisibleColumns(column)->Caption();
+}
 
 bool TcxGridSite::ClickCell(int row, int column, TShiftState shift, bool dbl) {
     auto& c = view_->Controller();
@@ -498,14 +594,18 @@ bool TcxGridSite::ClickCell(int row, int column, TShiftState shift, bool dbl) {
     return handled;
 }
 
-void TcxGridSite::UserClickCell(int row, int column, TShiftState shift) { ClickCell(row, column, shift, false); }
+void TcxGridSite::UserClickCell(int row, int column, TShiftState shift) {
+    ClickCell(row, column, shift, false);
+}
 
 void TcxGridSite::UserDblClickCell(int row, int column) {
     ClickCell(row, column, {}, false);
     if (!ClickCell(row, column, {}, true)) DblClick();
 }
 
-void TcxGridSite::UserClickTitle(int column) { view_->HeaderClick(view_->VisibleColumns(column)); }
+void TcxGridSite::UserClickTitle(int column) {
+    view_->HeaderClick(view_->VisibleColumns(column));
+}
 
 // ---- the grid -----------------------------------------------------------------------------------
 void TcxGridLevel::SetGridView(TcxCustomGridView* view) {
@@ -544,10 +644,14 @@ void TcxGrid::Notification(TComponent* component, TOperation operation) {
     for (TcxGridLevel* l : levels_)
         if (l->view_ == component) l->view_ = nullptr;
     for (TControl* c : std::vector<TControl*>(ControlList()))
-        if (auto* site = dynamic_cast<TcxGridSite*>(c); site && static_cast<TComponent*>(site->GridView()) == component) delete site;
+        if (auto* site = dynamic_cast<TcxGridSite*>(c);
+            site && static_cast<TComponent*>(site->GridView()) == component)
+            delete site;
 }
 
-TcxCustomGridView* TcxGrid::ActiveView() const { return levels_.empty() ? nullptr : levels_.front()->view_; }
+TcxCustomGridView* TcxGrid::ActiveView() const {
+    return levels_.empty() ? nullptr : levels_.front()->view_;
+}
 
 TcxGridSite* TcxGrid::ActiveSite() const {
     TcxCustomGridView* v = ActiveView();
@@ -559,11 +663,19 @@ TWinControl* TcxGrid::FocusTarget() {
     return site ? static_cast<TWinControl*>(site) : this;
 }
 
-bool TcxGrid::CanFocus() const { return ActiveSite() != nullptr && ActiveSite()->CanFocus(); }
+bool TcxGrid::CanFocus() const {
+    return ActiveSite() != nullptr && ActiveSite()->CanFocus();
+}
 
-int TcxGrid::UserRowCount() const { return ActiveSite() ? ActiveSite()->UserRowCount() : 0; }
-int TcxGrid::UserColumnCount() const { return ActiveSite() ? ActiveSite()->UserColumnCount() : 0; }
-String TcxGrid::UserColumnCaption(int column) const { return ActiveSite() ? ActiveSite()->UserColumnCaption(column) : String(); }
+int TcxGrid::UserRowCount() const {
+    return ActiveSite() ? ActiveSite()->UserRowCount() : 0;
+}
+int TcxGrid::UserColumnCount() const {
+    return ActiveSite() ? ActiveSite()->UserColumnCount() : 0;
+}
+String TcxGrid::UserColumnCaption(int column) const {
+    return ActiveSite() ? ActiveSite()->UserColumnCaption(column) : String();
+}
 
 void TcxGrid::UserClickCell(int row, int column, TShiftState shift) {
     if (TcxGridSite* s = ActiveSite()) s->UserClickCell(row, column, shift);

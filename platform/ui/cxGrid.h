@@ -22,7 +22,7 @@ enum TcxDataSortOrder { soNone, soAscending, soDescending };
 // ---- data controllers ---------------------------------------------------------------------------
 // Records and their values, by record index and item (column) index.
 class TcxCustomDataController {
-public:
+  public:
     explicit TcxCustomDataController(TcxGridTableView* view) : view_(view) {}
     virtual ~TcxCustomDataController() = default;
     virtual int RecordCount() const = 0;
@@ -37,13 +37,13 @@ public:
     virtual void Cancel() {}
     TcxGridTableView* View() const { return view_; }
 
-protected:
+  protected:
     TcxGridTableView* view_;
 };
 
 // Records kept by the view itself.
 class TcxGridDataController : public TcxCustomDataController {
-public:
+  public:
     using TcxCustomDataController::TcxCustomDataController;
     int RecordCount() const override { return static_cast<int>(rows_.size()); }
     void SetRecordCount(int count);
@@ -54,7 +54,7 @@ public:
     int FocusedRecordIndex() const override { return focused_; }
     void SetFocusedRecordIndex(int index) override;
 
-private:
+  private:
     std::vector<std::vector<Variant>> rows_;
     int focused_ = -1;
 };
@@ -63,7 +63,7 @@ private:
 // is the dataset's current one; a value set goes into the dataset (edit state, posted when the
 // focus leaves the record).
 class TcxGridDBDataController : public TcxCustomDataController {
-public:
+  public:
     explicit TcxGridDBDataController(TcxGridTableView* view);
     ~TcxGridDBDataController() override;
     TDataSource* DataSource() const { return link_.DataSource(); }
@@ -78,7 +78,7 @@ public:
     void Post() override;
     void Cancel() override;
 
-private:
+  private:
     class Link;
     std::unique_ptr<Link> linkOwner_;
     TDataLink& link_;
@@ -94,7 +94,7 @@ struct TcxGridColumnOptions {
 
 class TcxCustomGridTableItem : public TComponent {
     TORVA_CLASS(TcxCustomGridTableItem, TComponent)
-public:
+  public:
     explicit TcxCustomGridTableItem(TcxGridTableView* view);
     ~TcxCustomGridTableItem() override;
     TcxGridTableView* GridView() const { return view_; }
@@ -116,7 +116,7 @@ public:
     String FieldName;
     TField* Field() const;
 
-private:
+  private:
     friend class TcxGridTableView;
     TcxGridTableView* view_;
     String caption_;
@@ -126,13 +126,13 @@ private:
 
 class TcxGridColumn : public TcxCustomGridTableItem {
     TORVA_CLASS(TcxGridColumn, TcxCustomGridTableItem)
-public:
+  public:
     using TcxCustomGridTableItem::TcxCustomGridTableItem;
 };
 
 class TcxGridDBColumn : public TcxGridColumn {
     TORVA_CLASS(TcxGridDBColumn, TcxGridColumn)
-public:
+  public:
     using TcxGridColumn::TcxGridColumn;
 };
 
@@ -144,14 +144,14 @@ struct TcxGridBandedColumnPosition {
 
 class TcxGridBandedColumn : public TcxGridColumn {
     TORVA_CLASS(TcxGridBandedColumn, TcxGridColumn)
-public:
+  public:
     using TcxGridColumn::TcxGridColumn;
     TcxGridBandedColumnPosition Position;
 };
 
 class TcxGridDBBandedColumn : public TcxGridBandedColumn {
     TORVA_CLASS(TcxGridDBBandedColumn, TcxGridBandedColumn)
-public:
+  public:
     using TcxGridBandedColumn::TcxGridBandedColumn;
 };
 
@@ -197,7 +197,7 @@ struct TcxDrawnCell {
 };
 
 class TcxGridTableController {
-public:
+  public:
     explicit TcxGridTableController(TcxGridTableView* view) : view_(view) {}
     int FocusedRecordIndex() const;
     void SetFocusedRecordIndex(int index);
@@ -221,7 +221,7 @@ public:
     void GoToNext();
     void GoToPrev();
 
-private:
+  private:
     friend class TcxGridTableView;
     friend class TcxGridSite;
     TcxGridTableView* view_;
@@ -248,36 +248,38 @@ struct TcxGridTableOptionsView {
     bool Indicator = false;
 };
 
-using TcxGridCellClickEvent = std::function<void(TcxGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
-                                                 TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
-using TcxGridCustomDrawCellEvent =
-    std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
-using TcxGridFocusedRecordChangedEvent = std::function<void(TcxGridTableView* Sender, int APrevFocusedRecordIndex,
-                                                            int AFocusedRecordIndex, bool ANewItemRecordFocusingChanged)>;
+using TcxGridCellClickEvent =
+    std::function<void(TcxGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                       TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TcxGridCustomDrawCellEvent = std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas,
+                                                      TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
+using TcxGridFocusedRecordChangedEvent =
+    std::function<void(TcxGridTableView* Sender, int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                       bool ANewItemRecordFocusingChanged)>;
 using TcxGridColumnEvent = std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
 
 // ---- views --------------------------------------------------------------------------------------
 class TcxCustomGridView : public TComponent {
     TORVA_CLASS(TcxCustomGridView, TComponent)
-public:
+  public:
     explicit TcxCustomGridView(TComponent* AOwner) : TComponent(AOwner) {}
     TcxGridSite* Site() const { return site_; }
     TcxGrid* Control() const;
 
-private:
+  private:
     friend class TcxGrid;
     TcxGridSite* site_ = nullptr;
 };
 
 class TcxCustomGridTableView : public TcxCustomGridView {
     TORVA_CLASS(TcxCustomGridTableView, TcxCustomGridView)
-public:
+  public:
     using TcxCustomGridView::TcxCustomGridView;
 };
 
 class TcxGridTableView : public TcxCustomGridTableView {
     TORVA_CLASS(TcxGridTableView, TcxCustomGridTableView)
-public:
+  public:
     explicit TcxGridTableView(TComponent* AOwner);
     ~TcxGridTableView() override;
 
@@ -318,19 +320,19 @@ public:
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;
 
-protected:
+  protected:
     // DB views give a data controller on a data source.
     TcxGridTableView(TComponent* AOwner, bool dataBound);
     virtual TcxGridColumn* NewColumn() { return new TcxGridColumn(this); }
 
-private:
+  private:
     friend class TcxCustomGridTableItem;
     friend class TcxGridTableController;
     friend class TcxGridDBDataController;
     friend class TcxGridDataController;
     friend class TcxGridSite;
     void FocusedRecordChanged(int previous, int current);
-    void DataChanged();  // the records changed: the selection is dropped
+    void DataChanged();                             // the records changed: the selection is dropped
     std::vector<TcxCustomGridTableItem*> columns_;  // in creation/index order
     std::unique_ptr<TcxCustomDataController> dataController_;
     TcxGridTableController controller_;
@@ -340,24 +342,30 @@ private:
 
 class TcxGridDBTableView : public TcxGridTableView {
     TORVA_CLASS(TcxGridDBTableView, TcxGridTableView)
-public:
+  public:
     explicit TcxGridDBTableView(TComponent* AOwner) : TcxGridTableView(AOwner, true) {}
-    TcxGridDBDataController& DataController() const { return static_cast<TcxGridDBDataController&>(TcxGridTableView::DataController()); }
-    TcxGridDBColumn* CreateColumn() override { return static_cast<TcxGridDBColumn*>(TcxGridTableView::CreateColumn()); }
+    TcxGridDBDataController& DataController() const {
+        return static_cast<TcxGridDBDataController&>(TcxGridTableView::DataController());
+    }
+    TcxGridDBColumn* CreateColumn() override {
+        return static_cast<TcxGridDBColumn*>(TcxGridTableView::CreateColumn());
+    }
 
-protected:
+  protected:
     TcxGridColumn* NewColumn() override { return new TcxGridDBColumn(this); }
 };
 
 class TcxGridBandedTableView : public TcxGridTableView {
     TORVA_CLASS(TcxGridBandedTableView, TcxGridTableView)
-public:
+  public:
     explicit TcxGridBandedTableView(TComponent* AOwner) : TcxGridTableView(AOwner) {}
     std::vector<TcxGridBand>& Bands() { return bands_; }
     TcxGridBand& AddBand(const String& caption);
-    TcxGridBandedColumn* CreateColumn() override { return static_cast<TcxGridBandedColumn*>(TcxGridTableView::CreateColumn()); }
+    TcxGridBandedColumn* CreateColumn() override {
+        return static_cast<TcxGridBandedColumn*>(TcxGridTableView::CreateColumn());
+    }
 
-protected:
+  protected:
     TcxGridBandedTableView(TComponent* AOwner, bool dataBound) : TcxGridTableView(AOwner, dataBound) {}
     TcxGridColumn* NewColumn() override { return new TcxGridBandedColumn(this); }
     std::vector<TcxGridBand> bands_;
@@ -365,12 +373,16 @@ protected:
 
 class TcxGridDBBandedTableView : public TcxGridBandedTableView {
     TORVA_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
-public:
+  public:
     explicit TcxGridDBBandedTableView(TComponent* AOwner) : TcxGridBandedTableView(AOwner, true) {}
-    TcxGridDBDataController& DataController() const { return static_cast<TcxGridDBDataController&>(TcxGridTableView::DataController()); }
-    TcxGridDBBandedColumn* CreateColumn() override { return static_cast<TcxGridDBBandedColumn*>(TcxGridTableView::CreateColumn()); }
+    TcxGridDBDataController& DataController() const {
+        return static_cast<TcxGridDBDataController&>(TcxGridTableView::DataController());
+    }
+    TcxGridDBBandedColumn* CreateColumn() override {
+        return static_cast<TcxGridDBBandedColumn*>(TcxGridTableView::CreateColumn());
+    }
 
-protected:
+  protected:
     TcxGridColumn* NewColumn() override { return new TcxGridDBBandedColumn(this); }
 };
 
@@ -380,7 +392,7 @@ protected:
 // (posted on Enter, on leaving the row or the grid).
 class TcxGridSite : public TcxControl, public TUserGrid {
     TORVA_CLASS(TcxGridSite, TcxControl)
-public:
+  public:
     TcxGridSite(TcxGrid* grid, TcxGridTableView* view);
     TcxGridTableView* GridView() const { return view_; }
     bool WantsKey(Word key, TShiftState shift) const override { return key >= VK_PRIOR && key <= VK_DOWN; }
@@ -394,14 +406,14 @@ public:
     void UserDblClickCell(int row, int column) override;
     void UserClickTitle(int column) override;
 
-protected:
+  protected:
     void HandleKeyDown(Word& key, TShiftState shift) override;
     void HandleKeyPress(TKeyChar& key) override;
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(TKeyChar& key) override;
     void DoExit() override;
 
-private:
+  private:
     void PostCell();
     bool ClickCell(int row, int column, TShiftState shift, bool dbl);
     TcxGridTableView* view_;
@@ -411,13 +423,13 @@ private:
 
 class TcxGridLevel : public TComponent {
     TORVA_CLASS(TcxGridLevel, TComponent)
-public:
+  public:
     explicit TcxGridLevel(TComponent* AOwner) : TComponent(AOwner) {}
     TcxCustomGridView* GridView() const { return view_; }
     void SetGridView(TcxCustomGridView* view);
     String Caption;
 
-private:
+  private:
     friend class TcxGrid;
     TcxGrid* grid_ = nullptr;
     TcxCustomGridView* view_ = nullptr;
@@ -425,13 +437,13 @@ private:
 
 class TcxCustomGrid : public TcxControl {
     TORVA_CLASS(TcxCustomGrid, TcxControl)
-public:
+  public:
     using TcxControl::TcxControl;
 };
 
 class TcxGrid : public TcxCustomGrid, public TUserGrid {
     TORVA_CLASS(TcxGrid, TcxCustomGrid)
-public:
+  public:
     explicit TcxGrid(TComponent* AOwner);
     ~TcxGrid() override;
     // A level showing the view (the first level's view is the active one).
@@ -451,10 +463,10 @@ public:
     void UserDblClickCell(int row, int column) override;
     void UserClickTitle(int column) override;
 
-protected:
+  protected:
     void Notification(TComponent* component, TOperation operation) override;
 
-private:
+  private:
     friend class TcxGridLevel;
     void ViewAssigned(TcxGridLevel* level);
     std::vector<TcxGridLevel*> levels_;

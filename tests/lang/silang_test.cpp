@@ -1,6 +1,7 @@
+#include "lang/siLang.h"
+
 #include <gtest/gtest.h>
 
-#include "lang/siLang.h"
 #include "ui/Buttons.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
@@ -33,7 +34,8 @@ struct EditorForm {
         Tipo->SetItemIndex(1);
         siLang = new TsiLang(Form);
         siLang->SetName("siLang_F_DetailGrid5");
-        siLang->AddString("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
+        siLang->AddString("IDS_0",
+                          {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
         siLang->AddString("IDS_1", {"Dados alterados. Deseja gravar o registro?", "", "Do you save record?"});
         siLang->AddCaption("B_Novo", {"&Novo", "&Nuevo", "&New"});
         siLang->AddHint("B_Novo", {"", "Grabar e insertar", "Save and insert"});

@@ -12,7 +12,7 @@
 
 // Resets the application's global state around each test.
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Application->OnException = nullptr;
         Application->ClearErrorLog();

@@ -5,7 +5,7 @@
 namespace {
 class TF_Exemplo : public TForm {
     TORVA_CLASS(TF_Exemplo, TForm)
-public:
+  public:
     using TForm::TForm;
 };
 }  // namespace
@@ -21,7 +21,10 @@ TEST_F(UiTest, ExactAndInheritedClassNames) {
         std::vector<const char*> NotAncestors;
     };
     const std::vector<Case> cases = {
-        {new TSpeedButton(form), "TSpeedButton", {"TGraphicControl", "TControl", "TComponent", "TObject"}, {"TButton", "TWinControl"}},
+        {new TSpeedButton(form),
+         "TSpeedButton",
+         {"TGraphicControl", "TControl", "TComponent", "TObject"},
+         {"TButton", "TWinControl"}},
         {new TBitBtn(form), "TBitBtn", {"TButton", "TButtonControl", "TWinControl"}, {"TSpeedButton"}},
         {new TButton(form), "TButton", {"TButtonControl"}, {"TBitBtn"}},
         {new TEdit(form), "TEdit", {"TCustomEdit", "TWinControl"}, {"TCustomMaskEdit"}},
@@ -43,7 +46,10 @@ TEST_F(UiTest, ExactAndInheritedClassNames) {
         {new TMainMenu(form), "TMainMenu", {"TMenu"}, {"TPopupMenu"}},
         {new TSaveDialog(form), "TSaveDialog", {"TOpenDialog", "TCommonDialog"}, {}},
         {new TPrintDialog(form), "TPrintDialog", {"TCommonDialog"}, {"TOpenDialog"}},
-        {form, "TF_Exemplo", {"TForm", "TCustomForm", "TScrollingWinControl", "TWinControl"}, {"TSpeedButton"}},
+        {form,
+         "TF_Exemplo",
+         {"TForm", "TCustomForm", "TScrollingWinControl", "TWinControl"},
+         {"TSpeedButton"}},
         {Application, "TApplication", {"TComponent"}, {"TControl"}},
     };
     for (const Case& c : cases) {

@@ -69,15 +69,15 @@ TEST_F(UiTest, ChoiceControlsRunTheirEventsAsTheOriginalDoes) {
     combo->OnChange = [&](TObject*) { f.Log.push_back("combo change " + combo->Text()); };
     f.Form->Show();
 
-    box->SetChecked(true);    // from code: OnClick as well
-    group->SetItemIndex(1);   // from code: OnClick as well
-    combo->SetItemIndex(0);   // from code: no event
+    box->SetChecked(true);   // from code: OnClick as well
+    group->SetItemIndex(1);  // from code: OnClick as well
+    combo->SetItemIndex(0);  // from code: no event
     ui.Tick(box, false);
     ui.Pick(group, "Certificado Adicional");
     ui.Pick(combo, "Aéreo");
-    ui.Key(VK_UP);            // the combo has the focus: the previous item
-    EXPECT_EQ(f.Log, (std::vector<String>{"box on", "group 1", "box off", "group 2", "combo click", "combo change Aéreo",
-                                          "combo click", "combo change Marítimo"}));
+    ui.Key(VK_UP);  // the combo has the focus: the previous item
+    EXPECT_EQ(f.Log, (std::vector<String>{"box on", "group 1", "box off", "group 2", "combo click",
+                                          "combo change Aéreo", "combo click", "combo change Marítimo"}));
     EXPECT_EQ(combo->ItemIndex(), 1);
 }
 

@@ -83,10 +83,12 @@ TEST_F(UiTest, GridPackSelectedRowsAreWalkedInTheViewsOrder) {
     auto& c = f.View->Controller();
     ASSERT_EQ(c.SelectedRowCount(), 2);
     std::vector<String> names;
-    for (int i = 0; i < c.SelectedRowCount(); ++i) names.push_back(VarToStr(c.SelectedRows(i).Values(f.Cliente->Index())));
+    for (int i = 0; i < c.SelectedRowCount(); ++i)
+        names.push_back(VarToStr(c.SelectedRows(i).Values(f.Cliente->Index())));
     EXPECT_EQ(names, (std::vector<String>{"ANA", "CARLOS"}));
     // Custom drawing is recorded: values above 150 in red.
-    f.View->OnCustomDrawCell = [&](TcxGridTableView*, TcxCanvas* canvas, TcxGridTableDataCellViewInfo* info, bool&) {
+    f.View->OnCustomDrawCell = [&](TcxGridTableView*, TcxCanvas* canvas, TcxGridTableDataCellViewInfo* info,
+                                   bool&) {
         if (info->GridRecord.Values(f.Valor->Index()).AsFloat() > 150) canvas->Font.SetColor(clRed);
     };
     f.Valor->SetVisible(false);

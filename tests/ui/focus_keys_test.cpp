@@ -6,7 +6,7 @@ namespace {
 // Enter moving to the next control except in a memo.
 class TEditorForm : public TForm {
     TORVA_CLASS(TEditorForm, TForm)
-public:
+  public:
     TEditorForm() : TForm(nullptr) {
         SetName("F_Editor");
         SetKeyPreview(true);
@@ -19,8 +19,12 @@ public:
         B_Grava = Place<TSpeedButton>(this, "B_Grava");
         B_Sair = Place<TSpeedButton>(this, "B_Sair");
         PopupMenu1 = new TPopupMenu(this);
-        Grava1 = NewItem(this, "&Grava", TextToShortCut("Ctrl+S"), false, true, [this](TObject*) { B_Grava->Click(); }, "Grava1");
-        Sair1 = NewItem(this, "&Sair", TextToShortCut("Esc"), false, true, [this](TObject*) { B_Sair->Click(); }, "Sair1");
+        Grava1 = NewItem(
+            this, "&Grava", TextToShortCut("Ctrl+S"), false, true, [this](TObject*) { B_Grava->Click(); },
+            "Grava1");
+        Sair1 = NewItem(
+            this, "&Sair", TextToShortCut("Esc"), false, true, [this](TObject*) { B_Sair->Click(); },
+            "Sair1");
         PopupMenu1->Items()->Add(Grava1);
         PopupMenu1->Items()->Add(Sair1);
         SetPopupMenu(PopupMenu1);
@@ -32,7 +36,9 @@ public:
             }
         };
         for (TWinControl* c : std::vector<TWinControl*>{Edit1, Edit2, Edit3, Memo1, Edit4}) {
-            c->OnEnter = [this](TObject* s) { Log.push_back("enter " + static_cast<TComponent*>(s)->Name()); };
+            c->OnEnter = [this](TObject* s) {
+                Log.push_back("enter " + static_cast<TComponent*>(s)->Name());
+            };
             c->OnExit = [this](TObject* s) { Log.push_back("exit " + static_cast<TComponent*>(s)->Name()); };
         }
         Panel1->OnEnter = [this](TObject*) { Log.push_back("enter Panel1"); };
@@ -47,7 +53,9 @@ public:
     std::vector<String> Log;
 };
 
-String Focused(TCustomForm* f) { return f->ActiveControl() ? f->ActiveControl()->Name() : String("(form)"); }
+String Focused(TCustomForm* f) {
+    return f->ActiveControl() ? f->ActiveControl()->Name() : String("(form)");
+}
 }  // namespace
 
 TEST_F(UiTest, ShowFocusesTheFirstControlAndFocusMovesThroughContainers) {
@@ -58,8 +66,8 @@ TEST_F(UiTest, ShowFocusesTheFirstControlAndFocusMovesThroughContainers) {
     EXPECT_EQ(Screen->ActiveForm(), f);
     ui.Focus(f->Edit3);
     ui.Focus(f->Edit4);
-    EXPECT_EQ(f->Log, (std::vector<String>{"enter Edit1", "exit Edit1", "enter Panel1", "enter Edit3", "exit Edit3",
-                                           "exit Panel1", "enter Edit4"}));
+    EXPECT_EQ(f->Log, (std::vector<String>{"enter Edit1", "exit Edit1", "enter Panel1", "enter Edit3",
+                                           "exit Edit3", "exit Panel1", "enter Edit4"}));
     // A control that cannot take the focus refuses SetFocus.
     f->Edit2->SetEnabled(false);
     EXPECT_THROW(f->Edit2->SetFocus(), EInvalidOperation);
@@ -69,9 +77,9 @@ TEST_F(UiTest, ShowFocusesTheFirstControlAndFocusMovesThroughContainers) {
 TEST_F(UiTest, EnterMovesToTheNextControlInTabOrderExceptInAMemo) {
     TTestUiDriver ui;
     auto* f = new TEditorForm();
-    f->Edit3->SetTabStop(false);    // skipped: no tab stop
-    f->Edit4->SetVisible(false);    // skipped: hidden
-    f->Edit2->SetTabOrder(5);       // last inside its panel (clamped)
+    f->Edit3->SetTabStop(false);  // skipped: no tab stop
+    f->Edit4->SetVisible(false);  // skipped: hidden
+    f->Edit2->SetTabOrder(5);     // last inside its panel (clamped)
     f->Show();
     std::vector<String> order{Focused(f)};
     for (int i = 0; i < 3; ++i) {
@@ -111,8 +119,8 @@ TEST_F(UiTest, KeyPreviewSeesKeysFirstAndCanSwallowThem) {
     ui.Key('A');
     ui.Type(f->Edit1, "xy");
     EXPECT_EQ(f->Edit1->Text(), "ay");  // already focused: typing goes on at the caret
-    EXPECT_EQ(seen, (std::vector<String>{"form down", "form down", "edit down", "edit press", "form down", "edit down",
-                                          "edit press", "form down", "edit down", "edit press"}));
+    EXPECT_EQ(seen, (std::vector<String>{"form down", "form down", "edit down", "edit press", "form down",
+                                         "edit down", "edit press", "form down", "edit down", "edit press"}));
     f->Free();
 }
 
@@ -123,7 +131,8 @@ TEST_F(UiTest, MenuShortcutsClickTheirItemsFromTheFocusedControlOutward) {
     f->B_Grava->OnClick = [&](TObject*) { ++saves; };
     // The memo has a popup menu of its own with the same shortcut: it wins while the memo has the focus.
     auto* memoMenu = new TPopupMenu(f);
-    memoMenu->Items()->Add(NewItem(f, "Salvar texto", TextToShortCut("Ctrl+S"), false, true, [&](TObject*) { ++memoSaves; }, ""));
+    memoMenu->Items()->Add(NewItem(
+        f, "Salvar texto", TextToShortCut("Ctrl+S"), false, true, [&](TObject*) { ++memoSaves; }, ""));
     f->Memo1->SetPopupMenu(memoMenu);
     f->Show();
     ui.Keys("Ctrl+S");
@@ -149,10 +158,15 @@ TEST(ShortCuts, TextAndCodes) {
         TShortCut Code;
     };
     const Case cases[] = {
-        {"Ctrl+S", static_cast<TShortCut>(scCtrl | 'S')}, {"Ins", VK_INSERT},
-        {"Ctrl+Del", static_cast<TShortCut>(scCtrl | VK_DELETE)}, {"Alt+Enter", static_cast<TShortCut>(scAlt | VK_RETURN)},
-        {"Esc", VK_ESCAPE}, {"Alt+F4", static_cast<TShortCut>(scAlt | VK_F4)}, {"F9", VK_F9},
-        {"Shift+Ctrl+F", static_cast<TShortCut>(scShift | scCtrl | 'F')}, {"Enter", VK_RETURN},
+        {"Ctrl+S", static_cast<TShortCut>(scCtrl | 'S')},
+        {"Ins", VK_INSERT},
+        {"Ctrl+Del", static_cast<TShortCut>(scCtrl | VK_DELETE)},
+        {"Alt+Enter", static_cast<TShortCut>(scAlt | VK_RETURN)},
+        {"Esc", VK_ESCAPE},
+        {"Alt+F4", static_cast<TShortCut>(scAlt | VK_F4)},
+        {"F9", VK_F9},
+        {"Shift+Ctrl+F", static_cast<TShortCut>(scShift | scCtrl | 'F')},
+        {"Enter", VK_RETURN},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextToShortCut(c.Text), c.Code) << c.Text;

@@ -1,6 +1,6 @@
-#include "Fixture.h"
 #include <gtest/gtest-spi.h>
 
+#include "Fixture.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -114,8 +114,9 @@ TEST_F(UiTest, CloseQuestionsOfAModalForm) {
         ui.Click(ok);
     });
     EXPECT_EQ(f->ShowModal(), mrOk);
-    EXPECT_EQ(log, (std::vector<String>{"query", "query", "close", "query", "close",
-                                        "error: ORA-00001: unique constraint (X) violated", "query", "close"}));
+    EXPECT_EQ(log,
+              (std::vector<String>{"query", "query", "close", "query", "close",
+                                   "error: ORA-00001: unique constraint (X) violated", "query", "close"}));
     f->Free();
 }
 
@@ -137,10 +138,11 @@ TEST_F(UiTest, MessageBoxesAreScriptedAndRecorded) {
         .ExpectMessageContaining("limite de Crédito", mrOk)
         .ExpectMessage("Dados alterados. Deseja gravar o registro?", mrCancel);
     EXPECT_EQ(MessageDlg("Deseja excluir registro?", mtConfirmation, mbYes | mbNo, 0), mrYes);
-    EXPECT_EQ(Application->MessageBox("Valor do Pedido Ultrapassou o limite de Crédito", ".:: Advertência ::.",
-                                      MB_OK | MB_ICONWARNING),
+    EXPECT_EQ(Application->MessageBox("Valor do Pedido Ultrapassou o limite de Crédito",
+                                      ".:: Advertência ::.", MB_OK | MB_ICONWARNING),
               IDOK);
-    EXPECT_EQ(MessageDlg("Dados alterados. Deseja gravar o registro?", mtConfirmation, mbYesNoCancel, 0), mrCancel);
+    EXPECT_EQ(MessageDlg("Dados alterados. Deseja gravar o registro?", mtConfirmation, mbYesNoCancel, 0),
+              mrCancel);
     ASSERT_EQ(ui.Messages().size(), 3u);
     const TMessageBoxRecord& first = ui.Messages()[0];
     EXPECT_EQ(first.Kind, mtConfirmation);
@@ -174,7 +176,8 @@ void ExpectBoxNeverShown() {
 }  // namespace
 
 TEST_F(UiTest, AnUnexpectedMessageBoxFailsTheTestShowingItsText) {
-    EXPECT_NONFATAL_FAILURE(ShowUnexpectedBox(), "Unexpected message box [warning] \"Warning\": \"Categoria não cadastrada!\"");
+    EXPECT_NONFATAL_FAILURE(ShowUnexpectedBox(),
+                            "Unexpected message box [warning] \"Warning\": \"Categoria não cadastrada!\"");
     EXPECT_NONFATAL_FAILURE(ShowDifferentBox(), "does not match the expected \"Outra coisa\"");
     EXPECT_NONFATAL_FAILURE(ExpectBoxNeverShown(), "never shown");
 }
@@ -198,9 +201,12 @@ TEST_F(UiTest, TheDispatchBoundarySwallowsTheSilentAbortAndHandsOtherErrorsOn) {
     EXPECT_FALSE(Application->Dispatch(nullptr, [] { Abort(); }));
     EXPECT_TRUE(Application->ErrorLog().empty());
     // Without OnException the error is recorded.
-    EXPECT_FALSE(Application->Dispatch(nullptr, [] { throw EConvertError("'x' is not a valid integer value"); }));
+    EXPECT_FALSE(
+        Application->Dispatch(nullptr, [] { throw EConvertError("'x' is not a valid integer value"); }));
     EXPECT_EQ(Application->ErrorLog(), (std::vector<String>{"'x' is not a valid integer value"}));
-    Application->OnException = [&](TObject* sender, Exception& e) { handled.push_back(e.ClassName() + ": " + e.Message); };
+    Application->OnException = [&](TObject* sender, Exception& e) {
+        handled.push_back(e.ClassName() + ": " + e.Message);
+    };
     EXPECT_FALSE(Application->Dispatch(nullptr, [] { Abort(); }));
     EXPECT_FALSE(Application->Dispatch(nullptr, [] { throw EDatabaseError("ORA-20001: recusado", 20001); }));
     EXPECT_FALSE(Application->Dispatch(nullptr, [] { throw std::runtime_error("falhou"); }));

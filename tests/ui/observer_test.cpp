@@ -7,17 +7,25 @@ struct Recorder : TUiObserver {
     static String Name(TComponent* c) { return c->Name().empty() ? c->ClassName() : c->Name(); }
     void ComponentCreated(TComponent* c) override { Events.push_back("created " + c->ClassName()); }
     void ComponentFreed(TComponent* c) override { Events.push_back("freed " + Name(c)); }
-    void PropertyChanged(TComponent* c, std::string_view p) override { Events.push_back(Name(c) + "." + String(p)); }
+    void PropertyChanged(TComponent* c, std::string_view p) override {
+        Events.push_back(Name(c) + "." + String(p));
+    }
     void FormShown(TCustomForm* f) override { Events.push_back("shown " + Name(f)); }
     void ModalLoopStarted(TCustomForm* f) override { Events.push_back("modal " + Name(f)); }
-    void ModalLoopEnded(TCustomForm* f, int r) override { Events.push_back("modal end " + Name(f) + " " + ModalResultName(r)); }
-    void MessageBoxShown(const TMessageBoxRecord& b) override { Events.push_back("box " + b.Text + " " + ModalResultName(b.Answer)); }
-    void ExceptionHandled(const String& cls, const String& msg) override { Events.push_back("error " + cls + " " + msg); }
+    void ModalLoopEnded(TCustomForm* f, int r) override {
+        Events.push_back("modal end " + Name(f) + " " + ModalResultName(r));
+    }
+    void MessageBoxShown(const TMessageBoxRecord& b) override {
+        Events.push_back("box " + b.Text + " " + ModalResultName(b.Answer));
+    }
+    void ExceptionHandled(const String& cls, const String& msg) override {
+        Events.push_back("error " + cls + " " + msg);
+    }
 };
 
 class TF_Dialogo : public TForm {
     TORVA_CLASS(TF_Dialogo, TForm)
-public:
+  public:
     explicit TF_Dialogo(TComponent* owner) : TForm(owner) {
         OnCreate = [this](TObject*) { Created = true; };
     }
@@ -47,15 +55,17 @@ TEST_F(UiTest, ObserversFollowCreationChangesModalLoopsAndBoxes) {
         f.SetModalResult(mrOk);
     });
     dialog->ShowModal();
-    Application->Dispatch(nullptr, [] { throw EDatabaseError("ORA-00942: table or view does not exist", 942); });
+    Application->Dispatch(nullptr,
+                          [] { throw EDatabaseError("ORA-00942: table or view does not exist", 942); });
     dialog->Free();
     RemoveUiObserver(&rec);
     // The label's caption and parent were set before its creation was reported: they are in that report.
-    EXPECT_EQ(rec.Events, (std::vector<String>{"created TF_Dialogo", "created TLabel", "TScreen.Cursor", "TScreen.Cursor",
-                                               "Label1.Text", "F_Dialogo.Visible", "shown F_Dialogo",
-                                               "modal F_Dialogo", "box Pronto mrOk", "F_Dialogo.Visible",
-                                               "modal end F_Dialogo mrOk", "error EDatabaseError ORA-00942: table or view does not exist",
-                                               "freed Label1", "freed F_Dialogo"}));
+    EXPECT_EQ(rec.Events,
+              (std::vector<String>{"created TF_Dialogo", "created TLabel", "TScreen.Cursor", "TScreen.Cursor",
+                                   "Label1.Text", "F_Dialogo.Visible", "shown F_Dialogo", "modal F_Dialogo",
+                                   "box Pronto mrOk", "F_Dialogo.Visible", "modal end F_Dialogo mrOk",
+                                   "error EDatabaseError ORA-00942: table or view does not exist",
+                                   "freed Label1", "freed F_Dialogo"}));
 }
 
 TEST_F(UiTest, TheHourglassComesBackAfterWorkThatFails) {

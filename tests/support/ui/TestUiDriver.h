@@ -6,6 +6,6 @@
 #include "support/ui/UiDriver.h"
 
 class TTestUiDriver : public TUiDriver {
-public:
+  public:
     TTestUiDriver() : TUiDriver([](const String& message) { ADD_FAILURE() << message; }) {}
 };

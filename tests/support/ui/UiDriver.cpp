@@ -11,11 +11,16 @@ String Describe(const TComponent* c) {
 
 String KindName(TMsgDlgType k) {
     switch (k) {
-        case mtWarning: return "warning";
-        case mtError: return "error";
-        case mtInformation: return "information";
-        case mtConfirmation: return "confirmation";
-        case mtCustom: break;
+        case mtWarning:
+            return "warning";
+        case mtError:
+            return "error";
+        case mtInformation:
+            return "information";
+        case mtConfirmation:
+            return "confirmation";
+        case mtCustom:
+            break;
     }
     return "custom";
 }
@@ -39,20 +44,25 @@ TModalResult EscapeAnswer(const TMessageBoxRecord& box) {
 }  // namespace
 
 TUiDriver::TUiDriver(FailureHandler onFailure)
-    : onFailure_(std::move(onFailure)), previous_(Application->SetInteraction(this)), errorStart_(Application->ErrorLog().size()) {}
+    : onFailure_(std::move(onFailure)),
+      previous_(Application->SetInteraction(this)),
+      errorStart_(Application->ErrorLog().size()) {}
 
 TUiDriver::~TUiDriver() {
-    for (const auto& e : expected_)
-        Fail("Expected message box was never shown: \"" + e.Text + "\"");
+    for (const auto& e : expected_) Fail("Expected message box was never shown: \"" + e.Text + "\"");
     for (const auto& [key, queue] : scripts_)
-        if (!queue.empty()) Fail("Modal form " + key + " was never shown (" + std::to_string(queue.size()) + " script(s) unused)");
+        if (!queue.empty())
+            Fail("Modal form " + key + " was never shown (" + std::to_string(queue.size()) +
+                 " script(s) unused)");
     Application->SetInteraction(previous_);
 }
 
 void TUiDriver::Fail(const String& message) {
     failures_.push_back(message);
-    if (onFailure_) onFailure_(message);
-    else std::fprintf(stderr, "ui driver: %s\n", message.c_str());
+    if (onFailure_)
+        onFailure_(message);
+    else
+        std::fprintf(stderr, "ui driver: %s\n", message.c_str());
 }
 
 std::vector<String> TUiDriver::Errors() const {
@@ -62,9 +72,13 @@ std::vector<String> TUiDriver::Errors() const {
 }
 
 // ---- scripts ------------------------------------------------------------------------------------
-void TUiDriver::OnModal(const String& nameOrClass, Script script) { scripts_[Upper(nameOrClass)].push_back(std::move(script)); }
+void TUiDriver::OnModal(const String& nameOrClass, Script script) {
+    scripts_[Upper(nameOrClass)].push_back(std::move(script));
+}
 
-void TUiDriver::OnEveryModal(const String& nameOrClass, Script script) { everyScripts_[Upper(nameOrClass)] = std::move(script); }
+void TUiDriver::OnEveryModal(const String& nameOrClass, Script script) {
+    everyScripts_[Upper(nameOrClass)] = std::move(script);
+}
 
 bool TUiDriver::FindScript(TCustomForm& form, Script& script) {
     for (const String& key : {Upper(form.Name()), Upper(form.ClassName())}) {
@@ -89,7 +103,8 @@ bool TUiDriver::FindScript(TCustomForm& form, Script& script) {
 void TUiDriver::RunModal(TCustomForm& form) {
     Script script;
     if (!FindScript(form, script)) {
-        Fail("Unexpected modal form " + Describe(&form) + " \"" + form.Caption() + "\": no script; closed with the close box");
+        Fail("Unexpected modal form " + Describe(&form) + " \"" + form.Caption() +
+             "\": no script; closed with the close box");
     } else {
         try {
             script(form);
@@ -100,10 +115,12 @@ void TUiDriver::RunModal(TCustomForm& form) {
         }
         Application->Dispatch(&form, [] {});  // a result set by the script closes the form now
         if (!form.InModalLoop()) return;
-        Fail("Modal form " + Describe(&form) + " was still open when its script ended; closed with the close box");
+        Fail("Modal form " + Describe(&form) +
+             " was still open when its script ended; closed with the close box");
     }
     CloseBox(&form);
-    if (form.InModalLoop()) Fail("Modal form " + Describe(&form) + " refused the close box; its loop was ended");
+    if (form.InModalLoop())
+        Fail("Modal form " + Describe(&form) + " refused the close box; its loop was ended");
 }
 
 // ---- message boxes ------------------------------------------------------------------------------
@@ -140,9 +157,13 @@ TModalResult TUiDriver::AskMessageBox(const TMessageBoxRecord& box) {
 }
 
 // ---- dialogs ------------------------------------------------------------------------------------
-void TUiDriver::OnDialog(std::function<bool(TCommonDialog&)> handler) { dialogs_.push_back(std::move(handler)); }
+void TUiDriver::OnDialog(std::function<bool(TCommonDialog&)> handler) {
+    dialogs_.push_back(std::move(handler));
+}
 
-void TUiDriver::OnInput(const String& value, bool confirm) { inputs_.push_back({value, confirm}); }
+void TUiDriver::OnInput(const String& value, bool confirm) {
+    inputs_.push_back({value, confirm});
+}
 
 bool TUiDriver::ExecuteDialog(TCommonDialog& dialog) {
     if (dialogs_.empty()) {
@@ -189,7 +210,8 @@ bool TUiDriver::CanReach(TControl* control, const char* action) {
     }
     const auto& modal = Application->ModalForms();
     if (!modal.empty() && modal.back() != form) {
-        Fail(String("Cannot ") + action + " " + Describe(control) + ": the modal form " + Describe(modal.back()) + " is in front");
+        Fail(String("Cannot ") + action + " " + Describe(control) + ": the modal form " +
+             Describe(modal.back()) + " is in front");
         return false;
     }
     return true;
@@ -200,7 +222,9 @@ bool TUiDriver::Click(TControl* control) {
     return Application->Dispatch(control, [control] {
         // A windowed control takes the focus first (the focused control's exit runs); a speed
         // button or label leaves it where it is.
-        if (auto* w = dynamic_cast<TWinControl*>(control); w && !dynamic_cast<TCustomForm*>(w) && w->CanFocus()) w->SetFocus();
+        if (auto* w = dynamic_cast<TWinControl*>(control);
+            w && !dynamic_cast<TCustomForm*>(w) && w->CanFocus())
+            w->SetFocus();
         control->UserClick();
     });
 }
@@ -208,7 +232,9 @@ bool TUiDriver::Click(TControl* control) {
 bool TUiDriver::DblClick(TControl* control) {
     if (!CanReach(control, "double-click")) return false;
     return Application->Dispatch(control, [control] {
-        if (auto* w = dynamic_cast<TWinControl*>(control); w && !dynamic_cast<TCustomForm*>(w) && w->CanFocus()) w->SetFocus();
+        if (auto* w = dynamic_cast<TWinControl*>(control);
+            w && !dynamic_cast<TCustomForm*>(w) && w->CanFocus())
+            w->SetFocus();
         control->UserClick();
         control->DblClick();
     });
@@ -237,13 +263,21 @@ bool TUiDriver::Type(TWinControl* control, const String& text) {
     TCustomForm* form = GetParentForm(control);
     bool ok = true;
     for (char32_t c : ui_text::ToU32(text)) {
-        if (c == '\r' || c == '\n') ok = Application->Dispatch(form, [form] { form->PressKey(VK_RETURN); }) && ok;
-        else if (c == '\t') ok = Application->Dispatch(form, [form] { form->PressKey(VK_TAB); }) && ok;
-        else if (c == 27) ok = Application->Dispatch(form, [form] { form->PressKey(VK_ESCAPE); }) && ok;
-        else if (c >= 'a' && c <= 'z') ok = Application->Dispatch(form, [form, c] { form->PressKey(static_cast<Word>(c - 32)); }) && ok;
-        else if ((c >= 'A' && c <= 'Z')) ok = Application->Dispatch(form, [form, c] { form->PressKey(static_cast<Word>(c), ssShift); }) && ok;
-        else if (c >= '0' && c <= '9') ok = Application->Dispatch(form, [form, c] { form->PressKey(static_cast<Word>(c)); }) && ok;
-        else ok = Application->Dispatch(form, [form, c] { form->TypeChar(c); }) && ok;
+        if (c == '\r' || c == '\n')
+            ok = Application->Dispatch(form, [form] { form->PressKey(VK_RETURN); }) && ok;
+        else if (c == '\t')
+            ok = Application->Dispatch(form, [form] { form->PressKey(VK_TAB); }) && ok;
+        else if (c == 27)
+            ok = Application->Dispatch(form, [form] { form->PressKey(VK_ESCAPE); }) && ok;
+        else if (c >= 'a' && c <= 'z')
+            ok = Application->Dispatch(form, [form, c] { form->PressKey(static_cast<Word>(c - 32)); }) && ok;
+        else if ((c >= 'A' && c <= 'Z'))
+            ok = Application->Dispatch(form, [form, c] { form->PressKey(static_cast<Word>(c), ssShift); }) &&
+                 ok;
+        else if (c >= '0' && c <= '9')
+            ok = Application->Dispatch(form, [form, c] { form->PressKey(static_cast<Word>(c)); }) && ok;
+        else
+            ok = Application->Dispatch(form, [form, c] { form->TypeChar(c); }) && ok;
     }
     return ok;
 }
@@ -266,7 +300,9 @@ bool TUiDriver::Keys(const String& shortCutText) {
     return Key(key, shift);
 }
 
-bool TUiDriver::Tab(bool backwards) { return Key(VK_TAB, backwards ? TShiftState(ssShift) : TShiftState()); }
+bool TUiDriver::Tab(bool backwards) {
+    return Key(VK_TAB, backwards ? TShiftState(ssShift) : TShiftState());
+}
 
 bool TUiDriver::Pick(TWinControl* listControl, int index) {
     auto* pickable = dynamic_cast<TUserPickable*>(listControl);
@@ -290,7 +326,8 @@ bool TUiDriver::Pick(TWinControl* listControl, const String& item) {
     auto* pickable = dynamic_cast<TUserPickable*>(listControl);
     if (pickable != nullptr)
         for (int i = 0; i < pickable->UserItemCount(); ++i)
-            if (pickable->UserItemText(i) == item || StripHotkey(pickable->UserItemText(i)) == item) return Pick(listControl, i);
+            if (pickable->UserItemText(i) == item || StripHotkey(pickable->UserItemText(i)) == item)
+                return Pick(listControl, i);
     Fail("Cannot pick \"" + item + "\" in " + Describe(listControl) + ": no such item");
     return false;
 }
@@ -330,8 +367,9 @@ bool TUiDriver::ClickCell(TWinControl* grid, int row, int column, TShiftState sh
     TUserGrid* g = GridOf(grid, "click a cell of");
     if (g == nullptr) return false;
     if (row < 0 || row >= g->UserRowCount() || column < 0 || column >= g->UserColumnCount()) {
-        Fail("Cannot click cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " + Describe(grid) + ": it has " +
-             std::to_string(g->UserRowCount()) + " rows and " + std::to_string(g->UserColumnCount()) + " columns");
+        Fail("Cannot click cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " +
+             Describe(grid) + ": it has " + std::to_string(g->UserRowCount()) + " rows and " +
+             std::to_string(g->UserColumnCount()) + " columns");
         return false;
     }
     return Application->Dispatch(grid, [grid, g, row, column, shift] {
@@ -344,7 +382,8 @@ bool TUiDriver::DblClickCell(TWinControl* grid, int row, int column) {
     TUserGrid* g = GridOf(grid, "double-click a cell of");
     if (g == nullptr) return false;
     if (row < 0 || row >= g->UserRowCount() || column < 0 || column >= g->UserColumnCount()) {
-        Fail("Cannot double-click cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " + Describe(grid));
+        Fail("Cannot double-click cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " +
+             Describe(grid));
         return false;
     }
     return Application->Dispatch(grid, [grid, g, row, column] {

@@ -16,7 +16,7 @@
 #include "ui/StdCtrls.h"
 
 class TUiDriver : public TInteraction {
-public:
+  public:
     using FailureHandler = std::function<void(const String& message)>;
     using Script = std::function<void(TCustomForm& form)>;
 
@@ -34,7 +34,8 @@ public:
     void OnModal(const String& nameOrClass, Script script);
     template <class T>
     void OnModal(std::function<void(T&)> script) {
-        OnModal(T::StaticClassInfo()->Name, [script = std::move(script)](TCustomForm& f) { script(dynamic_cast<T&>(f)); });
+        OnModal(T::StaticClassInfo()->Name,
+                [script = std::move(script)](TCustomForm& f) { script(dynamic_cast<T&>(f)); });
     }
     // A script for every showing (used when no queued one is left).
     void OnEveryModal(const String& nameOrClass, Script script);
@@ -66,7 +67,7 @@ public:
     bool Key(Word key, TShiftState shift = {});
     bool Keys(const String& shortCutText);  // "Ctrl+S", "Esc", "F9", "Alt+Enter"
     bool Tab(bool backwards = false);
-    bool Pick(TWinControl* listControl, int index);          // combo box / radio group item
+    bool Pick(TWinControl* listControl, int index);           // combo box / radio group item
     bool Pick(TWinControl* listControl, const String& item);  // by its text
     bool Tick(TWinControl* box, bool checked);                // check box
     // Grids (data grids and grid-pack grids): rows in dataset order and visible columns, from 0.
@@ -79,7 +80,9 @@ public:
     // The close box of a form.
     bool CloseBox(TCustomForm* form);
     // Runs any other user action inside the dispatch boundary (for controls with their own handling).
-    bool Act(TObject* sender, const std::function<void()>& action) { return Application->Dispatch(sender, action); }
+    bool Act(TObject* sender, const std::function<void()>& action) {
+        return Application->Dispatch(sender, action);
+    }
 
     // ---- results ----
     void Fail(const String& message);
@@ -93,7 +96,7 @@ public:
     bool ExecuteDialog(TCommonDialog& dialog) override;
     bool InputQuery(const String& caption, const String& prompt, String& value) override;
 
-private:
+  private:
     struct Expected {
         String Text;
         bool Partial;

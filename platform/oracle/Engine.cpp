@@ -756,10 +756,12 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
         }
     } depthGuard{s, top};
 
-    // the client's transaction collects the work; several SQLite statements run as one
-    if (s.clientTxn && !WorkPending()) BeginWork();
     bool multi = plan->Sql.size() > 1;
     bool ddl = plan->Kind == StmtKind::Ddl;
+    // DDL commits the pending work first, as in Oracle
+    if (ddl && s.depth == 1) CommitWork();
+    // the client's transaction collects the work; several SQLite statements run as one
+    if (s.clientTxn && !WorkPending() && !ddl) BeginWork();
     if (multi || ddl) s.Exec("SAVEPOINT \"ORA$STMT\"");
     try {
         for (size_t k = 0; k < plan->Sql.size(); ++k) {
@@ -906,7 +908,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     if (multi || ddl) s.Exec("RELEASE \"ORA$STMT\"");
     if (ddl) {
         // DDL commits, as in Oracle
-        if (!s.clientTxn && WorkPending() && s.depth == 1) CommitWork();
+        if (WorkPending() && s.depth == 1) CommitWork();
         d.schemaGen.fetch_add(1);
     }
     return result;

@@ -108,6 +108,13 @@ TEST_F(Engine, TransactionsAcrossConnections) {
     EXPECT_TRUE(s->InTransaction());
     s->Commit();
     s->Rollback();
+    // DDL commits the pending work, as in Oracle
+    s->StartTransaction();
+    s->Execute("INSERT INTO TORVA.CLAUSULA_IN VALUES (5, 5)");
+    s->Execute("CREATE SEQUENCE TORVA.SQ_DDL");
+    s->Rollback();
+    EXPECT_EQ("1", Q("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE NUMERO = 5"));
+    s->Execute("DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = 5");
     // savepoints
     s->StartTransaction();
     s->Execute("DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = 1");

@@ -40,7 +40,9 @@ TF_Consult_Form5::TF_Consult_Form5(TComponent* AOwner) : TF_Single_Form5(AOwner)
     PrintDialog1->SetName("PrintDialog1");
 }
 
-void TF_Consult_Form5::B_LocalizaClick(TObject*) { SetActiveControl(nullptr); }
+void TF_Consult_Form5::B_LocalizaClick(TObject*) {
+    SetActiveControl(nullptr);
+}
 
 void TF_Consult_Form5::b_detalheClick(TObject*) {}
 
@@ -49,9 +51,5 @@ void TF_Consult_Form5::b_imprimeClick(TObject*) {}
 void TF_Consult_Form5::b_graficoClick(TObject*) {}
 
 void TF_Consult_Form5::CliqueTitulo(TColumn* Column) {
-    TCustomDBGrid* grade = Column->Grid();
-    if (grade == nullptr || grade->DataSource() == nullptr) return;
-    auto* query = dynamic_cast<TQuery*>(grade->DataSource()->DataSet());
-    if (query == nullptr) return;
-    OrdenaQueryPor(query, Column->FieldName(), TMarcadorWhere::SemOrderBy);
+    OrdenaGradePor(Column, TMarcadorWhere::SemOrderBy);
 }

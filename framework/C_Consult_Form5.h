@@ -10,7 +10,7 @@ class TColumn;
 
 class TF_Consult_Form5 : public TF_Single_Form5 {
     TORVA_CLASS(TF_Consult_Form5, TF_Single_Form5)
-public:
+  public:
     explicit TF_Consult_Form5(TComponent* AOwner);
 
     TSpeedButton* B_Localiza = nullptr;

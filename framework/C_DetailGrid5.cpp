@@ -4,6 +4,7 @@
 
 #include "db/DBTables.h"
 #include "framework/C_OrdenacaoTitulo.h"
+#include "framework/C_Permissoes.h"
 #include "framework/C_TeclaEnter.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
@@ -13,9 +14,12 @@
 
 namespace {
 
-bool EmEdicao(const TDataSet* d) { return d->State() == dsEdit || d->State() == dsInsert; }
+bool EmEdicao(const TDataSet* d) {
+    return d->State() == dsEdit || d->State() == dsInsert;
+}
 
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const char* name, const char* caption, const char* hint) {
+TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const char* name, const char* caption,
+                    const char* hint) {
     auto* b = new TSpeedButton(owner);
     b->SetName(name);
     b->SetParent(parent);
@@ -74,12 +78,13 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     Exclui1 = Item(this, PopupMenu2, "Exclui1", "&Exclui", ShortCut(VK_DELETE, ssCtrl));
 
     siLang_F_DetailGrid5 = CriaTraducao(this, "siLang_F_DetailGrid5");
-    AdicionaTextos(siLang_F_DetailGrid5,
-                   {{"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"},
-                    {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
-                     "Do you save record?"},
-                    {"IDS_2", "Usuário sem permissão para alterar o registro!",
-                     "¡Usuario sin permiso para modificar el registro!", "You are not allowed to change this record!"}});
+    AdicionaTextos(
+        siLang_F_DetailGrid5,
+        {{"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"},
+         {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
+          "Do you save record?"},
+         {"IDS_2", "Usuário sem permissão para alterar o registro!",
+          "¡Usuario sin permiso para modificar el registro!", "You are not allowed to change this record!"}});
     AdicionaLegendas(siLang_F_DetailGrid5, {{"B_Novo", "&Novo", "&Nuevo", "&New"},
                                             {"Novo1", "&Novo", "&Nuevo", "&New"},
                                             {"B_Sair", "&Sair", "&Salir", "E&xit"},
@@ -102,16 +107,10 @@ void TF_DetailGrid5::DoCreate() {
 // ---- permissions and the read-only mode ----------------------------------------------------------
 
 void TF_DetailGrid5::LePermissoes() {
-    auto q = std::make_unique<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().Add(
-        "SELECT NVL(torva.pkg_torva.get_NO_INSERT,0) NO_INSERT, NVL(torva.pkg_torva.get_NO_UPDATE,0) NO_UPDATE, "
-        "NVL(torva.pkg_torva.get_NO_DELETE,0) NO_DELETE from DUAL");
-    q->Open();
-    NO_Insert = q->FieldByName("NO_INSERT")->AsInteger() == 1;
-    NO_Update = q->FieldByName("NO_UPDATE")->AsInteger() == 1;
-    NO_Delete = q->FieldByName("NO_DELETE")->AsInteger() == 1;
-    q->Close();
+    const TPermissoesTela p = LePermissoesTela();
+    NO_Insert = p.NO_Insert;
+    NO_Update = p.NO_Update;
+    NO_Delete = p.NO_Delete;
 }
 
 void TF_DetailGrid5::EntraSomenteLeitura() {
@@ -241,7 +240,8 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, TModalResult 
     MainTable = MTable;
     TModalResult resposta = Retorno;
     if (Pergunta)
-        resposta = MessageDlg(TextoTraduzido(siLang_F_DetailGrid5, "IDS_0"), mtConfirmation, {mbYes, mbNo}, 0);
+        resposta =
+            MessageDlg(TextoTraduzido(siLang_F_DetailGrid5, "IDS_0"), mtConfirmation, {mbYes, mbNo}, 0);
     if (resposta != mrYes) return;
 
     TDatabase* banco = MainTable->Database();
@@ -261,13 +261,17 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, TModalResult 
 
 // ---- building blocks -----------------------------------------------------------------------------
 
-void TF_DetailGrid5::Novo() { MainTable->Insert(); }
+void TF_DetailGrid5::Novo() {
+    MainTable->Insert();
+}
 
 void TF_DetailGrid5::Altera() {
     if (!EmEdicao(MainTable)) MainTable->Edit();
 }
 
-void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
+void TF_DetailGrid5::Cancela() {
+    MainTable->CancelUpdates();
+}
 
 void TF_DetailGrid5::Grava() {
     VerificaPermissaoGravar();
@@ -307,11 +311,7 @@ void TF_DetailGrid5::ExecutaOnExit() {
 }
 
 void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
-    TCustomDBGrid* grade = Column->Grid();
-    if (grade == nullptr || grade->DataSource() == nullptr) return;
-    auto* query = dynamic_cast<TQuery*>(grade->DataSource()->DataSet());
-    if (query == nullptr) return;
-    OrdenaQueryPor(query, Column->FieldName(), TMarcadorWhere::SemOrderBy);
+    OrdenaGradePor(Column, TMarcadorWhere::SemOrderBy);
 }
 
 // ---- handlers ------------------------------------------------------------------------------------
@@ -330,7 +330,9 @@ void TF_DetailGrid5::FormActivate(TObject*) {
     if (SaveObjectsNow) EntraSomenteLeitura();
 }
 
-void TF_DetailGrid5::FormKeyPress(TObject*, TKeyChar& Key) { EnterComoTab(this, Key, SomenteMemo); }
+void TF_DetailGrid5::FormKeyPress(TObject*, TKeyChar& Key) {
+    EnterComoTab(this, Key, SomenteMemo);
+}
 
 void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
     if (MainTable == nullptr || NO_Update) return;
@@ -360,10 +362,18 @@ void TF_DetailGrid5::B_GravaClick(TObject*) {
     Close();
 }
 
-void TF_DetailGrid5::B_SairClick(TObject*) { Close(); }
+void TF_DetailGrid5::B_SairClick(TObject*) {
+    Close();
+}
 
-void TF_DetailGrid5::Novo1Click(TObject*) { B_Novo->Click(); }
+void TF_DetailGrid5::Novo1Click(TObject*) {
+    B_Novo->Click();
+}
 
-void TF_DetailGrid5::Grava1Click(TObject*) { B_Grava->Click(); }
+void TF_DetailGrid5::Grava1Click(TObject*) {
+    B_Grava->Click();
+}
 
-void TF_DetailGrid5::Sair1Click(TObject*) { B_Sair->Click(); }
+void TF_DetailGrid5::Sair1Click(TObject*) {
+    B_Sair->Click();
+}

@@ -54,7 +54,7 @@ using TCancelEvent = std::function<void()>;
 
 class TF_DetailGrid5 : public TForm {
     TORVA_CLASS(TF_DetailGrid5, TForm)
-public:
+  public:
     explicit TF_DetailGrid5(TComponent* AOwner);
 
     // ---- components ----
@@ -74,7 +74,7 @@ public:
     TsiLang* siLang_F_DetailGrid5 = nullptr;
 
     // ---- public fields ----
-    TQuery* MainTable = nullptr;      // the caller's query; set by every opening operation
+    TQuery* MainTable = nullptr;  // the caller's query; set by every opening operation
     TModalResult ButtonResult = mrNone;
     TWinControl* FirstTabField = nullptr;
     TCommitEvent OnCommit;
@@ -127,11 +127,11 @@ public:
     virtual void Grava1Click(TObject* Sender);
     virtual void Sair1Click(TObject* Sender);
 
-protected:
+  protected:
     // Binds the translations once the whole form (descendants included) exists, then runs OnCreate.
     void DoCreate() override;
 
-private:
+  private:
     void LePermissoes();
     void RestauraObjetos();
     void EntraSomenteLeitura();

@@ -4,6 +4,7 @@
 
 #include "db/DBTables.h"
 #include "framework/C_OrdenacaoTitulo.h"
+#include "framework/C_Permissoes.h"
 #include "framework/C_TeclaEnter.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
@@ -32,7 +33,8 @@ TSpeedButton* Botao(TF_EntryGrid5* f, const char* name, const char* caption, con
     return b;
 }
 
-TMenuItem* Item(TF_EntryGrid5* f, const char* name, const char* caption, TShortCut shortCut, TSpeedButton* botao) {
+TMenuItem* Item(TF_EntryGrid5* f, const char* name, const char* caption, TShortCut shortCut,
+                TSpeedButton* botao) {
     auto* i = new TMenuItem(f);
     i->SetName(name);
     i->SetCaption(caption);
@@ -44,9 +46,13 @@ TMenuItem* Item(TF_EntryGrid5* f, const char* name, const char* caption, TShortC
 
 }  // namespace
 
-void RegistraFiltroGlobal2(TCriaFiltroGlobal2 Cria) { FabricaFiltro() = std::move(Cria); }
+void RegistraFiltroGlobal2(TCriaFiltroGlobal2 Cria) {
+    FabricaFiltro() = std::move(Cria);
+}
 
-void RegistraListagem5(TImprimeListagem5 Imprime) { FabricaListagem() = std::move(Imprime); }
+void RegistraListagem5(TImprimeListagem5 Imprime) {
+    FabricaListagem() = std::move(Imprime);
+}
 
 TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     SetName("F_EntryGrid5");
@@ -147,16 +153,10 @@ void TF_EntryGrid5::DoCreate() {
 }
 
 void TF_EntryGrid5::LePermissoes() {
-    auto q = std::make_unique<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().Add(
-        "SELECT NVL(torva.pkg_torva.get_NO_INSERT,0) NO_INSERT, NVL(torva.pkg_torva.get_NO_UPDATE,0) NO_UPDATE, "
-        "NVL(torva.pkg_torva.get_NO_DELETE,0) NO_DELETE from DUAL");
-    q->Open();
-    NO_Insert = q->FieldByName("NO_INSERT")->AsInteger() == 1;
-    NO_Update = q->FieldByName("NO_UPDATE")->AsInteger() == 1;
-    NO_Delete = q->FieldByName("NO_DELETE")->AsInteger() == 1;
-    q->Close();
+    const TPermissoesTela p = LePermissoesTela();
+    NO_Insert = p.NO_Insert;
+    NO_Update = p.NO_Update;
+    NO_Delete = p.NO_Delete;
 }
 
 void TF_EntryGrid5::FormCreate(TObject*) {}
@@ -169,17 +169,29 @@ void TF_EntryGrid5::FormShow(TObject*) {
     Ativa_Desativa_Botoes();
 }
 
-void TF_EntryGrid5::FormClose(TObject*, TCloseAction&) { Q_Criterio_Filtro2->Close(); }
+void TF_EntryGrid5::FormClose(TObject*, TCloseAction&) {
+    Q_Criterio_Filtro2->Close();
+}
 
-void TF_EntryGrid5::FormDestroy(TObject*) { MainTable->Close(); }
+void TF_EntryGrid5::FormDestroy(TObject*) {
+    MainTable->Close();
+}
 
-void TF_EntryGrid5::FormKeyPress(TObject*, TKeyChar& Key) { EnterComoTab(this, Key, NenhumControle); }
+void TF_EntryGrid5::FormKeyPress(TObject*, TKeyChar& Key) {
+    EnterComoTab(this, Key, NenhumControle);
+}
 
-void TF_EntryGrid5::MainTableAfterOpen(TDataSet*) { Ativa_Desativa_Botoes(); }
+void TF_EntryGrid5::MainTableAfterOpen(TDataSet*) {
+    Ativa_Desativa_Botoes();
+}
 
-void TF_EntryGrid5::MainTableAfterPost(TDataSet*) { Ativa_Desativa_Botoes(); }
+void TF_EntryGrid5::MainTableAfterPost(TDataSet*) {
+    Ativa_Desativa_Botoes();
+}
 
-void TF_EntryGrid5::MainTableAfterDelete(TDataSet*) { Ativa_Desativa_Botoes(); }
+void TF_EntryGrid5::MainTableAfterDelete(TDataSet*) {
+    Ativa_Desativa_Botoes();
+}
 
 void TF_EntryGrid5::Ativa_Desativa_Botoes() {
     B_Novo->SetEnabled(!NO_Insert);
@@ -187,8 +199,10 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes() {
     if (temLinhas) {
         if (B_Altera->Visible()) B_Altera->SetEnabled(true);
         if (B_Print->Visible()) B_Print->SetEnabled(true);
-        if (B_Exclui->Visible()) B_Exclui->SetEnabled(!NO_Delete);
-        else if (NO_Delete) B_Exclui->SetEnabled(false);
+        if (B_Exclui->Visible())
+            B_Exclui->SetEnabled(!NO_Delete);
+        else if (NO_Delete)
+            B_Exclui->SetEnabled(false);
     } else {
         if (B_Altera->Visible()) B_Altera->SetEnabled(false);
         if (B_Exclui->Visible()) B_Exclui->SetEnabled(false);
@@ -239,20 +253,20 @@ void TF_EntryGrid5::B_PrintClick(TObject*) {
     imprime(this, grade, TextoTraduzido(siLang_F_EntryGrid5, "IDS_0") + Caption());
 }
 
-void TF_EntryGrid5::B_LocalizaClick(TObject*) { SetActiveControl(nullptr); }
+void TF_EntryGrid5::B_LocalizaClick(TObject*) {
+    SetActiveControl(nullptr);
+}
 
 void TF_EntryGrid5::B_AlteraClick(TObject*) {}
 
 void TF_EntryGrid5::B_ExcluiClick(TObject*) {}
 
-void TF_EntryGrid5::B_SairClick(TObject*) { Close(); }
+void TF_EntryGrid5::B_SairClick(TObject*) {
+    Close();
+}
 
 void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
-    TCustomDBGrid* grade = Column->Grid();
-    if (grade == nullptr || grade->DataSource() == nullptr) return;
-    auto* query = dynamic_cast<TQuery*>(grade->DataSource()->DataSet());
-    if (query == nullptr) return;
-    OrdenaQueryPor(query, Column->FieldName(), TMarcadorWhere::SeAusente);
+    OrdenaGradePor(Column, TMarcadorWhere::SeAusente);
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridColumn* Column) {

@@ -34,7 +34,7 @@ class TcxGridColumn;
 // ---- hand-off to the criteria filter dialog (TF_FiltroGlobal2) ----------------------------------
 // What the browse form needs of the dialog while it runs it.
 class IFiltroGlobal2 {
-public:
+  public:
     virtual ~IFiltroGlobal2() = default;
     virtual TDataSet* Criterios() = 0;  // the dialog's criteria dataset (Q_Criterio)
     // Runs the dialog on the main query; on OK the query's WHERE part is rewritten and it is reopened.
@@ -59,12 +59,13 @@ struct TGradeListagem {
 };
 // Builds the listing from the grid, owned by AOwner, sets its title label to Titulo, previews it and
 // frees it.
-using TImprimeListagem5 = std::function<void(TComponent* AOwner, const TGradeListagem& Grade, const String& Titulo)>;
+using TImprimeListagem5 =
+    std::function<void(TComponent* AOwner, const TGradeListagem& Grade, const String& Titulo)>;
 void RegistraListagem5(TImprimeListagem5 Imprime);  // an empty function removes the registration
 
 class TF_EntryGrid5 : public TForm {
     TORVA_CLASS(TF_EntryGrid5, TForm)
-public:
+  public:
     explicit TF_EntryGrid5(TComponent* AOwner);
 
     // ---- components ----
@@ -124,7 +125,7 @@ public:
     bool PermissaoNO_Update() const { return NO_Update; }
     bool PermissaoNO_Delete() const { return NO_Delete; }
 
-protected:
+  protected:
     // Binds the translations once the whole form (descendants included) exists, then runs OnCreate.
     void DoCreate() override;
     virtual void MainTableAfterOpen(TDataSet* DataSet);
@@ -135,7 +136,7 @@ protected:
     bool NO_Update = false;
     bool NO_Delete = false;
 
-private:
+  private:
     void LePermissoes();
     static void CopiaCriterios(TDataSet* De, TDataSet* Para);
 };

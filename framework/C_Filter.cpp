@@ -33,7 +33,8 @@ TFilter::TFilter(TComponent* AOwner) : TForm(AOwner) {
     B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
 
     siLang_Filter = CriaTraducao(this, "siLang_Filter");
-    AdicionaLegendas(siLang_Filter, {{"B_OK", "&OK", "&OK", "&OK"}, {"B_Cancela", "&Cancela", "&Cancela", "&Cancel"}});
+    AdicionaLegendas(siLang_Filter,
+                     {{"B_OK", "&OK", "&OK", "&OK"}, {"B_Cancela", "&Cancela", "&Cancela", "&Cancel"}});
 
     OnKeyPress = [this](TObject* s, TKeyChar& k) { FormKeyPress(s, k); };
 }
@@ -43,8 +44,14 @@ void TFilter::DoCreate() {
     TForm::DoCreate();
 }
 
-void TFilter::B_OKClick(TObject*) { Close(); }
+void TFilter::B_OKClick(TObject*) {
+    Close();
+}
 
-void TFilter::B_CancelaClick(TObject*) { Close(); }
+void TFilter::B_CancelaClick(TObject*) {
+    Close();
+}
 
-void TFilter::FormKeyPress(TObject*, TKeyChar& Key) { EnterComoTab(this, Key, SomenteMemo); }
+void TFilter::FormKeyPress(TObject*, TKeyChar& Key) {
+    EnterComoTab(this, Key, SomenteMemo);
+}

@@ -11,7 +11,7 @@
 
 class TFilter : public TForm {
     TORVA_CLASS(TFilter, TForm)
-public:
+  public:
     explicit TFilter(TComponent* AOwner);
 
     TPanel* Panel_ToolBar = nullptr;
@@ -24,7 +24,7 @@ public:
     virtual void B_CancelaClick(TObject* Sender);
     virtual void FormKeyPress(TObject* Sender, TKeyChar& Key);
 
-protected:
+  protected:
     // Binds the translations once the whole form (descendants included) exists, then runs OnCreate.
     void DoCreate() override;
 };

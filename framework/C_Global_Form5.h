@@ -8,7 +8,7 @@
 
 class TF_Global_Form5 : public TForm {
     TORVA_CLASS(TF_Global_Form5, TForm)
-public:
+  public:
     explicit TF_Global_Form5(TComponent* AOwner);
 
     TPanel* Panel_ToolBar = nullptr;

@@ -2,13 +2,16 @@
 
 #include "db/DBTables.h"
 #include "rtl/Classes.h"
+#include "ui/DBGrids.h"
 #include "ui/Forms.h"
 
 namespace {
 constexpr const char* kMarcadorWhere = "/* Clausula WHERE */";
 constexpr const char* kMarcadorOrderBy = "/* Clausula ORDER BY */";
 
-bool Contem(const String& linha, const char* marcador) { return linha.find(marcador) != String::npos; }
+bool Contem(const String& linha, const char* marcador) {
+    return linha.find(marcador) != String::npos;
+}
 }  // namespace
 
 String IdentificadorEntreAspas(const String& Campo) {
@@ -21,8 +24,8 @@ String IdentificadorEntreAspas(const String& Campo) {
     return r;
 }
 
-std::vector<String> SQLOrdenadoPor(const std::vector<String>& Linhas, const String& Campo, TMarcadorWhere Marcador,
-                                   const String& Direcao) {
+std::vector<String> SQLOrdenadoPor(const std::vector<String>& Linhas, const String& Campo,
+                                   TMarcadorWhere Marcador, const String& Direcao) {
     bool temWhere = false;
     for (const String& l : Linhas)
         if (Contem(l, kMarcadorWhere)) temWhere = true;
@@ -57,4 +60,12 @@ void OrdenaQueryPor(TQuery* Query, const String& Campo, TMarcadorWhere Marcador,
     }
     sql.EndUpdate();
     Query->Open();
+}
+
+void OrdenaGradePor(TColumn* Column, TMarcadorWhere Marcador) {
+    TCustomDBGrid* grade = Column->Grid();
+    if (grade == nullptr || grade->DataSource() == nullptr) return;
+    auto* query = dynamic_cast<TQuery*>(grade->DataSource()->DataSet());
+    if (query == nullptr) return;
+    OrdenaQueryPor(query, Column->FieldName(), Marcador);
 }

@@ -9,6 +9,7 @@
 #include "rtl/System.h"
 
 class TQuery;
+class TColumn;
 
 // How a form treats the WHERE marker when the SQL has no ORDER BY marker yet.
 enum class TMarcadorWhere {
@@ -23,9 +24,12 @@ String IdentificadorEntreAspas(const String& Campo);
 // every line after it are removed (when there is one), the WHERE marker is added as Marcador says,
 // then the lines "/* Clausula ORDER BY */" and "ORDER BY " + quoted field + Direcao (Direcao is ""
 // or begins with a blank, e.g. " DESC").
-std::vector<String> SQLOrdenadoPor(const std::vector<String>& Linhas, const String& Campo, TMarcadorWhere Marcador,
-                                   const String& Direcao = "");
+std::vector<String> SQLOrdenadoPor(const std::vector<String>& Linhas, const String& Campo,
+                                   TMarcadorWhere Marcador, const String& Direcao = "");
 
 // Rewrites the query's SQL as above and opens it (changing the SQL has closed it), with the
 // hourglass shown meanwhile; an error while opening propagates with the normal cursor back.
 void OrdenaQueryPor(TQuery* Query, const String& Campo, TMarcadorWhere Marcador, const String& Direcao = "");
+// OrdenaQueryPor on the query behind the column's data grid, by the column's field, ascending;
+// nothing when the grid has no query behind it.
+void OrdenaGradePor(TColumn* Column, TMarcadorWhere Marcador);

@@ -40,14 +40,22 @@ void TF_Single_Form5::DoCreate() {
     TF_Global_Form5::DoCreate();
 }
 
-void TF_Single_Form5::FormCreate(TObject*) { Application->ProcessMessages(); }
+void TF_Single_Form5::FormCreate(TObject*) {
+    Application->ProcessMessages();
+}
 
 void TF_Single_Form5::FormShow(TObject*) {}
 
 void TF_Single_Form5::FormDestroy(TObject*) {}
 
-void TF_Single_Form5::FormKeyPress(TObject*, TKeyChar& Key) { EnterComoTab(this, Key, MemoOuGradeCx); }
+void TF_Single_Form5::FormKeyPress(TObject*, TKeyChar& Key) {
+    EnterComoTab(this, Key, MemoOuGradeCx);
+}
 
-void TF_Single_Form5::B_SairClick(TObject*) { Close(); }
+void TF_Single_Form5::B_SairClick(TObject*) {
+    Close();
+}
 
-void TF_Single_Form5::Sair1Click(TObject*) { B_Sair->Click(); }
+void TF_Single_Form5::Sair1Click(TObject*) {
+    B_Sair->Click();
+}

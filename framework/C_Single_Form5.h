@@ -15,7 +15,7 @@
 
 class TF_Single_Form5 : public TF_Global_Form5 {
     TORVA_CLASS(TF_Single_Form5, TF_Global_Form5)
-public:
+  public:
     explicit TF_Single_Form5(TComponent* AOwner);
 
     TSpeedButton* B_Sair = nullptr;
@@ -30,7 +30,7 @@ public:
     virtual void B_SairClick(TObject* Sender);
     virtual void Sair1Click(TObject* Sender);
 
-protected:
+  protected:
     // Binds the translations once the whole form (descendants included) exists, then runs OnCreate.
     void DoCreate() override;
 };

@@ -21,11 +21,14 @@ void EnterComoTab(TCustomForm* Form, TKeyChar& Key, bool (*MantemEnter)(const TW
     Form->SelectNext(ativo, true, true);
 }
 
-bool SomenteMemo(const TWinControl* Control) { return Control->InheritsFrom("TCustomMemo"); }
+bool SomenteMemo(const TWinControl* Control) {
+    return Control->InheritsFrom("TCustomMemo");
+}
 
 bool MemoOuGradeCx(const TWinControl* Control) {
     return SomenteMemo(Control) || Control->InheritsFrom("TcxGridSite");
 }
 
-bool NenhumControle(const TWinControl*) { return false; }
-
+bool NenhumControle(const TWinControl*) {
+    return false;
+}

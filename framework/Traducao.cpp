@@ -21,4 +21,6 @@ void LigaAoDespachante(TsiLang* Lang) {
         Lang->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
 }
 
-String TextoTraduzido(const TsiLang* Lang, const char* Chave) { return Lang->GetText(Chave); }
+String TextoTraduzido(const TsiLang* Lang, const char* Chave) {
+    return Lang->GetText(Chave);
+}

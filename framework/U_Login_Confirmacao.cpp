@@ -66,12 +66,13 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* AOwner) : TFilter(AOwner)
     Database_Login->LoginPrompt = false;
     Database_Login->SessionName = "Default";
 
-    AdicionaTextos(siLang_Filter, {{"IDS_0", "Senha e usuário não combinam !", "¡Usuario y contraseña no coinciden!",
-                                    "User name and password do not match!"}});
+    AdicionaTextos(siLang_Filter,
+                   {{"IDS_0", "Senha e usuário não combinam !", "¡Usuario y contraseña no coinciden!",
+                     "User name and password do not match!"}});
     AdicionaLegendas(siLang_Filter,
                      {{"F_Login_Confirmacao", "Login", "Login", "Login"},
-                      {"Label1", "Digite o nome do usuário e a senha", "Digite el nombre del usuario y la contraseña",
-                       "Type the user name and the password"},
+                      {"Label1", "Digite o nome do usuário e a senha",
+                       "Digite el nombre del usuario y la contraseña", "Type the user name and the password"},
                       {"Label2", "Usuário", "Usuario", "User"},
                       {"Label3", "Senha", "Contraseña", "Password"}});
 
@@ -82,13 +83,21 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* AOwner) : TFilter(AOwner)
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
-void TF_Login_Confirmacao::FormShow(TObject*) { Query1->Open(); }
+void TF_Login_Confirmacao::FormShow(TObject*) {
+    Query1->Open();
+}
 
-void TF_Login_Confirmacao::FormActivate(TObject*) { Usuario->SetText(UsuarioAtual()); }
+void TF_Login_Confirmacao::FormActivate(TObject*) {
+    Usuario->SetText(UsuarioAtual());
+}
 
-void TF_Login_Confirmacao::FormClose(TObject*, TCloseAction&) { Database_Login->Close(); }
+void TF_Login_Confirmacao::FormClose(TObject*, TCloseAction&) {
+    Database_Login->Close();
+}
 
-void TF_Login_Confirmacao::UsuarioExit(TObject*) { Usuario->SetText(AnsiUpperCase(Usuario->Text())); }
+void TF_Login_Confirmacao::UsuarioExit(TObject*) {
+    Usuario->SetText(AnsiUpperCase(Usuario->Text()));
+}
 
 void TF_Login_Confirmacao::UsuarioKeyPress(TObject*, TKeyChar& Key) {
     if (Key == U'\x1b') {

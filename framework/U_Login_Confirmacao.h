@@ -22,7 +22,7 @@ class TQuery;
 
 class TF_Login_Confirmacao : public TFilter {
     TORVA_CLASS(TF_Login_Confirmacao, TFilter)
-public:
+  public:
     explicit TF_Login_Confirmacao(TComponent* AOwner);
 
     TImage* Image1 = nullptr;
@@ -34,8 +34,8 @@ public:
     TQuery* Query1 = nullptr;
     TDatabase* Database_Login = nullptr;
 
-    bool conectou = false;   // true after a successful authentication
-    String current_user;     // the user who authenticated
+    bool conectou = false;  // true after a successful authentication
+    String current_user;    // the user who authenticated
     int codigo_user = 0;
 
     // Whether the typed user may add a defaulting customer to a load list:

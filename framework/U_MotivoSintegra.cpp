@@ -26,10 +26,11 @@ TF_MotivoSintegra::TF_MotivoSintegra(TComponent* AOwner) : TF_Single_Form5(AOwne
     SpeedButton1->SetShowHint(true);
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 
-    AdicionaTextos(siLang_F_Single_Form5, {{"IDS_0", "Informe um Motivo!", "¡Informe un motivo!", "Enter a reason!"}});
+    AdicionaTextos(siLang_F_Single_Form5,
+                   {{"IDS_0", "Informe um Motivo!", "¡Informe un motivo!", "Enter a reason!"}});
     AdicionaLegendas(siLang_F_Single_Form5,
-                     {{"F_MotivoSintegra", "Motivo para Liberação do Pedido", "Motivo para Liberación del Pedido",
-                       "Reason for Releasing the Order"},
+                     {{"F_MotivoSintegra", "Motivo para Liberação do Pedido",
+                       "Motivo para Liberación del Pedido", "Reason for Releasing the Order"},
                       {"B_Sair", "&Ok", "&Ok", "&Ok"},
                       {"SpeedButton1", "&Cancelar", "&Cancelar", "&Cancel"}});
 
@@ -46,7 +47,9 @@ void TF_MotivoSintegra::B_SairClick(TObject* Sender) {
     TF_Single_Form5::B_SairClick(Sender);
 }
 
-void TF_MotivoSintegra::SpeedButton1Click(TObject*) { Close(); }
+void TF_MotivoSintegra::SpeedButton1Click(TObject*) {
+    Close();
+}
 
 void TF_MotivoSintegra::FormCloseQuery(TObject*, bool& CanClose) {
     if (ok && Memo1->Lines()->Text().empty()) {

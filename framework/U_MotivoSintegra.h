@@ -14,7 +14,7 @@
 
 class TF_MotivoSintegra : public TF_Single_Form5 {
     TORVA_CLASS(TF_MotivoSintegra, TF_Single_Form5)
-public:
+  public:
     explicit TF_MotivoSintegra(TComponent* AOwner);
 
     TMemo* Memo1 = nullptr;

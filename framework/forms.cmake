@@ -3,6 +3,7 @@
 torva_library(torva_forms
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/C_OrdenacaoTitulo.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_Permissoes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/C_TeclaEnter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Traducao.cpp
     ${CMAKE_CURRENT_LIST_DIR}/C_Global_Form5.cpp

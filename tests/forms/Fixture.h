@@ -15,7 +15,7 @@
 #include "ui/Forms.h"
 
 class FormsTest : public testdb::HostDatabaseTest {
-protected:
+  protected:
     FormsTest() {
         setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);  // no stored settings
         Application->OnException = nullptr;

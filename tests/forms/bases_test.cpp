@@ -80,9 +80,10 @@ TEST_F(BasesTest, ConsultFormFindsAndSortsByTitle) {
     });
     f->ShowModal();
     // no ORDER BY marker yet: the WHERE marker, the ORDER BY marker and the ascending order
-    EXPECT_EQ(q->SQL().ToVector(),
-              (std::vector<String>{"SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA",
-                                   "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"DESCRICAO\""}));
+    EXPECT_EQ(
+        q->SQL().ToVector(),
+        (std::vector<String>{"SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA",
+                             "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"DESCRICAO\""}));
     EXPECT_EQ(q->FieldByName("DESCRICAO")->AsString(), "CENTRO-OESTE");
     q->Last();
     EXPECT_EQ(q->FieldByName("DESCRICAO")->AsString(), "ZONA DA MATA");

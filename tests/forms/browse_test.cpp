@@ -10,7 +10,7 @@ namespace {
 
 class TF_ListaSetor : public TF_EntryGrid5 {
     TORVA_CLASS(TF_ListaSetor, TF_EntryGrid5)
-public:
+  public:
     explicit TF_ListaSetor(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
         SetName("F_ListaSetor");
         SetCaption("Setores de Venda");
@@ -27,7 +27,7 @@ public:
 };
 
 class BrowseTest : public FormsTest {
-protected:
+  protected:
     ~BrowseTest() override {
         if (F != nullptr) F->Free();
         RegistraFiltroGlobal2({});
@@ -110,19 +110,30 @@ TEST(SQLOrdenadoPor, MarkerRules) {
         std::vector<String> esperado;
     };
     const Caso casos[] = {
-        {"no markers: both added", {"SELECT * FROM T"}, TMarcadorWhere::SeAusente,
+        {"no markers: both added",
+         {"SELECT * FROM T"},
+         TMarcadorWhere::SeAusente,
          {"SELECT * FROM T", W, O, "ORDER BY \"NOME\""}},
-        {"editor, no markers", {"SELECT * FROM T"}, TMarcadorWhere::SemOrderBy,
+        {"editor, no markers",
+         {"SELECT * FROM T"},
+         TMarcadorWhere::SemOrderBy,
          {"SELECT * FROM T", W, O, "ORDER BY \"NOME\""}},
-        {"active filter kept, order replaced", {"SELECT * FROM T", W, "WHERE ", "  \"A\" = 1", O, "ORDER BY \"B\" DESC"},
-         TMarcadorWhere::SeAusente, {"SELECT * FROM T", W, "WHERE ", "  \"A\" = 1", O, "ORDER BY \"NOME\""}},
-        {"browse: WHERE marker present, no ORDER BY", {"SELECT * FROM T", W, "WHERE X = 1"}, TMarcadorWhere::SeAusente,
+        {"active filter kept, order replaced",
+         {"SELECT * FROM T", W, "WHERE ", "  \"A\" = 1", O, "ORDER BY \"B\" DESC"},
+         TMarcadorWhere::SeAusente,
+         {"SELECT * FROM T", W, "WHERE ", "  \"A\" = 1", O, "ORDER BY \"NOME\""}},
+        {"browse: WHERE marker present, no ORDER BY",
+         {"SELECT * FROM T", W, "WHERE X = 1"},
+         TMarcadorWhere::SeAusente,
          {"SELECT * FROM T", W, "WHERE X = 1", O, "ORDER BY \"NOME\""}},
         {"editor: a WHERE marker is added whenever no ORDER BY marker was found",
-         {"SELECT * FROM T", W, "WHERE X = 1"}, TMarcadorWhere::SemOrderBy,
+         {"SELECT * FROM T", W, "WHERE X = 1"},
+         TMarcadorWhere::SemOrderBy,
          {"SELECT * FROM T", W, "WHERE X = 1", W, O, "ORDER BY \"NOME\""}},
-        {"the last ORDER BY marker counts", {"SELECT * FROM (SELECT 1 A FROM DUAL", O, ")", O, "ORDER BY 1"},
-         TMarcadorWhere::SeAusente, {"SELECT * FROM (SELECT 1 A FROM DUAL", O, ")", W, O, "ORDER BY \"NOME\""}},
+        {"the last ORDER BY marker counts",
+         {"SELECT * FROM (SELECT 1 A FROM DUAL", O, ")", O, "ORDER BY 1"},
+         TMarcadorWhere::SeAusente,
+         {"SELECT * FROM (SELECT 1 A FROM DUAL", O, ")", W, O, "ORDER BY \"NOME\""}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -130,15 +141,18 @@ TEST(SQLOrdenadoPor, MarkerRules) {
     }
     EXPECT_EQ(SQLOrdenadoPor({"SELECT 1 \"A\"\"B\" FROM DUAL"}, "A\"B", TMarcadorWhere::SeAusente).back(),
               "ORDER BY \"A\"\"B\"");
-    EXPECT_EQ(SQLOrdenadoPor({"X"}, "NOME", TMarcadorWhere::SeAusente, " DESC").back(), "ORDER BY \"NOME\" DESC");
+    EXPECT_EQ(SQLOrdenadoPor({"X"}, "NOME", TMarcadorWhere::SeAusente, " DESC").back(),
+              "ORDER BY \"NOME\" DESC");
 }
 
 TEST_F(BrowseTest, TitleClickSortsTheQueryAndKeepsTheFilter) {
     Abre();
     F->MainTable->Close();
     F->MainTable->SQL().SetText(
-        "SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA\r\n/* Clausula WHERE */\r\nWHERE \r\n"
-        "  \"SEQUENCIAL_SETOR_VENDA\" IN (1, 2)\r\n/* Clausula ORDER BY */\r\nORDER BY \"SEQUENCIAL_SETOR_VENDA\"");
+        "SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA\r\n/* Clausula WHERE "
+        "*/\r\nWHERE \r\n"
+        "  \"SEQUENCIAL_SETOR_VENDA\" IN (1, 2)\r\n/* Clausula ORDER BY */\r\nORDER BY "
+        "\"SEQUENCIAL_SETOR_VENDA\"");
     F->MainTable->Open();
     Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (3, 'AMAZONAS')");
     F->CliqueTitulo(F->DBGrid1->Columns().Items(1));  // DESCRICAO
@@ -181,7 +195,7 @@ TEST_F(BrowseTest, GridPackTitleClickAlternatesTheDirection) {
 // Stands in for TF_FiltroGlobal2: its criteria dataset, and a Filtro that notes how many criteria
 // it was given, adds one and answers OK or Cancel.
 class TFiltroFalso : public TComponent, public IFiltroGlobal2 {
-public:
+  public:
     struct Registro {
         int recebidos;
         TQuery* tabela;
@@ -217,7 +231,7 @@ public:
     TQuery* Q_Criterio;
     TUpdateSQL* Upd;
 
-private:
+  private:
     bool confirma_;
     std::vector<Registro>& log_;
 };

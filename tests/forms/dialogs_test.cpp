@@ -6,7 +6,7 @@
 namespace {
 
 class LoginTest : public FormsTest {
-protected:
+  protected:
     // Shows the dialog as the callers do: created into its global, shown modally, then freed.
     void Mostra(const std::function<void(TF_Login_Confirmacao&)>& script) {
         F_Login_Confirmacao = NewForm<TF_Login_Confirmacao>(nullptr);
@@ -101,7 +101,7 @@ TEST_F(LoginTest, TextsFollowTheLanguage) {
 }
 
 class MotivoTest : public FormsTest {
-protected:
+  protected:
     void TearDown() override {
         if (F_MotivoSintegra != nullptr) F_MotivoSintegra->Free();
         F_MotivoSintegra = nullptr;

@@ -14,7 +14,7 @@ namespace {
 // a descendant button class that the read-only mode does not touch.
 class TF_EditorSetor : public TF_DetailGrid5 {
     TORVA_CLASS(TF_EditorSetor, TF_DetailGrid5)
-public:
+  public:
     TF_EditorSetor(TComponent* AOwner, TDataSource* Fonte) : TF_DetailGrid5(AOwner) {
         SetName("F_EditorSetor");
         SetCaption("Setor de Venda");
@@ -53,7 +53,7 @@ public:
 };
 
 class EditorTest : public FormsTest {
-protected:
+  protected:
     EditorTest() {
         Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (50, 'NORTE')");
         Upd = new TUpdateSQL(&Dono);
@@ -61,9 +61,11 @@ protected:
             "INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) "
             "VALUES (:SEQUENCIAL_SETOR_VENDA, :DESCRICAO)");
         Upd->ModifySQL().SetText(
-            "UPDATE TORVA_FIN.SETOR_VENDA SET SEQUENCIAL_SETOR_VENDA = :SEQUENCIAL_SETOR_VENDA, DESCRICAO = :DESCRICAO "
+            "UPDATE TORVA_FIN.SETOR_VENDA SET SEQUENCIAL_SETOR_VENDA = :SEQUENCIAL_SETOR_VENDA, DESCRICAO = "
+            ":DESCRICAO "
             "WHERE SEQUENCIAL_SETOR_VENDA = :OLD_SEQUENCIAL_SETOR_VENDA");
-        Upd->DeleteSQL().SetText("DELETE FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = :OLD_SEQUENCIAL_SETOR_VENDA");
+        Upd->DeleteSQL().SetText(
+            "DELETE FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = :OLD_SEQUENCIAL_SETOR_VENDA");
         Q = new TQuery(&Dono);
         Q->SetDatabaseName("Data_Base");
         Q->SQL().SetText(
@@ -81,8 +83,8 @@ protected:
 
     // The description as another connection sees it (committed data only).
     String DescricaoGravada(int setor) {
-        ora::Result r = outra_->Execute("SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = :1",
-                                        {{"1", setor}});
+        ora::Result r = outra_->Execute(
+            "SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = :1", {{"1", setor}});
         return r.Rows.empty() ? String("<nenhum>") : r.Rows[0][0].AsString();
     }
     void VaiPara(int setor) { ASSERT_TRUE(Q->Locate("SEQUENCIAL_SETOR_VENDA", setor)); }
@@ -134,7 +136,8 @@ TEST_F(EditorTest, AnErrorInOnCommitRollsBackAndALaterSaveSucceeds) {
         f.OnCommit = [&](int operacao) {
             EXPECT_EQ(operacao, 0);
             EXPECT_TRUE(DataModule_Library->Database1->InTransaction());  // applied, not yet committed
-            EXPECT_EQ(Value("SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = 50").AsString(),
+            EXPECT_EQ(Value("SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = 50")
+                          .AsString(),
                       "NORTE ALTERADO");
             if (++chamadas == 1) throw Exception("comissão não confere");
         };
@@ -147,8 +150,9 @@ TEST_F(EditorTest, AnErrorInOnCommitRollsBackAndALaterSaveSucceeds) {
         EXPECT_TRUE(Q->UpdatesPending());
         EXPECT_EQ(Q->FieldByName("DESCRICAO")->AsString(), "NORTE ALTERADO");
         EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
-        EXPECT_EQ(Value("SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = 50").AsString(),
-                  "NORTE");  // rolled back on the host's connection too
+        EXPECT_EQ(
+            Value("SELECT DESCRICAO FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = 50").AsString(),
+            "NORTE");  // rolled back on the host's connection too
         ui.Click(f.B_Grava);
         EXPECT_EQ(chamadas, 2);
     });
@@ -165,8 +169,8 @@ TEST_F(EditorTest, ExcluiRegistroWithAndWithoutTheQuestion) {
         bool exclui;
     };
     const Caso casos[] = {
-        {true, mrNo, mrYes, true}, {true, mrYes, mrNo, false}, {false, mrYes, mrNone, true}, {false, mrNo, mrNone, false},
-        {false, mrOk, mrNone, false},
+        {true, mrNo, mrYes, true},    {true, mrYes, mrNo, false},   {false, mrYes, mrNone, true},
+        {false, mrNo, mrNone, false}, {false, mrOk, mrNone, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << "pergunta " << c.pergunta << " retorno " << c.retorno);
@@ -282,7 +286,7 @@ TEST_F(EditorTest, ReadOnlyModeDisablesSavingAndIsUndoneForANewRecord) {
         EXPECT_EQ(f.Mostrado, 1);
 
         ui.Type(f.E_Descricao, "NORTE PROIBIDO");  // ...and data-aware edits stay editable,
-        ui.Keys("Ctrl+S");  // Grava1 is disabled: nothing happens
+        ui.Keys("Ctrl+S");                         // Grava1 is disabled: nothing happens
         EXPECT_TRUE(ui.Messages().empty());
         ui.ExpectMessage("Usuário sem permissão para alterar o registro!");
         ui.Click(f.B_Extra);  // ...but nothing can be saved
@@ -308,7 +312,8 @@ TEST_F(EditorTest, ReadOnlyModeDisablesSavingAndIsUndoneForANewRecord) {
     ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
         EXPECT_FALSE(f.SomenteLeitura());
         for (TSpeedButton* b : {f.B_Novo, f.B_Grava, f.B_Sair}) EXPECT_TRUE(b->Enabled()) << b->Name();
-        for (TMenuItem* m : {f.Novo1, f.Grava1, f.Sair1, f.Adiciona1, f.Exclui1}) EXPECT_TRUE(m->Enabled()) << m->Name();
+        for (TMenuItem* m : {f.Novo1, f.Grava1, f.Sair1, f.Adiciona1, f.Exclui1})
+            EXPECT_TRUE(m->Enabled()) << m->Name();
         EXPECT_FALSE(f.Grade->ReadOnly());
         EXPECT_EQ(f.Mostrado, 3);  // the show handler is back
         ui.Type(f.E_Codigo, "61");

@@ -1,0 +1,21 @@
+#include "framework/C_Permissoes.h"
+
+#include <memory>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+
+TPermissoesTela LePermissoesTela() {
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().Add(
+        "SELECT NVL(torva.pkg_torva.get_NO_INSERT,0) NO_INSERT, NVL(torva.pkg_torva.get_NO_UPDATE,0) "
+        "NO_UPDATE, "
+        "NVL(torva.pkg_torva.get_NO_DELETE,0) NO_DELETE from DUAL");
+    q->Open();
+    TPermissoesTela p;
+    p.NO_Insert = q->FieldByName("NO_INSERT")->AsInteger() == 1;
+    p.NO_Update = q->FieldByName("NO_UPDATE")->AsInteger() == 1;
+    p.NO_Delete = q->FieldByName("NO_DELETE")->AsInteger() == 1;
+    return p;
+}

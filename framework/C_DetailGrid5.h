@@ -20,6 +20,7 @@
 // control to focus when the form is shown (FirstTabField) is the form's active control when OnCreate
 // runs; a descendant whose first control is another one sets FirstTabField in its FormCreate after
 // the inherited step.
+// Translations live in siLang_F_DetailGrid5 (see C_Single_Form5.h for how descendants add to it).
 #pragma once
 
 #include <functional>

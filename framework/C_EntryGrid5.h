@@ -11,6 +11,7 @@
 // registered raises an error naming it.
 //
 // Handlers are virtual: descendants override them and call the base's as the inherited step.
+// Translations live in siLang_F_EntryGrid5 (see C_Single_Form5.h for how descendants add to it).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // TFilter: the OK/Cancel dialog base. Both buttons close the form; descendants record which one was
 // pressed. Enter moves on to the next control except in data grids (next column) and memos.
+// Translations live in siLang_Filter (see C_Single_Form5.h for how descendants add to it).
 #pragma once
 
 #include "framework/C_TeclaEnter.h"

@@ -5,6 +5,13 @@
 //
 // Handlers are virtual: a descendant overrides the ones it extends and calls the base's as the
 // inherited step (TF_Single_Form5::FormShow(Sender)).
+//
+// Translations: the base's translation component siLang_F_Single_Form5 carries the captions of
+// B_Sair and Sair1 in the three languages. A descendant adds its own texts to that same component
+// (AdicionaTextos / AdicionaLegendas of framework/Traducao.h, in its constructor); one that gives an
+// inherited control another caption (B_Sair as "&Ok") replaces that control's entry there too, or a
+// language switch would bring the base's caption back. The component is bound to the language
+// dispatcher once the whole form exists.
 #pragma once
 
 #include "framework/C_Global_Form5.h"

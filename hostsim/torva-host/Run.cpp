@@ -165,10 +165,19 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             bool withPassword = false;
             auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
             PrepareScreen(*session, "DIGITACAO_PEDIDO");
+            // The interface language: as asked, else the user's own; the server's messages follow it.
+            int language = 0;
+            if (cl.Has("--lang")) {
+                language = std::stoi(lang);
+                std::vector<ora::Bind> b{{"IDIOMA", Int64{language}}};
+                session->Execute("BEGIN TORVA.PKG_TORVA.SET_IDIOMA(:IDIOMA); END;", b);
+            } else {
+                language = session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
+            }
             out << "host: user " << session->UserName() << " connected to " << path << "\n";
 
             const char* password = std::getenv("TORVA_PASSWORD");
-            HandOver(*session, path, password ? password : "", withPassword, std::stoi(lang), dbSync);
+            HandOver(*session, path, password ? password : "", withPassword, language, dbSync);
             out << "host: DBSync\n";
 
             // The script's player runs inside the library, where the forms are.

@@ -159,6 +159,11 @@ TEST_F(TorvaHostTest, RunLoadsTheLibraryAndHandsTheConnectionOver) {
     o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.TORVA_SESSION"});
     EXPECT_EQ(o.Out, "N\n0\n(1 row)\n");
 
+    // The language defaults to the user's own (Diego works in Spanish).
+    o = Host({"run", Db(), "--user", "diego", "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_NE(o.Out.find("lib: *BDE*LANGUAGE=2\n"), std::string::npos) << o.Out;
+
     // Without a password the host hands none over.
     o = Host({"run", Db(), "--modal", "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 0) << o.Err;

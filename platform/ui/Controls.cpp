@@ -344,3 +344,18 @@ bool IsAccel(TKeyChar key, const String& caption) {
     }
     return false;
 }
+
+bool ParseIndexedProperty(const String& property, const String& prefix, const String& suffix, int& index) {
+    auto same = [](const String& a, const String& b) { return AnsiSameText(a, b); };
+    const String head = prefix + "[";
+    const String tail = "]" + suffix;
+    if (property.size() <= head.size() + tail.size()) return false;
+    if (!same(property.substr(0, head.size()), head)) return false;
+    if (!same(property.substr(property.size() - tail.size()), tail)) return false;
+    const String digits = property.substr(head.size(), property.size() - head.size() - tail.size());
+    if (digits.empty() || digits.size() > 6) return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    index = std::stoi(digits);
+    return true;
+}

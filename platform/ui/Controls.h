@@ -369,6 +369,18 @@ class TUserGrid {
     virtual void UserClickTitle(int column) = 0;
 };
 
+// Texts a component offers to translation beyond Caption/Hint (a grid's column titles: property
+// "Columns[2].Title.Caption"; a grid-pack column's "Caption"; a banded view's "Bands[0].Caption").
+class TTranslatableTexts {
+public:
+    virtual ~TTranslatableTexts() = default;
+    virtual bool GetTranslatableText(const String& property, String& value) const = 0;
+    virtual bool SetTranslatableText(const String& property, const String& value) = 0;
+};
+
+// "Columns[2].Title.Caption" -> index 2 when the property has that prefix and suffix.
+bool ParseIndexedProperty(const String& property, const String& prefix, const String& suffix, int& index);
+
 // The form a control sits on (walking up the parents), or null.
 TCustomForm* GetParentForm(const TControl* control);
 // Like GetParentForm, but raises EInvalidOperation when there is none.

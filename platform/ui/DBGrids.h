@@ -150,7 +150,7 @@ class TCustomGrid : public TCustomControl {
     }
 };
 
-class TCustomDBGrid : public TCustomGrid, public TUserGrid {
+class TCustomDBGrid : public TCustomGrid, public TUserGrid, public TTranslatableTexts {
     TORVA_CLASS(TCustomDBGrid, TCustomGrid)
   public:
     explicit TCustomDBGrid(TComponent* AOwner);
@@ -197,6 +197,8 @@ class TCustomDBGrid : public TCustomGrid, public TUserGrid {
     void UserClickTitle(int column) override;
     // The index in Columns of a visible column counted among the visible ones.
     int VisibleColumnIndex(int visible) const;
+    bool GetTranslatableText(const String& property, String& value) const override;
+    bool SetTranslatableText(const String& property, const String& value) override;
 
     TDrawColumnCellEvent OnDrawColumnCell;
     TDBGridClickEvent OnTitleClick;

@@ -137,7 +137,9 @@ void TcxGridDBDataController::Cancel() {
 }
 
 // ---- columns ------------------------------------------------------------------------------------
-TcxCustomGridTableItem::TcxCustomGridTableItem(TcxGridTableView* view) : TComponent(view), view_(view) {
+// Columns belong to the view's owner (the form), as at design time, so FindComponent finds them.
+TcxCustomGridTableItem::TcxCustomGridTableItem(TcxGridTableView* view)
+    : TComponent(view && view->Owner() ? view->Owner() : view), view_(view) {
     if (view) view->columns_.push_back(this);
 }
 
@@ -311,7 +313,8 @@ TcxGridTableView::TcxGridTableView(TComponent* AOwner, bool dataBound)
 }
 
 TcxGridTableView::~TcxGridTableView() {
-    // The columns reach back into the view while they go.
+    // The columns go with their view (they reach back into it while they go).
+    while (!columns_.empty()) delete columns_.back();
     DestroyComponents();
     dataController_.reset();
 }

@@ -92,9 +92,19 @@ struct TcxGridColumnOptions {
     bool Filtering = true;
 };
 
-class TcxCustomGridTableItem : public TComponent {
+class TcxCustomGridTableItem : public TComponent, public TTranslatableTexts {
     TORVA_CLASS(TcxCustomGridTableItem, TComponent)
   public:
+    bool GetTranslatableText(const String& property, String& value) const override {
+        if (!AnsiSameText(property, "Caption")) return false;
+        value = caption_;
+        return true;
+    }
+    bool SetTranslatableText(const String& property, const String& value) override {
+        if (!AnsiSameText(property, "Caption")) return false;
+        SetCaption(value);
+        return true;
+    }
     explicit TcxCustomGridTableItem(TcxGridTableView* view);
     ~TcxCustomGridTableItem() override;
     TcxGridTableView* GridView() const { return view_; }
@@ -285,7 +295,7 @@ class TcxGridTableView : public TcxCustomGridTableView {
 
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     TcxGridColumn* Columns(int index) const;
-    // A new column of the view's kind (DB views give TcxGridDBColumn ...), owned by the view.
+    // A new column of the view's kind (DB views give TcxGridDBColumn ...), owned by the view's owner (the form).
     virtual TcxGridColumn* CreateColumn();
     TcxGridColumn* GetColumnByFieldName(const String& fieldName) const;
     int VisibleColumnCount() const;
@@ -355,9 +365,21 @@ class TcxGridDBTableView : public TcxGridTableView {
     TcxGridColumn* NewColumn() override { return new TcxGridDBColumn(this); }
 };
 
-class TcxGridBandedTableView : public TcxGridTableView {
+class TcxGridBandedTableView : public TcxGridTableView, public TTranslatableTexts {
     TORVA_CLASS(TcxGridBandedTableView, TcxGridTableView)
   public:
+    bool GetTranslatableText(const String& property, String& value) const override {
+        int i = 0;
+        if (!ParseIndexedProperty(property, "Bands", ".Caption", i) || i >= static_cast<int>(bands_.size())) return false;
+        value = bands_[static_cast<size_t>(i)].Caption;
+        return true;
+    }
+    bool SetTranslatableText(const String& property, const String& value) override {
+        int i = 0;
+        if (!ParseIndexedProperty(property, "Bands", ".Caption", i) || i >= static_cast<int>(bands_.size())) return false;
+        bands_[static_cast<size_t>(i)].Caption = value;
+        return true;
+    }
     explicit TcxGridBandedTableView(TComponent* AOwner) : TcxGridTableView(AOwner) {}
     std::vector<TcxGridBand>& Bands() { return bands_; }
     TcxGridBand& AddBand(const String& caption);

@@ -758,10 +758,9 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
 
     bool multi = plan->Sql.size() > 1;
     bool ddl = plan->Kind == StmtKind::Ddl;
-    // DDL commits the pending work first, as in Oracle
-    if (ddl && s.depth == 1) CommitWork();
-    // the client's transaction collects the work; several SQLite statements run as one
-    if (s.clientTxn && !WorkPending() && !ddl) BeginWork();
+    // the client's transaction collects the work, DDL included (so that a schema script run in one
+    // transaction is all or nothing); several SQLite statements run as one
+    if (s.clientTxn && !WorkPending()) BeginWork();
     if (multi || ddl) s.Exec("SAVEPOINT \"ORA$STMT\"");
     try {
         for (size_t k = 0; k < plan->Sql.size(); ++k) {
@@ -901,6 +900,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     } catch (...) {
         if (multi || ddl) {
             sqlite3_exec(s.con, "ROLLBACK TO \"ORA$STMT\"; RELEASE \"ORA$STMT\"", nullptr, nullptr, nullptr);
+            if (ddl) d.schemaGen.fetch_add(1);
         }
         s.pending = nullptr;
         throw;
@@ -908,7 +908,8 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     if (multi || ddl) s.Exec("RELEASE \"ORA$STMT\"");
     if (ddl) {
         // DDL commits, as in Oracle
-        if (WorkPending() && s.depth == 1) CommitWork();
+        if (!s.clientTxn && WorkPending() && s.depth == 1) CommitWork();
+        if (WorkPending()) s.ddlInWork = true;  // a rollback must forget what the catalogue learnt
         d.schemaGen.fetch_add(1);
     }
     return result;
@@ -947,10 +948,18 @@ bool Session::InTransaction() const { return impl_->clientTxn; }
 
 void Session::CommitWork() {
     if (WorkPending()) impl_->Exec("COMMIT");
+    impl_->ddlInWork = false;
 }
 
 void Session::RollbackWork() {
     if (WorkPending()) impl_->Exec("ROLLBACK");
+    impl_->SchemaMayHaveChanged();
+}
+
+void Session::Impl::SchemaMayHaveChanged() {
+    if (!ddlInWork) return;
+    if (!self->WorkPending()) ddlInWork = false;
+    db->impl().schemaGen.fetch_add(1);
 }
 
 void Session::BeginWork() {
@@ -974,6 +983,7 @@ void Session::Savepoint(const String& name) { impl_->Exec(("SAVEPOINT " + Savepo
 
 void Session::RollbackToSavepoint(const String& name) {
     impl_->Exec(("ROLLBACK TO " + SavepointName(name)).c_str());
+    impl_->SchemaMayHaveChanged();
 }
 
 void Session::ReleaseSavepoint(const String& name) { impl_->Exec(("RELEASE " + SavepointName(name)).c_str()); }

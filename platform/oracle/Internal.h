@@ -93,6 +93,9 @@ struct Session::Impl {
     double now = 0;            // SYSDATE of the running statement
     bool nowSet = false;
     int depth = 0;             // nesting of Execute (routines running SQL)
+    bool ddlInWork = false;    // DDL ran in the open database transaction
+
+    void SchemaMayHaveChanged();  // after a rollback: forget the catalogue if DDL was undone
 
     ~Impl();
     void ClearStatements();

@@ -108,13 +108,12 @@ TEST_F(Engine, TransactionsAcrossConnections) {
     EXPECT_TRUE(s->InTransaction());
     s->Commit();
     s->Rollback();
-    // DDL commits the pending work, as in Oracle
+    // DDL inside a client transaction is undone with it (a schema script is all or nothing)
     s->StartTransaction();
-    s->Execute("INSERT INTO TORVA.CLAUSULA_IN VALUES (5, 5)");
-    s->Execute("CREATE SEQUENCE TORVA.SQ_DDL");
+    s->Execute("CREATE TABLE TORVA.TEMPORARIA (X NUMBER)");
+    s->Execute("INSERT INTO TORVA.TEMPORARIA VALUES (1)");
     s->Rollback();
-    EXPECT_EQ("1", Q("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE NUMERO = 5"));
-    s->Execute("DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = 5");
+    EXPECT_EQ(942, Err("SELECT * FROM TORVA.TEMPORARIA"));
     // savepoints
     s->StartTransaction();
     s->Execute("DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = 1");

@@ -4,11 +4,19 @@ function(torva_warnings target)
     -Wno-unused-parameter -Wno-missing-field-initializers)
 endfunction()
 
-# torva_library(NAME SOURCES... [DEPS libs...]) : a static library of one layer or subsystem.
+# torva_library(NAME SOURCES... [DEPS libs...]) : the library of one layer or subsystem.
 # Headers are included as "<layer>/<file>.h" relative to platform/ (platform layers) or the repo root.
+# Platform layers are shared libraries: the host program and libtorva_vendas.so then run one copy of
+# the engine, the dataset layer and the form library, so the connection the host hands over and the
+# application object the host's user driver talks to are the library's own. Subsystems are static
+# and go whole into libtorva_vendas.so.
 function(torva_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/platform/")
+    add_library(${name} SHARED ${A_SOURCES})
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   torva_warnings(${name})

@@ -51,8 +51,14 @@ TEST(CargaBiblioteca, HostLoadsSyncsPrintsAndUnloads) {
         EXPECT_NE(dlsym(biblioteca, nome), nullptr) << nome;
     for (const char* nome : Impressoes) EXPECT_NE(dlsym(biblioteca, nome), nullptr) << nome;
     EXPECT_EQ(std::size(Impressoes), 38u);
-    for (const char* interno : {"_Z15SincronizaBancoPv", "DataModule_Library", "Application"})
-        EXPECT_EQ(dlsym(biblioteca, interno), nullptr) << interno;
+    // nothing else of the library's own: the platform (form library, engine) is shared with the host
+    for (const char* interno : {"_Z15SincronizaBancoPv", "DataModule_Library", "Application"}) {
+        void* simbolo = dlsym(biblioteca, interno);
+        Dl_info origem{};
+        EXPECT_TRUE(simbolo == nullptr ||
+                    (dladdr(simbolo, &origem) && !std::string(origem.dli_fname).ends_with("libtorva_vendas.so")))
+            << interno;
+    }
 
     auto dbsync = Entrada<DBSyncFn>(biblioteca, "DBSync");
     dbsync(nullptr, &host.session(), nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ui/ComCtrls.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
 
@@ -53,6 +54,9 @@ TControl* FindAccelTarget(const TWinControl* root, TKeyChar ch) {
         if (!c->Visible() || !c->Enabled()) continue;
         if ((c->InheritsFrom("TButtonControl") || c->InheritsFrom("TSpeedButton")) &&
             IsAccel(ch, c->Caption()))
+            return c;
+        if (auto* label = dynamic_cast<TCustomLabel*>(c);
+            label && label->FocusControl() && label->FocusControl()->CanFocus() && IsAccel(ch, c->Caption()))
             return c;
         if (auto* w = dynamic_cast<TWinControl*>(c))
             if (TControl* found = FindAccelTarget(w, ch)) return found;
@@ -371,8 +375,20 @@ void TCustomForm::PressKey(Word key, TShiftState shift) {
         TKeyChar accel = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') ? key : 0;
         if (accel != 0)
             if (TControl* c = FindAccelTarget(this, accel)) {
+                if (auto* label = dynamic_cast<TCustomLabel*>(c)) {
+                    label->FocusControl()->SetFocus();  // a label's accelerator focuses its control
+                    return;
+                }
                 if (auto* w = dynamic_cast<TWinControl*>(c); w && w->CanFocus()) w->SetFocus();
                 c->UserClick();
+                return;
+            }
+    }
+    // Ctrl+Tab / Ctrl+Shift+Tab turn the pages of the page control around the focus.
+    if (key == VK_TAB && shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+        for (TControl* c = activeControl_; c != nullptr; c = c->Parent())
+            if (auto* pages = dynamic_cast<TPageControl*>(c)) {
+                pages->SelectNextPage(!shift.Contains(ssShift));
                 return;
             }
     }

@@ -142,6 +142,15 @@ TEST_F(UiTest, PageControlsShowOnePageAndAskBeforeChanging) {
     allow = true;
     EXPECT_TRUE(pages->SelectTab(second));
     EXPECT_TRUE(ui.Focus(edit));
+    ui.Keys("Ctrl+Tab");  // from inside the control: the next page (wrapping to the first)
+    EXPECT_EQ(pages->ActivePage(), first);
     second->SetTabVisible(false);
     EXPECT_EQ(pages->FindNextPage(first, true, true), first);
+    // A label's accelerator focuses its control.
+    auto* label = Place<TLabel>(first, "Label1");
+    label->SetCaption("&Pedido");
+    auto* pedido = Place<TEdit>(first, "EdtPedido");
+    label->SetFocusControl(pedido);
+    ui.Keys("Alt+P");
+    EXPECT_EQ(f.Form->ActiveControl(), pedido);
 }

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "db/DBClient.h"
 #include "ui/cxDBEdits.h"
+#include "ui/DBGrids.h"
 #include "ui/cxGrid.h"
 
 namespace {
@@ -125,4 +126,46 @@ TEST_F(UiTest, GridPackDataAwareEditorsWriteTheirField) {
     EXPECT_TRUE(entrega->EditValue().IsNull());
     EXPECT_TRUE(urgente->InheritsFrom("TcxCustomCheckBox"));
     EXPECT_EQ(entrega->ClassName(), "TcxDBDateEdit");
+}
+
+// The original hierarchy of the data-aware and grid-pack classes, which routines test by name
+// (a class includes its descendants there, so a TcxDBDateEdit must not pass for a TcxDateEdit).
+TEST_F(UiTest, DataAwareAndGridPackClassNames) {
+    auto* form = new TForm(nullptr);
+    struct Case {
+        TObject* Object;
+        const char* Exact;
+        std::vector<const char*> Ancestors;
+        std::vector<const char*> NotAncestors;
+    };
+    const std::vector<Case> cases = {
+        {new TDBEdit(form), "TDBEdit", {"TCustomMaskEdit", "TCustomEdit", "TWinControl"}, {"TEdit", "TMaskEdit"}},
+        {new TDBMemo(form), "TDBMemo", {"TCustomMemo", "TCustomEdit"}, {"TMemo"}},
+        {new TDBCheckBox(form), "TDBCheckBox", {"TCustomCheckBox", "TButtonControl"}, {"TCheckBox"}},
+        {new TDBRadioGroup(form), "TDBRadioGroup", {"TCustomRadioGroup", "TCustomGroupBox"}, {"TRadioGroup"}},
+        {new TDBComboBox(form), "TDBComboBox", {"TCustomComboBox"}, {"TComboBox"}},
+        {new TDBLookupComboBox(form), "TDBLookupComboBox", {"TDBLookupControl", "TCustomControl"}, {"TCustomComboBox"}},
+        {new TDBText(form), "TDBText", {"TCustomLabel", "TGraphicControl"}, {"TLabel"}},
+        {new TDBNavigator(form), "TDBNavigator", {"TCustomPanel"}, {"TPanel"}},
+        {new TDBGrid(form), "TDBGrid", {"TCustomDBGrid", "TCustomGrid", "TCustomControl"}, {"TcxGrid"}},
+        {new TcxGrid(form), "TcxGrid", {"TcxCustomGrid", "TcxControl", "TCustomControl"}, {"TDBGrid", "TCustomGrid"}},
+        {new TcxGridDBTableView(form), "TcxGridDBTableView", {"TcxGridTableView", "TcxCustomGridTableView", "TcxCustomGridView"}, {}},
+        {new TcxGridDBBandedTableView(form), "TcxGridDBBandedTableView", {"TcxGridBandedTableView", "TcxGridTableView"}, {"TcxGridDBTableView"}},
+        {new TcxDBDateEdit(form), "TcxDBDateEdit", {"TcxCustomDateEdit", "TcxCustomEdit"}, {"TcxDateEdit", "TCustomEdit"}},
+        {new TcxDBCheckBox(form), "TcxDBCheckBox", {"TcxCustomCheckBox", "TcxCustomEdit"}, {"TcxCheckBox", "TCustomCheckBox"}},
+        {new TcxDBRadioGroup(form), "TcxDBRadioGroup", {"TcxCustomRadioGroup", "TcxCustomButtonGroup"}, {"TcxRadioGroup", "TCustomRadioGroup"}},
+        {new TcxDBTextEdit(form), "TcxDBTextEdit", {"TcxCustomTextEdit"}, {"TcxTextEdit"}},
+        {new TcxTimeEdit(form), "TcxTimeEdit", {"TcxCustomTimeEdit", "TcxCustomMaskEdit"}, {"TcxCustomDateEdit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Exact);
+        EXPECT_EQ(c.Object->ClassName(), c.Exact);
+        for (const char* a : c.Ancestors) EXPECT_TRUE(c.Object->InheritsFrom(a)) << a;
+        for (const char* n : c.NotAncestors) EXPECT_FALSE(c.Object->InheritsFrom(n)) << n;
+    }
+    auto* view = new TcxGridDBTableView(form);
+    EXPECT_EQ(view->CreateColumn()->ClassName(), "TcxGridDBColumn");
+    auto* banded = new TcxGridDBBandedTableView(form);
+    EXPECT_TRUE(banded->CreateColumn()->InheritsFrom("TcxGridBandedColumn"));
+    form->Free();
 }

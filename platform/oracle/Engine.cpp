@@ -692,14 +692,20 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     }
     auto& d = s.db->impl();
     std::uint64_t gen = d.schemaGen.load();
+    // prepared statements of an older schema go; not while a statement of this session runs
+    bool useCache = true;
     if (s.stmtsGen != gen) {
-        s.ClearStatements();
-        s.stmtsGen = gen;
+        if (s.depth == 0) {
+            s.ClearStatements();
+            s.stmtsGen = gen;
+        } else {
+            useCache = false;
+        }
     }
     String key(sql);
     std::shared_ptr<const Plan> plan;
     sqlite3_stmt* cachedStmt = nullptr;
-    auto cit = s.stmts.find(key);
+    auto cit = useCache ? s.stmts.find(key) : s.stmts.end();
     if (cit != s.stmts.end()) {
         plan = cit->second.plan;
         cachedStmt = cit->second.stmt;
@@ -767,7 +773,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
             const String& text = plan->Sql[k];
             sqlite3_stmt* st = nullptr;
             bool owned = true;
-            bool cacheIt = !multi && plan->Cacheable && !ddl;
+            bool cacheIt = useCache && !multi && plan->Cacheable && !ddl;
             if (cacheIt && cachedStmt && !sqlite3_stmt_busy(cachedStmt)) {
                 st = cachedStmt;
                 owned = false;
@@ -778,7 +784,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
                     sqlite3_finalize(st);
                     s.RaiseSqlite(rc, plan.get());
                 }
-                if (cacheIt && !cachedStmt && s.depth == 1) {
+                if (cacheIt && !cachedStmt && s.stmts.size() < 2000) {
                     s.stmts[key] = Impl::Cached{st, plan};
                     cachedStmt = st;
                     owned = false;

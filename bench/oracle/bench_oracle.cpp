@@ -68,7 +68,7 @@ String OracleQuery() {
     for (int d = 1; d < kDims; ++d) sql += ", D" + std::to_string(d) + ".NOME NOME" + std::to_string(d);
     sql += ", NVL(D9.NOME, '-') NOME9, DECODE(D1.TIPO, 'A', 1, 0) FLAG FROM BENCH.FATO F";
     for (int d = 1; d <= kDims; ++d) sql += ", BENCH.D" + std::to_string(d) + " D" + std::to_string(d);
-    sql += " WHERE F.ID > :MINIMO";
+    sql += " WHERE F.QTD >= :MINIMO";
     for (int d = 1; d < kDims; ++d) sql += " AND F.D" + std::to_string(d) + " = D" + std::to_string(d) + ".ID";
     sql += " AND F.D9 = D9.ID(+)";
     return sql;
@@ -79,7 +79,7 @@ String RawQuery() {
     for (int d = 1; d < kDims; ++d) sql += ", d" + std::to_string(d) + ".NOME";
     sql += ", coalesce(d9.NOME, '-'), CASE WHEN d1.TIPO = 'A' THEN 1 ELSE 0 END FROM \"BENCH.FATO\" f";
     for (int d = 1; d < kDims; ++d) sql += ", \"BENCH.D" + std::to_string(d) + "\" d" + std::to_string(d);
-    sql += " LEFT JOIN \"BENCH.D9\" d9 ON f.D9 = d9.ID WHERE f.ID > ?1";
+    sql += " LEFT JOIN \"BENCH.D9\" d9 ON f.D9 = d9.ID WHERE f.QTD >= ?1";
     for (int d = 1; d < kDims; ++d) sql += " AND f.D" + std::to_string(d) + " = d" + std::to_string(d) + ".ID";
     return sql;
 }

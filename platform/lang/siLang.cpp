@@ -26,7 +26,8 @@ std::vector<PropertyAccess>& Accessors() {
 }
 
 bool GetBuiltin(TComponent* c, const String& property, String& value) {
-    if (auto* t = dynamic_cast<TTranslatableTexts*>(c); t && t->GetTranslatableText(property, value)) return true;
+    if (auto* t = dynamic_cast<TTranslatableTexts*>(c); t && t->GetTranslatableText(property, value))
+        return true;
     const String p = Upper(property);
     if (auto* item = dynamic_cast<TMenuItem*>(c)) {
         if (p == "CAPTION") {
@@ -68,7 +69,8 @@ bool GetBuiltin(TComponent* c, const String& property, String& value) {
 }
 
 bool SetBuiltin(TComponent* c, const String& property, const String& value) {
-    if (auto* t = dynamic_cast<TTranslatableTexts*>(c); t && t->SetTranslatableText(property, value)) return true;
+    if (auto* t = dynamic_cast<TTranslatableTexts*>(c); t && t->SetTranslatableText(property, value))
+        return true;
     const String p = Upper(property);
     if (auto* item = dynamic_cast<TMenuItem*>(c)) {
         if (p == "CAPTION") {

@@ -372,7 +372,7 @@ class TUserGrid {
 // Texts a component offers to translation beyond Caption/Hint (a grid's column titles: property
 // "Columns[2].Title.Caption"; a grid-pack column's "Caption"; a banded view's "Bands[0].Caption").
 class TTranslatableTexts {
-public:
+  public:
     virtual ~TTranslatableTexts() = default;
     virtual bool GetTranslatableText(const String& property, String& value) const = 0;
     virtual bool SetTranslatableText(const String& property, const String& value) = 0;

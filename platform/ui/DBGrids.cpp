@@ -520,14 +520,16 @@ void TCustomDBGrid::DrawCells() {
 
 bool TCustomDBGrid::GetTranslatableText(const String& property, String& value) const {
     int i = 0;
-    if (!ParseIndexedProperty(property, "Columns", ".Title.Caption", i) || i >= columns_.Count()) return false;
+    if (!ParseIndexedProperty(property, "Columns", ".Title.Caption", i) || i >= columns_.Count())
+        return false;
     value = columns_.Items(i)->TitleCaption();
     return true;
 }
 
 bool TCustomDBGrid::SetTranslatableText(const String& property, const String& value) {
     int i = 0;
-    if (!ParseIndexedProperty(property, "Columns", ".Title.Caption", i) || i >= columns_.Count()) return false;
+    if (!ParseIndexedProperty(property, "Columns", ".Title.Caption", i) || i >= columns_.Count())
+        return false;
     columns_.Items(i)->Title().Caption = value;
     return true;
 }

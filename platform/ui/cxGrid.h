@@ -295,7 +295,8 @@ class TcxGridTableView : public TcxCustomGridTableView {
 
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     TcxGridColumn* Columns(int index) const;
-    // A new column of the view's kind (DB views give TcxGridDBColumn ...), owned by the view's owner (the form).
+    // A new column of the view's kind (DB views give TcxGridDBColumn ...), owned by the view's owner (the
+    // form).
     virtual TcxGridColumn* CreateColumn();
     TcxGridColumn* GetColumnByFieldName(const String& fieldName) const;
     int VisibleColumnCount() const;
@@ -370,13 +371,15 @@ class TcxGridBandedTableView : public TcxGridTableView, public TTranslatableText
   public:
     bool GetTranslatableText(const String& property, String& value) const override {
         int i = 0;
-        if (!ParseIndexedProperty(property, "Bands", ".Caption", i) || i >= static_cast<int>(bands_.size())) return false;
+        if (!ParseIndexedProperty(property, "Bands", ".Caption", i) || i >= static_cast<int>(bands_.size()))
+            return false;
         value = bands_[static_cast<size_t>(i)].Caption;
         return true;
     }
     bool SetTranslatableText(const String& property, const String& value) override {
         int i = 0;
-        if (!ParseIndexedProperty(property, "Bands", ".Caption", i) || i >= static_cast<int>(bands_.size())) return false;
+        if (!ParseIndexedProperty(property, "Bands", ".Caption", i) || i >= static_cast<int>(bands_.size()))
+            return false;
         bands_[static_cast<size_t>(i)].Caption = value;
         return true;
     }

@@ -1,7 +1,7 @@
 #include "Fixture.h"
 #include "db/DBClient.h"
-#include "ui/cxDBEdits.h"
 #include "ui/DBGrids.h"
+#include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
 namespace {
@@ -139,23 +139,50 @@ TEST_F(UiTest, DataAwareAndGridPackClassNames) {
         std::vector<const char*> NotAncestors;
     };
     const std::vector<Case> cases = {
-        {new TDBEdit(form), "TDBEdit", {"TCustomMaskEdit", "TCustomEdit", "TWinControl"}, {"TEdit", "TMaskEdit"}},
+        {new TDBEdit(form),
+         "TDBEdit",
+         {"TCustomMaskEdit", "TCustomEdit", "TWinControl"},
+         {"TEdit", "TMaskEdit"}},
         {new TDBMemo(form), "TDBMemo", {"TCustomMemo", "TCustomEdit"}, {"TMemo"}},
         {new TDBCheckBox(form), "TDBCheckBox", {"TCustomCheckBox", "TButtonControl"}, {"TCheckBox"}},
         {new TDBRadioGroup(form), "TDBRadioGroup", {"TCustomRadioGroup", "TCustomGroupBox"}, {"TRadioGroup"}},
         {new TDBComboBox(form), "TDBComboBox", {"TCustomComboBox"}, {"TComboBox"}},
-        {new TDBLookupComboBox(form), "TDBLookupComboBox", {"TDBLookupControl", "TCustomControl"}, {"TCustomComboBox"}},
+        {new TDBLookupComboBox(form),
+         "TDBLookupComboBox",
+         {"TDBLookupControl", "TCustomControl"},
+         {"TCustomComboBox"}},
         {new TDBText(form), "TDBText", {"TCustomLabel", "TGraphicControl"}, {"TLabel"}},
         {new TDBNavigator(form), "TDBNavigator", {"TCustomPanel"}, {"TPanel"}},
         {new TDBGrid(form), "TDBGrid", {"TCustomDBGrid", "TCustomGrid", "TCustomControl"}, {"TcxGrid"}},
-        {new TcxGrid(form), "TcxGrid", {"TcxCustomGrid", "TcxControl", "TCustomControl"}, {"TDBGrid", "TCustomGrid"}},
-        {new TcxGridDBTableView(form), "TcxGridDBTableView", {"TcxGridTableView", "TcxCustomGridTableView", "TcxCustomGridView"}, {}},
-        {new TcxGridDBBandedTableView(form), "TcxGridDBBandedTableView", {"TcxGridBandedTableView", "TcxGridTableView"}, {"TcxGridDBTableView"}},
-        {new TcxDBDateEdit(form), "TcxDBDateEdit", {"TcxCustomDateEdit", "TcxCustomEdit"}, {"TcxDateEdit", "TCustomEdit"}},
-        {new TcxDBCheckBox(form), "TcxDBCheckBox", {"TcxCustomCheckBox", "TcxCustomEdit"}, {"TcxCheckBox", "TCustomCheckBox"}},
-        {new TcxDBRadioGroup(form), "TcxDBRadioGroup", {"TcxCustomRadioGroup", "TcxCustomButtonGroup"}, {"TcxRadioGroup", "TCustomRadioGroup"}},
+        {new TcxGrid(form),
+         "TcxGrid",
+         {"TcxCustomGrid", "TcxControl", "TCustomControl"},
+         {"TDBGrid", "TCustomGrid"}},
+        {new TcxGridDBTableView(form),
+         "TcxGridDBTableView",
+         {"TcxGridTableView", "TcxCustomGridTableView", "TcxCustomGridView"},
+         {}},
+        {new TcxGridDBBandedTableView(form),
+         "TcxGridDBBandedTableView",
+         {"TcxGridBandedTableView", "TcxGridTableView"},
+         {"TcxGridDBTableView"}},
+        {new TcxDBDateEdit(form),
+         "TcxDBDateEdit",
+         {"TcxCustomDateEdit", "TcxCustomEdit"},
+         {"TcxDateEdit", "TCustomEdit"}},
+        {new TcxDBCheckBox(form),
+         "TcxDBCheckBox",
+         {"TcxCustomCheckBox", "TcxCustomEdit"},
+         {"TcxCheckBox", "TCustomCheckBox"}},
+        {new TcxDBRadioGroup(form),
+         "TcxDBRadioGroup",
+         {"TcxCustomRadioGroup", "TcxCustomButtonGroup"},
+         {"TcxRadioGroup", "TCustomRadioGroup"}},
         {new TcxDBTextEdit(form), "TcxDBTextEdit", {"TcxCustomTextEdit"}, {"TcxTextEdit"}},
-        {new TcxTimeEdit(form), "TcxTimeEdit", {"TcxCustomTimeEdit", "TcxCustomMaskEdit"}, {"TcxCustomDateEdit"}},
+        {new TcxTimeEdit(form),
+         "TcxTimeEdit",
+         {"TcxCustomTimeEdit", "TcxCustomMaskEdit"},
+         {"TcxCustomDateEdit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Exact);

@@ -1,4 +1,5 @@
--- TORVA_MAT: states, units of measure and the invoices the order list shows.
+-- TORVA_MAT: states, units of measure, the invoices the order list shows and the outside-service
+-- integrations (endpoints, operations, call log).
 
 CREATE TABLE TORVA_MAT.ESTADO (
   UF                             CHAR(2)        NOT NULL,
@@ -44,3 +45,49 @@ CREATE TABLE TORVA_MAT.NOTA_ENTRADA (
   CONSTRAINT FK_NOTA_ENTRADA_EMPRESA FOREIGN KEY (CODIGO_EMPRESA) REFERENCES TORVA_FIS.EMPRESA (CODIGO_EMPRESA)
 );
 CREATE SEQUENCE TORVA_MAT.SQ_NOTA_ENTRADA START WITH 1;
+
+-- Outside services. URL, USUARIO and SENHA are settings of each installation (no values in the
+-- demo data); TOKEN is the current bearer token.
+CREATE TABLE TORVA_MAT.INTEGRACAO_API (
+  ID_INTEGRACAO_API              NUMBER(10)     NOT NULL,
+  NOME                           VARCHAR2(60)   NOT NULL,
+  URL                            VARCHAR2(500),
+  USUARIO                        VARCHAR2(200),
+  SENHA                          VARCHAR2(200),
+  TOKEN                          VARCHAR2(4000),
+  VALIDADE_TOKEN                 DATE,
+  CONSTRAINT PK_INTEGRACAO_API PRIMARY KEY (ID_INTEGRACAO_API)
+);
+
+-- Operations of a service; STORED_PROCEDURE holds the operation's resource path.
+CREATE TABLE TORVA_MAT.INTEGRACAO_RECURSO (
+  ID_INTEGRACAO_RECURSO          NUMBER(10)     NOT NULL,
+  ID_INTEGRACAO_API              NUMBER(10)     NOT NULL,
+  NOME_RECURSO                   VARCHAR2(100)  NOT NULL,
+  STORED_PROCEDURE               VARCHAR2(500),
+  FREQUENCIA                     NUMBER(10),
+  ID_JOB                         NUMBER(10),
+  PONTEIRO_INTEGRACAO            DATE,
+  ULTIMA_MENSAGEM                VARCHAR2(4000),
+  RESOLVE_AUTOMATICO             NUMBER(1)      DEFAULT 0,
+  CONSTRAINT PK_INTEGRACAO_RECURSO PRIMARY KEY (ID_INTEGRACAO_RECURSO),
+  CONSTRAINT FK_INTEGRACAO_RECURSO_API FOREIGN KEY (ID_INTEGRACAO_API) REFERENCES TORVA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API)
+);
+
+-- One row per call made to a service.
+CREATE TABLE TORVA_MAT.INTEGRACAO_LOG (
+  ID_INTEGRACAO_LOG              NUMBER(10)     NOT NULL,
+  ID_INTEGRACAO_RECURSO          NUMBER(10)     NOT NULL,
+  TIMESTAMP_LOG                  DATE           NOT NULL,
+  IDENTIFICADOR                  VARCHAR2(30),
+  CHAVE                          VARCHAR2(100),
+  SITUACAO                       VARCHAR2(200),
+  RESOLVE_INTEGRACAO             NUMBER(1)      DEFAULT 0,
+  ID_RESOLVE_INTEGRACAO          NUMBER(10),
+  JSON_ENVIO                     CLOB,
+  JSON_RETORNO                   CLOB,
+  MENSAGEM_RETORNO               CLOB,
+  CONSTRAINT PK_INTEGRACAO_LOG PRIMARY KEY (ID_INTEGRACAO_LOG),
+  CONSTRAINT FK_INTEGRACAO_LOG_RECURSO FOREIGN KEY (ID_INTEGRACAO_RECURSO) REFERENCES TORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO)
+);
+CREATE SEQUENCE TORVA_MAT.SQ_INTEGRACAO_LOG START WITH 1;

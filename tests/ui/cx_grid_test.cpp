@@ -72,6 +72,14 @@ TEST_F(UiTest, GridPackViewsFollowTheDataSetAndSortByTheirColumns) {
     f.Valor->SetVisible(false);
     EXPECT_EQ(f.View->VisibleColumnCount(), 2);
     EXPECT_EQ(f.Grid->UserColumnCount(), 2);
+
+    // Typing in the grid edits the focused cell; Enter writes it into the record.
+    ui.ClickCell(f.Grid, 0, 1);
+    ui.Type(f.Grid, "CARLA\r");
+    EXPECT_EQ(f.Orders->FieldByName("CLIENTE")->AsString(), "CARLA");
+    EXPECT_EQ(f.Orders->State(), dsEdit);
+    ui.Key(VK_DOWN);  // leaving the row posts it
+    EXPECT_EQ(f.Orders->State(), dsBrowse);
 }
 
 TEST_F(UiTest, GridPackSelectedRowsAreWalkedInTheViewsOrder) {

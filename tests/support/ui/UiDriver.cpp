@@ -256,7 +256,7 @@ bool TUiDriver::Focus(TWinControl* control) {
 bool TUiDriver::Type(TWinControl* control, const String& text) {
     if (!CanReach(control, "type into")) return false;
     if (!Application->Dispatch(control, [control] { control->SetFocus(); })) return false;
-    if (!control->Focused()) {
+    if (!control->FocusTarget()->Focused()) {  // a grid-pack grid types into its grid site
         Fail("Cannot type into " + Describe(control) + ": it did not get the focus");
         return false;
     }

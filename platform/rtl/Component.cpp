@@ -53,7 +53,7 @@ void TComponent::DestroyComponents() {
         c->owner_ = nullptr;
         // The remaining components may hold pointers to this one without a free notification.
         NotifyOwned(c, opRemove);
-        delete c;
+        c->Free();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <type_traits>
 
 #include "rtl/System.h"
 
@@ -348,7 +349,11 @@ template <class T>
 void FreeAndNil(T*& object) {  // deletes the object and clears the pointer before the delete runs
     T* p = object;
     object = nullptr;
-    delete p;
+    if constexpr (std::is_base_of_v<TObject, T>) {
+        if (p != nullptr) p->Free();
+    } else {
+        delete p;
+    }
 }
 template <class T>
 constexpr bool Assigned(const T* p) {

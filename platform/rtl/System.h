@@ -33,6 +33,14 @@ public:
     String ClassName() const { return ClassInfo()->Name; }
     bool ClassNameIs(std::string_view name) const;  // case-insensitive, like the original
     bool InheritsFrom(std::string_view name) const;  // this class or any ancestor
+
+    // Runs while the object is still whole, before its destructors (forms fire OnDestroy here).
+    // Free, FreeAndNil and owners freeing their components call it; it must tolerate a second call.
+    virtual void BeforeDestruction() {}
+    void Free() {
+        BeforeDestruction();
+        delete this;
+    }
 };
 
 // Put first in the body of every class that stands for an original class:

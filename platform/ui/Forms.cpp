@@ -99,11 +99,6 @@ void TCustomForm::BeforeDestruction() {
         if (auto* f = dynamic_cast<TCustomForm*>(*it)) f->BeforeDestruction();
 }
 
-void TCustomForm::Free() {
-    BeforeDestruction();
-    delete this;
-}
-
 void TCustomForm::Release() {
     Application->QueueRelease(this);
 }

@@ -121,10 +121,10 @@ class TCustomForm : public TScrollingWinControl {
     // Runs OnCreate once the form is complete. Application->CreateForm and NewForm call it; Show and
     // ShowModal call it for a form that was built with a bare `new`.
     void AfterConstruction();
-    // Runs OnDestroy (once) and frees the form and what it owns. Prefer it to a bare delete for forms
-    // whose OnDestroy handler is a member of a derived form: the handler then runs while the derived
-    // form is still whole.
-    void Free();
+    // Free() (TObject) runs OnDestroy (once) and frees the form and what it owns. Prefer it (or
+    // FreeAndNil) to a bare delete for forms whose OnDestroy handler is a member of a derived form:
+    // the handler then runs while the derived form is still whole.
+    void BeforeDestruction() override;
     // Frees the form once the current user action has finished (the original's posted release).
     void Release();
 
@@ -202,7 +202,6 @@ class TCustomForm : public TScrollingWinControl {
     friend class TApplication;
     friend class TScreen;
     friend class TWinControl;
-    void BeforeDestruction();
     bool CloseModal();  // runs the close questions of a modal form; true when it closed
     void SetActive(bool active);
     bool SetFocusedControl(TWinControl* control);

@@ -702,7 +702,16 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
             useCache = false;
         }
     }
+    // binds that hold dates are part of the statement's identity: the translation types them
     String key(sql);
+    std::set<String> dateBinds;
+    for (const Bind& b : binds)
+        if (b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate))
+            dateBinds.insert(UpperText(b.Name));
+    if (!dateBinds.empty()) {
+        key += '\x01';
+        for (const auto& n : dateBinds) key += n + ",";
+    }
     std::shared_ptr<const Plan> plan;
     sqlite3_stmt* cachedStmt = nullptr;
     auto cit = useCache ? s.stmts.find(key) : s.stmts.end();
@@ -717,7 +726,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
             if (pit != d.plans.end() && d.plansGen == gen) plan = pit->second;
         }
         if (!plan) {
-            auto p = Compile(s, sql);
+            auto p = Compile(s, sql, dateBinds.empty() ? nullptr : &dateBinds);
             plan = p;
             if (p->Cacheable && (p->Kind == StmtKind::Query || p->Kind == StmtKind::Dml)) {
                 std::lock_guard lk(d.mu);

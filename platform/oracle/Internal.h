@@ -116,8 +116,9 @@ void RegisterSqlFunctions(Session::Impl& s);
 void EnsureTableFunctionModule(Session::Impl& s, const String& routineName);
 String TableFunctionModuleName(const String& routineName);
 
-// Translates one statement (not a PL/SQL block).
-std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql);
+// Translates one statement (not a PL/SQL block). dateBinds: the binds (upper case) that hold
+// dates, so that TO_CHAR(:D), TRUNC(:D), :D + 1 and the like treat them as dates.
+std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql, const std::set<String>* dateBinds = nullptr);
 
 // Converts a value to SQLite and back.
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declared, const Nls& nls);

@@ -186,7 +186,8 @@ bool MentionsRownum(const ast::Expr& e) {
 
 class Compiler {
 public:
-    Compiler(Session::Impl& s, std::string_view sql) : s_(s), sql_(sql) {}
+    Compiler(Session::Impl& s, std::string_view sql, const std::set<String>* dateBinds)
+        : s_(s), sql_(sql), dateBinds_(dateBinds) {}
 
     std::shared_ptr<Plan> Run();
 
@@ -237,6 +238,7 @@ private:
 
     Session::Impl& s_;
     std::string_view sql_;
+    const std::set<String>* dateBinds_;
     std::shared_ptr<Plan> plan_;
     std::map<String, int> bindIndex_;
     bool qualify_ = true;  // column references as "alias"."COL" (off in DDL)
@@ -607,6 +609,9 @@ T Compiler::Call(const ast::Expr& e, Scope& scope) {
         t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + ")";
         t.k = DataKind::Text;
         t.size = a.size() > 1 && e.Args[1]->Kind == EK::String ? static_cast<int>(e.Args[1]->Text.size()) + 12 : 40;
+    } else if (name == "TO_DATE" && e.Args.size() >= 1 && Expr(*e.Args[0], scope).k == DataKind::Date) {
+        // a date needs no conversion (Oracle would go through text in the session's format)
+        return Expr(*e.Args[0], scope);
     } else if (name == "CAST") {
         T v = Expr(*e.Args[0], scope);
         const String& type = e.Args[1]->Text;
@@ -688,6 +693,7 @@ T Compiler::Expr(const ast::Expr& e, Scope& scope) {
     case EK::Bind:
         t.s = BindRef(e.Text);
         t.origin = kBind;
+        if (dateBinds_ && dateBinds_->count(e.Text)) t.k = DataKind::Date;  // bound with a date
         return t;
     case EK::Name: return Name(e, scope);
     case EK::Star: Fail(936, "missing expression", e.Pos);
@@ -2042,8 +2048,8 @@ void Compiler::CompileTruncate(Parser& p) {
 
 }  // namespace
 
-std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql) {
-    Compiler c(s, sql);
+std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql, const std::set<String>* dateBinds) {
+    Compiler c(s, sql, dateBinds);
     return c.Run();
 }
 

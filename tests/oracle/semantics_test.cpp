@@ -269,6 +269,13 @@ TEST_F(Semantics, Binds) {
                       {{"D", TDateTime(ora::EncodeDate(2026, 3, 7))}}));
     EXPECT_EQ("2026-03-07", Q("SELECT :D FROM DUAL", {{"D", "07/03/2026", ora::BindDir::In, ora::DataKind::Date}}));
     EXPECT_EQ(1008, Err("SELECT :NAO_LIGADO FROM DUAL"));
+    // a bound date is a date for the functions too; the same text bound with a number stays a number
+    TDateTime d(ora::EncodeDate(2026, 3, 7) + 0.75);
+    EXPECT_EQ("07/03/2026 18:00|2026-03-07|2026-03-08 18:00:00|07/03/2026x",
+              Q("SELECT TO_CHAR(:D, 'DD/MM/YYYY HH24:MI'), TRUNC(:D), :D + 1, TRUNC(:D) || 'x' FROM DUAL", {{"D", d}}));
+    EXPECT_EQ("12", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = TO_DATE(:D, 'DD/MM/YYYY')",
+                      {{"D", TDateTime(ora::EncodeDate(2026, 3, 7))}}));
+    EXPECT_EQ("2,5|2|3.5|2,5x", Q("SELECT TO_CHAR(:D), TRUNC(:D), :D + 1, :D || 'x' FROM DUAL", {{"D", 2.5}}));
 }
 
 TEST_F(Semantics, Errors) {

@@ -119,6 +119,24 @@ void RegisterPkgVendas(ora::Database& db) {
                 {"P_REGIAO", DataKind::Number}, {"P_AGENTE", DataKind::Number}, {"P_ESPECIE", DataKind::Number},
                 {"P_SECAO", DataKind::Number}, {"P_QUANTIDADE_PREVISTA", DataKind::Number}}));
 
+    // TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(pedido): the order's weight: per item the weighed kilos once
+    // shipped, units times their average weight (the item's, else the product's), else the kilos ordered.
+    db.RegisterFunction(
+        "TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO",
+        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+            std::vector<ora::Bind> b{{"PEDIDO", Num(Arg(a, 0))}};
+            ora::Result r = s.Execute(
+                "SELECT NVL(SUM(CASE WHEN I.EXPEDIDO = 1 AND I.QUANTIDADE_PESO > 0 THEN I.QUANTIDADE_PESO "
+                "                    WHEN I.TIPO_UNIDADE_MEDIDA = 'U' "
+                "                    THEN I.QUANTIDADE * NVL(I.PESO_MEDIO_ESTOQUE, NVL(P.PESO_LIQUIDO, 0)) "
+                "                    ELSE NVL(I.QUANTIDADE, 0) END), 0) "
+                "  FROM TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PRODUTO P "
+                " WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
+                b);
+            return r.Rows.empty() ? Variant(0.0) : r.Rows[0][0];
+        },
+        DataKind::Number, Params({{"P_SEQUENCIAL_PEDIDO", DataKind::Number}}));
+
     // TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(especie, condicao): 1 when the
     // collection type may be used with the payment condition (a type without rows in
     // ESPECIE_COBRANCA_CONDICAO is allowed with every condition), else 0.

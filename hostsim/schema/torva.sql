@@ -58,7 +58,8 @@ CREATE TABLE TORVA.CONFIG_TORVA (
   MULTI_TABELA_APP_PEDIDO        NUMBER(1)      DEFAULT 0,
   LIMITE_ITENS_PEDIDO            NUMBER(5),
   VERSAO_ESTOQUE_COMERCIAL       NUMBER(2),
-  PERMITE_PESO_PADRAO            NUMBER(1)      DEFAULT 0
+  PERMITE_PESO_PADRAO            NUMBER(1)      DEFAULT 0,
+  UTILIZA_COMISSAO_PEDIDO        NUMBER(1)      DEFAULT 0
 );
 
 -- Connection hand-over: the host writes one row per parameter ("*BDE*<name>") before DBSync,

@@ -256,18 +256,21 @@ CREATE TABLE TORVA_VEN.PORTO (
   CONSTRAINT PK_PORTO PRIMARY KEY (SEQUENCIAL_PORTO)
 );
 
--- Load lists (romaneios).
+-- Load lists (romaneios): EXPEDIDO 0 while open, 1 once sent to expedition.
 CREATE TABLE TORVA_VEN.ROMANEIO (
   SEQUENCIAL_ROMANEIO            NUMBER(10)     NOT NULL,
   CODIGO_EMPRESA                 NUMBER(5)      NOT NULL,
-  DATA_ROMANEIO                  DATE           DEFAULT SYSDATE NOT NULL,
-  SITUACAO                       CHAR(1)        DEFAULT 'A' NOT NULL,
+  DATA                           DATE           DEFAULT SYSDATE NOT NULL,
+  DATA_SAIDA                     DATE,
+  SEQUENCIAL_REGIAO_VENDA        NUMBER(10),
+  USUARIO_VISTO                  VARCHAR2(30),
+  CODIGO_OBJETO_CUSTO            NUMBER(10),
+  CODIGO_MODALIDADE_FRETE        NUMBER(1),
   EXPEDIDO                       NUMBER(1)      DEFAULT 0 NOT NULL,
+  OBSERVACOES                    VARCHAR2(2000),
   NUMERO_LACRE                   VARCHAR2(30),
   PLACA_VEICULO                  VARCHAR2(10),
   CODIGO_VEICULO                 NUMBER(10),
-  DATA_SAIDA                     DATE,
-  USUARIO                        VARCHAR2(30),
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO),
   CONSTRAINT FK_ROMANEIO_EMPRESA FOREIGN KEY (CODIGO_EMPRESA) REFERENCES TORVA_FIS.EMPRESA (CODIGO_EMPRESA)
 );

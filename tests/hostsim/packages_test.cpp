@@ -218,6 +218,13 @@ TEST_F(SalesRoutinesTest, OrderListRoutinesOnTheDemoOrders) {
               1);
 }
 
+TEST_F(SalesRoutinesTest, OrderWeight) {
+    // Order 1: shipped, 118.4 + 81.2 weighed kilos; order 2: 200 kg plus 10 boxes of 10 kg.
+    EXPECT_DOUBLE_EQ(Value("SELECT TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(1) FROM DUAL").AsFloat(), 199.6);
+    EXPECT_DOUBLE_EQ(Value("SELECT TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(2) FROM DUAL").AsFloat(), 300);
+    EXPECT_DOUBLE_EQ(Value("SELECT TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(999) FROM DUAL").AsFloat(), 0);
+}
+
 TEST_F(SalesRoutinesTest, CollectionTypesAllowedForAPaymentCondition) {
     constexpr const char* kQuery = "SELECT TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:E, :C) FROM DUAL";
     EXPECT_EQ(Value(kQuery, {{"E", 2}, {"C", 1}}).AsInt64(), 1);  // card, cash

@@ -27,6 +27,7 @@ class TQuery;
 class TDataSet;
 class TParams;
 class TWinControl;
+class TBitmap;
 
 // The database name of the shared connection.
 inline constexpr const char* NomeBancoDados = "Data_Base";
@@ -59,6 +60,9 @@ Integer EntidadeAtiva(double IdEntidade);
 // "<Todas>" for a code of 0 or less (no query); otherwise the company's name in upper case, ""
 // when there is no such company.
 String NomeEmpresa(double Codigo);
+// The current company's logo as a new bitmap owned by the caller; none when the company has no
+// row or no logo, or anything fails (every error is caught here).
+std::unique_ptr<TBitmap> LogotipoEmpresa();
 
 // ---- values of the connection ------------------------------------------------------------------
 

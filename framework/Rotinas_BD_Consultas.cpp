@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "db/DBTables.h"
+#include "ui/Graphics.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
 #include "rtl/IniFiles.h"
@@ -109,6 +110,19 @@ String NomeEmpresa(double Codigo) {
     TQuery& q = c.Abre();
     if (q.IsEmpty()) return String();
     return AnsiUpperCase(q.FieldByName("NOME")->AsString());
+}
+
+std::unique_ptr<TBitmap> LogotipoEmpresa() {
+    try {
+        TConsulta c("SELECT LOGOTIPO FROM TORVA_FIS.EMPRESA\r\n WHERE CODIGO_EMPRESA = TORVA.PKG_TORVA.GET_EMPRESA");
+        TQuery& q = c.Abre();
+        if (q.IsEmpty() || q.FieldByName("LOGOTIPO")->IsNull()) return nullptr;
+        auto logo = std::make_unique<TBitmap>();
+        logo->LoadFromBytes(q.FieldByName("LOGOTIPO")->AsString());
+        return logo;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 String UsuarioAtual() {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "rtl/Classes.h"
+#include "rtl/SysUtils.h"
 #include "rtl/System.h"
 
 using TColor = std::int32_t;
@@ -158,3 +159,30 @@ constexpr TCursor crNo = -12;
 constexpr TCursor crAppStart = -19;
 constexpr TCursor crSQLWait = -17;
 constexpr TCursor crHandPoint = -21;
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+class EInvalidGraphic : public Exception {
+    TORVA_CLASS(EInvalidGraphic, Exception)
+public:
+    using Exception::Exception;
+};
+
+// A device-independent bitmap as the original keeps it: the bytes of a ".bmp" file, checked when
+// loaded. Nothing is drawn here; a renderer reads Bytes().
+class TBitmap : public TPersistent {
+    TORVA_CLASS(TBitmap, TPersistent)
+public:
+    // Raises EInvalidGraphic ("Bitmap image is not valid") when the bytes are not a bitmap file.
+    void LoadFromBytes(const String& bytes);
+    void LoadFromFile(const String& fileName);
+    const String& Bytes() const { return bytes_; }
+    bool Empty() const { return bytes_.empty(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    String bytes_;
+    int width_ = 0;
+    int height_ = 0;
+};

@@ -9,6 +9,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+#include "ui/Graphics.h"
 #include "ui/StdCtrls.h"
 
 namespace {
@@ -83,6 +84,39 @@ TEST_F(RotinasBDBanco, EntidadeAtivaAndNomeEmpresa) {
     EXPECT_EQ(NomeEmpresa(2), "FRIGORÍFICO SERRA AZUL LTDA - FILIAL CUIABÁ");
     EXPECT_EQ(NomeEmpresa(77), "");
     EXPECT_EQ(NomeEmpresa(0), "<Todas>");
+}
+
+// A 2 x 3 bitmap file of 24 bits per pixel (rows padded to 4 bytes).
+String BitmapFile() {
+    auto le = [](String& b, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    String b = "BM";
+    const std::uint32_t pixels = 3 * 8;
+    le(b, 14 + 40 + pixels, 4), le(b, 0, 4), le(b, 14 + 40, 4);
+    le(b, 40, 4), le(b, 2, 4), le(b, static_cast<std::uint32_t>(-3), 4), le(b, 1, 2), le(b, 24, 2);
+    le(b, 0, 4), le(b, pixels, 4), le(b, 2835, 4), le(b, 2835, 4), le(b, 0, 4), le(b, 0, 4);
+    return b + String(pixels, '\x7f');
+}
+
+TEST_F(RotinasBDBanco, LogotipoEmpresaLoadsTheCurrentCompanysLogoOrGivesNone) {
+    const Int64 empresa = Value("SELECT TORVA.PKG_TORVA.GET_EMPRESA FROM DUAL").AsInt64();
+    auto grava = [&](const Variant& logo) {
+        Exec("UPDATE TORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = :E",
+             {ora::Bind("L", logo, ora::BindDir::In, ora::DataKind::Blob), ora::Bind("E", empresa)});
+    };
+    grava(Null);
+    EXPECT_EQ(LogotipoEmpresa(), nullptr);
+
+    grava(BitmapFile());
+    auto logo = LogotipoEmpresa();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->Width(), 2);
+    EXPECT_EQ(logo->Height(), 3);  // stored top-down
+    EXPECT_EQ(logo->Bytes(), BitmapFile());
+
+    grava(String("GIF89a not a bitmap"));
+    EXPECT_EQ(LogotipoEmpresa(), nullptr);
 }
 
 TEST(RotinasBDSemBanco, NomeEmpresaOfANegativeCodeRunsNoQuery) {

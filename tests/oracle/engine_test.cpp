@@ -274,6 +274,7 @@ TEST(Orasql, RunsScriptsAndReportsErrors) {
         f << "CREATE TABLE TORVA.T (ID NUMBER(5), NOME VARCHAR2(10));\n"
              "INSERT INTO TORVA.T VALUES (1, 'um');\n"
              "INSERT INTO TORVA.T\n  VALUES (2, 'dois;x');\n"
+             "INSERT INTO TORVA.T VALUES (3, 'linha;\nfim');\n"
              "SELECT ID, NOME, ID / 4 Q FROM TORVA.T ORDER BY ID;\n";
     }
     String cmd = String(ORASQL_PATH) + " " + path + " < " + script + " > " + out + " 2>&1";
@@ -281,7 +282,7 @@ TEST(Orasql, RunsScriptsAndReportsErrors) {
     std::ifstream in(out);
     std::stringstream ss;
     ss << in.rdbuf();
-    EXPECT_EQ("ID\tNOME\tQ\n1\tum\t,25\n2\tdois;x\t,5\n", ss.str());
+    EXPECT_EQ("ID\tNOME\tQ\n1\tum\t,25\n2\tdois;x\t,5\n3\tlinha; fim\t,75\n", ss.str());
     cmd = String(ORASQL_PATH) + " " + path + " -e \"SELECT * FROM TORVA.NADA\" > " + out + " 2>&1";
     EXPECT_NE(0, std::system(cmd.c_str()));
     std::ifstream in2(out);

@@ -106,7 +106,22 @@ int main(int argc, char** argv) {
         }
         String pending;
         String line;
+        bool inString = false;  // a quoted text that runs on to the next line
         while (std::getline(std::cin, line)) {
+            // a ";" ends a statement only outside quotes and comments
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (inString) {
+                    if (line[i] == '\'') inString = false;  // a doubled quote re-enters on the next char
+                } else if (line[i] == '\'') {
+                    inString = true;
+                } else if (line[i] == '-' && i + 1 < line.size() && line[i + 1] == '-') {
+                    break;
+                }
+            }
+            if (inString) {
+                pending += line + "\n";
+                continue;
+            }
             String tl = TrimText(line);
             if (pending.empty() && tl.empty()) continue;
             if (StartsBlock(pending.empty() ? tl : pending)) {

@@ -118,7 +118,7 @@ sqlite3* OpenConnection(const String& uri, bool memory) {
         RaiseOra(12154, "TNS:could not resolve the connect identifier specified (" + msg + ")");
     }
     sqlite3_extended_result_codes(con, 1);
-    sqlite3_busy_timeout(con, 10000);
+    sqlite3_busy_timeout(con, 5000);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_exec(con, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

@@ -55,7 +55,12 @@ enum class BindDir { In, Out, InOut };
 
 // A named bind. Name without the colon, matched without regard to case ("1" for ":1").
 // Value: the input value (an empty String binds NULL, as Oracle treats '' as NULL); for Out and
-// InOut binds the statement's output is written back into Value.
+// InOut binds the statement's output is written back into Value (PL/SQL blocks).
+// Type: the declared type. Text bound with Type Number or Date is converted first (ORA-01722 /
+// ORA-018xx when it cannot be); without a Type, text compared with or stored into a NUMBER or DATE
+// column is converted as Oracle converts it. A bind whose Value is a TDateTime (or whose Type is
+// Date) is a date to the statement: TO_CHAR(:D, 'DD/MM/YYYY'), TRUNC(:D), :D + 1 and SELECT :D
+// treat it as one.
 struct Bind {
     String Name;
     Variant Value;
@@ -176,7 +181,12 @@ public:
     TDateTime Now() const;
 
     // Runs one statement (SQL or an anonymous PL/SQL block starting with BEGIN/DECLARE). A
-    // trailing ";" on a SQL statement is ignored. Out/InOut binds receive their values.
+    // trailing ";" on a SQL statement is ignored. Out/InOut binds receive their values. SYSDATE
+    // is read once per statement. The translation is cached per statement text (and per which
+    // binds hold dates), the prepared statement per session. May be called again from inside a
+    // registered routine that the running statement calls (same connection).
+    // Note: SQLite admits one writer at a time. A connection that writes while another connection
+    // holds uncommitted changes waits (up to 5 s) and then fails with ORA-00054; readers never wait.
     Result Execute(std::string_view sql, std::span<Bind> binds = {});
     Result Execute(std::string_view sql, std::vector<Bind>& binds) { return Execute(sql, std::span<Bind>(binds)); }
     Result Execute(std::string_view sql, std::initializer_list<Bind> binds);

@@ -135,7 +135,21 @@ void BM_RawSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// A one-row lookup by key with a bind, as record editors and PL/SQL loops run it many times.
+void BM_EngineKeyLookup(benchmark::State& state) {
+    auto db = ora::Database::Open(DbPath());
+    auto s = db->ConnectAs("BENCH");
+    Int64 i = 0;
+    for (auto _ : state) {
+        std::vector<ora::Bind> b{{"ID", (i++ % kRows) + 1}};
+        ora::Result r = s->Execute("SELECT F.VALOR, D1.NOME FROM BENCH.FATO F, BENCH.D1 D1 "
+                                   "WHERE F.ID = :ID AND D1.ID = F.D1", b);
+        benchmark::DoNotOptimize(r.Rows.data());
+    }
+}
+
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineKeyLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -157,8 +171,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double raw = 0, engine = 0;
     for (const auto& [name, t] : reporter.times) {
-        if (name.rfind("BM_RawSqlite", 0) == 0) raw = t;
-        if (name.rfind("BM_Engine", 0) == 0) engine = t;
+        if (name.rfind("BM_RawSqlite/", 0) == 0) raw = t;
+        if (name.rfind("BM_Engine/", 0) == 0) engine = t;
     }
     if (raw > 0 && engine > 0)
         std::printf("ten-table join, %d rows: engine / raw sqlite3 = %.3f (target <= 1.3)\n", kRows, engine / raw);

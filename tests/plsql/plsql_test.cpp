@@ -333,6 +333,15 @@ TEST_F(Plsql, HandledErrorUndoesOnlyTheFailingStatement) {
     // The handler ran after the failing insert was undone; the statements before it stay.
     EXPECT_EQ(Seen("SELECT ID, TEXTO FROM TORVA.LOG ORDER BY ID"),
               (Strings{"1|antes", "2|falha parcial", "9|ORA-01400"}));
+    // An update that fails on its second row leaves the first row as it was, too.
+    s->Execute(Lines({
+        "BEGIN",
+        "  UPDATE TORVA.LOG SET TEXTO = CASE WHEN ID = 2 THEN NULL ELSE 'mudou' END;",
+        "EXCEPTION WHEN OTHERS THEN NULL;",
+        "END;",
+    }));
+    EXPECT_EQ(Seen("SELECT ID, TEXTO FROM TORVA.LOG ORDER BY ID"),
+              (Strings{"1|antes", "2|falha parcial", "9|ORA-01400"}));
 }
 
 TEST_F(Plsql, CommitInTheMiddleCommitsTheClientsTransactionToo) {

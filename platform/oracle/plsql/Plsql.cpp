@@ -1459,8 +1459,9 @@ private:
 
     // ---- statement savepoints
 
-    // Runs fn; when an enclosing handler could catch its error, the statement's own work is undone
-    // first (statement-level atomicity inside a block).
+    // Runs fn (a routine call, which may run several statements); when an enclosing handler could
+    // catch its error, the call's own work is undone first, as for a single statement, which the
+    // engine undoes whole by itself.
     template <class Fn>
     auto Atomic(Fn&& fn) -> decltype(fn()) {
         if (handlerDepth_ == 0) return fn();
@@ -1567,7 +1568,7 @@ private:
         case SKind::Sql: {
             std::vector<Bind> binds;
             String text = Render(st.Expr, binds);
-            Result r = Atomic([&] { return s_.Execute(text, binds); });
+            Result r = s_.Execute(text, binds);  // one statement: the engine undoes it whole when it fails
             haveSql_ = true;
             rowCount_ = r.RowsAffected;
             return Flow::Next;
@@ -1651,7 +1652,7 @@ private:
         std::vector<Bind> binds;
         String head = Render(st.Expr, binds);
         String tail = Render(st.Low, binds);
-        Result r = Atomic([&] { return s_.Execute(head + " " + tail, binds); });
+        Result r = s_.Execute(head + " " + tail, binds);
         haveSql_ = true;
         if (r.Rows.empty()) {
             rowCount_ = 0;

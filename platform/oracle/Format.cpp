@@ -673,7 +673,6 @@ String FormatNumber(double v, std::string_view fmtIn, const Nls& nls) {
     }
     // strip the blanks of unused leading positions
     size_t firstUsed = intOut.find_first_not_of(' ');
-    String lead = firstUsed == String::npos ? intOut : intOut.substr(0, firstUsed);
     String digitsText = firstUsed == String::npos ? String() : intOut.substr(firstUsed);
     if (dpos != String::npos) {
         digitsText += body[dpos] == 'D' ? nls.Decimal : '.';
@@ -691,7 +690,6 @@ String FormatNumber(double v, std::string_view fmtIn, const Nls& nls) {
         int len = Utf8Length(result);
         if (len < width) result.insert(0, static_cast<size_t>(width - len), ' ');
     }
-    (void)lead;
     return result;
 }
 

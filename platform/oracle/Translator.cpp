@@ -230,7 +230,6 @@ private:
     // tables
     String StoredTable(const std::vector<String>& parts, int pos);
     std::shared_ptr<const TableInfo> Table(const String& stored);
-    String Ddl(const String& sql) { return sql; }
 
     std::shared_ptr<Routine> LookupRoutine(const String& name);
     [[noreturn]] void Invalid(const ast::Expr& e) const;

@@ -233,3 +233,93 @@ TEST_F(SalesRoutinesTest, CollectionTypesAllowedForAPaymentCondition) {
 }
 
 }  // namespace
+
+namespace {
+
+class PkgPedidoTest : public testdb::HostDatabaseTest {
+protected:
+    int OraCode(const String& block, std::vector<ora::Bind> binds = {}) {
+        try {
+            Exec(block, std::move(binds));
+        } catch (const EDatabaseError& e) {
+            return e.ErrorCode;
+        }
+        return 0;
+    }
+};
+
+TEST_F(PkgPedidoTest, CancelarCancelsOrdersThatAreNotInvoiced) {
+    const String block = " BEGIN /*PRG# 0263*/    torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo );    COMMIT;   END;";
+    const TDateTime when = testdb::FixedNow();
+    ASSERT_EQ(OraCode(block, {{"sequencial_pedido", 2.0}, {"data", when}, {"sequencial_motivo", 3.0}}), 0);
+    ora::Result r = Exec("SELECT SITUACAO, DATA_CANCELAMENTO, SEQUENCIAL_MOTIVO_CANCELAMENTO, USUARIO_CANCELAMENTO "
+                         "FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");
+    EXPECT_EQ(r.Rows[0][0].AsString(), "C");
+    EXPECT_DOUBLE_EQ(r.Rows[0][1].AsDateTime(), when);
+    EXPECT_EQ(r.Rows[0][2].AsInt64(), 3);
+    EXPECT_EQ(r.Rows[0][3].AsString(), "ANA");
+
+    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 4.0}, {"data", when}, {"sequencial_motivo", 3.0}}), 20001);   // invoiced
+    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 2.0}, {"data", when}, {"sequencial_motivo", 3.0}}), 20001);   // already cancelled
+    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 999.0}, {"data", when}, {"sequencial_motivo", 3.0}}), 20001); // no such order
+    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 3.0}, {"data", when}, {"sequencial_motivo", 99.0}}), 2291);   // no such reason
+    EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsString(), "E");
+}
+
+TEST_F(PkgPedidoTest, MoverPedidoEmpresaRecreatesTheOrderAndCanBeTakenBack) {
+    const String block = " BEGIN    TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, :CODIGO_EMPRESA_DESTINO);    COMMIT;   END;";
+    ASSERT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 2.0}, {"CODIGO_EMPRESA_DESTINO", 2.0}}), 0);
+    ora::Result copy = Exec("SELECT SEQUENCIAL_PEDIDO, SITUACAO, CODIGO_EMPRESA_MOVIDO, SITUACAO_MOVIDO, CODIGO_CLIENTE "
+                            "FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1002 AND CODIGO_EMPRESA = 2");
+    ASSERT_EQ(copy.Rows.size(), 1u);
+    const Int64 novo = copy.Rows[0][0].AsInt64();
+    EXPECT_GE(novo, 1000);
+    EXPECT_EQ(copy.Rows[0][1].AsString(), "E");
+    EXPECT_EQ(copy.Rows[0][2].AsInt64(), 1);
+    EXPECT_EQ(copy.Rows[0][3].AsString(), "E");
+    EXPECT_EQ(copy.Rows[0][4].AsInt64(), 101);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", novo}}).AsInt64(), 2);
+    ora::Result source = Exec("SELECT SITUACAO, SEQUENCIAL_MOTIVO_CANCELAMENTO, CODIGO_EMPRESA_DESTINO FROM TORVA_VEN.PEDIDO "
+                              "WHERE SEQUENCIAL_PEDIDO = 2");
+    EXPECT_EQ(source.Rows[0][0].AsString(), "C");
+    EXPECT_EQ(source.Rows[0][1].AsInt64(), 1);
+    EXPECT_EQ(source.Rows[0][2].AsInt64(), 2);
+
+    // Taking it back as the move dialog does: the copy goes, the source gets its state again.
+    Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", novo}});
+    Exec("DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P AND CODIGO_EMPRESA = 2", {{"P", novo}});
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'E', DATA_CANCELAMENTO = NULL, SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL "
+         "WHERE NUMERO_PEDIDO = 1002 AND CODIGO_EMPRESA = 1");
+    EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsString(), "E");
+
+    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 2.0}, {"CODIGO_EMPRESA_DESTINO", 1.0}}), 20001);  // same company
+    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 2.0}, {"CODIGO_EMPRESA_DESTINO", 7.0}}), 20001);  // unknown company
+    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 4.0}, {"CODIGO_EMPRESA_DESTINO", 2.0}}), 20001);  // invoiced
+}
+
+TEST_F(PkgPedidoTest, LoadingOrderMovesOnePlace) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1, ORDEM_CARREGAMENTO = SEQUENCIAL_PEDIDO WHERE SEQUENCIAL_PEDIDO IN (2, 3)");
+    auto order = [&] {
+        std::vector<Int64> keys;
+        for (const ora::Row& r : Exec("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 1 "
+                                      "ORDER BY ORDEM_CARREGAMENTO").Rows)
+            keys.push_back(r[0].AsInt64());
+        return keys;
+    };
+    auto move = [&](const char* routine, Int64 pedido) {
+        Exec(String("BEGIN TORVA_VEN.PKG_PEDIDO.") + routine + "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO); COMMIT; END;",
+             {{"SEQUENCIAL_ROMANEIO", 1.0}, {"SEQUENCIAL_PEDIDO", static_cast<double>(pedido)}});
+    };
+    ASSERT_EQ(order(), (std::vector<Int64>{1, 2, 3}));
+    move("ADIANTA_ORDEM_CARREGAMENTO", 3);
+    EXPECT_EQ(order(), (std::vector<Int64>{1, 3, 2}));
+    move("ADIANTA_ORDEM_CARREGAMENTO", 1);  // already first
+    EXPECT_EQ(order(), (std::vector<Int64>{1, 3, 2}));
+    move("RETARDA_ORDEM_CARREGAMENTO", 1);
+    EXPECT_EQ(order(), (std::vector<Int64>{3, 1, 2}));
+    move("RETARDA_ORDEM_CARREGAMENTO", 2);  // already last
+    EXPECT_EQ(order(), (std::vector<Int64>{3, 1, 2}));
+    EXPECT_EQ(OraCode("BEGIN TORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(1, 6); END;"), 20001);  // not in the list
+}
+
+}  // namespace

@@ -164,6 +164,14 @@ void f_date(sqlite3_context* c, int, sqlite3_value** v) {
     }
 }
 
+void f_datecol(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0])) return sqlite3_result_null(c);
+    double d = DateArg(c, v[0]);
+    double day = std::floor(d);
+    double secs = std::nearbyint((d - day) * 86400.0);
+    sqlite3_result_double(c, day + secs / 86400.0);
+}
+
 void f_div(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
     double b = Num(c, v[1]);
@@ -941,6 +949,7 @@ void RegisterSqlFunctions(Session::Impl& s) {
     static const Def defs[] = {
         {"ora_num", 1, Guard<f_num>, true},
         {"ora_date", 1, Guard<f_date>, true},
+        {"ora_datecol", 1, Guard<f_datecol>, true},
         {"ora_div", 2, Guard<f_div>, true},
         {"ora_concat", -1, Guard<f_concat>, true},
         {"ora_upper", 1, Guard<f_upper>, true},

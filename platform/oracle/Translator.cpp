@@ -347,7 +347,8 @@ T Compiler::ConvertTo(T v, const ColumnInfo& c, const String& table) {
             v.s = "ora_num(" + v.s + ")";
         break;
     case DataKind::Date:
-        if (v.k != DataKind::Date && v.k != DataKind::Number) v.s = "ora_date(" + v.s + ")";
+        // a DATE keeps whole seconds
+        v.s = "ora_datecol(" + v.s + ")";
         break;
     case DataKind::Text:
         if (v.k == DataKind::Date) v.s = "ora_datetext(" + v.s + ")";

@@ -29,6 +29,11 @@ TEST_F(Engine, DmlCountsAndConversions) {
     s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, DATA_EMISSAO) VALUES (21, 2, :D)",
                {{"D", "20/03/2026 08:00:00"}});
     EXPECT_EQ("2026-03-20 08:00:00", Q("SELECT DATA_EMISSAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 21"));
+    // a DATE keeps whole seconds: a time with milliseconds compares equal to its second afterwards
+    s->Execute("UPDATE TORVA_VEN.PEDIDO SET DATA_EMISSAO = :D WHERE SEQUENCIAL_PEDIDO = 21",
+               {{"D", TDateTime(ora::EncodeDate(2026, 3, 20) + (8 * 3600 + 0.4) / 86400.0)}});
+    EXPECT_EQ("21", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = "
+                      "TO_DATE('20/03/2026 08:00:00', 'DD/MM/YYYY HH24:MI:SS')"));
     // multi-column SET from a subquery
     s->Execute("UPDATE TORVA_VEN.PEDIDO P SET (VALOR, OBS) = (SELECT LIMITE, NOME FROM TORVA_FIN.CLIENTE C "
                "WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE) WHERE SEQUENCIAL_PEDIDO = 12");

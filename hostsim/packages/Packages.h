@@ -24,6 +24,7 @@ void RegisterPkgInconsistenciaContabil(ora::Database& db);
 void RegisterTorvaRoutines(ora::Database& db);
 void RegisterPkgVendas(ora::Database& db);
 void RegisterPkgPedido(ora::Database& db);
+void RegisterPkgCliente(ora::Database& db);
 
 // An item's total as TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL computes it.
 double ItemTotal(bool expedido, const String& tipoUnidade, double quantidadePeso, double valorUnitario,

@@ -323,3 +323,24 @@ TEST_F(PkgPedidoTest, LoadingOrderMovesOnePlace) {
 }
 
 }  // namespace
+
+namespace {
+
+class PkgClienteTest : public testdb::HostDatabaseTest {};
+
+TEST_F(PkgClienteTest, CreditPositionOfACustomer) {
+    auto value = [&](const char* fn, int cliente) {
+        return Value(String("SELECT TORVA_FIN.PKG_CLIENTE.") + fn + " FROM DUAL", {{"C", cliente}}).AsFloat();
+    };
+    EXPECT_DOUBLE_EQ(value("LIMITE_CREDITO(:C)", 100), 50000);
+    EXPECT_DOUBLE_EQ(value("LIMITE_CREDITO(:C)", 999), 0);
+    EXPECT_DOUBLE_EQ(value("VALOR_DEBITO(:C)", 100), 2900);
+    EXPECT_DOUBLE_EQ(value("VALOR_DEBITO(:C)", 101), 1200);  // the paid title does not count
+    // Bom Preço: order 1 (approved, not invoiced) counts; order 4 is invoiced.
+    EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 0, 0)", 100), 120 * 69.90 + 80 * 42.50);
+    EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 1, 0)", 100), 0);  // leaving order 1 out
+    EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 0, 2)", 100), 0);  // company 2 only
+    EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 0, 0)", 105), 0);  // its only order is cancelled
+}
+
+}  // namespace

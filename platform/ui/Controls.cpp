@@ -228,7 +228,7 @@ bool TWinControl::CanFocus() const {
     if (form == nullptr) return false;
     for (const TControl* c = this; c != nullptr && c != form; c = c->Parent())
         if (!c->Visible() || !c->Enabled()) return false;
-    return form->Visible() && form->Enabled();
+    return true;  // as the original: the form itself may still be hidden (its first control is set early)
 }
 
 void TWinControl::SetFocus() {

@@ -344,3 +344,32 @@ TEST_F(PkgClienteTest, CreditPositionOfACustomer) {
 }
 
 }  // namespace
+
+namespace {
+
+class PkgTabelaPrecoTest : public testdb::HostDatabaseTest {};
+
+// Called through the registry: the engine's TABLE(...) takes at most 8 arguments so far, and the
+// order forms pass 15.
+TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
+    const ora::Routine* fn = host().db().FindRoutine("TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO");
+    ASSERT_NE(fn, nullptr);
+    ASSERT_EQ(fn->Kind, ora::RoutineKind::TableFunction);
+    ASSERT_EQ(fn->Columns.size(), 14u);
+    EXPECT_EQ(fn->Columns[2].Name, "PRECO_TABELA");
+    auto open = [&](double tabela, double produto, TDateTime data) {
+        std::vector<Variant> args{tabela, produto, 1.0, 100.0, 2.0, 1.0, 1.0, 10.0, 1.0, 2.0, 0.0, 10.0, 0.0, 0.0, data};
+        return fn->Table(session(), args);
+    };
+    std::vector<ora::Row> rows = open(1, 1, testdb::FixedNow());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0][2].AsFloat(), 69.90);  // PRECO_TABELA
+    EXPECT_DOUBLE_EQ(rows[0][7].AsFloat(), 65.00);  // PRECO_MINIMO
+    EXPECT_DOUBLE_EQ(rows[0][9].AsFloat(), 79.90);  // PRECO_MAXIMO
+    EXPECT_TRUE(rows[0][1].IsNull());               // no FIFO price
+    EXPECT_EQ(rows[0][13].AsInt64(), 1);            // NUMERO_TABELA_BASE
+    EXPECT_TRUE(open(1, 7, testdb::FixedNow()).empty());        // no price for the product
+    EXPECT_TRUE(open(1, 1, EncodeDate(2023, 12, 31)).empty());  // before the validity
+}
+
+}  // namespace

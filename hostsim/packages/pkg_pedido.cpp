@@ -147,6 +147,25 @@ void RegisterPkgPedido(ora::Database& db) {
                 c);
         });
 
+    // COMISSAO(pedido, produto, tabela): the commission proposed for an item: the order's agent's
+    // commission (NULL for an unknown order).
+    db.RegisterFunction(
+        "TORVA_VEN.PKG_PEDIDO.COMISSAO",
+        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+            auto pedido = NumArg(Arg(a, 0));
+            if (!pedido) return Null;
+            std::vector<ora::Bind> b{{"PEDIDO", *pedido}};
+            ora::Result r = s.Execute(
+                "SELECT R.COMISSAO FROM TORVA_VEN.PEDIDO P, TORVA_FIN.REPRESENTANTE R "
+                " WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE",
+                b);
+            return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
+        },
+        DataKind::Number,
+        {{"P_SEQUENCIAL_PEDIDO", BindDir::In, DataKind::Number, std::nullopt},
+         {"P_SEQUENCIAL_PRODUTO", BindDir::In, DataKind::Number, std::nullopt},
+         {"P_SEQUENCIAL_TABELA_PRECO", BindDir::In, DataKind::Number, std::nullopt}});
+
     // ADIANTA_ORDEM_CARREGAMENTO / RETARDA_ORDEM_CARREGAMENTO(romaneio, pedido): the order changes
     // places with the one loaded just before (after) it; the first (last) order stays.
     const std::vector<ora::RoutineParam> lista{{"P_SEQUENCIAL_ROMANEIO", BindDir::In, DataKind::Number, std::nullopt},

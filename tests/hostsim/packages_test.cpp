@@ -322,6 +322,11 @@ TEST_F(PkgPedidoTest, LoadingOrderMovesOnePlace) {
     EXPECT_EQ(OraCode("BEGIN TORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(1, 6); END;"), 20001);  // not in the list
 }
 
+TEST_F(PkgPedidoTest, ProposedCommissionIsTheAgents) {
+    EXPECT_DOUBLE_EQ(Value("SELECT torva_ven.pkg_pedido.comissao(2, 4, 1) FROM DUAL").AsFloat(), 1.5);  // agent 11
+    EXPECT_TRUE(Value("SELECT torva_ven.pkg_pedido.comissao(999, 4, 1) FROM DUAL").IsNull());
+}
+
 }  // namespace
 
 namespace {

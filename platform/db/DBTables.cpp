@@ -7,17 +7,6 @@
 #include "oracle/Engine.h"
 
 namespace {
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::vector<TDatabase*>& Databases() {
     static std::vector<TDatabase*> list;
     return list;
@@ -148,7 +137,7 @@ bool IsBlock(std::string_view sql) {
     }
     auto word = [&](const char* w) {
         size_t n = std::char_traits<char>::length(w);
-        if (!SameName(sql.substr(i, std::min(n, sql.size() - i)), w)) return false;
+        if (!SameAsciiText(sql.substr(i, std::min(n, sql.size() - i)), w)) return false;
         return i + n >= sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n]));
     };
     return word("BEGIN") || word("DECLARE");
@@ -187,7 +176,7 @@ void TDatabase::SetDatabaseName(const String& name) {
 TDatabase* TDatabase::FindDatabase(std::string_view name) {
     if (name.empty()) return nullptr;
     for (TDatabase* d : Databases())
-        if (SameName(d->databaseName_, name)) return d;
+        if (SameAsciiText(d->databaseName_, name)) return d;
     return nullptr;
 }
 
@@ -197,7 +186,7 @@ void TDatabase::RegisterServer(const String& serverName, std::shared_ptr<ora::Da
 }
 
 void TDatabase::UnregisterServer(const String& serverName) {
-    std::erase_if(Servers(), [&](auto& p) { return SameName(p.first, serverName); });
+    std::erase_if(Servers(), [&](auto& p) { return SameAsciiText(p.first, serverName); });
 }
 
 void TDatabase::Open() {
@@ -206,7 +195,7 @@ void TDatabase::Open() {
     const String server = params_.Values("SERVER NAME");
     std::shared_ptr<ora::Database> db;
     for (auto& [name, d] : Servers())
-        if (SameName(name, server)) db = d;
+        if (SameAsciiText(name, server)) db = d;
     if (!db) ora::RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
     owned_ = db->Connect(params_.Values("USER NAME"), params_.Values("PASSWORD"));
     session_ = owned_.get();
@@ -514,7 +503,7 @@ void ExecUpdate(TDataSet* ds, TDatabase* db, const String& sql,
     std::vector<String> names = ParseSqlParams(sql, &sent);
     std::vector<ora::Bind> binds;
     for (const String& name : names) {
-        bool old = name.size() > 4 && SameName(std::string_view(name).substr(0, 4), "OLD_");
+        bool old = name.size() > 4 && SameAsciiText(std::string_view(name).substr(0, 4), "OLD_");
         TField* f = ds->FindField(old ? std::string_view(name).substr(4) : std::string_view(name));
         if (f == nullptr && old) {
             f = ds->FindField(name);

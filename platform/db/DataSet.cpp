@@ -6,17 +6,6 @@
 namespace {
 const Variant kNull = ::Null;
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool IsNullish(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
 // Restores a state changed for the length of a scope (OnCalcFields runs in dsCalcFields).
@@ -139,7 +128,7 @@ void TDataSet::CreateFields() {
         const TFieldDef& def = fieldDefs_[c];
         TField* field = nullptr;
         for (TField* f : persistentFields_)
-            if (f->FieldKind() == fkData && f->slot_ < 0 && SameName(f->FieldName(), def.Name)) {
+            if (f->FieldKind() == fkData && f->slot_ < 0 && SameAsciiText(f->FieldName(), def.Name)) {
                 field = f;
                 break;
             }

@@ -4,17 +4,6 @@
 #include "db/DB.h"
 
 namespace {
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Characters of UTF-8 text, cut to n characters.
 String CutChars(const String& s, int n) {
     if (n <= 0) return s;
@@ -461,7 +450,7 @@ TField* TFields::Fields(int i) const {
 
 TField* TFields::FindField(std::string_view name) const {
     for (TField* f : list_)
-        if (SameName(f->FieldName(), name)) return f;
+        if (SameAsciiText(f->FieldName(), name)) return f;
     return nullptr;
 }
 
@@ -490,7 +479,7 @@ void TFieldDefs::Add(const String& name, TFieldType type, int size, bool require
 
 int TFieldDefs::IndexOf(std::string_view name) const {
     for (size_t i = 0; i < list_.size(); ++i)
-        if (SameName(list_[i].Name, name)) return static_cast<int>(i);
+        if (SameAsciiText(list_[i].Name, name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -4,17 +4,6 @@
 #include "db/DB.h"
 
 namespace {
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
            c == '#' || static_cast<unsigned char>(c) >= 0x80;
@@ -88,7 +77,7 @@ std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
                 name = String(sql.substr(i + 1, j - i - 1));
             }
             if (!name.empty() &&
-                std::none_of(names.begin(), names.end(), [&](const String& n) { return SameName(n, name); }))
+                std::none_of(names.begin(), names.end(), [&](const String& n) { return SameAsciiText(n, name); }))
                 names.push_back(name);
             emit(i, j);
             i = j;
@@ -222,7 +211,7 @@ TParam* TParams::Items(int i) const {
 
 TParam* TParams::FindParam(std::string_view name) const {
     for (auto& p : items_)
-        if (SameName(p->Name(), name)) return p.get();
+        if (SameAsciiText(p->Name(), name)) return p.get();
     return nullptr;
 }
 
@@ -269,7 +258,7 @@ bool TParams::IsEqual(const TParams& other) const {
     for (int i = 0; i < Count(); ++i) {
         const TParam* a = Items(i);
         const TParam* b = other.Items(i);
-        if (!SameName(a->Name(), b->Name()) || a->DataType() != b->DataType() || a->ParamType() != b->ParamType() ||
+        if (!SameAsciiText(a->Name(), b->Name()) || a->DataType() != b->DataType() || a->ParamType() != b->ParamType() ||
             !(a->Value() == b->Value()))
             return false;
     }

@@ -3,17 +3,6 @@
 #include <algorithm>
 
 namespace {
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool IsValidIdent(std::string_view s) {
     if (s.empty()) return false;
     auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
@@ -112,7 +101,7 @@ void TComponent::RemoveComponent(TComponent* component) {
 TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) return nullptr;
     for (TComponent* c : components_)
-        if (SameName(c->name_, name)) return c;
+        if (SameAsciiText(c->name_, name)) return c;
     return nullptr;
 }
 

@@ -4,7 +4,7 @@
 
 #include "rtl/SysUtils.h"
 
-namespace {
+// Names of classes, fields, parameters and components compare without regard to ASCII case.
 bool SameAsciiText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -15,7 +15,6 @@ bool SameAsciiText(std::string_view a, std::string_view b) {
     }
     return true;
 }
-}  // namespace
 
 bool TObject::ClassNameIs(std::string_view name) const { return SameAsciiText(ClassInfo()->Name, name); }
 

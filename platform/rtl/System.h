@@ -15,6 +15,9 @@ using Word = std::uint16_t;
 using Byte = std::uint8_t;
 using Extended = long double;
 
+// True when a and b differ at most in the case of ASCII letters (names of classes, fields, params).
+bool SameAsciiText(std::string_view a, std::string_view b);
+
 // Class descriptor: the original class name and its parent, so that code can test classes by name
 // (exactly with ClassNameIs, or with descendants through InheritsFrom).
 struct TClassInfo {

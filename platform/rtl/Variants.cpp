@@ -27,17 +27,6 @@ const char* TypeName(size_t index) {
                                 ") into type (" + to + "): value out of range");
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Rounds to the nearest integer, halves to even (the original's Round).
 double BankersRound(double v) {
     return v - std::remainder(v, 1.0);
@@ -222,8 +211,8 @@ bool Variant::AsBoolean() const {
             return std::get<bool>(v_);
         case aString: {
             const String& s = std::get<String>(v_);
-            if (SameTextAscii(s, "True")) return true;
-            if (SameTextAscii(s, "False")) return false;
+            if (SameAsciiText(s, "True")) return true;
+            if (SameAsciiText(s, "False")) return false;
             double d = 0;
             if (!TryStrToFloat(s, d)) CastError(aString, "Boolean");
             return d != 0.0;

@@ -21,24 +21,16 @@ constexpr KeyName kKeyAliases[] = {
     {VK_BACK, "Backspace"}, {VK_PRIOR, "PageUp"},  {VK_NEXT, "PageDown"},
 };
 
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool StartsWithText(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && SameAsciiText(text.substr(0, prefix.size()), prefix);
 }
 
 Word KeyFromName(std::string_view name) {
     if (name.empty()) return 0;
     for (const auto& k : kKeyNames)
-        if (SameText(name, k.Name)) return k.Key;
+        if (SameAsciiText(name, k.Name)) return k.Key;
     for (const auto& k : kKeyAliases)
-        if (SameText(name, k.Name)) return k.Key;
+        if (SameAsciiText(name, k.Name)) return k.Key;
     if (name.size() == 1) {
         unsigned char c = static_cast<unsigned char>(name[0]);
         if (std::isalnum(c)) return static_cast<Word>(std::toupper(c));
@@ -64,7 +56,7 @@ String KeyName_(Word key) {
 }
 
 bool SameCaption(const String& a, const String& b) {
-    return SameText(StripHotkey(a), StripHotkey(b));
+    return SameAsciiText(StripHotkey(a), StripHotkey(b));
 }
 }  // namespace
 

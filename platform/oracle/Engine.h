@@ -1,9 +1,11 @@
 // The embedded Oracle-dialect database engine.
 //
-// A Database is one SQLite database (a file in WAL mode, or a named in-memory database shared by
-// the connections of this process) plus what every connection to it shares: the registry of server
-// routines, the login check and the statement translation cache. A Session is one connection with
-// its own user, package state, clock and transaction.
+// A Database is one SQLite database (a file in WAL mode, or a private temporary one for tests)
+// plus what every connection to it shares: the registry of server routines, the login check, the
+// catalogue and the statement translation cache. A Session is one connection with its own user,
+// package state, clock and transaction. Tables of every schema live in the one database under the
+// name "SCHEMA.TABLE", so a transaction spans all schemas; an unqualified name finds the table of
+// the user's own schema, else the one schema that has it.
 //
 //   auto db = ora::Database::OpenMemory("test1");          // or ora::Database::Open("/path/db")
 //   db->SetLoginCheck([](const String& u, const String& p) -> std::optional<Int64> { ... });

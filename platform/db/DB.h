@@ -718,6 +718,9 @@ private:
     void CalculateFields();
     // Runs OnCalcFields for a data row; the calculated values go to target from offset on.
     void CalculateFieldsFor(const Row& data, Row& target, int offset);
+    // Runs handler while the fields read data and write their calculated values to target from
+    // offset on, in the given state; everything is put back afterwards, also when handler raises.
+    void RunOnRow(const Row& data, Row& target, int offset, TDataSetState state, const std::function<void()>& handler);
     void MoveTo(int index);  // sets the cursor, recalculates, no events
     int IndexOfId(Int64 id) const;
     bool RowMatchesFilter(const Row& row);

@@ -300,6 +300,11 @@ void TDataSet::CalculateFieldsFor(const Row& data, Row& target, int offset) {
     if (slotCount_ == dataSlots_) return;
     for (int i = dataSlots_; i < slotCount_; ++i) target[static_cast<size_t>(offset + i - dataSlots_)] = kNull;
     if (!OnCalcFields) return;
+    RunOnRow(data, target, offset, dsCalcFields, [this] { OnCalcFields(this); });
+}
+
+void TDataSet::RunOnRow(const Row& data, Row& target, int offset, TDataSetState state,
+                        const std::function<void()>& handler) {
     const Row* savedRow = calcRow_;
     Row* savedTarget = calcTarget_;
     int savedOffset = calcOffset_;
@@ -309,22 +314,21 @@ void TDataSet::CalculateFieldsFor(const Row& data, Row& target, int offset) {
     calcTarget_ = &target;
     calcOffset_ = offset;
     inCalc_ = true;
-    state_ = dsCalcFields;
-    try {
-        OnCalcFields(this);
-    } catch (...) {
+    state_ = state;
+    auto restore = [&] {
         state_ = savedState;
         inCalc_ = savedIn;
         calcRow_ = savedRow;
         calcTarget_ = savedTarget;
         calcOffset_ = savedOffset;
+    };
+    try {
+        handler();
+    } catch (...) {
+        restore();
         throw;
     }
-    state_ = savedState;
-    inCalc_ = savedIn;
-    calcRow_ = savedRow;
-    calcTarget_ = savedTarget;
-    calcOffset_ = savedOffset;
+    restore();
 }
 
 void TDataSet::CalculateFields() {

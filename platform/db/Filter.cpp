@@ -318,32 +318,8 @@ bool TDataSet::RowMatchesFilter(const Row& row) {
     if (OnFilterRecord) {
         // the handler reads the fields of the row being tested
         Row calc(static_cast<size_t>(slotCount_ - dataSlots_), ::Null);
-        const Row* savedRow = calcRow_;
-        Row* savedTarget = calcTarget_;
-        int savedOffset = calcOffset_;
-        bool savedIn = inCalc_;
-        TDataSetState savedState = state_;
-        calcRow_ = &row;
-        calcTarget_ = &calc;
-        calcOffset_ = 0;
-        inCalc_ = true;
-        state_ = dsFilter;
         bool accept = true;
-        try {
-            OnFilterRecord(this, accept);
-        } catch (...) {
-            state_ = savedState;
-            inCalc_ = savedIn;
-            calcRow_ = savedRow;
-            calcTarget_ = savedTarget;
-            calcOffset_ = savedOffset;
-            throw;
-        }
-        state_ = savedState;
-        inCalc_ = savedIn;
-        calcRow_ = savedRow;
-        calcTarget_ = savedTarget;
-        calcOffset_ = savedOffset;
+        RunOnRow(row, calc, 0, dsFilter, [&] { OnFilterRecord(this, accept); });
         if (!accept) return false;
     }
     return true;

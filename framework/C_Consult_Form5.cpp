@@ -1,28 +1,17 @@
 #include "framework/C_Consult_Form5.h"
 
 #include "db/DBTables.h"
+#include "framework/C_Componentes.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "framework/Traducao.h"
 #include "ui/DBGrids.h"
 
-namespace {
-TSpeedButton* Botao(TF_Consult_Form5* f, const char* name, const char* caption, const char* hint) {
-    auto* b = new TSpeedButton(f);
-    b->SetName(name);
-    b->SetParent(f->ToolBar1);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->SetShowHint(true);
-    return b;
-}
-}  // namespace
-
 TF_Consult_Form5::TF_Consult_Form5(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_Consult_Form5");
-    B_Localiza = Botao(this, "B_Localiza", "&Localizar", "Localiza um registro");
-    b_detalhe = Botao(this, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado");
-    b_imprime = Botao(this, "b_imprime", "&Imprime", "Imprimir os dados da consulta");
-    b_grafico = Botao(this, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta");
+    B_Localiza = CriaBotao(this, ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
+    b_detalhe = CriaBotao(this, ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado");
+    b_imprime = CriaBotao(this, ToolBar1, "b_imprime", "&Imprime", "Imprimir os dados da consulta");
+    b_grafico = CriaBotao(this, ToolBar1, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta");
     b_grafico->SetVisible(false);
     B_Sair->SetHint("Fechar a janela");
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "db/DBTables.h"
+#include "framework/C_Componentes.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "framework/C_Permissoes.h"
 #include "framework/C_TeclaEnter.h"
@@ -16,26 +17,6 @@ namespace {
 
 bool EmEdicao(const TDataSet* d) {
     return d->State() == dsEdit || d->State() == dsInsert;
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const char* name, const char* caption,
-                    const char* hint) {
-    auto* b = new TSpeedButton(owner);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->SetShowHint(true);
-    return b;
-}
-
-TMenuItem* Item(TComponent* owner, TMenu* menu, const char* name, const char* caption, TShortCut shortCut) {
-    auto* i = new TMenuItem(owner);
-    i->SetName(name);
-    i->SetCaption(caption);
-    i->SetShortCut(shortCut);
-    menu->Items()->Add(i);
-    return i;
 }
 
 }  // namespace
@@ -53,19 +34,19 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     Panel_ToolBar->SetAlign(alTop);
     Panel_ToolBar->SetCaption("");
 
-    B_Novo = Botao(this, Panel_ToolBar, "B_Novo", "&Novo", "Gravar e inserir um registro");
-    B_Grava = Botao(this, Panel_ToolBar, "B_Grava", "&Grava", "Gravar e fechar a tela");
-    B_Sair = Botao(this, Panel_ToolBar, "B_Sair", "&Sair", "Fechar a janela");
+    B_Novo = CriaBotao(this, Panel_ToolBar, "B_Novo", "&Novo", "Gravar e inserir um registro");
+    B_Grava = CriaBotao(this, Panel_ToolBar, "B_Grava", "&Grava", "Gravar e fechar a tela");
+    B_Sair = CriaBotao(this, Panel_ToolBar, "B_Sair", "&Sair", "Fechar a janela");
     B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
     B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
     B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName("PopupMenu1");
-    Novo1 = Item(this, PopupMenu1, "Novo1", "&Novo", ShortCut(VK_INSERT, {}));
-    Grava1 = Item(this, PopupMenu1, "Grava1", "&Grava", ShortCut('S', ssCtrl));
-    N1 = Item(this, PopupMenu1, "N1", "-", 0);
-    Sair1 = Item(this, PopupMenu1, "Sair1", "&Sair", ShortCut(VK_ESCAPE, {}));
+    Novo1 = CriaItemMenu(this, PopupMenu1, "Novo1", "&Novo", ShortCut(VK_INSERT, {}));
+    Grava1 = CriaItemMenu(this, PopupMenu1, "Grava1", "&Grava", ShortCut('S', ssCtrl));
+    N1 = CriaItemMenu(this, PopupMenu1, "N1", "-", 0);
+    Sair1 = CriaItemMenu(this, PopupMenu1, "Sair1", "&Sair", ShortCut(VK_ESCAPE, {}));
     Novo1->OnClick = [this](TObject* s) { Novo1Click(s); };
     Grava1->OnClick = [this](TObject* s) { Grava1Click(s); };
     Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
@@ -73,9 +54,9 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
 
     PopupMenu2 = new TPopupMenu(this);
     PopupMenu2->SetName("PopupMenu2");
-    Adiciona1 = Item(this, PopupMenu2, "Adiciona1", "&Adiciona", ShortCut(VK_INSERT, {}));
-    Modifica1 = Item(this, PopupMenu2, "Modifica1", "&Modifica", ShortCut(VK_RETURN, {}));
-    Exclui1 = Item(this, PopupMenu2, "Exclui1", "&Exclui", ShortCut(VK_DELETE, ssCtrl));
+    Adiciona1 = CriaItemMenu(this, PopupMenu2, "Adiciona1", "&Adiciona", ShortCut(VK_INSERT, {}));
+    Modifica1 = CriaItemMenu(this, PopupMenu2, "Modifica1", "&Modifica", ShortCut(VK_RETURN, {}));
+    Exclui1 = CriaItemMenu(this, PopupMenu2, "Exclui1", "&Exclui", ShortCut(VK_DELETE, ssCtrl));
 
     siLang_F_DetailGrid5 = CriaTraducao(this, "siLang_F_DetailGrid5");
     AdicionaTextos(

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "db/DBTables.h"
+#include "framework/C_Componentes.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "framework/C_Permissoes.h"
 #include "framework/C_TeclaEnter.h"
@@ -23,24 +24,11 @@ TImprimeListagem5& FabricaListagem() {
     return f;
 }
 
-TSpeedButton* Botao(TF_EntryGrid5* f, const char* name, const char* caption, const char* hint) {
-    auto* b = new TSpeedButton(f);
-    b->SetName(name);
-    b->SetParent(f->Panel_ToolBar);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->SetShowHint(true);
-    return b;
-}
-
+// A popup-menu item that clicks its tool-bar button.
 TMenuItem* Item(TF_EntryGrid5* f, const char* name, const char* caption, TShortCut shortCut,
                 TSpeedButton* botao) {
-    auto* i = new TMenuItem(f);
-    i->SetName(name);
-    i->SetCaption(caption);
-    i->SetShortCut(shortCut);
+    TMenuItem* i = CriaItemMenu(f, f->PopupMenu1, name, caption, shortCut);
     i->OnClick = [botao](TObject*) { botao->Click(); };
-    f->PopupMenu1->Items()->Add(i);
     return i;
 }
 
@@ -97,15 +85,16 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     Panel_ToolBar->SetAlign(alTop);
     Panel_ToolBar->SetCaption("");
 
-    B_Novo = Botao(this, "B_Novo", "&Novo", "Cria um novo registro");
-    B_Altera = Botao(this, "B_Altera", "&Altera", "Altera o registro corrente");
-    B_Exclui = Botao(this, "B_Exclui", "&Exclui", "Exclui o registro corrente");
-    B_Localiza = Botao(this, "B_Localiza", "&Localiza", "Localiza um registro");
-    B_Pesquisa_Principal = Botao(this, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
+    B_Novo = CriaBotao(this, Panel_ToolBar, "B_Novo", "&Novo", "Cria um novo registro");
+    B_Altera = CriaBotao(this, Panel_ToolBar, "B_Altera", "&Altera", "Altera o registro corrente");
+    B_Exclui = CriaBotao(this, Panel_ToolBar, "B_Exclui", "&Exclui", "Exclui o registro corrente");
+    B_Localiza = CriaBotao(this, Panel_ToolBar, "B_Localiza", "&Localiza", "Localiza um registro");
+    B_Pesquisa_Principal =
+        CriaBotao(this, Panel_ToolBar, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
     B_Pesquisa_Principal->SetVisible(false);
-    B_Filtro = Botao(this, "B_Filtro", "&Filtro", "Filtra os dados");
-    B_Print = Botao(this, "B_Print", "&Imprime", "Imprime relatório de conferência");
-    B_Sair = Botao(this, "B_Sair", "&Sair", "Fechar a janela");
+    B_Filtro = CriaBotao(this, Panel_ToolBar, "B_Filtro", "&Filtro", "Filtra os dados");
+    B_Print = CriaBotao(this, Panel_ToolBar, "B_Print", "&Imprime", "Imprime relatório de conferência");
+    B_Sair = CriaBotao(this, Panel_ToolBar, "B_Sair", "&Sair", "Fechar a janela");
 
     B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
     B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };

@@ -1,5 +1,6 @@
 #include "framework/C_Single_Form5.h"
 
+#include "framework/C_Componentes.h"
 #include "framework/Traducao.h"
 
 TF_Single_Form5::TF_Single_Form5(TComponent* AOwner) : TF_Global_Form5(AOwner) {
@@ -7,22 +8,13 @@ TF_Single_Form5::TF_Single_Form5(TComponent* AOwner) : TF_Global_Form5(AOwner) {
     SetBorderStyle(bsSizeable);
     SetKeyPreview(true);
 
-    B_Sair = new TSpeedButton(this);
-    B_Sair->SetName("B_Sair");
-    B_Sair->SetParent(ToolBar1);
-    B_Sair->SetCaption("&Sair");
-    B_Sair->SetHint("Fechar a tela");
-    B_Sair->SetShowHint(true);
+    B_Sair = CriaBotao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
     B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
 
     PopupMenu3 = new TPopupMenu(this);
     PopupMenu3->SetName("PopupMenu3");
-    Sair1 = new TMenuItem(this);
-    Sair1->SetName("Sair1");
-    Sair1->SetCaption("&Sair");
-    Sair1->SetShortCut(ShortCut(VK_ESCAPE, {}));
+    Sair1 = CriaItemMenu(this, PopupMenu3, "Sair1", "&Sair", ShortCut(VK_ESCAPE, {}));
     Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
-    PopupMenu3->Items()->Add(Sair1);
     SetPopupMenu(PopupMenu3);
 
     siLang_F_Single_Form5 = CriaTraducao(this, "siLang_F_Single_Form5");

@@ -6,6 +6,7 @@ torva_library(torva_forms
     ${CMAKE_CURRENT_LIST_DIR}/C_Permissoes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/C_TeclaEnter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Traducao.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/C_Componentes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/C_Global_Form5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/C_Single_Form5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/C_Consult_Form5.cpp

@@ -19,6 +19,26 @@ bool EmEdicao(const TDataSet* d) {
     return d->State() == dsEdit || d->State() == dsInsert;
 }
 
+// The save and delete protocols: in a transaction on the query's database (the caller's, when one is
+// open), make the change in the cache, apply it, OnCommit(Operacao) and commit; then clear the cache.
+// Any error rolls back, runs Desfaz and raises again.
+void EfetivaNoBanco(TQuery* Tabela, const TCommitEvent& OnCommit, int Operacao,
+                    const std::function<void()>& Altera, const std::function<void()>& Desfaz) {
+    TDatabase* banco = Tabela->Database();
+    if (!banco->InTransaction()) banco->StartTransaction();
+    try {
+        Altera();
+        Tabela->ApplyUpdates();
+        if (OnCommit) OnCommit(Operacao);
+        if (banco->InTransaction()) banco->Commit();
+    } catch (...) {
+        if (banco->InTransaction()) banco->Rollback();
+        Desfaz();
+        throw;
+    }
+    Tabela->CommitUpdates();
+}
+
 }  // namespace
 
 TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
@@ -225,19 +245,8 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, TModalResult 
             MessageDlg(TextoTraduzido(siLang_F_DetailGrid5, "IDS_0"), mtConfirmation, {mbYes, mbNo}, 0);
     if (resposta != mrYes) return;
 
-    TDatabase* banco = MainTable->Database();
-    if (!banco->InTransaction()) banco->StartTransaction();
-    try {
-        MainTable->Delete();
-        MainTable->ApplyUpdates();
-        if (OnCommit) OnCommit(1);
-        if (banco->InTransaction()) banco->Commit();
-    } catch (...) {
-        if (banco->InTransaction()) banco->Rollback();
-        Cancela();
-        throw;
-    }
-    MainTable->CommitUpdates();
+    EfetivaNoBanco(
+        MainTable, OnCommit, 1, [this] { MainTable->Delete(); }, [this] { Cancela(); });
 }
 
 // ---- building blocks -----------------------------------------------------------------------------
@@ -256,19 +265,8 @@ void TF_DetailGrid5::Cancela() {
 
 void TF_DetailGrid5::Grava() {
     VerificaPermissaoGravar();
-    TDatabase* banco = MainTable->Database();
-    if (!banco->InTransaction()) banco->StartTransaction();
-    try {
-        MainTable->Post();
-        MainTable->ApplyUpdates();
-        if (OnCommit) OnCommit(0);
-        if (banco->InTransaction()) banco->Commit();
-    } catch (...) {
-        if (banco->InTransaction()) banco->Rollback();
-        Altera();
-        throw;
-    }
-    MainTable->CommitUpdates();
+    EfetivaNoBanco(
+        MainTable, OnCommit, 0, [this] { MainTable->Post(); }, [this] { Altera(); });
 }
 
 void TF_DetailGrid5::ExecutaOnExit() {

@@ -1051,7 +1051,7 @@ private:
     std::vector<Record> recs_;
     bool haveSql_ = false;  // a DML statement ran: SQL% attributes are defined
     Int64 rowCount_ = 0;
-    int handlerDepth_ = 0;  // enclosing blocks with handlers: statements need their own savepoint
+    int handlerDepth_ = 0;  // enclosing blocks with handlers: routine calls need their own savepoint
     std::vector<std::exception_ptr> active_;  // errors being handled (for RAISE;)
     // per SQL fragment: which references name a column of the statement's tables
     std::unordered_map<const Fragment*, std::vector<char>> columnRefs_;

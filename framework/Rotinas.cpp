@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "rtl/SysUtils.h"
+
 namespace {
 
 // Byte length of the UTF-8 sequence that starts with the given byte (1 for a stray byte).
@@ -31,36 +33,11 @@ std::vector<String> Caracteres(const String& Texto) {
     return r;
 }
 
-Integer ContaCaracteres(const String& Texto) {
-    Integer n = 0;
-    for (unsigned char b : Texto)
-        if ((b & 0xC0) != 0x80) ++n;
-    return n;
+constexpr Int64 MsPorDia = 86400000;
+
+std::chrono::sys_days DataBase() {
+    return std::chrono::sys_days{std::chrono::year{1899} / 12 / 30};
 }
-
-String CodificaUtf8(char32_t c) {
-    String r;
-    if (c < 0x80) {
-        r += static_cast<char>(c);
-    } else if (c < 0x800) {
-        r += static_cast<char>(0xC0 | (c >> 6));
-        r += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        r += static_cast<char>(0xE0 | (c >> 12));
-        r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        r += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        r += static_cast<char>(0xF0 | (c >> 18));
-        r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        r += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return r;
-}
-
-constexpr Int64 MSecsPerDay = 86400000;
-
-std::chrono::sys_days DataBase() { return std::chrono::sys_days{std::chrono::year{1899} / 12 / 30}; }
 
 }  // namespace
 
@@ -81,15 +58,17 @@ String TiraBrancosEsquerda(const String& Texto) {
     return inicio == String::npos ? String() : Texto.substr(inicio);
 }
 
-String TiraBrancos(const String& Texto) { return TiraBrancosEsquerda(TiraBrancosDireita(Texto)); }
+String TiraBrancos(const String& Texto) {
+    return TiraBrancosEsquerda(TiraBrancosDireita(Texto));
+}
 
 String AlinhaDireita(const String& Texto, Integer Tamanho) {
-    const Integer brancos = Tamanho - ContaCaracteres(Texto);
+    const Integer brancos = Tamanho - Length(Texto);
     return ReplicaCaractere(U' ', brancos) + TiraBrancos(Texto);
 }
 
 String ReplicaCaractere(char32_t Caractere, Integer Quantidade) {
-    return ReplicaTexto(CodificaUtf8(Caractere), Quantidade);
+    return ReplicaTexto(CharToUtf8(Caractere), Quantidade);
 }
 
 String ReplicaTexto(const String& Texto, Integer Quantidade) {
@@ -101,9 +80,9 @@ String ReplicaTexto(const String& Texto, Integer Quantidade) {
 }
 
 String NomeMes(Integer Mes) {
-    static const std::array<const char*, 12> nomes = {"Janeiro", "Fevereiro", "Março",    "Abril",
-                                                      "Maio",    "Junho",     "Julho",    "Agosto",
-                                                      "Setembro", "Outubro",  "Novembro", "Dezembro"};
+    static const std::array<const char*, 12> nomes = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                                      "Maio",     "Junho",     "Julho",    "Agosto",
+                                                      "Setembro", "Outubro",   "Novembro", "Dezembro"};
     if (Mes < 1 || Mes > 12) return String();
     return nomes[static_cast<size_t>(Mes - 1)];
 }
@@ -111,9 +90,9 @@ String NomeMes(Integer Mes) {
 TDataHora DecodificaDataHora(TDateTime DataHora) {
     // Whole milliseconds since the base date, so that a time a hair below midnight rolls over to
     // the next day instead of giving 24:00:00.000.
-    const Int64 total = std::llround(DataHora.Value * static_cast<double>(MSecsPerDay));
-    const Int64 dias = total / MSecsPerDay;
-    const Int64 ms = std::llabs(total) % MSecsPerDay;
+    const Int64 total = std::llround(DataHora.Value * static_cast<double>(MsPorDia));
+    const Int64 dias = total / MsPorDia;
+    const Int64 ms = std::llabs(total) % MsPorDia;
     const std::chrono::year_month_day ymd{DataBase() + std::chrono::days{dias}};
     TDataHora r;
     r.Ano = static_cast<Word>(static_cast<int>(ymd.year()));

@@ -484,6 +484,12 @@ String Win1252ToUtf8(const String& s) {
     return out;
 }
 
+String CharToUtf8(char32_t cp) {
+    String out;
+    Encode(out, cp);
+    return out;
+}
+
 bool IsValidUtf8(const String& s) {
     size_t i = 0;
     while (i < s.size()) {

@@ -297,6 +297,7 @@ String Win1252ToUtf8(const String& s);
 // Helpers over UTF-8 text.
 bool IsValidUtf8(const String& s);
 String Utf8Sanitize(const String& s);  // invalid bytes read as Windows-1252
+String CharToUtf8(char32_t cp);        // one code point as UTF-8
 
 // ---------------------------------------------------------------------------------------------
 // Files and folders. Paths use '/'; the Extract routines also split at '\\' so that names built

@@ -1051,14 +1051,29 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
                 const ast::Expr& other = left ? *c->Args[1] : *c->Args[0];
                 String op = c->Text;
                 if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
-                if (other.Kind == EK::Number || other.Kind == EK::Bind) {
-                    String v = Expr(other, scope).s;
-                    if (op == "<=" || op == "=")
-                        *limit = op == "=" ? "CASE WHEN " + v + " = 1 THEN 1 ELSE 0 END" : v;
+                bool constant = other.Kind == EK::Number || other.Kind == EK::Bind ||
+                                (other.Kind == EK::Unary && other.Text == "-" && other.Args[0]->Kind == EK::Number);
+                if (constant) {
+                    // ROWNUM counts the rows that pass: "< n", "<= n" and "= 1" keep the first rows,
+                    // "> 0" keeps all, any other "=", ">" or ">=" keeps none
+                    String v = "ora_num(" + Expr(other, scope).s + ")";
+                    String lim;
+                    if (op == "<=")
+                        lim = "max(0, CAST(ora_floor(" + v + ") AS INTEGER))";
                     else if (op == "<")
-                        *limit = "(" + v + ") - 1";
+                        lim = "max(0, CAST(ora_ceil(" + v + ") AS INTEGER) - 1)";
+                    else if (op == "=")
+                        lim = "CASE WHEN " + v + " = 1 THEN 1 ELSE 0 END";
+                    else if (op == ">")
+                        lim = "CASE WHEN " + v + " < 1 THEN -1 ELSE 0 END";
+                    else if (op == ">=")
+                        lim = "CASE WHEN " + v + " <= 1 THEN -1 ELSE 0 END";
                     else
                         RaiseOra(3001, "unimplemented feature: ROWNUM condition");
+                    // several conditions: the fewest rows win (-1 is no limit)
+                    *limit = limit->empty() ? lim
+                                            : "(SELECT CASE WHEN a < 0 THEN b WHEN b < 0 THEN a ELSE min(a, b) END FROM "
+                                              "(SELECT " + *limit + " AS a, " + lim + " AS b))";
                     continue;
                 }
                 RaiseOra(3001, "unimplemented feature: ROWNUM condition");

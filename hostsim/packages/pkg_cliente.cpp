@@ -22,6 +22,19 @@ Int64 Key(const Variant& v) {
 
 }  // namespace
 
+// The customer's credit position now: limit, open receivables, orders not invoiced.
+struct CreditPosition {
+    double Limite = 0, Debito = 0, Pendentes = 0;
+};
+
+CreditPosition Position(ora::Session& s, Int64 cliente) {
+    CreditPosition p;
+    p.Limite = Sum(s, "SELECT TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(:C) FROM DUAL", {{"C", cliente}});
+    p.Debito = Sum(s, "SELECT TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(:C) FROM DUAL", {{"C", cliente}});
+    p.Pendentes = Sum(s, "SELECT TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(:C, 0, 0) FROM DUAL", {{"C", cliente}});
+    return p;
+}
+
 void RegisterPkgCliente(ora::Database& db) {
     // LIMITE_CREDITO(cliente): the customer's credit limit (0 without one).
     db.RegisterFunction(
@@ -62,6 +75,38 @@ void RegisterPkgCliente(ora::Database& db) {
         {{"P_CODIGO_CLIENTE", BindDir::In, DataKind::Number, std::nullopt},
          {"P_SEQUENCIAL_PEDIDO", BindDir::In, DataKind::Number, Variant(Int64{0})},
          {"P_CODIGO_EMPRESA", BindDir::In, DataKind::Number, Variant(Int64{0})}});
+
+    // TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(p_codigo_cliente, p_atualizou IN OUT, p_empresa_local):
+    // records the customer's credit position now as the latest history row and sets p_atualizou to 1
+    // (0 for an unknown customer).
+    db.RegisterProcedure(
+        "TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE",
+        {{"P_CODIGO_CLIENTE", BindDir::In, DataKind::Number, std::nullopt},
+         {"P_ATUALIZOU", BindDir::InOut, DataKind::Number, std::nullopt},
+         {"P_EMPRESA_LOCAL", BindDir::In, DataKind::Number, Variant(Null)}},
+        [](ora::Session& s, std::span<Variant> a) {
+            const Int64 cliente = Key(Arg(a, 0));
+            if (a.size() > 1) a[1] = Int64{0};
+            std::vector<ora::Bind> c{{"C", cliente}};
+            if (s.Execute("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", c).Rows[0][0].AsInt64() == 0)
+                return;
+            const CreditPosition p = Position(s, cliente);
+            std::vector<ora::Bind> b{{"C", cliente},
+                                     {"LIMITE", p.Limite},
+                                     {"DEBITO", p.Debito},
+                                     {"PENDENTES", p.Pendentes},
+                                     {"TOTAL", p.Debito + p.Pendentes},
+                                     {"DISPONIVEL", p.Limite - p.Debito - p.Pendentes},
+                                     {"EMPRESA", Arg(a, 2), BindDir::In, DataKind::Number}};
+            s.Execute(
+                "INSERT INTO TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL (ID_HISTORICO_LIMITE_CREDITO, CODIGO_CLIENTE, "
+                "DATA_ATUALIZACAO, VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, VALOR_DEBITO_PEDIDOS_PENDENTES, "
+                "VALOR_DEBITO_TOTAL, VALOR_DISPONIVEL, OBSERVACAO_ATUALIZACAO, SITUACAO_ATUALIZACAO, CODIGO_EMPRESA) "
+                "VALUES (TORVA_VEN.SQ_HISTORICO_LIMITE_CREDITO.NEXTVAL, :C, SYSDATE, :LIMITE, :DEBITO, :PENDENTES, :TOTAL, "
+                ":DISPONIVEL, 'LIMITE ATUALIZADO', 1, :EMPRESA)",
+                b);
+            if (a.size() > 1) a[1] = Int64{1};
+        });
 }
 
 }  // namespace hostsim

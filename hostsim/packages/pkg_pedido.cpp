@@ -166,6 +166,30 @@ void RegisterPkgPedido(ora::Database& db) {
          {"P_SEQUENCIAL_PRODUTO", BindDir::In, DataKind::Number, std::nullopt},
          {"P_SEQUENCIAL_TABELA_PRECO", BindDir::In, DataKind::Number, std::nullopt}});
 
+    // VENCIMENTO_TITULOS(data_entrega, condicao, empresa): the due dates of the condition's
+    // instalments counted from the delivery date, as "dd/mm/yyyy - dd/mm/yyyy ..." (NULL without
+    // a date or instalments).
+    db.RegisterFunction(
+        "TORVA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS",
+        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+            const Variant data = Arg(a, 0);
+            auto condicao = NumArg(Arg(a, 1));
+            if (data.IsNull() || data.IsEmpty() || !condicao) return Null;
+            std::vector<ora::Bind> b{{"DATA", data, BindDir::In, DataKind::Date}, {"CONDICAO", *condicao}};
+            ora::Result r = s.Execute(
+                "SELECT TO_CHAR(TRUNC(:DATA) + DIAS, 'DD/MM/YYYY') FROM TORVA_VEN.PARCELA_CONDICAO "
+                " WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO ORDER BY PARCELA",
+                b);
+            if (r.Rows.empty()) return Null;
+            String text;
+            for (const ora::Row& row : r.Rows) text += (text.empty() ? "" : " - ") + row[0].AsString();
+            return text;
+        },
+        DataKind::Text,
+        {{"P_DATA_ENTREGA", BindDir::In, DataKind::Date, std::nullopt},
+         {"P_SEQUENCIAL_CONDICAO_PAGAMENTO", BindDir::In, DataKind::Number, std::nullopt},
+         {"P_CODIGO_EMPRESA", BindDir::In, DataKind::Number, Variant(Null)}});
+
     // ADIANTA_ORDEM_CARREGAMENTO / RETARDA_ORDEM_CARREGAMENTO(romaneio, pedido): the order changes
     // places with the one loaded just before (after) it; the first (last) order stays.
     const std::vector<ora::RoutineParam> lista{{"P_SEQUENCIAL_ROMANEIO", BindDir::In, DataKind::Number, std::nullopt},

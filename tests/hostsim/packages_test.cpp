@@ -378,3 +378,35 @@ TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
 }
 
 }  // namespace
+
+namespace {
+
+class CreditHistoryTest : public testdb::HostDatabaseTest {};
+
+TEST_F(CreditHistoryTest, HistoryRefreshRecordsTheCurrentPosition) {
+    std::vector<ora::Bind> b{{"P_CODIGO_CLIENTE", 101.0}, {"P_ATUALIZOU", 0.0, ora::BindDir::InOut}, {"P_EMPRESA_LOCAL", 1.0}};
+    session().Execute("BEGIN TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(:P_CODIGO_CLIENTE, :P_ATUALIZOU, :P_EMPRESA_LOCAL); END;", b);
+    EXPECT_EQ(b[1].Value.AsInt64(), 1);
+    ora::Result r = Exec("SELECT VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, VALOR_DEBITO_PEDIDOS_PENDENTES, VALOR_DISPONIVEL, "
+                         "DATA_ATUALIZACAO FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL WHERE CODIGO_CLIENTE = 101");
+    ASSERT_EQ(r.Rows.size(), 1u);
+    const double pendentes = 200 * 24.90 + 10 * 189.00;  // order 2
+    EXPECT_DOUBLE_EQ(r.Rows[0][0].AsFloat(), 15000);
+    EXPECT_DOUBLE_EQ(r.Rows[0][1].AsFloat(), 1200);
+    EXPECT_DOUBLE_EQ(r.Rows[0][2].AsFloat(), pendentes);
+    EXPECT_DOUBLE_EQ(r.Rows[0][3].AsFloat(), 15000 - 1200 - pendentes);
+    EXPECT_DOUBLE_EQ(r.Rows[0][4].AsDateTime(), testdb::FixedNow());
+
+    std::vector<ora::Bind> none{{"P_CODIGO_CLIENTE", 999.0}, {"P_ATUALIZOU", 0.0, ora::BindDir::InOut}, {"P_EMPRESA_LOCAL", 1.0}};
+    session().Execute("BEGIN TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(:P_CODIGO_CLIENTE, :P_ATUALIZOU, :P_EMPRESA_LOCAL); END;", none);
+    EXPECT_EQ(none[1].Value.AsInt64(), 0);
+}
+
+TEST_F(CreditHistoryTest, DueDatesOfAPaymentCondition) {
+    constexpr const char* kQuery = "SELECT SUBSTR(torva_ven.pkg_pedido.vencimento_titulos(:d, :c, 1), 1, 100) FROM DUAL";
+    EXPECT_EQ(Value(kQuery, {{"d", EncodeDate(2024, 3, 18)}, {"c", 3.0}}).AsString(), "15/04/2024 - 22/04/2024 - 29/04/2024");
+    EXPECT_EQ(Value(kQuery, {{"d", EncodeDate(2024, 3, 18)}, {"c", 1.0}}).AsString(), "18/03/2024");
+    EXPECT_TRUE(Value(kQuery, {{"d", Null}, {"c", 1.0}}).IsNull());
+}
+
+}  // namespace

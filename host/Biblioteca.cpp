@@ -1,6 +1,8 @@
 #include "host/Biblioteca.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
@@ -17,49 +19,57 @@ namespace {
 bool carregada = false;
 bool tratadorInstalado = false;  // Application->OnException is the error form's, set by DBSync
 
-// Follows the order list opened by Ex_F_DigitacaoPedido: when the form is freed, by whoever frees
-// it (the modal call, the user closing a modeless list, LibExit), the reference is cleared here
-// and in the order list's unit, so that nothing points at a freed form.
+// Follows the order lists opened by Ex_F_DigitacaoPedido. The latest one is published to the order
+// list's unit (F_DigitacaoPedido); when it is freed, by whoever frees it (the modal call, the user
+// closing a modeless list, LibExit), the reference is cleared there, so that nothing points at a
+// freed form. Every list still open is kept here too, so that LibExit frees them all: a host may
+// open the modeless list more than once, and no form of the library may outlive it.
 class TAcompanhaPedidos : public TComponent {
 public:
     TAcompanhaPedidos() : TComponent(nullptr) {}
-    ~TAcompanhaPedidos() override { Solta(); }
+    ~TAcompanhaPedidos() override {
+        Esquece(atual_);
+        for (TForm* f : abertos_) f->RemoveFreeNotification(this);
+    }
 
     void Segue(TForm* form, const TClasseFormulario* classe) {
-        Solta();
-        form_ = form;
+        if (form == nullptr) return;
+        abertos_.push_back(form);
+        form->FreeNotification(this);
+        atual_ = form;
         classe_ = classe;
-        if (form_ != nullptr) form_->FreeNotification(this);
-        if (classe_ != nullptr && classe_->Publica) classe_->Publica(form_);
+        if (classe_ != nullptr && classe_->Publica) classe_->Publica(form);
     }
-    TForm* Form() const { return form_; }
-    // Frees the form (if still alive); the notification clears the references.
-    void Libera() {
-        if (form_ == nullptr) return;
-        TForm* f = form_;
-        Esquece();
-        delete f;
+    TForm* Form() const { return atual_; }
+    // Frees the form if it is still alive; the references are cleared before it goes.
+    void Libera(TForm* form) {
+        if (std::find(abertos_.begin(), abertos_.end(), form) == abertos_.end()) return;
+        Esquece(form);
+        form->RemoveFreeNotification(this);
+        delete form;
+    }
+    // Frees every list still open, the latest first.
+    void LiberaTodas() {
+        while (!abertos_.empty()) Libera(abertos_.back());
     }
 
 protected:
     void Notification(TComponent* component, TOperation operation) override {
         TComponent::Notification(component, operation);
-        if (operation == opRemove && component == form_) {
-            form_ = nullptr;
-            Esquece();
-        }
+        if (operation == opRemove) Esquece(component);
     }
 
 private:
-    void Esquece() {
-        if (form_ != nullptr) form_->RemoveFreeNotification(this);
-        form_ = nullptr;
+    void Esquece(TComponent* form) {
+        std::erase(abertos_, form);
+        if (form == nullptr || form != atual_) return;
+        atual_ = nullptr;
         if (classe_ != nullptr && classe_->Publica) classe_->Publica(nullptr);
         classe_ = nullptr;
     }
-    void Solta() { Esquece(); }
 
-    TForm* form_ = nullptr;
+    std::vector<TForm*> abertos_;  // in opening order
+    TForm* atual_ = nullptr;
     const TClasseFormulario* classe_ = nullptr;
 };
 
@@ -136,8 +146,9 @@ void AbreDigitacaoPedido(bool Modal) {
     }
     // The form is freed when the call returns, whatever happens; the references go with it.
     struct Libera {
-        ~Libera() { Pedidos().Libera(); }
-    } libera;
+        TForm* form;
+        ~Libera() { Pedidos().Libera(form); }
+    } libera{form};
     const double servidor = DataHoraServidor();
     const double local = Now();
     if (servidor - ToleranciaRelogio > local || local > servidor + ToleranciaRelogio) {
@@ -149,7 +160,7 @@ void AbreDigitacaoPedido(bool Modal) {
 
 void EncerraBiblioteca() {
     // A modeless order list still open goes first: nothing of the library outlives LibExit.
-    Pedidos().Libera();
+    Pedidos().LiberaTodas();
     // The handler belongs to the error form freed below.
     if (tratadorInstalado) {
         Application->OnException = nullptr;

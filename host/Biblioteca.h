@@ -14,7 +14,7 @@ class TForm;
 inline constexpr const char* FormulariosGlobais[] = {"TF_PesquisaGlobal", "TF_PesquisaGlobal2", "TF_PesquisaGlobal5",
                                                      "TF_PesquisaGlobalXE", "TF_Erro"};
 
-// The order list opened by Ex_F_DigitacaoPedido, while it exists (cleared when it is freed).
+// The latest order list opened by Ex_F_DigitacaoPedido, while it exists (cleared when it is freed).
 TForm* FormularioPedidos();
 
 // Load: creates the global forms and the shared data module, sets the short date format.
@@ -28,7 +28,7 @@ void SincronizaBanco(void* Handle);
 // Ex_F_DigitacaoPedido: opens the order list, modal (after the clock check) or modeless.
 void AbreDigitacaoPedido(bool Modal);
 
-// LibExit: frees the order list still open, the global forms and the data module.
+// LibExit: frees every order list still open, the global forms and the data module.
 void EncerraBiblioteca();
 
 // The largest difference between the server's and the local clock that lets the modal order list

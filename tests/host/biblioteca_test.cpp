@@ -192,6 +192,28 @@ TEST_F(Biblioteca, ModelessListFreedByItsUserClearsTheReference) {
     EXPECT_EQ(pedidosVivos, 0);
 }
 
+TEST_F(Biblioteca, EveryModelessListStillOpenIsFreedByLibExit) {
+    CarregaBiblioteca();
+    AbreDigitacaoPedido(false);
+    TForm* primeira = F_DigitacaoPedido;
+    AbreDigitacaoPedido(false);
+    TForm* segunda = F_DigitacaoPedido;
+    EXPECT_EQ(pedidosVivos, 2);
+    EXPECT_NE(primeira, segunda);
+
+    // The first one closed by its user leaves the reference on the second.
+    delete primeira;
+    EXPECT_EQ(F_DigitacaoPedido, segunda);
+    AbreDigitacaoPedido(false);
+    EXPECT_EQ(pedidosVivos, 2);
+
+    // Nothing of the library outlives LibExit, however many lists the host opened.
+    EncerraBiblioteca();
+    EXPECT_EQ(pedidosVivos, 0);
+    EXPECT_EQ(F_DigitacaoPedido, nullptr);
+    EXPECT_EQ(FormularioPedidos(), nullptr);
+}
+
 TEST_F(Biblioteca, OrderListThatIsNotBuiltFailsNamingIt) {
     RegistraFormulario({"TF_DigitacaoPedido", {}, {}});
     try {

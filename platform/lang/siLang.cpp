@@ -2,19 +2,13 @@
 
 #include <algorithm>
 
+#include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
 #include "ui/Controls.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
 
 namespace {
-String Upper(const String& s) {
-    String r = s;
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
-}
-
 struct PropertyAccess {
     TsiPropertyGetter Get;
     TsiPropertySetter Set;
@@ -28,7 +22,7 @@ std::vector<PropertyAccess>& Accessors() {
 bool GetBuiltin(TComponent* c, const String& property, String& value) {
     if (auto* t = dynamic_cast<TTranslatableTexts*>(c); t && t->GetTranslatableText(property, value))
         return true;
-    const String p = Upper(property);
+    const String p = UpperCase(property);
     if (auto* item = dynamic_cast<TMenuItem*>(c)) {
         if (p == "CAPTION") {
             value = item->Caption();
@@ -71,7 +65,7 @@ bool GetBuiltin(TComponent* c, const String& property, String& value) {
 bool SetBuiltin(TComponent* c, const String& property, const String& value) {
     if (auto* t = dynamic_cast<TTranslatableTexts*>(c); t && t->SetTranslatableText(property, value))
         return true;
-    const String p = Upper(property);
+    const String p = UpperCase(property);
     if (auto* item = dynamic_cast<TMenuItem*>(c)) {
         if (p == "CAPTION") {
             item->SetCaption(value);
@@ -161,7 +155,7 @@ String TsiLangDispatcher::Language() const {
 
 void TsiLangDispatcher::SetLanguage(const String& name) {
     for (size_t i = 0; i < langNames_.size(); ++i)
-        if (Upper(langNames_[i]) == Upper(name)) {
+        if (SameAsciiText(langNames_[i], name)) {
             SetActiveLanguage(static_cast<int>(i) + 1);
             return;
         }
@@ -209,15 +203,15 @@ void TsiLang::SetActiveLanguage(int index) {
 }
 
 void TsiLang::AddString(const String& id, std::vector<String> texts) {
-    strings_[Upper(id)] = std::move(texts);
+    strings_[UpperCase(id)] = std::move(texts);
 }
 
 bool TsiLang::HasString(const String& id) const {
-    return strings_.count(Upper(id)) != 0;
+    return strings_.count(UpperCase(id)) != 0;
 }
 
 String TsiLang::GetTextInLanguage(const String& id, int language) const {
-    auto it = strings_.find(Upper(id));
+    auto it = strings_.find(UpperCase(id));
     if (it == strings_.end()) return {};
     const auto& texts = it->second;
     if (language >= 1 && static_cast<size_t>(language) <= texts.size() &&
@@ -236,7 +230,7 @@ String TsiLang::GetTextOrDefault(const String& id, const String& defaultText) co
 
 void TsiLang::AddProperty(const String& componentName, const String& property, std::vector<String> texts) {
     for (Entry& e : entries_)
-        if (Upper(e.Component) == Upper(componentName) && Upper(e.Property) == Upper(property)) {
+        if (SameAsciiText(e.Component, componentName) && SameAsciiText(e.Property, property)) {
             e.Texts = std::move(texts);
             return;
         }
@@ -246,7 +240,7 @@ void TsiLang::AddProperty(const String& componentName, const String& property, s
 TComponent* TsiLang::FindTarget(const String& name) const {
     TComponent* owner = Owner();
     if (owner == nullptr) return nullptr;
-    if (Upper(name) == "SELF" || Upper(name) == Upper(owner->Name())) return owner;
+    if (SameAsciiText(name, "SELF") || SameAsciiText(name, owner->Name())) return owner;
     return owner->FindComponent(name);
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "hostsim/HostSim.h"
+#include "hostsim/player/ScriptPlayer.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 
@@ -26,13 +27,6 @@ namespace {
 using DBSyncFn = void (*)(void* ignored1, void* handle, void* ignored3);
 using ExDigitacaoPedidoFn = void (*)(void* ignored, bool modal);
 using LibExitFn = void (*)();
-// The script player's entries (hostsim/player/ScriptEntry.h), when the library carries them.
-using ScriptWriterFn = void (*)(void* context, const char* line);
-using ScriptStartFn = void* (*)(const char* script, ScriptWriterFn write, void* context, char* error, int errorSize);
-using ScriptStepFn = int (*)(void* handle);
-
-void WriteLine(void* context, const char* line) { *static_cast<std::ostream*>(context) << line << "\n"; }
-
 String DefaultLibrary() {
     if (const char* env = std::getenv("TORVA_LIBRARY"); env && *env) return env;
     std::error_code ec;
@@ -180,28 +174,24 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             HandOver(*session, path, password ? password : "", withPassword, language, dbSync);
             out << "host: DBSync\n";
 
-            // The script's player runs inside the library, where the forms are.
-            void* script = nullptr;
-            ScriptStepFn scriptPlay = nullptr, scriptFinish = nullptr;
+            // The script's player acts as the user of the library's forms: the library and this
+            // program share the form library, so the player installed here answers what it shows.
+            std::unique_ptr<hostsim::ScriptPlayer> script;
             if (cl.Has("--script")) {
-                auto scriptStart = lib.Find<ScriptStartFn>("TorvaScript_Start");
-                scriptPlay = lib.Find<ScriptStepFn>("TorvaScript_Play");
-                scriptFinish = lib.Find<ScriptStepFn>("TorvaScript_Finish");
-                if (!scriptStart || !scriptPlay || !scriptFinish)
-                    throw std::runtime_error("the library cannot play scripts (it does not export TorvaScript_Start, "
-                                             "TorvaScript_Play and TorvaScript_Finish)");
                 std::ifstream f(cl.Option("--script"), std::ios::binary);
                 const String text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-                char why[512] = {0};
-                script = scriptStart(text.c_str(), &WriteLine, &out, why, sizeof why);
-                if (!script) throw std::runtime_error(String("script ") + cl.Option("--script") + ": " + why);
+                try {
+                    script = std::make_unique<hostsim::ScriptPlayer>(text, [&out](const String& line) { out << line << "\n"; });
+                } catch (const std::exception& e) {
+                    throw std::runtime_error(String("script ") + cl.Option("--script") + ": " + e.what());
+                }
             }
             int failures = 0;
             bool failed = false;
             try {
                 out << "host: Ex_F_DigitacaoPedido(modal=" << (cl.Flag("--modal") ? "true" : "false") << ")\n";
                 exDigitacao(nullptr, cl.Flag("--modal"));
-                if (script) failures = scriptPlay(script);
+                if (script) failures = script->Play();
             } catch (const std::exception& e) {
                 err << "torva-host: " << e.what() << "\n";
                 failed = true;
@@ -209,7 +199,10 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
                 err << "torva-host: the library raised an unknown exception\n";
                 failed = true;
             }
-            if (script) failures = scriptFinish(script);
+            if (script) {
+                failures = script->Finish();
+                script.reset();
+            }
             exitLibrary();
             if (failures > 0)
                 err << "torva-host: the script had " << failures << (failures == 1 ? " failure\n" : " failures\n");

@@ -1,6 +1,5 @@
-// A stand-in for libtorva_vendas.so with a small headless order list and the script player's
-// entries, so that torva-host's script playing is tested without the real order forms.
-#include "hostsim/player/ScriptEntry.h"
+// A stand-in for libtorva_vendas.so with a small headless order list, so that torva-host's script
+// playing is tested without the real order forms.
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -54,8 +53,3 @@ __attribute__((visibility("default"))) void LibExit() {
     F_DigitacaoPedido = nullptr;
 }
 }
-
-// The player's entries live in a static library: keep them in this shared object.
-__attribute__((used)) static void* const kScriptEntries[] = {reinterpret_cast<void*>(&TorvaScript_Start),
-                                                             reinterpret_cast<void*>(&TorvaScript_Play),
-                                                             reinterpret_cast<void*>(&TorvaScript_Finish)};

@@ -250,12 +250,6 @@ TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("script line 1: wrong number of arguments to click"), std::string::npos) << o.Err;
 
-    // A library without the player's entries cannot play scripts.
-    o = Host({"run", Db(), "--script", Script("say \"x\"\n"), "--library", FAKE_LIBRARY});
-    EXPECT_EQ(o.Code, 1);
-    EXPECT_NE(o.Err.find("cannot play scripts"), std::string::npos) << o.Err;
-    EXPECT_NE(o.Out.find("lib: exit"), std::string::npos);  // LibExit still ran
-
     o = Host({"run", Db(), "--script", (dir_ / "missing.script").string(), "--library", FAKE_LIBRARY_FORMS});
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("not found"), std::string::npos);

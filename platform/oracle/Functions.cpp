@@ -751,6 +751,8 @@ void f_call(sqlite3_context* c, int n, sqlite3_value** v) {
 // ---------------------------------------------------------------------------------------------
 // Table functions
 
+constexpr int kTableFunctionArgs = 32;
+
 struct TfTable {
     sqlite3_vtab base{};
     Session::Impl* s = nullptr;
@@ -769,7 +771,8 @@ int TfConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** ou
     auto* t = new TfTable();
     t->s = s->first;
     t->r = s->second;
-    t->nArgs = t->r->Params.empty() ? 8 : static_cast<int>(t->r->Params.size());
+    // without declared parameters, up to kTableFunctionArgs arguments (hidden columns of the table)
+    t->nArgs = t->r->Params.empty() ? kTableFunctionArgs : static_cast<int>(t->r->Params.size());
     String ddl = "CREATE TABLE x(";
     for (size_t i = 0; i < t->r->Columns.size(); ++i) ddl += (i ? ", \"" : "\"") + UpperText(t->r->Columns[i].Name) + "\"";
     for (int i = 0; i < t->nArgs; ++i) ddl += ", \"$arg" + std::to_string(i) + "\" HIDDEN";

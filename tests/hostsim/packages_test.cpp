@@ -354,8 +354,6 @@ namespace {
 
 class PkgTabelaPrecoTest : public testdb::HostDatabaseTest {};
 
-// Called through the registry: the engine's TABLE(...) takes at most 8 arguments so far, and the
-// order forms pass 15.
 TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
     const ora::Routine* fn = host().db().FindRoutine("TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO");
     ASSERT_NE(fn, nullptr);
@@ -375,6 +373,12 @@ TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
     EXPECT_EQ(rows[0][13].AsInt64(), 1);            // NUMERO_TABELA_BASE
     EXPECT_TRUE(open(1, 7, testdb::FixedNow()).empty());        // no price for the product
     EXPECT_TRUE(open(1, 1, EncodeDate(2023, 12, 31)).empty());  // before the validity
+
+    // through SQL, with the fifteen arguments the order forms pass
+    std::vector<ora::Bind> b{{"D", testdb::FixedNow()}};
+    Variant preco = Value("SELECT P.PRECO_TABELA FROM TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO("
+                          "1, 1, 1, 100, 2, 1, 1, 10, 1, 2, 0, 10, 0, 0, :D)) P", b);
+    EXPECT_DOUBLE_EQ(preco.AsFloat(), 69.90);
 }
 
 }  // namespace

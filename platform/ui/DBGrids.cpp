@@ -63,6 +63,7 @@ TColumn* TDBGridColumns::Items(int index) const {
 
 TColumn* TDBGridColumns::Add() {
     if (state_ == csDefault) {
+        for (auto& c : items_) dormant_.push_back(std::move(c));
         items_.clear();
         state_ = csCustomized;
     }
@@ -87,17 +88,34 @@ void TDBGridColumns::SetState(TDBGridColumnsState s) {
 }
 
 void TDBGridColumns::RebuildDefault() {
+    std::vector<std::unique_ptr<TColumn>> shown = std::move(items_);
     items_.clear();
+    // The column a field had (shown now, or put aside when its field went), if any.
+    auto reuse = [&](const String& fieldName) -> std::unique_ptr<TColumn> {
+        for (auto* list : {&shown, &dormant_})
+            for (auto it = list->begin(); it != list->end(); ++it)
+                if ((*it)->FieldName() == fieldName) {
+                    std::unique_ptr<TColumn> c = std::move(*it);
+                    list->erase(it);
+                    return c;
+                }
+        return nullptr;
+    };
     TDataSet* ds = grid_->DataSet();
-    if (ds == nullptr || !ds->Active()) return;
-    for (int i = 0; i < ds->FieldCount(); ++i) {
-        TField* f = ds->Fields()[i];
-        if (!f->Visible()) continue;
-        auto c = std::make_unique<TColumn>(grid_);
-        c->SetFieldName(f->FieldName());
-        c->Alignment = f->Alignment();
-        items_.push_back(std::move(c));
+    if (ds != nullptr && ds->Active()) {
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            TField* f = ds->Fields()[i];
+            if (!f->Visible()) continue;
+            std::unique_ptr<TColumn> c = reuse(f->FieldName());
+            if (!c) {
+                c = std::make_unique<TColumn>(grid_);
+                c->SetFieldName(f->FieldName());
+                c->Alignment = f->Alignment();
+            }
+            items_.push_back(std::move(c));
+        }
     }
+    for (auto& c : shown) dormant_.push_back(std::move(c));
 }
 
 // ---- selected rows ------------------------------------------------------------------------------

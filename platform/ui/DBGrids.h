@@ -62,13 +62,16 @@ class TDBGridColumns {
     void Delete(int index);
     TDBGridColumnsState State() const { return state_; }
     void SetState(TDBGridColumnsState s);
-    // Columns from the dataset's visible fields (the default set).
+    // Columns from the dataset's visible fields (the default set). The column of a field keeps
+    // being the same object while the grid lives, also across the dataset being closed and opened
+    // again (a title click that re-sorts the query still holds its column).
     void RebuildDefault();
 
   private:
     friend class TColumn;
     TCustomDBGrid* grid_;
     std::vector<std::unique_ptr<TColumn>> items_;
+    std::vector<std::unique_ptr<TColumn>> dormant_;  // default columns whose field is gone for now
     TDBGridColumnsState state_ = csDefault;
 };
 

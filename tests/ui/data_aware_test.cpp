@@ -224,6 +224,30 @@ TEST_F(UiTest, TypingInADataGridEditsTheCellAndMovingPostsIt) {
     EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "NOVO");
 }
 
+// A title click that re-opens the dataset (as sorting by the column does) still holds the column it
+// was given: a grid showing its default columns keeps each column of a field that comes back.
+TEST_F(UiTest, DefaultColumnsOutliveTheirDatasetBeingReopened) {
+    TTestUiDriver ui;
+    GridForm f;
+    TColumn* nome = nullptr;
+    std::vector<String> seen;
+    f.Grid->OnTitleClick = [&](TColumn* c) {
+        f.Orders->Close();
+        f.Orders->CreateDataSet();
+        seen.push_back(c->FieldName() + " " + c->TitleCaption());
+        nome = c;
+    };
+    f.Form->Show();
+    ui.ClickTitle(f.Grid, "NOME");
+    EXPECT_EQ(seen, (std::vector<String>{"NOME NOME"}));
+    ASSERT_EQ(f.Grid->Columns().Count(), 4);
+    EXPECT_EQ(f.Grid->Columns()[1], nome);  // the same column, not a copy
+    f.Orders->Close();
+    EXPECT_EQ(f.Grid->Columns().Count(), 0);  // a closed dataset shows no default columns
+    f.Orders->CreateDataSet();
+    EXPECT_EQ(f.Grid->Columns()[1], nome);
+}
+
 TEST_F(UiTest, MultiSelectGridsListTheSelectedRowsInDatasetOrder) {
     TTestUiDriver ui;
     GridForm f;

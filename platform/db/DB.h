@@ -722,6 +722,8 @@ private:
     // offset on, in the given state; everything is put back afterwards, also when handler raises.
     void RunOnRow(const Row& data, Row& target, int offset, TDataSetState state, const std::function<void()>& handler);
     void MoveTo(int index);  // sets the cursor, recalculates, no events
+    // The rows just fetched become the view, numbered from 1 in fetch order; nothing is cached.
+    void TakeFetchedRows(std::vector<Row>&& rows);
     int IndexOfId(Int64 id) const;
     bool RowMatchesFilter(const Row& row);
     void ApplyFilter();

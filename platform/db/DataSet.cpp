@@ -362,6 +362,17 @@ Variant TDataSet::ValueAt(int recIndex, const TField* field) {
 // ---------------------------------------------------------------------------------------------
 // Open / Close
 
+void TDataSet::TakeFetchedRows(std::vector<Row>&& rows) {
+    rows_ = std::move(rows);
+    ids_.resize(rows_.size());
+    for (size_t i = 0; i < ids_.size(); ++i) ids_[i] = static_cast<Int64>(i) + 1;
+    lastId_ = static_cast<Int64>(rows_.size());
+    cache_.clear();
+    deleted_.clear();
+    undo_.clear();
+    filteredOut_.clear();
+}
+
 void TDataSet::Open() {
     if (Active()) return;
     if (BeforeOpen) BeforeOpen(this);
@@ -375,14 +386,7 @@ void TDataSet::Open() {
         InternalClose();
         throw;
     }
-    rows_ = std::move(rows);
-    ids_.resize(rows_.size());
-    for (size_t i = 0; i < ids_.size(); ++i) ids_[i] = static_cast<Int64>(i) + 1;
-    lastId_ = static_cast<Int64>(rows_.size());
-    cache_.clear();
-    deleted_.clear();
-    undo_.clear();
-    filteredOut_.clear();
+    TakeFetchedRows(std::move(rows));
     changeSeq_ = 0;
     state_ = dsBrowse;  // fields read the rows from here on; controls hear of it below
     try {
@@ -436,14 +440,7 @@ void TDataSet::Refresh() {
         std::vector<Row> rows;
         InternalOpen(rows);
         CreateFields();
-        rows_ = std::move(rows);
-        ids_.resize(rows_.size());
-        for (size_t i = 0; i < ids_.size(); ++i) ids_[i] = static_cast<Int64>(i) + 1;
-        lastId_ = static_cast<Int64>(rows_.size());
-        cache_.clear();
-        deleted_.clear();
-        undo_.clear();
-        filteredOut_.clear();
+        TakeFetchedRows(std::move(rows));
         SortRows();
         if (filtered_) ApplyFilter();
         int idx = IndexOfId(b);

@@ -64,6 +64,7 @@ struct Source {
     String sqlFrom;  // the FROM element as SQLite text
     String join;     // ANSI join keyword
     String onSql;    // ANSI ON condition
+    String via;      // the derived table that carries this source's columns (ROWNUM before grouping)
 };
 
 struct Scope {
@@ -163,18 +164,30 @@ const std::map<std::string_view, FuncInfo>& Functions() {
     return m;
 }
 
-bool HasAggregate(const ast::Expr& e) {
-    if (e.Kind == EK::Call && !e.Over && e.Names.size() == 1) {
-        const String& n = e.Names[0];
-        if (n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "LISTAGG") return true;
-    }
+// Whether pred holds for e or a part of it (subqueries are not looked into).
+template <class Pred>
+bool AnyPart(const ast::Expr& e, const Pred& pred) {
+    if (pred(e)) return true;
     for (const auto& a : e.Args)
-        if (a && HasAggregate(*a)) return true;
+        if (a && AnyPart(*a, pred)) return true;
     for (const auto& [w, r] : e.Whens)
-        if (HasAggregate(*w) || HasAggregate(*r)) return true;
-    if (e.CaseOperand && HasAggregate(*e.CaseOperand)) return true;
-    if (e.Else && HasAggregate(*e.Else)) return true;
+        if (AnyPart(*w, pred) || AnyPart(*r, pred)) return true;
+    if (e.CaseOperand && AnyPart(*e.CaseOperand, pred)) return true;
+    if (e.Else && AnyPart(*e.Else, pred)) return true;
     return false;
+}
+
+bool HasAggregate(const ast::Expr& e) {
+    return AnyPart(e, [](const ast::Expr& x) {
+        if (x.Kind != EK::Call || x.Over || x.Names.size() != 1) return false;
+        const String& n = x.Names[0];
+        return n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "LISTAGG";
+    });
+}
+
+// An aggregate or an analytic function: it sees only the rows that ROWNUM lets through.
+bool CountsRows(const ast::Expr& e) {
+    return HasAggregate(e) || AnyPart(e, [](const ast::Expr& x) { return x.Kind == EK::Call && x.Over; });
 }
 
 bool MentionsRownum(const ast::Expr& e) {
@@ -218,6 +231,8 @@ private:
     T Call(const ast::Expr& e, Scope& scope);
     T CallRoutine(const ast::Expr& e, const Routine& r, Scope& scope);
     T ColumnRef(Scope& scope, size_t idx, const ColumnInfo& c, bool outer);
+    String ColumnSql(const Source& src, const String& column) const;
+    String RowidSql(const Source& src) const;
     bool FindColumn(Scope& scope, const String& name, T& out, bool outer);
     void Harmonize(T& a, T& b);
     T ConvertTo(T v, const ColumnInfo& target, const String& table);
@@ -372,17 +387,21 @@ T Compiler::ColumnRef(Scope& scope, size_t idx, const ColumnInfo& c, bool outer)
     if (scope.touched) scope.touched->insert(idx);
     if (outer && scope.outerTouched) scope.outerTouched->insert(idx);
     T t;
-    if (src.dual) {
-        t.s = "'X'";
-    } else if (qualify_) {
-        t.s = Quote(src.alias) + "." + Quote(c.Name);
-    } else {
-        t.s = Quote(c.Name);
-    }
+    t.s = src.dual ? String("'X'") : ColumnSql(src, c.Name);
     t.k = c.Kind == DataKind::Clob ? DataKind::Text : c.Kind;
     if (c.Kind == DataKind::Blob) t.k = DataKind::Blob;
     t.size = c.Size;
     return t;
+}
+
+String Compiler::ColumnSql(const Source& src, const String& column) const {
+    if (!src.via.empty()) return Quote(src.via) + "." + Quote(src.alias + "." + column);
+    return qualify_ ? Quote(src.alias) + "." + Quote(column) : Quote(column);
+}
+
+String Compiler::RowidSql(const Source& src) const {
+    if (!src.via.empty()) return Quote(src.via) + "." + Quote(src.alias + ".ROWID");
+    return qualify_ ? Quote(src.alias) + ".rowid" : "rowid";
 }
 
 bool Compiler::FindColumn(Scope& scope, const String& name, T& out, bool outer) {
@@ -455,7 +474,7 @@ T Compiler::Name(const ast::Expr& e, Scope& scope) {
             for (Scope* sc = &scope; sc; sc = sc->parent)
                 for (size_t i = 0; i < sc->sources.size(); ++i)
                     if (sc->sources[i].rowid) {
-                        t.s = qualify_ ? Quote(sc->sources[i].alias) + ".rowid" : "rowid";
+                        t.s = RowidSql(sc->sources[i]);
                         t.k = DataKind::Number;
                         return t;
                     }
@@ -480,7 +499,7 @@ T Compiler::Name(const ast::Expr& e, Scope& scope) {
                     if (c.Name == n[1]) return ColumnRef(*sc, i, c, e.Outer);
                 if (n[1] == "ROWID" && src.rowid) {
                     if (sc->touched) sc->touched->insert(i);
-                    t.s = Quote(src.alias) + ".rowid";
+                    t.s = RowidSql(src);
                     t.k = DataKind::Number;
                     return t;
                 }
@@ -1137,6 +1156,28 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
             }
         }
     }
+    // ROWNUM numbers the rows of FROM and WHERE: where the select groups, aggregates, numbers or
+    // removes duplicates, those rows are limited first and the rest of the select reads them
+    bool countsRows = sel.Distinct || !sel.GroupBy.empty() || sel.Having;
+    for (const auto& item : sel.Items)
+        if (item.E->Kind != EK::Star && CountsRows(*item.E)) countsRows = true;
+    if (!limit->empty() && countsRows) {
+        String rows;
+        for (const auto& s : scope.sources) {
+            if (s.dual) continue;
+            for (const auto& c : s.cols) rows += (rows.empty() ? "" : ", ") + ColumnSql(s, c.Name) + " AS " + Quote(s.alias + "." + c.Name);
+            if (s.rowid) rows += (rows.empty() ? "" : ", ") + RowidSql(s) + " AS " + Quote(s.alias + ".ROWID");
+        }
+        String inner = "SELECT " + (rows.empty() ? String("1") : rows);
+        if (anyFrom) inner += " FROM " + from;
+        if (!where.empty()) inner += " WHERE " + Join(where, " AND ");
+        String via = "$r" + std::to_string(++genAlias_);
+        from = "(" + inner + " LIMIT " + *limit + ") AS " + Quote(via);
+        anyFrom = true;
+        where.clear();
+        limit->clear();
+        for (auto& s : scope.sources) s.via = via;
+    }
     // select list
     String items;
     scope.allowRownum = true;
@@ -1192,7 +1233,7 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
             for (Scope* sc = &scope; sc; sc = sc->parent)
                 for (const auto& s : sc->sources)
                     for (const auto& c : s.cols)
-                        if (v.s == (qualify_ ? Quote(s.alias) + "." + Quote(c.Name) : Quote(c.Name))) {
+                        if (v.s == ColumnSql(s, c.Name)) {
                             String nm = info.Name;
                             info = c;
                             info.Name = nm;

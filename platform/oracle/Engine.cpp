@@ -712,6 +712,8 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
         key += '\x01';
         for (const auto& n : dateBinds) key += n + ",";
     }
+    // unqualified names resolve in the user's own schema first: the shared translations are per user
+    String planKey = s.user + '\x02' + key;
     std::shared_ptr<const Plan> plan;
     sqlite3_stmt* cachedStmt = nullptr;
     auto cit = useCache ? s.stmts.find(key) : s.stmts.end();
@@ -722,7 +724,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
         s.RefreshCatalogue();
         {
             std::lock_guard lk(d.mu);
-            auto pit = d.plans.find(key);
+            auto pit = d.plans.find(planKey);
             if (pit != d.plans.end() && d.plansGen == gen) plan = pit->second;
         }
         if (!plan) {
@@ -735,7 +737,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
                     d.plansGen = gen;
                 }
                 if (d.plans.size() > 5000) d.plans.clear();
-                d.plans[key] = plan;
+                d.plans[planKey] = plan;
             }
         }
     }

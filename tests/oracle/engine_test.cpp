@@ -256,6 +256,14 @@ TEST_F(Engine, EvaluateAndCachedTranslation) {
     EXPECT_EQ("3", Render(other->Execute("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE")));
     s->Execute("ALTER TABLE TORVA_FIN.CLIENTE ADD UF CHAR(2)");
     EXPECT_EQ("NULL", Render(other->Execute("SELECT UF FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1")));
+    // an unqualified name is the user's own table: one user's translation does not serve another
+    s->Execute("CREATE TABLE TORVA_VEN.CLAUSULA_IN (CHAVE NUMBER(5), NUMERO NUMBER(12))");
+    s->Execute("INSERT INTO TORVA_VEN.CLAUSULA_IN VALUES (2, 2)");
+    s->Execute("INSERT INTO TORVA.CLAUSULA_IN VALUES (1, 1)");
+    auto torva = db->ConnectAs("TORVA");
+    auto vendas = db->ConnectAs("TORVA_VEN");
+    EXPECT_EQ("1", Render(torva->Execute("SELECT CHAVE FROM CLAUSULA_IN")));
+    EXPECT_EQ("2", Render(vendas->Execute("SELECT CHAVE FROM CLAUSULA_IN")));
 }
 
 String TempPath(const char* name) {

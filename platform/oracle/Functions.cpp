@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "oracle/Internal.h"
@@ -925,20 +927,21 @@ void SingleFinal(sqlite3_context* c) {
 
 }  // namespace
 
-String TableFunctionModuleName(const String& routineName) {
+String TableFunctionModuleName(const Routine& routine) {
+    // the plans and modules that name a registration keep it alive, so its address stays its own
     String r = "ora_tf_";
-    for (char ch : routineName) r += (ch == '.' ? '_' : ch);
-    return r;
+    for (char ch : routine.Name) r += (ch == '.' ? '_' : ch);
+    char id[32];
+    std::snprintf(id, sizeof id, "_%jx", static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(&routine)));
+    return r + id;
 }
 
-void EnsureTableFunctionModule(Session::Impl& s, const String& routineName) {
-    auto r = s.db->impl().FindRoutine(routineName);
-    if (!r || r->Kind != RoutineKind::TableFunction) RaiseOra(904, "\"" + routineName + "\": invalid identifier");
-    String mod = TableFunctionModuleName(r->Name);
+void EnsureTableFunctionModule(Session::Impl& s, const std::shared_ptr<Routine>& r) {
+    String mod = TableFunctionModuleName(*r);
     if (s.modules.count(mod)) return;
     auto* aux = new std::pair<Session::Impl*, std::shared_ptr<Routine>>(&s, r);
     if (sqlite3_create_module_v2(s.con, mod.c_str(), &kTfModule, aux, DeleteAux) != SQLITE_OK)
-        RaiseOra(600, "internal error code, arguments: [table function " + routineName + "]");
+        RaiseOra(600, "internal error code, arguments: [table function " + r->Name + "]");
     s.modules.insert(mod);
 }
 

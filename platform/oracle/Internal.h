@@ -42,7 +42,7 @@ struct Plan {
     std::vector<String> Binds;             // ?N -> bind name (upper case)
     std::vector<ColumnInfo> Columns;       // queries
     std::vector<String> ColumnBinds;       // queries: the bind a column shows as it is, else empty
-    std::vector<String> TableFunctions;    // routine names used as TABLE(...)
+    std::vector<std::shared_ptr<Routine>> TableFunctions;  // routines used as TABLE(...)
     String Table;                          // DML: the target table (for error texts)
     String Verb;                           // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...
     bool Cacheable = true;
@@ -112,9 +112,10 @@ struct Session::Impl {
 
 // The Oracle functions as SQLite user functions, registered on each connection.
 void RegisterSqlFunctions(Session::Impl& s);
-// Makes the table function available as an eponymous virtual table on this connection.
-void EnsureTableFunctionModule(Session::Impl& s, const String& routineName);
-String TableFunctionModuleName(const String& routineName);
+// Makes the table function available as an eponymous virtual table on this connection. The module
+// belongs to one registration: a routine registered again gets a module of its own.
+void EnsureTableFunctionModule(Session::Impl& s, const std::shared_ptr<Routine>& routine);
+String TableFunctionModuleName(const Routine& routine);
 
 // Translates one statement (not a PL/SQL block). dateBinds: the binds (upper case) that hold
 // dates, so that TO_CHAR(:D), TRUNC(:D), :D + 1 and the like treat them as dates.

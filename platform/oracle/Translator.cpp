@@ -973,7 +973,7 @@ void Compiler::AddSource(const TableRef& ref, Scope& scope) {
         const ast::Expr& f = *ref.Func;
         auto r = LookupRoutine(Join(f.Names, "."));
         if (!r || r->Kind != RoutineKind::TableFunction) Invalid(f);
-        plan_->TableFunctions.push_back(r->Name);
+        plan_->TableFunctions.push_back(r);
         src.alias = ref.Alias.empty() ? "$t" + std::to_string(++genAlias_) : ref.Alias;
         for (auto c : r->Columns) {
             c.Name = UpperText(c.Name);
@@ -984,7 +984,7 @@ void Compiler::AddSource(const TableRef& ref, Scope& scope) {
             if (i) args += ",";
             args += Expr(*f.Args[i], scope).s;
         }
-        src.sqlFrom = Quote(TableFunctionModuleName(r->Name)) + "(" + args + ") AS " + Quote(src.alias);
+        src.sqlFrom = Quote(TableFunctionModuleName(*r)) + "(" + args + ") AS " + Quote(src.alias);
     }
     scope.sources.push_back(std::move(src));
 }

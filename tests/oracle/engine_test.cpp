@@ -208,6 +208,14 @@ TEST_F(Engine, ServerRoutines) {
               Q("SELECT C.CODIGO_CLIENTE, S.SALDO FROM TORVA_FIN.CLIENTE C, "
                 "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(C.CODIGO_CLIENTE, 0)) S "
                 "WHERE C.CODIGO_CLIENTE <> 2 ORDER BY 1, 2"));
+    // registered again, the table function gives the new routine's rows (also to a cached statement)
+    db->RegisterTableFunction("TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL", {prod, saldo},
+                              [](ora::Session&, std::span<const Variant>) {
+                                  return std::vector<ora::Row>{{Variant(9), Variant(99)}};
+                              });
+    EXPECT_EQ("9|99", Q("SELECT S.SEQUENCIAL_PRODUTO, S.SALDO FROM "
+                        "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:E, 0)) S ORDER BY 1",
+                        {{"E", 5}}));
     // procedures are found by the PL/SQL runner
     db->RegisterProcedure("TORVA.PKG_TORVA.SET_EMPRESA", {{"P_EMPRESA", ora::BindDir::In, ora::DataKind::Number}},
                           [](ora::Session& ses, std::span<Variant> a) { ses.SetState("EMPRESA", a[0]); });

@@ -581,6 +581,8 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
         db->impl().schemaGen.fetch_add(1);
         RaiseOra(942, "table or view does not exist");
     }
+    if (msg.rfind("no such savepoint", 0) == 0)
+        RaiseOra(1086, "savepoint '" + after("no such savepoint: ") + "' never established in this session or is invalid");
     if (msg.rfind("no such column", 0) == 0) RaiseOra(904, "\"" + UpperText(after("no such column: ")) + "\": invalid identifier");
     if (msg.find("integer overflow") != String::npos) RaiseOra(1426, "numeric overflow");
     if (msg.find("too many SQL variables") != String::npos) RaiseOra(1745, "invalid host/bind variable name");
@@ -749,9 +751,11 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
             CommitWork();
         else if (plan->Verb == "ROLLBACK")
             RollbackWork();
-        else if (plan->Verb == "SAVEPOINT")
-            Savepoint(plan->Table);
-        else
+        else if (plan->Verb == "SAVEPOINT") {
+            // in autocommit mode the statement's own commit ends the savepoint at once: opening a
+            // transaction here would leave every later statement of the session uncommitted
+            if (s.clientTxn || WorkPending() || s.depth > 0) Savepoint(plan->Table);
+        } else
             RollbackToSavepoint(plan->Table);
         return result;
     default: break;

@@ -138,6 +138,13 @@ TEST_F(Engine, TransactionsAcrossConnections) {
     s->RollbackToSavepoint("A");
     s->Commit();
     EXPECT_EQ("3", Q("SELECT NUMERO FROM TORVA.CLAUSULA_IN"));
+    // in autocommit mode a SAVEPOINT statement ends with its statement: nothing stays uncommitted
+    s->Execute("SAVEPOINT B");
+    EXPECT_FALSE(s->WorkPending());
+    s->Execute("INSERT INTO TORVA.CLAUSULA_IN VALUES (5, 5)");
+    EXPECT_EQ("2", Render(other->Execute("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN")));
+    EXPECT_EQ(1086, Err("ROLLBACK TO B"));
+    EXPECT_EQ("ORA-01086: savepoint 'B' never established in this session or is invalid", lastError);
 }
 
 TEST_F(Engine, LoginCheckAndSessionState) {

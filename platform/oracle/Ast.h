@@ -190,6 +190,7 @@ private:
     bool IsQueryStart() const;
     String OptionalAlias(bool forTable, bool* quoted);
     ExprP Make(EK k, int pos);
+    ExprP MakeBinary(const String& op, ExprP left, ExprP right);  // spans from left to the last token read
     void Finish(Expr& e) const;
 
     std::string_view sql_;

@@ -115,6 +115,15 @@ ExprP Parser::Make(EK k, int pos) {
     return e;
 }
 
+ExprP Parser::MakeBinary(const String& op, ExprP left, ExprP right) {
+    auto e = Make(EK::Binary, left->Pos);
+    e->Text = op;
+    e->Args.push_back(std::move(left));
+    e->Args.push_back(std::move(right));
+    Finish(*e);
+    return e;
+}
+
 void Parser::Finish(Expr& e) const {
     size_t prev = i_ == 0 ? 0 : i_ - 1;
     const Token& t = t_[prev];
@@ -388,14 +397,8 @@ ExprP Parser::ParseExpr() {
 ExprP Parser::ParseOr() {
     auto l = ParseAnd();
     while (Peek().Is("OR")) {
-        int pos = l->Pos;
         Next();
-        auto e = Make(EK::Binary, pos);
-        e->Text = "OR";
-        e->Args.push_back(std::move(l));
-        e->Args.push_back(ParseAnd());
-        Finish(*e);
-        l = std::move(e);
+        l = MakeBinary("OR", std::move(l), ParseAnd());
     }
     return l;
 }
@@ -403,14 +406,8 @@ ExprP Parser::ParseOr() {
 ExprP Parser::ParseAnd() {
     auto l = ParseNot();
     while (Peek().Is("AND")) {
-        int pos = l->Pos;
         Next();
-        auto e = Make(EK::Binary, pos);
-        e->Text = "AND";
-        e->Args.push_back(std::move(l));
-        e->Args.push_back(ParseNot());
-        Finish(*e);
-        l = std::move(e);
+        l = MakeBinary("AND", std::move(l), ParseNot());
     }
     return l;
 }
@@ -437,13 +434,8 @@ ExprP Parser::ParseComparison() {
         if (t.Kind == TokenKind::Symbol &&
             (t.Text == "=" || t.Text == "<>" || t.Text == "<" || t.Text == ">" || t.Text == "<=" || t.Text == ">=")) {
             String op = Next().Text;
-            auto e = Make(EK::Binary, pos);
-            e->Text = op;
-            e->Args.push_back(std::move(l));
             if (Peek().Is("ANY") || Peek().Is("SOME") || Peek().Is("ALL")) Error(905, "missing keyword", Peek().Pos);
-            e->Args.push_back(ParseAdditive());
-            Finish(*e);
-            l = std::move(e);
+            l = MakeBinary(op, std::move(l), ParseAdditive());
             continue;
         }
         if (t.Is("IS")) {
@@ -512,14 +504,8 @@ ExprP Parser::ParseAdditive() {
     for (;;) {
         const Token& t = Peek();
         if (t.Kind == TokenKind::Symbol && (t.Text == "+" || t.Text == "-" || t.Text == "||")) {
-            int pos = l->Pos;
             String op = Next().Text;
-            auto e = Make(EK::Binary, pos);
-            e->Text = op;
-            e->Args.push_back(std::move(l));
-            e->Args.push_back(ParseMultiplicative());
-            Finish(*e);
-            l = std::move(e);
+            l = MakeBinary(op, std::move(l), ParseMultiplicative());
             continue;
         }
         break;
@@ -532,14 +518,8 @@ ExprP Parser::ParseMultiplicative() {
     for (;;) {
         const Token& t = Peek();
         if (t.Kind == TokenKind::Symbol && (t.Text == "*" || t.Text == "/")) {
-            int pos = l->Pos;
             String op = Next().Text;
-            auto e = Make(EK::Binary, pos);
-            e->Text = op;
-            e->Args.push_back(std::move(l));
-            e->Args.push_back(ParseUnary());
-            Finish(*e);
-            l = std::move(e);
+            l = MakeBinary(op, std::move(l), ParseUnary());
             continue;
         }
         break;

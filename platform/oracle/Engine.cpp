@@ -130,13 +130,10 @@ sqlite3* OpenConnection(const String& uri, bool memory) {
 
 }  // namespace
 
-std::shared_ptr<Database> Database::Open(const String& path) {
-    if (path.empty()) RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
-    std::shared_ptr<Database> db(new Database());
-    db->impl_->path = path;
+void Database::Impl::OpenFile(const String& file) {
     // a plain file path (an URI would allow options the caller did not choose)
-    String uri = "file:";
-    for (char c : path) {
+    uri = "file:";
+    for (char c : file) {
         if (c == '?' || c == '#' || c == '%') {
             char buf[8];
             std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
@@ -145,15 +142,21 @@ std::shared_ptr<Database> Database::Open(const String& path) {
             uri += c;
         }
     }
-    db->impl_->uri = uri;
-    sqlite3* con = OpenConnection(uri, false);
+    sqlite3* con = OpenConnection(uri, memory);
     try {
         ExecOrThrow(con, kMetadata);
     } catch (...) {
         sqlite3_close_v2(con);
         throw;
     }
-    db->impl_->keeper = con;
+    keeper = con;
+}
+
+std::shared_ptr<Database> Database::Open(const String& path) {
+    if (path.empty()) RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
+    std::shared_ptr<Database> db(new Database());
+    db->impl_->path = path;
+    db->impl_->OpenFile(path);
     return db;
 }
 
@@ -173,25 +176,7 @@ std::shared_ptr<Database> Database::OpenMemory(const String& name) {
     if (fd < 0) RaiseOra(1034, "ORACLE not available (cannot create a temporary database)");
     ::close(fd);
     db->impl_->file = buf.data();
-    String uri = "file:";
-    for (char c : db->impl_->file) {
-        if (c == '?' || c == '#' || c == '%') {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "%%%02X", static_cast<unsigned char>(c));
-            uri += esc;
-        } else {
-            uri += c;
-        }
-    }
-    db->impl_->uri = uri;
-    sqlite3* con = OpenConnection(db->impl_->uri, true);
-    try {
-        ExecOrThrow(con, kMetadata);
-    } catch (...) {
-        sqlite3_close_v2(con);
-        throw;
-    }
-    db->impl_->keeper = con;
+    db->impl_->OpenFile(db->impl_->file);
     return db;
 }
 

@@ -69,6 +69,8 @@ struct Database::Impl {
     std::uint64_t tablesGen = 0;
 
     std::shared_ptr<Routine> FindRoutine(std::string_view upperName) const;
+    // Opens the keeper connection on the database file (with the engine's own tables) and sets uri.
+    void OpenFile(const String& file);
 };
 
 struct Session::Impl {

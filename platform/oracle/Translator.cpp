@@ -244,6 +244,8 @@ private:
 
     // tables
     String StoredTable(const std::vector<String>& parts, int pos);
+    // DML: the target table (a table, not a view) as the plan's Table; its catalogue entry in info
+    String DmlTarget(const std::vector<String>& name, const char* verb, std::shared_ptr<const TableInfo>& info);
     std::shared_ptr<const TableInfo> Table(const String& stored);
 
     std::shared_ptr<Routine> LookupRoutine(const String& name);
@@ -1323,6 +1325,47 @@ String Compiler::SelectSql(const Select& sel, Scope* parent, std::vector<ColumnI
 // ---------------------------------------------------------------------------------------------
 // Statements
 
+namespace {
+
+// The columns named in a DML statement (every column when none is named).
+std::vector<ColumnInfo> TargetColumns(const TableInfo& info, const std::vector<String>& names) {
+    if (names.empty()) return info.Columns;
+    std::vector<ColumnInfo> target;
+    for (const auto& c : names) {
+        const ColumnInfo* ci = info.Find(c);
+        if (!ci) RaiseOra(904, "\"" + c + "\": invalid identifier");
+        target.push_back(*ci);
+    }
+    return target;
+}
+
+void CheckValueCount(size_t values, size_t targets) {
+    if (values < targets) RaiseOra(947, "not enough values");
+    if (values > targets) RaiseOra(913, "too many values");
+}
+
+// The DML target table as the source its conditions and values read.
+Source TargetSource(const String& alias, const String& stored, const TableInfo& info) {
+    Source src;
+    src.alias = alias;
+    src.stored = stored;
+    src.cols = info.Columns;
+    src.rowid = true;
+    return src;
+}
+
+}  // namespace
+
+String Compiler::DmlTarget(const std::vector<String>& name, const char* verb, std::shared_ptr<const TableInfo>& info) {
+    plan_->Kind = StmtKind::Dml;
+    plan_->Verb = verb;
+    String stored = StoredTable(name, 0);
+    info = Table(stored);
+    if (!info || info->IsView) RaiseOra(942, "table or view does not exist");
+    plan_->Table = stored;
+    return stored;
+}
+
 void Compiler::CompileQuery(Parser& p) {
     auto sel = p.ParseQuery();
     p.ExpectEnd();
@@ -1340,34 +1383,19 @@ void Compiler::CompileQuery(Parser& p) {
 void Compiler::CompileInsert(Parser& p) {
     Insert ins = p.ParseInsert();
     p.ExpectEnd();
-    plan_->Kind = StmtKind::Dml;
-    plan_->Verb = "INSERT";
-    String stored = StoredTable(ins.Table, 0);
-    auto info = Table(stored);
-    if (!info || info->IsView) RaiseOra(942, "table or view does not exist");
-    plan_->Table = stored;
-    std::vector<ColumnInfo> target;
-    if (ins.Columns.empty()) {
-        target = info->Columns;
-    } else {
-        for (const auto& c : ins.Columns) {
-            const ColumnInfo* ci = info->Find(c);
-            if (!ci) RaiseOra(904, "\"" + c + "\": invalid identifier");
-            target.push_back(*ci);
-        }
-    }
+    std::shared_ptr<const TableInfo> info;
+    String stored = DmlTarget(ins.Table, "INSERT", info);
+    std::vector<ColumnInfo> target = TargetColumns(*info, ins.Columns);
     String sql = "INSERT INTO " + Quote(stored) + " (";
     for (size_t i = 0; i < target.size(); ++i) sql += (i ? "," : "") + Quote(target[i].Name);
     sql += ") ";
     if (ins.Query) {
         std::vector<ColumnInfo> cols;
         String q = SelectSql(*ins.Query, nullptr, cols, &target);
-        if (cols.size() < target.size()) RaiseOra(947, "not enough values");
-        if (cols.size() > target.size()) RaiseOra(913, "too many values");
+        CheckValueCount(cols.size(), target.size());
         sql += q;
     } else {
-        if (ins.Values.size() < target.size()) RaiseOra(947, "not enough values");
-        if (ins.Values.size() > target.size()) RaiseOra(913, "too many values");
+        CheckValueCount(ins.Values.size(), target.size());
         Scope scope;
         sql += "VALUES (";
         for (size_t i = 0; i < target.size(); ++i) {
@@ -1382,37 +1410,22 @@ void Compiler::CompileInsert(Parser& p) {
 void Compiler::CompileUpdate(Parser& p) {
     Update up = p.ParseUpdate();
     p.ExpectEnd();
-    plan_->Kind = StmtKind::Dml;
-    plan_->Verb = "UPDATE";
-    String stored = StoredTable(up.Table, 0);
-    auto info = Table(stored);
-    if (!info || info->IsView) RaiseOra(942, "table or view does not exist");
-    plan_->Table = stored;
+    std::shared_ptr<const TableInfo> info;
+    String stored = DmlTarget(up.Table, "UPDATE", info);
     Scope scope;
-    Source src;
-    src.alias = up.Alias.empty() ? up.Table.back() : up.Alias;
-    src.stored = stored;
-    src.cols = info->Columns;
-    src.rowid = true;
-    scope.sources.push_back(src);
-    String sql = "UPDATE " + Quote(stored) + " AS " + Quote(src.alias) + " SET ";
+    scope.sources.push_back(TargetSource(up.Alias.empty() ? up.Table.back() : up.Alias, stored, *info));
+    String sql = "UPDATE " + Quote(stored) + " AS " + Quote(scope.sources[0].alias) + " SET ";
     for (size_t i = 0; i < up.Sets.size(); ++i) {
         const SetItem& s = up.Sets[i];
         if (i) sql += ", ";
-        std::vector<ColumnInfo> target;
-        for (const auto& c : s.Columns) {
-            const ColumnInfo* ci = info->Find(c);
-            if (!ci) RaiseOra(904, "\"" + c + "\": invalid identifier");
-            target.push_back(*ci);
-        }
+        std::vector<ColumnInfo> target = TargetColumns(*info, s.Columns);
         if (s.Columns.size() == 1) {
             T v = ConvertTo(Expr(*s.Value, scope), target[0], stored);
             sql += Quote(target[0].Name) + " = " + v.s;
         } else {
             std::vector<ColumnInfo> cols;
             String q = SelectSql(*s.Value->Sub, &scope, cols, &target);
-            if (cols.size() < target.size()) RaiseOra(947, "not enough values");
-            if (cols.size() > target.size()) RaiseOra(913, "too many values");
+            CheckValueCount(cols.size(), target.size());
             sql += "(";
             for (size_t k = 0; k < target.size(); ++k) sql += (k ? "," : "") + Quote(target[k].Name);
             sql += ") = (" + q + ")";
@@ -1425,20 +1438,11 @@ void Compiler::CompileUpdate(Parser& p) {
 void Compiler::CompileDelete(Parser& p) {
     Delete d = p.ParseDelete();
     p.ExpectEnd();
-    plan_->Kind = StmtKind::Dml;
-    plan_->Verb = "DELETE";
-    String stored = StoredTable(d.Table, 0);
-    auto info = Table(stored);
-    if (!info || info->IsView) RaiseOra(942, "table or view does not exist");
-    plan_->Table = stored;
+    std::shared_ptr<const TableInfo> info;
+    String stored = DmlTarget(d.Table, "DELETE", info);
     Scope scope;
-    Source src;
-    src.alias = d.Alias.empty() ? d.Table.back() : d.Alias;
-    src.stored = stored;
-    src.cols = info->Columns;
-    src.rowid = true;
-    scope.sources.push_back(src);
-    String sql = "DELETE FROM " + Quote(stored) + " AS " + Quote(src.alias);
+    scope.sources.push_back(TargetSource(d.Alias.empty() ? d.Table.back() : d.Alias, stored, *info));
+    String sql = "DELETE FROM " + Quote(stored) + " AS " + Quote(scope.sources[0].alias);
     if (d.Where) sql += " WHERE " + Expr(*d.Where, scope).s;
     plan_->Sql.push_back(sql);
 }
@@ -1446,12 +1450,8 @@ void Compiler::CompileDelete(Parser& p) {
 void Compiler::CompileMerge(Parser& p) {
     Merge m = p.ParseMerge();
     p.ExpectEnd();
-    plan_->Kind = StmtKind::Dml;
-    plan_->Verb = "MERGE";
-    String stored = StoredTable(m.Table, 0);
-    auto info = Table(stored);
-    if (!info || info->IsView) RaiseOra(942, "table or view does not exist");
-    plan_->Table = stored;
+    std::shared_ptr<const TableInfo> info;
+    String stored = DmlTarget(m.Table, "MERGE", info);
     String alias = m.Alias.empty() ? m.Table.back() : m.Alias;
     // WHEN MATCHED: UPDATE target SET ... WHERE EXISTS (SELECT FROM source WHERE on)
     // the SET values may read the source: they become correlated subqueries over it
@@ -1461,12 +1461,7 @@ void Compiler::CompileMerge(Parser& p) {
     };
     if (!m.Sets.empty()) {
         Scope outer;
-        Source tgt;
-        tgt.alias = alias;
-        tgt.stored = stored;
-        tgt.cols = info->Columns;
-        tgt.rowid = true;
-        outer.sources.push_back(tgt);
+        outer.sources.push_back(TargetSource(alias, stored, *info));
         String sql = "UPDATE " + Quote(stored) + " AS " + Quote(alias) + " SET ";
         for (size_t i = 0; i < m.Sets.size(); ++i) {
             const SetItem& s = m.Sets[i];
@@ -1490,19 +1485,8 @@ void Compiler::CompileMerge(Parser& p) {
         plan_->Sql.push_back(sql);
     }
     if (!m.InsertValues.empty()) {
-        std::vector<ColumnInfo> target;
-        if (m.InsertColumns.empty()) {
-            target = info->Columns;
-        } else {
-            for (const auto& c : m.InsertColumns) {
-                const ColumnInfo* ci = info->Find(c);
-                if (!ci) RaiseOra(904, "\"" + c + "\": invalid identifier");
-                target.push_back(*ci);
-            }
-        }
-        if (m.InsertValues.size() != target.size())
-            RaiseOra(m.InsertValues.size() < target.size() ? 947 : 913,
-                     m.InsertValues.size() < target.size() ? "not enough values" : "too many values");
+        std::vector<ColumnInfo> target = TargetColumns(*info, m.InsertColumns);
+        CheckValueCount(m.InsertValues.size(), target.size());
         Scope sc;
         sourceScope(sc, nullptr);
         String sql = "INSERT INTO " + Quote(stored) + " (";
@@ -1514,10 +1498,8 @@ void Compiler::CompileMerge(Parser& p) {
                Quote(alias) + " WHERE ";
         Scope both;
         both.sources.push_back(sc.sources[0]);
-        Source tgt;
-        tgt.alias = alias;
-        tgt.stored = stored;
-        tgt.cols = info->Columns;
+        Source tgt = TargetSource(alias, stored, *info);
+        tgt.rowid = false;
         both.sources.push_back(tgt);
         sql += Expr(*m.On, both).s + ")";
         if (m.InsertWhere) sql += " AND " + Expr(*m.InsertWhere, sc).s;

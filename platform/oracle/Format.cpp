@@ -312,6 +312,13 @@ double ParseDate(std::string_view text, std::string_view fmt) {
         }
         return -1;
     };
+    // a two-digit field that must lie in lo..hi
+    auto readField = [&](int lo, int hi, int code, const char* message) {
+        int v = 0;
+        readInt(2, v);
+        if (v < lo || v > hi) RaiseOra(code, message);
+        return v;
+    };
     for (const Elem& e : elems) {
         if (i >= text.size()) break;  // a shorter text leaves the rest at their defaults
         if (e.Literal) {
@@ -340,34 +347,22 @@ double ParseDate(std::string_view text, std::string_view fmt) {
             readInt(static_cast<int>(t.size()), v);
             p.Year = CurrentYear() / 1000 * 1000 + v;
         } else if (t == "MM") {
-            readInt(2, v);
-            if (v < 1 || v > 12) RaiseOra(1843, "not a valid month");
-            p.Month = v;
+            p.Month = readField(1, 12, 1843, "not a valid month");
         } else if (t == "MON" || t == "MONTH") {
             int k = readName(kMonths, 12);
             if (k < 0) k = readName(kMonthsShort, 12);
             if (k < 0) RaiseOra(1843, "not a valid month");
             p.Month = k + 1;
         } else if (t == "DD") {
-            readInt(2, v);
-            if (v < 1 || v > 31) RaiseOra(1847, "day of month must be between 1 and last day of month");
-            p.Day = v;
+            p.Day = readField(1, 31, 1847, "day of month must be between 1 and last day of month");
         } else if (t == "HH24") {
-            readInt(2, v);
-            if (v < 0 || v > 23) RaiseOra(1850, "hour must be between 0 and 23");
-            p.Hour = v;
+            p.Hour = readField(0, 23, 1850, "hour must be between 0 and 23");
         } else if (t == "HH" || t == "HH12") {
-            readInt(2, v);
-            if (v < 1 || v > 12) RaiseOra(1849, "hour must be between 1 and 12");
-            p.Hour = v % 12;
+            p.Hour = readField(1, 12, 1849, "hour must be between 1 and 12") % 12;
         } else if (t == "MI") {
-            readInt(2, v);
-            if (v < 0 || v > 59) RaiseOra(1851, "minutes must be between 0 and 59");
-            p.Minute = v;
+            p.Minute = readField(0, 59, 1851, "minutes must be between 0 and 59");
         } else if (t == "SS") {
-            readInt(2, v);
-            if (v < 0 || v > 59) RaiseOra(1852, "seconds must be between 0 and 59");
-            p.Second = v;
+            p.Second = readField(0, 59, 1852, "seconds must be between 0 and 59");
         } else if (t == "AM" || t == "PM" || t == "A.M." || t == "P.M.") {
             skipBlanks();
             ampm = true;

@@ -6,20 +6,33 @@ namespace hostsim {
 
 namespace {
 
-// The first word of a statement, upper case, skipping blanks and comments.
-String FirstWord(std::string_view s) {
-    size_t i = 0;
+// Where the blanks and comments from i end; the line breaks passed are added to *line.
+size_t SkipBlanksAndComments(std::string_view s, size_t i, int* line = nullptr) {
+    auto count = [&](size_t from, size_t to) {
+        if (line)
+            for (size_t k = from; k < to; ++k)
+                if (s[k] == '\n') ++*line;
+    };
     for (;;) {
+        size_t from = i;
         while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        count(from, i);
         if (s.substr(i, 2) == "--") {
             while (i < s.size() && s[i] != '\n') ++i;
         } else if (s.substr(i, 2) == "/*") {
             size_t end = s.find("*/", i + 2);
-            i = end == std::string_view::npos ? s.size() : end + 2;
+            size_t stop = end == std::string_view::npos ? s.size() : end + 2;
+            count(i, stop);
+            i = stop;
         } else {
-            break;
+            return i;
         }
     }
+}
+
+// The first word of a statement, upper case, skipping blanks and comments.
+String FirstWord(std::string_view s) {
+    size_t i = SkipBlanksAndComments(s, 0);
     String w;
     while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_'))
         w += static_cast<char>(std::toupper(static_cast<unsigned char>(s[i++])));
@@ -27,22 +40,7 @@ String FirstWord(std::string_view s) {
 }
 
 // Whether s holds nothing but blanks and comments.
-bool OnlyComments(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        if (std::isspace(static_cast<unsigned char>(s[i]))) {
-            ++i;
-        } else if (s.substr(i, 2) == "--") {
-            while (i < s.size() && s[i] != '\n') ++i;
-        } else if (s.substr(i, 2) == "/*") {
-            size_t e = s.find("*/", i + 2);
-            i = e == std::string_view::npos ? s.size() : e + 2;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+bool OnlyComments(std::string_view s) { return SkipBlanksAndComments(s, 0) >= s.size(); }
 
 }  // namespace
 
@@ -52,23 +50,7 @@ std::vector<ScriptStatement> SplitScript(std::string_view text) {
     int line = 1;
     while (i < text.size()) {
         // Skip blanks and comments before a statement, counting lines.
-        for (;;) {
-            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-                if (text[i] == '\n') ++line;
-                ++i;
-            }
-            if (text.substr(i, 2) == "--") {
-                while (i < text.size() && text[i] != '\n') ++i;
-            } else if (text.substr(i, 2) == "/*") {
-                size_t end = text.find("*/", i + 2);
-                size_t stop = end == std::string_view::npos ? text.size() : end + 2;
-                for (size_t k = i; k < stop; ++k)
-                    if (text[k] == '\n') ++line;
-                i = stop;
-            } else {
-                break;
-            }
-        }
+        i = SkipBlanksAndComments(text, i, &line);
         if (i >= text.size()) break;
         const size_t start = i;
         const int startLine = line;

@@ -47,26 +47,19 @@ void RegisterPkgTorva(ora::Database& db) {
         "TORVA.PKG_TORVA.GET_EMPRESA", [](ora::Session& s, std::span<const Variant>) { return s.GetState(state::Empresa); },
         DataKind::Number);
 
-    // GET_NO_INSERT / GET_NO_UPDATE / GET_NO_DELETE: 1 when the host denied that operation on the
-    // screen it opened, 0 when allowed, NULL when the host set nothing.
-    db.RegisterFunction(
-        "TORVA.PKG_TORVA.GET_NO_INSERT", [](ora::Session& s, std::span<const Variant>) { return s.GetState(state::NoInsert); },
-        DataKind::Number);
-    db.RegisterFunction(
-        "TORVA.PKG_TORVA.GET_NO_UPDATE", [](ora::Session& s, std::span<const Variant>) { return s.GetState(state::NoUpdate); },
-        DataKind::Number);
-    db.RegisterFunction(
-        "TORVA.PKG_TORVA.GET_NO_DELETE", [](ora::Session& s, std::span<const Variant>) { return s.GetState(state::NoDelete); },
-        DataKind::Number);
-
-    // SET_NO_INSERT / SET_NO_UPDATE / SET_NO_DELETE(p_flag): the host sets one flag (1 denied).
     const std::vector<ora::RoutineParam> flag{{"P_FLAG", BindDir::In, DataKind::Number, std::nullopt}};
-    db.RegisterProcedure("TORVA.PKG_TORVA.SET_NO_INSERT", flag,
-                         [](ora::Session& s, std::span<Variant> a) { s.SetState(state::NoInsert, FlagArg(Arg(a, 0))); });
-    db.RegisterProcedure("TORVA.PKG_TORVA.SET_NO_UPDATE", flag,
-                         [](ora::Session& s, std::span<Variant> a) { s.SetState(state::NoUpdate, FlagArg(Arg(a, 0))); });
-    db.RegisterProcedure("TORVA.PKG_TORVA.SET_NO_DELETE", flag,
-                         [](ora::Session& s, std::span<Variant> a) { s.SetState(state::NoDelete, FlagArg(Arg(a, 0))); });
+    const std::pair<const char*, const char*> denials[] = {
+        {"INSERT", state::NoInsert}, {"UPDATE", state::NoUpdate}, {"DELETE", state::NoDelete}};
+    for (const auto& [operation, key] : denials) {
+        // GET_NO_INSERT / GET_NO_UPDATE / GET_NO_DELETE: 1 when the host denied that operation on the
+        // screen it opened, 0 when allowed, NULL when the host set nothing.
+        db.RegisterFunction(
+            String("TORVA.PKG_TORVA.GET_NO_") + operation,
+            [key](ora::Session& s, std::span<const Variant>) { return s.GetState(key); }, DataKind::Number);
+        // SET_NO_INSERT / SET_NO_UPDATE / SET_NO_DELETE(p_flag): the host sets one flag (1 denied).
+        db.RegisterProcedure(String("TORVA.PKG_TORVA.SET_NO_") + operation, flag,
+                             [key](ora::Session& s, std::span<Variant> a) { s.SetState(key, FlagArg(Arg(a, 0))); });
+    }
 
     // SET_PROGRAMA(p_programa): the host opens a screen; the three flags come from the user's row
     // of TORVA.PERMISSAO_TELA for it (every right when the user has no row).

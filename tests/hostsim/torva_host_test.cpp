@@ -171,6 +171,15 @@ TEST_F(TorvaHostTest, RunLoadsTheLibraryAndHandsTheConnectionOver) {
     EXPECT_NE(o.Out.find("lib: order list (modal=1)"), std::string::npos);
 }
 
+// The library is loaded with dlopen at run time: the dynamic loader's list of what torva-host
+// needs at start-up names the platform's libraries and never the library itself.
+TEST_F(TorvaHostTest, TheLibraryIsNotLinkedIntoTheHost) {
+    Outcome o = Host({}, "LD_TRACE_LOADED_OBJECTS=1");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_NE(o.Out.find("libtorva_oracle"), std::string::npos) << o.Out;
+    EXPECT_EQ(o.Out.find("libtorva_vendas"), std::string::npos) << o.Out;
+}
+
 TEST_F(TorvaHostTest, RunFailsClearlyWhenTheLibraryCannotBeUsed) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     Outcome o = Host({"run", Db(), "--library", (dir_ / "libnada.so").string()});

@@ -246,6 +246,16 @@ TEST_F(TorvaHostScriptTest, RunPlaysAScriptAgainstTheLibrarysForms) {
               "host: LibExit\n");
 }
 
+// scripts/demo's steps (init, then run with the demo script) on a fresh database; the forms library
+// stands in for the order list.
+TEST_F(TorvaHostScriptTest, TheDemoPlays) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    Outcome o = Host({"run", Db(), "--script", DEMO_SCRIPT, "--library", FAKE_LIBRARY_FORMS}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_NE(o.Out.find("form shown: F_DigitacaoPedido (TForm)"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("> close\nhost: LibExit\n"), std::string::npos) << o.Out;
+}
+
 TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     // The form is modeless: top-level actions act on it; an unexpected message box is a failure.

@@ -81,6 +81,8 @@ TEST_F(Semantics, ColumnNamesAsOracleReportsThem) {
 
 TEST_F(Semantics, PseudoColumnsAndSessionFunctions) {
     db->SetEnvironment("SERVER_HOST", "srv01");
+    db->SetEnvironment("HOST", "estacao07");
+    db->SetEnvironment("OS_USER", "joana");
     RunCases(*this, {
         {"SELECT DUMMY FROM DUAL", "X"},
         {"SELECT SYSDATE, TRUNC(SYSDATE) FROM DUAL", "2026-03-15 14:30:00|2026-03-15"},
@@ -89,6 +91,7 @@ TEST_F(Semantics, PseudoColumnsAndSessionFunctions) {
          "VENDAS|srv01"},
         {"SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' DB:'||SYS_CONTEXT('USERENV', 'DB_NAME') FROM DUAL",
          "SR:srv01 DB:TORVA"},
+        {"SELECT SYS_CONTEXT('USERENV', 'HOST'), SYS_CONTEXT('userenv', 'os_user') FROM DUAL", "estacao07|joana"},
         {"SELECT SYS_CONTEXT('USERENV', 'NO_SUCH_KEY') FROM DUAL", nullptr, 2003},
         {"SELECT ROWNUM, NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= 2 ORDER BY NOME", "1|Ana;2|ana maria"},
         {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM = 1", "Ana"},

@@ -1158,9 +1158,10 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
             }
         }
     }
-    // ROWNUM numbers the rows of FROM and WHERE: where the select groups, aggregates, numbers or
-    // removes duplicates, those rows are limited first and the rest of the select reads them
-    bool countsRows = sel.Distinct || !sel.GroupBy.empty() || sel.Having;
+    // ROWNUM numbers the rows of FROM and WHERE before the select groups, aggregates, numbers,
+    // removes duplicates or sorts them: those rows are limited first and the rest of the select
+    // reads them (the ORDER BY of a compound belongs to the whole compound)
+    bool countsRows = sel.Distinct || !sel.GroupBy.empty() || sel.Having || (!sel.OrderBy.empty() && !sel.Next);
     for (const auto& item : sel.Items)
         if (item.E->Kind != EK::Star && CountsRows(*item.E)) countsRows = true;
     if (!limit->empty() && countsRows) {
@@ -1174,7 +1175,9 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
         if (anyFrom) inner += " FROM " + from;
         if (!where.empty()) inner += " WHERE " + Join(where, " AND ");
         String via = "$r" + std::to_string(++genAlias_);
-        from = "(" + inner + " LIMIT " + *limit + ") AS " + Quote(via);
+        // OFFSET keeps SQLite from merging the limited rows into the outer select (which would
+        // sort before it limits)
+        from = "(" + inner + " LIMIT " + *limit + " OFFSET 0) AS " + Quote(via);
         anyFrom = true;
         where.clear();
         limit->clear();
@@ -1290,25 +1293,11 @@ String Compiler::SelectSql(const Select& sel, Scope* parent, std::vector<ColumnI
                 if (cols[i].Kind == DataKind::Unknown) cols[i].Kind = mc[i].Kind;
         }
         if (!limit.empty()) {
-            if (compound) {
+            // (a single select with ORDER BY has taken its limit on the rows it sorts already)
+            if (compound)
                 part = "SELECT * FROM (" + part + " LIMIT " + limit + ")";
-            } else if (sel.OrderBy.empty()) {
+            else
                 part += " LIMIT " + limit;
-            } else {
-                // ROWNUM numbers the rows before ORDER BY sorts them: limit first, then sort the
-                // limited rows by their output columns
-                String order;
-                try {
-                    order = OrderBy(sel.OrderBy, firstScope, &cols, true);
-                } catch (const EDatabaseError&) {
-                }
-                if (!order.empty()) {
-                    sql = (with.empty() ? String() : with + " ") + "SELECT * FROM (" + part + " LIMIT " + limit + ") " + order;
-                    return sql;
-                }
-                part += " " + OrderBy(sel.OrderBy, firstScope, &cols, false) + " LIMIT " + limit;
-                return with.empty() ? part : with + " " + part;
-            }
         }
         sql += part;
         if (m->Next) {

@@ -108,6 +108,9 @@ TEST_F(Semantics, PseudoColumnsAndSessionFunctions) {
         {"SELECT SEQUENCIAL_PEDIDO, COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE ROWNUM <= 2 GROUP BY SEQUENCIAL_PEDIDO",
          "10|2"},
         {"SELECT DISTINCT CODIGO_CLIENTE FROM TORVA_VEN.PEDIDO WHERE ROWNUM <= 2", "1"},
+        // ORDER BY sorts the rows ROWNUM let through, also by an expression that is not shown
+        {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= 2 ORDER BY CODIGO_CLIENTE DESC", "ana maria;Ana"},
+        {"SELECT ROWNUM, NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM < 3 ORDER BY LENGTH(NOME) DESC", "2|ana maria;1|Ana"},
     });
 }
 

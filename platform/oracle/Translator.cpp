@@ -840,25 +840,20 @@ T Compiler::Expr(const ast::Expr& e, Scope& scope) {
     }
     case EK::In: {
         T lhs = Expr(*e.Args[0], scope);
-        t.s = "(" + lhs.s + (e.Negated ? " NOT IN (" : " IN (");
+        String list;
         if (e.Sub) {
             std::vector<ColumnInfo> cols;
-            t.s += SelectSql(*e.Sub, &scope, cols, nullptr);
+            list = SelectSql(*e.Sub, &scope, cols, nullptr);
         } else {
             for (size_t i = 1; i < e.Args.size(); ++i) {
                 T l = lhs;
                 T v = Expr(*e.Args[i], scope);
                 Harmonize(l, v);
-                if (i > 1) t.s += ",";
-                t.s += v.s;
-                if (l.s != lhs.s) {
-                    // the list converts the column: compare it converted
-                    lhs = l;
-                    t.s = "(" + lhs.s + (e.Negated ? " NOT IN (" : " IN (") + t.s.substr(t.s.find(" IN (") + 5);
-                }
+                list += (i > 1 ? "," : "") + v.s;
+                lhs = l;  // the list converts the column: compare it converted
             }
         }
-        t.s += "))";
+        t.s = "(" + lhs.s + (e.Negated ? " NOT IN (" : " IN (") + list + "))";
         return t;
     }
     case EK::Between: {

@@ -863,7 +863,12 @@ T Compiler::Expr(const ast::Expr& e, Scope& scope) {
         T a2 = a;
         Harmonize(a, lo);
         Harmonize(a2, hi);
-        t.s = "(" + a.s + (e.Negated ? " NOT BETWEEN " : " BETWEEN ") + lo.s + " AND " + hi.s + ")";
+        if (a.s == a2.s) {
+            t.s = "(" + a.s + (e.Negated ? " NOT BETWEEN " : " BETWEEN ") + lo.s + " AND " + hi.s + ")";
+        } else {
+            // each end converts the value its own way (a text column against a text and a number)
+            t.s = String(e.Negated ? "(NOT (" : "((") + a.s + " >= " + lo.s + " AND " + a2.s + " <= " + hi.s + "))";
+        }
         return t;
     }
     case EK::Like: {

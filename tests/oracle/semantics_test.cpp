@@ -291,6 +291,10 @@ TEST_F(Semantics, Binds) {
                       {{"D", TDateTime(ora::EncodeDate(2026, 3, 7))}}));
     EXPECT_EQ("2026-03-07", Q("SELECT :D FROM DUAL", {{"D", "07/03/2026", ora::BindDir::In, ora::DataKind::Date}}));
     EXPECT_EQ(1008, Err("SELECT :NAO_LIGADO FROM DUAL"));
+    // a text column between a text bind and a number: each end compares as Oracle compares it
+    s->Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = '10' WHERE SEQUENCIAL_PEDIDO = 10");
+    EXPECT_EQ("", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE OBS BETWEEN :LO AND 5", {{"LO", "1"}}));
+    EXPECT_EQ("10", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE OBS NOT BETWEEN :LO AND 5", {{"LO", "1"}}));
     // a bound date is a date for the functions too; the same text bound with a number stays a number
     TDateTime d(ora::EncodeDate(2026, 3, 7) + 0.75);
     EXPECT_EQ("07/03/2026 18:00|2026-03-07|2026-03-08 18:00:00|07/03/2026x",

@@ -664,6 +664,12 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
         if (top) {
             s.now = Now();
             s.nowSet = true;
+            // prepared statements of an older schema go now, so the block's statements can use the
+            // cache (inside the block they cannot be cleared while one of them runs)
+            if (std::uint64_t gen = s.db->impl().schemaGen.load(); s.stmtsGen != gen) {
+                s.ClearStatements();
+                s.stmtsGen = gen;
+            }
         }
         ++s.depth;
         try {

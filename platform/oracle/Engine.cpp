@@ -285,6 +285,15 @@ Session::Impl::~Impl() {
     if (con) sqlite3_close_v2(con);
 }
 
+bool Session::Impl::CatchUpStatements() {
+    const std::uint64_t gen = db->impl().schemaGen.load();
+    if (stmtsGen == gen) return true;
+    if (depth > 0) return false;
+    ClearStatements();
+    stmtsGen = gen;
+    return true;
+}
+
 void Session::Impl::ClearStatements() {
     for (auto& [k, c] : stmts)
         if (c.stmt) sqlite3_finalize(c.stmt);
@@ -664,12 +673,8 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
         if (top) {
             s.now = Now();
             s.nowSet = true;
-            // prepared statements of an older schema go now, so the block's statements can use the
-            // cache (inside the block they cannot be cleared while one of them runs)
-            if (std::uint64_t gen = s.db->impl().schemaGen.load(); s.stmtsGen != gen) {
-                s.ClearStatements();
-                s.stmtsGen = gen;
-            }
+            // now, so that the block's statements can use the cache (not while one of them runs)
+            s.CatchUpStatements();
         }
         ++s.depth;
         try {
@@ -685,16 +690,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     }
     auto& d = s.db->impl();
     std::uint64_t gen = d.schemaGen.load();
-    // prepared statements of an older schema go; not while a statement of this session runs
-    bool useCache = true;
-    if (s.stmtsGen != gen) {
-        if (s.depth == 0) {
-            s.ClearStatements();
-            s.stmtsGen = gen;
-        } else {
-            useCache = false;
-        }
-    }
+    const bool useCache = s.CatchUpStatements();
     // binds that hold dates are part of the statement's identity: the translation types them
     String key(sql);
     std::set<String> dateBinds;

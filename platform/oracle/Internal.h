@@ -101,6 +101,10 @@ struct Session::Impl {
 
     ~Impl();
     void ClearStatements();
+    // Drops the prepared statements of an older schema. Only between statements (depth 0): returns
+    // false while a statement of this session runs, and the statements of that older schema must
+    // then not be used.
+    bool CatchUpStatements();
     std::shared_ptr<const TableInfo> FindTable(const String& storedName);
     // Resolves a table reference to its stored name; empty when there is none.
     String ResolveTable(const std::vector<String>& parts);

@@ -1,6 +1,6 @@
 #include "framework/Traducao.h"
 
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 
 TsiLang* CriaTraducao(TComponent* Form, const char* Nome) {
     auto* lang = new TsiLang(Form);

@@ -7,7 +7,7 @@
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 #include "lang/siLang.h"
 #include "oracle/Engine.h"
 #include "rtl/Classes.h"

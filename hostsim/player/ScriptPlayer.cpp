@@ -3,11 +3,11 @@
 #include <cctype>
 #include <map>
 
-#include "support/ui/UiDriver.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
+#include "ui/UiDriver.h"
 
 namespace hostsim {
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "db/DBTables.h"
-#include "host/U_DataModule_Library.h"
-#include "support/ui/TestUiDriver.h"
+#include "framework/U_DataModule_Library.h"
 #include "tests/support/db/HostDatabase.h"
+#include "tests/support/ui/TestUiDriver.h"
 #include "ui/Forms.h"
 
 class FormsTest : public testdb::HostDatabaseTest {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ui/TestUiDriver.h"
+#include "tests/support/ui/TestUiDriver.h"
 #include "ui/Buttons.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"

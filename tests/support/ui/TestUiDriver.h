@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ui/UiDriver.h"
+#include "ui/UiDriver.h"
 
 class TTestUiDriver : public TUiDriver {
   public:

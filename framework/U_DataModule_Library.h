@@ -4,8 +4,8 @@
 // Its single instance, DataModule_Library, is created when the library loads and freed by LibExit.
 #pragma once
 
-#include "host/cxClasses.h"
 #include "rtl/Component.h"
+#include "ui/cxClasses.h"
 
 class TDatabase;
 class TsiLangDispatcher;

@@ -1,4 +1,4 @@
-#include "host/U_DataModule_Library.h"
+#include "framework/U_DataModule_Library.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "support/ui/UiDriver.h"
+#include "ui/UiDriver.h"
 
 #include <cstdio>
 

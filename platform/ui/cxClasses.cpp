@@ -1,4 +1,4 @@
-#include "host/cxClasses.h"
+#include "ui/cxClasses.h"
 
 #include <algorithm>
 

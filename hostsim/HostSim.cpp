@@ -18,11 +18,22 @@ void CreateSchema(ora::Session& session) { RunScripts(session, "schema/"); }
 
 void LoadDemoData(ora::Session& session) { RunScripts(session, "data/"); }
 
-void InitializeDatabase(ora::Database& db, bool demoData) {
+bool ValidRolePassword(const String& password) {
+    if (password.empty() || password.size() > 30) return false;
+    for (char c : password)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+void InitializeDatabase(ora::Database& db, const String& rolePassword, bool demoData) {
+    if (!ValidRolePassword(rolePassword))
+        throw Exception(String("The password of the role ") + kUserRole +
+                        " must be 1 to 30 upper-case letters and digits.");
     RegisterPackages(db);
     auto admin = db.ConnectAs("SYS");
     admin->StartTransaction();
     try {
+        admin->Execute(String("CREATE ROLE ") + kUserRole + " IDENTIFIED BY " + rolePassword);
         CreateSchema(*admin);
         if (demoData) LoadDemoData(*admin);
         admin->Commit();
@@ -30,6 +41,13 @@ void InitializeDatabase(ora::Database& db, bool demoData) {
         admin->Rollback();
         throw;
     }
+}
+
+void EnableRole(ora::Session& session, const String& rolePassword) {
+    // checked first: the password goes into the statement's text
+    if (!ValidRolePassword(rolePassword))
+        ora::RaiseOra(1979, String("missing or invalid password for role '") + kUserRole + "'");
+    session.Execute(String("SET ROLE ") + kUserRole + " IDENTIFIED BY " + rolePassword);
 }
 
 std::vector<String> ScriptNames() {

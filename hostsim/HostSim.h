@@ -2,12 +2,14 @@
 // embedded engine.
 //
 //   auto db = ora::Database::OpenMemory("t1");
-//   hostsim::RegisterPackages(*db);            // routines + login check (hostsim/packages/Packages.h)
-//   auto admin = db->ConnectAs("SYS");
-//   hostsim::CreateSchema(*admin);
-//   hostsim::LoadDemoData(*admin);
+//   hostsim::InitializeDatabase(*db, rolePassword);   // packages, login check, role, schema, demo data
+//   auto s = db->Connect("ANA", "ana2024");
+//   hostsim::EnableRole(*s, rolePassword);              // as the host does on its connection
 //
-// or in one call: hostsim::InitializeDatabase(*db, /*demoData=*/true).
+// The host's users reach its tables and packages only through the role TORVA_USER
+// (schema/security.sql holds the grants). The role's password is a secret of the installation: it
+// comes from the settings, is never logged or shown, and goes into SQL text only after
+// ValidRolePassword accepted it.
 #pragma once
 
 #include "hostsim/packages/Packages.h"
@@ -20,9 +22,19 @@ void CreateSchema(ora::Session& session);
 // Fills the demo company (companies, users, employees, customers, agents, products, prices,
 // orders ...). Needs the schema.
 void LoadDemoData(ora::Session& session);
-// Registers the packages and the login check, creates the schema and, when asked, loads the demo
-// data, all in one transaction: on failure nothing is left behind.
-void InitializeDatabase(ora::Database& db, bool demoData = true);
+// The role through which the host's users work, and whether a text may be its password: upper-case
+// letters and digits, 1 to 30 of them (the library's settings promise the same).
+constexpr const char* kUserRole = "TORVA_USER";
+bool ValidRolePassword(const String& password);
+
+// Registers the packages and the login check, creates the role TORVA_USER with the password, the
+// schema with its users and grants and, when asked, the demo data, all in one transaction: on
+// failure nothing is left behind. An invalid role password raises before anything is done.
+void InitializeDatabase(ora::Database& db, const String& rolePassword, bool demoData = true);
+
+// Enables the role TORVA_USER on a connection (SET ROLE ... IDENTIFIED BY), as the host does on its
+// own. ORA-01979 for a wrong password, ORA-01924 for a user the role is not granted to.
+void EnableRole(ora::Session& session, const String& rolePassword);
 
 // Names of the embedded scripts, in load order ("schema/torva.sql", ..., "data/torva_ven.sql").
 std::vector<String> ScriptNames();

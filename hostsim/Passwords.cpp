@@ -102,7 +102,9 @@ bool VerifyPassword(const String& password, const String& stored) {
 std::optional<Int64> CheckLogin(ora::Session& admin, const String& user, const String& password) {
     std::vector<ora::Bind> binds{{"USERNAME", Upper(user)}};
     ora::Result r = admin.Execute(
-        "SELECT ID_USUARIO, SENHA_HASH FROM TORVA.USUARIO WHERE USERNAME = :USERNAME AND ATIVO = 1", binds);
+        "SELECT U.ID_USUARIO, S.SENHA_HASH FROM TORVA.USUARIO U, TORVA.USUARIO_SENHA S "
+        "WHERE U.USERNAME = :USERNAME AND U.ATIVO = 1 AND S.USERNAME = U.USERNAME",
+        binds);
     if (r.Rows.empty()) {
         // Same work as for a known user, so that the answer time does not tell which users exist.
         Derive(password, std::vector<unsigned char>(kSaltBytes), kPasswordIterations);
@@ -114,7 +116,12 @@ std::optional<Int64> CheckLogin(ora::Session& admin, const String& user, const S
 
 void SetPassword(ora::Session& session, const String& user, const String& password) {
     std::vector<ora::Bind> binds{{"SENHA_HASH", HashPassword(password)}, {"USERNAME", Upper(user)}};
-    ora::Result r = session.Execute("UPDATE TORVA.USUARIO SET SENHA_HASH = :SENHA_HASH WHERE USERNAME = :USERNAME", binds);
+    ora::Result r =
+        session.Execute("UPDATE TORVA.USUARIO_SENHA SET SENHA_HASH = :SENHA_HASH WHERE USERNAME = :USERNAME", binds);
+    if (r.RowsAffected == 0)
+        r = session.Execute("INSERT INTO TORVA.USUARIO_SENHA (USERNAME, SENHA_HASH) "
+                            "SELECT USERNAME, :SENHA_HASH FROM TORVA.USUARIO WHERE USERNAME = :USERNAME",
+                            binds);
     if (r.RowsAffected == 0) ora::RaiseOra(20001, "Usuário " + Upper(user) + " não cadastrado.");
 }
 

@@ -18,10 +18,11 @@ String HashPasswordWithSalt(const String& password, const String& saltHex, int i
 bool VerifyPassword(const String& password, const String& stored);
 
 // The login check of the stand-in: the user's id when TORVA.USUARIO has an active row for the user
-// name (case-insensitive) whose hash matches, nullopt otherwise.
+// name (case-insensitive) whose hash in TORVA.USUARIO_SENHA matches, nullopt otherwise. admin must
+// be an administrator's connection: no ordinary user may read the hashes.
 std::optional<Int64> CheckLogin(ora::Session& admin, const String& user, const String& password);
 
-// Sets (or replaces) a user's password hash.
+// Sets (or replaces) a user's password hash (an administrator's connection).
 void SetPassword(ora::Session& session, const String& user, const String& password);
 
 }  // namespace hostsim

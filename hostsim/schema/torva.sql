@@ -1,19 +1,28 @@
 -- TORVA: the host's own tables (users, configuration, session hand-over, IN lists, preferences,
 -- error translations).
 
--- Database users of the stand-in. The password is never stored: SENHA_HASH holds
--- "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".
+-- Database users of the stand-in (readable through the role TORVA_USER; their password hashes
+-- are kept apart in USUARIO_SENHA).
 CREATE TABLE TORVA.USUARIO (
   USERNAME                       VARCHAR2(30)   NOT NULL,
   ID_USUARIO                     NUMBER(10)     NOT NULL,
   NOME                           VARCHAR2(60)   NOT NULL,
-  SENHA_HASH                     VARCHAR2(200)  NOT NULL,
   IDIOMA                         NUMBER(1)      DEFAULT 1 NOT NULL,
   EMPRESA_PADRAO                 NUMBER(5),
   ATIVO                          NUMBER(1)      DEFAULT 1 NOT NULL,
   CONSTRAINT PK_USUARIO PRIMARY KEY (USERNAME),
   CONSTRAINT UK_USUARIO_ID UNIQUE (ID_USUARIO),
   CONSTRAINT FK_USUARIO_EMPRESA FOREIGN KEY (EMPRESA_PADRAO) REFERENCES TORVA_FIS.EMPRESA (CODIGO_EMPRESA)
+);
+
+-- Password hashes of the users, granted to no one: only the host's login check (an administrator's
+-- connection) reads them. The password is never stored: SENHA_HASH holds
+-- "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".
+CREATE TABLE TORVA.USUARIO_SENHA (
+  USERNAME                       VARCHAR2(30)   NOT NULL,
+  SENHA_HASH                     VARCHAR2(200)  NOT NULL,
+  CONSTRAINT PK_USUARIO_SENHA PRIMARY KEY (USERNAME),
+  CONSTRAINT FK_USUARIO_SENHA_USU FOREIGN KEY (USERNAME) REFERENCES TORVA.USUARIO (USERNAME)
 );
 
 -- Companies each user may work in (see the view EMPRESAS_PERMITIDAS and PERMISSAO_EMPRESA).

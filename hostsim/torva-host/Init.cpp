@@ -7,6 +7,7 @@
 #include "hostsim/HostSim.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -46,11 +47,19 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
         err << "torva-host: folder " << folder.string() << " does not exist\n";
         return 1;
     }
+    // the role's password comes from the settings that the host and the library share
+    String rolePassword;
+    try {
+        rolePassword = RolePassword();
+    } catch (const std::exception& e) {
+        err << "torva-host: could not create " << target.string() << ": " << e.what() << "\n";
+        return 1;
+    }
     const fs::path temp = fs::path(target.string() + ".creating-" + std::to_string(::getpid()));
     RemoveDatabaseFiles(temp);
     try {
         auto db = ora::Database::Open(temp.string());
-        hostsim::InitializeDatabase(*db, !cl.Flag("--no-demo"));
+        hostsim::InitializeDatabase(*db, rolePassword, !cl.Flag("--no-demo"));
     } catch (const std::exception& e) {
         RemoveDatabaseFiles(temp);
         err << "torva-host: could not create " << target.string() << ": " << e.what() << "\n";

@@ -16,6 +16,7 @@
 #include "hostsim/player/ScriptPlayer.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -78,15 +79,23 @@ Int64 UserId(ora::Session& admin, const String& user) {
 }
 
 // The host's connection for a user: through the login check when TORVA_PASSWORD is set, else as
-// the already-authenticated host session (no password is then handed over).
+// the already-authenticated host session (no password is then handed over). Either way the host
+// enables the role TORVA_USER on it, with the password from the settings.
 std::unique_ptr<ora::Session> HostSession(ora::Database& db, const String& user, bool& withPassword) {
+    const String rolePassword = RolePassword();
     const char* password = std::getenv("TORVA_PASSWORD");
     withPassword = password != nullptr;
-    if (withPassword) return db.Connect(user, password);
-    auto admin = db.ConnectAs("TORVA");
-    const Int64 id = UserId(*admin, user);
-    admin.reset();
-    return db.ConnectAs(user, id);
+    std::unique_ptr<ora::Session> s;
+    if (withPassword) {
+        s = db.Connect(user, password);
+    } else {
+        auto admin = db.ConnectAs("TORVA");
+        const Int64 id = UserId(*admin, user);
+        admin.reset();
+        s = db.ConnectAs(user, id);
+    }
+    hostsim::EnableRole(*s, rolePassword);
+    return s;
 }
 
 // The host's session state before it opens a screen: the user's company and the screen's rights.

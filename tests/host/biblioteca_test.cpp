@@ -329,7 +329,7 @@ TEST_F(ConexaoPropria, AfterConnectSetsTheDefaultCompany) {
         int esperada;
     } casos[] = {{"2", 2}, {"", 1}, {"abc", 1}};
     for (const auto& c : casos) {
-        DataModule_Library->DefineSenhaPapel("TORVAROLE2024ABCDEFGHIJKLMNOP");
+        DataModule_Library->DefineSenhaPapel(host().RolePassword());
         Conecta(c.empresa);
         ASSERT_TRUE(DataModule_Library->Database1->Connected());
         EXPECT_FALSE(DataModule_Library->Database1->IsHandleShared());

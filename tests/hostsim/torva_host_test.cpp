@@ -38,8 +38,17 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        // the installation's settings: the role password that init gives the role and run enables
+        settings_ = dir_ / "torva_vendas.ini";
+        std::ofstream(settings_) << "[TORVA_USER]\nPassword=" << kRolePassword << "\n";
+        fs::permissions(settings_, fs::perms::owner_read | fs::perms::owner_write);
+        ::setenv("TORVA_VENDAS_CONFIG", settings_.c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        ::unsetenv("TORVA_VENDAS_CONFIG");
+        fs::remove_all(dir_);
+    }
+    static constexpr const char* kRolePassword = "TESTE4ROLE7";
 
     // Runs torva-host with the arguments (and optional environment assignments and standard input).
     Outcome Host(const std::vector<std::string>& args, const std::string& env = "", const std::string& input = "") {
@@ -57,6 +66,7 @@ protected:
     }
     std::string Db() const { return (dir_ / "demo.db").string(); }
     fs::path dir_;
+    fs::path settings_;
 };
 
 TEST_F(TorvaHostTest, BadCommandLinesShowTheUsage) {

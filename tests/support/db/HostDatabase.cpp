@@ -3,6 +3,7 @@
 #include "tests/support/db/HostDatabase.h"
 
 #include <atomic>
+#include <random>
 #include <unistd.h>
 
 namespace testdb {
@@ -20,12 +21,22 @@ Int64 UserId(ora::Session& s, const String& user) {
     return r.Rows.empty() ? 0 : r.Rows[0][0].AsInt64();
 }
 
+String NewRolePassword() {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device rd;
+    std::uniform_int_distribution<int> pick(0, 35);
+    String s;
+    for (int i = 0; i < 24; ++i) s += digits[pick(rd)];
+    return s;
+}
+
 }  // namespace
 
 TDateTime FixedNow() { return EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0); }
 
-HostDatabase::HostDatabase(HostDatabaseOptions options) : db_(ora::Database::OpenMemory(FreshName())) {
-    hostsim::InitializeDatabase(*db_, options.DemoData);
+HostDatabase::HostDatabase(HostDatabaseOptions options)
+    : rolePassword_(NewRolePassword()), db_(ora::Database::OpenMemory(FreshName())) {
+    hostsim::InitializeDatabase(*db_, rolePassword_, options.DemoData);
     session_ = Connect(options.User);
     if (options.Company != 0) {
         std::vector<ora::Bind> b{{"EMPRESA", options.Company}};
@@ -36,17 +47,30 @@ HostDatabase::HostDatabase(HostDatabaseOptions options) : db_(ora::Database::Ope
 HostDatabase::~HostDatabase() = default;
 
 std::unique_ptr<ora::Session> HostDatabase::Connect(const String& user) {
+    auto s = ConnectWithoutRole(user);
+    hostsim::EnableRole(*s, rolePassword_);
+    return s;
+}
+
+std::unique_ptr<ora::Session> HostDatabase::Connect(const String& user, const String& password) {
+    auto s = db_->Connect(user, password);
+    s->SetClock([] { return FixedNow(); });
+    hostsim::EnableRole(*s, rolePassword_);
+    return s;
+}
+
+std::unique_ptr<ora::Session> HostDatabase::ConnectWithoutRole(const String& user) {
     std::unique_ptr<ora::Session> s;
     {
-        auto admin = db_->ConnectAs("SYS");
+        auto admin = Admin();
         s = db_->ConnectAs(user, UserId(*admin, user));
     }
     s->SetClock([] { return FixedNow(); });
     return s;
 }
 
-std::unique_ptr<ora::Session> HostDatabase::Connect(const String& user, const String& password) {
-    auto s = db_->Connect(user, password);
+std::unique_ptr<ora::Session> HostDatabase::Admin() {
+    auto s = db_->ConnectAs("SYS");
     s->SetClock([] { return FixedNow(); });
     return s;
 }

@@ -38,18 +38,27 @@ public:
 
     ora::Database& db() { return *db_; }
     std::shared_ptr<ora::Database> dbPtr() { return db_; }
-    // The logged-in user's session (the host's connection).
+    // The logged-in user's session (the host's connection, with the role TORVA_USER enabled).
     ora::Session& session() { return *session_; }
     // A further connection of a demo user to the same database, with the fixed clock (no
-    // company set). Goes through the login check when a password is given.
+    // company set) and the role TORVA_USER enabled, as the host's connections have it. Goes through
+    // the login check when a password is given.
     std::unique_ptr<ora::Session> Connect(const String& user);
     std::unique_ptr<ora::Session> Connect(const String& user, const String& password);
+    // A connection of a user without the role: what the user may do on its own.
+    std::unique_ptr<ora::Session> ConnectWithoutRole(const String& user);
+    // A connection of the stand-in's administrator (SYS), for set-up that no user of the host may do.
+    std::unique_ptr<ora::Session> Admin();
+    // The password of the role TORVA_USER in this database: made afresh for each database, as the
+    // settings of an installation would hold it.
+    const String& RolePassword() const { return rolePassword_; }
 
     // Shorthands on session(): run a statement; the first column of the first row (Null if none).
     ora::Result Exec(std::string_view sql, std::vector<ora::Bind> binds = {});
     Variant Value(std::string_view sql, std::vector<ora::Bind> binds = {});
 
 private:
+    String rolePassword_;
     std::shared_ptr<ora::Database> db_;
     std::unique_ptr<ora::Session> session_;
 };

@@ -11,14 +11,19 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  torva-host init DB_FILE [--force] [--no-demo]\n"
-    "      creates a database with the host schema, its packages and the demo data\n"
+    "      creates a new database file with the host schema, its packages and the demo data\n"
+    "      (--force replaces an existing one; --no-demo leaves the demo data out)\n"
     "  torva-host sql DB_FILE [--user NAME] [--company N] [--file FILE | --command SQL]\n"
-    "      runs SQL (from FILE, SQL or standard input; statements end with ';', blocks with '/')\n"
-    "      --user connects through the login check with the password in TORVA_PASSWORD\n"
-    "  torva-host run DB_FILE [--user NAME] [--lang 1|2|3] [--modal] [--script FILE] [--library PATH]\n"
-    "      loads the library and opens the order list as the host does\n"
+    "      runs SQL on an existing database (from FILE, SQL or standard input; statements end\n"
+    "      with ';', blocks with '/'); --user logs in with the password in TORVA_PASSWORD\n"
+    "  torva-host run DB_FILE [--user NAME] [--lang N] [--modal] [--script FILE] [--library PATH]\n"
+    "      loads the library and opens the order list as the host does; --lang N is the interface\n"
+    "      language: 1 Portuguese, 2 Spanish, 3 English (default: the user's own)\n"
     "  torva-host print DB_FILE LAYOUT --orders N[,M...] [--out FILE] [--escp FILE] [--library PATH]\n"
-    "      fills the certificate form and calls the layout's print entry\n";
+    "      checks the layout's print entry in the library; printing itself is refused until the\n"
+    "      host's certificate form is built\n"
+    "  torva-host --help\n"
+    "      shows this text\n";
 
 }  // namespace
 
@@ -30,6 +35,11 @@ int main(int argc, char** argv) {
     }
     const String command = args[0];
     args.erase(args.begin());
+    for (const String& a : args)
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
     try {
         if (command == "init") return torvahost::Init(args, std::cout, std::cerr);
         if (command == "sql") return torvahost::Sql(args, std::cin, std::cout, std::cerr);

@@ -65,14 +65,28 @@ bool StartsBlock(const String& text) {
     return t.rfind("BEGIN", 0) == 0 || t.rfind("DECLARE", 0) == 0;
 }
 
+const char* kUsage =
+    "usage: orasql DB_FILE [-u USER] [-e SQL]\n"
+    "  runs Oracle SQL statements and PL/SQL blocks on an existing database file\n"
+    "  (made by torva-host init); it never creates one\n"
+    "  -e SQL    runs one statement instead of reading standard input, where a statement\n"
+    "            ends with ';' and a block (BEGIN/DECLARE) with '/' on a line of its own\n"
+    "  -u USER   the session user (default ORASQL)\n"
+    "  --help    shows this text\n";
+
 int Usage() {
-    std::cerr << "usage: orasql DB_FILE [-u USER] [-e SQL]\n";
+    std::cerr << kUsage;
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (String(argv[i]) == "--help" || String(argv[i]) == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
     if (argc < 2) return Usage();
     String path = argv[1];
     String user = "ORASQL";

@@ -1,5 +1,7 @@
 #include "framework/U_DataModule_Library.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -77,7 +79,14 @@ void TDataModule_Library::LeConfiguracaoModulo() {
     auto parametros = std::make_unique<TStringList>();
     ini.ReadSectionValues("Database1", parametros.get());
     Database1->Params().Assign(parametros.get());
-    senhaPapel_ = ini.ReadString("TORVA_USER", "Password", "");
+    const String senha = ini.ReadString("TORVA_USER", "Password", "");
+    // A password that other users can read is no secret: it is not used, and connecting says why.
+    struct stat st {};
+    if (!senha.empty() && ::stat(arquivo.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        arquivoAberto_ = arquivo;
+        return;
+    }
+    senhaPapel_ = senha;
 }
 
 void TDataModule_Library::DataModuleCreate(TObject*) {
@@ -89,6 +98,10 @@ void TDataModule_Library::DataModuleCreate(TObject*) {
 }
 
 void TDataModule_Library::Database1AfterConnect(TObject*) {
+    if (!arquivoAberto_.empty())
+        throw Exception("O arquivo de configuração " + arquivoAberto_ +
+                        " pode ser lido por outros usuários; a senha do papel TORVA_USER nele não foi usada. "
+                        "Proteja-o com: chmod 600 " + arquivoAberto_);
     if (!SenhaPapelValida(senhaPapel_))
         throw Exception("A senha do papel TORVA_USER não está configurada (ou não é válida) em " +
                         ArquivoConfiguracaoModulo() + ".");

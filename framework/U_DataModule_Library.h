@@ -17,7 +17,9 @@ class TsiLangDispatcher;
 //                  "PASSWORD", "DEFAULT COMPANY" ...)
 //   [TORVA_USER]   Password=<role password: upper-case letters and digits>
 // The file is $TORVA_VENDAS_CONFIG when set, else $XDG_CONFIG_HOME/torva-vendas/torva_vendas.ini
-// (~/.config when XDG_CONFIG_HOME is not set). A missing file leaves both empty.
+// (~/.config when XDG_CONFIG_HOME is not set). A missing file leaves both empty. A file holding the
+// password that users other than its owner can read is refused: the password is not used and the
+// module's own connection fails with a message that says how to make the file private.
 String ArquivoConfiguracaoModulo();
 
 class TDataModule_Library : public TComponent {
@@ -46,11 +48,15 @@ public:
     String LeParametrosSessao();
 
     // The role password read from the settings; never shown, logged or written anywhere.
-    void DefineSenhaPapel(const String& Senha) { senhaPapel_ = Senha; }
+    void DefineSenhaPapel(const String& Senha) {
+        senhaPapel_ = Senha;
+        arquivoAberto_.clear();
+    }
 
 private:
     void LeConfiguracaoModulo();
     String senhaPapel_;
+    String arquivoAberto_;  // the settings file whose password was refused: others can read it
 };
 
 extern TDataModule_Library* DataModule_Library;

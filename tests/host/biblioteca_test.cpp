@@ -1,6 +1,8 @@
 // Load, DBSync, the order list entry and LibExit, in process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 
 #include "db/DBTables.h"
@@ -366,6 +368,48 @@ TEST_F(Biblioteca, StoredSettingsComeFromTheUsersConfigurationFile) {
     EXPECT_EQ(Parametros()->Values("SERVER NAME"), "ORCL");
     EXPECT_EQ(Parametros()->Values("DEFAULT COMPANY"), "1");
     EncerraBiblioteca();
+    unsetenv("TORVA_VENDAS_CONFIG");
+    DeleteFile(arquivo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Biblioteca, ARolePasswordOthersCanReadIsNotUsed) {
+    const String arquivo = DiretorioTemporario() + "torva_vendas_aberto.ini";
+    const String senha = host().RolePassword();
+    WriteFileBytes(arquivo, "[TORVA_USER]\r\nPassword=" + senha + "\r\n");
+    setenv("TORVA_VENDAS_CONFIG", arquivo.c_str(), 1);
+    TDatabase::RegisterServer("TORVA_TESTE", host().dbPtr());
+    auto conecta = [] {
+        TStrings& p = DataModule_Library->Database1->Params();
+        p.Clear();
+        p.Add("SERVER NAME=TORVA_TESTE");
+        p.Add("USER NAME=BRUNO");
+        p.Add("PASSWORD=bruno2024");
+        DataModule_Library->Database1->Open();
+    };
+    for (mode_t modo : {0644, 0640, 0604}) {
+        ::chmod(arquivo.c_str(), modo);
+        CarregaBiblioteca();
+        try {
+            conecta();
+            ADD_FAILURE() << "connected with a settings file of mode " << std::oct << modo;
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message.find("chmod 600 " + arquivo), String::npos) << e.Message;
+            EXPECT_EQ(e.Message.find(senha), String::npos) << "the password is shown";
+        }
+        DataModule_Library->Database1->Close();
+        EncerraBiblioteca();
+    }
+    ::chmod(arquivo.c_str(), 0600);
+    CarregaBiblioteca();
+    conecta();
+    EXPECT_TRUE(DataModule_Library->Database1->Connected());
+    DataModule_Library->Database1->Close();
+    EncerraBiblioteca();
+    TDatabase::UnregisterServer("TORVA_TESTE");
     unsetenv("TORVA_VENDAS_CONFIG");
     DeleteFile(arquivo);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "oracle/Internal.h"
 
@@ -925,6 +927,105 @@ void SingleFinal(sqlite3_context* c) {
     st->value = nullptr;
 }
 
+// The catalogue of Oracle's functions: how the translator calls each one (the SQLite function,
+// ours or SQLite's own, or nullptr when the translator builds the call itself), the kind of its
+// result (Unknown: the first argument's kind), its argument counts, and the implementation this
+// file registers for it (none for SQLite's own functions and for a second name of a function).
+struct CatalogueEntry {
+    SqlFunction Function;
+    Fn Impl = nullptr;
+    int SqlArgs = -1;  // argument count as registered with SQLite (-1: any)
+    bool Deterministic = true;
+};
+
+const std::vector<CatalogueEntry>& Catalogue() {
+    static const std::vector<CatalogueEntry> entries = {
+        {{"UPPER", "ora_upper", DataKind::Text, 1, 1}, Guard<f_upper>, 1, true},
+        {{"LOWER", "ora_lower", DataKind::Text, 1, 1}, Guard<f_lower>, 1, true},
+        {{"INITCAP", "ora_initcap", DataKind::Text, 1, 1}, Guard<f_initcap>, 1, true},
+        {{"SUBSTR", "ora_substr", DataKind::Text, 2, 3}, Guard<f_substr>, -1, true},
+        {{"SUBSTRB", "ora_substr", DataKind::Text, 2, 3}},
+        {{"LENGTH", "ora_length", DataKind::Number, 1, 1}, Guard<f_length>, 1, true},
+        {{"LENGTHB", "ora_lengthb", DataKind::Number, 1, 1}, Guard<f_lengthb>, 1, true},
+        {{"INSTR", "ora_instr", DataKind::Number, 2, 4}, Guard<f_instr>, -1, true},
+        {{"LPAD", "ora_lpad", DataKind::Text, 2, 3}, Guard<f_lpad>, -1, true},
+        {{"RPAD", "ora_rpad", DataKind::Text, 2, 3}, Guard<f_rpad>, -1, true},
+        {{"TRIM", "ora_trim", DataKind::Text, 1, 2}, Guard<f_trim>, -1, true},
+        {{"EXTRACT", "ora_extract", DataKind::Number, 2, 2}, Guard<f_extract>, 2, true},
+        {{"CAST", nullptr, DataKind::Unknown, 2, 2}},
+        {{"LTRIM", "ora_ltrim", DataKind::Text, 1, 2}, Guard<f_ltrim>, -1, true},
+        {{"RTRIM", "ora_rtrim", DataKind::Text, 1, 2}, Guard<f_rtrim>, -1, true},
+        {{"REPLACE", "ora_replace", DataKind::Text, 2, 3}, Guard<f_replace>, -1, true},
+        {{"TRANSLATE", "ora_translate", DataKind::Text, 3, 3}, Guard<f_translate>, 3, true},
+        {{"CHR", "ora_chr", DataKind::Text, 1, 1}, Guard<f_chr>, 1, true},
+        {{"ASCII", "ora_ascii", DataKind::Number, 1, 1}, Guard<f_ascii>, 1, true},
+        {{"CONCAT", "ora_concat", DataKind::Text, 2, 2}, Guard<f_concat>, -1, true},
+        {{"ABS", "ora_abs", DataKind::Number, 1, 1}, Guard<f_abs_fast>, 1, true},
+        {{"MOD", "ora_mod", DataKind::Number, 2, 2}, Guard<f_mod>, 2, true},
+        {{"REMAINDER", "ora_remainder", DataKind::Number, 2, 2}, Guard<f_remainder>, 2, true},
+        {{"SIGN", "ora_sign", DataKind::Number, 1, 1}, Guard<f_sign>, 1, true},
+        {{"CEIL", "ora_ceil", DataKind::Number, 1, 1}, Guard<f_ceil>, 1, true},
+        {{"FLOOR", "ora_floor", DataKind::Number, 1, 1}, Guard<f_floor>, 1, true},
+        {{"POWER", "ora_power", DataKind::Number, 2, 2}, Guard<f_power>, 2, true},
+        {{"SQRT", "ora_sqrt", DataKind::Number, 1, 1}, Guard<f_sqrt>, 1, true},
+        {{"EXP", "ora_exp", DataKind::Number, 1, 1}, Guard<f_exp>, 1, true},
+        {{"LN", "ora_ln", DataKind::Number, 1, 1}, Guard<f_ln>, 1, true},
+        {{"LOG", "ora_log", DataKind::Number, 2, 2}, Guard<f_log>, 2, true},
+        {{"BITAND", "ora_bitand", DataKind::Number, 2, 2}, Guard<f_bitand>, 2, true},
+        {{"TO_DATE", "ora_to_date", DataKind::Date, 1, 3}, Guard<f_to_date>, -1, true},
+        {{"TO_NUMBER", "ora_to_number", DataKind::Number, 1, 3}, Guard<f_to_number>, -1, true},
+        {{"TO_CLOB", "ora_to_text", DataKind::Clob, 1, 1}, Guard<f_to_text>, 1, true},
+        {{"TO_NCHAR", "ora_to_text", DataKind::Text, 1, 1}},
+        {{"ADD_MONTHS", "ora_add_months", DataKind::Date, 2, 2}, Guard<f_add_months>, 2, true},
+        {{"LAST_DAY", "ora_last_day", DataKind::Date, 1, 1}, Guard<f_last_day>, 1, true},
+        {{"MONTHS_BETWEEN", "ora_months_between", DataKind::Number, 2, 2}, Guard<f_months_between>, 2, true},
+        {{"NEXT_DAY", "ora_next_day", DataKind::Date, 2, 2}, Guard<f_next_day>, 2, true},
+        {{"GREATEST", "ora_greatest", DataKind::Unknown, 1, 255}, Guard<f_greatest>, -1, true},
+        {{"LEAST", "ora_least", DataKind::Unknown, 1, 255}, Guard<f_least>, -1, true},
+        {{"SYS_CONTEXT", "ora_sys_context", DataKind::Text, 2, 3}, Guard<f_sys_context>, -1, false},
+        {{"USERENV", "ora_userenv", DataKind::Text, 1, 1}, Guard<f_userenv>, 1, false},
+        {{"NVL", nullptr, DataKind::Unknown, 2, 2}},
+        {{"NVL2", nullptr, DataKind::Unknown, 3, 3}},
+        {{"COALESCE", nullptr, DataKind::Unknown, 1, 255}},
+        {{"NULLIF", nullptr, DataKind::Unknown, 2, 2}},
+        {{"DECODE", nullptr, DataKind::Unknown, 3, 255}},
+        {{"TRUNC", nullptr, DataKind::Unknown, 1, 2}},
+        {{"ROUND", nullptr, DataKind::Unknown, 1, 2}},
+        {{"TO_CHAR", nullptr, DataKind::Text, 1, 3}},
+        {{"COUNT", nullptr, DataKind::Number, 0, 1}},
+        {{"SUM", "sum", DataKind::Number, 1, 1}},
+        {{"AVG", "avg", DataKind::Number, 1, 1}},
+        {{"MIN", "min", DataKind::Unknown, 1, 1}},
+        {{"MAX", "max", DataKind::Unknown, 1, 1}},
+        {{"LISTAGG", nullptr, DataKind::Text, 1, 2}},
+        {{"ROW_NUMBER", "row_number", DataKind::Number, 0, 0}},
+        {{"RANK", "rank", DataKind::Number, 0, 0}},
+        {{"DENSE_RANK", "dense_rank", DataKind::Number, 0, 0}},
+        {{"NTILE", "ntile", DataKind::Number, 1, 1}},
+        {{"PERCENT_RANK", "percent_rank", DataKind::Number, 0, 0}},
+        {{"CUME_DIST", "cume_dist", DataKind::Number, 0, 0}},
+        {{"LAG", "lag", DataKind::Unknown, 1, 3}},
+        {{"LEAD", "lead", DataKind::Unknown, 1, 3}},
+        {{"FIRST_VALUE", "first_value", DataKind::Unknown, 1, 1}},
+        {{"LAST_VALUE", "last_value", DataKind::Unknown, 1, 1}},
+    };
+    return entries;
+}
+
+}  // namespace
+
+const SqlFunction* FindSqlFunction(std::string_view upperName) {
+    static const std::unordered_map<std::string_view, const SqlFunction*> byName = [] {
+        std::unordered_map<std::string_view, const SqlFunction*> m;
+        for (const CatalogueEntry& e : Catalogue()) m.emplace(e.Function.Name, &e.Function);
+        return m;
+    }();
+    auto it = byName.find(upperName);
+    return it == byName.end() ? nullptr : it->second;
+}
+
+namespace {
+
 }  // namespace
 
 String TableFunctionModuleName(const Routine& routine) {
@@ -952,40 +1053,12 @@ void RegisterSqlFunctions(Session::Impl& s) {
         Fn fn;
         bool det;
     };
+    // the functions the translator writes itself (conversions, operators, columns, sequences)
     static const Def defs[] = {
         {"ora_num", 1, Guard<f_num>, true},
         {"ora_date", 1, Guard<f_date>, true},
         {"ora_datecol", 1, Guard<f_datecol>, true},
         {"ora_div", 2, Guard<f_div>, true},
-        {"ora_concat", -1, Guard<f_concat>, true},
-        {"ora_upper", 1, Guard<f_upper>, true},
-        {"ora_lower", 1, Guard<f_lower>, true},
-        {"ora_initcap", 1, Guard<f_initcap>, true},
-        {"ora_substr", -1, Guard<f_substr>, true},
-        {"ora_length", 1, Guard<f_length>, true},
-        {"ora_lengthb", 1, Guard<f_lengthb>, true},
-        {"ora_instr", -1, Guard<f_instr>, true},
-        {"ora_lpad", -1, Guard<f_lpad>, true},
-        {"ora_rpad", -1, Guard<f_rpad>, true},
-        {"ora_trim", -1, Guard<f_trim>, true},
-        {"ora_ltrim", -1, Guard<f_ltrim>, true},
-        {"ora_rtrim", -1, Guard<f_rtrim>, true},
-        {"ora_replace", -1, Guard<f_replace>, true},
-        {"ora_translate", 3, Guard<f_translate>, true},
-        {"ora_chr", 1, Guard<f_chr>, true},
-        {"ora_ascii", 1, Guard<f_ascii>, true},
-        {"ora_abs", 1, Guard<f_abs_fast>, true},
-        {"ora_sign", 1, Guard<f_sign>, true},
-        {"ora_ceil", 1, Guard<f_ceil>, true},
-        {"ora_floor", 1, Guard<f_floor>, true},
-        {"ora_exp", 1, Guard<f_exp>, true},
-        {"ora_sqrt", 1, Guard<f_sqrt>, true},
-        {"ora_ln", 1, Guard<f_ln>, true},
-        {"ora_log", 2, Guard<f_log>, true},
-        {"ora_power", 2, Guard<f_power>, true},
-        {"ora_mod", 2, Guard<f_mod>, true},
-        {"ora_remainder", 2, Guard<f_remainder>, true},
-        {"ora_bitand", 2, Guard<f_bitand>, true},
         {"ora_trunc_num", -1, Guard<f_trunc_num>, true},
         {"ora_round_num", -1, Guard<f_round_num>, true},
         {"ora_trunc_date", -1, Guard<f_trunc_date>, true},
@@ -993,24 +1066,12 @@ void RegisterSqlFunctions(Session::Impl& s) {
         {"ora_char_date", -1, Guard<f_char_date>, true},
         {"ora_char_num", -1, Guard<f_char_num>, true},
         {"ora_to_char", -1, Guard<f_to_char>, true},
-        {"ora_to_text", 1, Guard<f_to_text>, true},
         {"ora_datetext", 1, Guard<f_datetext>, true},
-        {"ora_to_date", -1, Guard<f_to_date>, true},
-        {"ora_to_number", -1, Guard<f_to_number>, true},
-        {"ora_add_months", 2, Guard<f_add_months>, true},
-        {"ora_extract", 2, Guard<f_extract>, true},
-        {"ora_last_day", 1, Guard<f_last_day>, true},
-        {"ora_months_between", 2, Guard<f_months_between>, true},
-        {"ora_next_day", 2, Guard<f_next_day>, true},
-        {"ora_greatest", -1, Guard<f_greatest>, true},
-        {"ora_least", -1, Guard<f_least>, true},
         {"ora_numcol", 3, Guard<f_numcol>, true},
         {"ora_textcol", 3, Guard<f_textcol>, true},
         {"ora_sysdate", 0, Guard<f_sysdate>, false},
         {"ora_user", 0, Guard<f_user>, false},
         {"ora_uid", 0, Guard<f_uid>, false},
-        {"ora_sys_context", -1, Guard<f_sys_context>, false},
-        {"ora_userenv", 1, Guard<f_userenv>, false},
         {"ora_nextval", 1, Guard<f_nextval>, false},
         {"ora_currval", 1, Guard<f_currval>, false},
         {"ora_call", -1, Guard<f_call>, false},
@@ -1019,6 +1080,11 @@ void RegisterSqlFunctions(Session::Impl& s) {
     for (const Def& d : defs) {
         int flags = SQLITE_UTF8 | (d.det ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(s.con, d.name, d.args, flags, &s, d.fn, nullptr, nullptr, nullptr);
+    }
+    for (const CatalogueEntry& e : Catalogue()) {
+        if (!e.Impl) continue;
+        int flags = SQLITE_UTF8 | (e.Deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(s.con, e.Function.Sql, e.SqlArgs, flags, &s, e.Impl, nullptr, nullptr, nullptr);
     }
 }
 

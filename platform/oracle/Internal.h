@@ -116,6 +116,16 @@ struct Session::Impl {
     double Now();
 };
 
+// An Oracle function of the engine's catalogue, as the translator calls it.
+struct SqlFunction {
+    std::string_view Name;  // Oracle name, upper case
+    const char* Sql;        // SQLite function, or nullptr when the translator builds the call itself
+    DataKind Kind;          // result kind; Unknown: the first argument's kind
+    int MinArgs, MaxArgs;
+};
+// The catalogue entry of an Oracle function (upper-case name), or nullptr.
+const SqlFunction* FindSqlFunction(std::string_view upperName);
+
 // The Oracle functions as SQLite user functions, registered on each connection.
 void RegisterSqlFunctions(Session::Impl& s);
 // Makes the table function available as an eponymous virtual table on this connection. The module

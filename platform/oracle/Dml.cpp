@@ -1,0 +1,174 @@
+// Translation of INSERT, UPDATE, DELETE and MERGE.
+#include "oracle/Translator.h"
+
+namespace ora::translate {
+
+namespace {
+
+// The columns named in a DML statement (every column when none is named).
+std::vector<ColumnInfo> TargetColumns(const TableInfo& info, const std::vector<String>& names) {
+    if (names.empty()) return info.Columns;
+    std::vector<ColumnInfo> target;
+    for (const auto& c : names) {
+        const ColumnInfo* ci = info.Find(c);
+        if (!ci) RaiseOra(904, "\"" + c + "\": invalid identifier");
+        target.push_back(*ci);
+    }
+    return target;
+}
+
+void CheckValueCount(size_t values, size_t targets) {
+    if (values < targets) RaiseOra(947, "not enough values");
+    if (values > targets) RaiseOra(913, "too many values");
+}
+
+// The DML target table as the source its conditions and values read.
+Source TargetSource(const String& alias, const String& stored, const TableInfo& info) {
+    Source src;
+    src.alias = alias;
+    src.stored = stored;
+    src.cols = info.Columns;
+    src.rowid = true;
+    return src;
+}
+
+}  // namespace
+
+String Compiler::DmlTarget(const std::vector<String>& name, const char* verb, std::shared_ptr<const TableInfo>& info) {
+    plan_->Kind = StmtKind::Dml;
+    plan_->Verb = verb;
+    String stored = StoredTable(name, 0);
+    info = Table(stored);
+    if (!info || info->IsView) RaiseOra(942, "table or view does not exist");
+    plan_->Table = stored;
+    return stored;
+}
+
+void Compiler::CompileInsert(Parser& p) {
+    Insert ins = p.ParseInsert();
+    p.ExpectEnd();
+    std::shared_ptr<const TableInfo> info;
+    String stored = DmlTarget(ins.Table, "INSERT", info);
+    std::vector<ColumnInfo> target = TargetColumns(*info, ins.Columns);
+    String sql = "INSERT INTO " + Quote(stored) + " (";
+    for (size_t i = 0; i < target.size(); ++i) sql += (i ? "," : "") + Quote(target[i].Name);
+    sql += ") ";
+    if (ins.Query) {
+        std::vector<ColumnInfo> cols;
+        String q = SelectSql(*ins.Query, nullptr, cols, &target);
+        CheckValueCount(cols.size(), target.size());
+        sql += q;
+    } else {
+        CheckValueCount(ins.Values.size(), target.size());
+        Scope scope;
+        sql += "VALUES (";
+        for (size_t i = 0; i < target.size(); ++i) {
+            SqlExpr v = ConvertTo(Expr(*ins.Values[i], scope), target[i], stored);
+            sql += (i ? "," : "") + v.s;
+        }
+        sql += ")";
+    }
+    plan_->Sql.push_back(sql);
+}
+
+void Compiler::CompileUpdate(Parser& p) {
+    Update up = p.ParseUpdate();
+    p.ExpectEnd();
+    std::shared_ptr<const TableInfo> info;
+    String stored = DmlTarget(up.Table, "UPDATE", info);
+    Scope scope;
+    scope.sources.push_back(TargetSource(up.Alias.empty() ? up.Table.back() : up.Alias, stored, *info));
+    String sql = "UPDATE " + Quote(stored) + " AS " + Quote(scope.sources[0].alias) + " SET ";
+    for (size_t i = 0; i < up.Sets.size(); ++i) {
+        const SetItem& s = up.Sets[i];
+        if (i) sql += ", ";
+        std::vector<ColumnInfo> target = TargetColumns(*info, s.Columns);
+        if (s.Columns.size() == 1) {
+            SqlExpr v = ConvertTo(Expr(*s.Value, scope), target[0], stored);
+            sql += Quote(target[0].Name) + " = " + v.s;
+        } else {
+            std::vector<ColumnInfo> cols;
+            String q = SelectSql(*s.Value->Sub, &scope, cols, &target);
+            CheckValueCount(cols.size(), target.size());
+            sql += "(";
+            for (size_t k = 0; k < target.size(); ++k) sql += (k ? "," : "") + Quote(target[k].Name);
+            sql += ") = (" + q + ")";
+        }
+    }
+    if (up.Where) sql += " WHERE " + Expr(*up.Where, scope).s;
+    plan_->Sql.push_back(sql);
+}
+
+void Compiler::CompileDelete(Parser& p) {
+    Delete d = p.ParseDelete();
+    p.ExpectEnd();
+    std::shared_ptr<const TableInfo> info;
+    String stored = DmlTarget(d.Table, "DELETE", info);
+    Scope scope;
+    scope.sources.push_back(TargetSource(d.Alias.empty() ? d.Table.back() : d.Alias, stored, *info));
+    String sql = "DELETE FROM " + Quote(stored) + " AS " + Quote(scope.sources[0].alias);
+    if (d.Where) sql += " WHERE " + Expr(*d.Where, scope).s;
+    plan_->Sql.push_back(sql);
+}
+
+void Compiler::CompileMerge(Parser& p) {
+    Merge m = p.ParseMerge();
+    p.ExpectEnd();
+    std::shared_ptr<const TableInfo> info;
+    String stored = DmlTarget(m.Table, "MERGE", info);
+    String alias = m.Alias.empty() ? m.Table.back() : m.Alias;
+    // WHEN MATCHED: UPDATE target SET ... WHERE EXISTS (SELECT FROM source WHERE on)
+    // the SET values may read the source: they become correlated subqueries over it
+    auto sourceScope = [&](Scope& scope, Scope* parent) {
+        scope.parent = parent;
+        AddSource(m.Source, scope);
+    };
+    if (!m.Sets.empty()) {
+        Scope outer;
+        outer.sources.push_back(TargetSource(alias, stored, *info));
+        String sql = "UPDATE " + Quote(stored) + " AS " + Quote(alias) + " SET ";
+        for (size_t i = 0; i < m.Sets.size(); ++i) {
+            const SetItem& s = m.Sets[i];
+            if (s.Columns.size() != 1) RaiseOra(3001, "unimplemented feature: MERGE with a row update");
+            const ColumnInfo* ci = info->Find(s.Columns[0]);
+            if (!ci) RaiseOra(904, "\"" + s.Columns[0] + "\": invalid identifier");
+            Scope sc;
+            sourceScope(sc, &outer);
+            SqlExpr v = ConvertTo(Expr(*s.Value, sc), *ci, stored);
+            String on = Expr(*m.On, sc).s;
+            sql += (i ? ", " : "") + Quote(ci->Name) + " = (SELECT " + v.s + " FROM " + sc.sources[0].sqlFrom + " WHERE " +
+                   on + ")";
+        }
+        Scope sc;
+        sourceScope(sc, &outer);
+        String on = Expr(*m.On, sc).s;
+        String cond = "EXISTS (SELECT 1 FROM " + sc.sources[0].sqlFrom + " WHERE " + on;
+        if (m.UpdateWhere) cond += " AND " + Expr(*m.UpdateWhere, sc).s;
+        cond += ")";
+        sql += " WHERE " + cond;
+        plan_->Sql.push_back(sql);
+    }
+    if (!m.InsertValues.empty()) {
+        std::vector<ColumnInfo> target = TargetColumns(*info, m.InsertColumns);
+        CheckValueCount(m.InsertValues.size(), target.size());
+        Scope sc;
+        sourceScope(sc, nullptr);
+        String sql = "INSERT INTO " + Quote(stored) + " (";
+        for (size_t i = 0; i < target.size(); ++i) sql += (i ? "," : "") + Quote(target[i].Name);
+        sql += ") SELECT ";
+        for (size_t i = 0; i < target.size(); ++i)
+            sql += (i ? "," : "") + ConvertTo(Expr(*m.InsertValues[i], sc), target[i], stored).s;
+        sql += " FROM " + sc.sources[0].sqlFrom + " WHERE NOT EXISTS (SELECT 1 FROM " + Quote(stored) + " AS " +
+               Quote(alias) + " WHERE ";
+        Scope both;
+        both.sources.push_back(sc.sources[0]);
+        Source tgt = TargetSource(alias, stored, *info);
+        tgt.rowid = false;
+        both.sources.push_back(tgt);
+        sql += Expr(*m.On, both).s + ")";
+        if (m.InsertWhere) sql += " AND " + Expr(*m.InsertWhere, sc).s;
+        plan_->Sql.push_back(sql);
+    }
+}
+
+}  // namespace ora::translate

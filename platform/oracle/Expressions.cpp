@@ -1,0 +1,447 @@
+// Translation of expressions: conversions, function calls, operators, CASE, IN, LIKE, subqueries.
+#include <algorithm>
+#include <cstring>
+
+#include "oracle/Translator.h"
+
+namespace ora::translate {
+
+void Compiler::Harmonize(SqlExpr& a, SqlExpr& b) {
+    auto convert = [](SqlExpr& x, DataKind to) {
+        if (to == DataKind::Number && (x.k == DataKind::Text || x.k == DataKind::Clob || x.origin == kBind)) {
+            x.s = "ora_num(" + x.s + ")";
+            x.k = DataKind::Number;
+        } else if (to == DataKind::Date && (x.k == DataKind::Text || x.origin == kBind)) {
+            x.s = "ora_date(" + x.s + ")";
+            x.k = DataKind::Date;
+        }
+    };
+    if (a.k == DataKind::Number || a.k == DataKind::Date) convert(b, a.k);
+    if (b.k == DataKind::Number || b.k == DataKind::Date) convert(a, b.k);
+}
+
+SqlExpr Compiler::ConvertTo(SqlExpr v, const ColumnInfo& c, const String& table) {
+    if (v.origin == kNullLit) return v;
+    switch (c.Kind) {
+    case DataKind::Number:
+        if (c.Precision > 0 || c.Scale > 0)
+            v.s = "ora_numcol(" + v.s + "," + std::to_string(c.Precision) + "," + std::to_string(c.Scale) + ")";
+        else if (v.k != DataKind::Number || v.origin == kBind)
+            v.s = "ora_num(" + v.s + ")";
+        break;
+    case DataKind::Date:
+        // a DATE keeps whole seconds
+        v.s = "ora_datecol(" + v.s + ")";
+        break;
+    case DataKind::Text:
+        if (v.k == DataKind::Date) v.s = "ora_datetext(" + v.s + ")";
+        if (c.Size > 0) {
+            String id = table;
+            size_t dot = id.find('.');
+            String full = dot == String::npos ? "\"" + id + "\"" : "\"" + id.substr(0, dot) + "\".\"" + id.substr(dot + 1) + "\"";
+            v.s = "ora_textcol(" + v.s + "," + std::to_string(c.Size) + "," + Literal(full + ".\"" + c.Name + "\"") + ")";
+        } else if (v.k != DataKind::Text) {
+            v.s = "ora_to_text(" + v.s + ")";
+        }
+        break;
+    default: break;
+    }
+    v.k = c.Kind;
+    return v;
+}
+
+std::vector<SqlExpr> Compiler::Args(const ast::Expr& e, Scope& scope) {
+    std::vector<SqlExpr> out;
+    out.reserve(e.Args.size());
+    for (const auto& a : e.Args) out.push_back(Expr(*a, scope));
+    return out;
+}
+
+SqlExpr Compiler::CallRoutine(const ast::Expr& e, const Routine& r, Scope& scope) {
+    SqlExpr t;
+    t.s = "ora_call(" + Literal(r.Name);
+    for (const auto& a : e.Args) t.s += "," + Expr(*a, scope).s;
+    t.s += ")";
+    t.k = r.ResultKind;
+    return t;
+}
+
+String Compiler::Window(const WindowSpec& w, Scope& scope) {
+    String s = " OVER (";
+    if (!w.Partition.empty()) {
+        s += "PARTITION BY ";
+        for (size_t i = 0; i < w.Partition.size(); ++i) {
+            if (i) s += ",";
+            s += Expr(*w.Partition[i], scope).s;
+        }
+    }
+    if (!w.Order.empty()) {
+        if (!w.Partition.empty()) s += " ";
+        s += OrderBy(w.Order, scope, nullptr, false);
+    }
+    if (!w.Frame.empty()) s += " " + w.Frame;
+    return s + ")";
+}
+
+SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
+    const auto& n = e.Names;
+    String name = n.size() == 1 ? n[0] : String();
+    const SqlFunction* func = name.empty() ? nullptr : FindSqlFunction(name);
+    if (!func || (n.size() == 1 && e.Quoted[0])) {
+        auto r = LookupRoutine(Join(n, "."));
+        if (!r || r->Kind != RoutineKind::Function) {
+            if (n.size() == 1) RaiseOra(904, "\"" + n[0] + "\": invalid identifier");
+            Invalid(e);
+        }
+        return CallRoutine(e, *r, scope);
+    }
+    const SqlFunction& fi = *func;
+    int argc = static_cast<int>(e.Args.size());
+    if (!e.StarArg && (argc < fi.MinArgs || argc > fi.MaxArgs))
+        Fail(argc < fi.MinArgs ? 938 : 939, argc < fi.MinArgs ? "not enough arguments for function"
+                                                             : "too many arguments for function",
+             e.Pos);
+    SqlExpr t;
+    t.k = fi.Kind;
+    if (name == "COUNT") {
+        if (e.StarArg)
+            t.s = "count(*)";
+        else {
+            if (argc != 1) Fail(909, "invalid number of arguments", e.Pos);
+            t.s = String("count(") + (e.Distinct ? "DISTINCT " : "") + Expr(*e.Args[0], scope).s + ")";
+        }
+    } else if (name == "NVL" || name == "COALESCE") {
+        auto a = Args(e, scope);
+        for (size_t i = 1; i < a.size(); ++i) Harmonize(a[0], a[i]);
+        if (a.size() == 1) return a[0];
+        t.s = "coalesce(";
+        for (size_t i = 0; i < a.size(); ++i) t.s += (i ? "," : "") + a[i].s;
+        t.s += ")";
+        for (auto& x : a)
+            if (t.k == DataKind::Unknown) t.k = x.k;
+        t.size = a[0].size;
+    } else if (name == "NVL2") {
+        auto a = Args(e, scope);
+        Harmonize(a[1], a[2]);
+        t.s = "(CASE WHEN " + a[0].s + " IS NOT NULL THEN " + a[1].s + " ELSE " + a[2].s + " END)";
+        t.k = a[1].k != DataKind::Unknown ? a[1].k : a[2].k;
+    } else if (name == "NULLIF") {
+        auto a = Args(e, scope);
+        Harmonize(a[0], a[1]);
+        t.s = "nullif(" + a[0].s + "," + a[1].s + ")";
+        t.k = a[0].k;
+    } else if (name == "DECODE") {
+        auto a = Args(e, scope);
+        t.s = "(CASE";
+        size_t i = 1;
+        for (; i + 1 < a.size(); i += 2) {
+            SqlExpr key = a[0], search = a[i];
+            Harmonize(key, search);
+            t.s += " WHEN " + key.s + " IS " + search.s + " THEN " + a[i + 1].s;
+            if (t.k == DataKind::Unknown) t.k = a[i + 1].k;
+        }
+        if (i < a.size()) {
+            t.s += " ELSE " + a[i].s;
+            if (t.k == DataKind::Unknown) t.k = a[i].k;
+        }
+        t.s += " END)";
+    } else if (name == "TRUNC" || name == "ROUND") {
+        auto a = Args(e, scope);
+        bool date = a[0].k == DataKind::Date;
+        String fn = String(name == "TRUNC" ? "ora_trunc" : "ora_round") + (date ? "_date(" : "_num(");
+        t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + ")";
+        t.k = date ? DataKind::Date : DataKind::Number;
+    } else if (name == "TO_CHAR") {
+        auto a = Args(e, scope);
+        String fn = a[0].k == DataKind::Date ? "ora_char_date(" : a[0].k == DataKind::Number ? "ora_char_num(" : "ora_to_char(";
+        t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + ")";
+        t.k = DataKind::Text;
+        t.size = a.size() > 1 && e.Args[1]->Kind == EK::String ? static_cast<int>(e.Args[1]->Text.size()) + 12 : 40;
+    } else if (name == "TO_DATE" && e.Args.size() >= 1 && Expr(*e.Args[0], scope).k == DataKind::Date) {
+        // a date needs no conversion (Oracle would go through text in the session's format)
+        return Expr(*e.Args[0], scope);
+    } else if (name == "CAST") {
+        SqlExpr v = Expr(*e.Args[0], scope);
+        const String& type = e.Args[1]->Text;
+        if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT" || type == "DECIMAL") {
+            t.s = "ora_num(" + v.s + ")";
+            t.k = DataKind::Number;
+        } else if (type == "DATE" || type == "TIMESTAMP") {
+            t.s = v.k == DataKind::Date ? v.s : "ora_date(" + v.s + ")";
+            t.k = DataKind::Date;
+        } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" || type == "CLOB") {
+            t.s = v.k == DataKind::Date ? "ora_datetext(" + v.s + ")" : "ora_to_text(" + v.s + ")";
+            t.k = DataKind::Text;
+        } else {
+            RaiseOra(902, "invalid datatype");
+        }
+    } else if (name == "LISTAGG") {
+        auto a = Args(e, scope);
+        t.s = "group_concat(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("''")) + ")";
+        t.k = DataKind::Text;
+        t.size = 4000;
+    } else {
+        auto a = Args(e, scope);
+        t.s = String(fi.Sql) + "(" + (e.Distinct ? "DISTINCT " : "");
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (i) t.s += ",";
+            t.s += a[i].s;
+        }
+        t.s += ")";
+        if (t.k == DataKind::Unknown && !a.empty()) t.k = a[0].k;
+        if (name == "SUBSTR" && a.size() == 3 && e.Args[2]->Kind == EK::Number)
+            t.size = std::max(1, std::atoi(e.Args[2]->Text.c_str()));
+        else if ((name == "RPAD" || name == "LPAD") && e.Args[1]->Kind == EK::Number)
+            t.size = std::max(1, std::atoi(e.Args[1]->Text.c_str()));
+        else if (t.k == DataKind::Text && !a.empty())
+            t.size = a[0].size;
+    }
+    if (e.Over) t.s += Window(*e.Over, scope);
+    return t;
+}
+
+SqlExpr Compiler::Expr(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    switch (e.Kind) {
+    case EK::Number:
+        t.s = e.Text;
+        if (!t.s.empty() && t.s[0] == '.') t.s = "0" + t.s;
+        if (!t.s.empty() && t.s.back() == '.') t.s += "0";
+        t.k = DataKind::Number;
+        t.origin = kNumLit;
+        return t;
+    case EK::String:
+        if (e.Text.empty()) {
+            t.s = "NULL";
+            t.origin = kNullLit;
+            t.k = DataKind::Text;
+            return t;
+        }
+        t.s = Literal(e.Text);
+        t.k = DataKind::Text;
+        t.size = static_cast<int>(e.Text.size());
+        t.origin = kTextLit;
+        return t;
+    case EK::Null:
+        t.s = "NULL";
+        t.origin = kNullLit;
+        return t;
+    case EK::DateLit: {
+        double d = ParseDate(e.Text, "YYYY-MM-DD");
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        t.s = buf;
+        if (t.s.find('.') == String::npos && t.s.find('e') == String::npos) t.s += ".0";
+        t.k = DataKind::Date;
+        return t;
+    }
+    case EK::Bind:
+        t.s = BindRef(e.Text);
+        t.origin = kBind;
+        if (dateBinds_ && dateBinds_->count(e.Text)) t.k = DataKind::Date;  // bound with a date
+        return t;
+    case EK::Name: return Name(e, scope);
+    case EK::Star: Fail(936, "missing expression", e.Pos);
+    case EK::Call: return Call(e, scope);
+    case EK::Unary: {
+        SqlExpr a = Expr(*e.Args[0], scope);
+        if (e.Text == "NOT") {
+            t.s = "(NOT " + a.s + ")";
+        } else if (e.Text == "-") {
+            if (a.k == DataKind::Text || a.origin == kBind) a.s = "ora_num(" + a.s + ")";
+            t.s = "(-" + a.s + ")";
+            t.k = DataKind::Number;
+        } else if (e.Text == "+") {
+            return a;
+        } else {
+            RaiseOra(3001, "unimplemented feature: " + e.Text);
+        }
+        return t;
+    }
+    case EK::Binary: {
+        const String& op = e.Text;
+        if (op == "||") {
+            // flatten a || b || c into one call
+            std::vector<const ast::Expr*> parts;
+            std::vector<const ast::Expr*> stack{&e};
+            while (!stack.empty()) {
+                const ast::Expr* x = stack.back();
+                stack.pop_back();
+                if (x->Kind == EK::Binary && x->Text == "||") {
+                    stack.push_back(x->Args[1].get());
+                    stack.push_back(x->Args[0].get());
+                } else {
+                    parts.push_back(x);
+                }
+            }
+            t.s = "ora_concat(";
+            int size = 0;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                SqlExpr a = Expr(*parts[i], scope);
+                if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
+                if (i) t.s += ",";
+                t.s += a.s;
+                size += a.size > 0 ? a.size : (a.k == DataKind::Number ? 40 : a.k == DataKind::Date ? 20 : 0);
+                if (a.size == 0 && a.k != DataKind::Number && a.k != DataKind::Date && a.origin != kNullLit) size = 4000;
+            }
+            t.s += ")";
+            t.k = DataKind::Text;
+            t.size = std::min(size, 4000);
+            return t;
+        }
+        SqlExpr a = Expr(*e.Args[0], scope);
+        SqlExpr b = Expr(*e.Args[1], scope);
+        if (op == "AND" || op == "OR") {
+            t.s = "(" + a.s + " " + op + " " + b.s + ")";
+            return t;
+        }
+        if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+            Harmonize(a, b);
+            t.s = "(" + a.s + " " + (op == "<>" ? String("<>") : op) + " " + b.s + ")";
+            return t;
+        }
+        // arithmetic: text operands are numbers
+        auto num = [](SqlExpr& x) {
+            if (x.k == DataKind::Text || x.k == DataKind::Clob || x.origin == kBind) {
+                x.s = "ora_num(" + x.s + ")";
+                if (x.origin == kBind) x.k = DataKind::Number;
+            }
+        };
+        if (op == "+" || op == "-") {
+            if (a.k == DataKind::Date && b.k == DataKind::Date && op == "-") {
+                t.k = DataKind::Number;
+            } else if (a.k == DataKind::Date) {
+                num(b);
+                t.k = DataKind::Date;
+            } else if (b.k == DataKind::Date && op == "+") {
+                num(a);
+                t.k = DataKind::Date;
+            } else {
+                num(a);
+                num(b);
+                t.k = DataKind::Number;
+            }
+            t.s = "(" + a.s + " " + op + " " + b.s + ")";
+            return t;
+        }
+        num(a);
+        num(b);
+        t.k = DataKind::Number;
+        if (op == "/")
+            t.s = "ora_div(" + a.s + "," + b.s + ")";
+        else
+            t.s = "(" + a.s + " " + op + " " + b.s + ")";
+        return t;
+    }
+    case EK::Case: {
+        t.s = "(CASE";
+        SqlExpr op;
+        bool simple = e.CaseOperand != nullptr;
+        if (simple) op = Expr(*e.CaseOperand, scope);
+        std::vector<SqlExpr> results;
+        for (const auto& [w, r] : e.Whens) {
+            SqlExpr cond = Expr(*w, scope);
+            if (simple) {
+                SqlExpr o = op;
+                Harmonize(o, cond);
+                t.s += " WHEN " + o.s + " = " + cond.s;
+            } else {
+                t.s += " WHEN " + cond.s;
+            }
+            SqlExpr res = Expr(*r, scope);
+            t.s += " THEN " + res.s;
+            if (t.k == DataKind::Unknown) t.k = res.k;
+            t.size = std::max(t.size, res.size);
+        }
+        if (e.Else) {
+            SqlExpr res = Expr(*e.Else, scope);
+            t.s += " ELSE " + res.s;
+            if (t.k == DataKind::Unknown) t.k = res.k;
+            t.size = std::max(t.size, res.size);
+        }
+        t.s += " END)";
+        return t;
+    }
+    case EK::In: {
+        SqlExpr lhs = Expr(*e.Args[0], scope);
+        String list;
+        if (e.Sub) {
+            std::vector<ColumnInfo> cols;
+            list = SelectSql(*e.Sub, &scope, cols, nullptr);
+        } else {
+            for (size_t i = 1; i < e.Args.size(); ++i) {
+                SqlExpr l = lhs;
+                SqlExpr v = Expr(*e.Args[i], scope);
+                Harmonize(l, v);
+                list += (i > 1 ? "," : "") + v.s;
+                lhs = l;  // the list converts the column: compare it converted
+            }
+        }
+        t.s = "(" + lhs.s + (e.Negated ? " NOT IN (" : " IN (") + list + "))";
+        return t;
+    }
+    case EK::Between: {
+        SqlExpr a = Expr(*e.Args[0], scope);
+        SqlExpr lo = Expr(*e.Args[1], scope);
+        SqlExpr hi = Expr(*e.Args[2], scope);
+        SqlExpr a2 = a;
+        Harmonize(a, lo);
+        Harmonize(a2, hi);
+        if (a.s == a2.s) {
+            t.s = "(" + a.s + (e.Negated ? " NOT BETWEEN " : " BETWEEN ") + lo.s + " AND " + hi.s + ")";
+        } else {
+            // each end converts the value its own way (a text column against a text and a number)
+            t.s = String(e.Negated ? "(NOT (" : "((") + a.s + " >= " + lo.s + " AND " + a2.s + " <= " + hi.s + "))";
+        }
+        return t;
+    }
+    case EK::Like: {
+        SqlExpr a = Expr(*e.Args[0], scope);
+        if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
+        if (a.k == DataKind::Number) a.s = "ora_to_text(" + a.s + ")";
+        SqlExpr p = Expr(*e.Args[1], scope);
+        t.s = "(" + a.s + (e.Negated ? " NOT LIKE " : " LIKE ") + p.s;
+        if (e.Args.size() > 2) t.s += " ESCAPE " + Expr(*e.Args[2], scope).s;
+        t.s += ")";
+        return t;
+    }
+    case EK::IsNull: {
+        SqlExpr a = Expr(*e.Args[0], scope);
+        t.s = "(" + a.s + (e.Negated ? " IS NOT NULL)" : " IS NULL)");
+        return t;
+    }
+    case EK::Exists: {
+        std::vector<ColumnInfo> cols;
+        t.s = String(e.Negated ? "(NOT EXISTS (" : "(EXISTS (") + SelectSql(*e.Sub, &scope, cols, nullptr) + "))";
+        return t;
+    }
+    case EK::Subquery: {
+        std::vector<ColumnInfo> cols;
+        // a plain single-column subquery checks that it finds at most one row (ORA-01427)
+        const Select& q = *e.Sub;
+        bool plain = !q.Next && q.With.empty() && !q.Distinct && q.GroupBy.empty() && !q.Having && q.OrderBy.empty() &&
+                     q.Items.size() == 1 && q.Items[0].E->Kind != EK::Star && !HasAggregate(*q.Items[0].E) &&
+                     !(q.Where && MentionsRownum(*q.Where));
+        singleRow_ = plain;
+        t.s = "(" + SelectSql(*e.Sub, &scope, cols, nullptr) + ")";
+        singleRow_ = false;
+        if (!cols.empty()) {
+            t.k = cols[0].Kind;
+            t.size = cols[0].Size;
+        }
+        return t;
+    }
+    case EK::List: {
+        t.s = "(";
+        for (size_t i = 0; i < e.Args.size(); ++i) {
+            if (i) t.s += ",";
+            t.s += Expr(*e.Args[i], scope).s;
+        }
+        t.s += ")";
+        return t;
+    }
+    }
+    return t;
+}
+
+}  // namespace ora::translate

@@ -1,0 +1,169 @@
+// The catalogue as a session sees it: tables, views, synonyms and sequences, and how a name
+// resolves to them.
+#include "oracle/Engine.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "oracle/Internal.h"
+
+namespace ora {
+
+void Session::Impl::RefreshCatalogue() {
+    auto& d = db->impl();
+    std::uint64_t gen = d.schemaGen.load();
+    {
+        std::lock_guard lk(d.mu);
+        if (d.tablesGen == gen) return;
+    }
+    std::set<String> names;
+    std::map<String, String> syn;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(con,
+                           "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite_%' "
+                           "AND name NOT LIKE 'ORA$%'",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    if (sqlite3_prepare_v2(con, "SELECT NAME, TARGET FROM \"ORA$SYN\"", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            syn[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    }
+    sqlite3_finalize(st);
+    std::lock_guard lk(d.mu);
+    d.tableNames = std::move(names);
+    d.synonyms = std::move(syn);
+    d.tables.clear();
+    d.plans.clear();
+    d.tablesGen = gen;
+}
+
+std::shared_ptr<const TableInfo> Session::Impl::FindTable(const String& stored) {
+    RefreshCatalogue();
+    auto& d = db->impl();
+    {
+        std::lock_guard lk(d.mu);
+        auto it = d.tables.find(stored);
+        if (it != d.tables.end()) return it->second;
+        if (!d.tableNames.count(stored)) return nullptr;
+    }
+    auto info = std::make_shared<TableInfo>();
+    info->Name = stored;
+    sqlite3_stmt* st = nullptr;
+    bool isView = false;
+    if (sqlite3_prepare_v2(con, "SELECT type FROM sqlite_master WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) isView = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "view") == 0;
+    }
+    sqlite3_finalize(st);
+    info->IsView = isView;
+    if (isView) {
+        if (sqlite3_prepare_v2(con,
+                               "SELECT NAME, KIND, SIZE, PREC, SCALE, NULLABLE FROM \"ORA$VIEWCOLS\" WHERE VIEWNAME = ?1 "
+                               "ORDER BY POS",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ColumnInfo c;
+                c.Name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                c.Kind = static_cast<DataKind>(sqlite3_column_int(st, 1));
+                c.Size = sqlite3_column_int(st, 2);
+                c.Precision = sqlite3_column_int(st, 3);
+                c.Scale = sqlite3_column_int(st, 4);
+                c.Nullable = sqlite3_column_int(st, 5) != 0;
+                info->Columns.push_back(c);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    if (info->Columns.empty()) {
+        String q = "PRAGMA table_info(\"" + stored + "\")";
+        if (sqlite3_prepare_v2(con, q.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                String name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                const unsigned char* decl = sqlite3_column_text(st, 2);
+                bool notNull = sqlite3_column_int(st, 3) != 0 || sqlite3_column_int(st, 5) != 0;
+                info->Columns.push_back(ColumnFromDecl(name, decl ? reinterpret_cast<const char*>(decl) : "", notNull));
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    std::lock_guard lk(d.mu);
+    d.tables[stored] = info;
+    return info;
+}
+
+String Session::Impl::ResolveTable(const std::vector<String>& parts) {
+    RefreshCatalogue();
+    auto& d = db->impl();
+    String name;
+    for (size_t i = 0; i < parts.size(); ++i) name += (i ? "." : "") + parts[i];
+    std::lock_guard lk(d.mu);
+    for (int hop = 0; hop < 4; ++hop) {
+        if (d.tableNames.count(name)) return name;
+        auto syn = d.synonyms.find(name);
+        if (syn != d.synonyms.end()) {
+            name = syn->second;
+            continue;
+        }
+        break;
+    }
+    if (parts.size() == 1) {
+        String own = user + "." + parts[0];
+        if (d.tableNames.count(own)) return own;
+        // an unqualified name found in exactly one schema (as through a public synonym)
+        String found;
+        String suffix = "." + parts[0];
+        for (const auto& t : d.tableNames) {
+            if (t.size() > suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                t.find('.') == t.size() - suffix.size()) {
+                if (!found.empty()) return String();
+                found = t;
+            }
+        }
+        return found;
+    }
+    return String();
+}
+
+String Session::Impl::ResolveSequence(const String& name) {
+    sqlite3_stmt* st = nullptr;
+    String found;
+    if (sqlite3_prepare_v2(con, "SELECT NAME FROM \"ORA$SEQ\" WHERE NAME = ?1 OR NAME LIKE ?2 ESCAPE '\\'", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return found;
+    String like = "%.";
+    for (char c : name) {
+        if (c == '%' || c == '_' || c == '\\') like += '\\';
+        like += c;
+    }
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, like.c_str(), -1, SQLITE_TRANSIENT);
+    int matches = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        String n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (n == name) {
+            found = n;
+            matches = 1;
+            break;
+        }
+        if (name.find('.') == String::npos && n.find('.') == n.rfind('.')) {
+            found = n;
+            ++matches;
+        }
+    }
+    sqlite3_finalize(st);
+    if (matches > 1) {
+        String own = user + "." + name;
+        return own;  // ambiguous: only the user's own schema counts
+    }
+    return found;
+}
+
+}  // namespace ora

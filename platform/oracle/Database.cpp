@@ -1,0 +1,219 @@
+// Databases: opening a file or an in-memory database, connecting sessions, the routine registry
+// and the environment.
+#include "oracle/Engine.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "oracle/Internal.h"
+
+namespace ora {
+
+std::shared_ptr<Routine> Database::Impl::FindRoutine(std::string_view upperName) const {
+    std::lock_guard lk(mu);
+    auto it = routines.find(String(upperName));
+    if (it == routines.end()) it = routines.find(UpperText(upperName));
+    return it == routines.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::Database() : impl_(std::make_unique<Impl>()) {}
+Database::~Database() {
+    if (impl_->keeper) sqlite3_close_v2(impl_->keeper);
+    if (!impl_->file.empty())
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((impl_->file + suffix).c_str());
+}
+
+namespace {
+
+void ExecOrThrow(sqlite3* con, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(con, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        String msg = err ? err : "error";
+        sqlite3_free(err);
+        RaiseOra(600, "internal error code, arguments: [" + msg + "]");
+    }
+}
+
+const char* kMetadata =
+    "CREATE TABLE IF NOT EXISTS \"ORA$SEQ\" (NAME TEXT PRIMARY KEY, NEXTVAL INTEGER NOT NULL, INCR INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS \"ORA$CONS\" (NAME TEXT PRIMARY KEY, TABNAME TEXT, TYPE TEXT, COLS TEXT, REFTAB TEXT);"
+    "CREATE TABLE IF NOT EXISTS \"ORA$VIEWCOLS\" (VIEWNAME TEXT, POS INTEGER, NAME TEXT, KIND INTEGER, SIZE INTEGER,"
+    " PREC INTEGER, SCALE INTEGER, NULLABLE INTEGER, PRIMARY KEY (VIEWNAME, POS));"
+    "CREATE TABLE IF NOT EXISTS \"ORA$SYN\" (NAME TEXT PRIMARY KEY, TARGET TEXT);";
+
+sqlite3* OpenConnection(const String& uri, bool memory) {
+    sqlite3* con = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(uri.c_str(), &con, flags, nullptr) != SQLITE_OK) {
+        String msg = con ? sqlite3_errmsg(con) : "out of memory";
+        if (con) sqlite3_close_v2(con);
+        RaiseOra(12154, "TNS:could not resolve the connect identifier specified (" + msg + ")");
+    }
+    sqlite3_extended_result_codes(con, 1);
+    sqlite3_busy_timeout(con, 5000);
+    sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_exec(con, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // a temporary database need not survive a crash
+    if (memory) sqlite3_exec(con, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(con, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
+    return con;
+}
+
+}  // namespace
+
+void Database::Impl::OpenFile(const String& file) {
+    // a plain file path (an URI would allow options the caller did not choose)
+    uri = "file:";
+    for (char c : file) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    sqlite3* con = OpenConnection(uri, memory);
+    try {
+        ExecOrThrow(con, kMetadata);
+    } catch (...) {
+        sqlite3_close_v2(con);
+        throw;
+    }
+    keeper = con;
+}
+
+std::shared_ptr<Database> Database::Open(const String& path) {
+    if (path.empty()) RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
+    std::shared_ptr<Database> db(new Database());
+    db->impl_->path = path;
+    db->impl_->OpenFile(path);
+    return db;
+}
+
+std::shared_ptr<Database> Database::OpenMemory(const String& name) {
+    // A private temporary file in WAL mode, removed with the database: SQLite's in-memory databases
+    // lock readers out while another connection writes, which an Oracle client never sees.
+    std::shared_ptr<Database> db(new Database());
+    db->impl_->memory = true;
+    db->impl_->path = name;
+    String safe;
+    for (char c : name) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
+    const char* dir = std::getenv("TMPDIR");
+    String tmpl = String(dir && *dir ? dir : "/tmp") + "/torva-" + safe.substr(0, 40) + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) RaiseOra(1034, "ORACLE not available (cannot create a temporary database)");
+    ::close(fd);
+    db->impl_->file = buf.data();
+    db->impl_->OpenFile(db->impl_->file);
+    return db;
+}
+
+const String& Database::Path() const { return impl_->path; }
+
+void Database::SetLoginCheck(LoginCheck check) {
+    std::lock_guard lk(impl_->mu);
+    impl_->login = std::move(check);
+}
+
+std::unique_ptr<Session> Database::Connect(const String& user, const String& password) {
+    LoginCheck check;
+    {
+        std::lock_guard lk(impl_->mu);
+        check = impl_->login;
+    }
+    Int64 uid = 0;
+    if (check) {
+        auto r = check(user, password);
+        if (!r) RaiseOra(1017, "invalid username/password; logon denied");
+        uid = *r;
+    }
+    return ConnectAs(user, uid);
+}
+
+std::unique_ptr<Session> Database::ConnectAs(const String& user, Int64 userId) {
+    std::unique_ptr<Session> s(new Session());
+    auto& si = *s->impl_;
+    si.self = s.get();
+    si.db = shared_from_this();
+    si.user = UpperText(user);
+    si.uid = userId;
+    si.con = OpenConnection(impl_->uri, impl_->memory);
+    {
+        String df = Environment("NLS_DATE_FORMAT");
+        if (!df.empty()) si.nls.DateFormat = df;
+        String nc = Environment("NLS_NUMERIC_CHARACTERS");
+        if (nc.size() == 2) {
+            si.nls.Decimal = nc[0];
+            si.nls.Group = nc[1];
+        }
+        String cur = Environment("NLS_CURRENCY");
+        if (!cur.empty()) si.nls.Currency = cur;
+    }
+    RegisterSqlFunctions(si);
+    return s;
+}
+
+static void AddRoutine(Database::Impl& d, Routine r) {
+    r.Name = UpperText(r.Name);
+    String key = r.Name;
+    auto shared = std::make_shared<Routine>(std::move(r));
+    std::lock_guard lk(d.mu);
+    d.routines[key] = std::move(shared);
+    d.schemaGen.fetch_add(1);
+}
+
+void Database::RegisterFunction(const String& name, ScalarFunction fn, DataKind resultKind,
+                                std::vector<RoutineParam> params) {
+    Routine r;
+    r.Name = name;
+    r.Kind = RoutineKind::Function;
+    r.Function = std::move(fn);
+    r.ResultKind = resultKind;
+    r.Params = std::move(params);
+    AddRoutine(*impl_, std::move(r));
+}
+
+void Database::RegisterProcedure(const String& name, std::vector<RoutineParam> params, Procedure proc) {
+    Routine r;
+    r.Name = name;
+    r.Kind = RoutineKind::Procedure;
+    r.Proc = std::move(proc);
+    r.Params = std::move(params);
+    AddRoutine(*impl_, std::move(r));
+}
+
+void Database::RegisterTableFunction(const String& name, std::vector<ColumnInfo> columns, TableFunction fn) {
+    Routine r;
+    r.Name = name;
+    r.Kind = RoutineKind::TableFunction;
+    r.Table = std::move(fn);
+    for (auto& c : columns) c.Name = UpperText(c.Name);
+    r.Columns = std::move(columns);
+    AddRoutine(*impl_, std::move(r));
+}
+
+const Routine* Database::FindRoutine(std::string_view name) const { return impl_->FindRoutine(name).get(); }
+
+void Database::SetEnvironment(const String& key, const String& value) {
+    std::lock_guard lk(impl_->mu);
+    impl_->env[UpperText(key)] = value;
+}
+
+String Database::Environment(const String& key) const {
+    std::lock_guard lk(impl_->mu);
+    auto it = impl_->env.find(UpperText(key));
+    return it == impl_->env.end() ? String() : it->second;
+}
+
+}  // namespace ora

@@ -1,0 +1,140 @@
+// Sessions: their internals, state, clock, and transactions with savepoints.
+#include "oracle/Engine.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "oracle/Internal.h"
+
+namespace ora {
+
+// ---------------------------------------------------------------------------------------------
+// Session internals
+
+Session::Impl::~Impl() {
+    ClearStatements();
+    if (con) sqlite3_close_v2(con);
+}
+
+bool Session::Impl::CatchUpStatements() {
+    const std::uint64_t gen = db->impl().schemaGen.load();
+    if (stmtsGen == gen) return true;
+    if (depth > 0) return false;
+    ClearStatements();
+    stmtsGen = gen;
+    return true;
+}
+
+void Session::Impl::ClearStatements() {
+    for (auto& [k, c] : stmts)
+        if (c.stmt) sqlite3_finalize(c.stmt);
+    stmts.clear();
+}
+
+void Session::Impl::Exec(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(con, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(err);
+        RaiseSqlite(rc, nullptr);
+    }
+}
+
+double Session::Impl::Now() {
+    if (nowSet) return now;
+    return self->Now();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Session
+
+Session::Session() : impl_(std::make_unique<Impl>()) {}
+Session::~Session() = default;
+
+Database& Session::Db() const { return *impl_->db; }
+std::shared_ptr<Database> Session::DbPtr() const { return impl_->db; }
+const String& Session::UserName() const { return impl_->user; }
+Int64 Session::UserId() const { return impl_->uid; }
+
+Variant Session::GetState(const String& key) const {
+    auto it = impl_->state.find(UpperText(key));
+    return it == impl_->state.end() ? Null : it->second;
+}
+void Session::SetState(const String& key, Variant value) { impl_->state[UpperText(key)] = std::move(value); }
+void Session::ClearState() { impl_->state.clear(); }
+
+void Session::SetClock(Clock clock) { impl_->clock = std::move(clock); }
+TDateTime Session::Now() const {
+    if (impl_->clock) return impl_->clock();
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    double secs = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    return TDateTime(EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) + secs / 86400.0);
+}
+
+void Session::StartTransaction() {
+    if (impl_->clientTxn) throw EDatabaseError("Transaction already active");
+    impl_->clientTxn = true;
+}
+
+void Session::Commit() {
+    CommitWork();
+    impl_->clientTxn = false;
+}
+
+void Session::Rollback() {
+    RollbackWork();
+    impl_->clientTxn = false;
+}
+
+bool Session::InTransaction() const { return impl_->clientTxn; }
+
+void Session::CommitWork() {
+    if (WorkPending()) impl_->Exec("COMMIT");
+    impl_->ddlInWork = false;
+}
+
+void Session::RollbackWork() {
+    if (WorkPending()) impl_->Exec("ROLLBACK");
+    impl_->SchemaMayHaveChanged();
+}
+
+void Session::Impl::SchemaMayHaveChanged() {
+    if (!ddlInWork) return;
+    if (!self->WorkPending()) ddlInWork = false;
+    db->impl().schemaGen.fetch_add(1);
+}
+
+void Session::BeginWork() {
+    if (!WorkPending()) impl_->Exec("BEGIN");
+}
+
+bool Session::WorkPending() const { return sqlite3_get_autocommit(impl_->con) == 0; }
+
+namespace {
+String SavepointName(const String& name) {
+    String r = "\"";
+    for (char c : UpperText(name)) {
+        if (c == '"') r += '"';
+        r += c;
+    }
+    return r + "\"";
+}
+}  // namespace
+
+void Session::Savepoint(const String& name) { impl_->Exec(("SAVEPOINT " + SavepointName(name)).c_str()); }
+
+void Session::RollbackToSavepoint(const String& name) {
+    impl_->Exec(("ROLLBACK TO " + SavepointName(name)).c_str());
+    impl_->SchemaMayHaveChanged();
+}
+
+void Session::ReleaseSavepoint(const String& name) { impl_->Exec(("RELEASE " + SavepointName(name)).c_str()); }
+
+}  // namespace ora

@@ -55,247 +55,286 @@ struct StmtGuard {
     }
 };
 
-}  // namespace
-
-Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
-    Impl& s = *impl_;
-    if (StartsPlsql(sql)) {
-        Result r;
-        bool top = s.depth == 0;
+// Nesting of statements inside one client statement (routines and blocks running SQL): the
+// outermost one fixes SYSDATE for all of them.
+struct DepthGuard {
+    Session::Impl& s;
+    bool top;
+    DepthGuard(Session::Impl& impl, Session& session) : s(impl), top(impl.depth == 0) {
         if (top) {
-            s.now = Now();
+            s.now = session.Now();
             s.nowSet = true;
-            // now, so that the block's statements can use the cache (not while one of them runs)
-            s.CatchUpStatements();
         }
         ++s.depth;
-        try {
-            r.RowsAffected = plsql::RunBlock(*this, sql, binds);
-        } catch (...) {
-            --s.depth;
-            if (top) s.nowSet = false;
-            throw;
-        }
+    }
+    ~DepthGuard() {
         --s.depth;
         if (top) s.nowSet = false;
-        return r;
     }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// A statement translated: its plan, and the prepared statement of this session when it has one.
+struct Translation {
+    std::shared_ptr<const Plan> plan;
+    String key;                       // statement text with the binds that hold dates
+    sqlite3_stmt* cached = nullptr;   // this session's prepared statement for key
+    bool useCache = false;            // the session's prepared statements are of the current schema
+};
+
+// Phase 1: the plan of a statement, from the session's prepared statements, the database's shared
+// translations, or a new translation.
+Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
     auto& d = s.db->impl();
     std::uint64_t gen = d.schemaGen.load();
-    const bool useCache = s.CatchUpStatements();
+    Translation tr;
+    tr.useCache = s.CatchUpStatements();
     // binds that hold dates are part of the statement's identity: the translation types them
-    String key(sql);
+    tr.key = String(sql);
     std::set<String> dateBinds;
     for (const Bind& b : binds)
         if (b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate))
             dateBinds.insert(UpperText(b.Name));
     if (!dateBinds.empty()) {
-        key += '\x01';
-        for (const auto& n : dateBinds) key += n + ",";
+        tr.key += '\x01';
+        for (const auto& n : dateBinds) tr.key += n + ",";
     }
-    // unqualified names resolve in the user's own schema first: the shared translations are per user
-    String planKey = s.user + '\x02' + key;
-    std::shared_ptr<const Plan> plan;
-    sqlite3_stmt* cachedStmt = nullptr;
-    auto cit = useCache ? s.stmts.find(key) : s.stmts.end();
+    auto cit = tr.useCache ? s.stmts.find(tr.key) : s.stmts.end();
     if (cit != s.stmts.end()) {
-        plan = cit->second.plan;
-        cachedStmt = cit->second.stmt;
-    } else {
-        s.RefreshCatalogue();
-        {
-            std::lock_guard lk(d.mu);
-            auto pit = d.plans.find(planKey);
-            if (pit != d.plans.end() && d.plansGen == gen) plan = pit->second;
-        }
-        if (!plan) {
-            auto p = Compile(s, sql, dateBinds.empty() ? nullptr : &dateBinds);
-            plan = p;
-            if (p->Cacheable && (p->Kind == StmtKind::Query || p->Kind == StmtKind::Dml)) {
-                std::lock_guard lk(d.mu);
-                if (d.plansGen != gen) {
-                    d.plans.clear();
-                    d.plansGen = gen;
-                }
-                if (d.plans.size() > 5000) d.plans.clear();
-                d.plans[planKey] = plan;
-            }
-        }
+        tr.plan = cit->second.plan;
+        tr.cached = cit->second.stmt;
+        return tr;
     }
-    Result result;
-    switch (plan->Kind) {
-    case StmtKind::Nothing: return result;
+    s.RefreshCatalogue();
+    // unqualified names resolve in the user's own schema first: the shared translations are per user
+    String planKey = s.user + '\x02' + tr.key;
+    {
+        std::lock_guard lk(d.mu);
+        auto pit = d.plans.find(planKey);
+        if (pit != d.plans.end() && d.plansGen == gen) tr.plan = pit->second;
+    }
+    if (tr.plan) return tr;
+    auto p = Compile(s, sql, dateBinds.empty() ? nullptr : &dateBinds);
+    tr.plan = p;
+    if (p->Cacheable && (p->Kind == StmtKind::Query || p->Kind == StmtKind::Dml)) {
+        std::lock_guard lk(d.mu);
+        if (d.plansGen != gen) {
+            d.plans.clear();
+            d.plansGen = gen;
+        }
+        if (d.plans.size() > 5000) d.plans.clear();
+        d.plans[planKey] = tr.plan;
+    }
+    return tr;
+}
+
+// COMMIT, ROLLBACK [TO], SAVEPOINT, and statements that do nothing here: true when the plan was one.
+bool RunWithoutSql(Session& session, Session::Impl& s, const Plan& plan) {
+    switch (plan.Kind) {
+    case StmtKind::Nothing: return true;
     case StmtKind::Transaction:
-        if (plan->Verb == "COMMIT")
-            CommitWork();
-        else if (plan->Verb == "ROLLBACK")
-            RollbackWork();
-        else if (plan->Verb == "SAVEPOINT") {
+        if (plan.Verb == "COMMIT")
+            session.CommitWork();
+        else if (plan.Verb == "ROLLBACK")
+            session.RollbackWork();
+        else if (plan.Verb == "SAVEPOINT") {
             // in autocommit mode the statement's own commit ends the savepoint at once: opening a
             // transaction here would leave every later statement of the session uncommitted
-            if (s.clientTxn || WorkPending() || s.depth > 0) Savepoint(plan->Table);
+            if (s.clientTxn || session.WorkPending() || s.depth > 0) session.Savepoint(plan.Table);
         } else
-            RollbackToSavepoint(plan->Table);
-        return result;
-    default: break;
+            session.RollbackToSavepoint(plan.Table);
+        return true;
+    default: return false;
     }
-    for (const auto& tf : plan->TableFunctions) EnsureTableFunctionModule(s, tf);
+}
 
-    bool top = s.depth == 0;
-    if (top) {
-        s.now = Now();
-        s.nowSet = true;
+// Phase 2: the prepared SQLite statement for one of the plan's statements: the session's cached
+// one when it is free, else a new one (kept in the cache when the plan allows).
+StmtGuard PrepareStatement(Session::Impl& s, Translation& tr, const String& text, bool cacheIt) {
+    if (cacheIt && tr.cached && !sqlite3_stmt_busy(tr.cached)) return StmtGuard{tr.cached, false};
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(s.con, text.c_str(), static_cast<int>(text.size()),
+                                cacheIt ? SQLITE_PREPARE_PERSISTENT : 0, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        s.RaiseSqlite(rc, tr.plan.get());
     }
-    ++s.depth;
-    struct DepthGuard {
-        Impl& s;
-        bool top;
-        ~DepthGuard() {
-            --s.depth;
-            if (top) s.nowSet = false;
+    if (cacheIt && !tr.cached && s.stmts.size() < 2000) {
+        s.stmts[tr.key] = Session::Impl::Cached{st, tr.plan};
+        tr.cached = st;
+        return StmtGuard{st, false};
+    }
+    return StmtGuard{st, true};
+}
+
+// The client's bind of a name (upper case), compared without regard to case.
+const Bind* FindBind(std::span<Bind> binds, const String& name) {
+    for (const Bind& bd : binds) {
+        if (bd.Name.size() != name.size()) continue;
+        bool eq = true;
+        for (size_t i = 0; i < name.size(); ++i) {
+            char c = bd.Name[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (c != name[i]) {
+                eq = false;
+                break;
+            }
         }
-    } depthGuard{s, top};
+        if (eq) return &bd;
+    }
+    return nullptr;
+}
 
-    bool multi = plan->Sql.size() > 1;
-    bool ddl = plan->Kind == StmtKind::Ddl;
+// Phase 3: the client's values into the statement's parameters.
+void BindValues(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds) {
+    for (size_t b = 0; b < plan.Binds.size(); ++b) {
+        const Bind* found = FindBind(binds, plan.Binds[b]);
+        if (!found) RaiseOra(1008, "not all variables bound");
+        BindVariant(st, static_cast<int>(b + 1), found->Value, found->Type, s.nls);
+    }
+}
+
+// Phase 4a: the result's columns before the rows: the plan's, with a bind shown as it is taking
+// the type it was bound with. Returns the kind each column's values convert to.
+std::vector<DataKind> DescribeColumns(const Plan& plan, std::span<Bind> binds, Result& result) {
+    const auto& cols = plan.Columns;
+    const size_t n = cols.size();
+    result.Columns = cols;
+    std::vector<DataKind> kinds(n);
+    for (size_t c = 0; c < n; ++c) {
+        kinds[c] = cols[c].Kind;
+        if (kinds[c] != DataKind::Unknown || c >= plan.ColumnBinds.size() || plan.ColumnBinds[c].empty()) continue;
+        for (const Bind& bd : binds) {
+            if (UpperText(bd.Name) != plan.ColumnBinds[c]) continue;
+            DataKind k = bd.Type;
+            if (k == DataKind::Unknown) {
+                TVarType vt = bd.Value.VarType();
+                k = vt == varDate                ? DataKind::Date
+                    : bd.Value.IsNumeric()       ? DataKind::Number
+                    : (vt == varString)          ? DataKind::Text
+                                                 : DataKind::Unknown;
+            }
+            kinds[c] = k;
+            result.Columns[c].Kind = k;
+            break;
+        }
+    }
+    return kinds;
+}
+
+// One column of the current row as the value the client sees.
+void AppendValue(Row& row, sqlite3_stmt* st, int ci, DataKind kind) {
+    switch (sqlite3_column_type(st, ci)) {
+    case SQLITE_NULL: row.emplace_back(Null); break;
+    case SQLITE_INTEGER: {
+        Int64 v = sqlite3_column_int64(st, ci);
+        if (kind == DataKind::Date)
+            row.emplace_back(TDateTime(static_cast<double>(v)));
+        else
+            row.emplace_back(static_cast<long long>(v));
+        break;
+    }
+    case SQLITE_FLOAT: {
+        double v = sqlite3_column_double(st, ci);
+        if (kind == DataKind::Date)
+            row.emplace_back(TDateTime(v));
+        else if (v == std::floor(v) && std::fabs(v) < 9e18)
+            row.emplace_back(static_cast<long long>(v));
+        else
+            row.emplace_back(CleanDouble(v));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(st, ci));
+        int len = sqlite3_column_bytes(st, ci);
+        row.emplace_back(String(p ? p : "", static_cast<size_t>(len)));
+        break;
+    }
+    default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, ci));
+        int len = sqlite3_column_bytes(st, ci);
+        row.emplace_back(String(p, static_cast<size_t>(len)));
+    }
+    }
+}
+
+// Phase 4b: a column still without a kind takes the kind of its first value (text when all are null).
+void DescribeFromRows(Result& result) {
+    for (size_t c = 0; c < result.Columns.size(); ++c) {
+        if (result.Columns[c].Kind != DataKind::Unknown) continue;
+        DataKind k = DataKind::Text;
+        for (const auto& r : result.Rows) {
+            const Variant& v = r[c];
+            if (v.IsNull()) continue;
+            k = v.IsNumeric() ? DataKind::Number : v.VarType() == varDate ? DataKind::Date : DataKind::Text;
+            break;
+        }
+        result.Columns[c].Kind = k;
+    }
+}
+
+// Phase 4: runs a query and collects its rows.
+void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds, Result& result) {
+    std::vector<DataKind> kinds = DescribeColumns(plan, binds, result);
+    const size_t n = kinds.size();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row row;
+        row.reserve(n);
+        for (size_t c = 0; c < n; ++c) AppendValue(row, st, static_cast<int>(c), kinds[c]);
+        result.Rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) s.RaiseSqlite(rc, &plan);
+    s.CheckPending();
+    result.RowsAffected = static_cast<Int64>(result.Rows.size());
+    DescribeFromRows(result);
+}
+
+// Phase 4: runs DML or DDL to its end.
+void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& result) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) s.RaiseSqlite(rc, &plan);
+    s.CheckPending();
+    if (plan.Kind == StmtKind::Dml) result.RowsAffected += sqlite3_changes64(s.con);
+}
+
+}  // namespace
+
+Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
+    Impl& s = *impl_;
+    if (StartsPlsql(sql)) {
+        if (s.depth == 0) s.CatchUpStatements();  // now, so that the block's statements can use the cache
+        DepthGuard depth(s, *this);
+        Result r;
+        r.RowsAffected = plsql::RunBlock(*this, sql, binds);
+        return r;
+    }
+    Translation tr = Translate(s, sql, binds);
+    const Plan& plan = *tr.plan;
+    Result result;
+    if (RunWithoutSql(*this, s, plan)) return result;
+    for (const auto& tf : plan.TableFunctions) EnsureTableFunctionModule(s, tf);
+
+    DepthGuard depth(s, *this);
+    auto& d = s.db->impl();
+    bool multi = plan.Sql.size() > 1;
+    bool ddl = plan.Kind == StmtKind::Ddl;
     // the client's transaction collects the work, DDL included (so that a schema script run in one
     // transaction is all or nothing); several SQLite statements run as one
     if (s.clientTxn && !WorkPending()) BeginWork();
     if (multi || ddl) s.Exec("SAVEPOINT \"ORA$STMT\"");
     try {
-        for (size_t k = 0; k < plan->Sql.size(); ++k) {
-            const String& text = plan->Sql[k];
-            sqlite3_stmt* st = nullptr;
-            bool owned = true;
-            bool cacheIt = useCache && !multi && plan->Cacheable && !ddl;
-            if (cacheIt && cachedStmt && !sqlite3_stmt_busy(cachedStmt)) {
-                st = cachedStmt;
-                owned = false;
-            } else {
-                int rc = sqlite3_prepare_v3(s.con, text.c_str(), static_cast<int>(text.size()),
-                                            cacheIt ? SQLITE_PREPARE_PERSISTENT : 0, &st, nullptr);
-                if (rc != SQLITE_OK) {
-                    sqlite3_finalize(st);
-                    s.RaiseSqlite(rc, plan.get());
-                }
-                if (cacheIt && !cachedStmt && s.stmts.size() < 2000) {
-                    s.stmts[key] = Impl::Cached{st, plan};
-                    cachedStmt = st;
-                    owned = false;
-                }
-            }
-            StmtGuard guard{st, owned};
-            // binds
-            for (size_t b = 0; b < plan->Binds.size(); ++b) {
-                const String& name = plan->Binds[b];
-                const Bind* found = nullptr;
-                for (const Bind& bd : binds) {
-                    if (bd.Name.size() != name.size()) continue;
-                    bool eq = true;
-                    for (size_t i = 0; i < name.size(); ++i) {
-                        char c = bd.Name[i];
-                        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-                        if (c != name[i]) {
-                            eq = false;
-                            break;
-                        }
-                    }
-                    if (eq) {
-                        found = &bd;
-                        break;
-                    }
-                }
-                if (!found) RaiseOra(1008, "not all variables bound");
-                BindVariant(st, static_cast<int>(b + 1), found->Value, found->Type, s.nls);
-            }
-            if (plan->Kind == StmtKind::Query) {
-                const auto& cols = plan->Columns;
-                const size_t n = cols.size();
-                result.Columns = cols;
-                std::vector<DataKind> kinds(n);
-                for (size_t c = 0; c < n; ++c) {
-                    kinds[c] = cols[c].Kind;
-                    if (kinds[c] != DataKind::Unknown || c >= plan->ColumnBinds.size() || plan->ColumnBinds[c].empty())
-                        continue;
-                    // a bind shown as it is takes the type it was bound with
-                    for (const Bind& bd : binds) {
-                        if (UpperText(bd.Name) != plan->ColumnBinds[c]) continue;
-                        DataKind k = bd.Type;
-                        if (k == DataKind::Unknown) {
-                            TVarType vt = bd.Value.VarType();
-                            k = vt == varDate ? DataKind::Date
-                                : bd.Value.IsNumeric() ? DataKind::Number
-                                : (vt == varString) ? DataKind::Text
-                                                    : DataKind::Unknown;
-                        }
-                        kinds[c] = k;
-                        result.Columns[c].Kind = k;
-                        break;
-                    }
-                }
-                int rc;
-                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                    Row row;
-                    row.reserve(n);
-                    for (size_t c = 0; c < n; ++c) {
-                        int ci = static_cast<int>(c);
-                        switch (sqlite3_column_type(st, ci)) {
-                        case SQLITE_NULL: row.emplace_back(Null); break;
-                        case SQLITE_INTEGER: {
-                            Int64 v = sqlite3_column_int64(st, ci);
-                            if (kinds[c] == DataKind::Date)
-                                row.emplace_back(TDateTime(static_cast<double>(v)));
-                            else
-                                row.emplace_back(static_cast<long long>(v));
-                            break;
-                        }
-                        case SQLITE_FLOAT: {
-                            double v = sqlite3_column_double(st, ci);
-                            if (kinds[c] == DataKind::Date)
-                                row.emplace_back(TDateTime(v));
-                            else if (v == std::floor(v) && std::fabs(v) < 9e18)
-                                row.emplace_back(static_cast<long long>(v));
-                            else
-                                row.emplace_back(CleanDouble(v));
-                            break;
-                        }
-                        case SQLITE_BLOB: {
-                            const char* p = static_cast<const char*>(sqlite3_column_blob(st, ci));
-                            int len = sqlite3_column_bytes(st, ci);
-                            row.emplace_back(String(p ? p : "", static_cast<size_t>(len)));
-                            break;
-                        }
-                        default: {
-                            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, ci));
-                            int len = sqlite3_column_bytes(st, ci);
-                            row.emplace_back(String(p, static_cast<size_t>(len)));
-                        }
-                        }
-                    }
-                    result.Rows.push_back(std::move(row));
-                }
-                if (rc != SQLITE_DONE) s.RaiseSqlite(rc, plan.get());
-                s.CheckPending();
-                result.RowsAffected = static_cast<Int64>(result.Rows.size());
-                for (size_t c = 0; c < n; ++c) {
-                    if (result.Columns[c].Kind != DataKind::Unknown) continue;
-                    DataKind k = DataKind::Text;
-                    for (const auto& r : result.Rows) {
-                        const Variant& v = r[c];
-                        if (v.IsNull()) continue;
-                        k = v.IsNumeric() ? DataKind::Number : v.VarType() == varDate ? DataKind::Date : DataKind::Text;
-                        break;
-                    }
-                    result.Columns[c].Kind = k;
-                }
-            } else {
-                int rc;
-                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                }
-                if (rc != SQLITE_DONE) s.RaiseSqlite(rc, plan.get());
-                s.CheckPending();
-                if (plan->Kind == StmtKind::Dml) result.RowsAffected += sqlite3_changes64(s.con);
-            }
+        const bool cacheIt = tr.useCache && !multi && plan.Cacheable && !ddl;
+        for (const String& text : plan.Sql) {
+            StmtGuard guard = PrepareStatement(s, tr, text, cacheIt);
+            BindValues(s, guard.st, plan, binds);
+            if (plan.Kind == StmtKind::Query)
+                RunQuery(s, guard.st, plan, binds, result);
+            else
+                RunToEnd(s, guard.st, plan, result);
         }
     } catch (...) {
         if (multi || ddl) {

@@ -200,7 +200,8 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
     return t;
 }
 
-SqlExpr Compiler::Expr(const ast::Expr& e, Scope& scope) {
+// A literal or a bind.
+SqlExpr Compiler::Constant(const ast::Expr& e) {
     SqlExpr t;
     switch (e.Kind) {
     case EK::Number:
@@ -240,171 +241,227 @@ SqlExpr Compiler::Expr(const ast::Expr& e, Scope& scope) {
         t.origin = kBind;
         if (dateBinds_ && dateBinds_->count(e.Text)) t.k = DataKind::Date;  // bound with a date
         return t;
+    default: break;
+    }
+    return t;
+}
+
+// NOT, unary minus and plus.
+SqlExpr Compiler::UnaryOp(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    SqlExpr a = Expr(*e.Args[0], scope);
+    if (e.Text == "NOT") {
+        t.s = "(NOT " + a.s + ")";
+    } else if (e.Text == "-") {
+        if (a.k == DataKind::Text || a.origin == kBind) a.s = "ora_num(" + a.s + ")";
+        t.s = "(-" + a.s + ")";
+        t.k = DataKind::Number;
+    } else if (e.Text == "+") {
+        return a;
+    } else {
+        RaiseOra(3001, "unimplemented feature: " + e.Text);
+    }
+    return t;
+}
+
+// AND, OR, comparisons, arithmetic (text operands are numbers; date arithmetic) and ||.
+SqlExpr Compiler::BinaryOp(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    const String& op = e.Text;
+    if (op == "||") {
+        // flatten a || b || c into one call
+        std::vector<const ast::Expr*> parts;
+        std::vector<const ast::Expr*> stack{&e};
+        while (!stack.empty()) {
+            const ast::Expr* x = stack.back();
+            stack.pop_back();
+            if (x->Kind == EK::Binary && x->Text == "||") {
+                stack.push_back(x->Args[1].get());
+                stack.push_back(x->Args[0].get());
+            } else {
+                parts.push_back(x);
+            }
+        }
+        t.s = "ora_concat(";
+        int size = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            SqlExpr a = Expr(*parts[i], scope);
+            if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
+            if (i) t.s += ",";
+            t.s += a.s;
+            size += a.size > 0 ? a.size : (a.k == DataKind::Number ? 40 : a.k == DataKind::Date ? 20 : 0);
+            if (a.size == 0 && a.k != DataKind::Number && a.k != DataKind::Date && a.origin != kNullLit) size = 4000;
+        }
+        t.s += ")";
+        t.k = DataKind::Text;
+        t.size = std::min(size, 4000);
+        return t;
+    }
+    SqlExpr a = Expr(*e.Args[0], scope);
+    SqlExpr b = Expr(*e.Args[1], scope);
+    if (op == "AND" || op == "OR") {
+        t.s = "(" + a.s + " " + op + " " + b.s + ")";
+        return t;
+    }
+    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+        Harmonize(a, b);
+        t.s = "(" + a.s + " " + (op == "<>" ? String("<>") : op) + " " + b.s + ")";
+        return t;
+    }
+    // arithmetic: text operands are numbers
+    auto num = [](SqlExpr& x) {
+        if (x.k == DataKind::Text || x.k == DataKind::Clob || x.origin == kBind) {
+            x.s = "ora_num(" + x.s + ")";
+            if (x.origin == kBind) x.k = DataKind::Number;
+        }
+    };
+    if (op == "+" || op == "-") {
+        if (a.k == DataKind::Date && b.k == DataKind::Date && op == "-") {
+            t.k = DataKind::Number;
+        } else if (a.k == DataKind::Date) {
+            num(b);
+            t.k = DataKind::Date;
+        } else if (b.k == DataKind::Date && op == "+") {
+            num(a);
+            t.k = DataKind::Date;
+        } else {
+            num(a);
+            num(b);
+            t.k = DataKind::Number;
+        }
+        t.s = "(" + a.s + " " + op + " " + b.s + ")";
+        return t;
+    }
+    num(a);
+    num(b);
+    t.k = DataKind::Number;
+    if (op == "/")
+        t.s = "ora_div(" + a.s + "," + b.s + ")";
+    else
+        t.s = "(" + a.s + " " + op + " " + b.s + ")";
+    return t;
+}
+
+// CASE, simple (its operand compared with each WHEN) or searched.
+SqlExpr Compiler::CaseExpr(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    t.s = "(CASE";
+    SqlExpr op;
+    bool simple = e.CaseOperand != nullptr;
+    if (simple) op = Expr(*e.CaseOperand, scope);
+    std::vector<SqlExpr> results;
+    for (const auto& [w, r] : e.Whens) {
+        SqlExpr cond = Expr(*w, scope);
+        if (simple) {
+            SqlExpr o = op;
+            Harmonize(o, cond);
+            t.s += " WHEN " + o.s + " = " + cond.s;
+        } else {
+            t.s += " WHEN " + cond.s;
+        }
+        SqlExpr res = Expr(*r, scope);
+        t.s += " THEN " + res.s;
+        if (t.k == DataKind::Unknown) t.k = res.k;
+        t.size = std::max(t.size, res.size);
+    }
+    if (e.Else) {
+        SqlExpr res = Expr(*e.Else, scope);
+        t.s += " ELSE " + res.s;
+        if (t.k == DataKind::Unknown) t.k = res.k;
+        t.size = std::max(t.size, res.size);
+    }
+    t.s += " END)";
+    return t;
+}
+
+// IN (list) and IN (subquery); the list converts the left side as a comparison would.
+SqlExpr Compiler::InList(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    SqlExpr lhs = Expr(*e.Args[0], scope);
+    String list;
+    if (e.Sub) {
+        std::vector<ColumnInfo> cols;
+        list = SelectSql(*e.Sub, &scope, cols, nullptr);
+    } else {
+        for (size_t i = 1; i < e.Args.size(); ++i) {
+            SqlExpr l = lhs;
+            SqlExpr v = Expr(*e.Args[i], scope);
+            Harmonize(l, v);
+            list += (i > 1 ? "," : "") + v.s;
+            lhs = l;  // the list converts the column: compare it converted
+        }
+    }
+    t.s = "(" + lhs.s + (e.Negated ? " NOT IN (" : " IN (") + list + "))";
+    return t;
+}
+
+// BETWEEN, each end converting the value as a comparison would.
+SqlExpr Compiler::BetweenExpr(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    SqlExpr a = Expr(*e.Args[0], scope);
+    SqlExpr lo = Expr(*e.Args[1], scope);
+    SqlExpr hi = Expr(*e.Args[2], scope);
+    SqlExpr a2 = a;
+    Harmonize(a, lo);
+    Harmonize(a2, hi);
+    if (a.s == a2.s) {
+        t.s = "(" + a.s + (e.Negated ? " NOT BETWEEN " : " BETWEEN ") + lo.s + " AND " + hi.s + ")";
+    } else {
+        // each end converts the value its own way (a text column against a text and a number)
+        t.s = String(e.Negated ? "(NOT (" : "((") + a.s + " >= " + lo.s + " AND " + a2.s + " <= " + hi.s + "))";
+    }
+    return t;
+}
+
+// LIKE with its optional ESCAPE: dates and numbers compare as their text.
+SqlExpr Compiler::LikeExpr(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    SqlExpr a = Expr(*e.Args[0], scope);
+    if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
+    if (a.k == DataKind::Number) a.s = "ora_to_text(" + a.s + ")";
+    SqlExpr p = Expr(*e.Args[1], scope);
+    t.s = "(" + a.s + (e.Negated ? " NOT LIKE " : " LIKE ") + p.s;
+    if (e.Args.size() > 2) t.s += " ESCAPE " + Expr(*e.Args[2], scope).s;
+    t.s += ")";
+    return t;
+}
+
+// A scalar subquery: a plain single-column one checks that it finds at most one row (ORA-01427).
+SqlExpr Compiler::ScalarSubquery(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    std::vector<ColumnInfo> cols;
+    // a plain single-column subquery checks that it finds at most one row (ORA-01427)
+    const Select& q = *e.Sub;
+    bool plain = !q.Next && q.With.empty() && !q.Distinct && q.GroupBy.empty() && !q.Having && q.OrderBy.empty() &&
+                 q.Items.size() == 1 && q.Items[0].E->Kind != EK::Star && !HasAggregate(*q.Items[0].E) &&
+                 !(q.Where && MentionsRownum(*q.Where));
+    singleRow_ = plain;
+    t.s = "(" + SelectSql(*e.Sub, &scope, cols, nullptr) + ")";
+    singleRow_ = false;
+    if (!cols.empty()) {
+        t.k = cols[0].Kind;
+        t.size = cols[0].Size;
+    }
+    return t;
+}
+
+SqlExpr Compiler::Expr(const ast::Expr& e, Scope& scope) {
+    SqlExpr t;
+    switch (e.Kind) {
+    case EK::Number:
+    case EK::String:
+    case EK::Null:
+    case EK::DateLit:
+    case EK::Bind: return Constant(e);
     case EK::Name: return Name(e, scope);
     case EK::Star: Fail(936, "missing expression", e.Pos);
     case EK::Call: return Call(e, scope);
-    case EK::Unary: {
-        SqlExpr a = Expr(*e.Args[0], scope);
-        if (e.Text == "NOT") {
-            t.s = "(NOT " + a.s + ")";
-        } else if (e.Text == "-") {
-            if (a.k == DataKind::Text || a.origin == kBind) a.s = "ora_num(" + a.s + ")";
-            t.s = "(-" + a.s + ")";
-            t.k = DataKind::Number;
-        } else if (e.Text == "+") {
-            return a;
-        } else {
-            RaiseOra(3001, "unimplemented feature: " + e.Text);
-        }
-        return t;
-    }
-    case EK::Binary: {
-        const String& op = e.Text;
-        if (op == "||") {
-            // flatten a || b || c into one call
-            std::vector<const ast::Expr*> parts;
-            std::vector<const ast::Expr*> stack{&e};
-            while (!stack.empty()) {
-                const ast::Expr* x = stack.back();
-                stack.pop_back();
-                if (x->Kind == EK::Binary && x->Text == "||") {
-                    stack.push_back(x->Args[1].get());
-                    stack.push_back(x->Args[0].get());
-                } else {
-                    parts.push_back(x);
-                }
-            }
-            t.s = "ora_concat(";
-            int size = 0;
-            for (size_t i = 0; i < parts.size(); ++i) {
-                SqlExpr a = Expr(*parts[i], scope);
-                if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
-                if (i) t.s += ",";
-                t.s += a.s;
-                size += a.size > 0 ? a.size : (a.k == DataKind::Number ? 40 : a.k == DataKind::Date ? 20 : 0);
-                if (a.size == 0 && a.k != DataKind::Number && a.k != DataKind::Date && a.origin != kNullLit) size = 4000;
-            }
-            t.s += ")";
-            t.k = DataKind::Text;
-            t.size = std::min(size, 4000);
-            return t;
-        }
-        SqlExpr a = Expr(*e.Args[0], scope);
-        SqlExpr b = Expr(*e.Args[1], scope);
-        if (op == "AND" || op == "OR") {
-            t.s = "(" + a.s + " " + op + " " + b.s + ")";
-            return t;
-        }
-        if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
-            Harmonize(a, b);
-            t.s = "(" + a.s + " " + (op == "<>" ? String("<>") : op) + " " + b.s + ")";
-            return t;
-        }
-        // arithmetic: text operands are numbers
-        auto num = [](SqlExpr& x) {
-            if (x.k == DataKind::Text || x.k == DataKind::Clob || x.origin == kBind) {
-                x.s = "ora_num(" + x.s + ")";
-                if (x.origin == kBind) x.k = DataKind::Number;
-            }
-        };
-        if (op == "+" || op == "-") {
-            if (a.k == DataKind::Date && b.k == DataKind::Date && op == "-") {
-                t.k = DataKind::Number;
-            } else if (a.k == DataKind::Date) {
-                num(b);
-                t.k = DataKind::Date;
-            } else if (b.k == DataKind::Date && op == "+") {
-                num(a);
-                t.k = DataKind::Date;
-            } else {
-                num(a);
-                num(b);
-                t.k = DataKind::Number;
-            }
-            t.s = "(" + a.s + " " + op + " " + b.s + ")";
-            return t;
-        }
-        num(a);
-        num(b);
-        t.k = DataKind::Number;
-        if (op == "/")
-            t.s = "ora_div(" + a.s + "," + b.s + ")";
-        else
-            t.s = "(" + a.s + " " + op + " " + b.s + ")";
-        return t;
-    }
-    case EK::Case: {
-        t.s = "(CASE";
-        SqlExpr op;
-        bool simple = e.CaseOperand != nullptr;
-        if (simple) op = Expr(*e.CaseOperand, scope);
-        std::vector<SqlExpr> results;
-        for (const auto& [w, r] : e.Whens) {
-            SqlExpr cond = Expr(*w, scope);
-            if (simple) {
-                SqlExpr o = op;
-                Harmonize(o, cond);
-                t.s += " WHEN " + o.s + " = " + cond.s;
-            } else {
-                t.s += " WHEN " + cond.s;
-            }
-            SqlExpr res = Expr(*r, scope);
-            t.s += " THEN " + res.s;
-            if (t.k == DataKind::Unknown) t.k = res.k;
-            t.size = std::max(t.size, res.size);
-        }
-        if (e.Else) {
-            SqlExpr res = Expr(*e.Else, scope);
-            t.s += " ELSE " + res.s;
-            if (t.k == DataKind::Unknown) t.k = res.k;
-            t.size = std::max(t.size, res.size);
-        }
-        t.s += " END)";
-        return t;
-    }
-    case EK::In: {
-        SqlExpr lhs = Expr(*e.Args[0], scope);
-        String list;
-        if (e.Sub) {
-            std::vector<ColumnInfo> cols;
-            list = SelectSql(*e.Sub, &scope, cols, nullptr);
-        } else {
-            for (size_t i = 1; i < e.Args.size(); ++i) {
-                SqlExpr l = lhs;
-                SqlExpr v = Expr(*e.Args[i], scope);
-                Harmonize(l, v);
-                list += (i > 1 ? "," : "") + v.s;
-                lhs = l;  // the list converts the column: compare it converted
-            }
-        }
-        t.s = "(" + lhs.s + (e.Negated ? " NOT IN (" : " IN (") + list + "))";
-        return t;
-    }
-    case EK::Between: {
-        SqlExpr a = Expr(*e.Args[0], scope);
-        SqlExpr lo = Expr(*e.Args[1], scope);
-        SqlExpr hi = Expr(*e.Args[2], scope);
-        SqlExpr a2 = a;
-        Harmonize(a, lo);
-        Harmonize(a2, hi);
-        if (a.s == a2.s) {
-            t.s = "(" + a.s + (e.Negated ? " NOT BETWEEN " : " BETWEEN ") + lo.s + " AND " + hi.s + ")";
-        } else {
-            // each end converts the value its own way (a text column against a text and a number)
-            t.s = String(e.Negated ? "(NOT (" : "((") + a.s + " >= " + lo.s + " AND " + a2.s + " <= " + hi.s + "))";
-        }
-        return t;
-    }
-    case EK::Like: {
-        SqlExpr a = Expr(*e.Args[0], scope);
-        if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
-        if (a.k == DataKind::Number) a.s = "ora_to_text(" + a.s + ")";
-        SqlExpr p = Expr(*e.Args[1], scope);
-        t.s = "(" + a.s + (e.Negated ? " NOT LIKE " : " LIKE ") + p.s;
-        if (e.Args.size() > 2) t.s += " ESCAPE " + Expr(*e.Args[2], scope).s;
-        t.s += ")";
-        return t;
-    }
+    case EK::Unary: return UnaryOp(e, scope);
+    case EK::Binary: return BinaryOp(e, scope);
+    case EK::Case: return CaseExpr(e, scope);
+    case EK::In: return InList(e, scope);
+    case EK::Between: return BetweenExpr(e, scope);
+    case EK::Like: return LikeExpr(e, scope);
     case EK::IsNull: {
         SqlExpr a = Expr(*e.Args[0], scope);
         t.s = "(" + a.s + (e.Negated ? " IS NOT NULL)" : " IS NULL)");
@@ -415,22 +472,7 @@ SqlExpr Compiler::Expr(const ast::Expr& e, Scope& scope) {
         t.s = String(e.Negated ? "(NOT EXISTS (" : "(EXISTS (") + SelectSql(*e.Sub, &scope, cols, nullptr) + "))";
         return t;
     }
-    case EK::Subquery: {
-        std::vector<ColumnInfo> cols;
-        // a plain single-column subquery checks that it finds at most one row (ORA-01427)
-        const Select& q = *e.Sub;
-        bool plain = !q.Next && q.With.empty() && !q.Distinct && q.GroupBy.empty() && !q.Having && q.OrderBy.empty() &&
-                     q.Items.size() == 1 && q.Items[0].E->Kind != EK::Star && !HasAggregate(*q.Items[0].E) &&
-                     !(q.Where && MentionsRownum(*q.Where));
-        singleRow_ = plain;
-        t.s = "(" + SelectSql(*e.Sub, &scope, cols, nullptr) + ")";
-        singleRow_ = false;
-        if (!cols.empty()) {
-            t.k = cols[0].Kind;
-            t.size = cols[0].Size;
-        }
-        return t;
-    }
+    case EK::Subquery: return ScalarSubquery(e, scope);
     case EK::List: {
         t.s = "(";
         for (size_t i = 0; i < e.Args.size(); ++i) {

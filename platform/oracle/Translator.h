@@ -147,6 +147,14 @@ private:
 
     // expressions
     SqlExpr Expr(const ast::Expr& e, Scope& scope);
+    SqlExpr Constant(const ast::Expr& e);
+    SqlExpr UnaryOp(const ast::Expr& e, Scope& scope);
+    SqlExpr BinaryOp(const ast::Expr& e, Scope& scope);
+    SqlExpr CaseExpr(const ast::Expr& e, Scope& scope);
+    SqlExpr InList(const ast::Expr& e, Scope& scope);
+    SqlExpr BetweenExpr(const ast::Expr& e, Scope& scope);
+    SqlExpr LikeExpr(const ast::Expr& e, Scope& scope);
+    SqlExpr ScalarSubquery(const ast::Expr& e, Scope& scope);
     SqlExpr Name(const ast::Expr& e, Scope& scope);
     SqlExpr Call(const ast::Expr& e, Scope& scope);
     SqlExpr CallRoutine(const ast::Expr& e, const Routine& r, Scope& scope);

@@ -2,20 +2,13 @@
 #include <cmath>
 
 #include "db/DB.h"
+#include "rtl/Unicode.h"
 
 namespace {
 // Characters of UTF-8 text, cut to n characters.
 String CutChars(const String& s, int n) {
     if (n <= 0) return s;
-    size_t i = 0;
-    int count = 0;
-    while (i < s.size()) {
-        if (count == n) return s.substr(0, i);
-        auto c = static_cast<unsigned char>(s[i]);
-        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        ++count;
-    }
-    return s;
+    return s.substr(0, unicode::CharOffset(s, static_cast<size_t>(n)));
 }
 }  // namespace
 

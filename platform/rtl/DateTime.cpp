@@ -5,14 +5,13 @@
 #include <ctime>
 #include <mutex>
 
+#include "rtl/Calendar.h"
 #include "rtl/SettingsInUse.h"
 #include "rtl/SysUtils.h"
 
 namespace {
 
 constexpr int DateDelta = 693594;  // days from 0001-01-01 to 1899-12-30
-const int MonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-                              {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
 
 // Whole days since 0001-01-01 (day 1) and milliseconds of the day, rounded to the millisecond.
 struct TimeStamp {
@@ -32,23 +31,16 @@ TimeStamp ToTimeStamp(double value) {
 }  // namespace
 
 bool IsLeapYear(Word year) {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return calendar::IsLeapYear(year);
 }
 
 Word DaysInAMonth(Word year, Word month) {
-    if (month < 1 || month > 12) return 0;
-    return static_cast<Word>(MonthDays[IsLeapYear(year) ? 1 : 0][month - 1]);
+    return static_cast<Word>(calendar::DaysInMonth(year, month));
 }
 
 bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    const int* days = MonthDays[IsLeapYear(year) ? 1 : 0];
-    if (day > days[month - 1]) return false;
-    Int64 d = day;
-    for (int i = 0; i < month - 1; ++i) d += days[i];
-    Int64 y = year - 1;
-    d += y * 365 + y / 4 - y / 100 + y / 400;
-    date = TDateTime(static_cast<double>(d - DateDelta));
+    if (!calendar::IsValidDate(year, month, day)) return false;
+    date = TDateTime(static_cast<double>(calendar::DayNumber(year, month, day)));
     return true;
 }
 
@@ -76,38 +68,12 @@ void DecodeDate(TDateTime date, Word& year, Word& month, Word& day) {
         year = month = day = 0;
         return;
     }
-    constexpr Int64 D1 = 365, D4 = D1 * 4 + 1, D100 = D4 * 25 - 1, D400 = D100 * 4 + 1;
-    --t;
-    Int64 y = 1;
-    while (t >= D400) {
-        t -= D400;
-        y += 400;
-    }
-    Int64 i = t / D100, d = t % D100;
-    if (i == 4) {
-        --i;
-        d += D100;
-    }
-    y += i * 100;
-    i = d / D4;
-    d = d % D4;
-    y += i * 4;
-    i = d / D1;
-    d = d % D1;
-    if (i == 4) {
-        --i;
-        d += D1;
-    }
-    y += i;
+    Int64 y = 0;
+    int m = 0, d = 0;
+    calendar::CivilDate(t - DateDelta, y, m, d);
     year = static_cast<Word>(y);
-    const int* days = MonthDays[IsLeapYear(year) ? 1 : 0];
-    int m = 0;
-    while (d >= days[m]) {
-        d -= days[m];
-        ++m;
-    }
-    month = static_cast<Word>(m + 1);
-    day = static_cast<Word>(d + 1);
+    month = static_cast<Word>(m);
+    day = static_cast<Word>(d);
 }
 
 void DecodeTime(TDateTime time, Word& hour, Word& min, Word& sec, Word& msec) {

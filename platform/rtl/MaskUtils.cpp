@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rtl/SettingsInUse.h"
+#include "rtl/Unicode.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ std::vector<Slot> Slots(const String& mask, bool& reverse) {
         char c = mask[i];
         if (c == '\\' && i + 1 < mask.size()) {
             size_t start = i + 1, end = start + 1;
-            while (end < mask.size() && (static_cast<unsigned char>(mask[end]) & 0xC0U) == 0x80U) ++end;
+            while (end < mask.size() && unicode::IsContinuation(static_cast<unsigned char>(mask[end]))) ++end;
             slots.push_back({true, mask.substr(start, end - start)});
             i = end;
             continue;
@@ -94,7 +95,7 @@ std::vector<Slot> Slots(const String& mask, bool& reverse) {
             continue;
         }
         size_t end = i + 1;
-        while (end < mask.size() && (static_cast<unsigned char>(mask[end]) & 0xC0U) == 0x80U) ++end;
+        while (end < mask.size() && unicode::IsContinuation(static_cast<unsigned char>(mask[end]))) ++end;
         String lit = mask.substr(i, end - i);
         if (lit == ":")
             lit = String(1, fs.TimeSeparator);

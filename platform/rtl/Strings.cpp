@@ -5,118 +5,20 @@
 
 #include "rtl/SettingsInUse.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 #include "rtl/Variants.h"
 
 namespace {
 
-bool IsContinuation(unsigned char c) {
-    return (c & 0xC0U) == 0x80U;
-}
+using unicode::IsContinuation;
 
 // Byte offset of the character with 0-based index n (s.size() when past the end).
 size_t CharOffset(const String& s, Int64 n) {
-    size_t i = 0;
-    while (i < s.size() && n > 0) {
-        ++i;
-        while (i < s.size() && IsContinuation(static_cast<unsigned char>(s[i]))) ++i;
-        --n;
-    }
-    return i;
+    return n <= 0 ? 0 : unicode::CharOffset(s, static_cast<size_t>(n));
 }
 
 Integer CharCount(const char* p, size_t n) {
-    Integer count = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (!IsContinuation(static_cast<unsigned char>(p[i]))) ++count;
-    return count;
-}
-
-// Decodes one code point at s[i] and advances i; an invalid byte is returned as itself (read as
-// Windows-1252 by callers that care) with `valid` false.
-char32_t Decode(const String& s, size_t& i, bool* valid = nullptr) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (valid) *valid = true;
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int len = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0U) == 0xC0U) {
-        len = 2;
-        cp = c & 0x1FU;
-    } else if ((c & 0xF0U) == 0xE0U) {
-        len = 3;
-        cp = c & 0x0FU;
-    } else if ((c & 0xF8U) == 0xF0U) {
-        len = 4;
-        cp = c & 0x07U;
-    }
-    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-        if (valid) *valid = false;
-        ++i;
-        return c;
-    }
-    for (int k = 1; k < len; ++k) {
-        auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if (!IsContinuation(cc)) {
-            if (valid) *valid = false;
-            ++i;
-            return c;
-        }
-        cp = (cp << 6U) | (cc & 0x3FU);
-    }
-    static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        if (valid) *valid = false;
-        ++i;
-        return c;
-    }
-    i += static_cast<size_t>(len);
-    return cp;
-}
-
-void Encode(String& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0U | (cp >> 6U));
-        out += static_cast<char>(0x80U | (cp & 0x3FU));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0U | (cp >> 12U));
-        out += static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU));
-        out += static_cast<char>(0x80U | (cp & 0x3FU));
-    } else {
-        out += static_cast<char>(0xF0U | (cp >> 18U));
-        out += static_cast<char>(0x80U | ((cp >> 12U) & 0x3FU));
-        out += static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU));
-        out += static_cast<char>(0x80U | (cp & 0x3FU));
-    }
-}
-
-// Latin letters of Latin-1 and Latin Extended-A; upper and lower forms have the same UTF-8 length.
-char32_t ToUpperCp(char32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-        bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        bool isLower = oddUpper ? (c % 2 == 0) : (c % 2 == 1);
-        return isLower ? c - 1 : c;
-    }
-    return c;
-}
-
-char32_t ToLowerCp(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-        bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        bool isUpper = oddUpper ? (c % 2 == 1) : (c % 2 == 0);
-        return isUpper ? c + 1 : c;
-    }
-    return c;
+    return static_cast<Integer>(unicode::CharCount(std::string_view(p, n)));
 }
 
 // The base letter of an accented Latin-1 letter (for the accent-blind first level of comparison).
@@ -126,23 +28,6 @@ char32_t BaseLetter(char32_t c) {
     if (c >= 0xC0 && c <= 0xDF && c != 0xD7) return static_cast<unsigned char>(upper[c - 0xC0]);
     if (c >= 0xE0 && c <= 0xFF && c != 0xF7) return static_cast<unsigned char>(lower[c - 0xE0]);
     return c;
-}
-
-template <class Map>
-String MapCodePoints(const String& s, Map map) {
-    String out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t start = i;
-        bool valid = true;
-        char32_t cp = Decode(s, i, &valid);
-        if (!valid)
-            out.append(s, start, i - start);
-        else
-            Encode(out, map(cp));
-    }
-    return out;
 }
 
 char AsciiUpper(char c) {
@@ -228,10 +113,10 @@ String LowerCase(const String& s) {
 }
 
 String AnsiUpperCase(const String& s) {
-    return MapCodePoints(s, ToUpperCp);
+    return unicode::Upper(s);
 }
 String AnsiLowerCase(const String& s) {
-    return MapCodePoints(s, ToLowerCp);
+    return unicode::Lower(s);
 }
 
 bool SameText(const String& a, const String& b) {
@@ -266,7 +151,7 @@ int CollateCompare(const String& a, const String& b, bool ignoreCase) {
     auto decode = [](const String& s) {
         std::u32string out;
         size_t i = 0;
-        while (i < s.size()) out += Decode(s, i);
+        while (i < s.size()) out += unicode::Decode(s, i);
         return out;
     };
     std::u32string x = decode(a), y = decode(b);
@@ -279,10 +164,11 @@ int CollateCompare(const String& a, const String& b, bool ignoreCase) {
         if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
         return 0;
     };
-    if (int r = level([](char32_t c) { return ToUpperCp(BaseLetter(c)); })) return r;
-    if (int r = level([](char32_t c) { return ToUpperCp(c); })) return r;
+    if (int r = level([](char32_t c) { return unicode::ToUpper(BaseLetter(c)); })) return r;
+    if (int r = level([](char32_t c) { return unicode::ToUpper(c); })) return r;
     if (ignoreCase) return 0;
-    return level([](char32_t c) { return ToUpperCp(c) == c && ToLowerCp(c) != c ? c + 0x10000 : c; });
+    return level(
+        [](char32_t c) { return unicode::ToUpper(c) == c && unicode::ToLower(c) != c ? c + 0x10000 : c; });
 }
 }  // namespace
 
@@ -450,7 +336,7 @@ String Utf8ToWin1252(const String& s) {
     size_t i = 0;
     while (i < s.size()) {
         bool valid = true;
-        char32_t cp = Decode(s, i, &valid);
+        char32_t cp = unicode::Decode(s, i, &valid);
         if (!valid) {
             out += '?';
         } else if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
@@ -476,25 +362,23 @@ String Win1252ToUtf8(const String& s) {
             out += ch;
         } else if (c < 0xA0) {
             char32_t cp = Win1252High[c - 0x80];
-            Encode(out, cp != 0 ? cp : c);  // the five unused bytes map to the C1 controls
+            unicode::Append(out, cp != 0 ? cp : c);  // the five unused bytes map to the C1 controls
         } else {
-            Encode(out, c);
+            unicode::Append(out, c);
         }
     }
     return out;
 }
 
 String CharToUtf8(char32_t cp) {
-    String out;
-    Encode(out, cp);
-    return out;
+    return unicode::Encode(cp);
 }
 
 bool IsValidUtf8(const String& s) {
     size_t i = 0;
     while (i < s.size()) {
         bool valid = true;
-        Decode(s, i, &valid);
+        unicode::Decode(s, i, &valid);
         if (!valid) return false;
     }
     return true;
@@ -507,7 +391,7 @@ String Utf8Sanitize(const String& s) {
     while (i < s.size()) {
         size_t start = i;
         bool valid = true;
-        Decode(s, i, &valid);
+        unicode::Decode(s, i, &valid);
         if (valid) {
             out.append(s, start, i - start);
         } else {

@@ -3,74 +3,28 @@
 #include <algorithm>
 
 #include "rtl/Clipbrd.h"
+#include "rtl/Unicode.h"
 #include "ui/Forms.h"
 
 // ---- text helpers -------------------------------------------------------------------------------
 namespace ui_text {
 std::u32string ToU32(const String& s) {
-    std::u32string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c >> 5) == 6) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c >> 4) == 14) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c >> 3) == 30) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (i + static_cast<size_t>(extra) >= s.size()) {
-            out.push_back(0xFFFD);
-            break;
-        }
-        bool bad = false;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc >> 6) != 2) {
-                bad = true;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (bad) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
+    return unicode::ToCodePoints(s, 0xFFFD);
 }
 
 String FromChar(char32_t c) {
-    return CharToUtf8(c);
+    return unicode::Encode(c);
 }
 
 String FromU32(const std::u32string& s) {
-    String out;
-    out.reserve(s.size());
-    for (char32_t c : s) out += FromChar(c);
-    return out;
+    return unicode::FromCodePoints(s);
 }
 
 String Upper(const String& s) {
-    return AnsiUpperCase(s);
+    return unicode::Upper(s);
 }
 String Lower(const String& s) {
-    return AnsiLowerCase(s);
+    return unicode::Lower(s);
 }
 }  // namespace ui_text
 
@@ -366,7 +320,7 @@ void TCustomMaskEdit::ParseMask() {
 
 bool TCustomMaskEdit::Accepts(const MaskChar& m, char32_t c) const {
     const bool digit = c >= '0' && c <= '9';
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0;
+    const bool letter = !digit && unicode::IsLetterOrDigit(c);
     switch (m.Kind) {
         case '0':
             return digit;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rtl/Calendar.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -235,6 +236,45 @@ TEST(DateTime, EncodeDecodeAndArithmetic) {
         EXPECT_EQ(FormatDateTime("hh:nn", v), "00:00");
     }
     EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+}
+
+TEST(Calendar, DayNumbersLeapYearsAndMonthLengths) {
+    struct Case {
+        int y, m, d;
+        Int64 day;
+    } cases[] = {{1899, 12, 30, 0},       {1900, 1, 1, 2},        {1900, 3, 1, 61},
+                 {2000, 2, 29, 36585},    {2000, 3, 1, 36586},    {1, 1, 1, -693593},
+                 {9999, 12, 31, 2958465}, {1600, 2, 29, -109512}, {2024, 2, 29, 45351}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
+        EXPECT_EQ(calendar::DayNumber(c.y, c.m, c.d), c.day);
+        Int64 y = 0;
+        int m = 0, d = 0;
+        calendar::CivilDate(c.day, y, m, d);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(m, c.m);
+        EXPECT_EQ(d, c.d);
+    }
+    // every day of the years 1..9999 comes back as itself, one after the other
+    Int64 y = 0;
+    int m = 0, d = 0, checked = 0;
+    for (Int64 day = -693593; day <= 2958465; ++day) {
+        calendar::CivilDate(day, y, m, d);
+        if (calendar::DayNumber(y, m, d) != day || !calendar::IsValidDate(y, m, d)) {
+            ADD_FAILURE() << "day " << day;
+            break;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3652059);
+    EXPECT_EQ(calendar::DaysInMonth(1900, 2), 28);
+    EXPECT_EQ(calendar::DaysInMonth(2000, 2), 29);
+    EXPECT_EQ(calendar::DaysInMonth(2023, 2), 28);
+    EXPECT_EQ(calendar::DaysInMonth(2024, 2), 29);
+    EXPECT_EQ(calendar::DaysInMonth(2024, 13), 0);
+    EXPECT_FALSE(calendar::IsValidDate(2023, 2, 29));
+    EXPECT_FALSE(calendar::IsValidDate(10000, 1, 1));
+    EXPECT_FALSE(calendar::IsValidDate(0, 12, 31));
 }
 
 TEST(DateTime, ClockIsInjectable) {

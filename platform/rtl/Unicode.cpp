@@ -1,0 +1,164 @@
+#include "rtl/Unicode.h"
+
+#include <unicode/uchar.h>
+
+namespace unicode {
+
+char32_t Decode(std::string_view s, size_t& i, bool* valid) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (valid) *valid = true;
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    size_t len = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0U) == 0xC0U) {
+        len = 2;
+        cp = c & 0x1FU;
+    } else if ((c & 0xF0U) == 0xE0U) {
+        len = 3;
+        cp = c & 0x0FU;
+    } else if ((c & 0xF8U) == 0xF0U) {
+        len = 4;
+        cp = c & 0x07U;
+    }
+    auto invalid = [&] {
+        if (valid) *valid = false;
+        ++i;
+        return static_cast<char32_t>(c);
+    };
+    if (len == 0 || i + len > s.size()) return invalid();
+    for (size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if (!IsContinuation(cc)) return invalid();
+        cp = (cp << 6U) | (cc & 0x3FU);
+    }
+    static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return invalid();
+    i += len;
+    return cp;
+}
+
+void Append(String& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0U | (cp >> 6U));
+        out += static_cast<char>(0x80U | (cp & 0x3FU));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0U | (cp >> 12U));
+        out += static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU));
+        out += static_cast<char>(0x80U | (cp & 0x3FU));
+    } else {
+        out += static_cast<char>(0xF0U | (cp >> 18U));
+        out += static_cast<char>(0x80U | ((cp >> 12U) & 0x3FU));
+        out += static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU));
+        out += static_cast<char>(0x80U | (cp & 0x3FU));
+    }
+}
+
+String Encode(char32_t cp) {
+    String out;
+    Append(out, cp);
+    return out;
+}
+
+size_t CharCount(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if (!IsContinuation(c)) ++n;
+    return n;
+}
+
+size_t CharOffset(std::string_view s, size_t n) {
+    size_t i = 0;
+    while (i < s.size() && n > 0) {
+        ++i;
+        while (i < s.size() && IsContinuation(static_cast<unsigned char>(s[i]))) ++i;
+        --n;
+    }
+    return i;
+}
+
+std::vector<size_t> CharStarts(std::string_view s) {
+    std::vector<size_t> r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!IsContinuation(static_cast<unsigned char>(s[i]))) r.push_back(i);
+    return r;
+}
+
+std::u32string ToCodePoints(std::string_view s, char32_t invalid) {
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        bool ok = true;
+        char32_t cp = Decode(s, i, &ok);
+        out.push_back(ok || invalid == 0 ? cp : invalid);
+    }
+    return out;
+}
+
+String FromCodePoints(std::u32string_view s) {
+    String out;
+    out.reserve(s.size());
+    for (char32_t c : s) Append(out, c);
+    return out;
+}
+
+char32_t ToUpper(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
+}
+
+char32_t ToLower(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+}
+
+bool IsLetterOrDigit(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return u_isalnum(static_cast<UChar32>(c)) != 0;
+}
+
+namespace {
+
+template <class Map>
+String MapText(std::string_view s, Map map) {
+    String out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const size_t start = i;
+        bool valid = true;
+        const char32_t cp = Decode(s, i, &valid);
+        if (valid)
+            Append(out, map(cp));
+        else
+            out.append(s, start, i - start);
+    }
+    return out;
+}
+
+}  // namespace
+
+String Upper(std::string_view s) {
+    return MapText(s, ToUpper);
+}
+String Lower(std::string_view s) {
+    return MapText(s, ToLower);
+}
+
+String InitCap(std::string_view s) {
+    bool inWord = false;
+    return MapText(s, [&](char32_t c) {
+        const bool alnum = IsLetterOrDigit(c);
+        const char32_t r = alnum ? (inWord ? ToLower(c) : ToUpper(c)) : c;
+        inWord = alnum;
+        return r;
+    });
+}
+
+}  // namespace unicode

@@ -1,0 +1,54 @@
+// UTF-8 text and case mapping: the one decoder, encoder and case table that the run-time library,
+// the SQL engine, the datasets and the forms share, so that they agree on every character.
+//
+// Case mapping is Unicode's simple (one character to one character) mapping, without a locale:
+// UPPER of the dotless "ı" is "I" and LOWER of the dotted "İ" is "i", as Oracle does under its
+// usual NLS settings and as a Portuguese user expects of "I"/"i"; "ß" and other letters without a
+// single upper-case letter stay as they are.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rtl/System.h"
+
+namespace unicode {
+
+// A byte that continues a multi-byte sequence (10xxxxxx).
+constexpr bool IsContinuation(unsigned char c) {
+    return (c & 0xC0U) == 0x80U;
+}
+
+// Decodes the character at s[i] and moves i past it. A byte that does not start a well-formed
+// sequence (overlong, surrogate, cut short, stray continuation) is returned as itself, one byte
+// long, with *valid false.
+char32_t Decode(std::string_view s, size_t& i, bool* valid = nullptr);
+
+// Appends one code point as UTF-8.
+void Append(String& out, char32_t cp);
+String Encode(char32_t cp);
+
+// Characters in s (every byte that does not continue a sequence starts one).
+size_t CharCount(std::string_view s);
+// Byte offset of the character with 0-based index n (s.size() when past the end).
+size_t CharOffset(std::string_view s, size_t n);
+// Byte offsets where each character of s starts.
+std::vector<size_t> CharStarts(std::string_view s);
+
+// The code points of s; a byte of an invalid sequence becomes `invalid` (or itself when 0).
+std::u32string ToCodePoints(std::string_view s, char32_t invalid = 0);
+String FromCodePoints(std::u32string_view s);
+
+// Case of one character, and of text (invalid bytes are kept as they are).
+char32_t ToUpper(char32_t c);
+char32_t ToLower(char32_t c);
+String Upper(std::string_view s);
+String Lower(std::string_view s);
+// Upper case for the first letter of each word, lower case for the rest; words are runs of
+// letters and digits (Oracle's INITCAP).
+String InitCap(std::string_view s);
+
+bool IsLetterOrDigit(char32_t c);
+
+}  // namespace unicode

@@ -17,22 +17,27 @@ String UpperAscii(std::string_view s) {
     return r;
 }
 
-[[noreturn]] void Fail(int code, const char* text) { RaiseOra(code, text); }
-
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
-    std::vector<Token> out;
-    out.reserve(sql.size() / 4 + 2);
+bool Scanner::Next(Token& token, ScanError& error) {
+    const std::string_view sql = text_;
     const size_t n = sql.size();
-    size_t i = 0;
-    auto push = [&](TokenKind k, String text, size_t start, size_t end) {
-        Token t;
-        t.Kind = k;
-        t.Text = std::move(text);
-        t.Pos = static_cast<int>(start);
-        t.Len = static_cast<int>(end - start);
-        out.push_back(std::move(t));
+    size_t& i = i_;
+    auto make = [&](TokenKind k, String text, size_t start, size_t end) {
+        token.Kind = k;
+        token.Text = std::move(text);
+        token.Pos = static_cast<int>(start);
+        token.Len = static_cast<int>(end - start);
+        i = end;
+        return true;
+    };
+    auto fail = [&](int code, const char* text, size_t start, size_t end) {
+        error.Code = code;
+        error.Text = text;
+        error.Pos = static_cast<int>(start);
+        error.Len = static_cast<int>(end - start);
+        i = end;
+        return false;
     };
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(sql[i]);
@@ -40,17 +45,22 @@ std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
             ++i;
             continue;
         }
-        size_t start = i;
+        const size_t start = i;
         // comments
         if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            while (i < n && sql[i] != '\n') ++i;
-            if (keepComments) push(TokenKind::Comment, String(sql.substr(start, i - start)), start, i);
+            size_t e = sql.find('\n', i);
+            if (e == std::string_view::npos) e = n;
+            if (keepComments_)
+                return make(TokenKind::Comment, String(sql.substr(start, e - start)), start, e);
+            i = e;
             continue;
         }
         if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
             size_t e = sql.find("*/", i + 2);
-            i = (e == std::string_view::npos) ? n : e + 2;  // an unterminated comment runs to the end
-            if (keepComments) push(TokenKind::Comment, String(sql.substr(start, i - start)), start, i);
+            if (e == std::string_view::npos) return fail(1742, "comment not properly terminated", start, n);
+            if (keepComments_)
+                return make(TokenKind::Comment, String(sql.substr(start, e + 2 - start)), start, e + 2);
+            i = e + 2;
             continue;
         }
         // q'[...]' and N'...' strings
@@ -59,10 +69,8 @@ std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
             char close = open == '[' ? ']' : open == '(' ? ')' : open == '{' ? '}' : open == '<' ? '>' : open;
             size_t p = i + 3;
             while (p + 1 < n && !(sql[p] == close && sql[p + 1] == '\'')) ++p;
-            if (p + 1 >= n) Fail(1756, "quoted string not properly terminated");
-            push(TokenKind::String, String(sql.substr(i + 3, p - (i + 3))), start, p + 2);
-            i = p + 2;
-            continue;
+            if (p + 1 >= n) return fail(1756, "quoted string not properly terminated", start, n);
+            return make(TokenKind::String, String(sql.substr(i + 3, p - (i + 3))), start, p + 2);
         }
         if ((c == 'n' || c == 'N') && i + 1 < n && sql[i + 1] == '\'') {
             ++i;
@@ -72,7 +80,7 @@ std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
             String v;
             size_t p = i + 1;
             for (;;) {
-                if (p >= n) Fail(1756, "quoted string not properly terminated");
+                if (p >= n) return fail(1756, "quoted string not properly terminated", start, n);
                 if (sql[p] == '\'') {
                     if (p + 1 < n && sql[p + 1] == '\'') {
                         v += '\'';
@@ -83,17 +91,14 @@ std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
                 }
                 v += sql[p++];
             }
-            push(TokenKind::String, std::move(v), start, p + 1);
-            i = p + 1;
-            continue;
+            return make(TokenKind::String, std::move(v), start, p + 1);
         }
         if (c == '"') {
             size_t e = sql.find('"', i + 1);
-            if (e == std::string_view::npos) Fail(1740, "missing double quote in identifier");
-            if (e == i + 1) Fail(1741, "illegal zero-length identifier");
-            push(TokenKind::QuotedIdentifier, String(sql.substr(i + 1, e - i - 1)), start, e + 1);
-            i = e + 1;
-            continue;
+            if (e == std::string_view::npos)
+                return fail(1740, "missing double quote in identifier", start, n);
+            if (e == i + 1) return fail(1741, "illegal zero-length identifier", start, e + 1);
+            return make(TokenKind::QuotedIdentifier, String(sql.substr(i + 1, e - i - 1)), start, e + 1);
         }
         if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(static_cast<unsigned char>(sql[i + 1])))) {
             size_t p = i;
@@ -111,51 +116,30 @@ std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
                     p = q;
                 }
             }
-            push(TokenKind::Number, String(sql.substr(i, p - i)), start, p);
-            i = p;
-            continue;
+            return make(TokenKind::Number, String(sql.substr(i, p - i)), start, p);
         }
         if (IsIdentStart(c)) {
             size_t p = i;
             while (p < n && IsIdentChar(static_cast<unsigned char>(sql[p]))) ++p;
-            push(TokenKind::Identifier, UpperAscii(sql.substr(i, p - i)), start, p);
-            i = p;
-            continue;
+            return make(TokenKind::Identifier, UpperAscii(sql.substr(i, p - i)), start, p);
         }
         if (c == ':') {
             // "::=" is the client's escaped ":=", "::" a literal colon
             if (i + 1 < n && sql[i + 1] == ':') {
-                if (i + 2 < n && sql[i + 2] == '=') {
-                    push(TokenKind::Symbol, ":=", start, i + 3);
-                    i += 3;
-                } else {
-                    push(TokenKind::Symbol, ":", start, i + 2);
-                    i += 2;
-                }
-                continue;
+                if (i + 2 < n && sql[i + 2] == '=') return make(TokenKind::Symbol, ":=", start, i + 3);
+                return make(TokenKind::Symbol, ":", start, i + 2);
             }
-            if (i + 1 < n && sql[i + 1] == '=') {
-                push(TokenKind::Symbol, ":=", start, i + 2);
-                i += 2;
-                continue;
-            }
+            if (i + 1 < n && sql[i + 1] == '=') return make(TokenKind::Symbol, ":=", start, i + 2);
             size_t p = i + 1;
             if (p < n && sql[p] == '"') {
                 size_t e = sql.find('"', p + 1);
-                if (e == std::string_view::npos) Fail(1740, "missing double quote in identifier");
-                push(TokenKind::Bind, String(sql.substr(p + 1, e - p - 1)), start, e + 1);
-                i = e + 1;
-                continue;
+                if (e == std::string_view::npos)
+                    return fail(1740, "missing double quote in identifier", start, n);
+                return make(TokenKind::Bind, String(sql.substr(p + 1, e - p - 1)), start, e + 1);
             }
             while (p < n && (IsIdentChar(static_cast<unsigned char>(sql[p])))) ++p;
-            if (p == i + 1) {
-                push(TokenKind::Symbol, ":", start, i + 1);
-                i = p;
-                continue;
-            }
-            push(TokenKind::Bind, UpperAscii(sql.substr(i + 1, p - i - 1)), start, p);
-            i = p;
-            continue;
+            if (p == i + 1) return make(TokenKind::Symbol, ":", start, i + 1);
+            return make(TokenKind::Bind, UpperAscii(sql.substr(i + 1, p - i - 1)), start, p);
         }
         // multi-character symbols
         auto two = sql.substr(i, 2);
@@ -163,9 +147,7 @@ std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
             two == "..") {
             String t(two);
             if (t == "!=" || t == "^=") t = "<>";
-            push(TokenKind::Symbol, t, start, i + 2);
-            i += 2;
-            continue;
+            return make(TokenKind::Symbol, t, start, i + 2);
         }
         if (c == '(' && i + 2 < n) {
             // the outer-join marker "(+)", blanks allowed inside
@@ -174,25 +156,42 @@ std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
             if (p < n && sql[p] == '+') {
                 size_t q = p + 1;
                 while (q < n && (sql[q] == ' ' || sql[q] == '\t')) ++q;
-                if (q < n && sql[q] == ')') {
-                    push(TokenKind::Symbol, "(+)", start, q + 1);
-                    i = q + 1;
-                    continue;
-                }
+                if (q < n && sql[q] == ')') return make(TokenKind::Symbol, "(+)", start, q + 1);
             }
         }
-        if (std::string_view("(),.;+-*/=<>%@&|!^[]{}?").find(static_cast<char>(c)) != std::string_view::npos &&
-            c < 0x80) {
-            push(TokenKind::Symbol, String(1, static_cast<char>(c)), start, i + 1);
-            ++i;
-            continue;
-        }
-        Fail(911, "invalid character");
+        if (std::string_view("(),.;+-*/=<>%@&|!^[]{}?").find(static_cast<char>(c)) !=
+                std::string_view::npos &&
+            c < 0x80)
+            return make(TokenKind::Symbol, String(1, static_cast<char>(c)), start, i + 1);
+        return fail(911, "invalid character", start, i + 1);
     }
-    Token end;
-    end.Pos = static_cast<int>(n);
-    out.push_back(end);
+    token = Token();
+    token.Pos = static_cast<int>(n);
+    return true;
+}
+
+Token Scanner::Next() {
+    Token t;
+    ScanError e;
+    if (!Next(t, e)) RaiseOra(e.Code, e.Text);
+    return t;
+}
+
+std::vector<Token> Tokenize(std::string_view sql, bool keepComments) {
+    std::vector<Token> out;
+    out.reserve(sql.size() / 4 + 2);
+    Scanner scanner(sql, keepComments);
+    do {
+        out.push_back(scanner.Next());
+    } while (out.back().Kind != TokenKind::End);
     return out;
+}
+
+bool StartsPlsqlBlock(std::string_view sql) {
+    Scanner scanner(sql);
+    Token t;
+    ScanError e;
+    return scanner.Next(t, e) && (t.Is("BEGIN") || t.Is("DECLARE"));
 }
 
 void LineColumn(std::string_view sql, int pos, int& line, int& column) {

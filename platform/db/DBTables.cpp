@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "oracle/Engine.h"
+#include "oracle/Tokenizer.h"
 
 namespace {
 std::vector<TDatabase*>& Databases() {
@@ -119,29 +120,6 @@ String JoinLines(const TStrings& s) {
     return out;
 }
 
-bool IsBlock(std::string_view sql) {
-    size_t i = 0;
-    // skip blanks and comments before the first word
-    while (i < sql.size()) {
-        if (static_cast<unsigned char>(sql[i]) <= ' ') {
-            ++i;
-        } else if (sql.compare(i, 2, "--") == 0) {
-            size_t e = sql.find('\n', i);
-            i = e == std::string_view::npos ? sql.size() : e;
-        } else if (sql.compare(i, 2, "/*") == 0) {
-            size_t e = sql.find("*/", i + 2);
-            i = e == std::string_view::npos ? sql.size() : e + 2;
-        } else {
-            break;
-        }
-    }
-    auto word = [&](const char* w) {
-        size_t n = std::char_traits<char>::length(w);
-        if (!SameAsciiText(sql.substr(i, std::min(n, sql.size() - i)), w)) return false;
-        return i + n >= sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n]));
-    };
-    return word("BEGIN") || word("DECLARE");
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -513,7 +491,7 @@ void ExecUpdate(TDataSet* ds, TDatabase* db, const String& sql,
         binds.emplace_back(name, valueOf(f, old), ora::BindDir::In, KindOf(f->DataType()));
     }
     ora::Result r = db->CheckSession().Execute(sent, binds);
-    if (!IsBlock(sent) && r.RowsAffected != 1) DatabaseError("Update failed");
+    if (!ora::StartsPlsqlBlock(sent) && r.RowsAffected != 1) DatabaseError("Update failed");
 }
 }  // namespace
 

@@ -2,43 +2,7 @@
 #include <algorithm>
 
 #include "db/DB.h"
-
-namespace {
-bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c == '#' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-// Skips a quoted run starting at s[i] (the quote); a doubled quote stays inside. Returns the index
-// after the closing quote (or the end).
-size_t SkipQuoted(std::string_view s, size_t i) {
-    const char q = s[i++];
-    while (i < s.size()) {
-        if (s[i] == q) {
-            if (i + 1 < s.size() && s[i + 1] == q) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return i;
-}
-
-size_t SkipComment(std::string_view s, size_t i) {
-    if (s[i] == '-') {
-        size_t e = s.find('\n', i);
-        return e == std::string_view::npos ? s.size() : e;
-    }
-    size_t e = s.find("*/", i + 2);
-    return e == std::string_view::npos ? s.size() : e + 2;
-}
-
-bool CommentStart(std::string_view s, size_t i) {
-    return i + 1 < s.size() && ((s[i] == '-' && s[i + 1] == '-') || (s[i] == '/' && s[i + 1] == '*'));
-}
-}  // namespace
+#include "oracle/Tokenizer.h"
 
 std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
     std::vector<String> names;
@@ -46,65 +10,38 @@ std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
         sent->clear();
         sent->reserve(sql.size());
     }
-    size_t i = 0;
-    auto emit = [&](size_t from, size_t to) {
-        if (sent != nullptr) sent->append(sql.substr(from, to - from));
-    };
-    while (i < sql.size()) {
-        const char c = sql[i];
-        if (c == '\'' || c == '"') {
-            size_t e = SkipQuoted(sql, i);
-            emit(i, e);
-            i = e;
-        } else if (CommentStart(sql, i)) {
-            size_t e = SkipComment(sql, i);
-            emit(i, e);
-            i = e;
-        } else if (c == ':') {
-            if (i + 1 < sql.size() && sql[i + 1] == ':') {
-                if (sent != nullptr) sent->push_back(':');
-                i += 2;
-                continue;
-            }
-            size_t j = i + 1;
-            String name;
-            if (j < sql.size() && sql[j] == '"') {
-                size_t e = SkipQuoted(sql, j);
-                name = String(sql.substr(j + 1, e >= j + 2 ? e - j - 2 : 0));
-                j = e;
-            } else {
-                while (j < sql.size() && IsNameChar(sql[j])) ++j;
-                name = String(sql.substr(i + 1, j - i - 1));
-            }
+    size_t copied = 0;  // the text before this offset is in *sent
+    ora::Scanner scanner(sql);
+    for (;;) {
+        ora::Token t;
+        ora::ScanError e;
+        if (!scanner.Next(t, e)) {
+            if (e.Unterminated()) break;  // an open string or comment holds no parameter
+            continue;                     // a stray character is the engine's to report
+        }
+        if (t.Kind == ora::TokenKind::End) break;
+        const std::string_view source = sql.substr(static_cast<size_t>(t.Pos), static_cast<size_t>(t.Len));
+        if (t.Kind == ora::TokenKind::Bind) {
+            // the name as written (the token's text is upper case), without quotes when quoted
+            const String name = source[1] == '"' ? t.Text : String(source.substr(1));
             if (!name.empty() &&
                 std::none_of(names.begin(), names.end(), [&](const String& n) { return SameAsciiText(n, name); }))
                 names.push_back(name);
-            emit(i, j);
-            i = j;
-        } else {
-            size_t j = i + 1;
-            while (j < sql.size() && sql[j] != '\'' && sql[j] != '"' && sql[j] != ':' && sql[j] != '-' && sql[j] != '/')
-                ++j;
-            emit(i, j);
-            i = j;
+        } else if (t.Kind == ora::TokenKind::Symbol && source.starts_with("::") && sent != nullptr) {
+            sent->append(sql.substr(copied, static_cast<size_t>(t.Pos) - copied));
+            sent->append(t.Text);  // "::" is sent as ":", "::=" as ":="
+            copied = static_cast<size_t>(t.Pos + t.Len);
         }
     }
+    if (sent != nullptr) sent->append(sql.substr(copied));
     return names;
 }
 
 bool SqlIsOnlyComments(std::string_view sql) {
-    size_t i = 0;
-    while (i < sql.size()) {
-        const auto c = static_cast<unsigned char>(sql[i]);
-        if (c <= ' ') {
-            ++i;
-        } else if (CommentStart(sql, i)) {
-            i = SkipComment(sql, i);
-        } else {
-            return false;
-        }
-    }
-    return true;
+    ora::Scanner scanner(sql);
+    ora::Token t;
+    ora::ScanError e;
+    return scanner.Next(t, e) && t.Kind == ora::TokenKind::End;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -478,6 +478,11 @@ TEST(Params, ParsingSqlText) {
         {"BEGIN V ::= F(:P); END;", {"P"}, "BEGIN V := F(:P); END;"},
         {"SELECT TO_CHAR(D, 'HH24:MI') FROM T", {}, nullptr},
         {"UPDATE T SET A = :NOVO WHERE K = :OLD_K", {"NOVO", "OLD_K"}, nullptr},
+        // read as the engine reads them: q'[...]' literals hold no parameter and keep their "::"
+        {"SELECT q'[:X it's ::]', Q'{:Y}' FROM T WHERE C = :C", {"C"}, nullptr},
+        {"BEGIN :R ::= q'<a::b>'; END; -- :Z", {"R"}, "BEGIN :R := q'<a::b>'; END; -- :Z"},
+        {"SELECT `x` FROM T WHERE A = :A", {"A"}, nullptr},  // a stray character hides nothing after it
+        {"SELECT 'open :X", {}, nullptr},
     };
     for (const auto& c : cases) {
         String sent;
@@ -488,6 +493,7 @@ TEST(Params, ParsingSqlText) {
     EXPECT_TRUE(SqlIsOnlyComments("/* inserido para permitir alterar */"));
     EXPECT_TRUE(SqlIsOnlyComments("  -- x\n"));
     EXPECT_FALSE(SqlIsOnlyComments("/* x */ DELETE T"));
+    EXPECT_FALSE(SqlIsOnlyComments("/* left open"));  // the engine reports it
 
     TParams params;
     params.ParseSQL("SELECT :A, :B FROM DUAL", true);

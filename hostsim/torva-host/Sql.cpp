@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "hostsim/HostSim.h"
-#include "hostsim/SqlScript.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "hostsim/torva-host/Output.h"
+#include "oracle/Script.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +61,19 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
     }
 
     int failures = 0;
-    for (const hostsim::ScriptStatement& st : hostsim::SplitScript(text)) {
+    ora::ScriptSplitter splitter;
+    splitter.Feed(text);
+    splitter.Finish();
+    ora::ScriptStatement st;
+    for (;;) {
+        try {
+            if (!splitter.Next(st)) break;
+        } catch (const ora::EScriptError& e) {
+            // text left open at the end: the statements before it ran; this is reported, not dropped
+            ++failures;
+            err << "line " << e.Line << ": " << e.Message << "\n";
+            break;
+        }
         try {
             ora::Result r = session->Execute(st.Text);
             PrintResult(out, r);

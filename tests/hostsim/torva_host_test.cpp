@@ -133,6 +133,34 @@ TEST_F(TorvaHostTest, SqlRunsStatementsWithThePackagesRegistered) {
     EXPECT_FALSE(fs::exists(dir_ / "nope.db"));
 }
 
+TEST_F(TorvaHostTest, SqlSplitsScriptsAsTheEngineReadsThem) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const fs::path script = dir_ / "script.sql";
+    std::ofstream(script, std::ios::binary)
+        << "\xEF\xBB\xBF-- it's a header\n"
+           "CREATE TABLE TORVA.NOTA (ID NUMBER(5), TEXTO VARCHAR2(30)); -- created; isn't it\n"
+           "/* a comment that doesn't end here;\n   but here */\n"
+           "INSERT INTO TORVA.NOTA VALUES (1, q'[it's; \"ok\"]');\n"
+           "INSERT INTO TORVA.NOTA VALUES (2, 'a') ; /* after */ INSERT INTO TORVA.NOTA VALUES (3, 'b');\n"
+           "BEGIN\n  DELETE FROM TORVA.NOTA WHERE ID = 3;\nEND;\n/\n"
+           "SELECT ID, TEXTO \"it's\" FROM TORVA.NOTA ORDER BY ID\n/\n";
+    Outcome o = Host({"sql", Db(), "--file", script.string()});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(o.Out,
+              "0 rows affected.\n1 row affected.\n1 row affected.\n1 row affected.\n1 row affected.\n"
+              "ID | it's\n1 | it's; \"ok\"\n2 | a\n(2 rows)\n");
+
+    // text left open is reported with its line, after the statements before it ran
+    o = Host({"sql", Db()}, "",
+             "SELECT COUNT(*) N FROM TORVA.NOTA;\nSELECT 'open FROM DUAL;\nSELECT 1 FROM DUAL;\n");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_EQ(o.Out, "N\n2\n(1 row)\n");
+    EXPECT_EQ(o.Err, "line 2: ORA-01756: quoted string not properly terminated\n");
+    o = Host({"sql", Db(), "--command", "SELECT 1 FROM DUAL; /* open"});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_EQ(o.Err, "line 1: ORA-01742: comment not properly terminated\n");
+}
+
 TEST_F(TorvaHostTest, SqlAsAUserGoesThroughTheLoginCheck) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     Outcome o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT USER U FROM DUAL"}, "TORVA_PASSWORD=bruno2024");

@@ -1,8 +1,8 @@
 // orasql: runs Oracle SQL statements and PL/SQL blocks against a database file.
 //
-//   orasql DB_FILE              statements from standard input: a SQL statement ends with ";" at the
-//                               end of a line, a block (BEGIN/DECLARE) with "/" on a line of its own
-//   orasql DB_FILE -e "SQL"     one statement
+//   orasql DB_FILE              statements from standard input: a SQL statement ends with ";", a
+//                               block (BEGIN/DECLARE) with "/" on a line of its own (oracle/Script.h)
+//   orasql DB_FILE -e "SQL"     the statements of one text
 //   -u USER                     the session user (default ORASQL)
 //
 // Query results are printed as tab-separated text under a header line of column names. The first
@@ -15,6 +15,7 @@
 
 #include "oracle/Engine.h"
 #include "oracle/Format.h"
+#include "oracle/Script.h"
 
 namespace {
 
@@ -50,19 +51,6 @@ void Print(const ora::Result& r) {
         for (size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + CellText(row[i]);
         std::cout << line << '\n';
     }
-}
-
-String TrimText(const String& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == String::npos) return String();
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-bool StartsBlock(const String& text) {
-    String t;
-    for (char c : TrimText(text).substr(0, 8)) t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t.rfind("BEGIN", 0) == 0 || t.rfind("DECLARE", 0) == 0;
 }
 
 const char* kUsage =
@@ -106,61 +94,30 @@ int main(int argc, char** argv) {
     try {
         auto db = ora::Database::Open(path);
         auto session = db->ConnectAs(user);
-        auto run = [&](const String& text) {
-            String t = TrimText(text);
-            if (t.empty()) return;
-            Print(session->Execute(t));
+        // Statements run as soon as they are complete, so that typed input answers line by line.
+        ora::ScriptSplitter splitter;
+        auto runReady = [&] {
+            ora::ScriptStatement st;
+            try {
+                while (splitter.Next(st)) Print(session->Execute(st.Text));
+            } catch (const ora::EScriptError& e) {
+                std::cerr << "line " << e.Line << ": " << e.Message << '\n';
+                return false;
+            }
+            return true;
         };
         if (haveOne) {
-            String t = TrimText(one);
-            if (!StartsBlock(t))
-                while (!t.empty() && t.back() == ';') t = TrimText(t.substr(0, t.size() - 1));
-            run(t);
-            return 0;
+            splitter.Feed(one);
+            splitter.Finish();
+            return runReady() ? 0 : 1;
         }
-        String pending;
         String line;
-        bool inString = false;  // a quoted text that runs on to the next line
         while (std::getline(std::cin, line)) {
-            // a ";" ends a statement only outside quotes and comments
-            for (size_t i = 0; i < line.size(); ++i) {
-                if (inString) {
-                    if (line[i] == '\'') inString = false;  // a doubled quote re-enters on the next char
-                } else if (line[i] == '\'') {
-                    inString = true;
-                } else if (line[i] == '-' && i + 1 < line.size() && line[i + 1] == '-') {
-                    break;
-                }
-            }
-            if (inString) {
-                pending += line + "\n";
-                continue;
-            }
-            String tl = TrimText(line);
-            if (pending.empty() && tl.empty()) continue;
-            if (StartsBlock(pending.empty() ? tl : pending)) {
-                if (tl == "/") {
-                    run(pending);
-                    pending.clear();
-                } else {
-                    pending += line + "\n";
-                }
-                continue;
-            }
-            if (tl == "/") {
-                run(pending);
-                pending.clear();
-                continue;
-            }
-            if (!tl.empty() && tl.back() == ';') {
-                pending += line.substr(0, line.rfind(';'));
-                run(pending);
-                pending.clear();
-            } else {
-                pending += line + "\n";
-            }
+            splitter.Feed(line + "\n");
+            if (!runReady()) return 1;
         }
-        run(pending);
+        splitter.Finish();
+        if (!runReady()) return 1;
     } catch (const EDatabaseError& e) {
         std::cerr << e.Message << '\n';
         return 1;

@@ -1,0 +1,55 @@
+// Splitting SQL scripts into statements, as both tools (orasql, torva-host sql) and the host's
+// schema scripts read them, on the engine's own tokenizer:
+// - a statement ends with ";" outside strings, quoted names and comments, or with a line holding
+//   only "/";
+// - an anonymous block (first word BEGIN or DECLARE) keeps its ";" and ends with a line holding
+//   only "/", or with the end of the text;
+// - comments before and after statements are dropped; a UTF-8 byte-order mark is skipped;
+// - a string, quoted name or comment left open at the end of the text is an error with its line.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "rtl/SysUtils.h"
+
+namespace ora {
+
+struct ScriptStatement {
+    String Text;   // from its first word to its last token, without the ending ";" or "/"
+    int Line = 0;  // 1-based line of its first word
+};
+
+// A script that cannot be split: the Oracle error of the text left open, and its line.
+class EScriptError : public EDatabaseError {
+    TORVA_CLASS(EScriptError, EDatabaseError)
+  public:
+    EScriptError(int line, String message, int code) : EDatabaseError(std::move(message), code), Line(line) {}
+    int Line;
+};
+
+// Splits a script read in pieces (a line at a time, or whole): statements come out as soon as
+// they are complete.
+class ScriptSplitter {
+  public:
+    // Adds text to the script.
+    void Feed(std::string_view text);
+    // Marks the end of the script: what remains is the last statement.
+    void Finish();
+    // The next complete statement; false when the text so far holds none. After Finish, raises
+    // EScriptError for a string, quoted name or comment left open.
+    bool Next(ScriptStatement& statement);
+
+  private:
+    void Consume(size_t to);
+    String buffer_;
+    size_t pos_ = 0;  // where the unread part of buffer_ starts
+    int line_ = 1;    // line number at pos_
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+// Every statement of a whole script; raises EScriptError as ScriptSplitter does.
+std::vector<ScriptStatement> SplitScript(std::string_view text);
+
+}  // namespace ora

@@ -1,0 +1,176 @@
+// Splitting scripts into statements (oracle/Script.h), as orasql and torva-host sql read them, and
+// orasql run on scripts that hold each case.
+#include "oracle/Engine.h"
+#include "oracle/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using ora::SplitScript;
+
+std::vector<String> Texts(std::string_view script) {
+    std::vector<String> out;
+    for (const auto& s : SplitScript(script)) out.push_back(s.Text);
+    return out;
+}
+
+TEST(SplitScript, SplitsAtSemicolonsOutsideQuotesAndComments) {
+    struct Case {
+        const char* script;
+        std::vector<String> expected;
+    };
+    const Case cases[] = {
+        {"SELECT 1 FROM DUAL; SELECT 2 FROM DUAL;", {"SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL"}},
+        {"INSERT INTO T VALUES ('a;b', 'it''s; ok');", {"INSERT INTO T VALUES ('a;b', 'it''s; ok')"}},
+        {"SELECT \"A;B\" FROM T;", {"SELECT \"A;B\" FROM T"}},
+        {"-- a comment; with a semicolon\nSELECT 1 FROM DUAL; /* another; */", {"SELECT 1 FROM DUAL"}},
+        {"SELECT 1 /* inner ; */ FROM DUAL;", {"SELECT 1 /* inner ; */ FROM DUAL"}},
+        {"SELECT 1 FROM DUAL", {"SELECT 1 FROM DUAL"}},  // unterminated last statement
+        {"  ;\n-- only comments\n", {}},
+        // a comment after the ";" belongs to no statement
+        {"SELECT 1 FROM DUAL; -- the first\nSELECT 2 FROM DUAL; /* the second */\n",
+         {"SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL"}},
+        // apostrophes inside comments and quoted names open no string
+        {"-- it's here\nSELECT 1 FROM DUAL; /* don't */ SELECT 2 \"it's\" FROM DUAL;",
+         {"SELECT 1 FROM DUAL", "SELECT 2 \"it's\" FROM DUAL"}},
+        // q'[...]' holds apostrophes and semicolons
+        {"SELECT q'[it's; here]' FROM DUAL; SELECT Q'{a;'b}' FROM DUAL;",
+         {"SELECT q'[it's; here]' FROM DUAL", "SELECT Q'{a;'b}' FROM DUAL"}},
+        // a byte-order mark before the first statement
+        {"\xEF\xBB\xBFSELECT 1 FROM DUAL;", {"SELECT 1 FROM DUAL"}},
+        // blocks keep their ";" and end with "/" alone on a line, or with the text
+        {"BEGIN\n  X := 1;\n  Y := 2;\nEND;\n/\nSELECT 3 FROM DUAL;",
+         {"BEGIN\n  X := 1;\n  Y := 2;\nEND;", "SELECT 3 FROM DUAL"}},
+        {"DECLARE\n  V NUMBER;\nBEGIN\n  NULL;\nEND;\n  /  \n",
+         {"DECLARE\n  V NUMBER;\nBEGIN\n  NULL;\nEND;"}},
+        {"-- x\nbegin\n  null; -- ';\nend;", {"begin\n  null; -- ';\nend;"}},
+        {"BEGIN\n  X := 4\n / 2;\nEND;\n/", {"BEGIN\n  X := 4\n / 2;\nEND;"}},  // "/" not alone: division
+        // "/" alone also ends a statement; after a ";" it adds nothing
+        {"SELECT 1 FROM DUAL\n/\nSELECT 2 FROM DUAL;\n/\n", {"SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL"}},
+        // a character the engine refuses stays in its statement, for the engine to report
+        {"SELECT `a` FROM DUAL; SELECT 2 FROM DUAL;", {"SELECT `a` FROM DUAL", "SELECT 2 FROM DUAL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Texts(c.script), c.expected);
+    }
+}
+
+TEST(SplitScript, ReportsTheLineWhereEachStatementStarts) {
+    auto st = SplitScript(
+        "-- header\n\nSELECT 1\n  FROM DUAL;\n\n/* note\n */ SELECT 'a\nb' FROM DUAL;\nSELECT 3 FROM DUAL;");
+    ASSERT_EQ(st.size(), 3u);
+    EXPECT_EQ(st[0].Line, 3);
+    EXPECT_EQ(st[1].Line, 7);
+    EXPECT_EQ(st[2].Line, 9);
+}
+
+TEST(SplitScript, TextLeftOpenIsAnErrorWithItsLine) {
+    struct Case {
+        const char* script;
+        int line;
+        int code;
+    };
+    const Case cases[] = {
+        {"SELECT 1 FROM DUAL;\nSELECT 'open FROM DUAL;\nSELECT 2 FROM DUAL;", 2, 1756},
+        {"SELECT 1 FROM DUAL;\n\nSELECT q'[open]  FROM DUAL;", 3, 1756},
+        {"SELECT 1 FROM DUAL; /* never\nclosed; */ SELECT 2 FROM DUAL;\n/* open", 3, 1742},
+        {"\xEF\xBB\xBFSELECT \"open FROM DUAL;", 1, 1740},
+        {"BEGIN\n  X := 'a;\nEND;\n/\n", 2, 1756},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        try {
+            SplitScript(c.script);
+            ADD_FAILURE() << "no error";
+        } catch (const ora::EScriptError& e) {
+            EXPECT_EQ(e.Line, c.line);
+            EXPECT_EQ(e.ErrorCode, c.code) << e.Message;
+        }
+    }
+}
+
+TEST(SplitScript, StatementsComeOutAsSoonAsTheirLinesAreFed) {
+    ora::ScriptSplitter sp;
+    ora::ScriptStatement st;
+    auto feed = [&](const char* line) {
+        sp.Feed(line);
+        std::vector<String> out;
+        while (sp.Next(st)) out.push_back(st.Text + "@" + std::to_string(st.Line));
+        return out;
+    };
+    EXPECT_EQ(feed("SELECT 'a\n"), std::vector<String>{});  // a string open over the line end waits
+    EXPECT_EQ(feed("b' X FROM DUAL; SELECT\n"), std::vector<String>{"SELECT 'a\nb' X FROM DUAL@1"});
+    EXPECT_EQ(feed("2 FROM DUAL;\n"), std::vector<String>{"SELECT\n2 FROM DUAL@2"});
+    EXPECT_EQ(feed("BEGIN\n"), std::vector<String>{});
+    EXPECT_EQ(feed("  NULL;\nEND;\n"), std::vector<String>{});  // a block waits for its "/"
+    EXPECT_EQ(feed("/"), std::vector<String>{});                // which must end its line
+    EXPECT_EQ(feed("\n"), std::vector<String>{"BEGIN\n  NULL;\nEND;@4"});
+    EXPECT_EQ(feed("SELECT 3 FROM DUAL /* open\n"), std::vector<String>{});
+    sp.Finish();
+    EXPECT_THROW(sp.Next(st), ora::EScriptError);
+}
+
+// orasql run as a process with a script on its standard input.
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+Outcome Orasql(const std::string& db, const std::string& script, const std::string& args = "") {
+    const std::string in = db + ".sql", out = db + ".out", err = db + ".err";
+    std::ofstream(in, std::ios::binary) << script;
+    const std::string cmd =
+        std::string(ORASQL_PATH) + " " + db + " " + args + " < " + in + " > " + out + " 2> " + err;
+    Outcome r{std::system(cmd.c_str()), ReadText(out), ReadText(err)};
+    for (const std::string& f : {in, out, err}) std::remove(f.c_str());
+    return r;
+}
+
+TEST(Orasql, SplitsScriptsAsTheEngineReadsThem) {
+    const std::string db = ::testing::TempDir() + "torva-orasql-split.db";
+    std::remove(db.c_str());
+    ora::Database::Open(db);  // orasql opens an existing database
+    Outcome r =
+        Orasql(db,
+               "\xEF\xBB\xBF-- it's a header\n"
+               "CREATE TABLE TORVA.T (ID NUMBER(5), NOME VARCHAR2(30)); -- created; isn't it\n"
+               "/* a comment that doesn't end here;\n   but here */\n"
+               "INSERT INTO TORVA.T VALUES (1, q'[it's; \"ok\"]');\n"
+               "INSERT INTO TORVA.T VALUES (2, 'a') ; /* after */ INSERT INTO TORVA.T VALUES (3, 'b');\n"
+               "SELECT ID, NOME \"it's\" FROM TORVA.T ORDER BY ID;\n"
+               "BEGIN\n  DELETE FROM TORVA.T WHERE ID = 3;\nEND;\n/\n"
+               "SELECT COUNT(*) N FROM TORVA.T\n/\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "ID\tit's\n1\tit's; \"ok\"\n2\ta\n3\tb\nN\n2\n");
+
+    // text left open is reported with its line, after the statements before it ran
+    r = Orasql(
+        db, "SELECT COUNT(*) N FROM TORVA.T;\nINSERT INTO TORVA.T VALUES (4, 'open);\nSELECT 1 FROM DUAL;\n");
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.out, "N\n2\n");
+    EXPECT_EQ(r.err, "line 2: ORA-01756: quoted string not properly terminated\n");
+    r = Orasql(db, "SELECT COUNT(*) N FROM TORVA.T; /* open\n", "-u X");
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.err, "line 1: ORA-01742: comment not properly terminated\n");
+
+    // -e takes the same text: a comment after the ";" is no statement
+    r = Orasql(db, "", "-e \"SELECT COUNT(*) N FROM TORVA.T; -- it's\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "N\n2\n");
+    for (const std::string& p : {db, db + "-wal", db + "-shm"}) std::remove(p.c_str());
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "oracle/Tokenizer.h"
@@ -143,6 +144,100 @@ struct Merge {
     ExprP InsertWhere;
 };
 
+// ---------------------------------------------------------------------------------------------
+// DDL
+
+// A clause of a column definition, in the order written.
+struct ColumnClause {
+    enum Kind { Default, NotNull, PrimaryKey, Unique, References, Check } K = Default;
+    String Name;                      // CONSTRAINT name; empty when none was given
+    ExprP Value;                      // DEFAULT value, CHECK condition
+    std::vector<String> RefTable;     // REFERENCES table [ (RefColumns) ]
+    std::vector<String> RefColumns;
+    String OnDelete;                  // "", "CASCADE" or "SET NULL"
+};
+
+struct ColumnDef {
+    String Name;
+    String Type;  // the declared type as stored: "NUMBER(10,2)", "VARCHAR2(40)", "DATE", "CLOB" ...
+    std::vector<ColumnClause> Clauses;
+};
+
+// PRIMARY KEY, UNIQUE, FOREIGN KEY or CHECK of a table.
+struct TableConstraint {
+    enum Kind { PrimaryKey, Unique, ForeignKey, Check } K = PrimaryKey;
+    String Name;  // empty when none was given
+    std::vector<String> Columns;
+    std::vector<String> RefTable;
+    std::vector<String> RefColumns;
+    String OnDelete;
+    ExprP Condition;           // CHECK
+    size_t ColumnsBefore = 0;  // the columns defined before it (all a CHECK may name)
+};
+
+struct CreateTable {
+    std::vector<String> Name;
+    std::vector<ColumnDef> Columns;
+    std::vector<TableConstraint> Constraints;
+    std::unique_ptr<Select> AsQuery;  // CREATE TABLE ... AS SELECT
+};
+
+struct CreateView {
+    std::vector<String> Name;
+    bool OrReplace = false;
+    std::vector<String> ColumnNames;
+    std::unique_ptr<Select> Query;
+};
+
+// A number of a sequence option: Text as written (with a leading "-" when negative); empty when
+// the option is not given.
+struct OptionNumber {
+    String Text;
+    int Pos = 0;
+    bool Given() const { return !Text.empty(); }
+};
+
+struct CreateSequence {
+    std::vector<String> Name;
+    OptionNumber Start, Increment, MinValue, MaxValue, Cache;
+    std::vector<String> Flags;  // NOCACHE, CYCLE, NOCYCLE, ORDER, NOMAXVALUE ... as written
+};
+
+struct CreateIndex {
+    std::vector<String> Name;
+    bool Unique = false;
+    std::vector<String> Table;
+    std::vector<OrderItem> Columns;  // expressions with ASC/DESC
+};
+
+struct CreateSynonym {
+    std::vector<String> Name;
+    std::vector<String> Target;
+};
+
+// CREATE USER, ROLE, SCHEMA, TABLESPACE: accepted, nothing is made.
+struct CreateOther {
+    String What;
+};
+
+using Create = std::variant<CreateTable, CreateView, CreateSequence, CreateIndex, CreateSynonym, CreateOther>;
+
+struct Drop {
+    enum Kind { Table, View, Sequence, Index, Synonym } K = Table;
+    std::vector<String> Name;
+};
+
+struct AlterTable {
+    enum Kind { Nothing, AddColumns, DropColumn, RenameColumn, Unsupported } K = Nothing;  // Nothing: ALTER SESSION/SYSTEM/USER
+    std::vector<String> Name;
+    std::vector<ColumnDef> Add;  // NOT NULL and DEFAULT clauses only
+    String Column, NewName;
+};
+
+struct Truncate {
+    std::vector<String> Name;
+};
+
 // Parser over a token list. Raises EDatabaseError ORA-009xx with the position on syntax errors.
 class Parser {
 public:
@@ -153,9 +248,13 @@ public:
     Update ParseUpdate();                  // after UPDATE
     Delete ParseDelete();                  // after DELETE
     Merge ParseMerge();                    // after MERGE
+    Create ParseCreate();                  // after CREATE
+    Drop ParseDrop();                      // after DROP
+    AlterTable ParseAlter();               // after ALTER
+    Truncate ParseTruncate();              // after TRUNCATE
     ExprP ParseExpr();
 
-    // token cursor, also used by the DDL compiler
+    // token cursor
     const Token& Peek(int ahead = 0) const;
     const Token& Next();
     bool Accept(std::string_view upper);
@@ -187,6 +286,15 @@ private:
     ExprP ParseCase(int pos);
     std::unique_ptr<WindowSpec> ParseOver();
     std::vector<SetItem> ParseSets();
+    String ParseDeclaredType();
+    ColumnDef ParseColumnDef(bool clausesOfAddedColumn);
+    TableConstraint ParseTableConstraint(String name);
+    CreateTable ParseCreateTable();
+    CreateSequence ParseCreateSequence();
+    CreateView ParseCreateView(bool orReplace);
+    CreateIndex ParseCreateIndex(bool unique);
+    std::vector<String> ParseColumnList();
+    String ParseOnDelete();
     bool IsQueryStart() const;
     String OptionalAlias(bool forTable, bool* quoted);
     ExprP Make(EK k, int pos);

@@ -76,18 +76,18 @@ std::shared_ptr<Plan> Compiler::Run() {
     } else if (t.Is("CREATE")) {
         p.Next();
         plan_->Cacheable = false;
-        CompileCreate(p);
+        CompileCreate(p.ParseCreate());
     } else if (t.Is("DROP")) {
         p.Next();
         plan_->Cacheable = false;
-        CompileDrop(p);
+        CompileDrop(p.ParseDrop());
     } else if (t.Is("ALTER")) {
         p.Next();
         plan_->Cacheable = false;
-        CompileAlter(p);
+        CompileAlter(p.ParseAlter());
     } else if (t.Is("TRUNCATE")) {
         p.Next();
-        CompileTruncate(p);
+        CompileTruncate(p.ParseTruncate());
     } else if (t.Is("COMMIT") || t.Is("ROLLBACK")) {
         plan_->Kind = StmtKind::Transaction;
         plan_->Verb = p.Next().Text;

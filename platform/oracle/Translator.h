@@ -117,6 +117,8 @@ inline bool MentionsRownum(const ast::Expr& e) {
     return false;
 }
 
+struct TableBuild;
+
 class Compiler {
 public:
     Compiler(Session::Impl& s, std::string_view sql, const std::set<String>* dateBinds)
@@ -131,10 +133,21 @@ private:
     void CompileUpdate(Parser& p);
     void CompileDelete(Parser& p);
     void CompileMerge(Parser& p);
-    void CompileCreate(Parser& p);
-    void CompileDrop(Parser& p);
-    void CompileAlter(Parser& p);
-    void CompileTruncate(Parser& p);
+    void CompileCreate(const Create& c);
+    void CompileDrop(const Drop& d);
+    void CompileAlter(const AlterTable& a);
+    void CompileTruncate(const Truncate& t);
+
+    // DDL
+    void CheckNewTableName(const std::vector<String>& name);  // ORA-00955 when the table exists
+    void CompileCreateTable(const CreateTable& t);
+    void CompileCreateTableAs(const CreateTable& t);
+    void AddColumnDef(const ColumnDef& col, TableBuild& b);
+    void AddTableConstraint(const TableConstraint& c, TableBuild& b);
+    String DefaultSql(const ast::Expr& value, const ColumnInfo& column, const String& stored);
+    void CompileCreateSequence(const CreateSequence& q);
+    void CompileCreateView(const CreateView& v);
+    void CompileCreateIndex(const CreateIndex& x);
 
     // queries
     String SelectSql(const Select& sel, Scope* parent, std::vector<ColumnInfo>& cols,

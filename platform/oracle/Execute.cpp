@@ -1,7 +1,5 @@
 // Statement execution: PL/SQL blocks to their runner; SQL through its translation (cached per
 // user and schema), prepared statements, binds, rows and their description.
-#include "oracle/Engine.h"
-
 #include <unistd.h>
 
 #include <chrono>
@@ -9,37 +7,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "oracle/Engine.h"
 #include "oracle/Internal.h"
+#include "oracle/Tokenizer.h"
 #include "oracle/plsql/Plsql.h"
 
 namespace ora {
 
 namespace {
-
-bool StartsPlsql(std::string_view sql) {
-    size_t i = 0;
-    while (i < sql.size()) {
-        char c = sql[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            ++i;
-        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-            while (i < sql.size() && sql[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-            size_t e = sql.find("*/", i + 2);
-            i = e == std::string_view::npos ? sql.size() : e + 2;
-        } else {
-            break;
-        }
-    }
-    auto word = [&](const char* w) {
-        size_t n = std::strlen(w);
-        if (i + n > sql.size()) return false;
-        for (size_t k = 0; k < n; ++k)
-            if (std::toupper(static_cast<unsigned char>(sql[i + k])) != w[k]) return false;
-        return i + n == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[i + n])) || sql[i + n] == '_');
-    };
-    return word("BEGIN") || word("DECLARE");
-}
 
 struct StmtGuard {
     sqlite3_stmt* st;
@@ -305,7 +280,7 @@ void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& resu
 
 Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     Impl& s = *impl_;
-    if (StartsPlsql(sql)) {
+    if (StartsPlsqlBlock(sql)) {
         if (s.depth == 0) s.CatchUpStatements();  // now, so that the block's statements can use the cache
         DepthGuard depth(s, *this);
         Result r;

@@ -9,34 +9,12 @@
 #include <ctime>
 
 #include "oracle/Engine.h"
+#include "rtl/Calendar.h"
+#include "rtl/Unicode.h"
 
 namespace ora {
 
 namespace {
-
-constexpr double kUnixEpoch = 25569.0;  // 1970-01-01 as a day number
-
-Int64 DaysFromCivil(Int64 y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const Int64 era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<Int64>(doe) - 719468;
-}
-
-void CivilFromDays(Int64 z, int& y, int& m, int& d) {
-    z += 719468;
-    const Int64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const Int64 yy = static_cast<Int64>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yy + (m <= 2));
-}
 
 const char* kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",   "ABRIL",   "MAIO",     "JUNHO",
                          "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
@@ -74,10 +52,7 @@ String ApplyCase(std::string_view name, std::string_view fmtElem) {
 }
 
 int Utf8Length(std::string_view s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+    return static_cast<int>(unicode::CharCount(s));
 }
 
 struct Elem {
@@ -153,7 +128,7 @@ int IsoWeek(double dt, int& isoYear) {
 }  // namespace
 
 double EncodeDate(int y, int m, int d) {
-    return static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d))) + kUnixEpoch;
+    return static_cast<double>(calendar::DayNumber(y, m, d));
 }
 
 DateParts DecodeDate(double dt) {
@@ -164,7 +139,9 @@ DateParts DecodeDate(double dt) {
         day += 1;
         secs -= 86400;
     }
-    CivilFromDays(static_cast<Int64>(day - kUnixEpoch), p.Year, p.Month, p.Day);
+    Int64 year = 0;
+    calendar::CivilDate(static_cast<Int64>(day), year, p.Month, p.Day);
+    p.Year = static_cast<int>(year);
     p.Hour = static_cast<int>(secs / 3600);
     p.Minute = static_cast<int>(secs / 60 % 60);
     p.Second = static_cast<int>(secs % 60);
@@ -176,9 +153,7 @@ double EncodeParts(const DateParts& p) {
 }
 
 int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
-    return days[(m - 1) % 12];
+    return calendar::DaysInMonth(y, m);
 }
 
 int DayOfWeek(double dt) {

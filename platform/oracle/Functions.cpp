@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "oracle/Internal.h"
+#include "rtl/Unicode.h"
 
 namespace ora {
 
@@ -93,60 +94,8 @@ double DateArg(sqlite3_context* c, sqlite3_value* v) {
     }
 }
 
-// UTF-8 helpers: offsets of characters
-std::vector<size_t> CharStarts(const String& s) {
-    std::vector<size_t> r;
-    r.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) r.push_back(i);
-    return r;
-}
-
-size_t CharCount(const String& s) {
-    size_t n = 0;
-    for (unsigned char ch : s)
-        if ((ch & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// Case mapping of the Latin letters, accented ones included.
-String MapCase(const String& s, bool upper) {
-    String r;
-    r.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            if (upper && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-            if (!upper && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-            r += static_cast<char>(c);
-            continue;
-        }
-        if ((c == 0xC3 || c == 0xC4 || c == 0xC5) && i + 1 < s.size()) {
-            unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            unsigned m = cp;
-            if (cp >= 0xC0 && cp <= 0xFE && cp != 0xD7 && cp != 0xF7 && cp != 0xDF) {
-                bool isUpper = cp < 0xE0;
-                if (upper && !isUpper) m = cp - 0x20;
-                if (!upper && isUpper) m = cp + 0x20;
-            } else if (cp == 0xFF && upper) {
-                m = 0x178;
-            } else if (cp == 0x178 && !upper) {
-                m = 0xFF;
-            } else if (cp >= 0x100 && cp <= 0x17F && cp != 0x138 && cp != 0x149 && cp != 0x17F) {
-                bool oddLower = !((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E));
-                bool isUpper = oddLower ? (cp % 2 == 0) : (cp % 2 == 1);
-                if (upper && !isUpper) m = cp - 1;
-                if (!upper && isUpper) m = cp + 1;
-            }
-            r += static_cast<char>(0xC0 | (m >> 6));
-            r += static_cast<char>(0x80 | (m & 0x3F));
-            ++i;
-            continue;
-        }
-        r += static_cast<char>(c);
-    }
-    return r;
-}
+using unicode::CharCount;
+using unicode::CharStarts;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -202,29 +151,17 @@ void f_concat(sqlite3_context* c, int n, sqlite3_value** v) {
 
 void f_upper(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
-    ResultText(c, MapCase(Text(c, v[0]), true));
+    ResultText(c, unicode::Upper(Text(c, v[0])));
 }
 
 void f_lower(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
-    ResultText(c, MapCase(Text(c, v[0]), false));
+    ResultText(c, unicode::Lower(Text(c, v[0])));
 }
 
 void f_initcap(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
-    String s = Text(c, v[0]);
-    auto starts = CharStarts(s);
-    String out;
-    bool word = false;
-    for (size_t k = 0; k < starts.size(); ++k) {
-        size_t b = starts[k], e = k + 1 < starts.size() ? starts[k + 1] : s.size();
-        String ch = s.substr(b, e - b);
-        unsigned char c0 = static_cast<unsigned char>(ch[0]);
-        bool alnum = c0 >= 0x80 || std::isalnum(c0);
-        out += alnum ? MapCase(ch, !word) : ch;
-        word = alnum;
-    }
-    ResultText(c, out);
+    ResultText(c, unicode::InitCap(Text(c, v[0])));
 }
 
 void f_substr(sqlite3_context* c, int n, sqlite3_value** v) {
@@ -386,8 +323,7 @@ void f_chr(sqlite3_context* c, int, sqlite3_value** v) {
     if (code < 0x80) {
         r += static_cast<char>(code);
     } else if (code < 0x100) {  // the single-byte code page of the original database
-        r += static_cast<char>(0xC0 | (code >> 6));
-        r += static_cast<char>(0x80 | (code & 0x3F));
+        unicode::Append(r, static_cast<char32_t>(code));
     } else {
         r += '?';
     }
@@ -399,9 +335,8 @@ void f_ascii(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
     String s = Text(c, v[0]);
     if (s.empty()) return sqlite3_result_null(c);
-    unsigned char b = static_cast<unsigned char>(s[0]);
-    if (b < 0x80 || s.size() < 2) return sqlite3_result_int64(c, b);
-    sqlite3_result_int64(c, ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[1]) & 0x3F));
+    size_t i = 0;
+    sqlite3_result_int64(c, static_cast<Int64>(unicode::Decode(s, i)));
 }
 
 #define NUM1(NAME, EXPR)                                                  \
@@ -546,7 +481,7 @@ void f_to_number(sqlite3_context* c, int n, sqlite3_value** v) {
 
 void f_extract(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[1])) return sqlite3_result_null(c);
-    String field = MapCase(Text(c, v[0]), true);
+    String field = unicode::Upper(Text(c, v[0]));
     DateParts p = DecodeDate(DateArg(c, v[1]));
     if (field == "YEAR") return sqlite3_result_int64(c, p.Year);
     if (field == "MONTH") return sqlite3_result_int64(c, p.Month);
@@ -575,7 +510,7 @@ void f_months_between(sqlite3_context* c, int, sqlite3_value** v) {
 void f_next_day(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
     double d = DateArg(c, v[0]);
-    String name = MapCase(Text(c, v[1]), true);
+    String name = unicode::Upper(Text(c, v[1]));
     static const char* names[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
     static const char* en[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
     int want = -1;
@@ -662,7 +597,7 @@ String HostName() {
 
 void f_sys_context(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
-    String ns = MapCase(Text(c, v[0]), true), key = MapCase(Text(c, v[1]), true);
+    String ns = unicode::Upper(Text(c, v[0])), key = unicode::Upper(Text(c, v[1]));
     Session::Impl* s = S(c);
     if (ns != "USERENV") return sqlite3_result_null(c);
     if (key == "SESSION_USER" || key == "CURRENT_USER" || key == "CURRENT_SCHEMA" || key == "PROXY_USER")
@@ -686,7 +621,7 @@ void f_sys_context(sqlite3_context* c, int, sqlite3_value** v) {
 
 void f_userenv(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
-    String key = MapCase(Text(c, v[0]), true);
+    String key = unicode::Upper(Text(c, v[0]));
     if (key == "SESSIONID") return sqlite3_result_int64(c, reinterpret_cast<std::intptr_t>(S(c)) & 0xFFFFFF);
     if (key == "TERMINAL") return ResultText(c, HostName());
     if (key == "LANGUAGE") return ResultText(c, "BRAZILIAN PORTUGUESE_BRAZIL.WE8MSWIN1252");

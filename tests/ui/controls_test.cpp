@@ -37,6 +37,9 @@ TEST_F(UiTest, TypingIntoEditsFollowsTheirOptions) {
     EXPECT_EQ(changes, 6);
     upper->SetText("abc");  // from code: OnChange too, not Modified
     EXPECT_EQ(changes, 7);
+    upper->SetText("");
+    ui.Type(upper, "ıçõé");  // the one case table: SQL's UPPER gives the same
+    EXPECT_EQ(upper->Text(), "IÇÕÉ");
 
     ui.Type(readOnly, "xyz");
     EXPECT_EQ(readOnly->Text(), "fixo");

@@ -12,8 +12,6 @@
 // statement. COMMIT and ROLLBACK inside the block end the pending work of the connection,
 // including what the client did before in its own transaction, and leave the client's transaction
 // mode as it was.
-#include "oracle/plsql/Plsql.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -28,7 +26,9 @@
 #include <utility>
 #include <vector>
 
+#include "oracle/plsql/Plsql.h"
 #include "oracle/plsql/Tree.h"
+#include "rtl/Unicode.h"
 
 namespace ora::plsql {
 namespace {
@@ -53,13 +53,6 @@ DataKind KindOf(const Variant& v) {
     if (v.IsString()) return DataKind::Text;
     if (v.IsNumeric()) return DataKind::Number;
     return DataKind::Unknown;
-}
-
-size_t CharCount(const String& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 [[noreturn]] void ValueError(const String& detail) { RaiseOra(6502, "PL/SQL: numeric or value error: " + detail); }
@@ -476,7 +469,7 @@ private:
                 v = s_.Evaluate("TO_CHAR(:V)", b);
                 if (v.IsNull()) return v;
             }
-            if (t.Length > 0 && CharCount(v.AsString()) > static_cast<size_t>(t.Length))
+            if (t.Length > 0 && unicode::CharCount(v.AsString()) > static_cast<size_t>(t.Length))
                 ValueError("character string buffer too small");
             return v;
         }

@@ -1,0 +1,85 @@
+// One case-mapping table for SQL (UPPER, LOWER, INITCAP) and the run-time library (AnsiUpperCase,
+// AnsiLowerCase): both map through rtl/Unicode.h, so each row must hold for both.
+#include "Fixture.h"
+#include "rtl/SysUtils.h"
+
+namespace oratest {
+namespace {
+
+// Upper and lower case of one text, both ways.
+struct Pair {
+    const char* lower;
+    const char* upper;
+};
+const Pair kPairs[] = {
+    {"a", "A"}, {"á", "Á"}, {"à", "À"},
+    {"â", "Â"}, {"ã", "Ã"}, {"é", "É"},
+    {"ê", "Ê"}, {"í", "Í"}, {"ó", "Ó"},
+    {"ô", "Ô"}, {"õ", "Õ"}, {"ú", "Ú"},
+    {"ç", "Ç"}, {"ü", "Ü"}, {"i", "I"},
+    {"ÿ", "Ÿ"}, {"ğ", "Ğ"}, {"ž", "Ž"},
+    {"σ", "Σ"}, {"ж", "Ж"}, {"são joão da ação", "SÃO JOÃO DA AÇÃO"},
+};
+
+// Letters that do not come back: the dotless ı upper-cases to I (whose lower case is i) and the
+// dotted İ lower-cases to i, as Oracle does; ß has no one-letter upper case and stays.
+struct OneWay {
+    const char* text;
+    const char* upper;
+    const char* lower;
+};
+const OneWay kOneWay[] = {
+    {"ı", "I", "ı"},
+    {"İ", "İ", "i"},
+    {"ß", "ß", "ß"},
+    {"Iıİi", "IIİI", "iıii"},
+    {"1º ª €", "1º ª €", "1º ª €"},
+};
+
+class CaseMapping : public Db {
+  public:
+    // The function in a query and in a PL/SQL assignment: both must agree.
+    String Sql(const char* function, const String& text) {
+        std::vector<ora::Bind> b{{"T", text}, {"R", String(), ora::BindDir::Out, ora::DataKind::Text}};
+        String query = Render(s->Execute(String("SELECT ") + function + "(:T) FROM DUAL", b));
+        s->Execute(String("BEGIN :R := ") + function + "(:T); END;", b);
+        EXPECT_EQ(b[1].Value.AsString(), query) << "PL/SQL " << function;
+        return query;
+    }
+};
+
+TEST_F(CaseMapping, SqlAndTheRunTimeLibraryShareOneTable) {
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.lower);
+        EXPECT_EQ(AnsiUpperCase(p.lower), p.upper);
+        EXPECT_EQ(AnsiLowerCase(p.upper), p.lower);
+        EXPECT_EQ(Sql("UPPER", p.lower), p.upper);
+        EXPECT_EQ(Sql("LOWER", p.upper), p.lower);
+        EXPECT_EQ(Sql("UPPER", p.upper), p.upper);
+        EXPECT_EQ(Sql("LOWER", p.lower), p.lower);
+        EXPECT_TRUE(AnsiSameText(p.lower, p.upper));
+    }
+    for (const OneWay& c : kOneWay) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AnsiUpperCase(c.text), c.upper);
+        EXPECT_EQ(AnsiLowerCase(c.text), c.lower);
+        EXPECT_EQ(Sql("UPPER", c.text), c.upper);
+        EXPECT_EQ(Sql("LOWER", c.text), c.lower);
+    }
+}
+
+TEST_F(CaseMapping, InitCapStartsEachRunOfLettersAndDigits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"são joão DA AÇÃO", "São João Da Ação"},
+        {"ÁGUA-ÇÚCAR/ímã", "Água-Çúcar/Ímã"},
+        {"ıi 2ª via", "Ii 2ª Via"},
+        {"o'brien", "O'Brien"},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Sql("INITCAP", text), expected);
+    }
+}
+
+}  // namespace
+}  // namespace oratest

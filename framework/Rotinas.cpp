@@ -2,42 +2,29 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "rtl/Calendar.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 namespace {
 
-// Byte length of the UTF-8 sequence that starts with the given byte (1 for a stray byte).
-size_t TamanhoSequencia(unsigned char b) {
-    if (b < 0x80) return 1;
-    if ((b & 0xE0) == 0xC0) return 2;
-    if ((b & 0xF0) == 0xE0) return 3;
-    if ((b & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 // The text split into its characters.
 std::vector<String> Caracteres(const String& Texto) {
+    const std::vector<size_t> inicios = unicode::CharStarts(Texto);
     std::vector<String> r;
-    r.reserve(Texto.size());
-    for (size_t i = 0; i < Texto.size();) {
-        size_t n = TamanhoSequencia(static_cast<unsigned char>(Texto[i]));
-        if (i + n > Texto.size()) n = Texto.size() - i;
-        r.emplace_back(Texto, i, n);
-        i += n;
+    r.reserve(inicios.size());
+    for (size_t k = 0; k < inicios.size(); ++k) {
+        const size_t fim = k + 1 < inicios.size() ? inicios[k + 1] : Texto.size();
+        r.emplace_back(Texto, inicios[k], fim - inicios[k]);
     }
     return r;
 }
 
 constexpr Int64 MsPorDia = 86400000;
-
-std::chrono::sys_days DataBase() {
-    return std::chrono::sys_days{std::chrono::year{1899} / 12 / 30};
-}
 
 }  // namespace
 
@@ -93,11 +80,13 @@ TDataHora DecodificaDataHora(TDateTime DataHora) {
     const Int64 total = std::llround(DataHora.Value * static_cast<double>(MsPorDia));
     const Int64 dias = total / MsPorDia;
     const Int64 ms = std::llabs(total) % MsPorDia;
-    const std::chrono::year_month_day ymd{DataBase() + std::chrono::days{dias}};
+    Int64 ano = 0;
+    int mes = 0, dia = 0;
+    calendar::CivilDate(dias, ano, mes, dia);
     TDataHora r;
-    r.Ano = static_cast<Word>(static_cast<int>(ymd.year()));
-    r.Mes = static_cast<Word>(static_cast<unsigned>(ymd.month()));
-    r.Dia = static_cast<Word>(static_cast<unsigned>(ymd.day()));
+    r.Ano = static_cast<Word>(ano);
+    r.Mes = static_cast<Word>(mes);
+    r.Dia = static_cast<Word>(dia);
     r.Hora = static_cast<Word>(ms / 3600000);
     r.Minuto = static_cast<Word>(ms / 60000 % 60);
     r.Segundo = static_cast<Word>(ms / 1000 % 60);
@@ -146,6 +135,5 @@ double Arredonda(Byte Decimais, Extended Valor) {
 
 TDateTime PrimeiroDiaMes(TDateTime Data) {
     const TDataHora d = DecodificaDataHora(Data);
-    const std::chrono::sys_days primeiro{std::chrono::year{d.Ano} / std::chrono::month{d.Mes} / 1};
-    return TDateTime(static_cast<double>((primeiro - DataBase()).count()));
+    return TDateTime(static_cast<double>(calendar::DayNumber(d.Ano, d.Mes, 1)));
 }

@@ -16,6 +16,9 @@ namespace ora {
 
 namespace {
 
+constexpr double kFirstDay = -693593.0;  // 0001-01-01
+constexpr double kLastDay = 2958465.0;   // 9999-12-31
+
 const char* kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",   "ABRIL",   "MAIO",     "JUNHO",
                          "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
 const char* kMonthsShort[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
@@ -394,27 +397,32 @@ String IntegerText(Int64 v) { return std::to_string(v); }
 String NumberText(double v, char decimal) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "~" : "-~";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<Int64>(v));
+    if (v == std::floor(v) && std::fabs(v) < 9007199254740992.0) return std::to_string(static_cast<Int64>(v));
+    // the 15 significant digits, without trailing zeros, and the place of the decimal point
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    String s = buf;
-    if (s.find('e') != String::npos) {
-        // spell out exponents in the range NUMBER shows without one
-        int exp = 0;
-        double m = std::frexp(v, &exp);
-        (void)m;
-        std::snprintf(buf, sizeof buf, "%.15f", v);
-        s = buf;
-    }
-    if (s.find('.') != String::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-    for (auto& c : s)
-        if (c == '.') c = decimal;
-    return s;
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    String digits;
+    digits += buf[0];
+    digits.append(buf + 2, 14);
+    int exp = std::atoi(buf + 17);  // |v| = d.ddd * 10^exp
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int point = exp + 1;  // digits before the decimal point
+    int n = static_cast<int>(digits.size());
+    String s = v < 0 ? "-" : "";
+    if (point >= n)
+        s += digits + String(static_cast<size_t>(point - n), '0');
+    else if (point > 0)
+        s += digits.substr(0, static_cast<size_t>(point)) + decimal + digits.substr(static_cast<size_t>(point));
+    else
+        s += decimal + String(static_cast<size_t>(-point), '0') + digits;
+    if (s.size() <= 64) return s;
+    // past 64 characters Oracle's text turns to scientific notation
+    s = v < 0 ? "-" : "";
+    s += digits[0];
+    if (n > 1) s += decimal + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    return s + e;
 }
 
 std::optional<double> ParseNumber(std::string_view text, const Nls& nls) {
@@ -448,7 +456,7 @@ std::optional<double> ParseNumber(std::string_view text, const Nls& nls) {
         }
     }
     if (!digits) return std::nullopt;
-    return std::strtod(s.c_str(), nullptr);
+    return DecimalNumber(std::strtod(s.c_str(), nullptr));
 }
 
 std::optional<double> ParseNumberFormat(std::string_view text, std::string_view fmt, const Nls& nls) {
@@ -545,18 +553,76 @@ double TruncDecimal(double v, int places) {
     return FromDigits(d, e, v < 0);
 }
 
-double CleanDouble(double v) {
-    if (v == std::floor(v) || std::isnan(v) || std::isinf(v)) return v;
-    double a = std::fabs(v);
-    if (a < 1e9) {
-        // fast path: values with at most six decimals become the nearest double of that decimal
-        double s = v * 1e6;
-        double r = std::nearbyint(s);
-        if (std::fabs(s - r) <= 1e-6 * std::max(1.0, std::fabs(s)) * 1e-3) return r / 1e6;
+namespace {
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// |v| rounded to 15 significant digits when 10^k (k the scale that leaves 15 integer digits) is
+// an exact double: the integer and the power are exact, so the one division or multiplication
+// gives the nearest double of the decimal. False when the scale is out of that range.
+bool Round15(double a, double& out) {
+    // the decimal exponent from the binary one, corrected below when one off
+    int e2 = 0;
+    std::frexp(a, &e2);  // a = m * 2^e2, 0.5 <= m < 1
+    int k = 14 - static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    for (int tries = 0; tries < 3; ++tries) {
+        if (k < -22 || k > 22) return false;
+        double scaled = k >= 0 ? a * kPow10[k] : a / kPow10[-k];
+        double r = std::floor(scaled);
+        double frac = scaled - r;
+        if (frac > 0.5) {
+            r += 1;
+        } else if (frac == 0.5) {
+            // a half may come from rounding the product or quotient: the exact residual tells
+            // which side the decimal is on; a true half goes away from zero
+            double err = k >= 0 ? std::fma(a, kPow10[k], -scaled) : std::fma(-scaled, kPow10[-k], a);
+            if (err >= 0) r += 1;
+        }
+        // keep exactly 15 digits
+        if (r >= 1e15) {
+            --k;
+            continue;
+        }
+        if (r < 1e14 && r != 0) {
+            ++k;
+            continue;
+        }
+        out = k >= 0 ? r / kPow10[k] : r * kPow10[-k];
+        return true;
     }
+    return false;
+}
+
+}  // namespace
+
+double CleanDouble(double v) {
+    if (!std::isfinite(v) || v == 0) return v;
+    double a = std::fabs(v);
+    // integers that a double holds exactly are exact already
+    if (a < 9007199254740992.0 && v == std::trunc(v)) return v;
+    double r = 0;
+    if (Round15(a, r)) return v < 0 ? -r : r;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
+    std::snprintf(buf, sizeof buf, "%.14e", v);
     return std::strtod(buf, nullptr);
+}
+
+double DecimalNumber(double v) {
+    if (std::isnan(v) || std::fabs(v) >= 1e126) RaiseOra(1426, "numeric overflow");
+    if (std::fabs(v) < 1e-130) return 0.0;
+    return CleanDouble(v);
+}
+
+double DateValue(double dt) {
+    if (std::isnan(dt) || dt < kFirstDay || dt >= kLastDay + 1)
+        RaiseOra(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    double day = std::floor(dt);
+    double secs = std::nearbyint((dt - day) * 86400.0);
+    if (secs == 0) return day;
+    if (secs >= 86400 && day >= kLastDay)
+        RaiseOra(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    return day + secs / 86400.0;
 }
 
 String FormatNumber(double v, std::string_view fmtIn, const Nls& nls) {
@@ -714,7 +780,7 @@ double AddMonths(double dt, int months) {
     }
     int d = lastDay ? DaysInMonth(y, m) : std::min(p.Day, DaysInMonth(y, m));
     double frac = dt - std::floor(dt);
-    return EncodeDate(y, m, d) + frac;
+    return DateValue(EncodeDate(y, m, d) + frac);
 }
 
 double LastDay(double dt) {

@@ -36,12 +36,15 @@ double ParseDate(std::string_view text, std::string_view fmt);
 double ParseDateLoose(std::string_view text);
 
 // Oracle's text of a number (TO_CHAR without a model, implicit conversion): integers without a
-// decimal point, no trailing zeros, ".5" for 0.5, the NLS decimal character.
+// decimal point, no trailing zeros, ".5" for 0.5, the NLS decimal character; up to 15 significant
+// digits written out in full up to 64 characters (1e47 is 1 and 47 zeros, 1e-20 is not 0), in
+// scientific notation past that ("1E+100").
 String NumberText(double v, char decimal);
 String IntegerText(Int64 v);
 // TO_CHAR of a number with a format model (9 0 G D , . L S MI FM $ EEEE).
 String FormatNumber(double v, std::string_view fmt, const Nls& nls);
-// Text to number as Oracle converts implicitly; nullopt when the text is not a number.
+// Text to number as Oracle converts implicitly, as DecimalNumber keeps it (ORA-01426 past NUMBER's
+// range); nullopt when the text is not a number.
 std::optional<double> ParseNumber(std::string_view text, const Nls& nls);
 // TO_NUMBER with a format model.
 std::optional<double> ParseNumberFormat(std::string_view text, std::string_view fmt, const Nls& nls);
@@ -49,8 +52,15 @@ std::optional<double> ParseNumberFormat(std::string_view text, std::string_view 
 // Rounding on decimal digits (as NUMBER does, not on the binary fraction).
 double RoundDecimal(double v, int places);
 double TruncDecimal(double v, int places);
-// Cleans a double of binary noise (0.1 + 0.2 -> 0.3) by rounding to 15 significant digits.
+// NUMBER on doubles: every number the engine computes, converts or is given is rounded to 15
+// significant digits, to the nearest double of that decimal, so equal decimals are equal doubles
+// (0.1 + 0.2 = 0.3) and SQLite keeps storing, indexing and comparing them as REAL.
+// DecimalNumber also keeps NUMBER's range: ORA-01426 from a magnitude of 1e126 (or an infinity),
+// 0 below 1e-130. CleanDouble only rounds (for values read back as they were stored).
+double DecimalNumber(double v);
 double CleanDouble(double v);
+// A DATE as the engine keeps it: whole seconds (the nearest), years 1 to 9999 (ORA-01841 outside).
+double DateValue(double dt);
 
 // Date truncation/rounding by a format ('DD', 'MM', 'YYYY', 'HH24', 'MI', 'D', 'IW', 'Q').
 double TruncDate(double dt, std::string_view fmt);

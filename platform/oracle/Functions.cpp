@@ -35,13 +35,17 @@ constexpr Int64 kMaxText = 32767;
 
 bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
+// A number result as NUMBER keeps it (15 significant digits, ORA-01426 past its range).
 void ResultNumber(sqlite3_context* c, double d) {
-    if (std::isnan(d) || std::isinf(d)) RaiseOra(1426, "numeric overflow");
+    d = DecimalNumber(d);
     if (d == std::floor(d) && std::fabs(d) < 9.0e18)
         sqlite3_result_int64(c, static_cast<Int64>(d));
     else
-        sqlite3_result_double(c, CleanDouble(d));
+        sqlite3_result_double(c, d);
 }
+
+// A date result as DATE keeps it (whole seconds, ORA-01841 outside years 1 to 9999).
+void ResultDate(sqlite3_context* c, double d) { sqlite3_result_double(c, DateValue(d)); }
 
 void ResultText(sqlite3_context* c, const String& s) {
     if (s.empty())
@@ -119,10 +123,32 @@ void f_date(sqlite3_context* c, int, sqlite3_value** v) {
 
 void f_datecol(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
-    double d = DateArg(c, v[0]);
-    double day = std::floor(d);
-    double secs = std::nearbyint((d - day) * 86400.0);
-    sqlite3_result_double(c, day + secs / 86400.0);
+    ResultDate(c, DateArg(c, v[0]));
+}
+
+// + - * of numbers: two integers give their exact integer while it fits, anything else the decimal
+// result.
+template <char Op>
+void f_arith(sqlite3_context* c, int, sqlite3_value** v) {
+    int ta = sqlite3_value_type(v[0]), tb = sqlite3_value_type(v[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(c);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        Int64 a = sqlite3_value_int64(v[0]), b = sqlite3_value_int64(v[1]), r = 0;
+        bool over = Op == '+' ? __builtin_add_overflow(a, b, &r)
+                    : Op == '-' ? __builtin_sub_overflow(a, b, &r)
+                                : __builtin_mul_overflow(a, b, &r);
+        if (!over) return sqlite3_result_int64(c, r);
+    }
+    double a = Num(c, v[0]), b = Num(c, v[1]);
+    ResultNumber(c, Op == '+' ? a + b : Op == '-' ? a - b : a * b);
+}
+
+// date + days, date - days: the date to the whole second.
+template <char Op>
+void f_date_arith(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    double d = DateArg(c, v[0]), n = Num(c, v[1]);
+    ResultDate(c, Op == '+' ? d + n : d - n);
 }
 
 void f_div(sqlite3_context* c, int, sqlite3_value** v) {
@@ -494,7 +520,7 @@ void f_extract(sqlite3_context* c, int, sqlite3_value** v) {
 
 void f_add_months(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
-    sqlite3_result_double(c, AddMonths(DateArg(c, v[0]), IntArg(c, v[1])));
+    ResultDate(c, AddMonths(DateArg(c, v[0]), IntArg(c, v[1])));
 }
 
 void f_last_day(sqlite3_context* c, int, sqlite3_value** v) {
@@ -519,7 +545,7 @@ void f_next_day(sqlite3_context* c, int, sqlite3_value** v) {
     if (want < 0) RaiseOra(1846, "not a valid day of the week");
     int dow = DayOfWeek(d);
     int add = (want - dow + 7) % 7;
-    sqlite3_result_double(c, d + (add == 0 ? 7 : add));
+    ResultDate(c, d + (add == 0 ? 7 : add));
 }
 
 void Extreme(sqlite3_context* c, int n, sqlite3_value** v, bool greatest) {
@@ -585,7 +611,7 @@ void f_textcol(sqlite3_context* c, int, sqlite3_value** v) {
     ResultText(c, s);
 }
 
-void f_sysdate(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_double(c, S(c)->Now()); }
+void f_sysdate(sqlite3_context* c, int, sqlite3_value**) { ResultDate(c, S(c)->Now()); }
 void f_user(sqlite3_context* c, int, sqlite3_value**) { ResultText(c, S(c)->user); }
 void f_uid(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int64(c, S(c)->uid); }
 
@@ -928,8 +954,8 @@ const std::vector<CatalogueEntry>& Catalogue() {
         {{"ROUND", nullptr, DataKind::Unknown, 1, 2}},
         {{"TO_CHAR", nullptr, DataKind::Text, 1, 3}},
         {{"COUNT", nullptr, DataKind::Number, 0, 1}},
-        {{"SUM", "sum", DataKind::Number, 1, 1}},
-        {{"AVG", "avg", DataKind::Number, 1, 1}},
+        {{"SUM", "ora_sum", DataKind::Number, 1, 1}},
+        {{"AVG", "ora_avg", DataKind::Number, 1, 1}},
         {{"MIN", "min", DataKind::Unknown, 1, 1}},
         {{"MAX", "max", DataKind::Unknown, 1, 1}},
         {{"LISTAGG", nullptr, DataKind::Text, 1, 2}},
@@ -960,6 +986,65 @@ const SqlFunction* FindSqlFunction(std::string_view upperName) {
 }
 
 namespace {
+// SUM and AVG of numbers, also as window functions. Integers add up exactly while they fit in 64
+// bits; other values add with compensation (Kahan-Babuska-Neumaier), so the total is within a
+// unit of its last binary digit and rounds to the decimal sum.
+struct SumState {
+    Int64 ints = 0;      // sum of the integer values
+    double sum = 0;      // compensated sum of the rest
+    double carry = 0;
+    Int64 count = 0;     // values that are not NULL
+    bool inexact = false;  // a non-integer value or an integer overflow went into sum
+};
+
+void AddCompensated(SumState& st, double x) {
+    double t = st.sum + x;
+    st.carry += std::fabs(st.sum) >= std::fabs(x) ? (st.sum - t) + x : (x - t) + st.sum;
+    st.sum = t;
+    st.inexact = true;
+}
+
+void SumAdd(sqlite3_context* c, sqlite3_value* v, bool remove) {
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(c, sizeof(SumState)));
+    if (!st) return sqlite3_result_error_nomem(c);
+    if (IsNull(v)) return;
+    st->count += remove ? -1 : 1;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        Int64 x = sqlite3_value_int64(v), r = 0;
+        if (!(remove ? __builtin_sub_overflow(st->ints, x, &r) : __builtin_add_overflow(st->ints, x, &r))) {
+            st->ints = r;
+            return;
+        }
+        AddCompensated(*st, static_cast<double>(st->ints));
+        st->ints = 0;
+    }
+    double x = Num(c, v);
+    AddCompensated(*st, remove ? -x : x);
+}
+
+void SumResult(sqlite3_context* c, bool average) {
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(c, 0));
+    if (!st || st->count == 0) return sqlite3_result_null(c);
+    if (!st->inexact && !average) return sqlite3_result_int64(c, st->ints);
+    double total = st->inexact ? static_cast<double>(st->ints) + (st->sum + st->carry)
+                               : static_cast<double>(st->ints);
+    ResultNumber(c, average ? total / static_cast<double>(st->count) : total);
+}
+
+template <void (*F)(sqlite3_context*)>
+void GuardFinal(sqlite3_context* c) {
+    try {
+        F(c);
+    } catch (...) {
+        S(c)->pending = std::current_exception();
+        sqlite3_result_error(c, "ORA", -1);
+    }
+}
+
+void SumStep(sqlite3_context* c, int, sqlite3_value** v) { SumAdd(c, v[0], false); }
+void SumInverse(sqlite3_context* c, int, sqlite3_value** v) { SumAdd(c, v[0], true); }
+void SumValue(sqlite3_context* c) { SumResult(c, false); }
+void AvgValue(sqlite3_context* c) { SumResult(c, true); }
 
 }  // namespace
 
@@ -994,6 +1079,11 @@ void RegisterSqlFunctions(Session::Impl& s) {
         {"ora_date", 1, Guard<f_date>, true},
         {"ora_datecol", 1, Guard<f_datecol>, true},
         {"ora_div", 2, Guard<f_div>, true},
+        {"ora_add", 2, Guard<f_arith<'+'>>, true},
+        {"ora_sub", 2, Guard<f_arith<'-'>>, true},
+        {"ora_mul", 2, Guard<f_arith<'*'>>, true},
+        {"ora_date_add", 2, Guard<f_date_arith<'+'>>, true},
+        {"ora_date_sub", 2, Guard<f_date_arith<'-'>>, true},
         {"ora_trunc_num", -1, Guard<f_trunc_num>, true},
         {"ora_round_num", -1, Guard<f_round_num>, true},
         {"ora_trunc_date", -1, Guard<f_trunc_date>, true},
@@ -1021,6 +1111,10 @@ void RegisterSqlFunctions(Session::Impl& s) {
         int flags = SQLITE_UTF8 | (e.Deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(s.con, e.Function.Sql, e.SqlArgs, flags, &s, e.Impl, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_window_function(s.con, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s, Guard<SumStep>,
+                                   GuardFinal<SumValue>, GuardFinal<SumValue>, Guard<SumInverse>, nullptr);
+    sqlite3_create_window_function(s.con, "ora_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s, Guard<SumStep>,
+                                   GuardFinal<AvgValue>, GuardFinal<AvgValue>, Guard<SumInverse>, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1037,14 +1131,14 @@ void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declare
     case varDouble:
     case varCurrency: {
         double d = v.AsFloat();
-        if (declared == DataKind::Number || declared == DataKind::Unknown) d = CleanDouble(d);
+        d = declared == DataKind::Date ? DateValue(d) : DecimalNumber(d);
         if (d == std::floor(d) && std::fabs(d) < 9e18 && declared != DataKind::Date)
             sqlite3_bind_int64(st, index, static_cast<Int64>(d));
         else
             sqlite3_bind_double(st, index, d);
         return;
     }
-    case varDate: sqlite3_bind_double(st, index, v.AsDateTime().Value); return;
+    case varDate: sqlite3_bind_double(st, index, DateValue(v.AsDateTime().Value)); return;
     default: break;
     }
     String s = v.AsString();
@@ -1080,14 +1174,14 @@ void ResultVariant(sqlite3_context* ctx, const Variant& v) {
     case varSingle:
     case varDouble:
     case varCurrency: {
-        double d = v.AsFloat();
+        double d = DecimalNumber(v.AsFloat());
         if (d == std::floor(d) && std::fabs(d) < 9e18)
             sqlite3_result_int64(ctx, static_cast<Int64>(d));
         else
             sqlite3_result_double(ctx, d);
         return;
     }
-    case varDate: sqlite3_result_double(ctx, v.AsDateTime().Value); return;
+    case varDate: sqlite3_result_double(ctx, DateValue(v.AsDateTime().Value)); return;
     default: {
         String s = v.AsString();
         if (s.empty())

@@ -724,7 +724,18 @@ ExprP Parser::ParsePrimary() {
             auto type = Make(EK::String, Peek().Pos);
             type->Text = Identifier();
             if (Accept("(")) {
-                while (!Peek().Is(")") && Peek().Kind != TokenKind::End) Next();
+                // NUMBER(p[,s]): the precision and scale become the type's arguments
+                bool number = type->Text == "NUMBER" || type->Text == "DECIMAL" || type->Text == "NUMERIC";
+                while (!Peek().Is(")") && Peek().Kind != TokenKind::End) {
+                    bool neg = number && Peek().Is("-");
+                    if (neg) Next();
+                    const Token& t = Next();
+                    if (number && t.Kind == TokenKind::Number) {
+                        auto n = Make(EK::Number, t.Pos);
+                        n->Text = (neg ? "-" : "") + t.Text;
+                        type->Args.push_back(std::move(n));
+                    }
+                }
                 Expect(")");
             }
             e->Args.push_back(std::move(type));

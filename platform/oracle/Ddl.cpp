@@ -332,6 +332,8 @@ void Compiler::CompileAlter(const AlterTable& a) {
                 SqlExpr v = Expr(*c.Value, empty);
                 bool literal = v.origin == kTextLit || v.origin == kNumLit || v.origin == kNullLit;
                 if (!literal) RaiseOra(3001, "unimplemented feature: a computed default for an added column");
+                // SQLite takes only a plain literal here
+                if (v.origin == kNumLit) v.s = NumberText(DecimalNumber(std::strtod(c.Value->Text.c_str(), nullptr)), '.');
                 d += " DEFAULT " + v.s;
             }
             plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " ADD COLUMN " + d);

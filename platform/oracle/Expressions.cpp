@@ -163,8 +163,20 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
     } else if (name == "CAST") {
         SqlExpr v = Expr(*e.Args[0], scope);
         const String& type = e.Args[1]->Text;
-        if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT" || type == "DECIMAL") {
-            t.s = "ora_num(" + v.s + ")";
+        if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT" || type == "DECIMAL" ||
+            type == "NUMERIC") {
+            // NUMBER(p,s) rounds to the scale and refuses a value its precision cannot hold, as a column does
+            const auto& ps = e.Args[1]->Args;
+            bool integer = type == "INTEGER" || type == "INT";
+            if (!ps.empty() || integer) {
+                int p = ps.empty() ? 0 : std::atoi(ps[0]->Text.c_str());
+                int sc = ps.size() > 1 ? std::atoi(ps[1]->Text.c_str()) : 0;
+                if (p < 0 || p > 38 || (!ps.empty() && p < 1)) RaiseOra(1727, "numeric precision specifier is out of range (1 to 38)");
+                if (sc < -84 || sc > 127) RaiseOra(1728, "numeric scale specifier is out of range (-84 to 127)");
+                t.s = "ora_numcol(ora_num(" + v.s + ")," + std::to_string(p) + "," + std::to_string(sc) + ")";
+            } else {
+                t.s = "ora_num(" + v.s + ")";
+            }
             t.k = DataKind::Number;
         } else if (type == "DATE" || type == "TIMESTAMP") {
             t.s = v.k == DataKind::Date ? v.s : "ora_date(" + v.s + ")";
@@ -200,14 +212,36 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
     return t;
 }
 
+// A number literal as SQLite SQL giving exactly the double NUMBER keeps for it (15 significant
+// digits). SQLite's own reading of decimal text is not always the nearest double, so a fraction is
+// written as an exact integer divided or multiplied by an exact power of ten, which IEEE arithmetic
+// rounds once and correctly. ORA-01426 for a literal past NUMBER's range.
+static String NumberSql(const String& text) {
+    if (text.size() < 19 && text.find_first_not_of("0123456789") == String::npos) return text;
+    double v = DecimalNumber(std::strtod(text.c_str(), nullptr));
+    if (v == 0) return "0.0";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", v);  // d.dddddddddddddde[+-]xx
+    String m(1, buf[0]);
+    m.append(buf + 2, 14);
+    int q = std::atoi(buf + 17) - 14;  // v = m * 10^q
+    while (m.size() > 1 && m.back() == '0') {
+        m.pop_back();
+        ++q;
+    }
+    if (q >= 0 && m.size() + static_cast<size_t>(q) <= 15) return m + String(static_cast<size_t>(q), '0') + ".0";
+    if (q < 0 && q >= -22) return "(" + m + "/1e" + std::to_string(-q) + ")";
+    if (q > 0 && q <= 22) return "(" + m + ".0*1e" + std::to_string(q) + ")";
+    std::snprintf(buf, sizeof buf, "%.17g", v);  // beyond exact powers of ten
+    return buf;
+}
+
 // A literal or a bind.
 SqlExpr Compiler::Constant(const ast::Expr& e) {
     SqlExpr t;
     switch (e.Kind) {
     case EK::Number:
-        t.s = e.Text;
-        if (!t.s.empty() && t.s[0] == '.') t.s = "0" + t.s;
-        if (!t.s.empty() && t.s.back() == '.') t.s += "0";
+        t.s = NumberSql(e.Text);
         t.k = DataKind::Number;
         t.origin = kNumLit;
         return t;
@@ -315,28 +349,34 @@ SqlExpr Compiler::BinaryOp(const ast::Expr& e, Scope& scope) {
             if (x.origin == kBind) x.k = DataKind::Number;
         }
     };
+    // every result is decimal (NUMBER) or to the whole second (DATE): see ora_add and the rest
     if (op == "+" || op == "-") {
+        String fn = op == "+" ? "ora_add(" : "ora_sub(";
         if (a.k == DataKind::Date && b.k == DataKind::Date && op == "-") {
+            fn = "ora_date_diff(";
             t.k = DataKind::Number;
         } else if (a.k == DataKind::Date) {
             num(b);
+            fn = op == "+" ? "ora_date_add(" : "ora_date_sub(";
             t.k = DataKind::Date;
         } else if (b.k == DataKind::Date && op == "+") {
             num(a);
+            std::swap(a, b);
+            fn = "ora_date_add(";
             t.k = DataKind::Date;
         } else {
             num(a);
             num(b);
             t.k = DataKind::Number;
         }
-        t.s = "(" + a.s + " " + op + " " + b.s + ")";
+        t.s = fn + a.s + "," + b.s + ")";
         return t;
     }
     num(a);
     num(b);
     t.k = DataKind::Number;
-    if (op == "/")
-        t.s = "ora_div(" + a.s + "," + b.s + ")";
+    if (op == "/" || op == "*")
+        t.s = String(op == "/" ? "ora_div(" : "ora_mul(") + a.s + "," + b.s + ")";
     else
         t.s = "(" + a.s + " " + op + " " + b.s + ")";
     return t;

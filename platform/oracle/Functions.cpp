@@ -151,6 +151,16 @@ void f_date_arith(sqlite3_context* c, int, sqlite3_value** v) {
     ResultDate(c, Op == '+' ? d + n : d - n);
 }
 
+// date - date: the days between them, counted in whole seconds so the difference is exact.
+void f_date_diff(sqlite3_context* c, int, sqlite3_value** v) {
+    if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+    auto seconds = [](double d) {
+        double day = std::floor(d);
+        return day * 86400 + std::nearbyint((d - day) * 86400);
+    };
+    ResultNumber(c, (seconds(DateArg(c, v[0])) - seconds(DateArg(c, v[1]))) / 86400);
+}
+
 void f_div(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
     double b = Num(c, v[1]);
@@ -1084,6 +1094,7 @@ void RegisterSqlFunctions(Session::Impl& s) {
         {"ora_mul", 2, Guard<f_arith<'*'>>, true},
         {"ora_date_add", 2, Guard<f_date_arith<'+'>>, true},
         {"ora_date_sub", 2, Guard<f_date_arith<'-'>>, true},
+        {"ora_date_diff", 2, Guard<f_date_diff>, true},
         {"ora_trunc_num", -1, Guard<f_trunc_num>, true},
         {"ora_round_num", -1, Guard<f_round_num>, true},
         {"ora_trunc_date", -1, Guard<f_trunc_date>, true},

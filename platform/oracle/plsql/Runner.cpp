@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "oracle/Format.h"
 #include "oracle/plsql/Plsql.h"
 #include "oracle/plsql/Tree.h"
 #include "rtl/Unicode.h"
@@ -57,9 +58,9 @@ DataKind KindOf(const Variant& v) {
 
 [[noreturn]] void ValueError(const String& detail) { RaiseOra(6502, "PL/SQL: numeric or value error: " + detail); }
 
+// v rounded to scale decimal places as NUMBER(p,s) rounds: on the decimal digits.
 Variant RoundNumber(double v, int scale) {
-    double f = std::pow(10.0, scale);
-    double r = std::round(v * f) / f;
+    double r = RoundDecimal(v, scale);
     if (scale <= 0 && std::fabs(r) < 9.2e18) return Variant(static_cast<Int64>(r));
     return Variant(r);
 }
@@ -76,6 +77,7 @@ std::optional<Variant> LiteralValue(const Token& t) {
         double d = 0;
         auto rd = std::from_chars(b, e, d);
         if (rd.ec == std::errc() && rd.ptr == e) {
+            d = DecimalNumber(d);
             if (d == std::floor(d) && std::fabs(d) < 9.2e18) return Variant(static_cast<Int64>(d));
             return Variant(d);
         }

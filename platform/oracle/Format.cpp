@@ -1,9 +1,11 @@
 #include "oracle/Format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -562,29 +564,29 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 // an exact double: the integer and the power are exact, so the one division or multiplication
 // gives the nearest double of the decimal. False when the scale is out of that range.
 bool Round15(double a, double& out) {
-    // the decimal exponent from the binary one, corrected below when one off
-    int e2 = 0;
-    std::frexp(a, &e2);  // a = m * 2^e2, 0.5 <= m < 1
-    int k = 14 - static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    // the decimal exponent from the binary one (floor(e * log10 2) as 78913 / 2^18), corrected
+    // below when one off
+    int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF) - 1023;  // a >= 2^e2
+    int k = 14 - ((e2 * 78913) >> 18);
+    constexpr double kTwo52 = 4503599627370496.0;
     for (int tries = 0; tries < 3; ++tries) {
         if (k < -22 || k > 22) return false;
         double scaled = k >= 0 ? a * kPow10[k] : a / kPow10[-k];
-        double r = std::floor(scaled);
-        double frac = scaled - r;
-        if (frac > 0.5) {
-            r += 1;
-        } else if (frac == 0.5) {
+        if (scaled >= kTwo52) return false;
+        double r = (scaled + kTwo52) - kTwo52;  // the nearest integer (halves to even)
+        double half = scaled - r;               // exact
+        if (half == 0.5 || half == -0.5) {
             // a half may come from rounding the product or quotient: the exact residual tells
             // which side the decimal is on; a true half goes away from zero
             double err = k >= 0 ? std::fma(a, kPow10[k], -scaled) : std::fma(-scaled, kPow10[-k], a);
-            if (err >= 0) r += 1;
+            r = scaled - 0.5 + (err >= 0 ? 1 : 0);
         }
         // keep exactly 15 digits
         if (r >= 1e15) {
             --k;
             continue;
         }
-        if (r < 1e14 && r != 0) {
+        if (r < 1e14) {
             ++k;
             continue;
         }
@@ -600,7 +602,7 @@ double CleanDouble(double v) {
     if (!std::isfinite(v) || v == 0) return v;
     double a = std::fabs(v);
     // integers that a double holds exactly are exact already
-    if (a < 9007199254740992.0 && v == std::trunc(v)) return v;
+    if (a < 9007199254740992.0 && static_cast<double>(static_cast<Int64>(v)) == v) return v;
     double r = 0;
     if (Round15(a, r)) return v < 0 ? -r : r;
     char buf[64];

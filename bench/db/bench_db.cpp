@@ -1,11 +1,21 @@
-// Opening a 100 000-row query through TQuery against the raw engine, in one run.
+// Opening a 100 000-row query through TQuery against the raw engine, and reading its fields, in one run.
 //
 //   BM_EngineExecute   the engine alone: execute and fetch every row
 //   BM_QueryOpen       TQuery: Close + Open (fetch, fields from the description)
 //   BM_Ratio           both, alternately, per iteration; counter "ratio" = TQuery / engine
 //                      (target: at most 1.5) and "bytes_per_row" kept by an open query
+//   BM_ReadEngine      reading every value of the 100 000 fetched rows of the engine, each as its
+//                      type (integer, text, float, integer, date)
+//   BM_ReadQuery       the same values through an open TQuery: First, the fields' typed readers, Next
+//   BM_ReadRatio       both, alternately, per iteration; counter "ratio" = TQuery / engine (target:
+//                      at most 1.5) with the fields looked up once, "by_name_ratio" with
+//                      FieldByName on every row, as most callers write it. Each ratio is the median
+//                      of the iterations' ratios of thread CPU time.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -130,6 +140,120 @@ void BM_Ratio(benchmark::State& state) {
     state.counters["engine_bytes_per_row"] = engineBytes / kRows;
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// What a reader of the rows does with them: each value as its type, summed so nothing is skipped.
+struct Sums {
+    long long ints = 0;
+    size_t chars = 0;
+    double money = 0;
+    double days = 0;
+    bool operator==(const Sums&) const = default;
+};
+
+Sums ReadRows(const std::vector<ora::Row>& rows) {
+    Sums sums;
+    for (const ora::Row& row : rows) {
+        sums.ints += row[0].AsInteger();
+        sums.chars += row[1].AsString().size();
+        sums.money += row[2].AsFloat();
+        sums.ints += row[3].AsInteger();
+        sums.days += static_cast<double>(row[4].AsDateTime());
+    }
+    return sums;
+}
+
+Sums ReadFields(TQuery& q) {
+    Sums sums;
+    TField* id = q.FieldByName("ID");
+    TField* nome = q.FieldByName("NOME");
+    TField* valor = q.FieldByName("VALOR");
+    TField* qtd = q.FieldByName("QTD");
+    TField* data = q.FieldByName("DATA");
+    for (q.First(); !q.Eof(); q.Next()) {
+        sums.ints += id->AsInteger();
+        sums.chars += nome->AsString().size();
+        sums.money += valor->AsFloat();
+        sums.ints += qtd->AsInteger();
+        sums.days += static_cast<double>(data->AsDateTime());
+    }
+    return sums;
+}
+
+Sums ReadFieldsByName(TQuery& q) {
+    Sums sums;
+    for (q.First(); !q.Eof(); q.Next()) {
+        sums.ints += q.FieldByName("ID")->AsInteger();
+        sums.chars += q.FieldByName("NOME")->AsString().size();
+        sums.money += q.FieldByName("VALOR")->AsFloat();
+        sums.ints += q.FieldByName("QTD")->AsInteger();
+        sums.days += static_cast<double>(q.FieldByName("DATA")->AsDateTime());
+    }
+    return sums;
+}
+
+void BM_ReadEngine(benchmark::State& state) {
+    Fixture& f = F();
+    ora::Result r = f.session->Execute(kSql);
+    for (auto _ : state) benchmark::DoNotOptimize(ReadRows(r.Rows));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ReadEngine)->Unit(benchmark::kMillisecond);
+
+void BM_ReadQuery(benchmark::State& state) {
+    Fixture& f = F();
+    f.q->Open();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadFields(*f.q));
+    f.q->Close();
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ReadQuery)->Unit(benchmark::kMillisecond);
+
+// CPU seconds of this thread: on a shared machine the time the thread waits for a core is not
+// counted on either side.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_ReadRatio(benchmark::State& state) {
+    Fixture& f = F();
+    std::vector<double> ratios, byNameRatios;
+    ora::Result r = f.session->Execute(kSql);
+    f.q->Open();
+    for (auto _ : state) {
+        // the sides take turns starting, so neither always runs on caches the other warmed
+        const bool engineFirst = ratios.size() % 2 == 0;
+        Sums a, b, c;
+        double engine = 0, query = 0;
+        for (int side = 0; side < 2; ++side) {
+            const double t0 = ThreadSeconds();
+            if ((side == 0) == engineFirst) {
+                a = ReadRows(r.Rows);
+                engine = ThreadSeconds() - t0;
+            } else {
+                b = ReadFields(*f.q);
+                query = ThreadSeconds() - t0;
+            }
+        }
+        const double t0 = ThreadSeconds();
+        c = ReadFieldsByName(*f.q);
+        const double byName = ThreadSeconds() - t0;
+        ratios.push_back(query / engine);
+        byNameRatios.push_back(byName / engine);
+        if (!(a == b) || !(a == c)) state.SkipWithError("the two sides read different values");
+    }
+    f.q->Close();
+    state.counters["ratio"] = Median(ratios);
+    state.counters["by_name_ratio"] = Median(byNameRatios);
+}
+BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 

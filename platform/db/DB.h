@@ -174,6 +174,18 @@ public:
 
 protected:
     TField(TComponent* AOwner, TFieldType type, int size);
+    // Coerce gives a stored value of this type back unchanged, so the readers use it where it is
+    // instead of converting a copy. A class that overrides Coerce says which type it keeps (varEmpty:
+    // none); the base class keeps every value.
+    void SetKeptType(TVarType t) {
+        keptType_ = t;
+        keepsAll_ = false;
+    }
+    // The current value as this field's type: nullptr when null, the stored value when Coerce keeps
+    // it, else the converted value, held in `converted`.
+    const Variant* CurrentValue(Variant& converted) const;
+    // The value as the dataset stores it, not converted (Null without a dataset).
+    const Variant& StoredValue() const;
     void SetDataType(TFieldType t) { dataType_ = t; }
     // Text of a value, without events: for display (DisplayFormat) or for editing (EditFormat).
     virtual String FormatValue(const Variant& v, bool display) const;
@@ -199,6 +211,8 @@ private:
     bool readOnly_ = false;
     bool required_ = false;
     TAlignment alignment_ = taLeftJustify;
+    bool keepsAll_ = true;
+    TVarType keptType_ = varEmpty;
 };
 
 class TStringField : public TField {
@@ -206,6 +220,7 @@ class TStringField : public TField {
 public:
     explicit TStringField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
+    String AsString() const override;
     // Text longer than Size is cut to Size characters, as the column would hold it.
     void SetAsString(const String& s) override;
 };
@@ -225,9 +240,10 @@ class TIntegerField : public TNumericField {
 public:
     explicit TIntegerField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
+    Integer AsInteger() const override;
 
 protected:
-    TIntegerField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner, type) {}
+    TIntegerField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner, type) { SetKeptType(varInteger); }
 };
 
 class TSmallintField : public TIntegerField {
@@ -235,6 +251,10 @@ class TSmallintField : public TIntegerField {
 public:
     explicit TSmallintField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
+    Integer AsInteger() const override;
+
+private:
+    Integer InRange(Integer i) const;  // the value, or EDatabaseError outside -32768..32767
 };
 
 class TLargeintField : public TNumericField {
@@ -249,13 +269,14 @@ class TFloatField : public TNumericField {
 public:
     explicit TFloatField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
+    double AsFloat() const override;
     bool Currency() const { return currency_; }
     void SetCurrency(bool v) { currency_ = v; }
     int Precision() const { return precision_; }
     void SetPrecision(int p) { precision_ = p; }
 
 protected:
-    TFloatField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner, type) {}
+    TFloatField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner, type) { SetKeptType(varDouble); }
     String FormatValue(const Variant& v, bool display) const override;
     String ValueToString(const Variant& v) const override { return FloatToStr(v.AsFloat()); }
 
@@ -281,10 +302,11 @@ class TDateTimeField : public TField {
 public:
     explicit TDateTimeField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
+    TDateTime AsDateTime() const override;
     void SetAsString(const String& s) override;
 
 protected:
-    TDateTimeField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) {}
+    TDateTimeField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) { SetKeptType(varDate); }
     String FormatValue(const Variant& v, bool display) const override;
     String ValueToString(const Variant& v) const override { return FormatValue(v, false); }
 };
@@ -332,7 +354,7 @@ public:
     Int64 BlobSize() const { return static_cast<Int64>(AsString().size()); }
 
 protected:
-    TBlobField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) {}
+    TBlobField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) { SetKeptType(varString); }
     String FormatValue(const Variant& v, bool display) const override;
 
 private:
@@ -659,7 +681,11 @@ protected:
     std::vector<TField*> sortFields_;
     // Hook for datasets that follow a master (TQuery with DataSource).
     virtual void MasterChanged() {}
-    void DataEvent(TDataEvent event, Int64 info = 0, TField* field = nullptr);
+    // Tells the data sources (and through them the controls); a field change also recalculates.
+    void DataEvent(TDataEvent event, Int64 info = 0, TField* field = nullptr) {
+        if (event != deFieldChange && disableCount_ == 0 && dataSources_.empty()) return;  // nobody listens
+        NotifyDataEvent(event, info, field);
+    }
     void CheckActive() const;
     void CheckInactive() const;
     int SlotCount() const { return slotCount_; }
@@ -704,12 +730,22 @@ private:
     };
 
     // record access for fields
-    const Variant& FieldSlotValue(const TField* f) const;
+    // Browsing reads the current row straight away; every other case takes StateSlotValue.
+    const Variant& FieldSlotValue(const TField* f) const {
+        const int slot = f->slot_;
+        if (state_ == dsBrowse && !inCalc_ && applyValues_ == nullptr && cur_ >= 0 && slot >= 0 && slot < dataSlots_) {
+            const Row& r = rows_[static_cast<size_t>(cur_)];
+            if (static_cast<size_t>(slot) < r.size()) return r[static_cast<size_t>(slot)];
+        }
+        return StateSlotValue(f);
+    }
+    const Variant& StateSlotValue(const TField* f) const;
     Variant OldSlotValue(const TField* f) const;
     void SetFieldValue(TField* f, const Variant& v);
     bool HasCurrentRecord() const;
 
     void SetState(TDataSetState s);
+    void NotifyDataEvent(TDataEvent event, Int64 info, TField* field);
     void CreateFields();
     void DestroyFields();
     void BindField(TField* f, int slot);

@@ -50,7 +50,7 @@ void TDataSet::SetState(TDataSetState s) {
     DataEvent(deUpdateState);
 }
 
-void TDataSet::DataEvent(TDataEvent event, Int64 info, TField* field) {
+void TDataSet::NotifyDataEvent(TDataEvent event, Int64 info, TField* field) {
     if (event == deFieldChange && field != nullptr) {
         if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) modified_ = true;
         if (autoCalcFields_ && state_ != dsSetKey && !field->Calculated()) CalculateFields();
@@ -217,7 +217,7 @@ std::vector<TField*> TDataSet::ParseFieldList(std::string_view names) const {
     return out;
 }
 
-const Variant& TDataSet::FieldSlotValue(const TField* f) const {
+const Variant& TDataSet::StateSlotValue(const TField* f) const {
     int slot = f->slot_;
     if (slot < 0 || state_ == dsInactive) return kNull;
     if (applyValues_ != nullptr && slot < dataSlots_)
@@ -520,7 +520,17 @@ void TDataSet::Last() {
     if (AfterScroll) AfterScroll(this);
 }
 
-void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Next() {
+    // Browsing with nobody to tell (no data source, or controls disabled) and nothing to calculate:
+    // moving on is all MoveBy would do.
+    if (state_ == dsBrowse && !eof_ && cur_ >= 0 && cur_ + 1 < static_cast<int>(rows_.size()) &&
+        (disableCount_ > 0 || dataSources_.empty()) && !BeforeScroll && !AfterScroll && slotCount_ == dataSlots_) {
+        ++cur_;
+        bof_ = false;
+        return;
+    }
+    MoveBy(1);
+}
 void TDataSet::Prior() { MoveBy(-1); }
 
 int TDataSet::MoveBy(int distance) {

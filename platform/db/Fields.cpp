@@ -109,11 +109,22 @@ void TField::CheckDataSet() const {
     if (dataSet_ == nullptr) DatabaseError("Field '" + DisplayName() + "' has no dataset");
 }
 
-Variant TField::Value() const {
-    if (dataSet_ == nullptr) return ::Null;
+const Variant* TField::CurrentValue(Variant& converted) const {
+    if (dataSet_ == nullptr) return nullptr;
     const Variant& v = dataSet_->FieldSlotValue(this);
-    if (v.IsNull() || v.IsEmpty()) return ::Null;
-    return Coerce(v);
+    if (v.IsNull() || v.IsEmpty()) return nullptr;
+    if (keepsAll_ || v.VarType() == keptType_) return &v;
+    converted = Coerce(v);
+    return converted.IsNull() || converted.IsEmpty() ? nullptr : &converted;
+}
+
+const Variant& TField::StoredValue() const { return dataSet_ != nullptr ? dataSet_->FieldSlotValue(this) : ::Null; }
+
+Variant TField::Value() const {
+    Variant converted;
+    const Variant* v = CurrentValue(converted);
+    if (v == nullptr) return ::Null;
+    return v == &converted ? std::move(converted) : *v;
 }
 
 void TField::SetValue(const Variant& v) {
@@ -130,45 +141,52 @@ bool TField::IsNull() const {
 String TField::ValueToString(const Variant& v) const { return v.AsString(); }
 
 String TField::AsString() const {
-    Variant v = Value();
-    return v.IsNull() ? String() : ValueToString(v);
+    Variant converted;
+    const Variant* v = CurrentValue(converted);
+    return v == nullptr ? String() : ValueToString(*v);
 }
 
 void TField::SetAsString(const String& s) { SetValue(s.empty() ? ::Null : Variant(s)); }
 
 Integer TField::AsInteger() const {
-    Variant v = Value();
-    return v.IsNull() ? 0 : v.AsInteger();
+    Variant converted;
+    const Variant* v = CurrentValue(converted);
+    return v == nullptr ? 0 : v->AsInteger();
 }
 void TField::SetAsInteger(Integer v) { SetValue(Variant(v)); }
 
 Int64 TField::AsLargeInt() const {
-    Variant v = Value();
-    return v.IsNull() ? 0 : v.AsInt64();
+    Variant converted;
+    const Variant* v = CurrentValue(converted);
+    return v == nullptr ? 0 : v->AsInt64();
 }
 void TField::SetAsLargeInt(Int64 v) { SetValue(Variant(static_cast<long long>(v))); }
 
 double TField::AsFloat() const {
-    Variant v = Value();
-    return v.IsNull() ? 0.0 : v.AsFloat();
+    Variant converted;
+    const Variant* v = CurrentValue(converted);
+    return v == nullptr ? 0.0 : v->AsFloat();
 }
 void TField::SetAsFloat(double v) { SetValue(Variant(v)); }
 
 Currency TField::AsCurrency() const {
-    Variant v = Value();
-    return v.IsNull() ? Currency() : v.AsCurrency();
+    Variant converted;
+    const Variant* v = CurrentValue(converted);
+    return v == nullptr ? Currency() : v->AsCurrency();
 }
 void TField::SetAsCurrency(Currency v) { SetValue(Variant(v)); }
 
 TDateTime TField::AsDateTime() const {
-    Variant v = Value();
-    return v.IsNull() ? TDateTime() : v.AsDateTime();
+    Variant converted;
+    const Variant* v = CurrentValue(converted);
+    return v == nullptr ? TDateTime() : v->AsDateTime();
 }
 void TField::SetAsDateTime(TDateTime v) { SetValue(Variant(v)); }
 
 bool TField::AsBoolean() const {
-    Variant v = Value();
-    return v.IsNull() ? false : v.AsBoolean();
+    Variant converted;
+    const Variant* v = CurrentValue(converted);
+    return v == nullptr ? false : v->AsBoolean();
 }
 void TField::SetAsBoolean(bool v) { SetValue(Variant(v)); }
 
@@ -213,13 +231,19 @@ void TField::FocusControl() {
 // ---------------------------------------------------------------------------------------------
 // Typed fields
 
-TStringField::TStringField(TComponent* AOwner) : TField(AOwner, ftString, 20) {}
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner, ftString, 20) { SetKeptType(varEmpty); }
 
 Variant TStringField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
     if (v.IsString()) return v.AsString().empty() ? ::Null : v;
     String s = v.AsString();
     return s.empty() ? ::Null : Variant(std::move(s));
+}
+
+String TStringField::AsString() const {
+    // text is its own value ("" reads as the null it stands for)
+    const Variant& v = StoredValue();
+    return v.IsString() ? v.AsString() : TField::AsString();
 }
 
 void TStringField::SetAsString(const String& s) { SetValue(s.empty() ? ::Null : Variant(CutChars(s, Size()))); }
@@ -253,7 +277,7 @@ void TNumericField::SetAsString(const String& s) {
     SetValue(Variant(static_cast<long long>(i)));
 }
 
-TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner, ftInteger) {}
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner, ftInteger) { SetKeptType(varInteger); }
 
 Variant TIntegerField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -261,18 +285,34 @@ Variant TIntegerField::Coerce(const Variant& v) const {
     return Variant(v.AsInteger());
 }
 
-TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner, ftSmallint) {}
+// Coerce makes an integer of any value: reading it as one is the same conversion.
+Integer TIntegerField::AsInteger() const {
+    const Variant& v = StoredValue();
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+}
 
-Variant TSmallintField::Coerce(const Variant& v) const {
-    if (v.IsNull() || v.IsEmpty()) return ::Null;
-    Integer i = v.AsInteger();
+TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner, ftSmallint) {
+    SetKeptType(varEmpty);  // every value is range-checked
+}
+
+Integer TSmallintField::InRange(Integer i) const {
     if (i < -32768 || i > 32767)
         DatabaseError(std::to_string(i) + " is not a valid value for field '" + DisplayName() +
                       "'. The allowed range is -32768 to 32767");
-    return Variant(i);
+    return i;
 }
 
-TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner, ftLargeint) {}
+Variant TSmallintField::Coerce(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return ::Null;
+    return Variant(InRange(v.AsInteger()));
+}
+
+Integer TSmallintField::AsInteger() const {
+    const Variant& v = StoredValue();
+    return v.IsNull() || v.IsEmpty() ? 0 : InRange(v.AsInteger());
+}
+
+TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner, ftLargeint) { SetKeptType(varInt64); }
 
 Variant TLargeintField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -280,12 +320,17 @@ Variant TLargeintField::Coerce(const Variant& v) const {
     return Variant(static_cast<long long>(v.AsInt64()));
 }
 
-TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner, ftFloat) {}
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner, ftFloat) { SetKeptType(varDouble); }
 
 Variant TFloatField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
     if (v.VarType() == varDouble) return v;
     return Variant(v.AsFloat());
+}
+
+double TFloatField::AsFloat() const {
+    const Variant& v = StoredValue();
+    return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
 }
 
 String TFloatField::FormatValue(const Variant& v, bool display) const {
@@ -303,7 +348,7 @@ TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner, ftCurre
 
 TBCDField::TBCDField(TComponent* AOwner) : TFloatField(AOwner, ftBCD) {}
 
-TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner, ftDateTime, 0) {}
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner, ftDateTime, 0) { SetKeptType(varDate); }
 
 Variant TDateTimeField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -316,6 +361,12 @@ Variant TDateTimeField::Coerce(const Variant& v) const {
         return Variant(StrToDateTime(s));
     }
     return Variant(v.AsDateTime());
+}
+
+TDateTime TDateTimeField::AsDateTime() const {
+    const Variant& v = StoredValue();
+    if (v.IsNull() || v.IsEmpty()) return TDateTime();
+    return v.IsString() ? TField::AsDateTime() : v.AsDateTime();  // text reads as the field's kind of date
 }
 
 void TDateTimeField::SetAsString(const String& s) {
@@ -338,7 +389,7 @@ String TDateTimeField::FormatValue(const Variant& v, bool display) const {
 TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner, ftDate) {}
 TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftTime) {}
 
-TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner, ftBoolean, 0) {}
+TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner, ftBoolean, 0) { SetKeptType(varBoolean); }
 
 Variant TBooleanField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -382,7 +433,7 @@ String TBooleanField::FormatValue(const Variant& v, bool) const {
     return v.AsBoolean() ? t : f;
 }
 
-TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner, ftBlob, 0) {}
+TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner, ftBlob, 0) { SetKeptType(varString); }
 
 Variant TBlobField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;

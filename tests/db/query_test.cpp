@@ -107,6 +107,64 @@ TEST_F(QueryTest, TypedFieldsFromTheResultDescription) {
     EXPECT_THROW(notSelect->Open(), EDatabaseError);  // no result set
 }
 
+// The engine's cells are not always of the field's type (64-bit integers, text dates, fractions
+// under a field made in code): every reader gives what the converted Value gives, or raises as it does.
+TEST_F(QueryTest, FieldReadersConvertTheCellsAsValueDoes) {
+    TQuery* q = NewQuery(
+        "SELECT ID, VALOR AS FRACAO, QTD, NOME, TO_CHAR(DATA, 'DD/MM/YYYY') DATA_TEXTO, PESO * 20000 GRANDE "
+        "FROM TORVA.ITEM ORDER BY ID");
+    auto* fracao = new TIntegerField(q);  // 10.5 and 7.25 under an integer field
+    fracao->SetFieldName("FRACAO");
+    fracao->SetDataSet(q);
+    auto* texto = new TDateField(q);
+    texto->SetFieldName("DATA_TEXTO");
+    texto->SetDataSet(q);
+    auto* grande = new TSmallintField(q);  // 30000, 40000, null: the second is out of range
+    grande->SetFieldName("GRANDE");
+    grande->SetDataSet(q);
+    int scrolls = 0;
+    q->AfterScroll = [&](TDataSet*) { ++scrolls; };
+    q->Open();
+    int rows = 0;
+    for (; !q->Eof(); q->Next(), ++rows) {
+        for (TField* f : q->Fields()) {
+            SCOPED_TRACE(f->FieldName() + " row " + std::to_string(rows + 1));
+            Variant v;
+            try {
+                v = f->Value();
+            } catch (const Exception&) {
+                EXPECT_THROW(f->AsInteger(), Exception);
+                EXPECT_THROW(f->AsFloat(), Exception);
+                continue;
+            }
+            EXPECT_EQ(f->IsNull(), VarIsNull(v));
+            if (VarIsNull(v)) {
+                EXPECT_EQ(f->AsString(), "");
+                EXPECT_EQ(f->AsInteger(), 0);
+                continue;
+            }
+            if (f->DataType() == ftString) {
+                EXPECT_EQ(f->AsString(), v.AsString());
+                continue;
+            }
+            EXPECT_EQ(f->AsFloat(), v.AsFloat());
+            EXPECT_EQ(f->AsDateTime(), v.AsDateTime());
+            EXPECT_EQ(f->AsInteger(), v.AsInteger());
+        }
+    }
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(scrolls, 4);  // Open, each Next that moved and the one that reached the end
+    q->First();
+    EXPECT_EQ(fracao->AsInteger(), 10);  // 10.5 halves to even
+    EXPECT_EQ(texto->AsDateTime(), TDateTime(45323.0));  // 01/02/2024
+    EXPECT_EQ(grande->AsInteger(), 30000);
+    q->Next();
+    EXPECT_EQ(fracao->AsInteger(), 7);
+    EXPECT_TRUE(texto->IsNull());
+    EXPECT_THROW(grande->AsInteger(), EDatabaseError);  // 40000 is not a small integer
+    EXPECT_THROW(grande->Value(), EDatabaseError);
+}
+
 TEST_F(QueryTest, ParametersRepeatedNumericAndConverted) {
     TQuery* q = NewQuery("SELECT ID FROM TORVA.ITEM WHERE ID = :ID OR VALOR > :ID * 100 ORDER BY ID");
     EXPECT_EQ(q->ParamCount(), 1);

@@ -117,7 +117,7 @@ void f_date(sqlite3_context* c, int, sqlite3_value** v) {
     case SQLITE_NULL: sqlite3_result_null(c); return;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: sqlite3_result_value(c, v[0]); return;
-    default: sqlite3_result_double(c, ParseDateLoose(RawText(v[0])));
+    default: ResultDate(c, ParseDateLoose(RawText(v[0])));
     }
 }
 
@@ -461,12 +461,12 @@ void f_round_num(sqlite3_context* c, int n, sqlite3_value** v) {
 
 void f_trunc_date(sqlite3_context* c, int n, sqlite3_value** v) {
     if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
-    sqlite3_result_double(c, TruncDate(DateArg(c, v[0]), n > 1 ? Text(c, v[1]) : String("DD")));
+    ResultDate(c, TruncDate(DateArg(c, v[0]), n > 1 ? Text(c, v[1]) : String("DD")));
 }
 
 void f_round_date(sqlite3_context* c, int n, sqlite3_value** v) {
     if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
-    sqlite3_result_double(c, RoundDate(DateArg(c, v[0]), n > 1 ? Text(c, v[1]) : String("DD")));
+    ResultDate(c, RoundDate(DateArg(c, v[0]), n > 1 ? Text(c, v[1]) : String("DD")));
 }
 
 void f_char_date(sqlite3_context* c, int n, sqlite3_value** v) {
@@ -502,7 +502,7 @@ void f_to_date(sqlite3_context* c, int n, sqlite3_value** v) {
     int t = sqlite3_value_type(v[0]);
     if (t == SQLITE_FLOAT && n == 1) return sqlite3_result_value(c, v[0]);
     String s = Text(c, v[0]);
-    sqlite3_result_double(c, n > 1 ? ParseDate(s, Text(c, v[1])) : ParseDateLoose(s));
+    ResultDate(c, n > 1 ? ParseDate(s, Text(c, v[1])) : ParseDateLoose(s));
 }
 
 void f_to_number(sqlite3_context* c, int n, sqlite3_value** v) {
@@ -535,7 +535,7 @@ void f_add_months(sqlite3_context* c, int, sqlite3_value** v) {
 
 void f_last_day(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
-    sqlite3_result_double(c, LastDay(DateArg(c, v[0])));
+    ResultDate(c, LastDay(DateArg(c, v[0])));
 }
 
 void f_months_between(sqlite3_context* c, int, sqlite3_value** v) {

@@ -184,6 +184,12 @@ TEST_F(Decimal, ArithmeticConversionsAndComparisons) {
         {"(TO_DATE('15/03/2024 11:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('15/03/2024 10:00', 'DD/MM/YYYY HH24:MI')) "
          "* 24 * 60",
          "60"},
+        {Cond("ROUND(TO_DATE('15/03/2024 10:29:31', 'DD/MM/YYYY HH24:MI:SS'), 'MI') = "
+              "TO_DATE('15/03/2024 10:30', 'DD/MM/YYYY HH24:MI')"),
+         "y"},
+        {Cond("ROUND(TO_DATE('15/03/2024 10:31', 'DD/MM/YYYY HH24:MI'), 'HH') + 7/24 = "
+              "TO_DATE('15/03/2024 18:00', 'DD/MM/YYYY HH24:MI')"),
+         "y"},
         {"TO_DATE('15/03/2024 10:00', 'DD/MM/YYYY HH24:MI') + 1/3", "2024-03-15 18:00:00"},
         {"TO_DATE('15/03/2024 10:00', 'DD/MM/YYYY HH24:MI') + 1.4/86400", "2024-03-15 10:00:01"},
     });
@@ -268,6 +274,14 @@ public:
             {"SELECT SUM(V) OVER (ORDER BY ID) FROM TORVA.VALOR WHERE ID IN (1, 2, 3)", "0.1;0.2;0.3"},
             {"SELECT DISTINCT SUM(V) OVER (PARTITION BY G) FROM TORVA.VALOR WHERE G = 'A'", "1"},
             {"SELECT SUM(V) FROM TORVA.VALOR WHERE ID IN (11, 12)", "0.8"},
+            {"SELECT AVG(V) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW), "
+             "SUM(V) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM TORVA.VALOR "
+             "WHERE ID BETWEEN 10 AND 12",
+             "0.1|0.1;0.4|0.8;0.4|0.8"},
+            {"SELECT SUM(V), AVG(V), COUNT(V) FROM TORVA.VALOR WHERE ID > 99", "NULL|NULL|0"},
+            // integers add up exactly past a double's 53 bits
+            {"SELECT SUM(X) FROM (SELECT 9007199254740993 X FROM DUAL UNION ALL SELECT 2 FROM DUAL)",
+             "9007199254740995"},
             {"SELECT SUM(V), SUM(V * P / 100), ROUND(SUM(V * P / 100), 2) FROM TORVA.VALOR WHERE G = 'B'",
              "25.95|3.6223|3.62"},
             {"SELECT ROUND(AVG(V), 2), AVG(P) FROM TORVA.VALOR WHERE G = 'B'", "5.19|8.1"},

@@ -49,17 +49,14 @@ class CaseMapping : public Db {
 };
 
 TEST_F(CaseMapping, SqlAndTheRunTimeLibraryShareOneTable) {
+    // each pair gives two rows: its lower-case text and its upper-case text
+    std::vector<OneWay> rows(std::begin(kOneWay), std::end(kOneWay));
     for (const Pair& p : kPairs) {
-        SCOPED_TRACE(p.lower);
-        EXPECT_EQ(AnsiUpperCase(p.lower), p.upper);
-        EXPECT_EQ(AnsiLowerCase(p.upper), p.lower);
-        EXPECT_EQ(Sql("UPPER", p.lower), p.upper);
-        EXPECT_EQ(Sql("LOWER", p.upper), p.lower);
-        EXPECT_EQ(Sql("UPPER", p.upper), p.upper);
-        EXPECT_EQ(Sql("LOWER", p.lower), p.lower);
-        EXPECT_TRUE(AnsiSameText(p.lower, p.upper));
+        rows.push_back({p.lower, p.upper, p.lower});
+        rows.push_back({p.upper, p.upper, p.lower});
+        EXPECT_TRUE(AnsiSameText(p.lower, p.upper)) << p.lower;
     }
-    for (const OneWay& c : kOneWay) {
+    for (const OneWay& c : rows) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(AnsiUpperCase(c.text), c.upper);
         EXPECT_EQ(AnsiLowerCase(c.text), c.lower);

@@ -1,5 +1,5 @@
-// libFuzzer target: the tokenizer and the parser must reject any text with an Oracle error, never
-// crash or hang.
+// libFuzzer target: the tokenizer, the script splitter and the parser must reject any text with an
+// Oracle error, never crash or hang.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,6 +7,7 @@
 #include "oracle/Ast.h"
 #include "oracle/Engine.h"
 #include "oracle/Internal.h"
+#include "oracle/Script.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ ora::Session& Schema() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view sql(reinterpret_cast<const char*>(data), size);
+    try {
+        ora::SplitScript(sql);
+    } catch (const EDatabaseError&) {
+    }
     try {
         auto tokens = ora::Tokenize(sql, (size & 1) != 0);
         ora::ast::Parser p(sql, ora::Tokenize(sql));

@@ -19,6 +19,24 @@ std::vector<String> Texts(std::string_view script) {
     return out;
 }
 
+// The same script fed a line at a time, as orasql reads its input: statements and lines must
+// come out as from the whole text.
+std::vector<String> TextsFedByLine(std::string_view script) {
+    ora::ScriptSplitter sp;
+    ora::ScriptStatement st;
+    std::vector<String> out;
+    while (!script.empty()) {
+        const size_t eol = script.find('\n');
+        const size_t n = eol == std::string_view::npos ? script.size() : eol + 1;
+        sp.Feed(script.substr(0, n));
+        script.remove_prefix(n);
+        while (sp.Next(st)) out.push_back(st.Text);
+    }
+    sp.Finish();
+    while (sp.Next(st)) out.push_back(st.Text);
+    return out;
+}
+
 TEST(SplitScript, SplitsAtSemicolonsOutsideQuotesAndComments) {
     struct Case {
         const char* script;
@@ -58,6 +76,7 @@ TEST(SplitScript, SplitsAtSemicolonsOutsideQuotesAndComments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         EXPECT_EQ(Texts(c.script), c.expected);
+        EXPECT_EQ(TextsFedByLine(c.script), c.expected);
     }
 }
 

@@ -189,6 +189,9 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         }
     } else if (name == "LISTAGG") {
         auto a = Args(e, scope);
+        // numbers and dates join as their text, as TO_CHAR writes them
+        if (a[0].k == DataKind::Date) a[0].s = "ora_datetext(" + a[0].s + ")";
+        if (a[0].k == DataKind::Number) a[0].s = "ora_to_text(" + a[0].s + ")";
         t.s = "group_concat(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("''")) + ")";
         t.k = DataKind::Text;
         t.size = 4000;

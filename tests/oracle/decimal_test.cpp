@@ -279,6 +279,8 @@ public:
              "WHERE ID BETWEEN 10 AND 12",
              "0.1|0.1;0.4|0.8;0.4|0.8"},
             {"SELECT SUM(V), AVG(V), COUNT(V) FROM TORVA.VALOR WHERE ID > 99", "NULL|NULL|0"},
+            // numbers join as their text in the session's format
+            {"SELECT LISTAGG(V * 3, ' ') FROM TORVA.VALOR WHERE ID BETWEEN 10 AND 12", ",3 2,1 ,3"},
             // integers add up exactly past a double's 53 bits
             {"SELECT SUM(X) FROM (SELECT 9007199254740993 X FROM DUAL UNION ALL SELECT 2 FROM DUAL)",
              "9007199254740995"},

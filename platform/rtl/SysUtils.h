@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "rtl/System.h"
+#include "rtl/Variants.h"  // Format takes Variants
 
 class Exception : public std::exception, public TObject {
     TORVA_CLASS(Exception, TObject)
@@ -287,7 +288,6 @@ String StringReplace(const String& s, const String& oldPattern, const String& ne
 // '*' for width or precision taken from the arguments, and %% for a percent sign. Numbers use
 // the regional separators. A mismatch raises EConvertError "Format '%d' invalid or incompatible
 // with argument".
-class Variant;
 String Format(const String& format, std::initializer_list<Variant> args);
 String Format(const String& format, std::initializer_list<Variant> args, const TFormatSettings& settings);
 
@@ -367,6 +367,3 @@ Word CurrentYear();                                 // from the clock, so tests 
 String GetEnvironmentVariable(const String& name);  // "" when not set
 String SysErrorMessage(int errorCode);              // the system's text for an errno value
 Int64 FileSize(const String& fileName);             // -1 when the file cannot be read
-
-// Format takes Variants; bring the class in for every user of this header.
-#include "rtl/Variants.h"

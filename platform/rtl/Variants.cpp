@@ -6,6 +6,8 @@
 #include <limits>
 #include <ostream>
 
+#include "rtl/SysUtils.h"
+
 namespace {
 
 enum Alt { aEmpty, aNull, aBool, aSmall, aInt, aInt64, aSingle, aDouble, aCurrency, aDate, aString };

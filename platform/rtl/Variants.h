@@ -7,7 +7,6 @@
 #include <iosfwd>
 #include <variant>
 
-#include "rtl/SysUtils.h"
 #include "rtl/System.h"
 
 enum TVarType : Word {

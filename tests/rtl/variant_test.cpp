@@ -5,6 +5,7 @@
 #include <new>
 #include <sstream>
 
+#include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
 
 // Counts heap allocations so that a test can show that copying numeric Variants never allocates.

@@ -1,4 +1,5 @@
 // Syntax tree of the Oracle SQL statements the engine understands, and the parser that builds it.
+// Internal to platform/oracle: the engine's units (and its tests) only.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,5 @@
 // Internals shared by the engine's translation units (not part of the public interface).
+// Internal to platform/oracle: the engine's units (and its tests) only.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,4 +1,5 @@
 // Anonymous PL/SQL blocks (BEGIN ... END; / DECLARE ... BEGIN ... END;).
+// Internal to platform/oracle: the engine hands blocks here; others run them through the engine.
 //
 // The engine hands every statement that starts with BEGIN or DECLARE to RunBlock, on the session
 // that received it, with the client's binds (Out/InOut binds receive their values). The runner

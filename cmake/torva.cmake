@@ -1,7 +1,14 @@
 # Warnings for the project's own code: on, and errors.
+# GCC 12 reports -Wrestrict falsely inside libstdc++'s own string code once -O2/-O3 inline it
+# (GCC bug 105329: "literal" + std::string&&, string::insert), so Release builds failed on
+# correct code; the warning is left off for that compiler only.
 function(torva_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-unused-parameter -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # torva_library(NAME SOURCES... [DEPS libs...]) : the library of one layer or subsystem.

@@ -627,6 +627,32 @@ double DateValue(double dt) {
     return day + secs / 86400.0;
 }
 
+namespace {
+
+// a >= 0 in fixed notation with the given decimals, written from its 15 significant digits (%f
+// would write out the binary expansion past them: 0.30000000000000001665 for 0.1 + 0.2). a is
+// already rounded to those decimals, so the digits past them are zeros.
+String FixedDigits(double a, int decimals) {
+    String ip = "0", fp;
+    if (a != 0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.14e", a);
+        String d(1, buf[0]);
+        d.append(buf + 2, 14);
+        int exp = std::atoi(buf + 17);
+        auto digit = [&](int i) { return i >= 0 && i < 15 ? d[static_cast<size_t>(i)] : '0'; };
+        if (exp >= 0) {
+            ip.clear();
+            for (int i = 0; i <= exp; ++i) ip += digit(i);
+        }
+        for (int i = exp + 1; static_cast<int>(fp.size()) < decimals; ++i) fp += digit(i);
+    }
+    fp.resize(static_cast<size_t>(decimals), '0');
+    return decimals > 0 ? ip + "." + fp : ip;
+}
+
+}  // namespace
+
 String FormatNumber(double v, std::string_view fmtIn, const Nls& nls) {
     String fmt;
     for (char c : fmtIn) fmt += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -673,9 +699,7 @@ String FormatNumber(double v, std::string_view fmtIn, const Nls& nls) {
     bool neg = v < 0;
     double a = RoundDecimal(std::fabs(v), decimals);
     if (a == 0) neg = false;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, a);
-    String num = buf;
+    String num = FixedDigits(a, decimals);
     String intDigits = num.substr(0, num.find('.'));
     String decDigits = decimals > 0 ? num.substr(num.find('.') + 1) : String();
     if (intDigits == "0") intDigits.clear();

@@ -20,10 +20,6 @@ int CountLines(std::string_view s) {
 }  // namespace
 
 void ScriptSplitter::Feed(std::string_view text) {
-    if (!started_ && !text.empty()) {
-        started_ = true;
-        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    }
     // Drop the lines already read; the line holding pos_ stays, to tell whether a "/" is alone on it.
     const size_t lineStart = pos_ == 0 ? String::npos : buffer_.rfind('\n', pos_ - 1);
     if (lineStart != String::npos) {
@@ -40,23 +36,37 @@ void ScriptSplitter::Finish() {
 void ScriptSplitter::Consume(size_t to) {
     line_ += CountLines(std::string_view(buffer_).substr(pos_, to - pos_));
     pos_ = to;
+    read_ = Progress();
 }
 
 bool ScriptSplitter::Next(ScriptStatement& statement) {
+    if (!started_) {
+        // a byte-order mark before the first statement, however the text comes in
+        constexpr std::string_view bom = "\xEF\xBB\xBF";
+        if (buffer_.size() < bom.size() && !finished_ && bom.starts_with(buffer_)) return false;
+        if (buffer_.starts_with(bom)) buffer_.erase(0, bom.size());
+        started_ = true;
+    }
     const std::string_view all(buffer_);
     for (;;) {
         const std::string_view rest = all.substr(pos_);
-        Scanner scanner(rest);
-        int first = -1;   // offset in rest of the statement's first token
-        int lastEnd = 0;  // offset in rest after its last token so far
-        bool block = false;
+        // Tokens that end before the last line break are final (no token but a string, a quoted
+        // name or a comment runs over a line break): a later call resumes after them, so that a
+        // long statement fed a line at a time is read once.
+        const size_t lastBreak = rest.rfind('\n');
+        Progress now = read_;
+        auto final = [&](int end) {
+            return lastBreak != std::string_view::npos && static_cast<size_t>(end) <= lastBreak;
+        };
+        const size_t base = read_.Offset;  // where this reading starts
+        Scanner scanner(rest.substr(base));
         // Ends the statement at `to` (an offset in rest): false when it holds no token.
         auto finish = [&](size_t to) {
-            const bool any = first >= 0;
+            const bool any = now.First >= 0;
             if (any) {
-                statement.Text =
-                    String(rest.substr(static_cast<size_t>(first), static_cast<size_t>(lastEnd - first)));
-                statement.Line = line_ + CountLines(rest.substr(0, static_cast<size_t>(first)));
+                statement.Text = String(rest.substr(static_cast<size_t>(now.First),
+                                                    static_cast<size_t>(now.LastEnd - now.First)));
+                statement.Line = line_ + CountLines(rest.substr(0, static_cast<size_t>(now.First)));
             }
             Consume(pos_ + to);
             return any;
@@ -64,28 +74,32 @@ bool ScriptSplitter::Next(ScriptStatement& statement) {
         for (;;) {
             Token t;
             ScanError e;
-            if (!scanner.Next(t, e)) {
+            const bool ok = scanner.Next(t, e);
+            // offsets in rest
+            const int at = static_cast<int>(base) + (ok ? t.Pos : e.Pos);
+            const int end = at + (ok ? t.Len : e.Len);
+            if (!ok) {
                 if (e.Unterminated()) {
                     if (!finished_) return false;  // the next lines may close it
-                    const int line = line_ + CountLines(rest.substr(0, static_cast<size_t>(e.Pos)));
+                    const int line = line_ + CountLines(rest.substr(0, static_cast<size_t>(at)));
                     Consume(all.size());
                     throw EScriptError(line, OraMessage(e.Code, e.Text), e.Code);
                 }
                 // a character the engine refuses belongs to its statement, which reports it
-                if (first < 0) first = e.Pos;
-                lastEnd = e.Pos + e.Len;
+                if (now.First < 0) now.First = at;
+                now.LastEnd = end;
+                if (final(end)) read_ = {static_cast<size_t>(end), now.First, now.LastEnd, now.Block};
                 continue;
             }
             if (t.Kind == TokenKind::End) {
                 if (!finished_) return false;
                 return finish(rest.size());
             }
-            const auto at = static_cast<size_t>(t.Pos);
             if (t.Is("/")) {
                 // alone on its line: blanks before it back to the line's start, and after it
-                size_t b = pos_ + at;
+                size_t b = pos_ + static_cast<size_t>(at);
                 while (b > 0 && IsBlank(all[b - 1])) --b;
-                size_t a = at + 1;
+                size_t a = static_cast<size_t>(end);
                 while (a < rest.size() && IsBlank(rest[a])) ++a;
                 if ((b == 0 || all[b - 1] == '\n') && (a == rest.size() || rest[a] == '\n')) {
                     if (a == rest.size() && !finished_) return false;  // the line may go on
@@ -93,15 +107,16 @@ bool ScriptSplitter::Next(ScriptStatement& statement) {
                     break;  // a "/" after nothing: scan on from the next line
                 }
             }
-            if (!block && t.Is(";")) {
-                if (finish(at + 1)) return true;
+            if (!now.Block && t.Is(";")) {
+                if (finish(static_cast<size_t>(end))) return true;
                 break;  // an empty statement
             }
-            if (first < 0) {
-                first = t.Pos;
-                block = t.Is("BEGIN") || t.Is("DECLARE");
+            if (now.First < 0) {
+                now.First = at;
+                now.Block = t.Is("BEGIN") || t.Is("DECLARE");
             }
-            lastEnd = t.Pos + t.Len;
+            now.LastEnd = end;
+            if (final(end)) read_ = {static_cast<size_t>(end), now.First, now.LastEnd, now.Block};
         }
     }
 }

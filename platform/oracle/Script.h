@@ -41,7 +41,15 @@ class ScriptSplitter {
     bool Next(ScriptStatement& statement);
 
   private:
+    // What has been read of the statement at pos_ (offsets from pos_).
+    struct Progress {
+        size_t Offset = 0;  // where reading goes on
+        int First = -1;     // the statement's first token (-1: none yet)
+        int LastEnd = 0;    // the end of its last token
+        bool Block = false;
+    };
     void Consume(size_t to);
+    Progress read_;
     String buffer_;
     size_t pos_ = 0;  // where the unread part of buffer_ starts
     int line_ = 1;    // line number at pos_

@@ -1,13 +1,15 @@
 // Splitting scripts into statements (oracle/Script.h), as orasql and torva-host sql read them, and
 // orasql run on scripts that hold each case.
-#include "oracle/Engine.h"
 #include "oracle/Script.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "oracle/Engine.h"
 
 namespace {
 
@@ -19,21 +21,21 @@ std::vector<String> Texts(std::string_view script) {
     return out;
 }
 
-// The same script fed a line at a time, as orasql reads its input: statements and lines must
-// come out as from the whole text.
-std::vector<String> TextsFedByLine(std::string_view script) {
+// The same script fed in pieces (a line at a time, as orasql reads its input, or a byte at a time):
+// statements and lines must come out as from the whole text.
+std::vector<String> TextsFedInPieces(std::string_view script, bool byLine) {
     ora::ScriptSplitter sp;
     ora::ScriptStatement st;
     std::vector<String> out;
     while (!script.empty()) {
-        const size_t eol = script.find('\n');
+        const size_t eol = byLine ? script.find('\n') : 0;
         const size_t n = eol == std::string_view::npos ? script.size() : eol + 1;
         sp.Feed(script.substr(0, n));
         script.remove_prefix(n);
-        while (sp.Next(st)) out.push_back(st.Text);
+        while (sp.Next(st)) out.push_back(st.Text + "@" + std::to_string(st.Line));
     }
     sp.Finish();
-    while (sp.Next(st)) out.push_back(st.Text);
+    while (sp.Next(st)) out.push_back(st.Text + "@" + std::to_string(st.Line));
     return out;
 }
 
@@ -76,7 +78,10 @@ TEST(SplitScript, SplitsAtSemicolonsOutsideQuotesAndComments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         EXPECT_EQ(Texts(c.script), c.expected);
-        EXPECT_EQ(TextsFedByLine(c.script), c.expected);
+        std::vector<String> whole;
+        for (const auto& s : SplitScript(c.script)) whole.push_back(s.Text + "@" + std::to_string(s.Line));
+        EXPECT_EQ(TextsFedInPieces(c.script, true), whole);
+        EXPECT_EQ(TextsFedInPieces(c.script, false), whole);
     }
 }
 
@@ -104,14 +109,37 @@ TEST(SplitScript, TextLeftOpenIsAnErrorWithItsLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        try {
-            SplitScript(c.script);
-            ADD_FAILURE() << "no error";
-        } catch (const ora::EScriptError& e) {
-            EXPECT_EQ(e.Line, c.line);
-            EXPECT_EQ(e.ErrorCode, c.code) << e.Message;
+        // the same error for the whole text and for the text in pieces
+        for (int way = 0; way < 3; ++way) {
+            try {
+                if (way == 0) SplitScript(c.script);
+                if (way > 0) TextsFedInPieces(c.script, way == 1);
+                ADD_FAILURE() << "no error, way " << way;
+            } catch (const ora::EScriptError& e) {
+                EXPECT_EQ(e.Line, c.line);
+                EXPECT_EQ(e.ErrorCode, c.code) << e.Message;
+            }
         }
     }
+}
+
+TEST(SplitScript, ALongBlockFedALineAtATimeIsReadOnce) {
+    ora::ScriptSplitter sp;
+    ora::ScriptStatement st;
+    sp.Feed("BEGIN\n");
+    const auto start = std::chrono::steady_clock::now();
+    size_t size = 6;
+    for (int i = 0; i < 200000; ++i) {
+        const String line = "  INSERT INTO T VALUES (" + std::to_string(i) + ", 'a;b');\n";
+        size += line.size();
+        sp.Feed(line);
+        ASSERT_FALSE(sp.Next(st));
+    }
+    sp.Feed("END;\n/\n");
+    ASSERT_TRUE(sp.Next(st));
+    EXPECT_EQ(st.Text.size(), size + 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(30));  // read once: per line it would take hours
 }
 
 TEST(SplitScript, StatementsComeOutAsSoonAsTheirLinesAreFed) {

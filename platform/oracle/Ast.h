@@ -103,6 +103,7 @@ struct Select {
     String SetOp;                    // operator joining Next: "UNION ALL", "UNION", "MINUS", "INTERSECT"
     std::unique_ptr<Select> Next;
     bool ForUpdate = false;
+    int LockWait = -1;  // FOR UPDATE: -1 waits until the rows are free, 0 NOWAIT, n WAIT n (seconds)
     int Pos = 0;
 };
 
@@ -245,6 +246,7 @@ public:
     Parser(std::string_view sql, std::vector<Token> tokens);
 
     std::unique_ptr<Select> ParseQuery();  // a whole SELECT statement (WITH, compound, ORDER BY)
+    int ParseWaitSeconds();                 // the n of WAIT n (ORA-30005 when it is not a whole number)
     Insert ParseInsert();                  // after INSERT
     Update ParseUpdate();                  // after UPDATE
     Delete ParseDelete();                  // after DELETE

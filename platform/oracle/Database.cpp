@@ -42,11 +42,23 @@ void ExecOrThrow(sqlite3* con, const char* sql) {
 }
 
 const char* kMetadata =
-    "CREATE TABLE IF NOT EXISTS \"ORA$SEQ\" (NAME TEXT PRIMARY KEY, NEXTVAL INTEGER NOT NULL, INCR INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS \"ORA$SEQ\" (NAME TEXT PRIMARY KEY, NEXTVAL INTEGER NOT NULL, INCR INTEGER NOT NULL,"
+    " MINV INTEGER, MAXV INTEGER, CYC INTEGER NOT NULL DEFAULT 0, DONE INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE IF NOT EXISTS \"ORA$CONS\" (NAME TEXT PRIMARY KEY, TABNAME TEXT, TYPE TEXT, COLS TEXT, REFTAB TEXT);"
     "CREATE TABLE IF NOT EXISTS \"ORA$VIEWCOLS\" (VIEWNAME TEXT, POS INTEGER, NAME TEXT, KIND INTEGER, SIZE INTEGER,"
     " PREC INTEGER, SCALE INTEGER, NULLABLE INTEGER, PRIMARY KEY (VIEWNAME, POS));"
     "CREATE TABLE IF NOT EXISTS \"ORA$SYN\" (NAME TEXT PRIMARY KEY, TARGET TEXT);";
+
+// A database made before sequences had limits gets their columns (NULL limits: none, no cycle).
+void AddSequenceLimits(sqlite3* con) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(con, "SELECT DONE FROM \"ORA$SEQ\"", -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) return;
+    // another process may add them at the same time: a column already there is no error
+    for (const char* col : {"MINV INTEGER", "MAXV INTEGER", "CYC INTEGER NOT NULL DEFAULT 0", "DONE INTEGER NOT NULL DEFAULT 0"})
+        sqlite3_exec(con, (String("ALTER TABLE \"ORA$SEQ\" ADD COLUMN ") + col).c_str(), nullptr, nullptr, nullptr);
+}
 
 sqlite3* OpenConnection(const String& uri, bool memory) {
     sqlite3* con = nullptr;
@@ -84,6 +96,7 @@ void Database::Impl::OpenFile(const String& file) {
     sqlite3* con = OpenConnection(uri, memory);
     try {
         ExecOrThrow(con, kMetadata);
+        AddSequenceLimits(con);
     } catch (...) {
         sqlite3_close_v2(con);
         throw;
@@ -160,6 +173,7 @@ std::unique_ptr<Session> Database::ConnectAs(const String& user, Int64 userId) {
         String cur = Environment("NLS_CURRENCY");
         if (!cur.empty()) si.nls.Currency = cur;
     }
+    InstallLockWait(si);
     RegisterSqlFunctions(si);
     return s;
 }

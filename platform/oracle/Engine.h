@@ -187,8 +187,12 @@ public:
     // is read once per statement. The translation is cached per statement text (and per which
     // binds hold dates), the prepared statement per session. May be called again from inside a
     // registered routine that the running statement calls (same connection).
-    // Note: SQLite admits one writer at a time. A connection that writes while another connection
-    // holds uncommitted changes waits (up to 5 s) and then fails with ORA-00054; readers never wait.
+    // Locks: SQLite admits one writer at a time, so the engine's one lock is the whole database's. A
+    // statement that writes (DML, DDL, SELECT ... FOR UPDATE, LOCK TABLE, seq.NEXTVAL) takes it before
+    // it reads, and the open work keeps it until it ends; while another session holds it the
+    // statement waits as for a row lock: until that transaction ends, with NOWAIT ORA-00054 at once,
+    // with WAIT n ORA-30006 after n seconds, and ORA-00060 at once when the holder is a session of the
+    // same thread. Readers never wait, and each statement reads what was committed before it began.
     Result Execute(std::string_view sql, std::span<Bind> binds = {});
     Result Execute(std::string_view sql, std::vector<Bind>& binds) { return Execute(sql, std::span<Bind>(binds)); }
     Result Execute(std::string_view sql, std::initializer_list<Bind> binds);
@@ -206,10 +210,11 @@ public:
     // client's transaction mode as it is (a later Commit or Rollback by the client still succeeds).
     void CommitWork();
     void RollbackWork();
-    // Opens the database transaction now if none is open (pending work collects in it until
-    // CommitWork/Commit; in autocommit mode the caller must end it itself).
+    // Opens work now if none is open (pending work collects in it until CommitWork/Commit; in
+    // autocommit mode the caller must end it itself). The database transaction itself begins with
+    // the work's first write.
     void BeginWork();
-    bool WorkPending() const;  // a database transaction is open
+    bool WorkPending() const;  // work (or a database transaction) is open
     // Savepoints inside the open work (names are plain identifiers).
     void Savepoint(const String& name);
     void RollbackToSavepoint(const String& name);

@@ -106,12 +106,19 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
         RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");
     }
     case SQLITE_CONSTRAINT_CHECK: RaiseOra(2290, "check constraint (" + after("constraint failed: ") + ") violated");
-    case SQLITE_BUSY:
     case SQLITE_BUSY_SNAPSHOT:
+        // a write inside a running query whose snapshot another session's commit has outdated
+        RaiseOra(8177, "can't serialize access for this transaction");
+    case SQLITE_BUSY:
     case SQLITE_BUSY_TIMEOUT:
     case SQLITE_LOCKED:
-    case SQLITE_LOCKED_SHAREDCACHE:
+    case SQLITE_LOCKED_SHAREDCACHE: {
+        const int why = lockError;
+        lockError = 0;
+        if (why == 30006) RaiseOra(30006, "resource busy; acquire with WAIT timeout expired");
+        if (why == 60) RaiseOra(60, "deadlock detected while waiting for resource");
         RaiseOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+    }
     case SQLITE_READONLY: RaiseOra(16000, "database open for read-only access");
     case SQLITE_FULL: RaiseOra(1653, "unable to extend table");
     case SQLITE_INTERRUPT: RaiseOra(1013, "user requested cancel of current operation");

@@ -113,6 +113,8 @@ bool RunWithoutSql(Session& session, Session::Impl& s, const Plan& plan) {
             session.CommitWork();
         else if (plan.Verb == "ROLLBACK")
             session.RollbackWork();
+        else if (plan.Verb == "LOCK")
+            s.LockTable(plan);
         else if (plan.Verb == "SAVEPOINT") {
             // in autocommit mode the statement's own commit ends the savepoint at once: opening a
             // transaction here would leave every later statement of the session uncommitted
@@ -300,9 +302,26 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     // the client's transaction collects the work, DDL included (so that a schema script run in one
     // transaction is all or nothing); several SQLite statements run as one
     if (s.clientTxn && !WorkPending()) BeginWork();
+    // A statement that writes takes the write lock before it reads anything (waiting for another
+    // session's transaction to end), so that it reads the latest committed rows. The work keeps the
+    // lock; without work, the statement commits on its own. A single statement on its own is left to
+    // SQLite, which takes the lock as the statement starts, waiting the same way.
+    bool ownTxn = false;
+    if (s.stepping == 0) {
+        s.Settle();
+        s.ExpectWait(plan.LockWait);
+        if ((plan.Kind == StmtKind::Dml || ddl || plan.Locks) && !s.HoldsWriteLock()) {
+            ownTxn = !s.work && !s.TxnOpen() && (multi || ddl || plan.Locks);
+            if (s.work || ownTxn) s.LockForWork();
+        }
+    }
     if (multi || ddl) s.Exec("SAVEPOINT \"ORA$STMT\"");
     try {
         const bool cacheIt = tr.useCache && !multi && plan.Cacheable && !ddl;
+        struct Stepping {
+            int& n;
+            ~Stepping() { --n; }
+        } stepping{++s.stepping};
         for (const String& text : plan.Sql) {
             StmtGuard guard = PrepareStatement(s, tr, text, cacheIt);
             BindValues(s, guard.st, plan, binds);
@@ -317,6 +336,15 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
             if (ddl) d.schemaGen.fetch_add(1);
         }
         s.pending = nullptr;
+        if (s.stepping == 0) {
+            try {
+                // the statement is undone, the sequence values it drew stay drawn
+                s.KeepDrawnValues();
+                if (ownTxn) s.EndTxn(false);
+            } catch (const std::exception&) {
+                // the statement's own error is the one to report
+            }
+        }
         throw;
     }
     if (multi || ddl) s.Exec("RELEASE \"ORA$STMT\"");
@@ -326,6 +354,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
         if (WorkPending()) s.ddlInWork = true;  // a rollback must forget what the catalogue learnt
         d.schemaGen.fetch_add(1);
     }
+    if (ownTxn && s.TxnOpen()) s.EndTxn(true);
     return result;
 }
 

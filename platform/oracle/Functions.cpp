@@ -667,22 +667,7 @@ void f_userenv(sqlite3_context* c, int, sqlite3_value** v) {
 void f_nextval(sqlite3_context* c, int, sqlite3_value** v) {
     Session::Impl* s = S(c);
     String name = RawText(v[0]);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s->con,
-                           "UPDATE \"ORA$SEQ\" SET NEXTVAL = NEXTVAL + INCR WHERE NAME = ?1 RETURNING NEXTVAL - INCR",
-                           -1, &st, nullptr) != SQLITE_OK)
-        RaiseOra(2289, "sequence does not exist");
-    sqlite3_bind_text(st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        sqlite3_finalize(st);
-        if (rc == SQLITE_DONE) RaiseOra(2289, "sequence does not exist");
-        s->RaiseSqlite(rc, nullptr);
-    }
-    Int64 val = sqlite3_column_int64(st, 0);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
-    sqlite3_finalize(st);
+    Int64 val = s->DrawSequence(name);
     s->currval[name] = val;
     sqlite3_result_int64(c, val);
 }

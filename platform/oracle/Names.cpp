@@ -77,6 +77,8 @@ bool Compiler::FindColumn(Scope& scope, const String& name, SqlExpr& out, bool o
 String Compiler::Sequence(const std::vector<String>& parts, bool next) {
     String name = s_.ResolveSequence(Join(parts, "."));
     if (name.empty()) RaiseOra(2289, "sequence does not exist");
+    // drawing a value writes: the statement takes the write lock first
+    if (next) plan_->Locks = true;
     // every NEXTVAL of one sequence in a statement gives the row the same value
     if (next && !nextvalSeen_.insert(name).second) next = false;
     return String(next ? "ora_nextval(" : "ora_currval(") + Literal(name) + ")";

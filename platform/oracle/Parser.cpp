@@ -1,3 +1,4 @@
+#include <charconv>
 #include <set>
 
 #include "oracle/Ast.h"
@@ -73,6 +74,17 @@ void Parser::Expect(std::string_view upper) {
     if (upper == "=") Error(927, "missing equal sign", t.Pos);
     if (t.Kind == TokenKind::End) Error(921, "unexpected end of SQL command", t.Pos);
     Error(905, "missing keyword", t.Pos);
+}
+
+int Parser::ParseWaitSeconds() {
+    const Token& t = Next();
+    int v = -1;
+    if (t.Kind == TokenKind::Number) {
+        auto r = std::from_chars(t.Text.data(), t.Text.data() + t.Text.size(), v);
+        if (r.ec != std::errc() || r.ptr != t.Text.data() + t.Text.size()) v = -1;
+    }
+    if (v < 0) Error(30005, "missing or invalid WAIT interval", t.Pos);
+    return v;
 }
 
 bool Parser::AtEnd() const {
@@ -173,7 +185,11 @@ std::unique_ptr<Select> Parser::ParseQuery() {
             do QualifiedName();
             while (Accept(","));
         }
-        if (!Accept("NOWAIT") && Accept("WAIT")) Next();
+        if (Accept("NOWAIT")) {
+            s->LockWait = 0;
+        } else if (Accept("WAIT")) {
+            s->LockWait = ParseWaitSeconds();
+        }
     }
     s->With = std::move(with);
     --depth_;

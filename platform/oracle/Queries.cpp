@@ -330,6 +330,10 @@ void Compiler::CompileQuery(Parser& p) {
     auto sel = p.ParseQuery();
     p.ExpectEnd();
     plan_->Kind = StmtKind::Query;
+    if (sel->ForUpdate) {
+        plan_->Locks = true;
+        plan_->LockWait = sel->LockWait;
+    }
     std::vector<ColumnInfo> cols;
     plan_->Sql.push_back(SelectSql(*sel, nullptr, cols, nullptr));
     plan_->ColumnBinds.assign(cols.size(), String());

@@ -1,4 +1,4 @@
-// Sessions: their internals, state, clock, and transactions with savepoints.
+// Sessions: their internals, state and clock (transactions: Transactions.cpp).
 #include "oracle/Engine.h"
 
 #include <unistd.h>
@@ -16,6 +16,12 @@ namespace ora {
 // Session internals
 
 Session::Impl::~Impl() {
+    try {
+        // the work is undone with the connection; the sequence values it drew stay drawn
+        if (!drawn.empty()) EndTxn(false);
+    } catch (const std::exception&) {
+    }
+    if (registered) Unregister();
     ClearStatements();
     if (con) sqlite3_close_v2(con);
 }
@@ -77,64 +83,5 @@ TDateTime Session::Now() const {
     double secs = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
     return TDateTime(EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) + secs / 86400.0);
 }
-
-void Session::StartTransaction() {
-    if (impl_->clientTxn) throw EDatabaseError("Transaction already active");
-    impl_->clientTxn = true;
-}
-
-void Session::Commit() {
-    CommitWork();
-    impl_->clientTxn = false;
-}
-
-void Session::Rollback() {
-    RollbackWork();
-    impl_->clientTxn = false;
-}
-
-bool Session::InTransaction() const { return impl_->clientTxn; }
-
-void Session::CommitWork() {
-    if (WorkPending()) impl_->Exec("COMMIT");
-    impl_->ddlInWork = false;
-}
-
-void Session::RollbackWork() {
-    if (WorkPending()) impl_->Exec("ROLLBACK");
-    impl_->SchemaMayHaveChanged();
-}
-
-void Session::Impl::SchemaMayHaveChanged() {
-    if (!ddlInWork) return;
-    if (!self->WorkPending()) ddlInWork = false;
-    db->impl().schemaGen.fetch_add(1);
-}
-
-void Session::BeginWork() {
-    if (!WorkPending()) impl_->Exec("BEGIN");
-}
-
-bool Session::WorkPending() const { return sqlite3_get_autocommit(impl_->con) == 0; }
-
-namespace {
-String SavepointName(const String& name) {
-    String r = "\"";
-    for (char c : UpperText(name)) {
-        if (c == '"') r += '"';
-        r += c;
-    }
-    return r + "\"";
-}
-}  // namespace
-
-void Session::Savepoint(const String& name) { impl_->Exec(("SAVEPOINT " + SavepointName(name)).c_str()); }
-
-void Session::RollbackToSavepoint(const String& name) {
-    impl_->Exec(("ROLLBACK TO " + SavepointName(name)).c_str());
-    impl_->SchemaMayHaveChanged();
-}
-
-void Session::ReleaseSavepoint(const String& name) { impl_->Exec(("RELEASE " + SavepointName(name)).c_str()); }
 
 }  // namespace ora

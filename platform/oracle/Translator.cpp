@@ -105,8 +105,29 @@ std::shared_ptr<Plan> Compiler::Run() {
         plan_->Verb = "SAVEPOINT";
         plan_->Table = p.Identifier();
         p.ExpectEnd();
-    } else if (t.Is("COMMENT") || t.Is("GRANT") || t.Is("REVOKE") || t.Is("ANALYZE") || t.Is("SET") ||
-               t.Is("LOCK")) {
+    } else if (t.Is("LOCK")) {
+        // LOCK TABLE t [, t ...] IN mode MODE [NOWAIT | WAIT n]: every mode takes the database's
+        // write lock, the one lock the engine has, for the rest of the work
+        p.Next();
+        p.Expect("TABLE");
+        plan_->Kind = StmtKind::Transaction;
+        plan_->Verb = "LOCK";
+        plan_->Locks = true;
+        do plan_->Table = StoredTable(p.QualifiedName(), p.Peek().Pos);
+        while (p.Accept(","));
+        p.Expect("IN");
+        const int modePos = p.Peek().Pos;
+        String mode;
+        while (!p.AtEnd() && !p.Peek().Is("MODE")) mode += (mode.empty() ? "" : " ") + p.Next().Text;
+        if (!p.Accept("MODE") || (mode != "ROW SHARE" && mode != "ROW EXCLUSIVE" && mode != "SHARE UPDATE" &&
+                                  mode != "SHARE" && mode != "SHARE ROW EXCLUSIVE" && mode != "EXCLUSIVE"))
+            p.Error(905, "missing keyword", modePos);
+        if (p.Accept("NOWAIT"))
+            plan_->LockWait = 0;
+        else if (p.Accept("WAIT"))
+            plan_->LockWait = p.ParseWaitSeconds();
+        p.ExpectEnd();
+    } else if (t.Is("COMMENT") || t.Is("GRANT") || t.Is("REVOKE") || t.Is("ANALYZE") || t.Is("SET")) {
         plan_->Kind = StmtKind::Nothing;
     } else {
         p.Error(900, "invalid SQL statement", t.Pos);

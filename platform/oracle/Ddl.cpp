@@ -1,7 +1,11 @@
 // Translation of DDL: CREATE (tables, views, indexes, sequences, synonyms), DROP, ALTER and
 // TRUNCATE, from their syntax trees.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 
 #include "oracle/Translator.h"
 
@@ -45,14 +49,19 @@ String IdentList(const std::vector<String>& names) {
 String OnDeleteSql(const String& onDelete) { return onDelete.empty() ? String() : " ON DELETE " + onDelete; }
 
 // A whole number of a DDL option: ORA-01426 when it does not fit, ORA-01722 when it is no integer.
-Int64 OptionValue(const OptionNumber& n) {
-    Int64 v = 0;
-    const char* b = n.Text.data();
-    const char* e = b + n.Text.size();
-    auto r = std::from_chars(b, e, v);
-    if (r.ec == std::errc::result_out_of_range) RaiseOra(1426, "numeric overflow");
-    if (r.ec != std::errc() || r.ptr != e) RaiseOra(1722, "invalid number");
-    return v;
+// A whole number of a sequence option, as written ("1e3" is 1000); the engine holds 64-bit values.
+Int64 SequenceOption(const OptionNumber& n, const char* option) {
+    const bool neg = !n.Text.empty() && n.Text[0] == '-';
+    errno = 0;
+    char* end = nullptr;
+    const char* b = n.Text.c_str() + (neg ? 1 : 0);
+    long double v = std::strtold(b, &end);
+    if (end == b || *end) RaiseOra(1722, "invalid number");
+    if (errno == ERANGE || v > 9223372036854775807.0L)
+        RaiseOra(4003, String("sequence parameter ") + option + " exceeds maximum size allowed");
+    if (v != std::floor(v)) RaiseOra(4001, String("sequence parameter ") + option + " must be an integer");
+    const Int64 i = static_cast<Int64>(v);
+    return neg ? -i : i;
 }
 
 }  // namespace
@@ -214,13 +223,42 @@ void Compiler::AddColumnDef(const ColumnDef& col, TableBuild& b) {
 void Compiler::CompileCreateSequence(const CreateSequence& q) {
     String stored = Join(q.Name, ".");
     if (s_.ResolveSequence(stored) == stored) RaiseOra(955, "name is already used by an existing object");
-    Int64 incr = q.Increment.Given() ? OptionValue(q.Increment) : 1;
-    Int64 minv = q.MinValue.Given() ? OptionValue(q.MinValue) : 1;
-    if (q.MaxValue.Given()) OptionValue(q.MaxValue);
-    if (q.Cache.Given()) OptionValue(q.Cache);
-    Int64 start = q.Start.Given() ? OptionValue(q.Start) : (incr > 0 ? minv : -1);
-    plan_->Sql.push_back("INSERT INTO \"ORA$SEQ\" (NAME, NEXTVAL, INCR) VALUES (" + Literal(stored) + "," +
-                         std::to_string(start) + "," + std::to_string(incr) + ")");
+    bool cycle = false, noCache = false, noMin = false, noMax = false;
+    for (const auto& f : q.Flags) {
+        String flag = UpperText(f);
+        if (flag == "CYCLE") cycle = true;
+        if (flag == "NOCYCLE") cycle = false;
+        if (flag == "NOCACHE") noCache = true;
+        if (flag == "NOMINVALUE") noMin = true;
+        if (flag == "NOMAXVALUE") noMax = true;
+    }
+    const Int64 incr = q.Increment.Given() ? SequenceOption(q.Increment, "INCREMENT") : 1;
+    if (incr == 0) RaiseOra(4002, "INCREMENT must be a non-zero integer");
+    const bool hasMin = q.MinValue.Given() && !noMin, hasMax = q.MaxValue.Given() && !noMax;
+    // Oracle's defaults, within the 64-bit values the engine holds
+    const Int64 minv = hasMin ? SequenceOption(q.MinValue, "MINVALUE") : incr > 0 ? 1 : LLONG_MIN;
+    const Int64 maxv = hasMax ? SequenceOption(q.MaxValue, "MAXVALUE") : incr > 0 ? LLONG_MAX : -1;
+    if (minv >= maxv) RaiseOra(4004, "MINVALUE must be less than MAXVALUE");
+    const long double range = static_cast<long double>(maxv) - static_cast<long double>(minv);
+    const long double step = std::fabs(static_cast<long double>(incr));
+    if (step >= range) RaiseOra(4005, "INCREMENT must be less than MAXVALUE minus MINVALUE");
+    const Int64 start = q.Start.Given() ? SequenceOption(q.Start, "START WITH") : incr > 0 ? minv : maxv;
+    if (start < minv) RaiseOra(4006, "START WITH cannot be less than MINVALUE");
+    if (start > maxv) RaiseOra(4008, "START WITH cannot be more than MAXVALUE");
+    Int64 cache = 20;
+    if (q.Cache.Given() && !noCache) {
+        cache = SequenceOption(q.Cache, "CACHE");
+        if (cache < 2) RaiseOra(4010, "the number of values to CACHE must be greater than 1");
+    }
+    if (cycle) {
+        if (incr > 0 && !hasMax) RaiseOra(4015, "ascending sequences that CYCLE must specify MAXVALUE");
+        if (incr < 0 && !hasMin) RaiseOra(4014, "descending sequences that CYCLE must specify MINVALUE");
+        if (!noCache && static_cast<long double>(cache) > std::ceil(range / step))
+            RaiseOra(4013, "number to CACHE must be less than one cycle");
+    }
+    plan_->Sql.push_back("INSERT INTO \"ORA$SEQ\" (NAME, NEXTVAL, INCR, MINV, MAXV, CYC, DONE) VALUES (" +
+                         Literal(stored) + "," + std::to_string(start) + "," + std::to_string(incr) + "," +
+                         std::to_string(minv) + "," + std::to_string(maxv) + "," + (cycle ? "1" : "0") + ",0)");
 }
 
 void Compiler::CompileCreateView(const CreateView& v) {

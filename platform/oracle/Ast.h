@@ -246,7 +246,7 @@ public:
     Parser(std::string_view sql, std::vector<Token> tokens);
 
     std::unique_ptr<Select> ParseQuery();  // a whole SELECT statement (WITH, compound, ORDER BY)
-    int ParseWaitSeconds();                 // the n of WAIT n (ORA-30005 when it is not a whole number)
+    int ParseWaitSeconds();                // the n of WAIT n (ORA-30005 when it is not a whole number)
     Insert ParseInsert();                  // after INSERT
     Update ParseUpdate();                  // after UPDATE
     Delete ParseDelete();                  // after DELETE

@@ -42,10 +42,13 @@ void ExecOrThrow(sqlite3* con, const char* sql) {
 }
 
 const char* kMetadata =
-    "CREATE TABLE IF NOT EXISTS \"ORA$SEQ\" (NAME TEXT PRIMARY KEY, NEXTVAL INTEGER NOT NULL, INCR INTEGER NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS \"ORA$SEQ\" (NAME TEXT PRIMARY KEY, NEXTVAL INTEGER NOT NULL, INCR INTEGER "
+    "NOT NULL,"
     " MINV INTEGER, MAXV INTEGER, CYC INTEGER NOT NULL DEFAULT 0, DONE INTEGER NOT NULL DEFAULT 0);"
-    "CREATE TABLE IF NOT EXISTS \"ORA$CONS\" (NAME TEXT PRIMARY KEY, TABNAME TEXT, TYPE TEXT, COLS TEXT, REFTAB TEXT);"
-    "CREATE TABLE IF NOT EXISTS \"ORA$VIEWCOLS\" (VIEWNAME TEXT, POS INTEGER, NAME TEXT, KIND INTEGER, SIZE INTEGER,"
+    "CREATE TABLE IF NOT EXISTS \"ORA$CONS\" (NAME TEXT PRIMARY KEY, TABNAME TEXT, TYPE TEXT, COLS TEXT, "
+    "REFTAB TEXT);"
+    "CREATE TABLE IF NOT EXISTS \"ORA$VIEWCOLS\" (VIEWNAME TEXT, POS INTEGER, NAME TEXT, KIND INTEGER, SIZE "
+    "INTEGER,"
     " PREC INTEGER, SCALE INTEGER, NULLABLE INTEGER, PRIMARY KEY (VIEWNAME, POS));"
     "CREATE TABLE IF NOT EXISTS \"ORA$SYN\" (NAME TEXT PRIMARY KEY, TARGET TEXT);";
 
@@ -56,8 +59,10 @@ void AddSequenceLimits(sqlite3* con) {
     sqlite3_finalize(st);
     if (rc == SQLITE_OK) return;
     // another process may add them at the same time: a column already there is no error
-    for (const char* col : {"MINV INTEGER", "MAXV INTEGER", "CYC INTEGER NOT NULL DEFAULT 0", "DONE INTEGER NOT NULL DEFAULT 0"})
-        sqlite3_exec(con, (String("ALTER TABLE \"ORA$SEQ\" ADD COLUMN ") + col).c_str(), nullptr, nullptr, nullptr);
+    for (const char* col : {"MINV INTEGER", "MAXV INTEGER", "CYC INTEGER NOT NULL DEFAULT 0",
+                            "DONE INTEGER NOT NULL DEFAULT 0"})
+        sqlite3_exec(con, (String("ALTER TABLE \"ORA$SEQ\" ADD COLUMN ") + col).c_str(), nullptr, nullptr,
+                     nullptr);
 }
 
 sqlite3* OpenConnection(const String& uri, bool memory) {

@@ -258,7 +258,8 @@ void Compiler::CompileCreateSequence(const CreateSequence& q) {
     }
     plan_->Sql.push_back("INSERT INTO \"ORA$SEQ\" (NAME, NEXTVAL, INCR, MINV, MAXV, CYC, DONE) VALUES (" +
                          Literal(stored) + "," + std::to_string(start) + "," + std::to_string(incr) + "," +
-                         std::to_string(minv) + "," + std::to_string(maxv) + "," + (cycle ? "1" : "0") + ",0)");
+                         std::to_string(minv) + "," + std::to_string(maxv) + "," + (cycle ? "1" : "0") +
+                         ",0)");
 }
 
 void Compiler::CompileCreateView(const CreateView& v) {

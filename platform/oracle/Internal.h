@@ -48,8 +48,8 @@ struct Plan {
     String Table;                          // DML: the target table (for error texts)
     String Verb;                           // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...
     bool Cacheable = true;
-    bool Locks = false;                    // takes the write lock before it runs (FOR UPDATE, NEXTVAL, LOCK TABLE)
-    int LockWait = -1;                     // seconds it waits for the lock: -1 until it is free, 0 NOWAIT
+    bool Locks = false;  // takes the write lock before it runs (FOR UPDATE, NEXTVAL, LOCK TABLE)
+    int LockWait = -1;   // seconds it waits for the lock: -1 until it is free, 0 NOWAIT
 };
 
 struct Database::Impl {
@@ -102,28 +102,28 @@ struct Session::Impl {
     bool ddlInWork = false;    // DDL ran in the open database transaction
 
     // Transactions and the write lock (Transactions.cpp)
-    bool work = false;                 // work is open for the client or a block (maybe no database transaction yet)
-    std::vector<String> savepoints;    // savepoints (quoted) set before the database transaction began
-    int stepping = 0;                  // statements of this connection being stepped (routines called from SQL)
-    int lockWait = -1;                 // seconds the running statement waits for the write lock; -1: until free
+    bool work = false;  // work is open for the client or a block (maybe no database transaction yet)
+    std::vector<String> savepoints;  // savepoints (quoted) set before the database transaction began
+    int stepping = 0;                // statements of this connection being stepped (routines called from SQL)
+    int lockWait = -1;               // seconds the running statement waits for the write lock; -1: until free
     std::chrono::steady_clock::time_point lockUntil;
-    int lockError = 0;                 // why the last wait gave up: 54, 30006 or 60
-    bool registered = false;           // listed as the holder of the database's write lock
+    int lockError = 0;        // why the last wait gave up: 54, 30006 or 60
+    bool registered = false;  // listed as the holder of the database's write lock
     struct Drawn {
         Int64 Next = 0;
         bool Done = false;
     };
-    std::map<String, Drawn> drawn;     // sequences advanced in the database transaction: their state after
+    std::map<String, Drawn> drawn;  // sequences advanced in the database transaction: their state after
 
-    bool TxnOpen() const;         // a database transaction is open
-    bool HoldsWriteLock() const;  // ... and it holds the write lock
-    void ExpectWait(int seconds); // how long the next statement waits for the lock
-    void Settle();                // between statements: forgets what a transaction SQLite ended itself left
+    bool TxnOpen() const;          // a database transaction is open
+    bool HoldsWriteLock() const;   // ... and it holds the write lock
+    void ExpectWait(int seconds);  // how long the next statement waits for the lock
+    void Settle();                 // between statements: forgets what a transaction SQLite ended itself left
     // Begins the database transaction of the work with the write lock (waiting as ExpectWait said),
     // then sets the savepoints that wait for it.
     void LockForWork();
-    void EndTxn(bool commit);     // commits or rolls back; sequence values drawn stay drawn
-    void KeepDrawnValues();       // after a rollback in the transaction, writes the drawn state back
+    void EndTxn(bool commit);  // commits or rolls back; sequence values drawn stay drawn
+    void KeepDrawnValues();    // after a rollback in the transaction, writes the drawn state back
     void Unregister();
     void LockTable(const Plan& plan);
     Int64 DrawSequence(const String& storedName);  // NEXTVAL

@@ -84,11 +84,17 @@ struct Stmt {
 
 }  // namespace
 
-void InstallLockWait(Session::Impl& s) { sqlite3_busy_handler(s.con, WaitForLock, &s); }
+void InstallLockWait(Session::Impl& s) {
+    sqlite3_busy_handler(s.con, WaitForLock, &s);
+}
 
-bool Session::Impl::TxnOpen() const { return sqlite3_get_autocommit(con) == 0; }
+bool Session::Impl::TxnOpen() const {
+    return sqlite3_get_autocommit(con) == 0;
+}
 
-bool Session::Impl::HoldsWriteLock() const { return sqlite3_txn_state(con, "main") == SQLITE_TXN_WRITE; }
+bool Session::Impl::HoldsWriteLock() const {
+    return sqlite3_txn_state(con, "main") == SQLITE_TXN_WRITE;
+}
 
 void Session::Impl::ExpectWait(int seconds) {
     lockWait = seconds;
@@ -168,7 +174,8 @@ void Session::Impl::KeepDrawnValues() {
 
 Int64 Session::Impl::DrawSequence(const String& name) {
     Stmt q;
-    if (sqlite3_prepare_v2(con, "SELECT NEXTVAL, INCR, MINV, MAXV, CYC, DONE FROM \"ORA$SEQ\" WHERE NAME = ?1", -1,
+    if (sqlite3_prepare_v2(con,
+                           "SELECT NEXTVAL, INCR, MINV, MAXV, CYC, DONE FROM \"ORA$SEQ\" WHERE NAME = ?1", -1,
                            &q.st, nullptr) != SQLITE_OK)
         RaiseSqlite(sqlite3_errcode(con), nullptr);
     sqlite3_bind_text(q.st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
@@ -177,14 +184,17 @@ Int64 Session::Impl::DrawSequence(const String& name) {
     if (rc != SQLITE_ROW) RaiseSqlite(rc, nullptr);
     Int64 value = sqlite3_column_int64(q.st, 0);
     const Int64 incr = sqlite3_column_int64(q.st, 1);
-    const Int64 minv = sqlite3_column_type(q.st, 2) == SQLITE_NULL ? LLONG_MIN : sqlite3_column_int64(q.st, 2);
-    const Int64 maxv = sqlite3_column_type(q.st, 3) == SQLITE_NULL ? LLONG_MAX : sqlite3_column_int64(q.st, 3);
+    const Int64 minv =
+        sqlite3_column_type(q.st, 2) == SQLITE_NULL ? LLONG_MIN : sqlite3_column_int64(q.st, 2);
+    const Int64 maxv =
+        sqlite3_column_type(q.st, 3) == SQLITE_NULL ? LLONG_MAX : sqlite3_column_int64(q.st, 3);
     const bool cycle = sqlite3_column_int(q.st, 4) != 0;
     const bool done = sqlite3_column_int(q.st, 5) != 0;
     if (done || value > maxv || value < minv) {
         if (!cycle) {
             String shortName = name.substr(name.rfind('.') == String::npos ? 0 : name.rfind('.') + 1);
-            RaiseOra(8004, "sequence " + shortName + ".NEXTVAL " + (incr > 0 ? "exceeds MAXVALUE" : "goes below MINVALUE") +
+            RaiseOra(8004, "sequence " + shortName + ".NEXTVAL " +
+                               (incr > 0 ? "exceeds MAXVALUE" : "goes below MINVALUE") +
                                " and cannot be instantiated");
         }
         value = incr > 0 ? minv : maxv;
@@ -244,7 +254,9 @@ void Session::Rollback() {
     impl_->clientTxn = false;
 }
 
-bool Session::InTransaction() const { return impl_->clientTxn; }
+bool Session::InTransaction() const {
+    return impl_->clientTxn;
+}
 
 void Session::CommitWork() {
     impl_->EndTxn(true);
@@ -264,9 +276,13 @@ void Session::Impl::SchemaMayHaveChanged() {
     db->impl().schemaGen.fetch_add(1);
 }
 
-void Session::BeginWork() { impl_->work = true; }
+void Session::BeginWork() {
+    impl_->work = true;
+}
 
-bool Session::WorkPending() const { return impl_->work || impl_->TxnOpen(); }
+bool Session::WorkPending() const {
+    return impl_->work || impl_->TxnOpen();
+}
 
 void Session::Savepoint(const String& name) {
     String q = QuotedSavepoint(name);

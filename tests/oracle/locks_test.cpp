@@ -14,7 +14,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-double SecondsSince(Steady::time_point t) { return std::chrono::duration<double>(Steady::now() - t).count(); }
+double SecondsSince(Steady::time_point t) {
+    return std::chrono::duration<double>(Steady::now() - t).count();
+}
 
 int ErrOf(ora::Session& s, const String& sql, String* text = nullptr) {
     try {
@@ -27,7 +29,7 @@ int ErrOf(ora::Session& s, const String& sql, String* text = nullptr) {
 }
 
 class Locks : public Db {
-public:
+  public:
     void SetUp() override {
         Db::SetUp();
         s->Execute("CREATE TABLE TORVA.CONTADOR (ID NUMBER(5) PRIMARY KEY, V NUMBER(12))");
@@ -101,15 +103,16 @@ TEST_F(Locks, ReadThenWriteAfterAnotherCommit) {
     db->RegisterProcedure("TORVA.SOMA_OUTRA_SESSAO", {}, [&](ora::Session&, std::span<Variant>) {
         other->Execute("UPDATE TORVA.CONTADOR SET V = V + 1");
     });
-    s->Execute("DECLARE V_ATUAL NUMBER; BEGIN "
-               "  SELECT V INTO V_ATUAL FROM TORVA.CONTADOR WHERE ID = 1; "
-               "  SAVEPOINT ANTES; "
-               "  TORVA.SOMA_OUTRA_SESSAO; "
-               "  UPDATE TORVA.CONTADOR SET V = V + 100 WHERE ID = 1; "
-               "  INSERT INTO TORVA.CLAUSULA_IN VALUES (1, 1); "
-               "  ROLLBACK TO ANTES; "
-               "  UPDATE TORVA.CONTADOR SET V = V + 1000 WHERE ID = 1; "
-               "END;");
+    s->Execute(
+        "DECLARE V_ATUAL NUMBER; BEGIN "
+        "  SELECT V INTO V_ATUAL FROM TORVA.CONTADOR WHERE ID = 1; "
+        "  SAVEPOINT ANTES; "
+        "  TORVA.SOMA_OUTRA_SESSAO; "
+        "  UPDATE TORVA.CONTADOR SET V = V + 100 WHERE ID = 1; "
+        "  INSERT INTO TORVA.CLAUSULA_IN VALUES (1, 1); "
+        "  ROLLBACK TO ANTES; "
+        "  UPDATE TORVA.CONTADOR SET V = V + 1000 WHERE ID = 1; "
+        "END;");
     EXPECT_EQ("1013", V(*other));
     EXPECT_EQ("0", Q("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN"));
 }
@@ -177,11 +180,12 @@ TEST(LockProcesses, CounterAndSequenceAcrossProcesses) {
                     s->Execute("INSERT INTO TORVA.NUMERO VALUES (TORVA.SQ_NUMERO.NEXTVAL, 0)");
                     s->Commit();
                 } else if (k == 1) {
-                    s->Execute("DECLARE V_ATUAL NUMBER; BEGIN "
-                               "  SELECT V INTO V_ATUAL FROM TORVA.CONTADOR WHERE ID = 1 FOR UPDATE; "
-                               "  UPDATE TORVA.CONTADOR SET V = V_ATUAL + 1 WHERE ID = 1; "
-                               "  INSERT INTO TORVA.NUMERO VALUES (TORVA.SQ_NUMERO.NEXTVAL, 1); "
-                               "END;");
+                    s->Execute(
+                        "DECLARE V_ATUAL NUMBER; BEGIN "
+                        "  SELECT V INTO V_ATUAL FROM TORVA.CONTADOR WHERE ID = 1 FOR UPDATE; "
+                        "  UPDATE TORVA.CONTADOR SET V = V_ATUAL + 1 WHERE ID = 1; "
+                        "  INSERT INTO TORVA.NUMERO VALUES (TORVA.SQ_NUMERO.NEXTVAL, 1); "
+                        "END;");
                 } else {
                     s->StartTransaction();
                     s->Execute("SELECT COUNT(*) FROM TORVA.NUMERO");

@@ -129,56 +129,57 @@ TEST_F(Semantics, Sequences) {
 }
 
 TEST_F(Semantics, SequenceLimitsAndSteps) {
-    RunCases(*this, {
-        {"CREATE SEQUENCE TORVA.SQ_MIL START WITH 1e3 INCREMENT BY 1E1", ""},
-        {"SELECT TORVA.SQ_MIL.NEXTVAL FROM DUAL", "1000"},
-        {"SELECT TORVA.SQ_MIL.NEXTVAL FROM DUAL", "1010"},
-        // without CYCLE the limit ends the sequence, for good
-        {"CREATE SEQUENCE TORVA.SQ_TRES MAXVALUE 3 NOCYCLE", ""},
-        {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", "1"},
-        {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", "2"},
-        {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", "3"},
-        {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", nullptr, 8004},
-        {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", nullptr, 8004},
-        {"SELECT TORVA.SQ_TRES.CURRVAL FROM DUAL", "3"},
-        // CYCLE starts again at MINVALUE (ascending) or MAXVALUE (descending)
-        {"CREATE SEQUENCE TORVA.SQ_CICLO MINVALUE 5 MAXVALUE 7 CYCLE NOCACHE", ""},
-        {"SELECT TORVA.SQ_CICLO.NEXTVAL FROM DUAL", "5"},
-        {"SELECT TORVA.SQ_CICLO.NEXTVAL FROM DUAL", "6"},
-        {"SELECT TORVA.SQ_CICLO.NEXTVAL FROM DUAL", "7"},
-        {"SELECT TORVA.SQ_CICLO.NEXTVAL FROM DUAL", "5"},
-        {"CREATE SEQUENCE TORVA.SQ_DESCE INCREMENT BY -2 MAXVALUE 10 MINVALUE 5 CYCLE CACHE 2", ""},
-        {"SELECT TORVA.SQ_DESCE.NEXTVAL FROM DUAL", "10"},
-        {"SELECT TORVA.SQ_DESCE.NEXTVAL FROM DUAL", "8"},
-        {"SELECT TORVA.SQ_DESCE.NEXTVAL FROM DUAL", "6"},
-        {"SELECT TORVA.SQ_DESCE.NEXTVAL FROM DUAL", "10"},
-        // descending by default from -1; below MINVALUE without CYCLE
-        {"CREATE SEQUENCE TORVA.SQ_NEG INCREMENT BY -1", ""},
-        {"SELECT TORVA.SQ_NEG.NEXTVAL FROM DUAL", "-1"},
-        {"SELECT TORVA.SQ_NEG.NEXTVAL FROM DUAL", "-2"},
-        {"CREATE SEQUENCE TORVA.SQ_BAIXO INCREMENT BY -5 START WITH 7 MAXVALUE 7 MINVALUE 0", ""},
-        {"SELECT TORVA.SQ_BAIXO.NEXTVAL FROM DUAL", "7"},
-        {"SELECT TORVA.SQ_BAIXO.NEXTVAL FROM DUAL", "2"},
-        {"SELECT TORVA.SQ_BAIXO.NEXTVAL FROM DUAL", nullptr, 8004},
-        // the largest value the engine holds is given once, never again
-        {"CREATE SEQUENCE TORVA.SQ_FIM START WITH 9223372036854775806", ""},
-        {"SELECT TORVA.SQ_FIM.NEXTVAL FROM DUAL", "9223372036854775806"},
-        {"SELECT TORVA.SQ_FIM.NEXTVAL FROM DUAL", "9223372036854775807"},
-        {"SELECT TORVA.SQ_FIM.NEXTVAL FROM DUAL", nullptr, 8004},
-        // options Oracle refuses
-        {"CREATE SEQUENCE TORVA.SQ_E1 INCREMENT BY 0", nullptr, 4002},
-        {"CREATE SEQUENCE TORVA.SQ_E2 START WITH 1.5", nullptr, 4001},
-        {"CREATE SEQUENCE TORVA.SQ_E3 MINVALUE 5 MAXVALUE 5", nullptr, 4004},
-        {"CREATE SEQUENCE TORVA.SQ_E4 MINVALUE 1 MAXVALUE 5 INCREMENT BY 10", nullptr, 4005},
-        {"CREATE SEQUENCE TORVA.SQ_E5 MINVALUE 5 START WITH 4", nullptr, 4006},
-        {"CREATE SEQUENCE TORVA.SQ_E6 MAXVALUE 5 START WITH 6", nullptr, 4008},
-        {"CREATE SEQUENCE TORVA.SQ_E7 INCREMENT BY -1 START WITH 1", nullptr, 4008},
-        {"CREATE SEQUENCE TORVA.SQ_E8 MAXVALUE 10 CYCLE", nullptr, 4013},
-        {"CREATE SEQUENCE TORVA.SQ_E9 CYCLE", nullptr, 4015},
-        {"CREATE SEQUENCE TORVA.SQ_E10 START WITH 99999999999999999999", nullptr, 4003},
-        {"CREATE SEQUENCE TORVA.SQ_E11 START WITH X", nullptr, 905},
-        {"SELECT TORVA.SQ_E1.NEXTVAL FROM DUAL", nullptr, 2289},
-    });
+    RunCases(*this,
+             {
+                 {"CREATE SEQUENCE TORVA.SQ_MIL START WITH 1e3 INCREMENT BY 1E1", ""},
+                 {"SELECT TORVA.SQ_MIL.NEXTVAL FROM DUAL", "1000"},
+                 {"SELECT TORVA.SQ_MIL.NEXTVAL FROM DUAL", "1010"},
+                 // without CYCLE the limit ends the sequence, for good
+                 {"CREATE SEQUENCE TORVA.SQ_TRES MAXVALUE 3 NOCYCLE", ""},
+                 {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", "1"},
+                 {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", "2"},
+                 {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", "3"},
+                 {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", nullptr, 8004},
+                 {"SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL", nullptr, 8004},
+                 {"SELECT TORVA.SQ_TRES.CURRVAL FROM DUAL", "3"},
+                 // CYCLE starts again at MINVALUE (ascending) or MAXVALUE (descending)
+                 {"CREATE SEQUENCE TORVA.SQ_CICLO MINVALUE 5 MAXVALUE 7 CYCLE NOCACHE", ""},
+                 {"SELECT TORVA.SQ_CICLO.NEXTVAL FROM DUAL", "5"},
+                 {"SELECT TORVA.SQ_CICLO.NEXTVAL FROM DUAL", "6"},
+                 {"SELECT TORVA.SQ_CICLO.NEXTVAL FROM DUAL", "7"},
+                 {"SELECT TORVA.SQ_CICLO.NEXTVAL FROM DUAL", "5"},
+                 {"CREATE SEQUENCE TORVA.SQ_DESCE INCREMENT BY -2 MAXVALUE 10 MINVALUE 5 CYCLE CACHE 2", ""},
+                 {"SELECT TORVA.SQ_DESCE.NEXTVAL FROM DUAL", "10"},
+                 {"SELECT TORVA.SQ_DESCE.NEXTVAL FROM DUAL", "8"},
+                 {"SELECT TORVA.SQ_DESCE.NEXTVAL FROM DUAL", "6"},
+                 {"SELECT TORVA.SQ_DESCE.NEXTVAL FROM DUAL", "10"},
+                 // descending by default from -1; below MINVALUE without CYCLE
+                 {"CREATE SEQUENCE TORVA.SQ_NEG INCREMENT BY -1", ""},
+                 {"SELECT TORVA.SQ_NEG.NEXTVAL FROM DUAL", "-1"},
+                 {"SELECT TORVA.SQ_NEG.NEXTVAL FROM DUAL", "-2"},
+                 {"CREATE SEQUENCE TORVA.SQ_BAIXO INCREMENT BY -5 START WITH 7 MAXVALUE 7 MINVALUE 0", ""},
+                 {"SELECT TORVA.SQ_BAIXO.NEXTVAL FROM DUAL", "7"},
+                 {"SELECT TORVA.SQ_BAIXO.NEXTVAL FROM DUAL", "2"},
+                 {"SELECT TORVA.SQ_BAIXO.NEXTVAL FROM DUAL", nullptr, 8004},
+                 // the largest value the engine holds is given once, never again
+                 {"CREATE SEQUENCE TORVA.SQ_FIM START WITH 9223372036854775806", ""},
+                 {"SELECT TORVA.SQ_FIM.NEXTVAL FROM DUAL", "9223372036854775806"},
+                 {"SELECT TORVA.SQ_FIM.NEXTVAL FROM DUAL", "9223372036854775807"},
+                 {"SELECT TORVA.SQ_FIM.NEXTVAL FROM DUAL", nullptr, 8004},
+                 // options Oracle refuses
+                 {"CREATE SEQUENCE TORVA.SQ_E1 INCREMENT BY 0", nullptr, 4002},
+                 {"CREATE SEQUENCE TORVA.SQ_E2 START WITH 1.5", nullptr, 4001},
+                 {"CREATE SEQUENCE TORVA.SQ_E3 MINVALUE 5 MAXVALUE 5", nullptr, 4004},
+                 {"CREATE SEQUENCE TORVA.SQ_E4 MINVALUE 1 MAXVALUE 5 INCREMENT BY 10", nullptr, 4005},
+                 {"CREATE SEQUENCE TORVA.SQ_E5 MINVALUE 5 START WITH 4", nullptr, 4006},
+                 {"CREATE SEQUENCE TORVA.SQ_E6 MAXVALUE 5 START WITH 6", nullptr, 4008},
+                 {"CREATE SEQUENCE TORVA.SQ_E7 INCREMENT BY -1 START WITH 1", nullptr, 4008},
+                 {"CREATE SEQUENCE TORVA.SQ_E8 MAXVALUE 10 CYCLE", nullptr, 4013},
+                 {"CREATE SEQUENCE TORVA.SQ_E9 CYCLE", nullptr, 4015},
+                 {"CREATE SEQUENCE TORVA.SQ_E10 START WITH 99999999999999999999", nullptr, 4003},
+                 {"CREATE SEQUENCE TORVA.SQ_E11 START WITH X", nullptr, 905},
+                 {"SELECT TORVA.SQ_E1.NEXTVAL FROM DUAL", nullptr, 2289},
+             });
     String text;
     try {
         s->Execute("SELECT TORVA.SQ_TRES.NEXTVAL FROM DUAL");

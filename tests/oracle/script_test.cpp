@@ -3,6 +3,7 @@
 #include "oracle/Script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -187,7 +188,8 @@ Outcome Orasql(const std::string& db, const std::string& script, const std::stri
 }
 
 TEST(Orasql, SplitsScriptsAsTheEngineReadsThem) {
-    const std::string db = ::testing::TempDir() + "torva-orasql-split.db";
+    // a name of this process's own: other test runs may share the folder
+    const std::string db = ::testing::TempDir() + "torva-orasql-split-" + std::to_string(::getpid()) + ".db";
     std::remove(db.c_str());
     ora::Database::Open(db);  // orasql opens an existing database
     Outcome r =

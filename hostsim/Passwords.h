@@ -1,5 +1,6 @@
 // Password hashes of the stand-in's users: PBKDF2-HMAC-SHA256 with a random salt, stored as
-// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>". The password itself is never stored.
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" (the engine's own form, oracle/Passwords.h).
+// The password itself is never stored.
 #pragma once
 
 #include <optional>

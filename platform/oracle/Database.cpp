@@ -102,6 +102,7 @@ void Database::Impl::OpenFile(const String& file) {
     try {
         ExecOrThrow(con, kMetadata);
         AddSequenceLimits(con);
+        ExecOrThrow(con, kSecurityMetadata);
     } catch (...) {
         sqlite3_close_v2(con);
         throw;
@@ -155,8 +156,12 @@ std::unique_ptr<Session> Database::Connect(const String& user, const String& pas
         auto r = check(user, password);
         if (!r) RaiseOra(1017, "invalid username/password; logon denied");
         uid = *r;
+        return ConnectAs(user, uid);
     }
-    return ConnectAs(user, uid);
+    // without the host's check: the engine's own users, once the database declares any
+    auto s = ConnectAs(user, uid);
+    if (CheckEnginePassword(*s->impl_, password) == false) RaiseOra(1017, "invalid username/password; logon denied");
+    return s;
 }
 
 std::unique_ptr<Session> Database::ConnectAs(const String& user, Int64 userId) {

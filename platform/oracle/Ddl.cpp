@@ -77,15 +77,17 @@ void Compiler::CompileCreate(const Create& c) {
         CompileCreateView(*v);
     else if (const auto* x = std::get_if<CreateIndex>(&c))
         CompileCreateIndex(*x);
-    else if (const auto* s = std::get_if<CreateSynonym>(&c))
+    else if (const auto* s = std::get_if<CreateSynonym>(&c)) {
+        s_.RequireOwnership(Join(s->Name, "."), false);
         plan_->Sql.push_back(String("INSERT OR REPLACE INTO \"ORA$SYN\" (NAME, TARGET) VALUES (") +
                              Literal(Join(s->Name, ".")) + "," + Literal(Join(s->Target, ".")) + ")");
-    else
+    } else
         plan_->Kind = StmtKind::Nothing;  // CREATE USER, ROLE, SCHEMA, TABLESPACE
 }
 
 void Compiler::CheckNewTableName(const std::vector<String>& name) {
     String stored = Join(name, ".");
+    s_.RequireOwnership(stored, false);
     if (!s_.ResolveTable(name).empty() && s_.ResolveTable(name) == stored)
         RaiseOra(955, "name is already used by an existing object");
 }
@@ -222,6 +224,7 @@ void Compiler::AddColumnDef(const ColumnDef& col, TableBuild& b) {
 
 void Compiler::CompileCreateSequence(const CreateSequence& q) {
     String stored = Join(q.Name, ".");
+    s_.RequireOwnership(stored, false);
     if (s_.ResolveSequence(stored) == stored) RaiseOra(955, "name is already used by an existing object");
     bool cycle = false, noCache = false, noMin = false, noMax = false;
     for (const auto& f : q.Flags) {
@@ -264,6 +267,7 @@ void Compiler::CompileCreateSequence(const CreateSequence& q) {
 
 void Compiler::CompileCreateView(const CreateView& v) {
     String stored = Join(v.Name, ".");
+    s_.RequireOwnership(stored, false);
     qualify_ = true;
     std::vector<ColumnInfo> cols;
     String q = SelectSql(*v.Query, nullptr, cols, nullptr);
@@ -295,6 +299,7 @@ void Compiler::CompileCreateView(const CreateView& v) {
 
 void Compiler::CompileCreateIndex(const CreateIndex& x) {
     String stored = StoredTable(x.Table, 0);
+    s_.RequireOwnership(stored, true);
     auto info = Table(stored);
     if (!info) RaiseOra(942, "table or view does not exist");
     Scope scope;
@@ -326,6 +331,7 @@ void Compiler::CompileDrop(const Drop& d) {
         bool view = d.K == Drop::View;
         String stored = s_.ResolveTable(d.Name);
         if (stored.empty()) RaiseOra(942, "table or view does not exist");
+        s_.RequireOwnership(stored, true);
         auto info = Table(stored);
         if (info && info->IsView != view) RaiseOra(942, "table or view does not exist");
         plan_->Sql.push_back(String(view ? "DROP VIEW " : "DROP TABLE ") + SqlIdent(stored));
@@ -336,16 +342,19 @@ void Compiler::CompileDrop(const Drop& d) {
     case Drop::Sequence: {
         auto name = s_.ResolveSequence(Join(d.Name, "."));
         if (name.empty()) RaiseOra(2289, "sequence does not exist");
+        s_.RequireOwnership(name, false);
         plan_->Sql.push_back("DELETE FROM \"ORA$SEQ\" WHERE NAME = " + Literal(name));
         break;
     }
     case Drop::Index: {
         auto name = Join(d.Name, ".");
+        s_.RequireOwnership(name, false);
         plan_->Sql.push_back("DROP INDEX " + SqlIdent(name));
         plan_->Sql.push_back("DELETE FROM \"ORA$CONS\" WHERE NAME = " + Literal(name));
         break;
     }
     case Drop::Synonym:
+        s_.RequireOwnership(Join(d.Name, "."), false);
         plan_->Sql.push_back("DELETE FROM \"ORA$SYN\" WHERE NAME = " + Literal(Join(d.Name, ".")));
         break;
     }
@@ -358,6 +367,7 @@ void Compiler::CompileAlter(const AlterTable& a) {
     }
     plan_->Kind = StmtKind::Ddl;
     String stored = StoredTable(a.Name, 0);
+    s_.RequireOwnership(stored, true);
     switch (a.K) {
     case AlterTable::AddColumns:
         for (const ColumnDef& col : a.Add) {
@@ -394,6 +404,7 @@ void Compiler::CompileTruncate(const Truncate& t) {
     plan_->Verb = "DELETE";
     plan_->Cacheable = false;
     String stored = StoredTable(t.Name, 0);
+    s_.RequireOwnership(stored, true);
     plan_->Table = stored;
     plan_->Sql.push_back("DELETE FROM " + SqlIdent(stored));
 }

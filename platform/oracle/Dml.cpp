@@ -38,6 +38,11 @@ String Compiler::DmlTarget(const std::vector<String>& name, const char* verb, st
     plan_->Kind = StmtKind::Dml;
     plan_->Verb = verb;
     String stored = StoredTable(name, 0);
+    const String v = verb;
+    s_.RequirePrivilege(stored, v == "INSERT"   ? kPrivInsert
+                                : v == "UPDATE" ? kPrivUpdate
+                                : v == "DELETE" ? kPrivDelete
+                                                : kPrivInsert | kPrivUpdate);
     info = Table(stored);
     if (!info || info->IsView) RaiseOra(942, "table or view does not exist");
     plan_->Table = stored;

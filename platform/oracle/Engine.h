@@ -16,6 +16,16 @@
 //   ora::Result r = s->Execute("SELECT * FROM TORVA.T");
 //   r.Columns[0].Name == "ID"; r.Rows[0][1].AsString() == "x";
 //
+// Users, roles and privileges follow Oracle's model in the small, once the database declares a user
+// or role (CREATE USER / CREATE ROLE; before that every connection may do everything): a user has
+// every right on its own schema; other objects it reaches through SELECT, INSERT, UPDATE, DELETE
+// and EXECUTE granted to it, to PUBLIC or to an enabled role (a role without a password at logon,
+// one with a password through SET ROLE r IDENTIFIED BY pw). A statement is checked when translated:
+// ORA-00942 for an object the user may not see, ORA-01031 for one it may not change. SYS, SYSTEM
+// and holders of DBA are administrators; a server routine runs with its owner's rights. ALTER
+// SESSION SET NLS_DATE_FORMAT, NLS_NUMERIC_CHARACTERS and NLS_CURRENCY change how the session shows
+// and reads dates and numbers. A statement the engine does not build raises ORA-03001.
+//
 // Every failure raises EDatabaseError carrying the Oracle code and text.
 #pragma once
 
@@ -129,8 +139,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens a connection. Runs the login check when one is installed (EDatabaseError
-    // "ORA-01017: invalid username/password; logon denied" when refused); without one every user is
-    // accepted with id 0. The user name is kept in upper case, as Oracle's USER reports it.
+    // "ORA-01017: invalid username/password; logon denied" when refused); without one, a database
+    // that declares users (CREATE USER) accepts only a user of its own with its password, and one
+    // that declares none accepts every user with id 0. The user name is kept in upper case, as
+    // Oracle's USER reports it.
     std::unique_ptr<Session> Connect(const String& user, const String& password);
     // A connection that skips the login check (the host's own connection, fixtures, tools).
     std::unique_ptr<Session> ConnectAs(const String& user, Int64 userId = 0);

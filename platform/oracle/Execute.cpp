@@ -75,6 +75,8 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
         tr.key += '\x01';
         for (const auto& n : dateBinds) tr.key += n + ",";
     }
+    // a server routine's statements run with its owner's rights: cached apart from the user's own
+    if (s.definer > 0) tr.key.insert(0, 1, '\x03');
     auto cit = tr.useCache ? s.stmts.find(tr.key) : s.stmts.end();
     if (cit != s.stmts.end()) {
         tr.plan = cit->second.plan;
@@ -82,8 +84,9 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
         return tr;
     }
     s.RefreshCatalogue();
-    // unqualified names resolve in the user's own schema first: the shared translations are per user
-    String planKey = s.user + '\x02' + tr.key;
+    // unqualified names resolve in the user's own schema first, and a translation was checked for
+    // the rights of one user and set of roles: the shared translations are per user and roles
+    String planKey = s.user + '\x02' + s.PrivilegeTag() + '\x02' + tr.key;
     {
         std::lock_guard lk(d.mu);
         auto pit = d.plans.find(planKey);
@@ -108,6 +111,7 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
 bool RunWithoutSql(Session& session, Session::Impl& s, const Plan& plan) {
     switch (plan.Kind) {
     case StmtKind::Nothing: return true;
+    case StmtKind::Session: RunSessionStatement(s, plan); return true;
     case StmtKind::Transaction:
         if (plan.Verb == "COMMIT")
             session.CommitWork();

@@ -704,7 +704,11 @@ void f_call(sqlite3_context* c, int n, sqlite3_value** v) {
     }
     for (size_t i = args.size(); i < r->Params.size(); ++i)
         if (r->Params[i].Default) args.push_back(*r->Params[i].Default);
-    Variant out = r->Function(*s->self, std::span<const Variant>(args));
+    Variant out;
+    {
+        DefinerScope definer(*s);
+        out = r->Function(*s->self, std::span<const Variant>(args));
+    }
     ResultVariant(c, out);
 }
 
@@ -796,6 +800,7 @@ int TfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite
         args.push_back(ValueToVariant(argv[i], k));
     }
     try {
+        DefinerScope definer(*t->s);
         c->rows = t->r->Table(*t->s->self, std::span<const Variant>(args));
     } catch (...) {
         t->s->pending = std::current_exception();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -17,6 +18,10 @@
 #include "oracle/Format.h"
 
 namespace ora {
+
+namespace ast {
+class Parser;
+}
 
 String UpperText(std::string_view s);
 
@@ -35,7 +40,11 @@ struct TableInfo {
 // Parses a declared column type ("NUMBER(10,2)", "VARCHAR2(40)", "DATE" ...).
 ColumnInfo ColumnFromDecl(const String& name, const String& decl, bool notNull);
 
-enum class StmtKind { Query, Dml, Ddl, Plsql, Transaction, Nothing };
+enum class StmtKind { Query, Dml, Ddl, Plsql, Transaction, Session, Nothing };
+
+// Object privileges, as bits.
+constexpr unsigned kPrivSelect = 1, kPrivInsert = 2, kPrivUpdate = 4, kPrivDelete = 8, kPrivExecute = 16;
+constexpr unsigned kPrivTableAll = kPrivSelect | kPrivInsert | kPrivUpdate | kPrivDelete;
 
 // A statement translated to SQLite.
 struct Plan {
@@ -128,6 +137,36 @@ struct Session::Impl {
     void LockTable(const Plan& plan);
     Int64 DrawSequence(const String& storedName);  // NEXTVAL
 
+    // Privileges (Privileges.cpp). What the session may do, read again for each schema generation
+    // (every change of users, roles and grants bumps it) and after SET ROLE.
+    struct Privileges {
+        std::uint64_t gen = 0;  // the schema generation they were read for; 0: read again
+        bool enforced = false;  // the database declares users or roles
+        bool admin = false;     // SYS, SYSTEM or the role DBA: no checks
+        std::set<String> roles;    // enabled roles, with the roles granted to them
+        std::set<String> granted;  // every role granted to the user or to PUBLIC
+        std::unordered_map<String, unsigned> objects;  // object -> kPriv* bits held
+        String tag;  // the enabled roles, as part of a translation's cache key
+    } privs;
+    std::optional<std::set<String>> chosenRoles;  // SET ROLE's choice; none: the roles of the logon
+    bool chosenAll = false;                       // SET ROLE ALL
+    int definer = 0;  // a server routine runs: its statements have the rights of its owner
+
+    const Privileges& CurrentPrivileges();
+    // Whether statements are checked: the database declares users or roles, the user is no
+    // administrator and no server routine runs.
+    bool CheckingPrivileges();
+    // The translation cache's part of a key: translations were checked for these rights.
+    const String& PrivilegeTag();
+    unsigned ObjectPrivileges(const String& object);  // bits held on the object (after CurrentPrivileges)
+    std::set<String> GrantableRoles();
+    // Raises unless the session holds the privileges on the object (a table, view or sequence by
+    // stored name): ORA-00942 (ORA-02289 for a sequence) when it holds none, else ORA-01031.
+    void RequirePrivilege(const String& object, unsigned needed, int invisibleCode = 942);
+    bool MayExecute(const String& routine);  // EXECUTE on the routine or its package
+    // DDL on an object: its owner or an administrator (ORA-01031; ORA-00942 when not even seen).
+    void RequireOwnership(const String& object, bool exists);
+
     void SchemaMayHaveChanged();  // after a rollback: forget the catalogue if DDL was undone
 
     ~Impl();
@@ -170,6 +209,31 @@ String TableFunctionModuleName(const Routine& routine);
 // Translates one statement (not a PL/SQL block). dateBinds: the binds (upper case) that hold
 // dates, so that TO_CHAR(:D), TRUNC(:D), :D + 1 and the like treat them as dates.
 std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql, const std::set<String>* dateBinds = nullptr);
+
+// While a server routine runs, the statements it runs have its owner's rights (the session's own
+// are not checked): routines are the host's code, as an Oracle package runs as its definer.
+class DefinerScope {
+public:
+    explicit DefinerScope(Session::Impl& s) : s_(s) { ++s_.definer; }
+    ~DefinerScope() { --s_.definer; }
+    DefinerScope(const DefinerScope&) = delete;
+    DefinerScope& operator=(const DefinerScope&) = delete;
+
+private:
+    Session::Impl& s_;
+};
+
+// Users, roles, grants and the session's settings (Privileges.cpp). CompileSecurity fills the plan
+// of CREATE/ALTER/DROP USER and ROLE, GRANT, REVOKE, SET ROLE and ALTER SESSION (false for any
+// other statement) and raises ORA-03001 for the statements the engine does not build.
+bool CompileSecurity(Session::Impl& s, ast::Parser& p, Plan& plan);
+// Runs a plan of kind Session (SET ROLE, ALTER SESSION).
+void RunSessionStatement(Session::Impl& s, const Plan& plan);
+// Without a host's login check: whether the password is the engine user's (nullopt when the
+// database declares no users or roles).
+std::optional<bool> CheckEnginePassword(Session::Impl& s, const String& password);
+// The security catalogue's tables, created with the engine's own.
+extern const char* const kSecurityMetadata;
 
 // Converts a value to SQLite and back.
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declared, const Nls& nls);

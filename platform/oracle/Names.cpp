@@ -5,6 +5,12 @@
 namespace ora::translate {
 
 std::shared_ptr<Routine> Compiler::LookupRoutine(const String& name) {
+    // a routine the user may not execute is one the user does not see
+    auto r = FindRoutineByName(name);
+    return r && s_.MayExecute(r->Name) ? r : nullptr;
+}
+
+std::shared_ptr<Routine> Compiler::FindRoutineByName(const String& name) {
     auto& d = s_.db->impl();
     if (auto r = d.FindRoutine(name)) return r;
     // without its schema: the user's own schema, else the one schema that has it
@@ -79,6 +85,7 @@ String Compiler::Sequence(const std::vector<String>& parts, bool next) {
     if (name.empty()) RaiseOra(2289, "sequence does not exist");
     // drawing a value writes: the statement takes the write lock first
     if (next) plan_->Locks = true;
+    s_.RequirePrivilege(name, kPrivSelect, 2289);
     // every NEXTVAL of one sequence in a statement gives the row the same value
     if (next && !nextvalSeen_.insert(name).second) next = false;
     return String(next ? "ora_nextval(" : "ora_currval(") + Literal(name) + ")";
@@ -205,6 +212,7 @@ void Compiler::AddSource(const TableRef& ref, Scope& scope) {
             return;
         }
         String stored = StoredTable(ref.Name, ref.Pos);
+        s_.RequirePrivilege(stored, kPrivSelect);
         auto info = Table(stored);
         if (!info) RaiseOra(942, "table or view does not exist");
         src.stored = stored;

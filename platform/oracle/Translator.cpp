@@ -59,6 +59,8 @@ std::shared_ptr<Plan> Compiler::Run() {
     Parser p(sql_, Tokenize(sql_));
     const Token& t = p.Peek();
     if (t.Kind == TokenKind::End) RaiseOra(900, "invalid SQL statement");
+    // users, roles, grants, the session's settings; ORA-03001 for what is not built
+    if (CompileSecurity(s_, p, *plan_)) return plan_;
     if (t.Is("SELECT") || t.Is("WITH") || t.Is("(")) {
         CompileQuery(p);
     } else if (t.Is("INSERT")) {
@@ -127,8 +129,6 @@ std::shared_ptr<Plan> Compiler::Run() {
         else if (p.Accept("WAIT"))
             plan_->LockWait = p.ParseWaitSeconds();
         p.ExpectEnd();
-    } else if (t.Is("COMMENT") || t.Is("GRANT") || t.Is("REVOKE") || t.Is("ANALYZE") || t.Is("SET")) {
-        plan_->Kind = StmtKind::Nothing;
     } else {
         p.Error(900, "invalid SQL statement", t.Pos);
     }

@@ -135,7 +135,7 @@ TEST_F(Biblioteca, LanguageDefaultsToPortuguese) {
 }
 
 TEST_F(Biblioteca, HandOverErrorsReachTheHost) {
-    Exec("DROP TABLE TORVA.TORVA_SESSION");
+    host().Admin()->Execute("DROP TABLE TORVA.TORVA_SESSION");  // no user of the host may
     EXPECT_THROW(SincronizaBanco(&session()), EDatabaseError);
 }
 

@@ -31,13 +31,15 @@ TEST_F(LoginTest, AcceptsTheRightPasswordAndRefusesOthers) {
 }
 
 TEST_F(LoginTest, InactiveUsersAndChangedPasswords) {
-    Exec("UPDATE TORVA.USUARIO SET ATIVO = 0 WHERE USERNAME = 'CARLA'");
+    // the host's administration, on an administrator's connection
+    auto admin = host().Admin();
+    admin->Execute("UPDATE TORVA.USUARIO SET ATIVO = 0 WHERE USERNAME = 'CARLA'");
     EXPECT_THROW(host().Connect("CARLA", "carla2024"), EDatabaseError);
 
-    hostsim::SetPassword(session(), "bruno", "nova-senha");
+    hostsim::SetPassword(*admin, "bruno", "nova-senha");
     EXPECT_THROW(host().Connect("BRUNO", "bruno2024"), EDatabaseError);
     EXPECT_EQ(host().Connect("BRUNO", "nova-senha")->UserId(), 102);
-    EXPECT_THROW(hostsim::SetPassword(session(), "NINGUEM", "x"), EDatabaseError);
+    EXPECT_THROW(hostsim::SetPassword(*admin, "NINGUEM", "x"), EDatabaseError);
 }
 
 TEST(Passwords, HashesAreSaltedAndNeverHoldThePassword) {

@@ -143,8 +143,12 @@ TEST_F(PackagesTest, InconsistenciesAreRecordedThenCleared) {
 }
 
 TEST_F(PackagesTest, NlsAndSchemaRoutines) {
+    // the session's own settings take effect: dates and numbers are shown in the Brazilian way again
+    Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD' NLS_NUMERIC_CHARACTERS = '.,'");
+    EXPECT_EQ(Value("SELECT TO_CHAR(SYSDATE) || ' ' || TO_CHAR(2.5) FROM DUAL").AsString(), "2024-03-15 2.5");
     Call(session(), "BEGIN TORVA.SET_NLS_PARAMETERS; END;");
     EXPECT_EQ(session().GetState("NLS_DATE_FORMAT").AsString(), "DD/MM/YYYY");
+    EXPECT_EQ(Value("SELECT TO_CHAR(SYSDATE) || ' ' || TO_CHAR(2.5) FROM DUAL").AsString(), "15/03/2024 2,5");
     EXPECT_EQ(Value("SELECT TORVA.SO_NUMERO('12.345.678/0001-90') FROM DUAL").AsString(), "12345678000190");
     EXPECT_TRUE(Value("SELECT TORVA.SO_NUMERO('sem dígitos') FROM DUAL").IsNull());
     // Companies the user may work in: the view and the function agree.

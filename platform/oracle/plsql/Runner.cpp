@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "oracle/Format.h"
+#include "oracle/Internal.h"
 #include "oracle/plsql/Plsql.h"
 #include "oracle/plsql/Tree.h"
 #include "rtl/Unicode.h"
@@ -797,7 +798,9 @@ private:
 
     Flow RunCall(const Stmt& st) {
         const Routine* r = s_.Db().FindRoutine(st.Name);
-        if (!r) FailAt(st.Tok, "PLS-00201: identifier '" + st.Name + "' must be declared");
+        // a routine the user may not execute is one the user does not see
+        if (!r || !s_.impl().MayExecute(r->Name))
+            FailAt(st.Tok, "PLS-00201: identifier '" + st.Name + "' must be declared");
         if (r->Kind != RoutineKind::Procedure)
             FailAt(st.Tok, "PLS-00221: '" + st.Name.substr(st.Name.rfind('.') + 1) +
                                "' is not a procedure or is undefined");
@@ -844,7 +847,10 @@ private:
                 args[k] = s_.Evaluate(":V", b);
             }
         }
-        Atomic([&] { r->Proc(s_, std::span<Variant>(args)); });
+        Atomic([&] {
+            DefinerScope definer(s_.impl());
+            r->Proc(s_, std::span<Variant>(args));
+        });
         // a routine that committed or rolled back ended the block's work: the rest of the block
         // collects in new work, as after a COMMIT of the block itself
         if (!s_.WorkPending()) {

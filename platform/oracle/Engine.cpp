@@ -9,14 +9,12 @@
 #include <ctime>
 
 #include "oracle/Internal.h"
+#include "rtl/Unicode.h"
 
 namespace ora {
 
 String UpperText(std::string_view s) {
-    String r(s);
-    for (auto& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
+    return unicode::Upper(s);
 }
 
 const char* DataKindName(DataKind k) {

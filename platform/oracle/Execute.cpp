@@ -2,6 +2,7 @@
 // user and schema), prepared statements, binds, rows and their description.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -149,21 +150,28 @@ StmtGuard PrepareStatement(Session::Impl& s, Translation& tr, const String& text
     return StmtGuard{st, true};
 }
 
-// The client's bind of a name (upper case), compared without regard to case.
-const Bind* FindBind(std::span<Bind> binds, const String& name) {
-    for (const Bind& bd : binds) {
-        if (bd.Name.size() != name.size()) continue;
-        bool eq = true;
-        for (size_t i = 0; i < name.size(); ++i) {
-            char c = bd.Name[i];
+// Whether the client's bind name is this name (upper case), compared without regard to case: ASCII
+// names byte by byte, others through the one case table.
+bool SameBindName(std::string_view client, std::string_view name) {
+    if (client.size() == name.size()) {
+        size_t i = 0;
+        for (; i < name.size(); ++i) {
+            char c = client[i];
+            if (static_cast<unsigned char>(c) >= 0x80) break;
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-            if (c != name[i]) {
-                eq = false;
-                break;
-            }
+            if (c != name[i]) return false;
         }
-        if (eq) return &bd;
+        if (i == name.size()) return true;
     }
+    const bool ascii = std::all_of(client.begin(), client.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && UpperText(client) == name;
+}
+
+// The client's bind of a name (upper case).
+const Bind* FindBind(std::span<Bind> binds, const String& name) {
+    for (const Bind& bd : binds)
+        if (SameBindName(bd.Name, name)) return &bd;
     return nullptr;
 }
 

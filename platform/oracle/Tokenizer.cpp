@@ -1,6 +1,7 @@
 #include "oracle/Tokenizer.h"
 
 #include "oracle/Engine.h"
+#include "rtl/Unicode.h"
 
 namespace ora {
 
@@ -10,11 +11,9 @@ bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' 
 bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#'; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-String UpperAscii(std::string_view s) {
-    String r(s);
-    for (auto& ch : r)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-    return r;
+// Unquoted names and binds read in upper case, accented letters too, as Oracle reads them.
+String UpperName(std::string_view s) {
+    return unicode::Upper(s);
 }
 
 }  // namespace
@@ -121,7 +120,7 @@ bool Scanner::Next(Token& token, ScanError& error) {
         if (IsIdentStart(c)) {
             size_t p = i;
             while (p < n && IsIdentChar(static_cast<unsigned char>(sql[p]))) ++p;
-            return make(TokenKind::Identifier, UpperAscii(sql.substr(i, p - i)), start, p);
+            return make(TokenKind::Identifier, UpperName(sql.substr(i, p - i)), start, p);
         }
         if (c == ':') {
             // "::=" is the client's escaped ":=", "::" a literal colon
@@ -139,7 +138,7 @@ bool Scanner::Next(Token& token, ScanError& error) {
             }
             while (p < n && (IsIdentChar(static_cast<unsigned char>(sql[p])))) ++p;
             if (p == i + 1) return make(TokenKind::Symbol, ":", start, i + 1);
-            return make(TokenKind::Bind, UpperAscii(sql.substr(i + 1, p - i - 1)), start, p);
+            return make(TokenKind::Bind, UpperName(sql.substr(i + 1, p - i - 1)), start, p);
         }
         // multi-character symbols
         auto two = sql.substr(i, 2);

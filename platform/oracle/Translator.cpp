@@ -1,8 +1,10 @@
 // Translation of one Oracle SQL statement to SQLite: the statement dispatch, the plan it fills,
 // error positions, binds and the names of result columns.
+#include "oracle/Translator.h"
+
 #include <algorithm>
 
-#include "oracle/Translator.h"
+#include "rtl/Unicode.h"
 
 namespace ora::translate {
 
@@ -38,9 +40,7 @@ String Compiler::ExprName(const ast::Expr& e) const {
             switch (t.Kind) {
             case TokenKind::End: break;
             case TokenKind::String: {
-                String v = "'";
-                for (char c : t.Text) v += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-                out += v + "'";
+                out += "'" + unicode::Upper(t.Text) + "'";
                 break;
             }
             case TokenKind::QuotedIdentifier: out += '"' + t.Text + '"'; break;

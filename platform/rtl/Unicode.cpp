@@ -145,7 +145,12 @@ String MapText(std::string_view s, Map map) {
 }  // namespace
 
 String Upper(std::string_view s) {
-    return MapText(s, ToUpper);
+    String out(s);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) return MapText(s, ToUpper);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return out;
 }
 String Lower(std::string_view s) {
     return MapText(s, ToLower);

@@ -43,7 +43,7 @@ String FromCodePoints(std::u32string_view s);
 // Case of one character, and of text (invalid bytes are kept as they are).
 char32_t ToUpper(char32_t c);
 char32_t ToLower(char32_t c);
-String Upper(std::string_view s);
+String Upper(std::string_view s);  // ASCII text takes a short path
 String Lower(std::string_view s);
 // Upper case for the first letter of each word, lower case for the rest; words are runs of
 // letters and digits (Oracle's INITCAP).

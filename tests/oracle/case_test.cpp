@@ -78,5 +78,22 @@ TEST_F(CaseMapping, InitCapStartsEachRunOfLettersAndDigits) {
     }
 }
 
+TEST_F(CaseMapping, UnquotedNamesReadInUpperCaseWithTheSameTable) {
+    // as in Oracle: "preço" and "PREÇO" are one name, and a heading is the upper-case text
+    s->Execute("CREATE TABLE TORVA.TABELA_PRECO (preço NUMBER, Descrição VARCHAR2(20))");
+    std::vector<ora::Bind> b{{"ação", String("ímã")}};
+    s->Execute("INSERT INTO TORVA.TABELA_PRECO (PREÇO, descrição) VALUES (10, :AÇÃO)", b);
+    ora::Result r = s->Execute("SELECT Preço, DESCRIÇÃO, 'ação' FROM TORVA.TABELA_PRECO");
+    ASSERT_EQ(r.Columns.size(), 3u);
+    EXPECT_EQ(r.Columns[0].Name, "PREÇO");
+    EXPECT_EQ(r.Columns[1].Name, "DESCRIÇÃO");
+    EXPECT_EQ(r.Columns[2].Name, "'AÇÃO'");
+    EXPECT_EQ(Render(r), "10|ímã|ação");
+    // a block's variables and binds too
+    std::vector<ora::Bind> out{{"saída", String(), ora::BindDir::Out, ora::DataKind::Text}};
+    s->Execute("DECLARE preço NUMBER := 5; BEGIN :SAÍDA := TO_CHAR(PREÇO * 2); END;", out);
+    EXPECT_EQ(out[0].Value.AsString(), "10");
+}
+
 }  // namespace
 }  // namespace oratest

@@ -9,6 +9,7 @@
 
 #include "oracle/Engine.h"
 #include "oracle/Tokenizer.h"
+#include "rtl/Unicode.h"
 
 namespace ora::plsql {
 
@@ -126,10 +127,7 @@ struct Program {
 };
 
 inline String Upper(std::string_view s) {
-    String r(s);
-    for (auto& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
+    return unicode::Upper(s);
 }
 
 inline bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }

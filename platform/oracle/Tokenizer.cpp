@@ -62,7 +62,12 @@ bool Scanner::Next(Token& token, ScanError& error) {
             i = e + 2;
             continue;
         }
-        // q'[...]' and N'...' strings
+        // q'[...]', nq'[...]' and N'...' strings
+        if ((c == 'n' || c == 'N') && i + 2 < n && (sql[i + 1] == 'q' || sql[i + 1] == 'Q') &&
+            sql[i + 2] == '\'') {
+            ++i;
+            c = static_cast<unsigned char>(sql[i]);
+        }
         if ((c == 'q' || c == 'Q') && i + 2 < n && sql[i + 1] == '\'') {
             char open = sql[i + 2];
             char close = open == '[' ? ']' : open == '(' ? ')' : open == '{' ? '}' : open == '<' ? '>' : open;

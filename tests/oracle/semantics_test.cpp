@@ -365,6 +365,10 @@ TEST_F(Semantics, Binds) {
     EXPECT_EQ(ora::TokenKind::Bind, toks[2].Kind);
     EXPECT_EQ(":", toks[3].Text);
     EXPECT_EQ("a::b", toks[4].Text);
+    // alternative quoting, and text the tokenizer refuses
+    EXPECT_EQ("it's; ok|[x]|a'b", Q("SELECT q'[it's; ok]', Q'{[x]}', nq'<a'b>' FROM DUAL"));
+    EXPECT_EQ(1742, Err("SELECT 1 FROM DUAL /* left open"));
+    EXPECT_EQ(1756, Err("SELECT q'[left open' FROM DUAL"));
     // text bound against number and date columns is converted as Oracle would
     EXPECT_EQ("11", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = :D", {{"D", "05/03/2026 10:00"}}));
     EXPECT_EQ("10", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = :D AND VALOR > :V",

@@ -123,6 +123,8 @@ struct Session::Impl {
         bool Done = false;
     };
     std::map<String, Drawn> drawn;  // sequences advanced in the database transaction: their state after
+    sqlite3_stmt* seqRead = nullptr;   // a sequence's row (prepared once)
+    sqlite3_stmt* seqWrite = nullptr;  // a sequence's new state (prepared once)
 
     bool TxnOpen() const;          // a database transaction is open
     bool HoldsWriteLock() const;   // ... and it holds the write lock

@@ -22,6 +22,8 @@ Session::Impl::~Impl() {
     } catch (const std::exception&) {
     }
     if (registered) Unregister();
+    sqlite3_finalize(seqRead);
+    sqlite3_finalize(seqWrite);
     ClearStatements();
     if (con) sqlite3_close_v2(con);
 }

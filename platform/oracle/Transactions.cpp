@@ -77,10 +77,25 @@ String QuotedSavepoint(const String& name) {
     RaiseOra(1086, "savepoint '" + UpperText(name) + "' never established in this session or is invalid");
 }
 
-struct Stmt {
+// One of the session's statements on the sequence table, prepared at its first use, reset after each.
+struct SeqStmt {
     sqlite3_stmt* st = nullptr;
-    ~Stmt() { sqlite3_finalize(st); }
+    SeqStmt(Session::Impl& s, sqlite3_stmt*& slot, const char* sql) {
+        if (!slot && sqlite3_prepare_v3(s.con, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(slot);
+            slot = nullptr;
+            s.RaiseSqlite(sqlite3_errcode(s.con), nullptr);
+        }
+        st = slot;
+    }
+    ~SeqStmt() {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
 };
+
+constexpr const char* kSeqRead = "SELECT NEXTVAL, INCR, MINV, MAXV, CYC, DONE FROM \"ORA$SEQ\" WHERE NAME = ?1";
+constexpr const char* kSeqWrite = "UPDATE \"ORA$SEQ\" SET NEXTVAL = ?1, DONE = ?2 WHERE NAME = ?3";
 
 }  // namespace
 
@@ -158,10 +173,7 @@ void Session::Impl::EndTxn(bool commit) {
 
 void Session::Impl::KeepDrawnValues() {
     if (drawn.empty() || !HoldsWriteLock()) return;
-    Stmt u;
-    if (sqlite3_prepare_v2(con, "UPDATE \"ORA$SEQ\" SET NEXTVAL = ?1, DONE = ?2 WHERE NAME = ?3", -1, &u.st,
-                           nullptr) != SQLITE_OK)
-        RaiseSqlite(sqlite3_errcode(con), nullptr);
+    SeqStmt u(*this, seqWrite, kSeqWrite);
     for (const auto& [name, d] : drawn) {
         sqlite3_bind_int64(u.st, 1, d.Next);
         sqlite3_bind_int(u.st, 2, d.Done ? 1 : 0);
@@ -173,11 +185,7 @@ void Session::Impl::KeepDrawnValues() {
 }
 
 Int64 Session::Impl::DrawSequence(const String& name) {
-    Stmt q;
-    if (sqlite3_prepare_v2(con,
-                           "SELECT NEXTVAL, INCR, MINV, MAXV, CYC, DONE FROM \"ORA$SEQ\" WHERE NAME = ?1", -1,
-                           &q.st, nullptr) != SQLITE_OK)
-        RaiseSqlite(sqlite3_errcode(con), nullptr);
+    SeqStmt q(*this, seqRead, kSeqRead);
     sqlite3_bind_text(q.st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(q.st);
     if (rc == SQLITE_DONE) RaiseOra(2289, "sequence does not exist");
@@ -208,10 +216,7 @@ Int64 Session::Impl::DrawSequence(const String& name) {
             after.Done = true;
         }
     }
-    Stmt u;
-    if (sqlite3_prepare_v2(con, "UPDATE \"ORA$SEQ\" SET NEXTVAL = ?1, DONE = ?2 WHERE NAME = ?3", -1, &u.st,
-                           nullptr) != SQLITE_OK)
-        RaiseSqlite(sqlite3_errcode(con), nullptr);
+    SeqStmt u(*this, seqWrite, kSeqWrite);
     sqlite3_bind_int64(u.st, 1, after.Next);
     sqlite3_bind_int(u.st, 2, after.Done ? 1 : 0);
     sqlite3_bind_text(u.st, 3, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);

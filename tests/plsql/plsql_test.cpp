@@ -392,6 +392,43 @@ TEST_F(Plsql, WorkAfterARoutinesCommitIsStillUndoneWhenTheBlockFails) {
     EXPECT_EQ(Seen("SELECT ID FROM TORVA.LOG ORDER BY ID"), (Strings{"1", "2"}));
 }
 
+TEST_F(Plsql, RowsLockedByAnotherSessionAreHandledInTheBlock) {
+    s->Execute("INSERT INTO TORVA.LOG VALUES (1, 'livre')");
+    other->StartTransaction();
+    other->Execute("SELECT TEXTO FROM TORVA.LOG WHERE ID = 1 FOR UPDATE");
+    const String block = Lines({
+        "DECLARE",
+        "  OCUPADO EXCEPTION;",
+        "  PRAGMA EXCEPTION_INIT(OCUPADO, -54);",
+        "  V_TEXTO VARCHAR2(100);",
+        "BEGIN",
+        "  SAVEPOINT INICIO;",
+        "  SELECT TEXTO INTO V_TEXTO FROM TORVA.LOG WHERE ID = 1 FOR UPDATE NOWAIT;",
+        "  UPDATE TORVA.LOG SET TEXTO = V_TEXTO || '+' WHERE ID = 1;",
+        "  :SITUACAO := 'gravado ' || TORVA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL;",
+        "EXCEPTION",
+        "  WHEN OCUPADO THEN",
+        "    ROLLBACK TO INICIO;",
+        "    :SITUACAO := 'ocupado ' || SQLCODE;",
+        "END;",
+    });
+    std::vector<Bind> b{{"SITUACAO", String(), BindDir::Out}};
+    s->Execute(block, b);
+    EXPECT_EQ("ocupado -54", b[0].Value.AsString());
+    // WAIT n gives up after n seconds
+    std::vector<Bind> w{{"SITUACAO", String(), BindDir::Out}};
+    s->Execute("BEGIN SELECT TEXTO INTO :SITUACAO FROM TORVA.LOG WHERE ID = 1 FOR UPDATE WAIT 1; "
+               "EXCEPTION WHEN OTHERS THEN :SITUACAO := SQLCODE; END;",
+               w);
+    EXPECT_EQ("-30006", w[0].Value.AsString());
+    // a write without NOWAIT on the thread that holds the lock could only wait for itself
+    EXPECT_NE(String(), OraError(60, [&] { s->Execute("BEGIN DELETE FROM TORVA.LOG; END;"); }));
+    other->Commit();
+    s->Execute(block, b);
+    EXPECT_EQ("gravado 100", b[0].Value.AsString());
+    EXPECT_EQ(Seen("SELECT TEXTO FROM TORVA.LOG"), Strings{"livre+"});
+}
+
 TEST_F(Plsql, ProcedureOutAndInOutParametersReachTheClientsBinds) {
     db->RegisterProcedure("TORVA_FIN.PKG_CREDITO.ATUALIZA_HISTORICO",
                           {{"P_CODIGO_CLIENTE", BindDir::In, DataKind::Number, std::nullopt},

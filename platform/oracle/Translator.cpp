@@ -115,8 +115,15 @@ std::shared_ptr<Plan> Compiler::Run() {
         plan_->Kind = StmtKind::Transaction;
         plan_->Verb = "LOCK";
         plan_->Locks = true;
-        do plan_->Table = StoredTable(p.QualifiedName(), p.Peek().Pos);
-        while (p.Accept(","));
+        do {
+            String stored = StoredTable(p.QualifiedName(), p.Peek().Pos);
+            // another schema's table: any object privilege on it allows locking it, as in Oracle
+            const size_t dot = stored.find('.');
+            if (s_.CheckingPrivileges() && dot != String::npos && stored.compare(0, dot, s_.user) != 0 &&
+                (s_.ObjectPrivileges(stored) & kPrivTableAll) == 0)
+                RaiseOra(942, "table or view does not exist");
+            plan_->Table = stored;
+        } while (p.Accept(","));
         p.Expect("IN");
         const int modePos = p.Peek().Pos;
         String mode;

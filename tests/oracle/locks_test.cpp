@@ -136,6 +136,15 @@ TEST_F(Locks, LockTable) {
     EXPECT_EQ("2", V(*other));
 }
 
+TEST_F(Locks, LockTableNeedsAPrivilegeOnTheTable) {
+    auto admin = db->ConnectAs("SYS");
+    admin->Execute("CREATE USER CAIXA IDENTIFIED BY Caixa1");
+    admin->Execute("GRANT UPDATE ON TORVA_VEN.PEDIDO TO CAIXA");
+    auto caixa = db->ConnectAs("CAIXA");
+    EXPECT_EQ(0, ErrOf(*caixa, "LOCK TABLE TORVA_VEN.PEDIDO IN EXCLUSIVE MODE NOWAIT"));
+    EXPECT_EQ(942, ErrOf(*caixa, "LOCK TABLE TORVA_VEN.PEDIDO, TORVA_VEN.ITEM_PEDIDO IN SHARE MODE"));
+}
+
 // Three processes each add to one counter under FOR UPDATE and draw numbers from one sequence, each
 // in another way: a client transaction, a PL/SQL block, reads before the locking statement.
 TEST(LockProcesses, CounterAndSequenceAcrossProcesses) {

@@ -1,6 +1,7 @@
 // The translator's internals: the translated SQL expression, the scopes and sources that names
 // resolve in, and the compiler whose parts live in one file per stage (names, expressions,
 // queries, DML, DDL). Internal to the engine.
+// Internal to platform/oracle: the engine's units (and its tests) only.
 #pragma once
 
 #include <map>

@@ -1,5 +1,6 @@
 // The tree of a parsed PL/SQL block: declarations, statements, nested blocks and exception
 // handlers, with every piece of SQL kept as a slice of the block's tokens. Internal to the engine.
+// Internal to platform/oracle: the engine's units (and its tests) only.
 #pragma once
 
 #include <map>

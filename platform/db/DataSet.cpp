@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "db/DB.h"
+#include "rtl/Unicode.h"
 
 namespace {
 const Variant kNull = ::Null;
@@ -128,7 +129,7 @@ void TDataSet::CreateFields() {
         const TFieldDef& def = fieldDefs_[c];
         TField* field = nullptr;
         for (TField* f : persistentFields_)
-            if (f->FieldKind() == fkData && f->slot_ < 0 && SameAsciiText(f->FieldName(), def.Name)) {
+            if (f->FieldKind() == fkData && f->slot_ < 0 && unicode::SameText(f->FieldName(), def.Name)) {
                 field = f;
                 break;
             }

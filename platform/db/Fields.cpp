@@ -494,7 +494,7 @@ TField* TFields::Fields(int i) const {
 
 TField* TFields::FindField(std::string_view name) const {
     for (TField* f : list_)
-        if (SameAsciiText(f->FieldName(), name)) return f;
+        if (unicode::SameText(f->FieldName(), name)) return f;
     return nullptr;
 }
 
@@ -523,7 +523,7 @@ void TFieldDefs::Add(const String& name, TFieldType type, int size, bool require
 
 int TFieldDefs::IndexOf(std::string_view name) const {
     for (size_t i = 0; i < list_.size(); ++i)
-        if (SameAsciiText(list_[i].Name, name)) return static_cast<int>(i);
+        if (unicode::SameText(list_[i].Name, name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "db/DB.h"
 #include "oracle/Tokenizer.h"
+#include "rtl/Unicode.h"
 
 std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
     std::vector<String> names;
@@ -24,8 +25,8 @@ std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
         if (t.Kind == ora::TokenKind::Bind) {
             // the name as written (the token's text is upper case), without quotes when quoted
             const String name = source[1] == '"' ? t.Text : String(source.substr(1));
-            if (!name.empty() &&
-                std::none_of(names.begin(), names.end(), [&](const String& n) { return SameAsciiText(n, name); }))
+            if (!name.empty() && std::none_of(names.begin(), names.end(),
+                                              [&](const String& n) { return unicode::SameText(n, name); }))
                 names.push_back(name);
         } else if (t.Kind == ora::TokenKind::Symbol && source.starts_with("::") && sent != nullptr) {
             sent->append(sql.substr(copied, static_cast<size_t>(t.Pos) - copied));
@@ -148,7 +149,7 @@ TParam* TParams::Items(int i) const {
 
 TParam* TParams::FindParam(std::string_view name) const {
     for (auto& p : items_)
-        if (SameAsciiText(p->Name(), name)) return p.get();
+        if (unicode::SameText(p->Name(), name)) return p.get();
     return nullptr;
 }
 
@@ -195,8 +196,8 @@ bool TParams::IsEqual(const TParams& other) const {
     for (int i = 0; i < Count(); ++i) {
         const TParam* a = Items(i);
         const TParam* b = other.Items(i);
-        if (!SameAsciiText(a->Name(), b->Name()) || a->DataType() != b->DataType() || a->ParamType() != b->ParamType() ||
-            !(a->Value() == b->Value()))
+        if (!unicode::SameText(a->Name(), b->Name()) || a->DataType() != b->DataType() ||
+            a->ParamType() != b->ParamType() || !(a->Value() == b->Value()))
             return false;
     }
     return true;

@@ -156,6 +156,17 @@ String Lower(std::string_view s) {
     return MapText(s, ToLower);
 }
 
+bool SameText(std::string_view a, std::string_view b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80) return Upper(a.substr(i)) == Upper(b.substr(i));
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
+    }
+    return a.size() == b.size();
+}
+
 String InitCap(std::string_view s) {
     bool inWord = false;
     return MapText(s, [&](char32_t c) {

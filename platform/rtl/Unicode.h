@@ -51,4 +51,8 @@ String InitCap(std::string_view s);
 
 bool IsLetterOrDigit(char32_t c);
 
+// Whether two names are equal without regard to case, by the table above ("preço" and "PREÇO");
+// ASCII text is compared in place.
+bool SameText(std::string_view a, std::string_view b);
+
 }  // namespace unicode

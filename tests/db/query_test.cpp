@@ -204,6 +204,15 @@ TEST_F(QueryTest, ParametersRepeatedNumericAndConverted) {
     b->ExecSQL();
     EXPECT_DOUBLE_EQ(b->ParamByName("R")->AsFloat(), 42);
 
+    // names match without regard to case by the one case table, accented letters too
+    host->Execute("CREATE TABLE TORVA.PRECO (preço NUMBER)");
+    TQuery* p =
+        NewQuery("SELECT preço * 2 DOBRO, preço FROM TORVA.PRECO WHERE preço = :ação OR :AÇÃO IS NULL");
+    ASSERT_EQ(p->ParamCount(), 1);
+    p->ParamByName("AÇÃO")->SetAsInteger(1);
+    p->Open();
+    EXPECT_EQ(p->FieldByName("Preço")->FieldName(), "PREÇO");
+
     TQuery* u = NewQuery("UPDATE TORVA.ITEM SET QTD = QTD + 1 WHERE ID <= :ID");
     u->ParamByName("ID")->SetAsInteger(2);
     u->ExecSQL();

@@ -13,13 +13,17 @@ String Upper(String s) {
 
 }  // namespace
 
-String HashPassword(const String& password, int iterations) { return ora::HashPassword(password, iterations); }
+String HashPassword(const String& password, int iterations) {
+    return ora::HashPassword(password, iterations);
+}
 
 String HashPasswordWithSalt(const String& password, const String& saltHex, int iterations) {
     return ora::HashPasswordWithSalt(password, saltHex, iterations);
 }
 
-bool VerifyPassword(const String& password, const String& stored) { return ora::VerifyPassword(password, stored); }
+bool VerifyPassword(const String& password, const String& stored) {
+    return ora::VerifyPassword(password, stored);
+}
 
 std::optional<Int64> CheckLogin(ora::Session& admin, const String& user, const String& password) {
     std::vector<ora::Bind> binds{{"USERNAME", Upper(user)}};

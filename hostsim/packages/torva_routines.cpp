@@ -13,7 +13,9 @@ void RegisterTorvaRoutines(ora::Database& db) {
     // SET_NLS_PARAMETERS: puts the session in the host's Brazilian NLS settings. The engine formats
     // and reads dates and numbers with the ones ALTER SESSION sets; the package state keeps them all.
     db.RegisterProcedure("TORVA.SET_NLS_PARAMETERS", {}, [](ora::Session& s, std::span<Variant>) {
-        s.Execute("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY' NLS_NUMERIC_CHARACTERS = ',.' NLS_SORT = BINARY");
+        s.Execute(
+            "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY' NLS_NUMERIC_CHARACTERS = ',.' NLS_SORT = "
+            "BINARY");
         s.SetState("NLS_LANGUAGE", "BRAZILIAN PORTUGUESE");
         s.SetState("NLS_TERRITORY", "BRAZIL");
         s.SetState("NLS_DATE_FORMAT", "DD/MM/YYYY");

@@ -28,15 +28,17 @@ String RolePassword() {
     const String fix = String(" (the line Password=... under [") + hostsim::kUserRole +
                        "]: 1 to 30 upper-case letters and digits; keep the file private with chmod 600)";
     if (file.empty())
-        throw std::runtime_error("no settings file: set TORVA_VENDAS_CONFIG to the file holding the password of the role " +
-                                 String(hostsim::kUserRole) + fix);
+        throw std::runtime_error(
+            "no settings file: set TORVA_VENDAS_CONFIG to the file holding the password of the role " +
+            String(hostsim::kUserRole) + fix);
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw std::runtime_error("settings file " + file + " not found: it must hold the password of the role " +
+        throw std::runtime_error("settings file " + file +
+                                 " not found: it must hold the password of the role " +
                                  String(hostsim::kUserRole) + fix);
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        throw std::runtime_error("settings file " + file + " can be read by other users; make it private with: chmod 600 " +
-                                 file);
+        throw std::runtime_error("settings file " + file +
+                                 " can be read by other users; make it private with: chmod 600 " + file);
     TMemIniFile ini(file);
     String password = ini.ReadString(hostsim::kUserRole, "Password", "");
     if (!hostsim::ValidRolePassword(password))

@@ -160,7 +160,8 @@ std::unique_ptr<Session> Database::Connect(const String& user, const String& pas
     }
     // without the host's check: the engine's own users, once the database declares any
     auto s = ConnectAs(user, uid);
-    if (CheckEnginePassword(*s->impl_, password) == false) RaiseOra(1017, "invalid username/password; logon denied");
+    if (CheckEnginePassword(*s->impl_, password) == false)
+        RaiseOra(1017, "invalid username/password; logon denied");
     return s;
 }
 

@@ -112,7 +112,9 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
 bool RunWithoutSql(Session& session, Session::Impl& s, const Plan& plan) {
     switch (plan.Kind) {
     case StmtKind::Nothing: return true;
-    case StmtKind::Session: RunSessionStatement(s, plan); return true;
+    case StmtKind::Session:
+        RunSessionStatement(s, plan);
+        return true;
     case StmtKind::Transaction:
         if (plan.Verb == "COMMIT")
             session.CommitWork();

@@ -142,9 +142,9 @@ struct Session::Impl {
     // Privileges (Privileges.cpp). What the session may do, read again for each schema generation
     // (every change of users, roles and grants bumps it) and after SET ROLE.
     struct Privileges {
-        std::uint64_t gen = 0;  // the schema generation they were read for; 0: read again
-        bool enforced = false;  // the database declares users or roles
-        bool admin = false;     // SYS, SYSTEM or the role DBA: no checks
+        std::uint64_t gen = 0;     // the schema generation they were read for; 0: read again
+        bool enforced = false;     // the database declares users or roles
+        bool admin = false;        // SYS, SYSTEM or the role DBA: no checks
         std::set<String> roles;    // enabled roles, with the roles granted to them
         std::set<String> granted;  // every role granted to the user or to PUBLIC
         std::unordered_map<String, unsigned> objects;  // object -> kPriv* bits held
@@ -215,13 +215,13 @@ std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql, const std:
 // While a server routine runs, the statements it runs have its owner's rights (the session's own
 // are not checked): routines are the host's code, as an Oracle package runs as its definer.
 class DefinerScope {
-public:
+  public:
     explicit DefinerScope(Session::Impl& s) : s_(s) { ++s_.definer; }
     ~DefinerScope() { --s_.definer; }
     DefinerScope(const DefinerScope&) = delete;
     DefinerScope& operator=(const DefinerScope&) = delete;
 
-private:
+  private:
     Session::Impl& s_;
 };
 

@@ -47,15 +47,18 @@ std::optional<std::vector<unsigned char>> FromHex(const String& s) {
     return out;
 }
 
-std::vector<unsigned char> Derive(const String& password, const std::vector<unsigned char>& salt, int iterations) {
+std::vector<unsigned char> Derive(const String& password, const std::vector<unsigned char>& salt,
+                                  int iterations) {
     std::vector<unsigned char> out(kHashBytes);
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), static_cast<int>(out.size()), out.data()) != 1)
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
+                          static_cast<int>(out.size()), out.data()) != 1)
         RaiseOra(600, "internal error code, arguments: [password hash]");
     return out;
 }
 
-String Format(const std::vector<unsigned char>& salt, const std::vector<unsigned char>& hash, int iterations) {
+String Format(const std::vector<unsigned char>& salt, const std::vector<unsigned char>& hash,
+              int iterations) {
     return String(kScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt.data(), salt.size()) + "$" +
            ToHex(hash.data(), hash.size());
 }
@@ -64,7 +67,8 @@ String Format(const std::vector<unsigned char>& salt, const std::vector<unsigned
 
 String HashPassword(const String& password, int iterations) {
     std::vector<unsigned char> salt(kSaltBytes);
-    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) RaiseOra(600, "internal error code, arguments: [password salt]");
+    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
+        RaiseOra(600, "internal error code, arguments: [password salt]");
     return Format(salt, Derive(password, salt, iterations), iterations);
 }
 

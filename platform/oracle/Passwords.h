@@ -12,7 +12,8 @@ constexpr int kPasswordIterations = 20000;
 // A new hash of password with a fresh random salt.
 String HashPassword(const String& password, int iterations = kPasswordIterations);
 // The hash of password with a given salt (hex), for fixed data.
-String HashPasswordWithSalt(const String& password, const String& saltHex, int iterations = kPasswordIterations);
+String HashPasswordWithSalt(const String& password, const String& saltHex,
+                            int iterations = kPasswordIterations);
 // Whether password matches a stored hash; false for a malformed hash. Compares in constant time.
 bool VerifyPassword(const String& password, const String& stored);
 // Spends the time of one verification, so that a refusal for an unknown name takes as long as one

@@ -54,7 +54,8 @@ String OwnerOf(const String& object) {
 }
 
 // Rows of a catalogue query on the session's connection; text cells ("" for NULL).
-std::vector<std::vector<String>> Query(sqlite3* con, const char* sql, std::initializer_list<String> args = {}) {
+std::vector<std::vector<String>> Query(sqlite3* con, const char* sql,
+                                       std::initializer_list<String> args = {}) {
     std::vector<std::vector<String>> rows;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(con, sql, -1, &st, nullptr) != SQLITE_OK) {
@@ -62,7 +63,8 @@ std::vector<std::vector<String>> Query(sqlite3* con, const char* sql, std::initi
         RaiseOra(600, String("internal error code, arguments: [") + sqlite3_errmsg(con) + "]");
     }
     int i = 0;
-    for (const String& a : args) sqlite3_bind_text(st, ++i, a.c_str(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
+    for (const String& a : args)
+        sqlite3_bind_text(st, ++i, a.c_str(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<String> row;
@@ -73,7 +75,8 @@ std::vector<std::vector<String>> Query(sqlite3* con, const char* sql, std::initi
         rows.push_back(std::move(row));
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) RaiseOra(600, String("internal error code, arguments: [") + sqlite3_errmsg(con) + "]");
+    if (rc != SQLITE_DONE)
+        RaiseOra(600, String("internal error code, arguments: [") + sqlite3_errmsg(con) + "]");
     return rows;
 }
 
@@ -88,15 +91,22 @@ unsigned PrivilegeBit(const String& name) {
 
 const char* PrivilegeName(unsigned bit) {
     switch (bit) {
-    case kPrivSelect: return "SELECT";
-    case kPrivInsert: return "INSERT";
-    case kPrivUpdate: return "UPDATE";
-    case kPrivDelete: return "DELETE";
-    default: return "EXECUTE";
+        case kPrivSelect:
+            return "SELECT";
+        case kPrivInsert:
+            return "INSERT";
+        case kPrivUpdate:
+            return "UPDATE";
+        case kPrivDelete:
+            return "DELETE";
+        default:
+            return "EXECUTE";
     }
 }
 
-bool BuiltInRole(const String& name) { return name == "DBA"; }
+bool BuiltInRole(const String& name) {
+    return name == "DBA";
+}
 
 // "USER", "ROLE" or "" for a name of the security catalogue.
 String KindOf(Session::Impl& s, const String& name) {
@@ -121,7 +131,9 @@ String Password(Parser& p) {
     return String(sql.substr(i, end - i));
 }
 
-[[noreturn]] void Unimplemented(const String& what) { RaiseOra(3001, "unimplemented feature: " + what); }
+[[noreturn]] void Unimplemented(const String& what) {
+    RaiseOra(3001, "unimplemented feature: " + what);
+}
 
 void RequireAdmin(Session::Impl& s) {
     if (s.CheckingPrivileges()) RaiseOra(1031, "insufficient privileges");
@@ -190,15 +202,16 @@ void CompileObjectGrant(Session::Impl& s, Parser& p, Plan& plan, bool grant, std
         for (unsigned b = 1; b <= kPrivExecute; b <<= 1) {
             if ((bits & b) == 0) continue;
             if (grant) {
-                plan.Sql.push_back("INSERT OR IGNORE INTO \"ORA$PRIVS\" (GRANTEE, OBJ, PRIV) VALUES (" + Lit(g) + "," +
-                                   Lit(obj.Name) + "," + Lit(PrivilegeName(b)) + ")");
+                plan.Sql.push_back("INSERT OR IGNORE INTO \"ORA$PRIVS\" (GRANTEE, OBJ, PRIV) VALUES (" +
+                                   Lit(g) + "," + Lit(obj.Name) + "," + Lit(PrivilegeName(b)) + ")");
             } else {
-                if (!all && Query(s.con, "SELECT 1 FROM \"ORA$PRIVS\" WHERE GRANTEE = ?1 AND OBJ = ?2 AND PRIV = ?3",
-                                  {g, obj.Name, PrivilegeName(b)})
-                                .empty())
+                if (!all &&
+                    Query(s.con, "SELECT 1 FROM \"ORA$PRIVS\" WHERE GRANTEE = ?1 AND OBJ = ?2 AND PRIV = ?3",
+                          {g, obj.Name, PrivilegeName(b)})
+                        .empty())
                     RaiseOra(1927, "cannot REVOKE privileges you did not grant");
-                plan.Sql.push_back("DELETE FROM \"ORA$PRIVS\" WHERE GRANTEE = " + Lit(g) + " AND OBJ = " + Lit(obj.Name) +
-                                   " AND PRIV = " + Lit(PrivilegeName(b)));
+                plan.Sql.push_back("DELETE FROM \"ORA$PRIVS\" WHERE GRANTEE = " + Lit(g) +
+                                   " AND OBJ = " + Lit(obj.Name) + " AND PRIV = " + Lit(PrivilegeName(b)));
             }
         }
     }
@@ -221,14 +234,16 @@ void CompileRoleGrant(Session::Impl& s, Parser& p, Plan& plan, bool grant, const
         for (const String& r : roles) {
             if (g == r) RaiseOra(1934, "circular role grant detected");
             if (grant) {
-                plan.Sql.push_back("INSERT OR IGNORE INTO \"ORA$PRIVS\" (GRANTEE, OBJ, PRIV) VALUES (" + Lit(g) + "," + Lit(r) +
-                                   ",'ROLE')");
+                plan.Sql.push_back("INSERT OR IGNORE INTO \"ORA$PRIVS\" (GRANTEE, OBJ, PRIV) VALUES (" +
+                                   Lit(g) + "," + Lit(r) + ",'ROLE')");
             } else {
-                if (Query(s.con, "SELECT 1 FROM \"ORA$PRIVS\" WHERE GRANTEE = ?1 AND OBJ = ?2 AND PRIV = 'ROLE'", {g, r})
+                if (Query(s.con,
+                          "SELECT 1 FROM \"ORA$PRIVS\" WHERE GRANTEE = ?1 AND OBJ = ?2 AND PRIV = 'ROLE'",
+                          {g, r})
                         .empty())
                     RaiseOra(1951, "ROLE '" + r + "' not granted to '" + g + "'");
-                plan.Sql.push_back("DELETE FROM \"ORA$PRIVS\" WHERE GRANTEE = " + Lit(g) + " AND OBJ = " + Lit(r) +
-                                   " AND PRIV = 'ROLE'");
+                plan.Sql.push_back("DELETE FROM \"ORA$PRIVS\" WHERE GRANTEE = " + Lit(g) +
+                                   " AND OBJ = " + Lit(r) + " AND PRIV = 'ROLE'");
             }
         }
     }
@@ -242,7 +257,8 @@ void CompileGrant(Session::Impl& s, Parser& p, Plan& plan, bool grant) {
         if (item == "ALL") p.Accept("PRIVILEGES");
         if (p.Peek().Is("(")) Unimplemented("column privileges");
         // a system privilege is more than one word (CREATE SESSION, SELECT ANY TABLE ...)
-        if (p.Peek().Kind == TokenKind::Identifier && !p.Peek().Is("ON") && !p.Peek().Is("TO") && !p.Peek().Is("FROM"))
+        if (p.Peek().Kind == TokenKind::Identifier && !p.Peek().Is("ON") && !p.Peek().Is("TO") &&
+            !p.Peek().Is("FROM"))
             Unimplemented("system privileges");
         items.push_back(item);
         if (!p.Accept(",")) break;
@@ -298,7 +314,8 @@ void CompileAlter(Session::Impl& s, Parser& p, Plan& plan, bool role) {
         RaiseOra(role ? 1919 : 1918, String(role ? "role '" : "user '") + name + "' does not exist");
     // users may change their own password; everything else is the administrators'
     if (role || name != s.user) RequireAdmin(s);
-    if (!p.Peek().Is("IDENTIFIED") && !p.Peek().Is("NOT")) Unimplemented(String("ALTER ") + (role ? "ROLE" : "USER") + " option");
+    if (!p.Peek().Is("IDENTIFIED") && !p.Peek().Is("NOT"))
+        Unimplemented(String("ALTER ") + (role ? "ROLE" : "USER") + " option");
     String password = CompileIdentified(p, role);
     if (!role && p.Accept("REPLACE")) Password(p);  // the old password: the session's logon already proved it
     p.ExpectEnd();
@@ -379,7 +396,8 @@ void CompileAlterSession(Session::Impl&, Parser& p, Plan& plan) {
         String name = p.Identifier();
         p.Expect("=");
         const Token& v = p.Next();
-        if (v.Kind != TokenKind::String && v.Kind != TokenKind::Identifier && v.Kind != TokenKind::QuotedIdentifier)
+        if (v.Kind != TokenKind::String && v.Kind != TokenKind::Identifier &&
+            v.Kind != TokenKind::QuotedIdentifier)
             p.Error(2248, "invalid option for ALTER SESSION", v.Pos);
         const String value = v.Text;
         if (name == "NLS_DATE_FORMAT") {
@@ -389,11 +407,15 @@ void CompileAlterSession(Session::Impl&, Parser& p, Plan& plan) {
                 RaiseOra(1821, "date format not recognized");
             }
         } else if (name == "NLS_NUMERIC_CHARACTERS") {
-            auto bad = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '<' || c == '>'; };
+            auto bad = [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '<' ||
+                       c == '>';
+            };
             if (value.size() != 2 || value[0] == value[1] || bad(value[0]) || bad(value[1]))
                 RaiseOra(12705, "Cannot access NLS data files or invalid environment specified");
         } else if (name == "NLS_CURRENCY") {
-            if (value.empty() || value.size() > 10) RaiseOra(12705, "Cannot access NLS data files or invalid environment specified");
+            if (value.empty() || value.size() > 10)
+                RaiseOra(12705, "Cannot access NLS data files or invalid environment specified");
         } else if (name == "NLS_SORT" || name == "NLS_COMP") {
             // text compares and sorts in binary order, the only order built
             if (UpperText(value) != "BINARY") Unimplemented(name + " " + value);
@@ -438,7 +460,8 @@ const Session::Impl::Privileges& Session::Impl::CurrentPrivileges() {
         std::set<String> withPassword;
         for (auto& r : Query(con, "SELECT GRANTEE, OBJ FROM \"ORA$PRIVS\" WHERE PRIV = 'ROLE'"))
             roleGrants.emplace(r[0], r[1]);
-        for (auto& r : Query(con, "SELECT NAME FROM \"ORA$USERS\" WHERE KIND = 'ROLE' AND PASSWORD IS NOT NULL"))
+        for (auto& r :
+             Query(con, "SELECT NAME FROM \"ORA$USERS\" WHERE KIND = 'ROLE' AND PASSWORD IS NOT NULL"))
             withPassword.insert(r[0]);
         const std::set<String> granted = RoleClosure(roleGrants, {user, "PUBLIC"});
         std::vector<String> start;
@@ -459,7 +482,8 @@ const Session::Impl::Privileges& Session::Impl::CurrentPrivileges() {
         p.roles = enabled;
         p.granted = granted;
         for (auto& r : Query(con, "SELECT GRANTEE, OBJ, PRIV FROM \"ORA$PRIVS\" WHERE PRIV <> 'ROLE'"))
-            if (r[0] == user || r[0] == "PUBLIC" || enabled.count(r[0])) p.objects[r[1]] |= PrivilegeBit(r[2]);
+            if (r[0] == user || r[0] == "PUBLIC" || enabled.count(r[0]))
+                p.objects[r[1]] |= PrivilegeBit(r[2]);
         if (!p.admin) {
             p.tag = "+";
             for (const String& r : enabled) p.tag += r + ",";
@@ -509,7 +533,8 @@ bool Session::Impl::MayExecute(const String& routine) {
     if (owner.empty() || owner == user) return true;
     if (ObjectPrivileges(routine) & kPrivExecute) return true;
     size_t dot = routine.rfind('.');
-    return dot != String::npos && dot != owner.size() && (ObjectPrivileges(routine.substr(0, dot)) & kPrivExecute);
+    return dot != String::npos && dot != owner.size() &&
+           (ObjectPrivileges(routine.substr(0, dot)) & kPrivExecute);
 }
 
 void Session::Impl::RequireOwnership(const String& object, bool exists) {
@@ -564,8 +589,8 @@ bool CompileSecurity(Session::Impl& s, Parser& p, Plan& plan) {
     }
     // statements this engine does not build: an error, never a silent success
     if (t.Is("SET")) Unimplemented("SET " + (t1.Kind == TokenKind::Identifier ? t1.Text : String()));
-    if (t.Is("COMMENT") || t.Is("ANALYZE") || t.Is("AUDIT") || t.Is("NOAUDIT") || t.Is("RENAME") || t.Is("FLASHBACK") ||
-        t.Is("PURGE"))
+    if (t.Is("COMMENT") || t.Is("ANALYZE") || t.Is("AUDIT") || t.Is("NOAUDIT") || t.Is("RENAME") ||
+        t.Is("FLASHBACK") || t.Is("PURGE"))
         Unimplemented(t.Text);
     if (t.Is("ALTER") && (t1.Is("SYSTEM") || t1.Is("DATABASE") || t1.Is("PROFILE") || t1.Is("TABLESPACE")))
         Unimplemented("ALTER " + t1.Text);
@@ -578,8 +603,8 @@ void RunSessionStatement(Session::Impl& s, const Plan& plan) {
     if (plan.Verb == "SET ROLE") {
         s.chosenRoles = std::set<String>(plan.Sql.begin(), plan.Sql.end());
         s.chosenAll = plan.Table == "ALL";
-        s.privs.gen = 0;    // read again with the new roles
-        s.stmtsGen = 0;     // the prepared statements were checked for the old ones
+        s.privs.gen = 0;  // read again with the new roles
+        s.stmtsGen = 0;   // the prepared statements were checked for the old ones
 
         return;
     }
@@ -599,9 +624,11 @@ void RunSessionStatement(Session::Impl& s, const Plan& plan) {
 }
 
 std::optional<bool> CheckEnginePassword(Session::Impl& s, const String& password) {
-    auto rows = Query(s.con, "SELECT PASSWORD FROM \"ORA$USERS\" WHERE NAME = ?1 AND KIND = 'USER'", {s.user});
+    auto rows =
+        Query(s.con, "SELECT PASSWORD FROM \"ORA$USERS\" WHERE NAME = ?1 AND KIND = 'USER'", {s.user});
     if (rows.empty()) {
-        if (Query(s.con, "SELECT 1 FROM \"ORA$USERS\" LIMIT 1").empty()) return std::nullopt;  // no security set up
+        if (Query(s.con, "SELECT 1 FROM \"ORA$USERS\" LIMIT 1").empty())
+            return std::nullopt;  // no security set up
         SpendVerificationTime(password);
         return false;
     }

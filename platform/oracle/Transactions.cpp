@@ -266,6 +266,9 @@ bool Session::InTransaction() const {
 void Session::CommitWork() {
     impl_->EndTxn(true);
     impl_->work = false;
+    // other connections may have read the catalogue and their privileges while the DDL (a REVOKE
+    // too) was not yet theirs to see: they read them again now
+    if (impl_->ddlInWork) impl_->db->impl().schemaGen.fetch_add(1);
     impl_->ddlInWork = false;
 }
 

@@ -190,7 +190,8 @@ private:
     String DmlTarget(const std::vector<String>& name, const char* verb, std::shared_ptr<const TableInfo>& info);
     std::shared_ptr<const TableInfo> Table(const String& stored);
 
-    std::shared_ptr<Routine> LookupRoutine(const String& name);  // nullptr too when the user may not execute it
+    std::shared_ptr<Routine> LookupRoutine(
+        const String& name);  // nullptr too when the user may not execute it
     std::shared_ptr<Routine> FindRoutineByName(const String& name);
     [[noreturn]] void Invalid(const ast::Expr& e) const;
     [[noreturn]] void Fail(int code, const String& text, int pos) const;

@@ -26,8 +26,9 @@ int Code(ora::Session& s, const String& sql, String* message = nullptr) {
 
 TEST_F(PrivilegesTest, OnlyTheRoleOpensTheOrderTables) {
     auto bruno = host().ConnectWithoutRole("BRUNO");
-    for (const char* sql : {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO", "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO",
-                            "SELECT COUNT(*) FROM TORVA_FIN.CLIENTE", "UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'x'"}) {
+    for (const char* sql :
+         {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO", "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO",
+          "SELECT COUNT(*) FROM TORVA_FIN.CLIENTE", "UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'x'"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(Code(*bruno, sql), 942);
     }
@@ -44,7 +45,8 @@ TEST_F(PrivilegesTest, OnlyTheRoleOpensTheOrderTables) {
     EXPECT_EQ(bruno->Execute("SELECT TORVA.PKG_TORVA.GET_EMPRESA FROM DUAL").Rows[0][0].AsInt64(), 1);
     // through the login check as well
     auto carla = host().Connect("CARLA", "carla2024");
-    EXPECT_EQ(carla->Execute("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE 1 = 0").Rows[0][0].AsInt64(), 0);
+    EXPECT_EQ(carla->Execute("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE 1 = 0").Rows[0][0].AsInt64(),
+              0);
 }
 
 TEST_F(PrivilegesTest, AReadOnlyGrantRefusesChanges) {
@@ -52,10 +54,11 @@ TEST_F(PrivilegesTest, AReadOnlyGrantRefusesChanges) {
     host().Admin()->Execute("GRANT SELECT ON TORVA_VEN.PEDIDO TO CARLA");
     auto carla = host().ConnectWithoutRole("CARLA");
     EXPECT_EQ(carla->Execute("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").Rows[0][0].AsInt64(), 6);
-    for (const char* sql : {"UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'x' WHERE SEQUENCIAL_PEDIDO = 2",
-                            "DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 5",
-                            "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO) VALUES (99)",
-                            "BEGIN UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'x' WHERE SEQUENCIAL_PEDIDO = 2; END;"}) {
+    for (const char* sql :
+         {"UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'x' WHERE SEQUENCIAL_PEDIDO = 2",
+          "DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 5",
+          "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO) VALUES (99)",
+          "BEGIN UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'x' WHERE SEQUENCIAL_PEDIDO = 2; END;"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(Code(*carla, sql), 1031);
     }
@@ -66,19 +69,22 @@ TEST_F(PrivilegesTest, AReadOnlyGrantRefusesChanges) {
 
 TEST_F(PrivilegesTest, NoUserOfTheHostReadsOrChangesPasswordHashes) {
     // ANA, with the role, is the host's manager
-    EXPECT_EQ(Value("SELECT NOME FROM TORVA.USUARIO WHERE USERNAME = 'BRUNO'").AsString(), "Bruno Lima (vendedor interno)");
-    for (const char* sql : {"SELECT * FROM TORVA.USUARIO_SENHA", "SELECT SENHA_HASH FROM TORVA.USUARIO_SENHA",
-                            "UPDATE TORVA.USUARIO_SENHA SET SENHA_HASH = 'x'", "DELETE FROM TORVA.USUARIO_SENHA",
-                            "GRANT SELECT ON TORVA.USUARIO_SENHA TO ANA", "DROP TABLE TORVA.USUARIO_SENHA"}) {
+    EXPECT_EQ(Value("SELECT NOME FROM TORVA.USUARIO WHERE USERNAME = 'BRUNO'").AsString(),
+              "Bruno Lima (vendedor interno)");
+    for (const char* sql :
+         {"SELECT * FROM TORVA.USUARIO_SENHA", "SELECT SENHA_HASH FROM TORVA.USUARIO_SENHA",
+          "UPDATE TORVA.USUARIO_SENHA SET SENHA_HASH = 'x'", "DELETE FROM TORVA.USUARIO_SENHA",
+          "GRANT SELECT ON TORVA.USUARIO_SENHA TO ANA", "DROP TABLE TORVA.USUARIO_SENHA"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(Code(session(), sql), 942);
     }
     EXPECT_EQ(Code(session(), "UPDATE TORVA.USUARIO SET ATIVO = 1"), 1031);
     EXPECT_THROW(hostsim::SetPassword(session(), "BRUNO", "minha"), EDatabaseError);
     // nor may the user make itself more: no role, no user, no administrator's grant
-    for (const char* sql : {"GRANT DBA TO ANA", "CREATE USER EVA IDENTIFIED BY x", "CREATE ROLE OUTRO",
-                            "ALTER USER BRUNO IDENTIFIED BY x", "DROP TABLE TORVA_VEN.PEDIDO",
-                            "CREATE TABLE TORVA_VEN.COPIA (X NUMBER)", "GRANT SELECT ON TORVA_VEN.PEDIDO TO BRUNO"}) {
+    for (const char* sql :
+         {"GRANT DBA TO ANA", "CREATE USER EVA IDENTIFIED BY x", "CREATE ROLE OUTRO",
+          "ALTER USER BRUNO IDENTIFIED BY x", "DROP TABLE TORVA_VEN.PEDIDO",
+          "CREATE TABLE TORVA_VEN.COPIA (X NUMBER)", "GRANT SELECT ON TORVA_VEN.PEDIDO TO BRUNO"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(Code(session(), sql), 1031);
     }
@@ -104,8 +110,10 @@ TEST(SecurityScript, GrantsEveryObjectButThePasswordHashes) {
     const std::regex grant(R"(GRANT\s+[A-Z, ]+\s+ON\s+([A-Z_]+\.[A-Z_]+)\s+TO\s+TORVA_USER)");
     for (const hostsim::SqlScript& script : hostsim::EmbeddedScripts()) {
         const std::string text(script.Text);
-        for (std::sregex_iterator it(text.begin(), text.end(), create), end; it != end; ++it) created.insert((*it)[1]);
-        for (std::sregex_iterator it(text.begin(), text.end(), grant), end; it != end; ++it) granted.insert((*it)[1]);
+        for (std::sregex_iterator it(text.begin(), text.end(), create), end; it != end; ++it)
+            created.insert((*it)[1]);
+        for (std::sregex_iterator it(text.begin(), text.end(), grant), end; it != end; ++it)
+            granted.insert((*it)[1]);
     }
     ASSERT_GT(created.size(), 50u);
     for (const String& name : created) {

@@ -20,16 +20,17 @@ int Code(ora::Session& s, const String& sql, String* message = nullptr) {
 // The fixture's schema, secured: SYS administers, TORVA_VEN owns its tables, CAIXA and GERENTE are
 // users who own nothing, VENDAS_RO (no password) and VENDAS_RW (password) are roles.
 class Privileges : public Db {
-public:
+  public:
     void SetUp() override {
         Db::SetUp();
         admin = db->ConnectAs("SYS");
-        for (const char* sql : {"CREATE USER TORVA_VEN IDENTIFIED EXTERNALLY", "CREATE USER CAIXA IDENTIFIED BY Caixa1",
-                                "CREATE USER GERENTE IDENTIFIED BY gerente", "CREATE ROLE VENDAS_RO",
-                                "CREATE ROLE VENDAS_RW IDENTIFIED BY S3nhaRW", "GRANT SELECT ON TORVA_VEN.PEDIDO TO VENDAS_RO",
-                                "GRANT SELECT, INSERT, UPDATE, DELETE ON TORVA_VEN.PEDIDO TO VENDAS_RW",
-                                "GRANT SELECT ON TORVA_VEN.ITEM_PEDIDO TO VENDAS_RW", "GRANT VENDAS_RO TO CAIXA",
-                                "GRANT VENDAS_RW TO GERENTE"})
+        for (const char* sql :
+             {"CREATE USER TORVA_VEN IDENTIFIED EXTERNALLY", "CREATE USER CAIXA IDENTIFIED BY Caixa1",
+              "CREATE USER GERENTE IDENTIFIED BY gerente", "CREATE ROLE VENDAS_RO",
+              "CREATE ROLE VENDAS_RW IDENTIFIED BY S3nhaRW", "GRANT SELECT ON TORVA_VEN.PEDIDO TO VENDAS_RO",
+              "GRANT SELECT, INSERT, UPDATE, DELETE ON TORVA_VEN.PEDIDO TO VENDAS_RW",
+              "GRANT SELECT ON TORVA_VEN.ITEM_PEDIDO TO VENDAS_RW", "GRANT VENDAS_RO TO CAIXA",
+              "GRANT VENDAS_RW TO GERENTE"})
             admin->Execute(sql);
     }
     std::unique_ptr<ora::Session> As(const String& user) { return db->ConnectAs(user); }
@@ -37,7 +38,7 @@ public:
 };
 
 TEST_F(Privileges, ObjectPrivilegesDecideEveryStatement) {
-    auto caixa = As("CAIXA");     // VENDAS_RO is enabled at logon: it takes no password
+    auto caixa = As("CAIXA");      // VENDAS_RO is enabled at logon: it takes no password
     auto gerente = As("GERENTE");  // VENDAS_RW waits for SET ROLE
     auto owner = As("TORVA_VEN");
     struct Case {
@@ -46,11 +47,12 @@ TEST_F(Privileges, ObjectPrivilegesDecideEveryStatement) {
         int code;
     } cases[] = {
         {caixa.get(), "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO", 0},
-        {caixa.get(), "UPDATE TORVA_VEN.PEDIDO SET OBS = 'x'", 1031},   // read only
+        {caixa.get(), "UPDATE TORVA_VEN.PEDIDO SET OBS = 'x'", 1031},  // read only
         {caixa.get(), "DELETE FROM TORVA_VEN.PEDIDO", 1031},
         {caixa.get(), "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO) VALUES (99)", 1031},
         {caixa.get(), "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO", 942},  // not granted: not seen
-        {caixa.get(), "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P WHERE EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE C)", 942},
+        {caixa.get(),
+         "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P WHERE EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE C)", 942},
         {caixa.get(), "SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL", 2289},
         {caixa.get(), "DROP TABLE TORVA_VEN.PEDIDO", 1031},
         {caixa.get(), "DROP TABLE TORVA_FIN.CLIENTE", 942},
@@ -93,7 +95,9 @@ TEST_F(Privileges, APasswordRoleIsEnabledOnlyWithItsPassword) {
     EXPECT_EQ(Code(*gerente, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"), 942);
     gerente->Execute("SET ROLE VENDAS_RW IDENTIFIED BY S3nhaRW");
     EXPECT_EQ(gerente->Execute("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").Rows[0][0].AsInt64(), 3);
-    EXPECT_EQ(gerente->Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = 'g' WHERE SEQUENCIAL_PEDIDO = 10").RowsAffected, 1);
+    EXPECT_EQ(
+        gerente->Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = 'g' WHERE SEQUENCIAL_PEDIDO = 10").RowsAffected,
+        1);
     // SET ROLE NONE leaves only what the user holds itself
     gerente->Execute("SET ROLE NONE");
     EXPECT_EQ(Code(*gerente, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"), 942);
@@ -109,8 +113,8 @@ TEST_F(Privileges, GrantAndRevokeTakeEffectInTheNextStatement) {
     const char* update = "UPDATE TORVA_VEN.PEDIDO SET OBS = 'c' WHERE SEQUENCIAL_PEDIDO = 11";
     EXPECT_EQ(Code(*caixa, items), 942);
     EXPECT_EQ(Code(*caixa, update), 1031);
-    admin->Execute("GRANT SELECT ON TORVA_VEN.ITEM_PEDIDO TO CAIXA");      // to the user
-    admin->Execute("GRANT UPDATE ON TORVA_VEN.PEDIDO TO VENDAS_RO");      // to its role
+    admin->Execute("GRANT SELECT ON TORVA_VEN.ITEM_PEDIDO TO CAIXA");  // to the user
+    admin->Execute("GRANT UPDATE ON TORVA_VEN.PEDIDO TO VENDAS_RO");   // to its role
     EXPECT_EQ(caixa->Execute(items).Rows[0][0].AsInt64(), 3);
     EXPECT_EQ(caixa->Execute(update).RowsAffected, 1);
     // the same statements, prepared and cached by now, are refused at once after the revoke
@@ -123,6 +127,13 @@ TEST_F(Privileges, GrantAndRevokeTakeEffectInTheNextStatement) {
     EXPECT_EQ(Code(*caixa, "BEGIN UPDATE TORVA_VEN.PEDIDO SET OBS = NULL WHERE 1 = 0; END;"), 942);
     EXPECT_EQ(Code(*admin, "REVOKE VENDAS_RO FROM CAIXA"), 1951);
     EXPECT_EQ(Code(*admin, "REVOKE SELECT ON TORVA_VEN.ITEM_PEDIDO FROM CAIXA"), 1927);
+    // a revoke in a transaction counts from its commit, also for what was read before it
+    admin->Execute("GRANT SELECT ON TORVA_VEN.ITEM_PEDIDO TO CAIXA");
+    admin->StartTransaction();
+    admin->Execute("REVOKE SELECT ON TORVA_VEN.ITEM_PEDIDO FROM CAIXA");
+    EXPECT_EQ(caixa->Execute(items).Rows[0][0].AsInt64(), 3);
+    admin->Commit();
+    EXPECT_EQ(Code(*caixa, items), 942);
     // PUBLIC reaches everyone
     admin->Execute("GRANT SELECT ON TORVA_FIN.CLIENTE TO PUBLIC");
     EXPECT_EQ(caixa->Execute("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE").Rows[0][0].AsInt64(), 3);
@@ -139,9 +150,12 @@ TEST_F(Privileges, ACachedTranslationNeverServesAUserWithoutTheRight) {
 }
 
 TEST_F(Privileges, RoutinesNeedExecuteAndRunWithTheirOwnersRights) {
-    db->RegisterFunction("TORVA_VEN.PKG_TESTE.TOTAL", [](ora::Session& s, std::span<const Variant>) -> Variant {
-        return s.Execute("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO").Rows[0][0];
-    }, ora::DataKind::Number);
+    db->RegisterFunction(
+        "TORVA_VEN.PKG_TESTE.TOTAL",
+        [](ora::Session& s, std::span<const Variant>) -> Variant {
+            return s.Execute("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO").Rows[0][0];
+        },
+        ora::DataKind::Number);
     db->RegisterProcedure("TORVA_VEN.MARCA", {}, [](ora::Session& s, std::span<Variant>) {
         s.Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = 'marcado'");
     });
@@ -202,7 +216,8 @@ TEST_F(Privileges, UsersAndRolesOfTheEngine) {
 
 TEST_F(Db, AlterSessionSetsTheNlsSettings) {
     auto other = db->ConnectAs("OUTRO");
-    const char* sql = "SELECT TO_CHAR(DATA_CADASTRO), TO_CHAR(LIMITE) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1";
+    const char* sql =
+        "SELECT TO_CHAR(DATA_CADASTRO), TO_CHAR(LIMITE) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1";
     EXPECT_EQ(Q(sql), "10/01/2026|1000,5");
     s->Execute("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI' NLS_NUMERIC_CHARACTERS = '.,'");
     EXPECT_EQ(Q(sql), "2026-01-10 00:00|1000.5");
@@ -230,10 +245,12 @@ TEST_F(Db, AlterSessionSetsTheNlsSettings) {
 }
 
 TEST_F(Db, StatementsTheEngineDoesNotBuildAreRefused) {
-    for (const char* sql : {"COMMENT ON TABLE TORVA_VEN.PEDIDO IS 'Pedidos'", "ANALYZE TABLE TORVA_VEN.PEDIDO COMPUTE STATISTICS",
-                            "SET TRANSACTION READ ONLY", "ALTER SYSTEM FLUSH SHARED_POOL", "CREATE TABLESPACE DADOS",
-                            "GRANT CREATE SESSION TO OUTRO", "GRANT UPDATE (OBS) ON TORVA_VEN.PEDIDO TO PUBLIC",
-                            "GRANT SELECT ON TORVA_VEN.PEDIDO TO PUBLIC WITH GRANT OPTION", "AUDIT SELECT TABLE"}) {
+    for (const char* sql :
+         {"COMMENT ON TABLE TORVA_VEN.PEDIDO IS 'Pedidos'",
+          "ANALYZE TABLE TORVA_VEN.PEDIDO COMPUTE STATISTICS", "SET TRANSACTION READ ONLY",
+          "ALTER SYSTEM FLUSH SHARED_POOL", "CREATE TABLESPACE DADOS", "GRANT CREATE SESSION TO OUTRO",
+          "GRANT UPDATE (OBS) ON TORVA_VEN.PEDIDO TO PUBLIC",
+          "GRANT SELECT ON TORVA_VEN.PEDIDO TO PUBLIC WITH GRANT OPTION", "AUDIT SELECT TABLE"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(Err(sql), 3001);
         EXPECT_EQ(lastError.rfind("ORA-03001: unimplemented feature", 0), 0u) << lastError;

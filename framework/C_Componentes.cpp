@@ -2,7 +2,7 @@
 
 TSpeedButton* CriaBotao(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda,
                         const char* Dica) {
-    auto* b = new TSpeedButton(Owner);
+    auto* b = New<TSpeedButton>(Owner);
     b->SetName(Nome);
     b->SetParent(Parent);
     b->SetCaption(Legenda);
@@ -13,7 +13,7 @@ TSpeedButton* CriaBotao(TComponent* Owner, TWinControl* Parent, const char* Nome
 
 TMenuItem* CriaItemMenu(TComponent* Owner, TMenu* Menu, const char* Nome, const char* Legenda,
                         TShortCut Atalho) {
-    auto* i = new TMenuItem(Owner);
+    auto* i = New<TMenuItem>(Owner);
     i->SetName(Nome);
     i->SetCaption(Legenda);
     i->SetShortCut(Atalho);

@@ -48,7 +48,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     SetKeyPreview(true);
     SetPosition(poScreenCenter);
 
-    Panel_ToolBar = new TPanel(this);
+    Panel_ToolBar = New<TPanel>(this);
     Panel_ToolBar->SetName("Panel_ToolBar");
     Panel_ToolBar->SetParent(this);
     Panel_ToolBar->SetAlign(alTop);
@@ -61,7 +61,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
     B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
 
-    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1 = New<TPopupMenu>(this);
     PopupMenu1->SetName("PopupMenu1");
     Novo1 = CriaItemMenu(this, PopupMenu1, "Novo1", "&Novo", ShortCut(VK_INSERT, {}));
     Grava1 = CriaItemMenu(this, PopupMenu1, "Grava1", "&Grava", ShortCut('S', ssCtrl));
@@ -72,7 +72,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
     SetPopupMenu(PopupMenu1);
 
-    PopupMenu2 = new TPopupMenu(this);
+    PopupMenu2 = New<TPopupMenu>(this);
     PopupMenu2->SetName("PopupMenu2");
     Adiciona1 = CriaItemMenu(this, PopupMenu2, "Adiciona1", "&Adiciona", ShortCut(VK_INSERT, {}));
     Modifica1 = CriaItemMenu(this, PopupMenu2, "Modifica1", "&Modifica", ShortCut(VK_RETURN, {}));

@@ -3,7 +3,7 @@
 // not own its data: the caller hands it a query in cached-updates mode (usually the main dataset of
 // a browse form) and the editor edits that query's current record in place.
 //
-//   auto* f = NewForm<TF_MeuEditor>(this);
+//   auto* f = New<TF_MeuEditor>(this);
 //   f->AlteraRegistro(MainTable);     // edit the current row, modal; whatever is left unsaved is cancelled
 //   f->Free();
 //

@@ -47,10 +47,10 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     SetKeyPreview(true);
     SetPosition(poScreenCenter);
 
-    UPD_MainTable = new TUpdateSQL(this);
+    UPD_MainTable = New<TUpdateSQL>(this);
     UPD_MainTable->SetName("UPD_MainTable");
 
-    MainTable = new TQuery(this);
+    MainTable = New<TQuery>(this);
     MainTable->SetName("MainTable");
     MainTable->SetDatabaseName(NomeBancoDados);
     MainTable->SetCachedUpdates(true);
@@ -59,17 +59,17 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
     MainTable->AfterDelete = [this](TDataSet* d) { MainTableAfterDelete(d); };
 
-    DS_MainTable = new TDataSource(this);
+    DS_MainTable = New<TDataSource>(this);
     DS_MainTable->SetName("DS_MainTable");
     DS_MainTable->SetDataSet(MainTable);
 
-    Upd_Criterio = new TUpdateSQL(this);
+    Upd_Criterio = New<TUpdateSQL>(this);
     Upd_Criterio->SetName("Upd_Criterio");
     Upd_Criterio->ModifySQL().Add("/* inserido para permitir alterar */");
     Upd_Criterio->InsertSQL().Add("/* inserido para permitir inserir */");
     Upd_Criterio->DeleteSQL().Add("/* inserido para permitir excluir */");
 
-    Q_Criterio_Filtro2 = new TQuery(this);
+    Q_Criterio_Filtro2 = New<TQuery>(this);
     Q_Criterio_Filtro2->SetName("Q_Criterio_Filtro2");
     Q_Criterio_Filtro2->SetDatabaseName("Data_base");
     Q_Criterio_Filtro2->SetCachedUpdates(true);
@@ -79,7 +79,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
                               "           rpad(' ',40) valor2", "    from dual", "where 1 = 0"})
         Q_Criterio_Filtro2->SQL().Add(linha);
 
-    Panel_ToolBar = new TPanel(this);
+    Panel_ToolBar = New<TPanel>(this);
     Panel_ToolBar->SetName("Panel_ToolBar");
     Panel_ToolBar->SetParent(this);
     Panel_ToolBar->SetAlign(alTop);
@@ -103,7 +103,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     B_Print->OnClick = [this](TObject* s) { B_PrintClick(s); };
     B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
 
-    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1 = New<TPopupMenu>(this);
     PopupMenu1->SetName("PopupMenu1");
     Novo1 = Item(this, "Novo1", "&Novo", ShortCut(VK_INSERT, {}), B_Novo);
     Altera1 = Item(this, "Altera1", "&Altera", ShortCut(VK_RETURN, ssAlt), B_Altera);
@@ -220,7 +220,7 @@ void TF_EntryGrid5::B_FiltroClick(TObject*) {
     const TCriaFiltroGlobal2& cria = FabricaFiltro();
     if (!cria) throw Exception("Formulário TF_FiltroGlobal2 não disponível nesta biblioteca.");
     TFiltroGlobal2Criado criado = cria(this);
-    std::unique_ptr<TComponent> dono(criado.Componente);
+    TOwned<TComponent> dono(criado.Componente);
     IFiltroGlobal2* dialogo = criado.Dialogo;
     CopiaCriterios(Q_Criterio_Filtro2, dialogo->Criterios());
     dialogo->Filtro(MainTable);

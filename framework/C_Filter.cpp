@@ -9,24 +9,24 @@ TFilter::TFilter(TComponent* AOwner) : TForm(AOwner) {
     SetKeyPreview(true);
     SetPosition(poScreenCenter);
 
-    Panel_ToolBar = new TPanel(this);
+    Panel_ToolBar = New<TPanel>(this);
     Panel_ToolBar->SetName("Panel_ToolBar");
     Panel_ToolBar->SetParent(this);
     Panel_ToolBar->SetAlign(alTop);
     Panel_ToolBar->SetCaption("");
 
-    ToolBar1 = new TToolBar(this);
+    ToolBar1 = New<TToolBar>(this);
     ToolBar1->SetName("ToolBar1");
     ToolBar1->SetParent(Panel_ToolBar);
     ToolBar1->SetAlign(alClient);
 
-    B_OK = new TSpeedButton(this);
+    B_OK = New<TSpeedButton>(this);
     B_OK->SetName("B_OK");
     B_OK->SetParent(ToolBar1);
     B_OK->SetCaption("&OK");
     B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
 
-    B_Cancela = new TSpeedButton(this);
+    B_Cancela = New<TSpeedButton>(this);
     B_Cancela->SetName("B_Cancela");
     B_Cancela->SetParent(ToolBar1);
     B_Cancela->SetCaption("&Cancela");

@@ -6,7 +6,7 @@
 #include "framework/Rotinas_BD.h"
 
 TPermissoesTela LePermissoesTela() {
-    auto q = std::make_unique<TQuery>(nullptr);
+    auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName(NomeBancoDados);
     q->SQL().Add(
         "SELECT NVL(torva.pkg_torva.get_NO_INSERT,0) NO_INSERT, NVL(torva.pkg_torva.get_NO_UPDATE,0) "

@@ -5,7 +5,7 @@
 //
 //   // orders/U_DigitacaoPedido.cpp
 //   static TRegistroFormulario registro("TF_DigitacaoPedido",
-//       [](TComponent* Owner) -> TForm* { return new TF_DigitacaoPedido(Owner); },
+//       [](TComponent* Owner) -> TForm* { return New<TF_DigitacaoPedido>(Owner); },
 //       [](TForm* f) { F_DigitacaoPedido = static_cast<TF_DigitacaoPedido*>(f); });
 //
 //   // printing/U_Ostrevo.cpp

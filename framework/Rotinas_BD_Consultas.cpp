@@ -15,10 +15,10 @@ namespace {
 // One query of its own on "Data_Base", freed when the routine ends (also on error).
 class TConsulta {
 public:
-    explicit TConsulta(const String& Sql) : q_(std::make_unique<TQuery>(nullptr)) {
-        q_->SetDatabaseName(NomeBancoDados);
-        q_->SQL().SetText(Sql);
-    }
+  explicit TConsulta(const String& Sql) : q_(NewOwned<TQuery>(nullptr)) {
+      q_->SetDatabaseName(NomeBancoDados);
+      q_->SQL().SetText(Sql);
+  }
     TParam* Param(std::string_view Nome) { return q_->ParamByName(Nome); }
     TQuery& Abre() {
         q_->Open();
@@ -28,7 +28,7 @@ public:
     TQuery& Query() { return *q_; }
 
 private:
-    std::unique_ptr<TQuery> q_;
+  TOwned<TQuery> q_;
 };
 
 String SqlBusca(const String& Tabela, const String& Colunas, const String& ColunaChave, const String& CondicaoExtra) {

@@ -62,8 +62,8 @@ std::vector<TCustomCheckBox*> CaixasDeMarcar(TWinControl* Box) {
     return r;
 }
 
-std::unique_ptr<TQuery> NovaConsulta(const String& Sql) {
-    auto q = std::make_unique<TQuery>(nullptr);
+TOwned<TQuery> NovaConsulta(const String& Sql) {
+    auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName(NomeBancoDados);
     q->SQL().SetText(Sql);
     return q;

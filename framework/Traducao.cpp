@@ -3,7 +3,7 @@
 #include "framework/U_DataModule_Library.h"
 
 TsiLang* CriaTraducao(TComponent* Form, const char* Nome) {
-    auto* lang = new TsiLang(Form);
+    auto* lang = New<TsiLang>(Form);
     lang->SetName(Nome);
     return lang;
 }

@@ -42,22 +42,22 @@ String ArquivoConfiguracaoModulo() {
 TDataModule_Library::TDataModule_Library(TComponent* AOwner) : TComponent(AOwner) {
     SetName("DataModule_Library");
 
-    siLangDispatcher_Main = new TsiLangDispatcher(this);
+    siLangDispatcher_Main = New<TsiLangDispatcher>(this);
     siLangDispatcher_Main->SetName("siLangDispatcher_Main");
     siLangDispatcher_Main->SetLangNames({"Portuguese", "Spanish", "English"});
     siLangDispatcher_Main->SetActiveLanguage(1);
 
-    Database1 = new TDatabase(this);
+    Database1 = New<TDatabase>(this);
     Database1->SetName("Database1");
     Database1->SetDatabaseName("Data_Base");
     Database1->DriverName = "ORACLE";
     Database1->LoginPrompt = false;
     Database1->AfterConnect = [this](TObject* Sender) { Database1AfterConnect(Sender); };
 
-    cxLocalizer = new TcxLocalizer(this);
+    cxLocalizer = New<TcxLocalizer>(this);
     cxLocalizer->SetName("cxLocalizer");
 
-    Main_StyleRepository = new TcxStyleRepository(this);
+    Main_StyleRepository = New<TcxStyleRepository>(this);
     Main_StyleRepository->SetName("Main_StyleRepository");
     Main_StyleRepository->CreateStyleSheet<TcxGridTableViewStyleSheet>("Default", "Windows Standard");
     Main_StyleRepository->CreateStyleSheet<TcxGridBandedTableViewStyleSheet>("Default2", "Windows Standard");
@@ -105,7 +105,7 @@ void TDataModule_Library::Database1AfterConnect(TObject*) {
     if (!SenhaPapelValida(senhaPapel_))
         throw Exception("A senha do papel TORVA_USER não está configurada (ou não é válida) em " +
                         ArquivoConfiguracaoModulo() + ".");
-    auto q = std::make_unique<TQuery>(nullptr);
+    auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName("Data_Base");
     q->SQL().SetText("SET ROLE TORVA_USER IDENTIFIED BY " + senhaPapel_);
     q->ExecSQL();
@@ -122,7 +122,7 @@ void TDataModule_Library::Database1AfterConnect(TObject*) {
 }
 
 void TDataModule_Library::SetEmpresa(double Empresa) {
-    auto q = std::make_unique<TQuery>(nullptr);
+    auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName("Data_Base");
     q->SQL().SetText("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;");
     q->ParamByName("empresa")->SetAsFloat(Empresa);
@@ -130,7 +130,7 @@ void TDataModule_Library::SetEmpresa(double Empresa) {
 }
 
 String TDataModule_Library::LeParametrosSessao() {
-    auto q = std::make_unique<TQuery>(nullptr);
+    auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName("data_base");
     q->SQL().SetText("select * from torva.torva_session where name like '*BDE*%' order by n_value");
     q->Open();

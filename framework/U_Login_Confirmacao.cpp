@@ -12,7 +12,7 @@ TF_Login_Confirmacao* F_Login_Confirmacao = nullptr;
 
 namespace {
 TLabel* Rotulo(TF_Login_Confirmacao* f, const char* name, const char* caption) {
-    auto* l = new TLabel(f);
+    auto* l = New<TLabel>(f);
     l->SetName(name);
     l->SetParent(f);
     l->SetCaption(caption);
@@ -30,14 +30,14 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* AOwner) : TFilter(AOwner)
     SetName("F_Login_Confirmacao");
     SetCaption("Login");
 
-    Image1 = new TImage(this);
+    Image1 = New<TImage>(this);
     Image1->SetName("Image1");
     Image1->SetParent(this);
     Label1 = Rotulo(this, "Label1", "Digite o nome do usuário e a senha");
     Label2 = Rotulo(this, "Label2", "Usuário");
     Label3 = Rotulo(this, "Label3", "Senha");
 
-    Usuario = new TEdit(this);
+    Usuario = New<TEdit>(this);
     Usuario->SetName("Usuario");
     Usuario->SetParent(this);
     Usuario->SetCharCase(ecUpperCase);
@@ -46,7 +46,7 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* AOwner) : TFilter(AOwner)
     Usuario->OnExit = [this](TObject* s) { UsuarioExit(s); };
     Usuario->OnKeyPress = [this](TObject* s, TKeyChar& k) { UsuarioKeyPress(s, k); };
 
-    Senha = new TEdit(this);
+    Senha = New<TEdit>(this);
     Senha->SetName("Senha");
     Senha->SetParent(this);
     Senha->SetCharCase(ecLowerCase);
@@ -55,12 +55,12 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* AOwner) : TFilter(AOwner)
     Senha->SetTabOrder(1);
     Senha->OnKeyPress = [this](TObject* s, TKeyChar& k) { SenhaKeyPress(s, k); };
 
-    Query1 = new TQuery(this);
+    Query1 = New<TQuery>(this);
     Query1->SetName("Query1");
     Query1->SetDatabaseName(NomeBancoDados);
     Query1->SQL().Add("SELECT /*PRG #4760*/ * FROM DUAL");
 
-    Database_Login = new TDatabase(this);
+    Database_Login = New<TDatabase>(this);
     Database_Login->SetName("Database_Login");
     Database_Login->SetDatabaseName("Database_Senha");
     Database_Login->LoginPrompt = false;
@@ -154,7 +154,7 @@ void TF_Login_Confirmacao::B_CancelaClick(TObject* Sender) {
 }
 
 bool TF_Login_Confirmacao::permiteClienteDevRomaneio() {
-    auto q = std::make_unique<TQuery>(nullptr);
+    auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName(NomeBancoDados);
     q->SQL().Add("SELECT PERMITE_CLIENTE_DEV_ROMANEIO");
     q->SQL().Add("  FROM TORVA_RH.FUNCIONARIO");

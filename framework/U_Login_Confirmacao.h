@@ -2,7 +2,7 @@
 // password and proves them by opening a connection of its own (Database_Login) with the shared
 // database's parameters and the typed credentials; the host's login check decides.
 //
-//   F_Login_Confirmacao = NewForm<TF_Login_Confirmacao>(this);
+//   F_Login_Confirmacao = New<TF_Login_Confirmacao>(this);
 //   F_Login_Confirmacao->ShowModal();
 //   bool autorizado = F_Login_Confirmacao->conectou && F_Login_Confirmacao->permiteClienteDevRomaneio();
 //   F_Login_Confirmacao->Free();

@@ -9,7 +9,7 @@ TF_MotivoSintegra::TF_MotivoSintegra(TComponent* AOwner) : TF_Single_Form5(AOwne
     SetName("F_MotivoSintegra");
     SetCaption("Motivo para Liberação do Pedido");
 
-    Memo1 = new TMemo(this);
+    Memo1 = New<TMemo>(this);
     Memo1->SetName("Memo1");
     Memo1->SetParent(this);
     Memo1->SetAlign(alClient);
@@ -18,7 +18,7 @@ TF_MotivoSintegra::TF_MotivoSintegra(TComponent* AOwner) : TF_Single_Form5(AOwne
     B_Sair->SetCaption("&Ok");
     B_Sair->SetHint("Ok e Fechar a tela");
 
-    SpeedButton1 = new TSpeedButton(this);
+    SpeedButton1 = New<TSpeedButton>(this);
     SpeedButton1->SetName("SpeedButton1");
     SpeedButton1->SetParent(ToolBar1);
     SpeedButton1->SetCaption("&Cancelar");

@@ -1,7 +1,7 @@
 // TF_MotivoSintegra: asks for the reason why an order is released ("Motivo para Liberação do
 // Pedido"). The caller shows it modally, then reads `ok` and the text of Memo1:
 //
-//   F_MotivoSintegra = NewForm<TF_MotivoSintegra>(this);
+//   F_MotivoSintegra = New<TF_MotivoSintegra>(this);
 //   F_MotivoSintegra->ShowModal();
 //   if (F_MotivoSintegra->ok) motivo = F_MotivoSintegra->Memo1->Lines()->Text();
 //

@@ -20,57 +20,39 @@ bool carregada = false;
 bool tratadorInstalado = false;  // Application->OnException is the error form's, set by DBSync
 
 // Follows the order lists opened by Ex_F_DigitacaoPedido. The latest one is published to the order
-// list's unit (F_DigitacaoPedido); when it is freed, by whoever frees it (the modal call, the user
-// closing a modeless list, LibExit), the reference is cleared there, so that nothing points at a
-// freed form. Every list still open is kept here too, so that LibExit frees them all: a host may
-// open the modeless list more than once, and no form of the library may outlive it.
-class TAcompanhaPedidos : public TComponent {
-public:
-    TAcompanhaPedidos() : TComponent(nullptr) {}
-    ~TAcompanhaPedidos() override {
-        Esquece(atual_);
-        for (TForm* f : abertos_) f->RemoveFreeNotification(this);
-    }
-
+// list's unit (F_DigitacaoPedido, a self-clearing reference there as here), so that nothing points at
+// a freed form, whoever frees it (the modal call, the user closing a modeless list, LibExit). Every
+// list still open is kept too, so that LibExit frees them all: a host may open the modeless list more
+// than once, and no form of the library may outlive it.
+class TAcompanhaPedidos {
+  public:
     void Segue(TForm* form, const TClasseFormulario* classe) {
         if (form == nullptr) return;
-        abertos_.push_back(form);
-        form->FreeNotification(this);
+        std::erase(abertos_, nullptr);
+        abertos_.emplace_back(form);
         atual_ = form;
         classe_ = classe;
         if (classe_ != nullptr && classe_->Publica) classe_->Publica(form);
     }
     TForm* Form() const { return atual_; }
-    // Frees the form if it is still alive; the references are cleared before it goes.
+    // Frees the form if it is still alive.
     void Libera(TForm* form) {
-        if (std::find(abertos_.begin(), abertos_.end(), form) == abertos_.end()) return;
-        Esquece(form);
-        form->RemoveFreeNotification(this);
-        delete form;
+        auto it = std::find(abertos_.begin(), abertos_.end(), form);
+        if (form == nullptr || it == abertos_.end()) return;
+        abertos_.erase(it);
+        if (form == atual_ && classe_ != nullptr && classe_->Publica) classe_->Publica(nullptr);
+        form->Free();
     }
     // Frees every list still open, the latest first.
     void LiberaTodas() {
+        std::erase(abertos_, nullptr);
         while (!abertos_.empty()) Libera(abertos_.back());
     }
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override {
-        TComponent::Notification(component, operation);
-        if (operation == opRemove) Esquece(component);
-    }
-
 private:
-    void Esquece(TComponent* form) {
-        std::erase(abertos_, form);
-        if (form == nullptr || form != atual_) return;
-        atual_ = nullptr;
-        if (classe_ != nullptr && classe_->Publica) classe_->Publica(nullptr);
-        classe_ = nullptr;
-    }
-
-    std::vector<TForm*> abertos_;  // in opening order
-    TForm* atual_ = nullptr;
-    const TClasseFormulario* classe_ = nullptr;
+  std::vector<TComponentRef<TForm>> abertos_;  // in opening order; a freed list leaves a null
+  TComponentRef<TForm> atual_;
+  const TClasseFormulario* classe_ = nullptr;
 };
 
 TAcompanhaPedidos& Pedidos() {
@@ -79,8 +61,8 @@ TAcompanhaPedidos& Pedidos() {
 }
 
 // The global forms created at load, in creation order.
-std::vector<std::pair<const TClasseFormulario*, TForm*>>& Globais() {
-    static std::vector<std::pair<const TClasseFormulario*, TForm*>> v;
+std::vector<std::pair<const TClasseFormulario*, TComponentRef<TForm>>>& Globais() {
+    static std::vector<std::pair<const TClasseFormulario*, TComponentRef<TForm>>> v;
     return v;
 }
 
@@ -101,7 +83,7 @@ void CarregaBiblioteca() {
             Globais().emplace_back(classe, f);
             if (classe->Publica) classe->Publica(f);
         }
-        DataModule_Library = new TDataModule_Library(Application);
+        DataModule_Library = New<TDataModule_Library>(Application);
         FormatSettings.ShortDateFormat = "dd/mm/yyyy";
     } catch (...) {
         EncerraBiblioteca();
@@ -169,13 +151,11 @@ void EncerraBiblioteca() {
     auto& globais = Globais();
     for (auto& [classe, form] : globais) {
         if (classe->Publica) classe->Publica(nullptr);
-        delete form;
+        if (form) form->Free();
     }
     globais.clear();
     if (DataModule_Library != nullptr) {
-        TDataModule_Library* dm = DataModule_Library;
-        DataModule_Library = nullptr;
-        delete dm;
+        FreeAndNil(DataModule_Library);
     }
     carregada = false;
 }

@@ -58,7 +58,7 @@ const char* const kSql = "SELECT ID, NOME, VALOR, QTD, DATA FROM TORVA.BENCH_ITE
 struct Fixture {
     std::shared_ptr<ora::Database> engine = ora::Database::OpenMemory("bench_db");
     std::unique_ptr<ora::Session> session = engine->ConnectAs("BENCH");
-    TComponent owner;
+    TOwned<TComponent> owner = NewOwned<TComponent>();
     TDatabase* db = nullptr;
     TQuery* q = nullptr;
 
@@ -76,10 +76,10 @@ struct Fixture {
             session->Execute("INSERT INTO TORVA.BENCH_ITEM VALUES (:ID, :NOME, :VALOR, :QTD, :DATA)", b);
         }
         session->Commit();
-        db = new TDatabase(&owner);
+        db = New<TDatabase>(owner.get());
         db->SetDatabaseName("Data_Base");
         db->SetHandle(session.get());
-        q = new TQuery(&owner);
+        q = New<TQuery>(owner.get());
         q->SetDatabaseName("Data_Base");
         q->SQL().SetText(kSql);
     }

@@ -793,7 +793,7 @@ private:
     TFields fields_;
     TFieldDefs fieldDefs_;
     std::vector<TField*> persistentFields_;
-    std::vector<std::unique_ptr<TField>> ownedFields_;  // created from the columns; kept until destroyed
+    std::vector<TOwned<TField>> ownedFields_;  // created from the columns; kept until destroyed
     int slotCount_ = 0;   // data columns + calculated fields
     int dataSlots_ = 0;   // data columns
 
@@ -923,4 +923,4 @@ std::vector<String> ParseSqlParams(std::string_view sql, String* sent = nullptr)
 bool SqlIsOnlyComments(std::string_view sql);
 
 // The field class for a field type (ftString -> TStringField, ...), created with the owner given.
-std::unique_ptr<TField> CreateFieldOfType(TFieldType type, int size = 0, TComponent* owner = nullptr);
+TOwned<TField> CreateFieldOfType(TFieldType type, int size = 0, TComponent* owner = nullptr);

@@ -1,6 +1,6 @@
 // TClientDataSet: an in-memory dataset whose fields are defined in code.
 //
-//   auto* cds = new TClientDataSet(form);
+//   auto* cds = New<TClientDataSet>(form);
 //   cds->FieldDefs().Add("Cep", ftString, 9);
 //   cds->FieldDefs().Add("Numero", ftInteger);
 //   cds->CreateDataSet();                       // opens it, empty

@@ -1,10 +1,10 @@
 // Database, queries, update statements and stored procedures on the embedded engine.
 //
-//   TDatabase* db = new TDatabase(module);
+//   TDatabase* db = New<TDatabase>(module);
 //   db->SetDatabaseName("Data_Base");
 //   db->SetHandle(&hostSession);                 // attach the host's connection (not ours to close)
 //
-//   TQuery* q = new TQuery(form);
+//   TQuery* q = New<TQuery>(form);
 //   q->SetDatabaseName("data_base");              // found by name, without regard to case
 //   q->SQL().Text("SELECT * FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQ");
 //   q->ParamByName("SEQ")->SetAsFloat(10);

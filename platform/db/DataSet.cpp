@@ -135,7 +135,7 @@ void TDataSet::CreateFields() {
             }
         if (field == nullptr) {
             allPersistent = false;
-            std::unique_ptr<TField> probe = CreateFieldOfType(def.DataType, def.Size);
+            TOwned<TField> probe = CreateFieldOfType(def.DataType, def.Size);
             for (size_t i = 0; i < ownedFields_.size(); ++i) {
                 TField* o = ownedFields_[i].get();
                 if (!usedOwned[i] && o->FieldName() == def.Name && o->ClassInfo() == probe->ClassInfo()) {

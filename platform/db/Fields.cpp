@@ -454,32 +454,32 @@ TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner, ftMemo) {}
 
 String TMemoField::FormatValue(const Variant& v, bool) const { return v.IsNull() ? "(Memo)" : "(MEMO)"; }
 
-std::unique_ptr<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
-    std::unique_ptr<TField> f;
+TOwned<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
+    TOwned<TField> f;
     switch (type) {
         case ftString:
         case ftFixedChar:
         case ftWideString:
         case ftUnknown:
-        case ftGuid: f = std::make_unique<TStringField>(owner); f->SetSize(size); break;
+        case ftGuid: f = NewOwned<TStringField>(owner); f->SetSize(size); break;
         case ftSmallint:
-        case ftWord: f = std::make_unique<TSmallintField>(owner); break;
+        case ftWord: f = NewOwned<TSmallintField>(owner); break;
         case ftInteger:
-        case ftAutoInc: f = std::make_unique<TIntegerField>(owner); break;
-        case ftLargeint: f = std::make_unique<TLargeintField>(owner); break;
-        case ftBoolean: f = std::make_unique<TBooleanField>(owner); break;
-        case ftFloat: f = std::make_unique<TFloatField>(owner); break;
-        case ftCurrency: f = std::make_unique<TCurrencyField>(owner); break;
+        case ftAutoInc: f = NewOwned<TIntegerField>(owner); break;
+        case ftLargeint: f = NewOwned<TLargeintField>(owner); break;
+        case ftBoolean: f = NewOwned<TBooleanField>(owner); break;
+        case ftFloat: f = NewOwned<TFloatField>(owner); break;
+        case ftCurrency: f = NewOwned<TCurrencyField>(owner); break;
         case ftBCD:
-        case ftFMTBcd: f = std::make_unique<TBCDField>(owner); break;
-        case ftDate: f = std::make_unique<TDateField>(owner); break;
-        case ftTime: f = std::make_unique<TTimeField>(owner); break;
+        case ftFMTBcd: f = NewOwned<TBCDField>(owner); break;
+        case ftDate: f = NewOwned<TDateField>(owner); break;
+        case ftTime: f = NewOwned<TTimeField>(owner); break;
         case ftDateTime:
-        case ftTimeStamp: f = std::make_unique<TDateTimeField>(owner); break;
+        case ftTimeStamp: f = NewOwned<TDateTimeField>(owner); break;
         case ftMemo:
         case ftFmtMemo:
-        case ftOraClob: f = std::make_unique<TMemoField>(owner); break;
-        default: f = std::make_unique<TBlobField>(owner); break;
+        case ftOraClob: f = NewOwned<TMemoField>(owner); break;
+        default: f = NewOwned<TBlobField>(owner); break;
     }
     return f;
 }

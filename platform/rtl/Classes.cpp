@@ -356,7 +356,8 @@ TStringList::~TStringList() {
     OnChange = nullptr;
     OnChanging = nullptr;
     if (OwnsObjects)
-        for (auto& item : items_) delete item.Object;
+        for (auto& item : items_)
+            if (item.Object != nullptr) item.Object->Free();
 }
 
 TStringList::TStringList(const TStringList& other)
@@ -414,7 +415,8 @@ void TStringList::Clear() {
     std::vector<Item> old;
     old.swap(items_);
     if (OwnsObjects)
-        for (auto& item : old) delete item.Object;
+        for (auto& item : old)
+            if (item.Object != nullptr) item.Object->Free();
     Changed();
 }
 
@@ -423,7 +425,7 @@ void TStringList::Delete(int index) {
     Changing();
     TObject* object = items_[static_cast<size_t>(index)].Object;
     items_.erase(items_.begin() + index);
-    if (OwnsObjects) delete object;
+    if (OwnsObjects && object != nullptr) object->Free();
     Changed();
 }
 

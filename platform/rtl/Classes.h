@@ -159,7 +159,7 @@ class TStringList : public TStrings {
     bool CaseSensitive() const { return caseSensitive_; }
     void SetCaseSensitive(bool value);
     TDuplicates Duplicates = dupIgnore;
-    bool OwnsObjects = false;  // objects are deleted with their lines
+    bool OwnsObjects = false;  // objects are freed (Free) with their lines
 
   protected:
     virtual int CompareStrings(const String& a, const String& b) const;

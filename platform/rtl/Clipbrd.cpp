@@ -1,31 +1,25 @@
 #include "rtl/Clipbrd.h"
 
-#include <mutex>
-
 namespace {
-std::mutex clipMutex;
+// The UI thread's, as the forms that use it: no lock.
 String clipText;
 bool clipHasText = false;
 }  // namespace
 
 String TClipboard::AsText() const {
-    std::lock_guard lock(clipMutex);
     return clipText;
 }
 
 void TClipboard::SetAsText(const String& text) {
-    std::lock_guard lock(clipMutex);
     clipText = text;
     clipHasText = true;
 }
 
 bool TClipboard::HasText() const {
-    std::lock_guard lock(clipMutex);
     return clipHasText;
 }
 
 void TClipboard::Clear() {
-    std::lock_guard lock(clipMutex);
     clipText.clear();
     clipHasText = false;
 }

@@ -1,6 +1,9 @@
 #include "rtl/Component.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 namespace {
 bool IsValidIdent(std::string_view s) {
@@ -12,7 +15,8 @@ bool IsValidIdent(std::string_view s) {
     return true;
 }
 
-void Erase(std::vector<TComponent*>& list, TComponent* c) {
+template <class T>
+void Erase(std::vector<T*>& list, T* c) {
     auto it = std::find(list.begin(), list.end(), c);
     if (it != list.end()) list.erase(it);
 }
@@ -23,6 +27,17 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
+    if constexpr (CheckedBuild) {
+        // A component whose constructor raised is ended by the unwinding, not by Free.
+        if (!freeing_ && std::uncaught_exceptions() == 0) {
+            std::fprintf(stderr,
+                         "component '%s' destroyed without Free (a delete through TObject*, or a component "
+                         "on the stack or held by value)\n",
+                         name_.c_str());
+            std::abort();
+        }
+    }
+    ClearReferences();
     Destroying();
     RemoveFreeNotifications();
     DestroyComponents();
@@ -138,4 +153,22 @@ void TComponent::NotifyOwned(TComponent* component, TOperation operation) {
     // Index loop: a handler may free or move components.
     for (size_t i = 0; i < components_.size(); ++i)
         if (components_[i] != component) components_[i]->Notification(component, operation);
+}
+
+void TComponent::FreeInstance() {
+    freeing_ = true;
+    ClearReferences();
+    delete this;
+}
+
+void TComponent::ClearReferences() {
+    for (TComponentRefBase* r : refs_) r->target_ = nullptr;
+    refs_.clear();
+}
+
+void TComponentRefBase::Attach(TComponent* target) {
+    if (target == target_) return;
+    if (target_ != nullptr) Erase(target_->refs_, this);
+    target_ = target;
+    if (target_ != nullptr) target_->refs_.push_back(this);
 }

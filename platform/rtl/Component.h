@@ -1,8 +1,18 @@
 // TComponent: the owned, named object of the original class library. A component is owned by
 // another (its Owner frees it), has a Name unique among its owner's components, a Tag, and can ask
 // to be told when a component it refers to is freed (FreeNotification / Notification(opRemove)).
+//
+// Lifetime, one way in and one way out:
+//   auto* edit = New<TEdit>(form);          // the only way to create one (AfterConstruction runs)
+//   TOwned<TQuery> q = NewOwned<TQuery>(nullptr);   // an owning pointer: frees it through Free
+//   edit->Free();  FreeAndNil(edit);  form->Release();  // or its owner frees it
+// `new TEdit(...)` does not compile, nor does `delete edit` outside the component classes' own
+// code. A component ended any other way (on the stack, held by value, deleted through a TObject*)
+// stops the program in debug and sanitizer builds. A component that points at another component or
+// form holds a TComponentRef<T>.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -30,6 +40,8 @@ struct TComponentState {
     void Exclude(TComponentStateItem item) { Bits &= ~static_cast<unsigned>(item); }
     bool Empty() const { return Bits == 0; }
 };
+
+class TComponentRefBase;
 
 class TComponent : public TObject {
     TORVA_CLASS(TComponent, TObject)
@@ -85,7 +97,21 @@ protected:
     virtual void Notification(TComponent* component, TOperation operation);
     virtual void Loaded() {}
 
+    // The component classes' own deleting destructors use it; no one else can delete a component.
+    static void operator delete(void* p) noexcept { ::operator delete(p); }
+    // Clears the references to this component, then deletes it.
+    void FreeInstance() final;
+
 private:
+    // Only the creation routine allocates a component.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    template <class T, class... Args>
+    friend T* New(Args&&... args);
+    friend class TComponentRefBase;
+    void ClearReferences();
+
+    bool freeing_ = false;  // ended through Free
+    std::vector<TComponentRefBase*> refs_;
     void InsertInto(TComponent* component);
     void RemoveFrom(TComponent* component);
     void NotifyOwned(TComponent* component, TOperation operation);
@@ -102,4 +128,45 @@ class EComponentError : public Exception {
     TORVA_CLASS(EComponentError, Exception)
 public:
     using Exception::Exception;
+};
+
+// A reference to a component that clears itself when the component is freed (by whoever frees it):
+// the one way for a form, a component or a holder to point at another form or component.
+//   TComponentRef<TF_Filtro> filtro;  filtro = New<TF_Filtro>(Application);
+//   ...  if (filtro) filtro->Show();     // null once the form has gone
+// It is cleared after the component's BeforeDestruction (OnDestroy still sees it set) and before
+// its destructors run. Copying gives a second reference to the same component. Not thread-safe:
+// components belong to the UI thread.
+class TComponentRefBase {
+public:
+    TComponentRefBase(const TComponentRefBase& other) { Attach(other.target_); }
+    TComponentRefBase& operator=(const TComponentRefBase& other) {
+        if (this != &other) Attach(other.target_);
+        return *this;
+    }
+
+protected:
+    TComponentRefBase() = default;
+    explicit TComponentRefBase(TComponent* target) { Attach(target); }
+    ~TComponentRefBase() { Attach(nullptr); }
+    void Attach(TComponent* target);
+    TComponent* target_ = nullptr;
+
+private:
+    friend class TComponent;
+};
+
+template <class T>
+class TComponentRef : public TComponentRefBase {
+public:
+    TComponentRef() = default;
+    TComponentRef(T* target) : TComponentRefBase(target) {}  // NOLINT(google-explicit-constructor)
+    TComponentRef& operator=(T* target) {
+        Attach(target);
+        return *this;
+    }
+    T* Get() const { return static_cast<T*>(target_); }
+    operator T*() const { return Get(); }  // NOLINT(google-explicit-constructor)
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
 };

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <mutex>
 
 #include "rtl/Calendar.h"
 #include "rtl/SettingsInUse.h"
@@ -112,7 +111,7 @@ TDateTime IncMonth(TDateTime date, int months) {
 // ---------------------------------------------------------------------------------------------
 // The clock.
 namespace {
-std::mutex clockMutex;
+// Set and read on the UI thread (the host and the tests set it): no lock.
 std::function<TDateTime()>& ClockFunction() {
     static std::function<TDateTime()> clock;
     return clock;
@@ -135,16 +134,11 @@ TDateTime SystemNow() {
 }
 
 void SetClock(std::function<TDateTime()> clock) {
-    std::lock_guard lock(clockMutex);
     ClockFunction() = std::move(clock);
 }
 
 TDateTime Now() {
-    std::function<TDateTime()> clock;
-    {
-        std::lock_guard lock(clockMutex);
-        clock = ClockFunction();
-    }
+    const std::function<TDateTime()>& clock = ClockFunction();
     return clock ? clock() : SystemNow();
 }
 
@@ -161,13 +155,11 @@ TScopedClock::TScopedClock(TDateTime fixed)
     : TScopedClock(std::function<TDateTime()>([fixed] { return fixed; })) {}
 
 TScopedClock::TScopedClock(std::function<TDateTime()> clock) {
-    std::lock_guard lock(clockMutex);
     saved_ = ClockFunction();
     ClockFunction() = std::move(clock);
 }
 
 TScopedClock::~TScopedClock() {
-    std::lock_guard lock(clockMutex);
     ClockFunction() = std::move(saved_);
 }
 

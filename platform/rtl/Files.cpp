@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "rtl/SysUtils.h"
@@ -150,7 +149,7 @@ String TextFromFileBytes(const String& bytes) {
 
 // ---------------------------------------------------------------------------------------------
 namespace {
-std::mutex hostMutex;
+// Set by the host program (and tests) on the UI thread: no lock.
 String& HostExeOverride() {
     static String name;
     return name;
@@ -158,10 +157,7 @@ String& HostExeOverride() {
 }  // namespace
 
 String HostExeName() {
-    {
-        std::lock_guard lock(hostMutex);
-        if (!HostExeOverride().empty()) return HostExeOverride();
-    }
+    if (!HostExeOverride().empty()) return HostExeOverride();
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
@@ -169,7 +165,6 @@ String HostExeName() {
 }
 
 void SetHostExeName(const String& fileName) {
-    std::lock_guard lock(hostMutex);
     HostExeOverride() = fileName;
 }
 

@@ -199,6 +199,7 @@ int DayOfWeek(TDateTime date);  // 1 = Sunday .. 7 = Saturday
 TDateTime IncMonth(TDateTime date, int months = 1);
 
 // The clock. Now/Date/Time read it; by default it is the system clock in local time. Tests fix it.
+// Set it on the UI thread only (it takes no lock); the engine keeps a clock of its own per session.
 void SetClock(std::function<TDateTime()> clock);  // an empty function restores the system clock
 TDateTime Now();
 TDateTime Date();

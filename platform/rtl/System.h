@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using String = std::string;  // UTF-8; character routines count code points, not bytes
 using Integer = std::int32_t;
@@ -25,6 +27,20 @@ struct TClassInfo {
     const TClassInfo* Parent;
 };
 
+// True in the builds that check how objects are used (debug and sanitizer builds): a component ended
+// without Free, a form dispatched outside the UI thread stop the program there.
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+inline constexpr bool CheckedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool CheckedBuild = true;
+#else
+inline constexpr bool CheckedBuild = false;
+#endif
+#else
+inline constexpr bool CheckedBuild = false;
+#endif
+
 class TObject {
 public:
     virtual ~TObject() = default;
@@ -37,14 +53,53 @@ public:
     bool ClassNameIs(std::string_view name) const;  // case-insensitive, like the original
     bool InheritsFrom(std::string_view name) const;  // this class or any ancestor
 
+    // Runs once the whole object exists, after its constructors (forms fire OnCreate here). The
+    // creation routine New<T> calls it; it must tolerate a second call.
+    virtual void AfterConstruction() {}
     // Runs while the object is still whole, before its destructors (forms fire OnDestroy here).
     // Free, FreeAndNil and owners freeing their components call it; it must tolerate a second call.
     virtual void BeforeDestruction() {}
+    // The one way an object ends: BeforeDestruction, then the destructors.
     void Free() {
         BeforeDestruction();
-        delete this;
+        FreeInstance();
+    }
+
+  protected:
+    // Ends the object after BeforeDestruction. Components take it over to check that nothing else
+    // ends them.
+    virtual void FreeInstance() { delete this; }
+};
+
+// The creation routine: constructs a T and runs AfterConstruction once the whole object exists (the
+// original's TX.Create(Owner)). Components can be created only through it. When AfterConstruction
+// raises, the object is freed and the exception goes on.
+template <class T, class... Args>
+T* New(Args&&... args) {
+    T* object = new T(std::forward<Args>(args)...);
+    try {
+        object->AfterConstruction();
+    } catch (...) {
+        object->Free();
+        throw;
+    }
+    return object;
+}
+
+// The deleter of an owning pointer to a TObject: the object ends through Free.
+struct TFreeDeleter {
+    void operator()(TObject* object) const {
+        if (object != nullptr) object->Free();
     }
 };
+// An owning pointer to an object or component that frees it (through Free) when it goes.
+template <class T>
+using TOwned = std::unique_ptr<T, TFreeDeleter>;
+// New<T> into an owning pointer.
+template <class T, class... Args>
+TOwned<T> NewOwned(Args&&... args) {
+    return TOwned<T>(New<T>(std::forward<Args>(args)...));
+}
 
 // Put first in the body of every class that stands for an original class:
 //   class TEdit : public TCustomEdit { TORVA_CLASS(TEdit, TCustomEdit) public: ... };

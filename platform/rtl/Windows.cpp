@@ -1,8 +1,6 @@
 #include "rtl/Windows.h"
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 void Sleep(Cardinal milliseconds) {
@@ -20,8 +18,8 @@ Cardinal GetTickCount() {
 }
 
 namespace {
-std::atomic<int> beeps{0};
-std::mutex hookMutex;
+int beeps = 0;
+// Beeps come from the forms, on the UI thread: no lock.
 std::function<void(Cardinal)>& BeepHook() {
     static std::function<void(Cardinal)> hook;
     return hook;
@@ -30,11 +28,7 @@ std::function<void(Cardinal)>& BeepHook() {
 
 bool MessageBeep(Cardinal type) {
     ++beeps;
-    std::function<void(Cardinal)> hook;
-    {
-        std::lock_guard lock(hookMutex);
-        hook = BeepHook();
-    }
+    const std::function<void(Cardinal)> hook = BeepHook();  // a copy: the hook may replace itself
     if (hook) hook(type);
     return true;
 }
@@ -43,13 +37,12 @@ void Beep() {
     MessageBeep(MB_OK);
 }
 int BeepCount() {
-    return beeps.load();
+    return beeps;
 }
 void ResetBeepCount() {
     beeps = 0;
 }
 
 void SetBeepHook(std::function<void(Cardinal)> hook) {
-    std::lock_guard lock(hookMutex);
     BeepHook() = std::move(hook);
 }

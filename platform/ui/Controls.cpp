@@ -173,7 +173,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
     // Controls inside are freed with their parent, as in the original (their owner then forgets them).
-    while (!controls_.empty()) delete controls_.back();
+    while (!controls_.empty()) controls_.back()->Free();
     // Leave the parent while still a windowed control, so that its form forgets the focus here.
     if (Parent()) Parent()->RemoveControl(this);
 }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ui/ComCtrls.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
 
-TApplication* Application = new TApplication(nullptr);
-TScreen* Screen = new TScreen(nullptr);
+TApplication* Application = New<TApplication>(nullptr);
+TScreen* Screen = New<TScreen>(nullptr);
 
 namespace {
 // The character a key gives when typed (Enter gives '\r', Ctrl+C gives 3); 0 for keys without one.
@@ -76,7 +77,7 @@ TCustomForm::~TCustomForm() {
     Application->Forget(this);
     // Free the controls and the owned components while the form is still a form: they reach it
     // (focus, free notifications) on their way out.
-    while (ControlCount() > 0) delete Controls(ControlCount() - 1);
+    while (ControlCount() > 0) Controls(ControlCount() - 1)->Free();
     DestroyComponents();
     Screen->RemoveForm(this);
 }
@@ -85,6 +86,14 @@ void TCustomForm::AfterConstruction() {
     if (created_) return;
     created_ = true;
     DoCreate();
+}
+
+void TCustomForm::SetName(const String& value) {
+    String name = value;
+    if (!created_ && Owner() != nullptr && !value.empty())
+        for (int n = 1; Owner()->FindComponent(name) != nullptr && Owner()->FindComponent(name) != this; ++n)
+            name = value + "_" + std::to_string(n);
+    TScrollingWinControl::SetName(name);
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -130,7 +139,6 @@ void TCustomForm::Deactivate() {
 void TCustomForm::SetVisible(bool v) {
     if (Visible() == v) return;
     if (v) {
-        AfterConstruction();
         TControl::SetVisible(true);
         ui_detail::ForEach([this](TUiObserver& o) { o.FormShown(this); });
         DoShow();
@@ -167,12 +175,12 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
 }
 
 TModalResult TCustomForm::ShowModal() {
+    Application->CheckUiThread("ShowModal");
     if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
     TInteraction* user = Application->Interaction();
     if (user == nullptr)
         throw EInvalidOperation("Cannot show the form '" + Name() + "' (" + ClassName() +
                                 ") modally: no user interaction is installed");
-    AfterConstruction();
     modal_ = true;
     inModalLoopEnd_ = false;
     modalResult_ = mrNone;
@@ -432,7 +440,19 @@ TInteraction* TApplication::SetInteraction(TInteraction* interaction) {
     return old;
 }
 
+void TApplication::CheckUiThread(const char* what) const {
+    if constexpr (CheckedBuild) {
+        if (std::this_thread::get_id() != uiThread_) {
+            std::fprintf(stderr,
+                         "%s called outside the UI thread: forms, datasets and the framework belong to it\n",
+                         what);
+            std::abort();
+        }
+    }
+}
+
 bool TApplication::Dispatch(TObject* sender, const std::function<void()>& action) {
+    CheckUiThread("Application->Dispatch");
     bool ok = true;
     ++dispatchDepth_;
     try {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ui/Controls.h"
@@ -118,12 +119,14 @@ class TCustomForm : public TScrollingWinControl {
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
 
-    // Runs OnCreate once the form is complete. Application->CreateForm and NewForm call it; Show and
-    // ShowModal call it for a form that was built with a bare `new`.
-    void AfterConstruction();
-    // Free() (TObject) runs OnDestroy (once) and frees the form and what it owns. Prefer it (or
-    // FreeAndNil) to a bare delete for forms whose OnDestroy handler is a member of a derived form:
-    // the handler then runs while the derived form is still whole.
+    // Runs OnCreate (once) when the whole form exists: New<T> and Application->CreateForm call it.
+    void AfterConstruction() override;
+    // While the form is being built, a name its owner already has gets the first free suffix
+    // ("F_Pedido_1", "F_Pedido_2"...), as when the original reads a form file: a form class can be
+    // created more than once with the same owner. Afterwards a taken name raises, as for any component.
+    void SetName(const String& value) override;
+    // Free() runs it first: OnDestroy (once) while the derived form is still whole, then the owned
+    // forms' OnDestroy; then the form and what it owns are freed.
     void BeforeDestruction() override;
     // Frees the form once the current user action has finished (the original's posted release).
     void Release();
@@ -231,14 +234,6 @@ class TForm : public TCustomForm {
     using TCustomForm::TCustomForm;
 };
 
-// A form of class T owned by AOwner, with OnCreate run: the original's TF_X.Create(Owner).
-template <class T, class... Args>
-T* NewForm(Args&&... args) {
-    T* form = new T(std::forward<Args>(args)...);
-    form->AfterConstruction();
-    return form;
-}
-
 // ---- the application --------------------------------------------------------------------------
 class TApplication : public TComponent {
     TORVA_CLASS(TApplication, TComponent)
@@ -249,8 +244,7 @@ class TApplication : public TComponent {
     // Creates a form owned by the application, stores it in `reference` and runs OnCreate.
     template <class T>
     void CreateForm(T*& reference) {
-        reference = new T(this);
-        reference->AfterConstruction();
+        reference = New<T>(this);
         if (mainForm_ == nullptr && mainFormOnCreate_) mainForm_ = reference;
     }
     TCustomForm* MainForm() const { return mainForm_; }
@@ -263,6 +257,12 @@ class TApplication : public TComponent {
     void SetTitle(const String& t) { title_ = t; }
     String ExeName() const { return exeName_; }
     void SetExeName(const String& s) { exeName_ = s; }
+
+    // Forms, datasets and the framework run on one thread, the host's UI thread: the thread that
+    // loaded the form library (and made this object). Dispatch and ShowModal check it and stop the
+    // program in debug and sanitizer builds when called from another one.
+    std::thread::id UiThread() const { return uiThread_; }
+    void CheckUiThread(const char* what) const;
 
     // The dispatch boundary: runs a user action; EAbort is swallowed, any other exception is given to
     // HandleException. Afterwards a modal form whose ModalResult was set is closed (OnCloseQuery,
@@ -311,6 +311,7 @@ class TApplication : public TComponent {
     std::vector<TCustomForm*> modalStack_;
     std::vector<String> errorLog_;
     int dispatchDepth_ = 0;
+    std::thread::id uiThread_ = std::this_thread::get_id();
 };
 
 // ---- the screen -------------------------------------------------------------------------------

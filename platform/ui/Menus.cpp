@@ -115,7 +115,7 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {
 
 TMenuItem::~TMenuItem() {
     ui_detail::Freed(this);
-    while (!items_.empty()) delete items_.back();
+    while (!items_.empty()) items_.back()->Free();
     if (parent_) parent_->Remove(this);
 }
 
@@ -193,13 +193,13 @@ void TMenuItem::Click() {
 }
 
 // ---- TMenu --------------------------------------------------------------------------------------
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(nullptr)) {
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(New<TMenuItem>(nullptr)) {
     ui_detail::Created(this);
 }
 
 TMenu::~TMenu() {
     ui_detail::Freed(this);
-    delete items_;
+    items_->Free();
 }
 
 TMenuItem* TMenu::FindItem(TShortCut shortCut) const {
@@ -231,7 +231,7 @@ void TPopupMenu::Popup(int, int) {
 
 TMenuItem* NewItem(TComponent* owner, const String& caption, TShortCut shortCut, bool checked, bool enabled,
                    TNotifyEvent onClick, const String& name) {
-    auto* item = new TMenuItem(owner);
+    auto* item = New<TMenuItem>(owner);
     item->SetCaption(caption);
     item->SetShortCut(shortCut);
     item->SetChecked(checked);
@@ -242,7 +242,7 @@ TMenuItem* NewItem(TComponent* owner, const String& caption, TShortCut shortCut,
 }
 
 TMenuItem* NewLine(TComponent* owner) {
-    auto* item = new TMenuItem(owner);
+    auto* item = New<TMenuItem>(owner);
     item->SetCaption("-");
     return item;
 }

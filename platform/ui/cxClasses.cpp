@@ -43,7 +43,7 @@ String TcxLocalizer::Translate(const String& ResourceName, const String& BuiltIn
 }
 
 TcxStyle* TcxStyleRepository::CreateStyle(const String& Name) {
-    auto* s = new TcxStyle(this);
+    auto* s = New<TcxStyle>(this);
     s->SetName(Name);
     return s;
 }

@@ -77,7 +77,7 @@ public:
     TcxStyle* CreateStyle(const String& Name);
     template <class T>
     T* CreateStyleSheet(const String& Name, const String& Caption) {
-        T* s = new T(this);
+        T* s = New<T>(this);
         s->SetName(Name);
         s->Caption = Caption;
         return s;

@@ -314,7 +314,7 @@ TcxGridTableView::TcxGridTableView(TComponent* AOwner, bool dataBound)
 
 TcxGridTableView::~TcxGridTableView() {
     // The columns go with their view (they reach back into it while they go).
-    while (!columns_.empty()) delete columns_.back();
+    while (!columns_.empty()) columns_.back()->Free();
     DestroyComponents();
     dataController_.reset();
 }
@@ -627,7 +627,7 @@ TcxGrid::~TcxGrid() {
 }
 
 TcxGridLevel* TcxGrid::AddLevel(TcxCustomGridView* view) {
-    auto* level = new TcxGridLevel(this);
+    auto* level = New<TcxGridLevel>(this);
     level->grid_ = this;
     levels_.push_back(level);
     if (view) level->SetGridView(view);
@@ -637,7 +637,7 @@ TcxGridLevel* TcxGrid::AddLevel(TcxCustomGridView* view) {
 void TcxGrid::ViewAssigned(TcxGridLevel* level) {
     auto* view = dynamic_cast<TcxGridTableView*>(level->view_);
     if (view == nullptr || view->site_ != nullptr) return;
-    view->site_ = new TcxGridSite(this, view);
+    view->site_ = New<TcxGridSite>(this, view);
     view->FreeNotification(this);  // the grid forgets a view that goes before it
 }
 
@@ -649,7 +649,7 @@ void TcxGrid::Notification(TComponent* component, TOperation operation) {
     for (TControl* c : std::vector<TControl*>(ControlList()))
         if (auto* site = dynamic_cast<TcxGridSite*>(c);
             site && static_cast<TComponent*>(site->GridView()) == component)
-            delete site;
+            site->Free();
 }
 
 TcxCustomGridView* TcxGrid::ActiveView() const {

@@ -334,7 +334,7 @@ class TcxGridTableView : public TcxCustomGridTableView {
   protected:
     // DB views give a data controller on a data source.
     TcxGridTableView(TComponent* AOwner, bool dataBound);
-    virtual TcxGridColumn* NewColumn() { return new TcxGridColumn(this); }
+    virtual TcxGridColumn* NewColumn() { return New<TcxGridColumn>(this); }
 
   private:
     friend class TcxCustomGridTableItem;
@@ -363,7 +363,7 @@ class TcxGridDBTableView : public TcxGridTableView {
     }
 
   protected:
-    TcxGridColumn* NewColumn() override { return new TcxGridDBColumn(this); }
+    TcxGridColumn* NewColumn() override { return New<TcxGridDBColumn>(this); }
 };
 
 class TcxGridBandedTableView : public TcxGridTableView, public TTranslatableTexts {
@@ -392,7 +392,7 @@ class TcxGridBandedTableView : public TcxGridTableView, public TTranslatableText
 
   protected:
     TcxGridBandedTableView(TComponent* AOwner, bool dataBound) : TcxGridTableView(AOwner, dataBound) {}
-    TcxGridColumn* NewColumn() override { return new TcxGridBandedColumn(this); }
+    TcxGridColumn* NewColumn() override { return New<TcxGridBandedColumn>(this); }
     std::vector<TcxGridBand> bands_;
 };
 
@@ -408,7 +408,7 @@ class TcxGridDBBandedTableView : public TcxGridBandedTableView {
     }
 
   protected:
-    TcxGridColumn* NewColumn() override { return new TcxGridDBBandedColumn(this); }
+    TcxGridColumn* NewColumn() override { return New<TcxGridDBBandedColumn>(this); }
 };
 
 // ---- the grid control ---------------------------------------------------------------------------

@@ -29,9 +29,9 @@ protected:
 
 TEST(Component, OwnershipNamesAndFreeOrder) {
     freed.clear();
-    auto* form = new Probe(nullptr, "Form1");
-    auto* a = new Probe(form, "Edit1");
-    new Probe(form, "Edit2");
+    auto* form = New<Probe>(nullptr, "Form1");
+    auto* a = New<Probe>(form, "Edit1");
+    New<Probe>(form, "Edit2");
     EXPECT_EQ(form->ComponentCount(), 2);
     EXPECT_EQ(form->FindComponent("EDIT1"), a);
     EXPECT_EQ(form->FindComponent("nothing"), nullptr);
@@ -41,46 +41,46 @@ TEST(Component, OwnershipNamesAndFreeOrder) {
     EXPECT_THROW(a->SetName("1abc"), EComponentError);
     EXPECT_EQ(a->Name(), "Edit1");
     EXPECT_TRUE(a->InheritsFrom("TComponent"));
-    delete form;
+    form->Free();
     EXPECT_EQ(freed, (std::vector<std::string>{"Form1", "Edit2", "Edit1"}));
 }
 
 TEST(Component, FreeNotificationClearsReferences) {
     freed.clear();
-    auto* owner1 = new Probe(nullptr, "F1");
-    auto* owner2 = new Probe(nullptr, "F2");
-    auto* src = new Probe(owner1, "Src");
-    auto* user = new Probe(owner2, "User");
+    auto* owner1 = New<Probe>(nullptr, "F1");
+    auto* owner2 = New<Probe>(nullptr, "F2");
+    auto* src = New<Probe>(owner1, "Src");
+    auto* user = New<Probe>(owner2, "User");
     user->SetRef(src);
-    delete src;  // a component of another owner: only the free notification reaches `user`
+    src->Free();  // a component of another owner: only the free notification reaches `user`
     EXPECT_EQ(user->Ref, nullptr);
     EXPECT_EQ(owner1->ComponentCount(), 0);
 
-    auto* sibling = new Probe(owner2, "Sib");
+    auto* sibling = New<Probe>(owner2, "Sib");
     user->Ref = sibling;  // no FreeNotification: siblings are told by the owner
     owner2->RemoveComponent(sibling);
     EXPECT_EQ(user->Ref, nullptr);
-    delete sibling;
+    sibling->Free();
 
-    auto* other = new Probe(owner1, "Other");
+    auto* other = New<Probe>(owner1, "Other");
     user->SetRef(other);
-    delete user;  // the link is mutual: freeing the user leaves nothing dangling in `other`
-    delete owner1;
-    delete owner2;
+    user->Free();  // the link is mutual: freeing the user leaves nothing dangling in `other`
+    owner1->Free();
+    owner2->Free();
 }
 
 TEST(Component, InsertMovesOwnershipAndLoading) {
-    TComponent a, b;
-    auto* c = new TComponent(&a);
+    TOwned<TComponent> a = NewOwned<TComponent>(), b = NewOwned<TComponent>();
+    auto* c = New<TComponent>(a.get());
     c->SetName("X");
-    b.InsertComponent(c);
-    EXPECT_EQ(a.ComponentCount(), 0);
-    EXPECT_EQ(b.Components(0), c);
-    EXPECT_THROW(b.Components(1), EComponentError);
-    auto* d = new TComponent(&a);
+    b->InsertComponent(c);
+    EXPECT_EQ(a->ComponentCount(), 0);
+    EXPECT_EQ(b->Components(0), c);
+    EXPECT_THROW(b->Components(1), EComponentError);
+    auto* d = New<TComponent>(a.get());
     d->SetName("x");
-    EXPECT_THROW(b.InsertComponent(d), EComponentError);
-    EXPECT_EQ(d->Owner(), &a);
+    EXPECT_THROW(b->InsertComponent(d), EComponentError);
+    EXPECT_EQ(d->Owner(), a.get());
     c->SetLoading(true);
     EXPECT_TRUE(c->ComponentState().Contains(csLoading));
     c->SetLoading(false);

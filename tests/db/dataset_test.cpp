@@ -12,7 +12,7 @@ namespace {
 
 struct People {
     TScopedFormatSettings settings;
-    std::unique_ptr<TClientDataSet> ds = std::make_unique<TClientDataSet>();
+    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
     People() {
         ds->SetName("CDS");
         ds->FieldDefs().Add("ID", ftInteger);
@@ -261,21 +261,21 @@ TEST(DataSet, TypedFieldValuesAndText) {
 
 TEST(DataSet, CalculatedFieldsAndFieldEvents) {
     TScopedFormatSettings settings;
-    TClientDataSet ds;
-    ds.FieldDefs().Add("QTD", ftInteger);
-    ds.FieldDefs().Add("PRECO", ftFloat);
-    auto* qtd = new TIntegerField(&ds);
+    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
+    ds->FieldDefs().Add("QTD", ftInteger);
+    ds->FieldDefs().Add("PRECO", ftFloat);
+    auto* qtd = New<TIntegerField>(ds.get());
     qtd->SetFieldName("QTD");
-    qtd->SetDataSet(&ds);
-    auto* preco = new TFloatField(&ds);
+    qtd->SetDataSet(ds.get());
+    auto* preco = New<TFloatField>(ds.get());
     preco->SetFieldName("PRECO");
-    preco->SetDataSet(&ds);
-    auto* total = new TFloatField(&ds);
+    preco->SetDataSet(ds.get());
+    auto* total = New<TFloatField>(ds.get());
     total->SetFieldName("TOTAL");
     total->SetFieldKind(fkCalculated);
-    total->SetDataSet(&ds);
+    total->SetDataSet(ds.get());
     int calcs = 0;
-    ds.OnCalcFields = [&](TDataSet* d) {
+    ds->OnCalcFields = [&](TDataSet* d) {
         ++calcs;
         EXPECT_EQ(d->State(), dsCalcFields);
         d->FieldByName("TOTAL")->SetAsFloat(d->FieldByName("QTD")->AsFloat() * d->FieldByName("PRECO")->AsFloat());
@@ -285,36 +285,36 @@ TEST(DataSet, CalculatedFieldsAndFieldEvents) {
     qtd->OnValidate = [](TField* f) {
         if (f->AsInteger() < 0) throw Exception("negative");  // sees the new value
     };
-    ds.CreateDataSet();
-    EXPECT_EQ(ds.FieldCount(), 3);
+    ds->CreateDataSet();
+    EXPECT_EQ(ds->FieldCount(), 3);
     EXPECT_EQ(total->Index(), 2);
 
-    ds.Append();
+    ds->Append();
     qtd->SetAsInteger(3);
     preco->SetAsFloat(2.5);
     EXPECT_DOUBLE_EQ(total->AsFloat(), 7.5);  // recalculated as fields change
     EXPECT_THROW(qtd->SetAsInteger(-1), Exception);
     EXPECT_EQ(qtd->AsInteger(), 3);
     EXPECT_EQ(changes, (std::vector<int>{3}));
-    ds.Post();
-    ds.Append();
+    ds->Post();
+    ds->Append();
     qtd->SetAsInteger(2);
     preco->SetAsFloat(1);
-    ds.Post();
-    ds.First();
+    ds->Post();
+    ds->First();
     EXPECT_DOUBLE_EQ(total->AsFloat(), 7.5);
-    EXPECT_DOUBLE_EQ(ds.ValueAt(1, total).AsFloat(), 2.0);
+    EXPECT_DOUBLE_EQ(ds->ValueAt(1, total).AsFloat(), 2.0);
     EXPECT_THROW(total->SetAsFloat(1), EDatabaseError);  // only in OnCalcFields
 
-    ds.SetAutoCalcFields(false);
-    ds.Edit();
+    ds->SetAutoCalcFields(false);
+    ds->Edit();
     int before = calcs;
     qtd->SetAsInteger(10);
     EXPECT_EQ(calcs, before);
-    ds.Post();
+    ds->Post();
     EXPECT_DOUBLE_EQ(total->AsFloat(), 25.0);  // posting recalculates
-    EXPECT_TRUE(ds.Locate("TOTAL", 2.0));       // calculated fields can be searched
-    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_TRUE(ds->Locate("TOTAL", 2.0));     // calculated fields can be searched
+    EXPECT_EQ(ds->RecNo(), 2);
 }
 
 TEST(DataSet, LocateLookupAndBookmarks) {
@@ -372,20 +372,20 @@ TEST(DataSet, IndexKeepsOrder) {
     EXPECT_TRUE(ds.IsEmpty());
     EXPECT_EQ(ds.State(), dsBrowse);
 
-    TClientDataSet closed;
-    closed.FieldDefs().Add("X", ftString, 5);
-    EXPECT_THROW(closed.Open(), EDatabaseError);  // no data packet without CreateDataSet
+    TOwned<TClientDataSet> closed = NewOwned<TClientDataSet>();
+    closed->FieldDefs().Add("X", ftString, 5);
+    EXPECT_THROW(closed->Open(), EDatabaseError);  // no data packet without CreateDataSet
 }
 
 TEST(DataSet, DataSourceLinksAndDisableControls) {
     People p;
     TClientDataSet& ds = *p.ds;
-    TDataSource src;
+    TOwned<TDataSource> src = NewOwned<TDataSource>();
     std::vector<std::string> log;
-    src.OnStateChange = [&](TObject*) { log.push_back("state"); };
-    src.OnDataChange = [&](TObject*, TField* f) { log.push_back(f ? "field " + f->FieldName() : "data"); };
-    src.SetDataSet(&ds);
-    EXPECT_EQ(src.State(), dsBrowse);
+    src->OnStateChange = [&](TObject*) { log.push_back("state"); };
+    src->OnDataChange = [&](TObject*, TField* f) { log.push_back(f ? "field " + f->FieldName() : "data"); };
+    src->SetDataSet(&ds);
+    EXPECT_EQ(src->State(), dsBrowse);
     EXPECT_EQ(log, (V{"state", "data"}));
     log.clear();
 
@@ -394,7 +394,7 @@ TEST(DataSet, DataSourceLinksAndDisableControls) {
     String shown, typed;
     link.OnDataChange = [&](TObject*) { shown = link.Field() ? link.Field()->AsString() : "-"; };
     link.OnUpdateData = [&](TObject*) { link.Field()->SetAsString(typed); };
-    link.SetDataSource(&src);
+    link.SetDataSource(src.get());
     link.SetFieldName("NOME");
     ASSERT_NE(link.Field(), nullptr);
     EXPECT_TRUE(link.Edit());  // AutoEdit: the dataset goes to insert (empty)
@@ -419,15 +419,15 @@ TEST(DataSet, DataSourceLinksAndDisableControls) {
     EXPECT_EQ(log, (V{"data"}));
     EXPECT_EQ(shown, "B");  // the link caught up with the current record
 
-    src.SetEnabled(false);
-    EXPECT_EQ(src.State(), dsInactive);
+    src->SetEnabled(false);
+    EXPECT_EQ(src->State(), dsInactive);
     EXPECT_EQ(link.Field(), nullptr);
-    src.SetEnabled(true);
+    src->SetEnabled(true);
     EXPECT_NE(link.Field(), nullptr);
 
     // freeing the dataset leaves the source and the link without it
     p.ds.reset();
-    EXPECT_EQ(src.DataSet(), nullptr);
+    EXPECT_EQ(src->DataSet(), nullptr);
     EXPECT_FALSE(link.Active());
 }
 

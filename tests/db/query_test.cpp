@@ -19,7 +19,7 @@ protected:
     TScopedFormatSettings settings;
     std::shared_ptr<ora::Database> engine = ora::Database::OpenMemory(UniqueName("dbtest"));
     std::unique_ptr<ora::Session> host = engine->ConnectAs("TESTE", 7);
-    TComponent form;
+    TOwned<TComponent> form = NewOwned<TComponent>();
     TDatabase* db = nullptr;
 
     QueryTest() {
@@ -30,13 +30,13 @@ protected:
         host->Execute("INSERT INTO TORVA.ITEM VALUES (1, 'ARROZ', 10.5, 3, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 1.5)");
         host->Execute("INSERT INTO TORVA.ITEM VALUES (2, 'FEIJAO', 7.25, 1, NULL, 2)");
         host->Execute("INSERT INTO TORVA.ITEM VALUES (3, 'CAFE', 20, 2, NULL, NULL)");
-        db = new TDatabase(&form);
+        db = New<TDatabase>(form.get());
         db->SetDatabaseName("Data_Base");
         db->SetHandle(host.get());
     }
 
     TQuery* NewQuery(const String& sql) {
-        auto* q = new TQuery(&form);
+        auto* q = New<TQuery>(form.get());
         q->SetDatabaseName("data_base");
         q->SQL().SetText(sql);
         return q;
@@ -50,7 +50,7 @@ protected:
     // The item query with cached updates and its update object.
     TQuery* ItemQuery(TUpdateSQL** updOut = nullptr) {
         TQuery* q = NewQuery("SELECT ID, NOME, VALOR FROM TORVA.ITEM ORDER BY ID");
-        auto* upd = new TUpdateSQL(&form);
+        auto* upd = New<TUpdateSQL>(form.get());
         upd->InsertSQL().SetText("INSERT INTO TORVA.ITEM (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
         upd->ModifySQL().SetText("UPDATE TORVA.ITEM SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID");
         upd->DeleteSQL().SetText("DELETE FROM TORVA.ITEM WHERE ID = :OLD_ID AND NOME = :OLD_NOME");
@@ -388,7 +388,7 @@ TEST_F(QueryTest, CancelUpdatesAndRevertRecord) {
 
 TEST_F(QueryTest, CommentOnlyStatementsKeepChangesInTheCache) {
     TQuery* q = NewQuery("SELECT RPAD(' ', 2) CONECTOR, RPAD(' ', 30) CAMPO FROM DUAL WHERE 1 = 0");
-    auto* upd = new TUpdateSQL(&form);
+    auto* upd = New<TUpdateSQL>(form.get());
     upd->ModifySQL().SetText("/* inserido para permitir alterar */");
     upd->InsertSQL().SetText("/* inserido para permitir inserir */");
     upd->DeleteSQL().SetText("/* inserido para permitir excluir */");
@@ -419,7 +419,7 @@ TEST_F(QueryTest, MasterDetail) {
     host->Execute("INSERT INTO TORVA.LOTE VALUES (1, 'A2')");
     host->Execute("INSERT INTO TORVA.LOTE VALUES (3, 'C1')");
     TQuery* master = NewQuery("SELECT ID FROM TORVA.ITEM ORDER BY ID");
-    auto* src = new TDataSource(&form);
+    auto* src = New<TDataSource>(form.get());
     src->SetDataSet(master);
     TQuery* detail = NewQuery("SELECT LOTE FROM TORVA.LOTE WHERE ID_ITEM = :ID ORDER BY LOTE");
     detail->SetDataSource(src);
@@ -444,14 +444,14 @@ TEST_F(QueryTest, MasterDetail) {
     detail->Close();
     detail->Open();
     EXPECT_EQ(detail->FieldByName("LOTE")->AsString(), "C1");
-    delete src;
+    src->Free();
     EXPECT_EQ(detail->DataSource(), nullptr);
 }
 
 TEST_F(QueryTest, DatabaseRegistryHandleAndOwnConnection) {
     EXPECT_EQ(TDatabase::FindDatabase("DATA_BASE"), db);
-    TDatabase dup;
-    EXPECT_THROW(dup.SetDatabaseName("data_base"), EDatabaseError);
+    TOwned<TDatabase> dup = NewOwned<TDatabase>();
+    EXPECT_THROW(dup->SetDatabaseName("data_base"), EDatabaseError);
     TQuery* orphan = NewQuery("SELECT 1 X FROM DUAL");
     orphan->SetDatabaseName("Outra");
     EXPECT_THROW(orphan->Open(), EDatabaseError);
@@ -461,7 +461,7 @@ TEST_F(QueryTest, DatabaseRegistryHandleAndOwnConnection) {
         return std::nullopt;
     });
     TDatabase::RegisterServer("TORVA_TESTE", engine);
-    auto* own = new TDatabase(&form);
+    auto* own = New<TDatabase>(form.get());
     own->SetDatabaseName("Login");
     int afterConnect = 0;
     own->AfterConnect = [&](TObject*) { ++afterConnect; };
@@ -488,16 +488,16 @@ TEST_F(QueryTest, DatabaseRegistryHandleAndOwnConnection) {
 
     // attaching a handle: connected, no AfterConnect, never closed by us
     {
-        TDatabase attached;
-        attached.SetDatabaseName("Anexo");
+        TOwned<TDatabase> attached = NewOwned<TDatabase>();
+        attached->SetDatabaseName("Anexo");
         int ac = 0;
-        attached.AfterConnect = [&](TObject*) { ++ac; };
-        attached.SetHandle(host.get());
-        EXPECT_TRUE(attached.Connected());
+        attached->AfterConnect = [&](TObject*) { ++ac; };
+        attached->SetHandle(host.get());
+        EXPECT_TRUE(attached->Connected());
         EXPECT_EQ(ac, 0);
-        attached.StartTransaction();
+        attached->StartTransaction();
         EXPECT_TRUE(host->InTransaction());
-        attached.Rollback();
+        attached->Rollback();
     }
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 3);  // the host's connection lives on
     db->SetHandle(nullptr);
@@ -509,38 +509,38 @@ TEST_F(QueryTest, StoredProcedures) {
     engine->RegisterFunction(
         "TORVA.PKG_TESTE.DOBRO", [](ora::Session&, std::span<const Variant> a) { return Variant(a[0].AsFloat() * 2); },
         ora::DataKind::Number, {ora::RoutineParam{"P_VALOR", ora::BindDir::In, ora::DataKind::Number, std::nullopt}});
-    TStoredProc sp(&form);
-    sp.SetDatabaseName("Data_Base");
-    sp.SetStoredProcName("TORVA.PKG_TESTE.DOBRO");
-    sp.Prepare();
-    ASSERT_EQ(sp.ParamCount(), 2);
-    sp.ParamByName("P_VALOR")->SetAsFloat(4);
-    sp.ExecProc();
-    EXPECT_DOUBLE_EQ(sp.ParamByName("Result")->AsFloat(), 8);
+    TOwned<TStoredProc> sp = NewOwned<TStoredProc>(form.get());
+    sp->SetDatabaseName("Data_Base");
+    sp->SetStoredProcName("TORVA.PKG_TESTE.DOBRO");
+    sp->Prepare();
+    ASSERT_EQ(sp->ParamCount(), 2);
+    sp->ParamByName("P_VALOR")->SetAsFloat(4);
+    sp->ExecProc();
+    EXPECT_DOUBLE_EQ(sp->ParamByName("Result")->AsFloat(), 8);
 
-    TStoredProc bad(&form);
-    bad.SetDatabaseName("Data_Base");
-    bad.SetStoredProcName("X; DELETE FROM TORVA.ITEM");
-    EXPECT_THROW(bad.ExecProc(), EDatabaseError);
+    TOwned<TStoredProc> bad = NewOwned<TStoredProc>(form.get());
+    bad->SetDatabaseName("Data_Base");
+    bad->SetStoredProcName("X; DELETE FROM TORVA.ITEM");
+    EXPECT_THROW(bad->ExecProc(), EDatabaseError);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 3);
 }
 
 TEST_F(QueryTest, ComponentsOfAFormFreedInEitherOrder) {
     for (int order = 0; order < 2; ++order) {
-        auto* f = new TComponent();
+        auto* f = New<TComponent>();
         TDataSource* src = nullptr;
         TQuery* q = nullptr;
         TUpdateSQL* upd = nullptr;
         if (order == 0) {
-            src = new TDataSource(f);
-            upd = new TUpdateSQL(f);
-            q = new TQuery(f);
+            src = New<TDataSource>(f);
+            upd = New<TUpdateSQL>(f);
+            q = New<TQuery>(f);
         } else {
-            q = new TQuery(f);
-            upd = new TUpdateSQL(f);
-            src = new TDataSource(f);
+            q = New<TQuery>(f);
+            upd = New<TUpdateSQL>(f);
+            src = New<TDataSource>(f);
         }
-        auto* campo = new TFloatField(f);
+        auto* campo = New<TFloatField>(f);
         campo->SetFieldName("VALOR");
         campo->SetDataSet(q);
         q->SetDatabaseName("Data_Base");
@@ -557,12 +557,12 @@ TEST_F(QueryTest, ComponentsOfAFormFreedInEitherOrder) {
         detail->Open();
         EXPECT_EQ(link.Field(), campo);
         EXPECT_EQ(q->FieldCount(), 2);
-        delete f;
+        f->Free();
         EXPECT_EQ(detail->DataSource(), nullptr);
         EXPECT_EQ(link.DataSource(), nullptr);
         EXPECT_EQ(link.Field(), nullptr);
     }
-    delete db;  // the datasets of the database are closed and forgotten
+    db->Free();  // the datasets of the database are closed and forgotten
     db = nullptr;
 }
 

@@ -21,7 +21,7 @@ class FormsTest : public testdb::HostDatabaseTest {
         Application->OnException = nullptr;
         Application->ClearErrorLog();
         TDatabase::RegisterServer("TORVA_FORMS", host().dbPtr());
-        DataModule_Library = new TDataModule_Library(nullptr);
+        DataModule_Library = New<TDataModule_Library>(nullptr);
         TDatabase* db = DataModule_Library->Database1;
         db->Params().SetText("SERVER NAME=TORVA_FORMS\r\nUSER NAME=ANA\r\nDEFAULT COMPANY=1\r\nLANGUAGE=1");
         db->SetHandle(&session());
@@ -29,7 +29,7 @@ class FormsTest : public testdb::HostDatabaseTest {
     ~FormsTest() override {
         Application->ProcessMessages();
         DataModule_Library->Database1->SetHandle(nullptr);
-        delete DataModule_Library;
+        FreeAndNil(DataModule_Library);
         TDatabase::UnregisterServer("TORVA_FORMS");
     }
 

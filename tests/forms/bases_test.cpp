@@ -12,7 +12,7 @@ namespace {
 
 template <class T>
 T* Poe(TWinControl* pai, const String& nome) {
-    T* c = new T(GetParentForm(pai));
+    T* c = New<T>(GetParentForm(pai));
     c->SetName(nome);
     c->SetParent(pai);
     return c;
@@ -21,12 +21,12 @@ T* Poe(TWinControl* pai, const String& nome) {
 using BasesTest = FormsTest;
 
 TEST_F(BasesTest, SingleFormEnterMovesOnExceptInMemosAndGridPackGridsAndEscLeaves) {
-    auto* f = NewForm<TF_Single_Form5>(nullptr);
+    auto* f = New<TF_Single_Form5>(nullptr);
     auto* e1 = Poe<TEdit>(f, "Edit1");
     auto* e2 = Poe<TEdit>(f, "Edit2");
     auto* memo = Poe<TMemo>(f, "Memo1");
     auto* grade = Poe<TcxGrid>(f, "cxGrid1");
-    auto* view = new TcxGridTableView(f);
+    auto* view = New<TcxGridTableView>(f);
     grade->AddLevel(view);
     view->CreateColumn()->SetCaption("A");
     String digitado;
@@ -55,14 +55,14 @@ TEST_F(BasesTest, SingleFormEnterMovesOnExceptInMemosAndGridPackGridsAndEscLeave
 }
 
 TEST_F(BasesTest, ConsultFormFindsAndSortsByTitle) {
-    auto* f = NewForm<TF_Consult_Form5>(nullptr);
+    auto* f = New<TF_Consult_Form5>(nullptr);
     EXPECT_FALSE(f->b_grafico->Visible());
     EXPECT_EQ(f->B_Sair->Hint(), "Fechar a janela");
-    auto* q = new TQuery(f);
+    auto* q = New<TQuery>(f);
     q->SetDatabaseName("Data_Base");
     Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (0, 'ZONA DA MATA')");
     q->SQL().SetText("SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA");
-    auto* ds = new TDataSource(f);
+    auto* ds = New<TDataSource>(f);
     ds->SetDataSet(q);
     auto* grade = Poe<TDBGrid>(f, "DBGrid1");
     grade->SetDataSource(ds);
@@ -92,7 +92,7 @@ TEST_F(BasesTest, ConsultFormFindsAndSortsByTitle) {
 }
 
 TEST_F(BasesTest, OkCancelDialogClosesEitherWayAndEnterMovesOn) {
-    auto* f = NewForm<TFilter>(nullptr);
+    auto* f = New<TFilter>(nullptr);
     auto* e1 = Poe<TEdit>(f, "Edit1");
     auto* e2 = Poe<TEdit>(f, "Edit2");
     for (TSpeedButton* botao : {f->B_OK, f->B_Cancela}) {
@@ -110,8 +110,8 @@ TEST_F(BasesTest, OkCancelDialogClosesEitherWayAndEnterMovesOn) {
 }
 
 TEST_F(BasesTest, CaptionsFollowTheLanguage) {
-    auto* f = NewForm<TF_Consult_Form5>(nullptr);
-    auto* d = NewForm<TFilter>(nullptr);
+    auto* f = New<TF_Consult_Form5>(nullptr);
+    auto* d = New<TFilter>(nullptr);
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
     EXPECT_EQ(f->B_Sair->Caption(), "&Salir");
     EXPECT_EQ(f->B_Localiza->Caption(), "&Buscar");

@@ -17,7 +17,7 @@ class TF_ListaSetor : public TF_EntryGrid5 {
         MainTable->SQL().SetText(
             "SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA\r\n/* Clausula WHERE */\r\n"
             "/* Clausula ORDER BY */\r\nORDER BY SEQUENCIAL_SETOR_VENDA");
-        DBGrid1 = new TDBGrid(this);
+        DBGrid1 = New<TDBGrid>(this);
         DBGrid1->SetName("DBGrid1");
         DBGrid1->SetParent(this);
         DBGrid1->SetDataSource(DS_MainTable);
@@ -35,7 +35,7 @@ class BrowseTest : public FormsTest {
     }
     // Shows the list modeless, as the host does.
     void Abre() {
-        F = NewForm<TF_ListaSetor>(nullptr);
+        F = New<TF_ListaSetor>(nullptr);
         F->Show();
         SemErros();
     }
@@ -75,7 +75,7 @@ TEST_F(BrowseTest, ToolbarFollowsPermissionsAndData) {
 }
 
 TEST_F(BrowseTest, DeleteAndPostReEvaluateTheToolbar) {
-    F = NewForm<TF_ListaSetor>(nullptr);
+    F = New<TF_ListaSetor>(nullptr);
     F->MainTable->SQL().Insert(2, "WHERE SEQUENCIAL_SETOR_VENDA = 2");
     F->Show();
     Botoes(true, true, true, true);
@@ -90,7 +90,7 @@ TEST_F(BrowseTest, DeleteAndPostReEvaluateTheToolbar) {
 }
 
 TEST_F(BrowseTest, HiddenButtonsKeepTheirState) {
-    F = NewForm<TF_ListaSetor>(nullptr);
+    F = New<TF_ListaSetor>(nullptr);
     F->B_Print->SetVisible(false);
     F->B_Print->SetEnabled(true);
     F->MainTable->SQL().Insert(2, "WHERE 1 = 0");
@@ -168,9 +168,9 @@ TEST_F(BrowseTest, TitleClickSortsTheQueryAndKeepsTheFilter) {
 
 TEST_F(BrowseTest, GridPackTitleClickAlternatesTheDirection) {
     Abre();
-    auto* grade = new TcxGrid(F);
+    auto* grade = New<TcxGrid>(F);
     grade->SetParent(F);
-    auto* view = new TcxGridDBTableView(F);
+    auto* view = New<TcxGridDBTableView>(F);
     view->DataController().SetDataSource(F->DS_MainTable);
     grade->AddLevel(view);
     TcxGridDBColumn* codigo = view->CreateColumn();
@@ -194,19 +194,25 @@ TEST_F(BrowseTest, GridPackTitleClickAlternatesTheDirection) {
 
 // Stands in for TF_FiltroGlobal2: its criteria dataset, and a Filtro that notes how many criteria
 // it was given, adds one and answers OK or Cancel.
-class TFiltroFalso : public TComponent, public IFiltroGlobal2 {
+// The dialog is a form, as the real one, whose OnDestroy handler is a member of the derived form and
+// reads the derived form's own fields.
+class TFiltroFalso : public TForm, public IFiltroGlobal2 {
+    TORVA_CLASS(TFiltroFalso, TForm)
   public:
     struct Registro {
         int recebidos;
         TQuery* tabela;
+        int destruido = 0;  // runs of OnDestroy
+        String classe;      // the class OnDestroy ran in
     };
     TFiltroFalso(TComponent* AOwner, bool confirma, std::vector<Registro>& log)
-        : TComponent(AOwner), confirma_(confirma), log_(log) {
-        Upd = new TUpdateSQL(this);
+        : TForm(AOwner), confirma_(confirma), log_(log), uso_(log.size()) {
+        OnDestroy = [this](TObject*) { FormDestroy(); };
+        Upd = New<TUpdateSQL>(this);
         Upd->InsertSQL().SetText("/* inserir */");
         Upd->DeleteSQL().SetText("/* excluir */");
         Upd->ModifySQL().SetText("/* alterar */");
-        Q_Criterio = new TQuery(this);
+        Q_Criterio = New<TQuery>(this);
         Q_Criterio->SetDatabaseName("Data_Base");
         Q_Criterio->SQL().SetText(
             "select rpad(' ',2) conector, rpad(' ',30) campo, rpad(' ',15) operador, rpad(' ',40) valor1, "
@@ -227,6 +233,10 @@ class TFiltroFalso : public TComponent, public IFiltroGlobal2 {
         Q_Criterio->Post();
     }
     bool Aplicado() const override { return confirma_; }
+    virtual void FormDestroy() {
+        log_.at(uso_).destruido++;
+        log_.at(uso_).classe = ClassName();
+    }
 
     TQuery* Q_Criterio;
     TUpdateSQL* Upd;
@@ -234,6 +244,7 @@ class TFiltroFalso : public TComponent, public IFiltroGlobal2 {
   private:
     bool confirma_;
     std::vector<Registro>& log_;
+    size_t uso_;
 };
 
 TEST_F(BrowseTest, FilterHandOffKeepsTheCriteriaOfAnAppliedFilterOnly) {
@@ -246,7 +257,7 @@ TEST_F(BrowseTest, FilterHandOffKeepsTheCriteriaOfAnAppliedFilterOnly) {
     std::vector<TFiltroFalso::Registro> log;
     RegistraFiltroGlobal2([&](TComponent* dono) {
         EXPECT_EQ(dono, F);
-        auto* f = new TFiltroFalso(dono, respostas[log.size()], log);
+        auto* f = New<TFiltroFalso>(dono, respostas[log.size()], log);
         return TFiltroGlobal2Criado{f, f};
     });
     const int componentes = F->ComponentCount();
@@ -260,6 +271,10 @@ TEST_F(BrowseTest, FilterHandOffKeepsTheCriteriaOfAnAppliedFilterOnly) {
     EXPECT_EQ(log[2].recebidos, 2);
     EXPECT_EQ(log[3].recebidos, 2);  // the cancelled third use left the kept criteria alone
     EXPECT_EQ(log[0].tabela, F->MainTable);
+    for (const auto& uso : log) {  // freed through the hand-off: OnDestroy once, on the whole dialog
+        EXPECT_EQ(uso.destruido, 1);
+        EXPECT_EQ(uso.classe, "TFiltroFalso");
+    }
     TQuery* kept = F->Q_Criterio_Filtro2;
     ASSERT_EQ(kept->RecordCount(), 3);
     kept->First();

@@ -9,7 +9,7 @@ class LoginTest : public FormsTest {
   protected:
     // Shows the dialog as the callers do: created into its global, shown modally, then freed.
     void Mostra(const std::function<void(TF_Login_Confirmacao&)>& script) {
-        F_Login_Confirmacao = NewForm<TF_Login_Confirmacao>(nullptr);
+        F_Login_Confirmacao = New<TF_Login_Confirmacao>(nullptr);
         ui.OnModal<TF_Login_Confirmacao>(script);
         F_Login_Confirmacao->ShowModal();
     }
@@ -38,7 +38,7 @@ TEST_F(LoginTest, RightPasswordConnectsAndClosesWithThePasswordGone) {
 }
 
 TEST_F(LoginTest, WrongPasswordKeepsTheDialogOpenAndTheUserThenCancel) {
-    F_Login_Confirmacao = NewForm<TF_Login_Confirmacao>(nullptr);
+    F_Login_Confirmacao = New<TF_Login_Confirmacao>(nullptr);
     F_Login_Confirmacao->current_user = "ANTES";
     ui.OnModal<TF_Login_Confirmacao>([&](TF_Login_Confirmacao& f) {
         ui.Type(f.Usuario, "bruno");
@@ -85,7 +85,7 @@ TEST_F(LoginTest, TextsFollowTheLanguage) {
         ui.Type(f.Senha, "errada\r");
         ui.Click(f.B_Cancela);
     });
-    F_MotivoSintegra = NewForm<TF_MotivoSintegra>(nullptr);
+    F_MotivoSintegra = New<TF_MotivoSintegra>(nullptr);
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
     EXPECT_EQ(F_MotivoSintegra->Caption(), "Reason for Releasing the Order");
     EXPECT_EQ(F_MotivoSintegra->SpeedButton1->Caption(), "&Cancel");
@@ -107,7 +107,7 @@ class MotivoTest : public FormsTest {
         F_MotivoSintegra = nullptr;
     }
     void Mostra(const std::function<void(TF_MotivoSintegra&)>& script) {
-        F_MotivoSintegra = NewForm<TF_MotivoSintegra>(nullptr);
+        F_MotivoSintegra = New<TF_MotivoSintegra>(nullptr);
         ui.OnModal<TF_MotivoSintegra>(script);
         F_MotivoSintegra->ShowModal();
     }

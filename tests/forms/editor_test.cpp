@@ -18,21 +18,21 @@ class TF_EditorSetor : public TF_DetailGrid5 {
     TF_EditorSetor(TComponent* AOwner, TDataSource* Fonte) : TF_DetailGrid5(AOwner) {
         SetName("F_EditorSetor");
         SetCaption("Setor de Venda");
-        E_Codigo = new TDBEdit(this);
+        E_Codigo = New<TDBEdit>(this);
         E_Codigo->SetName("E_Codigo");
         E_Codigo->SetParent(this);
         E_Codigo->SetDataSource(Fonte);
         E_Codigo->SetDataField("SEQUENCIAL_SETOR_VENDA");
-        E_Descricao = new TDBEdit(this);
+        E_Descricao = New<TDBEdit>(this);
         E_Descricao->SetName("E_Descricao");
         E_Descricao->SetParent(this);
         E_Descricao->SetDataSource(Fonte);
         E_Descricao->SetDataField("DESCRICAO");
-        Grade = new TDBGrid(this);
+        Grade = New<TDBGrid>(this);
         Grade->SetName("Grade");
         Grade->SetParent(this);
         Grade->SetDataSource(Fonte);
-        B_Extra = new TBitBtn(this);
+        B_Extra = New<TBitBtn>(this);
         B_Extra->SetName("B_Extra");
         B_Extra->SetParent(this);
     }
@@ -56,7 +56,7 @@ class EditorTest : public FormsTest {
   protected:
     EditorTest() {
         Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (50, 'NORTE')");
-        Upd = new TUpdateSQL(&Dono);
+        Upd = New<TUpdateSQL>(Dono.get());
         Upd->InsertSQL().SetText(
             "INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) "
             "VALUES (:SEQUENCIAL_SETOR_VENDA, :DESCRICAO)");
@@ -66,17 +66,17 @@ class EditorTest : public FormsTest {
             "WHERE SEQUENCIAL_SETOR_VENDA = :OLD_SEQUENCIAL_SETOR_VENDA");
         Upd->DeleteSQL().SetText(
             "DELETE FROM TORVA_FIN.SETOR_VENDA WHERE SEQUENCIAL_SETOR_VENDA = :OLD_SEQUENCIAL_SETOR_VENDA");
-        Q = new TQuery(&Dono);
+        Q = New<TQuery>(Dono.get());
         Q->SetDatabaseName("Data_Base");
         Q->SQL().SetText(
             "SELECT SEQUENCIAL_SETOR_VENDA, DESCRICAO FROM TORVA_FIN.SETOR_VENDA\r\n/* Clausula WHERE */\r\n"
             "/* Clausula ORDER BY */\r\nORDER BY SEQUENCIAL_SETOR_VENDA");
         Q->SetCachedUpdates(true);
         Q->SetUpdateObject(Upd);
-        Ds = new TDataSource(&Dono);
+        Ds = New<TDataSource>(Dono.get());
         Ds->SetDataSet(Q);
         Q->Open();
-        F = NewForm<TF_EditorSetor>(nullptr, Ds);
+        F = New<TF_EditorSetor>(nullptr, Ds);
         outra_ = host().Connect("BRUNO");
     }
     ~EditorTest() override { F->Free(); }
@@ -89,7 +89,7 @@ class EditorTest : public FormsTest {
     }
     void VaiPara(int setor) { ASSERT_TRUE(Q->Locate("SEQUENCIAL_SETOR_VENDA", setor)); }
 
-    TComponent Dono{nullptr};
+    TOwned<TComponent> Dono = NewOwned<TComponent>(nullptr);
     TUpdateSQL* Upd;
     TQuery* Q;
     TDataSource* Ds;
@@ -393,7 +393,7 @@ TEST_F(EditorTest, ExitHandlerRunsOnceAndIsPutBackEvenWhenItRefuses) {
 
 TEST_F(EditorTest, EnterMovesOnExceptInGridsAndMemos) {
     VaiPara(50);
-    auto* memo = new TMemo(F);
+    auto* memo = New<TMemo>(F);
     memo->SetName("Memo1");
     memo->SetParent(F);
     F->Grade->SetTabStop(true);
@@ -440,7 +440,7 @@ TEST_F(EditorTest, TextsFollowTheLanguage) {
     F->ExcluiRegistro(Q, true, mrNone);
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
     EXPECT_EQ(F->Adiciona1->Caption(), "&Añade");
-    auto* outro = NewForm<TF_EditorSetor>(nullptr, Ds);  // a form created later starts in the language
+    auto* outro = New<TF_EditorSetor>(nullptr, Ds);  // a form created later starts in the language
     EXPECT_EQ(outro->B_Sair->Caption(), "&Salir");
     outro->Free();
 }

@@ -24,7 +24,7 @@ protected:
     ~RotinasBDBanco() override { db_->SetHandle(nullptr); }
     Int64 Conta(std::string_view sql) { return Value(sql).AsInt64(); }
 
-    std::unique_ptr<TDatabase> db_ = std::make_unique<TDatabase>(nullptr);
+    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
 };
 
 TEST_F(RotinasBDBanco, BuscaValorNoRowSeveralRowsAndBothShapes) {
@@ -184,16 +184,16 @@ TEST_F(RotinasBDBanco, ConsultaSefazObrigatoria) {
 }
 
 TEST_F(RotinasBDBanco, SubstituiNoSQLChangesEveryLineAndClosesTheQuery) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("Data_Base");
-    q.SQL().Add("SELECT CODIGO_EMPRESA FROM TORVA_FIS.EMPRESA");
-    q.SQL().Add("WHERE 1 = 1 /*FILTRO*/");
-    q.SQL().Add("/*FILTRO*/ ORDER BY 1");
-    q.Open();
-    SubstituiNoSQL(&q, "/*FILTRO*/", "AND CODIGO_EMPRESA = 2");
-    EXPECT_FALSE(q.Active());
-    EXPECT_EQ(q.SQL().Strings(1), "WHERE 1 = 1 AND CODIGO_EMPRESA = 2");
-    EXPECT_EQ(q.SQL().Strings(2), "AND CODIGO_EMPRESA = 2 ORDER BY 1");
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName("Data_Base");
+    q->SQL().Add("SELECT CODIGO_EMPRESA FROM TORVA_FIS.EMPRESA");
+    q->SQL().Add("WHERE 1 = 1 /*FILTRO*/");
+    q->SQL().Add("/*FILTRO*/ ORDER BY 1");
+    q->Open();
+    SubstituiNoSQL(q.get(), "/*FILTRO*/", "AND CODIGO_EMPRESA = 2");
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(q->SQL().Strings(1), "WHERE 1 = 1 AND CODIGO_EMPRESA = 2");
+    EXPECT_EQ(q->SQL().Strings(2), "AND CODIGO_EMPRESA = 2 ORDER BY 1");
 }
 
 // Answers every message box with its first button and records it.
@@ -227,52 +227,52 @@ TEST_F(RotinasBDBanco, CategoriaPedidoAtiva) {
 }
 
 TEST(RegistroAlterado, EditAndInsertStates) {
-    TClientDataSet cds(nullptr);
-    cds.FieldDefs().Add("CODIGO", ftInteger);
-    cds.FieldDefs().Add("NOME", ftString, 20);
-    cds.FieldDefs().Add("FOTO", ftBlob);
+    TOwned<TClientDataSet> cds = NewOwned<TClientDataSet>(nullptr);
+    cds->FieldDefs().Add("CODIGO", ftInteger);
+    cds->FieldDefs().Add("NOME", ftString, 20);
+    cds->FieldDefs().Add("FOTO", ftBlob);
     EXPECT_FALSE(RegistroAlterado(nullptr));
-    EXPECT_FALSE(RegistroAlterado(&cds));  // closed
-    cds.CreateDataSet();
-    EXPECT_FALSE(RegistroAlterado(&cds));  // empty
-    cds.Append();  // the first record of an empty dataset is not lost
-    cds.FieldByName("NOME")->SetAsString("novo");
-    EXPECT_TRUE(RegistroAlterado(&cds));
-    cds.Cancel();
-    cds.AppendRecord({1, "um", Null});
-    cds.AppendRecord({2, "dois", Null});
+    EXPECT_FALSE(RegistroAlterado(cds.get()));  // closed
+    cds->CreateDataSet();
+    EXPECT_FALSE(RegistroAlterado(cds.get()));  // empty
+    cds->Append();                              // the first record of an empty dataset is not lost
+    cds->FieldByName("NOME")->SetAsString("novo");
+    EXPECT_TRUE(RegistroAlterado(cds.get()));
+    cds->Cancel();
+    cds->AppendRecord({1, "um", Null});
+    cds->AppendRecord({2, "dois", Null});
 
-    cds.First();
-    cds.Edit();
-    EXPECT_FALSE(RegistroAlterado(&cds));
-    cds.FieldByName("NOME")->SetAsString("outro");
-    EXPECT_TRUE(RegistroAlterado(&cds));
-    cds.FieldByName("NOME")->SetAsString("um");  // back to the old value
-    cds.FieldByName("CODIGO")->SetAsFloat(1);
-    EXPECT_FALSE(RegistroAlterado(&cds));
-    cds.FieldByName("FOTO")->SetAsString("bytes");  // a blob marked modified
-    EXPECT_TRUE(RegistroAlterado(&cds));
-    cds.Cancel();
+    cds->First();
+    cds->Edit();
+    EXPECT_FALSE(RegistroAlterado(cds.get()));
+    cds->FieldByName("NOME")->SetAsString("outro");
+    EXPECT_TRUE(RegistroAlterado(cds.get()));
+    cds->FieldByName("NOME")->SetAsString("um");  // back to the old value
+    cds->FieldByName("CODIGO")->SetAsFloat(1);
+    EXPECT_FALSE(RegistroAlterado(cds.get()));
+    cds->FieldByName("FOTO")->SetAsString("bytes");  // a blob marked modified
+    EXPECT_TRUE(RegistroAlterado(cds.get()));
+    cds->Cancel();
 
-    cds.Append();
-    EXPECT_FALSE(RegistroAlterado(&cds));
-    cds.FieldByName("CODIGO")->SetAsInteger(3);
-    EXPECT_TRUE(RegistroAlterado(&cds));
-    cds.Cancel();
-    EXPECT_FALSE(RegistroAlterado(&cds));  // browse state
+    cds->Append();
+    EXPECT_FALSE(RegistroAlterado(cds.get()));
+    cds->FieldByName("CODIGO")->SetAsInteger(3);
+    EXPECT_TRUE(RegistroAlterado(cds.get()));
+    cds->Cancel();
+    EXPECT_FALSE(RegistroAlterado(cds.get()));  // browse state
 }
 
 // Check boxes in a group box, one nested in a panel.
 struct Caixas {
-    TGroupBox box{nullptr};
-    TPanel* painel = new TPanel(&box);
-    TCheckBox* a = new TCheckBox(&box);
-    TCheckBox* b = new TCheckBox(&box);
-    TCheckBox* c = new TCheckBox(&box);
+    TOwned<TGroupBox> box = NewOwned<TGroupBox>(nullptr);
+    TPanel* painel = New<TPanel>(box.get());
+    TCheckBox* a = New<TCheckBox>(box.get());
+    TCheckBox* b = New<TCheckBox>(box.get());
+    TCheckBox* c = New<TCheckBox>(box.get());
     Caixas() {
-        painel->SetParent(&box);
-        a->SetParent(&box);
-        b->SetParent(&box);
+        painel->SetParent(box.get());
+        a->SetParent(box.get());
+        b->SetParent(box.get());
         c->SetParent(painel);
         a->SetName("cbA");
         b->SetName("cbB");
@@ -288,21 +288,21 @@ struct Caixas {
 TEST_F(RotinasBDBanco, PreferencesRoundTripMissingRowAndUnconvertibleValue) {
     Caixas caixas;
     caixas.Marca(true, false, true);
-    CarregaPreferencias("TF_TestePreferencias", &caixas.box);  // nothing stored: unchanged
+    CarregaPreferencias("TF_TestePreferencias", caixas.box.get());  // nothing stored: unchanged
     EXPECT_TRUE(caixas.a->Checked());
     EXPECT_FALSE(caixas.b->Checked());
     EXPECT_TRUE(caixas.c->Checked());
 
-    SalvaPreferencias("TF_TestePreferencias", &caixas.box);
+    SalvaPreferencias("TF_TestePreferencias", caixas.box.get());
     caixas.Marca(false, true, false);
-    SalvaPreferencias("TF_TestePreferencias", &caixas.box);  // updates the same row
+    SalvaPreferencias("TF_TestePreferencias", caixas.box.get());  // updates the same row
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TORVA.PREFERENCIA_USUARIO WHERE FORM = 'TF_TestePreferencias'"), 1);
     const String texto = Value("SELECT PREFERENCIA FROM TORVA.PREFERENCIA_USUARIO WHERE FORM = 'TF_TestePreferencias'")
                              .AsString();
     EXPECT_NE(texto.find("[cbC]\r\nChecked=False\r\n"), String::npos) << texto;
 
     caixas.Marca(true, false, true);
-    CarregaPreferencias("TF_TestePreferencias", &caixas.box);
+    CarregaPreferencias("TF_TestePreferencias", caixas.box.get());
     EXPECT_FALSE(caixas.a->Checked());
     EXPECT_TRUE(caixas.b->Checked());
     EXPECT_FALSE(caixas.c->Checked());
@@ -313,7 +313,7 @@ TEST_F(RotinasBDBanco, PreferencesRoundTripMissingRowAndUnconvertibleValue) {
                               ora::DataKind::Blob}};
     session().Execute("UPDATE TORVA.PREFERENCIA_USUARIO SET PREFERENCIA = :P WHERE FORM = 'TF_TestePreferencias'", b);
     caixas.Marca(true, true, true);
-    CarregaPreferencias("TF_TestePreferencias", &caixas.box);
+    CarregaPreferencias("TF_TestePreferencias", caixas.box.get());
     EXPECT_TRUE(caixas.a->Checked());
     EXPECT_FALSE(caixas.b->Checked());
     EXPECT_TRUE(caixas.c->Checked());  // no section: kept
@@ -324,25 +324,25 @@ TEST_F(RotinasBDBanco, PreferencesRoundTripMissingRowAndUnconvertibleValue) {
 
 TEST_F(RotinasBDBanco, PreferencesRefuseAFormNameThatIsAPath) {
     Caixas caixas;
-    EXPECT_THROW(CarregaPreferencias("../../etc/x", &caixas.box), Exception);
+    EXPECT_THROW(CarregaPreferencias("../../etc/x", caixas.box.get()), Exception);
 }
 
 TEST(HabilitaControles, EditsBecomeReadOnlyOthersDisabledLabelsKept) {
-    TGroupBox box(nullptr);
-    auto* painel = new TPanel(&box);
-    painel->SetParent(&box);
-    auto* edit = new TEdit(&box);
+    TOwned<TGroupBox> box = NewOwned<TGroupBox>(nullptr);
+    auto* painel = New<TPanel>(box.get());
+    painel->SetParent(box.get());
+    auto* edit = New<TEdit>(box.get());
     edit->SetParent(painel);  // nested: walked too
-    auto* memo = new TMemo(&box);
-    memo->SetParent(&box);
-    auto* botao = new TButton(&box);
-    botao->SetParent(&box);
-    auto* caixa = new TCheckBox(&box);
+    auto* memo = New<TMemo>(box.get());
+    memo->SetParent(box.get());
+    auto* botao = New<TButton>(box.get());
+    botao->SetParent(box.get());
+    auto* caixa = New<TCheckBox>(box.get());
     caixa->SetParent(painel);
-    auto* rotulo = new TLabel(&box);
-    rotulo->SetParent(&box);
+    auto* rotulo = New<TLabel>(box.get());
+    rotulo->SetParent(box.get());
 
-    HabilitaControles(&box, false);
+    HabilitaControles(box.get(), false);
     EXPECT_TRUE(edit->ReadOnly());
     EXPECT_TRUE(edit->Enabled());
     EXPECT_FALSE(memo->Enabled());
@@ -351,7 +351,7 @@ TEST(HabilitaControles, EditsBecomeReadOnlyOthersDisabledLabelsKept) {
     EXPECT_TRUE(rotulo->Enabled());
     EXPECT_TRUE(painel->Enabled());
 
-    HabilitaControles(&box, true);
+    HabilitaControles(box.get(), true);
     EXPECT_FALSE(edit->ReadOnly());
     EXPECT_TRUE(memo->Enabled());
     EXPECT_TRUE(botao->Enabled());

@@ -1,4 +1,6 @@
 // Load, DBSync, the order list entry and LibExit, in process.
+#include "host/Biblioteca.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -6,6 +8,7 @@
 #include <map>
 
 #include "db/DBTables.h"
+#include "framework/C_EntryGrid5.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
@@ -37,20 +40,35 @@ public:
     bool InputQuery(const String&, const String&, String&) override { return false; }
 };
 
-// A stand-in for the order list form of the later subsystem, counting its instances.
+// A stand-in for the order list form of the later subsystem, counting its instances. Like the real
+// one it is a browse form whose OnDestroy handler is a member of the derived form and reads the
+// derived form's own fields: each run is recorded in `destruidos`.
 int pedidosVivos = 0;
-TForm* F_DigitacaoPedido = nullptr;  // the order list unit's global reference
+int pedidosCriados = 0;
+std::vector<String> destruidos;
+TComponentRef<TForm> F_DigitacaoPedido;  // the order list unit's global reference
 
-class TF_DigitacaoPedido : public TForm {
-    TORVA_CLASS(TF_DigitacaoPedido, TForm)
-public:
-    explicit TF_DigitacaoPedido(TComponent* AOwner) : TForm(AOwner) { ++pedidosVivos; }
+class TF_DigitacaoPedido : public TF_EntryGrid5 {
+    TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
+  public:
+    explicit TF_DigitacaoPedido(TComponent* AOwner)
+        : TF_EntryGrid5(AOwner), marca_("pedido " + std::to_string(++pedidosCriados)) {
+        ++pedidosVivos;
+    }
     ~TF_DigitacaoPedido() override { --pedidosVivos; }
+    void FormShow(TObject*) override {}  // lists nothing: no query to open
+    void FormDestroy(TObject* Sender) override {
+        destruidos.push_back(ClassName() + " " + marca_);
+        TF_EntryGrid5::FormDestroy(Sender);
+    }
+
+  private:
+    String marca_;
 };
 
 void RegistraListaPedidos() {
     RegistraFormulario({"TF_DigitacaoPedido",
-                        [](TComponent* Owner) -> TForm* { return NewForm<TF_DigitacaoPedido>(Owner); },
+                        [](TComponent* Owner) -> TForm* { return New<TF_DigitacaoPedido>(Owner); },
                         [](TForm* f) { F_DigitacaoPedido = f; }});
 }
 
@@ -187,10 +205,37 @@ TEST_F(Biblioteca, ModelessListSkipsTheClockAndLibExitFreesIt) {
 TEST_F(Biblioteca, ModelessListFreedByItsUserClearsTheReference) {
     CarregaBiblioteca();
     AbreDigitacaoPedido(false);
-    delete F_DigitacaoPedido;
+    F_DigitacaoPedido->Free();
     EXPECT_EQ(F_DigitacaoPedido, nullptr);
     EXPECT_EQ(FormularioPedidos(), nullptr);
     EncerraBiblioteca();
+    EXPECT_EQ(pedidosVivos, 0);
+}
+
+// Every way the library frees an order list runs the list's OnDestroy once, on the whole form: the
+// modal call's holder, the user closing a modeless list (released), LibExit.
+TEST_F(Biblioteca, OrderListsFreedByTheLibraryRunTheirOnDestroyOnceWhole) {
+    SincronizaBanco(&session());
+    session().SetClock([] { return testdb::FixedNow(); });
+    destruidos.clear();
+    pedidosCriados = 0;
+
+    AbreDigitacaoPedido(true);  // the holder frees it when the call returns
+    EXPECT_EQ(destruidos, std::vector<String>{"TF_DigitacaoPedido pedido 1"});
+
+    AbreDigitacaoPedido(false);
+    AbreDigitacaoPedido(false);
+    TForm* fechada = F_DigitacaoPedido;
+    Application->Dispatch(fechada, [fechada] {
+        fechada->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+        fechada->Close();
+    });
+    EXPECT_EQ(F_DigitacaoPedido, nullptr);
+    EXPECT_EQ(destruidos.back(), "TF_DigitacaoPedido pedido 3");
+
+    EncerraBiblioteca();  // the list still open
+    EXPECT_EQ(destruidos, (std::vector<String>{"TF_DigitacaoPedido pedido 1", "TF_DigitacaoPedido pedido 3",
+                                               "TF_DigitacaoPedido pedido 2"}));
     EXPECT_EQ(pedidosVivos, 0);
 }
 
@@ -204,7 +249,7 @@ TEST_F(Biblioteca, EveryModelessListStillOpenIsFreedByLibExit) {
     EXPECT_NE(primeira, segunda);
 
     // The first one closed by its user leaves the reference on the second.
-    delete primeira;
+    primeira->Free();
     EXPECT_EQ(F_DigitacaoPedido, segunda);
     AbreDigitacaoPedido(false);
     EXPECT_EQ(pedidosVivos, 2);
@@ -243,19 +288,26 @@ TEST_F(Biblioteca, GridTranslationFileBesideTheHostExecutable) {
     EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
     EncerraBiblioteca();
 
-    TcxLocalizer localizer(nullptr);
-    EXPECT_THROW(localizer.LoadFromFile(pasta + "traducaodevexpress.ini"), EInOutError);
+    TOwned<TcxLocalizer> localizer = NewOwned<TcxLocalizer>(nullptr);
+    EXPECT_THROW(localizer->LoadFromFile(pasta + "traducaodevexpress.ini"), EInOutError);
     SetHostExeName("");
 }
 
 // Stand-ins for the global forms of the lookup and error units: their creation and freeing order.
+// Their OnDestroy is a member of the derived form, reading its own fields.
 std::vector<String> eventos;
 
-class TFormGlobal : public TForm {
-    TORVA_CLASS(TFormGlobal, TForm)
-public:
-    TFormGlobal(TComponent* AOwner, String nome) : TForm(AOwner), nome_(std::move(nome)) { eventos.push_back("cria " + nome_); }
+class TFormGlobal : public TF_EntryGrid5 {
+    TORVA_CLASS(TFormGlobal, TF_EntryGrid5)
+  public:
+    TFormGlobal(TComponent* AOwner, String nome) : TF_EntryGrid5(AOwner), nome_(std::move(nome)) {
+        eventos.push_back("cria " + nome_);
+    }
     ~TFormGlobal() override { eventos.push_back("libera " + nome_); }
+    void FormDestroy(TObject* Sender) override {
+        eventos.push_back(ClassName() + " OnDestroy " + nome_);
+        TF_EntryGrid5::FormDestroy(Sender);
+    }
 
 private:
     String nome_;
@@ -265,7 +317,7 @@ TEST_F(Biblioteca, GlobalFormsAreCreatedAtLoadAndFreedByLibExitInOrder) {
     std::map<String, TForm*> globais;
     for (const char* nome : FormulariosGlobais) {
         const String n = nome;
-        RegistraFormulario({n, [n](TComponent* Owner) -> TForm* { return NewForm<TFormGlobal>(Owner, n); },
+        RegistraFormulario({n, [n](TComponent* Owner) -> TForm* { return New<TFormGlobal>(Owner, n); },
                             [n, &globais](TForm* f) {
                                 globais[n] = f;
                                 if (f == nullptr) eventos.push_back("limpa " + n);
@@ -291,11 +343,12 @@ TEST_F(Biblioteca, GlobalFormsAreCreatedAtLoadAndFreedByLibExitInOrder) {
 
     eventos.clear();
     EncerraBiblioteca();
-    EXPECT_EQ(eventos, (std::vector<String>{"limpa TF_PesquisaGlobal", "libera TF_PesquisaGlobal",
-                                            "limpa TF_PesquisaGlobal2", "libera TF_PesquisaGlobal2",
-                                            "limpa TF_PesquisaGlobal5", "libera TF_PesquisaGlobal5",
-                                            "limpa TF_PesquisaGlobalXE", "libera TF_PesquisaGlobalXE",
-                                            "limpa TF_Erro", "libera TF_Erro"}));
+    // each one's OnDestroy runs once, while the whole form exists
+    std::vector<String> esperados;
+    for (const char* nome : FormulariosGlobais)
+        for (const char* passo : {"limpa ", "TFormGlobal OnDestroy ", "libera "})
+            esperados.push_back(passo + String(nome));
+    EXPECT_EQ(eventos, esperados);
     EXPECT_FALSE(static_cast<bool>(Application->OnException));  // the error form's handler went with it
 
     for (const char* nome : FormulariosGlobais) RegistraFormulario({nome, {}, {}});

@@ -8,13 +8,13 @@ namespace {
 TForm* F_DigitacaoPedido = nullptr;
 
 TForm* NewOrderList() {
-    auto* f = new TForm(Application);
+    auto* f = New<TForm>(Application);
     f->SetName("F_DigitacaoPedido");
     f->SetCaption("Digitação Pedido Venda");
-    auto* cliente = new TEdit(f);
+    auto* cliente = New<TEdit>(f);
     cliente->SetName("E_Cliente");
     cliente->SetParent(f);
-    auto* novo = new TButton(f);
+    auto* novo = New<TButton>(f);
     novo->SetName("B_Novo");
     novo->SetCaption("&Novo");
     novo->SetParent(f);
@@ -26,7 +26,7 @@ TForm* NewOrderList() {
         if (MessageDlg("Incluir pedido para o cliente " + cliente->Text() + "?", mtConfirmation, {mbYes, mbNo}) == mrYes)
             ShowMessage("Pedido incluído.");
     };
-    auto* sair = new TButton(f);
+    auto* sair = New<TButton>(f);
     sair->SetName("B_Sair");
     sair->SetParent(f);
     sair->OnClick = [f](TObject*) { f->Close(); };

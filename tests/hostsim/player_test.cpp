@@ -49,13 +49,13 @@ struct OrderList {
     TEdit* cliente;
     int incluidos = 0;
     OrderList() {
-        form = new TForm(nullptr);
+        form = New<TForm>(nullptr);
         form->SetName("F_Lista");
         form->SetCaption("Lista");
-        cliente = new TEdit(form);
+        cliente = New<TEdit>(form);
         cliente->SetName("E_Cliente");
         cliente->SetParent(form);
-        auto* novo = new TButton(form);
+        auto* novo = New<TButton>(form);
         novo->SetName("B_Novo");
         novo->SetParent(form);
         novo->OnClick = [this](TObject*) {

@@ -17,22 +17,22 @@ struct EditorForm {
     TsiLang* siLang;
 
     explicit EditorForm(TsiLangDispatcher* dispatcher) {
-        Form = new TForm(nullptr);
+        Form = New<TForm>(nullptr);
         Form->SetName("F_DetailGrid5");
         Form->SetCaption("Pedido");
-        B_Novo = new TSpeedButton(Form);
+        B_Novo = New<TSpeedButton>(Form);
         B_Novo->SetName("B_Novo");
         B_Novo->SetCaption("&Novo");
         B_Novo->SetHint("Gravar e inserir um registro");
-        B_Grava = new TSpeedButton(Form);
+        B_Grava = New<TSpeedButton>(Form);
         B_Grava->SetName("B_Grava");
         B_Grava->SetCaption("&Grava");
         Sair1 = NewItem(Form, "&Sair", 0, false, true, nullptr, "Sair1");
-        Tipo = new TRadioGroup(Form);
+        Tipo = New<TRadioGroup>(Form);
         Tipo->SetName("Tipo");
         Tipo->Items()->SetText("Guia\r\nCertificado");
         Tipo->SetItemIndex(1);
-        siLang = new TsiLang(Form);
+        siLang = New<TsiLang>(Form);
         siLang->SetName("siLang_F_DetailGrid5");
         siLang->AddString("IDS_0",
                           {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
@@ -48,12 +48,12 @@ struct EditorForm {
 }  // namespace
 
 TEST(SiLang, SwitchingTheDispatcherReCaptionsEveryBoundForm) {
-    TsiLangDispatcher dispatcher(nullptr);
-    EditorForm a(&dispatcher), b(&dispatcher);
-    EXPECT_EQ(dispatcher.BoundCount(), 2);
+    TOwned<TsiLangDispatcher> dispatcher = NewOwned<TsiLangDispatcher>(nullptr);
+    EditorForm a(dispatcher.get()), b(dispatcher.get());
+    EXPECT_EQ(dispatcher->BoundCount(), 2);
     EXPECT_EQ(a.siLang->GetText("IDS_0"), "Deseja excluir registro?");
 
-    dispatcher.SetActiveLanguage(3);
+    dispatcher->SetActiveLanguage(3);
     for (EditorForm* f : {&a, &b}) {
         EXPECT_EQ(f->B_Novo->Caption(), "&New");
         EXPECT_EQ(f->B_Novo->Hint(), "Save and insert");
@@ -65,29 +65,29 @@ TEST(SiLang, SwitchingTheDispatcherReCaptionsEveryBoundForm) {
         EXPECT_EQ(f->siLang->GetText("ids_0"), "Do you delete record?");
     }
 
-    dispatcher.SetLanguage("spanish");
+    dispatcher->SetLanguage("spanish");
     EXPECT_EQ(a.B_Novo->Caption(), "&Nuevo");
     EXPECT_EQ(a.siLang->GetText("IDS_1"), "Dados alterados. Deseja gravar o registro?");  // no Spanish text
-    EXPECT_EQ(dispatcher.Language(), "Spanish");
+    EXPECT_EQ(dispatcher->Language(), "Spanish");
 
     // Back to Portuguese: empty Portuguese entries give the design-time texts back.
-    dispatcher.SetActiveLanguage(1);
+    dispatcher->SetActiveLanguage(1);
     EXPECT_EQ(a.Form->Caption(), "Pedido");
     EXPECT_EQ(a.B_Novo->Hint(), "Gravar e inserir um registro");
     EXPECT_EQ(a.Tipo->Items()->Get(0), "Guia");
 
     // Out-of-range languages and unknown names are ignored; unknown ids give "" or the default.
-    dispatcher.SetActiveLanguage(7);
-    dispatcher.SetLanguage("Klingon");
-    EXPECT_EQ(dispatcher.ActiveLanguage(), 1);
+    dispatcher->SetActiveLanguage(7);
+    dispatcher->SetLanguage("Klingon");
+    EXPECT_EQ(dispatcher->ActiveLanguage(), 1);
     EXPECT_EQ(a.siLang->GetText("IDS_99"), "");
     EXPECT_EQ(a.siLang->GetTextOrDefault("IDS_99", "?"), "?");
 
     // A freed form leaves the dispatcher; a late-bound form takes the current language.
     b.Form->Free();
-    EXPECT_EQ(dispatcher.BoundCount(), 1);
-    dispatcher.SetActiveLanguage(3);
-    EditorForm c(&dispatcher);
+    EXPECT_EQ(dispatcher->BoundCount(), 1);
+    dispatcher->SetActiveLanguage(3);
+    EditorForm c(dispatcher.get());
     EXPECT_EQ(c.B_Novo->Caption(), "&New");
     a.Form->Free();
     c.Form->Free();

@@ -26,7 +26,7 @@ class UiTest : public ::testing::Test {
 
 template <class T>
 T* Place(TWinControl* parent, const String& name) {
-    T* c = new T(GetParentForm(parent));
+    T* c = New<T>(GetParentForm(parent));
     c->SetName(name);
     c->SetParent(parent);
     return c;

@@ -13,7 +13,7 @@ class TF_Exemplo : public TForm {
 // Routines of the system pick controls by exact class name (read-only mode touches exactly
 // "TSpeedButton", "TMenuItem", "TDBGrid") or by ancestry (HabilitaControles: TCustomEdit, TButton ...).
 TEST_F(UiTest, ExactAndInheritedClassNames) {
-    auto* form = new TF_Exemplo(nullptr);
+    auto* form = New<TF_Exemplo>(nullptr);
     struct Case {
         TComponent* Object;
         const char* Exact;
@@ -21,31 +21,31 @@ TEST_F(UiTest, ExactAndInheritedClassNames) {
         std::vector<const char*> NotAncestors;
     };
     const std::vector<Case> cases = {
-        {new TSpeedButton(form),
+        {New<TSpeedButton>(form),
          "TSpeedButton",
          {"TGraphicControl", "TControl", "TComponent", "TObject"},
          {"TButton", "TWinControl"}},
-        {new TBitBtn(form), "TBitBtn", {"TButton", "TButtonControl", "TWinControl"}, {"TSpeedButton"}},
-        {new TButton(form), "TButton", {"TButtonControl"}, {"TBitBtn"}},
-        {new TEdit(form), "TEdit", {"TCustomEdit", "TWinControl"}, {"TCustomMaskEdit"}},
-        {new TMaskEdit(form), "TMaskEdit", {"TCustomMaskEdit", "TCustomEdit"}, {"TEdit"}},
-        {new TCheckBox(form), "TCheckBox", {"TCustomCheckBox", "TButtonControl"}, {"TButton"}},
-        {new TRadioButton(form), "TRadioButton", {"TButtonControl"}, {"TCustomCheckBox"}},
-        {new TLabel(form), "TLabel", {"TCustomLabel", "TGraphicControl"}, {"TWinControl"}},
-        {new TPanel(form), "TPanel", {"TCustomPanel", "TCustomControl"}, {"TCustomGroupBox"}},
-        {new TGroupBox(form), "TGroupBox", {"TCustomGroupBox", "TCustomControl"}, {"TCustomPanel"}},
-        {new TBevel(form), "TBevel", {"TGraphicControl"}, {}},
-        {new TImage(form), "TImage", {"TGraphicControl"}, {}},
-        {new TPageControl(form), "TPageControl", {"TCustomTabControl", "TWinControl"}, {}},
-        {new TTabSheet(form), "TTabSheet", {"TWinControl"}, {"TCustomTabControl"}},
-        {new TToolBar(form), "TToolBar", {"TToolWindow", "TWinControl"}, {}},
-        {new TToolButton(form), "TToolButton", {"TGraphicControl"}, {"TSpeedButton"}},
-        {new TStatusBar(form), "TStatusBar", {"TWinControl"}, {}},
-        {new TMenuItem(form), "TMenuItem", {"TComponent"}, {"TControl"}},
-        {new TPopupMenu(form), "TPopupMenu", {"TMenu", "TComponent"}, {"TMainMenu"}},
-        {new TMainMenu(form), "TMainMenu", {"TMenu"}, {"TPopupMenu"}},
-        {new TSaveDialog(form), "TSaveDialog", {"TOpenDialog", "TCommonDialog"}, {}},
-        {new TPrintDialog(form), "TPrintDialog", {"TCommonDialog"}, {"TOpenDialog"}},
+        {New<TBitBtn>(form), "TBitBtn", {"TButton", "TButtonControl", "TWinControl"}, {"TSpeedButton"}},
+        {New<TButton>(form), "TButton", {"TButtonControl"}, {"TBitBtn"}},
+        {New<TEdit>(form), "TEdit", {"TCustomEdit", "TWinControl"}, {"TCustomMaskEdit"}},
+        {New<TMaskEdit>(form), "TMaskEdit", {"TCustomMaskEdit", "TCustomEdit"}, {"TEdit"}},
+        {New<TCheckBox>(form), "TCheckBox", {"TCustomCheckBox", "TButtonControl"}, {"TButton"}},
+        {New<TRadioButton>(form), "TRadioButton", {"TButtonControl"}, {"TCustomCheckBox"}},
+        {New<TLabel>(form), "TLabel", {"TCustomLabel", "TGraphicControl"}, {"TWinControl"}},
+        {New<TPanel>(form), "TPanel", {"TCustomPanel", "TCustomControl"}, {"TCustomGroupBox"}},
+        {New<TGroupBox>(form), "TGroupBox", {"TCustomGroupBox", "TCustomControl"}, {"TCustomPanel"}},
+        {New<TBevel>(form), "TBevel", {"TGraphicControl"}, {}},
+        {New<TImage>(form), "TImage", {"TGraphicControl"}, {}},
+        {New<TPageControl>(form), "TPageControl", {"TCustomTabControl", "TWinControl"}, {}},
+        {New<TTabSheet>(form), "TTabSheet", {"TWinControl"}, {"TCustomTabControl"}},
+        {New<TToolBar>(form), "TToolBar", {"TToolWindow", "TWinControl"}, {}},
+        {New<TToolButton>(form), "TToolButton", {"TGraphicControl"}, {"TSpeedButton"}},
+        {New<TStatusBar>(form), "TStatusBar", {"TWinControl"}, {}},
+        {New<TMenuItem>(form), "TMenuItem", {"TComponent"}, {"TControl"}},
+        {New<TPopupMenu>(form), "TPopupMenu", {"TMenu", "TComponent"}, {"TMainMenu"}},
+        {New<TMainMenu>(form), "TMainMenu", {"TMenu"}, {"TPopupMenu"}},
+        {New<TSaveDialog>(form), "TSaveDialog", {"TOpenDialog", "TCommonDialog"}, {}},
+        {New<TPrintDialog>(form), "TPrintDialog", {"TCommonDialog"}, {"TOpenDialog"}},
         {form,
          "TF_Exemplo",
          {"TForm", "TCustomForm", "TScrollingWinControl", "TWinControl"},
@@ -67,20 +67,20 @@ TEST_F(UiTest, ExactAndInheritedClassNames) {
 }
 
 TEST_F(UiTest, OwnedControlsGoWithTheirFormAndChildrenWithTheirParent) {
-    auto* form = new TForm(nullptr);
+    auto* form = New<TForm>(nullptr);
     auto* panel = Place<TPanel>(form, "Panel1");
     auto* edit = Place<TEdit>(panel, "Edit1");
     EXPECT_EQ(form->FindComponent("edit1"), edit);
     EXPECT_EQ(edit->Parent(), panel);
     EXPECT_EQ(panel->ControlCount(), 1);
-    delete panel;  // the edit inside goes too, and the form forgets both
+    panel->Free();  // the edit inside goes too, and the form forgets both
     EXPECT_EQ(form->FindComponent("Edit1"), nullptr);
     EXPECT_EQ(form->ControlCount(), 0);
     form->Free();
 }
 
 TEST_F(UiTest, EventsAreValuesThatCanBeDetachedAndPutBack) {
-    auto* form = new TForm(nullptr);
+    auto* form = New<TForm>(nullptr);
     auto* button = Place<TSpeedButton>(form, "B_Grava");
     std::vector<TObject*> senders;
     button->OnClick = [&](TObject* sender) { senders.push_back(sender); };

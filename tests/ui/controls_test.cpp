@@ -4,7 +4,7 @@
 
 namespace {
 struct ControlsForm {
-    TForm* Form = new TForm(nullptr);
+    TForm* Form = New<TForm>(nullptr);
     std::vector<String> Log;
     template <class T>
     T* Add(const String& name) {
@@ -131,9 +131,9 @@ TEST_F(UiTest, PageControlsShowOnePageAndAskBeforeChanging) {
     TTestUiDriver ui;
     ControlsForm f;
     auto* pages = f.Add<TPageControl>("PageControl1");
-    auto* first = new TTabSheet(f.Form);
+    auto* first = New<TTabSheet>(f.Form);
     first->SetPageControl(pages);
-    auto* second = new TTabSheet(f.Form);
+    auto* second = New<TTabSheet>(f.Form);
     second->SetPageControl(pages);
     auto* edit = Place<TEdit>(second, "Edit1");
     f.Form->Show();

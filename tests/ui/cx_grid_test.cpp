@@ -6,9 +6,9 @@
 
 namespace {
 struct CxForm {
-    TClientDataSet* Orders = new TClientDataSet(nullptr);
-    TDataSource* Source = new TDataSource(nullptr);
-    TForm* Form = new TForm(nullptr);
+    TClientDataSet* Orders = New<TClientDataSet>(nullptr);
+    TDataSource* Source = New<TDataSource>(nullptr);
+    TForm* Form = New<TForm>(nullptr);
     TcxGrid* Grid;
     TcxGridDBTableView* View;
     TcxGridDBColumn *Codigo, *Cliente, *Valor;
@@ -27,7 +27,7 @@ struct CxForm {
         Orders->First();
         Source->SetDataSet(Orders);
         Grid = Place<TcxGrid>(Form, "cxGrid1");
-        View = new TcxGridDBTableView(Form);
+        View = New<TcxGridDBTableView>(Form);
         View->SetName("cxGrid1DBTableView1");
         View->DataController().SetDataSource(Source);
         Codigo = View->CreateColumn();
@@ -44,8 +44,8 @@ struct CxForm {
     }
     ~CxForm() {
         Form->Free();
-        delete Source;
-        delete Orders;
+        Source->Free();
+        Orders->Free();
     }
 };
 }  // namespace
@@ -139,7 +139,7 @@ TEST_F(UiTest, GridPackDataAwareEditorsWriteTheirField) {
 // The original hierarchy of the data-aware and grid-pack classes, which routines test by name
 // (a class includes its descendants there, so a TcxDBDateEdit must not pass for a TcxDateEdit).
 TEST_F(UiTest, DataAwareAndGridPackClassNames) {
-    auto* form = new TForm(nullptr);
+    auto* form = New<TForm>(nullptr);
     struct Case {
         TObject* Object;
         const char* Exact;
@@ -147,47 +147,50 @@ TEST_F(UiTest, DataAwareAndGridPackClassNames) {
         std::vector<const char*> NotAncestors;
     };
     const std::vector<Case> cases = {
-        {new TDBEdit(form),
+        {New<TDBEdit>(form),
          "TDBEdit",
          {"TCustomMaskEdit", "TCustomEdit", "TWinControl"},
          {"TEdit", "TMaskEdit"}},
-        {new TDBMemo(form), "TDBMemo", {"TCustomMemo", "TCustomEdit"}, {"TMemo"}},
-        {new TDBCheckBox(form), "TDBCheckBox", {"TCustomCheckBox", "TButtonControl"}, {"TCheckBox"}},
-        {new TDBRadioGroup(form), "TDBRadioGroup", {"TCustomRadioGroup", "TCustomGroupBox"}, {"TRadioGroup"}},
-        {new TDBComboBox(form), "TDBComboBox", {"TCustomComboBox"}, {"TComboBox"}},
-        {new TDBLookupComboBox(form),
+        {New<TDBMemo>(form), "TDBMemo", {"TCustomMemo", "TCustomEdit"}, {"TMemo"}},
+        {New<TDBCheckBox>(form), "TDBCheckBox", {"TCustomCheckBox", "TButtonControl"}, {"TCheckBox"}},
+        {New<TDBRadioGroup>(form),
+         "TDBRadioGroup",
+         {"TCustomRadioGroup", "TCustomGroupBox"},
+         {"TRadioGroup"}},
+        {New<TDBComboBox>(form), "TDBComboBox", {"TCustomComboBox"}, {"TComboBox"}},
+        {New<TDBLookupComboBox>(form),
          "TDBLookupComboBox",
          {"TDBLookupControl", "TCustomControl"},
          {"TCustomComboBox"}},
-        {new TDBText(form), "TDBText", {"TCustomLabel", "TGraphicControl"}, {"TLabel"}},
-        {new TDBNavigator(form), "TDBNavigator", {"TCustomPanel"}, {"TPanel"}},
-        {new TDBGrid(form), "TDBGrid", {"TCustomDBGrid", "TCustomGrid", "TCustomControl"}, {"TcxGrid"}},
-        {new TcxGrid(form),
+        {New<TDBText>(form), "TDBText", {"TCustomLabel", "TGraphicControl"}, {"TLabel"}},
+        {New<TDBNavigator>(form), "TDBNavigator", {"TCustomPanel"}, {"TPanel"}},
+        {New<TDBGrid>(form), "TDBGrid", {"TCustomDBGrid", "TCustomGrid", "TCustomControl"}, {"TcxGrid"}},
+        {New<TcxGrid>(form),
          "TcxGrid",
          {"TcxCustomGrid", "TcxControl", "TCustomControl"},
          {"TDBGrid", "TCustomGrid"}},
-        {new TcxGridDBTableView(form),
+        {New<TcxGridDBTableView>(form),
          "TcxGridDBTableView",
          {"TcxGridTableView", "TcxCustomGridTableView", "TcxCustomGridView"},
          {}},
-        {new TcxGridDBBandedTableView(form),
+        {New<TcxGridDBBandedTableView>(form),
          "TcxGridDBBandedTableView",
          {"TcxGridBandedTableView", "TcxGridTableView"},
          {"TcxGridDBTableView"}},
-        {new TcxDBDateEdit(form),
+        {New<TcxDBDateEdit>(form),
          "TcxDBDateEdit",
          {"TcxCustomDateEdit", "TcxCustomEdit"},
          {"TcxDateEdit", "TCustomEdit"}},
-        {new TcxDBCheckBox(form),
+        {New<TcxDBCheckBox>(form),
          "TcxDBCheckBox",
          {"TcxCustomCheckBox", "TcxCustomEdit"},
          {"TcxCheckBox", "TCustomCheckBox"}},
-        {new TcxDBRadioGroup(form),
+        {New<TcxDBRadioGroup>(form),
          "TcxDBRadioGroup",
          {"TcxCustomRadioGroup", "TcxCustomButtonGroup"},
          {"TcxRadioGroup", "TCustomRadioGroup"}},
-        {new TcxDBTextEdit(form), "TcxDBTextEdit", {"TcxCustomTextEdit"}, {"TcxTextEdit"}},
-        {new TcxTimeEdit(form),
+        {New<TcxDBTextEdit>(form), "TcxDBTextEdit", {"TcxCustomTextEdit"}, {"TcxTextEdit"}},
+        {New<TcxTimeEdit>(form),
          "TcxTimeEdit",
          {"TcxCustomTimeEdit", "TcxCustomMaskEdit"},
          {"TcxCustomDateEdit"}},
@@ -198,9 +201,9 @@ TEST_F(UiTest, DataAwareAndGridPackClassNames) {
         for (const char* a : c.Ancestors) EXPECT_TRUE(c.Object->InheritsFrom(a)) << a;
         for (const char* n : c.NotAncestors) EXPECT_FALSE(c.Object->InheritsFrom(n)) << n;
     }
-    auto* view = new TcxGridDBTableView(form);
+    auto* view = New<TcxGridDBTableView>(form);
     EXPECT_EQ(view->CreateColumn()->ClassName(), "TcxGridDBColumn");
-    auto* banded = new TcxGridDBBandedTableView(form);
+    auto* banded = New<TcxGridDBBandedTableView>(form);
     EXPECT_TRUE(banded->CreateColumn()->InheritsFrom("TcxGridBandedColumn"));
     form->Free();
 }

@@ -6,9 +6,9 @@ namespace {
 // An order header on a client dataset: a code, a name that refuses "RECUSADO" (and silently aborts
 // on "ABORTA"), a yes/no flag; a form with data-aware edits on them and a plain edit.
 struct OrderForm {
-    TClientDataSet* Orders = new TClientDataSet(nullptr);
-    TDataSource* Source = new TDataSource(nullptr);
-    TForm* Form = new TForm(nullptr);
+    TClientDataSet* Orders = New<TClientDataSet>(nullptr);
+    TDataSource* Source = New<TDataSource>(nullptr);
+    TForm* Form = New<TForm>(nullptr);
     TDBEdit* Codigo;
     TDBEdit* Nome;
     TDBCheckBox* Ativo;
@@ -53,8 +53,8 @@ struct OrderForm {
     }
     ~OrderForm() {
         Form->Free();
-        delete Source;
-        delete Orders;
+        Source->Free();
+        Orders->Free();
     }
 };
 }  // namespace

@@ -18,7 +18,7 @@ class TEditorForm : public TForm {
         Edit4 = Place<TEdit>(this, "Edit4");
         B_Grava = Place<TSpeedButton>(this, "B_Grava");
         B_Sair = Place<TSpeedButton>(this, "B_Sair");
-        PopupMenu1 = new TPopupMenu(this);
+        PopupMenu1 = New<TPopupMenu>(this);
         Grava1 = NewItem(
             this, "&Grava", TextToShortCut("Ctrl+S"), false, true, [this](TObject*) { B_Grava->Click(); },
             "Grava1");
@@ -60,7 +60,7 @@ String Focused(TCustomForm* f) {
 
 TEST_F(UiTest, ShowFocusesTheFirstControlAndFocusMovesThroughContainers) {
     TTestUiDriver ui;
-    auto* f = new TEditorForm();
+    auto* f = New<TEditorForm>();
     f->Show();
     EXPECT_EQ(Focused(f), "Edit1");
     EXPECT_EQ(Screen->ActiveForm(), f);
@@ -76,7 +76,7 @@ TEST_F(UiTest, ShowFocusesTheFirstControlAndFocusMovesThroughContainers) {
 
 TEST_F(UiTest, EnterMovesToTheNextControlInTabOrderExceptInAMemo) {
     TTestUiDriver ui;
-    auto* f = new TEditorForm();
+    auto* f = New<TEditorForm>();
     f->Edit3->SetTabStop(false);  // skipped: no tab stop
     f->Edit4->SetVisible(false);  // skipped: hidden
     f->Edit2->SetTabOrder(5);     // last inside its panel (clamped)
@@ -103,7 +103,7 @@ TEST_F(UiTest, EnterMovesToTheNextControlInTabOrderExceptInAMemo) {
 
 TEST_F(UiTest, KeyPreviewSeesKeysFirstAndCanSwallowThem) {
     TTestUiDriver ui;
-    auto* f = new TEditorForm();
+    auto* f = New<TEditorForm>();
     std::vector<String> seen;
     f->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
         seen.push_back("form down");
@@ -126,11 +126,11 @@ TEST_F(UiTest, KeyPreviewSeesKeysFirstAndCanSwallowThem) {
 
 TEST_F(UiTest, MenuShortcutsClickTheirItemsFromTheFocusedControlOutward) {
     TTestUiDriver ui;
-    auto* f = new TEditorForm();
+    auto* f = New<TEditorForm>();
     int saves = 0, memoSaves = 0;
     f->B_Grava->OnClick = [&](TObject*) { ++saves; };
     // The memo has a popup menu of its own with the same shortcut: it wins while the memo has the focus.
-    auto* memoMenu = new TPopupMenu(f);
+    auto* memoMenu = New<TPopupMenu>(f);
     memoMenu->Items()->Add(NewItem(
         f, "Salvar texto", TextToShortCut("Ctrl+S"), false, true, [&](TObject*) { ++memoSaves; }, ""));
     f->Memo1->SetPopupMenu(memoMenu);
@@ -180,7 +180,7 @@ TEST(ShortCuts, TextAndCodes) {
 
 TEST_F(UiTest, DialogKeysPressTheDefaultAndCancelButtonsAndAltPressesAccelerators) {
     TTestUiDriver ui;
-    auto* f = new TForm(nullptr);
+    auto* f = New<TForm>(nullptr);
     auto* edit = Place<TEdit>(f, "Usuario");
     auto* ok = Place<TButton>(f, "B_OK");
     ok->SetCaption("&OK");

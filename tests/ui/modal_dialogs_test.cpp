@@ -10,7 +10,7 @@ struct QuietDriver : TUiDriver {
 };
 
 TForm* MakeDialog(const String& name, TButton** ok, TButton** other = nullptr) {
-    auto* f = new TForm(nullptr);
+    auto* f = New<TForm>(nullptr);
     f->SetName(name);
     *ok = Place<TButton>(f, "B_OK");
     (*ok)->SetModalResult(mrOk);
@@ -122,7 +122,7 @@ TEST_F(UiTest, CloseQuestionsOfAModalForm) {
 
 TEST_F(UiTest, ReleasedFormsAreFreedAfterTheAction) {
     TTestUiDriver ui;
-    auto* f = new TForm(nullptr);
+    auto* f = New<TForm>(nullptr);
     bool destroyed = false;
     f->OnDestroy = [&](TObject*) { destroyed = true; };
     f->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
@@ -184,7 +184,7 @@ TEST_F(UiTest, AnUnexpectedMessageBoxFailsTheTestShowingItsText) {
 
 TEST_F(UiTest, WithoutAUserModalFormsAndBoxesRaiseInsteadOfAnsweringThemselves) {
     ASSERT_EQ(Application->Interaction(), nullptr);
-    auto* f = new TForm(nullptr);
+    auto* f = New<TForm>(nullptr);
     EXPECT_THROW(f->ShowModal(), EInvalidOperation);
     EXPECT_FALSE(f->Visible());
     try {
@@ -220,8 +220,8 @@ TEST_F(UiTest, TheDispatchBoundarySwallowsTheSilentAbortAndHandsOtherErrorsOn) {
 
 TEST_F(UiTest, CommonDialogsAndInputBoxesAreAnsweredByTheScript) {
     TTestUiDriver ui;
-    auto* owner = new TForm(nullptr);
-    auto* save = new TSaveDialog(owner);
+    auto* owner = New<TForm>(nullptr);
+    auto* save = New<TSaveDialog>(owner);
     save->Filter = "Excel (*.xls)|*.xls|Excel 2007 (*.xlsx)|*.xlsx";
     ui.OnDialog([](TCommonDialog& d) {
         auto& s = dynamic_cast<TSaveDialog&>(d);

@@ -44,7 +44,7 @@ TEST_F(UiTest, ObserversFollowCreationChangesModalLoopsAndBoxes) {
     dialog->SetName("F_Dialogo");
     auto* label = Place<TLabel>(dialog, "Label1");
     auto* gone = Place<TEdit>(dialog, "Edit1");
-    delete gone;  // freed before anyone saw it: reported neither way
+    gone->Free();  // freed before anyone saw it: reported neither way
     label->SetCaption("Aguarde");
     Screen->SetCursor(crHourGlass);  // about another object: the pending creations are reported first
     Screen->SetCursor(crDefault);

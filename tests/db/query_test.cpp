@@ -113,13 +113,13 @@ TEST_F(QueryTest, FieldReadersConvertTheCellsAsValueDoes) {
     TQuery* q = NewQuery(
         "SELECT ID, VALOR AS FRACAO, QTD, NOME, TO_CHAR(DATA, 'DD/MM/YYYY') DATA_TEXTO, PESO * 20000 GRANDE "
         "FROM TORVA.ITEM ORDER BY ID");
-    auto* fracao = new TIntegerField(q);  // 10.5 and 7.25 under an integer field
+    auto* fracao = New<TIntegerField>(q);  // 10.5 and 7.25 under an integer field
     fracao->SetFieldName("FRACAO");
     fracao->SetDataSet(q);
-    auto* texto = new TDateField(q);
+    auto* texto = New<TDateField>(q);
     texto->SetFieldName("DATA_TEXTO");
     texto->SetDataSet(q);
-    auto* grande = new TSmallintField(q);  // 30000, 40000, null: the second is out of range
+    auto* grande = New<TSmallintField>(q);  // 30000, 40000, null: the second is out of range
     grande->SetFieldName("GRANDE");
     grande->SetDataSet(q);
     int scrolls = 0;

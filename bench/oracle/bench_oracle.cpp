@@ -27,7 +27,7 @@ String DbPath() {
 
 void Build() {
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((DbPath() + suffix).c_str());
-    auto db = ora::Database::Open(DbPath());
+    auto db = ora::Database::Create(DbPath());
     auto s = db->ConnectAs("BENCH");
     for (int d = 1; d <= kDims; ++d) {
         s->Execute("CREATE TABLE BENCH.D" + std::to_string(d) +

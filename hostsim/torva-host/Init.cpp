@@ -58,7 +58,7 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
     const fs::path temp = fs::path(target.string() + ".creating-" + std::to_string(::getpid()));
     RemoveDatabaseFiles(temp);
     try {
-        auto db = ora::Database::Open(temp.string());
+        auto db = ora::Database::Create(temp.string());
         hostsim::InitializeDatabase(*db, rolePassword, !cl.Flag("--no-demo"));
     } catch (const std::exception& e) {
         RemoveDatabaseFiles(temp);

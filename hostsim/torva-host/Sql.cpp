@@ -24,6 +24,10 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
     if (cl.Has("--file") && cl.Has("--command")) throw UsageError{"give either --file or --command"};
     const String path = cl.Positional()[0];
     std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        err << "torva-host: " << path << " is a folder, not a database file\n";
+        return 1;
+    }
     if (!fs::is_regular_file(path, ec)) {
         err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
         return 1;

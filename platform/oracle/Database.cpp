@@ -2,7 +2,11 @@
 // and the environment.
 #include "oracle/Engine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cmath>
@@ -65,15 +69,27 @@ void AddSequenceLimits(sqlite3* con) {
                      nullptr);
 }
 
-sqlite3* OpenConnection(const String& uri, bool memory) {
+// The application id that marks a database file as one of this engine's ("TORV").
+constexpr int kApplicationId = 0x544F5256;
+
+[[noreturn]] void RaiseFile(const String& path, const String& why) {
+    RaiseOra(27041, "unable to open file " + path + ": " + why);
+}
+
+// Opens a connection without setting anything up, so that a file that is not ours is not written.
+sqlite3* RawConnection(const String& uri, bool create) {
     sqlite3* con = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(uri.c_str(), &con, flags, nullptr) != SQLITE_OK) {
         String msg = con ? sqlite3_errmsg(con) : "out of memory";
         if (con) sqlite3_close_v2(con);
         RaiseOra(12154, "TNS:could not resolve the connect identifier specified (" + msg + ")");
     }
     sqlite3_extended_result_codes(con, 1);
+    return con;
+}
+
+void Configure(sqlite3* con, bool memory) {
     sqlite3_busy_timeout(con, 5000);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -81,14 +97,44 @@ sqlite3* OpenConnection(const String& uri, bool memory) {
     // a temporary database need not survive a crash
     if (memory) sqlite3_exec(con, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(con, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
+}
+
+// Checks, before anything is written, that the file is one of this engine's databases: one made by
+// Create carries the engine's application id; one made before it had the id has its tables.
+void CheckOurs(sqlite3* con, const String& path) {
+    sqlite3_stmt* st = nullptr;
+    const char* sql =
+        "SELECT (SELECT application_id FROM pragma_application_id),"
+        " (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'ORA$SEQ')";
+    int rc = sqlite3_prepare_v2(con, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    const int id = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    const int tables = rc == SQLITE_ROW ? sqlite3_column_int(st, 1) : 0;
+    const String msg = sqlite3_errmsg(con);
+    sqlite3_finalize(st);
+    switch (rc & 0xff) {
+    case SQLITE_ROW: break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: RaiseFile(path, "not a database file");
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: RaiseFile(path, "the file cannot be read");
+    default: RaiseFile(path, msg);
+    }
+    if (id != kApplicationId && tables == 0) RaiseFile(path, "not a database of this engine (it is left as it is)");
+}
+
+sqlite3* OpenConnection(const String& uri, bool memory) {
+    sqlite3* con = RawConnection(uri, false);
+    Configure(con, memory);
     return con;
 }
 
-}  // namespace
-
-void Database::Impl::OpenFile(const String& file) {
-    // a plain file path (an URI would allow options the caller did not choose)
-    uri = "file:";
+// A plain file path as an SQLite URI: characters with a meaning in URIs are escaped (an URI would
+// allow options the caller did not choose), and an absolute path gets an empty authority, so that
+// a path beginning with "//" is not read as a host name.
+String FileUri(const String& file) {
+    String uri = file.rfind('/', 0) == 0 ? "file://" : "file:";
     for (char c : file) {
         if (c == '?' || c == '#' || c == '%') {
             char buf[8];
@@ -98,8 +144,21 @@ void Database::Impl::OpenFile(const String& file) {
             uri += c;
         }
     }
-    sqlite3* con = OpenConnection(uri, memory);
+    return uri;
+}
+
+}  // namespace
+
+void Database::Impl::OpenFile(const String& file, bool create) {
+    uri = FileUri(file);
+    sqlite3* con = RawConnection(uri, false);
     try {
+        if (create) {
+            ExecOrThrow(con, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+        } else {
+            CheckOurs(con, file);
+        }
+        Configure(con, memory);
         ExecOrThrow(con, kMetadata);
         AddSequenceLimits(con);
         ExecOrThrow(con, kSecurityMetadata);
@@ -112,9 +171,41 @@ void Database::Impl::OpenFile(const String& file) {
 
 std::shared_ptr<Database> Database::Open(const String& path) {
     if (path.empty()) RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) RaiseFile(path, "no such database file");
+        RaiseFile(path, std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode)) RaiseFile(path, "it is a folder, not a database file");
+    if (!S_ISREG(st.st_mode)) RaiseFile(path, "not a database file");
+    if (st.st_size == 0) RaiseFile(path, "not a database file (it is empty)");
     std::shared_ptr<Database> db(new Database());
     db->impl_->path = path;
-    db->impl_->OpenFile(path);
+    db->impl_->OpenFile(path, false);
+    return db;
+}
+
+std::shared_ptr<Database> Database::Create(const String& path) {
+    if (path.empty()) RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
+    // The file is made here, readable by its owner only; SQLite gives its journals the same mode.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int e = errno;
+        struct stat st {};
+        if (e == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            RaiseOra(27040, "file create error, unable to create file " + path + ": it is a folder");
+        if (e == EEXIST) RaiseOra(27040, "file create error, unable to create file " + path + ": it already exists");
+        RaiseOra(27040, "file create error, unable to create file " + path + ": " + std::strerror(e));
+    }
+    ::close(fd);
+    std::shared_ptr<Database> db(new Database());
+    db->impl_->path = path;
+    try {
+        db->impl_->OpenFile(path, true);
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
     return db;
 }
 
@@ -130,11 +221,11 @@ std::shared_ptr<Database> Database::OpenMemory(const String& name) {
     String tmpl = String(dir && *dir ? dir : "/tmp") + "/torva-" + safe.substr(0, 40) + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
+    int fd = ::mkstemp(buf.data());  // mode 0600
     if (fd < 0) RaiseOra(1034, "ORACLE not available (cannot create a temporary database)");
     ::close(fd);
     db->impl_->file = buf.data();
-    db->impl_->OpenFile(db->impl_->file);
+    db->impl_->OpenFile(db->impl_->file, true);
     return db;
 }
 

@@ -7,7 +7,7 @@
 // name "SCHEMA.TABLE", so a transaction spans all schemas; an unqualified name finds the table of
 // the user's own schema, else the one schema that has it.
 //
-//   auto db = ora::Database::OpenMemory("test1");          // or ora::Database::Open("/path/db")
+//   auto db = ora::Database::OpenMemory("test1");          // or ora::Database::Open("/path/db") or Create
 //   db->SetLoginCheck([](const String& u, const String& p) -> std::optional<Int64> { ... });
 //   auto s = db->Connect("SCOTT", "tiger");                   // ORA-01017 when refused
 //   s->Execute("CREATE TABLE TORVA.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40))");
@@ -126,8 +126,13 @@ using Clock = std::function<TDateTime()>;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
-    // A database file (created when missing), in WAL mode.
+    // An existing database file of this engine, in WAL mode. Never creates a file: a missing file,
+    // a folder, a file that is not a database or a database of another program raises ORA-27041
+    // (naming the file and why) and is left untouched.
     static std::shared_ptr<Database> Open(const String& path);
+    // A new database file (ORA-27040 when the path exists or cannot be made). The file and its
+    // journals are readable and writable by their owner only.
+    static std::shared_ptr<Database> Create(const String& path);
     // A fresh private database for tests and tools: every connection of this Database sees the same
     // data; each call gives a new, empty database (the name is only a label). It lives in a private
     // temporary file in WAL mode, removed when the Database goes away, so that readers on other

@@ -119,9 +119,20 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
         if (why == 60) RaiseOra(60, "deadlock detected while waiting for resource");
         RaiseOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
     }
-    case SQLITE_READONLY: RaiseOra(16000, "database open for read-only access");
-    case SQLITE_FULL: RaiseOra(1653, "unable to extend table");
     case SQLITE_INTERRUPT: RaiseOra(1013, "user requested cancel of current operation");
+    default: break;
+    }
+    // Errors of the file under the database, whatever their detail.
+    switch (ext & 0xff) {
+    case SQLITE_READONLY:
+        RaiseOra(16000, "database open for read-only access (the file " + db->impl().path +
+                            " or its folder cannot be written)");
+    case SQLITE_FULL: RaiseOra(1653, "unable to extend table: the disk holding " + db->impl().path + " is full");
+    case SQLITE_CANTOPEN:
+        RaiseOra(27041, "unable to open file " + db->impl().path + " or its journal (is its folder writable?)");
+    case SQLITE_IOERR: RaiseOra(27072, "File I/O error on " + db->impl().path + " (" + msg + ")");
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: RaiseOra(1578, "ORACLE data block corrupted (" + db->impl().path + ": " + msg + ")");
     default: break;
     }
     if (msg.rfind("no such table", 0) == 0) {

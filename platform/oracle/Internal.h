@@ -82,8 +82,10 @@ struct Database::Impl {
     std::uint64_t tablesGen = 0;
 
     std::shared_ptr<Routine> FindRoutine(std::string_view upperName) const;
-    // Opens the keeper connection on the database file (with the engine's own tables) and sets uri.
-    void OpenFile(const String& file);
+    // Opens the keeper connection on the database file and sets uri. A new file (create) gets the
+    // engine's mark; an existing one must carry it (or the engine's tables) before anything is
+    // written. Then the engine's own tables are made when missing.
+    void OpenFile(const String& file, bool create);
 };
 
 struct Session::Impl {

@@ -352,3 +352,31 @@ TEST_F(TorvaHostTest, RunLoadsTheRealLibrary) {
 #endif
 
 }  // namespace
+
+namespace {
+
+TEST_F(TorvaHostTest, HelpAndFilesAreHonest) {
+    Outcome o = Host({"--help"});
+    EXPECT_EQ(o.Code, 0);
+    EXPECT_NE(o.Out.find("--lang N is the interface\n      language: 1 Portuguese, 2 Spanish, 3 English"), std::string::npos)
+        << o.Out;
+    EXPECT_EQ(Host({"sql", Db(), "--help"}).Code, 0);
+
+    // init makes the one kind of file sql and run open, private to its owner
+    ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
+    EXPECT_EQ(fs::status(Db()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // sql on a file that is not a database: a clear error, and the file stays as it was
+    const fs::path notes = dir_ / "notes.txt";
+    std::ofstream(notes) << "SELECT 1 FROM DUAL;\n";
+    o = Host({"sql", notes.string(), "--command", "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("not a database file"), std::string::npos) << o.Err;
+    EXPECT_EQ(ReadFile(notes), "SELECT 1 FROM DUAL;\n");
+    EXPECT_FALSE(fs::exists(notes.string() + "-wal"));
+    o = Host({"sql", dir_.string(), "--command", "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("is a folder, not a database file"), std::string::npos) << o.Err;
+}
+
+}  // namespace

@@ -290,7 +290,7 @@ TEST(FileDatabase, TwoConnectionsInWalMode) {
     String path = TempPath("torva-ora-test.db");
     std::remove(path.c_str());
     {
-        auto db = ora::Database::Open(path);
+        auto db = ora::Database::Create(path);
         auto a = db->ConnectAs("A");
         a->Execute("CREATE TABLE T (X NUMBER)");
         a->StartTransaction();
@@ -308,6 +308,7 @@ TEST(Orasql, RunsScriptsAndReportsErrors) {
     String script = path + ".sql";
     String out = path + ".out";
     std::remove(path.c_str());
+    ora::Database::Create(path);
     {
         std::ofstream f(script);
         f << "CREATE TABLE TORVA.T (ID NUMBER(5), NOME VARCHAR2(10));\n"

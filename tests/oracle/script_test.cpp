@@ -191,7 +191,7 @@ TEST(Orasql, SplitsScriptsAsTheEngineReadsThem) {
     // a name of this process's own: other test runs may share the folder
     const std::string db = ::testing::TempDir() + "torva-orasql-split-" + std::to_string(::getpid()) + ".db";
     std::remove(db.c_str());
-    ora::Database::Open(db);  // orasql opens an existing database
+    ora::Database::Create(db);  // orasql opens an existing database
     Outcome r =
         Orasql(db,
                "\xEF\xBB\xBF-- it's a header\n"

@@ -35,7 +35,7 @@ protected:
         close(fd);
         std::remove(name);
         path = name;
-        db = ora::Database::Open(path);
+        db = ora::Database::Create(path);
         s = db->ConnectAs("TORVA", 7);
         other = db->ConnectAs("OUTRO", 8);
         for (const char* ddl : {
@@ -746,6 +746,7 @@ TEST_F(Plsql, OrasqlRunsBlocks) {
     ASSERT_GE(fd, 0);
     close(fd);
     std::remove(path);
+    ora::Database::Create(path);
     String cmd = String(TORVA_ORASQL) + " " + path + " <<'EOF'\n"
                  "CREATE TABLE TORVA.T (ID NUMBER(5));\n"
                  "BEGIN\n  FOR I IN 1..3 LOOP\n    INSERT INTO TORVA.T VALUES (I * 10);\n  END LOOP;\n  COMMIT;\nEND;\n/\n"

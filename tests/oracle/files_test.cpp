@@ -1,0 +1,142 @@
+// Database files: only Create makes one; Open takes an existing database of this engine and leaves
+// anything else untouched; files are private to their owner; orasql never creates a file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "oracle/Engine.h"
+
+namespace fs = std::filesystem;
+
+namespace oratest {
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class DatabaseFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("torva_files_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The Oracle message of opening the path, or "" when it opens.
+    static std::string OpenError(const fs::path& p) {
+        try {
+            ora::Database::Open(p.string());
+            return "";
+        } catch (const EDatabaseError& e) {
+            return e.Message;
+        }
+    }
+    fs::path dir_;
+};
+
+TEST_F(DatabaseFiles, OpenRefusesWhatIsNotOneOfItsDatabasesAndWritesNothing) {
+    std::ofstream(dir_ / "notes.txt") << "not a database, only text that is long enough to have a header of sorts\n";
+    std::ofstream(dir_ / "empty.db");
+    ASSERT_EQ(std::system(("sqlite3 '" + (dir_ / "other.db").string() + "' 'CREATE TABLE NOTES (X); INSERT INTO NOTES VALUES (1);'").c_str()), 0);
+    fs::create_directory(dir_ / "folder.db");
+    struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"missing.db", "no such database file"},
+        {"folder.db", "it is a folder, not a database file"},
+        {"notes.txt", "not a database file"},
+        {"empty.db", "not a database file (it is empty)"},
+        {"other.db", "not a database of this engine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path p = dir_ / c.file;
+        const std::string before = fs::is_regular_file(p) ? ReadAll(p) : "";
+        const std::string msg = OpenError(p);
+        EXPECT_EQ(msg.rfind("ORA-27041: unable to open file " + p.string() + ": ", 0), 0u) << msg;
+        EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
+        if (fs::is_regular_file(p)) {
+            EXPECT_EQ(ReadAll(p), before) << "the file was changed";
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "missing.db"));
+    for (const char* journal : {"other.db-wal", "other.db-shm", "notes.txt-wal"}) EXPECT_FALSE(fs::exists(dir_ / journal));
+}
+
+TEST_F(DatabaseFiles, CreateMakesPrivateFilesAndRefusesExistingOnes) {
+    const fs::path p = dir_ / "new.db";
+    {
+        auto db = ora::Database::Create(p.string());
+        auto s = db->ConnectAs("TORVA");
+        s->Execute("CREATE TABLE TORVA.T (X NUMBER)");
+        s->StartTransaction();
+        s->Execute("INSERT INTO TORVA.T VALUES (1)");
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            SCOPED_TRACE(suffix);
+            struct stat st {};
+            ASSERT_EQ(::stat((p.string() + suffix).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+        s->Commit();
+    }
+    EXPECT_EQ(OpenError(p), "");  // what Create made, Open takes
+    for (const char* existing : {"new.db", ""}) {
+        SCOPED_TRACE(existing);
+        try {
+            ora::Database::Create((dir_ / existing).string());
+            ADD_FAILURE() << "created over an existing path";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message.rfind("ORA-27040: file create error", 0), 0u) << e.Message;
+        }
+    }
+    auto s = ora::Database::Open(p.string())->ConnectAs("TORVA");
+    EXPECT_EQ(s->Execute("SELECT COUNT(*) FROM TORVA.T").Rows.at(0).at(0).AsInteger(), 1);
+}
+
+TEST_F(DatabaseFiles, APathBeginningWithTwoSlashesIsAPath) {
+    const std::string p = "/" + (dir_ / "slashes.db").string();  // "//tmp/..."
+    ASSERT_EQ(p.rfind("//", 0), 0u);
+    ora::Database::Create(p)->ConnectAs("TORVA")->Execute("CREATE TABLE TORVA.T (X NUMBER)");
+    EXPECT_TRUE(fs::exists(dir_ / "slashes.db"));
+    EXPECT_EQ(ora::Database::Open(p)->ConnectAs("TORVA")->Execute("SELECT COUNT(*) FROM TORVA.T").Rows.at(0).at(0).AsInteger(), 0);
+}
+
+TEST_F(DatabaseFiles, OrasqlHelpsAndNeverCreatesADatabase) {
+    auto run = [&](const std::string& args, std::string& out, std::string& err) {
+        const std::string cmd = std::string(ORASQL_PATH) + " " + args + " </dev/null >'" + (dir_ / "out").string() +
+                                "' 2>'" + (dir_ / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        out = ReadAll(dir_ / "out");
+        err = ReadAll(dir_ / "err");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out, err;
+    EXPECT_EQ(run("--help", out, err), 0);
+    EXPECT_EQ(out.rfind("usage: orasql DB_FILE", 0), 0u) << out;
+    EXPECT_EQ(run("", out, err), 2);
+    EXPECT_EQ(err.rfind("usage: orasql DB_FILE", 0), 0u) << err;
+
+    const fs::path typo = dir_ / "mistyped.db";
+    EXPECT_EQ(run("'" + typo.string() + "' -e 'SELECT 1 FROM DUAL'", out, err), 1);
+    EXPECT_NE(err.find("ORA-27041: unable to open file " + typo.string() + ": no such database file"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(typo.string() + suffix));
+}
+
+}  // namespace
+}  // namespace oratest

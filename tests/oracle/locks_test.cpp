@@ -155,7 +155,7 @@ TEST(LockProcesses, CounterAndSequenceAcrossProcesses) {
     };
     removeFiles();
     {
-        auto db = ora::Database::Open(path);
+        auto db = ora::Database::Create(path);
         auto s = db->ConnectAs("TORVA");
         s->Execute("CREATE TABLE TORVA.CONTADOR (ID NUMBER(5) PRIMARY KEY, V NUMBER(12))");
         s->Execute("INSERT INTO TORVA.CONTADOR VALUES (1, 0)");

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -64,22 +65,21 @@ TEST_F(Locks, ForUpdateWaitsAsOracle) {
     EXPECT_LT(SecondsSince(t0), 1.0);
     // a writer on another thread waits until the transaction ends, then works on the committed value
     String failure;
-    double waited = 0;
+    std::atomic<bool> written{false};
     std::thread writer([&] {
-        auto w0 = Steady::now();
         try {
             other->Execute("UPDATE TORVA.CONTADOR SET V = V + 10 WHERE ID = 1");
         } catch (const std::exception& e) {
             failure = e.what();
         }
-        waited = SecondsSince(w0);
+        written = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     s->Execute("UPDATE TORVA.CONTADOR SET V = V + 1 WHERE ID = 1");
+    EXPECT_FALSE(written);
     s->Commit();
     writer.join();
     EXPECT_EQ("", failure);
-    EXPECT_GE(waited, 0.25);
     EXPECT_EQ("11", V(*s));
     // the lock went with the commit
     EXPECT_EQ("11", Render(other->Execute("SELECT V FROM TORVA.CONTADOR WHERE ID = 1 FOR UPDATE NOWAIT")));

@@ -57,8 +57,8 @@ const char* kUsage =
     "usage: orasql DB_FILE [-u USER] [-e SQL]\n"
     "  runs Oracle SQL statements and PL/SQL blocks on an existing database file\n"
     "  (made by torva-host init); it never creates one\n"
-    "  -e SQL    runs one statement instead of reading standard input, where a statement\n"
-    "            ends with ';' and a block (BEGIN/DECLARE) with '/' on a line of its own\n"
+    "  -e SQL    runs the statements in SQL instead of reading them from standard input;\n"
+    "            a statement ends with ';', a block (BEGIN/DECLARE) with '/' on a line of its own\n"
     "  -u USER   the session user (default ORASQL)\n"
     "  --help    shows this text\n";
 

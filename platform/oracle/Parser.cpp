@@ -189,6 +189,8 @@ std::unique_ptr<Select> Parser::ParseQuery() {
             s->LockWait = 0;
         } else if (Accept("WAIT")) {
             s->LockWait = ParseWaitSeconds();
+        } else if (Peek().Is("SKIP")) {
+            Error(3001, "unimplemented feature: SKIP LOCKED", Peek().Pos);
         }
     }
     s->With = std::move(with);

@@ -86,6 +86,7 @@ std::shared_ptr<Plan> Compiler::Run() {
     } else if (t.Is("ALTER")) {
         p.Next();
         plan_->Cacheable = false;
+        if (p.Peek().Is("SEQUENCE")) RaiseOra(3001, "unimplemented feature: ALTER SEQUENCE");
         CompileAlter(p.ParseAlter());
     } else if (t.Is("TRUNCATE")) {
         p.Next();

@@ -52,6 +52,9 @@ TEST_F(Locks, ForUpdateWaitsAsOracle) {
     EXPECT_EQ(54, ErrOf(*other, "SELECT V FROM TORVA.CONTADOR FOR UPDATE OF V NOWAIT"));
     EXPECT_LT(SecondsSince(t0), 1.0);
     t0 = Steady::now();
+    EXPECT_EQ(30005, ErrOf(*other, "SELECT V FROM TORVA.CONTADOR FOR UPDATE WAIT X"));
+    EXPECT_EQ(30005, ErrOf(*other, "SELECT V FROM TORVA.CONTADOR FOR UPDATE WAIT 1.5"));
+    EXPECT_EQ(3001, ErrOf(*other, "SELECT V FROM TORVA.CONTADOR FOR UPDATE SKIP LOCKED"));
     EXPECT_EQ(30006, ErrOf(*other, "SELECT V FROM TORVA.CONTADOR WHERE ID = 1 FOR UPDATE WAIT 1", &text));
     EXPECT_EQ("ORA-30006: resource busy; acquire with WAIT timeout expired", text);
     EXPECT_GE(SecondsSince(t0), 0.9);

@@ -179,7 +179,7 @@ TEST_F(Semantics, SequenceLimitsAndSteps) {
                  {"CREATE SEQUENCE TORVA.SQ_E10 START WITH 99999999999999999999", nullptr, 4003},
                  {"CREATE SEQUENCE TORVA.SQ_E11 START WITH X", nullptr, 905},
                  {"SELECT TORVA.SQ_E1.NEXTVAL FROM DUAL", nullptr, 2289},
-        {"ALTER SEQUENCE TORVA.SQ_MIL INCREMENT BY 5", nullptr, 3001},
+                 {"ALTER SEQUENCE TORVA.SQ_MIL INCREMENT BY 5", nullptr, 3001},
              });
     String text;
     try {

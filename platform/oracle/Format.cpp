@@ -245,11 +245,22 @@ String FormatDate(double dt, std::string_view fmt) {
     return out;
 }
 
-double ParseDate(std::string_view text, std::string_view fmt) {
+double ParseDate(std::string_view text, std::string_view fmt) { return ParseDate(text, fmt, std::nan("")); }
+
+double ParseDate(std::string_view text, std::string_view fmt, double now) {
     auto elems = SplitDateFormat(fmt);
+    // what the text leaves out: the current year and month, the first day, midnight
+    DateParts today;
+    if (std::isnan(now)) {
+        today.Year = CurrentYear();
+        today.Month = 1;
+    } else {
+        today = DecodeDate(now);
+    }
+    const int currentYear = today.Year;
     DateParts p;
-    p.Year = CurrentYear();
-    p.Month = 1;
+    p.Year = currentYear;
+    p.Month = std::isnan(now) ? 1 : today.Month;
     p.Day = 1;
     bool pm = false, ampm = false;
     size_t i = 0;
@@ -321,11 +332,11 @@ double ParseDate(std::string_view text, std::string_view fmt) {
             p.Year = v;
         } else if (t == "YY" || t == "RR") {
             int n = readInt(t == "RR" ? 4 : 2, v);
-            if (n <= 2) v += (t == "RR") ? (v < 50 ? 2000 : 1900) : (CurrentYear() / 100 * 100);
+            if (n <= 2) v += (t == "RR") ? (v < 50 ? 2000 : 1900) : (currentYear / 100 * 100);
             p.Year = v;
         } else if (t == "YYY" || t == "Y") {
             readInt(static_cast<int>(t.size()), v);
-            p.Year = CurrentYear() / 1000 * 1000 + v;
+            p.Year = currentYear / 1000 * 1000 + v;
         } else if (t == "MM") {
             p.Month = readField(1, 12, 1843, "not a valid month");
         } else if (t == "MON" || t == "MONTH") {

@@ -31,6 +31,9 @@ int DayOfWeek(double dt);  // 1 = Sunday .. 7 = Saturday
 String FormatDate(double dt, std::string_view fmt);
 // TO_DATE: raises EDatabaseError ORA-01830, ORA-01858, ORA-01843, ORA-01847, ORA-01861 ...
 double ParseDate(std::string_view text, std::string_view fmt);
+// The same, with what the text leaves out taken from now (the session's clock): the year, and
+// the month as Oracle does (TO_DATE('15', 'DD') is the 15th of the current month).
+double ParseDate(std::string_view text, std::string_view fmt, double now);
 // Text bound or compared against a DATE: "dd/mm/yyyy", "dd-mm-yyyy", "yyyy-mm-dd", optionally
 // followed by "hh:mi" or "hh:mi:ss". Raises like ParseDate.
 double ParseDateLoose(std::string_view text);

@@ -502,7 +502,7 @@ void f_to_date(sqlite3_context* c, int n, sqlite3_value** v) {
     int t = sqlite3_value_type(v[0]);
     if (t == SQLITE_FLOAT && n == 1) return sqlite3_result_value(c, v[0]);
     String s = Text(c, v[0]);
-    ResultDate(c, n > 1 ? ParseDate(s, Text(c, v[1])) : ParseDateLoose(s));
+    ResultDate(c, n > 1 ? ParseDate(s, Text(c, v[1]), S(c)->Now()) : ParseDateLoose(s));
 }
 
 void f_to_number(sqlite3_context* c, int n, sqlite3_value** v) {

@@ -52,6 +52,7 @@ struct Expr {
     EK Kind = EK::Null;
     int Pos = 0;  // span in the statement text (for error positions and column names)
     int End = 0;
+    int Height = 1;  // levels of the tree below and with this node (bounded by the parser)
     String Text;
     std::vector<String> Names;
     std::vector<bool> Quoted;
@@ -61,6 +62,7 @@ struct Expr {
     bool StarArg = false;
     bool HasParens = false;
     std::vector<ExprP> Args;
+    std::vector<String> ArgNames;  // Call in named notation (p => v): each argument's name, empty when positional
     std::unique_ptr<Select> Sub;
     std::unique_ptr<WindowSpec> Over;
     ExprP CaseOperand;

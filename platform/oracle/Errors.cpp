@@ -147,7 +147,7 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
     if (msg.find("too many terms in compound") != String::npos || msg.find("too many columns") != String::npos)
         RaiseOra(1792, "maximum number of columns in a table or view is 1000");
     if (msg.find("expression tree is too large") != String::npos || msg.find("parser stack overflow") != String::npos)
-        RaiseOra(1706, "user function result value was too large");
+        RaiseOra(900, "expression too complex for the engine (" + msg + ")");
     if (msg.find("misuse of aggregate") != String::npos || msg.find("misuse of window") != String::npos)
         RaiseOra(934, "group function is not allowed here");
     if (msg.find("is not a function") != String::npos || msg.find("no such function") != String::npos)

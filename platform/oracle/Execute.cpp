@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <stdexcept>
 
 #include "oracle/Engine.h"
 #include "oracle/Internal.h"
@@ -31,12 +33,17 @@ struct StmtGuard {
     }
 };
 
+constexpr int kMaxRecursiveLevels = 50;
+
 // Nesting of statements inside one client statement (routines and blocks running SQL): the
 // outermost one fixes SYSDATE for all of them.
 struct DepthGuard {
     Session::Impl& s;
     bool top;
     DepthGuard(Session::Impl& impl, Session& session) : s(impl), top(impl.depth == 0) {
+        // routines that run SQL that calls routines ... end with Oracle's error, not the stack's end
+        if (s.depth >= kMaxRecursiveLevels)
+            RaiseOra(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxRecursiveLevels) + ") exceeded");
         if (top) {
             s.now = session.Now();
             s.nowSet = true;
@@ -292,30 +299,27 @@ void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& resu
     if (plan.Kind == StmtKind::Dml) result.RowsAffected += sqlite3_changes64(s.con);
 }
 
-}  // namespace
-
-Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
-    Impl& s = *impl_;
+Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
     if (StartsPlsqlBlock(sql)) {
         if (s.depth == 0) s.CatchUpStatements();  // now, so that the block's statements can use the cache
-        DepthGuard depth(s, *this);
+        DepthGuard depth(s, session);
         Result r;
-        r.RowsAffected = plsql::RunBlock(*this, sql, binds);
+        r.RowsAffected = plsql::RunBlock(session, sql, binds);
         return r;
     }
     Translation tr = Translate(s, sql, binds);
     const Plan& plan = *tr.plan;
     Result result;
-    if (RunWithoutSql(*this, s, plan)) return result;
+    if (RunWithoutSql(session, s, plan)) return result;
     for (const auto& tf : plan.TableFunctions) EnsureTableFunctionModule(s, tf);
 
-    DepthGuard depth(s, *this);
+    DepthGuard depth(s, session);
     auto& d = s.db->impl();
     bool multi = plan.Sql.size() > 1;
     bool ddl = plan.Kind == StmtKind::Ddl;
     // the client's transaction collects the work, DDL included (so that a schema script run in one
     // transaction is all or nothing); several SQLite statements run as one
-    if (s.clientTxn && !WorkPending()) BeginWork();
+    if (s.clientTxn && !session.WorkPending()) session.BeginWork();
     // A statement that writes takes the write lock before it reads anything (waiting for another
     // session's transaction to end), so that it reads the latest committed rows. The work keeps the
     // lock; without work, the statement commits on its own. A single statement on its own is left to
@@ -364,12 +368,30 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     if (multi || ddl) s.Exec("RELEASE \"ORA$STMT\"");
     if (ddl) {
         // DDL commits, as in Oracle
-        if (!s.clientTxn && WorkPending() && s.depth == 1) CommitWork();
-        if (WorkPending()) s.ddlInWork = true;  // a rollback must forget what the catalogue learnt
+        if (!s.clientTxn && session.WorkPending() && s.depth == 1) session.CommitWork();
+        if (session.WorkPending()) s.ddlInWork = true;  // a rollback must forget what the catalogue learnt
         d.schemaGen.fetch_add(1);
     }
     if (ownTxn && s.TxnOpen()) s.EndTxn(true);
     return result;
+}
+
+}  // namespace
+
+Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
+    // a failure of the engine's own code (a conversion out of range, memory) is the Oracle error the
+    // statement deserves, not an exception the client does not expect from a database
+    try {
+        return RunStatement(*this, *impl_, sql, binds);
+    } catch (const std::out_of_range&) {
+        RaiseOra(1426, "numeric overflow");
+    } catch (const std::invalid_argument&) {
+        RaiseOra(1722, "invalid number");
+    } catch (const std::length_error&) {
+        RaiseOra(1489, "result of string concatenation is too long");
+    } catch (const std::bad_alloc&) {
+        RaiseOra(4030, "out of process memory");
+    }
 }
 
 Result Session::Execute(std::string_view sql, std::initializer_list<Bind> binds) {

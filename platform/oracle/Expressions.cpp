@@ -57,10 +57,63 @@ std::vector<SqlExpr> Compiler::Args(const ast::Expr& e, Scope& scope) {
     return out;
 }
 
+String DefaultValueSql(const Variant& v) {
+    if (v.IsNull() || v.IsEmpty()) return "NULL";
+    if (v.VarType() == varDate || (v.IsNumeric() && !v.IsString())) {
+        char buf[64];
+        if (v.VarType() == varInt64 || v.VarType() == varInteger || v.VarType() == varSmallint)
+            std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.AsInt64()));
+        else
+            std::snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
+        return buf;
+    }
+    return Literal(v.AsString());
+}
+
+// The arguments of a call in the order of the routine's parameters. Named arguments (p => v) go to
+// the parameter of that name; a call that cannot be mapped (an unknown or repeated name, a
+// positional argument after a named one, a parameter left out that has no default, a routine
+// registered without parameter names) is PLS-00306, never a silent reordering. nullptr stands for a
+// parameter's default.
+std::vector<const ast::Expr*> Compiler::RoutineArguments(const ast::Expr& e, const Routine& r) {
+    std::vector<const ast::Expr*> out;
+    if (e.ArgNames.empty()) {
+        for (const auto& a : e.Args) out.push_back(a.get());
+        return out;
+    }
+    String shortName = r.Name.substr(r.Name.rfind('.') + 1);
+    auto wrong = [&]() {
+        Fail(6553, "PLS-306: wrong number or types of arguments in call to '" + shortName + "'", e.Pos);
+    };
+    if (r.Params.empty()) wrong();
+    out.assign(r.Params.size(), nullptr);
+    std::vector<bool> given(r.Params.size(), false);
+    size_t positional = 0;
+    for (size_t i = 0; i < e.Args.size(); ++i) {
+        size_t k = 0;
+        if (e.ArgNames[i].empty()) {
+            if (positional != i) wrong();  // a positional argument after a named one
+            k = positional++;
+        } else {
+            while (k < r.Params.size() && UpperText(r.Params[k].Name) != UpperText(e.ArgNames[i])) ++k;
+        }
+        if (k >= r.Params.size() || given[k]) wrong();
+        out[k] = e.Args[i].get();
+        given[k] = true;
+    }
+    for (size_t k = 0; k < r.Params.size(); ++k)
+        if (!given[k] && !r.Params[k].Default) wrong();
+    // trailing defaults are filled in by the call itself
+    while (!out.empty() && !out.back()) out.pop_back();
+    return out;
+}
+
 SqlExpr Compiler::CallRoutine(const ast::Expr& e, const Routine& r, Scope& scope) {
     SqlExpr t;
     t.s = "ora_call(" + Literal(r.Name);
-    for (const auto& a : e.Args) t.s += "," + Expr(*a, scope).s;
+    const auto args = RoutineArguments(e, r);
+    for (size_t k = 0; k < args.size(); ++k)
+        t.s += "," + (args[k] ? Expr(*args[k], scope).s : DefaultValueSql(*r.Params[k].Default));
     t.s += ")";
     t.k = r.ResultKind;
     return t;
@@ -96,6 +149,7 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         return CallRoutine(e, *r, scope);
     }
     const SqlFunction& fi = *func;
+    if (!e.ArgNames.empty()) Fail(907, "missing right parenthesis", e.Pos);  // no named notation for built-ins
     int argc = static_cast<int>(e.Args.size());
     if (!e.StarArg && (argc < fi.MinArgs || argc > fi.MaxArgs))
         Fail(argc < fi.MinArgs ? 938 : 939, argc < fi.MinArgs ? "not enough arguments for function"
@@ -301,87 +355,180 @@ SqlExpr Compiler::UnaryOp(const ast::Expr& e, Scope& scope) {
     return t;
 }
 
-// AND, OR, comparisons, arithmetic (text operands are numbers; date arithmetic) and ||.
-SqlExpr Compiler::BinaryOp(const ast::Expr& e, Scope& scope) {
+namespace {
+
+bool Additive(const String& op) { return op == "+" || op == "-"; }
+bool Multiplicative(const String& op) { return op == "*" || op == "/"; }
+bool IsOr(const String& op) { return op == "OR"; }
+bool IsAnd(const String& op) { return op == "AND"; }
+
+// The operands of a left-deep chain of operators of one group (a - b + c: a, b, c), in the order
+// written, with the operator before each (empty before the first). Walked without recursion, so
+// that a chain of any length costs no stack.
+std::vector<std::pair<String, const ast::Expr*>> Chain(const ast::Expr& e, bool (*inGroup)(const String&)) {
+    std::vector<std::pair<String, const ast::Expr*>> ops;
+    const ast::Expr* x = &e;
+    while (x->Kind == EK::Binary && inGroup(x->Text)) {
+        ops.emplace_back(x->Text, x->Args[1].get());
+        x = x->Args[0].get();
+    }
+    ops.emplace_back(String(), x);
+    std::reverse(ops.begin(), ops.end());
+    return ops;
+}
+
+// arithmetic: text operands are numbers
+void AsNumber(SqlExpr& x) {
+    if (x.k == DataKind::Text || x.k == DataKind::Clob || x.origin == kBind) {
+        x.s = "ora_num(" + x.s + ")";
+        if (x.origin == kBind) x.k = DataKind::Number;
+    }
+}
+
+// SQLite takes at most 127 arguments in one call: ora_concat of more operands nests calls of 100.
+String ConcatCall(std::vector<String> parts) {
+    constexpr size_t kPerCall = 100;
+    while (parts.size() > kPerCall) {
+        std::vector<String> calls;
+        for (size_t i = 0; i < parts.size(); i += kPerCall) {
+            String c = "ora_concat(";
+            for (size_t k = i; k < std::min(parts.size(), i + kPerCall); ++k) c += (k > i ? "," : "") + parts[k];
+            calls.push_back(c + ")");
+        }
+        parts = std::move(calls);
+    }
+    String c = "ora_concat(";
+    for (size_t k = 0; k < parts.size(); ++k) c += (k ? "," : "") + parts[k];
+    return c + ")";
+}
+
+}  // namespace
+
+// A chain of || (a || b || c, however grouped) as one concatenation.
+SqlExpr Compiler::Concatenation(const ast::Expr& e, Scope& scope) {
+    std::vector<const ast::Expr*> operands;
+    std::vector<const ast::Expr*> stack{&e};
+    while (!stack.empty()) {
+        const ast::Expr* x = stack.back();
+        stack.pop_back();
+        if (x->Kind == EK::Binary && x->Text == "||") {
+            stack.push_back(x->Args[1].get());
+            stack.push_back(x->Args[0].get());
+        } else {
+            operands.push_back(x);
+        }
+    }
+    std::vector<String> parts;
+    int size = 0;
+    for (const ast::Expr* x : operands) {
+        SqlExpr a = Expr(*x, scope);
+        if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
+        parts.push_back(a.s);
+        size += a.size > 0 ? a.size : (a.k == DataKind::Number ? 40 : a.k == DataKind::Date ? 20 : 0);
+        if (a.size == 0 && a.k != DataKind::Number && a.k != DataKind::Date && a.origin != kNullLit) size = 4000;
+    }
     SqlExpr t;
+    t.s = ConcatCall(std::move(parts));
+    t.k = DataKind::Text;
+    t.size = std::min(size, 4000);
+    return t;
+}
+
+// A chain of AND or of OR as one flat condition: its SQL does not nest deeper as the chain grows.
+SqlExpr Compiler::Logical(const ast::Expr& e, Scope& scope) {
     const String& op = e.Text;
-    if (op == "||") {
-        // flatten a || b || c into one call
-        std::vector<const ast::Expr*> parts;
-        std::vector<const ast::Expr*> stack{&e};
-        while (!stack.empty()) {
-            const ast::Expr* x = stack.back();
-            stack.pop_back();
-            if (x->Kind == EK::Binary && x->Text == "||") {
-                stack.push_back(x->Args[1].get());
-                stack.push_back(x->Args[0].get());
-            } else {
-                parts.push_back(x);
-            }
-        }
-        t.s = "ora_concat(";
-        int size = 0;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            SqlExpr a = Expr(*parts[i], scope);
-            if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
-            if (i) t.s += ",";
-            t.s += a.s;
-            size += a.size > 0 ? a.size : (a.k == DataKind::Number ? 40 : a.k == DataKind::Date ? 20 : 0);
-            if (a.size == 0 && a.k != DataKind::Number && a.k != DataKind::Date && a.origin != kNullLit) size = 4000;
-        }
-        t.s += ")";
-        t.k = DataKind::Text;
-        t.size = std::min(size, 4000);
-        return t;
+    SqlExpr t;
+    t.s = "(";
+    for (const auto& [before, x] : Chain(e, op == "OR" ? IsOr : IsAnd)) {
+        if (!before.empty()) t.s += " " + op + " ";
+        t.s += Expr(*x, scope).s;
     }
-    SqlExpr a = Expr(*e.Args[0], scope);
-    SqlExpr b = Expr(*e.Args[1], scope);
-    if (op == "AND" || op == "OR") {
-        t.s = "(" + a.s + " " + op + " " + b.s + ")";
-        return t;
-    }
-    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
-        Harmonize(a, b);
-        t.s = "(" + a.s + " " + (op == "<>" ? String("<>") : op) + " " + b.s + ")";
-        return t;
-    }
-    // arithmetic: text operands are numbers
-    auto num = [](SqlExpr& x) {
-        if (x.k == DataKind::Text || x.k == DataKind::Clob || x.origin == kBind) {
-            x.s = "ora_num(" + x.s + ")";
-            if (x.origin == kBind) x.k = DataKind::Number;
+    t.s += ")";
+    return t;
+}
+
+// One step of an arithmetic chain, as ora_arith folds it (see Functions.cpp).
+enum ArithStep { kAdd = 1, kSub, kMul, kDiv, kDateAdd, kDateSub, kDateDiff, kNumberPlusDate };
+
+// A chain of arithmetic: one operator is its function (ora_add(a, b) ...); a longer chain is one
+// ora_arith(a, step, b, step, c ...) that folds from the left with the same steps, so that its SQL
+// does not nest deeper as the chain grows. Every result is decimal (NUMBER) or to the whole
+// second (DATE).
+SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
+    static const char* const kStepFunction[] = {"",           "ora_add(",      "ora_sub(",      "ora_mul(",
+                                                "ora_div(",   "ora_date_add(", "ora_date_sub(", "ora_date_diff(",
+                                                "ora_date_add("};
+    const bool additive = Additive(e.Text);
+    SqlExpr t;
+    std::vector<String> parts;  // first operand, then step and operand pairs
+    for (const auto& [op, x] : Chain(e, additive ? Additive : Multiplicative)) {
+        SqlExpr b = Expr(*x, scope);
+        if (op.empty()) {
+            t = b;
+            parts.push_back(b.s);
+            continue;
         }
-    };
-    // every result is decimal (NUMBER) or to the whole second (DATE): see ora_add and the rest
-    if (op == "+" || op == "-") {
-        String fn = op == "+" ? "ora_add(" : "ora_sub(";
-        if (a.k == DataKind::Date && b.k == DataKind::Date && op == "-") {
-            fn = "ora_date_diff(";
+        SqlExpr a = t;
+        ArithStep step;
+        if (!additive) {
+            AsNumber(a);
+            AsNumber(b);
+            step = op == "*" ? kMul : kDiv;
+            t.k = DataKind::Number;
+        } else if (a.k == DataKind::Date && b.k == DataKind::Date && op == "-") {
+            step = kDateDiff;
             t.k = DataKind::Number;
         } else if (a.k == DataKind::Date) {
-            num(b);
-            fn = op == "+" ? "ora_date_add(" : "ora_date_sub(";
+            AsNumber(b);
+            step = op == "+" ? kDateAdd : kDateSub;
             t.k = DataKind::Date;
         } else if (b.k == DataKind::Date && op == "+") {
-            num(a);
-            std::swap(a, b);
-            fn = "ora_date_add(";
+            AsNumber(a);
+            step = kNumberPlusDate;
             t.k = DataKind::Date;
         } else {
-            num(a);
-            num(b);
+            AsNumber(a);
+            AsNumber(b);
+            step = op == "+" ? kAdd : kSub;
             t.k = DataKind::Number;
         }
-        t.s = fn + a.s + "," + b.s + ")";
+        if (parts.size() == 1) parts[0] = a.s;  // the first operand, converted as its first step needs
+        parts.push_back(std::to_string(static_cast<int>(step)));
+        parts.push_back(b.s);
+        t.s.clear();
+        t.size = 0;
+        t.origin = kOther;
+    }
+    if (parts.size() == 3) {
+        int step = std::atoi(parts[1].c_str());
+        t.s = kStepFunction[step] + (step == kNumberPlusDate ? parts[2] + "," + parts[0] : parts[0] + "," + parts[2]) +
+              ")";
         return t;
     }
-    num(a);
-    num(b);
-    t.k = DataKind::Number;
-    if (op == "/" || op == "*")
-        t.s = String(op == "/" ? "ora_div(" : "ora_mul(") + a.s + "," + b.s + ")";
-    else
-        t.s = "(" + a.s + " " + op + " " + b.s + ")";
+    // SQLite takes at most 127 arguments in one call: 60 steps a call, a longer chain continues
+    // from the call before
+    constexpr size_t kStepsPerCall = 60;
+    String acc = parts[0];
+    for (size_t i = 1; i < parts.size(); i += 2 * kStepsPerCall) {
+        String call = "ora_arith(" + acc;
+        for (size_t k = i; k < std::min(parts.size(), i + 2 * kStepsPerCall); ++k) call += "," + parts[k];
+        acc = call + ")";
+    }
+    t.s = acc;
+    return t;
+}
+
+// AND, OR, comparisons, arithmetic and ||.
+SqlExpr Compiler::BinaryOp(const ast::Expr& e, Scope& scope) {
+    const String& op = e.Text;
+    if (op == "||") return Concatenation(e, scope);
+    if (op == "AND" || op == "OR") return Logical(e, scope);
+    if (Additive(op) || Multiplicative(op)) return Arithmetic(e, scope);
+    SqlExpr a = Expr(*e.Args[0], scope);
+    SqlExpr b = Expr(*e.Args[1], scope);
+    Harmonize(a, b);
+    SqlExpr t;
+    t.s = "(" + a.s + " " + op + " " + b.s + ")";
     return t;
 }
 

@@ -237,9 +237,10 @@ void Compiler::AddSource(const TableRef& ref, Scope& scope) {
             src.cols.push_back(c);
         }
         String args;
-        for (size_t i = 0; i < f.Args.size(); ++i) {
+        const auto given = RoutineArguments(f, *r);
+        for (size_t i = 0; i < given.size(); ++i) {
             if (i) args += ",";
-            args += Expr(*f.Args[i], scope).s;
+            args += given[i] ? Expr(*given[i], scope).s : DefaultValueSql(*r->Params[i].Default);
         }
         src.sqlFrom = Quote(TableFunctionModuleName(*r)) + "(" + args + ") AS " + Quote(src.alias);
     }

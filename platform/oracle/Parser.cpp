@@ -20,6 +20,9 @@ const std::set<std::string_view> kReserved = {
 };
 
 constexpr int kMaxDepth = 150;
+// The most levels an expression's tree may have: a chain of operators (a OR b OR ...) adds one per
+// operator. Everything that walks a tree, and SQLite's own expression limit, stay within it.
+constexpr int kMaxHeight = 900;
 
 }  // namespace
 
@@ -140,6 +143,16 @@ void Parser::Finish(Expr& e) const {
     size_t prev = i_ == 0 ? 0 : i_ - 1;
     const Token& t = t_[prev];
     e.End = std::max(e.Pos, t.Pos + t.Len);
+    int below = 0;
+    for (const auto& a : e.Args)
+        if (a) below = std::max(below, a->Height);
+    for (const auto& [w, r] : e.Whens) below = std::max({below, w->Height, r->Height});
+    if (e.CaseOperand) below = std::max(below, e.CaseOperand->Height);
+    if (e.Else) below = std::max(below, e.Else->Height);
+    e.Height = below + 1;
+    if (e.Height > kMaxHeight)
+        Error(900, "expression too complex: more than " + std::to_string(kMaxHeight) + " levels of operators",
+              e.Args.empty() ? e.Pos : e.Args.back()->Pos);
 }
 
 bool Parser::IsQueryStart() const { return Peek().Is("SELECT") || Peek().Is("WITH"); }
@@ -480,8 +493,10 @@ ExprP Parser::ParseComparison() {
             if (IsQueryStart()) {
                 e->Sub = ParseQuery();
             } else {
-                do e->Args.push_back(ParseExpr());
-                while (Accept(","));
+                do {
+                    if (e->Args.size() > 1000) Error(1795, "maximum number of expressions in a list is 1000", Peek().Pos);
+                    e->Args.push_back(ParseExpr());
+                } while (Accept(","));
             }
             Expect(")");
             Finish(*e);
@@ -791,14 +806,20 @@ ExprP Parser::ParsePrimary() {
                 e->Distinct = true;
             else
                 Accept("ALL");
+            // named notation (p => v): the translator maps the arguments to the parameters by name
+            std::vector<String> names;
+            bool named = false;
             do {
-                // named notation (p => v): the name is dropped, arguments stay in order
-                if ((Peek().Kind == TokenKind::Identifier) && Peek(1).Is("=>")) {
+                names.emplace_back();
+                if ((Peek().Kind == TokenKind::Identifier || Peek().Kind == TokenKind::QuotedIdentifier) &&
+                    Peek(1).Is("=>")) {
+                    names.back() = Next().Text;
                     Next();
-                    Next();
+                    named = true;
                 }
                 e->Args.push_back(ParseExpr());
             } while (Accept(","));
+            if (named) e->ArgNames = std::move(names);
         }
         Expect(")");
         if (Peek().Is("WITHIN") && Peek(1).Is("GROUP")) {

@@ -120,6 +120,9 @@ inline bool MentionsRownum(const ast::Expr& e) {
 
 struct TableBuild;
 
+// A parameter's default as SQL text, for an argument left out before one given by name.
+String DefaultValueSql(const Variant& v);
+
 class Compiler {
 public:
     Compiler(Session::Impl& s, std::string_view sql, const std::set<String>* dateBinds)
@@ -164,6 +167,9 @@ private:
     SqlExpr Constant(const ast::Expr& e);
     SqlExpr UnaryOp(const ast::Expr& e, Scope& scope);
     SqlExpr BinaryOp(const ast::Expr& e, Scope& scope);
+    SqlExpr Concatenation(const ast::Expr& e, Scope& scope);
+    SqlExpr Logical(const ast::Expr& e, Scope& scope);
+    SqlExpr Arithmetic(const ast::Expr& e, Scope& scope);
     SqlExpr CaseExpr(const ast::Expr& e, Scope& scope);
     SqlExpr InList(const ast::Expr& e, Scope& scope);
     SqlExpr BetweenExpr(const ast::Expr& e, Scope& scope);
@@ -172,6 +178,7 @@ private:
     SqlExpr Name(const ast::Expr& e, Scope& scope);
     SqlExpr Call(const ast::Expr& e, Scope& scope);
     SqlExpr CallRoutine(const ast::Expr& e, const Routine& r, Scope& scope);
+    std::vector<const ast::Expr*> RoutineArguments(const ast::Expr& e, const Routine& r);
     SqlExpr ColumnRef(Scope& scope, size_t idx, const ColumnInfo& c, bool outer);
     String ColumnSql(const Source& src, const String& column) const;
     String RowidSql(const Source& src) const;

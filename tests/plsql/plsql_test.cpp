@@ -774,3 +774,62 @@ TEST_F(Plsql, OrasqlRunsBlocks) {
 #endif
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Blocks that are long or deep end in an Oracle error, never a crash.
+
+String Repeat(const String& first, const String& each, int count) {
+    String s = first;
+    for (int i = 1; i < count; ++i) s += each;
+    return s;
+}
+
+TEST_F(Plsql, LongChainsAndDeepNestingEndInAnOracleError) {
+    for (int terms : {12000, 100000}) {
+        SCOPED_TRACE(terms);
+        String sum = "DECLARE X NUMBER; BEGIN X := " + Repeat("1", " + 1", terms) + "; END;";
+        String msg = OraError(900, [&] { s->Execute(sum); });
+        EXPECT_NE(String::npos, msg.find("expression too complex")) << msg;
+        String cond = "BEGIN IF " + Repeat("1 = 1", " OR 1 = 2", terms) + " THEN NULL; END IF; END;";
+        OraError(900, [&] { s->Execute(cond); });
+        String sql = "BEGIN UPDATE TORVA.LOG SET TEXTO = 'x' WHERE " + Repeat("ID = 1", " OR ID = 2", terms) + "; END;";
+        OraError(900, [&] { s->Execute(sql); });
+    }
+    // blocks, IFs and loops nested beyond the parser's limit
+    for (const auto& [open, close] : {std::pair<String, String>{"BEGIN ", " END;"},
+                                      {"IF 1 = 1 THEN ", " END IF;"},
+                                      {"LOOP ", " END LOOP;"}}) {
+        String deep = "BEGIN ";
+        for (int i = 0; i < 100000; ++i) deep += open;
+        deep += "NULL;";
+        for (int i = 0; i < 100000; ++i) deep += close;
+        deep += " END;";
+        OraError(6550, [&] { s->Execute(deep); });
+    }
+    // a long but ordinary block runs: 500 conditions, 500 operands
+    const String block = "DECLARE N NUMBER; T VARCHAR2(600); BEGIN IF " + Repeat("1 = 2", " OR 1 = 2", 499) +
+                         " OR 1 = 1 THEN N := " + Repeat("1", " + 1", 500) + "; END IF; T := " +
+                         Repeat("'x'", " || 'x'", 500) + "; :N := N; :T := LENGTH(T); END;";
+    std::vector<Bind> binds{{"N", Null, BindDir::Out, DataKind::Number}, {"T", Null, BindDir::Out, DataKind::Number}};
+    s->Execute(block, binds);
+    EXPECT_EQ(500, binds[0].Value.AsInt64());
+    EXPECT_EQ(500, binds[1].Value.AsInt64());
+}
+
+TEST_F(Plsql, NamedArgumentsGoToTheirParameters) {
+    db->RegisterProcedure("TORVA.PKG_TESTE.GRAVA",
+                          {{"P_ID", BindDir::In, DataKind::Number}, {"P_TEXTO", BindDir::In, DataKind::Text}},
+                          [](ora::Session& ses, std::span<Variant> a) {
+                              std::vector<Bind> b{{"I", a[0]}, {"T", a[1]}};
+                              ses.Execute("INSERT INTO TORVA.LOG (ID, TEXTO) VALUES (:I, :T)", b);
+                          });
+    db->RegisterFunction(
+        "TORVA.PKG_TESTE.JUNTA",
+        [](ora::Session&, std::span<const Variant> a) { return Variant(a[0].AsString() + "/" + a[1].AsString()); },
+        DataKind::Text, {{"P_A", BindDir::In, DataKind::Text}, {"P_B", BindDir::In, DataKind::Text}});
+    s->Execute("BEGIN TORVA.PKG_TESTE.GRAVA(P_TEXTO => TORVA.PKG_TESTE.JUNTA(p_b => 'b', p_a => 'a'), P_ID => 1); END;");
+    EXPECT_EQ(Strings{"1|a/b"}, Seen("SELECT ID, TEXTO FROM TORVA.LOG"));
+    String msg = OraError(6550, [&] { s->Execute("BEGIN TORVA.PKG_TESTE.GRAVA(P_TEXTO => 'x', P_NADA => 1); END;"); });
+    EXPECT_NE(String::npos, msg.find("PLS-00306")) << msg;
+    OraError(6553, [&] { s->Execute("DECLARE T VARCHAR2(10); BEGIN T := TORVA.PKG_TESTE.JUNTA(p_c => 'c'); END;"); });
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "oracle/plsql/Plsql.h"
 #include "oracle/plsql/Tree.h"
 
 namespace ora::plsql {
@@ -785,5 +786,12 @@ private:
 }  // namespace
 
 void ParseProgram(Program& p) { Parser(p).ParseProgram(); }
+
+void CheckBlock(std::string_view block) {
+    Program p;
+    p.Text = String(block);
+    p.Tokens = Tokenize(p.Text);
+    ParseProgram(p);
+}
 
 }  // namespace ora::plsql

@@ -894,13 +894,6 @@ ProgramCache& Cache() {
 
 }  // namespace
 
-void CheckBlock(std::string_view block) {
-    Program p;
-    p.Text = String(block);
-    p.Tokens = Tokenize(p.Text);
-    ParseProgram(p);
-}
-
 Int64 RunBlock(Session& session, std::string_view block, std::span<Bind> binds) {
     std::shared_ptr<const Program> program = Cache().Get(block);
     Runner runner(session, *program, binds);

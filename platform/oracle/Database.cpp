@@ -169,6 +169,8 @@ void Database::Impl::OpenFile(const String& file, bool create) {
     keeper = con;
 }
 
+sqlite3* Database::OpenSqliteConnection() const { return OpenConnection(impl_->uri, impl_->memory); }
+
 std::shared_ptr<Database> Database::Open(const String& path) {
     if (path.empty()) RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
     struct stat st {};

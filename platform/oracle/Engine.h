@@ -40,6 +40,8 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
 
+struct sqlite3;
+
 namespace ora {
 
 class Session;
@@ -141,6 +143,12 @@ public:
 
     ~Database();
     Database(const Database&) = delete;
+
+    // A bare SQLite connection to this database, opened exactly as the engine opens its own (flags,
+    // journal mode, synchronous, busy timeout, foreign keys, LIKE): for measuring the engine against
+    // SQLite itself. The caller closes it with sqlite3_close_v2.
+    sqlite3* OpenSqliteConnection() const;
+
     Database& operator=(const Database&) = delete;
 
     // Opens a connection. Runs the login check when one is installed (EDatabaseError

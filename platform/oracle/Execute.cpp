@@ -87,6 +87,7 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
     if (s.definer > 0) tr.key.insert(0, 1, '\x03');
     auto cit = tr.useCache ? s.stmts.find(tr.key) : s.stmts.end();
     if (cit != s.stmts.end()) {
+        cit->second.lastUse = ++s.stmtUses;
         tr.plan = cit->second.plan;
         tr.cached = cit->second.stmt;
         return tr;
@@ -140,6 +141,28 @@ bool RunWithoutSql(Session& session, Session::Impl& s, const Plan& plan) {
     }
 }
 
+constexpr size_t kCachedStatements = 2000;
+
+// A full cache of prepared statements lets the least recently used quarter go, so that the
+// statements a session keeps running stay prepared however many others it ran once. Only from a
+// client's own statement (no statement of this session running, none holding a cached one).
+void MakeRoomForStatement(Session::Impl& s) {
+    if (s.stmts.size() < kCachedStatements || s.depth > 1) return;
+    std::vector<std::pair<std::uint64_t, const String*>> idle;
+    idle.reserve(s.stmts.size());
+    for (const auto& [key, c] : s.stmts)
+        if (!sqlite3_stmt_busy(c.stmt)) idle.emplace_back(c.lastUse, &key);
+    const size_t drop = std::min(idle.size(), kCachedStatements / 4);
+    std::nth_element(idle.begin(), idle.begin() + static_cast<std::ptrdiff_t>(drop), idle.end());
+    std::vector<String> keys;
+    for (size_t i = 0; i < drop; ++i) keys.push_back(*idle[i].second);
+    for (const String& key : keys) {
+        auto it = s.stmts.find(key);
+        sqlite3_finalize(it->second.stmt);
+        s.stmts.erase(it);
+    }
+}
+
 // Phase 2: the prepared SQLite statement for one of the plan's statements: the session's cached
 // one when it is free, else a new one (kept in the cache when the plan allows).
 StmtGuard PrepareStatement(Session::Impl& s, Translation& tr, const String& text, bool cacheIt) {
@@ -151,8 +174,9 @@ StmtGuard PrepareStatement(Session::Impl& s, Translation& tr, const String& text
         sqlite3_finalize(st);
         s.RaiseSqlite(rc, tr.plan.get());
     }
-    if (cacheIt && !tr.cached && s.stmts.size() < 2000) {
-        s.stmts[tr.key] = Session::Impl::Cached{st, tr.plan};
+    if (cacheIt && !tr.cached) MakeRoomForStatement(s);
+    if (cacheIt && !tr.cached && s.stmts.size() < kCachedStatements) {
+        s.stmts[tr.key] = Session::Impl::Cached{st, tr.plan, ++s.stmtUses};
         tr.cached = st;
         return StmtGuard{st, false};
     }

@@ -103,9 +103,11 @@ struct Session::Impl {
     struct Cached {
         sqlite3_stmt* stmt = nullptr;
         std::shared_ptr<const Plan> plan;
+        std::uint64_t lastUse = 0;  // stmtUses when last found
     };
     std::unordered_map<String, Cached> stmts;  // prepared statements by statement text
     std::uint64_t stmtsGen = 0;
+    std::uint64_t stmtUses = 0;
     std::set<String> modules;  // table-function modules created on this connection
     double now = 0;            // SYSDATE of the running statement
     bool nowSet = false;

@@ -686,7 +686,11 @@ void f_numcol(sqlite3_context* c, int, sqlite3_value** v) {
     }
     double x = Num(c, v[0]);
     double r = RoundDecimal(x, scale);
-    if (prec > 0 && std::fabs(r) >= std::pow(10.0, prec - scale))
+    // 10^digits exactly as pow gives it, from a table for the usual column sizes
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int digits = prec - scale;
+    if (prec > 0 && std::fabs(r) >= (digits >= 0 && digits <= 22 ? kPow10[digits] : std::pow(10.0, digits)))
         RaiseOra(1438, "value larger than specified precision allowed for this column");
     ResultNumber(c, r);
 }
@@ -694,8 +698,19 @@ void f_numcol(sqlite3_context* c, int, sqlite3_value** v) {
 void f_textcol(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
     if (sqlite3_value_type(v[0]) == SQLITE_BLOB) return sqlite3_result_value(c, v[0]);
-    String s = Text(c, v[0]);
     Int64 max = sqlite3_value_int64(v[1]);
+    if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {
+        // text is checked where it lies and kept as it is ('' is NULL)
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+        const auto n = static_cast<size_t>(sqlite3_value_bytes(v[0]));
+        if (n == 0) return sqlite3_result_null(c);
+        Int64 len = static_cast<Int64>(CharCount(std::string_view(t, n)));
+        if (len > max)
+            RaiseOra(12899, "value too large for column " + RawText(v[2]) + " (actual: " + std::to_string(len) +
+                                ", maximum: " + std::to_string(max) + ")");
+        return sqlite3_result_value(c, v[0]);
+    }
+    String s = Text(c, v[0]);
     Int64 len = static_cast<Int64>(CharCount(s));
     if (len > max)
         RaiseOra(12899, "value too large for column " + RawText(v[2]) + " (actual: " + std::to_string(len) +

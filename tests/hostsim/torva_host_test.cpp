@@ -161,11 +161,59 @@ TEST_F(TorvaHostTest, SqlSplitsScriptsAsTheEngineReadsThem) {
     EXPECT_EQ(o.Err, "line 1: ORA-01742: comment not properly terminated\n");
 }
 
+// The role's password comes from the installation's settings only: a missing, public or invalid
+// one stops init and run with a message that says how to fix it and never shows a password.
+TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const fs::path other = dir_ / "other.db";
+    struct Case {
+        const char* text;
+        fs::perms perms;
+        const char* says;
+    } cases[] = {
+        {"[TORVA_USER]\nPassword=OUTRA2024\n", fs::perms::owner_read | fs::perms::group_read, "chmod 600"},
+        {"[TORVA_USER]\nPassword=com espaco\n", fs::perms::owner_read, "no valid password"},
+        {"[Database1]\nUSER NAME=ANA\n", fs::perms::owner_read, "no valid password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::permissions(settings_, fs::perms::owner_read | fs::perms::owner_write);
+        std::ofstream(settings_, std::ios::trunc) << c.text;
+        fs::permissions(settings_, c.perms);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"init", other.string()}, {"run", Db(), "--library", FAKE_LIBRARY}}) {
+            Outcome o = Host(args, "env -u TORVA_PASSWORD");
+            EXPECT_EQ(o.Code, 1);
+            EXPECT_NE(o.Err.find(c.says), std::string::npos) << o.Err;
+            EXPECT_NE(o.Err.find(settings_.string()), std::string::npos) << o.Err;
+            EXPECT_EQ(o.Err.find("OUTRA2024"), std::string::npos) << o.Err;
+            EXPECT_EQ(o.Err.find(kRolePassword), std::string::npos) << o.Err;
+        }
+        EXPECT_FALSE(fs::exists(other));
+    }
+    fs::remove(settings_);
+    Outcome o = Host({"run", Db(), "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("not found"), std::string::npos) << o.Err;
+    // the right password in the settings, but a different one in the database: the role stays off
+    std::ofstream(settings_) << "[TORVA_USER]\nPassword=OUTRA2024\n";
+    fs::permissions(settings_, fs::perms::owner_read | fs::perms::owner_write);
+    o = Host({"run", Db(), "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("ORA-01979"), std::string::npos) << o.Err;
+    EXPECT_EQ(o.Err.find("OUTRA2024"), std::string::npos) << o.Err;
+}
+
 TEST_F(TorvaHostTest, SqlAsAUserGoesThroughTheLoginCheck) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     Outcome o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT USER U FROM DUAL"}, "TORVA_PASSWORD=bruno2024");
     EXPECT_EQ(o.Code, 0) << o.Err;
     EXPECT_EQ(o.Out, "U\nBRUNO\n(1 row)\n");
+    // without the role, which only the host and the library enable, the user sees none of the tables
+    o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"},
+             "TORVA_PASSWORD=bruno2024");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("ORA-00942"), std::string::npos) << o.Err;
 
     o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT USER FROM DUAL"}, "TORVA_PASSWORD=errada");
     EXPECT_EQ(o.Code, 1);

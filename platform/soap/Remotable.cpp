@@ -1,0 +1,297 @@
+#include "soap/Remotable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+namespace soap {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool Digits(std::string_view s, std::size_t& i, std::size_t n) {  // exactly n digits at i
+    for (std::size_t k = 0; k < n; ++k, ++i)
+        if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+int Number(std::string_view s, std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t k = 0; k < n; ++k) v = v * 10 + (s[at + k] - '0');
+    return v;
+}
+
+std::atomic<TRemotable::DestroyHook> destroy_hook{nullptr};
+
+}  // namespace
+
+// ---- values -------------------------------------------------------------------------------------
+
+bool TXSDecimal::IsValid(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digit = false, point = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+TXSDecimal::TXSDecimal(std::string_view text) {
+    text = Trim(text);
+    if (!IsValid(text)) throw ESOAPDomConvertError("\"" + String(text) + "\" is not a decimal number");
+    text_ = String(text);
+}
+
+bool TXSDateTime::IsValid(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '-') ++i;
+    std::size_t year_start = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    if (i - year_start < 4) return false;
+    std::size_t at = i;
+    if (!(at < s.size() && s[at] == '-')) return false;
+    i = at + 1;
+    if (!Digits(s, i, 2) || i >= s.size() || s[i++] != '-' || !Digits(s, i, 2)) return false;
+    int month = Number(s, at + 1, 2), day = Number(s, at + 4, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    if (i >= s.size() || s[i++] != 'T') return false;
+    std::size_t t = i;
+    if (!Digits(s, i, 2) || i >= s.size() || s[i++] != ':' || !Digits(s, i, 2) || i >= s.size() ||
+        s[i++] != ':' || !Digits(s, i, 2))
+        return false;
+    if (Number(s, t, 2) > 24 || Number(s, t + 3, 2) > 59 || Number(s, t + 6, 2) > 60) return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        std::size_t f = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        if (i == f) return false;
+    }
+    if (i == s.size()) return true;
+    if (s[i] == 'Z') return i + 1 == s.size();
+    if (s[i] != '+' && s[i] != '-') return false;
+    ++i;
+    std::size_t z = i;
+    if (!Digits(s, i, 2) || i >= s.size() || s[i++] != ':' || !Digits(s, i, 2)) return false;
+    return i == s.size() && Number(s, z, 2) <= 14 && Number(s, z + 3, 2) <= 59;
+}
+
+TXSDateTime::TXSDateTime(std::string_view text) {
+    text = Trim(text);
+    if (!IsValid(text)) throw ESOAPDomConvertError("\"" + String(text) + "\" is not a date and time");
+    text_ = String(text);
+}
+
+const String& IXMLDocument::XML() const {
+    static const String empty;
+    return xml_ ? *xml_ : empty;
+}
+
+Value Value::Zero(TypeWord word) {
+    switch (word) {
+        case TypeWord::String:
+            return Value(String());
+        case TypeWord::Boolean:
+            return Value(false);
+        case TypeWord::Integer:
+            return Value(Integer{0});
+        case TypeWord::Int64:
+            return Value(Int64{0});
+        case TypeWord::SmallInt:
+            return Value(std::int16_t{0});
+        case TypeWord::Byte:
+            return Value(Byte{0});
+        case TypeWord::Double:
+            return Value(0.0);
+        case TypeWord::Decimal:
+            return Value(TXSDecimal());
+        case TypeWord::DateTime:
+            return Value(TXSDateTime());
+        case TypeWord::Variant:
+            return Value(Variant());
+        case TypeWord::XmlDocument:
+            return Value(IXMLDocument());
+        case TypeWord::Enumeration:
+            return Value(TEnumValue());
+        case TypeWord::Class:
+            return Value(TOwned<TRemotable>());
+        case TypeWord::Array:
+            return Value(ValueList());
+    }
+    return Value();
+}
+
+// ---- layouts ------------------------------------------------------------------------------------
+
+int ClassLayout::IndexOf(std::string_view name) const {
+    auto it = std::lower_bound(by_name_.begin(), by_name_.end(), name,
+                               [](const auto& e, std::string_view n) { return e.first < n; });
+    return it != by_name_.end() && it->first == name ? it->second : -1;
+}
+
+int ClassLayout::FindElement(std::string_view name, std::size_t from) const {
+    for (std::size_t i = from; i < Members.size(); ++i)
+        if (name == (Members[i]->Unbounded() ? Members[i]->Name : Members[i]->ElementName()))
+            return static_cast<int>(i);
+    auto it = std::lower_bound(by_element_.begin(), by_element_.end(), name,
+                               [](const auto& e, std::string_view n) { return e.first < n; });
+    return it != by_element_.end() && it->first == name ? it->second : -1;
+}
+
+const ClassLayout& ClassLayout::Of(const ClassDesc& cls) {
+    static std::shared_mutex lock;
+    static std::map<const ClassDesc*, std::unique_ptr<ClassLayout>> layouts;
+    const ClassDesc* key = cls.MemberClass();
+    {
+        std::shared_lock read(lock);
+        auto it = layouts.find(key);
+        if (it != layouts.end()) return *it->second;
+    }
+    auto layout = std::make_unique<ClassLayout>();
+    std::vector<const ClassDesc*> chain;  // root first
+    for (const ClassDesc* c = key; c; c = c->Base) {
+        if (std::find(chain.begin(), chain.end(), c) != chain.end()) break;  // a looping base chain
+        if (!c->ElementClass) chain.insert(chain.begin(), c);
+    }
+    for (const ClassDesc* c : chain) {
+        layout->Parts.insert(layout->Parts.begin(), {c, layout->Members.size(), c->MemberCount});
+        for (std::uint32_t m = 0; m < c->MemberCount; ++m) {
+            int index = static_cast<int>(layout->Members.size());
+            const MemberDesc& d = c->Members[m];
+            layout->Members.push_back(&d);
+            layout->DeclaredBy.push_back(c);
+            layout->by_name_.emplace_back(d.Name, index);
+            layout->by_element_.emplace_back(d.Unbounded() ? d.Name : d.ElementName(), index);
+        }
+    }
+    // Sorted for look-up; a stable sort keeps the first of equal names first.
+    auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(layout->by_name_.begin(), layout->by_name_.end(), less);
+    std::stable_sort(layout->by_element_.begin(), layout->by_element_.end(), less);
+    std::unique_lock write(lock);
+    auto [it, inserted] = layouts.emplace(key, std::move(layout));
+    return *it->second;
+}
+
+// ---- instances ----------------------------------------------------------------------------------
+
+bool Fits(const TypeRef& type, const Value& v) {
+    if (v.Word() != type.Word) return false;
+    if (type.Word == TypeWord::Class) {
+        const auto& object = std::get<TOwned<TRemotable>>(v);
+        return !object || !type.Class || object->IsA(*type.Class);
+    }
+    if (type.Word == TypeWord::Enumeration && type.Enum)
+        return std::get<TEnumValue>(v).Ordinal < type.Enum->ValueCount;
+    if (type.Word == TypeWord::Array && type.Array) {
+        for (const Value& item : std::get<ValueList>(v))
+            if (!Fits(type.Array->Item, item)) return false;
+    }
+    return true;
+}
+
+TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls) {
+    return TOwned<TRemotable>(new TRemotable(cls));
+}
+
+TRemotable::TRemotable(const ClassDesc& cls) : desc_(&cls), layout_(&ClassLayout::Of(cls)) {
+    values_.reserve(layout_->Members.size());
+    specified_.reserve(layout_->Members.size());
+    for (const MemberDesc* m : layout_->Members) {
+        values_.push_back(Value::Zero(m->Type.Word));
+        specified_.push_back(!m->Optional());
+    }
+}
+
+TRemotable::~TRemotable() {
+    if (auto hook = destroy_hook.load(std::memory_order_relaxed)) hook(*this);
+    for (const ClassLayout::Part& part : layout_->Parts) {
+        for (std::size_t i = part.First; i < part.First + part.Count; ++i) {
+            if (auto* list = std::get_if<ValueList>(&values_[i])) {
+                for (Value& item : *list) {
+                    if (auto* object = std::get_if<TOwned<TRemotable>>(&item)) object->reset();
+                }
+                ValueList().swap(*list);
+            }
+        }
+        for (std::size_t i = part.First; i < part.First + part.Count; ++i) {
+            if (auto* object = std::get_if<TOwned<TRemotable>>(&values_[i])) object->reset();
+        }
+    }
+}
+
+void TRemotable::SetDestroyHook(DestroyHook hook) {
+    destroy_hook.store(hook);
+}
+
+const TClassInfo* TRemotable::ClassInfo() const {
+    static std::mutex lock;
+    static std::map<const ClassDesc*, std::unique_ptr<TClassInfo>> infos;
+    std::lock_guard guard(lock);
+    auto info_of = [&](const ClassDesc* c, auto& self) -> const TClassInfo* {
+        if (!c) {
+            static const TClassInfo remotable{"TRemotable", TObject::StaticClassInfo()};
+            return &remotable;
+        }
+        auto& slot = infos[c];
+        if (!slot) slot = std::make_unique<TClassInfo>(TClassInfo{c->Name, self(c->Base, self)});
+        return slot.get();
+    };
+    return info_of(desc_, info_of);
+}
+
+bool TRemotable::IsA(const ClassDesc& cls) const {
+    const ClassDesc* target = cls.MemberClass();
+    for (const ClassDesc* c = desc_->MemberClass(); c; c = c->Base)
+        if (c == target || c == &cls) return true;
+    return false;
+}
+
+std::size_t TRemotable::Index(std::string_view name) const {
+    int i = layout_->IndexOf(name);
+    if (i < 0) throw ESOAPDomConvertError(String(desc_->Name) + " has no member " + String(name));
+    return static_cast<std::size_t>(i);
+}
+
+void TRemotable::WrongType(std::string_view name) const {
+    throw ESOAPDomConvertError("the member " + String(desc_->Name) + "." + String(name) +
+                               " holds a value of another type");
+}
+
+void TRemotable::Check(const MemberDesc& m, const Value& v) const {
+    if (!Fits(m.Type, v)) WrongType(m.Name);
+}
+
+Value TRemotable::Assign(std::size_t i, Value v) {
+    Check(*layout_->Members[i], v);
+    std::swap(values_[i], v);
+    specified_[i] = true;
+    return v;
+}
+
+TOwned<TRemotable> TRemotable::SetObject(std::string_view name, TOwned<TRemotable> object) {
+    Value old = Assign(Index(name), Value(std::move(object)));
+    return std::move(std::get<TOwned<TRemotable>>(old));
+}
+
+ValueList TRemotable::SetList(std::string_view name, ValueList list) {
+    Value old = Assign(Index(name), Value(std::move(list)));
+    return std::move(std::get<ValueList>(old));
+}
+
+}  // namespace soap

@@ -1,0 +1,207 @@
+// Remotable instances: TRemotable is one generic class whose instances are described by a
+// ClassDesc (soap/Descriptors.h), so every class of every contract unit is an instance of it with
+// its own descriptor. ClassName() answers the descriptor's class name.
+//
+//   TOwned<TRemotable> carga = TRemotable::Create(wscargas::CargaIntegracao2);
+//   carga->Set("NumeroCarga", String("123"));                 // sets the specified flag too
+//   carga->SetObject("Remetente", TRemotable::Create(wscargas::Pessoa2));   // moves in
+//   TOwned<TRemotable> old = carga->SetObject("Remetente", other);          // the replaced one comes back
+//   carga->Get<String>("NumeroCarga"); carga->Object("Remetente"); carga->IsSpecified("CFOP");
+//
+// Values. Each member holds a Value of its type word: String, bool, Integer, Int64, SmallInt,
+// Byte, double, TXSDecimal, TXSDateTime, Variant, IXMLDocument, TEnumValue (the position of the
+// value in its enumeration), TOwned<TRemotable> (an owned object, or none) and ValueList (an
+// array: one Value per item, of the array's item type). A new instance holds the zero of each type
+// (empty text, 0, false, first enumeration value, no object, empty list, nil decimal/date-time)
+// and every specified flag clear.
+//
+// Presence. Setting a member, whatever the value, sets its specified flag; nothing clears it. A
+// required member (no optional flag) has no flag and counts as specified always.
+//
+// Ownership. Objects move into their holder (TOwned), so an object has one holder and no cycle can
+// be built. A setter hands back what it replaced: the replaced object, or the replaced list with
+// its objects, belongs to the caller again. Freeing an instance frees, for its own class and then
+// for each base part in turn: each list of objects in declared order (each element in index order,
+// then the list), then each object member in declared order. Decimals and date-times are values
+// held in place (their text kept exactly) and go with their holder.
+//
+// Instances have no locks: one thread at a time. Wrong use (an unknown member, a value of another
+// type, an object of an unrelated class) raises ESOAPDomConvertError.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "rtl/SysUtils.h"
+#include "rtl/Variants.h"
+#include "soap/Descriptors.h"
+
+namespace soap {
+
+// A failure to convert between instances and XML, or a wrong use of an instance.
+class ESOAPDomConvertError : public Exception {
+    TORVA_CLASS(ESOAPDomConvertError, Exception)
+  public:
+    using Exception::Exception;
+};
+
+// An exact decimal number kept as its text ("1.50" stays "1.50"); no text stands for nil.
+class TXSDecimal {
+  public:
+    TXSDecimal() = default;  // nil
+    // The text of an XML Schema decimal (sign, digits, one optional point); surrounding blanks are
+    // dropped. ESOAPDomConvertError when it is not one.
+    explicit TXSDecimal(std::string_view text);
+    static bool IsValid(std::string_view text);
+    bool IsNil() const { return text_.empty(); }
+    const String& DecimalString() const { return text_; }
+    friend bool operator==(const TXSDecimal&, const TXSDecimal&) = default;
+
+  private:
+    String text_;
+};
+
+// A date and time kept as its text (XML Schema dateTime: "2024-03-05T10:20:30", with optional
+// fraction and zone); no text stands for nil.
+class TXSDateTime {
+  public:
+    TXSDateTime() = default;                      // nil
+    explicit TXSDateTime(std::string_view text);  // ESOAPDomConvertError when not a dateTime
+    static bool IsValid(std::string_view text);
+    bool IsNil() const { return text_.empty(); }
+    const String& NativeToXS() const { return text_; }
+    friend bool operator==(const TXSDateTime&, const TXSDateTime&) = default;
+
+  private:
+    String text_;
+};
+
+// A counted reference to an XML document, held as the text of its root element (without
+// declaration). Equal texts are equal documents; no text is nil.
+class IXMLDocument {
+  public:
+    IXMLDocument() = default;  // nil
+    // Parses xml (one root element, no DOCTYPE) and keeps its root in the writer's form.
+    // ESOAPDomConvertError when it is not such a document.
+    static IXMLDocument LoadXML(std::string_view xml);
+    bool IsNil() const { return !xml_; }
+    const String& XML() const;  // "" when nil
+    friend bool operator==(const IXMLDocument& a, const IXMLDocument& b) { return a.XML() == b.XML(); }
+
+  private:
+    std::shared_ptr<const String> xml_;
+};
+
+// The value of an enumeration member: the position of the value in the declared list.
+struct TEnumValue {
+    Byte Ordinal = 0;
+    friend bool operator==(TEnumValue, TEnumValue) = default;
+};
+
+class TRemotable;
+struct Value;
+using ValueList = std::vector<Value>;
+
+// One member value or array item. The alternative's index is the TypeWord's value.
+using ValueBase = std::variant<String, bool, Integer, Int64, std::int16_t, Byte, double, TXSDecimal,
+                               TXSDateTime, Variant, IXMLDocument, TEnumValue, TOwned<TRemotable>, ValueList>;
+struct Value : ValueBase {
+    using ValueBase::ValueBase;
+    Value() = default;
+    TypeWord Word() const { return static_cast<TypeWord>(index()); }
+    static Value Zero(TypeWord word);  // the zero of a type word
+};
+
+// A list of the given values (objects move in): MakeList(String("a"), String("b")).
+template <class... T>
+ValueList MakeList(T&&... items) {
+    ValueList list;
+    list.reserve(sizeof...(T));
+    (list.emplace_back(std::forward<T>(items)), ...);
+    return list;
+}
+
+// The flattened members of a class: base members first, each with the class that declares it.
+struct ClassLayout {
+    std::vector<const MemberDesc*> Members;
+    std::vector<const ClassDesc*> DeclaredBy;
+    // Base parts from the most derived (this member-carrying class) to the root, each with the
+    // range of its members: freeing works through them in this order.
+    struct Part {
+        const ClassDesc* Class;
+        std::size_t First, Count;
+    };
+    std::vector<Part> Parts;
+    int IndexOf(std::string_view name) const;  // by member name; -1 when none
+    // The member whose element is `name`, searching from `from` on and then from the start;
+    // -1 when none.
+    int FindElement(std::string_view name, std::size_t from) const;
+
+    static const ClassLayout& Of(const ClassDesc& cls);  // built once per class, thread-safe
+
+  private:
+    std::vector<std::pair<std::string_view, int>> by_name_, by_element_;  // sorted
+};
+
+class TRemotable : public TObject {
+  public:
+    // A new, empty instance of cls (a member-carrying or an element class).
+    static TOwned<TRemotable> Create(const ClassDesc& cls);
+    ~TRemotable() override;
+    const TClassInfo* ClassInfo() const override;
+
+    const ClassDesc& Desc() const { return *desc_; }
+    const ClassLayout& Layout() const { return *layout_; }
+    std::size_t MemberCount() const { return values_.size(); }
+    const MemberDesc& Member(std::size_t i) const { return *layout_->Members[i]; }
+    int IndexOf(std::string_view name) const { return layout_->IndexOf(name); }
+    // True when cls is this instance's class, its member-carrying class or one of its bases.
+    bool IsA(const ClassDesc& cls) const;
+
+    // The stored test: the flag of an optional member; true for a required one.
+    bool IsSpecified(std::size_t i) const { return specified_[i]; }
+    bool IsSpecified(std::string_view name) const { return specified_[Index(name)]; }
+    const Value& At(std::size_t i) const { return values_[i]; }
+
+    // The setter: stores v (of the member's type), sets the flag and hands back the value it
+    // replaced, with any objects in it.
+    Value Assign(std::size_t i, Value v);
+    Value Assign(std::string_view name, Value v) { return Assign(Index(name), std::move(v)); }
+
+    template <class T>
+    const T& Get(std::string_view name) const {
+        const Value& v = values_[Index(name)];
+        if (const T* p = std::get_if<T>(&v)) return *p;
+        WrongType(name);
+    }
+    template <class T>
+    void Set(std::string_view name, T v) {
+        Assign(Index(name), Value(std::move(v)));
+    }
+    TRemotable* Object(std::string_view name) const { return Get<TOwned<TRemotable>>(name).get(); }
+    TOwned<TRemotable> SetObject(std::string_view name, TOwned<TRemotable> object);
+    const ValueList& List(std::string_view name) const { return Get<ValueList>(name); }
+    ValueList SetList(std::string_view name, ValueList list);
+
+    // Called at the start of every instance's destructor (diagnostics and tests); null for none.
+    using DestroyHook = void (*)(const TRemotable&);
+    static void SetDestroyHook(DestroyHook hook);
+
+  private:
+    explicit TRemotable(const ClassDesc& cls);
+    std::size_t Index(std::string_view name) const;
+    [[noreturn]] void WrongType(std::string_view name) const;
+    void Check(const MemberDesc& m, const Value& v) const;
+
+    const ClassDesc* desc_;
+    const ClassLayout* layout_;
+    std::vector<Value> values_;
+    std::vector<bool> specified_;
+};
+
+// The zero value of an array item or member, and checks of a value against a type.
+bool Fits(const TypeRef& type, const Value& v);  // same type word; objects of the class or a subclass
+
+}  // namespace soap

@@ -394,6 +394,30 @@ TEST_F(ConexaoPropria, AfterConnectSetsTheDefaultCompany) {
     }
 }
 
+// The role opens the host's tables to the module's own connection; a wrong password opens nothing
+// and is never shown.
+TEST_F(ConexaoPropria, TheRoleOpensTheOrderTablesToItsOwnConnection) {
+    DataModule_Library->DefineSenhaPapel(host().RolePassword());
+    Conecta("1");
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText("SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("N")->AsString(), "6");
+    q->Close();
+    DataModule_Library->Database1->Close();
+
+    DataModule_Library->DefineSenhaPapel("ERRADA2024");
+    try {
+        Conecta("1");
+        ADD_FAILURE() << "connected with a wrong role password";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find("ORA-01979"), String::npos) << e.Message;
+        EXPECT_EQ(e.Message.find("ERRADA2024"), String::npos) << e.Message;
+    }
+    DataModule_Library->Database1->Close();
+}
+
 TEST_F(ConexaoPropria, RolePasswordMissingOrMalformedStopsBeforeAnyStatement) {
     for (const char* senha : {"", "abc; DROP", "SENHA COM ESPACO"}) {
         DataModule_Library->DefineSenhaPapel(senha);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "soap/Remotable.h"
+
 namespace {
 
 namespace ws = contracts::wscargas;
@@ -173,6 +175,24 @@ TEST(WSCargas, EveryReferenceStaysInTheUnit) {
         const soap::ClassDesc* c = unit.Classes[i];
         for (std::uint32_t m = 0; m < c->MemberCount; ++m)
             check(c->Members[m].Type, std::string(c->Name) + "." + c->Members[m].Name);
+    }
+}
+
+TEST(WSCargas, EveryClassCanBeCreatedEmptyAndFreed) {
+    const soap::UnitDesc& unit = ws::Unit();
+    for (std::uint32_t i = 0; i < unit.ClassCount; ++i) {
+        const soap::ClassDesc& cls = *unit.Classes[i];
+        TOwned<soap::TRemotable> r = soap::TRemotable::Create(cls);
+        EXPECT_EQ(r->ClassName(), cls.Name);
+        const soap::ClassDesc& members = *cls.MemberClass();
+        ASSERT_EQ(r->MemberCount(), members.MemberCount) << cls.Name;
+        for (std::size_t m = 0; m < r->MemberCount(); ++m) {
+            // Every member holds the zero of its type; only required members count as present.
+            EXPECT_EQ(r->At(m).Word(), members.Members[m].Type.Word)
+                << cls.Name << "." << members.Members[m].Name;
+            EXPECT_EQ(r->IsSpecified(m), !members.Members[m].Optional())
+                << cls.Name << "." << members.Members[m].Name;
+        }
     }
 }
 

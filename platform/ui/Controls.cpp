@@ -148,16 +148,12 @@ void TControl::SetColor(TColor v) {
     Changed("Color");
 }
 
-void TControl::SetPopupMenu(TPopupMenu* menu) {
-    if (popupMenu_ == menu) return;
-    if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
-    popupMenu_ = menu;
-    if (menu) menu->FreeNotification(this);
+TPopupMenu* TControl::PopupMenu() const {
+    return popupMenu_;
 }
 
-void TControl::Notification(TComponent* component, TOperation operation) {
-    TComponent::Notification(component, operation);
-    if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+    popupMenu_ = menu;
 }
 
 void TControl::Click() {

@@ -210,7 +210,7 @@ class TControl : public TComponent {
     TAlign Align() const { return align_; }
     void SetAlign(TAlign a) { align_ = a; }
 
-    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    TPopupMenu* PopupMenu() const;
     void SetPopupMenu(TPopupMenu* menu);
 
     // Runs OnClick (with this control as Sender) whether or not the control is enabled: this is the
@@ -237,7 +237,6 @@ class TControl : public TComponent {
     virtual String GetText() const { return text_; }
     virtual void SetTextValue(const String& v);  // stores the text; edits also fire OnChange
     void Changed(std::string_view property) { ui_detail::Changed(this, property); }
-    void Notification(TComponent* component, TOperation operation) override;
 
     String text_;
 
@@ -253,7 +252,7 @@ class TControl : public TComponent {
     TCursor cursor_ = crDefault;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = alNone;
-    TPopupMenu* popupMenu_ = nullptr;
+    TComponentRef<TPopupMenu> popupMenu_;
 };
 
 // A control without a window of its own: never takes the focus (labels, speed buttons, images).

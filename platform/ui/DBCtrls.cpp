@@ -277,7 +277,7 @@ void TDBCheckBox::DoExit() {
 }
 
 // ---- TDBRadioGroup ------------------------------------------------------------------------------
-TDBRadioGroup::TDBRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner), values_(new TStringList()) {
+TDBRadioGroup::TDBRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner) {
     HookFocus(link_, this);
     link_.OnDataChange = [this](TObject*) { DataChange(); };
     link_.OnUpdateData = [this](TObject*) { UpdateData(); };
@@ -286,11 +286,10 @@ TDBRadioGroup::TDBRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner), va
 
 TDBRadioGroup::~TDBRadioGroup() {
     Unhook(link_);
-    delete values_;
 }
 
 String TDBRadioGroup::ButtonValue(int index) const {
-    if (index < values_->Count() && !values_->Get(index).empty()) return values_->Get(index);
+    if (index < values_.Count() && !values_.Get(index).empty()) return values_.Get(index);
     if (index < Items()->Count()) return Items()->Get(index);
     return {};
 }
@@ -397,15 +396,7 @@ TDBLookupControl::~TDBLookupControl() {
 }
 
 void TDBLookupControl::SetListSource(TDataSource* ds) {
-    if (listSource_ == ds) return;
-    if (listSource_) listSource_->RemoveFreeNotification(this);
     listSource_ = ds;
-    if (ds) ds->FreeNotification(this);
-}
-
-void TDBLookupControl::Notification(TComponent* component, TOperation operation) {
-    TCustomControl::Notification(component, operation);
-    if (operation == opRemove && component == listSource_) listSource_ = nullptr;
 }
 
 TDataSet* TDBLookupControl::ListDataSet() const {

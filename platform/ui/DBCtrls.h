@@ -107,7 +107,7 @@ class TDBRadioGroup : public TCustomRadioGroup, public TDBFieldBinding {
   public:
     explicit TDBRadioGroup(TComponent* AOwner);
     ~TDBRadioGroup() override;
-    TStrings* Values() const { return values_; }
+    TStrings* Values() const { return &values_; }
     const String& Value() const { return value_; }
     void SetValue(const String& v);
     bool ReadOnly() const { return link_.ReadOnly(); }
@@ -122,7 +122,7 @@ class TDBRadioGroup : public TCustomRadioGroup, public TDBFieldBinding {
     void DataChange();
     void UpdateData();
     String ButtonValue(int index) const;
-    TStringList* values_;
+    mutable TStringList values_;  // the control's own list, handed out as TStrings*
     String value_;
     bool inSetValue_ = false;
 };
@@ -164,12 +164,11 @@ class TDBLookupControl : public TCustomControl, public TDBFieldBinding {
 
   protected:
     String GetText() const override;
-    void Notification(TComponent* component, TOperation operation) override;
     TDataSet* ListDataSet() const;
     String ShownField() const;
     void DataChange();
     Variant keyValue_;
-    TDataSource* listSource_ = nullptr;
+    TComponentRef<TDataSource> listSource_;
 };
 
 class TDBLookupComboBox : public TDBLookupControl, public TUserPickable {

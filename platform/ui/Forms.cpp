@@ -162,16 +162,12 @@ void TCustomForm::SetWindowState(TWindowState v) {
     Changed("WindowState");
 }
 
-void TCustomForm::SetMenu(TMainMenu* menu) {
-    if (menu_ == menu) return;
-    if (menu_) menu_->RemoveFreeNotification(this);
-    menu_ = menu;
-    if (menu) menu->FreeNotification(this);
+TMainMenu* TCustomForm::Menu() const {
+    return menu_;
 }
 
-void TCustomForm::Notification(TComponent* component, TOperation operation) {
-    TScrollingWinControl::Notification(component, operation);
-    if (operation == opRemove && component == menu_) menu_ = nullptr;
+void TCustomForm::SetMenu(TMainMenu* menu) {
+    menu_ = menu;
 }
 
 TModalResult TCustomForm::ShowModal() {

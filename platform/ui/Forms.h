@@ -169,7 +169,7 @@ class TCustomForm : public TScrollingWinControl {
     void SetFormStyle(TFormStyle v) { formStyle_ = v; }
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool v) { keyPreview_ = v; }
-    TMainMenu* Menu() const { return menu_; }
+    TMainMenu* Menu() const;
     void SetMenu(TMainMenu* menu);
 
     // A key as the keyboard delivers it to this form: shortcuts of the popup menus from the focused
@@ -193,7 +193,6 @@ class TCustomForm : public TScrollingWinControl {
     TNotifyEvent OnDestroy;
 
   protected:
-    void Notification(TComponent* component, TOperation operation) override;
     virtual void DoCreate();
     virtual void DoShow();
     virtual void DoHide();
@@ -225,7 +224,7 @@ class TCustomForm : public TScrollingWinControl {
     TWindowState windowState_ = wsNormal;
     TFormStyle formStyle_ = fsNormal;
     bool keyPreview_ = false;
-    TMainMenu* menu_ = nullptr;
+    TComponentRef<TMainMenu> menu_;
 };
 
 class TForm : public TCustomForm {

@@ -33,15 +33,7 @@ using ui_text::ToU32;
 
 // ---- TCustomLabel -------------------------------------------------------------------------------
 void TCustomLabel::SetFocusControl(TWinControl* c) {
-    if (focusControl_ == c) return;
-    if (focusControl_) focusControl_->RemoveFreeNotification(this);
     focusControl_ = c;
-    if (c) c->FreeNotification(this);
-}
-
-void TCustomLabel::Notification(TComponent* component, TOperation operation) {
-    TGraphicControl::Notification(component, operation);
-    if (operation == opRemove && component == focusControl_) focusControl_ = nullptr;
 }
 
 // ---- TCustomEdit --------------------------------------------------------------------------------
@@ -541,9 +533,9 @@ void TRadioButton::SetChecked(bool v) {
 }
 
 // ---- TCustomMemo --------------------------------------------------------------------------------
-TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), lines_(new TStringList()) {
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
     SetAutoSelect(false);
-    lines_->OnChange = [this](TObject*) {
+    lines_.OnChange = [this](TObject*) {
         if (settingText_) return;
         Changed("Lines");
         Change();
@@ -551,15 +543,14 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), lines_(new T
 }
 
 TCustomMemo::~TCustomMemo() {
-    lines_->OnChange = nullptr;
-    delete lines_;
+    lines_.OnChange = nullptr;
 }
 
 String TCustomMemo::GetText() const {
     String out;
-    for (int i = 0; i < lines_->Count(); ++i) {
+    for (int i = 0; i < lines_.Count(); ++i) {
         if (i > 0) out += "\r\n";
-        out += lines_->Get(i);
+        out += lines_.Get(i);
     }
     return out;
 }
@@ -571,9 +562,9 @@ void TCustomMemo::SetTextValue(const String& v) {
     if (value == GetText()) return;
     settingText_ = true;
     try {
-        lines_->SetText(value);
+        lines_.SetText(value);
         // A text ending in a line break keeps an empty last line, as the window does.
-        if (!value.empty() && (value.back() == '\n' || value.back() == '\r')) lines_->Add("");
+        if (!value.empty() && (value.back() == '\n' || value.back() == '\r')) lines_.Add("");
     } catch (...) {
         settingText_ = false;
         throw;
@@ -604,27 +595,26 @@ void TCustomMemo::HandleKeyPress(TKeyChar& key) {
 }
 
 // ---- TCustomComboBox ----------------------------------------------------------------------------
-TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomCombo(AOwner), items_(new TStringList()) {
+TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomCombo(AOwner) {
     SetColor(clWindow);
-    items_->OnChange = [this](TObject*) { ItemsChanged(); };
+    items_.OnChange = [this](TObject*) { ItemsChanged(); };
 }
 
 TCustomComboBox::~TCustomComboBox() {
-    items_->OnChange = nullptr;
-    delete items_;
+    items_.OnChange = nullptr;
 }
 
 void TCustomComboBox::ItemsChanged() {
-    if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
-    if (style_ == csDropDownList) text_ = itemIndex_ >= 0 ? items_->Get(itemIndex_) : String();
+    if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
+    if (style_ == csDropDownList) text_ = itemIndex_ >= 0 ? items_.Get(itemIndex_) : String();
     Changed("Items");
 }
 
 void TCustomComboBox::SetItemIndex(int index) {
-    if (index < -1 || index >= items_->Count()) index = -1;
-    const bool same = index == itemIndex_ && (index < 0 || text_ == items_->Get(index));
+    if (index < -1 || index >= items_.Count()) index = -1;
+    const bool same = index == itemIndex_ && (index < 0 || text_ == items_.Get(index));
     itemIndex_ = index;
-    text_ = index >= 0 ? items_->Get(index) : (style_ == csDropDownList ? String() : text_);
+    text_ = index >= 0 ? items_.Get(index) : (style_ == csDropDownList ? String() : text_);
     if (index < 0 && style_ != csDropDownList) text_.clear();
     if (!same) Changed("ItemIndex");
 }
@@ -636,16 +626,16 @@ String TCustomComboBox::GetText() const {
 void TCustomComboBox::SetTextValue(const String& v) {
     if (style_ == csDropDownList) {
         // Only an item's text can be shown.
-        int i = items_->IndexOf(v);
+        int i = items_.IndexOf(v);
         if (i < 0) return;
         itemIndex_ = i;
-        text_ = items_->Get(i);
+        text_ = items_.Get(i);
         Changed("Text");
         return;
     }
     text_ = v;
-    int i = items_->IndexOf(v);
-    itemIndex_ = (i >= 0 && items_->Get(i) == v) ? i : -1;
+    int i = items_.IndexOf(v);
+    itemIndex_ = (i >= 0 && items_.Get(i) == v) ? i : -1;
     Changed("Text");
     Change();
 }
@@ -658,7 +648,7 @@ void TCustomComboBox::SetDroppedDown(bool v) {
 }
 
 void TCustomComboBox::Clear() {
-    items_->Clear();
+    items_.Clear();
     itemIndex_ = -1;
     text_.clear();
     Changed("Items");
@@ -676,10 +666,10 @@ void TCustomComboBox::Select() {
 }
 
 void TCustomComboBox::UserPick(int index) {
-    if (index < 0 || index >= items_->Count()) return;
+    if (index < 0 || index >= items_.Count()) return;
     if (!BeginUserEdit()) return;
     itemIndex_ = index;
-    text_ = items_->Get(index);
+    text_ = items_.Get(index);
     Changed("ItemIndex");
     Click();
     Select();
@@ -687,10 +677,10 @@ void TCustomComboBox::UserPick(int index) {
 
 void TCustomComboBox::HandleKeyDown(Word& key, TShiftState shift) {
     if (key == VK_DOWN || key == VK_UP) {
-        if (items_->Count() == 0) return;
+        if (items_.Count() == 0) return;
         int next = itemIndex_ + (key == VK_DOWN ? 1 : -1);
         if (next < 0) next = 0;
-        if (next >= items_->Count()) next = items_->Count() - 1;
+        if (next >= items_.Count()) next = items_.Count() - 1;
         if (next != itemIndex_) UserPick(next);
         return;
     }
@@ -702,13 +692,13 @@ void TCustomComboBox::HandleKeyDown(Word& key, TShiftState shift) {
 
 void TCustomComboBox::HandleKeyPress(TKeyChar& key) {
     if (style_ == csDropDownList) {
-        if (key < 32 || items_->Count() == 0) return;
+        if (key < 32 || items_.Count() == 0) return;
         const String typed = ui_text::Upper(ui_text::FromChar(key));
-        const int n = items_->Count();
+        const int n = items_.Count();
         for (int k = 1; k <= n; ++k) {
             int i = (itemIndex_ + k) % n;
             if (i < 0) i += n;
-            const String item = ui_text::Upper(items_->Get(i));
+            const String item = ui_text::Upper(items_.Get(i));
             if (item.compare(0, typed.size(), typed) == 0) {
                 UserPick(i);
                 return;
@@ -734,22 +724,21 @@ void TCustomComboBox::HandleKeyPress(TKeyChar& key) {
 
 // ---- TCustomRadioGroup --------------------------------------------------------------------------
 TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner)
-    : TCustomGroupBox(AOwner), items_(new TStringList()) {
+    : TCustomGroupBox(AOwner) {
     SetTabStop(true);
-    items_->OnChange = [this](TObject*) {
-        if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
+    items_.OnChange = [this](TObject*) {
+        if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
         Changed("Items");
     };
 }
 
 TCustomRadioGroup::~TCustomRadioGroup() {
-    items_->OnChange = nullptr;
-    delete items_;
+    items_.OnChange = nullptr;
 }
 
 void TCustomRadioGroup::SetItemIndex(int index) {
     if (index < -1) index = -1;
-    if (index >= items_->Count()) index = items_->Count() - 1;
+    if (index >= items_.Count()) index = items_.Count() - 1;
     if (index == itemIndex_) return;
     itemIndex_ = index;
     Changed("ItemIndex");
@@ -757,9 +746,9 @@ void TCustomRadioGroup::SetItemIndex(int index) {
 }
 
 void TCustomRadioGroup::HandleKeyDown(Word& key, TShiftState shift) {
-    if (items_->Count() == 0) return;
+    if (items_.Count() == 0) return;
     if (key == VK_DOWN || key == VK_RIGHT)
-        SetItemIndex(std::min(itemIndex_ + 1, items_->Count() - 1));
+        SetItemIndex(std::min(itemIndex_ + 1, items_.Count() - 1));
     else if (key == VK_UP || key == VK_LEFT)
         SetItemIndex(std::max(itemIndex_ - 1, 0));
 }

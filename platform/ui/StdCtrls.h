@@ -27,11 +27,9 @@ class TCustomLabel : public TGraphicControl {
     TTextLayout Layout() const { return layout_; }
     void SetLayout(TTextLayout v) { layout_ = v; }
 
-  protected:
-    void Notification(TComponent* component, TOperation operation) override;
 
   private:
-    TWinControl* focusControl_ = nullptr;
+    TComponentRef<TWinControl> focusControl_;
     TAlignment alignment_ = taLeftJustify;
     bool autoSize_ = true;
     bool wordWrap_ = false;
@@ -273,8 +271,8 @@ class TCustomMemo : public TCustomEdit {
   public:
     explicit TCustomMemo(TComponent* AOwner);
     ~TCustomMemo() override;
-    TStrings* Lines() const { return lines_; }
-    void SetLines(const TStrings* lines) { lines_->Assign(lines); }
+    TStrings* Lines() const { return &lines_; }
+    void SetLines(const TStrings* lines) { lines_.Assign(lines); }
     bool WantReturns() const { return wantReturns_; }
     void SetWantReturns(bool v) { wantReturns_ = v; }
     bool WantTabs() const { return wantTabs_; }
@@ -291,7 +289,7 @@ class TCustomMemo : public TCustomEdit {
     void HandleKeyPress(TKeyChar& key) override;
 
   private:
-    TStringList* lines_;
+    mutable TStringList lines_;  // the control's own list, handed out as TStrings*
     bool wantReturns_ = true;
     bool wantTabs_ = false;
     bool wordWrap_ = true;
@@ -328,16 +326,16 @@ class TCustomComboBox : public TCustomCombo, public TUserPickable {
   public:
     explicit TCustomComboBox(TComponent* AOwner);
     ~TCustomComboBox() override;
-    TStrings* Items() const { return items_; }
-    void SetItems(const TStrings* items) { items_->Assign(items); }
+    TStrings* Items() const { return &items_; }
+    void SetItems(const TStrings* items) { items_.Assign(items); }
     int ItemIndex() const { return itemIndex_; }
     virtual void SetItemIndex(int index);
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle v) { style_ = v; }
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int v) { dropDownCount_ = v; }
-    bool Sorted() const { return items_->Sorted(); }
-    void SetSorted(bool v) { items_->SetSorted(v); }
+    bool Sorted() const { return items_.Sorted(); }
+    void SetSorted(bool v) { items_.SetSorted(v); }
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int v) { maxLength_ = v; }
     TEditCharCase CharCase() const { return charCase_; }
@@ -346,8 +344,8 @@ class TCustomComboBox : public TCustomCombo, public TUserPickable {
     void SetDroppedDown(bool v);
     void Clear();
 
-    int UserItemCount() const override { return items_->Count(); }
-    String UserItemText(int index) const override { return items_->Get(index); }
+    int UserItemCount() const override { return items_.Count(); }
+    String UserItemText(int index) const override { return items_.Get(index); }
     void UserPick(int index) override;
 
     TNotifyEvent OnChange;
@@ -367,7 +365,7 @@ class TCustomComboBox : public TCustomCombo, public TUserPickable {
 
   private:
     void ItemsChanged();
-    TStringList* items_;
+    mutable TStringList items_;  // the control's own list, handed out as TStrings*
     int itemIndex_ = -1;
     TComboBoxStyle style_ = csDropDown;
     int dropDownCount_ = 8;
@@ -390,15 +388,15 @@ class TCustomRadioGroup : public TCustomGroupBox, public TUserPickable {
   public:
     explicit TCustomRadioGroup(TComponent* AOwner);
     ~TCustomRadioGroup() override;
-    TStrings* Items() const { return items_; }
-    void SetItems(const TStrings* items) { items_->Assign(items); }
+    TStrings* Items() const { return &items_; }
+    void SetItems(const TStrings* items) { items_.Assign(items); }
     int ItemIndex() const { return itemIndex_; }
     virtual void SetItemIndex(int index);
     int Columns() const { return columns_; }
     void SetColumns(int v) { columns_ = v; }
 
-    int UserItemCount() const override { return items_->Count(); }
-    String UserItemText(int index) const override { return items_->Get(index); }
+    int UserItemCount() const override { return items_.Count(); }
+    String UserItemText(int index) const override { return items_.Get(index); }
     void UserPick(int index) override { SetItemIndex(index); }
 
   protected:
@@ -406,7 +404,7 @@ class TCustomRadioGroup : public TCustomGroupBox, public TUserPickable {
     bool WantsKey(Word key, TShiftState shift) const override { return key >= VK_LEFT && key <= VK_DOWN; }
 
   private:
-    TStringList* items_;
+    mutable TStringList items_;  // the control's own list, handed out as TStrings*
     int itemIndex_ = -1;
     int columns_ = 1;
 };

@@ -192,11 +192,11 @@ constinit const soap::EnumDesc OrgaoEmissorRG_Enum{"OrgaoEmissorRG", nullptr, TO
 // List types.
 constinit const soap::ArrayDesc ArrayOfAnexo_Array{"ArrayOfAnexo", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &Anexo2_Desc}, "Anexo"};
 constinit const soap::ArrayDesc ArrayOfAtualizacaoStatusEtapa_Array{"ArrayOfAtualizacaoStatusEtapa", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.GestaoPatio", {soap::TypeWord::Class, &AtualizacaoStatusEtapa2_Desc}, "AtualizacaoStatusEtapa"};
-constinit const soap::ArrayDesc ArrayOfBlocoCarregamento_Embarcador_Carga_Array{"ArrayOfBlocoCarregamento", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &BlocoCarregamento4_Desc}, "BlocoCarregamento"};
-constinit const soap::ArrayDesc ArrayOfBlocoCarregamento_Embarcador_Carga_MontagemCarga_Array{"ArrayOfBlocoCarregamento", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga.MontagemCarga", {soap::TypeWord::Class, &BlocoCarregamento3_Desc}, "BlocoCarregamento"};
+constinit const soap::ArrayDesc ArrayOfBlocoCarregamento2_Array{"ArrayOfBlocoCarregamento2", "ArrayOfBlocoCarregamento", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &BlocoCarregamento4_Desc}, "BlocoCarregamento"};
+constinit const soap::ArrayDesc ArrayOfBlocoCarregamento_Array{"ArrayOfBlocoCarregamento", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga.MontagemCarga", {soap::TypeWord::Class, &BlocoCarregamento3_Desc}, "BlocoCarregamento"};
 constinit const soap::ArrayDesc ArrayOfBlocosPedidosCarregamento_Array{"ArrayOfBlocosPedidosCarregamento", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Pedido", {soap::TypeWord::Class, &BlocosPedidosCarregamento2_Desc}, "BlocosPedidosCarregamento"};
-constinit const soap::ArrayDesc ArrayOfCTe_Embarcador_CTe_Array{"ArrayOfCTe", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &CTe3_Desc}, "CTe"};
-constinit const soap::ArrayDesc ArrayOfCTe_WebService_CTe_Array{"ArrayOfCTe", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.CTe", {soap::TypeWord::Class, &CTe4_Desc}, "CTe"};
+constinit const soap::ArrayDesc ArrayOfCTe_Array{"ArrayOfCTe", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &CTe3_Desc}, "CTe"};
+constinit const soap::ArrayDesc ArrayOfCTe2_Array{"ArrayOfCTe2", "ArrayOfCTe", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.CTe", {soap::TypeWord::Class, &CTe4_Desc}, "CTe"};
 constinit const soap::ArrayDesc ArrayOfCTeAnterior_Array{"ArrayOfCTeAnterior", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.CTe", {soap::TypeWord::Class, &CTeAnterior2_Desc}, "CTeAnterior"};
 constinit const soap::ArrayDesc ArrayOfCTeAnteriorNota_Array{"ArrayOfCTeAnteriorNota", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.CTe", {soap::TypeWord::Class, &CTeAnteriorNota2_Desc}, "CTeAnteriorNota"};
 constinit const soap::ArrayDesc ArrayOfCarga_Array{"ArrayOfCarga", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &Carga4_Desc}, "Carga"};
@@ -235,31 +235,31 @@ constinit const soap::ArrayDesc ArrayOfModalFerroviarioFerrovia_Array{"ArrayOfMo
 constinit const soap::ArrayDesc ArrayOfModalMultimodalContainer_Array{"ArrayOfModalMultimodalContainer", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &ModalMultimodalContainer2_Desc}, "ModalMultimodalContainer"};
 constinit const soap::ArrayDesc ArrayOfModalMultimodalContainerDocumento_Array{"ArrayOfModalMultimodalContainerDocumento", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &ModalMultimodalContainerDocumento2_Desc}, "ModalMultimodalContainerDocumento"};
 constinit const soap::ArrayDesc ArrayOfModeloVeicular_Array{"ArrayOfModeloVeicular", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &ModeloVeicular2_Desc}, "ModeloVeicular"};
-constinit const soap::ArrayDesc ArrayOfMotorista_Dominio_ObjetosDeValor_Array{"ArrayOfMotorista", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor", {soap::TypeWord::Class, &Motorista5_Desc}, "Motorista"};
-constinit const soap::ArrayDesc ArrayOfMotorista_Embarcador_Carga_Array{"ArrayOfMotorista", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &Motorista6_Desc}, "Motorista"};
-constinit const soap::ArrayDesc ArrayOfMotorista_WebService_Rest_Array{"ArrayOfMotorista", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Rest", {soap::TypeWord::Class, &Motorista4_Desc}, "Motorista"};
+constinit const soap::ArrayDesc ArrayOfMotorista3_Array{"ArrayOfMotorista3", "ArrayOfMotorista", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor", {soap::TypeWord::Class, &Motorista5_Desc}, "Motorista"};
+constinit const soap::ArrayDesc ArrayOfMotorista2_Array{"ArrayOfMotorista2", "ArrayOfMotorista", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &Motorista6_Desc}, "Motorista"};
+constinit const soap::ArrayDesc ArrayOfMotorista_Array{"ArrayOfMotorista", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Rest", {soap::TypeWord::Class, &Motorista4_Desc}, "Motorista"};
 constinit const soap::ArrayDesc ArrayOfMotoristaContato_Array{"ArrayOfMotoristaContato", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &MotoristaContato2_Desc}, "MotoristaContato"};
 constinit const soap::ArrayDesc ArrayOfNFe_Array{"ArrayOfNFe", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &NFe2_Desc}, "NFe"};
-constinit const soap::ArrayDesc ArrayOfNotaFiscal_Embarcador_CTe_Array{"ArrayOfNotaFiscal", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &NotaFiscal6_Desc}, "NotaFiscal"};
-constinit const soap::ArrayDesc ArrayOfNotaFiscal_Embarcador_NFe_Array{"ArrayOfNotaFiscal", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.NFe", {soap::TypeWord::Class, &NotaFiscal5_Desc}, "NotaFiscal"};
-constinit const soap::ArrayDesc ArrayOfNotaFiscal_WebService_Carga_Array{"ArrayOfNotaFiscal", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &NotaFiscal4_Desc}, "NotaFiscal"};
-constinit const soap::ArrayDesc ArrayOfObservacao_CTe_Array{"ArrayOfObservacao", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.CTe", {soap::TypeWord::Class, &Observacao4_Desc}, "Observacao"};
-constinit const soap::ArrayDesc ArrayOfObservacao_Embarcador_CTe_Array{"ArrayOfObservacao", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &Observacao3_Desc}, "Observacao"};
+constinit const soap::ArrayDesc ArrayOfNotaFiscal3_Array{"ArrayOfNotaFiscal3", "ArrayOfNotaFiscal", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &NotaFiscal6_Desc}, "NotaFiscal"};
+constinit const soap::ArrayDesc ArrayOfNotaFiscal2_Array{"ArrayOfNotaFiscal2", "ArrayOfNotaFiscal", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.NFe", {soap::TypeWord::Class, &NotaFiscal5_Desc}, "NotaFiscal"};
+constinit const soap::ArrayDesc ArrayOfNotaFiscal_Array{"ArrayOfNotaFiscal", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &NotaFiscal4_Desc}, "NotaFiscal"};
+constinit const soap::ArrayDesc ArrayOfObservacao2_Array{"ArrayOfObservacao2", "ArrayOfObservacao", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.CTe", {soap::TypeWord::Class, &Observacao4_Desc}, "Observacao"};
+constinit const soap::ArrayDesc ArrayOfObservacao_Array{"ArrayOfObservacao", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &Observacao3_Desc}, "Observacao"};
 constinit const soap::ArrayDesc ArrayOfOrganizacao_Array{"ArrayOfOrganizacao", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Pedido", {soap::TypeWord::Class, &Organizacao2_Desc}, "Organizacao"};
 constinit const soap::ArrayDesc ArrayOfOutroDocumento_Array{"ArrayOfOutroDocumento", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &OutroDocumento2_Desc}, "OutroDocumento"};
-constinit const soap::ArrayDesc ArrayOfPedido_WebService_Carga_Array{"ArrayOfPedido", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &Pedido7_Desc}, "Pedido"};
-constinit const soap::ArrayDesc ArrayOfPedido_WebService_Carga_Resumo_Array{"ArrayOfPedido", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga.Resumo", {soap::TypeWord::Class, &Pedido6_Desc}, "Pedido"};
-constinit const soap::ArrayDesc ArrayOfPedido_WebService_Carregamento_EncaixeRetira_Array{"ArrayOfPedido", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", {soap::TypeWord::Class, &Pedido8_Desc}, "Pedido"};
-constinit const soap::ArrayDesc ArrayOfPedido_WebService_Rest_Unilever_Array{"ArrayOfPedido", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Rest.Unilever", {soap::TypeWord::Class, &Pedido5_Desc}, "Pedido"};
+constinit const soap::ArrayDesc ArrayOfPedido_Array{"ArrayOfPedido", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &Pedido7_Desc}, "Pedido"};
+constinit const soap::ArrayDesc ArrayOfPedido3_Array{"ArrayOfPedido3", "ArrayOfPedido", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga.Resumo", {soap::TypeWord::Class, &Pedido6_Desc}, "Pedido"};
+constinit const soap::ArrayDesc ArrayOfPedido4_Array{"ArrayOfPedido4", "ArrayOfPedido", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", {soap::TypeWord::Class, &Pedido8_Desc}, "Pedido"};
+constinit const soap::ArrayDesc ArrayOfPedido2_Array{"ArrayOfPedido2", "ArrayOfPedido", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Rest.Unilever", {soap::TypeWord::Class, &Pedido5_Desc}, "Pedido"};
 constinit const soap::ArrayDesc ArrayOfPedidoAgrupamento_Array{"ArrayOfPedidoAgrupamento", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga.Agrupamento", {soap::TypeWord::Class, &PedidoAgrupamento2_Desc}, "PedidoAgrupamento"};
 constinit const soap::ArrayDesc ArrayOfPostagemCorreios_Array{"ArrayOfPostagemCorreios", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &PostagemCorreios2_Desc}, "PostagemCorreios"};
 constinit const soap::ArrayDesc ArrayOfPracaValePedagio_Array{"ArrayOfPracaValePedagio", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &PracaValePedagio2_Desc}, "PracaValePedagio"};
-constinit const soap::ArrayDesc ArrayOfProduto_Embarcador_Pedido_Array{"ArrayOfProduto", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Pedido", {soap::TypeWord::Class, &Produto3_Desc}, "Produto"};
-constinit const soap::ArrayDesc ArrayOfProduto_WebService_Carregamento_EncaixeRetira_Array{"ArrayOfProduto", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", {soap::TypeWord::Class, &Produto4_Desc}, "Produto"};
+constinit const soap::ArrayDesc ArrayOfProduto_Array{"ArrayOfProduto", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Pedido", {soap::TypeWord::Class, &Produto3_Desc}, "Produto"};
+constinit const soap::ArrayDesc ArrayOfProduto2_Array{"ArrayOfProduto2", "ArrayOfProduto", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", {soap::TypeWord::Class, &Produto4_Desc}, "Produto"};
 constinit const soap::ArrayDesc ArrayOfProdutoDivisaoCapacidade_Array{"ArrayOfProdutoDivisaoCapacidade", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Pedido", {soap::TypeWord::Class, &ProdutoDivisaoCapacidade2_Desc}, "ProdutoDivisaoCapacidade"};
 constinit const soap::ArrayDesc ArrayOfProdutoPerigoso_Array{"ArrayOfProdutoPerigoso", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &ProdutoPerigoso2_Desc}, "ProdutoPerigoso"};
-constinit const soap::ArrayDesc ArrayOfProtocolos_Embarcador_Documentos_Array{"ArrayOfProtocolos", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Documentos", {soap::TypeWord::Class, &Protocolos3_Desc}, "Protocolos"};
-constinit const soap::ArrayDesc ArrayOfProtocolos_WebService_Carga_Array{"ArrayOfProtocolos", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &Protocolos4_Desc}, "Protocolos"};
+constinit const soap::ArrayDesc ArrayOfProtocolos_Array{"ArrayOfProtocolos", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Documentos", {soap::TypeWord::Class, &Protocolos3_Desc}, "Protocolos"};
+constinit const soap::ArrayDesc ArrayOfProtocolos2_Array{"ArrayOfProtocolos2", "ArrayOfProtocolos", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &Protocolos4_Desc}, "Protocolos"};
 constinit const soap::ArrayDesc ArrayOfQuantidadeCarga_Array{"ArrayOfQuantidadeCarga", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", {soap::TypeWord::Class, &QuantidadeCarga2_Desc}, "QuantidadeCarga"};
 constinit const soap::ArrayDesc ArrayOfRateioFreteProduto_Array{"ArrayOfRateioFreteProduto", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Pedido", {soap::TypeWord::Class, &RateioFreteProduto2_Desc}, "RateioFreteProduto"};
 constinit const soap::ArrayDesc ArrayOfRateioFreteProdutoComponentes_Array{"ArrayOfRateioFreteProdutoComponentes", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Pedido", {soap::TypeWord::Class, &RateioFreteProdutoComponentes2_Desc}, "RateioFreteProdutoComponentes"};
@@ -273,8 +273,8 @@ constinit const soap::ArrayDesc ArrayOfTipoCargaEmbarcador_Array{"ArrayOfTipoCar
 constinit const soap::ArrayDesc ArrayOfTipoOperacao_Array{"ArrayOfTipoOperacao", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &TipoOperacao2_Desc}, "TipoOperacao"};
 constinit const soap::ArrayDesc ArrayOfTransbordo_Array{"ArrayOfTransbordo", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", {soap::TypeWord::Class, &Transbordo2_Desc}, "Transbordo"};
 constinit const soap::ArrayDesc ArrayOfValePedagio_Array{"ArrayOfValePedagio", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", {soap::TypeWord::Class, &ValePedagio2_Desc}, "ValePedagio"};
-constinit const soap::ArrayDesc ArrayOfVeiculo_Embarcador_Frota_Array{"ArrayOfVeiculo", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Frota", {soap::TypeWord::Class, &Veiculo4_Desc}, "Veiculo"};
-constinit const soap::ArrayDesc ArrayOfVeiculo_WebService_Rest_Array{"ArrayOfVeiculo", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Rest", {soap::TypeWord::Class, &Veiculo3_Desc}, "Veiculo"};
+constinit const soap::ArrayDesc ArrayOfVeiculo2_Array{"ArrayOfVeiculo2", "ArrayOfVeiculo", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Frota", {soap::TypeWord::Class, &Veiculo4_Desc}, "Veiculo"};
+constinit const soap::ArrayDesc ArrayOfVeiculo_Array{"ArrayOfVeiculo", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Rest", {soap::TypeWord::Class, &Veiculo3_Desc}, "Veiculo"};
 constinit const soap::ArrayDesc ArrayOfVolume_Array{"ArrayOfVolume", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.NFe", {soap::TypeWord::Class, &Volume2_Desc}, "Volume"};
 constinit const soap::ArrayDesc ArrayOfanyType_Array{"ArrayOfanyType", nullptr, TORVA_SOAP_ARRAYS_NS, {soap::TypeWord::Variant}, "anyType"};
 constinit const soap::ArrayDesc ArrayOfint_Array{"ArrayOfint", nullptr, TORVA_SOAP_ARRAYS_NS, {soap::TypeWord::Integer}, "int"};
@@ -292,10 +292,10 @@ constinit const soap::MemberDesc CargaIntegracao2_Members[] = {
     {"Adicional7", nullptr, {soap::TypeWord::String}, 5},
     {"AntecipacaoICMS", nullptr, {soap::TypeWord::Boolean}, 1},
     {"Averbacao", nullptr, {soap::TypeWord::Class, &Averbacao2_Desc}, 5},
-    {"BlocosCarregamento", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfBlocoCarregamento_Embarcador_Carga_Array}, 5, "BlocoCarregamento"},
+    {"BlocosCarregamento", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfBlocoCarregamento2_Array}, 5, "BlocoCarregamento"},
     {"CFOP", nullptr, {soap::TypeWord::Integer}, 1},
     {"CNPJsDestinatariosNaoAutorizados", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfstring_Array}, 5, "string"},
-    {"CTes", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfCTe_Embarcador_CTe_Array}, 5, "CTe"},
+    {"CTes", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfCTe_Array}, 5, "CTe"},
     {"CanalEntrega", nullptr, {soap::TypeWord::Class, &CanalEntrega2_Desc}, 5},
     {"CanalVenda", nullptr, {soap::TypeWord::Class, &CanalVenda2_Desc}, 5},
     {"CargaDePreCarga", nullptr, {soap::TypeWord::Boolean}, 1},
@@ -398,14 +398,14 @@ constinit const soap::MemberDesc CargaIntegracao2_Members[] = {
     {"Lacres", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfstring_Array}, 5, "string"},
     {"MasterBL", nullptr, {soap::TypeWord::String}, 5},
     {"ModeloVeicular", nullptr, {soap::TypeWord::Class, &ModeloVeicular2_Desc}, 5},
-    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_Embarcador_Carga_Array}, 5, "Motorista"},
+    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista2_Array}, 5, "Motorista"},
     {"NaoAtualizarDadosDoPedido", nullptr, {soap::TypeWord::Boolean}, 1},
     {"NaoGlobalizarPedido", nullptr, {soap::TypeWord::Boolean}, 1},
     {"Navio", nullptr, {soap::TypeWord::String}, 5},
     {"NavioViagem", nullptr, {soap::TypeWord::Class, &NavioViagem2_Desc}, 5},
     {"NecessarioAjudante", nullptr, {soap::TypeWord::Boolean}, 1},
     {"NecessitaAverbacao", nullptr, {soap::TypeWord::Boolean}, 1},
-    {"NotasFiscais", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNotaFiscal_Embarcador_NFe_Array}, 5, "NotaFiscal"},
+    {"NotasFiscais", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNotaFiscal2_Array}, 5, "NotaFiscal"},
     {"NumeroAcerto", nullptr, {soap::TypeWord::Integer}, 1},
     {"NumeroAutorizacaoColetaEntrega", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroBL", nullptr, {soap::TypeWord::String}, 5},
@@ -479,7 +479,7 @@ constinit const soap::MemberDesc CargaIntegracao2_Members[] = {
     {"ProcessamentoEspecial", nullptr, {soap::TypeWord::Class, &TipoDetalhe2_Desc}, 5},
     {"ProdutoPredominante", nullptr, {soap::TypeWord::Class, &Produto3_Desc}, 5},
     {"ProdutoVolumoso", nullptr, {soap::TypeWord::Boolean}, 1},
-    {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_Embarcador_Pedido_Array}, 5, "Produto"},
+    {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_Array}, 5, "Produto"},
     {"PropostaComercial", nullptr, {soap::TypeWord::Class, &PropostaComercial2_Desc}, 5},
     {"ProtocoloCarga", nullptr, {soap::TypeWord::Integer}, 1},
     {"ProtocoloCotacao", nullptr, {soap::TypeWord::Int64}, 1},
@@ -581,7 +581,7 @@ constinit const soap::MemberDesc NotaFiscal4_Members[] = {
     {"PossuiCTe", nullptr, {soap::TypeWord::Boolean}, 1},
     {"PossuiNFS", nullptr, {soap::TypeWord::Boolean}, 1},
     {"PossuiNFSManual", nullptr, {soap::TypeWord::Boolean}, 1},
-    {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_Embarcador_Pedido_Array}, 5, "Produto"},
+    {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_Array}, 5, "Produto"},
     {"Serie", nullptr, {soap::TypeWord::String}, 5},
     {"TipoOperacaoNotaFiscal", nullptr, {soap::TypeWord::Enumeration, nullptr, &TipoOperacaoNotaFiscal_Enum}, 1},
     {"Valor", nullptr, {soap::TypeWord::Decimal}, 1},
@@ -615,7 +615,7 @@ constinit const soap::MemberDesc Pedido7_Members[] = {
     {"Expedidor", nullptr, {soap::TypeWord::Class, &Pessoa2_Desc}, 5},
     {"FormaAverbacaoCTE", nullptr, {soap::TypeWord::Enumeration, nullptr, &FormaAverbacaoCTE_Enum}, 1},
     {"NecessitaAverbacao", nullptr, {soap::TypeWord::Boolean}, 1},
-    {"NotasFiscais", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNotaFiscal_WebService_Carga_Array}, 5, "NotaFiscal"},
+    {"NotasFiscais", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNotaFiscal_Array}, 5, "NotaFiscal"},
     {"NumeroBL", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroBooking", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroLacre1", nullptr, {soap::TypeWord::String}, 5},
@@ -639,7 +639,7 @@ constinit const soap::MemberDesc Pedido7_Members[] = {
     {"PossuiNFS", nullptr, {soap::TypeWord::Boolean}, 1},
     {"PossuiNFSManual", nullptr, {soap::TypeWord::Boolean}, 1},
     {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfCargaPedidoProduto_Array}, 5, "CargaPedidoProduto"},
-    {"ProdutosPedido", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_Embarcador_Pedido_Array}, 5, "Produto"},
+    {"ProdutosPedido", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_Array}, 5, "Produto"},
     {"PropostaComercial", nullptr, {soap::TypeWord::Class, &PropostaComercial2_Desc}, 5},
     {"Protocolo", nullptr, {soap::TypeWord::Integer}, 1},
     {"ProvedorOS", nullptr, {soap::TypeWord::Class, &Pessoa2_Desc}, 5},
@@ -932,10 +932,10 @@ constinit const soap::MemberDesc Carga4_Members[] = {
     {"DataPrevisaoEntrega", nullptr, {soap::TypeWord::String}, 5},
     {"Destino", nullptr, {soap::TypeWord::String}, 5},
     {"FilialOrigem", nullptr, {soap::TypeWord::String}, 5},
-    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_Embarcador_Carga_Array}, 5, "Motorista"},
+    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista2_Array}, 5, "Motorista"},
     {"NumeroCarga", nullptr, {soap::TypeWord::String}, 5},
     {"Origem", nullptr, {soap::TypeWord::String}, 5},
-    {"Pedidos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido_WebService_Carga_Array}, 5, "Pedido"},
+    {"Pedidos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido_Array}, 5, "Pedido"},
     {"Protocolo", nullptr, {soap::TypeWord::Integer}, 1},
     {"TipoCarga", nullptr, {soap::TypeWord::Class, &TipoCargaEmbarcador2_Desc}, 5},
     {"Transportador", nullptr, {soap::TypeWord::Class, &Empresa3_Desc}, 5},
@@ -963,7 +963,7 @@ constinit const soap::ClassDesc CargaCancelamento4_Desc{"CargaCancelamento4", "C
 constinit const soap::ClassDesc CargaCancelamento2_Desc{"CargaCancelamento2", "CargaCancelamento", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", &CargaCancelamento4_Desc, true, nullptr, 0};
 
 constinit const soap::MemberDesc CargaDocumentos2_Members[] = {
-    {"Conhecimentos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfCTe_WebService_CTe_Array}, 5, "CTe"},
+    {"Conhecimentos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfCTe2_Array}, 5, "CTe"},
     {"PesoBruto", nullptr, {soap::TypeWord::Decimal}, 1},
     {"PesoLiquido", nullptr, {soap::TypeWord::Decimal}, 1},
     {"ProtocoloCarga", nullptr, {soap::TypeWord::Integer}, 1},
@@ -988,7 +988,7 @@ constinit const soap::MemberDesc CargaIntegracaoCompleta2_Members[] = {
     {"Filial", nullptr, {soap::TypeWord::Class, &Filial4_Desc}, 5},
     {"NumeroCarga", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroPreCarga", nullptr, {soap::TypeWord::String}, 5},
-    {"Pedidos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido_WebService_Carga_Array}, 5, "Pedido"},
+    {"Pedidos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido_Array}, 5, "Pedido"},
 };
 constinit const soap::ClassDesc CargaIntegracaoCompleta2_Desc{"CargaIntegracaoCompleta2", "CargaIntegracaoCompleta", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", nullptr, false, CargaIntegracaoCompleta2_Members, 6};
 constinit const soap::ClassDesc CargaIntegracaoCompleta_Desc{"CargaIntegracaoCompleta", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", &CargaIntegracaoCompleta2_Desc, true, nullptr, 0};
@@ -1027,7 +1027,7 @@ constinit const soap::ClassDesc CargaSituacao2_Desc{"CargaSituacao2", "CargaSitu
 constinit const soap::ClassDesc CargaSituacao_Desc{"CargaSituacao", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga", &CargaSituacao2_Desc, true, nullptr, 0};
 
 constinit const soap::MemberDesc DadosTransporte2_Members[] = {
-    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_Embarcador_Carga_Array}, 5, "Motorista"},
+    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista2_Array}, 5, "Motorista"},
     {"NumeroCarga", nullptr, {soap::TypeWord::String}, 5},
     {"ProtocoloCarga", nullptr, {soap::TypeWord::Integer}, 1},
     {"Reboque1", nullptr, {soap::TypeWord::Class, &Veiculo4_Desc}, 5},
@@ -1099,13 +1099,13 @@ constinit const soap::MemberDesc CTe3_Members[] = {
     {"ModalRodoviario", nullptr, {soap::TypeWord::Class, &ModalRodoviario2_Desc}, 5},
     {"NFEs", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNFe_Array}, 5, "NFe"},
     {"NaturezaOP", nullptr, {soap::TypeWord::String}, 5},
-    {"NotasFiscais", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNotaFiscal_Embarcador_CTe_Array}, 5, "NotaFiscal"},
+    {"NotasFiscais", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNotaFiscal3_Array}, 5, "NotaFiscal"},
     {"Numero", nullptr, {soap::TypeWord::Integer}, 1},
     {"NumeroPedido", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroRomaneio", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroViagem", nullptr, {soap::TypeWord::String}, 5},
-    {"ObservacoesContribuinte", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfObservacao_Embarcador_CTe_Array}, 5, "Observacao"},
-    {"ObservacoesFisco", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfObservacao_Embarcador_CTe_Array}, 5, "Observacao"},
+    {"ObservacoesContribuinte", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfObservacao_Array}, 5, "Observacao"},
+    {"ObservacoesFisco", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfObservacao_Array}, 5, "Observacao"},
     {"ObservacoesGeral", nullptr, {soap::TypeWord::Class, &Observacao3_Desc}, 5},
     {"OutrosDocumentos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfOutroDocumento_Array}, 5, "OutroDocumento"},
     {"PesoTotal", nullptr, {soap::TypeWord::Decimal}, 1},
@@ -1454,9 +1454,9 @@ constinit const soap::MemberDesc ModalRodoviario2_Members[] = {
     {"CIOT", nullptr, {soap::TypeWord::String}, 5},
     {"DataEntrega", nullptr, {soap::TypeWord::String}, 5},
     {"Lotacao", nullptr, {soap::TypeWord::Boolean}, 1},
-    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_Dominio_ObjetosDeValor_Array}, 5, "Motorista"},
+    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista3_Array}, 5, "Motorista"},
     {"RNTRC", nullptr, {soap::TypeWord::String}, 5},
-    {"Veiculos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfVeiculo_Embarcador_Frota_Array}, 5, "Veiculo"},
+    {"Veiculos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfVeiculo2_Array}, 5, "Veiculo"},
 };
 constinit const soap::ClassDesc ModalRodoviario2_Desc{"ModalRodoviario2", "ModalRodoviario", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", nullptr, false, ModalRodoviario2_Members, 6};
 constinit const soap::ClassDesc ModalRodoviario_Desc{"ModalRodoviario", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.CTe", &ModalRodoviario2_Desc, true, nullptr, 0};
@@ -1509,7 +1509,7 @@ constinit const soap::MemberDesc CTe4_Members[] = {
     {"MensagemRetornoSefaz", nullptr, {soap::TypeWord::String}, 5},
     {"Modelo", nullptr, {soap::TypeWord::String}, 5},
     {"MotivoCancelamento", nullptr, {soap::TypeWord::String}, 5},
-    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_Embarcador_Carga_Array}, 5, "Motorista"},
+    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista2_Array}, 5, "Motorista"},
     {"MunicipioColeta", nullptr, {soap::TypeWord::String}, 5},
     {"MunicipioEntrega", nullptr, {soap::TypeWord::String}, 5},
     {"MunicipioRemetente", nullptr, {soap::TypeWord::String}, 5},
@@ -1538,7 +1538,7 @@ constinit const soap::MemberDesc CTe4_Members[] = {
     {"NumeroNFSePrefeitura", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroProtocoloANTAQ", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroTitulo", nullptr, {soap::TypeWord::Integer}, 1},
-    {"ObservacoesContribuinte", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfObservacao_CTe_Array}, 5, "Observacao"},
+    {"ObservacoesContribuinte", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfObservacao2_Array}, 5, "Observacao"},
     {"OcorreuSinistroAvaria", nullptr, {soap::TypeWord::Boolean}, 1},
     {"PDF", nullptr, {soap::TypeWord::String}, 5},
     {"PDFBoleto", nullptr, {soap::TypeWord::String}, 5},
@@ -1760,7 +1760,7 @@ constinit const soap::MemberDesc Carregamento4_Members[] = {
     {"Filial", nullptr, {soap::TypeWord::Class, &Filial4_Desc}, 5},
     {"ModeloVeicular", nullptr, {soap::TypeWord::Class, &ModeloVeicular2_Desc}, 5},
     {"Motorista", nullptr, {soap::TypeWord::Class, &Motorista6_Desc}, 5},
-    {"Pedidos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido_WebService_Carregamento_EncaixeRetira_Array}, 5, "Pedido"},
+    {"Pedidos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido4_Array}, 5, "Pedido"},
     {"TipoCarga", nullptr, {soap::TypeWord::Class, &TipoCargaEmbarcador2_Desc}, 5},
     {"TipoOperacao", nullptr, {soap::TypeWord::Class, &TipoOperacao2_Desc}, 5},
     {"Transportador", nullptr, {soap::TypeWord::Class, &Empresa3_Desc}, 5},
@@ -1793,7 +1793,7 @@ constinit const soap::MemberDesc Pedido8_Members[] = {
     {"CodigoIntegracao", nullptr, {soap::TypeWord::Integer}, 1},
     {"IdLote", nullptr, {soap::TypeWord::Integer}, 1},
     {"IdProposta", nullptr, {soap::TypeWord::Integer}, 1},
-    {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_WebService_Carregamento_EncaixeRetira_Array}, 5, "Produto"},
+    {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto2_Array}, 5, "Produto"},
 };
 constinit const soap::ClassDesc Pedido8_Desc{"Pedido8", "Pedido", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", nullptr, false, Pedido8_Members, 4};
 constinit const soap::ClassDesc Pedido4_Desc{"Pedido4", "Pedido", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", &Pedido8_Desc, true, nullptr, 0};
@@ -1824,9 +1824,9 @@ constinit const soap::MemberDesc DocumentoTransporte2_Members[] = {
     {"Filial", nullptr, {soap::TypeWord::Class, &Filial3_Desc}, 5},
     {"InformacoesAdicionais", nullptr, {soap::TypeWord::Class, &InformacoesAdicionais2_Desc}, 5},
     {"Lacres", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfstring_Array}, 5, "string"},
-    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_WebService_Rest_Array}, 5, "Motorista"},
+    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_Array}, 5, "Motorista"},
     {"NumeroCarga", nullptr, {soap::TypeWord::String}, 5},
-    {"Pedido", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido_WebService_Rest_Unilever_Array}, 5, "Pedido"},
+    {"Pedido", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido2_Array}, 5, "Pedido"},
     {"TipoCargaEmbarcador", nullptr, {soap::TypeWord::Class, &TipoCargaEmbarcador2_Desc}, 5},
     {"TipoDT", nullptr, {soap::TypeWord::Class, &TipoDT2_Desc}, 5},
     {"TipoOperacao", nullptr, {soap::TypeWord::Class, &TipoOperacao2_Desc}, 5},
@@ -1873,7 +1873,7 @@ constinit const soap::ClassDesc Stage_Desc{"Stage", nullptr, TORVA_SOAP_DC_NS "D
 
 constinit const soap::MemberDesc Veiculo3_Members[] = {
     {"Placa", nullptr, {soap::TypeWord::String}, 5},
-    {"Reboques", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfVeiculo_WebService_Rest_Array}, 5, "Veiculo"},
+    {"Reboques", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfVeiculo_Array}, 5, "Veiculo"},
 };
 constinit const soap::ClassDesc Veiculo3_Desc{"Veiculo3", "Veiculo", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Rest", nullptr, false, Veiculo3_Members, 2};
 constinit const soap::ClassDesc Veiculo_Desc{"Veiculo", nullptr, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Rest", &Veiculo3_Desc, true, nullptr, 0};
@@ -1943,7 +1943,7 @@ constinit const soap::ClassDesc Carregamento3_Desc{"Carregamento3", "Carregament
 constinit const soap::ClassDesc Carregamento2_Desc{"Carregamento2", "Carregamento", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Carga", &Carregamento3_Desc, true, nullptr, 0};
 
 constinit const soap::MemberDesc CarregamentoPreCarga2_Members[] = {
-    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_Embarcador_Carga_Array}, 5, "Motorista"},
+    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista2_Array}, 5, "Motorista"},
     {"NumeroPreCarga", nullptr, {soap::TypeWord::String}, 5},
     {"Transportador", nullptr, {soap::TypeWord::Class, &Empresa3_Desc}, 5},
     {"Veiculo", nullptr, {soap::TypeWord::Class, &Veiculo4_Desc}, 5},
@@ -2158,14 +2158,14 @@ constinit const soap::ClassDesc PaginacaoOfModeloVeicularYCIsJlsP2_Desc{"Paginac
 constinit const soap::ClassDesc PaginacaoOfModeloVeicularYCIsJlsP_Desc{"PaginacaoOfModeloVeicularYCIsJlsP", nullptr, TORVA_SOAP_DC_NS "VEV.WebService", &PaginacaoOfModeloVeicularYCIsJlsP2_Desc, true, nullptr, 0};
 
 constinit const soap::MemberDesc PaginacaoOfProtocolosVQbIXuKl2_Members[] = {
-    {"Itens", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProtocolos_WebService_Carga_Array}, 5, "Protocolos"},
+    {"Itens", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProtocolos2_Array}, 5, "Protocolos"},
     {"NumeroTotalDeRegistro", nullptr, {soap::TypeWord::Integer}, 1},
 };
 constinit const soap::ClassDesc PaginacaoOfProtocolosVQbIXuKl2_Desc{"PaginacaoOfProtocolosVQbIXuKl2", "PaginacaoOfProtocolosVQbIXuKl", TORVA_SOAP_DC_NS "VEV.WebService", nullptr, false, PaginacaoOfProtocolosVQbIXuKl2_Members, 2};
 constinit const soap::ClassDesc PaginacaoOfProtocolosVQbIXuKl_Desc{"PaginacaoOfProtocolosVQbIXuKl", nullptr, TORVA_SOAP_DC_NS "VEV.WebService", &PaginacaoOfProtocolosVQbIXuKl2_Desc, true, nullptr, 0};
 
 constinit const soap::MemberDesc PaginacaoOfProtocolosoGuvdyq52_Members[] = {
-    {"Itens", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProtocolos_Embarcador_Documentos_Array}, 5, "Protocolos"},
+    {"Itens", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProtocolos_Array}, 5, "Protocolos"},
     {"NumeroTotalDeRegistro", nullptr, {soap::TypeWord::Integer}, 1},
 };
 constinit const soap::ClassDesc PaginacaoOfProtocolosoGuvdyq52_Desc{"PaginacaoOfProtocolosoGuvdyq52", "PaginacaoOfProtocolosoGuvdyq5", TORVA_SOAP_DC_NS "VEV.WebService", nullptr, false, PaginacaoOfProtocolosoGuvdyq52_Members, 2};
@@ -2290,7 +2290,7 @@ constinit const soap::MemberDesc RetornoOfArrayOfProtocolosVQbIXuKl2_Members[] =
     {"CodigoMensagem", nullptr, {soap::TypeWord::Integer}, 1},
     {"DataRetorno", nullptr, {soap::TypeWord::String}, 5},
     {"Mensagem", nullptr, {soap::TypeWord::String}, 5},
-    {"Objeto", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProtocolos_WebService_Carga_Array}, 5, "Protocolos"},
+    {"Objeto", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProtocolos2_Array}, 5, "Protocolos"},
     {"Status", nullptr, {soap::TypeWord::Boolean}, 1},
 };
 constinit const soap::ClassDesc RetornoOfArrayOfProtocolosVQbIXuKl2_Desc{"RetornoOfArrayOfProtocolosVQbIXuKl2", "RetornoOfArrayOfProtocolosVQbIXuKl", TORVA_SOAP_DC_NS "VEV.WebService", nullptr, false, RetornoOfArrayOfProtocolosVQbIXuKl2_Members, 5};
@@ -2525,7 +2525,7 @@ constinit const soap::ClassDesc BlocoCarregamento_Desc{"BlocoCarregamento", null
 
 constinit const soap::MemberDesc Carga3_Members[] = {
     {"NumeroCarga", nullptr, {soap::TypeWord::String}, 5},
-    {"Pedidos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido_WebService_Carga_Resumo_Array}, 5, "Pedido"},
+    {"Pedidos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfPedido3_Array}, 5, "Pedido"},
     {"Protocolo", nullptr, {soap::TypeWord::Integer}, 1},
     {"Situacao", nullptr, {soap::TypeWord::String}, 5},
 };
@@ -2555,7 +2555,7 @@ constinit const soap::MemberDesc PedidoAgrupamento2_Members[] = {
     {"DataPrevisaoEntrega", nullptr, {soap::TypeWord::String}, 5},
     {"Expedidor", nullptr, {soap::TypeWord::Class, &Pessoa2_Desc}, 5},
     {"IDIntegracao", nullptr, {soap::TypeWord::Integer}, 1},
-    {"NotasFiscal", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNotaFiscal_Embarcador_NFe_Array}, 5, "NotaFiscal"},
+    {"NotasFiscal", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfNotaFiscal2_Array}, 5, "NotaFiscal"},
     {"NumeroCarga", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroPedido", nullptr, {soap::TypeWord::String}, 5},
     {"PedidoDeEncaixe", nullptr, {soap::TypeWord::Boolean}, 1},
@@ -3247,7 +3247,7 @@ constinit const soap::MemberDesc Veiculo4_Members[] = {
     {"Modelo", nullptr, {soap::TypeWord::Class, &Modelo2_Desc}, 5},
     {"ModeloVeicular", nullptr, {soap::TypeWord::Class, &ModeloVeicular2_Desc}, 5},
     {"MotivoBloqueio", nullptr, {soap::TypeWord::String}, 5},
-    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista_Embarcador_Carga_Array}, 5, "Motorista"},
+    {"Motoristas", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfMotorista2_Array}, 5, "Motorista"},
     {"NumeroCartaoValePedagio", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroChassi", nullptr, {soap::TypeWord::String}, 5},
     {"NumeroContainer", nullptr, {soap::TypeWord::String}, 5},
@@ -3260,7 +3260,7 @@ constinit const soap::MemberDesc Veiculo4_Members[] = {
     {"PossuiTagValePedagio", nullptr, {soap::TypeWord::Boolean}, 5},
     {"Proprietario", nullptr, {soap::TypeWord::Class, &Proprietario2_Desc}, 5},
     {"RNTC", nullptr, {soap::TypeWord::String}, 5},
-    {"Reboques", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfVeiculo_Embarcador_Frota_Array}, 5, "Veiculo"},
+    {"Reboques", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfVeiculo2_Array}, 5, "Veiculo"},
     {"Renavam", nullptr, {soap::TypeWord::String}, 5},
     {"SegmentoVeiculo", nullptr, {soap::TypeWord::Class, &SegmentoVeiculo2_Desc}, 5},
     {"Tara", nullptr, {soap::TypeWord::Integer}, 1},
@@ -3282,7 +3282,7 @@ constinit const soap::ClassDesc Veiculo4_Desc{"Veiculo4", "Veiculo", TORVA_SOAP_
 constinit const soap::ClassDesc Veiculo2_Desc{"Veiculo2", "Veiculo", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Frota", &Veiculo4_Desc, true, nullptr, 0};
 
 constinit const soap::MemberDesc BlocosPedidosCarregamento2_Members[] = {
-    {"BlocosCarregamento", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfBlocoCarregamento_Embarcador_Carga_MontagemCarga_Array}, 5, "BlocoCarregamento"},
+    {"BlocosCarregamento", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfBlocoCarregamento_Array}, 5, "BlocoCarregamento"},
     {"ProtocoloPedido", nullptr, {soap::TypeWord::Integer}, 1},
 };
 constinit const soap::ClassDesc BlocosPedidosCarregamento2_Desc{"BlocosPedidosCarregamento2", "BlocosPedidosCarregamento", TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.Embarcador.Pedido", nullptr, false, BlocosPedidosCarregamento2_Members, 2};
@@ -3527,7 +3527,7 @@ constinit const soap::MemberDesc NotaFiscal5_Members[] = {
     {"PesoBruto", nullptr, {soap::TypeWord::Decimal}, 1},
     {"PesoLiquido", nullptr, {soap::TypeWord::Decimal}, 1},
     {"PesoMiligrama", nullptr, {soap::TypeWord::String}, 5},
-    {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_Embarcador_Pedido_Array}, 5, "Produto"},
+    {"Produtos", nullptr, {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfProduto_Array}, 5, "Produto"},
     {"Protocolo", nullptr, {soap::TypeWord::Integer}, 1},
     {"QuantidadePallets", nullptr, {soap::TypeWord::Decimal}, 1},
     {"Recebedor", nullptr, {soap::TypeWord::Class, &Pessoa2_Desc}, 5},
@@ -3896,11 +3896,11 @@ constexpr const soap::ClassDesc* kClasses[] = {
 constexpr const soap::ArrayDesc* kArrays[] = {
     &ArrayOfAnexo_Array,
     &ArrayOfAtualizacaoStatusEtapa_Array,
-    &ArrayOfBlocoCarregamento_Embarcador_Carga_Array,
-    &ArrayOfBlocoCarregamento_Embarcador_Carga_MontagemCarga_Array,
+    &ArrayOfBlocoCarregamento2_Array,
+    &ArrayOfBlocoCarregamento_Array,
     &ArrayOfBlocosPedidosCarregamento_Array,
-    &ArrayOfCTe_Embarcador_CTe_Array,
-    &ArrayOfCTe_WebService_CTe_Array,
+    &ArrayOfCTe_Array,
+    &ArrayOfCTe2_Array,
     &ArrayOfCTeAnterior_Array,
     &ArrayOfCTeAnteriorNota_Array,
     &ArrayOfCarga_Array,
@@ -3939,31 +3939,31 @@ constexpr const soap::ArrayDesc* kArrays[] = {
     &ArrayOfModalMultimodalContainer_Array,
     &ArrayOfModalMultimodalContainerDocumento_Array,
     &ArrayOfModeloVeicular_Array,
-    &ArrayOfMotorista_Dominio_ObjetosDeValor_Array,
-    &ArrayOfMotorista_Embarcador_Carga_Array,
-    &ArrayOfMotorista_WebService_Rest_Array,
+    &ArrayOfMotorista3_Array,
+    &ArrayOfMotorista2_Array,
+    &ArrayOfMotorista_Array,
     &ArrayOfMotoristaContato_Array,
     &ArrayOfNFe_Array,
-    &ArrayOfNotaFiscal_Embarcador_CTe_Array,
-    &ArrayOfNotaFiscal_Embarcador_NFe_Array,
-    &ArrayOfNotaFiscal_WebService_Carga_Array,
-    &ArrayOfObservacao_CTe_Array,
-    &ArrayOfObservacao_Embarcador_CTe_Array,
+    &ArrayOfNotaFiscal3_Array,
+    &ArrayOfNotaFiscal2_Array,
+    &ArrayOfNotaFiscal_Array,
+    &ArrayOfObservacao2_Array,
+    &ArrayOfObservacao_Array,
     &ArrayOfOrganizacao_Array,
     &ArrayOfOutroDocumento_Array,
-    &ArrayOfPedido_WebService_Carga_Array,
-    &ArrayOfPedido_WebService_Carga_Resumo_Array,
-    &ArrayOfPedido_WebService_Carregamento_EncaixeRetira_Array,
-    &ArrayOfPedido_WebService_Rest_Unilever_Array,
+    &ArrayOfPedido_Array,
+    &ArrayOfPedido3_Array,
+    &ArrayOfPedido4_Array,
+    &ArrayOfPedido2_Array,
     &ArrayOfPedidoAgrupamento_Array,
     &ArrayOfPostagemCorreios_Array,
     &ArrayOfPracaValePedagio_Array,
-    &ArrayOfProduto_Embarcador_Pedido_Array,
-    &ArrayOfProduto_WebService_Carregamento_EncaixeRetira_Array,
+    &ArrayOfProduto_Array,
+    &ArrayOfProduto2_Array,
     &ArrayOfProdutoDivisaoCapacidade_Array,
     &ArrayOfProdutoPerigoso_Array,
-    &ArrayOfProtocolos_Embarcador_Documentos_Array,
-    &ArrayOfProtocolos_WebService_Carga_Array,
+    &ArrayOfProtocolos_Array,
+    &ArrayOfProtocolos2_Array,
     &ArrayOfQuantidadeCarga_Array,
     &ArrayOfRateioFreteProduto_Array,
     &ArrayOfRateioFreteProdutoComponentes_Array,
@@ -3977,8 +3977,8 @@ constexpr const soap::ArrayDesc* kArrays[] = {
     &ArrayOfTipoOperacao_Array,
     &ArrayOfTransbordo_Array,
     &ArrayOfValePedagio_Array,
-    &ArrayOfVeiculo_Embarcador_Frota_Array,
-    &ArrayOfVeiculo_WebService_Rest_Array,
+    &ArrayOfVeiculo2_Array,
+    &ArrayOfVeiculo_Array,
     &ArrayOfVolume_Array,
     &ArrayOfanyType_Array,
     &ArrayOfint_Array,

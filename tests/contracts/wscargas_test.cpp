@@ -133,6 +133,12 @@ TEST(WSCargas, NamesThatRepeatAreToldApartByNamespace) {
     EXPECT_STREQ(pedidos->Type.Array->Name, "ArrayOfPedido");
     EXPECT_EQ(pedidos->Type.Array->Item.Class, &ws::Pedido7_Desc);
     EXPECT_STREQ(pedidos->Type.Array->Namespace, TORVA_SOAP_DC_NS "Dominio.ObjetosDeValor.WebService.Carga");
+    for (const soap::ArrayDesc* a :
+         {&ws::ArrayOfPedido2_Array, &ws::ArrayOfPedido3_Array, &ws::ArrayOfPedido4_Array}) {
+        EXPECT_STREQ(a->TypeName(), "ArrayOfPedido") << a->Name;
+        EXPECT_STRNE(a->Namespace, pedidos->Type.Array->Namespace) << a->Name;
+    }
+    EXPECT_EQ(ws::ArrayOfPedido3_Array.Item.Class, &ws::Pedido6_Desc);
     // Lists of plain values lie in the serialization-arrays namespace.
     const soap::MemberDesc* protocolos = FindMember(ws::CTe4_Desc, "ProtocolosDePedidos");
     ASSERT_NE(protocolos, nullptr);

@@ -63,6 +63,9 @@ struct ColumnInfo {
 
 // One result row. Cells: Null for NULL; integral numbers Int64, other numbers double; text String;
 // dates TDateTime (varDate); BLOB bytes as String.
+// Numbers are decimal to 15 significant digits: every number the engine computes, converts or is
+// bound is the nearest double of its 15-digit decimal, so 0.1 + 0.2 = 0.3 and SUM of ten 0.10 is 1
+// (ORA-01426 past NUMBER's range). Dates keep whole seconds, years 1 to 9999 (ORA-01841).
 using Row = std::vector<Variant>;
 
 enum class BindDir { In, Out, InOut };

@@ -38,7 +38,7 @@ bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 // A number result as NUMBER keeps it (15 significant digits, ORA-01426 past its range).
 void ResultNumber(sqlite3_context* c, double d) {
     d = DecimalNumber(d);
-    if (d == std::floor(d) && std::fabs(d) < 9.0e18)
+    if (std::fabs(d) < 9.0e18 && static_cast<double>(static_cast<Int64>(d)) == d)
         sqlite3_result_int64(c, static_cast<Int64>(d));
     else
         sqlite3_result_double(c, d);

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""scripts/freight-descriptors on a copy of the tree: it keeps the contract's figures, reports an
+order that breaks the ordinal rule without repairing it, and --check catches stale tables.
+
+Usage: freight_descriptors_test.py ROOT
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = sys.argv[1]
+failures = []
+
+
+def copy_tree(dst):
+    """The generator and the contract's files, alone in a tree of their own."""
+    os.makedirs(os.path.join(dst, "scripts"))
+    shutil.copy(os.path.join(ROOT, "scripts", "freight-descriptors"), os.path.join(dst, "scripts"))
+    shutil.copytree(os.path.join(ROOT, "contracts", "freight"), os.path.join(dst, "contracts", "freight"))
+
+
+def run(tree, *args):
+    p = subprocess.run([sys.executable, os.path.join(tree, "scripts", "freight-descriptors"), *args],
+                       capture_output=True, text=True, encoding="utf-8")
+    return p.returncode, p.stderr
+
+
+def edit(tree, name, change):
+    path = os.path.join(tree, "contracts", "freight", name)
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(change(lines)))
+
+
+def expect(what, cond, detail=""):
+    if not cond:
+        failures.append(f"{what}: {detail}")
+
+
+def swap_members(lines):
+    # Pessoa2's first two members change places: the rule breaks, the tables stay as written.
+    i = next(k for k, l in enumerate(lines) if l.startswith("Pessoa2\t"))
+    lines[i], lines[i + 1] = lines[i + 1], lines[i]
+    return lines
+
+
+def drop_first_member(lines):
+    return lines[:1] + lines[2:]
+
+
+def move_group(lines):
+    return [l.replace("\tPeople, companies and bank data", "\tAddresses, localities and regions", 1)
+            if l.startswith("Pessoa2\t") else l for l in lines]
+
+
+def drop_value(lines):
+    return [l for l in lines if not l.startswith("DiaSemana\t") or not l.endswith("\tSabado")]
+
+
+def stale_table(lines):
+    return lines + ["// edited by hand"]
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    tree = os.path.join(tmp, "clean")
+    copy_tree(tree)
+    rc, err = run(tree, "--check")
+    expect("the committed tables are current", rc == 0, err)
+    expect("the cancellation order is reported",
+           "CargaCancelamento4: UsuarioERP comes before UsuarioDudozedevared" in err, err)
+
+    faults = [
+        ("members.tsv", drop_first_member, "2202 member rows, the contract has 2203"),
+        ("types.tsv", move_group, "catalogue group 'People, companies and bank data': 5 classes"),
+        ("enumerations.tsv", drop_value, "675 enumeration values, the contract has 676"),
+    ]
+    for n, (name, change, message) in enumerate(faults):
+        t = os.path.join(tmp, f"fault{n}")
+        copy_tree(t)
+        edit(t, f"data/{name}", change)
+        rc, err = run(t)
+        expect(f"{name}: fault refused", rc == 1 and message in err, err)
+
+    t = os.path.join(tmp, "order")
+    copy_tree(t)
+    edit(t, "data/members.tsv", swap_members)
+    rc, err = run(t)
+    expect("an order break is only reported", rc == 0 and "order: Pessoa2:" in err, err)
+    with open(os.path.join(t, "contracts", "freight", "WSCargas.cpp"), encoding="utf-8") as f:
+        text = f.read()
+    body = text[text.index(" Pessoa2_Members[] = {"):].split("\n")
+    with open(os.path.join(tree, "contracts", "freight", "data", "members.tsv"), encoding="utf-8") as f:
+        rows = [l.split("\t")[1] for l in f if l.startswith("Pessoa2\t")]
+    expect("the tables keep the order as written",
+           f'{{"{rows[1]}",' in body[1] and f'{{"{rows[0]}",' in body[2], "\n".join(body[:3]))
+
+    t = os.path.join(tmp, "stale")
+    copy_tree(t)
+    edit(t, "WSCargas.cpp", stale_table)
+    rc, err = run(t, "--check")
+    expect("stale tables fail --check", rc == 1 and "out of date" in err, err)
+
+for f in failures:
+    print("FAIL", f)
+print(f"freight_descriptors_test: {'failed' if failures else 'passed'}")
+sys.exit(1 if failures else 0)

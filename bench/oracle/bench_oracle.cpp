@@ -9,6 +9,8 @@
 //                                     (each starts first every other time); counter "ratio" = engine /
 //                                     raw, the median of the iterations' ratios of thread CPU time,
 //                                     "wall_ratio" the same in elapsed time
+//   BM_DecimalSumsRatio               money sums by group (products, a percentage filter, SUM, AVG):
+//                                     decimal in the engine, binary doubles on the raw side
 //   BM_FirstRunRatio                  a statement never seen before (translation and preparation
 //                                     included) against sqlite3_prepare + step + finalize of its SQL
 //
@@ -180,6 +182,15 @@ const char* const kOracleLookup =
 const char* const kRawLookup =
     "SELECT f.VALOR, d1.NOME FROM \"BENCH.FATO\" f, \"BENCH.D1\" d1 WHERE f.ID = ?1 AND d1.ID = f.D1";
 
+// Money by group: products, a filter on a percentage, sums and an average of NUMBER(12,3) and
+// NUMBER(12,2) values. The engine gives each result as a decimal (rounded to 15 significant
+// digits), raw SQLite its binary doubles. D1 takes 125 values, each with rows past the filter.
+const char* const kOracleSums =
+    "SELECT D1, SUM(QTD * VALOR), AVG(VALOR), COUNT(*) FROM BENCH.FATO WHERE VALOR * 1.1 > 100 GROUP BY D1";
+const char* const kRawSums =
+    "SELECT D1, sum(QTD * VALOR), avg(VALOR), count(*) FROM \"BENCH.FATO\" WHERE VALOR * 1.1 > 100 GROUP BY D1";
+constexpr int kSumGroups = 125;
+
 struct EngineSide {
     std::unique_ptr<ora::Session> s = Db()->ConnectAs("BENCH");
     String join = OracleJoin();
@@ -192,6 +203,7 @@ struct EngineSide {
         std::vector<ora::Bind> b{{"MINIMO", 0}};
         return s->Execute(join, b).Rows.size();
     }
+    size_t Sums() { return s->Execute(kOracleSums).Rows.size(); }
     size_t Lookups(int n) {
         size_t found = 0;
         for (int k = 0; k < n; ++k) {
@@ -229,17 +241,19 @@ struct RawSide {
     Raw raw;
     sqlite3_stmt* join = raw.Prepare(RawJoin());
     sqlite3_stmt* lookup = raw.Prepare(kRawLookup);
+    sqlite3_stmt* sums = raw.Prepare(kRawSums);
     sqlite3_stmt* insert = raw.Prepare("INSERT INTO \"BENCH.INS_RAW\" VALUES (?1, ?2, ?3, ?4, ?5)");
     Int64 next = 0;
     int firstRuns = 0;
     ~RawSide() {
-        for (sqlite3_stmt* st : {join, lookup, insert}) sqlite3_finalize(st);
+        for (sqlite3_stmt* st : {join, lookup, sums, insert}) sqlite3_finalize(st);
     }
 
     size_t Join() {
         sqlite3_bind_int64(join, 1, 0);
         return FetchRows(join).size();
     }
+    size_t Sums() { return FetchRows(sums).size(); }
     size_t Lookups(int n) {
         size_t found = 0;
         for (int k = 0; k < n; ++k) {
@@ -359,6 +373,10 @@ void BM_JoinRatio(benchmark::State& state) {
     Ratio(state, [] { return Engine().Join(); }, [] { return RawSqlite().Join(); }, kRows);
 }
 
+void BM_DecimalSumsRatio(benchmark::State& state) {
+    Ratio(state, [] { return Engine().Sums(); }, [] { return RawSqlite().Sums(); }, kSumGroups);
+}
+
 void BM_EngineKeyLookup(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Engine().Lookups(1));
 }
@@ -404,6 +422,7 @@ void BM_InsertRatio(benchmark::State& state) {
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_JoinRatio)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_DecimalSumsRatio)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_RawKeyLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineKeyLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyLookupRatio)->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -444,6 +463,7 @@ int main(int argc, char** argv) {
         const char* target;
     } lines[] = {
         {"BM_JoinRatio", "ten-table join, 100 000 rows", " (target <= 1.3)"},
+        {"BM_DecimalSumsRatio", "decimal sums by group, 100 000 rows", ""},
         {"BM_InsertRatio", "insert of 100 000 rows in one transaction", " (target <= 1.3)"},
         {"BM_KeyLookupRatio", "one-row key lookup", ""},
         {"BM_FirstRunRatio", "first run of a new statement", ""},

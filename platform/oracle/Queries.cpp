@@ -56,84 +56,41 @@ void Conjuncts(const ast::Expr* e, std::vector<const ast::Expr*>& out) {
 bool IsRownum(const ast::Expr& e) { return e.Kind == EK::Name && e.Names.size() == 1 && e.Names[0] == "ROWNUM"; }
 }  // namespace
 
-String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<ColumnInfo>& cols,
-                              const std::vector<ColumnInfo>* target, String* limit) {
-    bool single = singleRow_;
-    singleRow_ = false;
-    if (sel.ConnectBy || sel.StartWith) RaiseOra(3001, "unimplemented feature: CONNECT BY");
-    for (const auto& ref : sel.From) AddSource(ref, scope);
-    // ANSI ON conditions
-    for (size_t i = 0; i < sel.From.size(); ++i) {
-        const TableRef& ref = sel.From[i];
-        if (ref.On) scope.sources[i].onSql = Expr(*ref.On, scope).s;
-        if (!ref.Using.empty()) {
-            String on;
-            for (const auto& u : ref.Using) {
-                if (!on.empty()) on += " AND ";
-                on += Quote(scope.sources[i - 1].alias) + "." + Quote(u) + " = " + Quote(scope.sources[i].alias) + "." +
-                      Quote(u);
-            }
-            scope.sources[i].onSql = on;
-        }
-    }
-    // WHERE: conjuncts with (+) become the ON conditions of outer joins; ROWNUM limits become LIMIT
-    std::vector<String> where;
-    if (sel.Where) {
-        std::vector<const ast::Expr*> conj;
-        Conjuncts(sel.Where.get(), conj);
-        for (const ast::Expr* c : conj) {
-            if (c->Kind == EK::Binary && (IsRownum(*c->Args[0]) || IsRownum(*c->Args[1]))) {
-                bool left = IsRownum(*c->Args[0]);
-                const ast::Expr& other = left ? *c->Args[1] : *c->Args[0];
-                String op = c->Text;
-                if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
-                bool constant = other.Kind == EK::Number || other.Kind == EK::Bind ||
-                                (other.Kind == EK::Unary && other.Text == "-" && other.Args[0]->Kind == EK::Number);
-                if (constant) {
-                    // ROWNUM counts the rows that pass: "< n", "<= n" and "= 1" keep the first rows,
-                    // "> 0" keeps all, any other "=", ">" or ">=" keeps none
-                    String v = "ora_num(" + Expr(other, scope).s + ")";
-                    String lim;
-                    if (op == "<=")
-                        lim = "max(0, CAST(ora_floor(" + v + ") AS INTEGER))";
-                    else if (op == "<")
-                        lim = "max(0, CAST(ora_ceil(" + v + ") AS INTEGER) - 1)";
-                    else if (op == "=")
-                        lim = "CASE WHEN " + v + " = 1 THEN 1 ELSE 0 END";
-                    else if (op == ">")
-                        lim = "CASE WHEN " + v + " < 1 THEN -1 ELSE 0 END";
-                    else if (op == ">=")
-                        lim = "CASE WHEN " + v + " <= 1 THEN -1 ELSE 0 END";
-                    else
-                        RaiseOra(3001, "unimplemented feature: ROWNUM condition");
-                    // several conditions: the fewest rows win (-1 is no limit)
-                    *limit = limit->empty() ? lim
-                                            : "(SELECT CASE WHEN a < 0 THEN b WHEN b < 0 THEN a ELSE min(a, b) END FROM "
-                                              "(SELECT " + *limit + " AS a, " + lim + " AS b))";
-                    continue;
-                }
-                RaiseOra(3001, "unimplemented feature: ROWNUM condition");
-            }
-            std::set<size_t> touched, outerTouched;
-            scope.touched = &touched;
-            scope.outerTouched = &outerTouched;
-            SqlExpr t = Expr(*c, scope);
-            scope.touched = nullptr;
-            scope.outerTouched = nullptr;
-            if (outerTouched.empty()) {
-                where.push_back(t.s);
-                continue;
-            }
-            if (outerTouched.size() > 1) RaiseOra(1468, "a predicate may reference only one outer-joined table");
-            size_t o = *outerTouched.begin();
-            Source& src = scope.sources[o];
-            src.outer = true;
-            src.onConds.push_back(t.s);
-            for (size_t d : touched)
-                if (d != o) src.outerDeps.push_back(d);
-        }
-    }
-    // FROM: inner sources in order, then the outer-joined ones once what they depend on is placed
+// A WHERE condition on ROWNUM against a constant (ROWNUM <= :N, 5 > ROWNUM ...) as the LIMIT it
+// sets, joined with the limit of the conditions before it.
+void Compiler::RownumLimit(const ast::Expr& c, Scope& scope, String& limit) {
+    bool left = IsRownum(*c.Args[0]);
+    const ast::Expr& other = left ? *c.Args[1] : *c.Args[0];
+    String op = c.Text;
+    if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+    bool constant = other.Kind == EK::Number || other.Kind == EK::Bind ||
+                    (other.Kind == EK::Unary && other.Text == "-" && other.Args[0]->Kind == EK::Number);
+    if (!constant) RaiseOra(3001, "unimplemented feature: ROWNUM condition");
+    // ROWNUM counts the rows that pass: "< n", "<= n" and "= 1" keep the first rows, "> 0" keeps
+    // all, any other "=", ">" or ">=" keeps none
+    String v = "ora_num(" + Expr(other, scope).s + ")";
+    String lim;
+    if (op == "<=")
+        lim = "max(0, CAST(ora_floor(" + v + ") AS INTEGER))";
+    else if (op == "<")
+        lim = "max(0, CAST(ora_ceil(" + v + ") AS INTEGER) - 1)";
+    else if (op == "=")
+        lim = "CASE WHEN " + v + " = 1 THEN 1 ELSE 0 END";
+    else if (op == ">")
+        lim = "CASE WHEN " + v + " < 1 THEN -1 ELSE 0 END";
+    else if (op == ">=")
+        lim = "CASE WHEN " + v + " <= 1 THEN -1 ELSE 0 END";
+    else
+        RaiseOra(3001, "unimplemented feature: ROWNUM condition");
+    // several conditions: the fewest rows win (-1 is no limit)
+    limit = limit.empty() ? lim
+                          : "(SELECT CASE WHEN a < 0 THEN b WHEN b < 0 THEN a ELSE min(a, b) END FROM "
+                            "(SELECT " + limit + " AS a, " + lim + " AS b))";
+}
+
+// FROM: inner sources in order, then the outer-joined ones once what they depend on is placed.
+// Empty when every source is DUAL.
+String Compiler::FromClause(Scope& scope) {
     String from;
     bool anyFrom = false;
     std::vector<bool> placed(scope.sources.size(), false);
@@ -173,6 +130,60 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
             }
         }
     }
+    return from;
+}
+
+String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<ColumnInfo>& cols,
+                              const std::vector<ColumnInfo>* target, String* limit) {
+    bool single = singleRow_;
+    singleRow_ = false;
+    if (sel.ConnectBy || sel.StartWith) RaiseOra(3001, "unimplemented feature: CONNECT BY");
+    for (const auto& ref : sel.From) AddSource(ref, scope);
+    // ANSI ON conditions
+    for (size_t i = 0; i < sel.From.size(); ++i) {
+        const TableRef& ref = sel.From[i];
+        if (ref.On) scope.sources[i].onSql = Expr(*ref.On, scope).s;
+        if (!ref.Using.empty()) {
+            String on;
+            for (const auto& u : ref.Using) {
+                if (!on.empty()) on += " AND ";
+                on += Quote(scope.sources[i - 1].alias) + "." + Quote(u) + " = " + Quote(scope.sources[i].alias) + "." +
+                      Quote(u);
+            }
+            scope.sources[i].onSql = on;
+        }
+    }
+    // WHERE: conjuncts with (+) become the ON conditions of outer joins; ROWNUM limits become LIMIT
+    std::vector<String> where;
+    if (sel.Where) {
+        std::vector<const ast::Expr*> conj;
+        Conjuncts(sel.Where.get(), conj);
+        for (const ast::Expr* c : conj) {
+            if (c->Kind == EK::Binary && (IsRownum(*c->Args[0]) || IsRownum(*c->Args[1]))) {
+                RownumLimit(*c, scope, *limit);
+                continue;
+            }
+            std::set<size_t> touched, outerTouched;
+            scope.touched = &touched;
+            scope.outerTouched = &outerTouched;
+            SqlExpr t = Expr(*c, scope);
+            scope.touched = nullptr;
+            scope.outerTouched = nullptr;
+            if (outerTouched.empty()) {
+                where.push_back(t.s);
+                continue;
+            }
+            if (outerTouched.size() > 1) RaiseOra(1468, "a predicate may reference only one outer-joined table");
+            size_t o = *outerTouched.begin();
+            Source& src = scope.sources[o];
+            src.outer = true;
+            src.onConds.push_back(t.s);
+            for (size_t d : touched)
+                if (d != o) src.outerDeps.push_back(d);
+        }
+    }
+    String from = FromClause(scope);
+    bool anyFrom = !from.empty();
     // ROWNUM numbers the rows of FROM and WHERE before the select groups, aggregates, numbers,
     // removes duplicates or sorts them: those rows are limited first and the rest of the select
     // reads them (the ORDER BY of a compound belongs to the whole compound)

@@ -159,6 +159,8 @@ private:
     String SimpleSelect(const Select& sel, Scope& scope, std::vector<ColumnInfo>& cols,
                         const std::vector<ColumnInfo>* target, String* limit);
     void AddSource(const TableRef& ref, Scope& scope);
+    void RownumLimit(const ast::Expr& condition, Scope& scope, String& limit);
+    String FromClause(Scope& scope);
     String OrderBy(const std::vector<OrderItem>& items, Scope& scope, const std::vector<ColumnInfo>* outCols,
                    bool compound);
 

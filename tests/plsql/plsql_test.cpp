@@ -806,6 +806,16 @@ TEST_F(Plsql, LongChainsAndDeepNestingEndInAnOracleError) {
         deep += " END;";
         OraError(6550, [&] { s->Execute(deep); });
     }
+    // parentheses nested past the SQL parser's depth, inside a block
+    OraError(900, [&] { s->Execute("DECLARE X NUMBER; BEGIN X := " + String(100000, '(') + "1" + String(100000, ')') + "; END;"); });
+    // nesting just within the limits runs
+    String nested = "DECLARE N NUMBER := 0; BEGIN ";
+    for (int i = 0; i < 90; ++i) nested += "BEGIN IF N >= 0 THEN N := N + 1; ";
+    for (int i = 0; i < 90; ++i) nested += "END IF; END; ";
+    nested += ":N := N; END;";
+    std::vector<Bind> count{{"N", Null, BindDir::Out, DataKind::Number}};
+    s->Execute(nested, count);
+    EXPECT_EQ(90, count[0].Value.AsInt64());
     // a long but ordinary block runs: 500 conditions, 500 operands
     const String block = "DECLARE N NUMBER; T VARCHAR2(600); BEGIN IF " + Repeat("1 = 2", " OR 1 = 2", 499) +
                          " OR 1 = 1 THEN N := " + Repeat("1", " + 1", 500) + "; END IF; T := " +

@@ -44,10 +44,7 @@ struct DepthGuard {
         // routines that run SQL that calls routines ... end with Oracle's error, not the stack's end
         if (s.depth >= kMaxRecursiveLevels)
             RaiseOra(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxRecursiveLevels) + ") exceeded");
-        if (top) {
-            s.now = session.Now();
-            s.nowSet = true;
-        }
+        if (top) s.nowSet = false;  // taken at its first use (Impl::Now), then kept to the end
         ++s.depth;
     }
     ~DepthGuard() {
@@ -74,14 +71,20 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
     Translation tr;
     tr.useCache = s.CatchUpStatements();
     // binds that hold dates are part of the statement's identity: the translation types them
-    tr.key = String(sql);
-    std::set<String> dateBinds;
+    std::vector<String> dateNames;
     for (const Bind& b : binds)
         if (b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate))
-            dateBinds.insert(UpperText(b.Name));
-    if (!dateBinds.empty()) {
+            dateNames.push_back(UpperText(b.Name));
+    std::sort(dateNames.begin(), dateNames.end());
+    dateNames.erase(std::unique(dateNames.begin(), dateNames.end()), dateNames.end());
+    tr.key.reserve(sql.size() + 1 + dateNames.size() * 8);
+    tr.key = sql;
+    if (!dateNames.empty()) {
         tr.key += '\x01';
-        for (const auto& n : dateBinds) tr.key += n + ",";
+        for (const auto& n : dateNames) {
+            tr.key += n;
+            tr.key += ',';
+        }
     }
     // a server routine's statements run with its owner's rights: cached apart from the user's own
     if (s.definer > 0) tr.key.insert(0, 1, '\x03');
@@ -102,6 +105,7 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
         if (pit != d.plans.end() && d.plansGen == gen) tr.plan = pit->second;
     }
     if (tr.plan) return tr;
+    const std::set<String> dateBinds(dateNames.begin(), dateNames.end());
     auto p = Compile(s, sql, dateBinds.empty() ? nullptr : &dateBinds);
     tr.plan = p;
     if (p->Cacheable && (p->Kind == StmtKind::Query || p->Kind == StmtKind::Dml)) {

@@ -54,7 +54,11 @@ void Session::Impl::Exec(const char* sql) {
 
 double Session::Impl::Now() {
     if (nowSet) return now;
-    return self->Now();
+    if (depth == 0) return self->Now();
+    // the first use inside a client's statement fixes SYSDATE for it and every statement it runs
+    now = self->Now();
+    nowSet = true;
+    return now;
 }
 
 // ---------------------------------------------------------------------------------------------

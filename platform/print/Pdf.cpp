@@ -1,0 +1,91 @@
+// The PDF renderer: the one place that speaks to libharu.
+#include <hpdf.h>
+
+#include <algorithm>
+
+#include "print/Pages.h"
+#include "print/Render.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
+
+using namespace print_internal;
+
+namespace {
+
+constexpr double kMargin = 18;  // points around the page's text
+
+struct THpdfError {
+    HPDF_STATUS error = HPDF_OK;
+    HPDF_STATUS detail = 0;
+};
+
+void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
+    auto* e = static_cast<THpdfError*>(data);
+    if (e->error == HPDF_OK) {
+        e->error = error;
+        e->detail = detail;
+    }
+}
+
+struct TDoc {
+    HPDF_Doc doc;
+    explicit TDoc(THpdfError* e) : doc(HPDF_New(OnError, e)) {}
+    ~TDoc() {
+        if (doc != nullptr) HPDF_Free(doc);
+    }
+    TDoc(const TDoc&) = delete;
+    TDoc& operator=(const TDoc&) = delete;
+};
+
+void Check(const THpdfError& e, const String& what) {
+    if (e.error != HPDF_OK)
+        throw EPrintError(what + ": libharu error 0x" + IntToHex(static_cast<Int64>(e.error), 4) +
+                          " (detail " + IntToStr(static_cast<Int64>(e.detail)) + ")");
+}
+
+}  // namespace
+
+TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
+    const std::vector<TPage> pages = SplitPages(job);
+    TRendered out;
+    out.Beyond = ListBeyond(pages);
+    THpdfError err;
+    TDoc doc(&err);
+    if (doc.doc == nullptr) throw EPrintError("PDF: libharu could not start a document");
+    HPDF_SetCompressionMode(doc.doc, HPDF_COMP_ALL);
+    HPDF_Font font = HPDF_GetFont(doc.doc, "Courier", "WinAnsiEncoding");
+    Check(err, "PDF font");
+    for (const TPage& page : pages) {
+        const double lineHeight = 72.0 / LinesPerInch(page.Format.LPP);
+        double width = page.Format.Columns / CharactersPerInch(page.Format.FontSize) * 72.0;
+        int lines = page.Format.Lines;
+        for (const TPrintCall* text : page.Texts) {
+            const double end =
+                (std::max(text->Column, 1) - 1 + static_cast<double>(unicode::CharCount(text->Text))) * 72.0 /
+                text->Pitch;
+            width = std::max(width, end);
+            lines = std::max(lines, text->Line);
+        }
+        HPDF_Page p = HPDF_AddPage(doc.doc);
+        HPDF_Page_SetWidth(p, static_cast<HPDF_REAL>(width + 2 * kMargin));
+        const double height = lines * lineHeight + 2 * kMargin;
+        HPDF_Page_SetHeight(p, static_cast<HPDF_REAL>(height));
+        for (const TPrintCall* text : page.Texts) {
+            const double cell = 72.0 / text->Pitch;  // Courier's advance is 0.6 of its size
+            const double x = kMargin + (std::max(text->Column, 1) - 1) * cell;
+            const double y = height - kMargin - std::max(text->Line, 1) * lineHeight + lineHeight * 0.25;
+            String chars;
+            for (char32_t c : unicode::ToCodePoints(text->Text, U'?'))
+                unicode::Append(chars, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U' ' : c);
+            const String bytes = Utf8ToWin1252(chars);
+            HPDF_Page_BeginText(p);
+            HPDF_Page_SetFontAndSize(p, font, static_cast<HPDF_REAL>(cell / 0.6));
+            HPDF_Page_TextOut(p, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), bytes.c_str());
+            HPDF_Page_EndText(p);
+        }
+        Check(err, "PDF page");
+    }
+    HPDF_SaveToFile(doc.doc, fileName.c_str());
+    Check(err, "PDF " + fileName);
+    return out;
+}

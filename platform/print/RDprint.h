@@ -1,0 +1,129 @@
+// TRDprint: the text-mode printing component of the dot-matrix printers. A program opens a job
+// (Abrir), prints texts at a line and a column with a font set (ImpF) or in the default font (Imp),
+// starts new pages (Novapagina) and closes the job (Fechar). The component prints nothing itself:
+// it records every call of the job in order, with the page, the position, the font and pitch and
+// the text exactly as given (never clipped, wrapped or converted), and the page-format changes.
+// The renderers (print/Render.h) turn a recorded job into text pages, printer bytes or a PDF.
+//
+//   auto* rd = New<TRDprint>(form);  rd->SetName("RDprint1");
+//   rd->Abrir();  rd->ImpF(16, 8, "CARNE", {comp17}, clNone);  rd->Novapagina();  rd->Fechar();
+//   RenderTextPages(rd->Job());
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "rtl/Component.h"
+#include "ui/Graphics.h"
+
+// The font set of ImpF: a combination of these (comp17 alone is the usual one).
+enum TFonteItem : unsigned {
+    comp12 = 1u << 0,
+    comp17 = 1u << 1,
+    comp20 = 1u << 2,
+    expandido = 1u << 3,
+    negrito = 1u << 4,
+    italico = 1u << 5,
+    sublinhado = 1u << 6,
+    normal = 1u << 7,
+};
+using TFonte = unsigned;  // a set of TFonteItem: ImpF(l, c, text, {comp17}, clNone)
+
+// Default characters per inch (the pitch of Imp and of a font set without a size).
+enum TTamanhoFonte { S05cpp, S10cpp, S12cpp, S17cpp, S20cpp };
+// Lines per inch.
+enum TLPP { Seis, Oito };
+// What reaches the printer for accented letters: the base letter, or the code page's character.
+enum TAcentuacao { SemAcento, Transliterate };
+
+double CharactersPerInch(TTamanhoFonte size);
+double LinesPerInch(TLPP lpp);
+// The pitch of a text printed with that font set, in characters per inch; a set without a size
+// (normal aside) prints at the default pitch, expandido at half the pitch it widens.
+double FontPitch(TFonte font, TTamanhoFonte defaultSize);
+
+// The page format in force: lines and columns per page (columns at the default pitch), lines per
+// inch, default pitch.
+struct TPageFormat {
+    int Lines = 66;
+    int Columns = 80;
+    TLPP LPP = Seis;
+    TTamanhoFonte FontSize = S10cpp;
+    bool operator==(const TPageFormat&) const = default;
+};
+
+// One recorded call. Page is the page the call belongs to (1 for the first); Format is the page
+// format in force when the call was made.
+struct TPrintCall {
+    enum Kind { kOpen, kText, kNewPage, kProperty, kClose };
+    Kind kind = kText;
+    int Page = 1;
+    int Line = 0;
+    int Column = 0;
+    TFonte Font = 0;        // Text: the font set given to ImpF (0 for Imp)
+    bool WithFont = false;  // Text: ImpF (true) or Imp (false)
+    double Pitch = 10;      // Text: characters per inch the text prints at
+    String Text;            // Text: as given; Property: the property's name
+    int Value = 0;          // Property: the new value (an enumeration's ordinal for LPP and font size)
+    TPageFormat Format;
+};
+
+struct TPrintJob {
+    String Printer;  // the component's name
+    TAcentuacao Accents = SemAcento;
+    std::vector<TPrintCall> Calls;
+    int Pages() const;  // pages of the job (1 once opened)
+};
+
+class EPrintError : public Exception {
+    TORVA_CLASS(EPrintError, Exception)
+  public:
+    using Exception::Exception;
+};
+
+class TRDprint : public TComponent {
+    TORVA_CLASS(TRDprint, TComponent)
+  public:
+    explicit TRDprint(TComponent* AOwner);
+
+    // Opens a job (the previous job's record is dropped); page 1. EPrintError when one is open.
+    void Abrir();
+    // Closes the job; its record stays readable in Job() until the next Abrir.
+    void Fechar();
+    bool Aberto() const { return open_; }
+
+    // Prints text at a line and a column (1-based) in a font set, or in the default font. Texts
+    // beyond the page are recorded as given. EPrintError without an open job.
+    void ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor cor = clNone);
+    void Imp(int linha, int coluna, const String& texto);
+    // Starts a new page; OnNewPage runs with the new page's number. EPrintError without a job.
+    void Novapagina();
+    int Pagina() const { return page_; }
+
+    // Page format. A change is recorded in the job when one is open and stays on the component.
+    TTamanhoFonte FonteTamanhoPadrao() const { return format_.FontSize; }
+    void SetFonteTamanhoPadrao(TTamanhoFonte v);
+    int TamanhoQteLinhas() const { return format_.Lines; }
+    void SetTamanhoQteLinhas(int v);
+    int TamanhoQteColunas() const { return format_.Columns; }
+    void SetTamanhoQteColunas(int v);
+    TLPP TamanhoQteLPP() const { return format_.LPP; }
+    void SetTamanhoQteLPP(TLPP v);
+    TAcentuacao Acentuacao() const { return job_.Accents; }
+    void SetAcentuacao(TAcentuacao v) { job_.Accents = v; }
+    const TPageFormat& Format() const { return format_; }
+
+    std::function<void(TObject* Sender, int Pagina)> OnNewPage;
+
+    const TPrintJob& Job() const { return job_; }
+
+  private:
+    void CheckOpen(const char* what) const;
+    void Record(TPrintCall call);
+    void PropertyChanged(const char* name, int value);
+
+    TPageFormat format_;
+    TPrintJob job_;
+    bool open_ = false;
+    int page_ = 0;
+};

@@ -1,0 +1,43 @@
+// The renderers of a recorded print job (print/RDprint.h). Each lays every text of the job out at
+// its page, line and column, and lists the texts that lie beyond their page (a line outside 1 to
+// TamanhoQteLinhas, a column before 1, or an end past the page's width, TamanhoQteColunas at the
+// default pitch): those are kept in the output all the same, never cut.
+#pragma once
+
+#include <vector>
+
+#include "print/RDprint.h"
+
+struct TBeyondPage {
+    int Page = 0;
+    int Line = 0;
+    int Column = 0;
+    String Text;
+    bool operator==(const TBeyondPage&) const = default;
+};
+
+struct TRendered {
+    String Bytes;                     // the output (text pages, printer bytes; empty for a PDF)
+    std::vector<TBeyondPage> Beyond;  // in call order
+};
+
+// Text pages: for each page lines 1 to the last printed one, the c-th character of a line at
+// column c whatever the pitch, trailing blanks cut, every line ending in "\n"; a line holding only
+// a form feed between two pages. A later text overprints an earlier one, its blanks leaving the
+// characters below them. Control characters in a text count as blanks.
+TRendered RenderTextPages(const TPrintJob& job);
+
+// Printer bytes (ESC/P) for an Epson-compatible dot-matrix printer: reset, then per page the line
+// spacing and form length of its format, every text at its absolute position (vertical by line
+// feeds, or reverse feeds for a line above the head, horizontal by ESC $) in its own pitch, in call
+// order, a form feed after each page. Texts leave as Windows-1252: with SemAcento accented letters
+// become their base letters; characters outside the code page become '?'.
+TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents);
+
+// A PDF for a person to look at, through libharu: one page per printed page, sized from its format
+// (widened to hold texts beyond it), Courier scaled to each text's pitch. Writes fileName; raises
+// EPrintError when the document cannot be made or written.
+TRendered RenderPdf(const TPrintJob& job, const String& fileName);
+
+// The text with its accented letters replaced by their base letters (ç by c, Ã by A, ...).
+String RemoveAccents(const String& text);

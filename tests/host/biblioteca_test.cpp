@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -435,7 +436,7 @@ TEST_F(ConexaoPropria, RolePasswordMissingOrMalformedStopsBeforeAnyStatement) {
 }
 
 TEST_F(Biblioteca, StoredSettingsComeFromTheUsersConfigurationFile) {
-    const String arquivo = DiretorioTemporario() + "torva_vendas_teste.ini";
+    const String arquivo = DiretorioTemporario() + "torva_vendas_teste_" + std::to_string(::getpid()) + ".ini";
     WriteFileBytes(arquivo,
                    "[Database1]\r\nSERVER NAME=ORCL\r\nUSER NAME=TORVA\r\nDEFAULT COMPANY=1\r\n"
                    "[TORVA_USER]\r\nPassword=ABC\r\n");
@@ -454,7 +455,7 @@ TEST_F(Biblioteca, StoredSettingsComeFromTheUsersConfigurationFile) {
 namespace {
 
 TEST_F(Biblioteca, ARolePasswordOthersCanReadIsNotUsed) {
-    const String arquivo = DiretorioTemporario() + "torva_vendas_aberto.ini";
+    const String arquivo = DiretorioTemporario() + "torva_vendas_aberto_" + std::to_string(::getpid()) + ".ini";
     const String senha = host().RolePassword();
     WriteFileBytes(arquivo, "[TORVA_USER]\r\nPassword=" + senha + "\r\n");
     setenv("TORVA_VENDAS_CONFIG", arquivo.c_str(), 1);

@@ -63,6 +63,27 @@ struct Translation {
     bool useCache = false;            // the session's prepared statements are of the current schema
 };
 
+// A bind name in upper case: ASCII names in place, others through the engine's case mapping.
+String UpperName(std::string_view name) {
+    String out(name);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) return UpperText(name);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+// False when the statement plainly starts with a word other than BEGIN or DECLARE (its first
+// character a letter other than B or D), so the tokenizer need not be asked.
+bool MayStartBlock(std::string_view sql) {
+    size_t i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\r')) ++i;
+    if (i == sql.size()) return true;
+    const char c = static_cast<char>(sql[i] & ~0x20);  // upper case of a letter
+    const bool letter = (sql[i] >= 'a' && sql[i] <= 'z') || (sql[i] >= 'A' && sql[i] <= 'Z');
+    return !letter || c == 'B' || c == 'D';
+}
+
 // Phase 1: the plan of a statement, from the session's prepared statements, the database's shared
 // translations, or a new translation.
 Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
@@ -74,7 +95,7 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
     std::vector<String> dateNames;
     for (const Bind& b : binds)
         if (b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate))
-            dateNames.push_back(UpperText(b.Name));
+            dateNames.push_back(UpperName(b.Name));
     std::sort(dateNames.begin(), dateNames.end());
     dateNames.erase(std::unique(dateNames.begin(), dateNames.end()), dateNames.end());
     tr.key.reserve(sql.size() + 1 + dateNames.size() * 8);
@@ -328,7 +349,7 @@ void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& resu
 }
 
 Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
-    if (StartsPlsqlBlock(sql)) {
+    if (MayStartBlock(sql) && StartsPlsqlBlock(sql)) {
         if (s.depth == 0) s.CatchUpStatements();  // now, so that the block's statements can use the cache
         DepthGuard depth(s, session);
         Result r;

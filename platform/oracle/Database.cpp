@@ -86,11 +86,12 @@ sqlite3* RawConnection(const String& uri, bool create) {
         RaiseOra(12154, "TNS:could not resolve the connect identifier specified (" + msg + ")");
     }
     sqlite3_extended_result_codes(con, 1);
+    // another process may be writing while this one checks the file: wait as any reader does
+    sqlite3_busy_timeout(con, 5000);
     return con;
 }
 
 void Configure(sqlite3* con, bool memory) {
-    sqlite3_busy_timeout(con, 5000);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_exec(con, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

@@ -91,6 +91,7 @@ class IXMLDocument {
     friend bool operator==(const IXMLDocument& a, const IXMLDocument& b) { return a.XML() == b.XML(); }
 
   private:
+    friend class XmlReader;
     std::shared_ptr<const String> xml_;
 };
 
@@ -190,6 +191,7 @@ class TRemotable : public TObject {
     static void SetDestroyHook(DestroyHook hook);
 
   private:
+    friend class XmlReader;  // fills members it has built to their type, without checks
     explicit TRemotable(const ClassDesc& cls);
     std::size_t Index(std::string_view name) const;
     [[noreturn]] void WrongType(std::string_view name) const;

@@ -1,0 +1,636 @@
+#include "soap/Xml.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "rtl/DateUtils.h"
+#include "rtl/SysUtils.h"
+#include "soap/XmlCodec.h"
+
+namespace soap {
+
+namespace {
+
+constexpr const char* kZeroDateTime = "0001-01-01T00:00:00";
+
+std::string_view Trim(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view LocalName(const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+template <class T>
+String Whole(T v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::conditional_t<sizeof(T) == 1, int, T>>(v));
+    return String(buf, r.ptr);
+}
+
+String Shortest(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d > 0 ? "INF" : "-INF";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return String(buf, r.ptr);
+}
+
+String Shortest(float f) {
+    if (std::isnan(f)) return "NaN";
+    if (std::isinf(f)) return f > 0 ? "INF" : "-INF";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return String(buf, r.ptr);
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+String Base64(const ValueList& bytes) {
+    String out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        unsigned n = unsigned(std::get<Byte>(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) n |= unsigned(std::get<Byte>(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) n |= unsigned(std::get<Byte>(bytes[i + 2]));
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+    }
+    return out;
+}
+
+bool FromBase64(std::string_view text, ValueList& out) {
+    unsigned n = 0;
+    int bits = 0;
+    bool padding = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        if (c == '=') {
+            padding = true;
+            continue;
+        }
+        const char* p = c ? std::strchr(kBase64, c) : nullptr;
+        if (!p || padding) return false;
+        n = (n << 6) | unsigned(p - kBase64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.emplace_back(Byte((n >> bits) & 0xFF));
+        }
+    }
+    return true;
+}
+
+bool IsByteArray(const TypeRef& t) {
+    return t.Word == TypeWord::Array && t.Array && t.Array->Item.Word == TypeWord::Byte;
+}
+
+// The namespace bound to prefix at node (walking up its ancestors); null when none.
+const char* ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
+    String attr = prefix.empty() ? String("xmlns") : "xmlns:" + String(prefix);
+    for (; node; node = node.parent()) {
+        if (node.type() != pugi::node_element) continue;
+        if (pugi::xml_attribute a = node.attribute(attr.c_str())) return a.value();
+    }
+    return nullptr;
+}
+
+// The attribute of element named `local` in the XML Schema instance namespace.
+pugi::xml_attribute XsiAttribute(pugi::xml_node element, std::string_view local) {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view name = a.name();
+        std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos || name.substr(colon + 1) != local) continue;
+        const char* ns = ResolvePrefix(element, name.substr(0, colon));
+        if (ns && std::strcmp(ns, kXsiNs) == 0) return a;
+    }
+    return pugi::xml_attribute();
+}
+
+struct StringWriter : pugi::xml_writer {
+    String out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+String DateTimeText(TDateTime d) {
+    Word y, mo, day, h, mi, s, ms;
+    DecodeDateTime(d, y, mo, day, h, mi, s, ms);
+    char buf[40];
+    int n = std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned(y), unsigned(mo),
+                          unsigned(day), unsigned(h), unsigned(mi), unsigned(s));
+    if (ms) n += std::snprintf(buf + n, sizeof buf - n, ".%03u", unsigned(ms));
+    return String(buf, n);
+}
+
+String CurrencyText(Currency c) {
+    Int64 raw = c.Raw;
+    bool negative = raw < 0;
+    unsigned long long u =
+        negative ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+    String text = (negative ? "-" : "") + std::to_string(u / 10000);
+    unsigned frac = unsigned(u % 10000);
+    if (frac) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, ".%04u", frac);
+        String f = buf;
+        while (f.back() == '0') f.pop_back();
+        text += f;
+    }
+    return text;
+}
+
+}  // namespace
+
+// ---- parsing ------------------------------------------------------------------------------------
+
+void ParseDocument(pugi::xml_document& doc, std::string_view xml) {
+    pugi::xml_parse_result r = doc.load_buffer(
+        xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single,
+        pugi::encoding_auto);
+    if (!r)
+        throw ESOAPDomConvertError(String("the message is not well-formed XML: ") + r.description() +
+                                   " at offset " + std::to_string(r.offset));
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_doctype)
+            throw ESOAPDomConvertError("the message has a document type declaration, which is refused");
+    if (!doc.document_element()) throw ESOAPDomConvertError("the message has no element");
+}
+
+IXMLDocument IXMLDocument::LoadXML(std::string_view xml) {
+    pugi::xml_document doc;
+    ParseDocument(doc, xml);
+    StringWriter w;
+    doc.document_element().print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    IXMLDocument d;
+    d.xml_ = std::make_shared<const String>(std::move(w.out));
+    return d;
+}
+
+// ---- writing ------------------------------------------------------------------------------------
+
+const String& XmlWriter::Prefix(std::string_view ns) {
+    auto it = prefixes_.find(ns);
+    if (it != prefixes_.end()) return it->second;
+    String prefix;
+    if (ns == kXsiNs)
+        prefix = "i";
+    else if (ns == kXsdNs)
+        prefix = "x";
+    else
+        prefix = "n" + std::to_string(prefixes_.size() + 1);
+    decl_.append_attribute(("xmlns:" + prefix).c_str()).set_value(String(ns).c_str());
+    return prefixes_.emplace(String(ns), std::move(prefix)).first->second;
+}
+
+String XmlWriter::Name(std::string_view name, std::string_view ns) {
+    if (ns.empty()) return String(name);
+    String qualified = Prefix(ns);
+    qualified += ':';
+    qualified += name;
+    return qualified;
+}
+
+pugi::xml_node XmlWriter::Element(pugi::xml_node parent, std::string_view name, std::string_view ns) {
+    return parent.append_child(Name(name, ns).c_str());
+}
+
+void XmlWriter::Nil(pugi::xml_node element) {
+    String name = Prefix(kXsiNs) + ":nil";
+    element.append_attribute(name.c_str()).set_value("true");
+}
+
+void XmlWriter::Members(pugi::xml_node element, const TRemotable& object) {
+    for (std::size_t i = 0; i < object.MemberCount(); ++i) Member(element, object, i);
+}
+
+void XmlWriter::Member(pugi::xml_node parent, const TRemotable& object, std::size_t i) {
+    const MemberDesc& m = object.Member(i);
+    if (m.Optional() && !object.IsSpecified(i)) return;
+    std::string_view ns;
+    if (!m.Unqualified()) {
+        ns = m.ByReference() && m.Type.Word == TypeWord::Class && m.Type.Class
+                 ? m.Type.Class->Namespace
+                 : object.Layout().DeclaredBy[i]->Namespace;
+    }
+    const Value& v = object.At(i);
+    if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
+        TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
+        for (const Value& entry : std::get<ValueList>(v))
+            Fill(Element(parent, m.ElementName(), ns), item, entry, true, false);
+        return;
+    }
+    pugi::xml_node e = Element(parent, m.ElementName(), ns);
+    if (m.Type.Word == TypeWord::Array && !IsByteArray(m.Type)) {
+        const ArrayDesc* a = m.Type.Array;
+        const char* item_name = m.ItemName ? m.ItemName : a && a->ItemName ? a->ItemName : "item";
+        std::string_view item_ns =
+            m.Unqualified() || !a ? std::string_view() : std::string_view(a->Namespace);
+        TypeRef item = a ? a->Item : TypeRef{TypeWord::String};
+        for (const Value& entry : std::get<ValueList>(v))
+            Fill(Element(e, item_name, item_ns), item, entry, true, false);
+        return;
+    }
+    Fill(e, m.Type, v, m.Nillable(), !m.Optional());
+}
+
+void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool nillable, bool required) {
+    auto text = [&](const String& s) {
+        if (!s.empty()) e.append_child(pugi::node_pcdata).set_value(s.c_str());
+    };
+    switch (v.Word()) {
+        case TypeWord::String:
+            text(std::get<String>(v));
+            break;
+        case TypeWord::Boolean:
+            text(std::get<bool>(v) ? "true" : "false");
+            break;
+        case TypeWord::Integer:
+            text(Whole(std::get<Integer>(v)));
+            break;
+        case TypeWord::Int64:
+            text(Whole(std::get<Int64>(v)));
+            break;
+        case TypeWord::SmallInt:
+            text(Whole(std::get<std::int16_t>(v)));
+            break;
+        case TypeWord::Byte:
+            text(Whole(std::get<Byte>(v)));
+            break;
+        case TypeWord::Double:
+            text(Shortest(std::get<double>(v)));
+            break;
+        case TypeWord::Decimal: {
+            const auto& d = std::get<TXSDecimal>(v);
+            if (!d.IsNil())
+                text(d.DecimalString());
+            else if (nillable && !required)
+                Nil(e);
+            else
+                text("0");
+            break;
+        }
+        case TypeWord::DateTime: {
+            const auto& d = std::get<TXSDateTime>(v);
+            if (!d.IsNil())
+                text(d.NativeToXS());
+            else if (nillable && !required)
+                Nil(e);
+            else
+                text(kZeroDateTime);
+            break;
+        }
+        case TypeWord::Variant: {
+            const Variant& var = std::get<Variant>(v);
+            const char* type = nullptr;
+            String s;
+            switch (var.VarType()) {
+                case varEmpty:
+                case varNull:
+                    break;
+                case varBoolean:
+                    type = "boolean", s = var.AsBoolean() ? "true" : "false";
+                    break;
+                case varSmallint:
+                    type = "short", s = Whole(var.AsInteger());
+                    break;
+                case varInteger:
+                    type = "int", s = Whole(var.AsInteger());
+                    break;
+                case varInt64:
+                    type = "long", s = Whole(var.AsInt64());
+                    break;
+                case varSingle:
+                    type = "float", s = Shortest(static_cast<float>(var.AsFloat()));
+                    break;
+                case varDouble:
+                    type = "double", s = Shortest(var.AsFloat());
+                    break;
+                case varCurrency:
+                    type = "decimal", s = CurrencyText(var.AsCurrency());
+                    break;
+                case varDate:
+                    type = "dateTime", s = DateTimeText(var.AsDateTime());
+                    break;
+                default:
+                    type = "string", s = var.AsString();
+                    break;
+            }
+            if (!type) {
+                Nil(e);
+                break;
+            }
+            String attr = Prefix(kXsiNs) + ":type";
+            String value = Prefix(kXsdNs) + ":" + type;
+            e.append_attribute(attr.c_str()).set_value(value.c_str());
+            text(s);
+            break;
+        }
+        case TypeWord::XmlDocument: {
+            const auto& doc = std::get<IXMLDocument>(v);
+            if (doc.IsNil()) {
+                if (nillable || required) Nil(e);
+                break;
+            }
+            pugi::xml_document parsed;
+            ParseDocument(parsed, doc.XML());
+            e.append_copy(parsed.document_element());
+            break;
+        }
+        case TypeWord::Enumeration: {
+            Byte ordinal = std::get<TEnumValue>(v).Ordinal;
+            if (t.Enum && ordinal < t.Enum->ValueCount)
+                text(t.Enum->Values[ordinal]);
+            else
+                text(Whole(ordinal));
+            break;
+        }
+        case TypeWord::Class: {
+            const auto& object = std::get<TOwned<TRemotable>>(v);
+            if (object)
+                Members(e, *object);
+            else if (nillable || required)
+                Nil(e);
+            break;
+        }
+        case TypeWord::Array:  // an array of Byte (other arrays are written by Member)
+            text(Base64(std::get<ValueList>(v)));
+            break;
+    }
+}
+
+String WriteXml(const TRemotable& object, std::string_view elementName, std::string_view nameSpace) {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("r");
+    XmlWriter writer(root);
+    root.set_name(writer.Name(elementName, nameSpace).c_str());
+    writer.Members(root, object);
+    StringWriter w;
+    doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return std::move(w.out);
+}
+
+String WriteXml(const TRemotable& object) {
+    const ClassDesc& cls = object.Desc();
+    return WriteXml(object, cls.TypeName(), cls.Namespace);
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+bool ParseWhole(std::string_view s, T& out) {
+    s = Trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    std::conditional_t<sizeof(T) == 1, int, T> v{};
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || s.empty()) return false;
+    if constexpr (sizeof(T) == 1) {
+        if (v < 0 || v > 255) return false;
+    }
+    out = static_cast<T>(v);
+    return true;
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+    s = Trim(s);
+    if (s == "INF") return out = HUGE_VAL, true;
+    if (s == "-INF") return out = -HUGE_VAL, true;
+    if (s == "NaN") return out = std::nan(""), true;
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
+        return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseBoolean(std::string_view s, bool& out) {
+    s = Trim(s);
+    if (s == "true" || s == "1") return out = true, true;
+    if (s == "false" || s == "0") return out = false, true;
+    return false;
+}
+
+Variant ReadVariant(pugi::xml_node e) {
+    std::string_view text = e.text().get();
+    pugi::xml_attribute type = XsiAttribute(e, "type");
+    if (!type) return Variant(String(text));
+    std::string_view qname = type.value();
+    std::size_t colon = qname.find(':');
+    const char* ns = ResolvePrefix(e, colon == std::string_view::npos ? "" : qname.substr(0, colon));
+    std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    if (!ns || std::strcmp(ns, kXsdNs) != 0) return Variant(String(text));
+    if (local == "boolean") {
+        bool b;
+        if (ParseBoolean(text, b)) return Variant(b);
+    } else if (local == "short") {
+        std::int16_t i;
+        if (ParseWhole(text, i)) return Variant(i);
+    } else if (local == "int") {
+        Integer i;
+        if (ParseWhole(text, i)) return Variant(i);
+    } else if (local == "long") {
+        Int64 i;
+        if (ParseWhole(text, i)) return Variant(static_cast<long long>(i));
+    } else if (local == "double" || local == "float") {
+        double d;
+        if (ParseDouble(text, d)) return local == "float" ? Variant(static_cast<float>(d)) : Variant(d);
+    } else if (local == "decimal") {
+        // Exact in Currency when it has at most four decimals and fits; else the nearest double.
+        std::string_view t = Trim(text);
+        if (TXSDecimal::IsValid(t)) {
+            std::size_t point = t.find('.');
+            std::size_t decimals = point == std::string_view::npos ? 0 : t.size() - point - 1;
+            String digits = String(t.substr(0, point)) +
+                            (point == std::string_view::npos ? "" : String(t.substr(point + 1)));
+            Int64 raw;
+            if (decimals <= 4 && ParseWhole(digits, raw)) {
+                bool fits = true;
+                for (std::size_t k = decimals; k < 4; ++k) {
+                    if (raw > INT64_MAX / 10 || raw < INT64_MIN / 10) fits = false;
+                    raw *= 10;
+                }
+                if (fits) return Variant(Currency::FromRaw(raw));
+            }
+            double d;
+            if (ParseDouble(t, d)) return Variant(d);
+        }
+    } else if (local == "dateTime") {
+        std::string_view t = Trim(text);
+        if (TXSDateTime::IsValid(t) && t.size() >= 19 && t[0] != '-') {
+            auto num = [&](std::size_t at, std::size_t n) {
+                Word v = 0;
+                for (std::size_t k = 0; k < n; ++k) v = Word(v * 10 + (t[at + k] - '0'));
+                return v;
+            };
+            Word ms = 0;
+            if (t.size() > 20 && t[19] == '.') {
+                std::size_t k = 20, digits = 0;
+                for (; k < t.size() && std::isdigit(static_cast<unsigned char>(t[k])) && digits < 3;
+                     ++k, ++digits)
+                    ms = Word(ms * 10 + (t[k] - '0'));
+                for (; digits < 3; ++digits) ms = Word(ms * 10);
+            }
+            if (t.find('-', 1) == 4) {
+                try {
+                    return Variant(EncodeDateTime(num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2),
+                                                  num(17, 2), ms));
+                } catch (const Exception&) {
+                }
+            }
+        }
+    } else {
+        return Variant(String(text));
+    }
+    throw ESOAPDomConvertError("\"" + String(text) + "\" is not of the type " + String(local));
+}
+
+}  // namespace
+
+bool XmlReader::IsNil(pugi::xml_node element) {
+    if (!element.first_attribute()) return false;
+    pugi::xml_attribute nil = XsiAttribute(element, "nil");
+    if (!nil) return false;
+    std::string_view v = Trim(nil.value());
+    return v == "true" || v == "1";
+}
+
+Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const char* what) {
+    if (IsNil(e)) return Value::Zero(t.Word);
+    std::string_view text = e.text().get();
+    auto bad = [&](const char* type) -> Value {
+        throw ESOAPDomConvertError(String(what) + ": \"" + String(text) + "\" is not " + type);
+    };
+    switch (t.Word) {
+        case TypeWord::String:
+            return Value(String(text));
+        case TypeWord::Boolean: {
+            bool b;
+            return ParseBoolean(text, b) ? Value(b) : bad("a Boolean");
+        }
+        case TypeWord::Integer: {
+            Integer i;
+            return ParseWhole(text, i) ? Value(i) : bad("an Integer");
+        }
+        case TypeWord::Int64: {
+            Int64 i;
+            return ParseWhole(text, i) ? Value(i) : bad("an Int64");
+        }
+        case TypeWord::SmallInt: {
+            std::int16_t i;
+            return ParseWhole(text, i) ? Value(i) : bad("a SmallInt");
+        }
+        case TypeWord::Byte: {
+            Byte i;
+            return ParseWhole(text, i) ? Value(i) : bad("a Byte");
+        }
+        case TypeWord::Double: {
+            double d;
+            return ParseDouble(text, d) ? Value(d) : bad("a Double");
+        }
+        case TypeWord::Decimal: {
+            std::string_view s = Trim(text);
+            if (!TXSDecimal::IsValid(s)) return bad("a decimal number");
+            return Value(TXSDecimal(s));
+        }
+        case TypeWord::DateTime: {
+            std::string_view s = Trim(text);
+            if (!TXSDateTime::IsValid(s)) return bad("a date and time");
+            return Value(TXSDateTime(s));
+        }
+        case TypeWord::Variant:
+            try {
+                return Value(ReadVariant(e));
+            } catch (const ESOAPDomConvertError& error) {
+                throw ESOAPDomConvertError(String(what) + ": " + error.Message);
+            }
+        case TypeWord::XmlDocument: {
+            IXMLDocument doc;
+            if (pugi::xml_node root =
+                    e.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
+                StringWriter w;
+                root.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+                doc.xml_ = std::make_shared<const String>(std::move(w.out));
+            }
+            return Value(std::move(doc));
+        }
+        case TypeWord::Enumeration: {
+            if (t.Enum) {
+                for (std::uint32_t k = 0; k < t.Enum->ValueCount; ++k)
+                    if (text == t.Enum->Values[k]) return Value(TEnumValue{static_cast<Byte>(k)});
+            }
+            throw ESOAPDomConvertError(String(what) + ": \"" + String(text) +
+                                       "\" is no value of the enumeration " +
+                                       (t.Enum ? t.Enum->TypeName() : "?"));
+        }
+        case TypeWord::Class: {
+            if (!t.Class) return Value::Zero(t.Word);
+            TOwned<TRemotable> object = TRemotable::Create(*t.Class);
+            Members(e, *object, depth);
+            return Value(std::move(object));
+        }
+        case TypeWord::Array: {
+            ValueList list;
+            if (!t.Array) return Value(std::move(list));
+            if (t.Array->Item.Word == TypeWord::Byte) {
+                if (!FromBase64(text, list)) return bad("base64 text");
+                return Value(std::move(list));
+            }
+            if (depth + 1 > kMaxDepth)
+                throw ESOAPDomConvertError(String(what) + ": the message nests deeper than " +
+                                           std::to_string(kMaxDepth) + " elements");
+            for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
+                if (item.type() == pugi::node_element)
+                    list.push_back(Read(item, t.Array->Item, depth + 1, what));
+            return Value(std::move(list));
+        }
+    }
+    return Value::Zero(t.Word);
+}
+
+void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
+    if (depth > kMaxDepth)
+        throw ESOAPDomConvertError(String(object.Desc().Name) + ": the message nests deeper than " +
+                                   std::to_string(kMaxDepth) + " elements");
+    const ClassLayout& layout = object.Layout();
+    std::size_t cursor = 0;
+    String what;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        int found = layout.FindElement(LocalName(child.name()), cursor);
+        if (found < 0) continue;  // undeclared: skipped
+        std::size_t i = static_cast<std::size_t>(found);
+        cursor = i;
+        const MemberDesc& m = *layout.Members[i];
+        what = String(object.Desc().Name) + "." + m.Name;
+        if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
+            TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
+            Value v = Read(child, item, depth + 1, what.c_str());
+            if (!object.specified_[i]) std::get<ValueList>(object.values_[i]).clear();
+            std::get<ValueList>(object.values_[i]).push_back(std::move(v));
+            object.specified_[i] = true;
+            continue;
+        }
+        Value v = Read(child, m.Type, depth + 1, what.c_str());
+        std::swap(object.values_[i], v);  // a repeated element replaces the first, which goes here
+        object.specified_[i] = true;
+    }
+}
+
+TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml) {
+    pugi::xml_document doc;
+    ParseDocument(doc, xml);
+    TOwned<TRemotable> object = TRemotable::Create(cls);
+    XmlReader().Members(doc.document_element(), *object, 0);
+    return object;
+}
+
+}  // namespace soap

@@ -1,0 +1,43 @@
+// The generic document/literal writer and reader of remotable instances, driven by the
+// descriptors alone.
+//
+// Writing. An instance is written as an element whose children are its members in declared order
+// (base members first): an optional member only while specified, a required member always. A
+// member's element is in the namespace of the class that declares it, an array's items in the
+// array type's namespace, and neither has one under the unqualified flag; a by-reference member
+// is written under its global element's name, in its type's namespace. Values: text as is,
+// Boolean "true"/"false", integers whole, Double as the shortest text that reads back to the same
+// number ("INF", "-INF", "NaN"), decimal and date-time as their kept text, an enumeration by its
+// value name, Variant with its xsi:type, an XML document as the member's child element, an array
+// as a wrapper with one item element per entry (an unbounded array as a run of elements named
+// after the member, no wrapper; an array of Byte as base64 text). Nil: a member without object
+// (or a nil decimal, date-time, document, Variant) is an explicit nil when it is required or
+// nillable, and an empty element otherwise; a required date-time never set is
+// "0001-01-01T00:00:00" and a required decimal never set "0".
+//
+// Reading matches child elements to members by local name (namespaces are not compared),
+// assigns every member found through its setter (so exactly the members present become
+// specified), keeps list items in message order and skips undeclared elements. An explicit nil
+// makes a member specified with its zero value. Any failure (not XML, a DOCTYPE, nesting deeper
+// than kMaxDepth elements, a value that is not of its type, an enumeration text naming no value)
+// raises ESOAPDomConvertError naming the member, and frees everything built so far. Documents are
+// parsed without DTDs or entity declarations.
+#pragma once
+
+#include <string_view>
+
+#include "soap/Remotable.h"
+
+namespace soap {
+
+inline constexpr int kMaxDepth = 100;  // element nesting the reader accepts below its root
+
+// The instance as a document: its class's global element (XML name in the class's namespace), or
+// the element given, without XML declaration or indentation.
+String WriteXml(const TRemotable& object);
+String WriteXml(const TRemotable& object, std::string_view elementName, std::string_view nameSpace);
+
+// The root element of xml read as an instance of cls (its name is not checked).
+TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml);
+
+}  // namespace soap

@@ -1,0 +1,47 @@
+// Internal to platform/soap: the pugixml side of the document/literal writer and reader, for the
+// SOAP envelope to write and read instances inside its own document.
+#pragma once
+
+#include <map>
+#include <pugixml.hpp>
+
+#include "soap/Remotable.h"
+
+namespace soap {
+
+// Writes instances under pugixml nodes. Namespace prefixes are declared, on first use, on the
+// declaration element given at construction (the envelope, or the document's root).
+class XmlWriter {
+  public:
+    explicit XmlWriter(pugi::xml_node declarations) : decl_(declarations) {}
+    // The element name of name in namespace ns ("" for none), its prefix declared if new.
+    String Name(std::string_view name, std::string_view ns);
+    // A new child element of parent named name in namespace ns ("" for none).
+    pugi::xml_node Element(pugi::xml_node parent, std::string_view name, std::string_view ns);
+    // Writes the members of object as children of element.
+    void Members(pugi::xml_node element, const TRemotable& object);
+    // Writes a value of type t into element (text, children, or nil).
+    void Fill(pugi::xml_node element, const TypeRef& t, const Value& v, bool nilAllowed, bool required);
+    void Nil(pugi::xml_node element);
+
+  private:
+    const String& Prefix(std::string_view ns);
+    void Member(pugi::xml_node parent, const TRemotable& object, std::size_t i);
+    pugi::xml_node decl_;
+    std::map<String, String, std::less<>> prefixes_;
+};
+
+// Reads instances from pugixml elements (see soap/Xml.h for the rules).
+class XmlReader {
+  public:
+    // Reads element's children into object; depth counts the elements above element.
+    void Members(pugi::xml_node element, TRemotable& object, int depth);
+    // The value of type t that element carries (what an explicit nil gives included).
+    Value Read(pugi::xml_node element, const TypeRef& t, int depth, const char* what);
+    static bool IsNil(pugi::xml_node element);
+};
+
+// Parses xml into doc without DTDs; ESOAPDomConvertError when it is not well-formed or has a DOCTYPE.
+void ParseDocument(pugi::xml_document& doc, std::string_view xml);
+
+}  // namespace soap

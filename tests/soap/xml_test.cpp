@@ -1,0 +1,253 @@
+#include "soap/Xml.h"
+
+#include <gtest/gtest.h>
+
+#include "ExampleUnit.h"
+#include "Instances.h"
+
+namespace {
+
+using soap::TRemotable;
+using soap::Value;
+
+#define DC "http://schemas.datacontract.org/2004/07/"
+#define ARR "http://schemas.microsoft.com/2003/10/Serialization/Arrays"
+#define XSI "http://www.w3.org/2001/XMLSchema-instance"
+#define CARGA_OPEN "<n1:Carga xmlns:n1=\"" DC "Exemplo.Carga\""
+
+TEST(XmlWrite, EmptyInstanceWritesNoChild) {
+    EXPECT_EQ(soap::WriteXml(*TRemotable::Create(exemplo::Carga2)), CARGA_OPEN "/>");
+}
+
+TEST(XmlWrite, BookingTypeWritesEveryRequiredMember) {
+    // Empty required text: empty element; required object never set: explicit nil; required
+    // date-time never set: the zero date; a nillable optional member never set: nothing.
+    EXPECT_EQ(soap::WriteXml(*TRemotable::Create(exemplo::Reserva2)),
+              "<n1:Reserva xmlns:n1=\"" DC "Exemplo.Carga\" xmlns:i=\"" XSI
+              "\"><n1:Numero/>"
+              "<n1:Data>0001-01-01T00:00:00</n1:Data><n1:Cliente i:nil=\"true\"/><n1:Agente i:nil=\"true\"/>"
+              "<n1:Quantidade>0</n1:Quantidade><n1:Cancelada>false</n1:Cancelada></n1:Reserva>");
+}
+
+// One member set on a Carga2 and the fragment it writes.
+struct Fragment {
+    const char* name;
+    std::function<void(TRemotable&)> set;
+    const char* xml;  // between the open root and "</n1:Carga>"
+};
+
+TEST(XmlWrite, GoldenFragments) {
+    const Fragment cases[] = {
+        {"Int64 whole", [](TRemotable& c) { c.Set("ProtocoloCotacao", Int64{4294967296}); },
+         "><n1:ProtocoloCotacao>4294967296</n1:ProtocoloCotacao>"},
+        {"empty text is present", [](TRemotable& c) { c.Set("NumeroCarga", String()); },
+         "><n1:NumeroCarga/>"},
+        {"enumeration list by value names",
+         [](TRemotable& c) {
+             c.SetList("DiasRestricaoEntrega", soap::MakeList(soap::TEnumValue{1}, soap::TEnumValue{5}));
+         },
+         " xmlns:n2=\"" DC
+         "Exemplo.Enumeradores\"><n1:DiasRestricaoEntrega><n2:DiaSemana>Segunda</n2:DiaSemana>"
+         "<n2:DiaSemana>Sexta</n2:DiaSemana></n1:DiasRestricaoEntrega>"},
+        {"texts in the serialization-arrays namespace",
+         [](TRemotable& c) { c.SetList("Lacres", soap::MakeList(String("L1"), String("L2"))); },
+         " xmlns:n2=\"" ARR "\"><n1:Lacres><n2:string>L1</n2:string><n2:string>L2</n2:string></n1:Lacres>"},
+        {"empty list is present", [](TRemotable& c) { c.SetList("Lacres", {}); }, "><n1:Lacres/>"},
+        {"nil object of a nillable member", [](TRemotable& c) { c.SetObject("Remetente", nullptr); },
+         " xmlns:i=\"" XSI "\"><n1:Remetente i:nil=\"true\"/>"},
+        {"nil decimal of a nillable member", [](TRemotable& c) { c.Set("PesoBruto", soap::TXSDecimal()); },
+         " xmlns:i=\"" XSI "\"><n1:PesoBruto i:nil=\"true\"/>"},
+        {"decimal keeps its text", [](TRemotable& c) { c.Set("PesoBruto", soap::TXSDecimal("0010.500")); },
+         "><n1:PesoBruto>0010.500</n1:PesoBruto>"},
+        {"members in the namespace of the type declaring them; value name outside ASCII",
+         [](TRemotable& c) {
+             auto p = TRemotable::Create(exemplo::Pessoa2);
+             auto d = TRemotable::Create(exemplo::DadosBancarios2);
+             d->Set("TipoConta", soap::TEnumValue{1});
+             p->SetObject("DadosBancarios", std::move(d));
+             c.SetObject("Remetente", std::move(p));
+         },
+         " xmlns:n2=\"" DC
+         "Exemplo.Pessoas\"><n1:Remetente><n2:DadosBancarios><n2:TipoConta>Poupança</n2:TipoConta>"
+         "</n2:DadosBancarios></n1:Remetente>"},
+        {"extended class: base members first, each in its declaring type's namespace; unbounded "
+         "unqualified list without wrapper",
+         [](TRemotable& c) {
+             auto m = TRemotable::Create(exemplo::Motorista3);
+             m->Set("CNH", String("123"));
+             m->Set("Nome", String("Ana"));
+             m->SetList("Telefones", soap::MakeList(String("1"), String("2")));
+             c.SetList("Motoristas", soap::MakeList(std::move(m)));
+         },
+         " xmlns:n2=\"" DC "Exemplo.Frota\" xmlns:n3=\"" DC "Exemplo.Pessoas\"><n1:Motoristas><n2:Motorista>"
+         "<n3:Nome>Ana</n3:Nome><n2:CNH>123</n2:CNH><Telefones>1</Telefones><Telefones>2</Telefones>"
+         "</n2:Motorista></n1:Motoristas>"},
+    };
+    for (const Fragment& f : cases) {
+        auto carga = TRemotable::Create(exemplo::Carga2);
+        f.set(*carga);
+        EXPECT_EQ(soap::WriteXml(*carga), std::string(CARGA_OPEN) + f.xml + "</n1:Carga>") << f.name;
+    }
+}
+
+TEST(XmlWrite, ValuesOfEveryTypeWord) {
+    auto v = TRemotable::Create(exemplo::Veiculo4);
+    v->Set("AnoFabricacao", Integer{-2147483647 - 1});
+    v->Set("Ativo", true);
+    v->Set("Eixos", std::int16_t{-3});
+    v->Set("Lotacao", Byte{255});
+    v->Set("Peso", 0.1);
+    v->Set("Placa", String("ABC1D23"));  // unqualified
+    v->Set("Extra", Variant(42));
+    v->Set("Documento", soap::IXMLDocument::LoadXML("<?xml version=\"1.0\"?>\n<d a='1'>\n <e/></d>"));
+    v->SetList("Medidas", soap::MakeList(1e21, -0.0, 5e-324));
+    v->Set("Situacao", soap::TEnumValue{1});
+    EXPECT_EQ(soap::WriteXml(*v),
+              "<n1:Veiculo xmlns:n1=\"" DC "Exemplo.Frota\" xmlns:i=\"" XSI
+              "\" xmlns:x=\"http://www.w3.org/2001/XMLSchema\""
+              " xmlns:n4=\"" ARR
+              "\"><n1:AnoFabricacao>-2147483648</n1:AnoFabricacao><n1:Ativo>true</n1:Ativo>"
+              "<n1:Documento><d a=\"1\"><e/></d></n1:Documento><n1:Eixos>-3</n1:Eixos>"
+              "<n1:Extra i:type=\"x:int\">42</n1:Extra><n1:Lotacao>255</n1:Lotacao>"
+              "<n1:Medidas><n4:double>1e+21</n4:double><n4:double>-0</n4:double><n4:double>5e-324</n4:double>"
+              "</n1:Medidas><n1:Peso>0.1</n1:Peso><Placa>ABC1D23</Placa><n1:Situacao>Inativo</n1:Situacao></"
+              "n1:Veiculo>");
+}
+
+TEST(XmlWrite, ByReferenceMemberUsesItsGlobalElement) {
+    auto r = TRemotable::Create(exemplo::Resposta2);
+    EXPECT_EQ(soap::WriteXml(*r),
+              "<n1:Resposta xmlns:n1=\"" DC "Exemplo.Carga\" xmlns:n2=\"" DC "Exemplo.Frota\" xmlns:i=\"" XSI
+              "\"><n2:Veiculo i:nil=\"true\"/></n1:Resposta>");
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+
+TEST(XmlRead, OnlyTheMembersPresentBecomeSpecified) {
+    auto c = soap::ReadXml(exemplo::Carga2,
+                           "<Carga xmlns=\"" DC
+                           "Exemplo.Carga\"><Desconhecido><x/></Desconhecido>"
+                           "<NumeroCarga>123</NumeroCarga><ProtocoloCarga>77</ProtocoloCarga></Carga>");
+    for (std::size_t i = 0; i < c->MemberCount(); ++i) {
+        std::string name = c->Member(i).Name;
+        EXPECT_EQ(c->IsSpecified(i), name == "NumeroCarga" || name == "ProtocoloCarga") << name;
+    }
+    EXPECT_EQ(c->Get<String>("NumeroCarga"), "123");
+    EXPECT_EQ(c->Get<Integer>("ProtocoloCarga"), 77);
+    EXPECT_EQ(soap::WriteXml(*c), CARGA_OPEN
+              "><n1:NumeroCarga>123</n1:NumeroCarga><n1:ProtocoloCarga>77"
+              "</n1:ProtocoloCarga></n1:Carga>");
+}
+
+TEST(XmlRead, NilMakesTheMemberSpecifiedWithItsZero) {
+    auto c = soap::ReadXml(exemplo::Carga2, "<c:Carga xmlns:c=\"" DC "Exemplo.Carga\" xmlns:s=\"" XSI
+                                            "\">"
+                                            "<c:Remetente s:nil=\"true\"/><c:ProtocoloCarga s:nil='1'/>"
+                                            "<c:NumeroCarga nil=\"true\">x</c:NumeroCarga></c:Carga>");
+    auto blanks = soap::ReadXml(exemplo::Carga2, "<Carga><NumeroCarga>  </NumeroCarga></Carga>");
+    EXPECT_EQ(blanks->Get<String>("NumeroCarga"), "  ");  // a text of blanks is kept
+    EXPECT_TRUE(c->IsSpecified("Remetente"));
+    EXPECT_EQ(c->Object("Remetente"), nullptr);
+    EXPECT_TRUE(c->IsSpecified("ProtocoloCarga"));
+    EXPECT_EQ(c->Get<Integer>("ProtocoloCarga"), 0);
+    EXPECT_EQ(c->Get<String>("NumeroCarga"), "x");  // not the instance namespace's nil
+}
+
+TEST(XmlRead, ListItemsKeepMessageOrder) {
+    auto c =
+        soap::ReadXml(exemplo::Carga2,
+                      "<Carga><Motoristas><Motorista><Nome>B</Nome><Telefones>9</Telefones><CNH>1</CNH>"
+                      "<Telefones>8</Telefones></Motorista><Motorista><Nome>A</Nome></Motorista></Motoristas>"
+                      "<Lacres><string>z</string><string>a</string></Lacres></Carga>");
+    const auto& drivers = c->List("Motoristas");
+    ASSERT_EQ(drivers.size(), 2u);
+    const auto& b = std::get<TOwned<TRemotable>>(drivers[0]);
+    EXPECT_EQ(b->Get<String>("Nome"), "B");
+    EXPECT_EQ(b->Get<String>("CNH"), "1");
+    ASSERT_EQ(b->List("Telefones").size(), 2u);
+    EXPECT_EQ(std::get<String>(b->List("Telefones")[1]), "8");
+    EXPECT_EQ(std::get<TOwned<TRemotable>>(drivers[1])->Get<String>("Nome"), "A");
+    EXPECT_EQ(std::get<String>(c->List("Lacres")[0]), "z");
+}
+
+TEST(XmlRead, FailuresNameTheMemberAndLeakNothing) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* message;  // part of the error text
+    } cases[] = {
+        {"unknown enumeration text",
+         "<Carga><Remetente><Nome>x</Nome><DadosBancarios><TipoConta>Poupanca</TipoConta></DadosBancarios>"
+         "</Remetente></Carga>",
+         "DadosBancarios2.TipoConta: \"Poupanca\" is no value of the enumeration TipoConta"},
+        {"enumeration list",
+         "<Carga><DiasRestricaoEntrega><DiaSemana>Feriado</DiaSemana></DiasRestricaoEntrega></Carga>",
+         "Carga2.DiasRestricaoEntrega: \"Feriado\" is no value of the enumeration DiaSemana"},
+        {"not an integer", "<Carga><ProtocoloCarga>12a</ProtocoloCarga></Carga>",
+         "Carga2.ProtocoloCarga: \"12a\" is not an Integer"},
+        {"integer out of range", "<Carga><ProtocoloCarga>2147483648</ProtocoloCarga></Carga>",
+         "is not an Integer"},
+        {"not a decimal", "<Carga><PesoBruto>1,5</PesoBruto></Carga>",
+         "Carga2.PesoBruto: \"1,5\" is not a decimal"},
+        {"DOCTYPE", "<!DOCTYPE Carga [<!ENTITY x \"y\">]><Carga><NumeroCarga>&x;</NumeroCarga></Carga>",
+         "document type declaration"},
+        {"not well-formed", "<Carga><NumeroCarga>1</Carga>", "not well-formed"},
+        {"no element", "", "not well-formed"},
+    };
+    for (const Case& c : cases) {
+        try {
+            soap::ReadXml(exemplo::Carga2, c.xml);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const soap::ESOAPDomConvertError& e) {
+            EXPECT_NE(e.Message.find(c.message), std::string::npos) << c.name << ": " << e.Message;
+        }
+    }
+}
+
+TEST(XmlRead, DeepNestingIsRefused) {
+    // A self-referential type nested 10,000 times: an error, not a stack overflow.
+    std::string xml = "<Pessoa>";
+    for (int i = 0; i < 5000; ++i) xml += "<DadosBancarios><Titular>";
+    for (int i = 0; i < 5000; ++i) xml += "</Titular></DadosBancarios>";
+    xml += "</Pessoa>";
+    EXPECT_THROW(soap::ReadXml(exemplo::Pessoa2, xml), soap::ESOAPDomConvertError);
+    // Within the bound it reads.
+    std::string shallow = "<Pessoa>";
+    for (int i = 0; i < 10; ++i) shallow += "<DadosBancarios><Titular>";
+    for (int i = 0; i < 10; ++i) shallow += "</Titular></DadosBancarios>";
+    shallow += "</Pessoa>";
+    EXPECT_NO_THROW(soap::ReadXml(exemplo::Pessoa2, shallow));
+}
+
+// ---- every class of every unit ------------------------------------------------------------------
+
+const soap::UnitDesc* const kUnits[] = {&exemplo::Unit};
+
+TEST(XmlRoundTrip, EveryClassOfEveryUnit) {
+    for (const soap::UnitDesc* unit : kUnits) {
+        for (std::uint32_t c = 0; c < unit->ClassCount; ++c) {
+            const soap::ClassDesc& cls = *unit->Classes[c];
+            SCOPED_TRACE(std::string(unit->Name) + "." + cls.Name);
+            // Empty: no child, except the members that are always written.
+            auto empty = TRemotable::Create(cls);
+            std::string xml = soap::WriteXml(*empty);
+            auto again = soap::ReadXml(cls, xml);
+            std::size_t required = 0;
+            for (std::size_t i = 0; i < empty->MemberCount(); ++i)
+                required += !empty->Member(i).Optional() && !empty->Member(i).Unbounded();
+            if (required == 0) {
+                EXPECT_EQ(xml.find("><"), std::string::npos) << xml;
+            }
+            EXPECT_EQ(soap::WriteXml(*again), xml);
+            // Fully populated: written, read, compared with its flags and written again byte for byte.
+            int seed = 0;
+            auto full = soaptest::Populate(cls, seed);
+            std::string text = soap::WriteXml(*full);
+            auto read = soap::ReadXml(cls, text);
+            EXPECT_EQ(soaptest::Difference(*full, *read), "");
+            EXPECT_EQ(soap::WriteXml(*read), text);
+        }
+    }
+}
+
+}  // namespace

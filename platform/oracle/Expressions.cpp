@@ -475,7 +475,8 @@ SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
             AsNumber(b);
             step = op == "*" ? kMul : kDiv;
             t.k = DataKind::Number;
-        } else if (a.k == DataKind::Date && b.k == DataKind::Date && op == "-") {
+        } else if (a.k == DataKind::Date && b.k == DataKind::Date) {
+            if (op == "+") Fail(975, "date + date not allowed", x->Pos);
             step = kDateDiff;
             t.k = DataKind::Number;
         } else if (a.k == DataKind::Date) {

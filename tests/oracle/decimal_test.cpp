@@ -226,6 +226,7 @@ TEST_F(Decimal, RangeAndText) {
         {"ADD_MONTHS(TO_DATE('15/12/9999', 'DD/MM/YYYY'), 1)", nullptr, 1841},
         {"TO_DATE('31/12/9999 23:59:59', 'DD/MM/YYYY HH24:MI:SS') + 1/86400", nullptr, 1841},
         {"TO_DATE('31/12/9999', 'DD/MM/YYYY') + 0.5", "9999-12-31 12:00:00"},
+        {"TO_DATE('01/01/2024', 'DD/MM/YYYY') + TO_DATE('02/01/2024', 'DD/MM/YYYY')", nullptr, 975},
     });
 }
 

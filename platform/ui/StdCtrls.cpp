@@ -546,6 +546,109 @@ TCustomMemo::~TCustomMemo() {
     lines_.OnChange = nullptr;
 }
 
+TStrings* TCustomMemo::Lines() const {
+    if (Wraps()) return &visual_;
+    return &lines_;
+}
+
+std::vector<TCustomMemo::TVisualLine> TCustomMemo::VisualLines(const std::u32string& text) const {
+    std::vector<TVisualLine> out;
+    const size_t n = text.size();
+    const size_t width = static_cast<size_t>(wrapWidth_);
+    size_t ps = 0;
+    while (ps < n) {
+        size_t pe = ps;
+        while (pe < n && text[pe] != U'\r' && text[pe] != U'\n') ++pe;
+        size_t next = pe;
+        if (next < n) next += (text[next] == U'\r' && next + 1 < n && text[next + 1] == U'\n') ? 2 : 1;
+        size_t s = ps;
+        if (Wraps()) {
+            while (pe - s > width) {
+                size_t b = s + width;
+                while (b > s && text[b] != U' ') --b;
+                const size_t end = b > s ? b + 1 : s + width;  // after the blank, or a word cut
+                out.push_back({s, end, end});
+                s = end;
+            }
+        }
+        if (s < pe || s == ps)
+            out.push_back({s, pe, next});
+        else
+            out.back().Next = next;  // a blank that ended the paragraph stays on its line
+        ps = next;
+        if (ps == n && pe < n) out.push_back({n, n, n});  // a final break leaves an empty last line
+    }
+    return out;
+}
+
+namespace {
+
+std::u32string MemoChars(const TCustomMemo* memo) {
+    return unicode::ToCodePoints(memo->Text(), U'?');
+}
+
+}  // namespace
+
+int TMemoVisualLines::Count() const {
+    return static_cast<int>(memo_->VisualLines(MemoChars(memo_)).size());
+}
+
+String TMemoVisualLines::Get(int index) const {
+    const std::u32string text = MemoChars(memo_);
+    const auto lines = memo_->VisualLines(text);
+    if (index < 0 || index >= static_cast<int>(lines.size())) Error("List index out of bounds (%d)", index);
+    const auto& l = lines[static_cast<size_t>(index)];
+    return unicode::FromCodePoints(std::u32string_view(text).substr(l.Start, l.End - l.Start));
+}
+
+void TMemoVisualLines::Put(int index, const String& s) {
+    std::u32string text = MemoChars(memo_);
+    const auto lines = memo_->VisualLines(text);
+    if (index < 0 || index >= static_cast<int>(lines.size())) Error("List index out of bounds (%d)", index);
+    const auto& l = lines[static_cast<size_t>(index)];
+    text.replace(l.Start, l.End - l.Start, unicode::ToCodePoints(s, U'?'));
+    memo_->SetText(unicode::FromCodePoints(text));
+}
+
+void TMemoVisualLines::Clear() {
+    memo_->SetText("");
+}
+
+void TMemoVisualLines::Delete(int index) {
+    std::u32string text = MemoChars(memo_);
+    const auto lines = memo_->VisualLines(text);
+    if (index < 0 || index >= static_cast<int>(lines.size())) Error("List index out of bounds (%d)", index);
+    const auto i = static_cast<size_t>(index);
+    size_t from = lines[i].Start;
+    const size_t to = lines[i].Next;
+    // The last line takes the break before it along, so that the count goes down by one.
+    if (i + 1 == lines.size() && i > 0 && to == lines[i].End) from = lines[i - 1].End;
+    text.erase(from, to - from);
+    memo_->SetText(unicode::FromCodePoints(text));
+}
+
+void TMemoVisualLines::Insert(int index, const String& s) {
+    std::u32string text = MemoChars(memo_);
+    const auto lines = memo_->VisualLines(text);
+    if (index < 0 || index > static_cast<int>(lines.size())) Error("List index out of bounds (%d)", index);
+    const std::u32string add = unicode::ToCodePoints(s, U'?');
+    if (index == static_cast<int>(lines.size())) {
+        if (!text.empty()) text += U"\r\n";
+        text += add;
+    } else {
+        text.insert(lines[static_cast<size_t>(index)].Start, add + U"\r\n");
+    }
+    memo_->SetText(unicode::FromCodePoints(text));
+}
+
+String TMemoVisualLines::Text() const {
+    return memo_->Text();
+}
+
+void TMemoVisualLines::SetText(const String& text) {
+    memo_->SetText(text);
+}
+
 String TCustomMemo::GetText() const {
     String out;
     for (int i = 0; i < lines_.Count(); ++i) {
@@ -723,8 +826,7 @@ void TCustomComboBox::HandleKeyPress(TKeyChar& key) {
 }
 
 // ---- TCustomRadioGroup --------------------------------------------------------------------------
-TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner)
-    : TCustomGroupBox(AOwner) {
+TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner) {
     SetTabStop(true);
     items_.OnChange = [this](TObject*) {
         if (itemIndex_ >= items_.Count()) itemIndex_ = -1;

@@ -27,7 +27,6 @@ class TCustomLabel : public TGraphicControl {
     TTextLayout Layout() const { return layout_; }
     void SetLayout(TTextLayout v) { layout_ = v; }
 
-
   private:
     TComponentRef<TWinControl> focusControl_;
     TAlignment alignment_ = taLeftJustify;
@@ -266,13 +265,48 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // A multi-line edit. Text is the lines joined with CR LF; Enter types a line break (WantReturns),
 // so the form's Enter-moves-on handling leaves memos alone. Changing Lines from code runs OnChange.
+class TCustomMemo;
+
+// The lines of a word-wrapped memo as the window shows them: each visual line of the memo's text
+// at its wrap width. Delete removes a visual line's characters and the break after it (so a soft
+// break joins the neighbours' text, a hard one joins the next paragraph); Text is the memo's text.
+class TMemoVisualLines : public TStrings {
+    TORVA_CLASS(TMemoVisualLines, TStrings)
+  public:
+    explicit TMemoVisualLines(TCustomMemo* memo) : memo_(memo) {}
+    int Count() const override;
+    String Get(int index) const override;
+    void Put(int index, const String& s) override;
+    void Clear() override;
+    void Delete(int index) override;
+    void Insert(int index, const String& s) override;
+    String Text() const override;
+    void SetText(const String& text) override;
+
+  private:
+    TCustomMemo* memo_;
+};
+
+// A memo. Lines holds its paragraphs; with WordWrap and a wrap width in characters (WrapWidth,
+// 0 by default: no wrapping) Lines holds the visual lines at that width instead: a line breaks
+// after the last blank that fits (the blank stays at the end of its line, as the window shows it)
+// or, without one, after WrapWidth characters. Text holds only the line breaks typed or set.
 class TCustomMemo : public TCustomEdit {
     TORVA_CLASS(TCustomMemo, TCustomEdit)
   public:
     explicit TCustomMemo(TComponent* AOwner);
     ~TCustomMemo() override;
-    TStrings* Lines() const { return &lines_; }
-    void SetLines(const TStrings* lines) { lines_.Assign(lines); }
+    TStrings* Lines() const;
+    void SetLines(const TStrings* lines) { Lines()->Assign(lines); }
+    int WrapWidth() const { return wrapWidth_; }
+    void SetWrapWidth(int chars) { wrapWidth_ = chars < 0 ? 0 : chars; }
+    bool Wraps() const { return wordWrap_ && wrapWidth_ > 0; }
+    // The visual lines of the text: [start, end) of each line's characters (code points of Text,
+    // breaks excluded) and where the next line starts.
+    struct TVisualLine {
+        size_t Start, End, Next;
+    };
+    std::vector<TVisualLine> VisualLines(const std::u32string& text) const;
     bool WantReturns() const { return wantReturns_; }
     void SetWantReturns(bool v) { wantReturns_ = v; }
     bool WantTabs() const { return wantTabs_; }
@@ -290,6 +324,8 @@ class TCustomMemo : public TCustomEdit {
 
   private:
     mutable TStringList lines_;  // the control's own list, handed out as TStrings*
+    mutable TMemoVisualLines visual_{this};
+    int wrapWidth_ = 0;
     bool wantReturns_ = true;
     bool wantTabs_ = false;
     bool wordWrap_ = true;

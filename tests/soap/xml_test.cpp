@@ -4,6 +4,7 @@
 
 #include "ExampleUnit.h"
 #include "Instances.h"
+#include "contracts/freight/WSCargas.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST(XmlRead, DeepNestingIsRefused) {
 
 // ---- every class of every unit ------------------------------------------------------------------
 
-const soap::UnitDesc* const kUnits[] = {&exemplo::Unit};
+const soap::UnitDesc* const kUnits[] = {&exemplo::Unit, &contracts::wscargas::Unit()};
 
 TEST(XmlRoundTrip, EveryClassOfEveryUnit) {
     for (const soap::UnitDesc* unit : kUnits) {

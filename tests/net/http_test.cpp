@@ -1,0 +1,359 @@
+// The HTTP client against loopback servers over HTTP and HTTPS.
+#include "net/Http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "net/Json.h"
+#include "tests/support/net/LoopbackServer.h"
+
+using namespace net;
+using testsupport::TLoopbackServer;
+using testsupport::TServerTls;
+using testsupport::TTestPki;
+
+namespace {
+
+// Echoes what arrived as a JSON object: method, path, query, body, a few headers.
+void Echo(const httplib::Request& req, httplib::Response& res) {
+    TJson out;
+    out["method"] = req.method;
+    out["path"] = req.path;
+    out["target"] = req.target;
+    out["body"] = req.body;
+    out["contentType"] = req.get_header_value("Content-Type");
+    out["custom"] = req.get_header_value("X-Custom");
+    out["authorization"] = req.get_header_value("Authorization");
+    res.set_content(JsonText(out), "application/json");
+}
+
+void AddEcho(httplib::Server& s, const std::string& path) {
+    s.Get(path, Echo);
+    s.Post(path, Echo);
+    s.Put(path, Echo);
+    s.Delete(path, Echo);
+    s.Patch(path, Echo);
+}
+
+THttpRequest Request(const std::string& method, const std::string& url) {
+    THttpRequest r;
+    r.Method = method;
+    r.Url = url;
+    return r;
+}
+
+const TTestPki& Pki() {
+    static TTestPki pki;
+    return pki;
+}
+
+}  // namespace
+
+TEST(HttpClient, EveryMethodCarriesItsJsonBodyAndHeaders) {
+    TLoopbackServer server;
+    AddEcho(server.Routes(), "/echo");
+    server.Start();
+    for (const char* method : {"POST", "PUT", "DELETE", "PATCH"}) {
+        SCOPED_TRACE(method);
+        TJson body;
+        body["zeta"] = "last written first";
+        body["alpha"] = 1;
+        THttpRequest r = Request(method, server.BaseUrl() + "/echo");
+        r.Body = JsonText(body);
+        r.ContentType = "application/json";
+        r.AddHeader("X-Custom", "value 1");
+        THttpResponse a = THttpClient().Execute(r);
+        ASSERT_TRUE(a.Answered()) << a.ErrorText;
+        EXPECT_EQ(a.Status, 200);
+        EXPECT_EQ(a.Header("content-type"), "application/json");
+        TJson echo = ParseJson(a.Body);
+        EXPECT_EQ(echo["method"], method);
+        EXPECT_EQ(echo["body"], R"({"zeta":"last written first","alpha":1})");
+        EXPECT_EQ(echo["contentType"], "application/json");
+        EXPECT_EQ(echo["custom"], "value 1");
+        EXPECT_EQ(echo["authorization"], "");
+    }
+}
+
+TEST(HttpClient, GetAndDeleteSendTheirBodyAsIs) {
+    testsupport::TCaptureServer server;
+    for (const char* method : {"GET", "DELETE"}) {
+        THttpRequest r = Request(method, server.BaseUrl() + "/res/7");
+        r.Body = "{}";
+        r.ContentType = "application/json";
+        EXPECT_EQ(THttpClient().Execute(r).Body, "ok");
+    }
+    auto got = server.Received();
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& [raw, method] : {std::pair{got[0], "GET"}, std::pair{got[1], "DELETE"}}) {
+        EXPECT_TRUE(raw.starts_with(std::string(method) + " /res/7 HTTP/1.1\r\n")) << raw;
+        EXPECT_NE(raw.find("\r\nContent-Type: application/json\r\n"), std::string::npos) << raw;
+        EXPECT_NE(raw.find("\r\nContent-Length: 2\r\n"), std::string::npos) << raw;
+        EXPECT_TRUE(raw.ends_with("\r\n\r\n{}")) << raw;
+        EXPECT_EQ(raw.find("Expect:"), std::string::npos) << raw;
+    }
+}
+
+TEST(HttpClient, BodylessRequestsSendNoMadeUpContentType) {
+    TLoopbackServer server;
+    AddEcho(server.Routes(), "/echo");
+    server.Start();
+    for (const char* method : {"GET", "DELETE", "POST"}) {
+        SCOPED_TRACE(method);
+        THttpResponse a = THttpClient().Execute(Request(method, server.BaseUrl() + "/echo"));
+        ASSERT_TRUE(a.Answered()) << a.ErrorText;
+        TJson echo = ParseJson(a.Body);
+        EXPECT_EQ(echo["body"], "");
+        EXPECT_EQ(echo["contentType"], "");  // libcurl's form encoding is not claimed
+    }
+}
+
+TEST(HttpClient, BasicAndBearerAuthentication) {
+    TLoopbackServer server;
+    AddEcho(server.Routes(), "/echo");
+    server.Start();
+    THttpRequest basic = Request("GET", server.BaseUrl() + "/echo");
+    basic.Auth = TAuthKind::Basic;
+    basic.UserName = "user";
+    basic.Password = "pa:ss";
+    EXPECT_EQ(ParseJson(THttpClient().Execute(basic).Body)["authorization"], "Basic dXNlcjpwYTpzcw==");
+
+    THttpRequest bearer = Request("POST", server.BaseUrl() + "/echo");
+    bearer.Auth = TAuthKind::Bearer;
+    bearer.Token = "tok-123";
+    EXPECT_EQ(ParseJson(THttpClient().Execute(bearer).Body)["authorization"], "Bearer tok-123");
+}
+
+TEST(HttpClient, CredentialsDoNotFollowARedirectToAnotherHost) {
+    TLoopbackServer server;
+    AddEcho(server.Routes(), "/echo");
+    server.Routes().Get("/away", [&server](const auto&, httplib::Response& res) {
+        res.set_redirect("http://localhost:" + std::to_string(server.Port()) + "/echo", 302);
+    });
+    server.Start();
+    for (TAuthKind kind : {TAuthKind::Basic, TAuthKind::Bearer}) {
+        THttpRequest r = Request("GET", server.BaseUrl() + "/away");
+        r.Auth = kind;
+        r.UserName = "user";
+        r.Password = "pw";
+        r.Token = "tok";
+        r.AddHeader("X-Custom", "kept");
+        THttpResponse a = THttpClient().Execute(r);
+        ASSERT_TRUE(a.Answered()) << a.ErrorText;
+        TJson echo = ParseJson(a.Body);
+        EXPECT_EQ(echo["authorization"], "");
+        EXPECT_EQ(echo["custom"], "kept");
+    }
+}
+
+TEST(HttpClient, ErrorStatusesAreAnswersWithTheirBody) {
+    TLoopbackServer server;
+    for (int status : {299, 300, 404, 500, 511}) {
+        server.Routes().Get(
+            "/status/" + std::to_string(status), [status](const auto&, httplib::Response& res) {
+                res.status = status;
+                res.set_content(status == 404 ? "" : "body of " + std::to_string(status), "text/plain");
+            });
+    }
+    server.Start();
+    for (int status : {299, 300, 404, 500, 511}) {
+        SCOPED_TRACE(status);
+        THttpRequest r = Request("GET", server.BaseUrl() + "/status/" + std::to_string(status));
+        r.FollowRedirects = false;
+        THttpResponse a = THttpClient().Execute(r);
+        ASSERT_TRUE(a.Answered()) << a.ErrorText;
+        EXPECT_EQ(a.Status, status);
+        EXPECT_EQ(a.Body, status == 404 ? "" : "body of " + std::to_string(status));
+    }
+}
+
+TEST(HttpClient, RedirectsAreFollowedOrHandedBack) {
+    TLoopbackServer server;
+    AddEcho(server.Routes(), "/target");
+    server.Routes().Get("/moved",
+                        [](const auto&, httplib::Response& res) { res.set_redirect("/target?x=1", 302); });
+    server.Routes().Post("/seeother",
+                         [](const auto&, httplib::Response& res) { res.set_redirect("/target", 303); });
+    server.Routes().Get("/loop", [](const auto&, httplib::Response& res) { res.set_redirect("/loop", 302); });
+    server.Start();
+
+    THttpResponse a = THttpClient().Execute(Request("GET", server.BaseUrl() + "/moved"));
+    ASSERT_TRUE(a.Answered()) << a.ErrorText;
+    EXPECT_EQ(a.Status, 200);
+    EXPECT_EQ(ParseJson(a.Body)["target"], "/target?x=1");
+    EXPECT_EQ(a.EffectiveUrl, server.BaseUrl() + "/target?x=1");
+
+    THttpRequest post = Request("POST", server.BaseUrl() + "/seeother");
+    post.Body = "{}";
+    EXPECT_EQ(ParseJson(THttpClient().Execute(post).Body)["method"], "GET");  // 303: see the other with GET
+
+    THttpRequest kept = Request("GET", server.BaseUrl() + "/moved");
+    kept.FollowRedirects = false;
+    THttpResponse b = THttpClient().Execute(kept);
+    EXPECT_EQ(b.Status, 302);
+    EXPECT_EQ(b.Header("Location"), "/target?x=1");
+
+    THttpResponse loop = THttpClient().Execute(Request("GET", server.BaseUrl() + "/loop"));
+    EXPECT_EQ(loop.Error, TTransportError::Other);
+    EXPECT_EQ(loop.Status, 0);
+}
+
+TEST(HttpClient, RefusedConnectionIsATransportFailureNotAStatus) {
+    int port;
+    {
+        TLoopbackServer gone;
+        gone.Start();
+        port = gone.Port();
+    }  // nothing listens there any more
+    THttpRequest r = Request("POST", "http://127.0.0.1:" + std::to_string(port) + "/x");
+    r.Auth = TAuthKind::Basic;
+    r.UserName = "user";
+    r.Password = "s3cr3t-pw";
+    THttpResponse a = THttpClient().Execute(r);
+    EXPECT_EQ(a.Error, TTransportError::ConnectionRefused);
+    EXPECT_FALSE(a.Answered());
+    EXPECT_EQ(a.Status, 0);
+    EXPECT_FALSE(a.ErrorText.empty());
+    EXPECT_EQ(a.ErrorText.find("s3cr3t-pw"), std::string::npos);
+}
+
+TEST(HttpClient, ASlowServerIsCutByTheTotalTimeOut) {
+    TLoopbackServer server;
+    server.Routes().Get("/slow", [](const auto&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("late", "text/plain");
+    });
+    server.Start();
+    THttpRequest r = Request("GET", server.BaseUrl() + "/slow");
+    r.Timeouts.TotalMs = 300;
+    auto start = std::chrono::steady_clock::now();
+    THttpResponse a = THttpClient().Execute(r);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(a.Error, TTransportError::Timeout);
+    EXPECT_EQ(a.Status, 0);
+    EXPECT_EQ(a.Body, "");
+    EXPECT_LT(took, std::chrono::milliseconds(1200));
+}
+
+TEST(HttpClient, TimeOutsDefaultToTenAndThirtySecondsUntilChanged) {
+    EXPECT_EQ(THttpRequest().Timeouts.ConnectMs, 10000);
+    EXPECT_EQ(THttpRequest().Timeouts.TotalMs, 30000);
+    SetDefaultTimeouts({2000, 5000});
+    EXPECT_EQ(THttpRequest().Timeouts.ConnectMs, 2000);
+    EXPECT_EQ(THttpRequest().Timeouts.TotalMs, 5000);
+    SetDefaultTimeouts({10000, 30000});
+}
+
+TEST(HttpClient, AnswerLargerThanTheLimitIsRefused) {
+    TLoopbackServer server;
+    server.Routes().Get("/big", [](const auto&, httplib::Response& res) {
+        res.set_content(std::string(100000, 'x'), "text/plain");
+    });
+    server.Start();
+    THttpRequest r = Request("GET", server.BaseUrl() + "/big");
+    r.MaxResponseBytes = 1000;
+    THttpResponse a = THttpClient().Execute(r);
+    EXPECT_EQ(a.Error, TTransportError::Other);
+    EXPECT_EQ(a.Body, "");
+}
+
+TEST(HttpsClient, TrustedServerAnswers) {
+    TLoopbackServer server(TServerTls::Trusted, &Pki());
+    AddEcho(server.Routes(), "/echo");
+    server.Start();
+    THttpRequest r = Request("DELETE", server.BaseUrl() + "/echo");
+    r.CaFile = Pki().CaFile();
+    r.Body = "{}";
+    r.ContentType = "application/json";
+    THttpResponse a = THttpClient().Execute(r);
+    ASSERT_TRUE(a.Answered()) << a.ErrorText;
+    EXPECT_EQ(ParseJson(a.Body)["method"], "DELETE");
+    EXPECT_EQ(ParseJson(a.Body)["body"], "{}");
+}
+
+TEST(HttpsClient, ServerCertificateNotTrustedIsRefused) {
+    TLoopbackServer untrusted(TServerTls::Untrusted, &Pki());
+    AddEcho(untrusted.Routes(), "/echo");
+    untrusted.Start();
+    THttpRequest r = Request("GET", untrusted.BaseUrl() + "/echo");
+    r.CaFile = Pki().CaFile();
+    THttpResponse a = THttpClient().Execute(r);
+    EXPECT_EQ(a.Error, TTransportError::Tls);
+    EXPECT_EQ(a.Status, 0);
+    EXPECT_EQ(untrusted.Requests(), 0);
+
+    // Nor does the system's store trust the test authority.
+    TLoopbackServer trusted(TServerTls::Trusted, &Pki());
+    trusted.Start();
+    EXPECT_EQ(THttpClient().Execute(Request("GET", trusted.BaseUrl() + "/")).Error, TTransportError::Tls);
+}
+
+TEST(HttpsClient, ServerThatRequiresAClientCertificate) {
+    TLoopbackServer server(TServerTls::RequireClient, &Pki());
+    AddEcho(server.Routes(), "/echo");
+    server.Start();
+    THttpRequest r = Request("GET", server.BaseUrl() + "/echo");
+    r.CaFile = Pki().CaFile();
+
+    THttpResponse without = THttpClient().Execute(r);
+    EXPECT_FALSE(without.Answered());
+    EXPECT_EQ(without.Status, 0);
+
+    r.ClientCertificate = Pki().ClientP12File();
+    r.ClientCertificatePassword = "wrong-password-xyz";
+    THttpResponse wrong = THttpClient().Execute(r);
+    EXPECT_EQ(wrong.Error, TTransportError::Tls);
+    EXPECT_EQ(wrong.ErrorText.find("wrong-password-xyz"), std::string::npos);
+
+    r.ClientCertificatePassword = TTestPki::kClientP12Password;
+    THttpResponse with = THttpClient().Execute(r);
+    ASSERT_TRUE(with.Answered()) << with.ErrorText;
+    EXPECT_EQ(with.Status, 200);
+    EXPECT_EQ(server.Requests(), 1);
+}
+
+TEST(HttpUrl, EveryQueryValueIsPercentEncoded) {
+    struct Case {
+        std::string url;
+        std::vector<std::pair<String, String>> query;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"http://h/p", {}, "http://h/p"},
+        {"http://h/p",
+         {{"grupo", "A B&C=D"}, {"cnpj", "12.345/0001-99"}},
+         "http://h/p?grupo=A%20B%26C%3DD&cnpj=12.345%2F0001-99"},
+        {"http://h/p?a=1", {{"b", "ç+é"}}, "http://h/p?a=1&b=%C3%A7%2B%C3%A9"},
+        {"http://h/p?", {{"k", "#?"}}, "http://h/p?k=%23%3F"},
+        {"http://h/p#frag", {{"k", "v"}}, "http://h/p?k=v#frag"},
+        {"http://h/p", {{"k y", ""}}, "http://h/p?k%20y="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BuildUrl(c.url, c.query), c.expected) << c.url;
+    EXPECT_EQ(UrlEncode("AZaz09-._~"), "AZaz09-._~");
+}
+
+TEST(HttpUrl, QueryValuesArriveIntactAtTheServer) {
+    TLoopbackServer server;
+    server.Routes().Get("/q", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_param_value("v") + "|" + req.get_param_value("w"), "text/plain");
+    });
+    server.Start();
+    auto a = THttpClient().Execute(
+        Request("GET", BuildUrl(server.BaseUrl() + "/q", {{"v", "a&w=injected"}, {"w", "x y"}})));
+    EXPECT_EQ(a.Body, "a&w=injected|x y");
+}
+
+TEST(Json, MembersKeepTheirOrderAndErrorsQuoteNothing) {
+    TJson j = ParseJson(R"( {"z":1,"a":{"y":[1,"t"],"b":null}} )");
+    EXPECT_EQ(JsonText(j), R"({"z":1,"a":{"y":[1,"t"],"b":null}})");
+    try {
+        ParseJson(R"({"password":"hunter2-secret)");
+        FAIL() << "no error";
+    } catch (const EJsonError& e) {
+        EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(ParseJson(""), EJsonError);
+    EXPECT_EQ(JsonText(TJson(std::string("a\xff"))), "\"a\xEF\xBF\xBD\"");
+}

@@ -7,22 +7,13 @@
 #include "framework/C_OrdenacaoTitulo.h"
 #include "framework/C_Permissoes.h"
 #include "framework/C_TeclaEnter.h"
+#include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
 #include "ui/DBGrids.h"
 #include "ui/cxGrid.h"
 
 namespace {
-
-TCriaFiltroGlobal2& FabricaFiltro() {
-    static TCriaFiltroGlobal2 f;
-    return f;
-}
-
-TImprimeListagem5& FabricaListagem() {
-    static TImprimeListagem5 f;
-    return f;
-}
 
 // A popup-menu item that clicks its tool-bar button.
 TMenuItem* Item(TF_EntryGrid5* f, const char* name, const char* caption, TShortCut shortCut,
@@ -33,14 +24,6 @@ TMenuItem* Item(TF_EntryGrid5* f, const char* name, const char* caption, TShortC
 }
 
 }  // namespace
-
-void RegistraFiltroGlobal2(TCriaFiltroGlobal2 Cria) {
-    FabricaFiltro() = std::move(Cria);
-}
-
-void RegistraListagem5(TImprimeListagem5 Imprime) {
-    FabricaListagem() = std::move(Imprime);
-}
 
 TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     SetName("F_EntryGrid5");
@@ -217,8 +200,7 @@ void TF_EntryGrid5::CopiaCriterios(TDataSet* De, TDataSet* Para) {
 }
 
 void TF_EntryGrid5::B_FiltroClick(TObject*) {
-    const TCriaFiltroGlobal2& cria = FabricaFiltro();
-    if (!cria) throw Exception("Formulário TF_FiltroGlobal2 não disponível nesta biblioteca.");
+    const auto& cria = TRegistro<TCriaFiltroGlobal2>::Obtem("TF_FiltroGlobal2", "Formulário");
     TFiltroGlobal2Criado criado = cria(this);
     TOwned<TComponent> dono(criado.Componente);
     IFiltroGlobal2* dialogo = criado.Dialogo;
@@ -237,8 +219,7 @@ void TF_EntryGrid5::B_PrintClick(TObject*) {
         grade.cxGridBandTV = cxGridBandTV;
     else
         return;
-    const TImprimeListagem5& imprime = FabricaListagem();
-    if (!imprime) throw Exception("Formulário TF_Listagem5 não disponível nesta biblioteca.");
+    const auto& imprime = TRegistro<TImprimeListagem5>::Obtem("TF_Listagem5", "Formulário");
     imprime(this, grade, TextoTraduzido(siLang_F_EntryGrid5, "IDS_0") + Caption());
 }
 

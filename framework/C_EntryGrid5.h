@@ -6,9 +6,9 @@
 // usually open a record editor, TF_DetailGrid5, on MainTable).
 //
 // The filter dialog (TF_FiltroGlobal2) and the listing report (TF_Listagem5) are framework forms of
-// their own units; they reach this base through the hand-offs RegistraFiltroGlobal2 and
-// RegistraListagem5, which their units call when the library loads. Using one that is not
-// registered raises an error naming it.
+// their own units; they reach this base through the library's registry (TRegistro<TCriaFiltroGlobal2>
+// and TRegistro<TImprimeListagem5>, under their class names), which their units fill when the
+// library loads. Using one that is not registered raises an error naming it.
 //
 // Handlers are virtual: descendants override them and call the base's as the inherited step.
 // Translations live in siLang_F_EntryGrid5 (see C_Single_Form5.h for how descendants add to it).
@@ -49,7 +49,6 @@ struct TFiltroGlobal2Criado {
     IFiltroGlobal2* Dialogo = nullptr;
 };
 using TCriaFiltroGlobal2 = std::function<TFiltroGlobal2Criado(TComponent* AOwner)>;
-void RegistraFiltroGlobal2(TCriaFiltroGlobal2 Cria);  // an empty function removes the registration
 
 // ---- hand-off to the listing report (TF_Listagem5) ----------------------------------------------
 // The grid a listing is built from: exactly one of the three is set.
@@ -62,7 +61,6 @@ struct TGradeListagem {
 // frees it.
 using TImprimeListagem5 =
     std::function<void(TComponent* AOwner, const TGradeListagem& Grade, const String& Titulo)>;
-void RegistraListagem5(TImprimeListagem5 Imprime);  // an empty function removes the registration
 
 class TF_EntryGrid5 : public TForm {
     TORVA_CLASS(TF_EntryGrid5, TForm)

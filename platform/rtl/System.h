@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,56 @@ template <class T, class... Args>
 TOwned<T> NewOwned(Args&&... args) {
     return TOwned<T>(New<T>(std::forward<Args>(args)...));
 }
+
+// The try/finally of the original, as a guard: the function runs when the guard goes, on the normal
+// way out and when an exception leaves the block.
+//   sql.BeginUpdate();
+//   TFinally end([&] { sql.EndUpdate(); });
+// When the block is left by an exception, an exception of the function itself is dropped (the first
+// one goes on); on the normal way out it goes to the caller.
+template <class F>
+class TFinally {
+public:
+    explicit TFinally(F f) : f_(std::move(f)), exceptions_(std::uncaught_exceptions()) {}
+    TFinally(const TFinally&) = delete;
+    TFinally& operator=(const TFinally&) = delete;
+    ~TFinally() noexcept(false) {
+        if (std::uncaught_exceptions() == exceptions_) {
+            f_();
+            return;
+        }
+        try {
+            f_();
+        } catch (...) {
+        }
+    }
+
+private:
+    F f_;
+    int exceptions_;
+};
+
+// The except-and-raise-again of the original: the function runs only when an exception leaves the
+// block (undoing what the block began), and the exception goes on.
+//   TOnFailure undo([&] { database->Rollback(); });
+template <class F>
+class TOnFailure {
+public:
+    explicit TOnFailure(F f) : f_(std::move(f)), exceptions_(std::uncaught_exceptions()) {}
+    TOnFailure(const TOnFailure&) = delete;
+    TOnFailure& operator=(const TOnFailure&) = delete;
+    ~TOnFailure() {
+        if (std::uncaught_exceptions() == exceptions_) return;
+        try {
+            f_();
+        } catch (...) {
+        }
+    }
+
+private:
+    F f_;
+    int exceptions_;
+};
 
 // Put first in the body of every class that stands for an original class:
 //   class TEdit : public TCustomEdit { TORVA_CLASS(TEdit, TCustomEdit) public: ... };

@@ -355,3 +355,20 @@ bool ParseIndexedProperty(const String& property, const String& prefix, const St
     index = std::stoi(digits);
     return true;
 }
+
+void SetControlProps(TControl* control, const TControlProps& props) {
+    if (props.Caption) control->SetCaption(*props.Caption);
+    if (props.Left) control->SetLeft(*props.Left);
+    if (props.Top) control->SetTop(*props.Top);
+    if (props.Width) control->SetWidth(*props.Width);
+    if (props.Height) control->SetHeight(*props.Height);
+    if (props.Align) control->SetAlign(*props.Align);
+    if (props.Hint) {
+        control->SetHint(*props.Hint);
+        control->SetShowHint(true);
+    }
+    if (props.Visible) control->SetVisible(*props.Visible);
+    if (props.Enabled) control->SetEnabled(*props.Enabled);
+    if (props.TabOrder)
+        if (auto* w = dynamic_cast<TWinControl*>(control)) w->SetTabOrder(*props.TabOrder);
+}

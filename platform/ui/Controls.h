@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -388,3 +389,40 @@ TCustomForm* ValidParentForm(const TControl* control);
 // Text helpers of the form library: "&Novo" -> "Novo"; does a caption's accelerator match a key.
 String StripHotkey(const String& caption);
 bool IsAccel(TKeyChar key, const String& caption);
+
+// ---- creating controls in one line ----------------------------------------------------------------
+
+// The properties set most often when a form builds a control; what is left out keeps the control's
+// default. With designated initialisers:
+//   B_OK = NewControl<TButton>(this, Panel1, "B_OK", {.Caption = "&OK", .Left = 8, .Top = 4});
+struct TControlProps {
+    std::optional<String> Caption;
+    std::optional<int> Left, Top, Width, Height;
+    std::optional<TAlign> Align;
+    std::optional<String> Hint;  // shown (ShowHint) when given
+    std::optional<bool> Visible, Enabled;
+    std::optional<int> TabOrder;  // windowed controls only
+};
+
+// Applies the given properties to the control.
+void SetControlProps(TControl* control, const TControlProps& props);
+
+// A control of class T owned by Owner, named Name, on Parent (may be null), with the given properties.
+template <class T>
+T* NewControl(TComponent* Owner, TWinControl* Parent, const String& Name, const TControlProps& Props = {}) {
+    T* control = New<T>(Owner);
+    control->SetName(Name);
+    if (Parent != nullptr) control->SetParent(Parent);
+    SetControlProps(control, Props);
+    return control;
+}
+
+// A component of class T that is not a control (a query, a data source, a menu), owned by Owner and
+// named Name; Args go to its constructor after the owner.
+template <class T, class... Args>
+T* NewNamed(TComponent* Owner, const String& Name, Args&&... args) {
+    T* component = New<T>(Owner, std::forward<Args>(args)...);
+    component->SetName(Name);
+    return component;
+}
+

@@ -2,6 +2,7 @@
 // click sort, and the hand-offs to the criteria filter dialog and the listing report.
 #include "Fixture.h"
 #include "framework/C_EntryGrid5.h"
+#include "framework/RegistroBiblioteca.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "ui/DBGrids.h"
 #include "ui/cxGrid.h"
@@ -30,8 +31,8 @@ class BrowseTest : public FormsTest {
   protected:
     ~BrowseTest() override {
         if (F != nullptr) F->Free();
-        RegistraFiltroGlobal2({});
-        RegistraListagem5({});
+        TRegistro<TCriaFiltroGlobal2>::Registra("TF_FiltroGlobal2", {});
+        TRegistro<TImprimeListagem5>::Registra("TF_Listagem5", {});
     }
     // Shows the list modeless, as the host does.
     void Abre() {
@@ -255,7 +256,7 @@ TEST_F(BrowseTest, FilterHandOffKeepsTheCriteriaOfAnAppliedFilterOnly) {
 
     const std::vector<bool> respostas{true, true, false, true};
     std::vector<TFiltroFalso::Registro> log;
-    RegistraFiltroGlobal2([&](TComponent* dono) {
+    TRegistro<TCriaFiltroGlobal2>::Registra("TF_FiltroGlobal2", [&](TComponent* dono) {
         EXPECT_EQ(dono, F);
         auto* f = New<TFiltroFalso>(dono, respostas[log.size()], log);
         return TFiltroGlobal2Criado{f, f};
@@ -293,7 +294,7 @@ TEST_F(BrowseTest, ListingHandOffTitlesTheReportAndNeedsAGrid) {
     Abre();
     std::vector<String> titulos;
     TGradeListagem grade;
-    RegistraListagem5([&](TComponent* dono, const TGradeListagem& g, const String& titulo) {
+    TRegistro<TImprimeListagem5>::Registra("TF_Listagem5", [&](TComponent* dono, const TGradeListagem& g, const String& titulo) {
         EXPECT_EQ(dono, F);
         grade = g;
         titulos.push_back(titulo);

@@ -2,19 +2,12 @@
 
 TSpeedButton* CriaBotao(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda,
                         const char* Dica) {
-    auto* b = New<TSpeedButton>(Owner);
-    b->SetName(Nome);
-    b->SetParent(Parent);
-    b->SetCaption(Legenda);
-    b->SetHint(Dica);
-    b->SetShowHint(true);
-    return b;
+    return NewControl<TSpeedButton>(Owner, Parent, Nome, {.Caption = Legenda, .Hint = Dica});
 }
 
 TMenuItem* CriaItemMenu(TComponent* Owner, TMenu* Menu, const char* Nome, const char* Legenda,
                         TShortCut Atalho) {
-    auto* i = New<TMenuItem>(Owner);
-    i->SetName(Nome);
+    auto* i = NewNamed<TMenuItem>(Owner, Nome);
     i->SetCaption(Legenda);
     i->SetShortCut(Atalho);
     Menu->Items()->Add(i);

@@ -25,8 +25,7 @@ TF_Consult_Form5::TF_Consult_Form5(TComponent* AOwner) : TF_Single_Form5(AOwner)
                                              {"b_imprime", "&Imprime", "&Imprime", "&Print"},
                                              {"b_grafico", "&Gráfico", "&Gráfico", "&Chart"}});
 
-    PrintDialog1 = New<TPrintDialog>(this);
-    PrintDialog1->SetName("PrintDialog1");
+    PrintDialog1 = NewNamed<TPrintDialog>(this, "PrintDialog1");
 }
 
 void TF_Consult_Form5::B_LocalizaClick(TObject*) {

@@ -26,15 +26,15 @@ void EfetivaNoBanco(TQuery* Tabela, const TCommitEvent& OnCommit, int Operacao,
                     const std::function<void()>& Altera, const std::function<void()>& Desfaz) {
     TDatabase* banco = Tabela->Database();
     if (!banco->InTransaction()) banco->StartTransaction();
-    try {
+    {
+        TOnFailure desfaz([&] {
+            if (banco->InTransaction()) banco->Rollback();
+            Desfaz();
+        });
         Altera();
         Tabela->ApplyUpdates();
         if (OnCommit) OnCommit(Operacao);
         if (banco->InTransaction()) banco->Commit();
-    } catch (...) {
-        if (banco->InTransaction()) banco->Rollback();
-        Desfaz();
-        throw;
     }
     Tabela->CommitUpdates();
 }
@@ -48,11 +48,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     SetKeyPreview(true);
     SetPosition(poScreenCenter);
 
-    Panel_ToolBar = New<TPanel>(this);
-    Panel_ToolBar->SetName("Panel_ToolBar");
-    Panel_ToolBar->SetParent(this);
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->SetCaption("");
+    Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar", {.Caption = "", .Align = alTop});
 
     B_Novo = CriaBotao(this, Panel_ToolBar, "B_Novo", "&Novo", "Gravar e inserir um registro");
     B_Grava = CriaBotao(this, Panel_ToolBar, "B_Grava", "&Grava", "Gravar e fechar a tela");
@@ -61,8 +57,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
     B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
 
-    PopupMenu1 = New<TPopupMenu>(this);
-    PopupMenu1->SetName("PopupMenu1");
+    PopupMenu1 = NewNamed<TPopupMenu>(this, "PopupMenu1");
     Novo1 = CriaItemMenu(this, PopupMenu1, "Novo1", "&Novo", ShortCut(VK_INSERT, {}));
     Grava1 = CriaItemMenu(this, PopupMenu1, "Grava1", "&Grava", ShortCut('S', ssCtrl));
     N1 = CriaItemMenu(this, PopupMenu1, "N1", "-", 0);
@@ -72,8 +67,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
     SetPopupMenu(PopupMenu1);
 
-    PopupMenu2 = New<TPopupMenu>(this);
-    PopupMenu2->SetName("PopupMenu2");
+    PopupMenu2 = NewNamed<TPopupMenu>(this, "PopupMenu2");
     Adiciona1 = CriaItemMenu(this, PopupMenu2, "Adiciona1", "&Adiciona", ShortCut(VK_INSERT, {}));
     Modifica1 = CriaItemMenu(this, PopupMenu2, "Modifica1", "&Modifica", ShortCut(VK_RETURN, {}));
     Exclui1 = CriaItemMenu(this, PopupMenu2, "Exclui1", "&Exclui", ShortCut(VK_DELETE, ssCtrl));
@@ -188,13 +182,10 @@ void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
     somenteLeitura_ = false;
     SaveObjectsNow = false;
     Novo();
-    try {
-        ShowModal();
-    } catch (...) {
+    TFinally cancela([this] {
         if (EmEdicao(MainTable)) MainTable->Cancel();
-        throw;
-    }
-    if (EmEdicao(MainTable)) MainTable->Cancel();
+    });
+    ShowModal();
 }
 
 void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
@@ -205,13 +196,10 @@ void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
     somenteLeitura_ = NO_Update;
     if (!NO_Update) RestauraObjetos();
     Altera();
-    try {
-        ShowModal();
-    } catch (...) {
+    TFinally cancela([this] {
         if (EmEdicao(MainTable)) MainTable->Cancel();
-        throw;
-    }
-    if (EmEdicao(MainTable)) MainTable->Cancel();
+    });
+    ShowModal();
 }
 
 void TF_DetailGrid5::ConsultaRegistro(TQuery* MTable) {
@@ -222,19 +210,13 @@ void TF_DetailGrid5::ConsultaRegistro(TQuery* MTable) {
     B_Novo->SetEnabled(false);
     Grava1->SetEnabled(false);
     Novo1->SetEnabled(false);
-    auto devolve = [&] {
+    TFinally devolve([&] {
         B_Grava->SetEnabled(grava);
         B_Novo->SetEnabled(novo);
         Grava1->SetEnabled(grava1);
         Novo1->SetEnabled(novo1);
-    };
-    try {
-        ShowModal();
-    } catch (...) {
-        devolve();
-        throw;
-    }
-    devolve();
+    });
+    ShowModal();
 }
 
 void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, TModalResult Retorno) {
@@ -278,14 +260,13 @@ void TF_DetailGrid5::ExecutaOnExit() {
         saida = controle->OnExit;
         controle->OnExit = nullptr;
     }
-    try {
+    {
+        TFinally devolve([&] {
+            if (edicaoDados) controle->OnExit = saida;
+        });
         SetActiveControl(nullptr);
         if (saida) saida(controle);
-    } catch (...) {
-        if (edicaoDados) controle->OnExit = saida;
-        throw;
     }
-    if (edicaoDados) controle->OnExit = saida;
     if (controle->CanFocus()) controle->SetFocus();
 }
 

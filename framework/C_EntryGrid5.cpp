@@ -30,11 +30,9 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     SetKeyPreview(true);
     SetPosition(poScreenCenter);
 
-    UPD_MainTable = New<TUpdateSQL>(this);
-    UPD_MainTable->SetName("UPD_MainTable");
+    UPD_MainTable = NewNamed<TUpdateSQL>(this, "UPD_MainTable");
 
-    MainTable = New<TQuery>(this);
-    MainTable->SetName("MainTable");
+    MainTable = NewNamed<TQuery>(this, "MainTable");
     MainTable->SetDatabaseName(NomeBancoDados);
     MainTable->SetCachedUpdates(true);
     MainTable->SetUpdateObject(UPD_MainTable);
@@ -42,18 +40,15 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
     MainTable->AfterDelete = [this](TDataSet* d) { MainTableAfterDelete(d); };
 
-    DS_MainTable = New<TDataSource>(this);
-    DS_MainTable->SetName("DS_MainTable");
+    DS_MainTable = NewNamed<TDataSource>(this, "DS_MainTable");
     DS_MainTable->SetDataSet(MainTable);
 
-    Upd_Criterio = New<TUpdateSQL>(this);
-    Upd_Criterio->SetName("Upd_Criterio");
+    Upd_Criterio = NewNamed<TUpdateSQL>(this, "Upd_Criterio");
     Upd_Criterio->ModifySQL().Add("/* inserido para permitir alterar */");
     Upd_Criterio->InsertSQL().Add("/* inserido para permitir inserir */");
     Upd_Criterio->DeleteSQL().Add("/* inserido para permitir excluir */");
 
-    Q_Criterio_Filtro2 = New<TQuery>(this);
-    Q_Criterio_Filtro2->SetName("Q_Criterio_Filtro2");
+    Q_Criterio_Filtro2 = NewNamed<TQuery>(this, "Q_Criterio_Filtro2");
     Q_Criterio_Filtro2->SetDatabaseName("Data_base");
     Q_Criterio_Filtro2->SetCachedUpdates(true);
     Q_Criterio_Filtro2->SetUpdateObject(Upd_Criterio);
@@ -62,11 +57,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
                               "           rpad(' ',40) valor2", "    from dual", "where 1 = 0"})
         Q_Criterio_Filtro2->SQL().Add(linha);
 
-    Panel_ToolBar = New<TPanel>(this);
-    Panel_ToolBar->SetName("Panel_ToolBar");
-    Panel_ToolBar->SetParent(this);
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->SetCaption("");
+    Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar", {.Caption = "", .Align = alTop});
 
     B_Novo = CriaBotao(this, Panel_ToolBar, "B_Novo", "&Novo", "Cria um novo registro");
     B_Altera = CriaBotao(this, Panel_ToolBar, "B_Altera", "&Altera", "Altera o registro corrente");
@@ -86,8 +77,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     B_Print->OnClick = [this](TObject* s) { B_PrintClick(s); };
     B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
 
-    PopupMenu1 = New<TPopupMenu>(this);
-    PopupMenu1->SetName("PopupMenu1");
+    PopupMenu1 = NewNamed<TPopupMenu>(this, "PopupMenu1");
     Novo1 = Item(this, "Novo1", "&Novo", ShortCut(VK_INSERT, {}), B_Novo);
     Altera1 = Item(this, "Altera1", "&Altera", ShortCut(VK_RETURN, ssAlt), B_Altera);
     Exclui1 = Item(this, "Exclui1", "&Exclui", ShortCut(VK_DELETE, ssCtrl), B_Exclui);

@@ -9,27 +9,11 @@ TFilter::TFilter(TComponent* AOwner) : TForm(AOwner) {
     SetKeyPreview(true);
     SetPosition(poScreenCenter);
 
-    Panel_ToolBar = New<TPanel>(this);
-    Panel_ToolBar->SetName("Panel_ToolBar");
-    Panel_ToolBar->SetParent(this);
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->SetCaption("");
-
-    ToolBar1 = New<TToolBar>(this);
-    ToolBar1->SetName("ToolBar1");
-    ToolBar1->SetParent(Panel_ToolBar);
-    ToolBar1->SetAlign(alClient);
-
-    B_OK = New<TSpeedButton>(this);
-    B_OK->SetName("B_OK");
-    B_OK->SetParent(ToolBar1);
-    B_OK->SetCaption("&OK");
+    Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar", {.Caption = "", .Align = alTop});
+    ToolBar1 = NewControl<TToolBar>(this, Panel_ToolBar, "ToolBar1", {.Align = alClient});
+    B_OK = NewControl<TSpeedButton>(this, ToolBar1, "B_OK", {.Caption = "&OK"});
     B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
-
-    B_Cancela = New<TSpeedButton>(this);
-    B_Cancela->SetName("B_Cancela");
-    B_Cancela->SetParent(ToolBar1);
-    B_Cancela->SetCaption("&Cancela");
+    B_Cancela = NewControl<TSpeedButton>(this, ToolBar1, "B_Cancela", {.Caption = "&Cancela"});
     B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
 
     siLang_Filter = CriaTraducao(this, "siLang_Filter");

@@ -6,25 +6,9 @@ TF_Global_Form5::TF_Global_Form5(TComponent* AOwner) : TForm(AOwner) {
     SetBorderStyle(bsSingle);
     SetPosition(poScreenCenter);
 
-    Panel_ToolBar = New<TPanel>(this);
-    Panel_ToolBar->SetName("Panel_ToolBar");
-    Panel_ToolBar->SetParent(this);
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->SetCaption("");
-
-    Bevel_Panel = New<TBevel>(this);
-    Bevel_Panel->SetName("Bevel_Panel");
-    Bevel_Panel->SetParent(Panel_ToolBar);
-    Bevel_Panel->SetAlign(alTop);
-
-    Panel_TopToolBar = New<TPanel>(this);
-    Panel_TopToolBar->SetName("Panel_TopToolBar");
-    Panel_TopToolBar->SetParent(Panel_ToolBar);
-    Panel_TopToolBar->SetAlign(alClient);
-    Panel_TopToolBar->SetCaption("");
-
-    ToolBar1 = New<TToolBar>(this);
-    ToolBar1->SetName("ToolBar1");
-    ToolBar1->SetParent(Panel_TopToolBar);
-    ToolBar1->SetAlign(alClient);
+    Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar", {.Caption = "", .Align = alTop});
+    Bevel_Panel = NewControl<TBevel>(this, Panel_ToolBar, "Bevel_Panel", {.Align = alTop});
+    Panel_TopToolBar =
+        NewControl<TPanel>(this, Panel_ToolBar, "Panel_TopToolBar", {.Caption = "", .Align = alClient});
+    ToolBar1 = NewControl<TToolBar>(this, Panel_TopToolBar, "ToolBar1", {.Align = alClient});
 }

@@ -50,15 +50,12 @@ void OrdenaQueryPor(TQuery* Query, const String& Campo, TMarcadorWhere Marcador,
     TCursorGuard ampulheta(crHourGlass);
     TStrings& sql = Query->SQL();
     const std::vector<String> novas = SQLOrdenadoPor(sql.ToVector(), Campo, Marcador, Direcao);
-    sql.BeginUpdate();
-    try {
+    {
+        sql.BeginUpdate();
+        TFinally fim([&sql] { sql.EndUpdate(); });
         sql.Clear();
         for (const String& l : novas) sql.Add(l);
-    } catch (...) {
-        sql.EndUpdate();
-        throw;
     }
-    sql.EndUpdate();
     Query->Open();
 }
 

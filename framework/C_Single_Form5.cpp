@@ -11,8 +11,7 @@ TF_Single_Form5::TF_Single_Form5(TComponent* AOwner) : TF_Global_Form5(AOwner) {
     B_Sair = CriaBotao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
     B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
 
-    PopupMenu3 = New<TPopupMenu>(this);
-    PopupMenu3->SetName("PopupMenu3");
+    PopupMenu3 = NewNamed<TPopupMenu>(this, "PopupMenu3");
     Sair1 = CriaItemMenu(this, PopupMenu3, "Sair1", "&Sair", ShortCut(VK_ESCAPE, {}));
     Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
     SetPopupMenu(PopupMenu3);

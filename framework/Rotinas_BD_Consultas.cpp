@@ -165,13 +165,8 @@ double ProximoSequencial(const String& Nome) {
 void SubstituiNoSQL(TQuery* Query, const String& Antigo, const String& Novo) {
     TStrings* sql = &Query->SQL();
     sql->BeginUpdate();
-    try {
-        for (int i = 0; i < sql->Count(); ++i) sql->SetStrings(i, SubstituiTodos(sql->Strings(i), Antigo, Novo));
-    } catch (...) {
-        sql->EndUpdate();
-        throw;
-    }
-    sql->EndUpdate();
+    TFinally fim([sql] { sql->EndUpdate(); });
+    for (int i = 0; i < sql->Count(); ++i) sql->SetStrings(i, SubstituiTodos(sql->Strings(i), Antigo, Novo));
 }
 
 void LimpaClausulaIn(Integer Chave) {

@@ -8,17 +8,9 @@
 #include "rtl/Classes.h"
 #include "ui/Dialogs.h"
 
-TF_Login_Confirmacao* F_Login_Confirmacao = nullptr;
+TComponentRef<TF_Login_Confirmacao> F_Login_Confirmacao;
 
 namespace {
-TLabel* Rotulo(TF_Login_Confirmacao* f, const char* name, const char* caption) {
-    auto* l = New<TLabel>(f);
-    l->SetName(name);
-    l->SetParent(f);
-    l->SetCaption(caption);
-    return l;
-}
-
 // Removes every line of the parameter (case-insensitive name) from the list.
 void RemoveParametro(TStrings* params, const String& nome) {
     for (int i = params->Count() - 1; i >= 0; --i)
@@ -30,38 +22,26 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* AOwner) : TFilter(AOwner)
     SetName("F_Login_Confirmacao");
     SetCaption("Login");
 
-    Image1 = New<TImage>(this);
-    Image1->SetName("Image1");
-    Image1->SetParent(this);
-    Label1 = Rotulo(this, "Label1", "Digite o nome do usuário e a senha");
-    Label2 = Rotulo(this, "Label2", "Usuário");
-    Label3 = Rotulo(this, "Label3", "Senha");
+    Image1 = NewControl<TImage>(this, this, "Image1");
+    Label1 = NewControl<TLabel>(this, this, "Label1", {.Caption = "Digite o nome do usuário e a senha"});
+    Label2 = NewControl<TLabel>(this, this, "Label2", {.Caption = "Usuário"});
+    Label3 = NewControl<TLabel>(this, this, "Label3", {.Caption = "Senha"});
 
-    Usuario = New<TEdit>(this);
-    Usuario->SetName("Usuario");
-    Usuario->SetParent(this);
+    Usuario = NewControl<TEdit>(this, this, "Usuario", {.Caption = "", .TabOrder = 0});
     Usuario->SetCharCase(ecUpperCase);
-    Usuario->SetText("");
-    Usuario->SetTabOrder(0);
     Usuario->OnExit = [this](TObject* s) { UsuarioExit(s); };
     Usuario->OnKeyPress = [this](TObject* s, TKeyChar& k) { UsuarioKeyPress(s, k); };
 
-    Senha = New<TEdit>(this);
-    Senha->SetName("Senha");
-    Senha->SetParent(this);
+    Senha = NewControl<TEdit>(this, this, "Senha", {.Caption = "", .TabOrder = 1});
     Senha->SetCharCase(ecLowerCase);
     Senha->SetPasswordChar('*');
-    Senha->SetText("");
-    Senha->SetTabOrder(1);
     Senha->OnKeyPress = [this](TObject* s, TKeyChar& k) { SenhaKeyPress(s, k); };
 
-    Query1 = New<TQuery>(this);
-    Query1->SetName("Query1");
+    Query1 = NewNamed<TQuery>(this, "Query1");
     Query1->SetDatabaseName(NomeBancoDados);
     Query1->SQL().Add("SELECT /*PRG #4760*/ * FROM DUAL");
 
-    Database_Login = New<TDatabase>(this);
-    Database_Login->SetName("Database_Login");
+    Database_Login = NewNamed<TDatabase>(this, "Database_Login");
     Database_Login->SetDatabaseName("Database_Senha");
     Database_Login->LoginPrompt = false;
     Database_Login->SessionName = "Default";
@@ -126,13 +106,8 @@ void TF_Login_Confirmacao::B_OKClick(TObject*) {
         params->SetValues("SERVER NAME", compartilhado->Params().Values("SERVER NAME"));
         params->SetValues("USER NAME", Usuario->Text());
         params->SetValues("PASSWORD", Senha->Text());
-        try {
-            Database_Login->Open();
-        } catch (...) {
-            RemoveParametro(params, "PASSWORD");
-            throw;
-        }
-        RemoveParametro(params, "PASSWORD");
+        TFinally esqueceSenha([params] { RemoveParametro(params, "PASSWORD"); });
+        Database_Login->Open();
     } catch (...) {
         // Every failure of the attempt is answered below with the same box.
     }
@@ -159,7 +134,7 @@ bool TF_Login_Confirmacao::permiteClienteDevRomaneio() {
     q->SQL().Add("SELECT PERMITE_CLIENTE_DEV_ROMANEIO");
     q->SQL().Add("  FROM TORVA_RH.FUNCIONARIO");
     q->SQL().Add(" WHERE USERNAME = :USUARIO");
-    TF_Login_Confirmacao* dialogo = F_Login_Confirmacao != nullptr ? F_Login_Confirmacao : this;
+    TF_Login_Confirmacao* dialogo = F_Login_Confirmacao != nullptr ? F_Login_Confirmacao.Get() : this;
     q->ParamByName("USUARIO")->SetAsString(dialogo->Usuario->Text());
     q->Open();
     const bool permite = !q->IsEmpty() && !q->Fields()[0]->IsNull() && q->Fields()[0]->AsInteger() == 1;

@@ -5,8 +5,7 @@
 //   F_Login_Confirmacao = New<TF_Login_Confirmacao>(this);
 //   F_Login_Confirmacao->ShowModal();
 //   bool autorizado = F_Login_Confirmacao->conectou && F_Login_Confirmacao->permiteClienteDevRomaneio();
-//   F_Login_Confirmacao->Free();
-//   F_Login_Confirmacao = nullptr;
+//   F_Login_Confirmacao->Free();  // the reference clears itself
 //
 // The typed password serves that one connection attempt: it is removed from the connection's
 // parameters right after the attempt and is never kept, logged or shown. Any failure (wrong
@@ -53,4 +52,4 @@ class TF_Login_Confirmacao : public TFilter {
     void B_CancelaClick(TObject* Sender) override;
 };
 
-extern TF_Login_Confirmacao* F_Login_Confirmacao;
+extern TComponentRef<TF_Login_Confirmacao> F_Login_Confirmacao;  // cleared when the dialog goes

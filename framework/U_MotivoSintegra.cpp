@@ -3,27 +3,19 @@
 #include "framework/Traducao.h"
 #include "ui/Dialogs.h"
 
-TF_MotivoSintegra* F_MotivoSintegra = nullptr;
+TComponentRef<TF_MotivoSintegra> F_MotivoSintegra;
 
 TF_MotivoSintegra::TF_MotivoSintegra(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_MotivoSintegra");
     SetCaption("Motivo para Liberação do Pedido");
 
-    Memo1 = New<TMemo>(this);
-    Memo1->SetName("Memo1");
-    Memo1->SetParent(this);
-    Memo1->SetAlign(alClient);
+    Memo1 = NewControl<TMemo>(this, this, "Memo1", {.Align = alClient});
     Memo1->Lines()->Clear();
 
     B_Sair->SetCaption("&Ok");
     B_Sair->SetHint("Ok e Fechar a tela");
 
-    SpeedButton1 = New<TSpeedButton>(this);
-    SpeedButton1->SetName("SpeedButton1");
-    SpeedButton1->SetParent(ToolBar1);
-    SpeedButton1->SetCaption("&Cancelar");
-    SpeedButton1->SetHint("Cancelar");
-    SpeedButton1->SetShowHint(true);
+    SpeedButton1 = NewControl<TSpeedButton>(this, ToolBar1, "SpeedButton1", {.Caption = "&Cancelar", .Hint = "Cancelar"});
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 
     AdicionaTextos(siLang_F_Single_Form5,

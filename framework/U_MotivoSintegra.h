@@ -28,4 +28,4 @@ class TF_MotivoSintegra : public TF_Single_Form5 {
     virtual void FormCloseQuery(TObject* Sender, bool& CanClose);
 };
 
-extern TF_MotivoSintegra* F_MotivoSintegra;
+extern TComponentRef<TF_MotivoSintegra> F_MotivoSintegra;  // cleared when the dialog goes

@@ -42,3 +42,64 @@ TEST(RegistroBiblioteca, MissingFormFailsNamingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class TF_RegistroTeste : public TForm {
+    TORVA_CLASS(TF_RegistroTeste, TForm)
+  public:
+    explicit TF_RegistroTeste(TComponent* AOwner) : TForm(AOwner) {
+        OnCreate = [this](TObject*) { criado = true; };
+    }
+    bool criado = false;
+};
+
+TComponentRef<TF_RegistroTeste> F_RegistroTeste;
+
+TEST(RegistroBiblioteca, AFormClassRegistersUnderItsClassNameAndPublishesASelfClearingReference) {
+    { TRegistroFormulario<TF_RegistroTeste> registro(F_RegistroTeste); }
+    const TClasseFormulario& classe = ClasseFormulario("TF_RegistroTeste");
+    TForm* f = classe.Cria(nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->ClassNameIs("TF_RegistroTeste"));
+    EXPECT_TRUE(static_cast<TF_RegistroTeste*>(f)->criado);  // OnCreate ran at creation
+    classe.Publica(f);
+    EXPECT_EQ(F_RegistroTeste, f);
+    f->Free();
+    EXPECT_EQ(F_RegistroTeste, nullptr);
+    RegistraFormulario({"TF_RegistroTeste", {}, {}});  // an empty entry removes it
+    EXPECT_EQ(ProcuraFormulario("TF_RegistroTeste"), nullptr);
+}
+
+TEST(Guardas, FinallyRunsOnEveryWayOutOnFailureOnlyWhenAnExceptionLeaves) {
+    std::vector<String> log;
+    {
+        TFinally f([&] { log.push_back("finally"); });
+        TOnFailure g([&] { log.push_back("falha"); });
+    }
+    EXPECT_EQ(log, std::vector<String>{"finally"});
+
+    log.clear();
+    try {
+        TFinally f([&] { log.push_back("finally"); });
+        TOnFailure g([&] { log.push_back("falha"); });
+        throw Exception("primeira");
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "primeira");
+    }
+    EXPECT_EQ(log, (std::vector<String>{"falha", "finally"}));
+
+    // A cleanup that raises: on the normal way out its exception goes on; while another exception
+    // leaves the block, the first one goes on.
+    EXPECT_THROW({ TFinally f([] { throw EAbort(); }); }, EAbort);
+    try {
+        TFinally f([] { throw EAbort(); });
+        throw Exception("primeira");
+    } catch (const EAbort&) {
+        ADD_FAILURE() << "the cleanup's exception replaced the first one";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "primeira");
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "printing/U_CertificadoInspecao.h"
+#include "printing/U_ImpressaoComum.h"
 #include "tests/support/db/HostDatabase.h"
 
 namespace {
@@ -126,6 +127,23 @@ TEST(NumEdit, GetValueReadsDigitsAndTheSeparator) {
         form->edVias->SetText(text);
         EXPECT_DOUBLE_EQ(form->edVias->GetValue(), value) << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImpressaoComum, AMissingDatePrintsNothingAndNumbersTakeTheirMasks) {
+    EXPECT_EQ(DiaData(TDateTime(0)), "");
+    EXPECT_EQ(MesData(TDateTime(0)), "");
+    EXPECT_EQ(AnoData(TDateTime(0)), "");
+    const TDateTime d = EncodeDate(2024, 3, 5);
+    EXPECT_EQ(DiaData(d) + " " + MesData(d) + " " + AnoData(d) + " " + AnoData(d, true), "05 Março 2024 24");
+    EXPECT_EQ(TextoPeso(1234567.8), "  1.234.567,800");
+    EXPECT_EQ(TextoQuantidade(0), "      0,00");
+    EXPECT_EQ(TextoObservacao("  memo \r\n", "pedido "), "memo pedido");
+    EXPECT_EQ(TextoObservacao("  memo \r\n", "pedido ", true), "memo \r\n pedido");
+    EXPECT_EQ(InicioTexto("ação", 2) + "|" + RestoTexto("ação", 2), "aç|ão");
 }
 
 }  // namespace

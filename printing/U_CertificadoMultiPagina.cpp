@@ -1,0 +1,229 @@
+#include "printing/U_CertificadoMultiPagina.h"
+
+#include "db/DBTables.h"
+#include "framework/Rotinas.h"
+#include "printing/U_ImpressaoComum.h"
+#include "rtl/Unicode.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+TOwned<TQuery> Consulta(std::initializer_list<const char*> linhas) {
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName("Data_Base");
+    for (const char* l : linhas) q->SQL().Add(l);
+    return q;
+}
+
+// One call of the routine: its working state and the steps.
+class TImpressao {
+  public:
+    TImpressao(TObject** formulario, const TLayoutMultiPagina& layout) : var_(formulario), layout_(layout) {}
+
+    void Executa() {
+        const bool comestivel = Comestivel();
+        g_ = comestivel ? layout_.Comestivel : layout_.NaoComestivel;
+        Inicio(comestivel);
+        TQuery* q = Rel();
+        while (!q->Eof()) {
+            ++linhas_;
+            tipo_ = Form()->AdrockRadioGroup1->ItemIndex() != 0 ? "C" : "G";
+            Carimba();
+            if (linhas_ + b_ > g_.R && atual_ == g_.F + g_.R) QuebraPagina();
+            Imp(atual_, g_.ColunaDescricao, Campo("DESCRICAO"));
+            Imp(atual_, g_.ColunaPeso, TextoPeso(Rel()->FieldByName("PESO")->AsFloat()));
+            Imp(atual_, g_.ColunaQuantidade, TextoQuantidade(Rel()->FieldByName("QUANTIDADE")->AsFloat()));
+            Imp(atual_, g_.ColunaNatureza, Campo("NATUREZA_VOLUME"));
+            totalQuantidade_ += Rel()->FieldByName("QUANTIDADE")->AsFloat();
+            totalPeso_ += Rel()->FieldByName("PESO")->AsFloat();
+            Rel()->Next();
+            ++atual_;
+            Form()->verificaDiversos();
+            if (!obs_.empty() && linhas_ == g_.R - b_)
+                while (!obs_.empty() && atual_ > e_ && atual_ <= g_.F + g_.R - 1) LinhaObservacao();
+        }
+        Fechamento();
+    }
+
+  private:
+    TF_CertificadoInspecao* Form() const { return CertificadoDe(var_); }
+    TQuery* Rel() const { return Form()->Q_RelatorioFrig; }
+    String Campo(const char* nome) const { return Rel()->FieldByName(nome)->AsString(); }
+    void Imp(int linha, int coluna, const String& texto) {
+        Form()->RDprint1->ImpF(linha, coluna + g_.S, texto, {comp17}, clNone);
+    }
+    void Imp(const TPosicao& p, const String& texto) {
+        if (p.Linha > 0) Imp(p.Linha, p.Coluna, texto);
+    }
+
+    bool Comestivel() {
+        auto q = Consulta({"SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
+                           "  FROM TORVA_MAT.NOTA_SAIDA NOTA ", "     , TORVA_VEN.ITEM_SAIDA_PRODUTO ITEM ",
+                           "     , TORVA_VEN.PRODUTO PROD",
+                           " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA",
+                           "   AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO ",
+                           "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO"});
+        q->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+        q->Open();
+        if (q->Eof()) {
+            MessageDlg("Não há produtos para imprimir!", mtError, {mbOK});
+            Abort();
+        }
+        return q->FieldByName("COMESTIVEL")->AsInteger() == 1;
+    }
+
+    void Inicio(bool comestivel) {
+        TF_CertificadoInspecao* f = Form();
+        atual_ = g_.F;
+        e_ = g_.F;
+        Rel()->First();
+        consignatario_ = Trim(f->edit_consignatario->Text()).empty() ? Campo("CONSIGNATARIO")
+                                                                     : f->edit_consignatario->Text();
+        embarcador_ =
+            Trim(f->edit_embarcador->Text()).empty() ? Campo("EMBARCADOR") : f->edit_embarcador->Text();
+        if (layout_.EmbarcadorFixo) {
+            const String fixo = layout_.EmbarcadorFixo(f, comestivel);
+            if (!fixo.empty()) embarcador_ = fixo;
+        }
+        remetente_ = Trim(f->edit_remetente->Text()).empty() ? Campo("REMETENTE") : f->edit_remetente->Text();
+        const double data = static_cast<double>(f->edit_data_emissao->Date());
+        emissao_ = data > 0 ? TDateTime(data) : Rel()->FieldByName("DATA_EMISSAO")->AsDateTime();
+        obs_ = Observacao();
+        const int n = static_cast<int>(unicode::CharCount(obs_));
+        b_ = n == 0 || n > 8 * g_.W ? 0 : (n + g_.W - 1) / g_.W;
+        e_ = g_.F + g_.R - 1 - b_;
+    }
+
+    String Observacao() const {
+        return TextoObservacao(Form()->Memo1->Text(), Campo("OBSERVACAO_CERTIFICADO"), layout_.MemoSemTrim);
+    }
+
+    void LinhaObservacao() {
+        Imp(atual_, g_.ColunaObservacao, Form()->trocaQuebrasLinha(Trim(InicioTexto(obs_, g_.W))));
+        obs_ = RestoTexto(obs_, g_.W);
+        ++atual_;
+    }
+
+    void Carimba() {
+        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName("Data_Base");
+        const String programa = g_.Programa;
+        for (const String& l : std::initializer_list<String>{
+                 "BEGIN",
+                 "FOR REG IN (SELECT " + programa + " LE.ID_LOTE_ENTRADA",
+                 "              FROM TORVA_FIS.EMPRESA E,",
+                 "                   TORVA_VEN.PEDIDO P,",
+                 "                   TORVA_VEN.ITEM_PEDIDO IP,",
+                 "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
+                 "                   TORVA_PCP.LOTE_ENTRADA LE",
+                 "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+                 "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
+                 "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
+                 "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
+                 "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
+                 "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                 "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
+                 " LOOP",
+                 "   UPDATE TORVA_PCP.LOTE_ENTRADA",
+                 "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
+                 "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
+                 "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
+                 " END LOOP;",
+                 "END;"})
+            q->SQL().Add(l);
+        q->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+        q->ParamByName("SEQUENCIAL_PRODUTO")
+            ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger());
+        q->ParamByName("TIPO_DOCUMENTO")->SetAsString(tipo_);
+        q->ParamByName("NUMERO_DOCUMENTO")->SetAsInteger(Form()->numeroDocumento);
+        q->ExecSQL();
+    }
+
+    void QuebraPagina() {
+        Rodape();
+        atual_ = g_.F;
+        Form()->RDprint1->Novapagina();
+        totalQuantidade_ = 0;
+        totalPeso_ = 0;
+    }
+
+    void Fechamento() {
+        if (linhas_ != g_.R - b_) obs_ = Observacao();
+        // A text with no line reserved for it (longer than eight lines, or rebuilt after the rows
+        // when the first row had none) goes right below the last row and onto further pages.
+        const bool semReserva = b_ == 0 && !obs_.empty();
+        if (semReserva) e_ = atual_ - 1;
+        const int fim = g_.F + g_.R;
+        while (!obs_.empty() || atual_ < fim) {
+            if (atual_ >= fim) {
+                if (obs_.empty() || (b_ == 0 && !semReserva)) break;
+                QuebraPagina();
+                e_ = b_ > 0 ? g_.F + g_.R - 1 - b_ : g_.F - 1;
+            } else if (atual_ <= e_) {
+                Imp(atual_, g_.ColunaObservacao, ReplicaCaractere(U'x', g_.W));
+                ++atual_;
+            } else {
+                LinhaObservacao();
+            }
+        }
+        Rodape();
+    }
+
+    void Rodape() {
+        TF_CertificadoInspecao* f = Form();
+        const bool desdobra = f->CheckBox2->Checked();
+        Imp(g_.Notas, !f->edit_notas->Text().empty() ? f->edit_notas->Text() : Campo("NOTAS"));
+        Imp(g_.Serie, f->edSerie->Text());
+        Imp(g_.TotalPeso, TextoPeso(totalPeso_));
+        Imp(g_.TotalQuantidade, TextoQuantidade(totalQuantidade_));
+        if (f->edGrau1->Text() != "0") Imp(g_.Graus, f->edGrau1->Text() + " " + f->edGrau2->Text());
+        Imp(g_.PontoEmbarque, desdobra ? f->edtPontoEmbarque->Text() : Campo("PONTO_EMBARQUE"));
+        Imp(g_.Remetente, desdobra ? f->edtRemetente->Text() : remetente_);
+        Imp(g_.Marca, desdobra ? f->edtMarca->Text() : Campo("MARCA"));
+        Imp(g_.Consignatario, !f->edit_consignatario->Text().empty() ? f->edit_consignatario->Text()
+                              : f->imprimeDiversos                   ? String("DIVERSOS")
+                                                                     : consignatario_);
+        String origem;
+        if (desdobra)
+            origem = f->edtEstabelecimentoOrigem->Text();
+        else if (!Campo("ESTABELECIMENTO_ORIGEM").empty())
+            origem = Campo("ESTABELECIMENTO_ORIGEM");
+        else if (!Trim(f->EdtSIF->Text()).empty())
+            origem = "SIF - " + f->EdtSIF->Text();
+        else
+            origem = "SIF - " + Campo("SIF");
+        Imp(g_.EstabelecimentoOrigem, origem);
+        Imp(g_.Embarcador, desdobra ? f->edtEmbarcador->Text() : embarcador_);
+        Imp(g_.Placas, "ROD: " + Campo("PLACAS"));
+        Imp(g_.Destino, !f->edit_destino->Text().empty() ? f->edit_destino->Text()
+                        : f->imprimeDiversos             ? String("DIVERSOS")
+                                                         : Campo("DESTINO"));
+        const TDateTime lacre = f->AdrockDateTimeEdit3->Time();
+        if (static_cast<double>(lacre) != 0) Imp(g_.HoraLacre, TimeToStr(lacre));
+        Imp(g_.NumeroLacre, Campo("NUMERO_LACRE"));
+        const double vias = f->edVias->GetValue();
+        if (vias > 0) Imp(g_.Vias, FormatFloat("00", vias));
+        Imp(g_.Cidade, AlinhaDireita(f->Q_Empresa->FieldByName("CIDADE")->AsString(), 30));
+        const TDateTime data = layout_.DataDeHoje && layout_.DataDeHoje(f) ? Date() : emissao_;
+        Imp(g_.Dia, DiaData(data));
+        Imp(g_.Mes, MesData(data));
+        Imp(g_.Ano, AnoData(data, g_.AnoDoisDigitos));
+    }
+
+    TObject** var_;
+    const TLayoutMultiPagina& layout_;
+    TGeometriaMultiPagina g_;
+    int linhas_ = 0, b_ = 0, atual_ = 0, e_ = 0;
+    double totalQuantidade_ = 0, totalPeso_ = 0;
+    String tipo_, consignatario_, embarcador_, remetente_, obs_;
+    TDateTime emissao_{0};
+};
+
+}  // namespace
+
+void ImprimeCertificadoMultiPagina(TObject** Formulario, const TLayoutMultiPagina& Layout) {
+    CertificadoDe(Formulario);
+    TImpressao(Formulario, Layout).Executa();
+}

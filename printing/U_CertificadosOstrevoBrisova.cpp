@@ -1,0 +1,99 @@
+// The Ostrevo and Brisova sanitary certificates: the multi-page routine with their tables.
+#include "framework/RegistroBiblioteca.h"
+#include "printing/U_CertificadoMultiPagina.h"
+
+namespace {
+
+// The coordinates both layouts share (edible or not), before each one's shift and date line.
+TGeometriaMultiPagina Base(bool comestivel) {
+    TGeometriaMultiPagina g;
+    const int l = comestivel ? 0 : -1;  // the non-edible footer sits one line higher
+    g.ColunaDescricao = 8;
+    g.ColunaPeso = comestivel ? 80 : 78;
+    g.ColunaQuantidade = comestivel ? 103 : 100;
+    g.ColunaNatureza = comestivel ? 122 : 119;
+    g.ColunaObservacao = 8;
+    g.Notas = {35 + l, 30};
+    g.Serie = {35 + l, 60};
+    g.TotalPeso = {35 + l, g.ColunaPeso};
+    g.TotalQuantidade = {35 + l, g.ColunaQuantidade};
+    g.Graus = {35 + l, comestivel ? 122 : 120};
+    g.PontoEmbarque = {37 + l, 37};
+    g.Remetente = {37 + l, 106};
+    g.Marca = {39 + l, 37};
+    g.Consignatario = {39 + l, 106};
+    g.EstabelecimentoOrigem = {41 + l, 49};
+    g.Embarcador = {41 + l, 106};
+    g.Placas = {43 + l, 36};
+    g.Destino = {43 + l, 106};
+    g.HoraLacre = {45, 49};
+    g.NumeroLacre = {45, 106};
+    g.Vias = {47, comestivel ? 99 : 95};
+    return g;
+}
+
+void Data(TGeometriaMultiPagina& g, int linha, int cidade, int dia, int mes, int ano) {
+    g.Cidade = {linha, cidade};
+    g.Dia = {linha, dia};
+    g.Mes = {linha, mes};
+    g.Ano = {linha, ano};
+}
+
+TLayoutMultiPagina Ostrevo() {
+    TLayoutMultiPagina l;
+    l.Comestivel = Base(true);
+    l.Comestivel.F = 16;
+    l.Comestivel.R = 18;
+    Data(l.Comestivel, 50, 64, 101, 115, 150);
+    l.NaoComestivel = Base(false);
+    l.NaoComestivel.F = 19;
+    l.NaoComestivel.R = 14;
+    Data(l.NaoComestivel, 49, 62, 101, 115, 150);
+    for (TGeometriaMultiPagina* g : {&l.Comestivel, &l.NaoComestivel}) g->Programa = "/*PRG# 6111*/";
+    return l;
+}
+
+TLayoutMultiPagina Brisova() {
+    TLayoutMultiPagina l;
+    l.Comestivel = Base(true);
+    l.Comestivel.F = 18;
+    l.Comestivel.R = 16;
+    Data(l.Comestivel, 49, 53, 92, 108, 142);
+    l.NaoComestivel = Base(false);
+    l.NaoComestivel.F = 18;
+    l.NaoComestivel.R = 14;
+    Data(l.NaoComestivel, 49, 62, 101, 115, 150);
+    for (TGeometriaMultiPagina* g : {&l.Comestivel, &l.NaoComestivel}) {
+        g->S = 4;
+        g->Programa = "/*PRG# 8159*/";
+    }
+    l.MemoSemTrim = true;
+    l.EmbarcadorFixo = [](TF_CertificadoInspecao* f, bool comestivel) -> String {
+        if (comestivel) return "";
+        const int empresa = f->Q_RelatorioFrig->FieldByName("CODIGO_EMPRESA")->AsInteger();
+        if (empresa == 2) return "FRIGORIFICO CELMARO S/A";
+        if (empresa == 6) return "IND. COM. ALIM. VIRDESSA LTDA";
+        return "";
+    };
+    l.DataDeHoje = [](TF_CertificadoInspecao* f) {
+        return f->Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsInteger() != 1;
+    };
+    return l;
+}
+
+}  // namespace
+
+void impressao_certificado_sanitario_ostrevo(TObject** Formulario) {
+    static const TLayoutMultiPagina layout = Ostrevo();
+    ImprimeCertificadoMultiPagina(Formulario, layout);
+}
+
+void impressao_certificado_sanitario_brisova(TObject** Formulario) {
+    static const TLayoutMultiPagina layout = Brisova();
+    ImprimeCertificadoMultiPagina(Formulario, layout);
+}
+
+static TRegistroImpressao registroOstrevo("impressao_certificado_sanitario_ostrevo",
+                                          impressao_certificado_sanitario_ostrevo);
+static TRegistroImpressao registroBrisova("impressao_certificado_sanitario_brisova",
+                                          impressao_certificado_sanitario_brisova);

@@ -1,0 +1,287 @@
+// The multi-page certificates, run through the registry as the print entries run them, checked on
+// the call log of the form's RDprint1 and on the entry batches they stamp.
+#include <gtest/gtest.h>
+
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "printing/U_CertificadoInspecao.h"
+#include "tests/support/db/HostDatabase.h"
+#include "tests/support/ui/TestUiDriver.h"
+
+namespace {
+
+struct Linha {
+    String Observacao;
+    int Produto = 1;
+    int Empresa = 1;
+};
+
+struct Impresso {
+    int Pagina, Linha, Coluna;
+    String Texto;
+};
+
+class MultiPagina : public testdb::HostDatabaseTest {
+  protected:
+    MultiPagina() {
+        db_->SetDatabaseName("Data_Base");
+        db_->SetHandle(&session());
+        // Order 1 invoiced with an edible product; its first item's batch of the company's SIF,
+        // its second item's batch of another SIF.
+        Exec("UPDATE TORVA_VEN.PRODUTO SET COMESTIVEL = 1 WHERE SEQUENCIAL_PRODUTO = 1");
+        Exec(
+            "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, "
+            "CODIGO_EMPRESA, "
+            "SEQUENCIAL_PEDIDO, NR_NF, SERIE, DATA_EMISSAO) VALUES (900, 900, 777, 1, 1, 777, '1', SYSDATE)");
+        Exec("INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO VALUES (900, 900, 1, 10, 100)");
+        Exec(
+            "UPDATE TORVA_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 1, CODIGO_SIF = '1234' WHERE "
+            "ID_LOTE_ENTRADA = 1");
+        Exec(
+            "UPDATE TORVA_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 2, CODIGO_SIF = '9999' WHERE "
+            "ID_LOTE_ENTRADA = 2");
+        TF_CertificadoInspecao& f = *form_;
+        for (TQuery* q : {f.Q_Empresa, f.Q_RelatorioFrig, f.Q_Verifica_Imprime_Dados})
+            q->SetDatabaseName("Data_Base");
+        f.Q_Empresa->SQL().SetText("SELECT 'Goiânia - GO' CIDADE, 'SERRA AZUL GO' NOME_EMPRESA FROM DUAL");
+        f.Q_Empresa->Open();
+        f.Q_Verifica_Imprime_Dados->SQL().SetText(
+            "SELECT 1 IMPRIME_DADOS_CERTIFICADO, 0 SOMA_FRETE_NOTA FROM DUAL");
+        f.Q_Verifica_Imprime_Dados->Open();
+        f.AdrockRadioGroup1->Items()->SetText(
+            "Guia de Trânsito\nCertificado Sanitário\nCertificado Adicional");
+        f.AdrockRadioGroup1->SetItemIndex(1);
+        f.edSerie->SetText("0");
+        f.edGrau1->SetText("0");
+        f.edGrau2->SetText("GRAUS");
+        f.Memo1->SetWrapWidth(63);
+        f.RDprint1->SetTamanhoQteLinhas(66);
+        f.RDprint1->SetTamanhoQteColunas(136);
+        f.RDprint1->SetFonteTamanhoPadrao(S17cpp);
+        f.numeroDocumento = 4321;
+        f.quantidadeRegistros = 2;
+    }
+    ~MultiPagina() override {
+        for (TQuery* q : {form_->Q_Empresa, form_->Q_RelatorioFrig, form_->Q_Verifica_Imprime_Dados})
+            q->Close();
+        db_->SetHandle(nullptr);
+    }
+
+    // The report query on these rows, in this order, all of order 1.
+    void Relatorio(const std::vector<Linha>& linhas) {
+        String sql;
+        for (size_t i = 0; i < linhas.size(); ++i) {
+            const Linha& l = linhas[i];
+            if (i > 0) sql += " UNION ALL ";
+            sql += "SELECT " + IntToStr(static_cast<Int64>(i)) + " N, 'PRODUTO " +
+                   IntToStr(static_cast<Int64>(i + 1)) +
+                   "' DESCRICAO, 1234.5 PESO, 10 QUANTIDADE, 'CAIXAS' NATUREZA_VOLUME, '15432' NOTAS, "
+                   "'CLIENTE A' CONSIGNATARIO, 'RECIFE - PE' DESTINO, 'SERRA AZUL' REMETENTE, 'SERRA AZUL' "
+                   "EMBARCADOR, "
+                   "'GOIANIA - GO' PONTO_EMBARQUE, 'BOI' MARCA, '' ESTABELECIMENTO_ORIGEM, '1234' SIF, "
+                   "'ABC1234/XYZ9876' PLACAS, 'L-77' NUMERO_LACRE, TO_DATE('11/03/2024', 'DD/MM/YYYY') "
+                   "DATA_EMISSAO, " +
+                   IntToStr(l.Empresa) + " CODIGO_EMPRESA, " + IntToStr(l.Produto) +
+                   " SEQUENCIAL_PRODUTO, 1 SEQUENCIAL_PEDIDO, '" + l.Observacao +
+                   "' OBSERVACAO_CERTIFICADO FROM DUAL";
+        }
+        TQuery* q = form_->Q_RelatorioFrig;
+        q->Close();
+        q->SQL().SetText("SELECT * FROM (" + sql + ") ORDER BY N");
+        q->Open();
+    }
+    void Linhas(int n, const String& obsUltima = "") {
+        std::vector<Linha> v(static_cast<size_t>(n));
+        if (n > 0) v.back().Observacao = obsUltima;
+        Relatorio(v);
+    }
+
+    std::vector<Impresso> Imprime(const String& rotina) {
+        TRDprint* rd = form_->RDprint1;
+        rd->Abrir();
+        try {
+            ExecutaImpressao(rotina, &variavel_);
+        } catch (...) {
+            rd->Fechar();
+            throw;
+        }
+        rd->Fechar();
+        job_ = rd->Job();
+        std::vector<Impresso> out;
+        for (const TPrintCall& c : job_.Calls)
+            if (c.kind == TPrintCall::kText) out.push_back({c.Page, c.Line, c.Column, c.Text});
+        return out;
+    }
+    static std::vector<Impresso> Em(const std::vector<Impresso>& v, int pagina, int coluna) {
+        std::vector<Impresso> out;
+        for (const Impresso& i : v)
+            if (i.Pagina == pagina && i.Coluna == coluna) out.push_back(i);
+        return out;
+    }
+    static const Impresso* Achado(const std::vector<Impresso>& v, int pagina, int linha, int coluna) {
+        for (const Impresso& i : v)
+            if (i.Pagina == pagina && i.Linha == linha && i.Coluna == coluna) return &i;
+        return nullptr;
+    }
+    static std::vector<int> LinhasDe(const std::vector<Impresso>& v) {
+        std::vector<int> out;
+        for (const Impresso& i : v) out.push_back(i.Linha);
+        return out;
+    }
+    static std::vector<int> Faixa(int de, int ate) {
+        std::vector<int> out;
+        for (int i = de; i <= ate; ++i) out.push_back(i);
+        return out;
+    }
+    static std::vector<int> Juntas(std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+    String Lote(int id) {
+        return Value(
+                   "SELECT TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO FROM TORVA_PCP.LOTE_ENTRADA WHERE "
+                   "ID_LOTE_ENTRADA = " +
+                   IntToStr(id))
+            .AsString();
+    }
+
+    TTestUiDriver ui_;
+    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
+    TOwned<TF_CertificadoInspecao> form_ = NewOwned<TF_CertificadoInspecao>(nullptr);
+    TObject* variavel_ = form_.get();
+    TPrintJob job_;
+};
+
+const String kOstrevo = "impressao_certificado_sanitario_ostrevo";
+const String kBrisova = "impressao_certificado_sanitario_brisova";
+
+TEST_F(MultiPagina, OstrevoEighteenRowsFillOnePageAndStampTheCompanysBatches) {
+    Linhas(18);
+    const auto v = Imprime(kOstrevo);
+    EXPECT_EQ(job_.Pages(), 1);
+    EXPECT_EQ(LinhasDe(Em(v, 1, 8)), Faixa(16, 33));  // rows only: no fill, no observation
+    ASSERT_NE(Achado(v, 1, 16, 80), nullptr);
+    EXPECT_EQ(Achado(v, 1, 16, 80)->Texto, "      1.234,500");
+    EXPECT_EQ(Achado(v, 1, 16, 103)->Texto, "     10,00");
+    EXPECT_EQ(Achado(v, 1, 35, 80)->Texto, "     22.221,000");  // the page's totals
+    EXPECT_EQ(Achado(v, 1, 35, 103)->Texto, "    180,00");
+    EXPECT_EQ(Achado(v, 1, 35, 30)->Texto, "15432");
+    EXPECT_EQ(Achado(v, 1, 41, 49)->Texto, "SIF - 1234");
+    EXPECT_EQ(Achado(v, 1, 43, 36)->Texto, "ROD: ABC1234/XYZ9876");
+    EXPECT_EQ(Achado(v, 1, 50, 64)->Texto, "                  Goiânia - GO");
+    EXPECT_EQ(Achado(v, 1, 50, 101)->Texto, "11");
+    EXPECT_EQ(Achado(v, 1, 50, 115)->Texto, "Março");
+    EXPECT_EQ(Achado(v, 1, 50, 150)->Texto, "2024");
+    EXPECT_EQ(Achado(v, 1, 35, 122), nullptr);  // grades "0": none
+    EXPECT_EQ(Achado(v, 1, 45, 49), nullptr);   // no seal time
+    EXPECT_EQ(Achado(v, 1, 47, 99), nullptr);   // copies 0
+    EXPECT_EQ(Lote(1), "C/4321");
+    EXPECT_EQ(Lote(2), "/");  // another SIF: untouched
+}
+
+TEST_F(MultiPagina, OstrevoObservationOf200CharactersWith20Rows) {
+    Linhas(20);
+    form_->Memo1->SetText(String(200, 'o'));
+    const auto v = Imprime(kOstrevo);
+    EXPECT_EQ(job_.Pages(), 2);
+    EXPECT_EQ(LinhasDe(Em(v, 1, 8)), Faixa(16, 33));  // rows 1-16 on 16-31, observation on 32-33
+    EXPECT_EQ(Achado(v, 1, 31, 8)->Texto, "PRODUTO 16");
+    EXPECT_EQ(Achado(v, 1, 32, 8)->Texto, String(120, 'o'));
+    EXPECT_EQ(Achado(v, 1, 33, 8)->Texto, String(80, 'o'));
+    EXPECT_EQ(LinhasDe(Em(v, 2, 8)), Faixa(16, 33));
+    EXPECT_EQ(Achado(v, 2, 16, 8)->Texto, "PRODUTO 17");
+    EXPECT_EQ(Achado(v, 2, 19, 8)->Texto, "PRODUTO 20");
+    EXPECT_EQ(Achado(v, 2, 20, 8)->Texto, String(120, 'x'));
+    EXPECT_EQ(Achado(v, 2, 31, 8)->Texto, String(120, 'x'));
+    EXPECT_EQ(Achado(v, 2, 32, 8)->Texto, String(120, 'o'));  // printed again
+    EXPECT_EQ(Achado(v, 2, 33, 8)->Texto, String(80, 'o'));
+    EXPECT_EQ(Achado(v, 1, 35, 103)->Texto, "    160,00");  // each page's totals
+    EXPECT_EQ(Achado(v, 2, 35, 103)->Texto, "     40,00");
+}
+
+TEST_F(MultiPagina, ObservationLengthReservesItsLines) {
+    const std::pair<int, int> casos[] = {{1, 1}, {120, 1}, {121, 2}, {960, 8}};
+    for (const auto& [n, b] : casos) {
+        Linhas(1);
+        form_->Memo1->SetText(String(static_cast<size_t>(n), 'o'));
+        const auto v = Imprime(kOstrevo);
+        const auto corpo = Em(v, 1, 8);
+        // Row on 16, fill lines 17 to E = 33 - b, the observation below.
+        EXPECT_EQ(LinhasDe(corpo), Faixa(16, 33)) << n;
+        for (const Impresso& i : corpo) {
+            if (i.Linha > 16 && i.Linha <= 33 - b) {
+                EXPECT_EQ(i.Texto, String(120, 'x')) << n << " line " << i.Linha;
+            }
+        }
+        EXPECT_EQ(Achado(v, 1, 34 - b, 8)->Texto, String(static_cast<size_t>(std::min(n, 120)), 'o')) << n;
+        EXPECT_EQ(job_.Pages(), 1) << n;
+    }
+}
+
+TEST_F(MultiPagina, ObservationPastEightLinesEndsAndLosesNothing) {
+    // Reserved nowhere: printed whole right below the last row, onto a new page.
+    Linhas(5);
+    const String texto = String(1000, 'o');
+    form_->Memo1->SetText(texto);
+    const auto v = Imprime(kOstrevo);
+    String impresso;
+    for (const Impresso& i : v)
+        if (i.Coluna == 8 && i.Texto.find('o') != String::npos) impresso += i.Texto;
+    EXPECT_EQ(impresso, texto);
+    EXPECT_EQ(Achado(v, 1, 21, 8)->Texto, String(120, 'o'));  // right below row 5
+    EXPECT_EQ(job_.Pages(), 1);
+}
+
+TEST_F(MultiPagina, ObservationOnlyOnTheLastRowIsPrintedBelowTheRows) {
+    // The first row has none (nothing reserved); the text rebuilt from the last row still prints.
+    Linhas(10, "CARNE COM OSSO");
+    const auto v = Imprime(kOstrevo);
+    EXPECT_EQ(job_.Pages(), 1);
+    ASSERT_NE(Achado(v, 1, 26, 8), nullptr);
+    EXPECT_EQ(Achado(v, 1, 26, 8)->Texto, "CARNE COM OSSO");
+    EXPECT_EQ(Achado(v, 1, 27, 8)->Texto, "");  // the rest of the body: empty lines
+}
+
+TEST_F(MultiPagina, GradesSealTimeAndCopies) {
+    Linhas(1);
+    form_->edGrau1->SetText(" 0");
+    form_->AdrockDateTimeEdit3->SetTime(TDateTime(0.75));
+    form_->edVias->SetText("3");
+    const auto v = Imprime(kOstrevo);
+    EXPECT_EQ(Achado(v, 1, 35, 122)->Texto, " 0 GRAUS");
+    EXPECT_EQ(Achado(v, 1, 45, 49)->Texto, "18:00:00");
+    EXPECT_EQ(Achado(v, 1, 47, 99)->Texto, "03");
+}
+
+TEST_F(MultiPagina, AGuideStampsG) {
+    Linhas(1);
+    form_->AdrockRadioGroup1->SetItemIndex(0);
+    Imprime(kOstrevo);
+    EXPECT_EQ(Lote(1), "G/4321");
+}
+
+TEST_F(MultiPagina, NoProductsShowsTheMessagePrintsAndStampsNothing) {
+    Linhas(3);
+    Exec("DELETE FROM TORVA_VEN.ITEM_SAIDA_PRODUTO");
+    ui_.ExpectMessage("Não há produtos para imprimir!");
+    EXPECT_THROW(Imprime(kOstrevo), EAbort);
+    for (const TPrintCall& c : form_->RDprint1->Job().Calls) EXPECT_NE(c.kind, TPrintCall::kText);
+    EXPECT_EQ(Lote(1), "/");
+}
+
+TEST_F(MultiPagina, NonEdibleOstrevoAndBrisovaForCompanySix) {
+    Exec("UPDATE TORVA_VEN.PRODUTO SET COMESTIVEL = 0 WHERE SEQUENCIAL_PRODUTO = 1");
+    std::vector<Linha> v(15);
+    for (Linha& l : v) l.Empresa = 6;
+    Relatorio(v);
+    form_->edit_embarcador->SetText("EMBARCADOR DIGITADO");
+    auto o = Imprime(kOstrevo);
+    EXPECT_EQ(job_.Pages(), 2);  // 14 rows a page
+    EXPECT_EQ(LinhasDe(Em(o, 2, 8)), Juntas({19}, Faixa(20, 32)));
+    EXPECT_EQ(Achado(o, 1, 40, 106)->Texto, "EMBARCADOR DIGITADO");
+    auto b = Imprime(kBrisova);
+    EXPECT_EQ(Achado(b, 1, 18, 12)->Texto, "PRODUTO 1");  // shifted by 4
+    EXPECT_EQ(Achado(b, 1, 40, 110)->Texto, "IND. COM. ALIM. VIRDESSA LTDA");
+}
+
+}  // namespace

@@ -66,14 +66,54 @@ void Compiler::CompileInsert(Parser& p) {
     } else {
         CheckValueCount(ins.Values.size(), target.size());
         Scope scope;
+        String columns = sql;
         sql += "VALUES (";
         for (size_t i = 0; i < target.size(); ++i) {
             SqlExpr v = ConvertTo(Expr(*ins.Values[i], scope), target[i], stored);
             sql += (i ? "," : "") + v.s;
         }
         sql += ")";
+        PlanCheckedInsert(ins, target, stored, columns);
     }
     plan_->Sql.push_back(sql);
+}
+
+// An INSERT of values that are distinct binds: each bind passes its column's check (what
+// ConvertTo wraps it in) before it is bound into the statement without the checks.
+void Compiler::PlanCheckedInsert(const Insert& ins, const std::vector<ColumnInfo>& target, const String& stored,
+                                 const String& columns) {
+    if (plan_->Binds.size() != target.size()) return;
+    std::vector<ColumnCheck> checks(target.size());
+    String values;
+    for (size_t i = 0; i < target.size(); ++i) {
+        const ast::Expr& e = *ins.Values[i];
+        if (e.Kind != ast::EK::Bind || plan_->Binds[i] != e.Text) return;
+        const ColumnInfo& c = target[i];
+        const bool dateBind = dateBinds_ && dateBinds_->count(e.Text);
+        ColumnCheck& check = checks[i];
+        switch (c.Kind) {
+        case DataKind::Number:
+            check.K = c.Precision > 0 || c.Scale > 0 ? ColumnCheck::NumCol : ColumnCheck::Num;
+            check.Precision = c.Precision;
+            check.Scale = c.Scale;
+            break;
+        case DataKind::Date: check.K = ColumnCheck::DateCol; break;
+        case DataKind::Text: {
+            if (dateBind || c.Size <= 0) return;  // converted before it is checked
+            check.K = ColumnCheck::TextCol;
+            check.Size = c.Size;
+            size_t dot = stored.find('.');
+            check.Column = (dot == String::npos ? "\"" + stored + "\""
+                                                : "\"" + stored.substr(0, dot) + "\".\"" + stored.substr(dot + 1) + "\"") +
+                           ".\"" + c.Name + "\"";
+            break;
+        }
+        default: break;
+        }
+        values += (i ? ",?" : "?") + std::to_string(i + 1);
+    }
+    plan_->CheckedSql = columns + "VALUES (" + values + ")";
+    plan_->Checks = std::move(checks);
 }
 
 void Compiler::CompileUpdate(Parser& p) {

@@ -60,6 +60,7 @@ struct Translation {
     std::shared_ptr<const Plan> plan;
     String key;                       // statement text with the binds that hold dates
     sqlite3_stmt* cached = nullptr;   // this session's prepared statement for key
+    Session::Impl::Cached* entry = nullptr;  // and its entry in the session's cache
     bool useCache = false;            // the session's prepared statements are of the current schema
 };
 
@@ -112,6 +113,7 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
     auto cit = tr.useCache ? s.stmts.find(tr.key) : s.stmts.end();
     if (cit != s.stmts.end()) {
         cit->second.lastUse = ++s.stmtUses;
+        tr.entry = &cit->second;
         tr.plan = cit->second.plan;
         tr.cached = cit->second.stmt;
         return tr;
@@ -176,7 +178,8 @@ void MakeRoomForStatement(Session::Impl& s) {
     std::vector<std::pair<std::uint64_t, const String*>> idle;
     idle.reserve(s.stmts.size());
     for (const auto& [key, c] : s.stmts)
-        if (!sqlite3_stmt_busy(c.stmt)) idle.emplace_back(c.lastUse, &key);
+        if (!(c.stmt && sqlite3_stmt_busy(c.stmt)) && !(c.checked && sqlite3_stmt_busy(c.checked)))
+            idle.emplace_back(c.lastUse, &key);
     const size_t drop = std::min(idle.size(), kCachedStatements / 4);
     std::nth_element(idle.begin(), idle.begin() + static_cast<std::ptrdiff_t>(drop), idle.end());
     std::vector<String> keys;
@@ -184,6 +187,7 @@ void MakeRoomForStatement(Session::Impl& s) {
     for (const String& key : keys) {
         auto it = s.stmts.find(key);
         sqlite3_finalize(it->second.stmt);
+        sqlite3_finalize(it->second.checked);
         s.stmts.erase(it);
     }
 }
@@ -199,9 +203,12 @@ StmtGuard PrepareStatement(Session::Impl& s, Translation& tr, const String& text
         sqlite3_finalize(st);
         s.RaiseSqlite(rc, tr.plan.get());
     }
-    if (cacheIt && !tr.cached) MakeRoomForStatement(s);
-    if (cacheIt && !tr.cached && s.stmts.size() < kCachedStatements) {
-        s.stmts[tr.key] = Session::Impl::Cached{st, tr.plan, ++s.stmtUses};
+    if (cacheIt && !tr.cached && !tr.entry) MakeRoomForStatement(s);
+    if (cacheIt && !tr.cached && (tr.entry || s.stmts.size() < kCachedStatements)) {
+        Session::Impl::Cached& e = tr.entry ? *tr.entry : s.stmts[tr.key];  // keeps the INSERT's other statement
+        e.stmt = st;
+        e.plan = tr.plan;
+        e.lastUse = ++s.stmtUses;
         tr.cached = st;
         return StmtGuard{st, false};
     }
@@ -348,6 +355,50 @@ void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& resu
     if (plan.Kind == StmtKind::Dml) result.RowsAffected += sqlite3_changes64(s.con);
 }
 
+// Phase 3 and 4 of an INSERT whose values are distinct binds (Plan::CheckedSql): the binds as
+// BindValues would bind them, through their columns' checks, into the statement without the checks.
+// False when a check fails (or the statement is in use): the statement with its checks then runs
+// and reports the failure as it always does.
+bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::span<Bind> binds, Result& result) {
+    std::vector<SqlCell> cells;
+    cells.reserve(plan.Binds.size());
+    for (size_t b = 0; b < plan.Binds.size(); ++b) {
+        const Bind* found = FindBind(binds, plan.Binds[b]);
+        if (!found) return false;
+        cells.push_back(BindCell(found->Value, found->Type, s.nls));
+    }
+    try {
+        for (size_t b = 0; b < cells.size(); ++b) cells[b] = CheckCell(cells[b], plan.Checks[b], s.nls);
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    sqlite3_stmt* st = tr.entry ? tr.entry->checked : nullptr;
+    if (st && sqlite3_stmt_busy(st)) return false;
+    if (!st) {
+        if (!tr.entry) {
+            MakeRoomForStatement(s);
+            if (s.stmts.size() >= kCachedStatements) return false;
+        }
+        const String& text = plan.CheckedSql;
+        int rc = sqlite3_prepare_v3(s.con, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                    nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            s.RaiseSqlite(rc, tr.plan.get());
+        }
+        if (!tr.entry) {
+            tr.entry = &s.stmts[tr.key];
+            tr.entry->plan = tr.plan;
+            tr.entry->lastUse = ++s.stmtUses;
+        }
+        tr.entry->checked = st;
+    }
+    StmtGuard guard{st, false};
+    for (size_t b = 0; b < cells.size(); ++b) BindCellTo(st, static_cast<int>(b + 1), cells[b]);
+    RunToEnd(s, st, plan, result);
+    return true;
+}
+
 Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
     if (MayStartBlock(sql) && StartsPlsqlBlock(sql)) {
         if (s.depth == 0) s.CatchUpStatements();  // now, so that the block's statements can use the cache
@@ -389,7 +440,8 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
             int& n;
             ~Stepping() { --n; }
         } stepping{++s.stepping};
-        for (const String& text : plan.Sql) {
+        const bool checked = cacheIt && !plan.CheckedSql.empty() && RunCheckedInsert(s, tr, plan, binds, result);
+        for (const String& text : checked ? std::vector<String>() : plan.Sql) {
             StmtGuard guard = PrepareStatement(s, tr, text, cacheIt);
             BindValues(s, guard.st, plan, binds);
             if (plan.Kind == StmtKind::Query)

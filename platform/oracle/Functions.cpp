@@ -669,53 +669,46 @@ void Extreme(sqlite3_context* c, int n, sqlite3_value** v, bool greatest) {
 void f_greatest(sqlite3_context* c, int n, sqlite3_value** v) { Extreme(c, n, v, true); }
 void f_least(sqlite3_context* c, int n, sqlite3_value** v) { Extreme(c, n, v, false); }
 
+SqlCell CellOf(sqlite3_value* v) {
+    SqlCell x;
+    x.Type = sqlite3_value_type(v);
+    switch (x.Type) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: x.I = sqlite3_value_int64(v); break;
+    case SQLITE_FLOAT: x.D = sqlite3_value_double(v); break;
+    default: x.Text = RawText(v);
+    }
+    return x;
+}
+
+void ResultCell(sqlite3_context* c, const SqlCell& x) {
+    switch (x.Type) {
+    case SQLITE_NULL: sqlite3_result_null(c); return;
+    case SQLITE_INTEGER: sqlite3_result_int64(c, x.I); return;
+    case SQLITE_FLOAT: sqlite3_result_double(c, x.D); return;
+    case SQLITE_BLOB: sqlite3_result_blob(c, x.Text.data(), static_cast<int>(x.Text.size()), SQLITE_TRANSIENT); return;
+    default: sqlite3_result_text(c, x.Text.data(), static_cast<int>(x.Text.size()), SQLITE_TRANSIENT);
+    }
+}
+
+// ora_numcol(value, precision, scale), ora_textcol(value, size, column): the checks of INSERT and
+// UPDATE values, made by CheckCell as binds passing the same checks are.
 void f_numcol(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
-    int prec = sqlite3_value_int(v[1]);
-    int scale = sqlite3_value_int(v[2]);
-    int t = sqlite3_value_type(v[0]);
-    if (t == SQLITE_INTEGER && scale >= 0) {
-        Int64 x = sqlite3_value_int64(v[0]);
-        if (prec > 0 && prec - scale < 19) {
-            Int64 limit = 1;
-            for (int k = 0; k < prec - scale; ++k) limit *= 10;
-            if (x >= limit || x <= -limit)
-                RaiseOra(1438, "value larger than specified precision allowed for this column");
-        }
-        return sqlite3_result_int64(c, x);
-    }
-    double x = Num(c, v[0]);
-    double r = RoundDecimal(x, scale);
-    // 10^digits exactly as pow gives it, from a table for the usual column sizes
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const int digits = prec - scale;
-    if (prec > 0 && std::fabs(r) >= (digits >= 0 && digits <= 22 ? kPow10[digits] : std::pow(10.0, digits)))
-        RaiseOra(1438, "value larger than specified precision allowed for this column");
-    ResultNumber(c, r);
+    ColumnCheck check;
+    check.K = ColumnCheck::NumCol;
+    check.Precision = sqlite3_value_int(v[1]);
+    check.Scale = sqlite3_value_int(v[2]);
+    ResultCell(c, CheckCell(CellOf(v[0]), check, S(c)->nls));
 }
 
 void f_textcol(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
-    if (sqlite3_value_type(v[0]) == SQLITE_BLOB) return sqlite3_result_value(c, v[0]);
-    Int64 max = sqlite3_value_int64(v[1]);
-    if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {
-        // text is checked where it lies and kept as it is ('' is NULL)
-        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
-        const auto n = static_cast<size_t>(sqlite3_value_bytes(v[0]));
-        if (n == 0) return sqlite3_result_null(c);
-        Int64 len = static_cast<Int64>(CharCount(std::string_view(t, n)));
-        if (len > max)
-            RaiseOra(12899, "value too large for column " + RawText(v[2]) + " (actual: " + std::to_string(len) +
-                                ", maximum: " + std::to_string(max) + ")");
-        return sqlite3_result_value(c, v[0]);
-    }
-    String s = Text(c, v[0]);
-    Int64 len = static_cast<Int64>(CharCount(s));
-    if (len > max)
-        RaiseOra(12899, "value too large for column " + RawText(v[2]) + " (actual: " + std::to_string(len) +
-                            ", maximum: " + std::to_string(max) + ")");
-    ResultText(c, s);
+    ColumnCheck check;
+    check.K = ColumnCheck::TextCol;
+    check.Size = sqlite3_value_int64(v[1]);
+    check.Column = RawText(v[2]);
+    ResultCell(c, CheckCell(CellOf(v[0]), check, S(c)->nls));
 }
 
 void f_sysdate(sqlite3_context* c, int, sqlite3_value**) { ResultDate(c, S(c)->Now()); }
@@ -1218,48 +1211,154 @@ void RegisterSqlFunctions(Session::Impl& s) {
 
 // ---------------------------------------------------------------------------------------------
 
-void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declared, const Nls& nls) {
+namespace {
+
+double CellNumber(const SqlCell& x, const Nls& nls) {
+    switch (x.Type) {
+    case SQLITE_INTEGER: return static_cast<double>(x.I);
+    case SQLITE_FLOAT: return x.D;
+    default: {
+        auto r = ParseNumber(x.Text, nls);
+        if (!r) RaiseOra(1722, "invalid number");
+        return *r;
+    }
+    }
+}
+
+String CellText(const SqlCell& x, const Nls& nls) {
+    switch (x.Type) {
+    case SQLITE_INTEGER: return IntegerText(x.I);
+    case SQLITE_FLOAT: return NumberText(x.D, nls.Decimal);
+    case SQLITE_NULL: return String();
+    default: return x.Text;
+    }
+}
+
+SqlCell IntegerCell(Int64 i) {
+    SqlCell c;
+    c.Type = SQLITE_INTEGER;
+    c.I = i;
+    return c;
+}
+
+SqlCell FloatCell(double d) {
+    SqlCell c;
+    c.Type = SQLITE_FLOAT;
+    c.D = d;
+    return c;
+}
+
+// A number as NUMBER keeps it (as ResultNumber gives it).
+SqlCell NumberCell(double d) {
+    d = DecimalNumber(d);
+    if (d == std::floor(d) && std::fabs(d) < 9.0e18) return IntegerCell(static_cast<Int64>(d));
+    return FloatCell(d);
+}
+
+}  // namespace
+
+SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls) {
+    if (x.Type == SQLITE_NULL) return x;
+    switch (check.K) {
+    case ColumnCheck::None: return x;
+    case ColumnCheck::Num:
+        if (x.Type == SQLITE_INTEGER || x.Type == SQLITE_FLOAT) return x;
+        return NumberCell(CellNumber(x, nls));
+    case ColumnCheck::DateCol: {
+        double d = x.Type == SQLITE_INTEGER ? static_cast<double>(x.I)
+                   : x.Type == SQLITE_FLOAT ? x.D
+                                            : ParseDateLoose(x.Text);
+        return FloatCell(DateValue(d));
+    }
+    case ColumnCheck::NumCol: {
+        const int prec = check.Precision, scale = check.Scale;
+        if (x.Type == SQLITE_INTEGER && scale >= 0) {
+            if (prec > 0 && prec - scale < 19) {
+                Int64 limit = 1;
+                for (int k = 0; k < prec - scale; ++k) limit *= 10;
+                if (x.I >= limit || x.I <= -limit)
+                    RaiseOra(1438, "value larger than specified precision allowed for this column");
+            }
+            return x;
+        }
+        double r = RoundDecimal(CellNumber(x, nls), scale);
+        // 10^digits exactly as pow gives it, from a table for the usual column sizes
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const int digits = prec - scale;
+        if (prec > 0 && std::fabs(r) >= (digits >= 0 && digits <= 22 ? kPow10[digits] : std::pow(10.0, digits)))
+            RaiseOra(1438, "value larger than specified precision allowed for this column");
+        return NumberCell(r);
+    }
+    case ColumnCheck::TextCol: {
+        if (x.Type == SQLITE_BLOB) return x;
+        const bool text = x.Type == SQLITE_TEXT;
+        String converted = text ? String() : CellText(x, nls);
+        const String& s = text ? x.Text : converted;
+        if (s.empty()) return SqlCell{};  // '' is NULL
+        Int64 len = static_cast<Int64>(CharCount(s));
+        if (len > check.Size)
+            RaiseOra(12899, "value too large for column " + check.Column + " (actual: " + std::to_string(len) +
+                                ", maximum: " + std::to_string(check.Size) + ")");
+        if (text) return x;
+        SqlCell out;
+        out.Type = SQLITE_TEXT;
+        out.Text = std::move(converted);
+        return out;
+    }
+    }
+    return x;
+}
+
+SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls) {
     switch (v.VarType()) {
     case varEmpty:
-    case varNull: sqlite3_bind_null(st, index); return;
-    case varBoolean: sqlite3_bind_int64(st, index, v.AsBoolean() ? 1 : 0); return;
+    case varNull: return SqlCell{};
+    case varBoolean: return IntegerCell(v.AsBoolean() ? 1 : 0);
     case varSmallint:
     case varInteger:
-    case varInt64: sqlite3_bind_int64(st, index, v.AsInt64()); return;
+    case varInt64: return IntegerCell(v.AsInt64());
     case varSingle:
     case varDouble:
     case varCurrency: {
         double d = v.AsFloat();
         d = declared == DataKind::Date ? DateValue(d) : DecimalNumber(d);
         if (d == std::floor(d) && std::fabs(d) < 9e18 && declared != DataKind::Date)
-            sqlite3_bind_int64(st, index, static_cast<Int64>(d));
-        else
-            sqlite3_bind_double(st, index, d);
-        return;
+            return IntegerCell(static_cast<Int64>(d));
+        return FloatCell(d);
     }
-    case varDate: sqlite3_bind_double(st, index, DateValue(v.AsDateTime().Value)); return;
+    case varDate: return FloatCell(DateValue(v.AsDateTime().Value));
     default: break;
     }
-    String s = v.AsString();
-    if (s.empty()) {
-        sqlite3_bind_null(st, index);  // '' is NULL
-        return;
-    }
+    SqlCell c;
+    c.Text = v.AsString();
+    if (c.Text.empty()) return SqlCell{};  // '' is NULL
     switch (declared) {
     case DataKind::Number: {
-        auto n = ParseNumber(s, nls);
+        auto n = ParseNumber(c.Text, nls);
         if (!n) RaiseOra(1722, "invalid number");
         double d = *n;
-        if (d == std::floor(d) && std::fabs(d) < 9e18)
-            sqlite3_bind_int64(st, index, static_cast<Int64>(d));
-        else
-            sqlite3_bind_double(st, index, d);
-        return;
+        if (d == std::floor(d) && std::fabs(d) < 9e18) return IntegerCell(static_cast<Int64>(d));
+        return FloatCell(d);
     }
-    case DataKind::Date: sqlite3_bind_double(st, index, ParseDateLoose(s)); return;
-    case DataKind::Blob: sqlite3_bind_blob(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); return;
-    default: sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); return;
+    case DataKind::Date: return FloatCell(ParseDateLoose(c.Text));
+    case DataKind::Blob: c.Type = SQLITE_BLOB; return c;
+    default: c.Type = SQLITE_TEXT; return c;
     }
+}
+
+void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c) {
+    switch (c.Type) {
+    case SQLITE_NULL: sqlite3_bind_null(st, index); return;
+    case SQLITE_INTEGER: sqlite3_bind_int64(st, index, c.I); return;
+    case SQLITE_FLOAT: sqlite3_bind_double(st, index, c.D); return;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.Text.data(), static_cast<int>(c.Text.size()), SQLITE_TRANSIENT); return;
+    default: sqlite3_bind_text(st, index, c.Text.data(), static_cast<int>(c.Text.size()), SQLITE_TRANSIENT);
+    }
+}
+
+void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declared, const Nls& nls) {
+    BindCellTo(st, index, BindCell(v, declared, nls));
 }
 
 void ResultVariant(sqlite3_context* ctx, const Variant& v) {

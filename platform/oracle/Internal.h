@@ -47,6 +47,16 @@ constexpr unsigned kPrivSelect = 1, kPrivInsert = 2, kPrivUpdate = 4, kPrivDelet
 constexpr unsigned kPrivTableAll = kPrivSelect | kPrivInsert | kPrivUpdate | kPrivDelete;
 
 // A statement translated to SQLite.
+// The check of the column an INSERT value goes into, as the SQL functions ora_num, ora_numcol,
+// ora_datecol and ora_textcol make it.
+struct ColumnCheck {
+    enum Kind { None, Num, NumCol, DateCol, TextCol } K = None;
+    int Precision = 0;  // NumCol
+    int Scale = 0;      // NumCol
+    Int64 Size = 0;     // TextCol: characters
+    String Column;      // TextCol: "SCHEMA"."TABLE"."COLUMN" for the error text
+};
+
 struct Plan {
     StmtKind Kind = StmtKind::Nothing;
     std::vector<String> Sql;               // SQLite statements, run in order (one for queries and DML)
@@ -57,6 +67,10 @@ struct Plan {
     String Table;                          // DML: the target table (for error texts)
     String Verb;                           // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...
     bool Cacheable = true;
+    // An INSERT whose values are distinct binds: the statement without the column checks, and the
+    // check of each bind (?N -> Checks[N-1]), made on the bound values before they are bound.
+    String CheckedSql;
+    std::vector<ColumnCheck> Checks;
     bool Locks = false;  // takes the write lock before it runs (FOR UPDATE, NEXTVAL, LOCK TABLE)
     int LockWait = -1;   // seconds it waits for the lock: -1 until it is free, 0 NOWAIT
 };
@@ -104,6 +118,7 @@ struct Session::Impl {
         sqlite3_stmt* stmt = nullptr;
         std::shared_ptr<const Plan> plan;
         std::uint64_t lastUse = 0;  // stmtUses when last found
+        sqlite3_stmt* checked = nullptr;  // an INSERT's statement without its column checks
     };
     std::unordered_map<String, Cached> stmts;  // prepared statements by statement text
     std::uint64_t stmtsGen = 0;
@@ -243,6 +258,19 @@ extern const char* const kSecurityMetadata;
 
 // Converts a value to SQLite and back.
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declared, const Nls& nls);
+
+// A value as SQLite holds it, outside any statement.
+struct SqlCell {
+    int Type = SQLITE_NULL;  // SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB
+    Int64 I = 0;
+    double D = 0;
+    String Text;  // TEXT and BLOB
+};
+// What BindVariant binds for a value, and binding it.
+SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls);
+void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c);
+// The value a column check gives (the same routine as the SQL functions); raises as they do.
+SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls);
 void ResultVariant(sqlite3_context* ctx, const Variant& v);
 Variant ValueToVariant(sqlite3_value* v, DataKind kind);
 

@@ -38,8 +38,10 @@ bool Session::Impl::CatchUpStatements() {
 }
 
 void Session::Impl::ClearStatements() {
-    for (auto& [k, c] : stmts)
+    for (auto& [k, c] : stmts) {
         if (c.stmt) sqlite3_finalize(c.stmt);
+        if (c.checked) sqlite3_finalize(c.checked);
+    }
     stmts.clear();
 }
 

@@ -134,6 +134,8 @@ private:
     // statements
     void CompileQuery(Parser& p);
     void CompileInsert(Parser& p);
+    void PlanCheckedInsert(const Insert& ins, const std::vector<ColumnInfo>& target, const String& stored,
+                           const String& columns);
     void CompileUpdate(Parser& p);
     void CompileDelete(Parser& p);
     void CompileMerge(Parser& p);

@@ -60,6 +60,53 @@ TEST_F(Engine, DmlCountsAndConversions) {
     EXPECT_EQ("2|101", Q("SELECT COUNT(DISTINCT CHAVE), MAX(CHAVE) FROM TORVA.CLAUSULA_IN"));
 }
 
+// An INSERT of binds checks them before they are bound, in place of the column checks in SQL: each
+// value is stored, or refused, exactly as through the statement that checks it in SQL (a literal
+// among the values keeps that one).
+TEST_F(Engine, InsertedBindsPassTheSameColumnChecks) {
+    s->Execute("CREATE TABLE VENDAS.CHK (ID NUMBER(10), N NUMBER(5,2), P NUMBER, D DATE, T VARCHAR2(5))");
+    struct Case {
+        const char* column;
+        Variant value;
+        ora::DataKind type;
+    } cases[] = {
+        {"N", 1.005, ora::DataKind::Unknown},       {"N", 123.456, ora::DataKind::Unknown},
+        {"N", 999.995, ora::DataKind::Unknown},     {"N", 0.1 + 0.2, ora::DataKind::Unknown},
+        {"N", 7, ora::DataKind::Unknown},           {"N", 1000, ora::DataKind::Unknown},
+        {"N", "12.345", ora::DataKind::Unknown},    {"N", "abc", ora::DataKind::Unknown},
+        {"N", "2.5", ora::DataKind::Number},        {"N", Null, ora::DataKind::Unknown},
+        {"P", "3.14", ora::DataKind::Unknown},      {"P", 2.5, ora::DataKind::Unknown},
+        {"D", TDateTime(46000.5 + 0.4 / 86400), ora::DataKind::Unknown},
+        {"D", 46000.25, ora::DataKind::Date},       {"D", "2024-03-15", ora::DataKind::Unknown},
+        {"T", "abcde", ora::DataKind::Unknown},     {"T", "abcdef", ora::DataKind::Unknown},
+        {"T", "açúçar", ora::DataKind::Unknown}, {"T", "", ora::DataKind::Unknown},
+        {"T", 12345, ora::DataKind::Unknown},       {"T", 123456, ora::DataKind::Unknown},
+        {"T", 1.5, ora::DataKind::Unknown},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.column) + " = " + c.value.AsString());
+        String outcome[2];
+        for (int path = 0; path < 2; ++path) {
+            ++id;
+            std::vector<ora::Bind> b{{"ID", id}, {"V", c.value, ora::BindDir::In, c.type}};
+            const String values = path == 0 ? "(:ID, :V)" : "(" + std::to_string(id) + ", :V)";
+            try {
+                s->Execute("INSERT INTO VENDAS.CHK (ID, " + String(c.column) + ") VALUES " + values, b);
+                outcome[path] = Render(s->Execute("SELECT " + String(c.column) + " FROM VENDAS.CHK WHERE ID = " +
+                                                  std::to_string(id)));
+            } catch (const EDatabaseError& e) {
+                outcome[path] = "error " + String(e.what());
+            }
+        }
+        EXPECT_EQ(outcome[0], outcome[1]);
+    }
+    // the check still refuses a bad value, and the row is not there
+    std::vector<ora::Bind> bad{{"ID", 999}, {"N", 1000}, {"P", 1}, {"D", Null}, {"T", "x"}};
+    EXPECT_THROW(s->Execute("INSERT INTO VENDAS.CHK VALUES (:ID, :N, :P, :D, :T)", bad), EDatabaseError);
+    EXPECT_EQ(Render(s->Execute("SELECT COUNT(*) FROM VENDAS.CHK WHERE ID = 999")), "0");
+}
+
 TEST_F(Engine, DescribesResultColumns) {
     auto r = s->Execute(
         "SELECT P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, P.OBS, P.VALOR, SYSDATE AGORA, TO_DATE('01/01/2026', 'DD/MM/YYYY') D1,"

@@ -4,25 +4,6 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
-double TNumEdit::GetValue() const {
-    const String text = Text();
-    if (text == Name()) return 0;
-    const char sep = FormatSettings.DecimalSeparator;
-    String number;
-    bool separator = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            number += c;
-        } else if (c == sep && !separator) {
-            number += '.';
-            separator = true;
-        }
-    }
-    if (number.empty() || number == ".") return 0;
-    const double value = std::stod(number);
-    return !text.empty() && text[0] == '-' ? -value : value;
-}
-
 namespace {
 
 template <class T>

@@ -13,18 +13,9 @@
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
 #include "ui/Forms.h"
+#include "ui/NumEdit.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxEdits.h"
-
-// A numeric edit: its value is read from its text.
-class TNumEdit : public TEdit {
-    TORVA_CLASS(TNumEdit, TEdit)
-  public:
-    using TEdit::TEdit;
-    // 0 when the text equals the component's name; otherwise the number made of the text's digits
-    // and decimal separators (the regional one), negative when the text begins with "-".
-    double GetValue() const;
-};
 
 class TF_CertificadoInspecao : public TForm {
     TORVA_CLASS(TF_CertificadoInspecao, TForm)

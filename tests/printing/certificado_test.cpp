@@ -125,7 +125,7 @@ TEST(NumEdit, GetValueReadsDigitsAndTheSeparator) {
     };
     for (const auto& [text, value] : cases) {
         form->edVias->SetText(text);
-        EXPECT_DOUBLE_EQ(form->edVias->GetValue(), value) << text;
+        EXPECT_DOUBLE_EQ(form->edVias->Value(), value) << text;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_map>
 
 namespace soap {
 
@@ -145,15 +146,24 @@ int ClassLayout::IndexOf(std::string_view name) const {
 }
 
 int ClassLayout::FindElement(std::string_view name, std::size_t from) const {
-    for (std::size_t i = from; i < Members.size(); ++i)
-        if (name == (Members[i]->Unbounded() ? Members[i]->Name : Members[i]->ElementName()))
-            return static_cast<int>(i);
+    for (std::size_t i = from; i < Elements.size(); ++i)
+        if (Elements[i] == name) return static_cast<int>(i);
     auto it = std::lower_bound(by_element_.begin(), by_element_.end(), name,
                                [](const auto& e, std::string_view n) { return e.first < n; });
     return it != by_element_.end() && it->first == name ? it->second : -1;
 }
 
 const ClassLayout& ClassLayout::Of(const ClassDesc& cls) {
+    // Layouts live as long as the process, so each thread keeps the ones it has used.
+    thread_local std::unordered_map<const ClassDesc*, const ClassLayout*> cache;
+    auto cached = cache.find(&cls);
+    if (cached != cache.end()) return *cached->second;
+    const ClassLayout& layout = Build(cls);
+    cache.emplace(&cls, &layout);
+    return layout;
+}
+
+const ClassLayout& ClassLayout::Build(const ClassDesc& cls) {
     static std::shared_mutex lock;
     static std::map<const ClassDesc*, std::unique_ptr<ClassLayout>> layouts;
     const ClassDesc* key = cls.MemberClass();
@@ -176,7 +186,8 @@ const ClassLayout& ClassLayout::Of(const ClassDesc& cls) {
             layout->Members.push_back(&d);
             layout->DeclaredBy.push_back(c);
             layout->by_name_.emplace_back(d.Name, index);
-            layout->by_element_.emplace_back(d.Unbounded() ? d.Name : d.ElementName(), index);
+            layout->Elements.emplace_back(d.Unbounded() ? d.Name : d.ElementName());
+            layout->by_element_.emplace_back(layout->Elements.back(), index);
         }
     }
     // Sorted for look-up; a stable sort keeps the first of equal names first.

@@ -128,6 +128,8 @@ ValueList MakeList(T&&... items) {
 struct ClassLayout {
     std::vector<const MemberDesc*> Members;
     std::vector<const ClassDesc*> DeclaredBy;
+    // The element each member is read from (an unbounded array's items carry the member's name).
+    std::vector<std::string_view> Elements;
     // Base parts from the most derived (this member-carrying class) to the root, each with the
     // range of its members: freeing works through them in this order.
     struct Part {
@@ -143,6 +145,7 @@ struct ClassLayout {
     static const ClassLayout& Of(const ClassDesc& cls);  // built once per class, thread-safe
 
   private:
+    static const ClassLayout& Build(const ClassDesc& cls);
     std::vector<std::pair<std::string_view, int>> by_name_, by_element_;  // sorted
 };
 

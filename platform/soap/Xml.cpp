@@ -201,9 +201,16 @@ pugi::xml_node XmlWriter::Element(pugi::xml_node parent, std::string_view name, 
     return parent.append_child(Name(name, ns).c_str());
 }
 
+const String& XmlWriter::Cached(std::unordered_map<const void*, String>& cache, const void* key,
+                                std::string_view name, std::string_view ns) {
+    auto [it, inserted] = cache.try_emplace(key);
+    if (inserted) it->second = Name(name, ns);
+    return it->second;
+}
+
 void XmlWriter::Nil(pugi::xml_node element) {
-    String name = Prefix(kXsiNs) + ":nil";
-    element.append_attribute(name.c_str()).set_value("true");
+    if (nil_.empty()) nil_ = Prefix(kXsiNs) + ":nil";
+    element.append_attribute(nil_.c_str()).set_value("true");
 }
 
 void XmlWriter::Members(pugi::xml_node element, const TRemotable& object) {
@@ -222,19 +229,23 @@ void XmlWriter::Member(pugi::xml_node parent, const TRemotable& object, std::siz
     const Value& v = object.At(i);
     if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
         TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
-        for (const Value& entry : std::get<ValueList>(v))
-            Fill(Element(parent, m.ElementName(), ns), item, entry, true, false);
+        const ValueList& list = std::get<ValueList>(v);
+        if (list.empty()) return;
+        const String& name = Cached(names_, &m, m.ElementName(), ns);
+        for (const Value& entry : list) Fill(parent.append_child(name.c_str()), item, entry, true, false);
         return;
     }
-    pugi::xml_node e = Element(parent, m.ElementName(), ns);
+    pugi::xml_node e = parent.append_child(Cached(names_, &m, m.ElementName(), ns).c_str());
     if (m.Type.Word == TypeWord::Array && !IsByteArray(m.Type)) {
         const ArrayDesc* a = m.Type.Array;
         const char* item_name = m.ItemName ? m.ItemName : a && a->ItemName ? a->ItemName : "item";
         std::string_view item_ns =
             m.Unqualified() || !a ? std::string_view() : std::string_view(a->Namespace);
         TypeRef item = a ? a->Item : TypeRef{TypeWord::String};
-        for (const Value& entry : std::get<ValueList>(v))
-            Fill(Element(e, item_name, item_ns), item, entry, true, false);
+        const ValueList& list = std::get<ValueList>(v);
+        if (list.empty()) return;  // no item: its namespace is not declared
+        const String& name = Cached(items_, &m, item_name, item_ns);
+        for (const Value& entry : list) Fill(e.append_child(name.c_str()), item, entry, true, false);
         return;
     }
     Fill(e, m.Type, v, m.Nillable(), !m.Optional());
@@ -503,11 +514,15 @@ bool XmlReader::IsNil(pugi::xml_node element) {
     return v == "true" || v == "1";
 }
 
-Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const char* what) {
+Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const Where& where) {
     if (IsNil(e)) return Value::Zero(t.Word);
-    std::string_view text = e.text().get();
+    std::string_view text;
+    if (t.Word != TypeWord::Class && t.Word != TypeWord::XmlDocument &&
+        !(t.Word == TypeWord::Array && !IsByteArray(t)))
+        text = e.text().get();
+    auto what = [&] { return String(where.Owner->Name) + "." + where.Member->Name; };
     auto bad = [&](const char* type) -> Value {
-        throw ESOAPDomConvertError(String(what) + ": \"" + String(text) + "\" is not " + type);
+        throw ESOAPDomConvertError(what() + ": \"" + String(text) + "\" is not " + type);
     };
     switch (t.Word) {
         case TypeWord::String:
@@ -550,7 +565,7 @@ Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const char*
             try {
                 return Value(ReadVariant(e));
             } catch (const ESOAPDomConvertError& error) {
-                throw ESOAPDomConvertError(String(what) + ": " + error.Message);
+                throw ESOAPDomConvertError(what() + ": " + error.Message);
             }
         case TypeWord::XmlDocument: {
             IXMLDocument doc;
@@ -567,8 +582,7 @@ Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const char*
                 for (std::uint32_t k = 0; k < t.Enum->ValueCount; ++k)
                     if (text == t.Enum->Values[k]) return Value(TEnumValue{static_cast<Byte>(k)});
             }
-            throw ESOAPDomConvertError(String(what) + ": \"" + String(text) +
-                                       "\" is no value of the enumeration " +
+            throw ESOAPDomConvertError(what() + ": \"" + String(text) + "\" is no value of the enumeration " +
                                        (t.Enum ? t.Enum->TypeName() : "?"));
         }
         case TypeWord::Class: {
@@ -585,11 +599,11 @@ Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const char*
                 return Value(std::move(list));
             }
             if (depth + 1 > kMaxDepth)
-                throw ESOAPDomConvertError(String(what) + ": the message nests deeper than " +
+                throw ESOAPDomConvertError(what() + ": the message nests deeper than " +
                                            std::to_string(kMaxDepth) + " elements");
             for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
                 if (item.type() == pugi::node_element)
-                    list.push_back(Read(item, t.Array->Item, depth + 1, what));
+                    list.push_back(Read(item, t.Array->Item, depth + 1, where));
             return Value(std::move(list));
         }
     }
@@ -602,7 +616,6 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
                                    std::to_string(kMaxDepth) + " elements");
     const ClassLayout& layout = object.Layout();
     std::size_t cursor = 0;
-    String what;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         int found = layout.FindElement(LocalName(child.name()), cursor);
@@ -610,16 +623,16 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
         std::size_t i = static_cast<std::size_t>(found);
         cursor = i;
         const MemberDesc& m = *layout.Members[i];
-        what = String(object.Desc().Name) + "." + m.Name;
+        Where where{&object.Desc(), &m};
         if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
             TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
-            Value v = Read(child, item, depth + 1, what.c_str());
+            Value v = Read(child, item, depth + 1, where);
             if (!object.specified_[i]) std::get<ValueList>(object.values_[i]).clear();
             std::get<ValueList>(object.values_[i]).push_back(std::move(v));
             object.specified_[i] = true;
             continue;
         }
-        Value v = Read(child, m.Type, depth + 1, what.c_str());
+        Value v = Read(child, m.Type, depth + 1, where);
         std::swap(object.values_[i], v);  // a repeated element replaces the first, which goes here
         object.specified_[i] = true;
     }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <pugixml.hpp>
+#include <unordered_map>
 
 #include "soap/Remotable.h"
 
@@ -27,8 +28,13 @@ class XmlWriter {
   private:
     const String& Prefix(std::string_view ns);
     void Member(pugi::xml_node parent, const TRemotable& object, std::size_t i);
+    // The qualified name of key's element, made once per writer.
+    const String& Cached(std::unordered_map<const void*, String>& cache, const void* key,
+                         std::string_view name, std::string_view ns);
     pugi::xml_node decl_;
     std::map<String, String, std::less<>> prefixes_;
+    std::unordered_map<const void*, String> names_, items_;  // by MemberDesc
+    String nil_;
 };
 
 // Reads instances from pugixml elements (see soap/Xml.h for the rules).
@@ -36,8 +42,13 @@ class XmlReader {
   public:
     // Reads element's children into object; depth counts the elements above element.
     void Members(pugi::xml_node element, TRemotable& object, int depth);
+    // Names the member being read, for error texts.
+    struct Where {
+        const ClassDesc* Owner;
+        const MemberDesc* Member;
+    };
     // The value of type t that element carries (what an explicit nil gives included).
-    Value Read(pugi::xml_node element, const TypeRef& t, int depth, const char* what);
+    Value Read(pugi::xml_node element, const TypeRef& t, int depth, const Where& where);
     static bool IsNil(pugi::xml_node element);
 };
 

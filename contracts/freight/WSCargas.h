@@ -6,7 +6,11 @@
 // member-carrying class and an element class each), its list types and its 91 enumerations.
 #pragma once
 
+#include <span>
+
+#include "contracts/common/Registration.h"
 #include "soap/Descriptors.h"
+#include "soap/Operations.h"
 
 namespace contracts::wscargas {
 
@@ -667,5 +671,11 @@ extern const soap::EnumDesc TipoServico_Enum;
 extern const soap::EnumDesc TipoTomador_Enum;
 extern const soap::EnumDesc UnidadeMedida2_Enum;
 extern const soap::EnumDesc OrgaoEmissorRG_Enum;
+
+// The interface ICargas: its identity, registration data and operations in declaration order.
+const soap::InterfaceTable& ICargas();
+
+// The unit's type registrations in their order and batches.
+std::span<const contracts::TypeRegistration> TypeRegistrations();
 
 }  // namespace contracts::wscargas

@@ -151,6 +151,11 @@ std::vector<TRemRegEntry> TRemotableClassRegistry::Entries() const {
     return entries_;
 }
 
+std::vector<TExternalPropName> TRemotableClassRegistry::ExternalPropNames() const {
+    std::shared_lock guard(lock_);
+    return props_;
+}
+
 std::size_t TRemotableClassRegistry::Withdraw(std::string_view unit) {
     std::unique_lock guard(lock_);
     std::size_t n = std::erase_if(entries_, [&](const TRemRegEntry& e) { return e.Unit == unit; });

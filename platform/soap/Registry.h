@@ -99,7 +99,9 @@ class TRemotableClassRegistry {
     String GetExternalPropName(const ClassDesc& cls, std::string_view member) const;
     String ArrayItemName(const ClassDesc& cls, std::string_view member) const;
 
-    std::vector<TRemRegEntry> Entries() const;  // in registration order
+    // In registration order.
+    std::vector<TRemRegEntry> Entries() const;
+    std::vector<TExternalPropName> ExternalPropNames() const;
     // Removes every entry the unit registered; answers how many.
     std::size_t Withdraw(std::string_view unit);
 

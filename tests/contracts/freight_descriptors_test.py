@@ -61,6 +61,31 @@ def drop_value(lines):
     return [l for l in lines if not l.startswith("DiaSemana\t") or not l.endswith("\tSabado")]
 
 
+def string_to_int(lines):
+    return [l.replace("IniciarViagem\tnomeEmpurrador\tstring", "IniciarViagem\tnomeEmpurrador\tint")
+            for l in lines]
+
+
+def swap_operations(lines):
+    lines[1], lines[2] = lines[2], lines[1]
+    return lines
+
+
+def element_first(lines):
+    # The first element class that follows its member-carrying class at once goes before it.
+    i = next(k for k, l in enumerate(lines) if "\telement\t" in l and "\tclass\t" in lines[k - 1])
+    lines[i - 1], lines[i] = lines[i], lines[i - 1]
+    return lines
+
+
+def last_class_to_batch_6(lines):
+    i = max(k for k, l in enumerate(lines) if l.startswith("7\tclass\t"))
+    j = min(k for k, l in enumerate(lines) if l.startswith("7\t"))
+    row = lines.pop(i)
+    lines.insert(j, "6" + row[1:])
+    return lines
+
+
 def stale_table(lines):
     return lines + ["// edited by hand"]
 
@@ -77,6 +102,10 @@ with tempfile.TemporaryDirectory() as tmp:
         ("members.tsv", drop_first_member, "2202 member rows, the contract has 2203"),
         ("types.tsv", move_group, "catalogue group 'People, companies and bank data': 5 classes"),
         ("enumerations.tsv", drop_value, "675 enumeration values, the contract has 676"),
+        ("parameters.tsv", string_to_int, "85 parameter registrations of parameters, the contract has 86"),
+        ("operations.tsv", swap_operations, "operations: AtualizarPLPeObejtoPostalCorreios is No. 2 in place 1"),
+        ("registration.tsv", element_first, "before its member-carrying class"),
+        ("registration.tsv", last_class_to_batch_6, "registration batch 6: (89, 12, 0, 3"),
     ]
     for n, (name, change, message) in enumerate(faults):
         t = os.path.join(tmp, f"fault{n}")

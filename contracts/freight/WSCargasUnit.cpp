@@ -1,0 +1,28 @@
+#include "contracts/freight/WSCargasUnit.h"
+
+#include "contracts/common/Registration.h"
+#include "contracts/freight/WSCargas.h"
+#include "soap/Registry.h"
+
+namespace contracts::wscargas {
+
+namespace {
+StartCounter g_start;
+}  // namespace
+
+void Register() {
+    if (!g_start.Enter()) return;
+    soap::TRegistrationScope scope(kUnitName);
+    RegisterInterface(ICargas());
+    RegisterTypes(TypeRegistrations());
+}
+
+void Close() {
+    g_start.Leave();
+}
+
+std::int32_t StartCount() {
+    return g_start.Value();
+}
+
+}  // namespace contracts::wscargas

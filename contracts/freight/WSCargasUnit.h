@@ -1,0 +1,20 @@
+// The load-and-order contract unit WSCargas: its registration routine and closing routine.
+//
+// Register makes, inside a registration scope named after the unit, the interface ICargas with its
+// 101 operations (method information, then the parameter information of each operation's
+// parameters and of its result) and then the unit's type registrations in their seven batches, all
+// from the generated tables (WSCargas.h). Only the first run registers; Close only gives back what a
+// run took from the start counter and withdraws nothing (soap::WithdrawUnit does that).
+#pragma once
+
+#include <cstdint>
+
+namespace contracts::wscargas {
+
+inline constexpr const char* kUnitName = "WSCargas";
+
+void Register();
+void Close();
+std::int32_t StartCount();  // 0 before the first run; each run subtracts one, each Close adds one
+
+}  // namespace contracts::wscargas

@@ -1,0 +1,363 @@
+#include "soap/Envelope.h"
+
+#include <map>
+#include <pugixml.hpp>
+
+#include "soap/XmlCodec.h"
+
+namespace soap {
+
+namespace {
+
+struct StringWriter : pugi::xml_writer {
+    String out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+std::string_view LocalName(std::string_view qname) {
+    auto colon = qname.find(':');
+    return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
+std::string_view PrefixOf(std::string_view qname) {
+    auto colon = qname.find(':');
+    return colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
+}
+
+// The namespace bound to prefix ("" for the default namespace) where node stands.
+String NamespaceOf(pugi::xml_node node, std::string_view prefix) {
+    String attr = prefix.empty() ? String("xmlns") : "xmlns:" + String(prefix);
+    for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
+        if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+    return {};
+}
+
+bool Is(pugi::xml_node node, std::string_view local, std::string_view ns) {
+    return node.type() == pugi::node_element && LocalName(node.name()) == local &&
+           NamespaceOf(node, PrefixOf(node.name())) == ns;
+}
+
+// The attribute of node whose local name is local in namespace ns.
+pugi::xml_attribute Attribute(pugi::xml_node node, std::string_view local, std::string_view ns) {
+    for (pugi::xml_attribute a : node.attributes()) {
+        std::string_view name = a.name();
+        if (LocalName(name) != local || PrefixOf(name).empty() || PrefixOf(name) == "xmlns") continue;
+        if (NamespaceOf(node, PrefixOf(name)) == ns) return a;
+    }
+    return {};
+}
+
+pugi::xml_node FirstElement(pugi::xml_node node) {
+    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element) return n;
+    return {};
+}
+
+String InnerXml(pugi::xml_node node) {
+    StringWriter w;
+    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
+        n.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(w.out);
+}
+
+// Refuses nesting deeper than the bound (checked without recursion, before anything recurses).
+void CheckDepth(pugi::xml_node root, int bound) {
+    struct Frame {
+        pugi::xml_node node;
+        int depth;
+    };
+    std::vector<Frame> stack{{root, 0}};
+    while (!stack.empty()) {
+        Frame f = stack.back();
+        stack.pop_back();
+        if (f.depth > bound)
+            throw ESOAPDomConvertError("the message nests elements deeper than the reader accepts");
+        for (pugi::xml_node c = f.node.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element) stack.push_back({c, f.depth + 1});
+    }
+}
+
+[[noreturn]] void RaiseFault(pugi::xml_node fault) {
+    String code, text, actor, detail;
+    for (pugi::xml_node c = fault.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        std::string_view name = LocalName(c.name());
+        if (name == "faultcode")
+            code = c.child_value();
+        else if (name == "faultstring")
+            text = c.child_value();
+        else if (name == "faultactor")
+            actor = c.child_value();
+        else if (name == "detail")
+            detail = InnerXml(c);
+    }
+    throw ERemotableException(text, code, actor, detail);
+}
+
+// Parses an answer and gives its Body's first element (null for an empty Body); a Fault raises.
+pugi::xml_node OpenBody(pugi::xml_document& doc, std::string_view envelope) {
+    ParseDocument(doc, envelope);
+    pugi::xml_node root = doc.document_element();
+    if (!Is(root, "Envelope", kSoapEnvNs))
+        throw ESOAPDomConvertError("the answer is not a SOAP 1.1 envelope");
+    CheckDepth(root, kMaxDepth + 2);
+    pugi::xml_node body;
+    for (pugi::xml_node c = FirstElement(root); c; c = c.next_sibling())
+        if (Is(c, "Body", kSoapEnvNs)) {
+            body = c;
+            break;
+        }
+    if (!body) throw ESOAPDomConvertError("the SOAP envelope has no Body");
+    pugi::xml_node first = FirstElement(body);
+    if (first && Is(first, "Fault", kSoapEnvNs)) RaiseFault(first);
+    return first;
+}
+
+// ---- RPC/encoded writing -------------------------------------------------------------------------
+
+class RpcWriter {
+  public:
+    explicit RpcWriter(pugi::xml_node envelope) : env_(envelope) {}
+
+    String Name(std::string_view name, std::string_view ns) {
+        if (ns == kXsdNs) return "xsd:" + String(name);
+        auto it = prefixes_.find(ns);
+        if (it == prefixes_.end()) {
+            String prefix = "NS" + std::to_string(prefixes_.size() + 1);
+            env_.append_attribute(("xmlns:" + prefix).c_str()).set_value(String(ns).c_str());
+            it = prefixes_.emplace(String(ns), prefix).first;
+        }
+        return it->second + ":" + String(name);
+    }
+
+    void Value(pugi::xml_node parent, const TSoapValue& v) {
+        pugi::xml_node e = parent.append_child(v.Name.c_str());
+        switch (v.Kind) {
+            case TSoapValue::TKind::Nil:
+                e.append_attribute("xsi:nil").set_value("true");
+                break;
+            case TSoapValue::TKind::Scalar:
+                e.append_attribute("xsi:type").set_value(Name(v.TypeName, v.TypeNamespace).c_str());
+                e.text().set(v.Text.c_str());
+                break;
+            case TSoapValue::TKind::Struct:
+                e.append_attribute("xsi:type").set_value(Name(v.TypeName, v.TypeNamespace).c_str());
+                for (const auto& m : v.Children) Value(e, m);
+                break;
+            case TSoapValue::TKind::Array:
+                e.append_attribute("xsi:type").set_value("SOAP-ENC:Array");
+                e.append_attribute("SOAP-ENC:arrayType")
+                    .set_value(
+                        (Name(v.TypeName, v.TypeNamespace) + "[" + std::to_string(v.Children.size()) + "]")
+                            .c_str());
+                for (const auto& item : v.Children) Value(e, item);
+                break;
+        }
+    }
+
+  private:
+    pugi::xml_node env_;
+    std::map<String, String, std::less<>> prefixes_;
+};
+
+pugi::xml_node NewEnvelope(pugi::xml_document& doc, bool encoded) {
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version").set_value("1.0");
+    decl.append_attribute("encoding").set_value("utf-8");
+    pugi::xml_node env = doc.append_child("SOAP-ENV:Envelope");
+    env.append_attribute("xmlns:SOAP-ENV").set_value(String(kSoapEnvNs).c_str());
+    env.append_attribute("xmlns:xsd").set_value(kXsdNs);
+    env.append_attribute("xmlns:xsi").set_value(kXsiNs);
+    if (encoded) env.append_attribute("xmlns:SOAP-ENC").set_value(String(kSoapEncNs).c_str());
+    pugi::xml_node body = env.append_child("SOAP-ENV:Body");
+    if (encoded) body.append_attribute("SOAP-ENV:encodingStyle").set_value(String(kSoapEncNs).c_str());
+    return body;
+}
+
+String Save(const pugi::xml_document& doc) {
+    StringWriter w;
+    doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return std::move(w.out);
+}
+
+// ---- RPC/encoded reading -------------------------------------------------------------------------
+
+class RpcReader {
+  public:
+    explicit RpcReader(pugi::xml_node body) {
+        // every element carrying an id, for href="#id" references (no recursion)
+        std::vector<pugi::xml_node> stack{body};
+        while (!stack.empty()) {
+            pugi::xml_node n = stack.back();
+            stack.pop_back();
+            if (pugi::xml_attribute id = n.attribute("id")) ids_.emplace(id.value(), n);
+            for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+                if (c.type() == pugi::node_element) stack.push_back(c);
+        }
+    }
+
+    TSoapValue Read(pugi::xml_node e, int depth) {
+        if (depth > kMaxDepth)
+            throw ESOAPDomConvertError("the answer nests values deeper than the reader accepts");
+        TSoapValue v;
+        v.Name = String(LocalName(e.name()));
+        pugi::xml_node content = e;
+        if (pugi::xml_attribute href = e.attribute("href"); href && href.value()[0] == '#') {
+            auto it = ids_.find(href.value() + 1);
+            if (it == ids_.end())
+                throw ESOAPDomConvertError("the answer refers to a value it does not hold: " + v.Name);
+            content = it->second;
+            ++depth;  // a chain of references counts as nesting
+        }
+        if (pugi::xml_attribute nil = Attribute(content, "nil", kXsiNs)) {
+            std::string_view t = nil.value();
+            if (t == "true" || t == "1") return v;
+        }
+        String typeNs, typeName;
+        if (pugi::xml_attribute type = Attribute(content, "type", kXsiNs)) {
+            typeName = String(LocalName(type.value()));
+            typeNs = NamespaceOf(content, PrefixOf(type.value()));
+        }
+        pugi::xml_attribute arrayType = Attribute(content, "arrayType", kSoapEncNs);
+        if (arrayType || (typeName == "Array" && typeNs == kSoapEncNs)) {
+            v.Kind = TSoapValue::TKind::Array;
+            if (arrayType) {
+                std::string_view at = arrayType.value();
+                at = at.substr(0, at.find('['));
+                v.TypeName = String(LocalName(at));
+                v.TypeNamespace = NamespaceOf(content, PrefixOf(at));
+            }
+            for (pugi::xml_node c = FirstElement(content); c; c = c.next_sibling())
+                if (c.type() == pugi::node_element) v.Children.push_back(Read(c, depth + 1));
+            return v;
+        }
+        v.TypeName = typeName;
+        v.TypeNamespace = typeNs;
+        if (FirstElement(content) || (!typeNs.empty() && typeNs != kXsdNs)) {
+            v.Kind = TSoapValue::TKind::Struct;
+            for (pugi::xml_node c = FirstElement(content); c; c = c.next_sibling())
+                if (c.type() == pugi::node_element) v.Children.push_back(Read(c, depth + 1));
+            return v;
+        }
+        v.Kind = TSoapValue::TKind::Scalar;
+        v.Text = content.child_value();
+        return v;
+    }
+
+  private:
+    std::map<String, pugi::xml_node, std::less<>> ids_;
+};
+
+}  // namespace
+
+// ---- TSoapValue ------------------------------------------------------------------------------------
+
+TSoapValue TSoapValue::Nil(String name) {
+    TSoapValue v;
+    v.Name = std::move(name);
+    return v;
+}
+
+TSoapValue TSoapValue::Scalar(String name, String xsdType, String text) {
+    TSoapValue v;
+    v.Kind = TKind::Scalar;
+    v.Name = std::move(name);
+    v.TypeName = std::move(xsdType);
+    v.TypeNamespace = kXsdNs;
+    v.Text = std::move(text);
+    return v;
+}
+
+TSoapValue TSoapValue::String_(String name, String text) {
+    return Scalar(std::move(name), "string", std::move(text));
+}
+
+TSoapValue TSoapValue::Int(String name, Integer value) {
+    return Scalar(std::move(name), "int", std::to_string(value));
+}
+
+TSoapValue TSoapValue::Struct(String name, String typeName, String typeNamespace,
+                              std::vector<TSoapValue> members) {
+    TSoapValue v;
+    v.Kind = TKind::Struct;
+    v.Name = std::move(name);
+    v.TypeName = std::move(typeName);
+    v.TypeNamespace = std::move(typeNamespace);
+    v.Children = std::move(members);
+    return v;
+}
+
+TSoapValue TSoapValue::Array(String name, String itemType, String itemNamespace,
+                             std::vector<TSoapValue> items) {
+    TSoapValue v = Struct(std::move(name), std::move(itemType), std::move(itemNamespace), std::move(items));
+    v.Kind = TKind::Array;
+    return v;
+}
+
+const TSoapValue* TSoapValue::Find(std::string_view name) const {
+    for (const auto& c : Children)
+        if (c.Name == name) return &c;
+    return nullptr;
+}
+
+String TSoapValue::ChildText(std::string_view name) const {
+    const TSoapValue* c = Find(name);
+    return c ? c->Text : String();
+}
+
+// ---- envelopes ---------------------------------------------------------------------------------------
+
+String BuildRpcRequest(const TRpcCall& call) {
+    pugi::xml_document doc;
+    pugi::xml_node body = NewEnvelope(doc, true);
+    RpcWriter writer(doc.document_element());
+    pugi::xml_node op = body.append_child(writer.Name(call.Operation, call.Namespace).c_str());
+    for (const auto& arg : call.Arguments) writer.Value(op, arg);
+    return Save(doc);
+}
+
+std::vector<TSoapValue> ReadRpcResponse(std::string_view envelope) {
+    pugi::xml_document doc;
+    pugi::xml_node response = OpenBody(doc, envelope);
+    if (!response) throw ESOAPDomConvertError("the SOAP answer has an empty Body");
+    RpcReader reader(response.parent());
+    std::vector<TSoapValue> out;
+    for (pugi::xml_node c = FirstElement(response); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) out.push_back(reader.Read(c, 0));
+    return out;
+}
+
+String BuildDocumentRequest(const TRemotable& object, std::string_view elementName,
+                            std::string_view nameSpace) {
+    pugi::xml_document doc;
+    pugi::xml_node body = NewEnvelope(doc, false);
+    pugi::xml_node element = body.append_child("r");
+    XmlWriter writer(element);
+    element.set_name(writer.Name(elementName, nameSpace).c_str());
+    writer.Members(element, object);
+    return Save(doc);
+}
+
+String BuildDocumentRequest(const TRemotable& object) {
+    const ClassDesc& cls = object.Desc();
+    return BuildDocumentRequest(object, cls.TypeName(), cls.Namespace);
+}
+
+TOwned<TRemotable> ReadDocumentResponse(const ClassDesc& cls, std::string_view envelope) {
+    pugi::xml_document doc;
+    pugi::xml_node element = OpenBody(doc, envelope);
+    if (!element) throw ESOAPDomConvertError("the SOAP answer has an empty Body");
+    TOwned<TRemotable> object = TRemotable::Create(cls);
+    XmlReader().Members(element, *object, 0);
+    return object;
+}
+
+String SoapActionFor(std::string_view pattern, std::string_view operation) {
+    static constexpr std::string_view kMarker = "%operationName%";
+    String out(pattern);
+    auto at = out.find(kMarker);
+    if (at != String::npos) out.replace(at, kMarker.size(), operation);
+    return out;
+}
+
+}  // namespace soap

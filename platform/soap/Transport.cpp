@@ -1,0 +1,32 @@
+#include "soap/Transport.h"
+
+namespace soap {
+
+String THTTPReqResp::Execute(const String& soapAction, const String& request) {
+    net::THttpRequest r;
+    r.Method = "POST";
+    r.Url = URL;
+    r.Body = request;
+    r.ContentType = "text/xml; charset=utf-8";
+    r.AddHeader("SOAPAction", "\"" + soapAction + "\"");
+    if (!UserName.empty()) {
+        r.Auth = net::TAuthKind::Basic;
+        r.UserName = UserName;
+        r.Password = Password;
+    }
+    r.Timeouts = Timeouts;
+    r.CaFile = CaFile;
+    r.ClientCertificate = ClientCertificate;
+    r.ClientCertificatePassword = ClientCertificatePassword;
+    net::THttpResponse a = net::THttpClient().Execute(r);
+    if (!a.Answered())
+        throw ESOAPHTTPException(
+            String("The SOAP request failed: ") + net::TransportErrorName(a.Error) + " (" + a.ErrorText + ")",
+            0, a.Error);
+    if (a.Status != 200 && a.Status != 500)
+        throw ESOAPHTTPException("The SOAP service answered with HTTP status " + std::to_string(a.Status),
+                                 a.Status, net::TTransportError::None);
+    return std::move(a.Body);
+}
+
+}  // namespace soap

@@ -1,0 +1,45 @@
+// How a SOAP envelope travels: TSoapTransport is the seam (tests may put a stand-in there), and
+// THTTPReqResp sends it over HTTP or HTTPS through platform/net.
+//
+// THTTPReqResp posts the envelope as "text/xml; charset=utf-8" with the SOAPAction header (the
+// action in quotes). An answer of status 200, or of status 500 (where SOAP 1.1 puts its Faults),
+// is handed back for the envelope reader; any other status, and every transport failure (refused,
+// time-out, TLS ...), raise ESOAPHTTPException with the status (0 when no answer came). Messages
+// name neither the password nor the certificate's password.
+#pragma once
+
+#include "net/Http.h"
+#include "rtl/SysUtils.h"
+
+namespace soap {
+
+class ESOAPHTTPException : public Exception {
+    TORVA_CLASS(ESOAPHTTPException, Exception)
+  public:
+    ESOAPHTTPException(String message, int statusCode, net::TTransportError error)
+        : Exception(std::move(message)), StatusCode(statusCode), Error(error) {}
+    int StatusCode;
+    net::TTransportError Error;
+};
+
+class TSoapTransport {
+  public:
+    virtual ~TSoapTransport() = default;
+    // The answer envelope to request, sent with that SOAP action.
+    virtual String Execute(const String& soapAction, const String& request) = 0;
+};
+
+class THTTPReqResp : public TSoapTransport {
+  public:
+    String URL;
+    String UserName;  // Basic authentication when not empty
+    String Password;
+    net::TTimeouts Timeouts = net::DefaultTimeouts();
+    String CaFile;             // trusted authorities; empty: the system's
+    String ClientCertificate;  // PKCS#12; empty: none
+    String ClientCertificatePassword;
+
+    String Execute(const String& soapAction, const String& request) override;
+};
+
+}  // namespace soap

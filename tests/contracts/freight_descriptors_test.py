@@ -86,6 +86,21 @@ def last_class_to_batch_6(lines):
     return lines
 
 
+def rename_shared_veiculo(lines):
+    return [l.replace("\tVeiculo4/Veiculo2", "\tVeiculo2/Veiculo") if "\tDominio.ObjetosDeValor.Embarcador.Frota\tVeiculo\t" in l
+            else l for l in lines]
+
+
+def invoice_without_bank_data(lines):
+    # The invoice unit no longer declares ArrayOfDadosBancarios, which its Motorista uses.
+    return [l.replace("\tArrayOfDadosBancarios\tDadosBancarios\tArrayOfDadosBancarios\t",
+                      "\tArrayOfDadosBancarios\tDadosBancarios\t\t") for l in lines]
+
+
+def drop_shared_value(lines):
+    return lines[:1] + lines[2:]
+
+
 def stale_table(lines):
     return lines + ["// edited by hand"]
 
@@ -104,6 +119,10 @@ with tempfile.TemporaryDirectory() as tmp:
         ("enumerations.tsv", drop_value, "675 enumeration values, the contract has 676"),
         ("parameters.tsv", string_to_int, "85 parameter registrations of parameters, the contract has 86"),
         ("operations.tsv", swap_operations, "operations: AtualizarPLPeObejtoPostalCorreios is No. 2 in place 1"),
+        ("shared.tsv", rename_shared_veiculo, "the load-and-order classes are Veiculo4/Veiculo2, not Veiculo2/Veiculo"),
+        ("shared.tsv", invoice_without_bank_data,
+         "Motorista of the invoice unit refers to array ArrayOfDadosBancarios of Dominio.ObjetosDeValor.Embarcador.Pessoas"),
+        ("shared_values.tsv", drop_shared_value, "shared enumerations: 37 with 269 values, the contract has (37, 270)"),
         ("registration.tsv", element_first, "before its member-carrying class"),
         ("registration.tsv", last_class_to_batch_6, "registration batch 6: (89, 12, 0, 3"),
     ]

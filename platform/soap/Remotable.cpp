@@ -180,9 +180,13 @@ const ClassLayout& ClassLayout::Build(const ClassDesc& cls) {
     }
     for (const ClassDesc* c : chain) {
         layout->Parts.insert(layout->Parts.begin(), {c, layout->Members.size(), c->MemberCount});
+        ClassLayout::Part& part = layout->Parts.front();
         for (std::uint32_t m = 0; m < c->MemberCount; ++m) {
             int index = static_cast<int>(layout->Members.size());
             const MemberDesc& d = c->Members[m];
+            if (d.Type.Word == TypeWord::Class) part.Objects.push_back(index);
+            if (d.Type.Word == TypeWord::Array && d.Type.Array && d.Type.Array->Item.Word == TypeWord::Class)
+                part.ObjectLists.push_back(index);
             layout->Members.push_back(&d);
             layout->DeclaredBy.push_back(c);
             layout->by_name_.emplace_back(d.Name, index);
@@ -232,17 +236,12 @@ TRemotable::TRemotable(const ClassDesc& cls) : desc_(&cls), layout_(&ClassLayout
 TRemotable::~TRemotable() {
     if (auto hook = destroy_hook.load(std::memory_order_relaxed)) hook(*this);
     for (const ClassLayout::Part& part : layout_->Parts) {
-        for (std::size_t i = part.First; i < part.First + part.Count; ++i) {
-            if (auto* list = std::get_if<ValueList>(&values_[i])) {
-                for (Value& item : *list) {
-                    if (auto* object = std::get_if<TOwned<TRemotable>>(&item)) object->reset();
-                }
-                ValueList().swap(*list);
-            }
+        for (std::size_t i : part.ObjectLists) {
+            auto& list = std::get<ValueList>(values_[i]);
+            for (Value& item : list) std::get<TOwned<TRemotable>>(item).reset();
+            ValueList().swap(list);
         }
-        for (std::size_t i = part.First; i < part.First + part.Count; ++i) {
-            if (auto* object = std::get_if<TOwned<TRemotable>>(&values_[i])) object->reset();
-        }
+        for (std::size_t i : part.Objects) std::get<TOwned<TRemotable>>(values_[i]).reset();
     }
 }
 

@@ -135,6 +135,7 @@ struct ClassLayout {
     struct Part {
         const ClassDesc* Class;
         std::size_t First, Count;
+        std::vector<std::size_t> ObjectLists, Objects;  // what it frees, in declared order
     };
     std::vector<Part> Parts;
     int IndexOf(std::string_view name) const;  // by member name; -1 when none

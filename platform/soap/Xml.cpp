@@ -114,9 +114,19 @@ pugi::xml_attribute XsiAttribute(pugi::xml_node element, std::string_view local)
     return pugi::xml_attribute();
 }
 
+// Collects pugixml's output. A carriage return can only come from a text or attribute value (the
+// raw format adds no line breaks), and a reader turns a bare one into a line feed, so it is
+// written as a character reference and travels unchanged.
 struct StringWriter : pugi::xml_writer {
     String out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override {
+        std::string_view chunk(static_cast<const char*>(data), size);
+        for (std::size_t cr; (cr = chunk.find('\r')) != std::string_view::npos; chunk.remove_prefix(cr + 1)) {
+            out.append(chunk.substr(0, cr));
+            out += "&#13;";
+        }
+        out.append(chunk);
+    }
 };
 
 String DateTimeText(TDateTime d) {
@@ -633,7 +643,7 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
             continue;
         }
         Value v = Read(child, m.Type, depth + 1, where);
-        std::swap(object.values_[i], v);  // a repeated element replaces the first, which goes here
+        object.values_[i] = std::move(v);  // a repeated element replaces (and frees) the first
         object.specified_[i] = true;
     }
 }

@@ -147,6 +147,11 @@ TEST(XmlRead, NilMakesTheMemberSpecifiedWithItsZero) {
                                             "<c:NumeroCarga nil=\"true\">x</c:NumeroCarga></c:Carga>");
     auto blanks = soap::ReadXml(exemplo::Carga2, "<Carga><NumeroCarga>  </NumeroCarga></Carga>");
     EXPECT_EQ(blanks->Get<String>("NumeroCarga"), "  ");  // a text of blanks is kept
+    // Line ends and tabs travel unchanged.
+    auto carga = TRemotable::Create(exemplo::Carga2);
+    carga->Set("NumeroCarga", String("a\r\nb\rc\td\n"));
+    EXPECT_EQ(soap::ReadXml(exemplo::Carga2, soap::WriteXml(*carga))->Get<String>("NumeroCarga"),
+              "a\r\nb\rc\td\n");
     EXPECT_TRUE(c->IsSpecified("Remetente"));
     EXPECT_EQ(c->Object("Remetente"), nullptr);
     EXPECT_TRUE(c->IsSpecified("ProtocoloCarga"));

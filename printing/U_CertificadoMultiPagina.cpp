@@ -8,6 +8,8 @@
 
 namespace {
 
+enum TRodape { rdQuebraLinhas, rdQuebraFechamento, rdFechamento };
+
 TOwned<TQuery> Consulta(std::initializer_list<const char*> linhas) {
     auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName("Data_Base");
@@ -21,15 +23,23 @@ class TImpressao {
     TImpressao(TObject** formulario, const TLayoutMultiPagina& layout) : var_(formulario), layout_(layout) {}
 
     void Executa() {
+        if (layout_.PaginaNaEntrada) layout_.PaginaNaEntrada(Form()->RDprint1);
         const bool comestivel = Comestivel();
+        if (layout_.PaginaComProduto) layout_.PaginaComProduto(Form()->RDprint1);
         g_ = comestivel ? layout_.Comestivel : layout_.NaoComestivel;
         Inicio(comestivel);
+        if (layout_.CarimbaUmaVez) {
+            tipo_ = Form()->AdrockRadioGroup1->ItemIndex() != 0 ? "C" : "G";
+            Carimba();
+        }
         TQuery* q = Rel();
         while (!q->Eof()) {
             ++linhas_;
-            tipo_ = Form()->AdrockRadioGroup1->ItemIndex() != 0 ? "C" : "G";
-            Carimba();
-            if (linhas_ + b_ > g_.R && atual_ == g_.F + g_.R) QuebraPagina();
+            if (!layout_.CarimbaUmaVez) {
+                tipo_ = Form()->AdrockRadioGroup1->ItemIndex() != 0 ? "C" : "G";
+                Carimba();
+            }
+            if (linhas_ + b_ > g_.R && atual_ == g_.F + g_.R) QuebraPagina(rdQuebraLinhas);
             Imp(atual_, g_.ColunaDescricao, Campo("DESCRICAO"));
             Imp(atual_, g_.ColunaPeso, TextoPeso(Rel()->FieldByName("PESO")->AsFloat()));
             Imp(atual_, g_.ColunaQuantidade, TextoQuantidade(Rel()->FieldByName("QUANTIDADE")->AsFloat()));
@@ -57,12 +67,15 @@ class TImpressao {
     }
 
     bool Comestivel() {
-        auto q = Consulta({"SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
-                           "  FROM TORVA_MAT.NOTA_SAIDA NOTA ", "     , TORVA_VEN.ITEM_SAIDA_PRODUTO ITEM ",
+        const String& tag = layout_.Comestivel.Programa;
+        auto q = Consulta({"  FROM TORVA_MAT.NOTA_SAIDA NOTA ", "     , TORVA_VEN.ITEM_SAIDA_PRODUTO ITEM ",
                            "     , TORVA_VEN.PRODUTO PROD",
                            " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA",
                            "   AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO ",
                            "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO"});
+        q->SQL().Insert(0, layout_.ProgramaNoComestivel && !tag.empty()
+                               ? "SELECT " + tag + " DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL "
+                               : String("SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL "));
         q->ParamByName("SEQUENCIAL_PEDIDO")
             ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
         q->Open();
@@ -86,9 +99,15 @@ class TImpressao {
             const String fixo = layout_.EmbarcadorFixo(f, comestivel);
             if (!fixo.empty()) embarcador_ = fixo;
         }
-        remetente_ = Trim(f->edit_remetente->Text()).empty() ? Campo("REMETENTE") : f->edit_remetente->Text();
+        if (!layout_.RemetenteFixo.empty())
+            remetente_ = layout_.RemetenteFixo;
+        else
+            remetente_ =
+                Trim(f->edit_remetente->Text()).empty() ? Campo("REMETENTE") : f->edit_remetente->Text();
         const double data = static_cast<double>(f->edit_data_emissao->Date());
-        emissao_ = data > 0 ? TDateTime(data) : Rel()->FieldByName("DATA_EMISSAO")->AsDateTime();
+        emissao_ = data > 0                  ? TDateTime(data)
+                   : layout_.DataEmissaoHoje ? Date()
+                                             : Rel()->FieldByName("DATA_EMISSAO")->AsDateTime();
         obs_ = Observacao();
         const int n = static_cast<int>(unicode::CharCount(obs_));
         b_ = n == 0 || n > 8 * g_.W ? 0 : (n + g_.W - 1) / g_.W;
@@ -108,10 +127,10 @@ class TImpressao {
     void Carimba() {
         TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
         q->SetDatabaseName("Data_Base");
-        const String programa = g_.Programa;
+        const String programa = g_.Programa.empty() ? String() : g_.Programa + " ";
         for (const String& l : std::initializer_list<String>{
                  "BEGIN",
-                 "FOR REG IN (SELECT " + programa + " LE.ID_LOTE_ENTRADA",
+                 "FOR REG IN (SELECT " + programa + "LE.ID_LOTE_ENTRADA",
                  "              FROM TORVA_FIS.EMPRESA E,",
                  "                   TORVA_VEN.PEDIDO P,",
                  "                   TORVA_VEN.ITEM_PEDIDO IP,",
@@ -125,7 +144,7 @@ class TImpressao {
                  "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
                  "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
                  " LOOP",
-                 "   UPDATE TORVA_PCP.LOTE_ENTRADA",
+                 "   UPDATE " + (layout_.ProgramaNoUpdate ? programa : String()) + "TORVA_PCP.LOTE_ENTRADA",
                  "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
                  "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
                  "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
@@ -141,8 +160,8 @@ class TImpressao {
         q->ExecSQL();
     }
 
-    void QuebraPagina() {
-        Rodape();
+    void QuebraPagina(TRodape tipo) {
+        Rodape(tipo);
         atual_ = g_.F;
         Form()->RDprint1->Novapagina();
         totalQuantidade_ = 0;
@@ -159,7 +178,7 @@ class TImpressao {
         while (!obs_.empty() || atual_ < fim) {
             if (atual_ >= fim) {
                 if (obs_.empty() || (b_ == 0 && !semReserva)) break;
-                QuebraPagina();
+                QuebraPagina(rdQuebraFechamento);
                 e_ = b_ > 0 ? g_.F + g_.R - 1 - b_ : g_.F - 1;
             } else if (atual_ <= e_) {
                 Imp(atual_, g_.ColunaObservacao, ReplicaCaractere(U'x', g_.W));
@@ -168,10 +187,16 @@ class TImpressao {
                 LinhaObservacao();
             }
         }
-        Rodape();
+        Rodape(rdFechamento);
     }
 
-    void Rodape() {
+    String Corta(const String& consignatario) const {
+        return layout_.ConsignatarioMaximo > 0 ? InicioTexto(consignatario, layout_.ConsignatarioMaximo)
+                                               : consignatario;
+    }
+
+    void Rodape(TRodape tipo) {
+        const bool fechamento = tipo == rdFechamento;
         TF_CertificadoInspecao* f = Form();
         const bool desdobra = f->CheckBox2->Checked();
         Imp(g_.Notas, !f->edit_notas->Text().empty() ? f->edit_notas->Text() : Campo("NOTAS"));
@@ -182,34 +207,61 @@ class TImpressao {
         Imp(g_.PontoEmbarque, desdobra ? f->edtPontoEmbarque->Text() : Campo("PONTO_EMBARQUE"));
         Imp(g_.Remetente, desdobra ? f->edtRemetente->Text() : remetente_);
         Imp(g_.Marca, desdobra ? f->edtMarca->Text() : Campo("MARCA"));
-        Imp(g_.Consignatario, !f->edit_consignatario->Text().empty() ? f->edit_consignatario->Text()
-                              : f->imprimeDiversos                   ? String("DIVERSOS")
-                                                                     : consignatario_);
+        if (!f->edit_consignatario->Text().empty()) {
+            Imp(g_.Consignatario, Corta(f->edit_consignatario->Text()));
+        } else {
+            TPosicao p = g_.Consignatario;
+            if (fechamento && g_.ColunaDiversosConsignatarioFechamento > 0)
+                p.Coluna = g_.ColunaDiversosConsignatarioFechamento;
+            Imp(p, f->imprimeDiversos ? String("DIVERSOS") : Corta(consignatario_));
+        }
         String origem;
         if (desdobra)
             origem = f->edtEstabelecimentoOrigem->Text();
         else if (!Campo("ESTABELECIMENTO_ORIGEM").empty())
             origem = Campo("ESTABELECIMENTO_ORIGEM");
-        else if (!Trim(f->EdtSIF->Text()).empty())
+        else if (!layout_.SemEdtSIF && !Trim(f->EdtSIF->Text()).empty())
             origem = "SIF - " + f->EdtSIF->Text();
         else
             origem = "SIF - " + Campo("SIF");
         Imp(g_.EstabelecimentoOrigem, origem);
         Imp(g_.Embarcador, desdobra ? f->edtEmbarcador->Text() : embarcador_);
-        Imp(g_.Placas, "ROD: " + Campo("PLACAS"));
-        Imp(g_.Destino, !f->edit_destino->Text().empty() ? f->edit_destino->Text()
-                        : f->imprimeDiversos             ? String("DIVERSOS")
-                                                         : Campo("DESTINO"));
+        Imp(g_.Placas, "ROD: " + Campo(layout_.PlacaVeiculo ? "PLACA_VEICULO" : "PLACAS"));
+        if (!f->edit_destino->Text().empty()) {
+            Imp(g_.Destino, f->edit_destino->Text());
+        } else {
+            TPosicao p = g_.Destino;
+            if (fechamento && g_.ColunaDiversosDestinoFechamento > 0)
+                p.Coluna = g_.ColunaDiversosDestinoFechamento;
+            Imp(p, f->imprimeDiversos ? String("DIVERSOS") : Campo("DESTINO"));
+        }
         const TDateTime lacre = f->AdrockDateTimeEdit3->Time();
-        if (static_cast<double>(lacre) != 0) Imp(g_.HoraLacre, TimeToStr(lacre));
-        Imp(g_.NumeroLacre, Campo("NUMERO_LACRE"));
-        const double vias = f->edVias->GetValue();
+        if (static_cast<double>(lacre) != 0)
+            Imp(g_.HoraLacre, TimeToStr(lacre));
+        else if (layout_.HoraLacreX)
+            Imp(g_.HoraLacre, "XXXXXX");
+        TPosicao numeroLacre = g_.NumeroLacre;
+        if (fechamento && g_.ColunaLacreFechamento > 0) numeroLacre.Coluna = g_.ColunaLacreFechamento;
+        if (tipo == rdQuebraLinhas && g_.ColunaLacreQuebraLinhas > 0)
+            numeroLacre.Coluna = g_.ColunaLacreQuebraLinhas;
+        Imp(numeroLacre, Campo("NUMERO_LACRE"));
+        const double vias = f->edVias->Value();
         if (vias > 0) Imp(g_.Vias, FormatFloat("00", vias));
         Imp(g_.Cidade, AlinhaDireita(f->Q_Empresa->FieldByName("CIDADE")->AsString(), 30));
-        const TDateTime data = layout_.DataDeHoje && layout_.DataDeHoje(f) ? Date() : emissao_;
+        const bool imprimeDados = ImprimeDados();
+        TDateTime data = emissao_;
+        if (layout_.DataDeHoje && layout_.DataDeHoje(f)) data = Date();
+        if (g_.DataHojeNasQuebras && !fechamento && !imprimeDados) data = Date();
         Imp(g_.Dia, DiaData(data));
         Imp(g_.Mes, MesData(data));
-        Imp(g_.Ano, AnoData(data, g_.AnoDoisDigitos));
+        TPosicao ano = g_.Ano;
+        if (fechamento && g_.ColunaAnoFechamentoImprimeDados > 0 && imprimeDados)
+            ano.Coluna = g_.ColunaAnoFechamentoImprimeDados;
+        Imp(ano, AnoData(data, g_.AnoDoisDigitos));
+    }
+
+    bool ImprimeDados() const {
+        return Form()->Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsInteger() == 1;
     }
 
     TObject** var_;
@@ -222,6 +274,33 @@ class TImpressao {
 };
 
 }  // namespace
+
+TGeometriaMultiPagina Geometria(int F, int R, int S, int W, const String& Programa,
+                                std::array<int, 5> Colunas, std::array<TPosicao, 20> Rodape) {
+    TGeometriaMultiPagina g;
+    g.F = F;
+    g.R = R;
+    g.S = S;
+    g.W = W;
+    g.Programa = Programa;
+    g.ColunaDescricao = Colunas[0];
+    g.ColunaPeso = Colunas[1];
+    g.ColunaQuantidade = Colunas[2];
+    g.ColunaNatureza = Colunas[3];
+    g.ColunaObservacao = Colunas[4];
+    TPosicao* lugares[] = {&g.Notas,         &g.Serie,
+                           &g.TotalPeso,     &g.TotalQuantidade,
+                           &g.Graus,         &g.PontoEmbarque,
+                           &g.Remetente,     &g.Marca,
+                           &g.Consignatario, &g.EstabelecimentoOrigem,
+                           &g.Embarcador,    &g.Placas,
+                           &g.Destino,       &g.HoraLacre,
+                           &g.NumeroLacre,   &g.Vias,
+                           &g.Cidade,        &g.Dia,
+                           &g.Mes,           &g.Ano};
+    for (size_t i = 0; i < Rodape.size(); ++i) *lugares[i] = Rodape[i];
+    return g;
+}
 
 void ImprimeCertificadoMultiPagina(TObject** Formulario, const TLayoutMultiPagina& Layout) {
     CertificadoDe(Formulario);

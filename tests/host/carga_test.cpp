@@ -67,10 +67,17 @@ TEST(CargaBiblioteca, HostLoadsSyncsPrintsAndUnloads) {
     // a layout that is not part of this build fails with its name, out to the host
     TObject* formulario = nullptr;
     try {
+        Entrada<ImpressaoFn>(biblioteca, "ex_impressao_guia_transito_tulmavia")(&formulario);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("impressao_guia_transito_tulmavia"), std::string::npos) << e.what();
+    }
+    // a built layout refuses a variable that holds no certificate form, naming the class it needs
+    try {
         Entrada<ImpressaoFn>(biblioteca, "ex_impressao_guia_transito_fontel")(&formulario);
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("impressao_guia_transito_fontel"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("TF_CertificadoInspecao"), std::string::npos) << e.what();
     }
 
     // so does the order list while its subsystem is not part of the build

@@ -14,6 +14,8 @@ struct Linha {
     String Observacao;
     int Produto = 1;
     int Empresa = 1;
+    String Consignatario = "CLIENTE A";
+    String Destino = "RECIFE - PE";
 };
 
 struct Impresso {
@@ -76,10 +78,13 @@ class MultiPagina : public testdb::HostDatabaseTest {
             sql += "SELECT " + IntToStr(static_cast<Int64>(i)) + " N, 'PRODUTO " +
                    IntToStr(static_cast<Int64>(i + 1)) +
                    "' DESCRICAO, 1234.5 PESO, 10 QUANTIDADE, 'CAIXAS' NATUREZA_VOLUME, '15432' NOTAS, "
-                   "'CLIENTE A' CONSIGNATARIO, 'RECIFE - PE' DESTINO, 'SERRA AZUL' REMETENTE, 'SERRA AZUL' "
+                   "'" +
+                   l.Consignatario + "' CONSIGNATARIO, '" + l.Destino +
+                   "' DESTINO, 'SERRA AZUL' REMETENTE, 'SERRA AZUL' "
                    "EMBARCADOR, "
                    "'GOIANIA - GO' PONTO_EMBARQUE, 'BOI' MARCA, '' ESTABELECIMENTO_ORIGEM, '1234' SIF, "
-                   "'ABC1234/XYZ9876' PLACAS, 'L-77' NUMERO_LACRE, TO_DATE('11/03/2024', 'DD/MM/YYYY') "
+                   "'ABC1234/XYZ9876' PLACAS, 'ABC1234' PLACA_VEICULO, 'L-77' NUMERO_LACRE, "
+                   "TO_DATE('11/03/2024', 'DD/MM/YYYY') "
                    "DATA_EMISSAO, " +
                    IntToStr(l.Empresa) + " CODIGO_EMPRESA, " + IntToStr(l.Produto) +
                    " SEQUENCIAL_PRODUTO, 1 SEQUENCIAL_PEDIDO, '" + l.Observacao +
@@ -282,6 +287,102 @@ TEST_F(MultiPagina, NonEdibleOstrevoAndBrisovaForCompanySix) {
     auto b = Imprime(kBrisova);
     EXPECT_EQ(Achado(b, 1, 18, 12)->Texto, "PRODUTO 1");  // shifted by 4
     EXPECT_EQ(Achado(b, 1, 40, 110)->Texto, "IND. COM. ALIM. VIRDESSA LTDA");
+}
+
+TEST_F(MultiPagina, FontelObservationThresholdsAtItsWidthAndItsPageStays) {
+    const std::pair<int, int> casos[] = {{131, 1}, {132, 2}, {1048, 8}};
+    for (const auto& [n, b] : casos) {
+        Linhas(1);
+        form_->Memo1->SetText(String(static_cast<size_t>(n), 'o'));
+        const auto v = Imprime("impressao_guia_transito_fontel");
+        EXPECT_EQ(Achado(v, 1, 17, 1)->Texto, "PRODUTO 1") << n;  // column 8 shifted by -7
+        EXPECT_EQ(Achado(v, 1, 30 - b, 1)->Texto, String(131, 'x')) << n;
+        EXPECT_EQ(Achado(v, 1, 31 - b, 1)->Texto, String(static_cast<size_t>(std::min(n, 131)), 'o')) << n;
+        EXPECT_EQ(Achado(v, 1, 30, 1)->Texto, n == 132 ? "o" : String(131, 'o')) << n;
+        EXPECT_EQ(Achado(v, 1, 49, 123)->Texto, "2024") << n;  // the rows' emission date
+    }
+    EXPECT_EQ(form_->RDprint1->TamanhoQteLinhas(), 48);
+    EXPECT_EQ(form_->RDprint1->TamanhoQteColunas(), 136);
+    EXPECT_EQ(form_->RDprint1->TamanhoQteLPP(), Oito);
+}
+
+TEST_F(MultiPagina, GuidesStampTheFirstRowOnceCertificatesEveryRow) {
+    Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET CODIGO_SIF = '1234' WHERE ID_LOTE_ENTRADA = 2");
+    std::vector<Linha> v(2);
+    v[1].Produto = 2;
+    for (const char* guia :
+         {"impressao_guia_transito_ostrevo", "impressao_guia_transito_fontel",
+          "ImpressaoGuiaTransitoOstrevoQuelta", "impressao_guia_transito_ostrevo_lenhal"}) {
+        Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = NULL, NUMERO_DOCUMENTO = NULL");
+        Relatorio(v);
+        form_->AdrockRadioGroup1->SetItemIndex(0);
+        Imprime(guia);
+        EXPECT_EQ(Lote(1), "G/4321") << guia;
+        EXPECT_EQ(Lote(2), "/") << guia;
+    }
+    for (const char* cert :
+         {"ImpressaoCertificadoSanitarioOstrevoQuelta", "impressao_certificado_sanitario_ostrevo_lenhal"}) {
+        Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = NULL, NUMERO_DOCUMENTO = NULL");
+        Relatorio(v);
+        form_->AdrockRadioGroup1->SetItemIndex(2);
+        Imprime(cert);
+        EXPECT_EQ(Lote(1), "C/4321") << cert;
+        EXPECT_EQ(Lote(2), "C/4321") << cert;
+    }
+}
+
+TEST_F(MultiPagina, ClosingYearAt148OnEdibleGuidesThatPrintTheirData) {
+    Linhas(1);
+    auto g = Imprime("ImpressaoGuiaTransitoOstrevoQuelta");
+    EXPECT_NE(Achado(g, 1, 50, 148), nullptr);
+    auto c = Imprime("ImpressaoCertificadoSanitarioOstrevoQuelta");
+    EXPECT_NE(Achado(c, 1, 50, 150), nullptr);
+    auto o = Imprime("impressao_guia_transito_ostrevo");
+    EXPECT_NE(Achado(o, 1, 51, 148), nullptr);
+}
+
+TEST_F(MultiPagina, MorvelCutsTheConsigneeMarksNoSealTimeAndMovesItsClosingColumns) {
+    Exec("UPDATE TORVA_VEN.PRODUTO SET COMESTIVEL = 0 WHERE SEQUENCIAL_PRODUTO = 1");
+    std::vector<Linha> v(17);
+    v[0].Consignatario = String(40, 'C');
+    for (size_t i = 1; i < v.size(); ++i) {
+        v[i].Consignatario = "OUTRO";
+        v[i].Destino = "NATAL - RN";
+    }
+    Relatorio(v);
+    form_->primeiroConsignatario = String(40, 'C');
+    form_->primeiroDestino = "RECIFE - PE";
+    const auto m = Imprime("impressao_certificado_sanitario_ostrevo_morvel");
+    EXPECT_EQ(job_.Pages(), 2);
+    EXPECT_EQ(Achado(m, 1, 42, 112)->Texto, "DIVERSOS");  // the row-loop page break
+    EXPECT_EQ(Achado(m, 1, 48, 115)->Texto, "L-77");      // its seal number at 115
+    EXPECT_EQ(Achado(m, 2, 42, 115)->Texto, "DIVERSOS");  // non-edible closing footer
+    EXPECT_EQ(Achado(m, 2, 48, 112)->Texto, "L-77");
+    EXPECT_EQ(Achado(m, 1, 48, 49)->Texto, "XXXXXX");
+    EXPECT_EQ(Achado(m, 1, 53, 150)->Texto.size(), 2u);  // a two-digit year
+    form_->diversosVerificado = false;
+    form_->quantidadeRegistros = 1;
+    const auto n = Imprime("impressao_certificado_sanitario_ostrevo_morvel");
+    EXPECT_EQ(Achado(n, 2, 42, 115)->Texto, String(36, 'C'));  // the fixed consignee, cut
+}
+
+TEST_F(MultiPagina, OvenisSetsItsPageOnlyOnceItFoundProducts) {
+    Linhas(1);
+    Exec("DELETE FROM TORVA_VEN.ITEM_SAIDA_PRODUTO");
+    ui_.ExpectMessage("Não há produtos para imprimir!");
+    EXPECT_THROW(Imprime("impressao_certificado_sanitario_ovenis"), EAbort);
+    EXPECT_EQ(form_->RDprint1->TamanhoQteLinhas(), 66);
+    Exec("INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO VALUES (900, 900, 1, 10, 100)");
+    form_->CheckBox2->SetChecked(false);
+    form_->EdtSIF->SetText("9999");
+    const auto v = Imprime("impressao_certificado_sanitario_ovenis");
+    EXPECT_EQ(form_->RDprint1->TamanhoQteLinhas(), 57);
+    EXPECT_EQ(form_->RDprint1->TamanhoQteColunas(), 155);
+    EXPECT_EQ(form_->RDprint1->TamanhoQteLPP(), Oito);
+    EXPECT_EQ(form_->RDprint1->FonteTamanhoPadrao(), S20cpp);
+    EXPECT_EQ(Achado(v, 1, 40, 106)->Texto, "FRIGORIFICO OVENIS LTDA");
+    EXPECT_EQ(Achado(v, 1, 43, 49)->Texto, "SIF - 1234");  // EdtSIF not read
+    EXPECT_EQ(Achado(v, 1, 44, 36)->Texto, "ROD: ABC1234");
 }
 
 }  // namespace

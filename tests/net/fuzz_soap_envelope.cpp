@@ -1,0 +1,33 @@
+// libFuzzer target: any bytes read as a SOAP answer, in both styles, either fail with
+// ESOAPDomConvertError (not a safe envelope) or ERemotableException (a Fault), or give values; a
+// document/literal record read from them travels in a request envelope and back to the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "contracts/freight/WSCargas.h"
+#include "soap/Envelope.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view xml(reinterpret_cast<const char*>(data), size);
+    try {
+        std::vector<soap::TSoapValue> values = soap::ReadRpcResponse(xml);
+        (void)values;
+    } catch (const soap::ESOAPDomConvertError&) {
+    } catch (const soap::ERemotableException&) {
+    }
+    const soap::ClassDesc& cls = contracts::wscargas::CargaIntegracao2_Desc;
+    TOwned<soap::TRemotable> record;
+    try {
+        record = soap::ReadDocumentResponse(cls, xml);
+    } catch (const soap::ESOAPDomConvertError&) {
+        return 0;
+    } catch (const soap::ERemotableException&) {
+        return 0;
+    }
+    String first = soap::WriteXml(*record);
+    String second = soap::WriteXml(*soap::ReadDocumentResponse(cls, soap::BuildDocumentRequest(*record)));
+    if (first != second) std::abort();
+    return 0;
+}

@@ -163,6 +163,10 @@ THttpResponse THttpClient::Execute(const THttpRequest& request) const {
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(kMaxRedirects));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.Timeouts.ConnectMs));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.Timeouts.TotalMs));
+    if (request.ReadTimeoutMs > 0) {
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long((request.ReadTimeoutMs + 999) / 1000));
+    }
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
 
     // Method and body. POST goes as libcurl's own POST, so that a 303 leads to a GET as browsers

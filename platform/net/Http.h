@@ -11,7 +11,8 @@
 // that a redirect leads to. TLS always verifies the server's certificate and host name, against
 // the system's authorities or the bundle given; a client certificate is a PKCS#12 file with its
 // password. Redirects are followed (http and https only, at most kMaxRedirects). Connect and
-// total time-outs default to DefaultTimeouts(), 10 s and 30 s until the settings change them.
+// total time-outs default to DefaultTimeouts(), 10 s and 30 s until the settings change them; a
+// read time-out (nothing received for a while) may be added.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +62,9 @@ struct THttpRequest {
     String Token;     // Bearer
     bool FollowRedirects = true;
     TTimeouts Timeouts = DefaultTimeouts();
+    // When above 0: the request fails as timed out once nothing arrived for that long (counted in
+    // whole seconds, rounded up), waiting for the answer included.
+    int ReadTimeoutMs = 0;
     String CaFile;                     // PEM bundle of trusted authorities; empty: the system's
     String ClientCertificate;          // PKCS#12 file; empty: none
     String ClientCertificatePassword;  // its password

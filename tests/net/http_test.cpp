@@ -237,6 +237,25 @@ TEST(HttpClient, ASlowServerIsCutByTheTotalTimeOut) {
     EXPECT_LT(took, std::chrono::milliseconds(1200));
 }
 
+TEST(HttpClient, AServerSilentForLongerThanTheReadTimeOutIsCut) {
+    TLoopbackServer server;
+    server.Routes().Get("/silent", [](const auto&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+        res.set_content("late", "text/plain");
+    });
+    server.Routes().Get("/prompt",
+                        [](const auto&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.Start();
+    THttpRequest r = Request("GET", server.BaseUrl() + "/silent");
+    r.ReadTimeoutMs = 1000;
+    auto start = std::chrono::steady_clock::now();
+    THttpResponse a = THttpClient().Execute(r);
+    EXPECT_EQ(a.Error, TTransportError::Timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    r.Url = server.BaseUrl() + "/prompt";
+    EXPECT_EQ(THttpClient().Execute(r).Body, "ok");
+}
+
 TEST(HttpClient, TimeOutsDefaultToTenAndThirtySecondsUntilChanged) {
     EXPECT_EQ(THttpRequest().Timeouts.ConnectMs, 10000);
     EXPECT_EQ(THttpRequest().Timeouts.TotalMs, 30000);

@@ -138,3 +138,20 @@ inline void RegistraManipuladorErros(TManipuladorErros Manipulador) {
 inline const TManipuladorErros* ProcuraManipuladorErros() {
     return TRegistro<TManipuladorErros>::Procura("TF_Erro");
 }
+
+// ---- contract units ----------------------------------------------------------------------------
+
+// A SOAP contract unit: its registration routine, the withdrawal of its registrations and its
+// closing routine. The library's load sequence runs the units' registration routines in its own
+// order, once, while the library is loaded; its teardown, when the library image goes, withdraws
+// each unit's registrations and runs its closing routine, the last unit first.
+struct TUnidadeContrato {
+    std::function<void()> Registra;
+    std::function<void()> Retira;
+    std::function<void()> Encerra;
+    explicit operator bool() const { return static_cast<bool>(Registra); }
+};
+using TRegistroContrato = TRegistroDe<TUnidadeContrato>;
+inline const TUnidadeContrato* ProcuraContrato(const String& Nome) {
+    return TRegistro<TUnidadeContrato>::Procura(Nome);
+}

@@ -2,12 +2,18 @@
 
 #include "contracts/common/Registration.h"
 #include "contracts/freight/WSCargas.h"
+#include "framework/RegistroBiblioteca.h"
 #include "soap/Registry.h"
 
 namespace contracts::wscargas {
 
 namespace {
+
 StartCounter g_start;
+
+// The unit as the library's load sequence knows it.
+TRegistroContrato registro(kUnitName, {Register, [] { soap::WithdrawUnit(kUnitName); }, Close});
+
 }  // namespace
 
 void Register() {

@@ -1,0 +1,71 @@
+// The contract units as the host gets them: registered when libtorva_vendas.so is loaded, before any
+// entry point is called; withdrawn when the image goes, and registered again, alike, by a new load.
+// The registries live in the shared SOAP layer, which this process shares with the library.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "soap/Registry.h"
+
+namespace {
+
+struct Census {
+    std::size_t interfaces = 0, methods = 0, params = 0, classes = 0, arrays = 0, enums = 0, items = 0;
+    bool operator==(const Census&) const = default;
+};
+
+Census Take(const std::string& unit) {
+    Census c;
+    for (const auto& i : soap::InvRegistry().Entries()) {
+        if (i.Unit != unit) continue;
+        ++c.interfaces;
+        c.methods += i.Methods.size();
+        for (const auto& m : i.Methods) c.params += m.Params.size();
+    }
+    for (const auto& e : soap::RemClassRegistry().Entries()) {
+        if (e.Unit != unit) continue;
+        c.classes += e.Class != nullptr;
+        c.arrays += e.Array != nullptr;
+        c.enums += e.Enum != nullptr;
+    }
+    for (const auto& p : soap::RemClassRegistry().ExternalPropNames()) c.items += p.Unit == unit;
+    return c;
+}
+
+bool Mapped() {
+    void* h = dlopen(TORVA_VENDAS_SO, RTLD_NOW | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
+}
+
+TEST(ContractsAtLoad, RegisteredByTheLoadWithdrawnByTheUnloadAndRegisteredAgain) {
+    const Census whole{1, 101, 187, 468, 89, 91, 117};
+    EXPECT_EQ(Take("WSCargas"), Census{});
+
+    void* lib = dlopen(TORVA_VENDAS_SO, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    EXPECT_EQ(Take("WSCargas"), whole);  // no entry point called
+    auto intf = soap::InvRegistry().GetInterfaceByName("ICargas");
+    ASSERT_TRUE(intf);
+    EXPECT_EQ(intf->Unit, "WSCargas");
+    EXPECT_EQ(intf->SOAPAction("FecharCarga"), "http://tempuri.org/ICargas/FecharCarga");
+
+    ASSERT_EQ(dlclose(lib), 0);
+    ASSERT_FALSE(Mapped()) << "the library stays mapped after dlclose";
+    EXPECT_EQ(Take("WSCargas"), Census{});
+    EXPECT_TRUE(soap::RemClassRegistry().Entries().empty());
+
+    lib = dlopen(TORVA_VENDAS_SO, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    EXPECT_EQ(Take("WSCargas"), whole);
+    auto again = soap::RemClassRegistry().URIToEntry(
+        std::string(soap::kDataContractBase) + "Dominio.ObjetosDeValor.Embarcador.Frota", "Veiculo");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Name, "Veiculo4");
+    EXPECT_EQ(again->Class->Name, std::string("Veiculo4"));  // points into the image now mapped
+    ASSERT_EQ(dlclose(lib), 0);
+    EXPECT_EQ(Take("WSCargas"), Census{});
+}
+
+}  // namespace

@@ -184,9 +184,15 @@ THttpResponse THttpClient::Execute(const THttpRequest& request) const {
 
     bool hasContentType = false;
     for (const auto& h : request.Headers) {
+        // A line break would end the header and start another of the caller's data's choosing.
+        if (h.Name.empty() || h.Name.find_first_of("\r\n:") != String::npos ||
+            h.Value.find_first_of("\r\n") != String::npos)
+            throw Exception("An HTTP header has an empty name or holds a line break or a colon in its name");
         if (SameText(h.Name, "Content-Type")) hasContentType = true;
         handle.AddHeader(h.Name + (h.Value.empty() ? ";" : ": " + h.Value));
     }
+    if (request.ContentType.find_first_of("\r\n") != String::npos)
+        throw Exception("The HTTP content type holds a line break");
     if (!hasContentType && !request.ContentType.empty())
         handle.AddHeader("Content-Type: " + request.ContentType);
     if (!hasContentType && request.ContentType.empty() && (isPost || !request.Body.empty()))

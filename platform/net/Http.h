@@ -4,7 +4,8 @@
 // THttpResponse. Every answer that came is a status and a raw body, whatever the status (4xx and
 // 5xx included): nothing raises for them. When no answer came, the response carries a
 // transport failure instead (refused, timed out, host not found, TLS refused, other), told apart
-// from any status, with a short text that names no credential.
+// from any status, with a short text that names no credential. A header whose name is empty or
+// holds a colon, or whose name or value holds a line break, raises Exception before anything is sent.
 //
 // Any method may carry a body (GET and DELETE too). Basic and bearer authentication are kept out
 // of the header list and never appear in a failure text; credentials are not sent to another host

@@ -148,6 +148,21 @@ TEST(HttpClient, CredentialsDoNotFollowARedirectToAnotherHost) {
     }
 }
 
+TEST(HttpClient, HeadersThatWouldSplitTheRequestAreRefusedBeforeSending) {
+    testsupport::TCaptureServer server;
+    const std::pair<std::string, std::string> bad[] = {
+        {"cnpj", "1\r\nX-Injected: 1"}, {"cn\npj", "1"}, {"", "1"}, {"a:b", "1"}};
+    for (const auto& [name, value] : bad) {
+        THttpRequest r = Request("GET", server.BaseUrl() + "/");
+        r.AddHeader(name, value);
+        EXPECT_THROW(THttpClient().Execute(r), Exception) << name;
+    }
+    THttpRequest r = Request("POST", server.BaseUrl() + "/");
+    r.ContentType = "text/xml\r\nX-Injected: 1";
+    EXPECT_THROW(THttpClient().Execute(r), Exception);
+    EXPECT_TRUE(server.Received().empty());
+}
+
 TEST(HttpClient, ErrorStatusesAreAnswersWithTheirBody) {
     TLoopbackServer server;
     for (int status : {299, 300, 404, 500, 511}) {

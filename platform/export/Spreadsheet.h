@@ -1,0 +1,44 @@
+// Spreadsheet files written from the system's data: one sheet of typed cells (text, number,
+// date-time) in XLSX (Office Open XML, through libxlsxwriter) or XLS (the binary BIFF8 workbook
+// in a compound document, as spreadsheet programs have always read it).
+#pragma once
+
+#include <memory>
+
+#include "rtl/System.h"
+
+class TDataSet;
+
+enum class TSpreadsheetFormat { Xlsx, Xls };
+
+// The format a file name asks for by its extension, compared in upper case: ".XLSX" or ".XLS";
+// any other extension raises "Extensão de arquivo não suportada!".
+TSpreadsheetFormat SpreadsheetFormatOf(const String& path);
+
+// Writes one sheet. Cells may be written in any order; Save writes the file (raising an
+// Exception that names the file when it cannot), and nothing is written before it.
+class TSpreadsheetWriter {
+  public:
+    TSpreadsheetWriter(const String& path, TSpreadsheetFormat format, const String& sheetName);
+    ~TSpreadsheetWriter();
+    TSpreadsheetWriter(const TSpreadsheetWriter&) = delete;
+    TSpreadsheetWriter& operator=(const TSpreadsheetWriter&) = delete;
+
+    void WriteText(int row, int col, const String& text);
+    void WriteNumber(int row, int col, double value);
+    // Shown as a date ("dd/mm/yyyy") or a date and time ("dd/mm/yyyy hh:mm:ss").
+    void WriteDateTime(int row, int col, TDateTime value, bool withTime = true);
+    void Save();
+
+    class Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The dataset's rows from its first record: row 0 holds each field's display name in field order,
+// then one row per record: float and integer fields as numbers, date and date-time fields as
+// date-times, every other field as its display text; null fields stay empty. The dataset is left
+// on its last record.
+void ExportDataSet(TDataSet& dataSet, const String& path, TSpreadsheetFormat format,
+                   const String& sheetName = "Relatório");

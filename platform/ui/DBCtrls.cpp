@@ -4,25 +4,6 @@
 #include "ui/Forms.h"
 
 namespace {
-void HookFocus(TFieldDataLink& link, TWinControl* control) {
-    link.SetControl(control);
-    link.OnFocusControl = [control](TField*, bool& focused) {
-        if (control->CanFocus()) {
-            control->SetFocus();
-            focused = true;
-        }
-    };
-}
-
-void Unhook(TFieldDataLink& link) {
-    link.OnDataChange = nullptr;
-    link.OnUpdateData = nullptr;
-    link.OnEditingChange = nullptr;
-    link.OnActiveChange = nullptr;
-    link.OnFocusControl = nullptr;
-    link.SetDataSource(nullptr);
-}
-
 bool NumericType(TFieldType t) {
     switch (t) {
         case ftSmallint:
@@ -57,15 +38,7 @@ bool IsValidFieldChar(const TField* field, TKeyChar ch) {
 }
 
 // ---- TDBEdit ------------------------------------------------------------------------------------
-TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
-    HookFocus(link_, this);
-    link_.OnDataChange = [this](TObject*) { DataChange(); };
-    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-    link_.OnActiveChange = [this](TObject*) { DataChange(); };
-}
-
-TDBEdit::~TDBEdit() {
-    Unhook(link_);
+TDBEdit::TDBEdit(TComponent* AOwner) : TDBControlOf<TCustomMaskEdit>(AOwner) {
 }
 
 void TDBEdit::SetReadOnly(bool v) {
@@ -123,11 +96,9 @@ void TDBEdit::DoEnter() {
 }
 
 void TDBEdit::DoExit() {
-    try {
+    {
+        TOnFailure select([this] { SelectAll(); });  // the refused text stays, selected
         link_.UpdateRecord();
-    } catch (...) {
-        SelectAll();
-        throw;
     }
     focused_ = false;
     DataChange();
@@ -135,15 +106,7 @@ void TDBEdit::DoExit() {
 }
 
 // ---- TDBMemo ------------------------------------------------------------------------------------
-TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
-    HookFocus(link_, this);
-    link_.OnDataChange = [this](TObject*) { DataChange(); };
-    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-    link_.OnActiveChange = [this](TObject*) { DataChange(); };
-}
-
-TDBMemo::~TDBMemo() {
-    Unhook(link_);
+TDBMemo::TDBMemo(TComponent* AOwner) : TDBControlOf<TCustomMemo>(AOwner) {
 }
 
 void TDBMemo::SetReadOnly(bool v) {
@@ -198,18 +161,11 @@ void TDBMemo::DoExit() {
 }
 
 // ---- TDBText ------------------------------------------------------------------------------------
-TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner) {
-    link_.SetControl(this);
-    auto show = [this](TObject*) {
-        TField* f = link_.Field();
-        SetCaption(f ? f->DisplayText() : String());
-    };
-    link_.OnDataChange = show;
-    link_.OnActiveChange = show;
-}
+TDBText::TDBText(TComponent* AOwner) : TDBControlOf<TCustomLabel>(AOwner) {}
 
-TDBText::~TDBText() {
-    Unhook(link_);
+void TDBText::DataChange() {
+    TField* f = link_.Field();
+    SetCaption(f ? f->DisplayText() : String());
 }
 
 // ---- TDBCheckBox --------------------------------------------------------------------------------
@@ -230,15 +186,7 @@ bool MatchesValue(const String& values, const String& text) {
 }
 }  // namespace
 
-TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {
-    HookFocus(link_, this);
-    link_.OnDataChange = [this](TObject*) { DataChange(); };
-    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-    link_.OnActiveChange = [this](TObject*) { DataChange(); };
-}
-
-TDBCheckBox::~TDBCheckBox() {
-    Unhook(link_);
+TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TDBControlOf<TCustomCheckBox>(AOwner) {
 }
 
 TCheckBoxState TDBCheckBox::FieldState() const {
@@ -277,15 +225,7 @@ void TDBCheckBox::DoExit() {
 }
 
 // ---- TDBRadioGroup ------------------------------------------------------------------------------
-TDBRadioGroup::TDBRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner) {
-    HookFocus(link_, this);
-    link_.OnDataChange = [this](TObject*) { DataChange(); };
-    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-    link_.OnActiveChange = [this](TObject*) { DataChange(); };
-}
-
-TDBRadioGroup::~TDBRadioGroup() {
-    Unhook(link_);
+TDBRadioGroup::TDBRadioGroup(TComponent* AOwner) : TDBControlOf<TCustomRadioGroup>(AOwner) {
 }
 
 String TDBRadioGroup::ButtonValue(int index) const {
@@ -303,13 +243,8 @@ void TDBRadioGroup::SetValue(const String& v) {
             break;
         }
     inSetValue_ = true;
-    try {
-        SetItemIndex(found);
-    } catch (...) {
-        inSetValue_ = false;
-        throw;
-    }
-    inSetValue_ = false;
+    TFinally reset([this] { inSetValue_ = false; });
+    SetItemIndex(found);
 }
 
 void TDBRadioGroup::DataChange() {
@@ -339,15 +274,7 @@ void TDBRadioGroup::DoExit() {
 }
 
 // ---- TDBComboBox --------------------------------------------------------------------------------
-TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
-    HookFocus(link_, this);
-    link_.OnDataChange = [this](TObject*) { DataChange(); };
-    link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-    link_.OnActiveChange = [this](TObject*) { DataChange(); };
-}
-
-TDBComboBox::~TDBComboBox() {
-    Unhook(link_);
+TDBComboBox::TDBComboBox(TComponent* AOwner) : TDBControlOf<TCustomComboBox>(AOwner) {
 }
 
 void TDBComboBox::DataChange() {
@@ -383,16 +310,9 @@ void TDBComboBox::DoExit() {
 }
 
 // ---- TDBLookupControl ---------------------------------------------------------------------------
-TDBLookupControl::TDBLookupControl(TComponent* AOwner) : TCustomControl(AOwner), keyValue_(Null) {
+TDBLookupControl::TDBLookupControl(TComponent* AOwner) : TDBControlOf<TCustomControl>(AOwner), keyValue_(Null) {
     SetTabStop(true);
     SetColor(clWindow);
-    HookFocus(link_, this);
-    link_.OnDataChange = [this](TObject*) { DataChange(); };
-    link_.OnActiveChange = [this](TObject*) { DataChange(); };
-}
-
-TDBLookupControl::~TDBLookupControl() {
-    Unhook(link_);
 }
 
 void TDBLookupControl::SetListSource(TDataSource* ds) {

@@ -6,6 +6,8 @@
 // its text. Esc gives the field's value back.
 #pragma once
 
+#include <type_traits>
+
 #include "db/DB.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -24,14 +26,49 @@ class TDBFieldBinding {
     TFieldDataLink link_;
 };
 
+// The behaviour every data-aware control shares, mixed into each one (as TcxDBEditOf does for the
+// grid pack's editors): the DataSource / DataField binding, the link's data and active changes
+// showing the field (DataChange), the link's write-back (UpdateData), the focus the link asks for
+// (windowed controls), and the link let go when the control goes.
+template <class Base>
+class TDBControlOf : public Base, public TDBFieldBinding {
+  public:
+    explicit TDBControlOf(TComponent* AOwner) : Base(AOwner) {
+        link_.SetControl(this);
+        link_.OnDataChange = [this](TObject*) { DataChange(); };
+        link_.OnActiveChange = [this](TObject*) { DataChange(); };
+        link_.OnUpdateData = [this](TObject*) { UpdateData(); };
+        if constexpr (std::is_base_of_v<TWinControl, Base>)
+            link_.OnFocusControl = [this](TField*, bool& focused) {
+                if (this->CanFocus()) {
+                    this->SetFocus();
+                    focused = true;
+                }
+            };
+    }
+    ~TDBControlOf() override {
+        link_.OnDataChange = nullptr;
+        link_.OnUpdateData = nullptr;
+        link_.OnEditingChange = nullptr;
+        link_.OnActiveChange = nullptr;
+        link_.OnFocusControl = nullptr;
+        link_.SetDataSource(nullptr);
+    }
+
+  protected:
+    // Shows the field's value (or nothing without a field).
+    virtual void DataChange() {}
+    // Writes the control's value into the field.
+    virtual void UpdateData() {}
+};
+
 // Whether a typed character suits the field (digits and signs for numbers); others beep.
 bool IsValidFieldChar(const TField* field, TKeyChar ch);
 
-class TDBEdit : public TCustomMaskEdit, public TDBFieldBinding {
+class TDBEdit : public TDBControlOf<TCustomMaskEdit> {
     TORVA_CLASS(TDBEdit, TCustomMaskEdit)
   public:
     explicit TDBEdit(TComponent* AOwner);
-    ~TDBEdit() override;
     void SetReadOnly(bool v) override;
 
   protected:
@@ -43,16 +80,15 @@ class TDBEdit : public TCustomMaskEdit, public TDBFieldBinding {
     void DoExit() override;
 
   private:
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
     bool focused_ = false;
 };
 
-class TDBMemo : public TCustomMemo, public TDBFieldBinding {
+class TDBMemo : public TDBControlOf<TCustomMemo> {
     TORVA_CLASS(TDBMemo, TCustomMemo)
   public:
     explicit TDBMemo(TComponent* AOwner);
-    ~TDBMemo() override;
     void SetReadOnly(bool v) override;
 
   protected:
@@ -64,26 +100,27 @@ class TDBMemo : public TCustomMemo, public TDBFieldBinding {
     void DoExit() override;
 
   private:
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
     bool focused_ = false;
 };
 
 // A label showing the field's display text.
-class TDBText : public TCustomLabel, public TDBFieldBinding {
+class TDBText : public TDBControlOf<TCustomLabel> {
     TORVA_CLASS(TDBText, TCustomLabel)
   public:
     explicit TDBText(TComponent* AOwner);
-    ~TDBText() override;
+
+  protected:
+    void DataChange() override;
 };
 
 // A check box on a field: checked when the field equals ValueChecked (Boolean fields: true), grayed
 // for null when AllowGrayed. Following the record runs OnClick, as in the original.
-class TDBCheckBox : public TCustomCheckBox, public TDBFieldBinding {
+class TDBCheckBox : public TDBControlOf<TCustomCheckBox> {
     TORVA_CLASS(TDBCheckBox, TCustomCheckBox)
   public:
     explicit TDBCheckBox(TComponent* AOwner);
-    ~TDBCheckBox() override;
     // "S" or "S;Sim": the first value is written, any of them reads as checked.
     String ValueChecked = "True";
     String ValueUnchecked = "False";
@@ -95,18 +132,17 @@ class TDBCheckBox : public TCustomCheckBox, public TDBFieldBinding {
     void DoExit() override;
 
   private:
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
     TCheckBoxState FieldState() const;
 };
 
 // A radio group on a field: Values (or the captions when Values is empty) are the field values of
 // the items. Following the record does not run OnClick; the user's choice does.
-class TDBRadioGroup : public TCustomRadioGroup, public TDBFieldBinding {
+class TDBRadioGroup : public TDBControlOf<TCustomRadioGroup> {
     TORVA_CLASS(TDBRadioGroup, TCustomRadioGroup)
   public:
     explicit TDBRadioGroup(TComponent* AOwner);
-    ~TDBRadioGroup() override;
     TStrings* Values() const { return &values_; }
     const String& Value() const { return value_; }
     void SetValue(const String& v);
@@ -119,19 +155,18 @@ class TDBRadioGroup : public TCustomRadioGroup, public TDBFieldBinding {
     void DoExit() override;
 
   private:
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
     String ButtonValue(int index) const;
     mutable TStringList values_;  // the control's own list, handed out as TStrings*
     String value_;
     bool inSetValue_ = false;
 };
 
-class TDBComboBox : public TCustomComboBox, public TDBFieldBinding {
+class TDBComboBox : public TDBControlOf<TCustomComboBox> {
     TORVA_CLASS(TDBComboBox, TCustomComboBox)
   public:
     explicit TDBComboBox(TComponent* AOwner);
-    ~TDBComboBox() override;
     bool ReadOnly() const { return link_.ReadOnly(); }
     void SetReadOnly(bool v) { link_.SetReadOnly(v); }
     void Click() override;
@@ -142,17 +177,16 @@ class TDBComboBox : public TCustomComboBox, public TDBFieldBinding {
     void DoExit() override;
 
   private:
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
 };
 
 // A combo box whose list comes from another dataset (ListSource): the row whose KeyField equals the
 // field's value is shown by its ListField; picking a row writes its key into the field at once.
-class TDBLookupControl : public TCustomControl, public TDBFieldBinding {
+class TDBLookupControl : public TDBControlOf<TCustomControl> {
     TORVA_CLASS(TDBLookupControl, TCustomControl)
   public:
     explicit TDBLookupControl(TComponent* AOwner);
-    ~TDBLookupControl() override;
     TDataSource* ListSource() const { return listSource_; }
     void SetListSource(TDataSource* ds);
     String KeyField;
@@ -166,7 +200,7 @@ class TDBLookupControl : public TCustomControl, public TDBFieldBinding {
     String GetText() const override;
     TDataSet* ListDataSet() const;
     String ShownField() const;
-    void DataChange();
+    void DataChange() override;
     Variant keyValue_;
     TComponentRef<TDataSource> listSource_;
 };

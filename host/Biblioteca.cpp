@@ -75,20 +75,16 @@ bool BibliotecaCarregada() { return carregada; }
 void CarregaBiblioteca() {
     if (carregada) return;
     carregada = true;
-    try {
-        for (const char* nome : FormulariosGlobais) {
-            const TClasseFormulario* classe = ProcuraFormulario(nome);
-            if (classe == nullptr) continue;
-            TForm* f = classe->Cria(Application);
-            Globais().emplace_back(classe, f);
-            if (classe->Publica) classe->Publica(f);
-        }
-        DataModule_Library = New<TDataModule_Library>(Application);
-        FormatSettings.ShortDateFormat = "dd/mm/yyyy";
-    } catch (...) {
-        EncerraBiblioteca();
-        throw;
+    TOnFailure desfaz([] { EncerraBiblioteca(); });  // a failed load leaves nothing behind
+    for (const char* nome : FormulariosGlobais) {
+        const TClasseFormulario* classe = ProcuraFormulario(nome);
+        if (classe == nullptr) continue;
+        TForm* f = classe->Cria(Application);
+        Globais().emplace_back(classe, f);
+        if (classe->Publica) classe->Publica(f);
     }
+    DataModule_Library = New<TDataModule_Library>(Application);
+    FormatSettings.ShortDateFormat = "dd/mm/yyyy";
 }
 
 void SincronizaBanco(void* Handle) {

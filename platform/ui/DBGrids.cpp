@@ -180,19 +180,16 @@ bool TBookmarkList::Refresh() {
 void TBookmarkList::Delete() {
     TDataSet* ds = grid_->DataSet();
     if (ds == nullptr) return;
-    ds->DisableControls();
-    try {
+    {
+        TOnFailure forget([this] { Refresh(); });  // the rows deleted before the failure leave the list
+        ds->DisableControls();
+        TFinally enable([ds] { ds->EnableControls(); });
         for (auto it = list_.rbegin(); it != list_.rend(); ++it) {
             if (!ds->BookmarkValid(*it)) continue;
             ds->GotoBookmark(*it);
             ds->Delete();
         }
-    } catch (...) {
-        ds->EnableControls();
-        Refresh();
-        throw;
     }
-    ds->EnableControls();
     list_.clear();
 }
 
@@ -526,14 +523,9 @@ void TCustomDBGrid::DrawCells() {
     }
     const TBookmark here = ds->GetBookmark();
     ds->DisableControls();
-    try {
-        for (ds->First(); !ds->Eof(); ds->Next()) drawRow(ds->GetBookmark() == here);
-        ds->GotoBookmark(here);
-    } catch (...) {
-        ds->EnableControls();
-        throw;
-    }
-    ds->EnableControls();
+    TFinally enable([ds] { ds->EnableControls(); });
+    for (ds->First(); !ds->Eof(); ds->Next()) drawRow(ds->GetBookmark() == here);
+    ds->GotoBookmark(here);
 }
 
 bool TCustomDBGrid::GetTranslatableText(const String& property, String& value) const {

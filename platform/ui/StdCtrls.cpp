@@ -663,16 +663,13 @@ void TCustomMemo::SetTextValue(const String& v) {
     if (CharCase() == ecUpperCase) value = ui_text::Upper(value);
     if (CharCase() == ecLowerCase) value = ui_text::Lower(value);
     if (value == GetText()) return;
-    settingText_ = true;
-    try {
+    {
+        settingText_ = true;
+        TFinally reset([this] { settingText_ = false; });
         lines_.SetText(value);
         // A text ending in a line break keeps an empty last line, as the window does.
         if (!value.empty() && (value.back() == '\n' || value.back() == '\r')) lines_.Add("");
-    } catch (...) {
-        settingText_ = false;
-        throw;
     }
-    settingText_ = false;
     const int len = TextLength();
     if (SelStart() > len) SetSelStart(len);
     Changed("Text");

@@ -260,6 +260,19 @@ String UrlEncode(std::string_view text) {
     return out;
 }
 
+String JoinUrl(std::string_view base, std::string_view resource) {
+    String out(base);
+    if (resource.empty()) return out;
+    bool slashEnd = !out.empty() && out.back() == '/';
+    bool slashStart = resource.front() == '/';
+    if (slashEnd && slashStart)
+        resource.remove_prefix(1);
+    else if (!slashEnd && !slashStart)
+        out += '/';
+    out += resource;
+    return out;
+}
+
 String BuildUrl(std::string_view url, const std::vector<std::pair<String, String>>& query) {
     String out(url);
     if (query.empty()) return out;

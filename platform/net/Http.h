@@ -96,6 +96,10 @@ class THttpClient {
 // Percent-encodes every byte except the unreserved ones (letters, digits, "-", ".", "_", "~").
 String UrlEncode(std::string_view text);
 
+// A base URL and a resource path below it, joined by exactly one "/" (none added for an empty
+// resource); the resource is taken as written, with any further segments and query it carries.
+String JoinUrl(std::string_view base, std::string_view resource);
+
 // url with the query pairs appended ("?" or "&" as url already has a query), key and value each
 // percent-encoded.
 String BuildUrl(std::string_view url, const std::vector<std::pair<String, String>>& query);

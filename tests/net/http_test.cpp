@@ -368,6 +368,20 @@ TEST(HttpUrl, EveryQueryValueIsPercentEncoded) {
     EXPECT_EQ(UrlEncode("AZaz09-._~"), "AZaz09-._~");
 }
 
+TEST(HttpUrl, BaseAndResourceJoinWithOneSlash) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"http://h/api", "links", "http://h/api/links"},
+        {"http://h/api/", "links", "http://h/api/links"},
+        {"http://h/api", "/links", "http://h/api/links"},
+        {"http://h/api/", "/links", "http://h/api/links"},
+        {"http://h/api", "", "http://h/api"},
+        {"http://h/api/", "", "http://h/api/"},
+        {"http://h/api", "links/7/payments?amount=100", "http://h/api/links/7/payments?amount=100"},
+    };
+    for (const auto& [base, resource, expected] : cases)
+        EXPECT_EQ(JoinUrl(base, resource), expected) << base << resource;
+}
+
 TEST(HttpUrl, QueryValuesArriveIntactAtTheServer) {
     TLoopbackServer server;
     server.Routes().Get("/q", [](const httplib::Request& req, httplib::Response& res) {

@@ -229,7 +229,7 @@ void TInvokableClassRegistry::RegisterDefaultSOAPAction(std::string_view guid, s
 
 void TInvokableClassRegistry::RegisterInvokeOptions(std::string_view guid, std::uint32_t options) {
     std::unique_lock guard(lock_);
-    Find(guid).InvokeOptions = options;
+    Find(guid).InvokeOptions |= options;  // added to the options the interface has
 }
 
 void TInvokableClassRegistry::RegisterMethodInfo(std::string_view guid, std::string_view method,

@@ -169,6 +169,7 @@ class TInvokableClassRegistry {
     // The calls below add to the first interface entry of the unit now registering with that
     // identifier (or the first of any unit); an unknown identifier raises ESOAPDomConvertError.
     void RegisterDefaultSOAPAction(std::string_view guid, std::string_view action);
+    // Adds options to those the interface has (a second call does not take the first one's away).
     void RegisterInvokeOptions(std::string_view guid, std::uint32_t options);
     void RegisterMethodInfo(std::string_view guid, std::string_view method,
                             std::string_view externalName = "", std::string_view text = "", int flags = 0);

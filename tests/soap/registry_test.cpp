@@ -105,6 +105,15 @@ TEST_F(Registries, OptionsForAnUnknownInterfaceAreRefused) {
                  soap::ESOAPDomConvertError);
 }
 
+TEST_F(Registries, InvokeOptionsAreAddedToThoseTheInterfaceHas) {
+    {
+        soap::TRegistrationScope scope("Exemplo");
+        soap::InvRegistry().RegisterInvokeOptions(ICargas.Guid, soap::ioSOAP12);
+    }
+    const auto intf = soap::InvRegistry().GetInterface(ICargas.Guid);
+    EXPECT_EQ(intf->InvokeOptions, soap::ioDocument | soap::ioSOAP12);
+}
+
 TEST_F(Registries, RegistriesLockThemselves) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)

@@ -127,6 +127,20 @@ const ClassDesc* TRemotableClassRegistry::URIToClass(std::string_view uri, std::
     return nullptr;
 }
 
+const ClassDesc* TRemotableClassRegistry::URIToClassExtending(std::string_view uri, std::string_view name,
+                                                              const ClassDesc& base) const {
+    const ClassDesc* target = base.MemberClass();
+    std::shared_lock guard(lock_);
+    for (const auto& e : entries_) {
+        if (!e.Class || e.URI != uri || e.XmlName() != name) continue;
+        const ClassDesc* own = e.Class->MemberClass();
+        if (own == target) continue;
+        for (const ClassDesc* c = own->Base; c; c = c->Base)
+            if (c == target) return own;
+    }
+    return nullptr;
+}
+
 std::optional<TRemRegEntry> TRemotableClassRegistry::URIToEntry(std::string_view uri,
                                                                 std::string_view name) const {
     std::shared_lock guard(lock_);

@@ -93,6 +93,10 @@ class TRemotableClassRegistry {
     bool ClassToURI(const ClassDesc& cls, String& uri, String& name) const;
     // The first class registered under uri and name; null when none.
     const ClassDesc* URIToClass(std::string_view uri, std::string_view name) const;
+    // The first class registered under uri and name whose bases include base's member-carrying
+    // class (base itself excluded); null when none.
+    const ClassDesc* URIToClassExtending(std::string_view uri, std::string_view name,
+                                         const ClassDesc& base) const;
     // The first entry (class, array or enumeration) registered under uri and name.
     std::optional<TRemRegEntry> URIToEntry(std::string_view uri, std::string_view name) const;
     // The text registered for a member of cls (the first), "" when none; and its ArrayItemName.

@@ -6,6 +6,7 @@
 
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
+#include "soap/Registry.h"
 #include "soap/XmlCodec.h"
 
 namespace soap {
@@ -374,6 +375,13 @@ void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool ni
         }
         case TypeWord::Class: {
             const auto& object = std::get<TOwned<TRemotable>>(v);
+            if (object && t.Class && object->Desc().MemberClass() != t.Class->MemberClass()) {
+                // An object of a class that extends the member's: its own type travels with it.
+                const ClassDesc& own = *object->Desc().MemberClass();
+                String attr = Prefix(kXsiNs) + ":type";
+                String type = Name(own.TypeName(), own.Namespace);
+                e.append_attribute(attr.c_str()).set_value(type.c_str());
+            }
             if (object)
                 Members(e, *object);
             else if (nillable || required)
@@ -516,6 +524,18 @@ Variant ReadVariant(pugi::xml_node e) {
 
 }  // namespace
 
+const ClassDesc* XmlReader::DerivedClass(pugi::xml_node element, const ClassDesc& declared) {
+    if (!element.first_attribute()) return &declared;
+    pugi::xml_attribute type = XsiAttribute(element, "type");
+    if (!type) return &declared;
+    std::string_view qname = type.value();
+    std::size_t colon = qname.find(':');
+    const char* ns = ResolvePrefix(element, colon == std::string_view::npos ? "" : qname.substr(0, colon));
+    std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    const ClassDesc* found = RemClassRegistry().URIToClassExtending(ns ? ns : "", local, declared);
+    return found ? found : &declared;
+}
+
 bool XmlReader::IsNil(pugi::xml_node element) {
     if (!element.first_attribute()) return false;
     pugi::xml_attribute nil = XsiAttribute(element, "nil");
@@ -597,7 +617,7 @@ Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const Where
         }
         case TypeWord::Class: {
             if (!t.Class) return Value::Zero(t.Word);
-            TOwned<TRemotable> object = TRemotable::Create(*t.Class);
+            TOwned<TRemotable> object = TRemotable::Create(*DerivedClass(e, *t.Class));
             Members(e, *object, depth);
             return Value(std::move(object));
         }

@@ -10,7 +10,8 @@
 // number ("INF", "-INF", "NaN"), decimal and date-time as their kept text, an enumeration by its
 // value name, Variant with its xsi:type, an XML document as the member's child element, an array
 // as a wrapper with one item element per entry (an unbounded array as a run of elements named
-// after the member, no wrapper; an array of Byte as base64 text). Nil: a member without object
+// after the member, no wrapper; an array of Byte as base64 text); an object of a class that
+// extends the member's class carries its own type as xsi:type. Nil: a member without object
 // (or a nil decimal, date-time, document, Variant) is an explicit nil when it is required or
 // nillable, and an empty element otherwise; a required date-time never set is
 // "0001-01-01T00:00:00" and a required decimal never set "0".
@@ -18,10 +19,11 @@
 // Reading matches child elements to members by local name (namespaces are not compared),
 // assigns every member found through its setter (so exactly the members present become
 // specified), keeps list items in message order and skips undeclared elements. An explicit nil
-// makes a member specified with its zero value. Any failure (not XML, a DOCTYPE, nesting deeper
-// than kMaxDepth elements, a value that is not of its type, an enumeration text naming no value)
-// raises ESOAPDomConvertError naming the member, and frees everything built so far. Documents are
-// parsed without DTDs or entity declarations.
+// makes a member specified with its zero value. An object element's xsi:type is taken when the
+// remotable-type registry holds, under that type, a class that extends the member's class. Any failure (not
+// XML, a DOCTYPE, nesting deeper than kMaxDepth elements, a value that is not of its type, an enumeration
+// text naming no value) raises ESOAPDomConvertError naming the member, and frees everything built so far.
+// Documents are parsed without DTDs or entity declarations.
 #pragma once
 
 #include <string_view>

@@ -50,6 +50,9 @@ class XmlReader {
     // The value of type t that element carries (what an explicit nil gives included).
     Value Read(pugi::xml_node element, const TypeRef& t, int depth, const Where& where);
     static bool IsNil(pugi::xml_node element);
+    // The class an object element is read as: the one its xsi:type names when that class extends
+    // the declared one (looked up in the remotable-type registry), else the declared class.
+    static const ClassDesc* DerivedClass(pugi::xml_node element, const ClassDesc& declared);
 };
 
 // Parses xml into doc without DTDs; ESOAPDomConvertError when it is not well-formed or has a DOCTYPE.

@@ -5,6 +5,7 @@
 #include "ExampleUnit.h"
 #include "Instances.h"
 #include "contracts/freight/WSCargas.h"
+#include "soap/Registry.h"
 
 namespace {
 
@@ -254,6 +255,32 @@ TEST(XmlRoundTrip, EveryClassOfEveryUnit) {
             EXPECT_EQ(soap::WriteXml(*read), text);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlRoundTrip, AnObjectOfAnExtendingClassKeepsItsType) {
+    // A driver held where a person is declared: written with its xsi:type, read back as a driver
+    // once its class is registered.
+    soap::TRegistrationScope scope("ExemploDerivado");
+    soap::RemClassRegistry().RegisterXSClass(exemplo::Motorista3, exemplo::Motorista3.Namespace, "Motorista3",
+                                             "Motorista");
+    auto carga = TRemotable::Create(exemplo::Carga2);
+    auto driver = TRemotable::Create(exemplo::Motorista3);
+    driver->Set("Nome", String("Ana"));
+    driver->Set("CNH", String("123"));
+    carga->SetObject("Remetente", std::move(driver));
+    std::string xml = soap::WriteXml(*carga);
+    EXPECT_NE(xml.find("<n1:Remetente i:type=\"n3:Motorista\">"), std::string::npos) << xml;
+    auto read = soap::ReadXml(exemplo::Carga2, xml);
+    ASSERT_EQ(read->Object("Remetente")->ClassName(), "Motorista3");
+    EXPECT_EQ(read->Object("Remetente")->Get<String>("CNH"), "123");
+    EXPECT_EQ(soap::WriteXml(*read), xml);
+    soap::WithdrawUnit("ExemploDerivado");
+    // Unregistered, or naming a class that does not extend the declared one: the declared class.
+    EXPECT_EQ(soap::ReadXml(exemplo::Carga2, xml)->Object("Remetente")->ClassName(), "Pessoa2");
 }
 
 }  // namespace

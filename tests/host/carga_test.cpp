@@ -80,13 +80,9 @@ TEST(CargaBiblioteca, HostLoadsSyncsPrintsAndUnloads) {
         EXPECT_NE(std::string(e.what()).find("TF_CertificadoInspecao"), std::string::npos) << e.what();
     }
 
-    // so does the order list while its subsystem is not part of the build
-    try {
-        Entrada<DigitacaoFn>(biblioteca, "Ex_F_DigitacaoPedido")(nullptr, false);
-        ADD_FAILURE() << "no error";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("TF_DigitacaoPedido"), std::string::npos) << e.what();
-    }
+    // the order list registered itself at load: the modeless list opens (on the host's database)
+    // and LibExit frees it
+    EXPECT_NO_THROW(Entrada<DigitacaoFn>(biblioteca, "Ex_F_DigitacaoPedido")(nullptr, false));
 
     Entrada<LibExitFn>(biblioteca, "LibExit")();
     EXPECT_EQ(dlclose(biblioteca), 0);

@@ -94,30 +94,46 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
     tr.useCache = s.CatchUpStatements();
     // binds that hold dates are part of the statement's identity: the translation types them
     std::vector<String> dateNames;
+    String firstDate;  // the only one, most often: no list to build
+    int dates = 0;
     for (const Bind& b : binds)
-        if (b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate))
+        if (b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate)) {
+            if (dates++ == 0) {
+                firstDate = UpperName(b.Name);
+                continue;
+            }
+            if (dates == 2) dateNames.push_back(std::move(firstDate));
             dateNames.push_back(UpperName(b.Name));
+        }
     std::sort(dateNames.begin(), dateNames.end());
     dateNames.erase(std::unique(dateNames.begin(), dateNames.end()), dateNames.end());
-    tr.key.reserve(sql.size() + 1 + dateNames.size() * 8);
-    tr.key = sql;
-    if (!dateNames.empty()) {
-        tr.key += '\x01';
+    // the key is built in the session's buffer, and copied only for a statement not yet prepared
+    String& key = s.keyScratch;
+    key.clear();
+    // a server routine's statements run with its owner's rights: cached apart from the user's own
+    if (s.definer > 0) key += '\x03';
+    key += sql;
+    if (dates > 0) {
+        key += '\x01';
+        if (dates == 1) {
+            key += firstDate;
+            key += ',';
+        }
         for (const auto& n : dateNames) {
-            tr.key += n;
-            tr.key += ',';
+            key += n;
+            key += ',';
         }
     }
-    // a server routine's statements run with its owner's rights: cached apart from the user's own
-    if (s.definer > 0) tr.key.insert(0, 1, '\x03');
-    auto cit = tr.useCache ? s.stmts.find(tr.key) : s.stmts.end();
+    auto cit = tr.useCache ? s.stmts.find(std::string_view(key)) : s.stmts.end();
     if (cit != s.stmts.end()) {
         cit->second.lastUse = ++s.stmtUses;
         tr.entry = &cit->second;
         tr.plan = cit->second.plan;
         tr.cached = cit->second.stmt;
-        return tr;
+        return tr;  // the key is not needed: the entry is known
     }
+    tr.key = key;
+    if (dates == 1) dateNames.push_back(std::move(firstDate));
     s.RefreshCatalogue();
     // unqualified names resolve in the user's own schema first, and a translation was checked for
     // the rights of one user and set of roles: the shared translations are per user and roles
@@ -240,12 +256,37 @@ const Bind* FindBind(std::span<Bind> binds, const String& name) {
     return nullptr;
 }
 
+// Where each of the plan's binds is among the client's (-1: not given). A prepared statement's entry
+// keeps the answer with the client's names it was for: the same names in the same order (as a
+// client running one statement again gives them) find the same places without comparing names.
+const std::vector<int>& BindSlots(Session::Impl::Cached* entry, const Plan& plan, std::span<Bind> binds,
+                                  std::vector<int>& scratch) {
+    if (entry && entry->plan.get() == &plan && entry->bindSlots.size() == plan.Binds.size() &&
+        entry->clientNames.size() == binds.size()) {
+        size_t i = 0;
+        while (i < binds.size() && binds[i].Name == entry->clientNames[i]) ++i;
+        if (i == binds.size()) return entry->bindSlots;
+    }
+    if (entry && entry->plan.get() != &plan) entry = nullptr;
+    std::vector<int>& slots = entry ? entry->bindSlots : scratch;
+    slots.assign(plan.Binds.size(), -1);
+    for (size_t b = 0; b < plan.Binds.size(); ++b)
+        if (const Bind* found = FindBind(binds, plan.Binds[b])) slots[b] = static_cast<int>(found - binds.data());
+    if (entry) {
+        entry->clientNames.clear();
+        for (const Bind& bd : binds) entry->clientNames.push_back(bd.Name);
+    }
+    return slots;
+}
+
 // Phase 3: the client's values into the statement's parameters.
-void BindValues(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds) {
-    for (size_t b = 0; b < plan.Binds.size(); ++b) {
-        const Bind* found = FindBind(binds, plan.Binds[b]);
-        if (!found) RaiseOra(1008, "not all variables bound");
-        BindVariant(st, static_cast<int>(b + 1), found->Value, found->Type, s.nls);
+void BindValues(Session::Impl& s, Translation& tr, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds) {
+    std::vector<int> scratch;
+    const std::vector<int>& slots = BindSlots(tr.entry, plan, binds, scratch);
+    for (size_t b = 0; b < slots.size(); ++b) {
+        if (slots[b] < 0) RaiseOra(1008, "not all variables bound");
+        const Bind& found = binds[static_cast<size_t>(slots[b])];
+        BindVariant(st, static_cast<int>(b + 1), found.Value, found.Type, s.nls);
     }
 }
 
@@ -362,10 +403,12 @@ void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& resu
 bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::span<Bind> binds, Result& result) {
     std::vector<SqlCell> cells;
     cells.reserve(plan.Binds.size());
-    for (size_t b = 0; b < plan.Binds.size(); ++b) {
-        const Bind* found = FindBind(binds, plan.Binds[b]);
-        if (!found) return false;
-        cells.push_back(BindCell(found->Value, found->Type, s.nls));
+    std::vector<int> scratch;
+    const std::vector<int>& slots = BindSlots(tr.entry, plan, binds, scratch);
+    for (size_t b = 0; b < slots.size(); ++b) {
+        if (slots[b] < 0) return false;
+        const Bind& found = binds[static_cast<size_t>(slots[b])];
+        cells.push_back(BindCell(found.Value, found.Type, s.nls));
     }
     try {
         for (size_t b = 0; b < cells.size(); ++b) cells[b] = CheckCell(cells[b], plan.Checks[b], s.nls);
@@ -441,9 +484,9 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
             ~Stepping() { --n; }
         } stepping{++s.stepping};
         const bool checked = cacheIt && !plan.CheckedSql.empty() && RunCheckedInsert(s, tr, plan, binds, result);
-        for (const String& text : checked ? std::vector<String>() : plan.Sql) {
+        for (const String& text : checked ? std::span<const String>() : std::span<const String>(plan.Sql)) {
             StmtGuard guard = PrepareStatement(s, tr, text, cacheIt);
-            BindValues(s, guard.st, plan, binds);
+            BindValues(s, tr, guard.st, plan, binds);
             if (plan.Kind == StmtKind::Query)
                 RunQuery(s, guard.st, plan, binds, result);
             else

@@ -119,8 +119,16 @@ struct Session::Impl {
         std::shared_ptr<const Plan> plan;
         std::uint64_t lastUse = 0;  // stmtUses when last found
         sqlite3_stmt* checked = nullptr;  // an INSERT's statement without its column checks
+        std::vector<String> clientNames;  // the client's bind names when last run, in its order
+        std::vector<int> bindSlots;       // where each of the plan's binds was among them (-1: none)
     };
-    std::unordered_map<String, Cached> stmts;  // prepared statements by statement text
+    // statement keys looked up as views, so that finding a prepared statement copies no text
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
+    };
+    std::unordered_map<String, Cached, KeyHash, std::equal_to<>> stmts;  // prepared statements by statement text
+    String keyScratch;  // the key of the statement being looked up, built here without a new buffer
     std::uint64_t stmtsGen = 0;
     std::uint64_t stmtUses = 0;
     std::set<String> modules;  // table-function modules created on this connection

@@ -382,6 +382,24 @@ TEST_F(Semantics, Binds) {
                       {{"D", TDateTime(ora::EncodeDate(2026, 3, 7))}}));
     EXPECT_EQ("2026-03-07", Q("SELECT :D FROM DUAL", {{"D", "07/03/2026", ora::BindDir::In, ora::DataKind::Date}}));
     EXPECT_EQ(1008, Err("SELECT :NAO_LIGADO FROM DUAL"));
+    // one statement run again with other names, order, case, an extra name or one missing: each run
+    // matches its own binds
+    const String pair = "SELECT :A || '-' || :B FROM DUAL";
+    EXPECT_EQ("1-2", Q(pair, {{"A", "1"}, {"B", "2"}}));
+    EXPECT_EQ("1-2", Q(pair, {{"B", "2"}, {"A", "1"}}));
+    EXPECT_EQ("3-4", Q(pair, {{"a", "3"}, {"b", "4"}}));
+    EXPECT_EQ("5-6", Q(pair, {{"A", "5"}, {"A", "7"}, {"B", "6"}}));  // the first of a name binds
+    EXPECT_EQ("5-8", Q(pair, {{"X", "9"}, {"A", "5"}, {"B", "8"}}));
+    EXPECT_EQ(1008, Err(pair, {{"A", "1"}, {"C", "2"}}));
+    EXPECT_EQ("1-2", Q(pair, {{"A", "1"}, {"B", "2"}}));
+    s->Execute("CREATE TABLE TORVA_VEN.PAR (X NUMBER(4), Y VARCHAR2(5))");
+    const String ins = "INSERT INTO TORVA_VEN.PAR VALUES (:X, :Y)";
+    EXPECT_EQ(0, Err(ins, {{"X", 1}, {"Y", "um"}}));
+    EXPECT_EQ(0, Err(ins, {{"Y", "dois"}, {"X", 2}}));
+    EXPECT_EQ(0, Err(ins, {{"y", "tres"}, {"x", 3}}));
+    EXPECT_EQ(1008, Err(ins, {{"X", 4}}));
+    EXPECT_EQ(12899, Err(ins, {{"X", 5}, {"Y", "cinco!"}}));
+    EXPECT_EQ("1|um;2|dois;3|tres", Q("SELECT X, Y FROM TORVA_VEN.PAR ORDER BY X"));
     // a text column between a text bind and a number: each end compares as Oracle compares it
     s->Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = '10' WHERE SEQUENCIAL_PEDIDO = 10");
     EXPECT_EQ("", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE OBS BETWEEN :LO AND 5", {{"LO", "1"}}));

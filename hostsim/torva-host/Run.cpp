@@ -16,7 +16,9 @@
 #include "hostsim/player/ScriptPlayer.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Certificado.h"
 #include "hostsim/torva-host/Settings.h"
+#include "ui/Forms.h"
 
 namespace fs = std::filesystem;
 
@@ -227,10 +229,42 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {}, {"--orders", "--out", "--escp", "--library"});
-    cl.ExpectPositional(2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...]");
+namespace {
+
+// The user of a print: message boxes go to the output, answered with their default button.
+class PrintUser : public TInteraction {
+public:
+    explicit PrintUser(std::ostream& out) : out_(out) {}
+    void RunModal(TCustomForm& form) override { form.Close(); }
+    TModalResult AskMessageBox(const TMessageBoxRecord& box) override {
+        out_ << "message: " << box.Text << "\n";
+        if (box.DefaultButton != mrNone) return box.DefaultButton;
+        return box.Buttons.empty() ? mrOk : box.Buttons.front();
+    }
+    bool ExecuteDialog(TCommonDialog&) override { return false; }
+    bool InputQuery(const String&, const String&, String&) override { return false; }
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace
+
+int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& err) {
+    // --set may be repeated: taken out before the other options are read.
+    std::vector<String> args, sets;
+    for (size_t i = 0; i < allArgs.size(); ++i) {
+        if (allArgs[i] == "--set") {
+            if (i + 1 >= allArgs.size()) throw UsageError{"option --set needs a value"};
+            sets.push_back(allArgs[++i]);
+        } else {
+            args.push_back(allArgs[i]);
+        }
+    }
+    CommandLine cl(args, {}, {"--orders", "--out", "--library", "--user", "--now"});
+    cl.ExpectPositional(2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...] --out FILE");
     if (!cl.Has("--orders")) throw UsageError{"--orders N[,M...] is required"};
+    if (!cl.Has("--out")) throw UsageError{"--out FILE is required (.txt text pages, .prn printer bytes, .pdf)"};
     // LAYOUT is the print entry's name without "ex_" (impressao_guia_transito_tulmavia,
     // ImpressaoGuiaTransitoCutrello ...): a name, never a path or anything else.
     const String layout = cl.Positional()[1];
@@ -251,6 +285,12 @@ int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err)
             start = comma + 1;
         }
     }
+    const String outFile = cl.Option("--out");
+    const String ext = LowerCase(ExtractFileExt(outFile));
+    if (ext != ".txt" && ext != ".prn" && ext != ".pdf") throw UsageError{"--out takes a .txt, .prn or .pdf file"};
+    TDateTime now{};
+    if (cl.Has("--now") && !TryStrToDateTime(cl.Option("--now"), now))
+        throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
     const String path = cl.Positional()[0];
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
@@ -259,18 +299,79 @@ int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err)
     }
     try {
         Library lib(cl.Option("--library", DefaultLibrary()));
-        const String entry = "ex_" + layout;
-        if (!lib.Find<void (*)(void*)>(entry.c_str()))
-            throw std::runtime_error("the library has no print entry " + entry);
-        out << "host: print entry " << entry << " found for " << orders.size() << (orders.size() == 1 ? " order\n" : " orders\n");
+        const String entryName = "ex_" + layout;
+        auto entry = lib.Find<void (*)(TObject**)>(entryName.c_str());
+        if (!entry) throw std::runtime_error("the library has no print entry " + entryName);
+        out << "host: print entry " << entryName << " found for " << orders.size() << (orders.size() == 1 ? " order\n" : " orders\n");
+        auto dbSync = lib.Export<DBSyncFn>("DBSync");
+        auto libExit = lib.Export<LibExitFn>("LibExit");
+
+        bool exited = false;
+        auto exitLibrary = [&] {
+            if (exited) return;
+            exited = true;
+            libExit();
+            out << "host: LibExit\n";
+        };
+        std::unique_ptr<TScopedClock> clock;
+        if (cl.Has("--now")) clock = std::make_unique<TScopedClock>(now);
+        PrintUser user(out);
+        TInteraction* previous = Application->SetInteraction(&user);
+        try {
+            auto db = ora::Database::Open(path);
+            hostsim::RegisterPackages(*db);
+            bool withPassword = false;
+            auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
+            if (cl.Has("--now")) session->SetClock([now] { return now; });
+            PrepareScreen(*session, "CERTIFICADO_INSPECAO");
+            const int language = session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
+            const char* password = std::getenv("TORVA_PASSWORD");
+            HandOver(*session, path, password ? password : "", withPassword, language, dbSync);
+            out << "host: DBSync\n";
+
+            bool failed = false;
+            {
+                auto form = NewOwned<TF_CertificadoInspecao>(nullptr);
+                PreparaCertificado(*form, orders);
+                for (const String& s : sets) DefineMembro(*form, s);
+                TObject* variable = form.get();
+                form->RDprint1->Abrir();
+                form->RDprint2->Abrir();
+                out << "host: " << entryName << "\n";
+                try {
+                    entry(&variable);
+                } catch (const EAbort&) {
+                    out << "host: the print was aborted\n";
+                    failed = true;
+                } catch (const std::exception& e) {
+                    err << "torva-host: " << e.what() << "\n";
+                    failed = true;
+                }
+                form->RDprint1->Fechar();
+                form->RDprint2->Fechar();
+                // The layout's printer: the one the job went to.
+                const TPrintJob* job = &form->RDprint1->Job();
+                for (const TPrintCall& c : form->RDprint2->Job().Calls)
+                    if (c.kind == TPrintCall::kText) job = &form->RDprint2->Job();
+                const std::vector<TBeyondPage> beyond = RenderizaTrabalho(*job, outFile);
+                out << "host: " << job->Printer << ", " << job->Pages() << (job->Pages() == 1 ? " page" : " pages")
+                    << " written to " << outFile << "\n";
+                for (const TBeyondPage& b : beyond)
+                    out << "host: beyond the page: page " << b.Page << ", line " << b.Line << ", column " << b.Column
+                        << ": " << b.Text << "\n";
+            }
+            exitLibrary();
+            Application->SetInteraction(previous);
+            return failed ? 1 : 0;
+        } catch (...) {
+            exitLibrary();
+            Application->SetInteraction(previous);
+            throw;
+        }
     } catch (const std::exception& e) {
         err << "torva-host: " << e.what() << "\n";
         return 1;
     }
-    // The certificate form is built inside the library by the printing subsystem; until it can be
-    // created from here, printing is refused rather than pretended.
-    err << "torva-host: printing is not available yet: the host's certificate form is not built\n";
-    return 1;
 }
 
 }  // namespace torvahost

@@ -19,9 +19,12 @@ const char* kUsage =
     "  torva-host run DB_FILE [--user NAME] [--lang N] [--modal] [--script FILE] [--library PATH]\n"
     "      loads the library and opens the order list as the host does; --lang N is the interface\n"
     "      language: 1 Portuguese, 2 Spanish, 3 English (default: the user's own)\n"
-    "  torva-host print DB_FILE LAYOUT --orders N[,M...] [--out FILE] [--escp FILE] [--library PATH]\n"
-    "      checks the layout's print entry in the library; printing itself is refused until the\n"
-    "      host's certificate form is built\n"
+    "  torva-host print DB_FILE LAYOUT --orders N[,M...] --out FILE [--set MEMBER=VALUE]...\n"
+    "                   [--now \"dd/mm/yyyy hh:nn\"] [--user NAME] [--library PATH]\n"
+    "      fills the certificate form for the orders, calls ex_LAYOUT and writes the job as FILE's\n"
+    "      extension says: .txt text pages, .prn printer bytes (ESC/P), .pdf; --set changes a member of\n"
+    "      the form (edit, memo with \\n for a line break, check box 0/1, radio index, date, time);\n"
+    "      --now fixes the clock and SYSDATE; an abort or error exits 1 after writing the job\n"
     "  torva-host --help\n"
     "      shows this text\n";
 

@@ -373,7 +373,17 @@ TEST_F(TorvaHostTest, PrintChecksItsArgumentsAndTheLibrarysEntry) {
         SCOPED_TRACE(args[2] + " " + args[4]);
         EXPECT_EQ(Host(args).Code, 2);
     }
-    Outcome o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1,4", "--library", FAKE_LIBRARY});
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4"},
+             {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4", "--out", "/tmp/x.doc"},
+             {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4", "--out", "x.txt", "--now", "ontem"},
+             {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4", "--out", "x.txt", "--set"}}) {
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(Host(args).Code, 2);
+    }
+    const std::string out = (dir_ / "c.txt").string();
+    Outcome o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1,4", "--out", out, "--library",
+                      FAKE_LIBRARY});
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("no print entry ex_impressao_guia_transito_tulmavia"), std::string::npos) << o.Err;
 }
@@ -393,9 +403,55 @@ TEST_F(TorvaHostTest, RunLoadsTheRealLibrary) {
     o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.TORVA_SESSION"});
     EXPECT_EQ(o.Out, "N\n0\n(1 row)\n");
 
-    o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1", "--library", REAL_LIBRARY});
+    const std::string out = (dir_ / "c.txt").string();
+    o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1", "--out", out, "--library", REAL_LIBRARY});
     EXPECT_EQ(o.Code, 1);
-    EXPECT_NE(o.Out.find("print entry ex_impressao_guia_transito_tulmavia found"), std::string::npos) << o.Out << o.Err;
+    EXPECT_NE(o.Err.find("impressao_guia_transito_tulmavia"), std::string::npos) << o.Out << o.Err;
+}
+
+// The ten multi-page layouts print the demo's invoiced order in every format; the certificate stamps
+// its batch; an order without invoice shows the message, exits 1 and stamps nothing.
+TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string lote = "SELECT TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO L FROM TORVA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 3";
+    for (const char* layout : {"impressao_certificado_sanitario_ostrevo", "impressao_certificado_sanitario_brisova",
+                               "impressao_certificado_sanitario_ostrevo_lenhal", "impressao_certificado_sanitario_ostrevo_morvel",
+                               "impressao_certificado_sanitario_ovenis", "impressao_guia_transito_fontel",
+                               "impressao_guia_transito_ostrevo", "impressao_guia_transito_ostrevo_lenhal",
+                               "ImpressaoCertificadoSanitarioOstrevoQuelta", "ImpressaoGuiaTransitoOstrevoQuelta"}) {
+        for (const char* ext : {".txt", ".prn", ".pdf"}) {
+            SCOPED_TRACE(std::string(layout) + ext);
+            const std::string file = (dir_ / (std::string(layout) + ext)).string();
+            Outcome o = Host({"print", Db(), layout, "--orders", "4", "--out", file, "--now", "15/03/2024 10:30",
+                              "--set", "Memo1=linha um\\nlinha dois", "--set", "AdrockRadioGroup1=0", "--library",
+                              REAL_LIBRARY});
+            EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+            EXPECT_NE(o.Out.find("1 page written to " + file), std::string::npos) << o.Out;
+            EXPECT_TRUE(std::filesystem::file_size(file) > 0);
+        }
+    }
+    EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nG/15432\n(1 row)\n");
+
+    const std::string txt = (dir_ / "ostrevo.txt").string();
+    Outcome o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt, "--set",
+                      "edVias=2", "--set", "numeroDocumento=77", "--library", REAL_LIBRARY});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_NE(o.Out.find("host: beyond the page: page 1, line 50, column 150: 2024"), std::string::npos) << o.Out;
+    std::ifstream f(txt);
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("       CARNE BOVINA MOIDA TEMPERADA CONGELADA"), std::string::npos) << text;
+    EXPECT_NE(text.find("       PRODUTO MANTIDO CONGELADO A -18 GRAUS CELSIUS."), std::string::npos) << text;
+    EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/77\n(1 row)\n");
+
+    o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "2", "--out", txt, "--set",
+              "numeroDocumento=88", "--library", REAL_LIBRARY});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Out.find("message: Não há produtos para imprimir!"), std::string::npos) << o.Out;
+    EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/77\n(1 row)\n");
+    EXPECT_EQ(Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt, "--set",
+                    "semMembro=1", "--library", REAL_LIBRARY})
+                  .Code,
+              1);
 }
 #endif
 

@@ -1,0 +1,246 @@
+#include "hostsim/torva-host/Certificado.h"
+
+#include <stdexcept>
+
+#include "db/DBTables.h"
+#include "rtl/SysUtils.h"
+
+namespace torvahost {
+
+namespace {
+
+// The report query: one row per product description and order of the orders under key 0 whose
+// invoices are generated or issued, with every column the layouts read.
+const char* const kRelatorio =
+    "SELECT /*PRG# 247*/ X.DESCRICAO, MAX(X.NATUREZA_VOLUME) NATUREZA_VOLUME, SUM(X.QUANTIDADE) QUANTIDADE, "
+    "SUM(X.PESO) PESO,\n"
+    "       (SELECT CASE WHEN MIN(N2.NOTA_SAIDA) = MAX(N2.NOTA_SAIDA) THEN TO_CHAR(MIN(N2.NOTA_SAIDA))\n"
+    "                    ELSE MIN(N2.NOTA_SAIDA) || ' a ' || MAX(N2.NOTA_SAIDA) END\n"
+    "          FROM TORVA_MAT.NOTA_SAIDA N2, TORVA.CLAUSULA_IN C2\n"
+    "         WHERE C2.CHAVE = 0 AND N2.SEQUENCIAL_PEDIDO = C2.NUMERO AND N2.SITUACAO IN ('G', 'I')) NOTAS,\n"
+    "       CASE WHEN (SELECT COUNT(DISTINCT P2.CODIGO_CLIENTE) FROM TORVA_VEN.PEDIDO P2, TORVA.CLAUSULA_IN "
+    "C2\n"
+    "                   WHERE C2.CHAVE = 0 AND P2.SEQUENCIAL_PEDIDO = C2.NUMERO) > 1 THEN 'DIVERSOS'\n"
+    "            ELSE MAX(X.CLIENTE) END CONSIGNATARIO,\n"
+    "       CASE WHEN (SELECT COUNT(DISTINCT CL2.CIDADE || ' - ' || CL2.UF)\n"
+    "                    FROM TORVA_VEN.PEDIDO P2, TORVA_FIN.CLIENTE CL2, TORVA.CLAUSULA_IN C2\n"
+    "                   WHERE C2.CHAVE = 0 AND P2.SEQUENCIAL_PEDIDO = C2.NUMERO AND CL2.CODIGO_CLIENTE = "
+    "P2.CODIGO_CLIENTE) > 1\n"
+    "            THEN 'DIVERSOS' ELSE MAX(X.CIDADE_CLIENTE) END DESTINO,\n"
+    "       MAX(X.EMPRESA) REMETENTE, MAX(X.EMPRESA) EMBARCADOR, MAX(X.CIDADE_EMPRESA) PONTO_EMBARQUE, "
+    "MAX(X.MARCA) MARCA,\n"
+    "       MAX(X.ESTABELECIMENTO_ORIGEM) ESTABELECIMENTO_ORIGEM, MAX(X.SIF) SIF, MAX(X.SIF) SIF_EMPRESA,\n"
+    "       MAX(X.NOME_FANTASIA) NOME_FANTASIA, 'RODOVIARIO' MEIO_TRANSPORTE, MAX(X.PLACA_VEICULO) "
+    "PLACA_VEICULO,\n"
+    "       MAX(X.PLACAS) PLACAS, MAX(X.DATA_SAIDA) HORA_LACRE, MAX(X.NUMERO_LACRE) NUMERO_LACRE,\n"
+    "       MAX(X.DATA_EMISSAO) DATA_EMISSAO, X.CODIGO_EMPRESA, X.SEQUENCIAL_PRODUTO, X.SEQUENCIAL_PEDIDO,\n"
+    "       MAX(X.OBSERVACAO_CERTIFICADO) OBSERVACAO_CERTIFICADO, MAX(X.CIDADE_CLIENTE) CIDADE,\n"
+    "       MAX(X.NATUREZA_VOLUME) EMBALAGEM, SUM(X.QUANTIDADE) NUMERO_VOLUMES, SUM(X.QUANTIDADE_NOTA) "
+    "QTDE_ITEM_NOTA,\n"
+    "       MAX(X.VALIDADE) PRODUCAO_VALIDADE_PRODUTO\n"
+    "  FROM (SELECT NVL(CC.DESCRICAO, NVL(PR.DESCRICAO_CERTIFICADO, NVL(PR.DESCRICAO_NOTA, PR.DESCRICAO))) "
+    "DESCRICAO,\n"
+    "               PR.NATUREZA_VOLUME, IT.QUANTIDADE * NVL(CC.FATOR, 1) QUANTIDADE,\n"
+    "               IT.PESO_LIQUIDO * NVL(CC.FATOR, 1) PESO, IT.QUANTIDADE QUANTIDADE_NOTA,\n"
+    "               P.SEQUENCIAL_PEDIDO, PR.SEQUENCIAL_PRODUTO, P.CODIGO_EMPRESA, P.OBSERVACAO_CERTIFICADO,\n"
+    "               C.RAZAO_SOCIAL CLIENTE, C.CIDADE || ' - ' || C.UF CIDADE_CLIENTE, E.RAZAO_SOCIAL "
+    "EMPRESA,\n"
+    "               E.CIDADE || ' - ' || E.UF CIDADE_EMPRESA, E.NOME_FANTASIA, E.SIF, "
+    "E.ESTABELECIMENTO_ORIGEM,\n"
+    "               N.MARCA, N.DATA_EMISSAO, R.PLACA_VEICULO,\n"
+    "               R.PLACA_VEICULO || CASE WHEN R.PLACA_CARRETA IS NULL THEN '' ELSE '/' || R.PLACA_CARRETA "
+    "END PLACAS,\n"
+    "               R.DATA_SAIDA, R.NUMERO_LACRE, NULL VALIDADE\n"
+    "          FROM TORVA.CLAUSULA_IN CI\n"
+    "          JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO\n"
+    "          JOIN TORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND N.SITUACAO IN "
+    "('G', 'I')\n"
+    "          JOIN TORVA_VEN.ITEM_SAIDA_PRODUTO IT ON IT.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA\n"
+    "          JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
+    "          LEFT JOIN TORVA_VEN.COMPOSICAO_CERTIFICADO CC ON CC.SEQUENCIAL_PRODUTO = "
+    "PR.SEQUENCIAL_PRODUTO\n"
+    "          JOIN TORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+    "          JOIN TORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+    "          LEFT JOIN TORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO\n"
+    "         WHERE CI.CHAVE = 0) X\n"
+    " GROUP BY X.DESCRICAO, X.SEQUENCIAL_PEDIDO, X.SEQUENCIAL_PRODUTO, X.CODIGO_EMPRESA\n"
+    " ORDER BY X.DESCRICAO\n";
+
+void Sql(TQuery* q, const String& text) {
+    q->Close();
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText(text);
+}
+
+}  // namespace
+
+void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& orders) {
+    // Design values.
+    f.AdrockRadioGroup1->Items()->SetText("Guia de Trânsito\nCertificado Sanitário\nCertificado Adicional");
+    f.AdrockRadioGroup1->SetItemIndex(1);
+    f.edSerie->SetText("0");
+    f.edGrau1->SetText("0");
+    f.edGrau2->SetText("GRAUS");
+    f.edVias->SetDecimals(0);
+    f.CheckBox1->SetCaption("Imprime Data de Validade");
+    f.CheckBox1->SetChecked(true);
+    f.CheckBox2->SetCaption("Com Desdobramento de Transferência");
+    f.AdrockDateTimeEdit3->TimeFormat = tfHourMin;
+    f.Memo1->SetWrapWidth(63);  // 450 pixels of Courier New 8-point, less the borders
+    // RDprint1: an Epson at 11 inches (66 lines) of 136 columns, 17 cpi, accents removed; RDprint2:
+    // an HP at 50 lines of 92 columns, 10 cpi, accents transliterated.
+    f.RDprint1->SetTamanhoQteLinhas(66);
+    f.RDprint1->SetTamanhoQteColunas(136);
+    f.RDprint1->SetTamanhoQteLPP(Seis);
+    f.RDprint1->SetFonteTamanhoPadrao(S17cpp);
+    f.RDprint1->SetAcentuacao(SemAcento);
+    f.RDprint2->SetTamanhoQteLinhas(50);
+    f.RDprint2->SetTamanhoQteColunas(92);
+    f.RDprint2->SetTamanhoQteLPP(Seis);
+    f.RDprint2->SetFonteTamanhoPadrao(S10cpp);
+    f.RDprint2->SetAcentuacao(Transliterate);
+
+    // The orders to print, under key 0.
+    auto q = NewOwned<TQuery>(nullptr);
+    Sql(q.get(), "DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = 0");
+    q->ExecSQL();
+    Sql(q.get(), "INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :NUMERO)");
+    for (Int64 order : orders) {
+        q->ParamByName("NUMERO")->SetAsFloat(static_cast<double>(order));
+        q->ExecSQL();
+    }
+
+    // The company of the first order, its sales parameters, the orders and the SIF numbers.
+    Sql(f.Q_Empresa,
+        "SELECT /*PRG# 247*/ E.CODIGO_EMPRESA, E.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL RAZAO_SOCIAL, "
+        "E.UF, "
+        "E.CIDADE || ' - ' || E.UF CIDADE, E.NOME_FANTASIA NOME_EMPRESA, NULL RAMO_ATIVIDADE "
+        "FROM TORVA_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = (SELECT MIN(P.CODIGO_EMPRESA) FROM "
+        "TORVA_VEN.PEDIDO P, "
+        "TORVA.CLAUSULA_IN C WHERE C.CHAVE = 0 AND P.SEQUENCIAL_PEDIDO = C.NUMERO)");
+    f.Q_Empresa->Open();
+    Sql(f.Q_Verifica_Imprime_Dados,
+        "/* Verifica se a empresa imprimi ou não determinados dados no Certificado*/\n"
+        "SELECT /*PRG# 247*/ IMPRIME_DADOS_CERTIFICADO, CODIGO_EMPRESA, SOMA_FRETE_NOTA\n"
+        "FROM TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    f.Q_Verifica_Imprime_Dados->ParamByName("CODIGO_EMPRESA")
+        ->SetAsFloat(f.Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsFloat());
+    f.Q_Verifica_Imprime_Dados->Open();
+    Sql(f.Q_SIF,
+        "SELECT /*PRG# 247*/ DISTINCT NVL(LE.CODIGO_SIF, E.SIF) SIF FROM TORVA.CLAUSULA_IN C "
+        "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = C.NUMERO "
+        "JOIN TORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+        "JOIN TORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+        "LEFT JOIN TORVA_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO "
+        "LEFT JOIN TORVA_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE "
+        "WHERE C.CHAVE = 0 ORDER BY 1");
+    f.Q_SIF->Open();
+    Sql(f.Q_Pedidos,
+        "SELECT /*PRG# 247*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.CODIGO_CLIENTE, CL.RAZAO_SOCIAL "
+        "NOME_CLIENTE, "
+        "P.OBSERVACAO_CERTIFICADO FROM TORVA_VEN.PEDIDO P JOIN TORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = "
+        "P.CODIGO_CLIENTE "
+        "JOIN TORVA.CLAUSULA_IN C ON C.CHAVE = 0 AND C.NUMERO = P.SEQUENCIAL_PEDIDO ORDER BY "
+        "P.SEQUENCIAL_PEDIDO");
+    f.Q_Pedidos->Open();
+
+    Sql(f.Q_RelatorioFrig, kRelatorio);
+    f.Q_RelatorioFrig->Open();
+
+    // What the host sets before a print: the DIVERSOS decision open, the first row's consignee and
+    // destination, the number of rows, the document's number (the first invoice's).
+    f.diversosVerificado = false;
+    f.imprimeDiversos = false;
+    f.quantidadeRegistros = f.Q_RelatorioFrig->RecordCount();
+    if (!f.Q_RelatorioFrig->Eof()) {
+        f.primeiroConsignatario = f.Q_RelatorioFrig->FieldByName("CONSIGNATARIO")->AsString();
+        f.primeiroDestino = f.Q_RelatorioFrig->FieldByName("DESTINO")->AsString();
+        const String notas = f.Q_RelatorioFrig->FieldByName("NOTAS")->AsString();
+        f.numeroDocumento = StrToIntDef(notas.substr(0, notas.find(' ')), 0);
+    }
+}
+
+void DefineMembro(TF_CertificadoInspecao& f, const String& assignment) {
+    const size_t eq = assignment.find('=');
+    if (eq == String::npos || eq == 0) throw std::invalid_argument("--set takes MEMBER=VALUE: " + assignment);
+    const String name = assignment.substr(0, eq);
+    const String value = assignment.substr(eq + 1);
+    auto number = [&](const String& v) {
+        try {
+            size_t used = 0;
+            const long long n = std::stoll(v, &used);
+            if (used != v.size()) throw std::invalid_argument(v);
+            return n;
+        } catch (const std::exception&) {
+            throw std::invalid_argument("--set " + name + " takes a whole number, not " + v);
+        }
+    };
+    if (name == "numeroDocumento") {
+        f.numeroDocumento = static_cast<std::int32_t>(number(value));
+        return;
+    }
+    if (name == "quantidadeRegistros") {
+        f.quantidadeRegistros = static_cast<std::int32_t>(number(value));
+        return;
+    }
+    if (name == "opcaoLayout") {
+        f.opcaoLayout = static_cast<std::int32_t>(number(value));
+        return;
+    }
+    if (name == "deslocamentoColuna") {
+        f.deslocamentoColuna = static_cast<std::int32_t>(number(value));
+        return;
+    }
+    TComponent* c = f.FindComponent(name);
+    if (c == nullptr) throw std::invalid_argument("--set: the form has no member " + name);
+    if (auto* memo = dynamic_cast<TCustomMemo*>(c)) {
+        String text;
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
+                text += "\r\n";
+                ++i;
+            } else {
+                text += value[i];
+            }
+        }
+        memo->SetText(text);
+    } else if (auto* check = dynamic_cast<TCustomCheckBox*>(c)) {
+        check->SetChecked(number(value) != 0);
+    } else if (auto* radio = dynamic_cast<TCustomRadioGroup*>(c)) {
+        radio->SetItemIndex(static_cast<int>(number(value)));
+    } else if (auto* date = dynamic_cast<TcxCustomDateEdit*>(c)) {
+        TDateTime d{};
+        if (!TryStrToDate(value, d))
+            throw std::invalid_argument("--set " + name + " takes a date dd/mm/yyyy, not " + value);
+        date->SetDate(d);
+    } else if (auto* time = dynamic_cast<TcxCustomTimeEdit*>(c)) {
+        TDateTime t{};
+        if (!TryStrToTime(value, t))
+            throw std::invalid_argument("--set " + name + " takes a time hh:nn, not " + value);
+        time->SetTime(t);
+    } else if (auto* edit = dynamic_cast<TCustomEdit*>(c)) {
+        edit->SetText(value);
+    } else {
+        throw std::invalid_argument("--set: " + name +
+                                    " is not an edit, memo, check box, radio group, date or time");
+    }
+}
+
+std::vector<TBeyondPage> RenderizaTrabalho(const TPrintJob& job, const String& file) {
+    const String ext = LowerCase(ExtractFileExt(file));
+    TRendered r;
+    if (ext == ".pdf") {
+        r = RenderPdf(job, file);
+        return r.Beyond;
+    }
+    if (ext == ".txt")
+        r = RenderTextPages(job);
+    else if (ext == ".prn")
+        r = RenderEscP(job, job.Accents);
+    else
+        throw std::invalid_argument("--out takes a .txt, .prn or .pdf file, not " + file);
+    WriteFileBytes(file, r.Bytes);
+    return r.Beyond;
+}
+
+}  // namespace torvahost

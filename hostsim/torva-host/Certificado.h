@@ -1,0 +1,28 @@
+// The host's side of the certificate form: what torva-host print sets up before it calls a print
+// entry (design values, queries, the orders in key 0 of TORVA.CLAUSULA_IN, the DIVERSOS members and
+// the document number), the members a --set may change, and rendering the job by file extension.
+#pragma once
+
+#include <iosfwd>
+#include <vector>
+
+#include "print/Render.h"
+#include "printing/U_CertificadoInspecao.h"
+
+namespace torvahost {
+
+// Sets the form's design values, lists the orders under key 0 of TORVA.CLAUSULA_IN (on the
+// "Data_Base" connection), opens the form's queries on them and sets the members the host sets
+// before a print. An order without invoiced rows is left to the layout to refuse.
+void PreparaCertificado(TF_CertificadoInspecao& form, const std::vector<Int64>& orders);
+
+// MEMBER=VALUE for an edit, memo ("\n" for a line break), check box (0/1), the radio group (item
+// index), a date ("dd/mm/yyyy"), the seal time ("hh:nn") or a state member. Raises std::invalid_argument
+// with the reason for an unknown member or a value of the wrong kind.
+void DefineMembro(TF_CertificadoInspecao& form, const String& assignment);
+
+// Writes the job as the file's extension says (.txt text pages, .prn ESC/P, .pdf PDF); returns the
+// texts beyond the page. Raises std::invalid_argument for another extension.
+std::vector<TBeyondPage> RenderizaTrabalho(const TPrintJob& job, const String& file);
+
+}  // namespace torvahost

@@ -233,7 +233,9 @@ class RpcReader {
         }
         v.TypeName = typeName;
         v.TypeNamespace = typeNs;
-        if (FirstElement(content) || (!typeNs.empty() && typeNs != kXsdNs)) {
+        // Children make a struct; so does a type of the service's own without text (an empty
+        // struct). Text under such a type is an enumeration's value.
+        if (FirstElement(content) || (!typeNs.empty() && typeNs != kXsdNs && !*content.child_value())) {
             v.Kind = TSoapValue::TKind::Struct;
             for (pugi::xml_node c = FirstElement(content); c; c = c.next_sibling())
                 if (c.type() == pugi::node_element) v.Children.push_back(Read(c, depth + 1));

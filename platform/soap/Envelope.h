@@ -5,7 +5,9 @@
 // xsd:string, xsd:int ..., structs as their XML type in its namespace, arrays as SOAP-ENC:Array
 // with SOAP-ENC:arrayType "type[count]" and one "item" per entry. The answer is read back into
 // the same kind of tree (TSoapValue): the operation's response element's children, multi-reference
-// values (href="#id") resolved, xsi:type and arrays recognised by SOAP-ENC:Array or arrayType.
+// values (href="#id") resolved, xsi:type and arrays recognised by SOAP-ENC:Array or arrayType; a
+// value with child elements is a struct, and so is an empty one typed with a type of the
+// service's own, while text under such a type (an enumeration's value) stays a scalar.
 //
 // Document/literal. The Body holds one element: a remotable instance written by the generic
 // writer (soap/Xml.h) under its global element; the answer's first Body element is read by the

@@ -1,0 +1,147 @@
+// Font metrics and the PDF output: the one place of the report engine that speaks to libharu.
+#include <hpdf.h>
+
+#include <mutex>
+
+#include "report/Report.h"
+#include "rtl/SysUtils.h"
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+struct THpdfError {
+    HPDF_STATUS error = HPDF_OK;
+    HPDF_STATUS detail = 0;
+};
+
+void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
+    auto* e = static_cast<THpdfError*>(data);
+    if (e->error == HPDF_OK) {
+        e->error = error;
+        e->detail = detail;
+    }
+}
+
+class TDoc {
+  public:
+    TDoc() : doc_(HPDF_New(OnError, &error_)) {
+        if (doc_ == nullptr) throw Exception("PDF: libharu could not start a document");
+    }
+    ~TDoc() { HPDF_Free(doc_); }
+    TDoc(const TDoc&) = delete;
+    TDoc& operator=(const TDoc&) = delete;
+    HPDF_Doc Get() const { return doc_; }
+    void Check(const String& what) const {
+        if (error_.error != HPDF_OK)
+            throw Exception(what + ": libharu error 0x" + IntToHex(static_cast<Int64>(error_.error), 4) +
+                            " (detail " + IntToStr(static_cast<Int64>(error_.detail)) + ")");
+    }
+    // The standard font for a report font.
+    HPDF_Font Font(const TReportFont& f) {
+        const String name = UpperCase(f.Name);
+        String base = "Helvetica";
+        if (name.find("TIMES") != String::npos) base = "Times";
+        if (name.find("COURIER") != String::npos) base = "Courier";
+        String face;
+        if (base == "Times") {
+            face = f.Bold && f.Italic ? "Times-BoldItalic"
+                   : f.Bold           ? "Times-Bold"
+                   : f.Italic         ? "Times-Italic"
+                                      : "Times-Roman";
+        } else {
+            face = base + (f.Bold && f.Italic ? "-BoldOblique"
+                           : f.Bold           ? "-Bold"
+                           : f.Italic         ? "-Oblique"
+                                              : "");
+        }
+        HPDF_Font font = HPDF_GetFont(doc_, face.c_str(), "WinAnsiEncoding");
+        Check("PDF font " + face);
+        return font;
+    }
+
+  private:
+    THpdfError error_;
+    HPDF_Doc doc_;
+};
+
+// The metrics come from one document kept for them (its fonts are loaded once).
+std::mutex metricsLock;
+TDoc& MetricsDoc() {
+    static TDoc doc;
+    return doc;
+}
+
+double WidthIn(HPDF_Font font, const String& text, double size) {
+    const String bytes = Utf8ToWin1252(text);
+    const HPDF_TextWidth w = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                                 static_cast<HPDF_UINT>(bytes.size()));
+    return w.width * size / 1000.0 / kPointsPerMm;
+}
+
+}  // namespace
+
+double TextWidthMm(const TReportFont& font, const String& text) {
+    std::lock_guard lock(metricsLock);
+    return WidthIn(MetricsDoc().Font(font), text, font.Size);
+}
+
+double LineHeightMm(const TReportFont& font) {
+    std::lock_guard lock(metricsLock);
+    HPDF_Font f = MetricsDoc().Font(font);
+    const double units = HPDF_Font_GetAscent(f) - HPDF_Font_GetDescent(f);
+    return units * font.Size / 1000.0 / kPointsPerMm * 1.15;
+}
+
+void WritePdf(const TPageModel& model, const String& path) {
+    TDoc doc;
+    HPDF_SetCompressionMode(doc.Get(), HPDF_COMP_NONE);
+    if (!model.Title.empty())
+        HPDF_SetInfoAttr(doc.Get(), HPDF_INFO_TITLE, Utf8ToWin1252(model.Title).c_str());
+    for (const TPageModelPage& p : model.Pages) {
+        HPDF_Page page = HPDF_AddPage(doc.Get());
+        HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(p.WidthMm * kPointsPerMm));
+        HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(p.HeightMm * kPointsPerMm));
+        const double height = p.HeightMm * kPointsPerMm;
+        for (const TPlacedItem& item : p.Items) {
+            const double x = item.X * kPointsPerMm, top = height - item.Y * kPointsPerMm;
+            if (item.Kind == TReportItemKind::Shape) {
+                const double w = item.Width * kPointsPerMm, h = item.Height * kPointsPerMm;
+                HPDF_Page_SetLineWidth(page, 0.5);
+                if (w == 0 || h == 0) {
+                    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top));
+                    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x + w), static_cast<HPDF_REAL>(top - h));
+                } else {
+                    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - h),
+                                        static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
+                }
+                HPDF_Page_Stroke(page);
+                continue;
+            }
+            HPDF_Font font = doc.Font(item.Font);
+            const double size = item.Font.Size;
+            const double ascent = HPDF_Font_GetAscent(font) * size / 1000.0;
+            const double line = LineHeightMm(item.Font) * kPointsPerMm;
+            HPDF_Page_BeginText(page);
+            HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+            size_t start = 0;
+            for (int n = 0; start <= item.Text.size(); ++n) {
+                size_t end = item.Text.find('\n', start);
+                if (end == String::npos) end = item.Text.size();
+                const String text = item.Text.substr(start, end - start);
+                const double w = WidthIn(font, text, size) * kPointsPerMm, box = item.Width * kPointsPerMm;
+                double tx = x;
+                if (item.Alignment == taRightJustify) tx = x + box - w;
+                if (item.Alignment == taCenter) tx = x + (box - w) / 2;
+                HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(tx),
+                                  static_cast<HPDF_REAL>(top - ascent - n * line),
+                                  Utf8ToWin1252(text).c_str());
+                start = end + 1;
+            }
+            HPDF_Page_EndText(page);
+        }
+        doc.Check("PDF page");
+    }
+    if (HPDF_SaveToFile(doc.Get(), path.c_str()) != HPDF_OK) doc.Check("Cannot write the PDF " + path);
+    doc.Check("Cannot write the PDF " + path);
+}

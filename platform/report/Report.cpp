@@ -1,0 +1,304 @@
+#include "report/Report.h"
+
+#include <algorithm>
+
+#include "db/DB.h"
+#include "rtl/SysUtils.h"
+
+TReportItem& TReportBand::Add(TReportItemKind kind, const String& name, double left, double top, double width,
+                              double height) {
+    auto item = std::make_unique<TReportItem>();
+    item->Kind = kind;
+    item->Name = name;
+    item->Left = left, item->Top = top, item->Width = width, item->Height = height;
+    Items.push_back(std::move(item));
+    return *Items.back();
+}
+
+TReportItem* TReportBand::Find(const String& name) const {
+    for (const auto& i : Items)
+        if (SameText(i->Name, name)) return i.get();
+    return nullptr;
+}
+
+TReportBand& TReport::AddBand(TBandKind kind, const String& name, double height) {
+    auto band = std::make_unique<TReportBand>();
+    band->Kind = kind;
+    band->Name = name;
+    band->Height = height;
+    Bands.push_back(std::move(band));
+    return *Bands.back();
+}
+
+TReportBand* TReport::Find(const String& name) const {
+    for (const auto& b : Bands)
+        if (SameText(b->Name, name)) return b.get();
+    return nullptr;
+}
+
+std::vector<String> TPageModel::Texts(size_t page) const {
+    std::vector<String> out;
+    for (const TPlacedItem& i : Pages.at(page).Items)
+        if (i.Kind != TReportItemKind::Shape) out.push_back(i.Text);
+    return out;
+}
+
+namespace {
+
+// Splits a text into the lines that fit the width: a line breaks after the last blank that fits
+// (a word longer than the width breaks where it must).
+std::vector<String> Wrap(const TReportFont& font, const String& text, double width) {
+    std::vector<String> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == String::npos) end = text.size();
+        String para = text.substr(start, end - start);
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        while (TextWidthMm(font, para) > width && para.size() > 1) {
+            size_t cut = para.size();
+            while (cut > 1 && TextWidthMm(font, para.substr(0, cut)) > width) --cut;
+            while (cut > 0 && cut < para.size() && (static_cast<unsigned char>(para[cut]) & 0xC0) == 0x80)
+                --cut;
+            const size_t blank = para.rfind(' ', cut);
+            const size_t at = blank != String::npos && blank > 0 ? blank + 1 : std::max<size_t>(cut, 1);
+            String line = para.substr(0, at);
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line);
+            para = para.substr(at);
+        }
+        lines.push_back(para);
+        start = end + 1;
+    }
+    return lines;
+}
+
+class TLayout {
+  public:
+    TLayout(TReport& report, TPageModel& model) : r_(report), m_(model) {
+        for (const auto& b : r_.Bands) {
+            if (b->Kind == TBandKind::GroupHeader) headers_.push_back(b.get());
+            if (b->Kind == TBandKind::PageFooter && b->Visible) footer_ = b.get();
+        }
+        for (TReportBand* h : headers_) {
+            TReportBand* f = nullptr;
+            for (const auto& b : r_.Bands)
+                if (b->Kind == TBandKind::GroupFooter && SameText(b->GroupField, h->GroupField)) f = b.get();
+            footers_.push_back(f);
+        }
+        now_ = r_.PrintDate.Value != 0 ? r_.PrintDate : Now();
+    }
+
+    void Run() {
+        NewPage();
+        if (TReportBand* title = Band(TBandKind::Title)) Print(*title);
+        if (TReportBand* column = Band(TBandKind::ColumnHeader)) Print(*column);
+        TReportBand* detail = Band(TBandKind::Detail);
+        std::vector<String> current(headers_.size());
+        bool first = true;
+        auto records = [&](auto&& each) {
+            if (r_.DataSet == nullptr) {
+                each();
+                return;
+            }
+            for (r_.DataSet->First(); !r_.DataSet->Eof(); r_.DataSet->Next()) each();
+        };
+        records([&] {
+            size_t changed = headers_.size();
+            for (size_t g = 0; g < headers_.size(); ++g)
+                if (first || GroupValue(*headers_[g]) != current[g]) {
+                    changed = g;
+                    break;
+                }
+            if (changed < headers_.size()) {
+                if (!first) CloseGroups(changed);
+                for (size_t g = changed; g < headers_.size(); ++g) {
+                    current[g] = GroupValue(*headers_[g]);
+                    TReportBand& h = *headers_[g];
+                    if (h.NewPagePerGroup && !first && !pageEmpty_) BreakPage();
+                    if (Print(h) && h.AfterGroupHeader) {
+                        bool newPage = false;
+                        h.AfterGroupHeader(h, newPage);
+                        if (newPage) BreakPage();
+                    }
+                }
+            }
+            first = false;
+            if (detail != nullptr) Print(*detail);
+        });
+        if (!first) CloseGroups(0);
+        if (TReportBand* summary = Band(TBandKind::Summary)) Print(*summary);
+        EndPage();
+        const String count = IntToStr(static_cast<Int64>(m_.Pages.size()));
+        for (auto& page : m_.Pages)
+            for (auto& item : page.Items)
+                if (item.Kind == TReportItemKind::PageOfPages) item.Text += count;
+    }
+
+  private:
+    TReportBand* Band(TBandKind kind) const {
+        for (const auto& b : r_.Bands)
+            if (b->Kind == kind && b->Visible) return b.get();
+        return nullptr;
+    }
+    String GroupValue(const TReportBand& h) const {
+        if (r_.DataSet == nullptr || h.GroupField.empty()) return {};
+        return r_.DataSet->FieldByName(h.GroupField)->AsString();
+    }
+    void CloseGroups(size_t from) {
+        for (size_t g = headers_.size(); g-- > from;)
+            if (footers_[g] != nullptr) Print(*footers_[g]);
+    }
+    double Bottom() const {
+        return r_.Page.PageHeight() - r_.Page.BottomMm - (footer_ != nullptr ? footer_->Height : 0);
+    }
+    void NewPage() {
+        TPageModelPage page;
+        page.WidthMm = r_.Page.PageWidth();
+        page.HeightMm = r_.Page.PageHeight();
+        m_.Pages.push_back(std::move(page));
+        y_ = r_.Page.TopMm;
+        if (TReportBand* header = Band(TBandKind::PageHeader)) Place(*header);
+        pageEmpty_ = true;
+    }
+    void EndPage() {
+        if (footer_ != nullptr) {
+            y_ = r_.Page.PageHeight() - r_.Page.BottomMm - footer_->Height;
+            Place(*footer_);
+        }
+    }
+    void BreakPage() {
+        EndPage();
+        NewPage();
+        if (TReportBand* column = Band(TBandKind::ColumnHeader)) Place(*column);
+    }
+    // Prints a body band, on a new page when it does not fit; false when it did not print.
+    bool Print(TReportBand& band) {
+        if (!band.Visible) return false;
+        bool print = true;
+        if (band.BeforePrint) band.BeforePrint(band, print);
+        if (!print || !band.Visible) return false;
+        const std::vector<Prepared> items = Prepare(band);
+        const double height = BandHeight(band, items);
+        if (y_ + height > Bottom() + 1e-9 && !pageEmpty_) BreakPage();
+        Emit(band, items, height);
+        pageEmpty_ = false;
+        return true;
+    }
+    // Page header, footer and the repeated column header: no events, no page test.
+    void Place(TReportBand& band) {
+        bool print = true;
+        if (band.BeforePrint) band.BeforePrint(band, print);
+        if (!print || !band.Visible) return;
+        const std::vector<Prepared> items = Prepare(band);
+        Emit(band, items, BandHeight(band, items));
+    }
+
+    struct Prepared {
+        TReportItem* Item;
+        String Text;
+        double Height;
+    };
+    std::vector<Prepared> Prepare(TReportBand& band) {
+        std::vector<Prepared> out;
+        for (const auto& owned : band.Items) {
+            TReportItem& item = *owned;
+            bool print = item.Visible;
+            if (print && item.BeforePrint) item.BeforePrint(item, print);
+            if (!print || !item.Visible) continue;
+            Prepared p{&item, {}, item.Height};
+            switch (item.Kind) {
+                case TReportItemKind::Label:
+                    p.Text = item.Caption;
+                    break;
+                case TReportItemKind::DataText:
+                    p.Text = FieldText(item);
+                    break;
+                case TReportItemKind::Memo: {
+                    const std::vector<String> lines = Wrap(item.Font, item.Lines, item.Width);
+                    for (size_t i = 0; i < lines.size(); ++i) p.Text += (i ? "\n" : "") + lines[i];
+                    p.Height =
+                        std::max(item.Height, static_cast<double>(lines.size()) * LineHeightMm(item.Font));
+                    break;
+                }
+                case TReportItemKind::Shape:
+                    break;
+                case TReportItemKind::DateTime:
+                    p.Text = FormatDateTime(
+                        item.DisplayFormat.empty() ? String("dd/mm/yyyy hh:nn") : item.DisplayFormat, now_);
+                    break;
+                case TReportItemKind::PageNumber:
+                    p.Text = IntToStr(static_cast<Int64>(m_.Pages.size()));
+                    break;
+                case TReportItemKind::PageOfPages:
+                    p.Text = IntToStr(static_cast<Int64>(m_.Pages.size())) + "/";
+                    break;
+            }
+            out.push_back(std::move(p));
+        }
+        return out;
+    }
+    String FieldText(const TReportItem& item) const {
+        if (r_.DataSet == nullptr || item.DataField.empty()) return {};
+        const TField* f = r_.DataSet->FieldByName(item.DataField);
+        if (f->IsNull() || item.DisplayFormat.empty()) return f->DisplayText();
+        switch (f->DataType()) {
+            case ftDate:
+            case ftTime:
+            case ftDateTime:
+            case ftTimeStamp:
+                return FormatDateTime(item.DisplayFormat, f->AsDateTime());
+            case ftSmallint:
+            case ftInteger:
+            case ftWord:
+            case ftAutoInc:
+            case ftLargeint:
+            case ftFloat:
+            case ftCurrency:
+            case ftBCD:
+            case ftFMTBcd:
+                return FormatFloat(item.DisplayFormat, f->AsFloat());
+            default:
+                return f->DisplayText();
+        }
+    }
+    static double BandHeight(const TReportBand& band, const std::vector<Prepared>& items) {
+        double h = band.Height;
+        for (const Prepared& p : items) h = std::max(h, p.Item->Top + p.Height);
+        return h;
+    }
+    void Emit(const TReportBand& band, const std::vector<Prepared>& items, double height) {
+        for (const Prepared& p : items) {
+            TPlacedItem placed;
+            placed.Kind = p.Item->Kind;
+            placed.Name = p.Item->Name;
+            placed.Band = band.Name;
+            placed.X = r_.Page.LeftMm + p.Item->Left;
+            placed.Y = y_ + p.Item->Top;
+            placed.Width = p.Item->Width;
+            placed.Height = p.Height;
+            placed.Text = p.Text;
+            placed.Font = p.Item->Font;
+            placed.Alignment = p.Item->Alignment;
+            m_.Pages.back().Items.push_back(std::move(placed));
+        }
+        y_ += height;
+    }
+
+    TReport& r_;
+    TPageModel& m_;
+    std::vector<TReportBand*> headers_, footers_;
+    TReportBand* footer_ = nullptr;
+    TDateTime now_;
+    double y_ = 0;
+    bool pageEmpty_ = true;
+};
+
+}  // namespace
+
+TPageModel TReport::Generate() {
+    TPageModel model;
+    model.Title = Title;
+    TLayout(*this, model).Run();
+    return model;
+}

@@ -1,0 +1,151 @@
+// The banded report engine under the system's report faces: a page in millimetres (A4 by
+// default, portrait or landscape), bands printed in the usual order (page header, title, column
+// header, group headers, detail, group footers, summary, page footer), items placed on them, and
+// events that may hide a band or item, change it for the current row, or force a new page.
+//
+// Generate lays the report out into a page model (every placed item with its position and text,
+// for tests and for the outputs); WritePdf writes a model through libharu. Text widths come from
+// the standard PDF fonts' real metrics (Arial and MS Sans Serif map to Helvetica, Times New Roman
+// to Times, Courier New to Courier), so "too wide" decisions are the same everywhere.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "rtl/Component.h"
+#include "rtl/System.h"
+
+class TDataSet;
+
+struct TReportFont {
+    String Name = "Arial";
+    double Size = 10;  // points
+    bool Bold = false;
+    bool Italic = false;
+    bool operator==(const TReportFont&) const = default;
+};
+
+// Width of a text and height of a line in millimetres, from the font's metrics.
+double TextWidthMm(const TReportFont& font, const String& text);
+double LineHeightMm(const TReportFont& font);
+
+enum class TReportOrientation { Portrait, Landscape };
+
+struct TReportPage {
+    double WidthMm = 210;  // A4, portrait sizes; Landscape swaps them
+    double HeightMm = 297;
+    TReportOrientation Orientation = TReportOrientation::Portrait;
+    double LeftMm = 10, TopMm = 10, RightMm = 10, BottomMm = 10;
+    double PageWidth() const { return Orientation == TReportOrientation::Portrait ? WidthMm : HeightMm; }
+    double PageHeight() const { return Orientation == TReportOrientation::Portrait ? HeightMm : WidthMm; }
+    double PrintableWidth() const { return PageWidth() - LeftMm - RightMm; }
+};
+
+enum class TReportItemKind {
+    Label,        // Caption
+    DataText,     // the field DataField of the band's dataset, through DisplayFormat when set
+    Memo,         // Lines, wrapped to the width; the band grows with it
+    Shape,        // a rectangle frame (a line when Height or Width is 0)
+    DateTime,     // the report's print date and time, through DisplayFormat ("dd/mm/yyyy hh:nn" when empty)
+    PageNumber,   // the page number
+    PageOfPages,  // "N/M"
+};
+
+class TReportItem;
+using TItemPrintEvent = std::function<void(TReportItem& item, bool& print)>;
+
+class TReportItem {
+  public:
+    TReportItemKind Kind = TReportItemKind::Label;
+    String Name;
+    double Left = 0, Top = 0, Width = 0, Height = 0;  // mm, relative to the band
+    TAlignment Alignment = taLeftJustify;
+    TReportFont Font;
+    bool Visible = true;
+    String Caption;
+    String DataField;
+    String DisplayFormat;
+    String Lines;  // memo text ("\n" between paragraphs)
+    // Before the item prints on each row: it may change the item (kept for the next rows, as a
+    // designer's property would be) or clear print.
+    TItemPrintEvent BeforePrint;
+};
+
+enum class TBandKind {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    Summary,
+    PageFooter
+};
+
+class TReportBand;
+using TBandPrintEvent = std::function<void(TReportBand& band, bool& print)>;
+
+class TReportBand {
+  public:
+    TBandKind Kind = TBandKind::Detail;
+    String Name;
+    double Height = 0;  // mm
+    bool Visible = true;
+    std::vector<std::unique_ptr<TReportItem>> Items;
+    // Group headers and footers: the field whose change starts a new group; a header may start a
+    // page of its own for every group but the first.
+    String GroupField;
+    bool NewPagePerGroup = false;
+    TBandPrintEvent BeforePrint;
+    // Group headers, after printing: setting newPage ends the page there.
+    std::function<void(TReportBand& band, bool& newPage)> AfterGroupHeader;
+
+    TReportItem& Add(TReportItemKind kind, const String& name, double left, double top, double width,
+                     double height);
+    TReportItem* Find(const String& name) const;
+};
+
+// One item as placed on a page: position and size in millimetres from the page's top left.
+struct TPlacedItem {
+    TReportItemKind Kind = TReportItemKind::Label;
+    String Name;
+    String Band;
+    double X = 0, Y = 0, Width = 0, Height = 0;
+    String Text;  // memo lines joined by "\n"
+    TReportFont Font;
+    TAlignment Alignment = taLeftJustify;
+    bool operator==(const TPlacedItem&) const = default;
+};
+
+struct TPageModelPage {
+    double WidthMm = 0, HeightMm = 0;
+    std::vector<TPlacedItem> Items;
+};
+
+struct TPageModel {
+    String Title;
+    std::vector<TPageModelPage> Pages;
+    // The texts of one page in placement order (tests).
+    std::vector<String> Texts(size_t page) const;
+};
+
+class TReport {
+  public:
+    TReportPage Page;
+    String Title;
+    TDataSet* DataSet = nullptr;  // the detail band runs once per record; none: once
+    TDateTime PrintDate;          // the DateTime items' value; 0: now
+    std::vector<std::unique_ptr<TReportBand>> Bands;
+
+    TReportBand& AddBand(TBandKind kind, const String& name, double height);
+    TReportBand* Find(const String& name) const;
+
+    // Lays the report out. Group headers are the bands of kind GroupHeader in their order
+    // (outermost first); a group footer closes the group with the same field.
+    TPageModel Generate();
+};
+
+// Writes the model as a PDF (uncompressed, so that its texts can be read from the file). Raises
+// Exception naming the file when it cannot be written.
+void WritePdf(const TPageModel& model, const String& path);

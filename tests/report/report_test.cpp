@@ -1,0 +1,242 @@
+#include "report/Report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "db/DBClient.h"
+#include "rtl/SysUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Widths from the fonts' own metrics (units of 1/1000 of the size): a naive per-character width
+// would make each pair equal.
+TEST(ReportMetrics, TextWidthsComeFromTheFontMetrics) {
+    const double mm = 25.4 / 72;
+    const TReportFont helvetica{"Arial", 10}, bold{"Arial", 10, true}, courier{"Courier New", 10},
+        times{"Times New Roman", 12};
+    struct Case {
+        TReportFont Font;
+        const char* Text;
+        double Units;
+    };
+    const Case cases[] = {
+        {helvetica, "Hello", 722 + 556 + 222 + 222 + 556},
+        {helvetica, "iiii", 4 * 222},
+        {helvetica, "MMMM", 4 * 833},
+        {bold, "iiii", 4 * 278},
+        {courier, "iiii", 4 * 600},
+        {courier, "MMMM", 4 * 600},
+        {times, "Ação", 722 + 444 + 444 + 500},  // accents through Windows-1252
+        {helvetica, "", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(TextWidthMm(c.Font, c.Text), c.Units * c.Font.Size / 1000 * mm, 1e-6) << c.Text;
+    EXPECT_GT(LineHeightMm(helvetica), 10 * mm);
+    EXPECT_NEAR(LineHeightMm(TReportFont{"Arial", 20}), 2 * LineHeightMm(helvetica), 1e-9);
+}
+
+struct Sales {
+    TScopedFormatSettings settings;
+    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
+    explicit Sales(int perState) {
+        ds->FieldDefs().Add("UF", ftString, 2);
+        ds->FieldDefs().Add("CLIENTE", ftString, 40);
+        ds->FieldDefs().Add("VALOR", ftFloat);
+        ds->CreateDataSet();
+        for (const char* uf : {"MT", "SP"})
+            for (int i = 1; i <= perState; ++i) {
+                ds->Append();
+                ds->FieldByName("UF")->SetAsString(uf);
+                ds->FieldByName("CLIENTE")->SetAsString(String("Cliente ") + uf + " " + IntToStr(i));
+                ds->FieldByName("VALOR")->SetAsFloat(i * 1000.5);
+                ds->Post();
+            }
+    }
+};
+
+// A listing as the system builds them: page header (title, print date, page N/M), column header,
+// a group per state with its footer, the detail rows, a summary and a page footer.
+void BuildListing(TReport& r, TDataSet* ds) {
+    r.Title = "Vendas";
+    r.DataSet = ds;
+    r.PrintDate = EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0);
+    auto& header = r.AddBand(TBandKind::PageHeader, "Cabecalho", 15);
+    header.Add(TReportItemKind::Label, "Titulo", 0, 0, 100, 6).Caption = "Vendas";
+    auto& emissao = header.Add(TReportItemKind::DateTime, "Emissao", 100, 0, 90, 5);
+    emissao.Alignment = taRightJustify;
+    header.Add(TReportItemKind::PageOfPages, "Pagina", 170, 6, 20, 5);
+    header.Add(TReportItemKind::Shape, "Linha", 0, 14, 190, 0);
+    auto& columns = r.AddBand(TBandKind::ColumnHeader, "Colunas", 6);
+    columns.Add(TReportItemKind::Label, "lCliente", 0, 0, 100, 5).Caption = "Cliente";
+    columns.Add(TReportItemKind::Label, "lValor", 150, 0, 40, 5).Caption = "Valor";
+    auto& group = r.AddBand(TBandKind::GroupHeader, "Grupo", 7);
+    group.GroupField = "UF";
+    group.Add(TReportItemKind::DataText, "UF", 0, 0, 20, 5).DataField = "UF";
+    auto& detail = r.AddBand(TBandKind::Detail, "Detalhe", 5);
+    detail.Add(TReportItemKind::DataText, "Cliente", 0, 0, 100, 5).DataField = "CLIENTE";
+    auto& valor = detail.Add(TReportItemKind::DataText, "Valor", 150, 0, 40, 5);
+    valor.DataField = "VALOR";
+    valor.DisplayFormat = "#,##0.00";
+    valor.Alignment = taRightJustify;
+    r.AddBand(TBandKind::GroupFooter, "Rodape do grupo", 6).GroupField = "UF";
+    r.Find("Rodape do grupo")->Add(TReportItemKind::Label, "Fim", 0, 0, 50, 5).Caption = "Fim do estado";
+    r.AddBand(TBandKind::Summary, "Resumo", 8).Add(TReportItemKind::Label, "Total", 0, 0, 50, 5).Caption =
+        "Total geral";
+    r.AddBand(TBandKind::PageFooter, "Rodape", 8).Add(TReportItemKind::PageNumber, "Numero", 0, 0, 10, 5);
+}
+
+const TPlacedItem* Item(const TPageModelPage& page, const String& name, int nth = 0) {
+    for (const TPlacedItem& i : page.Items)
+        if (i.Name == name && nth-- == 0) return &i;
+    return nullptr;
+}
+
+TEST(Report, AListingFillsA4PagesBandByBand) {
+    Sales sales(30);
+    TReport r;
+    BuildListing(r, sales.ds.get());
+    const TPageModel model = r.Generate();
+    // Body from 10 + 15 (page header) + 6 (columns) to 297 - 10 - 8 (footer) = 279 mm: page 1 has
+    // the MT group header (7) and 30 rows (150), its footer (6) and the SP header (7), leaving room
+    // for 15 rows of SP (75 of 78 mm); page 2 the other 15 rows, the footer and the summary.
+    ASSERT_EQ(model.Pages.size(), 2u);
+    const TPageModelPage& p1 = model.Pages[0];
+    EXPECT_DOUBLE_EQ(p1.WidthMm, 210);
+    EXPECT_DOUBLE_EQ(p1.HeightMm, 297);
+    EXPECT_EQ(Item(p1, "Titulo")->Text, "Vendas");
+    EXPECT_EQ(Item(p1, "Emissao")->Text, "15/03/2024 10:30");
+    EXPECT_EQ(Item(p1, "Pagina")->Text, "1/2");
+    EXPECT_EQ(Item(model.Pages[1], "Pagina")->Text, "2/2");
+    EXPECT_EQ(Item(model.Pages[1], "Numero")->Text, "2");
+    EXPECT_DOUBLE_EQ(Item(p1, "Numero")->Y, 279);
+    EXPECT_DOUBLE_EQ(Item(p1, "lCliente")->Y, 25);
+    EXPECT_DOUBLE_EQ(Item(p1, "UF")->Y, 31);
+    EXPECT_DOUBLE_EQ(Item(p1, "Cliente")->Y, 38);
+    EXPECT_EQ(Item(p1, "Valor", 2)->Text, "3.001,50");
+    EXPECT_DOUBLE_EQ(Item(p1, "Valor")->X, 160);
+    EXPECT_EQ(Item(p1, "Fim")->Text, "Fim do estado");
+    EXPECT_EQ(Item(p1, "UF", 1)->Text, "SP");
+    EXPECT_EQ(Item(p1, "Cliente", 44)->Text, "Cliente SP 15");
+    EXPECT_EQ(Item(p1, "Cliente", 45), nullptr);
+    const TPageModelPage& p2 = model.Pages[1];
+    EXPECT_DOUBLE_EQ(Item(p2, "lCliente")->Y, 25);  // the column header repeats
+    EXPECT_EQ(Item(p2, "Cliente")->Text, "Cliente SP 16");
+    EXPECT_DOUBLE_EQ(Item(p2, "Cliente")->Y, 31);
+    EXPECT_EQ(Item(p2, "Fim")->Text, "Fim do estado");
+    EXPECT_EQ(Item(p2, "Total")->Text, "Total geral");
+    EXPECT_DOUBLE_EQ(Item(p2, "Total")->Y, 31 + 15 * 5 + 6);
+}
+
+TEST(Report, GroupsEventsAndPerRowFormats) {
+    Sales sales(3);
+    TReport r;
+    BuildListing(r, sales.ds.get());
+    r.Page.Orientation = TReportOrientation::Landscape;
+    TReportBand& group = *r.Find("Grupo");
+    group.NewPagePerGroup = true;
+    // Rows of 2001 and more print in bold; the row of 1000,50 does not print at all.
+    r.Find("Detalhe")->BeforePrint = [&](TReportBand&, bool& print) {
+        print = sales.ds->FieldByName("VALOR")->AsFloat() > 1001;
+    };
+    r.Find("Detalhe")->Find("Valor")->BeforePrint = [&](TReportItem& item, bool&) {
+        item.Font.Bold = sales.ds->FieldByName("VALOR")->AsFloat() > 2001;
+    };
+    TPageModel model = r.Generate();
+    ASSERT_EQ(model.Pages.size(), 2u);
+    EXPECT_DOUBLE_EQ(model.Pages[0].WidthMm, 297);
+    EXPECT_DOUBLE_EQ(model.Pages[0].HeightMm, 210);
+    EXPECT_EQ(Item(model.Pages[0], "UF")->Text, "MT");
+    EXPECT_EQ(Item(model.Pages[1], "UF")->Text, "SP");  // a page per group
+    EXPECT_EQ(Item(model.Pages[0], "Cliente")->Text, "Cliente MT 2");
+    EXPECT_FALSE(Item(model.Pages[0], "Valor", 0)->Font.Bold);
+    EXPECT_TRUE(Item(model.Pages[0], "Valor", 1)->Font.Bold);
+    EXPECT_DOUBLE_EQ(Item(model.Pages[0], "Numero")->Y, 210 - 10 - 8);
+
+    // After a group header an event may end the page: every group then starts its rows on the
+    // next page.
+    group.NewPagePerGroup = false;
+    r.Find("Detalhe")->BeforePrint = nullptr;
+    group.AfterGroupHeader = [](TReportBand&, bool& newPage) { newPage = true; };
+    model = r.Generate();
+    ASSERT_EQ(model.Pages.size(), 3u);
+    EXPECT_EQ(model.Texts(0),
+              (std::vector<String>{"Vendas", "15/03/2024 10:30", "1/3", "Cliente", "Valor", "MT", "1"}));
+    EXPECT_EQ(Item(model.Pages[1], "Cliente")->Text, "Cliente MT 1");
+    EXPECT_EQ(Item(model.Pages[1], "UF")->Text, "SP");
+}
+
+TEST(Report, AMemoWrapsAtItsWidthAndTheBandGrows) {
+    TReport r;
+    TReportBand& detail = r.AddBand(TBandKind::Detail, "Detalhe", 5);
+    TReportItem& memo = detail.Add(TReportItemKind::Memo, "Obs", 0, 0, 30, 5);
+    memo.Lines = "Carne bovina resfriada sem osso\nPeso";
+    r.AddBand(TBandKind::Summary, "Resumo", 5).Add(TReportItemKind::Label, "Fim", 0, 0, 10, 5).Caption =
+        "Fim";
+    const TPageModel model = r.Generate();
+    const TPlacedItem* placed = Item(model.Pages[0], "Obs");
+    ASSERT_NE(placed, nullptr);
+    std::vector<String> lines;
+    std::stringstream in(placed->Text);
+    for (String line; std::getline(in, line);) {
+        lines.push_back(line);
+        EXPECT_LE(TextWidthMm(memo.Font, line), 30) << line;
+    }
+    EXPECT_EQ(lines, (std::vector<String>{"Carne bovina", "resfriada sem osso", "Peso"}));
+    EXPECT_DOUBLE_EQ(Item(model.Pages[0], "Fim")->Y, 10 + 3 * LineHeightMm(memo.Font));
+}
+
+// The strings of the text operators of an uncompressed PDF ("(...) Tj"), escapes read.
+std::vector<std::string> ShownTexts(const std::string& pdf) {
+    std::vector<std::string> out;
+    for (size_t at = 0; (at = pdf.find(") Tj", at)) != std::string::npos; at += 4) {
+        size_t open = pdf.rfind("\n(", at);
+        std::string raw = pdf.substr(open + 2, at - open - 2), text;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '\\') {
+                text += raw[i];
+            } else if (i + 3 <= raw.size() && std::isdigit(static_cast<unsigned char>(raw[i + 1]))) {
+                text += static_cast<char>(std::stoi(raw.substr(i + 1, 3), nullptr, 8));
+                i += 3;
+            } else {
+                text += raw[++i];
+            }
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST(Report, ThePdfHoldsThePagesAndTheirTexts) {
+    Sales sales(30);
+    TReport r;
+    BuildListing(r, sales.ds.get());
+    sales.ds->First();
+    sales.ds->Edit();
+    sales.ds->FieldByName("CLIENTE")->SetAsString("Açougue (Central)");
+    sales.ds->Post();
+    const TPageModel model = r.Generate();
+    const fs::path path = fs::temp_directory_path() / ("torva_report_" + std::to_string(::getpid()) + ".pdf");
+    WritePdf(model, path.string());
+    std::ifstream is(path, std::ios::binary);
+    std::stringstream ss;
+    ss << is.rdbuf();
+    const std::string pdf = ss.str();
+    fs::remove(path);
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    const std::regex page("/Type /Page[^s]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 2);
+    const std::vector<std::string> texts = ShownTexts(pdf);
+    for (const char* text :
+         {"Vendas", "1/2", "2/2", "Cliente SP 16", "Total geral", "3.001,50", "A\xE7ougue (Central)"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.27557 841.88977 ]"), std::string::npos);  // A4 in points
+    EXPECT_THROW(WritePdf(model, "/nonexistent/dir/x.pdf"), Exception);
+}
+
+}  // namespace

@@ -157,6 +157,43 @@ String CurrencyText(Currency c) {
     return text;
 }
 
+// The XML Schema type and text of a Variant; false for Empty and Null (written as nil).
+bool VariantText(const Variant& var, String& type, String& s) {
+    switch (var.VarType()) {
+        case varEmpty:
+        case varNull:
+            return false;
+        case varBoolean:
+            type = "boolean", s = var.AsBoolean() ? "true" : "false";
+            break;
+        case varSmallint:
+            type = "short", s = Whole(var.AsInteger());
+            break;
+        case varInteger:
+            type = "int", s = Whole(var.AsInteger());
+            break;
+        case varInt64:
+            type = "long", s = Whole(var.AsInt64());
+            break;
+        case varSingle:
+            type = "float", s = Shortest(static_cast<float>(var.AsFloat()));
+            break;
+        case varDouble:
+            type = "double", s = Shortest(var.AsFloat());
+            break;
+        case varCurrency:
+            type = "decimal", s = CurrencyText(var.AsCurrency());
+            break;
+        case varDate:
+            type = "dateTime", s = DateTimeText(var.AsDateTime());
+            break;
+        default:
+            type = "string", s = var.AsString();
+            break;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- parsing ------------------------------------------------------------------------------------
@@ -309,42 +346,8 @@ void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool ni
             break;
         }
         case TypeWord::Variant: {
-            const Variant& var = std::get<Variant>(v);
-            const char* type = nullptr;
-            String s;
-            switch (var.VarType()) {
-                case varEmpty:
-                case varNull:
-                    break;
-                case varBoolean:
-                    type = "boolean", s = var.AsBoolean() ? "true" : "false";
-                    break;
-                case varSmallint:
-                    type = "short", s = Whole(var.AsInteger());
-                    break;
-                case varInteger:
-                    type = "int", s = Whole(var.AsInteger());
-                    break;
-                case varInt64:
-                    type = "long", s = Whole(var.AsInt64());
-                    break;
-                case varSingle:
-                    type = "float", s = Shortest(static_cast<float>(var.AsFloat()));
-                    break;
-                case varDouble:
-                    type = "double", s = Shortest(var.AsFloat());
-                    break;
-                case varCurrency:
-                    type = "decimal", s = CurrencyText(var.AsCurrency());
-                    break;
-                case varDate:
-                    type = "dateTime", s = DateTimeText(var.AsDateTime());
-                    break;
-                default:
-                    type = "string", s = var.AsString();
-                    break;
-            }
-            if (!type) {
+            String type, s;
+            if (!VariantText(std::get<Variant>(v), type, s)) {
                 Nil(e);
                 break;
             }
@@ -394,7 +397,290 @@ void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool ni
     }
 }
 
+namespace {
+
+// Writes the same text as XmlWriter followed by pugixml's raw save, straight into a string.
+class TextWriter {
+  public:
+    String body;
+    String decls;  // the root's namespace declarations, in order of first use
+
+    const String& Prefix(std::string_view ns) {
+        auto it = prefixes_.find(ns);
+        if (it != prefixes_.end()) return it->second;
+        String prefix;
+        if (ns == kXsiNs)
+            prefix = "i";
+        else if (ns == kXsdNs)
+            prefix = "x";
+        else
+            prefix = "n" + std::to_string(prefixes_.size() + 1);
+        decls += " xmlns:" + prefix + "=\"";
+        Escape(decls, ns, true);
+        decls += '"';
+        return prefixes_.emplace(String(ns), std::move(prefix)).first->second;
+    }
+    String Name(std::string_view name, std::string_view ns) {
+        if (ns.empty()) return String(name);
+        String q = Prefix(ns);
+        q += ':';
+        q += name;
+        return q;
+    }
+    const String& Cached(std::unordered_map<const void*, String>& cache, const void* key,
+                         std::string_view name, std::string_view ns) {
+        auto [it, inserted] = cache.try_emplace(key);
+        if (inserted) it->second = Name(name, ns);
+        return it->second;
+    }
+
+    static void Escape(String& out, std::string_view text, bool attribute) {
+        std::size_t run = 0;  // start of the text not yet copied
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            unsigned char u = static_cast<unsigned char>(text[i]);
+            if (u >= 32 && u != '&' && u != '<' && u != '>' && !(attribute && u == '"')) continue;
+            if (u == '\t' || u == '\n') continue;
+            out.append(text.data() + run, i - run);
+            run = i + 1;
+            switch (u) {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                default:  // other control characters, the carriage return included
+                    out += "&#";
+                    out += char('0' + u / 10);
+                    out += char('0' + u % 10);
+                    out += ';';
+            }
+        }
+        out.append(text.data() + run, text.size() - run);
+    }
+
+    void Members(const TRemotable& object) {
+        for (std::size_t i = 0; i < object.MemberCount(); ++i) Member(object, i);
+    }
+
+    void Member(const TRemotable& object, std::size_t i) {
+        const MemberDesc& m = object.Member(i);
+        if (m.Optional() && !object.IsSpecified(i)) return;
+        std::string_view ns;
+        if (!m.Unqualified()) {
+            ns = m.ByReference() && m.Type.Word == TypeWord::Class && m.Type.Class
+                     ? m.Type.Class->Namespace
+                     : object.Layout().DeclaredBy[i]->Namespace;
+        }
+        const Value& v = object.At(i);
+        if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
+            TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
+            const ValueList& list = std::get<ValueList>(v);
+            if (list.empty()) return;
+            const String& name = Cached(names_, &m, m.ElementName(), ns);
+            for (const Value& entry : list) Element(name, item, entry, true, false);
+            return;
+        }
+        const String& name = Cached(names_, &m, m.ElementName(), ns);
+        if (m.Type.Word == TypeWord::Array && !IsByteArray(m.Type)) {
+            const ArrayDesc* a = m.Type.Array;
+            const char* item_name = m.ItemName ? m.ItemName : a && a->ItemName ? a->ItemName : "item";
+            std::string_view item_ns =
+                m.Unqualified() || !a ? std::string_view() : std::string_view(a->Namespace);
+            TypeRef item = a ? a->Item : TypeRef{TypeWord::String};
+            const ValueList& list = std::get<ValueList>(v);
+            Open(name);
+            std::size_t mark = body.size();
+            if (!list.empty()) {
+                const String& item_qname = Cached(items_, &m, item_name, item_ns);
+                for (const Value& entry : list) Element(item_qname, item, entry, true, false);
+            }
+            Close(name, mark);
+            return;
+        }
+        Element(name, m.Type, v, m.Nillable(), !m.Optional());
+    }
+
+    void Element(const String& name, const TypeRef& t, const Value& v, bool nillable, bool required) {
+        body += '<';
+        body += name;
+        auto text = [&](std::string_view s) {
+            if (s.empty()) {
+                body += "/>";
+                return;
+            }
+            body += '>';
+            Escape(body, s, false);
+            body += "</";
+            body += name;
+            body += '>';
+        };
+        auto nil = [&] {
+            if (nil_.empty()) nil_ = Prefix(kXsiNs) + ":nil";
+            body += ' ';
+            body += nil_;
+            body += "=\"true\"/>";
+        };
+        switch (v.Word()) {
+            case TypeWord::String:
+                text(std::get<String>(v));
+                break;
+            case TypeWord::Boolean:
+                text(std::get<bool>(v) ? "true" : "false");
+                break;
+            case TypeWord::Integer:
+                text(Whole(std::get<Integer>(v)));
+                break;
+            case TypeWord::Int64:
+                text(Whole(std::get<Int64>(v)));
+                break;
+            case TypeWord::SmallInt:
+                text(Whole(std::get<std::int16_t>(v)));
+                break;
+            case TypeWord::Byte:
+                text(Whole(std::get<Byte>(v)));
+                break;
+            case TypeWord::Double:
+                text(Shortest(std::get<double>(v)));
+                break;
+            case TypeWord::Decimal: {
+                const auto& d = std::get<TXSDecimal>(v);
+                if (!d.IsNil())
+                    text(d.DecimalString());
+                else if (nillable && !required)
+                    nil();
+                else
+                    text("0");
+                break;
+            }
+            case TypeWord::DateTime: {
+                const auto& d = std::get<TXSDateTime>(v);
+                if (!d.IsNil())
+                    text(d.NativeToXS());
+                else if (nillable && !required)
+                    nil();
+                else
+                    text(kZeroDateTime);
+                break;
+            }
+            case TypeWord::Variant: {
+                String type, value;
+                if (!VariantText(std::get<Variant>(v), type, value)) {
+                    nil();
+                    break;
+                }
+                String attr = Prefix(kXsiNs) + ":type";
+                String qtype = Prefix(kXsdNs) + ":" + type;
+                body += ' ' + attr + "=\"" + qtype + '"';
+                text(value);
+                break;
+            }
+            case TypeWord::XmlDocument: {
+                const auto& doc = std::get<IXMLDocument>(v);
+                if (doc.IsNil()) {
+                    if (nillable || required)
+                        nil();
+                    else
+                        body += "/>";
+                    break;
+                }
+                body += '>';
+                body += doc.XML();
+                body += "</";
+                body += name;
+                body += '>';
+                break;
+            }
+            case TypeWord::Enumeration: {
+                Byte ordinal = std::get<TEnumValue>(v).Ordinal;
+                if (t.Enum && ordinal < t.Enum->ValueCount)
+                    text(t.Enum->Values[ordinal]);
+                else
+                    text(Whole(ordinal));
+                break;
+            }
+            case TypeWord::Class: {
+                const auto& object = std::get<TOwned<TRemotable>>(v);
+                if (!object) {
+                    if (nillable || required)
+                        nil();
+                    else
+                        body += "/>";
+                    break;
+                }
+                if (t.Class && object->Desc().MemberClass() != t.Class->MemberClass()) {
+                    const ClassDesc& own = *object->Desc().MemberClass();
+                    String attr = Prefix(kXsiNs) + ":type";
+                    String type = Name(own.TypeName(), own.Namespace);
+                    body += ' ' + attr + "=\"";
+                    Escape(body, type, true);
+                    body += '"';
+                }
+                body += '>';
+                std::size_t mark = body.size();
+                Members(*object);
+                Close(name, mark);
+                break;
+            }
+            case TypeWord::Array:
+                text(Base64(std::get<ValueList>(v)));
+                break;
+        }
+    }
+
+  private:
+    void Open(const String& name) {
+        body += '<';
+        body += name;
+        body += '>';
+    }
+    // Ends an element opened with '>' at mark: "/>" when nothing was written inside.
+    void Close(const String& name, std::size_t mark) {
+        if (body.size() == mark) {
+            body.back() = '/';
+            body += '>';
+            return;
+        }
+        body += "</";
+        body += name;
+        body += '>';
+    }
+
+    std::map<String, String, std::less<>> prefixes_;
+    std::unordered_map<const void*, String> names_, items_;
+    String nil_;
+};
+
+}  // namespace
+
 String WriteXml(const TRemotable& object, std::string_view elementName, std::string_view nameSpace) {
+    TextWriter writer;
+    String root = writer.Name(elementName, nameSpace);
+    writer.Members(object);
+    String out;
+    out.reserve(root.size() * 2 + writer.decls.size() + writer.body.size() + 8);
+    out += '<';
+    out += root;
+    out += writer.decls;
+    if (writer.body.empty()) {
+        out += "/>";
+    } else {
+        out += '>';
+        out += writer.body;
+        out += "</";
+        out += root;
+        out += '>';
+    }
+    return out;
+}
+
+String WriteXmlTree(const TRemotable& object, std::string_view elementName, std::string_view nameSpace) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("r");
     XmlWriter writer(root);

@@ -55,6 +55,9 @@ class XmlReader {
     static const ClassDesc* DerivedClass(pugi::xml_node element, const ClassDesc& declared);
 };
 
+// WriteXml's text made through XmlWriter and pugixml (the envelope's path), for tests.
+String WriteXmlTree(const TRemotable& object, std::string_view elementName, std::string_view nameSpace);
+
 // Parses xml into doc without DTDs; ESOAPDomConvertError when it is not well-formed or has a DOCTYPE.
 void ParseDocument(pugi::xml_document& doc, std::string_view xml);
 

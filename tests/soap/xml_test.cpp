@@ -6,6 +6,7 @@
 #include "Instances.h"
 #include "contracts/freight/WSCargas.h"
 #include "soap/Registry.h"
+#include "soap/XmlCodec.h"
 
 namespace {
 
@@ -250,6 +251,9 @@ TEST(XmlRoundTrip, EveryClassOfEveryUnit) {
             int seed = 0;
             auto full = soaptest::Populate(cls, seed);
             std::string text = soap::WriteXml(*full);
+            // The text writer and the tree writer (the envelope's) write the same text.
+            EXPECT_EQ(soap::WriteXmlTree(*full, cls.TypeName(), cls.Namespace), text);
+            EXPECT_EQ(soap::WriteXmlTree(*empty, cls.TypeName(), cls.Namespace), xml);
             auto read = soap::ReadXml(cls, text);
             EXPECT_EQ(soaptest::Difference(*full, *read), "");
             EXPECT_EQ(soap::WriteXml(*read), text);

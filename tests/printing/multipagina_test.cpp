@@ -2,9 +2,13 @@
 // the call log of the form's RDprint1 and on the entry batches they stamp.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
+#include "print/Render.h"
 #include "printing/U_CertificadoInspecao.h"
+#include "rtl/Unicode.h"
 #include "tests/support/db/HostDatabase.h"
 #include "tests/support/ui/TestUiDriver.h"
 
@@ -62,6 +66,8 @@ class MultiPagina : public testdb::HostDatabaseTest {
         f.RDprint1->SetFonteTamanhoPadrao(S17cpp);
         f.numeroDocumento = 4321;
         f.quantidadeRegistros = 2;
+        f.primeiroConsignatario = "CLIENTE A";
+        f.primeiroDestino = "RECIFE - PE";
     }
     ~MultiPagina() override {
         for (TQuery* q : {form_->Q_Empresa, form_->Q_RelatorioFrig, form_->Q_Verifica_Imprime_Dados})
@@ -383,6 +389,41 @@ TEST_F(MultiPagina, OvenisSetsItsPageOnlyOnceItFoundProducts) {
     EXPECT_EQ(Achado(v, 1, 40, 106)->Texto, "FRIGORIFICO OVENIS LTDA");
     EXPECT_EQ(Achado(v, 1, 43, 49)->Texto, "SIF - 1234");  // EdtSIF not read
     EXPECT_EQ(Achado(v, 1, 44, 36)->Texto, "ROD: ABC1234");
+}
+
+}  // namespace
+
+namespace {
+
+// The text pages of whole documents against files kept beside the tests (TORVA_UPDATE_GOLDEN=1
+// rewrites them after a deliberate change; review the difference before committing it).
+TEST_F(MultiPagina, GoldenTextPages) {
+    struct Caso {
+        const char* nome;
+        int linhas;
+        String memo;
+    };
+    String longa;
+    for (int i = 0; i < 100; ++i) longa += "obs" + IntToStr(i % 10) + "-ABCD ";  // 1,000 characters
+    const Caso casos[] = {
+        {"uma_pagina", 18, ""},
+        {"quebra_de_pagina", 20, String(200, 'o')},
+        {"observacao_em_linhas", 3,
+         "PRIMEIRA LINHA\r\nSEGUNDA LINHA\r\n\r\nQUARTA LINHA " + String(120, '-')},
+        {"observacao_de_1000", 4, longa},
+    };
+    ASSERT_EQ(unicode::CharCount(longa), 1000u);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Linhas(c.linhas);
+        form_->Memo1->SetText(c.memo);
+        Imprime(kOstrevo);
+        const String pages = RenderTextPages(job_).Bytes;
+        const String file = String(TORVA_GOLDEN_DIR) + "/" + c.nome + ".txt";
+        const char* update = std::getenv("TORVA_UPDATE_GOLDEN");
+        if (update != nullptr && String(update) == "1") WriteFileBytes(file, pages);
+        EXPECT_EQ(pages, ReadFileBytes(file));
+    }
 }
 
 }  // namespace

@@ -602,6 +602,7 @@ VALUES
                               "Periodo Personalizado"},
                              0);
     ComboPeriodo->OnCloseUp = [this](TObject* s) { ComboPeriodoCloseUp(s); };
+    ComboPeriodo->OnSelect = ComboPeriodo->OnCloseUp;  // the idle close-up of a choice made in the list
     pnData = Cria<TPanel>(this, pnTop, "pnData");
     pnData->SetCaption("");
     pnData->SetVisible(false);
@@ -614,6 +615,7 @@ VALUES
                             "Equipe de Venda", "Região de Venda"},
                            0);
     ComboCampo->OnCloseUp = [this](TObject* s) { ComboCampoCloseUp(s); };
+    ComboCampo->OnSelect = ComboCampo->OnCloseUp;
     ComboOperador = CriaCombo(this, pnTop, "ComboOperador",
                               {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, 3);
     Word_Search = Cria<TEdit>(this, pnTop, "Word_Search");

@@ -8,6 +8,7 @@
 #include "ui/Forms.h"
 #include "ui/Menus.h"
 #include "ui/UiDriver.h"
+#include "ui/cxGrid.h"
 
 namespace hostsim {
 
@@ -65,7 +66,7 @@ const std::map<String, VerbShape>& Verbs() {
         {"type", {2, 2}},  {"key", {1, 1}},      {"tab", {0, 0}},    {"backtab", {0, 0}},
         {"pick", {2, 2}},  {"tick", {2, 2}},     {"close", {0, 0}},  {"say", {1, 1}},
         {"form", {1, 1}},  {"expect", {1, 3}},   {"expect-containing", {1, 3}},
-        {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},
+        {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},    {"grid", {1, 40}},
     };
     return verbs;
 }
@@ -214,6 +215,39 @@ struct ScriptPlayer::Impl : TUiObserver {
         return t;
     }
 
+    // Prints the rows the grid's active view shows, in display order: the captions of the chosen
+    // columns (by field name; every visible column when none is named), then one line per row.
+    void ShowGrid(TcxGrid& grid, const std::vector<String>& fields) {
+        auto* view = dynamic_cast<TcxGridTableView*>(grid.ActiveView());
+        if (!view) {
+            Failure(grid.Name() + " shows no table view");
+            return;
+        }
+        std::vector<TcxGridColumn*> columns;
+        if (fields.empty()) {
+            for (int i = 0; i < view->VisibleColumnCount(); ++i) columns.push_back(view->VisibleColumns(i));
+        } else {
+            for (const String& f : fields) {
+                TcxGridColumn* col = view->GetColumnByFieldName(f);
+                if (!col) {
+                    Failure(grid.Name() + " has no column " + f);
+                    return;
+                }
+                columns.push_back(col);
+            }
+        }
+        String line = "  |";
+        for (TcxGridColumn* col : columns) line += " " + col->Caption() + " |";
+        Say(line);
+        const std::vector<int> rows = view->RowRecordIndexes();
+        for (int r : rows) {
+            line = "  |";
+            for (TcxGridColumn* col : columns) line += " " + VarToStr(col->Values(r)) + " |";
+            Say(line);
+        }
+        Say("  (" + std::to_string(rows.size()) + (rows.size() == 1 ? " row)" : " rows)"));
+    }
+
     // Runs one action on form; false when it could not be done.
     void Run(const ScriptCommand& c, TCustomForm* form) {
         const String& v = c.Verb;
@@ -261,6 +295,10 @@ struct ScriptPlayer::Impl : TUiObserver {
                 for (char ch : item) index = index && std::isdigit(static_cast<unsigned char>(ch));
                 ok = index ? driver->Pick(ctl, std::stoi(item)) : driver->Pick(ctl, item);
             }
+        } else if (v == "grid") {
+            TcxGrid* grid = Control<TcxGrid>(form, c);
+            if (!grid) return;
+            ShowGrid(*grid, std::vector<String>(c.Args.begin() + 1, c.Args.end()));
         } else if (v == "key") {
             ok = driver->Keys(c.Args[0]);
         } else if (v == "tab" || v == "backtab") {

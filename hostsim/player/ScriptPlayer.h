@@ -13,7 +13,8 @@
 //
 // Actions: click NAME, dblclick NAME, menu NAME, focus NAME, type NAME "text", key SHORTCUT
 // ("Ctrl+S", "Esc", "F9"), tab, backtab, pick NAME "item" | pick NAME INDEX, tick NAME on|off,
-// close, say "text" (a line of narration). Expectations: expect "text" [answer BUTTON],
+// close, say "text" (a line of narration), grid NAME [FIELD ...] (prints the rows a grid shows, with
+// the named columns or every visible one). Expectations: expect "text" [answer BUTTON],
 // expect-containing "part" [answer BUTTON], input "value" | input cancel. BUTTON: ok, cancel, yes,
 // no, abort, retry, ignore, all, notoall, yestoall.
 #pragma once

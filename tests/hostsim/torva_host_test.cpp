@@ -332,15 +332,34 @@ TEST_F(TorvaHostScriptTest, RunPlaysAScriptAgainstTheLibrarysForms) {
               "host: LibExit\n");
 }
 
-// scripts/demo's steps (init, then run with the demo script) on a fresh database; the forms library
-// stands in for the order list.
+#ifdef REAL_LIBRARY
+// scripts/demo's steps (init, then run with the demo script) on a fresh database, with the library
+// itself: Ana searches March 2024 and sees the demo orders with their states and totals.
 TEST_F(TorvaHostScriptTest, TheDemoPlays) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    Outcome o = Host({"run", Db(), "--script", DEMO_SCRIPT, "--library", FAKE_LIBRARY_FORMS}, "env -u TORVA_PASSWORD");
-    EXPECT_EQ(o.Code, 0) << o.Err;
-    EXPECT_NE(o.Out.find("form shown: F_DigitacaoPedido (TForm)"), std::string::npos) << o.Out;
+    Outcome o =
+        Host({"run", Db(), "--script", DEMO_SCRIPT, "--library", REAL_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("form shown: F_DigitacaoPedido (TF_DigitacaoPedido) \"Digitação Pedido Venda\""),
+              std::string::npos)
+        << o.Out;
+    EXPECT_NE(
+        o.Out.find(
+            "  | 1005 | Cancelado |  | 105 | João Batista da Silva | 10 | 0,1 |  |\n"
+            "  | 1004 | Faturado | 12/03/2024 | 100 | Supermercado Bom Preço Ltda | 40,32 | 2900 | 15432 |\n"
+            "  | 1003 | Incompleto | 20/03/2024 | 102 | Churrascaria Planalto Ltda | 50 | 2700 |  |\n"
+            "  | 1002 | Pendente | 18/03/2024 | 101 | Açougue Boi Gordo ME | 300 | 6870 |  |\n"
+            "  | 1001 | Expedido | 15/03/2024 | 100 | Supermercado Bom Preço Ltda | 199,6 | 11727,16 |  |\n"
+            "  (5 rows)\n"),
+        std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("  | 1003 | Incompleto | Churrascaria Planalto Ltda | 2700 |\n"
+                         "  | 1002 | Pendente | Açougue Boi Gordo ME | 6870 |\n  (2 rows)\n"),
+              std::string::npos)
+        << o.Out;
     EXPECT_NE(o.Out.find("> close\nhost: LibExit\n"), std::string::npos) << o.Out;
 }
+#endif
 
 TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);

@@ -1,0 +1,49 @@
+#include "soap/RpcInvoke.h"
+
+namespace soap {
+
+Value InvokeRpc(TSoapTransport& transport, const InterfaceTable& itf, std::string_view operation,
+                const ValueList& args) {
+    if (itf.InvokeOptions & (ioDocument | ioLiteral))
+        throw ESOAPDomConvertError(String("the interface ") + itf.Interface.Name +
+                                   " is not of RPC/encoded style");
+    const OperationDesc* op = nullptr;
+    for (std::uint32_t i = 0; i < itf.OperationCount; ++i)
+        if (operation == itf.Operations[i].Name) op = &itf.Operations[i];
+    if (!op)
+        throw ESOAPDomConvertError(String("the interface ") + itf.Interface.Name + " has no operation " +
+                                   String(operation));
+
+    TRpcCall call{op->Name, itf.Namespace, {}};
+    std::size_t next = 0;
+    for (std::uint32_t i = 0; i < op->ParamCount; ++i) {
+        const ParamDesc& p = op->Params[i];
+        if (p.Direction == ParamDirection::Out) continue;
+        if (next >= args.size() || !Fits(p.Type, args[next]))
+            throw ESOAPDomConvertError(String("the argument ") + p.Name + " of " + op->Name +
+                                       " is missing or not of its type");
+        call.Arguments.push_back(EncodeValue(p.Name, p.Type, args[next++]));
+    }
+    if (next != args.size()) throw ESOAPDomConvertError(String("too many arguments for ") + op->Name);
+
+    String answer = transport.Execute(SoapActionFor(itf.DefaultSOAPAction, op->Name), BuildRpcRequest(call));
+    std::vector<TSoapValue> values = ReadRpcResponse(answer);
+
+    std::string_view returnName = op->ReturnName ? op->ReturnName : "return";
+    const TSoapValue* result = nullptr;
+    for (const auto& v : values)
+        if (v.Name == returnName) {
+            result = &v;
+            break;
+        }
+    for (std::size_t i = 0; !result && i < values.size(); ++i) {
+        bool isParam = false;
+        for (std::uint32_t j = 0; j < op->ParamCount; ++j)
+            isParam = isParam || values[i].Name == op->Params[j].Name;
+        if (!isParam) result = &values[i];
+    }
+    if (!result) throw ESOAPDomConvertError(String("the answer of ") + op->Name + " holds no result");
+    return DecodeValue(*result, op->Result);
+}
+
+}  // namespace soap

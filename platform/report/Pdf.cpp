@@ -1,6 +1,7 @@
 // Font metrics and the PDF output: the one place of the report engine that speaks to libharu.
 #include <hpdf.h>
 
+#include <map>
 #include <mutex>
 
 #include "report/Report.h"
@@ -37,8 +38,10 @@ class TDoc {
             throw Exception(what + ": libharu error 0x" + IntToHex(static_cast<Int64>(error_.error), 4) +
                             " (detail " + IntToStr(static_cast<Int64>(error_.detail)) + ")");
     }
-    // The standard font for a report font.
+    // The standard font for a report font (looked up once per document).
     HPDF_Font Font(const TReportFont& f) {
+        const String key = f.Name + (f.Bold ? "|B" : "|") + (f.Italic ? "I" : "");
+        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
         const String name = UpperCase(f.Name);
         String base = "Helvetica";
         if (name.find("TIMES") != String::npos) base = "Times";
@@ -57,10 +60,12 @@ class TDoc {
         }
         HPDF_Font font = HPDF_GetFont(doc_, face.c_str(), "WinAnsiEncoding");
         Check("PDF font " + face);
+        fonts_.emplace(key, font);
         return font;
     }
 
   private:
+    std::map<String, HPDF_Font> fonts_;
     THpdfError error_;
     HPDF_Doc doc_;
 };
@@ -103,9 +108,17 @@ void WritePdf(const TPageModel& model, const String& path) {
         HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(p.WidthMm * kPointsPerMm));
         HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(p.HeightMm * kPointsPerMm));
         const double height = p.HeightMm * kPointsPerMm;
+        bool inText = false;
+        HPDF_Font current = nullptr;
+        double currentSize = 0;
         for (const TPlacedItem& item : p.Items) {
             const double x = item.X * kPointsPerMm, top = height - item.Y * kPointsPerMm;
             if (item.Kind == TReportItemKind::Shape) {
+                if (inText) {
+                    HPDF_Page_EndText(page);
+                    inText = false;
+                    current = nullptr;
+                }
                 const double w = item.Width * kPointsPerMm, h = item.Height * kPointsPerMm;
                 HPDF_Page_SetLineWidth(page, 0.5);
                 if (w == 0 || h == 0) {
@@ -120,26 +133,39 @@ void WritePdf(const TPageModel& model, const String& path) {
             }
             HPDF_Font font = doc.Font(item.Font);
             const double size = item.Font.Size;
+            if (!inText) {
+                HPDF_Page_BeginText(page);
+                inText = true;
+            }
+            if (font != current || size != currentSize) {
+                HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+                current = font;
+                currentSize = size;
+            }
             const double ascent = HPDF_Font_GetAscent(font) * size / 1000.0;
-            const double line = LineHeightMm(item.Font) * kPointsPerMm;
-            HPDF_Page_BeginText(page);
-            HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+            const double line =
+                (HPDF_Font_GetAscent(font) - HPDF_Font_GetDescent(font)) * size / 1000.0 * 1.15;
             size_t start = 0;
             for (int n = 0; start <= item.Text.size(); ++n) {
                 size_t end = item.Text.find('\n', start);
                 if (end == String::npos) end = item.Text.size();
-                const String text = item.Text.substr(start, end - start);
-                const double w = WidthIn(font, text, size) * kPointsPerMm, box = item.Width * kPointsPerMm;
+                const String text = Utf8ToWin1252(item.Text.substr(start, end - start));
                 double tx = x;
-                if (item.Alignment == taRightJustify) tx = x + box - w;
-                if (item.Alignment == taCenter) tx = x + (box - w) / 2;
+                if (item.Alignment != taLeftJustify) {
+                    const double w =
+                        HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(text.data()),
+                                            static_cast<HPDF_UINT>(text.size()))
+                            .width *
+                        size / 1000.0;
+                    const double box = item.Width * kPointsPerMm;
+                    tx = item.Alignment == taRightJustify ? x + box - w : x + (box - w) / 2;
+                }
                 HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(tx),
-                                  static_cast<HPDF_REAL>(top - ascent - n * line),
-                                  Utf8ToWin1252(text).c_str());
+                                  static_cast<HPDF_REAL>(top - ascent - n * line), text.c_str());
                 start = end + 1;
             }
-            HPDF_Page_EndText(page);
         }
+        if (inText) HPDF_Page_EndText(page);
         doc.Check("PDF page");
     }
     if (HPDF_SaveToFile(doc.Get(), path.c_str()) != HPDF_OK) doc.Check("Cannot write the PDF " + path);

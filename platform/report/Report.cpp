@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "db/DB.h"
 #include "rtl/SysUtils.h"
@@ -178,7 +179,7 @@ class TLayout {
         bool print = true;
         if (band.BeforePrint) band.BeforePrint(band, print);
         if (!print || !band.Visible) return false;
-        const std::vector<Prepared> items = Prepare(band);
+        std::vector<Prepared> items = Prepare(band);
         const double height = BandHeight(band, items);
         if (y_ + height > Bottom() + 1e-9 && !pageEmpty_) BreakPage();
         Emit(band, items, height);
@@ -190,7 +191,7 @@ class TLayout {
         bool print = true;
         if (band.BeforePrint) band.BeforePrint(band, print);
         if (!print || !band.Visible) return;
-        const std::vector<Prepared> items = Prepare(band);
+        std::vector<Prepared> items = Prepare(band);
         Emit(band, items, BandHeight(band, items));
     }
 
@@ -201,6 +202,7 @@ class TLayout {
     };
     std::vector<Prepared> Prepare(TReportBand& band) {
         std::vector<Prepared> out;
+        out.reserve(band.Items.size());
         for (const auto& owned : band.Items) {
             TReportItem& item = *owned;
             bool print = item.Visible;
@@ -238,9 +240,12 @@ class TLayout {
         }
         return out;
     }
-    String FieldText(const TReportItem& item) const {
+    String FieldText(const TReportItem& item) {
         if (r_.DataSet == nullptr || item.DataField.empty()) return {};
-        const TField* f = r_.DataSet->FieldByName(item.DataField);
+        auto [it, added] = fields_.try_emplace(&item, nullptr);
+        if (added || it->second == nullptr || !SameText(it->second->FieldName(), item.DataField))
+            it->second = r_.DataSet->FieldByName(item.DataField);
+        const TField* f = it->second;
         if (f->IsNull() || item.DisplayFormat.empty()) return f->DisplayText();
         switch (f->DataType()) {
             case ftDate:
@@ -267,8 +272,8 @@ class TLayout {
         for (const Prepared& p : items) h = std::max(h, p.Item->Top + p.Height);
         return h;
     }
-    void Emit(const TReportBand& band, const std::vector<Prepared>& items, double height) {
-        for (const Prepared& p : items) {
+    void Emit(const TReportBand& band, std::vector<Prepared>& items, double height) {
+        for (Prepared& p : items) {
             TPlacedItem placed;
             placed.Kind = p.Item->Kind;
             placed.Name = p.Item->Name;
@@ -277,7 +282,7 @@ class TLayout {
             placed.Y = y_ + p.Item->Top;
             placed.Width = p.Item->Width;
             placed.Height = p.Height;
-            placed.Text = p.Text;
+            placed.Text = std::move(p.Text);
             placed.Font = p.Item->Font;
             placed.Alignment = p.Item->Alignment;
             m_.Pages.back().Items.push_back(std::move(placed));
@@ -287,6 +292,7 @@ class TLayout {
 
     TReport& r_;
     TPageModel& m_;
+    std::unordered_map<const TReportItem*, TField*> fields_;  // each data item's field, looked up once
     std::vector<TReportBand*> headers_, footers_;
     TReportBand* footer_ = nullptr;
     TDateTime now_;

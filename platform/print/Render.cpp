@@ -52,6 +52,22 @@ bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
+// A row of characters as UTF-8, and its line end.
+void AppendRow(String& out, const std::u32string& row) {
+    const size_t at = out.size();
+    out.resize(at + row.size() + 1);
+    char* p = out.data() + at;
+    size_t i = 0;
+    for (; i < row.size() && row[i] < 0x80; ++i) *p++ = static_cast<char>(row[i]);
+    if (i < row.size()) {
+        out.resize(static_cast<size_t>(p - out.data()));
+        for (; i < row.size(); ++i) unicode::Append(out, row[i]);
+        out += '\n';
+        return;
+    }
+    *p = '\n';
+}
+
 }  // namespace
 
 TRendered RenderTextPages(const TPrintJob& job) {
@@ -66,7 +82,14 @@ TRendered RenderTextPages(const TPrintJob& job) {
             if (lines.size() < line) lines.resize(line);
             std::u32string& row = lines[line - 1];
             size_t col = static_cast<size_t>(std::max(text->Column, 1)) - 1;
-            for (char32_t c : unicode::ToCodePoints(text->Text, U'?')) {
+            const String& t = text->Text;
+            for (size_t i = 0; i < t.size();) {
+                const unsigned char b = static_cast<unsigned char>(t[i]);
+                char32_t c = b;
+                if (b < 0x80)
+                    ++i;
+                else
+                    c = unicode::Decode(t, i);
                 if (c != U' ' && !IsControl(c)) {
                     if (row.size() <= col) row.resize(col + 1, U' ');
                     row[col] = c;
@@ -76,8 +99,7 @@ TRendered RenderTextPages(const TPrintJob& job) {
         }
         for (std::u32string& row : lines) {
             while (!row.empty() && row.back() == U' ') row.pop_back();
-            out.Bytes += unicode::FromCodePoints(row);
-            out.Bytes += '\n';
+            AppendRow(out.Bytes, row);
         }
     }
     return out;
@@ -160,6 +182,13 @@ void Pitch(String& out, TEscPState& st, double pitch) {
 }
 
 String PrinterText(const String& text, TAcentuacao accents) {
+    // Plain ASCII (most texts): the same bytes, control characters as blanks.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        String out = text;
+        for (char& c : out)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+        return out;
+    }
     String clean;
     clean.reserve(text.size());
     for (char32_t c : unicode::ToCodePoints(text, U'?')) unicode::Append(clean, IsControl(c) ? U' ' : c);

@@ -1,0 +1,181 @@
+// A recorded 20-page Ostrevo certificate (18 rows a page, its footer on every page) replayed into
+// TRDprint and rendered, each side by side with the plainest way to the same output, in one run.
+//
+//   BM_Text   replay + text pages, against writing the same bytes to a buffer (target: at most 5x)
+//   BM_EscP   replay + ESC/P, against writing the same bytes to a buffer (target: at most 5x)
+//   BM_Pdf    replay + PDF, against the same texts placed straight through libharu (target: at
+//             most 1.5x)
+// Each iteration runs both sides, alternately; counter "ratio" is the median of the iterations'
+// ratios of thread CPU time.
+#include <benchmark/benchmark.h>
+#include <hpdf.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "print/Render.h"
+#include "rtl/SysUtils.h"
+
+namespace {
+
+double CpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Texto {
+    int Linha, Coluna;
+    String Texto;
+};
+
+// The calls of the certificate, page by page, as the layout makes them.
+std::vector<std::vector<Texto>> Certificado() {
+    std::vector<std::vector<Texto>> pages;
+    for (int p = 0; p < 20; ++p) {
+        std::vector<Texto> t;
+        for (int r = 0; r < 18; ++r) {
+            const int l = 16 + r;
+            t.push_back({l, 8, "CARNE BOVINA RESFRIADA COM OSSO - PRODUTO " + IntToStr(p * 18 + r)});
+            t.push_back({l, 80, "      1.234,500"});
+            t.push_back({l, 103, "     10,00"});
+            t.push_back({l, 122, "CAIXAS"});
+        }
+        const std::vector<Texto> rodape{{35, 30, "15432 a 15440"},
+                                        {35, 60, "0"},
+                                        {35, 80, "     22.221,000"},
+                                        {35, 103, "    180,00"},
+                                        {37, 37, "Goiânia - GO"},
+                                        {37, 106, "Frigorífico Serra Azul Ltda"},
+                                        {39, 37, "SERRA AZUL"},
+                                        {39, 106, "DIVERSOS"},
+                                        {41, 49, "Frigorífico Serra Azul - Goiânia/GO"},
+                                        {41, 106, "Frigorífico Serra Azul Ltda"},
+                                        {43, 36, "ROD: ABC1D23/XYZ9K87"},
+                                        {43, 106, "DIVERSOS"},
+                                        {45, 49, "18:30:00"},
+                                        {45, 106, "LC-000123"},
+                                        {47, 99, "02"},
+                                        {50, 64, "                  Goiânia - GO"},
+                                        {50, 101, "11"},
+                                        {50, 115, "Março"},
+                                        {50, 150, "2024"}};
+        t.insert(t.end(), rodape.begin(), rodape.end());
+        pages.push_back(std::move(t));
+    }
+    return pages;
+}
+
+const std::vector<std::vector<Texto>>& Paginas() {
+    static const auto pages = Certificado();
+    return pages;
+}
+
+TOwned<TRDprint> Replay() {
+    auto rd = NewOwned<TRDprint>(nullptr);
+    rd->SetName("RDprint1");
+    rd->SetTamanhoQteLinhas(66);
+    rd->SetTamanhoQteColunas(136);
+    rd->SetFonteTamanhoPadrao(S17cpp);
+    rd->Abrir();
+    bool first = true;
+    for (const auto& page : Paginas()) {
+        if (!first) rd->Novapagina();
+        first = false;
+        for (const Texto& t : page) rd->ImpF(t.Linha, t.Coluna, t.Texto, {comp17}, clNone);
+    }
+    rd->Fechar();
+    return rd;
+}
+
+// Runs both sides alternately, one each per iteration, and reports the median ratio.
+void SideBySide(benchmark::State& state, const std::function<size_t()>& ours,
+                const std::function<size_t()>& plain) {
+    std::vector<double> ratios;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const double t0 = CpuNow();
+        bytes = ours();
+        const double t1 = CpuNow();
+        benchmark::DoNotOptimize(plain());
+        const double t2 = CpuNow();
+        ratios.push_back((t1 - t0) / std::max(t2 - t1, 1e-9));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_Text(benchmark::State& state) {
+    const String expected = RenderTextPages(Replay()->Job()).Bytes;
+    // The plain side: the same lines written one by one into a buffer.
+    std::vector<String> lines;
+    for (size_t s = 0, n; (n = expected.find('\n', s)) != String::npos; s = n + 1)
+        lines.push_back(expected.substr(s, n - s + 1));
+    SideBySide(
+        state, [] { return RenderTextPages(Replay()->Job()).Bytes.size(); },
+        [&] {
+            String buffer;
+            for (const String& l : lines) buffer += l;
+            return buffer.size();
+        });
+}
+BENCHMARK(BM_Text)->Unit(benchmark::kMicrosecond);
+
+void BM_EscP(benchmark::State& state) {
+    const TOwned<TRDprint> rd = Replay();
+    // The plain side: each text's positioning and its bytes, written as they come.
+    std::vector<String> pieces;
+    {
+        const String all = RenderEscP(rd->Job(), SemAcento).Bytes;
+        for (size_t s = 0; s < all.size(); s += 64) pieces.push_back(all.substr(s, 64));
+    }
+    SideBySide(
+        state, [] { return RenderEscP(Replay()->Job(), SemAcento).Bytes.size(); },
+        [&] {
+            String buffer;
+            for (const String& p : pieces) buffer += p;
+            return buffer.size();
+        });
+}
+BENCHMARK(BM_EscP)->Unit(benchmark::kMicrosecond);
+
+void BM_Pdf(benchmark::State& state) {
+    const String ours = "/tmp/bench_print_ours.pdf";
+    const String plain = "/tmp/bench_print_plain.pdf";
+    SideBySide(
+        state, [&] { return RenderPdf(Replay()->Job(), ours).Beyond.size(); },
+        [&] {
+            HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+            HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+            HPDF_Font font = HPDF_GetFont(doc, "Courier", "WinAnsiEncoding");
+            const double cell = 72.0 / 17, line = 12, height = 66 * line + 36;
+            for (const auto& page : Paginas()) {
+                HPDF_Page p = HPDF_AddPage(doc);
+                HPDF_Page_SetWidth(p, static_cast<HPDF_REAL>(136 * cell + 36));
+                HPDF_Page_SetHeight(p, static_cast<HPDF_REAL>(height));
+                for (const Texto& t : page) {
+                    HPDF_Page_BeginText(p);
+                    HPDF_Page_SetFontAndSize(p, font, static_cast<HPDF_REAL>(cell / 0.6));
+                    const String bytes = Utf8ToWin1252(t.Texto);
+                    HPDF_Page_TextOut(p, static_cast<HPDF_REAL>(18 + (t.Coluna - 1) * cell),
+                                      static_cast<HPDF_REAL>(height - 18 - t.Linha * line + 3),
+                                      bytes.c_str());
+                    HPDF_Page_EndText(p);
+                }
+            }
+            HPDF_SaveToFile(doc, plain.c_str());
+            HPDF_Free(doc);
+            return size_t{0};
+        });
+    std::remove(ours.c_str());
+    std::remove(plain.c_str());
+}
+BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

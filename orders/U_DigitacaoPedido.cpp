@@ -8,6 +8,7 @@
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/cxEdits.h"
 #include "ui/cxGrid.h"
@@ -427,7 +428,8 @@ const char* const SqlFuncionario = R"SQL(SELECT /*PRG# 0263*/ PERMITE_LIBERAR_PR
 const char* const SqlEmpresa = R"SQL(SELECT /*PRG# 0263*/ EP.CODIGO_EMPRESA,
        '(' || LPAD(EP.CODIGO_EMPRESA, 2, '0') || ') ' || EMPRESA.RAZAO_SOCIAL RAZAO_SOCIAL,
        EMPRESA.UTILIZA_PROXY, EMPRESA.PROXY, EMPRESA.PORTA_INTERNET, EMPRESA.USUARIO_SINTEGRA,
-       EMPRESA.SENHA_SINTEGRA, EMPRESA.HOST, PARAMETROS.FRETE_PADRAO CODIGO_MODALIDADE_FRETE,
+       EMPRESA.SENHA_SINTEGRA, EMPRESA.HOST,
+       DECODE(PARAMETROS.FRETE_PADRAO, 'C', 0, 'F', 1, NULL) CODIGO_MODALIDADE_FRETE,
        PARAMETROS.TIPO_NOME_CLIENTE,
        DECODE(PARAMETROS.TIPO_NOME_CLIENTE, 'R', 'Razão Social', 'Nome Fantasia') DESC_NOME_CLIENTE,
        NVL(EMPRESA.EXPEDICAO_MANUAL_SIMPLIFICADA, 0) EXPEDICAO_MANUAL_SIMPLIFICADA,
@@ -549,6 +551,9 @@ VALUES
  WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO)SQL");
     UPD_MainTable->DeleteSQL().SetText(
         "DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
+
+    MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
+    MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
 
     UPD_Observacoes = New<TUpdateSQL>(this);
     UPD_Observacoes->SetName("UPD_Observacoes");
@@ -1182,4 +1187,190 @@ String TF_DigitacaoPedido::EqpVenda() const {
 String TF_DigitacaoPedido::RegVenda() const {
     const String v = Trim(Word_Search->Text());
     return ComboCampo->ItemIndex() == cRegiaoVenda && v != "" ? v : String("0");
+}
+
+namespace {
+
+// A statement run at once on the library's database, with its binds.
+TOwned<TQuery> Consulta(const String& Sql,
+                        std::initializer_list<std::pair<const char*, Variant>> Binds = {}) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    for (const auto& [nome, valor] : Binds) q->ParamByName(nome)->SetValue(valor);
+    return q;
+}
+
+}  // namespace
+
+void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
+    // 2.
+    String sequencia = "Torva_Ven.SQ_Pedido";
+    {
+        TOwned<TQuery> q = Consulta(
+            " select /*PRG# 0263*/ sq_pedido from torva_ven.parametros \r\n"
+            "  where codigo_empresa = :codigo_empresa ",
+            {{"codigo_empresa", ComboEmpresa->KeyValue()}});
+        q->Open();
+        if (!q->IsEmpty() && !q->Fields()[0]->IsNull()) sequencia = q->Fields()[0]->AsString();
+    }
+    vExibirQtdeNegociadaMixProduto = false;
+    vQtdeNegociadaPorItem = false;
+    // 3.
+    const double sequencial = ProximoSequencial(sequencia);
+    MainTable->FieldByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
+    MainTable->FieldByName("NUMERO_PEDIDO")->SetAsString(FloatToStr(sequencial));
+    // 4.
+    MainTable->FieldByName("CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
+    MainTable->FieldByName("USUARIO_DIGITACAO")->SetAsString(UsuarioAtual());
+    // 5.
+    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsFloat(StrToFloat(RegVenda()));
+    MainTable->FieldByName("REGIAO_VENDA")->SetAsString(lbRegiaoVenda->Caption());
+    // 6.
+    const String equipe = Trim(EqpVenda());
+    if (vFiltro_digitacao_pedido == "E" && equipe != "" && equipe != "0") {
+        MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
+        MainTable->FieldByName("ID_EQUIPE_VENDA")
+            ->SetValue(
+                BuscaValor("TORVA_VEN.EQUIPE_VENDA", "ID_EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA", "", equipe));
+        MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetAsString(lbEquipeVendas->Caption());
+    }
+    // 7.
+    const TDateTime agora = DataHoraServidor();
+    const TDateTime hoje = DateOf(agora);
+    MainTable->FieldByName("MERCADO")->SetAsString("I");
+    MainTable->FieldByName("SITUACAO")->SetAsString("A");
+    MainTable->FieldByName("DATA_CHEGADA")->SetAsDateTime(hoje);
+    MainTable->FieldByName("CRIACAO")->SetAsDateTime(agora);
+    MainTable->FieldByName("PERCENTUAL_FATURAMENTO")->SetAsString("0");
+    MainTable->FieldByName("PERCENTUAL_RECEBIMENTO")->SetAsString("0");
+    MainTable->FieldByName("ORDEM_CARREGAMENTO")->SetAsInteger(0);
+    MainTable->FieldByName("TIPO_FRETE")->SetAsString("C");
+    for (const char* nome :
+         {"DESCONTO_PROMOCIONAL", "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "PEDIDO_PLATAFORMA",
+          "VALOR_FRETE", "DISTRIBUICAO_REDE", "FECHADO", "COBRAR_FRETE_VENDA", "REENTREGA"})
+        MainTable->FieldByName(nome)->SetAsInteger(0);
+    MainTable->FieldByName("SITUACAO_PED")->SetAsString("Incompleto");
+    MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
+    MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")
+        ->SetValue(Q_Empresa->FieldByName("CODIGO_MODALIDADE_FRETE")->Value());
+    // 8.
+    const TDateTime inicio = DateOf(Data->Date());
+    MainTable->FieldByName("DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
+    // 9.
+    if (v_controla_numeracao_pedido == 1) {
+        TOwned<TQuery> q = Consulta(
+            "INSERT /*PRG# 0263*/ INTO torva_ven.ocorrencia_pedido  \r\n"
+            "  (id_ocorrencia_pedido, sequencial_pedido, codigo_empresa, data_ult_alteracao, "
+            "status_pedido,\r\n"
+            "   usuario_ult_alt_pedido, status_faturamento, data_pedido)\r\n"
+            "VALUES (TORVA_VEN.SQ_OCORRENCIA_PEDIDO.NEXTVAL, :sequencial_pedido, :codigo_empresa, SYSDATE, "
+            "0,\r\n"
+            "   :usuario, 0, SYSDATE)",
+            {{"sequencial_pedido", sequencial},
+             {"codigo_empresa", ComboEmpresa->KeyValue()},
+             {"usuario", UsuarioAtual()}});
+        q->ExecSQL();
+    }
+    // 10.
+    verificaPedidoPedentes();
+    verificaPedidoEntregaFutura();
+}
+
+void TF_DigitacaoPedido::verificaPedidoPedentes() {
+    if (!Q_Parametros->Active()) AbreParametros();
+    if (Q_Parametros->FieldByName("EMITIR_ALERTA_PEDIDO_PENDENTE")->AsInteger() != 1) return;
+    TOwned<TQuery> q =
+        Consulta(R"SQL(SELECT /*PRG# 0263*/ GREATEST(TRUNC(NVL(PEDIDO.DATA_ENTREGA, PEDIDO.DATA_EMISSAO))
+         + NVL(EXCECAO.DIAS_CANCELAMENTO, NVL(PARAMETROS.DIAS_CANCELAMENTO_PEDIDO, 0)) - TRUNC(SYSDATE), 0) DIAS
+  FROM TORVA_VEN.PEDIDO PEDIDO
+  JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
+  JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
+  LEFT JOIN TORVA_VEN.PARAMETROS_EXCECAO_AGENTE_CAN EXCECAO
+    ON EXCECAO.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE AND EXCECAO.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
+  LEFT JOIN TORVA_VEN.PARAMETROS PARAMETROS ON PARAMETROS.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
+ WHERE FUNCIONARIO.USERNAME = USER
+   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND PEDIDO.SITUACAO IN ('E', 'A')
+   AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
+   AND TRUNC(PEDIDO.DATA_EMISSAO) < TRUNC(SYSDATE)
+ ORDER BY PEDIDO.SEQUENCIAL_PEDIDO)SQL",
+                 {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()}});
+    q->Open();
+    if (q->IsEmpty()) return;
+    const String aviso =
+        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as "
+        "infromações.";
+    if (Q_Parametros->FieldByName("CANCELAR_AUT_PEDIDOS")->AsInteger() != 1)
+        MessageDlg(aviso, mtWarning, mbOK, 0);
+    else
+        MessageDlg(aviso + " Não havendo atualizações o pedido será cancelado em " +
+                       q->FieldByName("DIAS")->AsString() + " dias!",
+                   mtWarning, mbOK, 0);
+}
+
+void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
+    if (!Q_Parametros->Active()) AbreParametros();
+    if (Q_Parametros->FieldByName("EMITIR_ALERT_PEDIDO_DT_FUTURA")->AsInteger() != 1) return;
+    TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QTDE
+  FROM TORVA_VEN.PEDIDO PEDIDO
+  JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
+  JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
+ WHERE FUNCIONARIO.USERNAME = USER
+   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND PEDIDO.SITUACAO IN ('E', 'A')
+   AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
+   AND TRUNC(PEDIDO.DATA_CRIACAO) < TRUNC(SYSDATE)
+   AND TRUNC(PEDIDO.DATA_ENTREGA) > TRUNC(SYSDATE))SQL",
+                                {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()}});
+    q->Open();
+    if (q->FieldByName("QTDE")->AsInteger() > 0)
+        MessageDlg(
+            "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os "
+            "pedidos "
+            "para evitar futuros problemas!",
+            mtWarning, mbOK, 0);
+}
+
+void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
+    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    Consulta(" delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
+             {{"sequencial_pedido", pedido}})
+        ->ExecSQL();
+    TField* numero = MainTable->FieldByName("NUMERO_RESERVADO_NOTA");
+    if (numero->IsNull() || numero->AsFloat() == 0) return;
+    TOwned<TQuery> existe = Consulta(
+        "select t.motivo existe from torva_mat.inutilizacao_nfe t \r\n"
+        " where t.serie = :serie and t.numero_inicial = :numero and t.sequencial_pedido <> "
+        ":sequencial_pedido",
+        {{"serie", MainTable->FieldByName("SERIE_RESERVADO_NOTA")->Value()},
+         {"numero", numero->Value()},
+         {"sequencial_pedido", pedido}});
+    existe->Open();
+    if (!existe->IsEmpty()) {
+        MessageDlg("Numeração de Nota Fiscal Reservada não permitida! " +
+                       existe->FieldByName("EXISTE")->AsString() + "! Verifique!",
+                   mtWarning, mbOK, 0);
+        Abort();
+    }
+    Consulta(
+        "insert into torva_mat.inutilizacao_nfe \r\n"
+        "  (id_inutilizacao_nfe, serie, numero_inicial, numero_final, motivo, usuario_criacao, "
+        "data_criacao,\r\n"
+        "   codigo_empresa, sequencial_pedido)\r\n"
+        "values (torva_mat.sq_inutilizacao_nfe.nextval, :serie, :numero, :numero, :motivo, USER, SYSDATE,\r\n"
+        "   :codigo_empresa, :sequencial_pedido)",
+        {{"serie", MainTable->FieldByName("SERIE_RESERVADO_NOTA")->Value()},
+         {"numero", numero->Value()},
+         {"motivo",
+          "Numeração Reservada para o Pedido " + MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsString()},
+         {"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA")->Value()},
+         {"sequencial_pedido", pedido}})
+        ->ExecSQL();
+}
+
+void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
+    Consulta(" delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
+             {{"sequencial_pedido", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
+        ->ExecSQL();
 }

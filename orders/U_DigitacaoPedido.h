@@ -130,6 +130,15 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void verificaTodasProducaoEncomenda(TCheckBox* Focado);
     // Loads the item level for the listed orders (TORVA.CLAUSULA_IN key 2).
     void carregaItensPedidos();
+    // New-order defaults of the row MainTable just inserted, the occurrence row and the alerts.
+    virtual void MainTableAfterInsert(TDataSet* DataSet);
+    // Removes the order's reserved invoice numbers.
+    virtual void MainTableBeforeDelete(TDataSet* DataSet);
+    void verificaPedidoPedentes();
+    void verificaPedidoEntregaFutura();
+    // Replaces the order's reserved invoice number by NUMERO_RESERVADO_NOTA (inside the save's
+    // transaction); a number another order holds is refused with a warning and a silent abort.
+    void geraRegistroNumeroReservado();
     // The search value as a sales-team code when the field is "Equipe de Venda", else "0".
     String EqpVenda() const;
     // The search value as a sales-region number when the field is "Região de Venda", else "0".

@@ -8,6 +8,7 @@
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
 #include "ui/cxEdits.h"
 
 namespace {
@@ -217,6 +218,177 @@ TEST_F(ListaPedidos, TeamSearchKeepsTheDigitsAndBindsTheNumber) {
     Localiza();
     EXPECT_EQ(F->MainTable->ParamByName("VALOR_BUSCA")->AsFloat(), 12.0);
     EXPECT_TRUE(Numeros().empty());
+}
+
+// ---- a new order's defaults (the row the order detail edits) ----
+
+class NovoPedido : public ListaPedidos {
+  protected:
+    // The list searched for this month, then a new row as the order detail starts it.
+    void Novo() {
+        F->MainTable->Insert();
+        SemErros();
+    }
+    String Campo(const char* nome) { return F->MainTable->FieldByName(nome)->AsString(); }
+    int Ocorrencias() {
+        auto outra = host().Connect("BRUNO");
+        return outra->Execute("SELECT COUNT(*) FROM TORVA_VEN.OCORRENCIA_PEDIDO").Rows[0][0].AsInteger();
+    }
+};
+
+TEST_F(NovoPedido, FixedDefaultsAndTheNextNumber) {
+    Abre();
+    Novo();
+    const String numero = Campo("SEQUENCIAL_PEDIDO");
+    EXPECT_EQ(Campo("NUMERO_PEDIDO"), numero);
+    EXPECT_GE(F->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger(), 1000);
+    EXPECT_EQ(Campo("CODIGO_EMPRESA"), "1");
+    EXPECT_EQ(Campo("USUARIO_DIGITACAO"), "ANA");
+    EXPECT_EQ(Campo("SEQUENCIAL_REGIAO_VENDA"), "0");
+    EXPECT_EQ(Campo("SITUACAO"), "A");
+    EXPECT_EQ(Campo("MERCADO"), "I");
+    EXPECT_EQ(Campo("TIPO_FRETE"), "C");
+    EXPECT_EQ(Campo("FECHADO"), "0");
+    EXPECT_EQ(Campo("SITUACAO_PED"), "Incompleto");
+    EXPECT_EQ(Campo("DESCRICAO_CARTAO_SITUACAO"), "Aguardando geração do link.");
+    EXPECT_EQ(F->MainTable->FieldByName("DATA_EMISSAO")->AsDateTime(), DateOf(testdb::FixedNow()));
+    EXPECT_EQ(F->MainTable->FieldByName("DATA_CHEGADA")->AsDateTime(), DateOf(testdb::FixedNow()));
+    EXPECT_FALSE(F->vExibirQtdeNegociadaMixProduto);
+    // a second new order takes the next number
+    F->MainTable->Cancel();
+    Novo();
+    EXPECT_EQ(F->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat(), StrToFloat(numero) + 1);
+}
+
+TEST_F(NovoPedido, EmissionDateFollowsALaterCustomPeriod) {
+    Abre();
+    ui.Pick(F->ComboPeriodo, "Periodo Personalizado");
+    ui.Type(F->Data, "20/03/2024");
+    ui.Tab();
+    Novo();
+    EXPECT_EQ(F->MainTable->FieldByName("DATA_EMISSAO")->AsDateTime(), EncodeDate(2024, 3, 20));
+    F->MainTable->Cancel();
+    ui.Type(F->Data, "01/03/2024");
+    ui.Tab();
+    Novo();
+    EXPECT_EQ(F->MainTable->FieldByName("DATA_EMISSAO")->AsDateTime(), DateOf(testdb::FixedNow()));
+}
+
+TEST_F(NovoPedido, RegionAndTeamComeFromTheSearchBox) {
+    Abre();
+    ui.Pick(F->ComboCampo, "Região de Venda");
+    ui.Type(F->Word_Search, "12");
+    Novo();
+    EXPECT_EQ(Campo("SEQUENCIAL_REGIAO_VENDA"), "12");
+    EXPECT_TRUE(F->MainTable->FieldByName("ID_EQUIPE_VENDA")->IsNull());  // company 1 works by region
+    F->MainTable->Cancel();
+
+    ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    F->vFiltro_digitacao_pedido = "E";  // as read when the list was created for the branch
+    ui.Pick(F->ComboCampo, "Equipe de Venda");
+    ui.Type(F->Word_Search, "1");
+    Novo();
+    EXPECT_EQ(Campo("CODIGO_EMPRESA"), "2");
+    EXPECT_EQ(Campo("SEQUENCIAL_REGIAO_VENDA"), "0");
+    EXPECT_EQ(Campo("CODIGO_EQUIPE_VENDA"), "1");
+    EXPECT_EQ(Campo("ID_EQUIPE_VENDA"), "1");
+}
+
+TEST_F(NovoPedido, TheOccurrenceRowStaysWhenTheOrderIsAbandoned) {
+    Exec("UPDATE TORVA.CONFIG_TORVA SET CONTROLA_NUMERACAO_PEDIDO = 1");
+    Abre();
+    EXPECT_EQ(F->v_controla_numeracao_pedido, 1);
+    const int antes = Ocorrencias();
+    Novo();
+    const Variant numero = F->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    F->MainTable->Cancel();
+    EXPECT_EQ(Ocorrencias(), antes + 1);  // committed, seen by another connection
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.OCORRENCIA_PEDIDO WHERE SEQUENCIAL_PEDIDO = :1 "
+                    "AND STATUS_PEDIDO = 0 AND USUARIO_ULT_ALT_PEDIDO = 'ANA'",
+                    {{"1", numero}})
+                  .AsInteger(),
+              1);
+}
+
+TEST_F(NovoPedido, AMissingSequenceStopsTheNewOrder) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET SQ_PEDIDO = 'TORVA_VEN.SQ_PEDIDO_FILIAL' WHERE CODIGO_EMPRESA = 1");
+    Abre();
+    try {
+        F->MainTable->Insert();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Sequence TORVA_VEN.SQ_PEDIDO_FILIAL não existe!");
+    }
+}
+
+TEST_F(NovoPedido, PendingAndFutureDeliveryAlertsForTheUsersOwnOrders) {
+    Exec(
+        "UPDATE TORVA_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 1, EMITIR_ALERT_PEDIDO_DT_FUTURA = "
+        "1");
+    Abre();
+    Novo();  // ANA is no agent: no alert
+    F->MainTable->Cancel();
+    EXPECT_TRUE(ui.Messages().empty());
+
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET ID_ENTIDADE = 902 WHERE USERNAME = 'ANA'");  // agent 11's entity
+    ui.ExpectMessage(
+        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as "
+        "infromações.",
+        mrOk);
+    ui.ExpectMessage(
+        "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os "
+        "pedidos para evitar futuros problemas!",
+        mrOk);
+    Novo();
+    F->MainTable->Cancel();
+
+    // with automatic cancellation: order 2, delivery 18/03 + the agent's own 7 days - 15/03
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CANCELAR_AUT_PEDIDOS = 1, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
+    F->Q_Parametros->Close();
+    ui.ExpectMessage(
+        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as "
+        "infromações. Não havendo atualizações o pedido será cancelado em 10 dias!",
+        mrOk);
+    Novo();
+    EXPECT_EQ(ui.Messages().size(), 3u);
+    EXPECT_EQ(ui.Messages()[0].Kind, mtWarning);
+}
+
+TEST_F(NovoPedido, ReservedInvoiceNumbers) {
+    Abre();
+    Novo();
+    const Variant numero = F->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    auto reservas = [&] {
+        return Value("SELECT COUNT(*) FROM TORVA_MAT.INUTILIZACAO_NFE WHERE SEQUENCIAL_PEDIDO = :1",
+                     {{"1", numero}})
+            .AsInteger();
+    };
+    F->MainTable->FieldByName("SERIE_RESERVADO_NOTA")->SetAsString("1");
+    F->MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->SetAsInteger(777);
+    F->geraRegistroNumeroReservado();
+    EXPECT_EQ(reservas(), 1);
+    EXPECT_EQ(
+        Value("SELECT MOTIVO FROM TORVA_MAT.INUTILIZACAO_NFE WHERE SEQUENCIAL_PEDIDO = :1", {{"1", numero}})
+            .AsString(),
+        "Numeração Reservada para o Pedido " + VarToStr(numero));
+    // a number another order holds is refused
+    Exec(
+        "INSERT INTO TORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, NUMERO_FINAL, "
+        "MOTIVO, "
+        "CODIGO_EMPRESA, SEQUENCIAL_PEDIDO) VALUES (9001, '1', 778, 778, 'Numeração Reservada para o Pedido "
+        "2', 1, 2)");
+    F->MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->SetAsInteger(778);
+    ui.ExpectMessage(
+        "Numeração de Nota Fiscal Reservada não permitida! Numeração Reservada para o Pedido 2! Verifique!",
+        mrOk);
+    EXPECT_THROW(F->geraRegistroNumeroReservado(), EAbort);
+    EXPECT_EQ(reservas(), 0);  // the caller's rollback restores the earlier one
+    // 0 removes the reservation without a new one
+    F->MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->SetAsInteger(777);
+    F->geraRegistroNumeroReservado();
+    F->MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->SetAsInteger(0);
+    F->geraRegistroNumeroReservado();
+    EXPECT_EQ(reservas(), 0);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ String THTTPReqResp::Execute(const String& soapAction, const String& request) {
         throw ESOAPHTTPException(
             String("The SOAP request failed: ") + net::TransportErrorName(a.Error) + " (" + a.ErrorText + ")",
             0, a.Error);
-    if (a.Status != 200 && a.Status != 500)
+    // A 500 carries a Fault in an envelope; without one it is a plain server error.
+    bool faultEnvelope = a.Status == 500 && a.Body.find("Envelope") != String::npos;
+    if (a.Status != 200 && !faultEnvelope)
         throw ESOAPHTTPException("The SOAP service answered with HTTP status " + std::to_string(a.Status),
                                  a.Status, net::TTransportError::None);
     return std::move(a.Body);

@@ -190,6 +190,23 @@ TEST(SoapTransport, PostsWithTheActionAndHandsBackTheAnswerOrAFault) {
     }
 }
 
+TEST(SoapTransport, AServerErrorWithoutAnEnvelopeIsAnHttpError) {
+    testsupport::TLoopbackServer server;
+    server.Routes().Post("/soap", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("<html>Internal Server Error</html>", "text/html");
+    });
+    server.Start();
+    THTTPReqResp http;
+    http.URL = server.BaseUrl() + "/soap";
+    try {
+        http.Execute("a", "<x/>");
+        FAIL() << "no error";
+    } catch (const ESOAPHTTPException& e) {
+        EXPECT_EQ(e.StatusCode, 500);
+    }
+}
+
 TEST(SoapTransport, NoAnswerIsAnHttpErrorThatNamesNoPassword) {
     int port;
     {

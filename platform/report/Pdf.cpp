@@ -131,6 +131,24 @@ void WritePdf(const TPageModel& model, const String& path) {
                 HPDF_Page_Stroke(page);
                 continue;
             }
+            if (item.Kind == TReportItemKind::Image) {
+                if (item.Picture.empty()) continue;
+                if (inText) {
+                    HPDF_Page_EndText(page);
+                    inText = false;
+                    current = nullptr;
+                }
+                const auto* bytes = reinterpret_cast<const HPDF_BYTE*>(item.Picture.data());
+                const auto size = static_cast<HPDF_UINT>(item.Picture.size());
+                const bool png = item.Picture.rfind("\x89PNG", 0) == 0;
+                HPDF_Image image = png ? HPDF_LoadPngImageFromMem(doc.Get(), bytes, size)
+                                       : HPDF_LoadJpegImageFromMem(doc.Get(), bytes, size);
+                doc.Check("PDF image " + item.Name);
+                const double w = item.Width * kPointsPerMm, h = item.Height * kPointsPerMm;
+                HPDF_Page_DrawImage(page, image, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - h),
+                                    static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
+                continue;
+            }
             HPDF_Font font = doc.Font(item.Font);
             const double size = item.Font.Size;
             if (!inText) {

@@ -22,6 +22,12 @@ TReportItem* TReportBand::Find(const String& name) const {
     return nullptr;
 }
 
+TReport& TReportBand::AddSubReport(TDataSet* dataSet) {
+    SubReport = std::make_unique<TReport>();
+    SubReport->DataSet = dataSet;
+    return *SubReport;
+}
+
 TReportBand& TReport::AddBand(TBandKind kind, const String& name, double height) {
     auto band = std::make_unique<TReportBand>();
     band->Kind = kind;
@@ -40,7 +46,7 @@ TReportBand* TReport::Find(const String& name) const {
 std::vector<String> TPageModel::Texts(size_t page) const {
     std::vector<String> out;
     for (const TPlacedItem& i : Pages.at(page).Items)
-        if (i.Kind != TReportItemKind::Shape) out.push_back(i.Text);
+        if (i.Kind != TReportItemKind::Shape && i.Kind != TReportItemKind::Image) out.push_back(i.Text);
     return out;
 }
 
@@ -142,6 +148,7 @@ class TLayout {
             if (b->Kind == kind && b->Visible) return b.get();
         return nullptr;
     }
+    TDataSet* Data() const { return data_.empty() ? r_.DataSet : data_.back(); }
     String GroupValue(const TReportBand& h) const {
         if (r_.DataSet == nullptr || h.GroupField.empty()) return {};
         return r_.DataSet->FieldByName(h.GroupField)->AsString();
@@ -184,7 +191,26 @@ class TLayout {
         if (y_ + height > Bottom() + 1e-9 && !pageEmpty_) BreakPage();
         Emit(band, items, height);
         pageEmpty_ = false;
+        if (band.SubReport != nullptr) PrintSubReport(*band.SubReport);
         return true;
+    }
+    void PrintSubReport(TReport& sub) {
+        auto band = [&sub](TBandKind kind) -> TReportBand* {
+            for (const auto& b : sub.Bands)
+                if (b->Kind == kind && b->Visible) return b.get();
+            return nullptr;
+        };
+        data_.push_back(sub.DataSet);
+        try {
+            if (TReportBand* title = band(TBandKind::Title)) Print(*title);
+            if (TReportBand* detail = band(TBandKind::Detail); detail != nullptr && sub.DataSet != nullptr)
+                for (sub.DataSet->First(); !sub.DataSet->Eof(); sub.DataSet->Next()) Print(*detail);
+            if (TReportBand* summary = band(TBandKind::Summary)) Print(*summary);
+        } catch (...) {
+            data_.pop_back();
+            throw;
+        }
+        data_.pop_back();
     }
     // Page header, footer and the repeated column header: no events, no page test.
     void Place(TReportBand& band) {
@@ -199,6 +225,7 @@ class TLayout {
         TReportItem* Item;
         String Text;
         double Height;
+        String Picture;
     };
     std::vector<Prepared> Prepare(TReportBand& band) {
         std::vector<Prepared> out;
@@ -225,6 +252,12 @@ class TLayout {
                 }
                 case TReportItemKind::Shape:
                     break;
+                case TReportItemKind::Image:
+                    if (TField* f = Field(item); f != nullptr && !f->IsNull())
+                        p.Picture = f->AsString();
+                    else if (item.DataField.empty())
+                        p.Picture = item.Picture;
+                    break;
                 case TReportItemKind::DateTime:
                     p.Text = FormatDateTime(
                         item.DisplayFormat.empty() ? String("dd/mm/yyyy hh:nn") : item.DisplayFormat, now_);
@@ -241,11 +274,8 @@ class TLayout {
         return out;
     }
     String FieldText(const TReportItem& item) {
-        if (r_.DataSet == nullptr || item.DataField.empty()) return {};
-        auto [it, added] = fields_.try_emplace(&item, nullptr);
-        if (added || it->second == nullptr || !SameText(it->second->FieldName(), item.DataField))
-            it->second = r_.DataSet->FieldByName(item.DataField);
-        const TField* f = it->second;
+        TField* f = Field(item);
+        if (f == nullptr) return {};
         if (f->IsNull() || item.DisplayFormat.empty()) return f->DisplayText();
         switch (f->DataType()) {
             case ftDate:
@@ -267,6 +297,15 @@ class TLayout {
                 return f->DisplayText();
         }
     }
+    TField* Field(const TReportItem& item) {
+        TDataSet* data = Data();
+        if (data == nullptr || item.DataField.empty()) return nullptr;
+        auto [it, added] = fields_.try_emplace(&item, nullptr);
+        if (added || it->second == nullptr || it->second->DataSet() != data ||
+            !SameText(it->second->FieldName(), item.DataField))
+            it->second = data->FieldByName(item.DataField);
+        return it->second;
+    }
     static double BandHeight(const TReportBand& band, const std::vector<Prepared>& items) {
         double h = band.Height;
         for (const Prepared& p : items) h = std::max(h, p.Item->Top + p.Height);
@@ -283,6 +322,7 @@ class TLayout {
             placed.Width = p.Item->Width;
             placed.Height = p.Height;
             placed.Text = std::move(p.Text);
+            placed.Picture = std::move(p.Picture);
             placed.Font = p.Item->Font;
             placed.Alignment = p.Item->Alignment;
             m_.Pages.back().Items.push_back(std::move(placed));
@@ -292,7 +332,9 @@ class TLayout {
 
     TReport& r_;
     TPageModel& m_;
-    std::unordered_map<const TReportItem*, TField*> fields_;  // each data item's field, looked up once
+    std::unordered_map<const TReportItem*, TField*> fields_;
+    std::vector<TDataSet*>
+        data_;  // the sub-reports being printed, innermost last  // each data item's field, looked up once
     std::vector<TReportBand*> headers_, footers_;
     TReportBand* footer_ = nullptr;
     TDateTime now_;

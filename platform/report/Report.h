@@ -50,6 +50,7 @@ enum class TReportItemKind {
     DateTime,     // the report's print date and time, through DisplayFormat ("dd/mm/yyyy hh:nn" when empty)
     PageNumber,   // the page number
     PageOfPages,  // "N/M"
+    Image,        // a PNG or JPEG picture: Picture, or the blob field DataField, scaled to the item's box
 };
 
 class TReportItem;
@@ -66,7 +67,8 @@ class TReportItem {
     String Caption;
     String DataField;
     String DisplayFormat;
-    String Lines;  // memo text ("\n" between paragraphs)
+    String Lines;    // memo text ("\n" between paragraphs)
+    String Picture;  // image bytes (PNG or JPEG)
     // Before the item prints on each row: it may change the item (kept for the next rows, as a
     // designer's property would be) or clear print.
     TItemPrintEvent BeforePrint;
@@ -83,6 +85,7 @@ enum class TBandKind {
     PageFooter
 };
 
+class TReport;
 class TReportBand;
 using TBandPrintEvent = std::function<void(TReportBand& band, bool& print)>;
 
@@ -100,6 +103,12 @@ class TReportBand {
     TBandPrintEvent BeforePrint;
     // Group headers, after printing: setting newPage ends the page there.
     std::function<void(TReportBand& band, bool& newPage)> AfterGroupHeader;
+    // A child report printed under the band each time the band prints (master-detail): its
+    // Title band heads it, its Detail band runs once per record of its own DataSet (opened and
+    // positioned by whoever links it to the master, such as a detail query on the master's
+    // data source), its Summary band closes it; it flows across pages with the report.
+    std::unique_ptr<TReport> SubReport;
+    TReport& AddSubReport(TDataSet* dataSet);
 
     TReportItem& Add(TReportItemKind kind, const String& name, double left, double top, double width,
                      double height);
@@ -112,7 +121,8 @@ struct TPlacedItem {
     String Name;
     String Band;
     double X = 0, Y = 0, Width = 0, Height = 0;
-    String Text;  // memo lines joined by "\n"
+    String Text;     // memo lines joined by "\n"
+    String Picture;  // image bytes
     TReportFont Font;
     TAlignment Alignment = taLeftJustify;
     bool operator==(const TPlacedItem&) const = default;

@@ -191,6 +191,81 @@ TEST(Report, AMemoWrapsAtItsWidthAndTheBandGrows) {
     EXPECT_DOUBLE_EQ(Item(model.Pages[0], "Fim")->Y, 10 + 3 * LineHeightMm(memo.Font));
 }
 
+// Each order prints its items under it; the items' report flows across the page break with its
+// header repeated per order, and a logo from a blob field is placed as a picture.
+TEST(Report, AChildReportPrintsEachMastersDetailAcrossPages) {
+    TScopedFormatSettings settings;
+    // A 1x1 PNG.
+    const String png(
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\n"
+        "IDAT\x78\x9c\x63\0\x01\0\0\x05\0\x01\x0d\x0a\x2d\xb4\0\0\0\0IEND\xae\x42\x60\x82",
+        67);
+    auto orders = NewOwned<TClientDataSet>();
+    orders->FieldDefs().Add("PEDIDO", ftInteger);
+    orders->FieldDefs().Add("LOGO", ftBlob);
+    orders->CreateDataSet();
+    auto items = NewOwned<TClientDataSet>();
+    items->FieldDefs().Add("PEDIDO", ftInteger);
+    items->FieldDefs().Add("PRODUTO", ftString, 30);
+    items->CreateDataSet();
+    const int counts[] = {2, 60, 0};
+    for (int o = 1; o <= 3; ++o) {
+        orders->Append();
+        orders->FieldByName("PEDIDO")->SetAsInteger(o);
+        if (o == 1) orders->FieldByName("LOGO")->SetAsString(png);
+        orders->Post();
+        for (int i = 1; i <= counts[o - 1]; ++i) {
+            items->Append();
+            items->FieldByName("PEDIDO")->SetAsInteger(o);
+            items->FieldByName("PRODUTO")->SetAsString("Produto " + IntToStr(o) + "." + IntToStr(i));
+            items->Post();
+        }
+    }
+    TReport r;
+    r.DataSet = orders.get();
+    TReportBand& master = r.AddBand(TBandKind::Detail, "Pedido", 10);
+    master.Add(TReportItemKind::DataText, "Pedido", 0, 0, 30, 5).DataField = "PEDIDO";
+    master.Add(TReportItemKind::Image, "Logo", 100, 0, 20, 10).DataField = "LOGO";
+    master.BeforePrint = [&](TReportBand&, bool&) {  // the link: the items of the current order
+        items->SetFilter("PEDIDO = " + orders->FieldByName("PEDIDO")->AsString());
+        items->SetFiltered(true);
+    };
+    TReport& sub = master.AddSubReport(items.get());
+    sub.AddBand(TBandKind::Title, "Itens", 5).Add(TReportItemKind::Label, "Cab", 10, 0, 30, 5).Caption =
+        "Produto";
+    sub.AddBand(TBandKind::Detail, "Item", 5)
+        .Add(TReportItemKind::DataText, "Produto", 10, 0, 60, 5)
+        .DataField = "PRODUTO";
+    sub.AddBand(TBandKind::Summary, "Fim", 5).Add(TReportItemKind::Label, "Fim", 10, 0, 30, 5).Caption = "--";
+    const TPageModel model = r.Generate();
+    // 10 + 10 (order 1) + 5 + 2 * 5 + 5 = 40; order 2 at 40, its header at 50, items from 55 to
+    // 287: 46 on page 1, 14 on page 2 from 10, then its end and order 3 with an empty items report.
+    ASSERT_EQ(model.Pages.size(), 2u);
+    const std::vector<String> first = model.Texts(0);
+    EXPECT_EQ(first[0], "1");
+    EXPECT_EQ(std::vector<String>(first.begin() + 1, first.begin() + 5),
+              (std::vector<String>{"Produto", "Produto 1.1", "Produto 1.2", "--"}));
+    EXPECT_EQ(Item(model.Pages[0], "Produto", 2)->Text, "Produto 2.1");
+    EXPECT_DOUBLE_EQ(Item(model.Pages[0], "Produto", 2)->Y, 55);
+    EXPECT_EQ(Item(model.Pages[0], "Produto", 47)->Text, "Produto 2.46");
+    EXPECT_EQ(Item(model.Pages[0], "Produto", 48), nullptr);
+    EXPECT_EQ(model.Texts(1),
+              (std::vector<String>{"Produto 2.47", "Produto 2.48", "Produto 2.49", "Produto 2.50",
+                                   "Produto 2.51", "Produto 2.52", "Produto 2.53", "Produto 2.54",
+                                   "Produto 2.55", "Produto 2.56", "Produto 2.57", "Produto 2.58",
+                                   "Produto 2.59", "Produto 2.60", "--", "3", "Produto", "--"}));
+    EXPECT_EQ(Item(model.Pages[0], "Logo")->Picture, png);
+    EXPECT_TRUE(Item(model.Pages[0], "Logo", 1)->Picture.empty());  // order 2 has no logo: nothing drawn
+    const fs::path path =
+        fs::temp_directory_path() / ("torva_report_sub_" + std::to_string(::getpid()) + ".pdf");
+    WritePdf(model, path.string());
+    std::ifstream is(path, std::ios::binary);
+    std::stringstream ss;
+    ss << is.rdbuf();
+    fs::remove(path);
+    EXPECT_NE(ss.str().find("/Subtype /Image"), std::string::npos);
+}
+
 // The strings of the text operators of an uncompressed PDF ("(...) Tj"), escapes read.
 std::vector<std::string> ShownTexts(const std::string& pdf) {
     std::vector<std::string> out;

@@ -732,10 +732,10 @@ private:
     // record access for fields
     // Browsing reads the current row straight away; every other case takes StateSlotValue.
     const Variant& FieldSlotValue(const TField* f) const {
-        const int slot = f->slot_;
-        if (state_ == dsBrowse && !inCalc_ && applyValues_ == nullptr && cur_ >= 0 && slot >= 0 && slot < dataSlots_) {
+        const unsigned slot = static_cast<unsigned>(f->slot_);  // a field without a slot: past any row
+        if (readsRows_ && cur_ >= 0 && slot < static_cast<unsigned>(dataSlots_)) {
             const Row& r = rows_[static_cast<size_t>(cur_)];
-            if (static_cast<size_t>(slot) < r.size()) return r[static_cast<size_t>(slot)];
+            if (slot < r.size()) return r[slot];
         }
         return StateSlotValue(f);
     }
@@ -776,6 +776,10 @@ private:
     CacheEntry& EntryFor(Int64 id);
 
     TDataSetState state_ = dsInactive;
+    // Browsing, outside OnCalcFields and OnUpdateRecord: fields read the current row of rows_. Kept
+    // by StateChanged wherever state_, inCalc_ or applyValues_ change.
+    bool readsRows_ = false;
+    void StateChanged() { readsRows_ = state_ == dsBrowse && !inCalc_ && applyValues_ == nullptr; }
     TDataSetState disableState_ = dsInactive;
     TDataEvent enableEvent_ = deDataSetChange;
     int disableCount_ = 0;

@@ -18,6 +18,7 @@ TDataSet::~TDataSet() {
     Destroying();
     // Closing without events: the descendant part is already gone.
     state_ = dsInactive;
+    StateChanged();
     rows_.clear();
     for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) {
         ds->dataSet_ = nullptr;
@@ -47,6 +48,7 @@ void TDataSet::CheckInactive() const {
 void TDataSet::SetState(TDataSetState s) {
     if (state_ == s) return;
     state_ = s;
+    StateChanged();
     modified_ = false;
     DataEvent(deUpdateState);
 }
@@ -316,9 +318,11 @@ void TDataSet::RunOnRow(const Row& data, Row& target, int offset, TDataSetState 
     calcOffset_ = offset;
     inCalc_ = true;
     state_ = state;
+    StateChanged();
     auto restore = [&] {
         state_ = savedState;
         inCalc_ = savedIn;
+        StateChanged();
         calcRow_ = savedRow;
         calcTarget_ = savedTarget;
         calcOffset_ = savedOffset;
@@ -390,6 +394,7 @@ void TDataSet::Open() {
     TakeFetchedRows(std::move(rows));
     changeSeq_ = 0;
     state_ = dsBrowse;  // fields read the rows from here on; controls hear of it below
+    StateChanged();
     try {
         SortRows();
         if (filtered_) ApplyFilter();
@@ -399,6 +404,7 @@ void TDataSet::Open() {
         CalculateFields();
     } catch (...) {
         state_ = dsInactive;
+        StateChanged();
         rows_.clear();
         ids_.clear();
         DestroyFields();
@@ -406,6 +412,7 @@ void TDataSet::Open() {
         throw;
     }
     state_ = dsInactive;
+    StateChanged();
     SetState(dsBrowse);
     if (AfterOpen) AfterOpen(this);
     if (!IsEmpty() && AfterScroll) AfterScroll(this);
@@ -976,6 +983,7 @@ void TDataSet::ApplyUpdates() {
                 // while the handler runs, the fields show the change being sent
                 applyValues_ = values;
                 applyOriginal_ = &e->original;
+                StateChanged();
                 try {
                     while (true) {
                         action = uaFail;
@@ -984,9 +992,11 @@ void TDataSet::ApplyUpdates() {
                     }
                 } catch (...) {
                     applyValues_ = applyOriginal_ = nullptr;
+                    StateChanged();
                     throw;
                 }
                 applyValues_ = applyOriginal_ = nullptr;
+                StateChanged();
                 if (action == uaAbort) Abort();
                 if (action == uaFail) DatabaseError("Update failed", this);
                 if (action == uaSkip) continue;

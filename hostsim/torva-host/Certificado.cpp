@@ -141,6 +141,15 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
         "JOIN TORVA.CLAUSULA_IN C ON C.CHAVE = 0 AND C.NUMERO = V.SEQUENCIAL_PEDIDO "
         "ORDER BY V.ORDEM_CARREGAMENTO, V.SEQUENCIAL_PEDIDO");
     f.Q_Pedidos->Open();
+    // DBGrid2 shows them, every one selected (multiple selection).
+    auto* dsPedidos = New<TDataSource>(&f);
+    dsPedidos->SetName("DsQ_Pedidos");
+    dsPedidos->SetDataSet(f.Q_Pedidos);
+    f.DBGrid2->SetOptions(f.DBGrid2->Options() | dgMultiSelect);
+    f.DBGrid2->SetDataSource(dsPedidos);
+    for (f.Q_Pedidos->First(); !f.Q_Pedidos->Eof(); f.Q_Pedidos->Next())
+        f.DBGrid2->SelectedRows().SetCurrentRowSelected(true);
+    f.Q_Pedidos->First();
 
     Sql(f.Q_RelatorioFrig, kRelatorio);
     f.Q_RelatorioFrig->Open();

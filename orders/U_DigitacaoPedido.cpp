@@ -14,6 +14,7 @@
 #include "ui/cxGrid.h"
 
 TComponentRef<TF_DigitacaoPedido> F_DigitacaoPedido;
+TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
 
 namespace {
 
@@ -554,6 +555,7 @@ VALUES
 
     MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
     MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
+    MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
 
     UPD_Observacoes = New<TUpdateSQL>(this);
     UPD_Observacoes->SetName("UPD_Observacoes");
@@ -1373,4 +1375,76 @@ void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
     Consulta(" delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
              {{"sequencial_pedido", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
         ->ExecSQL();
+}
+
+// ---- the save validation ------------------------------------------------------------------------
+
+bool TF_DigitacaoPedido::Alterado(const char* Campo) const {
+    if (MainTable->State() == dsInsert) return true;
+    const TField* f = MainTable->FieldByName(Campo);
+    const Variant antigo = f->OldValue(), novo = f->Value();
+    if (antigo.IsNull() || novo.IsNull()) return antigo.IsNull() != novo.IsNull();
+    return VarToStr(antigo) != VarToStr(novo);
+}
+
+void TF_DigitacaoPedido::FocaDetalhe(const char* Controle) {
+    if (!F_DigitacaoPedidoDetalhe) return;
+    auto* c = dynamic_cast<TWinControl*>(F_DigitacaoPedidoDetalhe->FindComponent(Controle));
+    if (c != nullptr && c->CanFocus()) c->SetFocus();
+}
+
+// 1. An active category, when it is new or changed.
+bool TF_DigitacaoPedido::CategoriaAtiva() {
+    if (!Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")) return true;
+    if (CategoriaPedidoAtiva(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat())) return true;
+    FocaDetalhe("DBEdit3");
+    return false;
+}
+
+// 2. The freight type follows the freight modality.
+void TF_DigitacaoPedido::TipoFrete() {
+    const TField* modalidade = MainTable->FieldByName("CODIGO_MODALIDADE_FRETE");
+    const int m = modalidade->IsNull() ? -1 : modalidade->AsInteger();
+    MainTable->FieldByName("TIPO_FRETE")->SetAsString(m == 1 || m == 2 || m == 4 ? "F" : "C");
+}
+
+// 6. Orders of a company that does not consult the registry are enabled.
+void TF_DigitacaoPedido::SituacaoSintegraPadrao() {
+    TOwned<TQuery> q = Consulta(
+        "select nvl(p.consultar_sefaz_pedido, 0) as consultar_sefaz_pedido \r\n"
+        "  from torva_ven.parametros p where p.codigo_empresa = :codigo_empresa",
+        {{"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}});
+    q->Open();
+    const bool consulta = !q->IsEmpty() && q->Fields()[0]->AsInteger() != 0;
+    if (!consulta && MainTable->FieldByName("SITUACAO_SINTEGRA")->IsNull())
+        MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString("H");
+}
+
+// 7. Without a region the order takes the customer's.
+bool TF_DigitacaoPedido::RegiaoVenda() {
+    TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+    if (!regiao->IsNull() && regiao->AsFloat() != 0) return true;
+    const Variant doCliente = BuscaValor("TORVA_FIN.CLIENTE", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE", "",
+                                         MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    if (!doCliente.IsNull() && VarToStr(doCliente) != "0") {
+        regiao->SetValue(doCliente);
+        return true;
+    }
+    MessageDlg(
+        " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
+        "informe uma região \r na tela de seleção de pedidos.",
+        mtInformation, mbOK, 0);
+    return false;
+}
+
+void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
+    if (vSelecao || validarGravacaoPedido != 1) return;
+    // 1.
+    if (!CategoriaAtiva()) Abort();
+    // 2.
+    TipoFrete();
+    // 6.
+    SituacaoSintegraPadrao();
+    // 7.
+    if (!RegiaoVenda()) Abort();
 }

@@ -132,6 +132,10 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void carregaItensPedidos();
     // New-order defaults of the row MainTable just inserted, the occurrence row and the alerts.
     virtual void MainTableAfterInsert(TDataSet* DataSet);
+    // The save validation of the order row: runs its checks in order and stops the post (a message,
+    // then a silent abort) at the first that fails. Runs only while vSelecao is off and
+    // validarGravacaoPedido is 1.
+    virtual void MainTableBeforePost(TDataSet* DataSet);
     // Removes the order's reserved invoice numbers.
     virtual void MainTableBeforeDelete(TDataSet* DataSet);
     void verificaPedidoPedentes();
@@ -153,6 +157,12 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void MainTableAfterOpen(TDataSet* DataSet) override;
 
   private:
+    bool CategoriaAtiva();
+    void TipoFrete();
+    void SituacaoSintegraPadrao();
+    bool RegiaoVenda();
+    void FocaDetalhe(const char* Controle);
+    bool Alterado(const char* Campo) const;
     void Q_EmpresaAfterOpen(TDataSet* DataSet);
     void Q_EmpresaAfterScroll(TDataSet* DataSet);
     void AbreParametros();
@@ -160,6 +170,10 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void CriaGrade();
     bool mudandoCaixas_ = false;
 };
+
+// The order detail form editing the list's row while it is open (set by the unit that opens it), or
+// null; the save validation moves its focus to the field a refusal concerns.
+extern TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
 
 // The list opened by the host (the latest one), or null.
 extern TComponentRef<TF_DigitacaoPedido> F_DigitacaoPedido;

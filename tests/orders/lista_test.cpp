@@ -391,4 +391,86 @@ TEST_F(NovoPedido, ReservedInvoiceNumbers) {
     EXPECT_EQ(reservas(), 0);
 }
 
+// ---- the save validation, as the order detail's save posts the row ----
+
+class GravaPedido : public NovoPedido {
+  protected:
+    void AbreMes() {
+        Abre();
+        ui.Pick(F->ComboPeriodo, "Este Mês");
+        Localiza();
+    }
+    // Posts the row as the detail's save does; false when the validation stopped it.
+    bool Grava() {
+        try {
+            F->MainTable->Post();
+            return true;
+        } catch (const EAbort&) {
+            return false;
+        }
+    }
+};
+
+TEST_F(GravaPedido, AnInactiveCategoryStopsTheSave) {
+    AbreMes();
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1003));
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsInteger(3);
+    ui.ExpectMessage("Atenção! Esta categoria está desativada!", mrOk);
+    EXPECT_FALSE(Grava());
+    EXPECT_EQ(F->MainTable->State(), dsEdit);
+    EXPECT_EQ(ui.Messages().back().Kind, mtError);
+    // nothing is checked while the list posts its own print mark
+    F->vSelecao = true;
+    EXPECT_TRUE(Grava());
+}
+
+TEST_F(GravaPedido, FreightTypeFollowsTheModality) {
+    AbreMes();
+    const std::pair<Variant, const char*> casos[] = {{Variant(0), "C"}, {Variant(1), "F"},
+                                                     {Variant(2), "F"}, {Variant(3), "C"},
+                                                     {Variant(4), "F"}, {Variant(Null), "C"}};
+    for (const auto& [modalidade, tipo] : casos) {
+        ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+        F->MainTable->Edit();
+        F->MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->SetValue(modalidade);
+        EXPECT_TRUE(Grava()) << VarToStr(modalidade);
+        EXPECT_EQ(F->MainTable->FieldByName("TIPO_FRETE")->AsString(), tipo) << VarToStr(modalidade);
+    }
+}
+
+TEST_F(GravaPedido, RegistryStatusEnabledWhereTheCompanyDoesNotConsult) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO_SINTEGRA = NULL WHERE NUMERO_PEDIDO IN (1002, 2001)");
+    AbreMes();
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+    F->MainTable->Edit();
+    EXPECT_TRUE(Grava());
+    EXPECT_TRUE(F->MainTable->FieldByName("SITUACAO_SINTEGRA")->IsNull());  // company 1 consults
+    ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    F->MainTable->Edit();
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(F->MainTable->FieldByName("SITUACAO_SINTEGRA")->AsString(), "H");
+}
+
+TEST_F(GravaPedido, WithoutARegionTheOrderTakesTheCustomers) {
+    AbreMes();
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(0);
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(
+        F->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->AsString(),
+        VarToStr(Value("SELECT SEQUENCIAL_REGIAO_VENDA FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 101")));
+
+    Exec("UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 101");
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Clear();
+    ui.ExpectMessage(
+        " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
+        "informe uma região \r na tela de seleção de pedidos.",
+        mrOk);
+    EXPECT_FALSE(Grava());
+    EXPECT_EQ(ui.Messages().back().Kind, mtInformation);
+}
+
 }  // namespace

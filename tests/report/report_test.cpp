@@ -8,7 +8,11 @@
 #include <sstream>
 
 #include "db/DBClient.h"
+#include "report/Spooler.h"
+#include "report/ppReport.h"
 #include "rtl/SysUtils.h"
+#include "tests/support/ui/TestUiDriver.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -312,6 +316,85 @@ TEST(Report, ThePdfHoldsThePagesAndTheirTexts) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
     EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.27557 841.88977 ]"), std::string::npos);  // A4 in points
     EXPECT_THROW(WritePdf(model, "/nonexistent/dir/x.pdf"), Exception);
+}
+
+}  // namespace
+
+namespace {
+
+struct RecordingSpooler {
+    std::vector<std::vector<String>> commands;
+    std::vector<std::string> heads;  // the first bytes of each file when it was handed over
+    int status = 0;
+    TCommandRunner previous;
+    RecordingSpooler() {
+        SetPrintSpoolerCommand({"lp", "-d", "balcao"});
+        previous = SetPrintRunner([this](const std::vector<String>& argv) {
+            commands.push_back(argv);
+            std::ifstream is(argv.back(), std::ios::binary);
+            std::string head(5, '\0');
+            is.read(head.data(), 5);
+            heads.push_back(head);
+            return status;
+        });
+    }
+    ~RecordingSpooler() {
+        SetPrintRunner(std::move(previous));
+        SetPrintSpoolerCommand({});
+    }
+};
+
+void OneLine(TppReport& report) {
+    report.Layout.AddBand(TBandKind::Detail, "Linha", 5)
+        .Add(TReportItemKind::Label, "Texto", 0, 0, 50, 5)
+        .Caption = "Relatório";
+}
+
+TEST(ppReport, PdfFileDeviceWritesTheOutputFile) {
+    auto report = NewOwned<TppReport>();
+    OneLine(*report);
+    report->DeviceType = "PDFFile";
+    report->ShowPrintDialog = false;
+    const fs::path path = fs::temp_directory_path() / ("torva_pp_" + std::to_string(::getpid()) + ".pdf");
+    report->TextFileName = path.string();
+    report->Print();
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(report->PageModel().Pages.size(), 1u);
+    fs::remove(path);
+    report->TextFileName = "";
+    EXPECT_THROW(report->Print(), Exception);
+    report->DeviceType = "Fax";
+    EXPECT_THROW(report->Print(), Exception);
+}
+
+TEST(ppReport, PrinterDeviceHandsThePdfToTheSpoolerAfterThePrintDialog) {
+    TTestUiDriver ui;
+    RecordingSpooler spooler;
+    auto report = NewOwned<TppReport>();
+    OneLine(*report);
+    report->DeviceType = "Printer";
+    ui.OnDialog([](TCommonDialog& d) {
+        dynamic_cast<TPrintDialog&>(d).Copies = 2;
+        return true;
+    });
+    report->Print();
+    ASSERT_EQ(spooler.commands.size(), 1u);
+    const std::vector<String>& argv = spooler.commands[0];
+    ASSERT_EQ(argv.size(), 6u);
+    EXPECT_EQ(std::vector<String>(argv.begin(), argv.begin() + 5),
+              (std::vector<String>{"lp", "-d", "balcao", "-n", "2"}));
+    EXPECT_EQ(spooler.heads[0], "%PDF-");
+    EXPECT_FALSE(fs::exists(argv[5]));  // the temporary file is gone once handed over
+
+    ui.OnDialog([](TCommonDialog&) { return false; });  // cancelled: nothing printed
+    report->Print();
+    EXPECT_EQ(spooler.commands.size(), 1u);
+
+    report->ShowPrintDialog = false;
+    spooler.status = 1;
+    EXPECT_THROW(report->Print(), Exception);
+    SetPrintSpoolerCommand({});
+    EXPECT_THROW(report->Print(), Exception);
 }
 
 }  // namespace

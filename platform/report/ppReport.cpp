@@ -1,0 +1,55 @@
+#include "report/ppReport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "report/Spooler.h"
+#include "rtl/SysUtils.h"
+#include "ui/Dialogs.h"
+
+void TppReport::Print() {
+    PrintToDevices();
+}
+
+void TppReport::PrintToDevices() {
+    const String device = UpperCase(DeviceType);
+    if (device != "PDFFILE" && device != "PRINTER" && device != "SCREEN")
+        throw Exception("Unknown report device \"" + DeviceType + "\"");
+    if (device == "PDFFILE" && TextFileName.empty()) throw Exception("The report has no output file name");
+    int copies = Copies;
+    if (device == "PRINTER" && ShowPrintDialog) {
+        TOwned<TPrintDialog> dialog = NewOwned<TPrintDialog>();
+        dialog->Copies = Copies;
+        if (!dialog->Execute()) return;
+        copies = dialog->Copies;
+    }
+    if (BeforePrint) BeforePrint(this);
+    model_ = Layout.Generate();
+    if (device == "PDFFILE") {
+        WritePdf(model_, TextFileName);
+    } else if (device == "PRINTER") {
+        // A file of our own in the temporary folder (created exclusively, not a guessed name).
+        String path = (std::filesystem::temp_directory_path() / "torva_report_XXXXXX.pdf").string();
+        const int fd = mkstemps(path.data(), 4);
+        if (fd < 0) throw Exception("Cannot create a temporary file for printing");
+        close(fd);
+        try {
+            WritePdf(model_, path);
+        } catch (...) {
+            std::filesystem::remove(path);
+            throw;
+        }
+        try {
+            SpoolPdf(path, copies);
+        } catch (...) {
+            std::filesystem::remove(path);
+            throw;
+        }
+        std::filesystem::remove(path);
+    } else {
+        if (!OnPreview) throw Exception("The report has no preview");
+        OnPreview(*this);
+    }
+    if (AfterPrint) AfterPrint(this);
+}

@@ -1,0 +1,36 @@
+// TppReport: the report component of the system's print forms, on the report engine. Its device
+// is "PDFFile" (the PDF goes to TextFileName), "Printer" (the PDF goes to the print spooler, after
+// the print dialog when ShowPrintDialog is set: a cancelled dialog prints nothing) or "Screen"
+// (OnPreview shows the pages; without one, Print raises). The report is laid out once per
+// PrintToDevices; PageModel gives the pages of the last one.
+#pragma once
+
+#include <functional>
+
+#include "report/Report.h"
+#include "rtl/Component.h"
+
+class TppReport : public TComponent {
+    TORVA_CLASS(TppReport, TComponent)
+  public:
+    using TComponent::TComponent;
+
+    TReport Layout;  // page, bands, items and the dataset
+    String DeviceType = "Screen";
+    String TextFileName;
+    bool ShowPrintDialog = true;
+    int Copies = 1;
+
+    // Lays the report out and sends it to the device.
+    void Print();
+    // Lays the report out once and sends it to the device (what Print does).
+    void PrintToDevices();
+    const TPageModel& PageModel() const { return model_; }
+
+    std::function<void(TppReport& report)> OnPreview;
+    TNotifyEvent BeforePrint;
+    TNotifyEvent AfterPrint;
+
+  private:
+    TPageModel model_;
+};

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -220,16 +221,80 @@ bool Fits(const TypeRef& type, const Value& v) {
     return true;
 }
 
-TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls) {
-    return TOwned<TRemotable>(new TRemotable(cls));
+namespace {
+
+// The instance, its values and its flags share one block.
+constexpr std::size_t ValuesAt() {
+    return (sizeof(TRemotable) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
 }
 
-TRemotable::TRemotable(const ClassDesc& cls) : desc_(&cls), layout_(&ClassLayout::Of(cls)) {
-    values_.reserve(layout_->Members.size());
-    specified_.reserve(layout_->Members.size());
-    for (const MemberDesc* m : layout_->Members) {
-        values_.push_back(Value::Zero(m->Type.Word));
-        specified_.push_back(!m->Optional());
+void ConstructZero(Value* at, TypeWord word) {
+    switch (word) {
+        case TypeWord::String:
+            ::new (at) Value(std::in_place_index<0>);
+            return;
+        case TypeWord::Boolean:
+            ::new (at) Value(std::in_place_index<1>);
+            return;
+        case TypeWord::Integer:
+            ::new (at) Value(std::in_place_index<2>);
+            return;
+        case TypeWord::Int64:
+            ::new (at) Value(std::in_place_index<3>);
+            return;
+        case TypeWord::SmallInt:
+            ::new (at) Value(std::in_place_index<4>);
+            return;
+        case TypeWord::Byte:
+            ::new (at) Value(std::in_place_index<5>);
+            return;
+        case TypeWord::Double:
+            ::new (at) Value(std::in_place_index<6>);
+            return;
+        case TypeWord::Decimal:
+            ::new (at) Value(std::in_place_index<7>);
+            return;
+        case TypeWord::DateTime:
+            ::new (at) Value(std::in_place_index<8>);
+            return;
+        case TypeWord::Variant:
+            ::new (at) Value(std::in_place_index<9>);
+            return;
+        case TypeWord::XmlDocument:
+            ::new (at) Value(std::in_place_index<10>);
+            return;
+        case TypeWord::Enumeration:
+            ::new (at) Value(std::in_place_index<11>);
+            return;
+        case TypeWord::Class:
+            ::new (at) Value(std::in_place_index<12>);
+            return;
+        case TypeWord::Array:
+            ::new (at) Value(std::in_place_index<13>);
+            return;
+    }
+    ::new (at) Value();
+}
+
+}  // namespace
+
+TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls) {
+    const ClassLayout& layout = ClassLayout::Of(cls);
+    std::size_t n = layout.Members.size();
+    void* block = ::operator new(ValuesAt() + n * sizeof(Value) + n);
+    return TOwned<TRemotable>(::new (block) TRemotable(cls, layout, static_cast<char*>(block) + ValuesAt()));
+}
+
+TRemotable::TRemotable(const ClassDesc& cls, const ClassLayout& layout, void* values)
+    : desc_(&cls),
+      layout_(&layout),
+      count_(layout.Members.size()),
+      values_(static_cast<Value*>(values)),
+      specified_(reinterpret_cast<bool*>(values_ + count_)) {
+    for (std::size_t i = 0; i < count_; ++i) {
+        const MemberDesc* m = layout.Members[i];
+        ConstructZero(values_ + i, m->Type.Word);
+        specified_[i] = !m->Optional();
     }
 }
 
@@ -243,6 +308,7 @@ TRemotable::~TRemotable() {
         }
         for (std::size_t i : part.Objects) std::get<TOwned<TRemotable>>(values_[i]).reset();
     }
+    for (std::size_t i = 0; i < count_; ++i) values_[i].~Value();
 }
 
 void TRemotable::SetDestroyHook(DestroyHook hook) {

@@ -159,7 +159,7 @@ class TRemotable : public TObject {
 
     const ClassDesc& Desc() const { return *desc_; }
     const ClassLayout& Layout() const { return *layout_; }
-    std::size_t MemberCount() const { return values_.size(); }
+    std::size_t MemberCount() const { return count_; }
     const MemberDesc& Member(std::size_t i) const { return *layout_->Members[i]; }
     int IndexOf(std::string_view name) const { return layout_->IndexOf(name); }
     // True when cls is this instance's class, its member-carrying class or one of its bases.
@@ -194,17 +194,21 @@ class TRemotable : public TObject {
     using DestroyHook = void (*)(const TRemotable&);
     static void SetDestroyHook(DestroyHook hook);
 
+    // Instances live in one block with their values, made by Create alone.
+    static void operator delete(void* p) noexcept { ::operator delete(p); }
+
   private:
     friend class XmlReader;  // fills members it has built to their type, without checks
-    explicit TRemotable(const ClassDesc& cls);
+    TRemotable(const ClassDesc& cls, const ClassLayout& layout, void* values);
     std::size_t Index(std::string_view name) const;
     [[noreturn]] void WrongType(std::string_view name) const;
     void Check(const MemberDesc& m, const Value& v) const;
 
     const ClassDesc* desc_;
     const ClassLayout* layout_;
-    std::vector<Value> values_;
-    std::vector<bool> specified_;
+    std::size_t count_;
+    Value* values_;     // count_ values, in the same block right after the instance
+    bool* specified_;   // count_ flags, after the values
 };
 
 // The zero value of an array item or member, and checks of a value against a type.

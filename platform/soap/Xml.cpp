@@ -22,11 +22,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string_view LocalName(const char* name) {
-    const char* colon = std::strchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
-}
-
 template <class T>
 String Whole(T v) {
     char buf[32];
@@ -830,59 +825,101 @@ bool XmlReader::IsNil(pugi::xml_node element) {
     return v == "true" || v == "1";
 }
 
+namespace {
+
+// The alternative I of into, made the zero of its type first when into holds another.
+template <std::size_t I>
+auto& Slot(Value& into) {
+    if (into.index() != I) into.template emplace<I>();
+    return *std::get_if<I>(&into);
+}
+
+// The local part of an element name and its length, in one pass.
+std::string_view LocalPart(const char* name) {
+    const char* local = name;
+    const char* p = name;
+    for (; *p; ++p)
+        if (*p == ':' && local == name) local = p + 1;
+    return std::string_view(local, static_cast<std::size_t>(p - local));
+}
+
+}  // namespace
+
 Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const Where& where) {
-    if (IsNil(e)) return Value::Zero(t.Word);
+    Value v = Value::Zero(t.Word);
+    ReadInto(e, t, depth, where, v);
+    return v;
+}
+
+void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Where& where, Value& into) {
+    if (IsNil(e)) {
+        into = Value::Zero(t.Word);
+        return;
+    }
     std::string_view text;
     if (t.Word != TypeWord::Class && t.Word != TypeWord::XmlDocument &&
         !(t.Word == TypeWord::Array && !IsByteArray(t)))
         text = e.text().get();
     auto what = [&] { return String(where.Owner->Name) + "." + where.Member->Name; };
-    auto bad = [&](const char* type) -> Value {
+    auto bad = [&](const char* type) {
         throw ESOAPDomConvertError(what() + ": \"" + String(text) + "\" is not " + type);
     };
     switch (t.Word) {
         case TypeWord::String:
-            return Value(String(text));
-        case TypeWord::Boolean: {
-            bool b;
-            return ParseBoolean(text, b) ? Value(b) : bad("a Boolean");
-        }
+            Slot<0>(into).assign(text);
+            return;
+        case TypeWord::Boolean:
+            if (!ParseBoolean(text, Slot<1>(into))) bad("a Boolean");
+            return;
         case TypeWord::Integer: {
             Integer i;
-            return ParseWhole(text, i) ? Value(i) : bad("an Integer");
+            if (!ParseWhole(text, i)) bad("an Integer");
+            Slot<2>(into) = i;
+            return;
         }
         case TypeWord::Int64: {
             Int64 i;
-            return ParseWhole(text, i) ? Value(i) : bad("an Int64");
+            if (!ParseWhole(text, i)) bad("an Int64");
+            Slot<3>(into) = i;
+            return;
         }
         case TypeWord::SmallInt: {
             std::int16_t i;
-            return ParseWhole(text, i) ? Value(i) : bad("a SmallInt");
+            if (!ParseWhole(text, i)) bad("a SmallInt");
+            Slot<4>(into) = i;
+            return;
         }
         case TypeWord::Byte: {
             Byte i;
-            return ParseWhole(text, i) ? Value(i) : bad("a Byte");
+            if (!ParseWhole(text, i)) bad("a Byte");
+            Slot<5>(into) = i;
+            return;
         }
         case TypeWord::Double: {
             double d;
-            return ParseDouble(text, d) ? Value(d) : bad("a Double");
+            if (!ParseDouble(text, d)) bad("a Double");
+            Slot<6>(into) = d;
+            return;
         }
         case TypeWord::Decimal: {
             std::string_view s = Trim(text);
-            if (!TXSDecimal::IsValid(s)) return bad("a decimal number");
-            return Value(TXSDecimal(s));
+            if (!TXSDecimal::IsValid(s)) bad("a decimal number");
+            Slot<7>(into) = TXSDecimal(s);
+            return;
         }
         case TypeWord::DateTime: {
             std::string_view s = Trim(text);
-            if (!TXSDateTime::IsValid(s)) return bad("a date and time");
-            return Value(TXSDateTime(s));
+            if (!TXSDateTime::IsValid(s)) bad("a date and time");
+            Slot<8>(into) = TXSDateTime(s);
+            return;
         }
         case TypeWord::Variant:
             try {
-                return Value(ReadVariant(e));
+                Slot<9>(into) = ReadVariant(e);
             } catch (const ESOAPDomConvertError& error) {
                 throw ESOAPDomConvertError(what() + ": " + error.Message);
             }
+            return;
         case TypeWord::XmlDocument: {
             IXMLDocument doc;
             if (pugi::xml_node root =
@@ -891,39 +928,47 @@ Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const Where
                 root.print(w, "", pugi::format_raw, pugi::encoding_utf8);
                 doc.xml_ = std::make_shared<const String>(std::move(w.out));
             }
-            return Value(std::move(doc));
+            Slot<10>(into) = std::move(doc);
+            return;
         }
         case TypeWord::Enumeration: {
             if (t.Enum) {
                 for (std::uint32_t k = 0; k < t.Enum->ValueCount; ++k)
-                    if (text == t.Enum->Values[k]) return Value(TEnumValue{static_cast<Byte>(k)});
+                    if (text == t.Enum->Values[k]) {
+                        Slot<11>(into) = TEnumValue{static_cast<Byte>(k)};
+                        return;
+                    }
             }
             throw ESOAPDomConvertError(what() + ": \"" + String(text) + "\" is no value of the enumeration " +
                                        (t.Enum ? t.Enum->TypeName() : "?"));
         }
         case TypeWord::Class: {
-            if (!t.Class) return Value::Zero(t.Word);
+            if (!t.Class) {
+                into = Value::Zero(t.Word);
+                return;
+            }
             TOwned<TRemotable> object = TRemotable::Create(*DerivedClass(e, *t.Class));
             Members(e, *object, depth);
-            return Value(std::move(object));
+            Slot<12>(into) = std::move(object);  // a replaced object is freed here
+            return;
         }
         case TypeWord::Array: {
             ValueList list;
-            if (!t.Array) return Value(std::move(list));
-            if (t.Array->Item.Word == TypeWord::Byte) {
-                if (!FromBase64(text, list)) return bad("base64 text");
-                return Value(std::move(list));
+            if (t.Array && t.Array->Item.Word == TypeWord::Byte) {
+                if (!FromBase64(text, list)) bad("base64 text");
+            } else if (t.Array) {
+                if (depth + 1 > kMaxDepth)
+                    throw ESOAPDomConvertError(what() + ": the message nests deeper than " +
+                                               std::to_string(kMaxDepth) + " elements");
+                for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
+                    if (item.type() == pugi::node_element)
+                        ReadInto(item, t.Array->Item, depth + 1, where, list.emplace_back());
             }
-            if (depth + 1 > kMaxDepth)
-                throw ESOAPDomConvertError(what() + ": the message nests deeper than " +
-                                           std::to_string(kMaxDepth) + " elements");
-            for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
-                if (item.type() == pugi::node_element)
-                    list.push_back(Read(item, t.Array->Item, depth + 1, where));
-            return Value(std::move(list));
+            Slot<13>(into) = std::move(list);
+            return;
         }
     }
-    return Value::Zero(t.Word);
+    into = Value::Zero(t.Word);
 }
 
 void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
@@ -934,7 +979,7 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
     std::size_t cursor = 0;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        int found = layout.FindElement(LocalName(child.name()), cursor);
+        int found = layout.FindElement(LocalPart(child.name()), cursor);
         if (found < 0) continue;  // undeclared: skipped
         std::size_t i = static_cast<std::size_t>(found);
         cursor = i;
@@ -942,14 +987,14 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
         Where where{&object.Desc(), &m};
         if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
             TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
-            Value v = Read(child, item, depth + 1, where);
+            Value v = Value::Zero(item.Word);
+            ReadInto(child, item, depth + 1, where, v);
             if (!object.specified_[i]) std::get<ValueList>(object.values_[i]).clear();
             std::get<ValueList>(object.values_[i]).push_back(std::move(v));
             object.specified_[i] = true;
             continue;
         }
-        Value v = Read(child, m.Type, depth + 1, where);
-        object.values_[i] = std::move(v);  // a repeated element replaces (and frees) the first
+        ReadInto(child, m.Type, depth + 1, where, object.values_[i]);  // a repeated element replaces the first
         object.specified_[i] = true;
     }
 }

@@ -49,6 +49,8 @@ class XmlReader {
     };
     // The value of type t that element carries (what an explicit nil gives included).
     Value Read(pugi::xml_node element, const TypeRef& t, int depth, const Where& where);
+    // The same, stored into `into` (its old value replaced; on a failure it may hold a part).
+    void ReadInto(pugi::xml_node element, const TypeRef& t, int depth, const Where& where, Value& into);
     static bool IsNil(pugi::xml_node element);
     // The class an object element is read as: the one its xsi:type names when that class extends
     // the declared one (looked up in the remotable-type registry), else the declared class.

@@ -1408,6 +1408,51 @@ void TF_DigitacaoPedido::TipoFrete() {
     MainTable->FieldByName("TIPO_FRETE")->SetAsString(m == 1 || m == 2 || m == 4 ? "F" : "C");
 }
 
+// 4. (DaEntidade) The customer's entity, found by the customer's code as entity code, and 5. the
+// customer itself: a postal code, a city for it, an IBGE code for the city; the last row found
+// decides, no row passes.
+bool TF_DigitacaoPedido::EnderecoCliente(bool DaEntidade) {
+    const Variant cliente = MainTable->FieldByName("CODIGO_CLIENTE")->Value();
+    if (cliente.IsNull()) return true;
+    const String sql = DaEntidade
+                           ? "select /*PRG# 0263*/ e.cep, cidade.id_cidade, cidade.nome descricao, "
+                             "cidade.codigo_municipio_ibge\r\n"
+                             "  from torva_ven.entidade e\r\n"
+                             "  join torva_fin.cliente c on c.id_entidade = e.id_entidade\r\n"
+                             "  left join torva_fin.cep cep on cep.cep = e.cep\r\n"
+                             "  left join torva_fin.cidade cidade on cidade.id_cidade = cep.id_cidade\r\n"
+                             " where e.codigo_entidade = :codigo_cliente"
+                           : "select /*PRG# 0263*/ c.cep, cidade.id_cidade, cidade.nome descricao, "
+                             "cidade.codigo_municipio_ibge\r\n"
+                             "  from torva_fin.cliente c\r\n"
+                             "  left join torva_fin.cep cep on cep.cep = c.cep\r\n"
+                             "  left join torva_fin.cidade cidade on cidade.id_cidade = cep.id_cidade\r\n"
+                             " where c.codigo_cliente = :codigo_cliente";
+    TOwned<TQuery> q = Consulta(sql, {{"codigo_cliente", cliente}});
+    q->Open();
+    if (q->IsEmpty()) return true;
+    q->Last();
+    String aviso;
+    if (q->FieldByName("CEP")->IsNull())
+        aviso =
+            DaEntidade
+                ? "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!"
+                : "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!";
+    else if (q->FieldByName("ID_CIDADE")->IsNull())
+        aviso =
+            String(
+                DaEntidade
+                    ? "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!"
+                    : "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!") +
+            "\rCEP: " + q->FieldByName("CEP")->AsString();
+    else if (q->FieldByName("CODIGO_MUNICIPIO_IBGE")->IsNull())
+        aviso = "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: " +
+                q->FieldByName("ID_CIDADE")->AsString() + " - " + q->FieldByName("DESCRICAO")->AsString();
+    if (aviso.empty()) return true;
+    MessageDlg(aviso, mtWarning, mbOK, 0);
+    return false;
+}
+
 // 6. Orders of a company that does not consult the registry are enabled.
 void TF_DigitacaoPedido::SituacaoSintegraPadrao() {
     TOwned<TQuery> q = Consulta(
@@ -1443,6 +1488,8 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (!CategoriaAtiva()) Abort();
     // 2.
     TipoFrete();
+    // 4. - 5.
+    if (!EnderecoCliente(true) || !EnderecoCliente(false)) Abort();
     // 6.
     SituacaoSintegraPadrao();
     // 7.

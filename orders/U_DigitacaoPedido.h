@@ -159,6 +159,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
   private:
     bool CategoriaAtiva();
     void TipoFrete();
+    bool EnderecoCliente(bool DaEntidade);
     void SituacaoSintegraPadrao();
     bool RegiaoVenda();
     void FocaDetalhe(const char* Controle);

@@ -473,4 +473,39 @@ TEST_F(GravaPedido, WithoutARegionTheOrderTakesTheCustomers) {
     EXPECT_EQ(ui.Messages().back().Kind, mtInformation);
 }
 
+TEST_F(GravaPedido, TheCustomersPostalCodeCityAndIbgeCode) {
+    AbreMes();
+    struct Caso {
+        const char* preparo;
+        const char* mensagem;  // empty: the save goes through
+    };
+    const Caso casos[] = {
+        {"SELECT 1 FROM DUAL", ""},
+        {"UPDATE TORVA_FIN.CLIENTE SET CEP = NULL WHERE CODIGO_CLIENTE = 101",
+         "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!"},
+        {"UPDATE TORVA_FIN.CLIENTE SET CEP = '74000-000' WHERE CODIGO_CLIENTE = 101",
+         "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: 74000-000"},
+        {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = 1",
+         "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - Goiânia"},
+        // the entity whose code is the customer's code
+        {"UPDATE TORVA_VEN.ENTIDADE SET CODIGO_ENTIDADE = 101, CEP = NULL WHERE ID_ENTIDADE = "
+         "(SELECT ID_ENTIDADE FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 101)",
+         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.preparo);
+        Exec("UPDATE TORVA_FIN.CLIENTE SET CEP = '74110-090' WHERE CODIGO_CLIENTE = 101");
+        Exec("UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = 5208707 WHERE ID_CIDADE = 1");
+        Exec(c.preparo);
+        ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+        F->MainTable->Edit();
+        if (*c.mensagem) ui.ExpectMessage(c.mensagem, mrOk);
+        EXPECT_EQ(Grava(), !*c.mensagem);
+        if (*c.mensagem) {
+            EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
+            F->MainTable->Cancel();
+        }
+    }
+}
+
 }  // namespace

@@ -1408,6 +1408,45 @@ void TF_DigitacaoPedido::TipoFrete() {
     MainTable->FieldByName("TIPO_FRETE")->SetAsString(m == 1 || m == 2 || m == 4 ? "F" : "C");
 }
 
+// 3. When an existing order changes its category, every item's ICMS group needs a row for the new
+// category and the customer's state region.
+bool TF_DigitacaoPedido::GruposIcmsItens() {
+    TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+    if (MainTable->State() != dsEdit || categoria->IsNull() || !Alterado("SEQUENCIAL_CATEGORIA_PEDIDO"))
+        return true;
+    TOwned<TQuery> q =
+        Consulta(R"SQL(SELECT /*PRG# 0263*/ PR.CODIGO_PRODUTO, PR.DESCRICAO, GRUPO_ICMS.CODIGO_GRUPO_ICMS,
+       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_GRUPO_ICMS IGI
+         WHERE IGI.ID_GRUPO_ICMS = GRUPO_ICMS.ID_GRUPO_ICMS
+           AND IGI.DESTINO = :DESTINO
+           AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA) QTDE
+  FROM TORVA_VEN.ITEM_PEDIDO IT
+  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+  JOIN TORVA_VEN.GRUPO_ICMS GRUPO_ICMS ON GRUPO_ICMS.ID_GRUPO_ICMS = PR.ID_GRUPO_ICMS
+ WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+ ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL",
+                 {{"DESTINO", MainTable->FieldByName("CODIGO_REGIAO_UF")->Value()},
+                  {"CATEGORIA", categoria->Value()},
+                  {"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    q->Open();
+    String produtos, grupo;
+    for (q->First(); !q->Eof(); q->Next()) {
+        grupo = q->FieldByName("CODIGO_GRUPO_ICMS")->AsString();
+        if (q->FieldByName("QTDE")->AsInteger() > 0) continue;
+        if (!produtos.empty()) produtos += "\r";
+        produtos += q->FieldByName("CODIGO_PRODUTO")->AsString() + " " +
+                    Copy(q->FieldByName("DESCRICAO")->AsString(), 1, 20);
+    }
+    if (produtos.empty()) return true;
+    MessageDlgCaption(
+        Caption(),
+        "Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a categoria " +
+            categoria->AsString() + " e destino " + MainTable->FieldByName("CODIGO_REGIAO_UF")->AsString() +
+            "\rGrupo ICMS: " + grupo + "\rProdutos: \r" + produtos,
+        mtWarning, mbOK);
+    return false;
+}
+
 // 4. (DaEntidade) The customer's entity, found by the customer's code as entity code, and 5. the
 // customer itself: a postal code, a city for it, an IBGE code for the city; the last row found
 // decides, no row passes.
@@ -1488,6 +1527,8 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (!CategoriaAtiva()) Abort();
     // 2.
     TipoFrete();
+    // 3.
+    if (!GruposIcmsItens()) Abort();
     // 4. - 5.
     if (!EnderecoCliente(true) || !EnderecoCliente(false)) Abort();
     // 6.

@@ -160,6 +160,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool CategoriaAtiva();
     void TipoFrete();
     bool EnderecoCliente(bool DaEntidade);
+    bool GruposIcmsItens();
     void SituacaoSintegraPadrao();
     bool RegiaoVenda();
     void FocaDetalhe(const char* Controle);

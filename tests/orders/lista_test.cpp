@@ -508,4 +508,40 @@ TEST_F(GravaPedido, TheCustomersPostalCodeCityAndIbgeCode) {
     }
 }
 
+TEST_F(GravaPedido, ACategoryChangeNeedsTheItemsIcmsGroups) {
+    Exec(
+        "INSERT INTO TORVA_VEN.GRUPO_ICMS (ID_GRUPO_ICMS, CODIGO_GRUPO_ICMS, DESCRICAO) VALUES (1, 40, "
+        "'CARNES')");
+    Exec("UPDATE TORVA_VEN.PRODUTO SET ID_GRUPO_ICMS = 1");
+    AbreMes();
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+    const String destino = F->MainTable->FieldByName("CODIGO_REGIAO_UF")->AsString();
+    // the category is unchanged: nothing checked
+    F->MainTable->Edit();
+    EXPECT_TRUE(Grava());
+    // another category without the group's row: every item listed, the save stops
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsInteger(2);
+    ui.ExpectMessageContaining("Operação cancelada!", mrOk);
+    EXPECT_FALSE(Grava());
+    ASSERT_FALSE(ui.Messages().empty());
+    const auto& caixa = ui.Messages().back();
+    EXPECT_EQ(caixa.Kind, mtWarning);
+    EXPECT_EQ(caixa.Caption, "Digitação Pedido Venda");
+    EXPECT_EQ(
+        caixa.Text.rfind("Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a "
+                         "categoria 2 e destino " +
+                             destino + "\rGrupo ICMS: 40\rProdutos: \r",
+                         0),
+        0u)
+        << caixa.Text;
+    EXPECT_NE(caixa.Text.find("\r2001 CARNE MOÍDA BOVINA 5"), String::npos) << caixa.Text;  // 20 characters
+    // with the row the save goes on
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_GRUPO_ICMS (ID_ITEM_GRUPO_ICMS, ID_GRUPO_ICMS, DESTINO, "
+        "SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (1, 1, :1, 2)",
+        {{"1", StrToInt(destino)}});
+    EXPECT_TRUE(Grava());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "db/DB.h"
 #include "export/SpreadsheetImpl.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 TSpreadsheetFormat SpreadsheetFormatOf(const String& path) {
     const String ext = UpperCase(ExtractFileExt(path));
@@ -21,6 +22,11 @@ class TXlsxWriter : public TSpreadsheetWriter::Impl {
         book_ = workbook_new(path.c_str());
         if (book_ == nullptr) throw Exception("Cannot create the spreadsheet " + path);
         sheet_ = workbook_add_worksheet(book_, sheetName.c_str());
+        if (sheet_ == nullptr) {  // empty, longer than 31 characters, or holding one of []:*?/ or a backslash
+            lxw_workbook_free(book_);
+            book_ = nullptr;
+            throw Exception("Invalid sheet name \"" + sheetName + "\"");
+        }
         date_ = workbook_add_format(book_);
         format_set_num_format(date_, "dd/mm/yyyy");
         dateTime_ = workbook_add_format(book_);
@@ -65,6 +71,10 @@ class TXlsxWriter : public TSpreadsheetWriter::Impl {
 
 TSpreadsheetWriter::TSpreadsheetWriter(const String& path, TSpreadsheetFormat format,
                                        const String& sheetName) {
+    // Spreadsheet programs name a sheet with 1 to 31 characters, none of []:*?/ or a backslash.
+    if (sheetName.empty() || unicode::CharCount(sheetName) > 31 ||
+        sheetName.find_first_of("[]:*?/\\") != String::npos)
+        throw Exception("Invalid sheet name \"" + sheetName + "\"");
     if (format == TSpreadsheetFormat::Xlsx)
         impl_ = std::make_unique<TXlsxWriter>(path, sheetName);
     else

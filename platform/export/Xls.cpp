@@ -63,6 +63,10 @@ std::u16string Utf16(const String& s) {
     return out;
 }
 
+size_t Utf16Length(const String& s) {
+    return Utf16(s).size();
+}
+
 void Record(Bytes& out, uint16_t type, const Bytes& data) {
     Put16(out, type);
     Put16(out, static_cast<uint32_t>(data.size()));
@@ -201,10 +205,15 @@ Bytes CompoundDocument(Bytes stream) {
 class TXlsWriter : public TSpreadsheetWriter::Impl {
   public:
     TXlsWriter(const String& path, const String& sheetName) : path_(path), sheetName_(Utf16(sheetName)) {
-        if (sheetName_.size() > 31) sheetName_.resize(31);
+        if (sheetName_.empty() || sheetName_.size() > 31 ||
+            sheetName_.find_first_of(u"[]:*?/\\") != std::u16string::npos)
+            throw Exception("Invalid sheet name \"" + sheetName + "\"");
     }
     void Text(int row, int col, const String& text) override {
         Check(row, col);
+        if (Utf16Length(text) > 32767)
+            throw Exception("A spreadsheet cell holds at most 32,767 characters: cell (" + IntToStr(row) +
+                            ", " + IntToStr(col) + ") of " + path_);
         auto [it, added] = index_.try_emplace(text, static_cast<uint32_t>(strings_.size()));
         if (added) strings_.push_back(Utf16(text));
         cells_[{row, col}] = Cell{Cell::Text, 0, it->second};

@@ -167,6 +167,18 @@ TEST(Spreadsheet, AFullXlsSheetReadsBack) {
     EXPECT_DOUBLE_EQ(sheet.Cells.at({3, 255}).Value, 1);
 }
 
+// Both formats refuse what spreadsheet programs cannot hold instead of writing a broken file.
+TEST(Spreadsheet, LimitsOfSheetNamesAndTexts) {
+    TempDir dir;
+    for (auto format : {TSpreadsheetFormat::Xlsx, TSpreadsheetFormat::Xls}) {
+        for (const char* name : {"", "Vendas/2024", "a[1]", "Relatório de vendas do mês de março"})
+            EXPECT_THROW(TSpreadsheetWriter(dir / "x", format, name), Exception) << name;
+        TSpreadsheetWriter w(dir / "x", format, "Plan");
+        EXPECT_NO_THROW(w.WriteText(0, 0, String(32767, 'a')));
+        EXPECT_THROW(w.WriteText(1, 0, String(32768, 'a')), Exception);
+    }
+}
+
 TEST(Spreadsheet, AnUnsavedWriterLeavesNoFile) {
     TempDir dir;
     for (auto format : {TSpreadsheetFormat::Xlsx, TSpreadsheetFormat::Xls}) {

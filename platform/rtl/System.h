@@ -102,21 +102,19 @@ TOwned<T> NewOwned(Args&&... args) {
     return TOwned<T>(New<T>(std::forward<Args>(args)...));
 }
 
-// The try/finally of the original, as a guard: the function runs when the guard goes, on the normal
-// way out and when an exception leaves the block.
-//   sql.BeginUpdate();
-//   TFinally end([&] { sql.EndUpdate(); });
-// When the block is left by an exception, an exception of the function itself is dropped (the first
-// one goes on); on the normal way out it goes to the caller.
-template <class F>
-class TFinally {
+// A function run when the guard goes: always (TFinally) or only when an exception leaves the block
+// (TOnFailure). An exception of the function itself goes on only when none is leaving the block
+// already (the first one goes on).
+template <class F, bool OnlyOnFailure>
+class TScopeGuard {
 public:
-    explicit TFinally(F f) : f_(std::move(f)), exceptions_(std::uncaught_exceptions()) {}
-    TFinally(const TFinally&) = delete;
-    TFinally& operator=(const TFinally&) = delete;
-    ~TFinally() noexcept(false) {
-        if (std::uncaught_exceptions() == exceptions_) {
-            f_();
+    explicit TScopeGuard(F f) : f_(std::move(f)), exceptions_(std::uncaught_exceptions()) {}
+    TScopeGuard(const TScopeGuard&) = delete;
+    TScopeGuard& operator=(const TScopeGuard&) = delete;
+    ~TScopeGuard() noexcept(OnlyOnFailure) {
+        const bool failing = std::uncaught_exceptions() != exceptions_;
+        if (!failing) {
+            if constexpr (!OnlyOnFailure) f_();
             return;
         }
         try {
@@ -130,27 +128,28 @@ private:
     int exceptions_;
 };
 
+// The try/finally of the original: the function runs on the normal way out and when an exception
+// leaves the block.
+//   sql.BeginUpdate();
+//   TFinally end([&] { sql.EndUpdate(); });
+template <class F>
+class TFinally : public TScopeGuard<F, false> {
+public:
+    using TScopeGuard<F, false>::TScopeGuard;
+};
+template <class F>
+TFinally(F) -> TFinally<F>;
+
 // The except-and-raise-again of the original: the function runs only when an exception leaves the
 // block (undoing what the block began), and the exception goes on.
 //   TOnFailure undo([&] { database->Rollback(); });
 template <class F>
-class TOnFailure {
+class TOnFailure : public TScopeGuard<F, true> {
 public:
-    explicit TOnFailure(F f) : f_(std::move(f)), exceptions_(std::uncaught_exceptions()) {}
-    TOnFailure(const TOnFailure&) = delete;
-    TOnFailure& operator=(const TOnFailure&) = delete;
-    ~TOnFailure() {
-        if (std::uncaught_exceptions() == exceptions_) return;
-        try {
-            f_();
-        } catch (...) {
-        }
-    }
-
-private:
-    F f_;
-    int exceptions_;
+    using TScopeGuard<F, true>::TScopeGuard;
 };
+template <class F>
+TOnFailure(F) -> TOnFailure<F>;
 
 // Put first in the body of every class that stands for an original class:
 //   class TEdit : public TCustomEdit { TORVA_CLASS(TEdit, TCustomEdit) public: ... };

@@ -8,44 +8,27 @@
 #include "ui/DBCtrls.h"
 #include "ui/cxEdits.h"
 
-// The DataBinding of a grid-pack editor, mixed into each data-aware editor.
+// The DataBinding of a grid-pack editor, mixed into each data-aware editor on top of the data-aware
+// controls' own mixin (binding, link handlers, focus, release).
 template <class Base>
-class TcxDBEditOf : public Base, public TDBFieldBinding {
+class TcxDBEditOf : public TDBControlOf<Base> {
   public:
-    explicit TcxDBEditOf(TComponent* AOwner) : Base(AOwner) {
-        link_.SetControl(this);
-        link_.OnDataChange = [this](TObject*) { DataChange(); };
-        link_.OnActiveChange = [this](TObject*) { DataChange(); };
-        link_.OnUpdateData = [this](TObject*) { UpdateData(); };
-        link_.OnFocusControl = [this](TField*, bool& focused) {
-            if (this->CanFocus()) {
-                this->SetFocus();
-                focused = true;
-            }
-        };
-    }
-    ~TcxDBEditOf() override {
-        link_.OnDataChange = nullptr;
-        link_.OnActiveChange = nullptr;
-        link_.OnUpdateData = nullptr;
-        link_.OnFocusControl = nullptr;
-        link_.SetDataSource(nullptr);
-    }
+    using TDBControlOf<Base>::TDBControlOf;
     TDBFieldBinding& DataBinding() { return *this; }
 
   protected:
-    bool CanModify() const override { return Base::CanModify() && link_.CanModify(); }
-    bool BeginUserEdit() override { return Base::CanModify() && link_.Edit(); }
+    bool CanModify() const override { return Base::CanModify() && this->link_.CanModify(); }
+    bool BeginUserEdit() override { return Base::CanModify() && this->link_.Edit(); }
     void ValuePosted() override {
-        link_.Modified();
-        link_.UpdateRecord();
+        this->link_.Modified();
+        this->link_.UpdateRecord();
     }
-    void DataChange() {
-        TField* f = link_.Field();
+    void DataChange() override {
+        TField* f = this->link_.Field();
         this->ShowValue(f ? f->Value() : Variant(Null));
     }
-    void UpdateData() {
-        TField* f = link_.Field();
+    void UpdateData() override {
+        TField* f = this->link_.Field();
         const Variant v = this->EditValue();
         if (v.IsString())
             f->SetText(v.AsString());

@@ -1535,4 +1535,106 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     SituacaoSintegraPadrao();
     // 7.
     if (!RegiaoVenda()) Abort();
+    // 8.
+    if (!NumeroReservado()) Abort();
+    // 9.
+    if (!RegiaoPermitida()) Abort();
+    // 10.
+    if (!EquipeVenda()) Abort();
+    // 11.
+    codigo_agente = MainTable->FieldByName("CODIGO_REPRESENTANTE")->AsFloat();
+}
+
+// 8. The reserved invoice number, while the detail shows its panel.
+bool TF_DigitacaoPedido::NumeroReservado() {
+    if (!F_DigitacaoPedidoDetalhe) return true;
+    auto* painel = dynamic_cast<TControl*>(F_DigitacaoPedidoDetalhe->FindComponent("pnlNumeroReservado"));
+    if (painel == nullptr || !painel->Visible()) return true;
+    const TField* numero = MainTable->FieldByName("NUMERO_RESERVADO_NOTA");
+    if (!numero->IsNull() && numero->AsFloat() > 0 &&
+        Trim(MainTable->FieldByName("SERIE_RESERVADO_NOTA")->AsString()) == "") {
+        MessageDlg(
+            "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor "
+            "Verifique!",
+            mtWarning, mbOK, 0);
+        return false;
+    }
+    geraRegistroNumeroReservado();
+    return true;
+}
+
+// 9. A user working by region saves only in a region he may see.
+bool TF_DigitacaoPedido::RegiaoPermitida() {
+    if (vFiltro_digitacao_pedido != "R") return true;
+    const Variant regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value();
+    const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+    TOwned<TQuery> q = todas ? Consulta(
+                                   "select /*PRG# 0263*/ 1 from torva_fin.regiao_venda where "
+                                   "sequencial_regiao_venda = :regiao",
+                                   {{"regiao", regiao}})
+                             : Consulta(
+                                   "select /*PRG# 0263*/ 1 from torva_fin.regiao_usuario "
+                                   " where sequencial_regiao_venda = :regiao and username = USER",
+                                   {{"regiao", regiao}});
+    q->Open();
+    if (!q->IsEmpty()) return true;
+    MessageDlg("Região de Venda não permitida para o usuário! ", mtError, mbOK, 0);
+    return false;
+}
+
+// 10. The sales team of a user working by team: his own team, and the agent one of its members.
+bool TF_DigitacaoPedido::EquipeVenda() {
+    if (vFiltro_digitacao_pedido != "E") {
+        MainTable->FieldByName("ID_EQUIPE_VENDA")->Clear();
+        return true;
+    }
+    const String codigo = Trim(MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString());
+    if (codigo == "") {
+        MessageDlg("Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.", mtInformation,
+                   mbOK, 0);
+        return false;
+    }
+    TOwned<TQuery> equipe = Consulta(
+        "select /*PRG# 0263*/ ev.id_equipe_venda, ev.descricao from torva_ven.equipe_venda ev\r\n"
+        "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
+        " where ev.codigo_equipe_venda = :codigo and evu.username = USER",
+        {{"codigo", MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->Value()}});
+    equipe->Open();
+    if (equipe->IsEmpty()) {
+        MessageDlg(
+            "O usuário \"" + UsuarioAtual() +
+                "\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a equipe de "
+                "venda não existe.\r\rInforme uma Equipe de Venda válida!",
+            mtInformation, mbOK, 0);
+        try {
+            FocaDetalhe("dbEquipeVenda");
+        } catch (const Exception&) {
+            // the focus stays where it is
+        }
+        return false;
+    }
+    MainTable->FieldByName("ID_EQUIPE_VENDA")->SetValue(equipe->FieldByName("ID_EQUIPE_VENDA")->Value());
+    MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetValue(equipe->FieldByName("DESCRICAO")->Value());
+    TOwned<TQuery> membro = Consulta(
+        "select /*PRG# 0263*/ 1 from torva_ven.equipe_venda_membro evm\r\n"
+        "  join torva_fin.representante r on r.codigo_representante = evm.codigo_representante\r\n"
+        "  join torva_ven.entidade e on e.id_entidade = r.id_entidade\r\n"
+        "  join torva_ven.equipe_venda ev on ev.id_equipe_venda = evm.id_equipe_venda\r\n"
+        "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
+        " where e.codigo_entidade = :codigo_entidade and ev.codigo_equipe_venda = :codigo and evu.username = "
+        "USER",
+        {{"codigo_entidade", MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->Value()},
+         {"codigo", MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->Value()}});
+    membro->Open();
+    if (!membro->IsEmpty()) return true;
+    MessageDlg("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !",
+               mtWarning, mbOK, 0);
+    if (F_DigitacaoPedidoDetalhe) {
+        auto* agente = dynamic_cast<TWinControl*>(F_DigitacaoPedidoDetalhe->FindComponent("DBEdit1"));
+        if (agente != nullptr && agente->CanFocus())
+            agente->SetFocus();
+        else
+            FocaDetalhe("PageControl1");
+    }
+    return false;
 }

@@ -163,6 +163,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool GruposIcmsItens();
     void SituacaoSintegraPadrao();
     bool RegiaoVenda();
+    bool NumeroReservado();
+    bool RegiaoPermitida();
+    bool EquipeVenda();
     void FocaDetalhe(const char* Controle);
     bool Alterado(const char* Campo) const;
     void Q_EmpresaAfterOpen(TDataSet* DataSet);

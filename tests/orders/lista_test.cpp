@@ -9,6 +9,7 @@
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
 #include "ui/cxEdits.h"
 
 namespace {
@@ -542,6 +543,104 @@ TEST_F(GravaPedido, ACategoryChangeNeedsTheItemsIcmsGroups) {
         "SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (1, 1, :1, 2)",
         {{"1", StrToInt(destino)}});
     EXPECT_TRUE(Grava());
+}
+
+TEST_F(GravaPedido, RegionAllowedToTheUser) {
+    AbreMes();
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(99);  // no such region
+    ui.ExpectMessage("Região de Venda não permitida para o usuário! ", mrOk);
+    EXPECT_FALSE(Grava());
+    EXPECT_EQ(ui.Messages().back().Kind, mtError);
+    F->MainTable->Cancel();
+    // a user who sees only his regions
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = 'ANA'");
+    Exec("DELETE FROM TORVA_FIN.REGIAO_USUARIO WHERE USERNAME = 'ANA'");
+    Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 2)");
+    F->BuscaPermissaoUsuario();
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(1);
+    ui.ExpectMessage("Região de Venda não permitida para o usuário! ", mrOk);
+    EXPECT_FALSE(Grava());
+    F->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(2);
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(F->codigo_agente, 11);
+}
+
+TEST_F(GravaPedido, SalesTeamOfAUserWorkingByTeam) {
+    AbreMes();
+    ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    F->vFiltro_digitacao_pedido = "E";
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 2001));
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("ID_EQUIPE_VENDA")->Clear();
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(F->MainTable->FieldByName("ID_EQUIPE_VENDA")->AsString(), "1");
+    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->AsString(), "EQUIPE MATO GROSSO");
+
+    struct Caso {
+        const char* equipe;
+        Variant agente;  // the agent's entity code
+        TMsgDlgType tipo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"", Variant(Null), mtInformation,
+         "Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique."},
+        {"9", Variant(Null), mtInformation,
+         "O usuário \"ANA\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a "
+         "equipe de "
+         "venda não existe.\r\rInforme uma Equipe de Venda válida!"},
+        {"1", Variant(801), mtWarning,
+         "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        F->MainTable->Edit();
+        F->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(c.equipe);
+        if (!c.agente.IsNull())
+            F->MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(c.agente);
+        ui.ExpectMessage(c.mensagem, mrOk);
+        EXPECT_FALSE(Grava());
+        EXPECT_EQ(ui.Messages().back().Kind, c.tipo);
+        F->MainTable->Cancel();
+    }
+    // a user working by region leaves no team on the order
+    F->vFiltro_digitacao_pedido = "R";
+    F->MainTable->Edit();
+    EXPECT_TRUE(Grava());
+    EXPECT_TRUE(F->MainTable->FieldByName("ID_EQUIPE_VENDA")->IsNull());
+}
+
+TEST_F(GravaPedido, AReservedNumberNeedsItsSeriesWhileTheDetailShowsIt) {
+    AbreMes();
+    TOwned<TForm> detalhe = NewOwned<TForm>(nullptr);
+    auto* painel = New<TPanel>(detalhe.get());
+    painel->SetName("pnlNumeroReservado");
+    painel->SetParent(detalhe.get());
+    F_DigitacaoPedidoDetalhe = detalhe.get();
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->SetAsInteger(5);
+    ui.ExpectMessage(
+        "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor "
+        "Verifique!",
+        mrOk);
+    EXPECT_FALSE(Grava());
+    F->MainTable->FieldByName("SERIE_RESERVADO_NOTA")->SetAsString("1");
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(Value("SELECT NUMERO_INICIAL FROM TORVA_MAT.INUTILIZACAO_NFE WHERE SEQUENCIAL_PEDIDO = 2")
+                  .AsInteger(),
+              5);
+    // hidden panel: nothing reserved
+    painel->SetVisible(false);
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->SetAsInteger(6);
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(Value("SELECT NUMERO_INICIAL FROM TORVA_MAT.INUTILIZACAO_NFE WHERE SEQUENCIAL_PEDIDO = 2")
+                  .AsInteger(),
+              5);
 }
 
 }  // namespace

@@ -101,6 +101,12 @@ void ExportDataSet(TDataSet& dataSet, const String& path, TSpreadsheetFormat for
     TSpreadsheetWriter writer(path, format, sheetName);
     const int count = dataSet.FieldCount();
     for (int c = 0; c < count; ++c) writer.WriteText(0, c, dataSet.Fields()[c]->DisplayName());
+    // Controls showing the dataset stay still while it runs through the rows.
+    dataSet.DisableControls();
+    struct TEnable {
+        TDataSet& DataSet;
+        ~TEnable() { DataSet.EnableControls(); }
+    } enable{dataSet};
     int row = 1;
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++row) {
         for (int c = 0; c < count; ++c) {

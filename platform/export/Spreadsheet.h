@@ -38,7 +38,7 @@ class TSpreadsheetWriter {
 
 // The dataset's rows from its first record: row 0 holds each field's display name in field order,
 // then one row per record: float and integer fields as numbers, date and date-time fields as
-// date-times, every other field as its display text; null fields stay empty. The dataset is left
-// on its last record.
+// date-times, every other field as its display text; null fields stay empty. Controls on the
+// dataset are disabled meanwhile; the dataset is left at its end.
 void ExportDataSet(TDataSet& dataSet, const String& path, TSpreadsheetFormat format,
                    const String& sheetName = "Relatório");

@@ -105,6 +105,13 @@ TEST_P(SpreadsheetTest, ADataSetReadsBackCellByCellWithItsTypes) {
     EXPECT_EQ(sheet.Cells.size(), expected.size());
 }
 
+TEST_P(SpreadsheetTest, AFailedExportRaisesAndGivesTheControlsBack) {
+    Orders o;
+    o.Add(1, "A", 1, 0, 45366, true);
+    EXPECT_THROW(ExportDataSet(*o.ds, "/nonexistent/dir/x.out", GetParam()), Exception);
+    EXPECT_FALSE(o.ds->ControlsDisabled());
+}
+
 TEST_P(SpreadsheetTest, AnEmptyDataSetGivesTheHeaderRowOnly) {
     TempDir dir;
     Orders o;

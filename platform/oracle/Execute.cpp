@@ -436,8 +436,9 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
         }
         tr.entry->checked = st;
     }
+    // the cells outlive the run: the guard resets the statement and drops its binds first
     StmtGuard guard{st, false};
-    for (size_t b = 0; b < cells.size(); ++b) BindCellTo(st, static_cast<int>(b + 1), cells[b]);
+    for (size_t b = 0; b < cells.size(); ++b) BindCellTo(st, static_cast<int>(b + 1), cells[b], true);
     RunToEnd(s, st, plan, result);
     return true;
 }

@@ -1347,13 +1347,14 @@ SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls) {
     }
 }
 
-void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c) {
+void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c, bool outlivesRun) {
+    const auto copy = outlivesRun ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (c.Type) {
     case SQLITE_NULL: sqlite3_bind_null(st, index); return;
     case SQLITE_INTEGER: sqlite3_bind_int64(st, index, c.I); return;
     case SQLITE_FLOAT: sqlite3_bind_double(st, index, c.D); return;
-    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.Text.data(), static_cast<int>(c.Text.size()), SQLITE_TRANSIENT); return;
-    default: sqlite3_bind_text(st, index, c.Text.data(), static_cast<int>(c.Text.size()), SQLITE_TRANSIENT);
+    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.Text.data(), static_cast<int>(c.Text.size()), copy); return;
+    default: sqlite3_bind_text(st, index, c.Text.data(), static_cast<int>(c.Text.size()), copy);
     }
 }
 

@@ -276,7 +276,8 @@ struct SqlCell {
 };
 // What BindVariant binds for a value, and binding it.
 SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls);
-void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c);
+// The statement reads the text of a cell that outlives its run (it is reset first) where it lies.
+void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c, bool outlivesRun = false);
 // The value a column check gives (the same routine as the SQL functions); raises as they do.
 SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls);
 void ResultVariant(sqlite3_context* ctx, const Variant& v);

@@ -1543,6 +1543,10 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (!EquipeVenda()) Abort();
     // 11.
     codigo_agente = MainTable->FieldByName("CODIGO_REPRESENTANTE")->AsFloat();
+    // 12.
+    if (!DuplicidadeEntrega()) Abort();
+    // 13. - 15.
+    if (!ClienteLiberado()) Abort();
 }
 
 // 8. The reserved invoice number, while the detail shows its panel.
@@ -1636,5 +1640,81 @@ bool TF_DigitacaoPedido::EquipeVenda() {
         else
             FocaDetalhe("PageControl1");
     }
+    return false;
+}
+
+// 12. Another open order of the customer for the same delivery day.
+bool TF_DigitacaoPedido::DuplicidadeEntrega() {
+    if (Q_Parametros->FieldByName("VALIDAR_DUPLICIDADE_PEDIDO")->AsInteger() != 1) return true;
+    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return true;
+    TOwned<TQuery> q =
+        Consulta(R"SQL(SELECT /*PRG# 0263*/ DATA_ENTREGA, NVL(DATA_EMISSAO, DATA_CRIACAO) DATA_DIGITACAO
+  FROM TORVA_VEN.PEDIDO
+ WHERE SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO
+   AND CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND SITUACAO IN ('E', 'A')
+   AND SEQUENCIAL_ROMANEIO IS NULL
+   AND TRUNC(DATA_ENTREGA) = TRUNC(:DATA_ENTREGA))SQL",
+                 {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()},
+                  {"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()},
+                  {"CODIGO_CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+                  {"DATA_ENTREGA", MainTable->FieldByName("DATA_ENTREGA")->Value()}});
+    q->ParamByName("DATA_ENTREGA")->SetDataType(ftDateTime);
+    q->Open();
+    if (q->IsEmpty()) return true;
+    if (vValidouDuplicidadePedido) return false;
+    const String texto = "Esse cliente já possui pedido para a entrega no dia " +
+                         FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_ENTREGA")->AsDateTime()) +
+                         ". Este pedido foi digitado em " +
+                         FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_DIGITACAO")->AsDateTime()) +
+                         "! Deseja continuar?";
+    if (MessageDlg(texto, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes) return true;
+    vValidouDuplicidadePedido = true;
+    return false;
+}
+
+// The latest block-history row of a customer: its TIPO ("" without any) and TIPO_MOTIVO.
+String TF_DigitacaoPedido::UltimoBloqueio(const Variant& Cliente, Variant& TipoMotivo) {
+    TipoMotivo = Null;
+    if (Cliente.IsNull()) return "";
+    TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ TIPO, TIPO_MOTIVO
+  FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
+ WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO DESC)SQL",
+                                {{"CODIGO_CLIENTE", Cliente}});
+    q->Open();
+    if (q->IsEmpty()) return "";
+    TipoMotivo = q->FieldByName("TIPO_MOTIVO")->Value();
+    return Trim(q->FieldByName("TIPO")->AsString());
+}
+
+// 13. - 15. Neither the customer nor the remittance customer blocked (card orders pass), and the
+// customer one of the agent's.
+bool TF_DigitacaoPedido::ClienteLiberado() {
+    if (MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() != "CT") {
+        Variant motivo;
+        if (UltimoBloqueio(MainTable->FieldByName("CODIGO_CLIENTE")->Value(), motivo) == "B") {
+            MessageDlg("Não é possível realizar esta operação com um Cliente Bloqueado!", mtError, mbOK, 0);
+            return false;
+        }
+        if (UltimoBloqueio(MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->Value(), motivo) == "B" &&
+            !motivo.IsNull() && VarToStr(motivo) == "7") {
+            MessageDlg(
+                "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - "
+                "INATIVO NA "
+                "SEFAZ\"!",
+                mtError, mbOK, 0);
+            return false;
+        }
+    }
+    TOwned<TQuery> q = Consulta(
+        "select /*PRG# 0263*/ 1 from torva_fin.cliente_representante\r\n"
+        " where codigo_cliente = :codigo_cliente and codigo_representante = :codigo_representante",
+        {{"codigo_cliente", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+         {"codigo_representante", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
+    q->Open();
+    if (!q->IsEmpty()) return true;
+    MessageDlg("Esse Cliente não é deste Representante!", mtError, mbOK, 0);
     return false;
 }

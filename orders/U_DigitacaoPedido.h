@@ -166,6 +166,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool NumeroReservado();
     bool RegiaoPermitida();
     bool EquipeVenda();
+    bool DuplicidadeEntrega();
+    String UltimoBloqueio(const Variant& Cliente, Variant& TipoMotivo);
+    bool ClienteLiberado();
     void FocaDetalhe(const char* Controle);
     bool Alterado(const char* Campo) const;
     void Q_EmpresaAfterOpen(TDataSet* DataSet);

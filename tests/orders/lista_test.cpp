@@ -643,4 +643,78 @@ TEST_F(GravaPedido, AReservedNumberNeedsItsSeriesWhileTheDetailShowsIt) {
               5);
 }
 
+TEST_F(GravaPedido, BlockedCustomersAndTheAgentsCustomers) {
+    AbreMes();
+    struct Caso {
+        int cliente, agente;
+        Variant remessa;
+        const char* especie;
+        const char* mensagem;  // empty: the save goes through
+    };
+    const Caso casos[] = {
+        {101, 11, Variant(Null), "", ""},
+        {104, 10, Variant(Null), "", "Não é possível realizar esta operação com um Cliente Bloqueado!"},
+        {104, 10, Variant(Null), "CT", ""},  // card orders pass
+        {103, 12, Variant(Null), "", ""},    // blocked, then released
+        {103, 11, Variant(Null), "", "Esse Cliente não é deste Representante!"},
+        {101, 11, Variant(104), "", ""},  // remittance customer blocked for another reason
+    };
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+    const String especie = F->MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.cliente << " " << c.agente << " " << c.especie);
+        ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+        F->MainTable->Edit();
+        F->MainTable->FieldByName("CODIGO_CLIENTE")->SetAsInteger(c.cliente);
+        F->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetAsInteger(c.agente);
+        F->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetValue(c.remessa);
+        F->MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")
+            ->SetAsString(*c.especie ? String(c.especie) : especie);
+        if (*c.mensagem) ui.ExpectMessage(c.mensagem, mrOk);
+        EXPECT_EQ(Grava(), !*c.mensagem);
+        if (*c.mensagem) {
+            EXPECT_EQ(ui.Messages().back().Kind, mtError);
+            F->MainTable->Cancel();
+        }
+    }
+    // the remittance customer inactive at the registry
+    Exec("UPDATE TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE SET TIPO_MOTIVO = 7 WHERE ID_HISTORICO_BLOQUEIO = 2");
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetAsInteger(104);
+    ui.ExpectMessage(
+        "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA "
+        "SEFAZ\"!",
+        mrOk);
+    EXPECT_FALSE(Grava());
+}
+
+TEST_F(GravaPedido, DuplicateDeliveryAsksOnceThenStopsSilently) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET VALIDAR_DUPLICIDADE_PEDIDO = 1");
+    AbreMes();
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
+    auto mesmaEntrega = [&] {
+        F->MainTable->Edit();
+        F->MainTable->FieldByName("CODIGO_CLIENTE")->SetAsInteger(102);  // order 1003's customer and day
+        F->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetAsInteger(10);
+        F->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(EncodeDate(2024, 3, 20));
+    };
+    const String pergunta =
+        "Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado em "
+        "15/03/2024! "
+        "Deseja continuar?";
+    mesmaEntrega();
+    ui.ExpectMessage(pergunta, mrNo);
+    EXPECT_FALSE(Grava());
+    EXPECT_TRUE(F->vValidouDuplicidadePedido);
+    const size_t caixas = ui.Messages().size();
+    EXPECT_FALSE(Grava());  // silent
+    EXPECT_EQ(ui.Messages().size(), caixas);
+    F->MainTable->Cancel();
+    F->vValidouDuplicidadePedido = false;
+    mesmaEntrega();
+    ui.ExpectMessage(pergunta, mrYes);
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(ui.Messages().back().Kind, mtConfirmation);
+}
+
 }  // namespace

@@ -188,6 +188,23 @@ const ClassLayout& ClassLayout::Build(const ClassDesc& cls) {
             if (d.Type.Word == TypeWord::Class) part.Objects.push_back(index);
             if (d.Type.Word == TypeWord::Array && d.Type.Array && d.Type.Array->Item.Word == TypeWord::Class)
                 part.ObjectLists.push_back(index);
+            switch (d.Type.Word) {
+                case TypeWord::Boolean:
+                case TypeWord::Integer:
+                case TypeWord::Int64:
+                case TypeWord::SmallInt:
+                case TypeWord::Byte:
+                case TypeWord::Double:
+                case TypeWord::Enumeration:
+                case TypeWord::Class:
+                    break;
+                case TypeWord::Array:
+                    if (!(d.Type.Array && d.Type.Array->Item.Word == TypeWord::Class))
+                        layout->Destroyed.push_back(index);
+                    break;
+                default:
+                    layout->Destroyed.push_back(index);
+            }
             layout->Members.push_back(&d);
             layout->DeclaredBy.push_back(c);
             layout->by_name_.emplace_back(d.Name, index);
@@ -308,7 +325,8 @@ TRemotable::~TRemotable() {
         }
         for (std::size_t i : part.Objects) std::get<TOwned<TRemotable>>(values_[i]).reset();
     }
-    for (std::size_t i = 0; i < count_; ++i) values_[i].~Value();
+    // Every value holds its member's type, so the layout tells which ones have anything left.
+    for (std::size_t i : layout_->Destroyed) values_[i].~Value();
 }
 
 void TRemotable::SetDestroyHook(DestroyHook hook) {

@@ -138,6 +138,9 @@ struct ClassLayout {
         std::vector<std::size_t> ObjectLists, Objects;  // what it frees, in declared order
     };
     std::vector<Part> Parts;
+    // The members whose values hold anything to free once the objects are gone (text, decimals,
+    // date-times, Variants, documents, lists of other items); the rest need no destructor.
+    std::vector<std::size_t> Destroyed;
     int IndexOf(std::string_view name) const;  // by member name; -1 when none
     // The member whose element is `name`, searching from `from` on and then from the start;
     // -1 when none.

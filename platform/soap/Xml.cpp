@@ -422,8 +422,9 @@ class TextWriter {
         q += name;
         return q;
     }
-    const String& Cached(std::unordered_map<const void*, String>& cache, const void* key,
-                         std::string_view name, std::string_view ns) {
+    // The qualified name of key's element, made once per document (the texts are measured only then).
+    const String& Cached(std::unordered_map<const void*, String>& cache, const void* key, const char* name,
+                         const char* ns) {
         auto [it, inserted] = cache.try_emplace(key);
         if (inserted) it->second = Name(name, ns);
         return it->second;
@@ -467,7 +468,7 @@ class TextWriter {
     void Member(const TRemotable& object, std::size_t i) {
         const MemberDesc& m = object.Member(i);
         if (m.Optional() && !object.IsSpecified(i)) return;
-        std::string_view ns;
+        const char* ns = "";
         if (!m.Unqualified()) {
             ns = m.ByReference() && m.Type.Word == TypeWord::Class && m.Type.Class
                      ? m.Type.Class->Namespace
@@ -486,8 +487,7 @@ class TextWriter {
         if (m.Type.Word == TypeWord::Array && !IsByteArray(m.Type)) {
             const ArrayDesc* a = m.Type.Array;
             const char* item_name = m.ItemName ? m.ItemName : a && a->ItemName ? a->ItemName : "item";
-            std::string_view item_ns =
-                m.Unqualified() || !a ? std::string_view() : std::string_view(a->Namespace);
+            const char* item_ns = m.Unqualified() || !a ? "" : a->Namespace;
             TypeRef item = a ? a->Item : TypeRef{TypeWord::String};
             const ValueList& list = std::get<ValueList>(v);
             Open(name);

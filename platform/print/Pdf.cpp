@@ -1,8 +1,7 @@
 // The PDF renderer: the one place that speaks to libharu.
-#include <hpdf.h>
-
 #include <algorithm>
 
+#include "print/HpdfDocument.h"
 #include "print/Pages.h"
 #include "print/Render.h"
 #include "rtl/SysUtils.h"
@@ -14,47 +13,17 @@ namespace {
 
 constexpr double kMargin = 18;  // points around the page's text
 
-struct THpdfError {
-    HPDF_STATUS error = HPDF_OK;
-    HPDF_STATUS detail = 0;
-};
-
-void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
-    auto* e = static_cast<THpdfError*>(data);
-    if (e->error == HPDF_OK) {
-        e->error = error;
-        e->detail = detail;
-    }
-}
-
-struct TDoc {
-    HPDF_Doc doc;
-    explicit TDoc(THpdfError* e) : doc(HPDF_New(OnError, e)) {}
-    ~TDoc() {
-        if (doc != nullptr) HPDF_Free(doc);
-    }
-    TDoc(const TDoc&) = delete;
-    TDoc& operator=(const TDoc&) = delete;
-};
-
-void Check(const THpdfError& e, const String& what) {
-    if (e.error != HPDF_OK)
-        throw EPrintError(what + ": libharu error 0x" + IntToHex(static_cast<Int64>(e.error), 4) +
-                          " (detail " + IntToStr(static_cast<Int64>(e.detail)) + ")");
-}
-
 }  // namespace
 
 TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
     out.Beyond = ListBeyond(pages);
-    THpdfError err;
-    TDoc doc(&err);
-    if (doc.doc == nullptr) throw EPrintError("PDF: libharu could not start a document");
-    HPDF_SetCompressionMode(doc.doc, HPDF_COMP_ALL);
-    HPDF_Font font = HPDF_GetFont(doc.doc, "Courier", "WinAnsiEncoding");
-    Check(err, "PDF font");
+    THpdfDocument doc;
+    doc.Require<EPrintError>();
+    HPDF_SetCompressionMode(doc.Get(), HPDF_COMP_ALL);
+    HPDF_Font font = HPDF_GetFont(doc.Get(), "Courier", "WinAnsiEncoding");
+    doc.Check<EPrintError>("PDF font");
     for (const TPage& page : pages) {
         const double lineHeight = 72.0 / LinesPerInch(page.Format.LPP);
         double width = page.Format.Columns / CharactersPerInch(page.Format.FontSize) * 72.0;
@@ -66,7 +35,7 @@ TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
             width = std::max(width, end);
             lines = std::max(lines, text->Line);
         }
-        HPDF_Page p = HPDF_AddPage(doc.doc);
+        HPDF_Page p = HPDF_AddPage(doc.Get());
         HPDF_Page_SetWidth(p, static_cast<HPDF_REAL>(width + 2 * kMargin));
         const double height = lines * lineHeight + 2 * kMargin;
         HPDF_Page_SetHeight(p, static_cast<HPDF_REAL>(height));
@@ -83,9 +52,9 @@ TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
             HPDF_Page_TextOut(p, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), bytes.c_str());
             HPDF_Page_EndText(p);
         }
-        Check(err, "PDF page");
+        doc.Check<EPrintError>("PDF page");
     }
-    HPDF_SaveToFile(doc.doc, fileName.c_str());
-    Check(err, "PDF " + fileName);
+    HPDF_SaveToFile(doc.Get(), fileName.c_str());
+    doc.Check<EPrintError>("PDF " + fileName);
     return out;
 }

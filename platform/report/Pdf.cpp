@@ -1,9 +1,8 @@
 // Font metrics and the PDF output: the one place of the report engine that speaks to libharu.
-#include <hpdf.h>
-
 #include <map>
 #include <mutex>
 
+#include "print/HpdfDocument.h"
 #include "report/Report.h"
 #include "rtl/SysUtils.h"
 
@@ -11,33 +10,12 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-struct THpdfError {
-    HPDF_STATUS error = HPDF_OK;
-    HPDF_STATUS detail = 0;
-};
-
-void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
-    auto* e = static_cast<THpdfError*>(data);
-    if (e->error == HPDF_OK) {
-        e->error = error;
-        e->detail = detail;
-    }
-}
-
+// A document with the standard fonts it has loaded.
 class TDoc {
   public:
-    TDoc() : doc_(HPDF_New(OnError, &error_)) {
-        if (doc_ == nullptr) throw Exception("PDF: libharu could not start a document");
-    }
-    ~TDoc() { HPDF_Free(doc_); }
-    TDoc(const TDoc&) = delete;
-    TDoc& operator=(const TDoc&) = delete;
-    HPDF_Doc Get() const { return doc_; }
-    void Check(const String& what) const {
-        if (error_.error != HPDF_OK)
-            throw Exception(what + ": libharu error 0x" + IntToHex(static_cast<Int64>(error_.error), 4) +
-                            " (detail " + IntToStr(static_cast<Int64>(error_.detail)) + ")");
-    }
+    TDoc() { doc_.Require(); }
+    HPDF_Doc Get() const { return doc_.Get(); }
+    void Check(const String& what) const { doc_.Check(what); }
     // The standard font for a report font (looked up once per document).
     HPDF_Font Font(const TReportFont& f) {
         const String key = f.Name + (f.Bold ? "|B" : "|") + (f.Italic ? "I" : "");
@@ -58,7 +36,7 @@ class TDoc {
                            : f.Italic         ? "-Oblique"
                                               : "");
         }
-        HPDF_Font font = HPDF_GetFont(doc_, face.c_str(), "WinAnsiEncoding");
+        HPDF_Font font = HPDF_GetFont(doc_.Get(), face.c_str(), "WinAnsiEncoding");
         Check("PDF font " + face);
         fonts_.emplace(key, font);
         return font;
@@ -66,8 +44,7 @@ class TDoc {
 
   private:
     std::map<String, HPDF_Font> fonts_;
-    THpdfError error_;
-    HPDF_Doc doc_;
+    THpdfDocument doc_;
 };
 
 // The metrics come from one document kept for them (its fonts are loaded once).

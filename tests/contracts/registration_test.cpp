@@ -10,6 +10,7 @@
 #include "contracts/freight/WSCargas.h"
 #include "contracts/freight/WSCargasUnit.h"
 #include "soap/Registry.h"
+#include "tests/contracts/Census.h"
 
 namespace {
 
@@ -18,28 +19,8 @@ namespace ws = contracts::wscargas;
 constexpr const char* kGuid = "{84AE44A1-D31A-3469-0250-07F89224BC94}";
 const std::string DC = soap::kDataContractBase;
 
-struct Census {
-    std::size_t interfaces = 0, methods = 0, params = 0, classes = 0, arrays = 0, enums = 0, items = 0;
-    bool operator==(const Census&) const = default;
-};
-
-Census Take(const std::string& unit) {
-    Census c;
-    for (const auto& i : soap::InvRegistry().Entries()) {
-        if (i.Unit != unit) continue;
-        ++c.interfaces;
-        c.methods += i.Methods.size();
-        for (const auto& m : i.Methods) c.params += m.Params.size();
-    }
-    for (const auto& e : soap::RemClassRegistry().Entries()) {
-        if (e.Unit != unit) continue;
-        c.classes += e.Class != nullptr;
-        c.arrays += e.Array != nullptr;
-        c.enums += e.Enum != nullptr;
-    }
-    for (const auto& p : soap::RemClassRegistry().ExternalPropNames()) c.items += p.Unit == unit;
-    return c;
-}
+using contracts_test::Census;
+using contracts_test::Take;
 
 // Registers the unit once for the whole suite; withdraws it and gives the count back at the end.
 class WSCargasRegistration : public ::testing::Test {

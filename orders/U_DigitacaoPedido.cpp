@@ -1547,6 +1547,10 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (!DuplicidadeEntrega()) Abort();
     // 13. - 15.
     if (!ClienteLiberado()) Abort();
+    // 16. - 18.
+    if (!TabelaPreco()) Abort();
+    // 19.
+    CondicaoPagamento();
 }
 
 // 8. The reserved invoice number, while the detail shows its panel.
@@ -1717,4 +1721,60 @@ bool TF_DigitacaoPedido::ClienteLiberado() {
     if (!q->IsEmpty()) return true;
     MessageDlg("Esse Cliente não é deste Representante!", mtError, mbOK, 0);
     return false;
+}
+
+// 16. - 18. The price table by its number, not blocked, and the agent's or the customer's.
+bool TF_DigitacaoPedido::TabelaPreco() {
+    const bool descentralizada = Q_Parametros->FieldByName("TABELA_PRECO_DESCENTRALIZADA")->AsInteger() == 1;
+    TOwned<TQuery> tabela =
+        descentralizada ? Consulta(
+                              "select /*PRG# 0263*/ sequencial_tabela_preco from torva_ven.tabela_preco\r\n"
+                              " where numero_tabela = :numero_tabela and codigo_empresa = :codigo_empresa",
+                              {{"numero_tabela", MainTable->FieldByName("NUMERO_TABELA")->Value()},
+                               {"codigo_empresa", Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()}})
+                        : Consulta(
+                              "select /*PRG# 0263*/ sequencial_tabela_preco from torva_ven.tabela_preco\r\n"
+                              " where numero_tabela = :numero_tabela",
+                              {{"numero_tabela", MainTable->FieldByName("NUMERO_TABELA")->Value()}});
+    tabela->Open();
+    MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")
+        ->SetValue(tabela->IsEmpty() ? Variant(0) : tabela->Fields()[0]->Value());
+    const Variant sequencial = MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value();
+    // the table's own occurrences at its latest date (another table's block says nothing of this one)
+    TOwned<TQuery> ocorrencia = Consulta(R"SQL(SELECT /*PRG# 0263*/ O.SITUACAO
+  FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O
+ WHERE O.SEQUENCIAL_TABELA_PRECO = :TABELA
+   AND O.DATA = (SELECT MAX(X.DATA) FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO X WHERE X.SEQUENCIAL_TABELA_PRECO = :TABELA)
+ ORDER BY O.ID_OCORRENCIA_TABELA_PRECO DESC)SQL",
+                                         {{"TABELA", sequencial}});
+    ocorrencia->Open();
+    if (!ocorrencia->IsEmpty() && Trim(ocorrencia->Fields()[0]->AsString()) == "B") {
+        MessageDlg("Não é possível realizar esta operação com uma Tabela Bloqueada!", mtError, mbOK, 0);
+        return false;
+    }
+    if (!F_DigitacaoPedidoDetalhe) return true;
+    auto* botao = dynamic_cast<TControl*>(F_DigitacaoPedidoDetalhe->FindComponent("B_TabelaPreco"));
+    if (botao == nullptr || !botao->Enabled()) return true;
+    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return true;
+    TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_VEN.TABELA_PRECO_REPRESENTANTE
+ WHERE SEQUENCIAL_TABELA_PRECO = :TABELA AND CODIGO_REPRESENTANTE = :REPRESENTANTE
+UNION ALL
+SELECT 1 FROM TORVA_FIN.CLIENTE_TABELA_PRECO
+ WHERE CODIGO_CLIENTE = :CLIENTE AND SEQUENCIAL_TABELA_PRECO = :TABELA)SQL",
+                                {{"TABELA", sequencial},
+                                 {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
+                                 {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
+    q->Open();
+    if (!q->IsEmpty()) return true;
+    MessageDlg("Essa Tabela de Preço não pertence a este Representante!", mtWarning, mbOK, 0);
+    return false;
+}
+
+// 19. The payment condition by its code.
+bool TF_DigitacaoPedido::CondicaoPagamento() {
+    MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
+        ->SetValue(BuscaValor("TORVA_VEN.CONDICAO_PAGAMENTO", "SEQUENCIAL_CONDICAO_PAGAMENTO",
+                              "CODIGO_CONDICAO_PAGAMENTO", "",
+                              MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->Value()));
+    return true;
 }

@@ -169,6 +169,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool DuplicidadeEntrega();
     String UltimoBloqueio(const Variant& Cliente, Variant& TipoMotivo);
     bool ClienteLiberado();
+    bool TabelaPreco();
+    bool CondicaoPagamento();
     void FocaDetalhe(const char* Controle);
     bool Alterado(const char* Campo) const;
     void Q_EmpresaAfterOpen(TDataSet* DataSet);

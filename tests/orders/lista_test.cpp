@@ -717,4 +717,63 @@ TEST_F(GravaPedido, DuplicateDeliveryAsksOnceThenStopsSilently) {
     EXPECT_EQ(ui.Messages().back().Kind, mtConfirmation);
 }
 
+TEST_F(GravaPedido, PriceTableByNumberNotBlockedAndTheAgents) {
+    AbreMes();
+    const Variant numero1 =
+        Value("SELECT NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 1");
+    const Variant numero2 =
+        Value("SELECT NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 2");
+    ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));  // table 1, agent 11
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("NUMERO_TABELA")->SetValue(numero2);
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(F->MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsInteger(), 2);
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(9999);
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(F->MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsInteger(), 0);
+
+    // another table blocked at a later date leaves this one alone; its own block refuses
+    Exec(
+        "INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, "
+        "DATA, "
+        "SITUACAO) VALUES (1, 2, TO_DATE('10/03/2024', 'DD/MM/YYYY'), 'B')");
+    Exec(
+        "INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, "
+        "DATA, "
+        "SITUACAO) VALUES (2, 1, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'L')");
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("NUMERO_TABELA")->SetValue(numero1);
+    EXPECT_TRUE(Grava());
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("NUMERO_TABELA")->SetValue(numero2);
+    ui.ExpectMessage("Não é possível realizar esta operação com uma Tabela Bloqueada!", mrOk);
+    EXPECT_FALSE(Grava());
+    F->MainTable->Cancel();
+    Exec("DELETE FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO");
+
+    // while the detail's price-table button is enabled: the agent's table, or the customer's
+    TOwned<TForm> detalhe = NewOwned<TForm>(nullptr);
+    auto* botao = New<TButton>(detalhe.get());
+    botao->SetName("B_TabelaPreco");
+    botao->SetParent(detalhe.get());
+    F_DigitacaoPedidoDetalhe = detalhe.get();
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("NUMERO_TABELA")->SetValue(numero2);  // agent 10's only
+    ui.ExpectMessage("Essa Tabela de Preço não pertence a este Representante!", mrOk);
+    EXPECT_FALSE(Grava());
+    EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
+    Exec(
+        "INSERT INTO TORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (101, "
+        "2)");
+    EXPECT_TRUE(Grava());
+    // the payment condition follows its code
+    F->MainTable->Edit();
+    F->MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")
+        ->SetValue(Value("SELECT CODIGO_CONDICAO_PAGAMENTO FROM TORVA_VEN.CONDICAO_PAGAMENTO WHERE "
+                         "SEQUENCIAL_CONDICAO_PAGAMENTO = 2"));
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(F->MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsInteger(), 2);
+}
+
 }  // namespace

@@ -17,6 +17,9 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 // torva-host print DB_FILE LAYOUT --orders N[,M...] [--out FILE] [--escp FILE] [--library PATH]
 int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 
+// Whether path is a database file to open; tells err why not (a folder, or missing: how to make one).
+bool DatabaseFileFound(const String& path, std::ostream& err);
+
 // Raised for bad command lines: the message is shown with the usage.
 struct UsageError {
     String Message;

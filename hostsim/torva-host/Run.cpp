@@ -30,6 +30,23 @@ namespace {
 using DBSyncFn = void (*)(void* ignored1, void* handle, void* ignored3);
 using ExDigitacaoPedidoFn = void (*)(void* ignored, bool modal);
 using LibExitFn = void (*)();
+
+// Calls the library's LibExit once, on whichever way out comes first.
+class LibraryExit {
+public:
+    LibraryExit(LibExitFn fn, std::ostream& out) : fn_(fn), out_(out) {}
+    void operator()() {
+        if (done_) return;
+        done_ = true;
+        fn_();
+        out_ << "host: LibExit\n";
+    }
+
+private:
+    LibExitFn fn_;
+    std::ostream& out_;
+    bool done_ = false;
+};
 String DefaultLibrary() {
     if (const char* env = std::getenv("TORVA_LIBRARY"); env && *env) return env;
     std::error_code ec;
@@ -141,11 +158,8 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     const String path = cl.Positional()[0];
     const String lang = cl.Option("--lang", "1");
     if (lang != "1" && lang != "2" && lang != "3") throw UsageError{"--lang must be 1, 2 or 3"};
+    if (!DatabaseFileFound(path, err)) return 1;
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
-        return 1;
-    }
     if (cl.Has("--script") && !fs::is_regular_file(cl.Option("--script"), ec)) {
         err << "torva-host: script " << cl.Option("--script") << " not found\n";
         return 1;
@@ -154,16 +168,8 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         Library lib(cl.Option("--library", DefaultLibrary()));
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
         auto exDigitacao = lib.Export<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
-        auto libExit = lib.Export<LibExitFn>("LibExit");
-
         // From here on the library has been entered (or may be): LibExit runs on every way out.
-        bool exited = false;
-        auto exitLibrary = [&] {
-            if (exited) return;
-            exited = true;
-            libExit();
-            out << "host: LibExit\n";
-        };
+        LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);
         try {
             auto db = ora::Database::Open(path);
             hostsim::RegisterPackages(*db);
@@ -292,11 +298,7 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
     if (cl.Has("--now") && !TryStrToDateTime(cl.Option("--now"), now))
         throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
     const String path = cl.Positional()[0];
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
-        return 1;
-    }
+    if (!DatabaseFileFound(path, err)) return 1;
     try {
         Library lib(cl.Option("--library", DefaultLibrary()));
         const String entryName = "ex_" + layout;
@@ -304,15 +306,7 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         if (!entry) throw std::runtime_error("the library has no print entry " + entryName);
         out << "host: print entry " << entryName << " found for " << orders.size() << (orders.size() == 1 ? " order\n" : " orders\n");
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
-        auto libExit = lib.Export<LibExitFn>("LibExit");
-
-        bool exited = false;
-        auto exitLibrary = [&] {
-            if (exited) return;
-            exited = true;
-            libExit();
-            out << "host: LibExit\n";
-        };
+        LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);
         std::unique_ptr<TScopedClock> clock;
         if (cl.Has("--now")) clock = std::make_unique<TScopedClock>(now);
         PrintUser user(out);

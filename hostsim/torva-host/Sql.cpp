@@ -18,20 +18,25 @@ namespace fs = std::filesystem;
 
 namespace torvahost {
 
+bool DatabaseFileFound(const String& path, std::ostream& err) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        err << "torva-host: " << path << " is a folder, not a database file\n";
+        return false;
+    }
+    if (!fs::is_regular_file(path, ec)) {
+        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
+        return false;
+    }
+    return true;
+}
+
 int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     CommandLine cl(args, {}, {"--user", "--company", "--file", "--command"});
     cl.ExpectPositional(1, "one database file: torva-host sql DB_FILE");
     if (cl.Has("--file") && cl.Has("--command")) throw UsageError{"give either --file or --command"};
     const String path = cl.Positional()[0];
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        err << "torva-host: " << path << " is a folder, not a database file\n";
-        return 1;
-    }
-    if (!fs::is_regular_file(path, ec)) {
-        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
-        return 1;
-    }
+    if (!DatabaseFileFound(path, err)) return 1;
     String text;
     if (cl.Has("--command")) {
         text = cl.Option("--command");

@@ -22,13 +22,14 @@ namespace {
 struct StmtGuard {
     sqlite3_stmt* st;
     bool owned;
+    bool keepBinds = false;  // every parameter is bound again before the next run
     ~StmtGuard() {
         if (!st) return;
         if (owned)
             sqlite3_finalize(st);
         else {
             sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
+            if (!keepBinds) sqlite3_clear_bindings(st);
         }
     }
 };
@@ -401,17 +402,26 @@ void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& resu
 // False when a check fails (or the statement is in use): the statement with its checks then runs
 // and reports the failure as it always does.
 bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::span<Bind> binds, Result& result) {
-    std::vector<SqlCell> cells;
-    cells.reserve(plan.Binds.size());
+    // the session's vector, reused from one INSERT to the next (one run from inside another's run,
+    // by a routine, has a vector of its own)
+    std::vector<SqlCell> own;
+    std::vector<SqlCell>& cells = s.insertCellsBusy ? own : s.insertCells;
+    struct Busy {
+        bool& flag;
+        bool was;
+        ~Busy() { flag = was; }
+    } busy{s.insertCellsBusy, s.insertCellsBusy};
+    s.insertCellsBusy = true;
     std::vector<int> scratch;
     const std::vector<int>& slots = BindSlots(tr.entry, plan, binds, scratch);
+    cells.resize(slots.size());
     for (size_t b = 0; b < slots.size(); ++b) {
         if (slots[b] < 0) return false;
         const Bind& found = binds[static_cast<size_t>(slots[b])];
-        cells.push_back(BindCell(found.Value, found.Type, s.nls));
+        cells[b] = BindCell(found.Value, found.Type, s.nls);
     }
     try {
-        for (size_t b = 0; b < cells.size(); ++b) cells[b] = CheckCell(cells[b], plan.Checks[b], s.nls);
+        for (size_t b = 0; b < cells.size(); ++b) CheckCellInPlace(cells[b], plan.Checks[b], s.nls);
     } catch (const EDatabaseError&) {
         return false;
     }
@@ -436,8 +446,9 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
         }
         tr.entry->checked = st;
     }
-    // the cells outlive the run: the guard resets the statement and drops its binds first
-    StmtGuard guard{st, false};
+    // the cells outlive the run: the guard resets the statement first; its binds are dropped
+    // unless every parameter is bound again by the next run
+    StmtGuard guard{st, false, &cells == &s.insertCells && sqlite3_bind_parameter_count(st) == static_cast<int>(cells.size())};
     for (size_t b = 0; b < cells.size(); ++b) BindCellTo(st, static_cast<int>(b + 1), cells[b], true);
     RunToEnd(s, st, plan, result);
     return true;

@@ -1252,23 +1252,27 @@ SqlCell FloatCell(double d) {
 SqlCell NumberCell(double d) {
     d = DecimalNumber(d);
     if (d == std::floor(d) && std::fabs(d) < 9.0e18) return IntegerCell(static_cast<Int64>(d));
-    return FloatCell(d);
+    SqlCell c = FloatCell(d);
+    c.Decimal = true;
+    return c;
 }
 
 }  // namespace
 
-SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls) {
-    if (x.Type == SQLITE_NULL) return x;
+void CheckCellInPlace(SqlCell& x, const ColumnCheck& check, const Nls& nls) {
+    if (x.Type == SQLITE_NULL) return;
     switch (check.K) {
-    case ColumnCheck::None: return x;
+    case ColumnCheck::None: return;
     case ColumnCheck::Num:
-        if (x.Type == SQLITE_INTEGER || x.Type == SQLITE_FLOAT) return x;
-        return NumberCell(CellNumber(x, nls));
+        if (x.Type == SQLITE_INTEGER || x.Type == SQLITE_FLOAT) return;
+        x = NumberCell(CellNumber(x, nls));
+        return;
     case ColumnCheck::DateCol: {
         double d = x.Type == SQLITE_INTEGER ? static_cast<double>(x.I)
                    : x.Type == SQLITE_FLOAT ? x.D
                                             : ParseDateLoose(x.Text);
-        return FloatCell(DateValue(d));
+        x = FloatCell(DateValue(d));
+        return;
     }
     case ColumnCheck::NumCol: {
         const int prec = check.Precision, scale = check.Scale;
@@ -1279,7 +1283,7 @@ SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls) {
                 if (x.I >= limit || x.I <= -limit)
                     RaiseOra(1438, "value larger than specified precision allowed for this column");
             }
-            return x;
+            return;
         }
         double r = RoundDecimal(CellNumber(x, nls), scale);
         // 10^digits exactly as pow gives it, from a table for the usual column sizes
@@ -1288,26 +1292,37 @@ SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls) {
         const int digits = prec - scale;
         if (prec > 0 && std::fabs(r) >= (digits >= 0 && digits <= 22 ? kPow10[digits] : std::pow(10.0, digits)))
             RaiseOra(1438, "value larger than specified precision allowed for this column");
-        return NumberCell(r);
+        // a decimal number that fits the column's decimals is kept as it is (NumberCell would give
+        // it back unchanged: it is not whole, or it would be an INTEGER)
+        if (x.Type == SQLITE_FLOAT && x.Decimal && r == x.D) return;
+        x = NumberCell(r);
+        return;
     }
     case ColumnCheck::TextCol: {
-        if (x.Type == SQLITE_BLOB) return x;
-        const bool text = x.Type == SQLITE_TEXT;
-        String converted = text ? String() : CellText(x, nls);
-        const String& s = text ? x.Text : converted;
-        if (s.empty()) return SqlCell{};  // '' is NULL
-        Int64 len = static_cast<Int64>(CharCount(s));
+        if (x.Type == SQLITE_BLOB) return;
+        if (x.Type != SQLITE_TEXT) {
+            String converted = CellText(x, nls);
+            x = SqlCell{};
+            x.Type = SQLITE_TEXT;
+            x.Text = std::move(converted);
+        }
+        if (x.Text.empty()) {  // '' is NULL
+            x = SqlCell{};
+            return;
+        }
+        Int64 len = static_cast<Int64>(CharCount(x.Text));
         if (len > check.Size)
             RaiseOra(12899, "value too large for column " + check.Column + " (actual: " + std::to_string(len) +
                                 ", maximum: " + std::to_string(check.Size) + ")");
-        if (text) return x;
-        SqlCell out;
-        out.Type = SQLITE_TEXT;
-        out.Text = std::move(converted);
-        return out;
+        return;
     }
     }
-    return x;
+}
+
+SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls) {
+    SqlCell out = x;
+    CheckCellInPlace(out, check, nls);
+    return out;
 }
 
 SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls) {
@@ -1322,10 +1337,8 @@ SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls) {
     case varDouble:
     case varCurrency: {
         double d = v.AsFloat();
-        d = declared == DataKind::Date ? DateValue(d) : DecimalNumber(d);
-        if (d == std::floor(d) && std::fabs(d) < 9e18 && declared != DataKind::Date)
-            return IntegerCell(static_cast<Int64>(d));
-        return FloatCell(d);
+        if (declared == DataKind::Date) return FloatCell(DateValue(d));
+        return NumberCell(d);
     }
     case varDate: return FloatCell(DateValue(v.AsDateTime().Value));
     default: break;

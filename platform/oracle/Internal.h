@@ -102,6 +102,15 @@ struct Database::Impl {
     void OpenFile(const String& file, bool create);
 };
 
+// A value as SQLite holds it, outside any statement.
+struct SqlCell {
+    int Type = SQLITE_NULL;  // SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB
+    Int64 I = 0;
+    double D = 0;
+    String Text;  // TEXT and BLOB
+    bool Decimal = false;  // a FLOAT that is a decimal number already (as DecimalNumber gives it)
+};
+
 struct Session::Impl {
     Session* self = nullptr;
     std::shared_ptr<Database> db;
@@ -129,6 +138,8 @@ struct Session::Impl {
     };
     std::unordered_map<String, Cached, KeyHash, std::equal_to<>> stmts;  // prepared statements by statement text
     String keyScratch;  // the key of the statement being looked up, built here without a new buffer
+    std::vector<SqlCell> insertCells;  // the checked values of the INSERT being run, kept for the next
+    bool insertCellsBusy = false;      // in use (an INSERT run from inside another's run has its own)
     std::uint64_t stmtsGen = 0;
     std::uint64_t stmtUses = 0;
     std::set<String> modules;  // table-function modules created on this connection
@@ -267,19 +278,13 @@ extern const char* const kSecurityMetadata;
 // Converts a value to SQLite and back.
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declared, const Nls& nls);
 
-// A value as SQLite holds it, outside any statement.
-struct SqlCell {
-    int Type = SQLITE_NULL;  // SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB
-    Int64 I = 0;
-    double D = 0;
-    String Text;  // TEXT and BLOB
-};
 // What BindVariant binds for a value, and binding it.
 SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls);
 // The statement reads the text of a cell that outlives its run (it is reset first) where it lies.
 void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c, bool outlivesRun = false);
 // The value a column check gives (the same routine as the SQL functions); raises as they do.
 SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls);
+void CheckCellInPlace(SqlCell& x, const ColumnCheck& check, const Nls& nls);
 void ResultVariant(sqlite3_context* ctx, const Variant& v);
 Variant ValueToVariant(sqlite3_value* v, DataKind kind);
 

@@ -107,6 +107,39 @@ TEST_F(Engine, InsertedBindsPassTheSameColumnChecks) {
     EXPECT_EQ(Render(s->Execute("SELECT COUNT(*) FROM VENDAS.CHK WHERE ID = 999")), "0");
 }
 
+// One INSERT of binds run again and again keeps no value of an earlier run: texts longer than a
+// short string's room, numbers that fit their decimals and numbers rounded, nulls, and a refused
+// value between runs.
+TEST_F(Engine, AnInsertRunAgainBindsOnlyItsOwnValues) {
+    s->Execute("CREATE TABLE VENDAS.REP (ID NUMBER(10), N NUMBER(7,2), T VARCHAR2(40))");
+    const Variant values[][2] = {
+        {12.5, "a text longer than a short string"},
+        {1.005, "short"},
+        {Null, "another text longer than sixteen"},
+        {99999.999, "refused: rounds past the precision"},
+        {3.14, Null},
+        {0.1 + 0.2, "the last text, also a long one"},
+    };
+    String expected;
+    int id = 0;
+    for (const auto& v : values) {
+        std::vector<ora::Bind> b{{"ID", ++id}, {"N", v[0]}, {"T", v[1]}};
+        try {
+            s->Execute("INSERT INTO VENDAS.REP VALUES (:ID, :N, :T)", b);
+        } catch (const EDatabaseError&) {
+            continue;
+        }
+        expected += Render(s->Execute("SELECT :ID, ROUND(:N, 2), :T FROM DUAL", b)) + "\n";
+    }
+    String got;
+    for (int i = 1; i <= id; ++i) {
+        auto r = s->Execute("SELECT ID, N, T FROM VENDAS.REP WHERE ID = " + std::to_string(i));
+        if (!r.Rows.empty()) got += Render(r) + "\n";
+    }
+    EXPECT_EQ(expected, got);
+    EXPECT_EQ(Render(s->Execute("SELECT COUNT(*) FROM VENDAS.REP")), "5");
+}
+
 TEST_F(Engine, DescribesResultColumns) {
     auto r = s->Execute(
         "SELECT P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, P.OBS, P.VALOR, SYSDATE AGORA, TO_DATE('01/01/2026', 'DD/MM/YYYY') D1,"

@@ -483,7 +483,9 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
     if (s.stepping == 0) {
         s.Settle();
         s.ExpectWait(plan.LockWait);
-        if ((plan.Kind == StmtKind::Dml || ddl || plan.Locks) && !s.HoldsWriteLock()) {
+        // listed as the lock's holder (Settle has just seen its transaction open): the write lock is
+        // held, as BEGIN IMMEDIATE took it, without asking SQLite
+        if ((plan.Kind == StmtKind::Dml || ddl || plan.Locks) && !s.registered && !s.HoldsWriteLock()) {
             ownTxn = !s.work && !s.TxnOpen() && (multi || ddl || plan.Locks);
             if (s.work || ownTxn) s.LockForWork();
         }

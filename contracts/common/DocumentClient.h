@@ -1,0 +1,47 @@
+// A client bound to a registered invokable interface of document style (ioDocument): it calls an
+// operation by name with its arguments and hands back the answer read into a new instance of the
+// result's member-carrying class, which the caller owns.
+//
+// The request's Body holds one element named after the operation in the interface's namespace;
+// its children are the In and InOut parameters in declared order, each named letter for letter
+// after its parameter and in the interface's namespace, written by the document/literal writer
+// (soap/Xml.h) with the flags and item element registered for it; the content of a complex
+// parameter is in its own type's namespaces. The SOAP action is the interface's registered default
+// action for the operation. The answer's Body holds `<operation>Response` with the return name
+// registered for the operation (`<operation>Result`); it is read by the generic reader (no DTD,
+// bounded depth, unknown enumeration values refused). A SOAP Fault raises ERemotableException with
+// its text; the transport's own failures pass through.
+#pragma once
+
+#include <string_view>
+
+#include "soap/Envelope.h"
+#include "soap/Operations.h"
+#include "soap/Transport.h"
+
+namespace contracts {
+
+class TDocumentClient {
+  public:
+    // ESOAPDomConvertError when the interface is not registered, or not of document style.
+    TDocumentClient(const soap::InterfaceTable& table, soap::TSoapTransport& transport);
+
+    // args: the In and InOut parameters' values in declared order (objects move in and are freed
+    // with the request). ESOAPDomConvertError for an unknown operation, arguments that do not fit
+    // the parameters, an answer that is not an envelope or that holds no result; a null instance
+    // when the result is an explicit nil.
+    TOwned<soap::TRemotable> Invoke(std::string_view operation, soap::ValueList args);
+
+    // The request envelope of a call, as Invoke sends it (the SOAP action in action).
+    String Request(std::string_view operation, soap::ValueList args, String* action = nullptr);
+
+    const soap::InterfaceTable& Table() const { return table_; }
+
+  private:
+    const soap::OperationDesc& Find(std::string_view operation) const;
+    const soap::InterfaceTable& table_;
+    soap::TSoapTransport& transport_;
+    soap::TInterfaceEntry entry_;
+};
+
+}  // namespace contracts

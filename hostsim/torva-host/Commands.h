@@ -16,6 +16,8 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
 int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 // torva-host print DB_FILE LAYOUT --orders N[,M...] [--out FILE] [--escp FILE] [--library PATH]
 int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err);
+// torva-host contracts census [--library PATH]
+int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 
 // Whether path is a database file to open; tells err why not (a folder, or missing: how to make one).
 bool DatabaseFileFound(const String& path, std::ostream& err);

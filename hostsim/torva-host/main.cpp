@@ -25,6 +25,9 @@ const char* kUsage =
     "      extension says: .txt text pages, .prn printer bytes (ESC/P), .pdf; --set changes a member of\n"
     "      the form (edit, memo with \\n for a line break, check box 0/1, radio index, date, time);\n"
     "      --now fixes the clock and SYSDATE; an abort or error exits 1 after writing the job\n"
+    "  torva-host contracts census [--library PATH]\n"
+    "      loads the library and lists what each contract unit registered (interfaces, methods,\n"
+    "      parameters, classes, arrays, enumerations, item names), then the totals\n"
     "  torva-host --help\n"
     "      shows this text\n";
 
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
         if (command == "sql") return torvahost::Sql(args, std::cin, std::cout, std::cerr);
         if (command == "run") return torvahost::Run(args, std::cout, std::cerr);
         if (command == "print") return torvahost::Print(args, std::cout, std::cerr);
+        if (command == "contracts") return torvahost::Contracts(args, std::cout, std::cerr);
         throw torvahost::UsageError{"unknown command '" + command + "'"};
     } catch (const torvahost::UsageError& e) {
         std::cerr << "torva-host: " << e.Message << "\n" << kUsage;

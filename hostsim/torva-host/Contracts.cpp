@@ -1,0 +1,118 @@
+// torva-host contracts: loads the library as the host does (dlopen, nothing called) and reports
+// what its contract units put in the process-wide SOAP registries while it is loaded.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+#include <stdexcept>
+
+#include "hostsim/torva-host/CommandLine.h"
+#include "hostsim/torva-host/Commands.h"
+#include "soap/Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace torvahost {
+
+namespace {
+
+String LibraryPath(const CommandLine& cl) {
+    if (cl.Has("--library")) return cl.Option("--library");
+    if (const char* env = std::getenv("TORVA_LIBRARY"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "libtorva_vendas.so";
+    return (exe.parent_path().parent_path() / "host" / "libtorva_vendas.so").string();
+}
+
+// The library, loaded for the life of the command: its units register when it is mapped.
+class Loaded {
+  public:
+    explicit Loaded(const String& path) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) throw std::runtime_error("library not found: " + path);
+        handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) {
+            const char* why = ::dlerror();
+            throw std::runtime_error("cannot load library " + path + ": " + (why ? why : "unknown error"));
+        }
+    }
+    ~Loaded() { ::dlclose(handle_); }
+    Loaded(const Loaded&) = delete;
+    Loaded& operator=(const Loaded&) = delete;
+
+  private:
+    void* handle_ = nullptr;
+};
+
+struct Counts {
+    String unit;
+    std::size_t interfaces = 0, methods = 0, params = 0, classes = 0, arrays = 0, enums = 0, items = 0;
+};
+
+Counts& Of(std::vector<Counts>& units, const String& unit) {
+    for (Counts& c : units)
+        if (c.unit == unit) return c;
+    return units.emplace_back(Counts{unit});
+}
+
+void Row(std::ostream& out, const Counts& c) {
+    out << std::left << std::setw(12) << c.unit << std::right << std::setw(11) << c.interfaces << std::setw(11)
+        << c.methods << std::setw(11) << c.params << std::setw(9) << c.classes << std::setw(8) << c.arrays
+        << std::setw(14) << c.enums << std::setw(12) << c.items << "\n";
+}
+
+// Per unit, in the order the units registered (their first type registration, else their first
+// interface), then the totals.
+void Census(std::ostream& out) {
+    std::vector<Counts> units;
+    for (const auto& e : soap::RemClassRegistry().Entries()) {
+        Counts& c = Of(units, e.Unit);
+        c.classes += e.Class != nullptr;
+        c.arrays += e.Array != nullptr;
+        c.enums += e.Enum != nullptr;
+    }
+    for (const auto& i : soap::InvRegistry().Entries()) {
+        Counts& c = Of(units, i.Unit);
+        ++c.interfaces;
+        c.methods += i.Methods.size();
+        for (const auto& m : i.Methods) c.params += m.Params.size();
+    }
+    for (const auto& p : soap::RemClassRegistry().ExternalPropNames()) ++Of(units, p.Unit).items;
+
+    out << std::left << std::setw(12) << "unit" << std::right << std::setw(11) << "interfaces" << std::setw(11)
+        << "methods" << std::setw(11) << "parameters" << std::setw(9) << "classes" << std::setw(8) << "arrays"
+        << std::setw(14) << "enumerations" << std::setw(12) << "item-names" << "\n";
+    Counts total{"total"};
+    for (const Counts& c : units) {
+        Row(out, c);
+        total.interfaces += c.interfaces;
+        total.methods += c.methods;
+        total.params += c.params;
+        total.classes += c.classes;
+        total.arrays += c.arrays;
+        total.enums += c.enums;
+        total.items += c.items;
+    }
+    Row(out, total);
+    for (const auto& i : soap::InvRegistry().Entries())
+        out << "interface " << i.Name << " " << i.Guid << " (" << i.Unit << "): " << i.Methods.size()
+            << " operations, namespace " << i.Namespace << ", action " << i.DefaultSOAPAction << "\n";
+}
+
+}  // namespace
+
+int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
+    CommandLine cl(args, {}, {"--library"});
+    if (cl.Positional().empty()) throw UsageError{"expected a contracts command: census"};
+    const String what = cl.Positional()[0];
+    if (what != "census") throw UsageError{"unknown contracts command '" + what + "'"};
+    cl.ExpectPositional(1, "no argument after census");
+    Loaded lib(LibraryPath(cl));
+    Census(out);
+    return 0;
+}
+
+}  // namespace torvahost

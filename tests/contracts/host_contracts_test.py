@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""torva-host contracts as a person runs it: the census of the units the library registers when it is
+loaded, and the refusals of a wrong command line or a missing library."""
+import re
+import subprocess
+import sys
+import unittest
+
+HOST, LIBRARY = sys.argv[1], sys.argv[2]
+
+
+def run(*args):
+    return subprocess.run([HOST, "contracts", *args], capture_output=True, text=True, timeout=60)
+
+
+class Census(unittest.TestCase):
+    def test_census_of_the_loaded_library(self):
+        r = run("census", "--library", LIBRARY)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        rows = {line.split()[0]: line.split()[1:] for line in r.stdout.splitlines() if line.strip()}
+        self.assertEqual(rows["unit"], ["interfaces", "methods", "parameters", "classes", "arrays",
+                                        "enumerations", "item-names"])
+        self.assertEqual(rows["WSCargas"], ["1", "101", "187", "468", "89", "91", "117"])
+        self.assertEqual(rows["total"], rows["WSCargas"])
+        self.assertRegex(r.stdout, re.compile(
+            r"^interface ICargas \{84AE44A1-D31A-3469-0250-07F89224BC94\} \(WSCargas\): 101 operations, "
+            r"namespace http://tempuri.org/, action http://tempuri.org/ICargas/%operationName%$", re.M))
+
+    def test_the_default_library_is_the_one_beside_the_host(self):
+        r = run("census")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("WSCargas", r.stdout)
+
+    def test_refusals(self):
+        for args, code, text in [((), 2, "expected a contracts command"),
+                                 (("censo",), 2, "unknown contracts command 'censo'"),
+                                 (("census", "extra"), 2, "no argument after census"),
+                                 (("census", "--library", "/nonexistent/lib.so"), 1, "library not found")]:
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual(r.returncode, code, r.stderr)
+                self.assertIn(text, r.stderr)
+                self.assertEqual(r.stdout, "")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,23 +62,42 @@ class CargasClient : public ::testing::Test {
 };
 
 TEST_F(CargasClient, RequestsMatchTheirGoldenEnvelopes) {
+    auto object = [](const soap::ClassDesc& cls, const char* member, Value v) {
+        TOwned<soap::TRemotable> o = soap::TRemotable::Create(cls);
+        if (member) o->Assign(member, std::move(v));
+        return Value(std::move(o));
+    };
     struct Case {
         const char* operation;
-        ValueList args;
+        std::function<ValueList()> args;
     };
     Case cases[] = {
-        {"FecharCarga", MakeList(Integer(4711))},
-        {"AverbarCarga", MakeList(Integer(10), Integer(0), String("BK-7 <A&B>"), Integer(3), String(),
-                                  soap::TEnumValue{1}, soap::TXSDecimal("1500.50"))},
-        {"CriarFaixaTemperatura", MakeList(String("RESF"), String("Resfriado"), soap::TXSDecimal(),
-                                           soap::TXSDecimal("-2.5"))},
-        {"AtualizarFaixaTemperatura", MakeList(String("RESF"), String(""), soap::TXSDecimal(),
-                                               soap::TXSDecimal("4.0"))},
+        {"FecharCarga", [] { return MakeList(Integer(4711)); }},
+        {"AverbarCarga",
+         [] {
+             return MakeList(Integer(10), Integer(0), String("BK-7 <A&B>"), Integer(3), String(), soap::TEnumValue{1},
+                             soap::TXSDecimal("1500.50"));
+         }},
+        // Decimals with no parameter information are required (a nil one goes as 0); in
+        // AtualizarFaixaTemperatura they are nillable (a nil one goes as an explicit nil).
+        {"CriarFaixaTemperatura",
+         [] { return MakeList(String("RESF"), String("Resfriado"), soap::TXSDecimal(), soap::TXSDecimal("-2.5")); }},
+        {"AtualizarFaixaTemperatura",
+         [] { return MakeList(String("RESF"), String(""), soap::TXSDecimal(), soap::TXSDecimal("4.0")); }},
+        {"InformarSeparacaoMercadoria", [] { return MakeList(Integer(77), Integer(100), true); }},
+        {"BuscarCargasPorTransportadorV2", [] { return MakeList(false); }},
+        // Complex parameters: the element in the interface namespace, its content in the type's.
+        {"GerarCarregamento",
+         [&] { return MakeList(object(ws::Carregamento3_Desc, "CodigoIntegracaoFilial", String("F01"))); }},
+        {"GerarEncaixeRetira", [&] { return MakeList(object(ws::Carregamento4_Desc, nullptr, {})); }},
+        {"BuscarDocumentacao", [&] { return MakeList(object(ws::Protocolos3_Desc, "Protocolo", Int64(9000000001))); }},
+        // An array of int: the registered item element "int" in the serialization-arrays namespace.
+        {"AgruparCargas", [] { return MakeList(MakeList(Integer(5), Integer(6), Integer(7))); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.operation);
         transport.answer = Answer(c.operation, std::string("<") + c.operation + "Result/>");
-        client.Invoke(c.operation, std::move(c.args));
+        client.Invoke(c.operation, c.args());
         ASSERT_EQ(transport.requests.size(), 1u);
         EXPECT_EQ(transport.actions[0], std::string("http://tempuri.org/ICargas/") + c.operation);
         EXPECT_EQ(transport.requests[0], Golden(c.operation));
@@ -132,6 +152,29 @@ TEST_F(CargasClient, AnswerWithARecordCarryingOnlyItsNumbers) {
     for (std::size_t i = 0; i < carga->MemberCount(); ++i)
         specified += carga->Member(i).Optional() && carga->IsSpecified(i);
     EXPECT_EQ(specified, 2u);
+}
+
+TEST_F(CargasClient, APageKeepsItsTotalAndItsItemsInOrder) {
+    const std::string a = "http://schemas.datacontract.org/2004/07/VEV.WebService";
+    const std::string c = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga";
+    std::string items;
+    for (const char* p : {"101", "102", "103"})
+        items += std::string("<c:Protocolos><c:protocoloIntegracaoCarga>") + p + "</c:protocoloIntegracaoCarga></c:Protocolos>";
+    transport.answer = Answer("BuscarCargasPendentesIntegracao",
+                              "<BuscarCargasPendentesIntegracaoResult xmlns:a=\"" + a + "\" xmlns:c=\"" + c +
+                                  "\"><a:Objeto><a:Itens>" + items +
+                                  "</a:Itens><a:NumeroTotalDeRegistro>250</a:NumeroTotalDeRegistro></a:Objeto>"
+                                  "<a:Status>true</a:Status></BuscarCargasPendentesIntegracaoResult>");
+    TOwned<soap::TRemotable> r = client.Invoke("BuscarCargasPendentesIntegracao",
+                                               MakeList(Integer(0), Integer(3), String(), String()));
+    ASSERT_TRUE(r);
+    const soap::TRemotable* page = r->Object("Objeto");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Get<Integer>("NumeroTotalDeRegistro"), 250);
+    const ValueList& itens = page->List("Itens");
+    ASSERT_EQ(itens.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::get<TOwned<soap::TRemotable>>(itens[i])->Get<Integer>("protocoloIntegracaoCarga"), 101 + i);
 }
 
 TEST_F(CargasClient, FaultsAndBadAnswersRaise) {

@@ -103,8 +103,20 @@ String TDocumentClient::Request(std::string_view operation, soap::ValueList args
                                              " is not of its type");
         request->Assign(i, std::move(args[i]));
     }
+    return Request(operation, *request, action);
+}
+
+const soap::ClassDesc& TDocumentClient::RequestClass(std::string_view operation) {
+    return ClassesOf(table_, entry_, Find(operation)).request;
+}
+
+String TDocumentClient::Request(std::string_view operation, const soap::TRemotable& request, String* action) {
+    const soap::OperationDesc& op = Find(operation);
+    const OperationClasses& c = ClassesOf(table_, entry_, op);
+    if (&request.Desc() != &c.request)
+        throw soap::ESOAPDomConvertError(String("the request of ") + op.Name + " is not of its class");
     if (action) *action = entry_.SOAPAction(op.Name);
-    return soap::BuildDocumentRequest(*request, op.Name, c.request.Namespace);
+    return soap::BuildDocumentRequest(request, op.Name, c.request.Namespace);
 }
 
 TOwned<soap::TRemotable> TDocumentClient::Invoke(std::string_view operation, soap::ValueList args) {

@@ -14,12 +14,26 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "soap/Envelope.h"
 #include "soap/Operations.h"
 #include "soap/Transport.h"
 
 namespace contracts {
+
+// A transport that keeps what it is sent and answers with the envelope it holds (tests and tools:
+// nothing goes to a network).
+class TRecordingTransport : public soap::TSoapTransport {
+  public:
+    String Execute(const String& soapAction, const String& request) override {
+        Actions.push_back(soapAction);
+        Requests.push_back(request);
+        return Answer;
+    }
+    String Answer;
+    std::vector<String> Actions, Requests;
+};
 
 class TDocumentClient {
   public:
@@ -34,6 +48,12 @@ class TDocumentClient {
 
     // The request envelope of a call, as Invoke sends it (the SOAP action in action).
     String Request(std::string_view operation, soap::ValueList args, String* action = nullptr);
+
+    // The class whose members are the parameters an operation sends (named after them, in declared
+    // order), so that arguments can also be read from XML (soap/Xml.h ReadXml); and the request
+    // envelope of an instance of it.
+    const soap::ClassDesc& RequestClass(std::string_view operation);
+    String Request(std::string_view operation, const soap::TRemotable& request, String* action = nullptr);
 
     const soap::InterfaceTable& Table() const { return table_; }
 

@@ -4,13 +4,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iomanip>
 #include <ostream>
 #include <stdexcept>
 
+#include "contracts/common/DocumentClient.h"
+#include "contracts/freight/WSCargas.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "soap/Registry.h"
+#include "soap/Xml.h"
 
 namespace fs = std::filesystem;
 
@@ -102,16 +107,58 @@ void Census(std::ostream& out) {
             << " operations, namespace " << i.Namespace << ", action " << i.DefaultSOAPAction << "\n";
 }
 
+// The interfaces whose tables the host knows, by name.
+const soap::InterfaceTable* Interface(const String& name) {
+    for (const soap::InterfaceTable* t : {&contracts::wscargas::ICargas()})
+        if (name == t->Interface.Name) return t;
+    return nullptr;
+}
+
+// The SOAP action and the request envelope of one operation, sent through the in-memory transport:
+// parameters at their zero values, except those whose elements the file gives (under any root
+// element, one child per parameter, named after it).
+void Envelope(const String& itfName, const String& operation, const CommandLine& cl, std::ostream& out) {
+    const soap::InterfaceTable* table = Interface(itfName);
+    if (!table) throw std::runtime_error("unknown interface " + itfName);
+    contracts::TRecordingTransport transport;
+    contracts::TDocumentClient client(*table, transport);
+    const soap::ClassDesc& cls = client.RequestClass(operation);
+    TOwned<soap::TRemotable> request;
+    if (cl.Has("--args")) {
+        std::ifstream in(cl.Option("--args"), std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + cl.Option("--args"));
+        std::stringstream text;
+        text << in.rdbuf();
+        request = soap::ReadXml(cls, text.str());
+    } else {
+        request = soap::TRemotable::Create(cls);
+    }
+    for (std::size_t i = 0; i < request->MemberCount(); ++i)
+        if (!request->IsSpecified(i)) request->Assign(i, soap::Value::Zero(request->Member(i).Type.Word));
+    String action;
+    String envelope = client.Request(operation, *request, &action);
+    transport.Execute(action, envelope);
+    out << "SOAPAction: \"" << transport.Actions[0] << "\"\n" << transport.Requests[0] << "\n";
+}
+
 }  // namespace
 
 int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {}, {"--library"});
-    if (cl.Positional().empty()) throw UsageError{"expected a contracts command: census"};
-    const String what = cl.Positional()[0];
-    if (what != "census") throw UsageError{"unknown contracts command '" + what + "'"};
-    cl.ExpectPositional(1, "no argument after census");
-    Loaded lib(LibraryPath(cl));
-    Census(out);
+    CommandLine cl(args, {}, {"--library", "--args"});
+    const auto& pos = cl.Positional();
+    if (pos.empty()) throw UsageError{"expected a contracts command: census or envelope"};
+    if (pos[0] == "census") {
+        cl.ExpectPositional(1, "no argument after census");
+        if (cl.Has("--args")) throw UsageError{"--args belongs to envelope"};
+        Loaded lib(LibraryPath(cl));
+        Census(out);
+    } else if (pos[0] == "envelope") {
+        cl.ExpectPositional(3, "envelope INTERFACE OPERATION");
+        Loaded lib(LibraryPath(cl));
+        Envelope(pos[1], pos[2], cl, out);
+    } else {
+        throw UsageError{"unknown contracts command '" + pos[0] + "'"};
+    }
     return 0;
 }
 

@@ -28,6 +28,10 @@ const char* kUsage =
     "  torva-host contracts census [--library PATH]\n"
     "      loads the library and lists what each contract unit registered (interfaces, methods,\n"
     "      parameters, classes, arrays, enumerations, item names), then the totals\n"
+    "  torva-host contracts envelope INTERFACE OPERATION [--args FILE] [--library PATH]\n"
+    "      prints the SOAP action and the request envelope of the operation, built through an\n"
+    "      in-memory transport (nothing is sent): parameters at their zero values unless FILE's root\n"
+    "      element holds their elements\n"
     "  torva-host --help\n"
     "      shows this text\n";
 

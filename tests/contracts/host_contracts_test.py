@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """torva-host contracts as a person runs it: the census of the units the library registers when it is
-loaded, and the refusals of a wrong command line or a missing library."""
+loaded, a request envelope built through the in-memory transport, and the refusals of a wrong command
+line or a missing library."""
+import os
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 HOST, LIBRARY = sys.argv[1], sys.argv[2]
@@ -31,11 +34,34 @@ class Census(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("WSCargas", r.stdout)
 
+    def test_envelope_with_arguments_from_a_file_matches_the_golden_request(self):
+        here = os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(here, "data", "envelopes", "FecharCarga.xml"), encoding="utf-8") as f:
+            golden = f.read().rstrip("\n")
+        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
+            f.write("<args><protocoloIntegracaoCarga>4711</protocoloIntegracaoCarga></args>")
+        try:
+            r = run("envelope", "ICargas", "FecharCarga", "--args", f.name, "--library", LIBRARY)
+        finally:
+            os.unlink(f.name)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, 'SOAPAction: "http://tempuri.org/ICargas/FecharCarga"\n' + golden + "\n")
+
+    def test_envelope_without_arguments_sends_zero_values(self):
+        r = run("envelope", "ICargas", "GerarCarregamento", "--library", LIBRARY)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn('<n1:carregamento i:nil="true"/>', r.stdout)
+
     def test_refusals(self):
-        for args, code, text in [((), 2, "expected a contracts command"),
+        for args, code, text in [((), 2, "expected a contracts command: census or envelope"),
                                  (("censo",), 2, "unknown contracts command 'censo'"),
                                  (("census", "extra"), 2, "no argument after census"),
-                                 (("census", "--library", "/nonexistent/lib.so"), 1, "library not found")]:
+                                 (("census", "--library", "/nonexistent/lib.so"), 1, "library not found"),
+                                 (("envelope", "ICargas"), 2, "envelope INTERFACE OPERATION"),
+                                 (("envelope", "IOutra", "FecharCarga", "--library", LIBRARY), 1,
+                                  "unknown interface IOutra"),
+                                 (("envelope", "ICargas", "Nada", "--library", LIBRARY), 1,
+                                  "has no operation Nada")]:
             with self.subTest(args=args):
                 r = run(*args)
                 self.assertEqual(r.returncode, code, r.stderr)

@@ -17,6 +17,7 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 // torva-host print DB_FILE LAYOUT --orders N[,M...] [--out FILE] [--escp FILE] [--library PATH]
 int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 // torva-host contracts census [--library PATH]
+// torva-host contracts lookup NAMESPACE XMLNAME [--library PATH]
 // torva-host contracts envelope INTERFACE OPERATION [--args FILE] [--library PATH]
 int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 

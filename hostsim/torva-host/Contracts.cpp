@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -107,6 +108,24 @@ void Census(std::ostream& out) {
             << " operations, namespace " << i.Namespace << ", action " << i.DefaultSOAPAction << "\n";
 }
 
+// The class, array or enumeration the registry gives for a namespace (a data-contract namespace
+// may be given by its suffix) and an XML name, with its unit; false when none.
+bool Lookup(const String& ns, const String& name, std::ostream& out, std::ostream& err) {
+    String uri = ns.find(':') == String::npos ? String(soap::kDataContractBase) + ns : ns;
+    std::optional<soap::TRemRegEntry> e = soap::RemClassRegistry().URIToEntry(uri, name);
+    if (!e) {
+        err << "torva-host: nothing is registered as " << name << " in " << uri << "\n";
+        return false;
+    }
+    const char* kind = e->Class ? (e->Class->ElementClass ? "element class" : "class")
+                                : e->Array ? "array"
+                                           : "enumeration";
+    out << kind << " " << e->Name << " (" << e->Unit << "): " << e->XmlName() << " in " << e->URI;
+    if (!e->ExtName.empty()) out << ", external name " << e->ExtName;
+    out << "\n";
+    return true;
+}
+
 // The interfaces whose tables the host knows, by name.
 const soap::InterfaceTable* Interface(const String& name) {
     for (const soap::InterfaceTable* t : {&contracts::wscargas::ICargas()})
@@ -146,12 +165,16 @@ void Envelope(const String& itfName, const String& operation, const CommandLine&
 int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     CommandLine cl(args, {}, {"--library", "--args"});
     const auto& pos = cl.Positional();
-    if (pos.empty()) throw UsageError{"expected a contracts command: census or envelope"};
+    if (pos.empty()) throw UsageError{"expected a contracts command: census, lookup or envelope"};
     if (pos[0] == "census") {
         cl.ExpectPositional(1, "no argument after census");
         if (cl.Has("--args")) throw UsageError{"--args belongs to envelope"};
         Loaded lib(LibraryPath(cl));
         Census(out);
+    } else if (pos[0] == "lookup") {
+        cl.ExpectPositional(3, "lookup NAMESPACE XMLNAME");
+        Loaded lib(LibraryPath(cl));
+        if (!Lookup(pos[1], pos[2], out, err)) return 1;
     } else if (pos[0] == "envelope") {
         cl.ExpectPositional(3, "envelope INTERFACE OPERATION");
         Loaded lib(LibraryPath(cl));

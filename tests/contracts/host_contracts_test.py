@@ -52,8 +52,27 @@ class Census(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn('<n1:carregamento i:nil="true"/>', r.stdout)
 
+    def test_lookup(self):
+        dc = "http://schemas.datacontract.org/2004/07/"
+        for ns, name, line in [
+                ("VEV.WebService", "RetornoOfint", "class RetornoOfint2 (WSCargas): RetornoOfint in " + dc +
+                 "VEV.WebService, external name RetornoOfint"),
+                ("Dominio.ObjetosDeValor.Embarcador.Frota", "Veiculo", "class Veiculo4 (WSCargas): Veiculo in " +
+                 dc + "Dominio.ObjetosDeValor.Embarcador.Frota, external name Veiculo"),
+                ("Dominio.Enumeradores", "UnidadeMedida", "enumeration UnidadeMedida2 (WSCargas): UnidadeMedida in " +
+                 dc + "Dominio.Enumeradores, external name UnidadeMedida"),
+                ("http://schemas.microsoft.com/2003/10/Serialization/Arrays", "ArrayOfint",
+                 "array ArrayOfint (WSCargas): ArrayOfint in http://schemas.microsoft.com/2003/10/Serialization/Arrays")]:
+            with self.subTest(name=name, ns=ns):
+                r = run("lookup", ns, name, "--library", LIBRARY)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stdout, line + "\n")
+        r = run("lookup", "VEV.WebService", "Nada", "--library", LIBRARY)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("nothing is registered as Nada in " + dc + "VEV.WebService", r.stderr)
+
     def test_refusals(self):
-        for args, code, text in [((), 2, "expected a contracts command: census or envelope"),
+        for args, code, text in [((), 2, "expected a contracts command: census, lookup or envelope"),
                                  (("censo",), 2, "unknown contracts command 'censo'"),
                                  (("census", "extra"), 2, "no argument after census"),
                                  (("census", "--library", "/nonexistent/lib.so"), 1, "library not found"),

@@ -19,6 +19,7 @@ int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err)
 // torva-host contracts census [--library PATH]
 // torva-host contracts lookup NAMESPACE XMLNAME [--library PATH]
 // torva-host contracts envelope INTERFACE OPERATION [--args FILE] [--library PATH]
+// torva-host contracts sample UNIT CLASS [--library PATH]
 int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 
 // Whether path is a database file to open; tells err why not (a folder, or missing: how to make one).

@@ -16,6 +16,7 @@
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "soap/Registry.h"
+#include "rtl/Variants.h"
 #include "soap/Xml.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,67 @@ bool Lookup(const String& ns, const String& name, std::ostream& out, std::ostrea
     return true;
 }
 
+// A sample value of type t: text named after its member, 1 for whole numbers, true, 1.5, "1.50",
+// a fixed date-time, the first enumeration value, an object with every member set and a list of
+// one such item. A class already being filled on the way down is left out (the member stays unset).
+bool SampleValue(const soap::TypeRef& t, const String& name, std::vector<const soap::ClassDesc*>& path,
+                 soap::Value& out);
+
+TOwned<soap::TRemotable> SampleObject(const soap::ClassDesc& cls, std::vector<const soap::ClassDesc*>& path) {
+    TOwned<soap::TRemotable> o = soap::TRemotable::Create(cls);
+    path.push_back(cls.MemberClass());
+    for (std::size_t i = 0; i < o->MemberCount(); ++i) {
+        soap::Value v;
+        if (SampleValue(o->Member(i).Type, o->Member(i).Name, path, v)) o->Assign(i, std::move(v));
+    }
+    path.pop_back();
+    return o;
+}
+
+bool SampleValue(const soap::TypeRef& t, const String& name, std::vector<const soap::ClassDesc*>& path,
+                 soap::Value& out) {
+    switch (t.Word) {
+        case soap::TypeWord::String: out = name; return true;
+        case soap::TypeWord::Boolean: out = true; return true;
+        case soap::TypeWord::Integer: out = Integer(1); return true;
+        case soap::TypeWord::Int64: out = Int64(1); return true;
+        case soap::TypeWord::SmallInt: out = std::int16_t(1); return true;
+        case soap::TypeWord::Byte: out = Byte(1); return true;
+        case soap::TypeWord::Double: out = 1.5; return true;
+        case soap::TypeWord::Decimal: out = soap::TXSDecimal("1.50"); return true;
+        case soap::TypeWord::DateTime: out = soap::TXSDateTime("2024-03-05T10:20:30"); return true;
+        case soap::TypeWord::Variant: out = Variant(String(name)); return true;
+        case soap::TypeWord::XmlDocument: out = soap::IXMLDocument::LoadXML("<" + name + "/>"); return true;
+        case soap::TypeWord::Enumeration: out = soap::TEnumValue{0}; return true;
+        case soap::TypeWord::Class:
+            for (const soap::ClassDesc* c : path)
+                if (c == t.Class->MemberClass()) return false;
+            out = SampleObject(*t.Class, path);
+            return true;
+        case soap::TypeWord::Array: {
+            soap::Value item;
+            soap::ValueList list;
+            if (SampleValue(t.Array->Item, t.Array->ItemName ? t.Array->ItemName : name, path, item))
+                list.push_back(std::move(item));
+            out = std::move(list);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The class a unit registered under that class name, written as a sample instance.
+bool Sample(const String& unit, const String& className, std::ostream& out, std::ostream& err) {
+    for (const auto& e : soap::RemClassRegistry().Entries())
+        if (e.Unit == unit && e.Class && className == e.Class->Name) {
+            std::vector<const soap::ClassDesc*> path;
+            out << soap::WriteXml(*SampleObject(*e.Class, path)) << "\n";
+            return true;
+        }
+    err << "torva-host: the unit " << unit << " registered no class " << className << "\n";
+    return false;
+}
+
 // The interfaces whose tables the host knows, by name.
 const soap::InterfaceTable* Interface(const String& name) {
     for (const soap::InterfaceTable* t : {&contracts::wscargas::ICargas()})
@@ -165,7 +227,7 @@ void Envelope(const String& itfName, const String& operation, const CommandLine&
 int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     CommandLine cl(args, {}, {"--library", "--args"});
     const auto& pos = cl.Positional();
-    if (pos.empty()) throw UsageError{"expected a contracts command: census, lookup or envelope"};
+    if (pos.empty()) throw UsageError{"expected a contracts command: census, lookup, envelope or sample"};
     if (pos[0] == "census") {
         cl.ExpectPositional(1, "no argument after census");
         if (cl.Has("--args")) throw UsageError{"--args belongs to envelope"};
@@ -175,6 +237,10 @@ int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& 
         cl.ExpectPositional(3, "lookup NAMESPACE XMLNAME");
         Loaded lib(LibraryPath(cl));
         if (!Lookup(pos[1], pos[2], out, err)) return 1;
+    } else if (pos[0] == "sample") {
+        cl.ExpectPositional(3, "sample UNIT CLASS");
+        Loaded lib(LibraryPath(cl));
+        if (!Sample(pos[1], pos[2], out, err)) return 1;
     } else if (pos[0] == "envelope") {
         cl.ExpectPositional(3, "envelope INTERFACE OPERATION");
         Loaded lib(LibraryPath(cl));

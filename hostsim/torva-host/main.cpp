@@ -35,6 +35,9 @@ const char* kUsage =
     "      prints the SOAP action and the request envelope of the operation, built through an\n"
     "      in-memory transport (nothing is sent): parameters at their zero values unless FILE's root\n"
     "      element holds their elements\n"
+    "  torva-host contracts sample UNIT CLASS [--library PATH]\n"
+    "      writes an instance of the unit's class with every member set (a class already being\n"
+    "      filled further up is left out)\n"
     "  torva-host --help\n"
     "      shows this text\n";
 

@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
 HOST, LIBRARY = sys.argv[1], sys.argv[2]
 
@@ -71,8 +72,23 @@ class Census(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("nothing is registered as Nada in " + dc + "VEV.WebService", r.stderr)
 
+    def test_sample_sets_every_member_in_declared_order(self):
+        r = run("sample", "WSCargas", "Protocolos4", "--library", LIBRARY)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        root = ET.fromstring(r.stdout)
+        carga = "{http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga}"
+        self.assertEqual(root.tag, carga + "Protocolos")
+        self.assertEqual([c.tag[len(carga):] for c in root],
+                         ["Destinatario", "ParametroIdentificacaoCliente", "RastreamentoPedido", "Remetente",
+                          "protocoloIntegracaoCarga", "protocoloIntegracaoPedido"])
+        self.assertEqual(root.find(carga + "RastreamentoPedido").text, "RastreamentoPedido")
+        self.assertTrue(len(root.find(carga + "Destinatario")) > 0)
+        r = run("sample", "WSCargas", "Nada", "--library", LIBRARY)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("the unit WSCargas registered no class Nada", r.stderr)
+
     def test_refusals(self):
-        for args, code, text in [((), 2, "expected a contracts command: census, lookup or envelope"),
+        for args, code, text in [((), 2, "expected a contracts command: census, lookup, envelope or sample"),
                                  (("censo",), 2, "unknown contracts command 'censo'"),
                                  (("census", "extra"), 2, "no argument after census"),
                                  (("census", "--library", "/nonexistent/lib.so"), 1, "library not found"),

@@ -85,6 +85,7 @@ TEST_F(CargasClient, RequestsMatchTheirGoldenEnvelopes) {
         {"AtualizarFaixaTemperatura",
          [] { return MakeList(String("RESF"), String(""), soap::TXSDecimal(), soap::TXSDecimal("4.0")); }},
         {"InformarSeparacaoMercadoria", [] { return MakeList(Integer(77), Integer(100), true); }},
+        {"BuscarCargasPorTransportador", [] { return ValueList{}; }},  // no parameters: an empty element
         {"BuscarCargasPorTransportadorV2", [] { return MakeList(false); }},
         // Complex parameters: the element in the interface namespace, its content in the type's.
         {"GerarCarregamento",

@@ -7,12 +7,15 @@
 #include <fstream>
 #include <sstream>
 #include <iomanip>
+#include <map>
+#include <span>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 
 #include "contracts/common/DocumentClient.h"
 #include "contracts/freight/WSCargas.h"
+#include "contracts/freight/WSCargasUnit.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "soap/Registry.h"
@@ -71,6 +74,41 @@ void Row(std::ostream& out, const Counts& c) {
         << std::setw(14) << c.enums << std::setw(12) << c.items << "\n";
 }
 
+// The registration batches of the units whose tables the host knows, as the registry holds them:
+// each of the unit's registry entries placed in the batch its table gives for that name.
+void Batches(std::ostream& out) {
+    struct Known {
+        const char* unit;
+        std::span<const contracts::TypeRegistration> table;
+    };
+    for (const Known& k : {Known{contracts::wscargas::kUnitName, contracts::wscargas::TypeRegistrations()}}) {
+        std::map<std::pair<int, String>, int> batchOf;  // (kind, own name) -> batch
+        for (const auto& r : k.table) {
+            if (r.Class) batchOf[{0, r.Class->Name}] = r.Batch;
+            if (r.Array) batchOf[{1, r.Array->Name}] = r.Batch;
+            if (r.Enum) batchOf[{2, r.Enum->Name}] = r.Batch;
+        }
+        std::map<int, Counts> batches;  // 0: an entry the table does not hold
+        auto batch = [&](int kind, const String& name) -> Counts& {
+            auto it = batchOf.find({kind, name});
+            return batches[it == batchOf.end() ? 0 : it->second];
+        };
+        for (const auto& e : soap::RemClassRegistry().Entries()) {
+            if (e.Unit != k.unit) continue;
+            if (e.Class) ++batch(0, e.Class->Name).classes;
+            if (e.Array) ++batch(1, e.Array->Name).arrays;
+            if (e.Enum) ++batch(2, e.Enum->Name).enums;
+        }
+        for (const auto& p : soap::RemClassRegistry().ExternalPropNames())
+            if (p.Unit == k.unit && p.Class) ++batch(0, p.Class->Name).items;
+        for (auto& [n, c] : batches) {
+            c.unit = n ? String(k.unit) + " " + std::to_string(n) : String(k.unit) + " ?";
+            out << "batch " << std::left << std::setw(12) << c.unit << std::right << std::setw(9) << c.classes
+                << std::setw(8) << c.arrays << std::setw(14) << c.enums << std::setw(12) << c.items << "\n";
+        }
+    }
+}
+
 // Per unit, in the order the units registered (their first type registration, else their first
 // interface), then the totals.
 void Census(std::ostream& out) {
@@ -104,6 +142,7 @@ void Census(std::ostream& out) {
         total.items += c.items;
     }
     Row(out, total);
+    Batches(out);
     for (const auto& i : soap::InvRegistry().Entries())
         out << "interface " << i.Name << " " << i.Guid << " (" << i.Unit << "): " << i.Methods.size()
             << " operations, namespace " << i.Namespace << ", action " << i.DefaultSOAPAction << "\n";

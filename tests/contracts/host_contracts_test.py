@@ -26,6 +26,10 @@ class Census(unittest.TestCase):
                                         "enumerations", "item-names"])
         self.assertEqual(rows["WSCargas"], ["1", "101", "187", "468", "89", "91", "117"])
         self.assertEqual(rows["total"], rows["WSCargas"])
+        batches = [line.split()[3:] for line in r.stdout.splitlines() if line.startswith("batch WSCargas")]
+        self.assertEqual(batches, [["10", "42", "48", "0"], ["97", "3", "0", "16"], ["100", "0", "0", "22"],
+                                   ["56", "2", "42", "9"], ["74", "25", "1", "30"], ["88", "12", "0", "33"],
+                                   ["43", "5", "0", "7"]])
         self.assertRegex(r.stdout, re.compile(
             r"^interface ICargas \{84AE44A1-D31A-3469-0250-07F89224BC94\} \(WSCargas\): 101 operations, "
             r"namespace http://tempuri.org/, action http://tempuri.org/ICargas/%operationName%$", re.M))

@@ -98,7 +98,8 @@ template <class T>
 struct TRegistroFormulario {
     TRegistroFormulario() { RegistraFormulario({T::StaticClassInfo()->Name, Cria, {}}); }
     explicit TRegistroFormulario(TComponentRef<T>& Global) {
-        RegistraFormulario({T::StaticClassInfo()->Name, Cria, [&Global](TForm* f) { Global = static_cast<T*>(f); }});
+        RegistraFormulario(
+            {T::StaticClassInfo()->Name, Cria, [&Global](TForm* f) { Global = static_cast<T*>(f); }});
     }
 
   private:

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool EhBrancoOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool EhBrancoOuControle(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 String Apara(const String& s) {
     size_t i = 0, f = s.size();
@@ -57,7 +59,9 @@ String JuntaLinhas(const String& Texto) {
     return Apara(r);
 }
 
-Variant IIfVariant(const Variant& Cond, const Variant& A, const Variant& B) { return Cond.AsBoolean() ? A : B; }
+Variant IIfVariant(const Variant& Cond, const Variant& A, const Variant& B) {
+    return Cond.AsBoolean() ? A : B;
+}
 
 Int64 ArredondaMoeda(Currency Valor) {
     const Int64 inteiro = Valor.Raw / 10000;  // cut toward zero

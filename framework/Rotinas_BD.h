@@ -68,7 +68,7 @@ std::unique_ptr<TBitmap> LogotipoEmpresa();
 
 String UsuarioAtual();
 Integer CodigoUsuarioAtual();
-Variant EmpresaAtual();  // TORVA.PKG_TORVA.Get_Empresa
+Variant EmpresaAtual();        // TORVA.PKG_TORVA.Get_Empresa
 TDateTime DataHoraServidor();  // SYSDATE
 
 // ---- sequences, SQL text and the IN list -------------------------------------------------------

@@ -4,21 +4,21 @@
 #include <cctype>
 
 #include "db/DBTables.h"
-#include "ui/Graphics.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
+#include "ui/Graphics.h"
 
 namespace {
 
 // One query of its own on "Data_Base", freed when the routine ends (also on error).
 class TConsulta {
-public:
-  explicit TConsulta(const String& Sql) : q_(NewOwned<TQuery>(nullptr)) {
-      q_->SetDatabaseName(NomeBancoDados);
-      q_->SQL().SetText(Sql);
-  }
+  public:
+    explicit TConsulta(const String& Sql) : q_(NewOwned<TQuery>(nullptr)) {
+        q_->SetDatabaseName(NomeBancoDados);
+        q_->SQL().SetText(Sql);
+    }
     TParam* Param(std::string_view Nome) { return q_->ParamByName(Nome); }
     TQuery& Abre() {
         q_->Open();
@@ -27,11 +27,12 @@ public:
     void Executa() { q_->ExecSQL(); }
     TQuery& Query() { return *q_; }
 
-private:
-  TOwned<TQuery> q_;
+  private:
+    TOwned<TQuery> q_;
 };
 
-String SqlBusca(const String& Tabela, const String& Colunas, const String& ColunaChave, const String& CondicaoExtra) {
+String SqlBusca(const String& Tabela, const String& Colunas, const String& ColunaChave,
+                const String& CondicaoExtra) {
     String sql = "SELECT " + Colunas + " FROM " + Tabela + " WHERE " + ColunaChave + " = :1";
     if (!CondicaoExtra.empty()) sql += "\r\nAND (" + CondicaoExtra + ")";
     return sql;
@@ -67,8 +68,8 @@ Variant BuscaValor(const String& Tabela, const String& Colunas, const String& Co
     return q.Fields()[0]->Value();
 }
 
-void BuscaValor(const String& Tabela, const String& Colunas, const String& ColunaChave, const String& CondicaoExtra,
-                const Variant& Chave, Variant& Resultado) {
+void BuscaValor(const String& Tabela, const String& Colunas, const String& ColunaChave,
+                const String& CondicaoExtra, const Variant& Chave, Variant& Resultado) {
     Resultado = BuscaValor(Tabela, Colunas, ColunaChave, CondicaoExtra, Chave);
 }
 
@@ -93,7 +94,9 @@ Variant LeConfiguracao(const String& Coluna) {
     return q.Fields()[0]->Value();
 }
 
-void LeConfiguracao(const String& Coluna, Variant& Resultado) { Resultado = LeConfiguracao(Coluna); }
+void LeConfiguracao(const String& Coluna, Variant& Resultado) {
+    Resultado = LeConfiguracao(Coluna);
+}
 
 Integer EntidadeAtiva(double IdEntidade) {
     TConsulta c(" select ativa \r\n   from torva_ven.entidade \r\n  where id_entidade = :id_entidade ");
@@ -114,7 +117,8 @@ String NomeEmpresa(double Codigo) {
 
 std::unique_ptr<TBitmap> LogotipoEmpresa() {
     try {
-        TConsulta c("SELECT LOGOTIPO FROM TORVA_FIS.EMPRESA\r\n WHERE CODIGO_EMPRESA = TORVA.PKG_TORVA.GET_EMPRESA");
+        TConsulta c(
+            "SELECT LOGOTIPO FROM TORVA_FIS.EMPRESA\r\n WHERE CODIGO_EMPRESA = TORVA.PKG_TORVA.GET_EMPRESA");
         TQuery& q = c.Abre();
         if (q.IsEmpty() || q.FieldByName("LOGOTIPO")->IsNull()) return nullptr;
         auto logo = std::make_unique<TBitmap>();
@@ -198,7 +202,8 @@ void InsereClausulaIn(Integer Chave, const Variant& Valor) {
     if (Valor.VarType() == varDate) {
         const TDateTime d = Valor.AsDateTime();
         dados = FormatDateTime("dd/mm/yyyy", d);
-        if (d.Value != static_cast<double>(static_cast<Int64>(d.Value))) dados += " " + FormatDateTime("hh:nn:ss", d);
+        if (d.Value != static_cast<double>(static_cast<Int64>(d.Value)))
+            dados += " " + FormatDateTime("hh:nn:ss", d);
     } else {
         dados = Valor.AsString();
     }
@@ -210,8 +215,9 @@ void InsereClausulaIn(Integer Chave, const Variant& Valor) {
 
 bool EntidadeExigeConsultaSefaz(double IdEntidade) {
     if (IdEntidade == 0) return true;
-    TConsulta c("  select ignorar_consulta_sefaz         \r\n   from torva_ven.entidade              \r\n"
-                "   where id_entidade = :id_entidade     ");
+    TConsulta c(
+        "  select ignorar_consulta_sefaz         \r\n   from torva_ven.entidade              \r\n"
+        "   where id_entidade = :id_entidade     ");
     c.Param("id_entidade")->SetAsFloat(IdEntidade);
     TQuery& q = c.Abre();
     if (q.IsEmpty()) return true;
@@ -228,12 +234,13 @@ bool ConsultaSefazObrigatoria(const String& Ponto, double CodigoEmpresa, double 
         {"OCORIGINACAO", "CONSULTAR_SEFAZ_OC_ORIGINACAO"},
         {"FATORIGINACAO", "CONSULTAR_SEFAZ_FAT_ORIGINACAO"},
     }};
-    TConsulta c("SELECT CONSULTAR_SEFAZ_CADASTRO, CONSULTAR_SEFAZ_PEDIDO, CONSULTAR_SEFAZ_ROMANEIO,\r\n"
-                "       CONSULTAR_SEFAZ_EXPEDICAO, CONSULTAR_SEFAZ_FAT_SAIDA,\r\n"
-                "       CONSULTAR_SEFAZ_OC_ORIGINACAO, CONSULTAR_SEFAZ_FAT_ORIGINACAO\r\n"
-                "  FROM TORVA_VEN.PARAMETROS\r\n"
-                " WHERE CODIGO_EMPRESA = DECODE( NVL(:CODIGO_EMPRESA , 0 ), 0 , TORVA.PKG_TORVA.Get_Empresa, "
-                ":CODIGO_EMPRESA  )");
+    TConsulta c(
+        "SELECT CONSULTAR_SEFAZ_CADASTRO, CONSULTAR_SEFAZ_PEDIDO, CONSULTAR_SEFAZ_ROMANEIO,\r\n"
+        "       CONSULTAR_SEFAZ_EXPEDICAO, CONSULTAR_SEFAZ_FAT_SAIDA,\r\n"
+        "       CONSULTAR_SEFAZ_OC_ORIGINACAO, CONSULTAR_SEFAZ_FAT_ORIGINACAO\r\n"
+        "  FROM TORVA_VEN.PARAMETROS\r\n"
+        " WHERE CODIGO_EMPRESA = DECODE( NVL(:CODIGO_EMPRESA , 0 ), 0 , TORVA.PKG_TORVA.Get_Empresa, "
+        ":CODIGO_EMPRESA  )");
     // One parameter for both occurrences of the name.
     c.Param("CODIGO_EMPRESA")->SetAsFloat(CodigoEmpresa);
     TQuery& q = c.Abre();

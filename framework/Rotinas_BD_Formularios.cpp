@@ -25,9 +25,9 @@ void TrataControle(TControl* c, bool Habilita) {
         if (auto* e = dynamic_cast<TCustomEdit*>(c)) e->SetReadOnly(!Habilita);
         return;
     }
-    if (DaClasse(c, {"TCustomEdit", "TButton", "TSpeedButton", "TCustomRadioGroup", "TCheckBox", "TDBCheckBox",
-                     "TcxRadioGroup", "TcxDBRadioGroup", "TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox",
-                     "TcxGrid", "TcxDBCheckBox"}))
+    if (DaClasse(c, {"TCustomEdit", "TButton", "TSpeedButton", "TCustomRadioGroup", "TCheckBox",
+                     "TDBCheckBox", "TcxRadioGroup", "TcxDBRadioGroup", "TcxDateEdit", "TcxDBDateEdit",
+                     "TDBLookupComboBox", "TcxGrid", "TcxDBCheckBox"}))
         c->SetEnabled(Habilita);
 }
 
@@ -38,7 +38,8 @@ void HabilitaControles(TWinControl* Container, bool Habilita) {
     // A copy: a handler reacting to the change must not invalidate the walk.
     const std::vector<TControl*> filhos = Container->ControlList();
     for (TControl* c : filhos) {
-        if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->ControlCount() > 0) HabilitaControles(w, Habilita);
+        if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->ControlCount() > 0)
+            HabilitaControles(w, Habilita);
         TrataControle(c, Habilita);
     }
 }
@@ -71,7 +72,8 @@ TOwned<TQuery> NovaConsulta(const String& Sql) {
 
 // The preference file is named after the form: refuse anything that is not a plain file name.
 String ArquivoPreferencias(const String& Form) {
-    if (!IsSafeFileName(Form)) throw Exception("Nome de formulário inválido para as preferências: \"" + Form + "\".");
+    if (!IsSafeFileName(Form))
+        throw Exception("Nome de formulário inválido para as preferências: \"" + Form + "\".");
     return DiretorioTemporario() + Form + ".INI";
 }
 
@@ -79,7 +81,8 @@ String ArquivoPreferencias(const String& Form) {
 
 void SalvaPreferencias(const String& Form, TWinControl* Box) {
     TMemIniFile ini;
-    for (TCustomCheckBox* cb : CaixasDeMarcar(Box)) ini.WriteString(cb->Name(), "Checked", cb->Checked() ? "True" : "False");
+    for (TCustomCheckBox* cb : CaixasDeMarcar(Box))
+        ini.WriteString(cb->Name(), "Checked", cb->Checked() ? "True" : "False");
     auto linhas = std::make_unique<TStringList>();
     ini.GetStrings(linhas.get());
     String texto;

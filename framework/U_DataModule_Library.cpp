@@ -101,7 +101,8 @@ void TDataModule_Library::Database1AfterConnect(TObject*) {
     if (!arquivoAberto_.empty())
         throw Exception("O arquivo de configuração " + arquivoAberto_ +
                         " pode ser lido por outros usuários; a senha do papel TORVA_USER nele não foi usada. "
-                        "Proteja-o com: chmod 600 " + arquivoAberto_);
+                        "Proteja-o com: chmod 600 " +
+                        arquivoAberto_);
     if (!SenhaPapelValida(senhaPapel_))
         throw Exception("A senha do papel TORVA_USER não está configurada (ou não é válida) em " +
                         ArquivoConfiguracaoModulo() + ".");
@@ -140,7 +141,8 @@ String TDataModule_Library::LeParametrosSessao() {
         const String original = q->FieldByName("name")->AsString();
         String nome;
         size_t i = 0;
-        for (size_t p; (p = original.find("*BDE*", i)) != String::npos; i = p + 5) nome.append(original, i, p - i);
+        for (size_t p; (p = original.find("*BDE*", i)) != String::npos; i = p + 5)
+            nome.append(original, i, p - i);
         nome.append(original, i, String::npos);
         linhas->Add(nome + "=" + q->FieldByName("c_value")->AsString());
         q->Next();

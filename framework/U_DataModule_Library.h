@@ -24,7 +24,7 @@ String ArquivoConfiguracaoModulo();
 
 class TDataModule_Library : public TComponent {
     TORVA_CLASS(TDataModule_Library, TComponent)
-public:
+  public:
     // Creates the components and runs DataModuleCreate.
     explicit TDataModule_Library(TComponent* AOwner);
     ~TDataModule_Library() override;
@@ -53,7 +53,7 @@ public:
         arquivoAberto_.clear();
     }
 
-private:
+  private:
     void LeConfiguracaoModulo();
     String senhaPapel_;
     String arquivoAberto_;  // the settings file whose password was refused: others can read it

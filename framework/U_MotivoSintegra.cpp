@@ -15,7 +15,8 @@ TF_MotivoSintegra::TF_MotivoSintegra(TComponent* AOwner) : TF_Single_Form5(AOwne
     B_Sair->SetCaption("&Ok");
     B_Sair->SetHint("Ok e Fechar a tela");
 
-    SpeedButton1 = NewControl<TSpeedButton>(this, ToolBar1, "SpeedButton1", {.Caption = "&Cancelar", .Hint = "Cancelar"});
+    SpeedButton1 = NewControl<TSpeedButton>(this, ToolBar1, "SpeedButton1",
+                                            {.Caption = "&Cancelar", .Hint = "Cancelar"});
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 
     AdicionaTextos(siLang_F_Single_Form5,

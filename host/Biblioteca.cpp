@@ -49,10 +49,10 @@ class TAcompanhaPedidos {
         while (!abertos_.empty()) Libera(abertos_.back());
     }
 
-private:
-  std::vector<TComponentRef<TForm>> abertos_;  // in opening order; a freed list leaves a null
-  TComponentRef<TForm> atual_;
-  const TClasseFormulario* classe_ = nullptr;
+  private:
+    std::vector<TComponentRef<TForm>> abertos_;  // in opening order; a freed list leaves a null
+    TComponentRef<TForm> atual_;
+    const TClasseFormulario* classe_ = nullptr;
 };
 
 TAcompanhaPedidos& Pedidos() {
@@ -68,9 +68,13 @@ std::vector<std::pair<const TClasseFormulario*, TComponentRef<TForm>>>& Globais(
 
 }  // namespace
 
-TForm* FormularioPedidos() { return Pedidos().Form(); }
+TForm* FormularioPedidos() {
+    return Pedidos().Form();
+}
 
-bool BibliotecaCarregada() { return carregada; }
+bool BibliotecaCarregada() {
+    return carregada;
+}
 
 void CarregaBiblioteca() {
     if (carregada) return;

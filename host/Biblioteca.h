@@ -11,8 +11,8 @@ class TForm;
 
 // Global forms created at load, in this order, each owned by the application object. A form whose
 // unit is not part of this build is not registered and is simply not created.
-inline constexpr const char* FormulariosGlobais[] = {"TF_PesquisaGlobal", "TF_PesquisaGlobal2", "TF_PesquisaGlobal5",
-                                                     "TF_PesquisaGlobalXE", "TF_Erro"};
+inline constexpr const char* FormulariosGlobais[] = {"TF_PesquisaGlobal", "TF_PesquisaGlobal2",
+                                                     "TF_PesquisaGlobal5", "TF_PesquisaGlobalXE", "TF_Erro"};
 
 // The latest order list opened by Ex_F_DigitacaoPedido, while it exists (cleared when it is freed).
 TForm* FormularioPedidos();

@@ -6,19 +6,25 @@
 #define TORVA_EXPORTA extern "C" __attribute__((visibility("default")))
 
 // The first and third arguments are not used; the second is the host's open connection.
-TORVA_EXPORTA void DBSync(void*, void* Handle, void*) { SincronizaBanco(Handle); }
+TORVA_EXPORTA void DBSync(void*, void* Handle, void*) {
+    SincronizaBanco(Handle);
+}
 
 // The first argument is not used; the second is the modal flag.
-TORVA_EXPORTA void Ex_F_DigitacaoPedido(void*, bool Modal) { AbreDigitacaoPedido(Modal); }
+TORVA_EXPORTA void Ex_F_DigitacaoPedido(void*, bool Modal) {
+    AbreDigitacaoPedido(Modal);
+}
 
-TORVA_EXPORTA void LibExit() { EncerraBiblioteca(); }
+TORVA_EXPORTA void LibExit() {
+    EncerraBiblioteca();
+}
 
 // Each print entry receives the address of the host's variable holding its certificate form and
 // passes it unchanged to its layout routine.
-#define TORVA_IMPRESSAO(rotina)                                \
-    TORVA_EXPORTA void ex_##rotina(TObject** Formulario) {     \
-        CarregaBiblioteca();                                   \
-        ExecutaImpressao(#rotina, Formulario);                 \
+#define TORVA_IMPRESSAO(rotina)                            \
+    TORVA_EXPORTA void ex_##rotina(TObject** Formulario) { \
+        CarregaBiblioteca();                               \
+        ExecutaImpressao(#rotina, Formulario);             \
     }
 
 TORVA_IMPRESSAO(impressao_certificado_sanitario_avulso_harnecorp)

@@ -14,9 +14,13 @@ void RunScripts(ora::Session& session, std::string_view folder) {
 
 }  // namespace
 
-void CreateSchema(ora::Session& session) { RunScripts(session, "schema/"); }
+void CreateSchema(ora::Session& session) {
+    RunScripts(session, "schema/");
+}
 
-void LoadDemoData(ora::Session& session) { RunScripts(session, "data/"); }
+void LoadDemoData(ora::Session& session) {
+    RunScripts(session, "data/");
+}
 
 bool ValidRolePassword(const String& password) {
     if (password.empty() || password.size() > 30) return false;

@@ -42,12 +42,13 @@ std::optional<Int64> CheckLogin(ora::Session& admin, const String& user, const S
 
 void SetPassword(ora::Session& session, const String& user, const String& password) {
     std::vector<ora::Bind> binds{{"SENHA_HASH", HashPassword(password)}, {"USERNAME", Upper(user)}};
-    ora::Result r =
-        session.Execute("UPDATE TORVA.USUARIO_SENHA SET SENHA_HASH = :SENHA_HASH WHERE USERNAME = :USERNAME", binds);
+    ora::Result r = session.Execute(
+        "UPDATE TORVA.USUARIO_SENHA SET SENHA_HASH = :SENHA_HASH WHERE USERNAME = :USERNAME", binds);
     if (r.RowsAffected == 0)
-        r = session.Execute("INSERT INTO TORVA.USUARIO_SENHA (USERNAME, SENHA_HASH) "
-                            "SELECT USERNAME, :SENHA_HASH FROM TORVA.USUARIO WHERE USERNAME = :USERNAME",
-                            binds);
+        r = session.Execute(
+            "INSERT INTO TORVA.USUARIO_SENHA (USERNAME, SENHA_HASH) "
+            "SELECT USERNAME, :SENHA_HASH FROM TORVA.USUARIO WHERE USERNAME = :USERNAME",
+            binds);
     if (r.RowsAffected == 0) ora::RaiseOra(20001, "Usuário " + Upper(user) + " não cadastrado.");
 }
 

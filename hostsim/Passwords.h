@@ -14,7 +14,8 @@ constexpr int kPasswordIterations = 20000;
 // A new hash of password with a fresh random salt.
 String HashPassword(const String& password, int iterations = kPasswordIterations);
 // The hash of password with a given salt (hex); used to write fixed demo data.
-String HashPasswordWithSalt(const String& password, const String& saltHex, int iterations = kPasswordIterations);
+String HashPasswordWithSalt(const String& password, const String& saltHex,
+                            int iterations = kPasswordIterations);
 // Whether password matches a stored hash; false for a malformed hash. Compares in constant time.
 bool VerifyPassword(const String& password, const String& stored);
 

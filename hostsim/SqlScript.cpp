@@ -13,7 +13,8 @@ void RunScript(ora::Session& session, std::string_view name, std::string_view te
         try {
             session.Execute(st.Text);
         } catch (const EDatabaseError& e) {
-            throw EDatabaseError(String(name) + ":" + std::to_string(st.Line) + ": " + e.Message, e.ErrorCode);
+            throw EDatabaseError(String(name) + ":" + std::to_string(st.Line) + ": " + e.Message,
+                                 e.ErrorCode);
         }
     }
 }

@@ -12,7 +12,6 @@
 //                      FieldByName on every row, as most callers write it. Each ratio is the median
 //                      of the iterations' ratios of thread CPU time.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -45,10 +44,18 @@ void operator delete(void* p) noexcept {
     g_live -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
     std::free(base);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 

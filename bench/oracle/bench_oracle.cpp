@@ -36,8 +36,8 @@ constexpr int kRows = 100000;
 constexpr int kDims = 9;
 constexpr int kDimRows = 1000;
 constexpr int kInsertRows = 100000;
-constexpr int kLookups = 2000;     // lookups per side in one iteration of the lookup ratio
-constexpr int kFirstRuns = 100;    // new statements per side in one iteration of the first-run ratio
+constexpr int kLookups = 2000;   // lookups per side in one iteration of the lookup ratio
+constexpr int kFirstRuns = 100;  // new statements per side in one iteration of the first-run ratio
 
 String DbPath() {
     static String path = [] {
@@ -58,7 +58,8 @@ std::shared_ptr<ora::Database>& Db() {
 }
 
 const char* const kInsertColumns =
-    " (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40) NOT NULL, QTD NUMBER(12,3), VALOR NUMBER(12,2), DATA DATE)";
+    " (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40) NOT NULL, QTD NUMBER(12,3), VALOR NUMBER(12,2), DATA "
+    "DATE)";
 
 void Build() {
     RemoveDb();
@@ -70,19 +71,23 @@ void Build() {
     }
     String cols;
     for (int d = 1; d <= kDims; ++d) cols += ", D" + std::to_string(d) + " NUMBER(10)";
-    s->Execute("CREATE TABLE BENCH.FATO (ID NUMBER(10) PRIMARY KEY, QTD NUMBER(12,3), VALOR NUMBER(12,2), "
-               "DATA DATE" + cols + ")");
+    s->Execute(
+        "CREATE TABLE BENCH.FATO (ID NUMBER(10) PRIMARY KEY, QTD NUMBER(12,3), VALOR NUMBER(12,2), "
+        "DATA DATE" +
+        cols + ")");
     // the insert target of each side: the engine's table, and a plain SQLite table of the same
     // declared columns without the engine's checks
     s->Execute(String("CREATE TABLE BENCH.INS") + kInsertColumns);
     sqlite3* raw = Db()->OpenSqliteConnection();
-    sqlite3_exec(raw, (String("CREATE TABLE \"BENCH.INS_RAW\"") + kInsertColumns).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, (String("CREATE TABLE \"BENCH.INS_RAW\"") + kInsertColumns).c_str(), nullptr, nullptr,
+                 nullptr);
     sqlite3_close_v2(raw);
     s->StartTransaction();
     for (int d = 1; d <= kDims; ++d) {
         String sql = "INSERT INTO BENCH.D" + std::to_string(d) + " VALUES (:ID, :NOME, :TIPO)";
         for (int i = 1; i <= kDimRows; ++i) {
-            std::vector<ora::Bind> b{{"ID", i}, {"NOME", "Nome " + std::to_string(d) + "-" + std::to_string(i)},
+            std::vector<ora::Bind> b{{"ID", i},
+                                     {"NOME", "Nome " + std::to_string(d) + "-" + std::to_string(i)},
                                      {"TIPO", i % 3 == 0 ? "A" : "B"}};
             s->Execute(sql, b);
         }
@@ -91,7 +96,9 @@ void Build() {
     for (int d = 1; d <= kDims; ++d) ins += ", :D" + std::to_string(d);
     ins += ")";
     for (int i = 1; i <= kRows; ++i) {
-        std::vector<ora::Bind> b{{"ID", i}, {"QTD", (i % 97) + 0.5}, {"VALOR", (i % 1000) * 1.25 + 0.01},
+        std::vector<ora::Bind> b{{"ID", i},
+                                 {"QTD", (i % 97) + 0.5},
+                                 {"VALOR", (i % 1000) * 1.25 + 0.01},
                                  {"DATA", TDateTime(46000.0 + i % 365)}};
         for (int d = 1; d <= kDims; ++d) {
             // the last dimension misses some keys: the outer join keeps those rows
@@ -139,12 +146,18 @@ std::vector<ora::Row> FetchRows(sqlite3_stmt* st) {
         row.reserve(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(st, c)) {
-            case SQLITE_NULL: row.emplace_back(Null); break;
-            case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(st, c))); break;
-            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, c)); break;
-            default:
-                row.emplace_back(String(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                        static_cast<size_t>(sqlite3_column_bytes(st, c))));
+                case SQLITE_NULL:
+                    row.emplace_back(Null);
+                    break;
+                case SQLITE_INTEGER:
+                    row.emplace_back(static_cast<long long>(sqlite3_column_int64(st, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(st, c));
+                    break;
+                default:
+                    row.emplace_back(String(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                            static_cast<size_t>(sqlite3_column_bytes(st, c))));
             }
         }
         rows.push_back(std::move(row));
@@ -162,7 +175,8 @@ String OracleJoin() {
     sql += ", NVL(D9.NOME, '-') NOME9, DECODE(D1.TIPO, 'A', 1, 0) FLAG FROM BENCH.FATO F";
     for (int d = 1; d <= kDims; ++d) sql += ", BENCH.D" + std::to_string(d) + " D" + std::to_string(d);
     sql += " WHERE F.QTD >= :MINIMO";
-    for (int d = 1; d < kDims; ++d) sql += " AND F.D" + std::to_string(d) + " = D" + std::to_string(d) + ".ID";
+    for (int d = 1; d < kDims; ++d)
+        sql += " AND F.D" + std::to_string(d) + " = D" + std::to_string(d) + ".ID";
     sql += " AND F.D9 = D9.ID(+)";
     return sql;
 }
@@ -173,7 +187,8 @@ String RawJoin() {
     sql += ", coalesce(d9.NOME, '-'), CASE WHEN d1.TIPO = 'A' THEN 1 ELSE 0 END FROM \"BENCH.FATO\" f";
     for (int d = 1; d < kDims; ++d) sql += ", \"BENCH.D" + std::to_string(d) + "\" d" + std::to_string(d);
     sql += " LEFT JOIN \"BENCH.D9\" d9 ON f.D9 = d9.ID WHERE f.QTD >= ?1";
-    for (int d = 1; d < kDims; ++d) sql += " AND f.D" + std::to_string(d) + " = d" + std::to_string(d) + ".ID";
+    for (int d = 1; d < kDims; ++d)
+        sql += " AND f.D" + std::to_string(d) + " = d" + std::to_string(d) + ".ID";
     return sql;
 }
 
@@ -188,14 +203,16 @@ const char* const kRawLookup =
 const char* const kOracleSums =
     "SELECT D1, SUM(QTD * VALOR), AVG(VALOR), COUNT(*) FROM BENCH.FATO WHERE VALOR * 1.1 > 100 GROUP BY D1";
 const char* const kRawSums =
-    "SELECT D1, sum(QTD * VALOR), avg(VALOR), count(*) FROM \"BENCH.FATO\" WHERE VALOR * 1.1 > 100 GROUP BY D1";
+    "SELECT D1, sum(QTD * VALOR), avg(VALOR), count(*) FROM \"BENCH.FATO\" WHERE VALOR * 1.1 > 100 GROUP BY "
+    "D1";
 constexpr int kSumGroups = 125;
 
 struct EngineSide {
     std::unique_ptr<ora::Session> s = Db()->ConnectAs("BENCH");
     String join = OracleJoin();
     std::vector<ora::Bind> lookupBinds{{"ID", 0}};
-    std::vector<ora::Bind> insertBinds{{"ID", 0}, {"NOME", ""}, {"QTD", 0.0}, {"VALOR", 0.0}, {"DATA", TDateTime()}};
+    std::vector<ora::Bind> insertBinds{
+        {"ID", 0}, {"NOME", ""}, {"QTD", 0.0}, {"VALOR", 0.0}, {"DATA", TDateTime()}};
     Int64 next = 0;
     int firstRuns = 0;
 
@@ -332,7 +349,8 @@ void Ratio(benchmark::State& state, const std::function<size_t()>& engine, const
             const size_t got = side == 0 ? engine() : raw();
             cpuTime[side] = ThreadSeconds() - c0;
             wallTime[side] = WallSeconds() - w0;
-            if (got != expected) state.SkipWithError(side == 0 ? "engine: wrong row count" : "raw: wrong row count");
+            if (got != expected)
+                state.SkipWithError(side == 0 ? "engine: wrong row count" : "raw: wrong row count");
         }
         cpu.push_back(cpuTime[0] / cpuTime[1]);
         wall.push_back(wallTime[0] / wallTime[1]);
@@ -370,11 +388,13 @@ void BM_RawSqlite(benchmark::State& state) {
 }
 
 void BM_JoinRatio(benchmark::State& state) {
-    Ratio(state, [] { return Engine().Join(); }, [] { return RawSqlite().Join(); }, kRows);
+    Ratio(
+        state, [] { return Engine().Join(); }, [] { return RawSqlite().Join(); }, kRows);
 }
 
 void BM_DecimalSumsRatio(benchmark::State& state) {
-    Ratio(state, [] { return Engine().Sums(); }, [] { return RawSqlite().Sums(); }, kSumGroups);
+    Ratio(
+        state, [] { return Engine().Sums(); }, [] { return RawSqlite().Sums(); }, kSumGroups);
 }
 
 void BM_EngineKeyLookup(benchmark::State& state) {
@@ -386,12 +406,15 @@ void BM_RawKeyLookup(benchmark::State& state) {
 }
 
 void BM_KeyLookupRatio(benchmark::State& state) {
-    Ratio(state, [] { return Engine().Lookups(kLookups); }, [] { return RawSqlite().Lookups(kLookups); }, kLookups);
+    Ratio(
+        state, [] { return Engine().Lookups(kLookups); }, [] { return RawSqlite().Lookups(kLookups); },
+        kLookups);
 }
 
 void BM_FirstRunRatio(benchmark::State& state) {
-    Ratio(state, [] { return Engine().FirstRuns(kFirstRuns); }, [] { return RawSqlite().FirstRuns(kFirstRuns); },
-          kFirstRuns);
+    Ratio(
+        state, [] { return Engine().FirstRuns(kFirstRuns); },
+        [] { return RawSqlite().FirstRuns(kFirstRuns); }, kFirstRuns);
 }
 
 void BM_EngineInsert(benchmark::State& state) {
@@ -415,8 +438,9 @@ void BM_RawInsert(benchmark::State& state) {
 }
 
 void BM_InsertRatio(benchmark::State& state) {
-    Ratio(state, [] { return Engine().Insert(kInsertRows); }, [] { return RawSqlite().Insert(kInsertRows); },
-          kInsertRows, [] { Engine().ClearInserts(); }, [] { RawSqlite().ClearInserts(); });
+    Ratio(
+        state, [] { return Engine().Insert(kInsertRows); }, [] { return RawSqlite().Insert(kInsertRows); },
+        kInsertRows, [] { Engine().ClearInserts(); }, [] { RawSqlite().ClearInserts(); });
 }
 
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -434,7 +458,7 @@ BENCHMARK(BM_InsertRatio)->Unit(benchmark::kMillisecond)->Iterations(12);
 // Collects the ratio counter of every run of a ratio benchmark (one per repetition; the
 // aggregates of repetitions are left out).
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;

@@ -9,8 +9,12 @@
 namespace hostsim {
 
 // The argument at i, Null when it was left out.
-inline Variant Arg(std::span<const Variant> args, size_t i) { return i < args.size() ? args[i] : Null; }
-inline Variant Arg(std::span<Variant> args, size_t i) { return i < args.size() ? args[i] : Null; }
+inline Variant Arg(std::span<const Variant> args, size_t i) {
+    return i < args.size() ? args[i] : Null;
+}
+inline Variant Arg(std::span<Variant> args, size_t i) {
+    return i < args.size() ? args[i] : Null;
+}
 
 // A numeric argument; nullopt for Null/empty. Text that is not a number raises ORA-06502.
 inline std::optional<double> NumArg(const Variant& v) {

@@ -31,7 +31,8 @@ CreditPosition Position(ora::Session& s, Int64 cliente) {
     CreditPosition p;
     p.Limite = Sum(s, "SELECT TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(:C) FROM DUAL", {{"C", cliente}});
     p.Debito = Sum(s, "SELECT TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(:C) FROM DUAL", {{"C", cliente}});
-    p.Pendentes = Sum(s, "SELECT TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(:C, 0, 0) FROM DUAL", {{"C", cliente}});
+    p.Pendentes =
+        Sum(s, "SELECT TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(:C, 0, 0) FROM DUAL", {{"C", cliente}});
     return p;
 }
 
@@ -40,20 +41,21 @@ void RegisterPkgCliente(ora::Database& db) {
     db.RegisterFunction(
         "TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO",
         [](ora::Session& s, std::span<const Variant> a) -> Variant {
-            return Sum(s, "SELECT LIMITE_CREDITO FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", {{"C", Key(Arg(a, 0))}});
+            return Sum(s, "SELECT LIMITE_CREDITO FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
+                       {{"C", Key(Arg(a, 0))}});
         },
         DataKind::Number, {{"P_CODIGO_CLIENTE", BindDir::In, DataKind::Number, std::nullopt}});
 
     // VALOR_DEBITO(cliente): what the customer still owes on open receivable titles.
-    db.RegisterFunction(
-        "TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO",
-        [](ora::Session& s, std::span<const Variant> a) -> Variant {
-            return Sum(s,
-                       "SELECT SUM(VALOR - NVL(VALOR_PAGO, 0)) FROM TORVA_FIN.TITULO_RECEBER "
-                       " WHERE CODIGO_CLIENTE = :C AND SITUACAO = 'A'",
-                       {{"C", Key(Arg(a, 0))}});
-        },
-        DataKind::Number, {{"P_CODIGO_CLIENTE", BindDir::In, DataKind::Number, std::nullopt}});
+    db.RegisterFunction("TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO",
+                        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+                            return Sum(s,
+                                       "SELECT SUM(VALOR - NVL(VALOR_PAGO, 0)) FROM TORVA_FIN.TITULO_RECEBER "
+                                       " WHERE CODIGO_CLIENTE = :C AND SITUACAO = 'A'",
+                                       {{"C", Key(Arg(a, 0))}});
+                        },
+                        DataKind::Number,
+                        {{"P_CODIGO_CLIENTE", BindDir::In, DataKind::Number, std::nullopt}});
 
     // PEDIDOS_PENDENTES(cliente, pedido, empresa): the value of the customer's orders entered or
     // approved and not yet invoiced, leaving out the order `pedido` (0: none) and, when `empresa` is
@@ -62,14 +64,16 @@ void RegisterPkgCliente(ora::Database& db) {
         "TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES",
         [](ora::Session& s, std::span<const Variant> a) -> Variant {
             std::vector<ora::Bind> b{{"C", Key(Arg(a, 0))}, {"P", Key(Arg(a, 1))}, {"E", Key(Arg(a, 2))}};
-            return Sum(s,
-                       "SELECT SUM(ROUND(I.QUANTIDADE * I.VALOR_UNITARIO, 2)) "
-                       "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I "
-                       " WHERE P.CODIGO_CLIENTE = :C AND P.SITUACAO IN ('E', 'A') "
-                       "   AND P.SEQUENCIAL_PEDIDO <> :P AND (:E = 0 OR P.CODIGO_EMPRESA = :E) "
-                       "   AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND NVL(I.ROTULO, ' ') <> 'CANCELADO' "
-                       "   AND NOT EXISTS (SELECT 1 FROM TORVA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)",
-                       b);
+            return Sum(
+                s,
+                "SELECT SUM(ROUND(I.QUANTIDADE * I.VALOR_UNITARIO, 2)) "
+                "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I "
+                " WHERE P.CODIGO_CLIENTE = :C AND P.SITUACAO IN ('E', 'A') "
+                "   AND P.SEQUENCIAL_PEDIDO <> :P AND (:E = 0 OR P.CODIGO_EMPRESA = :E) "
+                "   AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND NVL(I.ROTULO, ' ') <> 'CANCELADO' "
+                "   AND NOT EXISTS (SELECT 1 FROM TORVA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = "
+                "P.SEQUENCIAL_PEDIDO)",
+                b);
         },
         DataKind::Number,
         {{"P_CODIGO_CLIENTE", BindDir::In, DataKind::Number, std::nullopt},
@@ -88,7 +92,9 @@ void RegisterPkgCliente(ora::Database& db) {
             const Int64 cliente = Key(Arg(a, 0));
             if (a.size() > 1) a[1] = Int64{0};
             std::vector<ora::Bind> c{{"C", cliente}};
-            if (s.Execute("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", c).Rows[0][0].AsInt64() == 0)
+            if (s.Execute("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", c)
+                    .Rows[0][0]
+                    .AsInt64() == 0)
                 return;
             const CreditPosition p = Position(s, cliente);
             std::vector<ora::Bind> b{{"C", cliente},
@@ -99,10 +105,14 @@ void RegisterPkgCliente(ora::Database& db) {
                                      {"DISPONIVEL", p.Limite - p.Debito - p.Pendentes},
                                      {"EMPRESA", Arg(a, 2), BindDir::In, DataKind::Number}};
             s.Execute(
-                "INSERT INTO TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL (ID_HISTORICO_LIMITE_CREDITO, CODIGO_CLIENTE, "
-                "DATA_ATUALIZACAO, VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, VALOR_DEBITO_PEDIDOS_PENDENTES, "
-                "VALOR_DEBITO_TOTAL, VALOR_DISPONIVEL, OBSERVACAO_ATUALIZACAO, SITUACAO_ATUALIZACAO, CODIGO_EMPRESA) "
-                "VALUES (TORVA_VEN.SQ_HISTORICO_LIMITE_CREDITO.NEXTVAL, :C, SYSDATE, :LIMITE, :DEBITO, :PENDENTES, :TOTAL, "
+                "INSERT INTO TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL (ID_HISTORICO_LIMITE_CREDITO, "
+                "CODIGO_CLIENTE, "
+                "DATA_ATUALIZACAO, VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, "
+                "VALOR_DEBITO_PEDIDOS_PENDENTES, "
+                "VALOR_DEBITO_TOTAL, VALOR_DISPONIVEL, OBSERVACAO_ATUALIZACAO, SITUACAO_ATUALIZACAO, "
+                "CODIGO_EMPRESA) "
+                "VALUES (TORVA_VEN.SQ_HISTORICO_LIMITE_CREDITO.NEXTVAL, :C, SYSDATE, :LIMITE, :DEBITO, "
+                ":PENDENTES, :TOTAL, "
                 ":DISPONIVEL, 'LIMITE ATUALIZADO', 1, :EMPRESA)",
                 b);
             if (a.size() > 1) a[1] = Int64{1};

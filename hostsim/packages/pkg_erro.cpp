@@ -18,7 +18,8 @@ String Trim(const String& s) {
 std::optional<String> Lookup(ora::Session& s, const String& key, int language) {
     if (key.empty()) return std::nullopt;
     std::vector<ora::Bind> b{{"CHAVE", key}, {"IDIOMA", Int64{language}}};
-    ora::Result r = s.Execute("SELECT MENSAGEM FROM TORVA.TRADUCAO_ERRO WHERE CHAVE = :CHAVE AND IDIOMA = :IDIOMA", b);
+    ora::Result r =
+        s.Execute("SELECT MENSAGEM FROM TORVA.TRADUCAO_ERRO WHERE CHAVE = :CHAVE AND IDIOMA = :IDIOMA", b);
     if (r.Rows.empty() || r.Rows[0][0].IsNull()) return std::nullopt;
     return r.Rows[0][0].AsString();
 }
@@ -46,7 +47,8 @@ String TranslateError(ora::Session& s, const String& message, int language) {
             size_t to = text.find('\n', from);
             size_t nextOra = text.find("ORA-", from);
             to = std::min(to, nextOra);
-            if (auto t = Lookup(s, Trim(text.substr(from, to == String::npos ? String::npos : to - from)), language))
+            if (auto t = Lookup(s, Trim(text.substr(from, to == String::npos ? String::npos : to - from)),
+                                language))
                 return *t;
         }
         if (auto t = Lookup(s, code, language)) return *t;
@@ -59,14 +61,14 @@ String TranslateError(ora::Session& s, const String& message, int language) {
 void RegisterPkgErro(ora::Database& db) {
     // MENSAGEM_ERRO(p_mensagem): the message translated into the session's language when
     // TORVA.TRADUCAO_ERRO knows it, the message itself otherwise.
-    db.RegisterFunction(
-        "TORVA.PKG_ERRO.MENSAGEM_ERRO",
-        [](ora::Session& s, std::span<const Variant> a) -> Variant {
-            const Variant m = Arg(a, 0);
-            if (m.IsNull() || m.IsEmpty()) return Null;
-            return TranslateError(s, m.AsString(), SessionLanguage(s));
-        },
-        ora::DataKind::Text, {{"P_MENSAGEM", ora::BindDir::In, ora::DataKind::Text, std::nullopt}});
+    db.RegisterFunction("TORVA.PKG_ERRO.MENSAGEM_ERRO",
+                        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+                            const Variant m = Arg(a, 0);
+                            if (m.IsNull() || m.IsEmpty()) return Null;
+                            return TranslateError(s, m.AsString(), SessionLanguage(s));
+                        },
+                        ora::DataKind::Text,
+                        {{"P_MENSAGEM", ora::BindDir::In, ora::DataKind::Text, std::nullopt}});
 }
 
 }  // namespace hostsim

@@ -22,7 +22,9 @@ Int64 OrderKey(const Variant& v) {
 ora::Row OrderRow(ora::Session& s, Int64 pedido) {
     std::vector<ora::Bind> b{{"PEDIDO", pedido}};
     ora::Result r = s.Execute(
-        "SELECT SITUACAO, CODIGO_EMPRESA, NUMERO_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO", b);
+        "SELECT SITUACAO, CODIGO_EMPRESA, NUMERO_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
+        ":PEDIDO",
+        b);
     if (r.Rows.empty()) ora::RaiseOra(20001, "Pedido " + std::to_string(pedido) + " não encontrado.");
     return r.Rows[0];
 }
@@ -36,22 +38,26 @@ void MoveInLoadingOrder(ora::Session& s, std::span<Variant> a, int step) {
         " WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND SEQUENCIAL_PEDIDO = :PEDIDO",
         b);
     if (me.Rows.empty())
-        ora::RaiseOra(20001, "Pedido " + std::to_string(pedido) + " não pertence ao romaneio " + std::to_string(romaneio) + ".");
+        ora::RaiseOra(20001, "Pedido " + std::to_string(pedido) + " não pertence ao romaneio " +
+                                 std::to_string(romaneio) + ".");
     const Int64 ordem = me.Rows[0][0].AsInt64();
     std::vector<ora::Bind> nb{{"ROMANEIO", romaneio}, {"ORDEM", ordem}};
-    ora::Result other = s.Execute(
-        step < 0 ? "SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM TORVA_VEN.PEDIDO "
-                   " WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND ORDEM_CARREGAMENTO > 0 AND ORDEM_CARREGAMENTO < :ORDEM "
-                   " ORDER BY ORDEM_CARREGAMENTO DESC"
-                 : "SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM TORVA_VEN.PEDIDO "
-                   " WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND ORDEM_CARREGAMENTO > :ORDEM "
-                   " ORDER BY ORDEM_CARREGAMENTO",
-        nb);
+    ora::Result other =
+        s.Execute(step < 0 ? "SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM TORVA_VEN.PEDIDO "
+                             " WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND ORDEM_CARREGAMENTO > 0 AND "
+                             "ORDEM_CARREGAMENTO < :ORDEM "
+                             " ORDER BY ORDEM_CARREGAMENTO DESC"
+                           : "SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM TORVA_VEN.PEDIDO "
+                             " WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND ORDEM_CARREGAMENTO > :ORDEM "
+                             " ORDER BY ORDEM_CARREGAMENTO",
+                  nb);
     if (ordem <= 0 || other.Rows.empty()) return;  // already first (last), or not in the loading order
     std::vector<ora::Bind> u1{{"ORDEM", other.Rows[0][1]}, {"PEDIDO", pedido}};
-    s.Execute("UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM WHERE SEQUENCIAL_PEDIDO = :PEDIDO", u1);
+    s.Execute("UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+              u1);
     std::vector<ora::Bind> u2{{"ORDEM", ordem}, {"PEDIDO", other.Rows[0][0]}};
-    s.Execute("UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM WHERE SEQUENCIAL_PEDIDO = :PEDIDO", u2);
+    s.Execute("UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+              u2);
 }
 
 }  // namespace
@@ -76,7 +82,8 @@ void RegisterPkgPedido(ora::Database& db) {
                                      {"PEDIDO", pedido}};
             s.Execute(
                 "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = NVL(:DATA, SYSDATE), "
-                "SEQUENCIAL_MOTIVO_CANCELAMENTO = :MOTIVO, USUARIO_CANCELAMENTO = :USUARIO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                "SEQUENCIAL_MOTIVO_CANCELAMENTO = :MOTIVO, USUARIO_CANCELAMENTO = :USUARIO WHERE "
+                "SEQUENCIAL_PEDIDO = :PEDIDO",
                 b);
         });
 
@@ -96,27 +103,36 @@ void RegisterPkgPedido(ora::Database& db) {
             const String situacao = row[0].AsString();
             if (situacao == "C" || situacao == "F")
                 ora::RaiseOra(20001, "Pedido cancelado ou faturado não pode ser movido.");
-            if (row[1].AsInt64() == empresa) ora::RaiseOra(20001, "O pedido já pertence à empresa " + std::to_string(empresa) + ".");
+            if (row[1].AsInt64() == empresa)
+                ora::RaiseOra(20001, "O pedido já pertence à empresa " + std::to_string(empresa) + ".");
             std::vector<ora::Bind> e{{"EMPRESA", empresa}};
-            if (s.Execute("SELECT COUNT(*) FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA", e).Rows[0][0].AsInt64() == 0)
+            if (s.Execute("SELECT COUNT(*) FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA", e)
+                    .Rows[0][0]
+                    .AsInt64() == 0)
                 ora::RaiseOra(20001, "Empresa " + std::to_string(empresa) + " não cadastrada.");
 
-            const Int64 novo = s.Execute("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL").Rows.at(0).at(0).AsInt64();
+            const Int64 novo =
+                s.Execute("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL").Rows.at(0).at(0).AsInt64();
             // Copy every column of the order, with the new key and company.
             const ora::Result cols = s.Execute("SELECT * FROM TORVA_VEN.PEDIDO WHERE 1 = 0");
             String names, values;
             for (const ora::ColumnInfo& c : cols.Columns) {
                 names += (names.empty() ? "" : ", ") + c.Name;
                 String v = c.Name;
-                if (c.Name == "SEQUENCIAL_PEDIDO") v = ":NOVO";
-                else if (c.Name == "CODIGO_EMPRESA") v = ":EMPRESA";
-                else if (c.Name == "CODIGO_EMPRESA_MOVIDO") v = "CODIGO_EMPRESA";
-                else if (c.Name == "SITUACAO_MOVIDO") v = "SITUACAO";
+                if (c.Name == "SEQUENCIAL_PEDIDO")
+                    v = ":NOVO";
+                else if (c.Name == "CODIGO_EMPRESA")
+                    v = ":EMPRESA";
+                else if (c.Name == "CODIGO_EMPRESA_MOVIDO")
+                    v = "CODIGO_EMPRESA";
+                else if (c.Name == "SITUACAO_MOVIDO")
+                    v = "SITUACAO";
                 else if (c.Name == "SEQUENCIAL_ROMANEIO" || c.Name == "USUARIO_INCLUSAO_ROMANEIO" ||
                          c.Name == "DATA_INCLUSAO_ROMANEIO" || c.Name == "ID_LINK" || c.Name == "URL_LINK" ||
                          c.Name == "ORDER_NUMBER_LINK" || c.Name == "CARTAO_SITUACAO")
                     v = "NULL";
-                else if (c.Name == "ORDEM_CARREGAMENTO") v = "0";
+                else if (c.Name == "ORDEM_CARREGAMENTO")
+                    v = "0";
                 values += (values.empty() ? "" : ", ") + v;
             }
             std::vector<ora::Bind> b{{"NOVO", novo}, {"EMPRESA", empresa}, {"PEDIDO", pedido}};
@@ -129,15 +145,20 @@ void RegisterPkgPedido(ora::Database& db) {
             for (const ora::ColumnInfo& c : icols.Columns) {
                 names += (names.empty() ? "" : ", ") + c.Name;
                 String v = c.Name;
-                if (c.Name == "SEQUENCIAL_ITEM_PEDIDO") v = "TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL";
-                else if (c.Name == "SEQUENCIAL_PEDIDO") v = ":NOVO";
+                if (c.Name == "SEQUENCIAL_ITEM_PEDIDO")
+                    v = "TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL";
+                else if (c.Name == "SEQUENCIAL_PEDIDO")
+                    v = ":NOVO";
                 values += (values.empty() ? "" : ", ") + v;
             }
             std::vector<ora::Bind> bi{{"NOVO", novo}, {"PEDIDO", pedido}};
             s.Execute("INSERT INTO TORVA_VEN.ITEM_PEDIDO (" + names + ") SELECT " + values +
-                          " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO ORDER BY SEQUENCIAL_ITEM_PEDIDO",
+                          " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO ORDER BY "
+                          "SEQUENCIAL_ITEM_PEDIDO",
                       bi);
-            std::vector<ora::Bind> c{{"MOTIVO", kMotivoPedidoMovido}, {"USUARIO", s.UserName()}, {"EMPRESA", empresa},
+            std::vector<ora::Bind> c{{"MOTIVO", kMotivoPedidoMovido},
+                                     {"USUARIO", s.UserName()},
+                                     {"EMPRESA", empresa},
                                      {"PEDIDO", pedido}};
             s.Execute(
                 "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE, "
@@ -192,8 +213,9 @@ void RegisterPkgPedido(ora::Database& db) {
 
     // ADIANTA_ORDEM_CARREGAMENTO / RETARDA_ORDEM_CARREGAMENTO(romaneio, pedido): the order changes
     // places with the one loaded just before (after) it; the first (last) order stays.
-    const std::vector<ora::RoutineParam> lista{{"P_SEQUENCIAL_ROMANEIO", BindDir::In, DataKind::Number, std::nullopt},
-                                               {"P_SEQUENCIAL_PEDIDO", BindDir::In, DataKind::Number, std::nullopt}};
+    const std::vector<ora::RoutineParam> lista{
+        {"P_SEQUENCIAL_ROMANEIO", BindDir::In, DataKind::Number, std::nullopt},
+        {"P_SEQUENCIAL_PEDIDO", BindDir::In, DataKind::Number, std::nullopt}};
     db.RegisterProcedure("TORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO", lista,
                          [](ora::Session& s, std::span<Variant> a) { MoveInLoadingOrder(s, a, -1); });
     db.RegisterProcedure("TORVA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO", lista,

@@ -13,9 +13,10 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
     // table has no price for the product then. The demo host has no promotions, agreements, FIFO
     // campaigns or released prices: those columns are NULL, and the base is the table itself.
     std::vector<ora::ColumnInfo> cols;
-    for (const char* name : {"VENDA_LIBERADA", "PRECO_FIFO", "PRECO_TABELA", "PRECO_LIBERADO", "PRECO_ACORDO", "PRECO_BASE",
-                             "PRECO_PROMOCAO", "PRECO_MINIMO", "PRECO_MINIMO_TABELA", "PRECO_MAXIMO",
-                             "PESO_MINIMO_NEGOCIADO", "TABELA_PRECO_BASE", "SEQUENCIAL_PRODUTO_BASE", "NUMERO_TABELA_BASE"}) {
+    for (const char* name :
+         {"VENDA_LIBERADA", "PRECO_FIFO", "PRECO_TABELA", "PRECO_LIBERADO", "PRECO_ACORDO", "PRECO_BASE",
+          "PRECO_PROMOCAO", "PRECO_MINIMO", "PRECO_MINIMO_TABELA", "PRECO_MAXIMO", "PESO_MINIMO_NEGOCIADO",
+          "TABELA_PRECO_BASE", "SEQUENCIAL_PRODUTO_BASE", "NUMERO_TABELA_BASE"}) {
         ora::ColumnInfo c;
         c.Name = name;
         c.Kind = DataKind::Number;
@@ -36,14 +37,16 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
                 "  FROM TORVA_VEN.ITEM_PRECO IP, TORVA_VEN.TABELA_PRECO T "
                 " WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
                 "   AND T.SEQUENCIAL_TABELA_PRECO = IP.SEQUENCIAL_TABELA_PRECO "
-                "   AND NVL(:DATA, SYSDATE) BETWEEN IP.DATA_VENCIMENTO AND NVL(IP.DATA_VENCIMENTO_FINAL, NVL(:DATA, SYSDATE)) "
-                "   AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO) "
+                "   AND NVL(:DATA, SYSDATE) BETWEEN IP.DATA_VENCIMENTO AND NVL(IP.DATA_VENCIMENTO_FINAL, "
+                "NVL(:DATA, SYSDATE)) "
+                "   AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+                ":CONDICAO) "
                 " ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
                 b);
             if (r.Rows.empty()) return rows;
             const ora::Row& p = r.Rows[0];
-            rows.push_back({p[0], Null, p[1], Null, Null, p[1], Null, p[2], p[2], p[3], Null, Variant(*tabela),
-                            Variant(*produto), p[4]});
+            rows.push_back({p[0], Null, p[1], Null, Null, p[1], Null, p[2], p[2], p[3], Null,
+                            Variant(*tabela), Variant(*produto), p[4]});
             return rows;
         });
 }

@@ -17,7 +17,9 @@ double Num(const Variant& v, double def = 0) {
     return n ? *n : def;
 }
 
-String Text(const Variant& v) { return v.IsNull() || v.IsEmpty() ? String() : v.AsString(); }
+String Text(const Variant& v) {
+    return v.IsNull() || v.IsEmpty() ? String() : v.AsString();
+}
 
 std::vector<ora::RoutineParam> Params(std::initializer_list<std::pair<const char*, DataKind>> list) {
     std::vector<ora::RoutineParam> out;
@@ -31,8 +33,10 @@ double ItemTotal(bool expedido, const String& tipoUnidade, double quantidadePeso
                  double quantidadeExpedido, double quantidade, bool unrounded, int decimals) {
     double q = quantidade;
     if (expedido) {
-        if (tipoUnidade == "P" && quantidadePeso > 0) q = quantidadePeso;
-        else if (tipoUnidade != "P" && quantidadeExpedido > 0) q = quantidadeExpedido;
+        if (tipoUnidade == "P" && quantidadePeso > 0)
+            q = quantidadePeso;
+        else if (tipoUnidade != "P" && quantidadeExpedido > 0)
+            q = quantidadeExpedido;
     }
     const double total = q * valorUnitario;
     if (unrounded) return total;
@@ -52,19 +56,26 @@ void RegisterPkgVendas(ora::Database& db) {
         [](ora::Session&, std::span<const Variant> a) -> Variant {
             if (Arg(a, 3).IsNull() || Arg(a, 5).IsNull()) return Null;
             const Variant indice = Arg(a, 11), moeda = Arg(a, 12);
-            const bool unrounded = Num(Arg(a, 10)) == 5860 && !indice.IsNull() && !moeda.IsNull() && Num(indice) != 0 &&
-                                   Num(indice) == Num(moeda);
-            return ItemTotal(Num(Arg(a, 0)) == 1, Text(Arg(a, 1)), Num(Arg(a, 2)), Num(Arg(a, 3)), Num(Arg(a, 4)),
-                             Num(Arg(a, 5)), unrounded, static_cast<int>(Num(Arg(a, 13), 2)));
+            const bool unrounded = Num(Arg(a, 10)) == 5860 && !indice.IsNull() && !moeda.IsNull() &&
+                                   Num(indice) != 0 && Num(indice) == Num(moeda);
+            return ItemTotal(Num(Arg(a, 0)) == 1, Text(Arg(a, 1)), Num(Arg(a, 2)), Num(Arg(a, 3)),
+                             Num(Arg(a, 4)), Num(Arg(a, 5)), unrounded, static_cast<int>(Num(Arg(a, 13), 2)));
         },
         DataKind::Number,
-        Params({{"P_EXPEDIDO", DataKind::Number}, {"P_TIPO_UNIDADE_MEDIDA", DataKind::Text},
-                {"P_QUANTIDADE_PESO", DataKind::Number}, {"P_VALOR_UNITARIO", DataKind::Number},
-                {"P_QUANTIDADE_EXPEDIDO", DataKind::Number}, {"P_QUANTIDADE", DataKind::Number},
-                {"P_PESO_MEDIO_ESTOQUE", DataKind::Number}, {"P_CODIGO_UNIDADE_PESO", DataKind::Text},
-                {"P_CODIGO_UNIDADE_MEDIDA", DataKind::Text}, {"P_PESO_LIQUIDO", DataKind::Number},
-                {"P_CODIGO_PAIS_EMPRESA", DataKind::Number}, {"P_CODIGO_INDICE", DataKind::Number},
-                {"P_MOEDA_ESTRANGEIRA1", DataKind::Number}, {"P_CASAS", DataKind::Number}}));
+        Params({{"P_EXPEDIDO", DataKind::Number},
+                {"P_TIPO_UNIDADE_MEDIDA", DataKind::Text},
+                {"P_QUANTIDADE_PESO", DataKind::Number},
+                {"P_VALOR_UNITARIO", DataKind::Number},
+                {"P_QUANTIDADE_EXPEDIDO", DataKind::Number},
+                {"P_QUANTIDADE", DataKind::Number},
+                {"P_PESO_MEDIO_ESTOQUE", DataKind::Number},
+                {"P_CODIGO_UNIDADE_PESO", DataKind::Text},
+                {"P_CODIGO_UNIDADE_MEDIDA", DataKind::Text},
+                {"P_PESO_LIQUIDO", DataKind::Number},
+                {"P_CODIGO_PAIS_EMPRESA", DataKind::Number},
+                {"P_CODIGO_INDICE", DataKind::Number},
+                {"P_MOEDA_ESTRANGEIRA1", DataKind::Number},
+                {"P_CASAS", DataKind::Number}}));
 
     // TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(tabela, produto, quantidade): the quantity in the price
     // table's negotiated unit: times the product's FATOR in the table (1 without a price row).
@@ -81,17 +92,21 @@ void RegisterPkgVendas(ora::Database& db) {
             return Num(Arg(a, 2)) * fator;
         },
         DataKind::Number,
-        Params({{"P_TABELA_PRECO", DataKind::Number}, {"P_PRODUTO", DataKind::Number}, {"P_QUANTIDADE", DataKind::Number}}));
+        Params({{"P_TABELA_PRECO", DataKind::Number},
+                {"P_PRODUTO", DataKind::Number},
+                {"P_QUANTIDADE", DataKind::Number}}));
 
     // TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(cliente, empresa): the customer's name.
     db.RegisterFunction(
         "TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE",
         [](ora::Session& s, std::span<const Variant> a) -> Variant {
             std::vector<ora::Bind> b{{"CLIENTE", Num(Arg(a, 0))}};
-            ora::Result r = s.Execute("SELECT RAZAO_SOCIAL FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE", b);
+            ora::Result r =
+                s.Execute("SELECT RAZAO_SOCIAL FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE", b);
             return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
         },
-        DataKind::Text, Params({{"P_CODIGO_CLIENTE", DataKind::Number}, {"P_CODIGO_EMPRESA", DataKind::Number}}));
+        DataKind::Text,
+        Params({{"P_CODIGO_CLIENTE", DataKind::Number}, {"P_CODIGO_EMPRESA", DataKind::Number}}));
 
     // TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO(pedido, tabela, empresa, cliente, condicao,
     // data_emissao, regiao, agente, especie, secao, quantidade_prevista): the order's items priced
@@ -107,17 +122,25 @@ void RegisterPkgVendas(ora::Database& db) {
                 " WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO "
                 "   AND P.SEQUENCIAL_TABELA_PRECO = NVL(I.SEQUENCIAL_TABELA_PRECO, :TABELA) "
                 "   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO "
-                "   AND NVL(:DATA, P.DATA_VENCIMENTO) BETWEEN P.DATA_VENCIMENTO AND NVL(P.DATA_VENCIMENTO_FINAL, NVL(:DATA, P.DATA_VENCIMENTO)) "
+                "   AND NVL(:DATA, P.DATA_VENCIMENTO) BETWEEN P.DATA_VENCIMENTO AND "
+                "NVL(P.DATA_VENCIMENTO_FINAL, NVL(:DATA, P.DATA_VENCIMENTO)) "
                 "   AND NVL(I.ROTULO, ' ') <> 'CANCELADO' "
                 "   AND I.VALOR_UNITARIO < P.PRECO_MINIMO",
                 b);
             return r.Rows.empty() ? Variant(Int64{0}) : r.Rows[0][0];
         },
         DataKind::Number,
-        Params({{"P_PEDIDO", DataKind::Number}, {"P_TABELA_PRECO", DataKind::Number}, {"P_EMPRESA", DataKind::Number},
-                {"P_CLIENTE", DataKind::Number}, {"P_CONDICAO", DataKind::Number}, {"P_DATA_EMISSAO", DataKind::Date},
-                {"P_REGIAO", DataKind::Number}, {"P_AGENTE", DataKind::Number}, {"P_ESPECIE", DataKind::Number},
-                {"P_SECAO", DataKind::Number}, {"P_QUANTIDADE_PREVISTA", DataKind::Number}}));
+        Params({{"P_PEDIDO", DataKind::Number},
+                {"P_TABELA_PRECO", DataKind::Number},
+                {"P_EMPRESA", DataKind::Number},
+                {"P_CLIENTE", DataKind::Number},
+                {"P_CONDICAO", DataKind::Number},
+                {"P_DATA_EMISSAO", DataKind::Date},
+                {"P_REGIAO", DataKind::Number},
+                {"P_AGENTE", DataKind::Number},
+                {"P_ESPECIE", DataKind::Number},
+                {"P_SECAO", DataKind::Number},
+                {"P_QUANTIDADE_PREVISTA", DataKind::Number}}));
 
     // TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(pedido): the order's weight: per item the weighed kilos once
     // shipped, units times their average weight (the item's, else the product's), else the kilos ordered.
@@ -152,7 +175,9 @@ void RegisterPkgVendas(ora::Database& db) {
             const Int64 match = rows == 0 || r.Rows[0][1].IsNull() ? 0 : r.Rows[0][1].AsInt64();
             return Int64{rows == 0 || match > 0 ? 1 : 0};
         },
-        DataKind::Number, Params({{"P_ID_ESPECIE_COBRANCA", DataKind::Number}, {"P_SEQ_CONDICAO_PAGAMENTO", DataKind::Number}}));
+        DataKind::Number,
+        Params(
+            {{"P_ID_ESPECIE_COBRANCA", DataKind::Number}, {"P_SEQ_CONDICAO_PAGAMENTO", DataKind::Number}}));
 }
 
 }  // namespace hostsim

@@ -16,7 +16,9 @@ namespace {
 
 // ---- parsing ----------------------------------------------------------------------------------
 
-[[noreturn]] void Fail(int line, const String& what) { throw ScriptError("script line " + std::to_string(line) + ": " + what); }
+[[noreturn]] void Fail(int line, const String& what) {
+    throw ScriptError("script line " + std::to_string(line) + ": " + what);
+}
 
 std::vector<String> Tokens(std::string_view l, int line) {
     std::vector<String> out;
@@ -62,19 +64,21 @@ struct VerbShape {
 
 const std::map<String, VerbShape>& Verbs() {
     static const std::map<String, VerbShape> verbs{
-        {"click", {1, 1}}, {"dblclick", {1, 1}}, {"menu", {1, 1}},   {"focus", {1, 1}},
-        {"type", {2, 2}},  {"key", {1, 1}},      {"tab", {0, 0}},    {"backtab", {0, 0}},
-        {"pick", {2, 2}},  {"tick", {2, 2}},     {"close", {0, 0}},  {"say", {1, 1}},
+        {"click", {1, 1}}, {"dblclick", {1, 1}}, {"menu", {1, 1}},
+        {"focus", {1, 1}}, {"type", {2, 2}},     {"key", {1, 1}},
+        {"tab", {0, 0}},   {"backtab", {0, 0}},  {"pick", {2, 2}},
+        {"tick", {2, 2}},  {"close", {0, 0}},    {"say", {1, 1}},
         {"form", {1, 1}},  {"expect", {1, 3}},   {"expect-containing", {1, 3}},
-        {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},    {"grid", {1, 40}},
+        {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},
+        {"grid", {1, 40}},
     };
     return verbs;
 }
 
 const std::map<String, TModalResult>& Buttons() {
     static const std::map<String, TModalResult> buttons{
-        {"ok", mrOk},       {"cancel", mrCancel}, {"yes", mrYes},       {"no", mrNo},
-        {"abort", mrAbort}, {"retry", mrRetry},   {"ignore", mrIgnore}, {"all", mrAll},
+        {"ok", mrOk},           {"cancel", mrCancel},     {"yes", mrYes},       {"no", mrNo},
+        {"abort", mrAbort},     {"retry", mrRetry},       {"ignore", mrIgnore}, {"all", mrAll},
         {"notoall", mrNoToAll}, {"yestoall", mrYesToAll},
     };
     return buttons;
@@ -87,13 +91,16 @@ String Lower(String s) {
 
 void Check(const ScriptCommand& c) {
     const VerbShape& shape = Verbs().at(c.Verb);
-    if (c.Args.size() < shape.MinArgs || c.Args.size() > shape.MaxArgs) Fail(c.Line, "wrong number of arguments to " + c.Verb);
+    if (c.Args.size() < shape.MinArgs || c.Args.size() > shape.MaxArgs)
+        Fail(c.Line, "wrong number of arguments to " + c.Verb);
     if (c.Verb == "expect" || c.Verb == "expect-containing") {
         if (c.Args.size() == 2 || (c.Args.size() == 3 && Lower(c.Args[1]) != "answer"))
             Fail(c.Line, c.Verb + " \"text\" [answer BUTTON]");
-        if (c.Args.size() == 3 && !Buttons().count(Lower(c.Args[2]))) Fail(c.Line, "unknown button " + c.Args[2]);
+        if (c.Args.size() == 3 && !Buttons().count(Lower(c.Args[2])))
+            Fail(c.Line, "unknown button " + c.Args[2]);
     }
-    if (c.Verb == "tick" && Lower(c.Args[1]) != "on" && Lower(c.Args[1]) != "off") Fail(c.Line, "tick NAME on|off");
+    if (c.Verb == "tick" && Lower(c.Args[1]) != "on" && Lower(c.Args[1]) != "off")
+        Fail(c.Line, "tick NAME on|off");
 }
 
 }  // namespace
@@ -105,7 +112,8 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t eol = text.find('\n', pos);
-        std::string_view l = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        std::string_view l =
+            text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
         ++line;
         std::vector<String> t = Tokens(l, line);
@@ -146,11 +154,16 @@ String FormLabel(const TCustomForm* f) {
 
 String KindName(TMsgDlgType k) {
     switch (k) {
-    case mtWarning: return "warning";
-    case mtError: return "error";
-    case mtInformation: return "information";
-    case mtConfirmation: return "confirmation";
-    default: return "message";
+        case mtWarning:
+            return "warning";
+        case mtError:
+            return "error";
+        case mtInformation:
+            return "information";
+        case mtConfirmation:
+            return "confirmation";
+        default:
+            return "message";
     }
 }
 
@@ -180,11 +193,12 @@ struct ScriptPlayer::Impl : TUiObserver {
     void FormShown(TCustomForm* f) override { Say("form shown: " + FormLabel(f)); }
     void ModalLoopStarted(TCustomForm* f) override { Say("modal: " + FormLabel(f)); }
     void ModalLoopEnded(TCustomForm* f, int result) override {
-        Say("modal ended: " + (f->Name().empty() ? f->ClassName() : f->Name()) + " (" + ModalResultName(result) + ")");
+        Say("modal ended: " + (f->Name().empty() ? f->ClassName() : f->Name()) + " (" +
+            ModalResultName(result) + ")");
     }
     void MessageBoxShown(const TMessageBoxRecord& box) override {
-        Say("message (" + KindName(box.Kind) + (box.Caption.empty() ? String() : ", \"" + box.Caption + "\"") +
-            "): " + OneLine(box.Text));
+        Say("message (" + KindName(box.Kind) +
+            (box.Caption.empty() ? String() : ", \"" + box.Caption + "\"") + "): " + OneLine(box.Text));
     }
     void ExceptionHandled(const String& className, const String& message) override {
         Say("error shown: " + className + ": " + OneLine(message));
@@ -257,13 +271,17 @@ struct ScriptPlayer::Impl : TUiObserver {
         }
         if (v == "expect" || v == "expect-containing") {
             TModalResult answer = c.Args.size() == 3 ? Buttons().at(Lower(c.Args[2])) : mrOk;
-            if (v == "expect") driver->ExpectMessage(c.Args[0], answer);
-            else driver->ExpectMessageContaining(c.Args[0], answer);
+            if (v == "expect")
+                driver->ExpectMessage(c.Args[0], answer);
+            else
+                driver->ExpectMessageContaining(c.Args[0], answer);
             return;
         }
         if (v == "input") {
-            if (Lower(c.Args[0]) == "cancel") driver->OnInput(String(), false);
-            else driver->OnInput(c.Args[0], true);
+            if (Lower(c.Args[0]) == "cancel")
+                driver->OnInput(String(), false);
+            else
+                driver->OnInput(c.Args[0], true);
             return;
         }
         if (v == "form") {
@@ -272,7 +290,8 @@ struct ScriptPlayer::Impl : TUiObserver {
             return;
         }
         String shown = "> " + v;
-        for (const String& a : c.Args) shown += " " + (a.find(' ') == String::npos && !a.empty() ? a : "\"" + a + "\"");
+        for (const String& a : c.Args)
+            shown += " " + (a.find(' ') == String::npos && !a.empty() ? a : "\"" + a + "\"");
         Say(shown);
         bool ok = true;
         if (v == "click" || v == "dblclick") {
@@ -286,9 +305,12 @@ struct ScriptPlayer::Impl : TUiObserver {
         } else if (v == "focus" || v == "type" || v == "pick" || v == "tick") {
             TWinControl* ctl = Control<TWinControl>(form, c);
             if (!ctl) return;
-            if (v == "focus") ok = driver->Focus(ctl);
-            else if (v == "type") ok = driver->Type(ctl, c.Args[1]);
-            else if (v == "tick") ok = driver->Tick(ctl, Lower(c.Args[1]) == "on");
+            if (v == "focus")
+                ok = driver->Focus(ctl);
+            else if (v == "type")
+                ok = driver->Type(ctl, c.Args[1]);
+            else if (v == "tick")
+                ok = driver->Tick(ctl, Lower(c.Args[1]) == "on");
             else {
                 const String& item = c.Args[1];
                 bool index = !item.empty();
@@ -328,7 +350,8 @@ ScriptPlayer::ScriptPlayer(std::string_view script, Writer write) : impl_(std::m
         impl_->driver->OnModal(c.Args[0], [self, block](TCustomForm& form) {
             for (const ScriptCommand& a : block->Body) {
                 if (!form.Visible()) {
-                    self->Failure("line " + std::to_string(a.Line) + ": " + block->Args[0] + " closed before this action");
+                    self->Failure("line " + std::to_string(a.Line) + ": " + block->Args[0] +
+                                  " closed before this action");
                     break;
                 }
                 self->Run(a, &form);
@@ -340,7 +363,8 @@ ScriptPlayer::ScriptPlayer(std::string_view script, Writer write) : impl_(std::m
         const ScriptCommand& c = impl_->commands[impl_->nextTop];
         if (c.Verb == "when") {
             ++impl_->nextTop;
-        } else if (c.Verb == "expect" || c.Verb == "expect-containing" || c.Verb == "input" || c.Verb == "say") {
+        } else if (c.Verb == "expect" || c.Verb == "expect-containing" || c.Verb == "input" ||
+                   c.Verb == "say") {
             impl_->Run(c, nullptr);
             ++impl_->nextTop;
         } else {
@@ -369,6 +393,8 @@ int ScriptPlayer::Finish() {
     return impl_->failures;
 }
 
-int ScriptPlayer::Failures() const { return impl_->failures; }
+int ScriptPlayer::Failures() const {
+    return impl_->failures;
+}
 
 }  // namespace hostsim

@@ -29,18 +29,18 @@ namespace hostsim {
 
 struct ScriptCommand {
     int Line = 0;
-    String Verb;                    // "click", "type", "when", ...
-    std::vector<String> Args;       // words and texts, unquoted
+    String Verb;                      // "click", "type", "when", ...
+    std::vector<String> Args;         // words and texts, unquoted
     std::vector<ScriptCommand> Body;  // the actions of a "when" block
 };
 
 // Syntax errors: "script line N: ...".
 class ScriptError : public std::exception {
-public:
+  public:
     explicit ScriptError(String message) : message_(std::move(message)) {}
     const char* what() const noexcept override { return message_.c_str(); }
 
-private:
+  private:
     String message_;
 };
 
@@ -48,7 +48,7 @@ private:
 std::vector<ScriptCommand> ParseScript(std::string_view text);
 
 class ScriptPlayer {
-public:
+  public:
     using Writer = std::function<void(const String& line)>;
 
     // Parses the script, installs the interaction driver as the application's user and queues the
@@ -67,7 +67,7 @@ public:
 
     int Failures() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

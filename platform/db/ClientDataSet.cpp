@@ -8,7 +8,8 @@ void TClientDataSet::CreateDataSet() {
     CheckInactive();
     if (FieldDefs().Count() == 0) {
         for (TField* f : Fields())
-            if (f->FieldKind() == fkData) FieldDefs().Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
+            if (f->FieldKind() == fkData)
+                FieldDefs().Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
     }
     if (FieldDefs().Count() == 0) DatabaseError("Field definitions are missing", this);
     creating_ = true;

@@ -30,18 +30,62 @@ class TDataLink;
 class TParams;
 
 enum TFieldType {
-    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate,
-    ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo,
-    ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT,
-    ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid,
-    ftTimeStamp, ftFMTBcd
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBytes,
+    ftVarBytes,
+    ftAutoInc,
+    ftBlob,
+    ftMemo,
+    ftGraphic,
+    ftFmtMemo,
+    ftParadoxOle,
+    ftDBaseOle,
+    ftTypedBinary,
+    ftCursor,
+    ftFixedChar,
+    ftWideString,
+    ftLargeint,
+    ftADT,
+    ftArray,
+    ftReference,
+    ftDataSet,
+    ftOraBlob,
+    ftOraClob,
+    ftVariant,
+    ftInterface,
+    ftIDispatch,
+    ftGuid,
+    ftTimeStamp,
+    ftFMTBcd
 };
 
 const char* FieldTypeName(TFieldType t);  // "String", "Integer", ... as the original's FieldTypeNames
 
 enum TDataSetState {
-    dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter, dsNewValue, dsOldValue,
-    dsCurValue, dsBlockRead, dsInternalCalc, dsOpening
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert,
+    dsSetKey,
+    dsCalcFields,
+    dsFilter,
+    dsNewValue,
+    dsOldValue,
+    dsCurValue,
+    dsBlockRead,
+    dsInternalCalc,
+    dsOpening
 };
 
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
@@ -49,9 +93,21 @@ enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 enum TUpdateKind { ukModify, ukInsert, ukDelete };
 enum TUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
 enum TDataEvent {
-    deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
-    deUpdateState, deCheckBrowseMode, dePropertyChange, deFieldListChange, deFocusControl, deParentScroll,
-    deConnectChange, deReconcileError, deDisabledStateChange
+    deFieldChange,
+    deRecordChange,
+    deDataSetChange,
+    deDataSetScroll,
+    deLayoutChange,
+    deUpdateRecord,
+    deUpdateState,
+    deCheckBrowseMode,
+    dePropertyChange,
+    deFieldListChange,
+    deFocusControl,
+    deParentScroll,
+    deConnectChange,
+    deReconcileError,
+    deDisabledStateChange
 };
 
 // Options of Locate.
@@ -70,7 +126,8 @@ using TFieldGetTextEvent = std::function<void(TField* Sender, String& Text, bool
 using TFieldSetTextEvent = std::function<void(TField* Sender, const String& Text)>;
 using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
 using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
-using TUpdateRecordEvent = std::function<void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
+using TUpdateRecordEvent =
+    std::function<void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
 
 // Raises EDatabaseError with a message, prefixed with the component name as the original does
 // ("Q_Item: Field 'X' not found") when the component has one.
@@ -81,7 +138,7 @@ using TUpdateRecordEvent = std::function<void(TDataSet* DataSet, TUpdateKind Upd
 
 class TField : public TComponent {
     TORVA_CLASS(TField, TComponent)
-public:
+  public:
     explicit TField(TComponent* AOwner = nullptr);
     ~TField() override;
 
@@ -97,8 +154,8 @@ public:
     // dataset across Close/Open. Fields the dataset creates from its columns are owned by it.
     TDataSet* DataSet() const { return dataSet_; }
     void SetDataSet(TDataSet* dataSet);
-    int Index() const;         // position in DataSet->Fields(), -1 when not there
-    int FieldNo() const;       // 1-based column number of a data field, 0 for calculated fields
+    int Index() const;    // position in DataSet->Fields(), -1 when not there
+    int FieldNo() const;  // 1-based column number of a data field, 0 for calculated fields
     int Size() const { return size_; }
     void SetSize(int size) { size_ = size; }
     virtual bool IsBlob() const { return false; }
@@ -172,7 +229,7 @@ public:
     // does not convert). Null stays Null.
     virtual Variant Coerce(const Variant& v) const { return v; }
 
-protected:
+  protected:
     TField(TComponent* AOwner, TFieldType type, int size);
     // Coerce gives a stored value of this type back unchanged, so the readers use it where it is
     // instead of converting a copy. A class that overrides Coerce says which type it keeps (varEmpty:
@@ -193,7 +250,7 @@ protected:
     virtual String ValueToString(const Variant& v) const;
     void CheckDataSet() const;
 
-private:
+  private:
     friend class TDataSet;
     String fieldName_;
     TFieldType dataType_ = ftUnknown;
@@ -217,7 +274,7 @@ private:
 
 class TStringField : public TField {
     TORVA_CLASS(TStringField, TField)
-public:
+  public:
     explicit TStringField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
     String AsString() const override;
@@ -227,46 +284,48 @@ public:
 
 class TNumericField : public TField {
     TORVA_CLASS(TNumericField, TField)
-protected:
+  protected:
     TNumericField(TComponent* AOwner, TFieldType type);
     String FormatValue(const Variant& v, bool display) const override;
 
-public:
+  public:
     void SetAsString(const String& s) override;
 };
 
 class TIntegerField : public TNumericField {
     TORVA_CLASS(TIntegerField, TNumericField)
-public:
+  public:
     explicit TIntegerField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
     Integer AsInteger() const override;
 
-protected:
-    TIntegerField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner, type) { SetKeptType(varInteger); }
+  protected:
+    TIntegerField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner, type) {
+        SetKeptType(varInteger);
+    }
 };
 
 class TSmallintField : public TIntegerField {
     TORVA_CLASS(TSmallintField, TIntegerField)
-public:
+  public:
     explicit TSmallintField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
     Integer AsInteger() const override;
 
-private:
+  private:
     Integer InRange(Integer i) const;  // the value, or EDatabaseError outside -32768..32767
 };
 
 class TLargeintField : public TNumericField {
     TORVA_CLASS(TLargeintField, TNumericField)
-public:
+  public:
     explicit TLargeintField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
 };
 
 class TFloatField : public TNumericField {
     TORVA_CLASS(TFloatField, TNumericField)
-public:
+  public:
     explicit TFloatField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
     double AsFloat() const override;
@@ -275,37 +334,37 @@ public:
     int Precision() const { return precision_; }
     void SetPrecision(int p) { precision_ = p; }
 
-protected:
+  protected:
     TFloatField(TComponent* AOwner, TFieldType type) : TNumericField(AOwner, type) { SetKeptType(varDouble); }
     String FormatValue(const Variant& v, bool display) const override;
     String ValueToString(const Variant& v) const override { return FloatToStr(v.AsFloat()); }
 
-private:
+  private:
     bool currency_ = false;
     int precision_ = 15;
 };
 
 class TCurrencyField : public TFloatField {
     TORVA_CLASS(TCurrencyField, TFloatField)
-public:
+  public:
     explicit TCurrencyField(TComponent* AOwner = nullptr);
 };
 
 class TBCDField : public TFloatField {
     TORVA_CLASS(TBCDField, TFloatField)
-public:
+  public:
     explicit TBCDField(TComponent* AOwner = nullptr);
 };
 
 class TDateTimeField : public TField {
     TORVA_CLASS(TDateTimeField, TField)
-public:
+  public:
     explicit TDateTimeField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
     TDateTime AsDateTime() const override;
     void SetAsString(const String& s) override;
 
-protected:
+  protected:
     TDateTimeField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) { SetKeptType(varDate); }
     String FormatValue(const Variant& v, bool display) const override;
     String ValueToString(const Variant& v) const override { return FormatValue(v, false); }
@@ -313,19 +372,19 @@ protected:
 
 class TDateField : public TDateTimeField {
     TORVA_CLASS(TDateField, TDateTimeField)
-public:
+  public:
     explicit TDateField(TComponent* AOwner = nullptr);
 };
 
 class TTimeField : public TDateTimeField {
     TORVA_CLASS(TTimeField, TDateTimeField)
-public:
+  public:
     explicit TTimeField(TComponent* AOwner = nullptr);
 };
 
 class TBooleanField : public TField {
     TORVA_CLASS(TBooleanField, TField)
-public:
+  public:
     explicit TBooleanField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
     void SetAsString(const String& s) override;
@@ -333,18 +392,18 @@ public:
     const String& DisplayValues() const { return displayValues_; }
     void SetDisplayValues(const String& s) { displayValues_ = s; }
 
-protected:
+  protected:
     String FormatValue(const Variant& v, bool display) const override;
     String ValueToString(const Variant& v) const override { return FormatValue(v, false); }
 
-private:
+  private:
     String displayValues_ = "True;False";
 };
 
 // Binary data as a byte string; Modified tells whether it was written since the record was read.
 class TBlobField : public TField {
     TORVA_CLASS(TBlobField, TField)
-public:
+  public:
     String AsString() const override;
     explicit TBlobField(TComponent* AOwner = nullptr);
     bool IsBlob() const override { return true; }
@@ -353,27 +412,27 @@ public:
     void SetModified(bool v) { modified_ = v; }
     Int64 BlobSize() const { return static_cast<Int64>(AsString().size()); }
 
-protected:
+  protected:
     TBlobField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) { SetKeptType(varString); }
     String FormatValue(const Variant& v, bool display) const override;
 
-private:
+  private:
     friend class TDataSet;
     bool modified_ = false;
 };
 
 class TMemoField : public TBlobField {
     TORVA_CLASS(TMemoField, TBlobField)
-public:
+  public:
     explicit TMemoField(TComponent* AOwner = nullptr);
 
-protected:
+  protected:
     String FormatValue(const Variant& v, bool display) const override;
 };
 
 // The fields of a dataset in order.
 class TFields {
-public:
+  public:
     int Count() const { return static_cast<int>(list_.size()); }
     TField* operator[](int i) const { return Fields(i); }
     TField* Fields(int i) const;  // EDatabaseError-free: raises Exception "List index out of bounds"
@@ -384,7 +443,7 @@ public:
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }
 
-private:
+  private:
     friend class TDataSet;
     TDataSet* owner_ = nullptr;
     std::vector<TField*> list_;
@@ -400,7 +459,7 @@ struct TFieldDef {
 };
 
 class TFieldDefs {
-public:
+  public:
     int Count() const { return static_cast<int>(list_.size()); }
     const TFieldDef& operator[](int i) const { return list_.at(static_cast<size_t>(i)); }
     const TFieldDef& Items(int i) const { return list_.at(static_cast<size_t>(i)); }
@@ -411,7 +470,7 @@ public:
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }
 
-private:
+  private:
     std::vector<TFieldDef> list_;
 };
 
@@ -420,7 +479,7 @@ private:
 
 class TDataSource : public TComponent {
     TORVA_CLASS(TDataSource, TComponent)
-public:
+  public:
     explicit TDataSource(TComponent* AOwner = nullptr);
     ~TDataSource() override;
 
@@ -437,14 +496,14 @@ public:
 
     TDataChangeEvent OnDataChange;  // a field changed (Field) or the record / dataset changed (null)
     TNotifyEvent OnStateChange;
-    TNotifyEvent OnUpdateData;      // before the dataset posts: controls write what was typed
+    TNotifyEvent OnUpdateData;  // before the dataset posts: controls write what was typed
 
     const std::vector<TDataLink*>& DataLinks() const { return links_; }
 
-protected:
+  protected:
     void Notification(TComponent* c, TOperation op) override;
 
-private:
+  private:
     friend class TDataSet;
     friend class TDataLink;
     void DataEvent(TDataEvent event, TField* field, Int64 info);
@@ -459,7 +518,7 @@ private:
 // Base of everything that follows a data source: override the hooks.
 class TDataLink : public TObject {
     TORVA_CLASS(TDataLink, TObject)
-public:
+  public:
     TDataLink() = default;
     virtual ~TDataLink();
     TDataLink(const TDataLink&) = delete;
@@ -478,7 +537,7 @@ public:
     void UpdateRecord();
     int RecordCount() const;
 
-protected:
+  protected:
     virtual void ActiveChanged() {}
     virtual void CheckBrowseMode() {}
     virtual void DataSetChanged() { RecordChanged(nullptr); }
@@ -489,7 +548,7 @@ protected:
     virtual void RecordChanged(TField* field) {}
     virtual void UpdateData() {}
 
-private:
+  private:
     friend class TDataSource;
     void DataEvent(TDataEvent event, TField* field, Int64 info);
     void UpdateState();
@@ -503,7 +562,7 @@ private:
 // The link of a data-aware control to one field.
 class TFieldDataLink : public TDataLink {
     TORVA_CLASS(TFieldDataLink, TDataLink)
-public:
+  public:
     TFieldDataLink() = default;
     const String& FieldName() const { return fieldName_; }
     void SetFieldName(const String& name);
@@ -519,13 +578,13 @@ public:
     // Throws the control's pending text away and shows the field again (OnDataChange).
     void Reset();
 
-    TNotifyEvent OnDataChange;     // show the field's value
+    TNotifyEvent OnDataChange;  // show the field's value
     TNotifyEvent OnEditingChange;
-    TNotifyEvent OnUpdateData;     // write the control's text into the field
+    TNotifyEvent OnUpdateData;  // write the control's text into the field
     TNotifyEvent OnActiveChange;
     std::function<void(TField* field, bool& focused)> OnFocusControl;
 
-protected:
+  protected:
     void ActiveChanged() override;
     void EditingChanged() override;
     void FocusControl(TField* field) override;
@@ -533,7 +592,7 @@ protected:
     void RecordChanged(TField* field) override;
     void UpdateData() override;
 
-private:
+  private:
     // Finds the field again; a field that went away (layout change) just leaves the link empty.
     void UpdateField(bool mustExist = true);
     String fieldName_;
@@ -547,7 +606,7 @@ private:
 
 class TDataSet : public TComponent {
     TORVA_CLASS(TDataSet, TComponent)
-public:
+  public:
     explicit TDataSet(TComponent* AOwner = nullptr);
     ~TDataSet() override;
 
@@ -578,14 +637,16 @@ public:
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     int RecordCount() const;
-    int RecNo() const;        // 1-based; -1 when there is no current record
+    int RecNo() const;  // 1-based; -1 when there is no current record
     void SetRecNo(int recNo);
     bool IsEmpty() const;
     bool Locate(std::string_view keyFields, const Variant& keyValue, TLocateOptions options = 0);
-    bool Locate(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options = 0);
+    bool Locate(std::string_view keyFields, const std::vector<Variant>& keyValues,
+                TLocateOptions options = 0);
     // Value of resultField in the first row matching (without moving); Null when none matches.
     Variant Lookup(std::string_view keyFields, const Variant& keyValue, std::string_view resultField);
-    Variant Lookup(std::string_view keyFields, const std::vector<Variant>& keyValues, std::string_view resultField);
+    Variant Lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
+                   std::string_view resultField);
 
     // Bookmarks
     TBookmark GetBookmark() const;
@@ -661,7 +722,7 @@ public:
     // Raw engine rows and descriptions are turned into fields by descendants.
     using Row = std::vector<Variant>;
 
-protected:
+  protected:
     // Descendants supply the rows: fill FieldDefs() and the rows (in order) on open.
     virtual void InternalOpen(std::vector<Row>& rows) = 0;
     virtual void InternalClose() {}
@@ -697,7 +758,7 @@ protected:
     std::vector<Row>& RowsForDescendants() { return rows_; }
     void ResyncAfterRowsChanged();
 
-private:
+  private:
     friend class TField;
     friend class TBlobField;
     friend class TDataSource;
@@ -705,10 +766,10 @@ private:
 
     struct CacheEntry {
         TUpdateStatus status = usUnmodified;
-        Row original;           // values in the database (modify/delete)
-        Int64 seq = 0;          // order of the first change
-        bool applied = false;   // sent by ApplyUpdates and not rolled back
-        Int64 appliedTxn = 0;   // transaction it was sent in, 0 when it committed on its own
+        Row original;          // values in the database (modify/delete)
+        Int64 seq = 0;         // order of the first change
+        bool applied = false;  // sent by ApplyUpdates and not rolled back
+        Int64 appliedTxn = 0;  // transaction it was sent in, 0 when it committed on its own
         // A row changed again after it was applied is re-based on the applied values; a rollback of
         // that transaction puts the earlier change back.
         bool rebased = false;
@@ -756,7 +817,8 @@ private:
     void CalculateFieldsFor(const Row& data, Row& target, int offset);
     // Runs handler while the fields read data and write their calculated values to target from
     // offset on, in the given state; everything is put back afterwards, also when handler raises.
-    void RunOnRow(const Row& data, Row& target, int offset, TDataSetState state, const std::function<void()>& handler);
+    void RunOnRow(const Row& data, Row& target, int offset, TDataSetState state,
+                  const std::function<void()>& handler);
     void MoveTo(int index);  // sets the cursor, recalculates, no events
     // The rows just fetched become the view, numbered from 1 in fetch order; nothing is cached.
     void TakeFetchedRows(std::vector<Row>&& rows);
@@ -798,8 +860,8 @@ private:
     TFieldDefs fieldDefs_;
     std::vector<TField*> persistentFields_;
     std::vector<TOwned<TField>> ownedFields_;  // created from the columns; kept until destroyed
-    int slotCount_ = 0;   // data columns + calculated fields
-    int dataSlots_ = 0;   // data columns
+    int slotCount_ = 0;                        // data columns + calculated fields
+    int dataSlots_ = 0;                        // data columns
 
     // rows in view order, their ids, and the rows hidden by the filter
     std::vector<Row> rows_;
@@ -807,14 +869,14 @@ private:
     std::vector<std::pair<Int64, Row>> filteredOut_;
     int cur_ = -1;
     Int64 lastId_ = 0;
-    Row calcBuf_;         // calculated values of the current record (slotCount_ - dataSlots_)
-    Row editBuf_;         // the record being edited or inserted (all slots)
-    Row editOriginal_;    // its values when editing began
+    Row calcBuf_;       // calculated values of the current record (slotCount_ - dataSlots_)
+    Row editBuf_;       // the record being edited or inserted (all slots)
+    Row editOriginal_;  // its values when editing began
     int insertPos_ = -1;
     const Row* applyValues_ = nullptr;    // the change OnUpdateRecord is sending: fields read it
     const Row* applyOriginal_ = nullptr;  // and its old values
-    const Row* calcRow_ = nullptr;  // the data row OnCalcFields sees
-    Row* calcTarget_ = nullptr;     // where it writes calculated values
+    const Row* calcRow_ = nullptr;        // the data row OnCalcFields sees
+    Row* calcTarget_ = nullptr;           // where it writes calculated values
     int calcOffset_ = 0;
 
     // cached updates
@@ -833,7 +895,7 @@ enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
 class TParam : public TObject {
     TORVA_CLASS(TParam, TObject)
-public:
+  public:
     TParam() = default;
     TParam(const String& name, TFieldType type, TParamType paramType)
         : name_(name), dataType_(type), paramType_(paramType) {}
@@ -876,7 +938,7 @@ public:
     void AssignField(const TField* f);
     void Assign(const TParam& other);
 
-private:
+  private:
     String name_;
     TFieldType dataType_ = ftUnknown;
     TParamType paramType_ = ptUnknown;
@@ -886,7 +948,7 @@ private:
 
 class TParams : public TObject {
     TORVA_CLASS(TParams, TObject)
-public:
+  public:
     TParams() = default;
     TParams(const TParams& other) { Assign(other); }
     TParams& operator=(const TParams& other) {
@@ -897,7 +959,7 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     TParam* operator[](int i) const { return Items(i); }
     TParam* Items(int i) const;
-    TParam* FindParam(std::string_view name) const;   // case-insensitive
+    TParam* FindParam(std::string_view name) const;    // case-insensitive
     TParam* ParamByName(std::string_view name) const;  // EDatabaseError "Parameter 'X' not found"
     TParam* CreateParam(TFieldType type, const String& name, TParamType paramType = ptInput);
     void AddParam(std::unique_ptr<TParam> p);
@@ -914,7 +976,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<TParam>> items_;
 };
 

@@ -16,7 +16,7 @@
 
 class TClientDataSet : public TDataSet {
     TORVA_CLASS(TClientDataSet, TDataSet)
-public:
+  public:
     explicit TClientDataSet(TComponent* AOwner = nullptr);
     ~TClientDataSet() override;
 
@@ -31,13 +31,13 @@ public:
     void SetReadOnly(bool v) { readOnly_ = v; }
     bool LogChanges() const { return false; }
 
-protected:
+  protected:
     void InternalOpen(std::vector<Row>& rows) override;
     void InternalClose() override;
     bool GetCanModify() const override { return !readOnly_; }
     void FieldsCreated() override { ResolveIndex(); }
 
-private:
+  private:
     void ResolveIndex();
     String indexFieldNames_;
     bool readOnly_ = false;

@@ -28,7 +28,8 @@ ora::DataKind KindOf(TFieldType t) {
         case ftString:
         case ftFixedChar:
         case ftWideString:
-        case ftGuid: return ora::DataKind::Text;
+        case ftGuid:
+            return ora::DataKind::Text;
         case ftSmallint:
         case ftInteger:
         case ftWord:
@@ -38,21 +39,26 @@ ora::DataKind KindOf(TFieldType t) {
         case ftFMTBcd:
         case ftAutoInc:
         case ftLargeint:
-        case ftBoolean: return ora::DataKind::Number;
+        case ftBoolean:
+            return ora::DataKind::Number;
         case ftDate:
         case ftTime:
         case ftDateTime:
-        case ftTimeStamp: return ora::DataKind::Date;
+        case ftTimeStamp:
+            return ora::DataKind::Date;
         case ftBlob:
         case ftGraphic:
         case ftBytes:
         case ftVarBytes:
         case ftOraBlob:
-        case ftTypedBinary: return ora::DataKind::Blob;
+        case ftTypedBinary:
+            return ora::DataKind::Blob;
         case ftMemo:
         case ftFmtMemo:
-        case ftOraClob: return ora::DataKind::Clob;
-        default: return ora::DataKind::Unknown;
+        case ftOraClob:
+            return ora::DataKind::Clob;
+        default:
+            return ora::DataKind::Unknown;
     }
 }
 
@@ -64,10 +70,14 @@ TFieldType FieldTypeOf(const ora::ColumnInfo& c) {
                 if (c.Precision <= 9) return ftInteger;
             }
             return ftFloat;
-        case ora::DataKind::Date: return ftDateTime;
-        case ora::DataKind::Blob: return ftBlob;
-        case ora::DataKind::Clob: return ftMemo;
-        default: return ftString;
+        case ora::DataKind::Date:
+            return ftDateTime;
+        case ora::DataKind::Blob:
+            return ftBlob;
+        case ora::DataKind::Clob:
+            return ftMemo;
+        default:
+            return ftString;
     }
 }
 
@@ -80,20 +90,26 @@ TFieldType FieldTypeOf(ora::DataKind k) {
 ora::BindDir DirOf(TParamType t) {
     switch (t) {
         case ptOutput:
-        case ptResult: return ora::BindDir::Out;
-        case ptInputOutput: return ora::BindDir::InOut;
-        default: return ora::BindDir::In;
+        case ptResult:
+            return ora::BindDir::Out;
+        case ptInputOutput:
+            return ora::BindDir::InOut;
+        default:
+            return ora::BindDir::In;
     }
 }
 
-Variant BindValue(const Variant& v) { return v.IsEmpty() ? ::Null : v; }
+Variant BindValue(const Variant& v) {
+    return v.IsEmpty() ? ::Null : v;
+}
 
 // Binds for every param; a param that never got a value nor a type is an error, as in the original.
 std::vector<ora::Bind> BindsOf(const TParams& params, const TComponent* owner) {
     std::vector<ora::Bind> binds;
     binds.reserve(static_cast<size_t>(params.Count()));
     for (const auto& p : params) {
-        if (!p->Bound() && p->DataType() == ftUnknown && p->ParamType() != ptOutput && p->ParamType() != ptResult)
+        if (!p->Bound() && p->DataType() == ftUnknown && p->ParamType() != ptOutput &&
+            p->ParamType() != ptResult)
             DatabaseError("No value for parameter '" + p->Name() + "'", owner);
         binds.emplace_back(p->Name(), BindValue(p->Value()), DirOf(p->ParamType()), KindOf(p->DataType()));
     }
@@ -125,7 +141,9 @@ String JoinLines(const TStrings& s) {
 // ---------------------------------------------------------------------------------------------
 // TDatabase
 
-TDatabase::TDatabase(TComponent* AOwner) : TComponent(AOwner) { Databases().push_back(this); }
+TDatabase::TDatabase(TComponent* AOwner) : TComponent(AOwner) {
+    Databases().push_back(this);
+}
 
 TDatabase::~TDatabase() {
     Destroying();
@@ -221,9 +239,13 @@ void TDatabase::AddDataSet(TDBDataSet* ds) {
     if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end()) dataSets_.push_back(ds);
 }
 
-void TDatabase::RemoveDataSet(TDBDataSet* ds) { std::erase(dataSets_, ds); }
+void TDatabase::RemoveDataSet(TDBDataSet* ds) {
+    std::erase(dataSets_, ds);
+}
 
-bool TDatabase::InTransaction() const { return session_ != nullptr && session_->InTransaction(); }
+bool TDatabase::InTransaction() const {
+    return session_ != nullptr && session_->InTransaction();
+}
 
 Int64 TDatabase::TransactionSerial() const {
     if (!InTransaction()) return 0;
@@ -315,18 +337,22 @@ void TDBDataSet::Attach(TDatabase* db) {
     if (db != nullptr) db->AddDataSet(this);
 }
 
-void TDBDataSet::InternalClose() { Attach(nullptr); }
+void TDBDataSet::InternalClose() {
+    Attach(nullptr);
+}
 
-Int64 TDBDataSet::CurrentTransaction() const { return attached_ != nullptr ? attached_->TransactionSerial() : 0; }
+Int64 TDBDataSet::CurrentTransaction() const {
+    return attached_ != nullptr ? attached_->TransactionSerial() : 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TQuery
 
 class TQuery::MasterLink : public TDataLink {
-public:
+  public:
     explicit MasterLink(TQuery* q) : q_(q) {}
 
-protected:
+  protected:
     void ActiveChanged() override {
         if (q_->Active()) q_->RefreshParams();
     }
@@ -337,7 +363,7 @@ protected:
         if (q_->Active()) q_->CheckBrowseMode();
     }
 
-private:
+  private:
     TQuery* q_;
 };
 
@@ -382,7 +408,9 @@ void TQuery::Prepare() {
     prepared_ = true;
 }
 
-TDataSource* TQuery::DataSource() const { return masterLink_->DataSource(); }
+TDataSource* TQuery::DataSource() const {
+    return masterLink_->DataSource();
+}
 
 void TQuery::SetDataSource(TDataSource* ds) {
     if (ds != nullptr && ds->DataSet() == this) DatabaseError("Circular datalinks are not allowed", this);
@@ -400,7 +428,8 @@ void TQuery::SetUpdateObject(TUpdateSQL* u) {
     updateObject_ = u;
     if (u != nullptr) {
         if (u->dataSet_ != nullptr && u->dataSet_ != this) {
-            if (auto* q = dynamic_cast<TQuery*>(u->dataSet_); q && q->updateObject_ == u) q->updateObject_ = nullptr;
+            if (auto* q = dynamic_cast<TQuery*>(u->dataSet_); q && q->updateObject_ == u)
+                q->updateObject_ = nullptr;
         }
         u->dataSet_ = this;
         u->FreeNotification(this);
@@ -414,7 +443,9 @@ void TQuery::Notification(TComponent* c, TOperation op) {
     if (masterLink_ && c == masterLink_->DataSource()) masterLink_->SetDataSource(nullptr);
 }
 
-bool TQuery::GetCanModify() const { return CachedUpdates() && (updateObject_ != nullptr || OnUpdateRecord); }
+bool TQuery::GetCanModify() const {
+    return CachedUpdates() && (updateObject_ != nullptr || OnUpdateRecord);
+}
 
 void TQuery::SetParamsFromMaster() {
     TDataSource* ds = masterLink_->DataSource();
@@ -431,7 +462,8 @@ void TQuery::RefreshParams() {
     DisableControls();
     try {
         TDataSource* ds = masterLink_->DataSource();
-        if (ds != nullptr && ds->DataSet() != nullptr && ds->DataSet()->Active() && ds->DataSet()->State() != dsSetKey) {
+        if (ds != nullptr && ds->DataSet() != nullptr && ds->DataSet()->Active() &&
+            ds->DataSet()->State() != dsSetKey) {
             Close();
             Open();
         }
@@ -516,9 +548,12 @@ TUpdateSQL::~TUpdateSQL() {
 
 TStrings& TUpdateSQL::SQL(TUpdateKind kind) {
     switch (kind) {
-        case ukInsert: return insertSQL_;
-        case ukDelete: return deleteSQL_;
-        default: return modifySQL_;
+        case ukInsert:
+            return insertSQL_;
+        case ukDelete:
+            return deleteSQL_;
+        default:
+            return modifySQL_;
     }
 }
 
@@ -539,11 +574,11 @@ namespace {
 bool IsRoutineName(std::string_view s) {
     if (s.empty() || s.front() == '.' || s.back() == '.') return false;
     for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' || c == '.')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' || c == '.'))
+            return false;
     return s.find("..") == std::string_view::npos;
 }
 }  // namespace
-
 
 TStoredProc::TStoredProc(TComponent* AOwner) : TDBDataSet(AOwner) {}
 
@@ -602,5 +637,6 @@ void TStoredProc::ExecProc() {
     ReadBack(params_, binds);
 }
 
-
-void TStoredProc::InternalOpen(std::vector<Row>&) { DatabaseError("Error creating cursor handle", this); }
+void TStoredProc::InternalOpen(std::vector<Row>&) {
+    DatabaseError("Error creating cursor handle", this);
+}

@@ -30,7 +30,7 @@ enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 class TDatabase : public TComponent {
     TORVA_CLASS(TDatabase, TComponent)
-public:
+  public:
     explicit TDatabase(TComponent* AOwner = nullptr);
     ~TDatabase() override;
 
@@ -90,7 +90,7 @@ public:
     Int64 TransactionSerial() const;
     ora::Session& CheckSession();
 
-private:
+  private:
     friend class TDBDataSet;
     void AddDataSet(TDBDataSet* ds);
     void RemoveDataSet(TDBDataSet* ds);
@@ -107,13 +107,13 @@ private:
 // The original's intermediate classes; code tests class names against them.
 class TBDEDataSet : public TDataSet {
     TORVA_CLASS(TBDEDataSet, TDataSet)
-public:
+  public:
     using TDataSet::TDataSet;
 };
 
 class TDBDataSet : public TBDEDataSet {
     TORVA_CLASS(TDBDataSet, TBDEDataSet)
-public:
+  public:
     explicit TDBDataSet(TComponent* AOwner = nullptr) : TBDEDataSet(AOwner) {}
     ~TDBDataSet() override;
 
@@ -123,12 +123,12 @@ public:
     TDatabase* Database() const;
     TDatabase* OpenDatabase();
 
-protected:
+  protected:
     Int64 CurrentTransaction() const override;
     void InternalClose() override;
     void Attach(TDatabase* db);
 
-private:
+  private:
     friend class TDatabase;
     String databaseName_;
     TDatabase* attached_ = nullptr;
@@ -138,7 +138,7 @@ class TUpdateSQL;
 
 class TQuery : public TDBDataSet {
     TORVA_CLASS(TQuery, TDBDataSet)
-public:
+  public:
     explicit TQuery(TComponent* AOwner = nullptr);
     ~TQuery() override;
 
@@ -173,13 +173,13 @@ public:
     bool RequestLive = false;
     bool UniDirectional = false;
 
-protected:
+  protected:
     void InternalOpen(std::vector<Row>& rows) override;
     bool GetCanModify() const override;
     void ApplyOne(TUpdateKind kind, const Row& values, const Row& original) override;
     void Notification(TComponent* c, TOperation op) override;
 
-private:
+  private:
     class MasterLink;
     friend class MasterLink;
     friend class TUpdateSQL;
@@ -200,7 +200,7 @@ private:
 // comments writes nothing (the dataset is still editable in its cache).
 class TUpdateSQL : public TComponent {
     TORVA_CLASS(TUpdateSQL, TComponent)
-public:
+  public:
     explicit TUpdateSQL(TComponent* AOwner = nullptr);
     ~TUpdateSQL() override;
 
@@ -215,7 +215,7 @@ public:
     // each cached change).
     void Apply(TUpdateKind kind);
 
-private:
+  private:
     friend class TQuery;
     TStringList insertSQL_, modifySQL_, deleteSQL_;
     TDataSet* dataSet_ = nullptr;
@@ -226,7 +226,7 @@ private:
 // the param "Result".
 class TStoredProc : public TDBDataSet {
     TORVA_CLASS(TStoredProc, TDBDataSet)
-public:
+  public:
     explicit TStoredProc(TComponent* AOwner = nullptr);
 
     const String& StoredProcName() const { return procName_; }
@@ -238,11 +238,11 @@ public:
     bool Prepared() const { return prepared_; }
     void ExecProc();
 
-protected:
+  protected:
     void InternalOpen(std::vector<Row>& rows) override;
     bool GetCanModify() const override { return false; }
 
-private:
+  private:
     String procName_;
     TParams params_;
     bool prepared_ = false;

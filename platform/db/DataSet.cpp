@@ -7,12 +7,16 @@
 namespace {
 const Variant kNull = ::Null;
 
-bool IsNullish(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+bool IsNullish(const Variant& v) {
+    return v.IsNull() || v.IsEmpty();
+}
 
 // Restores a state changed for the length of a scope (OnCalcFields runs in dsCalcFields).
 }  // namespace
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) { fields_.owner_ = this; }
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
+    fields_.owner_ = this;
+}
 
 TDataSet::~TDataSet() {
     Destroying();
@@ -84,7 +88,8 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::AddDataSource(TDataSource* ds) {
-    if (std::find(dataSources_.begin(), dataSources_.end(), ds) == dataSources_.end()) dataSources_.push_back(ds);
+    if (std::find(dataSources_.begin(), dataSources_.end(), ds) == dataSources_.end())
+        dataSources_.push_back(ds);
 }
 
 void TDataSet::RemoveDataSource(TDataSource* ds) {
@@ -191,7 +196,9 @@ void TDataSet::DestroyFields() {
     calcBuf_.clear();
 }
 
-TField* TDataSet::FieldByName(std::string_view name) const { return fields_.FieldByName(name); }
+TField* TDataSet::FieldByName(std::string_view name) const {
+    return fields_.FieldByName(name);
+}
 
 Variant TDataSet::FieldValues(std::string_view names) const {
     auto list = ParseFieldList(names);
@@ -224,7 +231,8 @@ const Variant& TDataSet::StateSlotValue(const TField* f) const {
     int slot = f->slot_;
     if (slot < 0 || state_ == dsInactive) return kNull;
     if (applyValues_ != nullptr && slot < dataSlots_)
-        return static_cast<size_t>(slot) < applyValues_->size() ? (*applyValues_)[static_cast<size_t>(slot)] : kNull;
+        return static_cast<size_t>(slot) < applyValues_->size() ? (*applyValues_)[static_cast<size_t>(slot)]
+                                                                : kNull;
     if (inCalc_) {
         if (slot < dataSlots_) {
             if (calcRow_ == nullptr || static_cast<size_t>(slot) >= calcRow_->size()) return kNull;
@@ -245,7 +253,9 @@ Variant TDataSet::OldSlotValue(const TField* f) const {
     int slot = f->slot_;
     if (slot < 0 || state_ == dsInactive || slot >= dataSlots_) return FieldSlotValue(f);
     if (applyOriginal_ != nullptr)
-        return static_cast<size_t>(slot) < applyOriginal_->size() ? (*applyOriginal_)[static_cast<size_t>(slot)] : kNull;
+        return static_cast<size_t>(slot) < applyOriginal_->size()
+                   ? (*applyOriginal_)[static_cast<size_t>(slot)]
+                   : kNull;
     if (state_ == dsInsert || cur_ < 0) return kNull;
     Int64 id = ids_[static_cast<size_t>(cur_)];
     if (cachedUpdates_) {
@@ -262,7 +272,8 @@ Variant TDataSet::OldSlotValue(const TField* f) const {
 
 void TDataSet::SetFieldValue(TField* f, const Variant& v) {
     if (inCalc_) {
-        if (!f->Calculated() && !f->Lookup()) DatabaseError("Field '" + f->DisplayName() + "' cannot be modified", this);
+        if (!f->Calculated() && !f->Lookup())
+            DatabaseError("Field '" + f->DisplayName() + "' cannot be modified", this);
         (*calcTarget_)[static_cast<size_t>(calcOffset_ + f->slot_ - dataSlots_)] = f->Coerce(v);
         return;
     }
@@ -301,7 +312,8 @@ void TDataSet::ClearFields() {
 
 void TDataSet::CalculateFieldsFor(const Row& data, Row& target, int offset) {
     if (slotCount_ == dataSlots_) return;
-    for (int i = dataSlots_; i < slotCount_; ++i) target[static_cast<size_t>(offset + i - dataSlots_)] = kNull;
+    for (int i = dataSlots_; i < slotCount_; ++i)
+        target[static_cast<size_t>(offset + i - dataSlots_)] = kNull;
     if (!OnCalcFields) return;
     RunOnRow(data, target, offset, dsCalcFields, [this] { OnCalcFields(this); });
 }
@@ -467,7 +479,9 @@ void TDataSet::Refresh() {
 // ---------------------------------------------------------------------------------------------
 // Navigation
 
-bool TDataSet::HasCurrentRecord() const { return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()); }
+bool TDataSet::HasCurrentRecord() const {
+    return cur_ >= 0 && cur_ < static_cast<int>(rows_.size());
+}
 
 void TDataSet::MoveTo(int index) {
     cur_ = rows_.empty() ? -1 : std::clamp(index, 0, static_cast<int>(rows_.size()) - 1);
@@ -477,13 +491,16 @@ void TDataSet::MoveTo(int index) {
 int TDataSet::IndexOfId(Int64 id) const {
     if (id <= 0) return -1;
     // rows usually keep their fetch order: try the likely place first
-    if (id - 1 < static_cast<Int64>(ids_.size()) && ids_[static_cast<size_t>(id - 1)] == id) return static_cast<int>(id - 1);
+    if (id - 1 < static_cast<Int64>(ids_.size()) && ids_[static_cast<size_t>(id - 1)] == id)
+        return static_cast<int>(id - 1);
     for (size_t i = 0; i < ids_.size(); ++i)
         if (ids_[i] == id) return static_cast<int>(i);
     return -1;
 }
 
-bool TDataSet::IsEmpty() const { return rows_.empty() && state_ != dsInsert; }
+bool TDataSet::IsEmpty() const {
+    return rows_.empty() && state_ != dsInsert;
+}
 
 int TDataSet::RecordCount() const {
     CheckActive();
@@ -532,14 +549,17 @@ void TDataSet::Next() {
     // Browsing with nobody to tell (no data source, or controls disabled) and nothing to calculate:
     // moving on is all MoveBy would do.
     if (state_ == dsBrowse && !eof_ && cur_ >= 0 && cur_ + 1 < static_cast<int>(rows_.size()) &&
-        (disableCount_ > 0 || dataSources_.empty()) && !BeforeScroll && !AfterScroll && slotCount_ == dataSlots_) {
+        (disableCount_ > 0 || dataSources_.empty()) && !BeforeScroll && !AfterScroll &&
+        slotCount_ == dataSlots_) {
         ++cur_;
         bof_ = false;
         return;
     }
     MoveBy(1);
 }
-void TDataSet::Prior() { MoveBy(-1); }
+void TDataSet::Prior() {
+    MoveBy(-1);
+}
 
 int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
@@ -572,8 +592,8 @@ int TDataSet::MoveBy(int distance) {
 int TDataSet::FindRow(const std::vector<TField*>& keys, const std::vector<Variant>& values,
                       TLocateOptions options) {
     if (keys.size() != values.size())
-        DatabaseError("Locate: " + std::to_string(keys.size()) + " fields and " + std::to_string(values.size()) +
-                          " values",
+        DatabaseError("Locate: " + std::to_string(keys.size()) + " fields and " +
+                          std::to_string(values.size()) + " values",
                       this);
     // the key values converted once to each field's type
     struct Key {
@@ -588,8 +608,8 @@ int TDataSet::FindRow(const std::vector<TField*>& keys, const std::vector<Varian
     for (size_t i = 0; i < keys.size(); ++i) {
         TField* f = keys[i];
         Key k{f->slot_, false, IsNullish(values[i]), false, kNull, String()};
-        k.textual = f->DataType() == ftString || f->DataType() == ftFixedChar || f->DataType() == ftWideString ||
-                    f->DataType() == ftMemo;
+        k.textual = f->DataType() == ftString || f->DataType() == ftFixedChar ||
+                    f->DataType() == ftWideString || f->DataType() == ftMemo;
         if (!k.isNull) {
             if (k.textual) {
                 k.text = VarToStr(values[i]);
@@ -641,7 +661,8 @@ bool TDataSet::Locate(std::string_view keyFields, const Variant& keyValue, TLoca
     return Locate(keyFields, std::vector<Variant>{keyValue}, options);
 }
 
-bool TDataSet::Locate(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options) {
+bool TDataSet::Locate(std::string_view keyFields, const std::vector<Variant>& keyValues,
+                      TLocateOptions options) {
     CheckBrowseMode();
     if (BeforeScroll) BeforeScroll(this);
     int r = FindRow(ParseFieldList(keyFields), keyValues, options);
@@ -671,7 +692,9 @@ TBookmark TDataSet::GetBookmark() const {
     return ids_[static_cast<size_t>(cur_)];
 }
 
-bool TDataSet::BookmarkValid(TBookmark b) const { return Active() && IndexOfId(b) >= 0; }
+bool TDataSet::BookmarkValid(TBookmark b) const {
+    return Active() && IndexOfId(b) >= 0;
+}
 
 void TDataSet::GotoBookmark(TBookmark b) {
     CheckBrowseMode();
@@ -695,7 +718,9 @@ int TDataSet::CompareBookmarks(TBookmark a, TBookmark b) const {
 // ---------------------------------------------------------------------------------------------
 // Editing
 
-bool TDataSet::CanModify() const { return Active() && GetCanModify(); }
+bool TDataSet::CanModify() const {
+    return Active() && GetCanModify();
+}
 
 void TDataSet::CheckCanModify() const {
     if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", this);
@@ -765,8 +790,12 @@ void TDataSet::BeginInsertAppend(bool append) {
     if (AfterScroll) AfterScroll(this);
 }
 
-void TDataSet::Insert() { BeginInsertAppend(false); }
-void TDataSet::Append() { BeginInsertAppend(true); }
+void TDataSet::Insert() {
+    BeginInsertAppend(false);
+}
+void TDataSet::Append() {
+    BeginInsertAppend(true);
+}
 
 void TDataSet::AppendRecord(const std::vector<Variant>& values) {
     Append();
@@ -937,7 +966,9 @@ void TDataSet::SetCachedUpdates(bool v) {
     cachedUpdates_ = v;
 }
 
-bool TDataSet::UpdatesPending() const { return cachedUpdates_ && !cache_.empty(); }
+bool TDataSet::UpdatesPending() const {
+    return cachedUpdates_ && !cache_.empty();
+}
 
 TUpdateStatus TDataSet::UpdateStatus() const {
     if (state_ == dsInsert) return usInserted;
@@ -1172,7 +1203,8 @@ void TDataSet::SortRows() {
 Variant TDataSet::RowValue(const Row& row, const TField* f) {
     if (f == nullptr || f->slot_ < 0) return kNull;
     if (f->slot_ < dataSlots_) {
-        const Variant& v = static_cast<size_t>(f->slot_) < row.size() ? row[static_cast<size_t>(f->slot_)] : kNull;
+        const Variant& v =
+            static_cast<size_t>(f->slot_) < row.size() ? row[static_cast<size_t>(f->slot_)] : kNull;
         return IsNullish(v) ? kNull : v;
     }
     Row calc(static_cast<size_t>(slotCount_ - dataSlots_), kNull);

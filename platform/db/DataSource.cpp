@@ -85,7 +85,8 @@ void TDataSource::DataEvent(TDataEvent event, TField* field, Int64 info) {
         case deUpdateRecord:
             if (OnUpdateData) OnUpdateData(this);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -105,7 +106,9 @@ void TDataLink::SetDataSource(TDataSource* ds) {
     UpdateState();
 }
 
-TDataSet* TDataLink::DataSet() const { return dataSource_ != nullptr ? dataSource_->DataSet() : nullptr; }
+TDataSet* TDataLink::DataSet() const {
+    return dataSource_ != nullptr ? dataSource_->DataSet() : nullptr;
+}
 
 void TDataLink::SetReadOnly(bool v) {
     if (v == readOnly_) return;
@@ -159,13 +162,26 @@ void TDataLink::DataEvent(TDataEvent event, TField* field, Int64 info) {
         case deRecordChange:
             if (!updating_) RecordChanged(field);
             break;
-        case deDataSetChange: DataSetChanged(); break;
-        case deDataSetScroll: DataSetScrolled(static_cast<int>(info)); break;
-        case deLayoutChange: LayoutChanged(); break;
-        case deUpdateRecord: UpdateRecord(); break;
-        case deCheckBrowseMode: CheckBrowseMode(); break;
-        case deFocusControl: FocusControl(field); break;
-        default: break;
+        case deDataSetChange:
+            DataSetChanged();
+            break;
+        case deDataSetScroll:
+            DataSetScrolled(static_cast<int>(info));
+            break;
+        case deLayoutChange:
+            LayoutChanged();
+            break;
+        case deUpdateRecord:
+            UpdateRecord();
+            break;
+        case deCheckBrowseMode:
+            CheckBrowseMode();
+            break;
+        case deFocusControl:
+            FocusControl(field);
+            break;
+        default:
+            break;
     }
 }
 
@@ -189,14 +205,18 @@ void TFieldDataLink::UpdateField(bool mustExist) {
     }
 }
 
-bool TFieldDataLink::CanModify() const { return !ReadOnly() && field_ != nullptr && field_->CanModify(); }
+bool TFieldDataLink::CanModify() const {
+    return !ReadOnly() && field_ != nullptr && field_->CanModify();
+}
 
 bool TFieldDataLink::Edit() {
     if (CanModify()) TDataLink::Edit();
     return Editing() && CanModify();
 }
 
-void TFieldDataLink::Reset() { RecordChanged(nullptr); }
+void TFieldDataLink::Reset() {
+    RecordChanged(nullptr);
+}
 
 void TFieldDataLink::ActiveChanged() {
     if (Active()) {
@@ -213,7 +233,9 @@ void TFieldDataLink::EditingChanged() {
     if (OnEditingChange) OnEditingChange(this);
 }
 
-void TFieldDataLink::LayoutChanged() { UpdateField(false); }
+void TFieldDataLink::LayoutChanged() {
+    UpdateField(false);
+}
 
 void TFieldDataLink::RecordChanged(TField* field) {
     if (field == nullptr || field == field_) {

@@ -13,17 +13,19 @@ String CutChars(const String& s, int n) {
 }  // namespace
 
 [[noreturn]] void DatabaseError(const String& message, const TComponent* component) {
-    if (component != nullptr && !component->Name().empty()) throw EDatabaseError(component->Name() + ": " + message);
+    if (component != nullptr && !component->Name().empty())
+        throw EDatabaseError(component->Name() + ": " + message);
     throw EDatabaseError(message);
 }
 
 const char* FieldTypeName(TFieldType t) {
     static const char* const names[] = {
-        "Unknown",   "String",  "SmallInt",  "Integer",    "Word",      "Boolean",  "Float",    "Currency",
-        "BCD",       "Date",    "Time",      "DateTime",   "Bytes",     "VarBytes", "AutoInc",  "Blob",
-        "Memo",      "Graphic", "FmtMemo",   "ParadoxOle", "dBaseOle",  "TypedBinary", "Cursor", "FixedChar",
-        "WideString", "Largeint", "ADT",     "Array",      "Reference", "DataSet",  "OraBlob",  "OraClob",
-        "Variant",   "Interface", "IDispatch", "Guid",     "TimeStamp", "FMTBcd"};
+        "Unknown",     "String",    "SmallInt",  "Integer",    "Word",     "Boolean",    "Float",
+        "Currency",    "BCD",       "Date",      "Time",       "DateTime", "Bytes",      "VarBytes",
+        "AutoInc",     "Blob",      "Memo",      "Graphic",    "FmtMemo",  "ParadoxOle", "dBaseOle",
+        "TypedBinary", "Cursor",    "FixedChar", "WideString", "Largeint", "ADT",        "Array",
+        "Reference",   "DataSet",   "OraBlob",   "OraClob",    "Variant",  "Interface",  "IDispatch",
+        "Guid",        "TimeStamp", "FMTBcd"};
     auto i = static_cast<size_t>(t);
     return i < sizeof(names) / sizeof(names[0]) ? names[i] : "Unknown";
 }
@@ -33,19 +35,22 @@ const char* FieldTypeName(TFieldType t) {
 
 TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 
-TField::TField(TComponent* AOwner, TFieldType type, int size) : TComponent(AOwner), dataType_(type), size_(size) {}
+TField::TField(TComponent* AOwner, TFieldType type, int size)
+    : TComponent(AOwner), dataType_(type), size_(size) {}
 
 TField::~TField() {
     if (dataSet_ != nullptr) dataSet_->RemoveField(this);
 }
 
 void TField::SetFieldName(const String& name) {
-    if (dataSet_ != nullptr && dataSet_->Active()) DatabaseError("Cannot perform this operation on an open dataset", dataSet_);
+    if (dataSet_ != nullptr && dataSet_->Active())
+        DatabaseError("Cannot perform this operation on an open dataset", dataSet_);
     fieldName_ = name;
 }
 
 void TField::SetFieldKind(TFieldKind kind) {
-    if (dataSet_ != nullptr && dataSet_->Active()) DatabaseError("Cannot perform this operation on an open dataset", dataSet_);
+    if (dataSet_ != nullptr && dataSet_->Active())
+        DatabaseError("Cannot perform this operation on an open dataset", dataSet_);
     fieldKind_ = kind;
 }
 
@@ -55,7 +60,9 @@ void TField::SetDataSet(TDataSet* dataSet) {
     if (dataSet != nullptr) dataSet->AddPersistentField(this);
 }
 
-int TField::Index() const { return dataSet_ != nullptr ? dataSet_->Fields().IndexOf(this) : -1; }
+int TField::Index() const {
+    return dataSet_ != nullptr ? dataSet_->Fields().IndexOf(this) : -1;
+}
 
 int TField::FieldNo() const {
     if (dataSet_ == nullptr || slot_ < 0 || slot_ >= dataSet_->dataSlots_) return 0;
@@ -118,7 +125,9 @@ const Variant* TField::CurrentValue(Variant& converted) const {
     return converted.IsNull() || converted.IsEmpty() ? nullptr : &converted;
 }
 
-const Variant& TField::StoredValue() const { return dataSet_ != nullptr ? dataSet_->FieldSlotValue(this) : ::Null; }
+const Variant& TField::StoredValue() const {
+    return dataSet_ != nullptr ? dataSet_->FieldSlotValue(this) : ::Null;
+}
 
 Variant TField::Value() const {
     Variant converted;
@@ -138,7 +147,9 @@ bool TField::IsNull() const {
     return v.IsNull() || v.IsEmpty();
 }
 
-String TField::ValueToString(const Variant& v) const { return v.AsString(); }
+String TField::ValueToString(const Variant& v) const {
+    return v.AsString();
+}
 
 String TField::AsString() const {
     Variant converted;
@@ -146,49 +157,63 @@ String TField::AsString() const {
     return v == nullptr ? String() : ValueToString(*v);
 }
 
-void TField::SetAsString(const String& s) { SetValue(s.empty() ? ::Null : Variant(s)); }
+void TField::SetAsString(const String& s) {
+    SetValue(s.empty() ? ::Null : Variant(s));
+}
 
 Integer TField::AsInteger() const {
     Variant converted;
     const Variant* v = CurrentValue(converted);
     return v == nullptr ? 0 : v->AsInteger();
 }
-void TField::SetAsInteger(Integer v) { SetValue(Variant(v)); }
+void TField::SetAsInteger(Integer v) {
+    SetValue(Variant(v));
+}
 
 Int64 TField::AsLargeInt() const {
     Variant converted;
     const Variant* v = CurrentValue(converted);
     return v == nullptr ? 0 : v->AsInt64();
 }
-void TField::SetAsLargeInt(Int64 v) { SetValue(Variant(static_cast<long long>(v))); }
+void TField::SetAsLargeInt(Int64 v) {
+    SetValue(Variant(static_cast<long long>(v)));
+}
 
 double TField::AsFloat() const {
     Variant converted;
     const Variant* v = CurrentValue(converted);
     return v == nullptr ? 0.0 : v->AsFloat();
 }
-void TField::SetAsFloat(double v) { SetValue(Variant(v)); }
+void TField::SetAsFloat(double v) {
+    SetValue(Variant(v));
+}
 
 Currency TField::AsCurrency() const {
     Variant converted;
     const Variant* v = CurrentValue(converted);
     return v == nullptr ? Currency() : v->AsCurrency();
 }
-void TField::SetAsCurrency(Currency v) { SetValue(Variant(v)); }
+void TField::SetAsCurrency(Currency v) {
+    SetValue(Variant(v));
+}
 
 TDateTime TField::AsDateTime() const {
     Variant converted;
     const Variant* v = CurrentValue(converted);
     return v == nullptr ? TDateTime() : v->AsDateTime();
 }
-void TField::SetAsDateTime(TDateTime v) { SetValue(Variant(v)); }
+void TField::SetAsDateTime(TDateTime v) {
+    SetValue(Variant(v));
+}
 
 bool TField::AsBoolean() const {
     Variant converted;
     const Variant* v = CurrentValue(converted);
     return v == nullptr ? false : v->AsBoolean();
 }
-void TField::SetAsBoolean(bool v) { SetValue(Variant(v)); }
+void TField::SetAsBoolean(bool v) {
+    SetValue(Variant(v));
+}
 
 Variant TField::OldValue() const {
     if (dataSet_ == nullptr) return ::Null;
@@ -197,7 +222,9 @@ Variant TField::OldValue() const {
     return Coerce(v);
 }
 
-String TField::FormatValue(const Variant& v, bool) const { return v.IsNull() ? String() : ValueToString(v); }
+String TField::FormatValue(const Variant& v, bool) const {
+    return v.IsNull() ? String() : ValueToString(v);
+}
 
 String TField::Text() const {
     String text;
@@ -231,7 +258,9 @@ void TField::FocusControl() {
 // ---------------------------------------------------------------------------------------------
 // Typed fields
 
-TStringField::TStringField(TComponent* AOwner) : TField(AOwner, ftString, 20) { SetKeptType(varEmpty); }
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner, ftString, 20) {
+    SetKeptType(varEmpty);
+}
 
 Variant TStringField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -246,7 +275,9 @@ String TStringField::AsString() const {
     return v.IsString() ? v.AsString() : TField::AsString();
 }
 
-void TStringField::SetAsString(const String& s) { SetValue(s.empty() ? ::Null : Variant(CutChars(s, Size()))); }
+void TStringField::SetAsString(const String& s) {
+    SetValue(s.empty() ? ::Null : Variant(CutChars(s, Size())));
+}
 
 TNumericField::TNumericField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) {
     SetAlignment(taRightJustify);
@@ -267,7 +298,8 @@ void TNumericField::SetAsString(const String& s) {
     if (DataType() == ftFloat || DataType() == ftCurrency || DataType() == ftBCD || DataType() == ftFMTBcd) {
         double d = 0;
         if (!TryStrToFloat(s, d))
-            DatabaseError("'" + s + "' is not a valid floating point value for field '" + DisplayName() + "'");
+            DatabaseError("'" + s + "' is not a valid floating point value for field '" + DisplayName() +
+                          "'");
         SetValue(Variant(d));
         return;
     }
@@ -277,7 +309,9 @@ void TNumericField::SetAsString(const String& s) {
     SetValue(Variant(static_cast<long long>(i)));
 }
 
-TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner, ftInteger) { SetKeptType(varInteger); }
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner, ftInteger) {
+    SetKeptType(varInteger);
+}
 
 Variant TIntegerField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -312,7 +346,9 @@ Integer TSmallintField::AsInteger() const {
     return v.IsNull() || v.IsEmpty() ? 0 : InRange(v.AsInteger());
 }
 
-TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner, ftLargeint) { SetKeptType(varInt64); }
+TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner, ftLargeint) {
+    SetKeptType(varInt64);
+}
 
 Variant TLargeintField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -320,7 +356,9 @@ Variant TLargeintField::Coerce(const Variant& v) const {
     return Variant(static_cast<long long>(v.AsInt64()));
 }
 
-TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner, ftFloat) { SetKeptType(varDouble); }
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner, ftFloat) {
+    SetKeptType(varDouble);
+}
 
 Variant TFloatField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -344,11 +382,15 @@ String TFloatField::FormatValue(const Variant& v, bool display) const {
     return FloatToStrF(v.AsFloat(), ffGeneral, precision_, 0);
 }
 
-TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner, ftCurrency) { SetCurrency(true); }
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner, ftCurrency) {
+    SetCurrency(true);
+}
 
 TBCDField::TBCDField(TComponent* AOwner) : TFloatField(AOwner, ftBCD) {}
 
-TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner, ftDateTime, 0) { SetKeptType(varDate); }
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner, ftDateTime, 0) {
+    SetKeptType(varDate);
+}
 
 Variant TDateTimeField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -389,7 +431,9 @@ String TDateTimeField::FormatValue(const Variant& v, bool display) const {
 TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner, ftDate) {}
 TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftTime) {}
 
-TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner, ftBoolean, 0) { SetKeptType(varBoolean); }
+TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner, ftBoolean, 0) {
+    SetKeptType(varBoolean);
+}
 
 Variant TBooleanField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -416,9 +460,7 @@ void TBooleanField::SetAsString(const String& s) {
             Clear();
         return;
     }
-    auto prefixOf = [&](const String& full) {
-        return AnsiCompareText(s, Copy(full, 1, Length(s))) == 0;
-    };
+    auto prefixOf = [&](const String& full) { return AnsiCompareText(s, Copy(full, 1, Length(s))) == 0; };
     if (prefixOf(f))
         SetAsBoolean(false);
     else if (prefixOf(t))
@@ -433,7 +475,9 @@ String TBooleanField::FormatValue(const Variant& v, bool) const {
     return v.AsBoolean() ? t : f;
 }
 
-TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner, ftBlob, 0) { SetKeptType(varString); }
+TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner, ftBlob, 0) {
+    SetKeptType(varString);
+}
 
 Variant TBlobField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
@@ -448,11 +492,15 @@ String TBlobField::AsString() const {
     return v.AsString();
 }
 
-String TBlobField::FormatValue(const Variant& v, bool) const { return v.IsNull() ? "(Blob)" : "(BLOB)"; }
+String TBlobField::FormatValue(const Variant& v, bool) const {
+    return v.IsNull() ? "(Blob)" : "(BLOB)";
+}
 
 TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner, ftMemo) {}
 
-String TMemoField::FormatValue(const Variant& v, bool) const { return v.IsNull() ? "(Memo)" : "(MEMO)"; }
+String TMemoField::FormatValue(const Variant& v, bool) const {
+    return v.IsNull() ? "(Memo)" : "(MEMO)";
+}
 
 TOwned<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
     TOwned<TField> f;
@@ -461,25 +509,52 @@ TOwned<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
         case ftFixedChar:
         case ftWideString:
         case ftUnknown:
-        case ftGuid: f = NewOwned<TStringField>(owner); f->SetSize(size); break;
+        case ftGuid:
+            f = NewOwned<TStringField>(owner);
+            f->SetSize(size);
+            break;
         case ftSmallint:
-        case ftWord: f = NewOwned<TSmallintField>(owner); break;
+        case ftWord:
+            f = NewOwned<TSmallintField>(owner);
+            break;
         case ftInteger:
-        case ftAutoInc: f = NewOwned<TIntegerField>(owner); break;
-        case ftLargeint: f = NewOwned<TLargeintField>(owner); break;
-        case ftBoolean: f = NewOwned<TBooleanField>(owner); break;
-        case ftFloat: f = NewOwned<TFloatField>(owner); break;
-        case ftCurrency: f = NewOwned<TCurrencyField>(owner); break;
+        case ftAutoInc:
+            f = NewOwned<TIntegerField>(owner);
+            break;
+        case ftLargeint:
+            f = NewOwned<TLargeintField>(owner);
+            break;
+        case ftBoolean:
+            f = NewOwned<TBooleanField>(owner);
+            break;
+        case ftFloat:
+            f = NewOwned<TFloatField>(owner);
+            break;
+        case ftCurrency:
+            f = NewOwned<TCurrencyField>(owner);
+            break;
         case ftBCD:
-        case ftFMTBcd: f = NewOwned<TBCDField>(owner); break;
-        case ftDate: f = NewOwned<TDateField>(owner); break;
-        case ftTime: f = NewOwned<TTimeField>(owner); break;
+        case ftFMTBcd:
+            f = NewOwned<TBCDField>(owner);
+            break;
+        case ftDate:
+            f = NewOwned<TDateField>(owner);
+            break;
+        case ftTime:
+            f = NewOwned<TTimeField>(owner);
+            break;
         case ftDateTime:
-        case ftTimeStamp: f = NewOwned<TDateTimeField>(owner); break;
+        case ftTimeStamp:
+            f = NewOwned<TDateTimeField>(owner);
+            break;
         case ftMemo:
         case ftFmtMemo:
-        case ftOraClob: f = NewOwned<TMemoField>(owner); break;
-        default: f = NewOwned<TBlobField>(owner); break;
+        case ftOraClob:
+            f = NewOwned<TMemoField>(owner);
+            break;
+        default:
+            f = NewOwned<TBlobField>(owner);
+            break;
     }
     return f;
 }

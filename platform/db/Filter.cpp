@@ -21,7 +21,7 @@ struct Token {
 };
 
 class FilterParser {
-public:
+  public:
     explicit FilterParser(const String& s) : s_(s) { Advance(); }
 
     template <class Node>
@@ -31,8 +31,10 @@ public:
         return e;
     }
 
-private:
-    [[noreturn]] void Fail(const String& what) { DatabaseError("Filter expression incorrectly formed: " + what); }
+  private:
+    [[noreturn]] void Fail(const String& what) {
+        DatabaseError("Filter expression incorrectly formed: " + what);
+    }
 
     static bool Kw(const Token& t, const char* kw) {
         return t.kind == Token::Name && AnsiSameText(t.text, kw);
@@ -85,8 +87,9 @@ private:
             i_ = j;
         } else {
             size_t j = i_;
-            while (j < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[j])) || s_[j] == '_' || s_[j] == '$' ||
-                                     s_[j] == '#' || static_cast<unsigned char>(s_[j]) >= 0x80))
+            while (j < s_.size() &&
+                   (std::isalnum(static_cast<unsigned char>(s_[j])) || s_[j] == '_' || s_[j] == '$' ||
+                    s_[j] == '#' || static_cast<unsigned char>(s_[j]) >= 0x80))
                 ++j;
             if (j == i_) Fail(String("unexpected '") + c + "'");
             tok_ = {Token::Name, s_.substr(i_, j - i_)};
@@ -196,7 +199,8 @@ private:
                 n->kind = Node::Const;
                 n->value = Variant(tok_.text);
                 break;
-            default: Fail("operand expected");
+            default:
+                Fail("operand expected");
         }
         Advance();
         return n;
@@ -291,9 +295,12 @@ bool TDataSet::RowMatchesFilter(const Row& row) {
     if (filterExpr_) {
         std::function<Variant(FilterExpr&)> eval = [&](FilterExpr& e) -> Variant {
             switch (e.kind) {
-                case FilterExpr::Or: return Variant(Truthy(eval(*e.a)) || Truthy(eval(*e.b)));
-                case FilterExpr::And: return Variant(Truthy(eval(*e.a)) && Truthy(eval(*e.b)));
-                case FilterExpr::Not: return Variant(!Truthy(eval(*e.a)));
+                case FilterExpr::Or:
+                    return Variant(Truthy(eval(*e.a)) || Truthy(eval(*e.b)));
+                case FilterExpr::And:
+                    return Variant(Truthy(eval(*e.a)) && Truthy(eval(*e.b)));
+                case FilterExpr::Not:
+                    return Variant(!Truthy(eval(*e.a)));
                 case FilterExpr::IsNull: {
                     Variant v = eval(*e.a);
                     return Variant(v.IsNull() || v.IsEmpty());
@@ -302,14 +309,17 @@ bool TDataSet::RowMatchesFilter(const Row& row) {
                     Variant v = eval(*e.a);
                     return Variant(!(v.IsNull() || v.IsEmpty()));
                 }
-                case FilterExpr::Cmp: return Variant(CompareValues(e.op, eval(*e.a), eval(*e.b)));
+                case FilterExpr::Cmp:
+                    return Variant(CompareValues(e.op, eval(*e.a), eval(*e.b)));
                 case FilterExpr::Field: {
                     TField* f = FieldByName(e.fieldName);
                     if (f->slot_ < 0 || f->slot_ >= dataSlots_ || static_cast<size_t>(f->slot_) >= row.size())
-                        DatabaseError("Field '" + e.fieldName + "' cannot be used in a filter expression", this);
+                        DatabaseError("Field '" + e.fieldName + "' cannot be used in a filter expression",
+                                      this);
                     return row[static_cast<size_t>(f->slot_)];
                 }
-                case FilterExpr::Const: return e.value;
+                case FilterExpr::Const:
+                    return e.value;
             }
             return Variant();
         };

@@ -48,34 +48,57 @@ bool SqlIsOnlyComments(std::string_view sql) {
 // ---------------------------------------------------------------------------------------------
 // TParam
 
-void TParam::SetDataType(TFieldType t) { dataType_ = t; }
+void TParam::SetDataType(TFieldType t) {
+    dataType_ = t;
+}
 
 void TParam::SetValue(const Variant& v) {
     value_ = v.IsEmpty() ? ::Null : v;
     bound_ = true;
     if (dataType_ == ftUnknown) {
         switch (v.VarType()) {
-            case varString: dataType_ = ftString; break;
-            case varSmallint: dataType_ = ftSmallint; break;
-            case varInteger: dataType_ = ftInteger; break;
-            case varInt64: dataType_ = ftLargeint; break;
+            case varString:
+                dataType_ = ftString;
+                break;
+            case varSmallint:
+                dataType_ = ftSmallint;
+                break;
+            case varInteger:
+                dataType_ = ftInteger;
+                break;
+            case varInt64:
+                dataType_ = ftLargeint;
+                break;
             case varSingle:
-            case varDouble: dataType_ = ftFloat; break;
-            case varCurrency: dataType_ = ftCurrency; break;
-            case varDate: dataType_ = ftDateTime; break;
-            case varBoolean: dataType_ = ftBoolean; break;
-            default: break;
+            case varDouble:
+                dataType_ = ftFloat;
+                break;
+            case varCurrency:
+                dataType_ = ftCurrency;
+                break;
+            case varDate:
+                dataType_ = ftDateTime;
+                break;
+            case varBoolean:
+                dataType_ = ftBoolean;
+                break;
+            default:
+                break;
         }
     }
 }
 
-String TParam::AsString() const { return IsNull() ? String() : value_.AsString(); }
+String TParam::AsString() const {
+    return IsNull() ? String() : value_.AsString();
+}
 void TParam::SetAsString(const String& v) {
     dataType_ = ftString;
     SetValue(Variant(v));
 }
 
-Integer TParam::AsInteger() const { return IsNull() ? 0 : value_.AsInteger(); }
+Integer TParam::AsInteger() const {
+    return IsNull() ? 0 : value_.AsInteger();
+}
 void TParam::SetAsInteger(Integer v) {
     dataType_ = ftInteger;
     SetValue(Variant(v));
@@ -85,19 +108,25 @@ void TParam::SetAsSmallInt(Integer v) {
     SetValue(Variant(v));
 }
 
-double TParam::AsFloat() const { return IsNull() ? 0.0 : value_.AsFloat(); }
+double TParam::AsFloat() const {
+    return IsNull() ? 0.0 : value_.AsFloat();
+}
 void TParam::SetAsFloat(double v) {
     dataType_ = ftFloat;
     SetValue(Variant(v));
 }
 
-Currency TParam::AsCurrency() const { return IsNull() ? Currency() : value_.AsCurrency(); }
+Currency TParam::AsCurrency() const {
+    return IsNull() ? Currency() : value_.AsCurrency();
+}
 void TParam::SetAsCurrency(Currency v) {
     dataType_ = ftCurrency;
     SetValue(Variant(v));
 }
 
-TDateTime TParam::AsDateTime() const { return IsNull() ? TDateTime() : value_.AsDateTime(); }
+TDateTime TParam::AsDateTime() const {
+    return IsNull() ? TDateTime() : value_.AsDateTime();
+}
 void TParam::SetAsDateTime(TDateTime v) {
     dataType_ = ftDateTime;
     SetValue(Variant(v));
@@ -107,7 +136,9 @@ void TParam::SetAsDate(TDateTime v) {
     SetValue(Variant(v));
 }
 
-bool TParam::AsBoolean() const { return IsNull() ? false : value_.AsBoolean(); }
+bool TParam::AsBoolean() const {
+    return IsNull() ? false : value_.AsBoolean();
+}
 void TParam::SetAsBoolean(bool v) {
     dataType_ = ftBoolean;
     SetValue(Variant(v));
@@ -122,7 +153,9 @@ void TParam::SetAsMemo(const String& v) {
     SetValue(Variant(v));
 }
 
-void TParam::Clear() { value_ = ::Null; }
+void TParam::Clear() {
+    value_ = ::Null;
+}
 
 void TParam::AssignField(const TField* f) {
     if (f == nullptr) return;

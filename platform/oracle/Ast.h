@@ -16,8 +16,8 @@ struct Expr;
 using ExprP = std::unique_ptr<Expr>;
 
 enum class EK {
-    Number,    // Text: the literal
-    String,    // Text: the value ('' already stands for NULL at translation)
+    Number,  // Text: the literal
+    String,  // Text: the value ('' already stands for NULL at translation)
     Null,
     Bind,      // Text: name
     Name,      // Names: identifier chain (a, a.b, a.b.c); Outer: followed by (+)
@@ -62,7 +62,8 @@ struct Expr {
     bool StarArg = false;
     bool HasParens = false;
     std::vector<ExprP> Args;
-    std::vector<String> ArgNames;  // Call in named notation (p => v): each argument's name, empty when positional
+    std::vector<String>
+        ArgNames;  // Call in named notation (p => v): each argument's name, empty when positional
     std::unique_ptr<Select> Sub;
     std::unique_ptr<WindowSpec> Over;
     ExprP CaseOperand;
@@ -154,11 +155,11 @@ struct Merge {
 // A clause of a column definition, in the order written.
 struct ColumnClause {
     enum Kind { Default, NotNull, PrimaryKey, Unique, References, Check } K = Default;
-    String Name;                      // CONSTRAINT name; empty when none was given
-    ExprP Value;                      // DEFAULT value, CHECK condition
-    std::vector<String> RefTable;     // REFERENCES table [ (RefColumns) ]
+    String Name;                   // CONSTRAINT name; empty when none was given
+    ExprP Value;                   // DEFAULT value, CHECK condition
+    std::vector<String> RefTable;  // REFERENCES table [ (RefColumns) ]
     std::vector<String> RefColumns;
-    String OnDelete;                  // "", "CASCADE" or "SET NULL"
+    String OnDelete;  // "", "CASCADE" or "SET NULL"
 };
 
 struct ColumnDef {
@@ -232,7 +233,13 @@ struct Drop {
 };
 
 struct AlterTable {
-    enum Kind { Nothing, AddColumns, DropColumn, RenameColumn, Unsupported } K = Nothing;  // Nothing: ALTER SESSION/SYSTEM/USER
+    enum Kind {
+        Nothing,
+        AddColumns,
+        DropColumn,
+        RenameColumn,
+        Unsupported
+    } K = Nothing;  // Nothing: ALTER SESSION/SYSTEM/USER
     std::vector<String> Name;
     std::vector<ColumnDef> Add;  // NOT NULL and DEFAULT clauses only
     String Column, NewName;
@@ -244,7 +251,7 @@ struct Truncate {
 
 // Parser over a token list. Raises EDatabaseError ORA-009xx with the position on syntax errors.
 class Parser {
-public:
+  public:
     Parser(std::string_view sql, std::vector<Token> tokens);
 
     std::unique_ptr<Select> ParseQuery();  // a whole SELECT statement (WITH, compound, ORDER BY)
@@ -274,7 +281,7 @@ public:
     void Seek(size_t i) { i_ = i; }
     std::string_view Sql() const { return sql_; }
 
-private:
+  private:
     std::unique_ptr<Select> ParseCompound();
     std::unique_ptr<Select> ParseSimpleSelect();
     void ParseFrom(Select& s);

@@ -1,7 +1,5 @@
 // The catalogue as a session sees it: tables, views, synonyms and sequences, and how a name
 // resolves to them.
-#include "oracle/Engine.h"
-
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "oracle/Engine.h"
 #include "oracle/Internal.h"
 
 namespace ora {
@@ -23,11 +22,13 @@ void Session::Impl::RefreshCatalogue() {
     std::set<String> names;
     std::map<String, String> syn;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(con,
-                           "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite_%' "
-                           "AND name NOT LIKE 'ORA$%'",
-                           -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (sqlite3_prepare_v2(
+            con,
+            "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite_%' "
+            "AND name NOT LIKE 'ORA$%'",
+            -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
     sqlite3_finalize(st);
     if (sqlite3_prepare_v2(con, "SELECT NAME, TARGET FROM \"ORA$SYN\"", -1, &st, nullptr) == SQLITE_OK) {
@@ -57,17 +58,20 @@ std::shared_ptr<const TableInfo> Session::Impl::FindTable(const String& stored) 
     info->Name = stored;
     sqlite3_stmt* st = nullptr;
     bool isView = false;
-    if (sqlite3_prepare_v2(con, "SELECT type FROM sqlite_master WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(con, "SELECT type FROM sqlite_master WHERE name = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
         sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) isView = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "view") == 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            isView = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "view") == 0;
     }
     sqlite3_finalize(st);
     info->IsView = isView;
     if (isView) {
-        if (sqlite3_prepare_v2(con,
-                               "SELECT NAME, KIND, SIZE, PREC, SCALE, NULLABLE FROM \"ORA$VIEWCOLS\" WHERE VIEWNAME = ?1 "
-                               "ORDER BY POS",
-                               -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(
+                con,
+                "SELECT NAME, KIND, SIZE, PREC, SCALE, NULLABLE FROM \"ORA$VIEWCOLS\" WHERE VIEWNAME = ?1 "
+                "ORDER BY POS",
+                -1, &st, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
             while (sqlite3_step(st) == SQLITE_ROW) {
                 ColumnInfo c;
@@ -89,7 +93,8 @@ std::shared_ptr<const TableInfo> Session::Impl::FindTable(const String& stored) 
                 String name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
                 const unsigned char* decl = sqlite3_column_text(st, 2);
                 bool notNull = sqlite3_column_int(st, 3) != 0 || sqlite3_column_int(st, 5) != 0;
-                info->Columns.push_back(ColumnFromDecl(name, decl ? reinterpret_cast<const char*>(decl) : "", notNull));
+                info->Columns.push_back(
+                    ColumnFromDecl(name, decl ? reinterpret_cast<const char*>(decl) : "", notNull));
             }
         }
         sqlite3_finalize(st);
@@ -135,8 +140,8 @@ String Session::Impl::ResolveTable(const std::vector<String>& parts) {
 String Session::Impl::ResolveSequence(const String& name) {
     sqlite3_stmt* st = nullptr;
     String found;
-    if (sqlite3_prepare_v2(con, "SELECT NAME FROM \"ORA$SEQ\" WHERE NAME = ?1 OR NAME LIKE ?2 ESCAPE '\\'", -1, &st,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(con, "SELECT NAME FROM \"ORA$SEQ\" WHERE NAME = ?1 OR NAME LIKE ?2 ESCAPE '\\'",
+                           -1, &st, nullptr) != SQLITE_OK)
         return found;
     String like = "%.";
     for (char c : name) {

@@ -1,18 +1,16 @@
 // Databases: opening a file or an in-memory database, connecting sessions, the routine registry
 // and the environment.
-#include "oracle/Engine.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 
+#include "oracle/Engine.h"
 #include "oracle/Internal.h"
 
 namespace ora {
@@ -79,7 +77,8 @@ constexpr int kApplicationId = 0x544F5256;
 // Opens a connection without setting anything up, so that a file that is not ours is not written.
 sqlite3* RawConnection(const String& uri, bool create) {
     sqlite3* con = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(uri.c_str(), &con, flags, nullptr) != SQLITE_OK) {
         String msg = con ? sqlite3_errmsg(con) : "out of memory";
         if (con) sqlite3_close_v2(con);
@@ -114,15 +113,20 @@ void CheckOurs(sqlite3* con, const String& path) {
     const String msg = sqlite3_errmsg(con);
     sqlite3_finalize(st);
     switch (rc & 0xff) {
-    case SQLITE_ROW: break;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: RaiseFile(path, "not a database file");
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_AUTH: RaiseFile(path, "the file cannot be read");
-    default: RaiseFile(path, msg);
+        case SQLITE_ROW:
+            break;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            RaiseFile(path, "not a database file");
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            RaiseFile(path, "the file cannot be read");
+        default:
+            RaiseFile(path, msg);
     }
-    if (id != kApplicationId && tables == 0) RaiseFile(path, "not a database of this engine (it is left as it is)");
+    if (id != kApplicationId && tables == 0)
+        RaiseFile(path, "not a database of this engine (it is left as it is)");
 }
 
 sqlite3* OpenConnection(const String& uri, bool memory) {
@@ -170,7 +174,9 @@ void Database::Impl::OpenFile(const String& file, bool create) {
     keeper = con;
 }
 
-sqlite3* Database::OpenSqliteConnection() const { return OpenConnection(impl_->uri, impl_->memory); }
+sqlite3* Database::OpenSqliteConnection() const {
+    return OpenConnection(impl_->uri, impl_->memory);
+}
 
 std::shared_ptr<Database> Database::Open(const String& path) {
     if (path.empty()) RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
@@ -197,7 +203,8 @@ std::shared_ptr<Database> Database::Create(const String& path) {
         struct stat st {};
         if (e == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             RaiseOra(27040, "file create error, unable to create file " + path + ": it is a folder");
-        if (e == EEXIST) RaiseOra(27040, "file create error, unable to create file " + path + ": it already exists");
+        if (e == EEXIST)
+            RaiseOra(27040, "file create error, unable to create file " + path + ": it already exists");
         RaiseOra(27040, "file create error, unable to create file " + path + ": " + std::strerror(e));
     }
     ::close(fd);
@@ -219,7 +226,8 @@ std::shared_ptr<Database> Database::OpenMemory(const String& name) {
     db->impl_->memory = true;
     db->impl_->path = name;
     String safe;
-    for (char c : name) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
+    for (char c : name)
+        safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
     const char* dir = std::getenv("TMPDIR");
     String tmpl = String(dir && *dir ? dir : "/tmp") + "/torva-" + safe.substr(0, 40) + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -232,7 +240,9 @@ std::shared_ptr<Database> Database::OpenMemory(const String& name) {
     return db;
 }
 
-const String& Database::Path() const { return impl_->path; }
+const String& Database::Path() const {
+    return impl_->path;
+}
 
 void Database::SetLoginCheck(LoginCheck check) {
     std::lock_guard lk(impl_->mu);
@@ -322,7 +332,9 @@ void Database::RegisterTableFunction(const String& name, std::vector<ColumnInfo>
     AddRoutine(*impl_, std::move(r));
 }
 
-const Routine* Database::FindRoutine(std::string_view name) const { return impl_->FindRoutine(name).get(); }
+const Routine* Database::FindRoutine(std::string_view name) const {
+    return impl_->FindRoutine(name).get();
+}
 
 void Database::SetEnvironment(const String& key, const String& value) {
     std::lock_guard lk(impl_->mu);

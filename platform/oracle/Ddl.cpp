@@ -25,11 +25,13 @@ struct TableBuild {
     String ConsName(const String& given) {
         if (!given.empty()) return given;
         char buf[32];
-        std::snprintf(buf, sizeof buf, "SYS_C%07d", static_cast<int>(std::hash<String>{}(stored) % 1000000) * 10 + ++autoName);
+        std::snprintf(buf, sizeof buf, "SYS_C%07d",
+                      static_cast<int>(std::hash<String>{}(stored) % 1000000) * 10 + ++autoName);
         return String(buf);
     }
     String Qualified(const String& n) const { return schema.empty() ? n : schema + "." + n; }
-    void Record(const String& cname, const char* type, const std::vector<String>& colsList, const String& ref) {
+    void Record(const String& cname, const char* type, const std::vector<String>& colsList,
+                const String& ref) {
         cons.push_back("INSERT OR REPLACE INTO \"ORA$CONS\" (NAME, TABNAME, TYPE, COLS, REFTAB) VALUES (" +
                        Literal(Qualified(cname)) + "," + Literal(stored) + "," + Literal(type) + "," +
                        Literal(Join(colsList, ",")) + "," + Literal(ref) + ")");
@@ -38,7 +40,9 @@ struct TableBuild {
 
 namespace {
 
-String SqlIdent(const String& s) { return Quote(s); }
+String SqlIdent(const String& s) {
+    return Quote(s);
+}
 
 String IdentList(const std::vector<String>& names) {
     String s;
@@ -46,7 +50,9 @@ String IdentList(const std::vector<String>& names) {
     return s;
 }
 
-String OnDeleteSql(const String& onDelete) { return onDelete.empty() ? String() : " ON DELETE " + onDelete; }
+String OnDeleteSql(const String& onDelete) {
+    return onDelete.empty() ? String() : " ON DELETE " + onDelete;
+}
 
 // A whole number of a DDL option: ORA-01426 when it does not fit, ORA-01722 when it is no integer.
 // A whole number of a sequence option, as written ("1e3" is 1000); the engine holds 64-bit values.
@@ -104,8 +110,9 @@ void Compiler::CompileCreateTableAs(const CreateTable& t) {
         String decl = c.Kind == DataKind::Number ? "NUMBER"
                       : c.Kind == DataKind::Date ? "DATE"
                       : c.Kind == DataKind::Blob ? "BLOB"
-                      : c.Kind == DataKind::Clob ? "CLOB"
-                                                 : "VARCHAR2(" + std::to_string(c.Size > 0 ? c.Size : 4000) + ")";
+                      : c.Kind == DataKind::Clob
+                          ? "CLOB"
+                          : "VARCHAR2(" + std::to_string(c.Size > 0 ? c.Size : 4000) + ")";
         sql += (i ? ", " : "") + SqlIdent(c.Name) + " " + decl;
     }
     sql += ")";
@@ -138,37 +145,38 @@ void Compiler::CompileCreateTable(const CreateTable& t) {
 void Compiler::AddTableConstraint(const TableConstraint& c, TableBuild& b) {
     String n = b.ConsName(c.Name);
     switch (c.K) {
-    case TableConstraint::PrimaryKey:
-    case TableConstraint::Unique: {
-        bool pk = c.K == TableConstraint::PrimaryKey;
-        b.defs.push_back(String(pk ? "PRIMARY KEY (" : "UNIQUE (") + IdentList(c.Columns) + ")");
-        b.Record(n, pk ? "P" : "U", c.Columns, "");
-        if (pk)
-            for (auto& col : b.cols)
-                if (std::find(c.Columns.begin(), c.Columns.end(), col.Name) != c.Columns.end()) col.Nullable = false;
-        break;
-    }
-    case TableConstraint::ForeignKey: {
-        String refStored = s_.ResolveTable(c.RefTable);
-        if (refStored.empty()) {
-            if (Join(c.RefTable, ".") != b.stored) RaiseOra(942, "table or view does not exist");
-            refStored = b.stored;
+        case TableConstraint::PrimaryKey:
+        case TableConstraint::Unique: {
+            bool pk = c.K == TableConstraint::PrimaryKey;
+            b.defs.push_back(String(pk ? "PRIMARY KEY (" : "UNIQUE (") + IdentList(c.Columns) + ")");
+            b.Record(n, pk ? "P" : "U", c.Columns, "");
+            if (pk)
+                for (auto& col : b.cols)
+                    if (std::find(c.Columns.begin(), c.Columns.end(), col.Name) != c.Columns.end())
+                        col.Nullable = false;
+            break;
         }
-        String d = "FOREIGN KEY (" + IdentList(c.Columns) + ") REFERENCES " + SqlIdent(refStored);
-        if (!c.RefColumns.empty()) d += " (" + IdentList(c.RefColumns) + ")";
-        d += OnDeleteSql(c.OnDelete);
-        b.defs.push_back(d);
-        b.Record(n, "R", c.Columns, refStored);
-        break;
-    }
-    case TableConstraint::Check: {
-        for (const auto& col : b.cols) b.checkScope.sources[0].cols.push_back(col);
-        b.defs.push_back("CONSTRAINT " + SqlIdent(b.Qualified(n)) + " CHECK (" + Expr(*c.Condition, b.checkScope).s +
-                         ")");
-        b.checkScope.sources[0].cols.clear();
-        b.Record(n, "C", {}, "");
-        break;
-    }
+        case TableConstraint::ForeignKey: {
+            String refStored = s_.ResolveTable(c.RefTable);
+            if (refStored.empty()) {
+                if (Join(c.RefTable, ".") != b.stored) RaiseOra(942, "table or view does not exist");
+                refStored = b.stored;
+            }
+            String d = "FOREIGN KEY (" + IdentList(c.Columns) + ") REFERENCES " + SqlIdent(refStored);
+            if (!c.RefColumns.empty()) d += " (" + IdentList(c.RefColumns) + ")";
+            d += OnDeleteSql(c.OnDelete);
+            b.defs.push_back(d);
+            b.Record(n, "R", c.Columns, refStored);
+            break;
+        }
+        case TableConstraint::Check: {
+            for (const auto& col : b.cols) b.checkScope.sources[0].cols.push_back(col);
+            b.defs.push_back("CONSTRAINT " + SqlIdent(b.Qualified(n)) + " CHECK (" +
+                             Expr(*c.Condition, b.checkScope).s + ")");
+            b.checkScope.sources[0].cols.clear();
+            b.Record(n, "C", {}, "");
+            break;
+        }
     }
 }
 
@@ -185,37 +193,40 @@ void Compiler::AddColumnDef(const ColumnDef& col, TableBuild& b) {
     String d = SqlIdent(col.Name) + " " + col.Type;
     for (const ColumnClause& c : col.Clauses) {
         switch (c.K) {
-        case ColumnClause::Default: d += DefaultSql(*c.Value, info, b.stored); break;
-        case ColumnClause::NotNull:
-            d += " NOT NULL";
-            info.Nullable = false;
-            break;
-        case ColumnClause::PrimaryKey:
-            d += " PRIMARY KEY";
-            info.Nullable = false;
-            b.Record(b.ConsName(c.Name), "P", {col.Name}, "");
-            break;
-        case ColumnClause::Unique:
-            d += " UNIQUE";
-            b.Record(b.ConsName(c.Name), "U", {col.Name}, "");
-            break;
-        case ColumnClause::References: {
-            String refStored = s_.ResolveTable(c.RefTable);
-            if (refStored.empty()) RaiseOra(942, "table or view does not exist");
-            d += " REFERENCES " + SqlIdent(refStored);
-            if (!c.RefColumns.empty()) d += " (" + SqlIdent(c.RefColumns[0]) + ")";
-            d += OnDeleteSql(c.OnDelete);
-            b.Record(b.ConsName(c.Name), "R", {col.Name}, refStored);
-            break;
-        }
-        case ColumnClause::Check: {
-            b.checkScope.sources[0].cols = {info};
-            String n = b.ConsName(c.Name);
-            d += " CONSTRAINT " + SqlIdent(b.Qualified(n)) + " CHECK (" + Expr(*c.Value, b.checkScope).s + ")";
-            b.checkScope.sources[0].cols.clear();
-            b.Record(n, "C", {col.Name}, "");
-            break;
-        }
+            case ColumnClause::Default:
+                d += DefaultSql(*c.Value, info, b.stored);
+                break;
+            case ColumnClause::NotNull:
+                d += " NOT NULL";
+                info.Nullable = false;
+                break;
+            case ColumnClause::PrimaryKey:
+                d += " PRIMARY KEY";
+                info.Nullable = false;
+                b.Record(b.ConsName(c.Name), "P", {col.Name}, "");
+                break;
+            case ColumnClause::Unique:
+                d += " UNIQUE";
+                b.Record(b.ConsName(c.Name), "U", {col.Name}, "");
+                break;
+            case ColumnClause::References: {
+                String refStored = s_.ResolveTable(c.RefTable);
+                if (refStored.empty()) RaiseOra(942, "table or view does not exist");
+                d += " REFERENCES " + SqlIdent(refStored);
+                if (!c.RefColumns.empty()) d += " (" + SqlIdent(c.RefColumns[0]) + ")";
+                d += OnDeleteSql(c.OnDelete);
+                b.Record(b.ConsName(c.Name), "R", {col.Name}, refStored);
+                break;
+            }
+            case ColumnClause::Check: {
+                b.checkScope.sources[0].cols = {info};
+                String n = b.ConsName(c.Name);
+                d += " CONSTRAINT " + SqlIdent(b.Qualified(n)) + " CHECK (" + Expr(*c.Value, b.checkScope).s +
+                     ")";
+                b.checkScope.sources[0].cols.clear();
+                b.Record(n, "C", {col.Name}, "");
+                break;
+            }
         }
     }
     b.defs.push_back(d);
@@ -279,7 +290,8 @@ void Compiler::CompileCreateView(const CreateView& v) {
     String exists = s_.ResolveTable(v.Name);
     if (!exists.empty() && exists == stored) {
         auto info = Table(stored);
-        if (!v.OrReplace || !info || !info->IsView) RaiseOra(955, "name is already used by an existing object");
+        if (!v.OrReplace || !info || !info->IsView)
+            RaiseOra(955, "name is already used by an existing object");
         plan_->Sql.push_back("DROP VIEW " + SqlIdent(stored));
     }
     String sql = "CREATE VIEW " + SqlIdent(stored) + " (";
@@ -289,11 +301,12 @@ void Compiler::CompileCreateView(const CreateView& v) {
     plan_->Sql.push_back("DELETE FROM \"ORA$VIEWCOLS\" WHERE VIEWNAME = " + Literal(stored));
     for (size_t i = 0; i < cols.size(); ++i) {
         const auto& c = cols[i];
-        plan_->Sql.push_back("INSERT INTO \"ORA$VIEWCOLS\" (VIEWNAME, POS, NAME, KIND, SIZE, PREC, SCALE, NULLABLE) VALUES (" +
-                             Literal(stored) + "," + std::to_string(i) + "," + Literal(c.Name) + "," +
-                             std::to_string(static_cast<int>(c.Kind)) + "," + std::to_string(c.Size) + "," +
-                             std::to_string(c.Precision) + "," + std::to_string(c.Scale) + "," +
-                             (c.Nullable ? "1" : "0") + ")");
+        plan_->Sql.push_back(
+            "INSERT INTO \"ORA$VIEWCOLS\" (VIEWNAME, POS, NAME, KIND, SIZE, PREC, SCALE, NULLABLE) VALUES (" +
+            Literal(stored) + "," + std::to_string(i) + "," + Literal(c.Name) + "," +
+            std::to_string(static_cast<int>(c.Kind)) + "," + std::to_string(c.Size) + "," +
+            std::to_string(c.Precision) + "," + std::to_string(c.Scale) + "," + (c.Nullable ? "1" : "0") +
+            ")");
     }
 }
 
@@ -318,45 +331,46 @@ void Compiler::CompileCreateIndex(const CreateIndex& x) {
         String plain;
         for (char ch : cols)
             if (ch != '"') plain += ch;
-        plan_->Sql.push_back("INSERT OR REPLACE INTO \"ORA$CONS\" (NAME, TABNAME, TYPE, COLS, REFTAB) VALUES (" +
-                             Literal(idx) + "," + Literal(stored) + ",'U'," + Literal(plain) + ",'')");
+        plan_->Sql.push_back(
+            "INSERT OR REPLACE INTO \"ORA$CONS\" (NAME, TABNAME, TYPE, COLS, REFTAB) VALUES (" +
+            Literal(idx) + "," + Literal(stored) + ",'U'," + Literal(plain) + ",'')");
     }
 }
 
 void Compiler::CompileDrop(const Drop& d) {
     plan_->Kind = StmtKind::Ddl;
     switch (d.K) {
-    case Drop::Table:
-    case Drop::View: {
-        bool view = d.K == Drop::View;
-        String stored = s_.ResolveTable(d.Name);
-        if (stored.empty()) RaiseOra(942, "table or view does not exist");
-        s_.RequireOwnership(stored, true);
-        auto info = Table(stored);
-        if (info && info->IsView != view) RaiseOra(942, "table or view does not exist");
-        plan_->Sql.push_back(String(view ? "DROP VIEW " : "DROP TABLE ") + SqlIdent(stored));
-        plan_->Sql.push_back("DELETE FROM \"ORA$CONS\" WHERE TABNAME = " + Literal(stored));
-        plan_->Sql.push_back("DELETE FROM \"ORA$VIEWCOLS\" WHERE VIEWNAME = " + Literal(stored));
-        break;
-    }
-    case Drop::Sequence: {
-        auto name = s_.ResolveSequence(Join(d.Name, "."));
-        if (name.empty()) RaiseOra(2289, "sequence does not exist");
-        s_.RequireOwnership(name, false);
-        plan_->Sql.push_back("DELETE FROM \"ORA$SEQ\" WHERE NAME = " + Literal(name));
-        break;
-    }
-    case Drop::Index: {
-        auto name = Join(d.Name, ".");
-        s_.RequireOwnership(name, false);
-        plan_->Sql.push_back("DROP INDEX " + SqlIdent(name));
-        plan_->Sql.push_back("DELETE FROM \"ORA$CONS\" WHERE NAME = " + Literal(name));
-        break;
-    }
-    case Drop::Synonym:
-        s_.RequireOwnership(Join(d.Name, "."), false);
-        plan_->Sql.push_back("DELETE FROM \"ORA$SYN\" WHERE NAME = " + Literal(Join(d.Name, ".")));
-        break;
+        case Drop::Table:
+        case Drop::View: {
+            bool view = d.K == Drop::View;
+            String stored = s_.ResolveTable(d.Name);
+            if (stored.empty()) RaiseOra(942, "table or view does not exist");
+            s_.RequireOwnership(stored, true);
+            auto info = Table(stored);
+            if (info && info->IsView != view) RaiseOra(942, "table or view does not exist");
+            plan_->Sql.push_back(String(view ? "DROP VIEW " : "DROP TABLE ") + SqlIdent(stored));
+            plan_->Sql.push_back("DELETE FROM \"ORA$CONS\" WHERE TABNAME = " + Literal(stored));
+            plan_->Sql.push_back("DELETE FROM \"ORA$VIEWCOLS\" WHERE VIEWNAME = " + Literal(stored));
+            break;
+        }
+        case Drop::Sequence: {
+            auto name = s_.ResolveSequence(Join(d.Name, "."));
+            if (name.empty()) RaiseOra(2289, "sequence does not exist");
+            s_.RequireOwnership(name, false);
+            plan_->Sql.push_back("DELETE FROM \"ORA$SEQ\" WHERE NAME = " + Literal(name));
+            break;
+        }
+        case Drop::Index: {
+            auto name = Join(d.Name, ".");
+            s_.RequireOwnership(name, false);
+            plan_->Sql.push_back("DROP INDEX " + SqlIdent(name));
+            plan_->Sql.push_back("DELETE FROM \"ORA$CONS\" WHERE NAME = " + Literal(name));
+            break;
+        }
+        case Drop::Synonym:
+            s_.RequireOwnership(Join(d.Name, "."), false);
+            plan_->Sql.push_back("DELETE FROM \"ORA$SYN\" WHERE NAME = " + Literal(Join(d.Name, ".")));
+            break;
     }
 }
 
@@ -369,33 +383,36 @@ void Compiler::CompileAlter(const AlterTable& a) {
     String stored = StoredTable(a.Name, 0);
     s_.RequireOwnership(stored, true);
     switch (a.K) {
-    case AlterTable::AddColumns:
-        for (const ColumnDef& col : a.Add) {
-            String d = SqlIdent(col.Name) + " " + col.Type;
-            for (const ColumnClause& c : col.Clauses) {
-                if (c.K == ColumnClause::NotNull) {
-                    d += " NOT NULL";
-                    continue;
+        case AlterTable::AddColumns:
+            for (const ColumnDef& col : a.Add) {
+                String d = SqlIdent(col.Name) + " " + col.Type;
+                for (const ColumnClause& c : col.Clauses) {
+                    if (c.K == ColumnClause::NotNull) {
+                        d += " NOT NULL";
+                        continue;
+                    }
+                    Scope empty;
+                    SqlExpr v = Expr(*c.Value, empty);
+                    bool literal = v.origin == kTextLit || v.origin == kNumLit || v.origin == kNullLit;
+                    if (!literal)
+                        RaiseOra(3001, "unimplemented feature: a computed default for an added column");
+                    // SQLite takes only a plain literal here
+                    if (v.origin == kNumLit)
+                        v.s = NumberText(DecimalNumber(std::strtod(c.Value->Text.c_str(), nullptr)), '.');
+                    d += " DEFAULT " + v.s;
                 }
-                Scope empty;
-                SqlExpr v = Expr(*c.Value, empty);
-                bool literal = v.origin == kTextLit || v.origin == kNumLit || v.origin == kNullLit;
-                if (!literal) RaiseOra(3001, "unimplemented feature: a computed default for an added column");
-                // SQLite takes only a plain literal here
-                if (v.origin == kNumLit) v.s = NumberText(DecimalNumber(std::strtod(c.Value->Text.c_str(), nullptr)), '.');
-                d += " DEFAULT " + v.s;
+                plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " ADD COLUMN " + d);
             }
-            plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " ADD COLUMN " + d);
-        }
-        return;
-    case AlterTable::DropColumn:
-        plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " DROP COLUMN " + SqlIdent(a.Column));
-        return;
-    case AlterTable::RenameColumn:
-        plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " RENAME COLUMN " + SqlIdent(a.Column) + " TO " +
-                             SqlIdent(a.NewName));
-        return;
-    default: RaiseOra(3001, "unimplemented feature: ALTER TABLE option");
+            return;
+        case AlterTable::DropColumn:
+            plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " DROP COLUMN " + SqlIdent(a.Column));
+            return;
+        case AlterTable::RenameColumn:
+            plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " RENAME COLUMN " + SqlIdent(a.Column) +
+                                 " TO " + SqlIdent(a.NewName));
+            return;
+        default:
+            RaiseOra(3001, "unimplemented feature: ALTER TABLE option");
     }
 }
 

@@ -36,8 +36,10 @@ String Parser::ParseDeclaredType() {
         }
         args += ")";
     }
-    if (t == "VARCHAR2" || t == "VARCHAR" || t == "NVARCHAR2" || t == "CHAR" || t == "NCHAR" || t == "CHARACTER")
-        return (t == "CHAR" || t == "NCHAR" || t == "CHARACTER" ? "CHAR" : "VARCHAR2") + (args.empty() ? "(1)" : args);
+    if (t == "VARCHAR2" || t == "VARCHAR" || t == "NVARCHAR2" || t == "CHAR" || t == "NCHAR" ||
+        t == "CHARACTER")
+        return (t == "CHAR" || t == "NCHAR" || t == "CHARACTER" ? "CHAR" : "VARCHAR2") +
+               (args.empty() ? "(1)" : args);
     if (t == "NUMBER" || t == "NUMERIC" || t == "DECIMAL" || t == "DEC") return "NUMBER" + args;
     if (t == "INTEGER" || t == "INT" || t == "SMALLINT") return "NUMBER(38,0)";
     if (t == "FLOAT" || t == "REAL" || t == "BINARY_DOUBLE" || t == "BINARY_FLOAT") return "NUMBER";

@@ -34,7 +34,8 @@ Source TargetSource(const String& alias, const String& stored, const TableInfo& 
 
 }  // namespace
 
-String Compiler::DmlTarget(const std::vector<String>& name, const char* verb, std::shared_ptr<const TableInfo>& info) {
+String Compiler::DmlTarget(const std::vector<String>& name, const char* verb,
+                           std::shared_ptr<const TableInfo>& info) {
     plan_->Kind = StmtKind::Dml;
     plan_->Verb = verb;
     String stored = StoredTable(name, 0);
@@ -80,8 +81,8 @@ void Compiler::CompileInsert(Parser& p) {
 
 // An INSERT of values that are distinct binds: each bind passes its column's check (what
 // ConvertTo wraps it in) before it is bound into the statement without the checks.
-void Compiler::PlanCheckedInsert(const Insert& ins, const std::vector<ColumnInfo>& target, const String& stored,
-                                 const String& columns) {
+void Compiler::PlanCheckedInsert(const Insert& ins, const std::vector<ColumnInfo>& target,
+                                 const String& stored, const String& columns) {
     if (plan_->Binds.size() != target.size()) return;
     std::vector<ColumnCheck> checks(target.size());
     String values;
@@ -92,23 +93,27 @@ void Compiler::PlanCheckedInsert(const Insert& ins, const std::vector<ColumnInfo
         const bool dateBind = dateBinds_ && dateBinds_->count(e.Text);
         ColumnCheck& check = checks[i];
         switch (c.Kind) {
-        case DataKind::Number:
-            check.K = c.Precision > 0 || c.Scale > 0 ? ColumnCheck::NumCol : ColumnCheck::Num;
-            check.Precision = c.Precision;
-            check.Scale = c.Scale;
-            break;
-        case DataKind::Date: check.K = ColumnCheck::DateCol; break;
-        case DataKind::Text: {
-            if (dateBind || c.Size <= 0) return;  // converted before it is checked
-            check.K = ColumnCheck::TextCol;
-            check.Size = c.Size;
-            size_t dot = stored.find('.');
-            check.Column = (dot == String::npos ? "\"" + stored + "\""
-                                                : "\"" + stored.substr(0, dot) + "\".\"" + stored.substr(dot + 1) + "\"") +
-                           ".\"" + c.Name + "\"";
-            break;
-        }
-        default: break;
+            case DataKind::Number:
+                check.K = c.Precision > 0 || c.Scale > 0 ? ColumnCheck::NumCol : ColumnCheck::Num;
+                check.Precision = c.Precision;
+                check.Scale = c.Scale;
+                break;
+            case DataKind::Date:
+                check.K = ColumnCheck::DateCol;
+                break;
+            case DataKind::Text: {
+                if (dateBind || c.Size <= 0) return;  // converted before it is checked
+                check.K = ColumnCheck::TextCol;
+                check.Size = c.Size;
+                size_t dot = stored.find('.');
+                check.Column = (dot == String::npos ? "\"" + stored + "\""
+                                                    : "\"" + stored.substr(0, dot) + "\".\"" +
+                                                          stored.substr(dot + 1) + "\"") +
+                               ".\"" + c.Name + "\"";
+                break;
+            }
+            default:
+                break;
         }
         values += (i ? ",?" : "?") + std::to_string(i + 1);
     }
@@ -181,8 +186,8 @@ void Compiler::CompileMerge(Parser& p) {
             sourceScope(sc, &outer);
             SqlExpr v = ConvertTo(Expr(*s.Value, sc), *ci, stored);
             String on = Expr(*m.On, sc).s;
-            sql += (i ? ", " : "") + Quote(ci->Name) + " = (SELECT " + v.s + " FROM " + sc.sources[0].sqlFrom + " WHERE " +
-                   on + ")";
+            sql += (i ? ", " : "") + Quote(ci->Name) + " = (SELECT " + v.s + " FROM " +
+                   sc.sources[0].sqlFrom + " WHERE " + on + ")";
         }
         Scope sc;
         sourceScope(sc, &outer);
@@ -203,8 +208,8 @@ void Compiler::CompileMerge(Parser& p) {
         sql += ") SELECT ";
         for (size_t i = 0; i < target.size(); ++i)
             sql += (i ? "," : "") + ConvertTo(Expr(*m.InsertValues[i], sc), target[i], stored).s;
-        sql += " FROM " + sc.sources[0].sqlFrom + " WHERE NOT EXISTS (SELECT 1 FROM " + Quote(stored) + " AS " +
-               Quote(alias) + " WHERE ";
+        sql += " FROM " + sc.sources[0].sqlFrom + " WHERE NOT EXISTS (SELECT 1 FROM " + Quote(stored) +
+               " AS " + Quote(alias) + " WHERE ";
         Scope both;
         both.sources.push_back(sc.sources[0]);
         Source tgt = TargetSource(alias, stored, *info);

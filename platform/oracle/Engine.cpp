@@ -19,12 +19,18 @@ String UpperText(std::string_view s) {
 
 const char* DataKindName(DataKind k) {
     switch (k) {
-    case DataKind::Number: return "NUMBER";
-    case DataKind::Text: return "VARCHAR2";
-    case DataKind::Date: return "DATE";
-    case DataKind::Blob: return "BLOB";
-    case DataKind::Clob: return "CLOB";
-    default: return "UNKNOWN";
+        case DataKind::Number:
+            return "NUMBER";
+        case DataKind::Text:
+            return "VARCHAR2";
+        case DataKind::Date:
+            return "DATE";
+        case DataKind::Blob:
+            return "BLOB";
+        case DataKind::Clob:
+            return "CLOB";
+        default:
+            return "UNKNOWN";
     }
 }
 
@@ -34,7 +40,9 @@ String OraMessage(int code, const String& text) {
     return buf + text;
 }
 
-void RaiseOra(int code, const String& text) { throw EDatabaseError(OraMessage(code, text), code); }
+void RaiseOra(int code, const String& text) {
+    throw EDatabaseError(OraMessage(code, text), code);
+}
 
 ColumnInfo ColumnFromDecl(const String& name, const String& declIn, bool notNull) {
     ColumnInfo c;

@@ -117,7 +117,7 @@ enum class RoutineKind { Function, Procedure, TableFunction };
 struct Routine {
     String Name;  // upper case, as registered
     RoutineKind Kind = RoutineKind::Function;
-    std::vector<RoutineParam> Params;  // may be empty for functions: then any argument count
+    std::vector<RoutineParam> Params;         // may be empty for functions: then any argument count
     DataKind ResultKind = DataKind::Unknown;  // functions
     std::vector<ColumnInfo> Columns;          // table functions
     ScalarFunction Function;
@@ -130,7 +130,7 @@ using LoginCheck = std::function<std::optional<Int64>(const String& user, const 
 using Clock = std::function<TDateTime()>;
 
 class Database : public std::enable_shared_from_this<Database> {
-public:
+  public:
     // An existing database file of this engine, in WAL mode. Never creates a file: a missing file,
     // a folder, a file that is not a database or a database of another program raises ORA-27041
     // (naming the file and why) and is left untouched.
@@ -183,13 +183,13 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     Database();
     std::unique_ptr<Impl> impl_;
 };
 
 class Session {
-public:
+  public:
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -222,7 +222,9 @@ public:
     // with WAIT n ORA-30006 after n seconds, and ORA-00060 at once when the holder is a session of the
     // same thread. Readers never wait, and each statement reads what was committed before it began.
     Result Execute(std::string_view sql, std::span<Bind> binds = {});
-    Result Execute(std::string_view sql, std::vector<Bind>& binds) { return Execute(sql, std::span<Bind>(binds)); }
+    Result Execute(std::string_view sql, std::vector<Bind>& binds) {
+        return Execute(sql, std::span<Bind>(binds));
+    }
     Result Execute(std::string_view sql, std::initializer_list<Bind> binds);
 
     // Evaluates one expression ("NVL(:X, 0) + 1") with binds, as SELECT expr FROM DUAL would.
@@ -251,7 +253,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     friend class Database;
     Session();
     std::unique_ptr<Impl> impl_;

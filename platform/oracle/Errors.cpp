@@ -1,7 +1,5 @@
 // SQLite failures as Oracle errors (constraint names, value sizes, locks), and errors raised
 // inside the engine's SQL functions.
-#include "oracle/Engine.h"
-
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "oracle/Engine.h"
 #include "oracle/Internal.h"
 
 namespace ora {
@@ -23,10 +22,13 @@ void Session::Impl::CheckPending() {
 
 namespace {
 
-String ConstraintName(sqlite3* con, const String& table, const char* type, const String& cols, bool byRefTable) {
+String ConstraintName(sqlite3* con, const String& table, const char* type, const String& cols,
+                      bool byRefTable) {
     sqlite3_stmt* st = nullptr;
-    String sql = byRefTable ? "SELECT NAME FROM \"ORA$CONS\" WHERE REFTAB = ?1 AND TYPE = ?2"
-                            : "SELECT NAME FROM \"ORA$CONS\" WHERE TABNAME = ?1 AND TYPE = ?2 AND (?3 = '' OR COLS = ?3)";
+    String sql =
+        byRefTable
+            ? "SELECT NAME FROM \"ORA$CONS\" WHERE REFTAB = ?1 AND TYPE = ?2"
+            : "SELECT NAME FROM \"ORA$CONS\" WHERE TABNAME = ?1 AND TYPE = ?2 AND (?3 = '' OR COLS = ?3)";
     String found;
     if (sqlite3_prepare_v2(con, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
@@ -70,83 +72,96 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
         return p == String::npos ? String() : msg.substr(p + std::strlen(prefix));
     };
     switch (ext) {
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY: {
-        String list = after("constraint failed: ");
-        String table, cols;
-        size_t start = 0;
-        while (start < list.size()) {
-            size_t comma = list.find(", ", start);
-            String item = list.substr(start, comma == String::npos ? String::npos : comma - start);
-            size_t dot = item.rfind('.');
-            if (dot != String::npos) {
-                table = item.substr(0, dot);
-                cols += (cols.empty() ? "" : ",") + item.substr(dot + 1);
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY: {
+            String list = after("constraint failed: ");
+            String table, cols;
+            size_t start = 0;
+            while (start < list.size()) {
+                size_t comma = list.find(", ", start);
+                String item = list.substr(start, comma == String::npos ? String::npos : comma - start);
+                size_t dot = item.rfind('.');
+                if (dot != String::npos) {
+                    table = item.substr(0, dot);
+                    cols += (cols.empty() ? "" : ",") + item.substr(dot + 1);
+                }
+                if (comma == String::npos) break;
+                start = comma + 2;
             }
-            if (comma == String::npos) break;
-            start = comma + 2;
+            String name = ConstraintName(con, table, "P", cols, false);
+            if (name.empty()) name = ConstraintName(con, table, "U", cols, false);
+            if (name.empty())
+                name = (SchemaOf(table).empty() ? String() : SchemaOf(table) + ".") + "SYS_C0010000";
+            RaiseOra(1, "unique constraint (" + name + ") violated");
         }
-        String name = ConstraintName(con, table, "P", cols, false);
-        if (name.empty()) name = ConstraintName(con, table, "U", cols, false);
-        if (name.empty()) name = (SchemaOf(table).empty() ? String() : SchemaOf(table) + ".") + "SYS_C0010000";
-        RaiseOra(1, "unique constraint (" + name + ") violated");
-    }
-    case SQLITE_CONSTRAINT_NOTNULL: {
-        String path = QuotedPath(after("constraint failed: "));
-        if (plan && plan->Verb == "UPDATE") RaiseOra(1407, "cannot update (" + path + ") to NULL");
-        RaiseOra(1400, "cannot insert NULL into (" + path + ")");
-    }
-    case SQLITE_CONSTRAINT_FOREIGNKEY: {
-        String table = plan ? plan->Table : String();
-        if (plan && plan->Verb == "DELETE") {
-            String name = ConstraintName(con, table, "R", "", true);
-            RaiseOra(2292, "integrity constraint (" + name + ") violated - child record found");
+        case SQLITE_CONSTRAINT_NOTNULL: {
+            String path = QuotedPath(after("constraint failed: "));
+            if (plan && plan->Verb == "UPDATE") RaiseOra(1407, "cannot update (" + path + ") to NULL");
+            RaiseOra(1400, "cannot insert NULL into (" + path + ")");
         }
-        String name = ConstraintName(con, table, "R", "", false);
-        RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");
-    }
-    case SQLITE_CONSTRAINT_CHECK: RaiseOra(2290, "check constraint (" + after("constraint failed: ") + ") violated");
-    case SQLITE_BUSY_SNAPSHOT:
-        // a write inside a running query whose snapshot another session's commit has outdated
-        RaiseOra(8177, "can't serialize access for this transaction");
-    case SQLITE_BUSY:
-    case SQLITE_BUSY_TIMEOUT:
-    case SQLITE_LOCKED:
-    case SQLITE_LOCKED_SHAREDCACHE: {
-        const int why = lockError;
-        lockError = 0;
-        if (why == 30006) RaiseOra(30006, "resource busy; acquire with WAIT timeout expired");
-        if (why == 60) RaiseOra(60, "deadlock detected while waiting for resource");
-        RaiseOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
-    }
-    case SQLITE_INTERRUPT: RaiseOra(1013, "user requested cancel of current operation");
-    default: break;
+        case SQLITE_CONSTRAINT_FOREIGNKEY: {
+            String table = plan ? plan->Table : String();
+            if (plan && plan->Verb == "DELETE") {
+                String name = ConstraintName(con, table, "R", "", true);
+                RaiseOra(2292, "integrity constraint (" + name + ") violated - child record found");
+            }
+            String name = ConstraintName(con, table, "R", "", false);
+            RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");
+        }
+        case SQLITE_CONSTRAINT_CHECK:
+            RaiseOra(2290, "check constraint (" + after("constraint failed: ") + ") violated");
+        case SQLITE_BUSY_SNAPSHOT:
+            // a write inside a running query whose snapshot another session's commit has outdated
+            RaiseOra(8177, "can't serialize access for this transaction");
+        case SQLITE_BUSY:
+        case SQLITE_BUSY_TIMEOUT:
+        case SQLITE_LOCKED:
+        case SQLITE_LOCKED_SHAREDCACHE: {
+            const int why = lockError;
+            lockError = 0;
+            if (why == 30006) RaiseOra(30006, "resource busy; acquire with WAIT timeout expired");
+            if (why == 60) RaiseOra(60, "deadlock detected while waiting for resource");
+            RaiseOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+        }
+        case SQLITE_INTERRUPT:
+            RaiseOra(1013, "user requested cancel of current operation");
+        default:
+            break;
     }
     // Errors of the file under the database, whatever their detail.
     switch (ext & 0xff) {
-    case SQLITE_READONLY:
-        RaiseOra(16000, "database open for read-only access (the file " + db->impl().path +
-                            " or its folder cannot be written)");
-    case SQLITE_FULL: RaiseOra(1653, "unable to extend table: the disk holding " + db->impl().path + " is full");
-    case SQLITE_CANTOPEN:
-        RaiseOra(27041, "unable to open file " + db->impl().path + " or its journal (is its folder writable?)");
-    case SQLITE_IOERR: RaiseOra(27072, "File I/O error on " + db->impl().path + " (" + msg + ")");
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: RaiseOra(1578, "ORACLE data block corrupted (" + db->impl().path + ": " + msg + ")");
-    default: break;
+        case SQLITE_READONLY:
+            RaiseOra(16000, "database open for read-only access (the file " + db->impl().path +
+                                " or its folder cannot be written)");
+        case SQLITE_FULL:
+            RaiseOra(1653, "unable to extend table: the disk holding " + db->impl().path + " is full");
+        case SQLITE_CANTOPEN:
+            RaiseOra(27041,
+                     "unable to open file " + db->impl().path + " or its journal (is its folder writable?)");
+        case SQLITE_IOERR:
+            RaiseOra(27072, "File I/O error on " + db->impl().path + " (" + msg + ")");
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            RaiseOra(1578, "ORACLE data block corrupted (" + db->impl().path + ": " + msg + ")");
+        default:
+            break;
     }
     if (msg.rfind("no such table", 0) == 0) {
         db->impl().schemaGen.fetch_add(1);
         RaiseOra(942, "table or view does not exist");
     }
     if (msg.rfind("no such savepoint", 0) == 0)
-        RaiseOra(1086, "savepoint '" + after("no such savepoint: ") + "' never established in this session or is invalid");
-    if (msg.rfind("no such column", 0) == 0) RaiseOra(904, "\"" + UpperText(after("no such column: ")) + "\": invalid identifier");
+        RaiseOra(1086, "savepoint '" + after("no such savepoint: ") +
+                           "' never established in this session or is invalid");
+    if (msg.rfind("no such column", 0) == 0)
+        RaiseOra(904, "\"" + UpperText(after("no such column: ")) + "\": invalid identifier");
     if (msg.find("integer overflow") != String::npos) RaiseOra(1426, "numeric overflow");
     if (msg.find("too many SQL variables") != String::npos) RaiseOra(1745, "invalid host/bind variable name");
-    if (msg.find("too many terms in compound") != String::npos || msg.find("too many columns") != String::npos)
+    if (msg.find("too many terms in compound") != String::npos ||
+        msg.find("too many columns") != String::npos)
         RaiseOra(1792, "maximum number of columns in a table or view is 1000");
-    if (msg.find("expression tree is too large") != String::npos || msg.find("parser stack overflow") != String::npos)
+    if (msg.find("expression tree is too large") != String::npos ||
+        msg.find("parser stack overflow") != String::npos)
         RaiseOra(900, "expression too complex for the engine (" + msg + ")");
     if (msg.find("misuse of aggregate") != String::npos || msg.find("misuse of window") != String::npos)
         RaiseOra(934, "group function is not allowed here");

@@ -44,7 +44,8 @@ struct DepthGuard {
     DepthGuard(Session::Impl& impl, Session& session) : s(impl), top(impl.depth == 0) {
         // routines that run SQL that calls routines ... end with Oracle's error, not the stack's end
         if (s.depth >= kMaxRecursiveLevels)
-            RaiseOra(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxRecursiveLevels) + ") exceeded");
+            RaiseOra(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxRecursiveLevels) +
+                             ") exceeded");
         if (top) s.nowSet = false;  // taken at its first use (Impl::Now), then kept to the end
         ++s.depth;
     }
@@ -59,10 +60,10 @@ struct DepthGuard {
 // A statement translated: its plan, and the prepared statement of this session when it has one.
 struct Translation {
     std::shared_ptr<const Plan> plan;
-    String key;                       // statement text with the binds that hold dates
-    sqlite3_stmt* cached = nullptr;   // this session's prepared statement for key
+    String key;                              // statement text with the binds that hold dates
+    sqlite3_stmt* cached = nullptr;          // this session's prepared statement for key
     Session::Impl::Cached* entry = nullptr;  // and its entry in the session's cache
-    bool useCache = false;            // the session's prepared statements are of the current schema
+    bool useCache = false;                   // the session's prepared statements are of the current schema
 };
 
 // A bind name in upper case: ASCII names in place, others through the engine's case mapping.
@@ -163,25 +164,27 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
 // COMMIT, ROLLBACK [TO], SAVEPOINT, and statements that do nothing here: true when the plan was one.
 bool RunWithoutSql(Session& session, Session::Impl& s, const Plan& plan) {
     switch (plan.Kind) {
-    case StmtKind::Nothing: return true;
-    case StmtKind::Session:
-        RunSessionStatement(s, plan);
-        return true;
-    case StmtKind::Transaction:
-        if (plan.Verb == "COMMIT")
-            session.CommitWork();
-        else if (plan.Verb == "ROLLBACK")
-            session.RollbackWork();
-        else if (plan.Verb == "LOCK")
-            s.LockTable(plan);
-        else if (plan.Verb == "SAVEPOINT") {
-            // in autocommit mode the statement's own commit ends the savepoint at once: opening a
-            // transaction here would leave every later statement of the session uncommitted
-            if (s.clientTxn || session.WorkPending() || s.depth > 0) session.Savepoint(plan.Table);
-        } else
-            session.RollbackToSavepoint(plan.Table);
-        return true;
-    default: return false;
+        case StmtKind::Nothing:
+            return true;
+        case StmtKind::Session:
+            RunSessionStatement(s, plan);
+            return true;
+        case StmtKind::Transaction:
+            if (plan.Verb == "COMMIT")
+                session.CommitWork();
+            else if (plan.Verb == "ROLLBACK")
+                session.RollbackWork();
+            else if (plan.Verb == "LOCK")
+                s.LockTable(plan);
+            else if (plan.Verb == "SAVEPOINT") {
+                // in autocommit mode the statement's own commit ends the savepoint at once: opening a
+                // transaction here would leave every later statement of the session uncommitted
+                if (s.clientTxn || session.WorkPending() || s.depth > 0) session.Savepoint(plan.Table);
+            } else
+                session.RollbackToSavepoint(plan.Table);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -222,7 +225,8 @@ StmtGuard PrepareStatement(Session::Impl& s, Translation& tr, const String& text
     }
     if (cacheIt && !tr.cached && !tr.entry) MakeRoomForStatement(s);
     if (cacheIt && !tr.cached && (tr.entry || s.stmts.size() < kCachedStatements)) {
-        Session::Impl::Cached& e = tr.entry ? *tr.entry : s.stmts[tr.key];  // keeps the INSERT's other statement
+        Session::Impl::Cached& e =
+            tr.entry ? *tr.entry : s.stmts[tr.key];  // keeps the INSERT's other statement
         e.stmt = st;
         e.plan = tr.plan;
         e.lastUse = ++s.stmtUses;
@@ -272,7 +276,8 @@ const std::vector<int>& BindSlots(Session::Impl::Cached* entry, const Plan& plan
     std::vector<int>& slots = entry ? entry->bindSlots : scratch;
     slots.assign(plan.Binds.size(), -1);
     for (size_t b = 0; b < plan.Binds.size(); ++b)
-        if (const Bind* found = FindBind(binds, plan.Binds[b])) slots[b] = static_cast<int>(found - binds.data());
+        if (const Bind* found = FindBind(binds, plan.Binds[b]))
+            slots[b] = static_cast<int>(found - binds.data());
     if (entry) {
         entry->clientNames.clear();
         for (const Bind& bd : binds) entry->clientNames.push_back(bd.Name);
@@ -281,7 +286,8 @@ const std::vector<int>& BindSlots(Session::Impl::Cached* entry, const Plan& plan
 }
 
 // Phase 3: the client's values into the statement's parameters.
-void BindValues(Session::Impl& s, Translation& tr, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds) {
+void BindValues(Session::Impl& s, Translation& tr, sqlite3_stmt* st, const Plan& plan,
+                std::span<Bind> binds) {
     std::vector<int> scratch;
     const std::vector<int>& slots = BindSlots(tr.entry, plan, binds, scratch);
     for (size_t b = 0; b < slots.size(); ++b) {
@@ -300,16 +306,17 @@ std::vector<DataKind> DescribeColumns(const Plan& plan, std::span<Bind> binds, R
     std::vector<DataKind> kinds(n);
     for (size_t c = 0; c < n; ++c) {
         kinds[c] = cols[c].Kind;
-        if (kinds[c] != DataKind::Unknown || c >= plan.ColumnBinds.size() || plan.ColumnBinds[c].empty()) continue;
+        if (kinds[c] != DataKind::Unknown || c >= plan.ColumnBinds.size() || plan.ColumnBinds[c].empty())
+            continue;
         for (const Bind& bd : binds) {
             if (UpperText(bd.Name) != plan.ColumnBinds[c]) continue;
             DataKind k = bd.Type;
             if (k == DataKind::Unknown) {
                 TVarType vt = bd.Value.VarType();
-                k = vt == varDate                ? DataKind::Date
-                    : bd.Value.IsNumeric()       ? DataKind::Number
-                    : (vt == varString)          ? DataKind::Text
-                                                 : DataKind::Unknown;
+                k = vt == varDate          ? DataKind::Date
+                    : bd.Value.IsNumeric() ? DataKind::Number
+                    : (vt == varString)    ? DataKind::Text
+                                           : DataKind::Unknown;
             }
             kinds[c] = k;
             result.Columns[c].Kind = k;
@@ -322,36 +329,38 @@ std::vector<DataKind> DescribeColumns(const Plan& plan, std::span<Bind> binds, R
 // One column of the current row as the value the client sees.
 void AppendValue(Row& row, sqlite3_stmt* st, int ci, DataKind kind) {
     switch (sqlite3_column_type(st, ci)) {
-    case SQLITE_NULL: row.emplace_back(Null); break;
-    case SQLITE_INTEGER: {
-        Int64 v = sqlite3_column_int64(st, ci);
-        if (kind == DataKind::Date)
-            row.emplace_back(TDateTime(static_cast<double>(v)));
-        else
-            row.emplace_back(static_cast<long long>(v));
-        break;
-    }
-    case SQLITE_FLOAT: {
-        double v = sqlite3_column_double(st, ci);
-        if (kind == DataKind::Date)
-            row.emplace_back(TDateTime(v));
-        else if (v == std::floor(v) && std::fabs(v) < 9e18)
-            row.emplace_back(static_cast<long long>(v));
-        else
-            row.emplace_back(CleanDouble(v));
-        break;
-    }
-    case SQLITE_BLOB: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(st, ci));
-        int len = sqlite3_column_bytes(st, ci);
-        row.emplace_back(String(p ? p : "", static_cast<size_t>(len)));
-        break;
-    }
-    default: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, ci));
-        int len = sqlite3_column_bytes(st, ci);
-        row.emplace_back(String(p, static_cast<size_t>(len)));
-    }
+        case SQLITE_NULL:
+            row.emplace_back(Null);
+            break;
+        case SQLITE_INTEGER: {
+            Int64 v = sqlite3_column_int64(st, ci);
+            if (kind == DataKind::Date)
+                row.emplace_back(TDateTime(static_cast<double>(v)));
+            else
+                row.emplace_back(static_cast<long long>(v));
+            break;
+        }
+        case SQLITE_FLOAT: {
+            double v = sqlite3_column_double(st, ci);
+            if (kind == DataKind::Date)
+                row.emplace_back(TDateTime(v));
+            else if (v == std::floor(v) && std::fabs(v) < 9e18)
+                row.emplace_back(static_cast<long long>(v));
+            else
+                row.emplace_back(CleanDouble(v));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* p = static_cast<const char*>(sqlite3_column_blob(st, ci));
+            int len = sqlite3_column_bytes(st, ci);
+            row.emplace_back(String(p ? p : "", static_cast<size_t>(len)));
+            break;
+        }
+        default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, ci));
+            int len = sqlite3_column_bytes(st, ci);
+            row.emplace_back(String(p, static_cast<size_t>(len)));
+        }
     }
 }
 
@@ -401,7 +410,8 @@ void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& resu
 // BindValues would bind them, through their columns' checks, into the statement without the checks.
 // False when a check fails (or the statement is in use): the statement with its checks then runs
 // and reports the failure as it always does.
-bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::span<Bind> binds, Result& result) {
+bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::span<Bind> binds,
+                      Result& result) {
     // the session's vector, reused from one INSERT to the next (one run from inside another's run,
     // by a routine, has a vector of its own)
     std::vector<SqlCell> own;
@@ -433,8 +443,8 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
             if (s.stmts.size() >= kCachedStatements) return false;
         }
         const String& text = plan.CheckedSql;
-        int rc = sqlite3_prepare_v3(s.con, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                    nullptr);
+        int rc = sqlite3_prepare_v3(s.con, text.c_str(), static_cast<int>(text.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &st, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(st);
             s.RaiseSqlite(rc, tr.plan.get());
@@ -448,7 +458,9 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
     }
     // the cells outlive the run: the guard resets the statement first; its binds are dropped
     // unless every parameter is bound again by the next run
-    StmtGuard guard{st, false, &cells == &s.insertCells && sqlite3_bind_parameter_count(st) == static_cast<int>(cells.size())};
+    StmtGuard guard{
+        st, false,
+        &cells == &s.insertCells && sqlite3_bind_parameter_count(st) == static_cast<int>(cells.size())};
     for (size_t b = 0; b < cells.size(); ++b) BindCellTo(st, static_cast<int>(b + 1), cells[b], true);
     RunToEnd(s, st, plan, result);
     return true;
@@ -497,7 +509,8 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
             int& n;
             ~Stepping() { --n; }
         } stepping{++s.stepping};
-        const bool checked = cacheIt && !plan.CheckedSql.empty() && RunCheckedInsert(s, tr, plan, binds, result);
+        const bool checked =
+            cacheIt && !plan.CheckedSql.empty() && RunCheckedInsert(s, tr, plan, binds, result);
         for (const String& text : checked ? std::span<const String>() : std::span<const String>(plan.Sql)) {
             StmtGuard guard = PrepareStatement(s, tr, text, cacheIt);
             BindValues(s, tr, guard.st, plan, binds);

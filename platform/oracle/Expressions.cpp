@@ -23,28 +23,33 @@ void Compiler::Harmonize(SqlExpr& a, SqlExpr& b) {
 SqlExpr Compiler::ConvertTo(SqlExpr v, const ColumnInfo& c, const String& table) {
     if (v.origin == kNullLit) return v;
     switch (c.Kind) {
-    case DataKind::Number:
-        if (c.Precision > 0 || c.Scale > 0)
-            v.s = "ora_numcol(" + v.s + "," + std::to_string(c.Precision) + "," + std::to_string(c.Scale) + ")";
-        else if (v.k != DataKind::Number || v.origin == kBind)
-            v.s = "ora_num(" + v.s + ")";
-        break;
-    case DataKind::Date:
-        // a DATE keeps whole seconds
-        v.s = "ora_datecol(" + v.s + ")";
-        break;
-    case DataKind::Text:
-        if (v.k == DataKind::Date) v.s = "ora_datetext(" + v.s + ")";
-        if (c.Size > 0) {
-            String id = table;
-            size_t dot = id.find('.');
-            String full = dot == String::npos ? "\"" + id + "\"" : "\"" + id.substr(0, dot) + "\".\"" + id.substr(dot + 1) + "\"";
-            v.s = "ora_textcol(" + v.s + "," + std::to_string(c.Size) + "," + Literal(full + ".\"" + c.Name + "\"") + ")";
-        } else if (v.k != DataKind::Text) {
-            v.s = "ora_to_text(" + v.s + ")";
-        }
-        break;
-    default: break;
+        case DataKind::Number:
+            if (c.Precision > 0 || c.Scale > 0)
+                v.s = "ora_numcol(" + v.s + "," + std::to_string(c.Precision) + "," +
+                      std::to_string(c.Scale) + ")";
+            else if (v.k != DataKind::Number || v.origin == kBind)
+                v.s = "ora_num(" + v.s + ")";
+            break;
+        case DataKind::Date:
+            // a DATE keeps whole seconds
+            v.s = "ora_datecol(" + v.s + ")";
+            break;
+        case DataKind::Text:
+            if (v.k == DataKind::Date) v.s = "ora_datetext(" + v.s + ")";
+            if (c.Size > 0) {
+                String id = table;
+                size_t dot = id.find('.');
+                String full = dot == String::npos
+                                  ? "\"" + id + "\""
+                                  : "\"" + id.substr(0, dot) + "\".\"" + id.substr(dot + 1) + "\"";
+                v.s = "ora_textcol(" + v.s + "," + std::to_string(c.Size) + "," +
+                      Literal(full + ".\"" + c.Name + "\"") + ")";
+            } else if (v.k != DataKind::Text) {
+                v.s = "ora_to_text(" + v.s + ")";
+            }
+            break;
+        default:
+            break;
     }
     v.k = c.Kind;
     return v;
@@ -149,11 +154,12 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         return CallRoutine(e, *r, scope);
     }
     const SqlFunction& fi = *func;
-    if (!e.ArgNames.empty()) Fail(907, "missing right parenthesis", e.Pos);  // no named notation for built-ins
+    if (!e.ArgNames.empty())
+        Fail(907, "missing right parenthesis", e.Pos);  // no named notation for built-ins
     int argc = static_cast<int>(e.Args.size());
     if (!e.StarArg && (argc < fi.MinArgs || argc > fi.MaxArgs))
-        Fail(argc < fi.MinArgs ? 938 : 939, argc < fi.MinArgs ? "not enough arguments for function"
-                                                             : "too many arguments for function",
+        Fail(argc < fi.MinArgs ? 938 : 939,
+             argc < fi.MinArgs ? "not enough arguments for function" : "too many arguments for function",
              e.Pos);
     SqlExpr t;
     t.k = fi.Kind;
@@ -207,10 +213,13 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         t.k = date ? DataKind::Date : DataKind::Number;
     } else if (name == "TO_CHAR") {
         auto a = Args(e, scope);
-        String fn = a[0].k == DataKind::Date ? "ora_char_date(" : a[0].k == DataKind::Number ? "ora_char_num(" : "ora_to_char(";
+        String fn = a[0].k == DataKind::Date     ? "ora_char_date("
+                    : a[0].k == DataKind::Number ? "ora_char_num("
+                                                 : "ora_to_char(";
         t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + ")";
         t.k = DataKind::Text;
-        t.size = a.size() > 1 && e.Args[1]->Kind == EK::String ? static_cast<int>(e.Args[1]->Text.size()) + 12 : 40;
+        t.size = a.size() > 1 && e.Args[1]->Kind == EK::String ? static_cast<int>(e.Args[1]->Text.size()) + 12
+                                                               : 40;
     } else if (name == "TO_DATE" && e.Args.size() >= 1 && Expr(*e.Args[0], scope).k == DataKind::Date) {
         // a date needs no conversion (Oracle would go through text in the session's format)
         return Expr(*e.Args[0], scope);
@@ -225,8 +234,10 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
             if (!ps.empty() || integer) {
                 int p = ps.empty() ? 0 : std::atoi(ps[0]->Text.c_str());
                 int sc = ps.size() > 1 ? std::atoi(ps[1]->Text.c_str()) : 0;
-                if (p < 0 || p > 38 || (!ps.empty() && p < 1)) RaiseOra(1727, "numeric precision specifier is out of range (1 to 38)");
-                if (sc < -84 || sc > 127) RaiseOra(1728, "numeric scale specifier is out of range (-84 to 127)");
+                if (p < 0 || p > 38 || (!ps.empty() && p < 1))
+                    RaiseOra(1727, "numeric precision specifier is out of range (1 to 38)");
+                if (sc < -84 || sc > 127)
+                    RaiseOra(1728, "numeric scale specifier is out of range (-84 to 127)");
                 t.s = "ora_numcol(ora_num(" + v.s + ")," + std::to_string(p) + "," + std::to_string(sc) + ")";
             } else {
                 t.s = "ora_num(" + v.s + ")";
@@ -235,7 +246,8 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         } else if (type == "DATE" || type == "TIMESTAMP") {
             t.s = v.k == DataKind::Date ? v.s : "ora_date(" + v.s + ")";
             t.k = DataKind::Date;
-        } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" || type == "CLOB") {
+        } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" ||
+                   type == "CLOB") {
             t.s = v.k == DataKind::Date ? "ora_datetext(" + v.s + ")" : "ora_to_text(" + v.s + ")";
             t.k = DataKind::Text;
         } else {
@@ -286,7 +298,8 @@ static String NumberSql(const String& text) {
         m.pop_back();
         ++q;
     }
-    if (q >= 0 && m.size() + static_cast<size_t>(q) <= 15) return m + String(static_cast<size_t>(q), '0') + ".0";
+    if (q >= 0 && m.size() + static_cast<size_t>(q) <= 15)
+        return m + String(static_cast<size_t>(q), '0') + ".0";
     if (q < 0 && q >= -22) return "(" + m + "/1e" + std::to_string(-q) + ")";
     if (q > 0 && q <= 22) return "(" + m + ".0*1e" + std::to_string(q) + ")";
     std::snprintf(buf, sizeof buf, "%.17g", v);  // beyond exact powers of ten
@@ -297,42 +310,43 @@ static String NumberSql(const String& text) {
 SqlExpr Compiler::Constant(const ast::Expr& e) {
     SqlExpr t;
     switch (e.Kind) {
-    case EK::Number:
-        t.s = NumberSql(e.Text);
-        t.k = DataKind::Number;
-        t.origin = kNumLit;
-        return t;
-    case EK::String:
-        if (e.Text.empty()) {
+        case EK::Number:
+            t.s = NumberSql(e.Text);
+            t.k = DataKind::Number;
+            t.origin = kNumLit;
+            return t;
+        case EK::String:
+            if (e.Text.empty()) {
+                t.s = "NULL";
+                t.origin = kNullLit;
+                t.k = DataKind::Text;
+                return t;
+            }
+            t.s = Literal(e.Text);
+            t.k = DataKind::Text;
+            t.size = static_cast<int>(e.Text.size());
+            t.origin = kTextLit;
+            return t;
+        case EK::Null:
             t.s = "NULL";
             t.origin = kNullLit;
-            t.k = DataKind::Text;
+            return t;
+        case EK::DateLit: {
+            double d = ParseDate(e.Text, "YYYY-MM-DD");
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.17g", d);
+            t.s = buf;
+            if (t.s.find('.') == String::npos && t.s.find('e') == String::npos) t.s += ".0";
+            t.k = DataKind::Date;
             return t;
         }
-        t.s = Literal(e.Text);
-        t.k = DataKind::Text;
-        t.size = static_cast<int>(e.Text.size());
-        t.origin = kTextLit;
-        return t;
-    case EK::Null:
-        t.s = "NULL";
-        t.origin = kNullLit;
-        return t;
-    case EK::DateLit: {
-        double d = ParseDate(e.Text, "YYYY-MM-DD");
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", d);
-        t.s = buf;
-        if (t.s.find('.') == String::npos && t.s.find('e') == String::npos) t.s += ".0";
-        t.k = DataKind::Date;
-        return t;
-    }
-    case EK::Bind:
-        t.s = BindRef(e.Text);
-        t.origin = kBind;
-        if (dateBinds_ && dateBinds_->count(e.Text)) t.k = DataKind::Date;  // bound with a date
-        return t;
-    default: break;
+        case EK::Bind:
+            t.s = BindRef(e.Text);
+            t.origin = kBind;
+            if (dateBinds_ && dateBinds_->count(e.Text)) t.k = DataKind::Date;  // bound with a date
+            return t;
+        default:
+            break;
     }
     return t;
 }
@@ -357,10 +371,18 @@ SqlExpr Compiler::UnaryOp(const ast::Expr& e, Scope& scope) {
 
 namespace {
 
-bool Additive(const String& op) { return op == "+" || op == "-"; }
-bool Multiplicative(const String& op) { return op == "*" || op == "/"; }
-bool IsOr(const String& op) { return op == "OR"; }
-bool IsAnd(const String& op) { return op == "AND"; }
+bool Additive(const String& op) {
+    return op == "+" || op == "-";
+}
+bool Multiplicative(const String& op) {
+    return op == "*" || op == "/";
+}
+bool IsOr(const String& op) {
+    return op == "OR";
+}
+bool IsAnd(const String& op) {
+    return op == "AND";
+}
 
 // The operands of a left-deep chain of operators of one group (a - b + c: a, b, c), in the order
 // written, with the operator before each (empty before the first). Walked without recursion, so
@@ -392,7 +414,8 @@ String ConcatCall(std::vector<String> parts) {
         std::vector<String> calls;
         for (size_t i = 0; i < parts.size(); i += kPerCall) {
             String c = "ora_concat(";
-            for (size_t k = i; k < std::min(parts.size(), i + kPerCall); ++k) c += (k > i ? "," : "") + parts[k];
+            for (size_t k = i; k < std::min(parts.size(), i + kPerCall); ++k)
+                c += (k > i ? "," : "") + parts[k];
             calls.push_back(c + ")");
         }
         parts = std::move(calls);
@@ -425,7 +448,8 @@ SqlExpr Compiler::Concatenation(const ast::Expr& e, Scope& scope) {
         if (a.k == DataKind::Date) a.s = "ora_datetext(" + a.s + ")";
         parts.push_back(a.s);
         size += a.size > 0 ? a.size : (a.k == DataKind::Number ? 40 : a.k == DataKind::Date ? 20 : 0);
-        if (a.size == 0 && a.k != DataKind::Number && a.k != DataKind::Date && a.origin != kNullLit) size = 4000;
+        if (a.size == 0 && a.k != DataKind::Number && a.k != DataKind::Date && a.origin != kNullLit)
+            size = 4000;
     }
     SqlExpr t;
     t.s = ConcatCall(std::move(parts));
@@ -455,8 +479,14 @@ enum ArithStep { kAdd = 1, kSub, kMul, kDiv, kDateAdd, kDateSub, kDateDiff, kNum
 // does not nest deeper as the chain grows. Every result is decimal (NUMBER) or to the whole
 // second (DATE).
 SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
-    static const char* const kStepFunction[] = {"",           "ora_add(",      "ora_sub(",      "ora_mul(",
-                                                "ora_div(",   "ora_date_add(", "ora_date_sub(", "ora_date_diff(",
+    static const char* const kStepFunction[] = {"",
+                                                "ora_add(",
+                                                "ora_sub(",
+                                                "ora_mul(",
+                                                "ora_div(",
+                                                "ora_date_add(",
+                                                "ora_date_sub(",
+                                                "ora_date_diff(",
                                                 "ora_date_add("};
     const bool additive = Additive(e.Text);
     SqlExpr t;
@@ -502,8 +532,8 @@ SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
     }
     if (parts.size() == 3) {
         int step = std::atoi(parts[1].c_str());
-        t.s = kStepFunction[step] + (step == kNumberPlusDate ? parts[2] + "," + parts[0] : parts[0] + "," + parts[2]) +
-              ")";
+        t.s = kStepFunction[step] +
+              (step == kNumberPlusDate ? parts[2] + "," + parts[0] : parts[0] + "," + parts[2]) + ")";
         return t;
     }
     // SQLite takes at most 127 arguments in one call: 60 steps a call, a longer chain continues
@@ -599,7 +629,8 @@ SqlExpr Compiler::BetweenExpr(const ast::Expr& e, Scope& scope) {
         t.s = "(" + a.s + (e.Negated ? " NOT BETWEEN " : " BETWEEN ") + lo.s + " AND " + hi.s + ")";
     } else {
         // each end converts the value its own way (a text column against a text and a number)
-        t.s = String(e.Negated ? "(NOT (" : "((") + a.s + " >= " + lo.s + " AND " + a2.s + " <= " + hi.s + "))";
+        t.s =
+            String(e.Negated ? "(NOT (" : "((") + a.s + " >= " + lo.s + " AND " + a2.s + " <= " + hi.s + "))";
     }
     return t;
 }
@@ -623,9 +654,9 @@ SqlExpr Compiler::ScalarSubquery(const ast::Expr& e, Scope& scope) {
     std::vector<ColumnInfo> cols;
     // a plain single-column subquery checks that it finds at most one row (ORA-01427)
     const Select& q = *e.Sub;
-    bool plain = !q.Next && q.With.empty() && !q.Distinct && q.GroupBy.empty() && !q.Having && q.OrderBy.empty() &&
-                 q.Items.size() == 1 && q.Items[0].E->Kind != EK::Star && !HasAggregate(*q.Items[0].E) &&
-                 !(q.Where && MentionsRownum(*q.Where));
+    bool plain = !q.Next && q.With.empty() && !q.Distinct && q.GroupBy.empty() && !q.Having &&
+                 q.OrderBy.empty() && q.Items.size() == 1 && q.Items[0].E->Kind != EK::Star &&
+                 !HasAggregate(*q.Items[0].E) && !(q.Where && MentionsRownum(*q.Where));
     singleRow_ = plain;
     t.s = "(" + SelectSql(*e.Sub, &scope, cols, nullptr) + ")";
     singleRow_ = false;
@@ -639,40 +670,52 @@ SqlExpr Compiler::ScalarSubquery(const ast::Expr& e, Scope& scope) {
 SqlExpr Compiler::Expr(const ast::Expr& e, Scope& scope) {
     SqlExpr t;
     switch (e.Kind) {
-    case EK::Number:
-    case EK::String:
-    case EK::Null:
-    case EK::DateLit:
-    case EK::Bind: return Constant(e);
-    case EK::Name: return Name(e, scope);
-    case EK::Star: Fail(936, "missing expression", e.Pos);
-    case EK::Call: return Call(e, scope);
-    case EK::Unary: return UnaryOp(e, scope);
-    case EK::Binary: return BinaryOp(e, scope);
-    case EK::Case: return CaseExpr(e, scope);
-    case EK::In: return InList(e, scope);
-    case EK::Between: return BetweenExpr(e, scope);
-    case EK::Like: return LikeExpr(e, scope);
-    case EK::IsNull: {
-        SqlExpr a = Expr(*e.Args[0], scope);
-        t.s = "(" + a.s + (e.Negated ? " IS NOT NULL)" : " IS NULL)");
-        return t;
-    }
-    case EK::Exists: {
-        std::vector<ColumnInfo> cols;
-        t.s = String(e.Negated ? "(NOT EXISTS (" : "(EXISTS (") + SelectSql(*e.Sub, &scope, cols, nullptr) + "))";
-        return t;
-    }
-    case EK::Subquery: return ScalarSubquery(e, scope);
-    case EK::List: {
-        t.s = "(";
-        for (size_t i = 0; i < e.Args.size(); ++i) {
-            if (i) t.s += ",";
-            t.s += Expr(*e.Args[i], scope).s;
+        case EK::Number:
+        case EK::String:
+        case EK::Null:
+        case EK::DateLit:
+        case EK::Bind:
+            return Constant(e);
+        case EK::Name:
+            return Name(e, scope);
+        case EK::Star:
+            Fail(936, "missing expression", e.Pos);
+        case EK::Call:
+            return Call(e, scope);
+        case EK::Unary:
+            return UnaryOp(e, scope);
+        case EK::Binary:
+            return BinaryOp(e, scope);
+        case EK::Case:
+            return CaseExpr(e, scope);
+        case EK::In:
+            return InList(e, scope);
+        case EK::Between:
+            return BetweenExpr(e, scope);
+        case EK::Like:
+            return LikeExpr(e, scope);
+        case EK::IsNull: {
+            SqlExpr a = Expr(*e.Args[0], scope);
+            t.s = "(" + a.s + (e.Negated ? " IS NOT NULL)" : " IS NULL)");
+            return t;
         }
-        t.s += ")";
-        return t;
-    }
+        case EK::Exists: {
+            std::vector<ColumnInfo> cols;
+            t.s = String(e.Negated ? "(NOT EXISTS (" : "(EXISTS (") +
+                  SelectSql(*e.Sub, &scope, cols, nullptr) + "))";
+            return t;
+        }
+        case EK::Subquery:
+            return ScalarSubquery(e, scope);
+        case EK::List: {
+            t.s = "(";
+            for (size_t i = 0; i < e.Args.size(); ++i) {
+                if (i) t.s += ",";
+                t.s += Expr(*e.Args[i], scope).s;
+            }
+            t.s += ")";
+            return t;
+        }
     }
     return t;
 }

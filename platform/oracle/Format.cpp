@@ -21,11 +21,12 @@ namespace {
 constexpr double kFirstDay = -693593.0;  // 0001-01-01
 constexpr double kLastDay = 2958465.0;   // 9999-12-31
 
-const char* kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",   "ABRIL",   "MAIO",     "JUNHO",
+const char* kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
                          "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
-const char* kMonthsShort[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const char* kDays[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA",
-                       "SÁBADO"};
+const char* kMonthsShort[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
+                              "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* kDays[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
+                       "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
 const char* kDaysShort[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
 
 int CurrentYear() {
@@ -49,7 +50,8 @@ String ApplyCase(std::string_view name, std::string_view fmtElem) {
             if (!(first && firstUpper)) r[i] = static_cast<char>(c + 32);
         } else if (c == 0xC3 && i + 1 < r.size()) {
             unsigned char c2 = static_cast<unsigned char>(r[i + 1]);
-            if (c2 >= 0x80 && c2 <= 0x9E && c2 != 0x97 && !(first && firstUpper)) r[i + 1] = static_cast<char>(c2 + 0x20);
+            if (c2 >= 0x80 && c2 <= 0x9E && c2 != 0x97 && !(first && firstUpper))
+                r[i + 1] = static_cast<char>(c2 + 0x20);
             ++i;
         }
     }
@@ -61,8 +63,8 @@ int Utf8Length(std::string_view s) {
 }
 
 struct Elem {
-    String Text;   // the element upper case, or the literal
-    String Raw;    // as written (for case of names)
+    String Text;  // the element upper case, or the literal
+    String Raw;   // as written (for case of names)
     bool Literal = false;
 };
 
@@ -199,7 +201,8 @@ String FormatDate(double dt, std::string_view fmt) {
                 while (Utf8Length(n) < 9) n += ' ';
             out += n;
         } else if (t == "RM") {
-            static const char* rm[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+            static const char* rm[] = {"I",   "II",   "III", "IV", "V",  "VI",
+                                       "VII", "VIII", "IX",  "X",  "XI", "XII"};
             out += rm[p.Month - 1];
         } else if (t == "DD") {
             out += Pad(p.Day, 2, fm);
@@ -245,7 +248,9 @@ String FormatDate(double dt, std::string_view fmt) {
     return out;
 }
 
-double ParseDate(std::string_view text, std::string_view fmt) { return ParseDate(text, fmt, std::nan("")); }
+double ParseDate(std::string_view text, std::string_view fmt) {
+    return ParseDate(text, fmt, std::nan(""));
+}
 
 double ParseDate(std::string_view text, std::string_view fmt, double now) {
     auto elems = SplitDateFormat(fmt);
@@ -360,7 +365,8 @@ double ParseDate(std::string_view text, std::string_view fmt, double now) {
             if (i < text.size() && (text[i] == 'P' || text[i] == 'p')) pm = true;
             i += std::min(t.size(), text.size() - i);
         } else if (t == "DY" || t == "DAY") {
-            if (readName(kDays, 7) < 0 && readName(kDaysShort, 7) < 0) RaiseOra(1846, "not a valid day of the week");
+            if (readName(kDays, 7) < 0 && readName(kDaysShort, 7) < 0)
+                RaiseOra(1846, "not a valid day of the week");
         } else if (t == "J") {
             readInt(7, v);
             DateParts j = DecodeDate(v - 2415019.0);
@@ -376,15 +382,15 @@ double ParseDate(std::string_view text, std::string_view fmt, double now) {
     skipBlanks();
     if (i < text.size()) RaiseOra(1830, "date format picture ends before converting entire input string");
     if (ampm && pm) p.Hour += 12;
-    if (p.Day > DaysInMonth(p.Year, p.Month))
-        RaiseOra(1839, "date not valid for month specified");
+    if (p.Day > DaysInMonth(p.Year, p.Month)) RaiseOra(1839, "date not valid for month specified");
     return EncodeParts(p);
 }
 
 double ParseDateLoose(std::string_view text) {
     size_t a = text.find_first_not_of(' ');
     size_t b = text.find_last_not_of(' ');
-    if (a == std::string_view::npos) RaiseOra(1858, "a non-numeric character was found where a numeric was expected");
+    if (a == std::string_view::npos)
+        RaiseOra(1858, "a non-numeric character was found where a numeric was expected");
     text = text.substr(a, b - a + 1);
     // ISO form: yyyy-mm-dd
     if (text.size() >= 10 && std::isdigit(static_cast<unsigned char>(text[0])) &&
@@ -405,7 +411,9 @@ double ParseDateLoose(std::string_view text) {
     return ParseDate(text, f);
 }
 
-String IntegerText(Int64 v) { return std::to_string(v); }
+String IntegerText(Int64 v) {
+    return std::to_string(v);
+}
 
 String NumberText(double v, char decimal) {
     if (std::isnan(v)) return "NaN";
@@ -425,7 +433,8 @@ String NumberText(double v, char decimal) {
     if (point >= n)
         s += digits + String(static_cast<size_t>(point - n), '0');
     else if (point > 0)
-        s += digits.substr(0, static_cast<size_t>(point)) + decimal + digits.substr(static_cast<size_t>(point));
+        s += digits.substr(0, static_cast<size_t>(point)) + decimal +
+             digits.substr(static_cast<size_t>(point));
     else
         s += decimal + String(static_cast<size_t>(-point), '0') + digits;
     if (s.size() <= 64) return s;
@@ -764,8 +773,10 @@ String FormatNumber(double v, std::string_view fmtIn, const Nls& nls) {
         digitsText += decDigits;
     }
     String prefix;
-    if (leadS) prefix += neg ? '-' : '+';
-    else if (!trailS && !trailMI && neg) prefix += '-';
+    if (leadS)
+        prefix += neg ? '-' : '+';
+    else if (!trailS && !trailMI && neg)
+        prefix += '-';
     if (currency) prefix += nls.Currency;
     if (dollar) prefix += '$';
     String result = prefix + digitsText;
@@ -785,7 +796,8 @@ double TruncDate(double dt, std::string_view fmtIn) {
     double day = std::floor(dt + 0.5 / 86400.0);
     if (f.empty() || f == "DD" || f == "DDD" || f == "J") return day;
     if (f == "MM" || f == "MON" || f == "MONTH" || f == "RM") return EncodeDate(p.Year, p.Month, 1);
-    if (f == "YYYY" || f == "YEAR" || f == "YY" || f == "Y" || f == "SYYYY" || f == "RRRR" || f == "RR" || f == "YYY")
+    if (f == "YYYY" || f == "YEAR" || f == "YY" || f == "Y" || f == "SYYYY" || f == "RRRR" || f == "RR" ||
+        f == "YYY")
         return EncodeDate(p.Year, 1, 1);
     if (f == "Q") return EncodeDate(p.Year, (p.Month - 1) / 3 * 3 + 1, 1);
     if (f == "HH" || f == "HH24" || f == "HH12") return day + p.Hour / 24.0;

@@ -17,7 +17,9 @@ namespace ora {
 
 namespace {
 
-Session::Impl* S(sqlite3_context* c) { return static_cast<Session::Impl*>(sqlite3_user_data(c)); }
+Session::Impl* S(sqlite3_context* c) {
+    return static_cast<Session::Impl*>(sqlite3_user_data(c));
+}
 
 using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
@@ -33,7 +35,9 @@ void Guard(sqlite3_context* c, int n, sqlite3_value** v) {
 
 constexpr Int64 kMaxText = 32767;
 
-bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool IsNull(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 // A number result as NUMBER keeps it (15 significant digits, ORA-01426 past its range).
 void ResultNumber(sqlite3_context* c, double d) {
@@ -45,7 +49,9 @@ void ResultNumber(sqlite3_context* c, double d) {
 }
 
 // A date result as DATE keeps it (whole seconds, ORA-01841 outside years 1 to 9999).
-void ResultDate(sqlite3_context* c, double d) { sqlite3_result_double(c, DateValue(d)); }
+void ResultDate(sqlite3_context* c, double d) {
+    sqlite3_result_double(c, DateValue(d));
+}
 
 void ResultText(sqlite3_context* c, const String& s) {
     if (s.empty())
@@ -63,23 +69,29 @@ String RawText(sqlite3_value* v) {
 // Text of a value as Oracle converts it: numbers with the NLS decimal character.
 String Text(sqlite3_context* c, sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return IntegerText(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return NumberText(sqlite3_value_double(v), S(c)->nls.Decimal);
-    case SQLITE_NULL: return String();
-    default: return RawText(v);
+        case SQLITE_INTEGER:
+            return IntegerText(sqlite3_value_int64(v));
+        case SQLITE_FLOAT:
+            return NumberText(sqlite3_value_double(v), S(c)->nls.Decimal);
+        case SQLITE_NULL:
+            return String();
+        default:
+            return RawText(v);
     }
 }
 
 // A number as Oracle converts it; raises ORA-01722 for text that is not one.
 double Num(sqlite3_context* c, sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    default: {
-        auto r = ParseNumber(RawText(v), S(c)->nls);
-        if (!r) RaiseOra(1722, "invalid number");
-        return *r;
-    }
+        case SQLITE_INTEGER:
+            return static_cast<double>(sqlite3_value_int64(v));
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(v);
+        default: {
+            auto r = ParseNumber(RawText(v), S(c)->nls);
+            if (!r) RaiseOra(1722, "invalid number");
+            return *r;
+        }
     }
 }
 
@@ -92,9 +104,12 @@ int IntArg(sqlite3_context* c, sqlite3_value* v) {
 
 double DateArg(sqlite3_context* c, sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    default: return ParseDateLoose(RawText(v));
+        case SQLITE_INTEGER:
+            return static_cast<double>(sqlite3_value_int64(v));
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(v);
+        default:
+            return ParseDateLoose(RawText(v));
     }
 }
 
@@ -105,19 +120,29 @@ using unicode::CharStarts;
 
 void f_num(sqlite3_context* c, int, sqlite3_value** v) {
     switch (sqlite3_value_type(v[0])) {
-    case SQLITE_NULL: sqlite3_result_null(c); return;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: sqlite3_result_value(c, v[0]); return;
-    default: ResultNumber(c, Num(c, v[0]));
+        case SQLITE_NULL:
+            sqlite3_result_null(c);
+            return;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            sqlite3_result_value(c, v[0]);
+            return;
+        default:
+            ResultNumber(c, Num(c, v[0]));
     }
 }
 
 void f_date(sqlite3_context* c, int, sqlite3_value** v) {
     switch (sqlite3_value_type(v[0])) {
-    case SQLITE_NULL: sqlite3_result_null(c); return;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: sqlite3_result_value(c, v[0]); return;
-    default: ResultDate(c, ParseDateLoose(RawText(v[0])));
+        case SQLITE_NULL:
+            sqlite3_result_null(c);
+            return;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            sqlite3_result_value(c, v[0]);
+            return;
+        default:
+            ResultDate(c, ParseDateLoose(RawText(v[0])));
     }
 }
 
@@ -134,7 +159,7 @@ void f_arith(sqlite3_context* c, int, sqlite3_value** v) {
     if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(c);
     if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
         Int64 a = sqlite3_value_int64(v[0]), b = sqlite3_value_int64(v[1]), r = 0;
-        bool over = Op == '+' ? __builtin_add_overflow(a, b, &r)
+        bool over = Op == '+'   ? __builtin_add_overflow(a, b, &r)
                     : Op == '-' ? __builtin_sub_overflow(a, b, &r)
                                 : __builtin_mul_overflow(a, b, &r);
         if (!over) return sqlite3_result_int64(c, r);
@@ -158,7 +183,9 @@ void f_arith_chain(sqlite3_context* c, int n, sqlite3_value** v) {
     } acc;
     acc.given = v[0];
     acc.null = IsNull(v[0]);
-    auto number = [&]() { return acc.given ? Num(c, acc.given) : acc.integer ? static_cast<double>(acc.i) : acc.d; };
+    auto number = [&]() {
+        return acc.given ? Num(c, acc.given) : acc.integer ? static_cast<double>(acc.i) : acc.d;
+    };
     auto date = [&]() { return acc.given ? DateArg(c, acc.given) : acc.d; };
     auto setNumber = [&](double d) {
         d = DecimalNumber(d);
@@ -186,37 +213,49 @@ void f_arith_chain(sqlite3_context* c, int n, sqlite3_value** v) {
         }
         int step = sqlite3_value_int(v[k]);
         switch (step) {
-        case 1:
-        case 2:
-        case 3: {
-            const bool accInteger = acc.given ? sqlite3_value_type(acc.given) == SQLITE_INTEGER : acc.integer;
-            if (accInteger && sqlite3_value_type(b) == SQLITE_INTEGER) {
-                Int64 x = acc.given ? sqlite3_value_int64(acc.given) : acc.i, y = sqlite3_value_int64(b), r = 0;
-                bool over = step == 1 ? __builtin_add_overflow(x, y, &r)
-                            : step == 2 ? __builtin_sub_overflow(x, y, &r)
-                                        : __builtin_mul_overflow(x, y, &r);
-                if (!over) {
-                    acc.given = nullptr;
-                    acc.integer = true;
-                    acc.i = r;
-                    break;
+            case 1:
+            case 2:
+            case 3: {
+                const bool accInteger =
+                    acc.given ? sqlite3_value_type(acc.given) == SQLITE_INTEGER : acc.integer;
+                if (accInteger && sqlite3_value_type(b) == SQLITE_INTEGER) {
+                    Int64 x = acc.given ? sqlite3_value_int64(acc.given) : acc.i, y = sqlite3_value_int64(b),
+                          r = 0;
+                    bool over = step == 1   ? __builtin_add_overflow(x, y, &r)
+                                : step == 2 ? __builtin_sub_overflow(x, y, &r)
+                                            : __builtin_mul_overflow(x, y, &r);
+                    if (!over) {
+                        acc.given = nullptr;
+                        acc.integer = true;
+                        acc.i = r;
+                        break;
+                    }
                 }
+                double x = number(), y = Num(c, b);
+                setNumber(step == 1 ? x + y : step == 2 ? x - y : x * y);
+                break;
             }
-            double x = number(), y = Num(c, b);
-            setNumber(step == 1 ? x + y : step == 2 ? x - y : x * y);
-            break;
-        }
-        case 4: {
-            double y = Num(c, b);
-            if (y == 0) RaiseOra(1476, "divisor is equal to zero");
-            setNumber(number() / y);
-            break;
-        }
-        case 5: setDate(date() + Num(c, b)); break;
-        case 6: setDate(date() - Num(c, b)); break;
-        case 7: setNumber((seconds(date()) - seconds(DateArg(c, b))) / 86400); break;
-        case 8: setDate(DateArg(c, b) + number()); break;
-        default: RaiseOra(600, "internal error code, arguments: [ora_arith step " + std::to_string(step) + "]");
+            case 4: {
+                double y = Num(c, b);
+                if (y == 0) RaiseOra(1476, "divisor is equal to zero");
+                setNumber(number() / y);
+                break;
+            }
+            case 5:
+                setDate(date() + Num(c, b));
+                break;
+            case 6:
+                setDate(date() - Num(c, b));
+                break;
+            case 7:
+                setNumber((seconds(date()) - seconds(DateArg(c, b))) / 86400);
+                break;
+            case 8:
+                setDate(DateArg(c, b) + number());
+                break;
+            default:
+                RaiseOra(600,
+                         "internal error code, arguments: [ora_arith step " + std::to_string(step) + "]");
         }
     }
     if (acc.null) return sqlite3_result_null(c);
@@ -255,13 +294,20 @@ void f_concat(sqlite3_context* c, int n, sqlite3_value** v) {
     String r;
     for (int i = 0; i < n; ++i) {
         switch (sqlite3_value_type(v[i])) {
-        case SQLITE_NULL: break;
-        case SQLITE_INTEGER: r += IntegerText(sqlite3_value_int64(v[i])); break;
-        case SQLITE_FLOAT: r += NumberText(sqlite3_value_double(v[i]), S(c)->nls.Decimal); break;
-        default: {
-            const unsigned char* t = sqlite3_value_text(v[i]);
-            if (t) r.append(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v[i])));
-        }
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                r += IntegerText(sqlite3_value_int64(v[i]));
+                break;
+            case SQLITE_FLOAT:
+                r += NumberText(sqlite3_value_double(v[i]), S(c)->nls.Decimal);
+                break;
+            default: {
+                const unsigned char* t = sqlite3_value_text(v[i]);
+                if (t)
+                    r.append(reinterpret_cast<const char*>(t),
+                             static_cast<size_t>(sqlite3_value_bytes(v[i])));
+            }
         }
     }
     ResultText(c, r);
@@ -356,7 +402,8 @@ void Pad(sqlite3_context* c, int n, sqlite3_value** v, bool left) {
     if (width > kMaxText) width = kMaxText;  // the longest text a SQL expression holds
     auto starts = CharStarts(s);
     Int64 len = static_cast<Int64>(starts.size());
-    if (len >= width) return ResultText(c, s.substr(0, width >= len ? s.size() : starts[static_cast<size_t>(width)]));
+    if (len >= width)
+        return ResultText(c, s.substr(0, width >= len ? s.size() : starts[static_cast<size_t>(width)]));
     auto padStarts = CharStarts(pad);
     String fill;
     Int64 need = width - len;
@@ -368,8 +415,12 @@ void Pad(sqlite3_context* c, int n, sqlite3_value** v, bool left) {
     ResultText(c, left ? fill + s : s + fill);
 }
 
-void f_lpad(sqlite3_context* c, int n, sqlite3_value** v) { Pad(c, n, v, true); }
-void f_rpad(sqlite3_context* c, int n, sqlite3_value** v) { Pad(c, n, v, false); }
+void f_lpad(sqlite3_context* c, int n, sqlite3_value** v) {
+    Pad(c, n, v, true);
+}
+void f_rpad(sqlite3_context* c, int n, sqlite3_value** v) {
+    Pad(c, n, v, false);
+}
 
 void Trim(sqlite3_context* c, int n, sqlite3_value** v, bool left, bool right) {
     if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
@@ -387,9 +438,15 @@ void Trim(sqlite3_context* c, int n, sqlite3_value** v, bool left, bool right) {
     ResultText(c, s.substr(starts[first], endOf(last - 1) - starts[first]));
 }
 
-void f_trim(sqlite3_context* c, int n, sqlite3_value** v) { Trim(c, n, v, true, true); }
-void f_ltrim(sqlite3_context* c, int n, sqlite3_value** v) { Trim(c, n, v, true, false); }
-void f_rtrim(sqlite3_context* c, int n, sqlite3_value** v) { Trim(c, n, v, false, true); }
+void f_trim(sqlite3_context* c, int n, sqlite3_value** v) {
+    Trim(c, n, v, true, true);
+}
+void f_ltrim(sqlite3_context* c, int n, sqlite3_value** v) {
+    Trim(c, n, v, true, false);
+}
+void f_rtrim(sqlite3_context* c, int n, sqlite3_value** v) {
+    Trim(c, n, v, false, true);
+}
 
 void f_replace(sqlite3_context* c, int n, sqlite3_value** v) {
     if (IsNull(v[0])) return sqlite3_result_null(c);
@@ -457,11 +514,11 @@ void f_ascii(sqlite3_context* c, int, sqlite3_value** v) {
     sqlite3_result_int64(c, static_cast<Int64>(unicode::Decode(s, i)));
 }
 
-#define NUM1(NAME, EXPR)                                                  \
-    void NAME(sqlite3_context* c, int, sqlite3_value** v) {               \
-        if (IsNull(v[0])) return sqlite3_result_null(c);                  \
-        double x = Num(c, v[0]);                                          \
-        ResultNumber(c, (EXPR));                                          \
+#define NUM1(NAME, EXPR)                                    \
+    void NAME(sqlite3_context* c, int, sqlite3_value** v) { \
+        if (IsNull(v[0])) return sqlite3_result_null(c);    \
+        double x = Num(c, v[0]);                            \
+        ResultNumber(c, (EXPR));                            \
     }
 
 NUM1(f_abs, std::fabs(x))
@@ -666,28 +723,47 @@ void Extreme(sqlite3_context* c, int n, sqlite3_value** v, bool greatest) {
     ResultText(c, bv);
 }
 
-void f_greatest(sqlite3_context* c, int n, sqlite3_value** v) { Extreme(c, n, v, true); }
-void f_least(sqlite3_context* c, int n, sqlite3_value** v) { Extreme(c, n, v, false); }
+void f_greatest(sqlite3_context* c, int n, sqlite3_value** v) {
+    Extreme(c, n, v, true);
+}
+void f_least(sqlite3_context* c, int n, sqlite3_value** v) {
+    Extreme(c, n, v, false);
+}
 
 SqlCell CellOf(sqlite3_value* v) {
     SqlCell x;
     x.Type = sqlite3_value_type(v);
     switch (x.Type) {
-    case SQLITE_NULL: break;
-    case SQLITE_INTEGER: x.I = sqlite3_value_int64(v); break;
-    case SQLITE_FLOAT: x.D = sqlite3_value_double(v); break;
-    default: x.Text = RawText(v);
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+            x.I = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            x.D = sqlite3_value_double(v);
+            break;
+        default:
+            x.Text = RawText(v);
     }
     return x;
 }
 
 void ResultCell(sqlite3_context* c, const SqlCell& x) {
     switch (x.Type) {
-    case SQLITE_NULL: sqlite3_result_null(c); return;
-    case SQLITE_INTEGER: sqlite3_result_int64(c, x.I); return;
-    case SQLITE_FLOAT: sqlite3_result_double(c, x.D); return;
-    case SQLITE_BLOB: sqlite3_result_blob(c, x.Text.data(), static_cast<int>(x.Text.size()), SQLITE_TRANSIENT); return;
-    default: sqlite3_result_text(c, x.Text.data(), static_cast<int>(x.Text.size()), SQLITE_TRANSIENT);
+        case SQLITE_NULL:
+            sqlite3_result_null(c);
+            return;
+        case SQLITE_INTEGER:
+            sqlite3_result_int64(c, x.I);
+            return;
+        case SQLITE_FLOAT:
+            sqlite3_result_double(c, x.D);
+            return;
+        case SQLITE_BLOB:
+            sqlite3_result_blob(c, x.Text.data(), static_cast<int>(x.Text.size()), SQLITE_TRANSIENT);
+            return;
+        default:
+            sqlite3_result_text(c, x.Text.data(), static_cast<int>(x.Text.size()), SQLITE_TRANSIENT);
     }
 }
 
@@ -711,9 +787,15 @@ void f_textcol(sqlite3_context* c, int, sqlite3_value** v) {
     ResultCell(c, CheckCell(CellOf(v[0]), check, S(c)->nls));
 }
 
-void f_sysdate(sqlite3_context* c, int, sqlite3_value**) { ResultDate(c, S(c)->Now()); }
-void f_user(sqlite3_context* c, int, sqlite3_value**) { ResultText(c, S(c)->user); }
-void f_uid(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int64(c, S(c)->uid); }
+void f_sysdate(sqlite3_context* c, int, sqlite3_value**) {
+    ResultDate(c, S(c)->Now());
+}
+void f_user(sqlite3_context* c, int, sqlite3_value**) {
+    ResultText(c, S(c)->user);
+}
+void f_uid(sqlite3_context* c, int, sqlite3_value**) {
+    sqlite3_result_int64(c, S(c)->uid);
+}
 
 String HostName() {
     char buf[256] = {0};
@@ -771,7 +853,9 @@ void f_currval(sqlite3_context* c, int, sqlite3_value** v) {
     sqlite3_result_int64(c, it->second);
 }
 
-void DeleteRoutineRef(void* p) { delete static_cast<std::shared_ptr<Routine>*>(p); }
+void DeleteRoutineRef(void* p) {
+    delete static_cast<std::shared_ptr<Routine>*>(p);
+}
 
 void f_call(sqlite3_context* c, int n, sqlite3_value** v) {
     Session::Impl* s = S(c);
@@ -788,8 +872,9 @@ void f_call(sqlite3_context* c, int n, sqlite3_value** v) {
     std::vector<Variant> args;
     args.reserve(static_cast<size_t>(n - 1));
     for (int i = 1; i < n; ++i) {
-        DataKind k = static_cast<size_t>(i - 1) < r->Params.size() ? r->Params[static_cast<size_t>(i - 1)].Kind
-                                                                   : DataKind::Unknown;
+        DataKind k = static_cast<size_t>(i - 1) < r->Params.size()
+                         ? r->Params[static_cast<size_t>(i - 1)].Kind
+                         : DataKind::Unknown;
         args.push_back(ValueToVariant(v[i], k));
     }
     for (size_t i = args.size(); i < r->Params.size(); ++i)
@@ -828,7 +913,8 @@ int TfConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** ou
     // without declared parameters, up to kTableFunctionArgs arguments (hidden columns of the table)
     t->nArgs = t->r->Params.empty() ? kTableFunctionArgs : static_cast<int>(t->r->Params.size());
     String ddl = "CREATE TABLE x(";
-    for (size_t i = 0; i < t->r->Columns.size(); ++i) ddl += (i ? ", \"" : "\"") + UpperText(t->r->Columns[i].Name) + "\"";
+    for (size_t i = 0; i < t->r->Columns.size(); ++i)
+        ddl += (i ? ", \"" : "\"") + UpperText(t->r->Columns[i].Name) + "\"";
     for (int i = 0; i < t->nArgs; ++i) ddl += ", \"$arg" + std::to_string(i) + "\" HIDDEN";
     ddl += ")";
     int rc = sqlite3_declare_vtab(db, ddl.c_str());
@@ -886,7 +972,7 @@ int TfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite
     std::vector<Variant> args;
     for (int i = 0; i < argc && i < idxNum; ++i) {
         DataKind k = static_cast<size_t>(i) < t->r->Params.size() ? t->r->Params[static_cast<size_t>(i)].Kind
-                                                                 : DataKind::Unknown;
+                                                                  : DataKind::Unknown;
         args.push_back(ValueToVariant(argv[i], k));
     }
     try {
@@ -947,7 +1033,9 @@ sqlite3_module TfModule() {
 
 const sqlite3_module kTfModule = TfModule();
 
-void DeleteAux(void* p) { delete static_cast<std::pair<Session::Impl*, std::shared_ptr<Routine>>*>(p); }
+void DeleteAux(void* p) {
+    delete static_cast<std::pair<Session::Impl*, std::shared_ptr<Routine>>*>(p);
+}
 
 // ora_single: the value of the only row of a scalar subquery; more rows raise ORA-01427
 struct SingleState {
@@ -1080,10 +1168,10 @@ namespace {
 // bits; other values add with compensation (Kahan-Babuska-Neumaier), so the total is within a
 // unit of its last binary digit and rounds to the decimal sum.
 struct SumState {
-    Int64 ints = 0;      // sum of the integer values
-    double sum = 0;      // compensated sum of the rest
+    Int64 ints = 0;  // sum of the integer values
+    double sum = 0;  // compensated sum of the rest
     double carry = 0;
-    Int64 count = 0;     // values that are not NULL
+    Int64 count = 0;       // values that are not NULL
     bool inexact = false;  // a non-integer value or an integer overflow went into sum
 };
 
@@ -1116,8 +1204,8 @@ void SumResult(sqlite3_context* c, bool average) {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(c, 0));
     if (!st || st->count == 0) return sqlite3_result_null(c);
     if (!st->inexact && !average) return sqlite3_result_int64(c, st->ints);
-    double total = st->inexact ? static_cast<double>(st->ints) + (st->sum + st->carry)
-                               : static_cast<double>(st->ints);
+    double total =
+        st->inexact ? static_cast<double>(st->ints) + (st->sum + st->carry) : static_cast<double>(st->ints);
     ResultNumber(c, average ? total / static_cast<double>(st->count) : total);
 }
 
@@ -1131,10 +1219,18 @@ void GuardFinal(sqlite3_context* c) {
     }
 }
 
-void SumStep(sqlite3_context* c, int, sqlite3_value** v) { SumAdd(c, v[0], false); }
-void SumInverse(sqlite3_context* c, int, sqlite3_value** v) { SumAdd(c, v[0], true); }
-void SumValue(sqlite3_context* c) { SumResult(c, false); }
-void AvgValue(sqlite3_context* c) { SumResult(c, true); }
+void SumStep(sqlite3_context* c, int, sqlite3_value** v) {
+    SumAdd(c, v[0], false);
+}
+void SumInverse(sqlite3_context* c, int, sqlite3_value** v) {
+    SumAdd(c, v[0], true);
+}
+void SumValue(sqlite3_context* c) {
+    SumResult(c, false);
+}
+void AvgValue(sqlite3_context* c) {
+    SumResult(c, true);
+}
 
 }  // namespace
 
@@ -1143,7 +1239,8 @@ String TableFunctionModuleName(const Routine& routine) {
     String r = "ora_tf_";
     for (char ch : routine.Name) r += (ch == '.' ? '_' : ch);
     char id[32];
-    std::snprintf(id, sizeof id, "_%jx", static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(&routine)));
+    std::snprintf(id, sizeof id, "_%jx",
+                  static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(&routine)));
     return r + id;
 }
 
@@ -1193,7 +1290,8 @@ void RegisterSqlFunctions(Session::Impl& s) {
         {"ora_currval", 1, Guard<f_currval>, false},
         {"ora_call", -1, Guard<f_call>, false},
     };
-    sqlite3_create_function_v2(s.con, "ora_single", 1, SQLITE_UTF8, &s, nullptr, SingleStep, SingleFinal, nullptr);
+    sqlite3_create_function_v2(s.con, "ora_single", 1, SQLITE_UTF8, &s, nullptr, SingleStep, SingleFinal,
+                               nullptr);
     for (const Def& d : defs) {
         int flags = SQLITE_UTF8 | (d.det ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(s.con, d.name, d.args, flags, &s, d.fn, nullptr, nullptr, nullptr);
@@ -1201,12 +1299,15 @@ void RegisterSqlFunctions(Session::Impl& s) {
     for (const CatalogueEntry& e : Catalogue()) {
         if (!e.Impl) continue;
         int flags = SQLITE_UTF8 | (e.Deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(s.con, e.Function.Sql, e.SqlArgs, flags, &s, e.Impl, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(s.con, e.Function.Sql, e.SqlArgs, flags, &s, e.Impl, nullptr, nullptr,
+                                   nullptr);
     }
-    sqlite3_create_window_function(s.con, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s, Guard<SumStep>,
-                                   GuardFinal<SumValue>, GuardFinal<SumValue>, Guard<SumInverse>, nullptr);
-    sqlite3_create_window_function(s.con, "ora_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s, Guard<SumStep>,
-                                   GuardFinal<AvgValue>, GuardFinal<AvgValue>, Guard<SumInverse>, nullptr);
+    sqlite3_create_window_function(s.con, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s,
+                                   Guard<SumStep>, GuardFinal<SumValue>, GuardFinal<SumValue>,
+                                   Guard<SumInverse>, nullptr);
+    sqlite3_create_window_function(s.con, "ora_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s,
+                                   Guard<SumStep>, GuardFinal<AvgValue>, GuardFinal<AvgValue>,
+                                   Guard<SumInverse>, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1215,22 +1316,28 @@ namespace {
 
 double CellNumber(const SqlCell& x, const Nls& nls) {
     switch (x.Type) {
-    case SQLITE_INTEGER: return static_cast<double>(x.I);
-    case SQLITE_FLOAT: return x.D;
-    default: {
-        auto r = ParseNumber(x.Text, nls);
-        if (!r) RaiseOra(1722, "invalid number");
-        return *r;
-    }
+        case SQLITE_INTEGER:
+            return static_cast<double>(x.I);
+        case SQLITE_FLOAT:
+            return x.D;
+        default: {
+            auto r = ParseNumber(x.Text, nls);
+            if (!r) RaiseOra(1722, "invalid number");
+            return *r;
+        }
     }
 }
 
 String CellText(const SqlCell& x, const Nls& nls) {
     switch (x.Type) {
-    case SQLITE_INTEGER: return IntegerText(x.I);
-    case SQLITE_FLOAT: return NumberText(x.D, nls.Decimal);
-    case SQLITE_NULL: return String();
-    default: return x.Text;
+        case SQLITE_INTEGER:
+            return IntegerText(x.I);
+        case SQLITE_FLOAT:
+            return NumberText(x.D, nls.Decimal);
+        case SQLITE_NULL:
+            return String();
+        default:
+            return x.Text;
     }
 }
 
@@ -1262,60 +1369,63 @@ SqlCell NumberCell(double d) {
 void CheckCellInPlace(SqlCell& x, const ColumnCheck& check, const Nls& nls) {
     if (x.Type == SQLITE_NULL) return;
     switch (check.K) {
-    case ColumnCheck::None: return;
-    case ColumnCheck::Num:
-        if (x.Type == SQLITE_INTEGER || x.Type == SQLITE_FLOAT) return;
-        x = NumberCell(CellNumber(x, nls));
-        return;
-    case ColumnCheck::DateCol: {
-        double d = x.Type == SQLITE_INTEGER ? static_cast<double>(x.I)
-                   : x.Type == SQLITE_FLOAT ? x.D
-                                            : ParseDateLoose(x.Text);
-        x = FloatCell(DateValue(d));
-        return;
-    }
-    case ColumnCheck::NumCol: {
-        const int prec = check.Precision, scale = check.Scale;
-        if (x.Type == SQLITE_INTEGER && scale >= 0) {
-            if (prec > 0 && prec - scale < 19) {
-                Int64 limit = 1;
-                for (int k = 0; k < prec - scale; ++k) limit *= 10;
-                if (x.I >= limit || x.I <= -limit)
-                    RaiseOra(1438, "value larger than specified precision allowed for this column");
+        case ColumnCheck::None:
+            return;
+        case ColumnCheck::Num:
+            if (x.Type == SQLITE_INTEGER || x.Type == SQLITE_FLOAT) return;
+            x = NumberCell(CellNumber(x, nls));
+            return;
+        case ColumnCheck::DateCol: {
+            double d = x.Type == SQLITE_INTEGER ? static_cast<double>(x.I)
+                       : x.Type == SQLITE_FLOAT ? x.D
+                                                : ParseDateLoose(x.Text);
+            x = FloatCell(DateValue(d));
+            return;
+        }
+        case ColumnCheck::NumCol: {
+            const int prec = check.Precision, scale = check.Scale;
+            if (x.Type == SQLITE_INTEGER && scale >= 0) {
+                if (prec > 0 && prec - scale < 19) {
+                    Int64 limit = 1;
+                    for (int k = 0; k < prec - scale; ++k) limit *= 10;
+                    if (x.I >= limit || x.I <= -limit)
+                        RaiseOra(1438, "value larger than specified precision allowed for this column");
+                }
+                return;
             }
+            double r = RoundDecimal(CellNumber(x, nls), scale);
+            // 10^digits exactly as pow gives it, from a table for the usual column sizes
+            static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            const int digits = prec - scale;
+            if (prec > 0 &&
+                std::fabs(r) >= (digits >= 0 && digits <= 22 ? kPow10[digits] : std::pow(10.0, digits)))
+                RaiseOra(1438, "value larger than specified precision allowed for this column");
+            // a decimal number that fits the column's decimals is kept as it is (NumberCell would give
+            // it back unchanged: it is not whole, or it would be an INTEGER)
+            if (x.Type == SQLITE_FLOAT && x.Decimal && r == x.D) return;
+            x = NumberCell(r);
             return;
         }
-        double r = RoundDecimal(CellNumber(x, nls), scale);
-        // 10^digits exactly as pow gives it, from a table for the usual column sizes
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const int digits = prec - scale;
-        if (prec > 0 && std::fabs(r) >= (digits >= 0 && digits <= 22 ? kPow10[digits] : std::pow(10.0, digits)))
-            RaiseOra(1438, "value larger than specified precision allowed for this column");
-        // a decimal number that fits the column's decimals is kept as it is (NumberCell would give
-        // it back unchanged: it is not whole, or it would be an INTEGER)
-        if (x.Type == SQLITE_FLOAT && x.Decimal && r == x.D) return;
-        x = NumberCell(r);
-        return;
-    }
-    case ColumnCheck::TextCol: {
-        if (x.Type == SQLITE_BLOB) return;
-        if (x.Type != SQLITE_TEXT) {
-            String converted = CellText(x, nls);
-            x = SqlCell{};
-            x.Type = SQLITE_TEXT;
-            x.Text = std::move(converted);
-        }
-        if (x.Text.empty()) {  // '' is NULL
-            x = SqlCell{};
+        case ColumnCheck::TextCol: {
+            if (x.Type == SQLITE_BLOB) return;
+            if (x.Type != SQLITE_TEXT) {
+                String converted = CellText(x, nls);
+                x = SqlCell{};
+                x.Type = SQLITE_TEXT;
+                x.Text = std::move(converted);
+            }
+            if (x.Text.empty()) {  // '' is NULL
+                x = SqlCell{};
+                return;
+            }
+            Int64 len = static_cast<Int64>(CharCount(x.Text));
+            if (len > check.Size)
+                RaiseOra(12899, "value too large for column " + check.Column + " (actual: " +
+                                    std::to_string(len) + ", maximum: " + std::to_string(check.Size) + ")");
             return;
         }
-        Int64 len = static_cast<Int64>(CharCount(x.Text));
-        if (len > check.Size)
-            RaiseOra(12899, "value too large for column " + check.Column + " (actual: " + std::to_string(len) +
-                                ", maximum: " + std::to_string(check.Size) + ")");
-        return;
-    }
     }
 }
 
@@ -1327,47 +1437,66 @@ SqlCell CheckCell(const SqlCell& x, const ColumnCheck& check, const Nls& nls) {
 
 SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls) {
     switch (v.VarType()) {
-    case varEmpty:
-    case varNull: return SqlCell{};
-    case varBoolean: return IntegerCell(v.AsBoolean() ? 1 : 0);
-    case varSmallint:
-    case varInteger:
-    case varInt64: return IntegerCell(v.AsInt64());
-    case varSingle:
-    case varDouble:
-    case varCurrency: {
-        double d = v.AsFloat();
-        if (declared == DataKind::Date) return FloatCell(DateValue(d));
-        return NumberCell(d);
-    }
-    case varDate: return FloatCell(DateValue(v.AsDateTime().Value));
-    default: break;
+        case varEmpty:
+        case varNull:
+            return SqlCell{};
+        case varBoolean:
+            return IntegerCell(v.AsBoolean() ? 1 : 0);
+        case varSmallint:
+        case varInteger:
+        case varInt64:
+            return IntegerCell(v.AsInt64());
+        case varSingle:
+        case varDouble:
+        case varCurrency: {
+            double d = v.AsFloat();
+            if (declared == DataKind::Date) return FloatCell(DateValue(d));
+            return NumberCell(d);
+        }
+        case varDate:
+            return FloatCell(DateValue(v.AsDateTime().Value));
+        default:
+            break;
     }
     SqlCell c;
     c.Text = v.AsString();
     if (c.Text.empty()) return SqlCell{};  // '' is NULL
     switch (declared) {
-    case DataKind::Number: {
-        auto n = ParseNumber(c.Text, nls);
-        if (!n) RaiseOra(1722, "invalid number");
-        double d = *n;
-        if (d == std::floor(d) && std::fabs(d) < 9e18) return IntegerCell(static_cast<Int64>(d));
-        return FloatCell(d);
-    }
-    case DataKind::Date: return FloatCell(ParseDateLoose(c.Text));
-    case DataKind::Blob: c.Type = SQLITE_BLOB; return c;
-    default: c.Type = SQLITE_TEXT; return c;
+        case DataKind::Number: {
+            auto n = ParseNumber(c.Text, nls);
+            if (!n) RaiseOra(1722, "invalid number");
+            double d = *n;
+            if (d == std::floor(d) && std::fabs(d) < 9e18) return IntegerCell(static_cast<Int64>(d));
+            return FloatCell(d);
+        }
+        case DataKind::Date:
+            return FloatCell(ParseDateLoose(c.Text));
+        case DataKind::Blob:
+            c.Type = SQLITE_BLOB;
+            return c;
+        default:
+            c.Type = SQLITE_TEXT;
+            return c;
     }
 }
 
 void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c, bool outlivesRun) {
     const auto copy = outlivesRun ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (c.Type) {
-    case SQLITE_NULL: sqlite3_bind_null(st, index); return;
-    case SQLITE_INTEGER: sqlite3_bind_int64(st, index, c.I); return;
-    case SQLITE_FLOAT: sqlite3_bind_double(st, index, c.D); return;
-    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.Text.data(), static_cast<int>(c.Text.size()), copy); return;
-    default: sqlite3_bind_text(st, index, c.Text.data(), static_cast<int>(c.Text.size()), copy);
+        case SQLITE_NULL:
+            sqlite3_bind_null(st, index);
+            return;
+        case SQLITE_INTEGER:
+            sqlite3_bind_int64(st, index, c.I);
+            return;
+        case SQLITE_FLOAT:
+            sqlite3_bind_double(st, index, c.D);
+            return;
+        case SQLITE_BLOB:
+            sqlite3_bind_blob(st, index, c.Text.data(), static_cast<int>(c.Text.size()), copy);
+            return;
+        default:
+            sqlite3_bind_text(st, index, c.Text.data(), static_cast<int>(c.Text.size()), copy);
     }
 }
 
@@ -1377,51 +1506,62 @@ void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declare
 
 void ResultVariant(sqlite3_context* ctx, const Variant& v) {
     switch (v.VarType()) {
-    case varEmpty:
-    case varNull: sqlite3_result_null(ctx); return;
-    case varBoolean: sqlite3_result_int64(ctx, v.AsBoolean() ? 1 : 0); return;
-    case varSmallint:
-    case varInteger:
-    case varInt64: sqlite3_result_int64(ctx, v.AsInt64()); return;
-    case varSingle:
-    case varDouble:
-    case varCurrency: {
-        double d = DecimalNumber(v.AsFloat());
-        if (d == std::floor(d) && std::fabs(d) < 9e18)
-            sqlite3_result_int64(ctx, static_cast<Int64>(d));
-        else
-            sqlite3_result_double(ctx, d);
-        return;
-    }
-    case varDate: sqlite3_result_double(ctx, DateValue(v.AsDateTime().Value)); return;
-    default: {
-        String s = v.AsString();
-        if (s.empty())
+        case varEmpty:
+        case varNull:
             sqlite3_result_null(ctx);
-        else
-            sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
+            return;
+        case varBoolean:
+            sqlite3_result_int64(ctx, v.AsBoolean() ? 1 : 0);
+            return;
+        case varSmallint:
+        case varInteger:
+        case varInt64:
+            sqlite3_result_int64(ctx, v.AsInt64());
+            return;
+        case varSingle:
+        case varDouble:
+        case varCurrency: {
+            double d = DecimalNumber(v.AsFloat());
+            if (d == std::floor(d) && std::fabs(d) < 9e18)
+                sqlite3_result_int64(ctx, static_cast<Int64>(d));
+            else
+                sqlite3_result_double(ctx, d);
+            return;
+        }
+        case varDate:
+            sqlite3_result_double(ctx, DateValue(v.AsDateTime().Value));
+            return;
+        default: {
+            String s = v.AsString();
+            if (s.empty())
+                sqlite3_result_null(ctx);
+            else
+                sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        }
     }
 }
 
 Variant ValueToVariant(sqlite3_value* v, DataKind kind) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return Null;
-    case SQLITE_INTEGER:
-        if (kind == DataKind::Date) return Variant(TDateTime(static_cast<double>(sqlite3_value_int64(v))));
-        return Variant(static_cast<Int64>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: {
-        double d = sqlite3_value_double(v);
-        if (kind == DataKind::Date) return Variant(TDateTime(d));
-        if (d == std::floor(d) && std::fabs(d) < 9e18) return Variant(static_cast<Int64>(d));
-        return Variant(CleanDouble(d));
-    }
-    case SQLITE_BLOB: {
-        const void* p = sqlite3_value_blob(v);
-        int n = sqlite3_value_bytes(v);
-        return Variant(String(static_cast<const char*>(p), static_cast<size_t>(n)));
-    }
-    default: return Variant(RawText(v));
+        case SQLITE_NULL:
+            return Null;
+        case SQLITE_INTEGER:
+            if (kind == DataKind::Date)
+                return Variant(TDateTime(static_cast<double>(sqlite3_value_int64(v))));
+            return Variant(static_cast<Int64>(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT: {
+            double d = sqlite3_value_double(v);
+            if (kind == DataKind::Date) return Variant(TDateTime(d));
+            if (d == std::floor(d) && std::fabs(d) < 9e18) return Variant(static_cast<Int64>(d));
+            return Variant(CleanDouble(d));
+        }
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_value_blob(v);
+            int n = sqlite3_value_bytes(v);
+            return Variant(String(static_cast<const char*>(p), static_cast<size_t>(n)));
+        }
+        default:
+            return Variant(RawText(v));
     }
 }
 

@@ -59,13 +59,13 @@ struct ColumnCheck {
 
 struct Plan {
     StmtKind Kind = StmtKind::Nothing;
-    std::vector<String> Sql;               // SQLite statements, run in order (one for queries and DML)
-    std::vector<String> Binds;             // ?N -> bind name (upper case)
-    std::vector<ColumnInfo> Columns;       // queries
-    std::vector<String> ColumnBinds;       // queries: the bind a column shows as it is, else empty
+    std::vector<String> Sql;          // SQLite statements, run in order (one for queries and DML)
+    std::vector<String> Binds;        // ?N -> bind name (upper case)
+    std::vector<ColumnInfo> Columns;  // queries
+    std::vector<String> ColumnBinds;  // queries: the bind a column shows as it is, else empty
     std::vector<std::shared_ptr<Routine>> TableFunctions;  // routines used as TABLE(...)
-    String Table;                          // DML: the target table (for error texts)
-    String Verb;                           // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...
+    String Table;                                          // DML: the target table (for error texts)
+    String Verb;  // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...
     bool Cacheable = true;
     // An INSERT whose values are distinct binds: the statement without the column checks, and the
     // check of each bind (?N -> Checks[N-1]), made on the bound values before they are bound.
@@ -107,7 +107,7 @@ struct SqlCell {
     int Type = SQLITE_NULL;  // SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB
     Int64 I = 0;
     double D = 0;
-    String Text;  // TEXT and BLOB
+    String Text;           // TEXT and BLOB
     bool Decimal = false;  // a FLOAT that is a decimal number already (as DecimalNumber gives it)
 };
 
@@ -126,7 +126,7 @@ struct Session::Impl {
     struct Cached {
         sqlite3_stmt* stmt = nullptr;
         std::shared_ptr<const Plan> plan;
-        std::uint64_t lastUse = 0;  // stmtUses when last found
+        std::uint64_t lastUse = 0;        // stmtUses when last found
         sqlite3_stmt* checked = nullptr;  // an INSERT's statement without its column checks
         std::vector<String> clientNames;  // the client's bind names when last run, in its order
         std::vector<int> bindSlots;       // where each of the plan's binds was among them (-1: none)
@@ -136,7 +136,8 @@ struct Session::Impl {
         using is_transparent = void;
         size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
     };
-    std::unordered_map<String, Cached, KeyHash, std::equal_to<>> stmts;  // prepared statements by statement text
+    std::unordered_map<String, Cached, KeyHash, std::equal_to<>>
+        stmts;          // prepared statements by statement text
     String keyScratch;  // the key of the statement being looked up, built here without a new buffer
     std::vector<SqlCell> insertCells;  // the checked values of the INSERT being run, kept for the next
     bool insertCellsBusy = false;      // in use (an INSERT run from inside another's run has its own)
@@ -145,8 +146,8 @@ struct Session::Impl {
     std::set<String> modules;  // table-function modules created on this connection
     double now = 0;            // SYSDATE of the running statement
     bool nowSet = false;
-    int depth = 0;             // nesting of Execute (routines running SQL)
-    bool ddlInWork = false;    // DDL ran in the open database transaction
+    int depth = 0;           // nesting of Execute (routines running SQL)
+    bool ddlInWork = false;  // DDL ran in the open database transaction
 
     // Transactions and the write lock (Transactions.cpp)
     bool work = false;  // work is open for the client or a block (maybe no database transaction yet)
@@ -160,7 +161,7 @@ struct Session::Impl {
         Int64 Next = 0;
         bool Done = false;
     };
-    std::map<String, Drawn> drawn;  // sequences advanced in the database transaction: their state after
+    std::map<String, Drawn> drawn;     // sequences advanced in the database transaction: their state after
     sqlite3_stmt* seqRead = nullptr;   // a sequence's row (prepared once)
     sqlite3_stmt* seqWrite = nullptr;  // a sequence's new state (prepared once)
 
@@ -248,7 +249,8 @@ String TableFunctionModuleName(const Routine& routine);
 
 // Translates one statement (not a PL/SQL block). dateBinds: the binds (upper case) that hold
 // dates, so that TO_CHAR(:D), TRUNC(:D), :D + 1 and the like treat them as dates.
-std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql, const std::set<String>* dateBinds = nullptr);
+std::shared_ptr<Plan> Compile(Session::Impl& s, std::string_view sql,
+                              const std::set<String>* dateBinds = nullptr);
 
 // While a server routine runs, the statements it runs have its owner's rights (the session's own
 // are not checked): routines are the host's code, as an Oracle package runs as its definer.

@@ -19,7 +19,8 @@ std::shared_ptr<Routine> Compiler::FindRoutineByName(const String& name) {
     std::shared_ptr<Routine> found;
     std::lock_guard lk(d.mu);
     for (const auto& [key, r] : d.routines) {
-        if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        if (key.size() > suffix.size() &&
+            key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0 &&
             key.find('.') == key.size() - suffix.size()) {
             if (found) return nullptr;
             found = r;
@@ -28,7 +29,9 @@ std::shared_ptr<Routine> Compiler::FindRoutineByName(const String& name) {
     return found;
 }
 
-std::shared_ptr<const TableInfo> Compiler::Table(const String& stored) { return s_.FindTable(stored); }
+std::shared_ptr<const TableInfo> Compiler::Table(const String& stored) {
+    return s_.FindTable(stored);
+}
 
 String Compiler::StoredTable(const std::vector<String>& parts, int pos) {
     String stored = s_.ResolveTable(parts);
@@ -65,7 +68,8 @@ bool Compiler::FindColumn(Scope& scope, const String& name, SqlExpr& out, bool o
         for (size_t i = 0; i < sc->sources.size(); ++i) {
             for (const auto& c : sc->sources[i].cols) {
                 if (c.Name == name) {
-                    if (found >= 0 && static_cast<size_t>(found) != i) RaiseOra(918, "column ambiguously defined");
+                    if (found >= 0 && static_cast<size_t>(found) != i)
+                        RaiseOra(918, "column ambiguously defined");
                     found = static_cast<int>(i);
                     col = &c;
                     break;

@@ -10,13 +10,14 @@ namespace {
 
 // Words that end an expression or a select item: never taken as an alias.
 const std::set<std::string_view> kReserved = {
-    "FROM",  "WHERE", "GROUP",  "HAVING", "ORDER",   "UNION",  "MINUS",   "INTERSECT", "CONNECT", "START",
-    "INTO",  "FOR",   "JOIN",   "INNER",  "LEFT",    "RIGHT",  "FULL",    "CROSS",     "ON",      "USING",
-    "NATURAL", "SET", "VALUES", "WHEN",   "THEN",    "ELSE",   "END",     "AND",       "OR",      "NOT",
-    "IS",    "IN",    "LIKE",   "BETWEEN", "AS",     "SELECT", "WITH",    "OUTER",     "LOOP",    "RETURNING",
-    "EXCEPTION", "NULLS", "ASC", "DESC",   "ROWS",   "RANGE",  "MODEL",   "PIVOT",     "FETCH",   "OFFSET",
-    "LIMIT", "WINDOW", "WITHIN", "OVER",   "ESCAPE", "BY",     "DISTINCT", "ALL",      "PRIOR",   "CASE",
-    "MERGE", "MATCHED", "UPDATE", "DELETE", "INSERT", "NOCYCLE", "SIBLINGS", "LOG",
+    "FROM",   "WHERE",  "GROUP",    "HAVING",    "ORDER",     "UNION", "MINUS",   "INTERSECT", "CONNECT",
+    "START",  "INTO",   "FOR",      "JOIN",      "INNER",     "LEFT",  "RIGHT",   "FULL",      "CROSS",
+    "ON",     "USING",  "NATURAL",  "SET",       "VALUES",    "WHEN",  "THEN",    "ELSE",      "END",
+    "AND",    "OR",     "NOT",      "IS",        "IN",        "LIKE",  "BETWEEN", "AS",        "SELECT",
+    "WITH",   "OUTER",  "LOOP",     "RETURNING", "EXCEPTION", "NULLS", "ASC",     "DESC",      "ROWS",
+    "RANGE",  "MODEL",  "PIVOT",    "FETCH",     "OFFSET",    "LIMIT", "WINDOW",  "WITHIN",    "OVER",
+    "ESCAPE", "BY",     "DISTINCT", "ALL",       "PRIOR",     "CASE",  "MERGE",   "MATCHED",   "UPDATE",
+    "DELETE", "INSERT", "NOCYCLE",  "SIBLINGS",  "LOG",
 };
 
 constexpr int kMaxDepth = 150;
@@ -115,7 +116,8 @@ std::vector<String> Parser::QualifiedName(std::vector<bool>* quoted) {
     bool q = false;
     parts.push_back(Identifier(&q));
     if (quoted) quoted->push_back(q);
-    while (Peek().Is(".") && (Peek(1).Kind == TokenKind::Identifier || Peek(1).Kind == TokenKind::QuotedIdentifier)) {
+    while (Peek().Is(".") &&
+           (Peek(1).Kind == TokenKind::Identifier || Peek(1).Kind == TokenKind::QuotedIdentifier)) {
         Next();
         parts.push_back(Identifier(&q));
         if (quoted) quoted->push_back(q);
@@ -155,7 +157,9 @@ void Parser::Finish(Expr& e) const {
               e.Args.empty() ? e.Pos : e.Args.back()->Pos);
 }
 
-bool Parser::IsQueryStart() const { return Peek().Is("SELECT") || Peek().Is("WITH"); }
+bool Parser::IsQueryStart() const {
+    return Peek().Is("SELECT") || Peek().Is("WITH");
+}
 
 String Parser::OptionalAlias(bool forTable, bool* quoted) {
     if (quoted) *quoted = false;
@@ -278,8 +282,8 @@ std::unique_ptr<Select> Parser::ParseSimpleSelect() {
             Next();
             Next();
             Finish(*item.E);
-        } else if (Peek().Kind == TokenKind::Identifier && Peek(1).Is(".") && Peek(2).Kind == TokenKind::Identifier &&
-                   Peek(3).Is(".") && Peek(4).Is("*")) {
+        } else if (Peek().Kind == TokenKind::Identifier && Peek(1).Is(".") &&
+                   Peek(2).Kind == TokenKind::Identifier && Peek(3).Is(".") && Peek(4).Is("*")) {
             item.E = Make(EK::Star, Peek().Pos);
             item.E->Names.push_back(Next().Text);
             Next();
@@ -288,7 +292,8 @@ std::unique_ptr<Select> Parser::ParseSimpleSelect() {
             Next();
             Finish(*item.E);
         } else {
-            if (Peek().Is("FROM") || Peek().Kind == TokenKind::End) Error(936, "missing expression", Peek().Pos);
+            if (Peek().Is("FROM") || Peek().Kind == TokenKind::End)
+                Error(936, "missing expression", Peek().Pos);
             item.E = ParseExpr();
         }
         item.End = item.E->End;
@@ -373,7 +378,8 @@ TableRef Parser::ParseTableRef() {
         Next();
         r.K = TableRef::Function;
         r.Func = ParseExpr();
-        if (r.Func->Kind != EK::Call && r.Func->Kind != EK::Name) Error(904, "invalid identifier", r.Func->Pos);
+        if (r.Func->Kind != EK::Call && r.Func->Kind != EK::Name)
+            Error(904, "invalid identifier", r.Func->Pos);
         Expect(")");
     } else if (Peek().Is("(")) {
         Next();
@@ -462,10 +468,11 @@ ExprP Parser::ParseComparison() {
     for (;;) {
         const Token& t = Peek();
         int pos = l->Pos;
-        if (t.Kind == TokenKind::Symbol &&
-            (t.Text == "=" || t.Text == "<>" || t.Text == "<" || t.Text == ">" || t.Text == "<=" || t.Text == ">=")) {
+        if (t.Kind == TokenKind::Symbol && (t.Text == "=" || t.Text == "<>" || t.Text == "<" ||
+                                            t.Text == ">" || t.Text == "<=" || t.Text == ">=")) {
             String op = Next().Text;
-            if (Peek().Is("ANY") || Peek().Is("SOME") || Peek().Is("ALL")) Error(905, "missing keyword", Peek().Pos);
+            if (Peek().Is("ANY") || Peek().Is("SOME") || Peek().Is("ALL"))
+                Error(905, "missing keyword", Peek().Pos);
             l = MakeBinary(op, std::move(l), ParseAdditive());
             continue;
         }
@@ -494,7 +501,8 @@ ExprP Parser::ParseComparison() {
                 e->Sub = ParseQuery();
             } else {
                 do {
-                    if (e->Args.size() > 1000) Error(1795, "maximum number of expressions in a list is 1000", Peek().Pos);
+                    if (e->Args.size() > 1000)
+                        Error(1795, "maximum number of expressions in a list is 1000", Peek().Pos);
                     e->Args.push_back(ParseExpr());
                 } while (Accept(","));
             }
@@ -602,7 +610,8 @@ std::unique_ptr<WindowSpec> Parser::ParseOver() {
             const Token& t = Next();
             if (t.Is("(")) ++level;
             if (t.Is(")")) --level;
-            if (t.Kind != TokenKind::Identifier && t.Kind != TokenKind::Number) Error(905, "missing keyword", t.Pos);
+            if (t.Kind != TokenKind::Identifier && t.Kind != TokenKind::Number)
+                Error(905, "missing keyword", t.Pos);
             if (!w->Frame.empty()) w->Frame += ' ';
             w->Frame += t.Text;
         }
@@ -631,59 +640,59 @@ ExprP Parser::ParsePrimary() {
     const Token& t = Peek();
     int pos = t.Pos;
     switch (t.Kind) {
-    case TokenKind::Number: {
-        auto e = Make(EK::Number, pos);
-        e->Text = Next().Text;
-        Finish(*e);
-        return e;
-    }
-    case TokenKind::String: {
-        auto e = Make(EK::String, pos);
-        e->Text = Next().Text;
-        Finish(*e);
-        return e;
-    }
-    case TokenKind::Bind: {
-        auto e = Make(EK::Bind, pos);
-        e->Text = Next().Text;
-        Finish(*e);
-        return e;
-    }
-    case TokenKind::Symbol:
-        if (t.Text == "(") {
-            Next();
-            if (IsQueryStart()) {
-                auto e = Make(EK::Subquery, pos);
-                e->Sub = ParseQuery();
-                Expect(")");
-                Finish(*e);
-                return e;
-            }
-            auto first = ParseExpr();
-            if (Peek().Is(",")) {
-                auto e = Make(EK::List, pos);
-                e->Args.push_back(std::move(first));
-                while (Accept(",")) e->Args.push_back(ParseExpr());
-                Expect(")");
-                Finish(*e);
-                return e;
-            }
-            Expect(")");
-            // keep the parentheses' span for column names
-            first->Pos = pos;
-            Finish(*first);
-            return first;
+        case TokenKind::Number: {
+            auto e = Make(EK::Number, pos);
+            e->Text = Next().Text;
+            Finish(*e);
+            return e;
         }
-        if (t.Kind == TokenKind::Symbol && t.Text == ")") Error(936, "missing expression", pos);
-        Error(936, "missing expression", pos);
-    case TokenKind::End:
-        Error(936, "missing expression", pos);
-    case TokenKind::Comment:
-        Next();
-        return ParsePrimary();
-    case TokenKind::Identifier:
-    case TokenKind::QuotedIdentifier:
-        break;
+        case TokenKind::String: {
+            auto e = Make(EK::String, pos);
+            e->Text = Next().Text;
+            Finish(*e);
+            return e;
+        }
+        case TokenKind::Bind: {
+            auto e = Make(EK::Bind, pos);
+            e->Text = Next().Text;
+            Finish(*e);
+            return e;
+        }
+        case TokenKind::Symbol:
+            if (t.Text == "(") {
+                Next();
+                if (IsQueryStart()) {
+                    auto e = Make(EK::Subquery, pos);
+                    e->Sub = ParseQuery();
+                    Expect(")");
+                    Finish(*e);
+                    return e;
+                }
+                auto first = ParseExpr();
+                if (Peek().Is(",")) {
+                    auto e = Make(EK::List, pos);
+                    e->Args.push_back(std::move(first));
+                    while (Accept(",")) e->Args.push_back(ParseExpr());
+                    Expect(")");
+                    Finish(*e);
+                    return e;
+                }
+                Expect(")");
+                // keep the parentheses' span for column names
+                first->Pos = pos;
+                Finish(*first);
+                return first;
+            }
+            if (t.Kind == TokenKind::Symbol && t.Text == ")") Error(936, "missing expression", pos);
+            Error(936, "missing expression", pos);
+        case TokenKind::End:
+            Error(936, "missing expression", pos);
+        case TokenKind::Comment:
+            Next();
+            return ParsePrimary();
+        case TokenKind::Identifier:
+        case TokenKind::QuotedIdentifier:
+            break;
     }
     if (t.Kind == TokenKind::Identifier) {
         if (t.Text == "NULL") {
@@ -721,7 +730,8 @@ ExprP Parser::ParsePrimary() {
     bool q = false;
     e->Names.push_back(Identifier(&q));
     e->Quoted.push_back(q);
-    while (Peek().Is(".") && (Peek(1).Kind == TokenKind::Identifier || Peek(1).Kind == TokenKind::QuotedIdentifier)) {
+    while (Peek().Is(".") &&
+           (Peek(1).Kind == TokenKind::Identifier || Peek(1).Kind == TokenKind::QuotedIdentifier)) {
         Next();
         e->Names.push_back(Identifier(&q));
         e->Quoted.push_back(q);
@@ -849,7 +859,8 @@ Insert Parser::ParseInsert() {
     if (Peek().Kind != TokenKind::Identifier && Peek().Kind != TokenKind::QuotedIdentifier)
         Error(903, "invalid table name", Peek().Pos);
     ins.Table = QualifiedName();
-    if (Peek().Kind == TokenKind::Identifier && !Peek().Is("VALUES") && !Peek().Is("SELECT") && !Peek().Is("WITH"))
+    if (Peek().Kind == TokenKind::Identifier && !Peek().Is("VALUES") && !Peek().Is("SELECT") &&
+        !Peek().Is("WITH"))
         ins.Alias = Next().Text;
     if (Peek().Is("(") && !(Peek(1).Is("SELECT") || Peek(1).Is("WITH"))) {
         Next();

@@ -6,8 +6,8 @@
 
 namespace ora::translate {
 
-String Compiler::OrderBy(const std::vector<OrderItem>& items, Scope& scope, const std::vector<ColumnInfo>* outCols,
-                         bool compound) {
+String Compiler::OrderBy(const std::vector<OrderItem>& items, Scope& scope,
+                         const std::vector<ColumnInfo>* outCols, bool compound) {
     String s = "ORDER BY ";
     for (size_t i = 0; i < items.size(); ++i) {
         const OrderItem& o = items[i];
@@ -31,7 +31,8 @@ String Compiler::OrderBy(const std::vector<OrderItem>& items, Scope& scope, cons
                 String nm = e.Kind == EK::Name ? e.Names.back() : ExprName(e);
                 for (size_t k = 0; outCols && k < outCols->size(); ++k)
                     if ((*outCols)[k].Name == nm) term = std::to_string(k + 1);
-                if (term.empty()) RaiseOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
+                if (term.empty())
+                    RaiseOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
             } else {
                 term = Expr(e, scope).s;
             }
@@ -53,7 +54,9 @@ void Conjuncts(const ast::Expr* e, std::vector<const ast::Expr*>& out) {
     }
 }
 
-bool IsRownum(const ast::Expr& e) { return e.Kind == EK::Name && e.Names.size() == 1 && e.Names[0] == "ROWNUM"; }
+bool IsRownum(const ast::Expr& e) {
+    return e.Kind == EK::Name && e.Names.size() == 1 && e.Names[0] == "ROWNUM";
+}
 }  // namespace
 
 // A WHERE condition on ROWNUM against a constant (ROWNUM <= :N, 5 > ROWNUM ...) as the LIMIT it
@@ -85,7 +88,8 @@ void Compiler::RownumLimit(const ast::Expr& c, Scope& scope, String& limit) {
     // several conditions: the fewest rows win (-1 is no limit)
     limit = limit.empty() ? lim
                           : "(SELECT CASE WHEN a < 0 THEN b WHEN b < 0 THEN a ELSE min(a, b) END FROM "
-                            "(SELECT " + limit + " AS a, " + lim + " AS b))";
+                            "(SELECT " +
+                                limit + " AS a, " + lim + " AS b))";
 }
 
 // FROM: inner sources in order, then the outer-joined ones once what they depend on is placed.
@@ -147,8 +151,8 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
             String on;
             for (const auto& u : ref.Using) {
                 if (!on.empty()) on += " AND ";
-                on += Quote(scope.sources[i - 1].alias) + "." + Quote(u) + " = " + Quote(scope.sources[i].alias) + "." +
-                      Quote(u);
+                on += Quote(scope.sources[i - 1].alias) + "." + Quote(u) + " = " +
+                      Quote(scope.sources[i].alias) + "." + Quote(u);
             }
             scope.sources[i].onSql = on;
         }
@@ -173,7 +177,8 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
                 where.push_back(t.s);
                 continue;
             }
-            if (outerTouched.size() > 1) RaiseOra(1468, "a predicate may reference only one outer-joined table");
+            if (outerTouched.size() > 1)
+                RaiseOra(1468, "a predicate may reference only one outer-joined table");
             size_t o = *outerTouched.begin();
             Source& src = scope.sources[o];
             src.outer = true;
@@ -187,15 +192,19 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
     // ROWNUM numbers the rows of FROM and WHERE before the select groups, aggregates, numbers,
     // removes duplicates or sorts them: those rows are limited first and the rest of the select
     // reads them (the ORDER BY of a compound belongs to the whole compound)
-    bool countsRows = sel.Distinct || !sel.GroupBy.empty() || sel.Having || (!sel.OrderBy.empty() && !sel.Next);
+    bool countsRows =
+        sel.Distinct || !sel.GroupBy.empty() || sel.Having || (!sel.OrderBy.empty() && !sel.Next);
     for (const auto& item : sel.Items)
         if (item.E->Kind != EK::Star && CountsRows(*item.E)) countsRows = true;
     if (!limit->empty() && countsRows) {
         String rows;
         for (const auto& s : scope.sources) {
             if (s.dual) continue;
-            for (const auto& c : s.cols) rows += (rows.empty() ? "" : ", ") + ColumnSql(s, c.Name) + " AS " + Quote(s.alias + "." + c.Name);
-            if (s.rowid) rows += (rows.empty() ? "" : ", ") + RowidSql(s) + " AS " + Quote(s.alias + ".ROWID");
+            for (const auto& c : s.cols)
+                rows += (rows.empty() ? "" : ", ") + ColumnSql(s, c.Name) + " AS " +
+                        Quote(s.alias + "." + c.Name);
+            if (s.rowid)
+                rows += (rows.empty() ? "" : ", ") + RowidSql(s) + " AS " + Quote(s.alias + ".ROWID");
         }
         String inner = "SELECT " + (rows.empty() ? String("1") : rows);
         if (anyFrom) inner += " FROM " + from;
@@ -251,8 +260,9 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
         if (!item.Alias.empty())
             info.Name = item.Alias;
         else if (item.E->Kind == EK::Name && item.E->Names.back() != "ROWNUM" && item.E->Names.size() <= 3)
-            info.Name = item.E->Names.back() == "NEXTVAL" || item.E->Names.back() == "CURRVAL" ? ExprName(*item.E)
-                                                                                                : item.E->Names.back();
+            info.Name = item.E->Names.back() == "NEXTVAL" || item.E->Names.back() == "CURRVAL"
+                            ? ExprName(*item.E)
+                            : item.E->Names.back();
         else
             info.Name = ExprName(*item.E);
         info.Kind = v.k == DataKind::Clob ? DataKind::Clob : v.k;
@@ -314,7 +324,8 @@ String Compiler::SelectSql(const Select& sel, Scope* parent, std::vector<ColumnI
         if (first) {
             cols = mc;
         } else {
-            if (mc.size() != cols.size()) RaiseOra(1789, "query block has incorrect number of result columns");
+            if (mc.size() != cols.size())
+                RaiseOra(1789, "query block has incorrect number of result columns");
             for (size_t i = 0; i < cols.size(); ++i)
                 if (cols[i].Kind == DataKind::Unknown) cols[i].Kind = mc[i].Kind;
         }

@@ -1,6 +1,4 @@
 // Sessions: their internals, state and clock (transactions: Transactions.cpp).
-#include "oracle/Engine.h"
-
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "oracle/Engine.h"
 #include "oracle/Internal.h"
 
 namespace ora {
@@ -69,19 +68,33 @@ double Session::Impl::Now() {
 Session::Session() : impl_(std::make_unique<Impl>()) {}
 Session::~Session() = default;
 
-Database& Session::Db() const { return *impl_->db; }
-std::shared_ptr<Database> Session::DbPtr() const { return impl_->db; }
-const String& Session::UserName() const { return impl_->user; }
-Int64 Session::UserId() const { return impl_->uid; }
+Database& Session::Db() const {
+    return *impl_->db;
+}
+std::shared_ptr<Database> Session::DbPtr() const {
+    return impl_->db;
+}
+const String& Session::UserName() const {
+    return impl_->user;
+}
+Int64 Session::UserId() const {
+    return impl_->uid;
+}
 
 Variant Session::GetState(const String& key) const {
     auto it = impl_->state.find(UpperText(key));
     return it == impl_->state.end() ? Null : it->second;
 }
-void Session::SetState(const String& key, Variant value) { impl_->state[UpperText(key)] = std::move(value); }
-void Session::ClearState() { impl_->state.clear(); }
+void Session::SetState(const String& key, Variant value) {
+    impl_->state[UpperText(key)] = std::move(value);
+}
+void Session::ClearState() {
+    impl_->state.clear();
+}
 
-void Session::SetClock(Clock clock) { impl_->clock = std::move(clock); }
+void Session::SetClock(Clock clock) {
+    impl_->clock = std::move(clock);
+}
 TDateTime Session::Now() const {
     if (impl_->clock) return impl_->clock();
     auto now = std::chrono::system_clock::now();

@@ -7,9 +7,15 @@ namespace ora {
 
 namespace {
 
-bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
-bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#'; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsIdentStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+}
+bool IsIdentChar(unsigned char c) {
+    return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
+}
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Unquoted names and binds read in upper case, accented letters too, as Oracle reads them.
 String UpperName(std::string_view s) {
@@ -147,8 +153,8 @@ bool Scanner::Next(Token& token, ScanError& error) {
         }
         // multi-character symbols
         auto two = sql.substr(i, 2);
-        if (two == "||" || two == "<>" || two == "!=" || two == "^=" || two == "<=" || two == ">=" || two == "=>" ||
-            two == "..") {
+        if (two == "||" || two == "<>" || two == "!=" || two == "^=" || two == "<=" || two == ">=" ||
+            two == "=>" || two == "..") {
             String t(two);
             if (t == "!=" || t == "^=") t = "<>";
             return make(TokenKind::Symbol, t, start, i + 2);

@@ -81,7 +81,8 @@ String QuotedSavepoint(const String& name) {
 struct SeqStmt {
     sqlite3_stmt* st = nullptr;
     SeqStmt(Session::Impl& s, sqlite3_stmt*& slot, const char* sql) {
-        if (!slot && sqlite3_prepare_v3(s.con, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+        if (!slot &&
+            sqlite3_prepare_v3(s.con, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
             sqlite3_finalize(slot);
             slot = nullptr;
             s.RaiseSqlite(sqlite3_errcode(s.con), nullptr);
@@ -94,7 +95,8 @@ struct SeqStmt {
     }
 };
 
-constexpr const char* kSeqRead = "SELECT NEXTVAL, INCR, MINV, MAXV, CYC, DONE FROM \"ORA$SEQ\" WHERE NAME = ?1";
+constexpr const char* kSeqRead =
+    "SELECT NEXTVAL, INCR, MINV, MAXV, CYC, DONE FROM \"ORA$SEQ\" WHERE NAME = ?1";
 constexpr const char* kSeqWrite = "UPDATE \"ORA$SEQ\" SET NEXTVAL = ?1, DONE = ?2 WHERE NAME = ?3";
 
 }  // namespace

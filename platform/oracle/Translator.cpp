@@ -38,14 +38,20 @@ String Compiler::ExprName(const ast::Expr& e) const {
     try {
         for (const Token& t : Tokenize(text)) {
             switch (t.Kind) {
-            case TokenKind::End: break;
-            case TokenKind::String: {
-                out += "'" + unicode::Upper(t.Text) + "'";
-                break;
-            }
-            case TokenKind::QuotedIdentifier: out += '"' + t.Text + '"'; break;
-            case TokenKind::Bind: out += ":" + t.Text; break;
-            default: out += t.Text;
+                case TokenKind::End:
+                    break;
+                case TokenKind::String: {
+                    out += "'" + unicode::Upper(t.Text) + "'";
+                    break;
+                }
+                case TokenKind::QuotedIdentifier:
+                    out += '"' + t.Text + '"';
+                    break;
+                case TokenKind::Bind:
+                    out += ":" + t.Text;
+                    break;
+                default:
+                    out += t.Text;
             }
         }
     } catch (const EDatabaseError&) {

@@ -47,15 +47,15 @@ enum Origin { kOther = 0, kBind = 1, kTextLit = 2, kNullLit = 3, kNumLit = 4 };
 
 // SQL text translated from an Oracle expression, with what the translator knows of its value.
 struct SqlExpr {
-    String s;                     // SQLite text
+    String s;                        // SQLite text
     DataKind k = DataKind::Unknown;  // kind of its value
-    int size = 0;                 // text length when known (result descriptions)
-    int origin = kOther;          // Origin: binds and literals convert as Oracle converts them
+    int size = 0;                    // text length when known (result descriptions)
+    int origin = kOther;             // Origin: binds and literals convert as Oracle converts them
 };
 
 struct Source {
-    String alias;     // as referenced (upper case unless quoted)
-    String stored;    // stored table name for tables and views, empty otherwise
+    String alias;   // as referenced (upper case unless quoted)
+    String stored;  // stored table name for tables and views, empty otherwise
     std::vector<ColumnInfo> cols;
     bool rowid = false;
     bool dual = false;
@@ -124,13 +124,13 @@ struct TableBuild;
 String DefaultValueSql(const Variant& v);
 
 class Compiler {
-public:
+  public:
     Compiler(Session::Impl& s, std::string_view sql, const std::set<String>* dateBinds)
         : s_(s), sql_(sql), dateBinds_(dateBinds) {}
 
     std::shared_ptr<Plan> Run();
 
-private:
+  private:
     // statements
     void CompileQuery(Parser& p);
     void CompileInsert(Parser& p);
@@ -198,7 +198,8 @@ private:
     // tables
     String StoredTable(const std::vector<String>& parts, int pos);
     // DML: the target table (a table, not a view) as the plan's Table; its catalogue entry in info
-    String DmlTarget(const std::vector<String>& name, const char* verb, std::shared_ptr<const TableInfo>& info);
+    String DmlTarget(const std::vector<String>& name, const char* verb,
+                     std::shared_ptr<const TableInfo>& info);
     std::shared_ptr<const TableInfo> Table(const String& stored);
 
     std::shared_ptr<Routine> LookupRoutine(
@@ -212,7 +213,7 @@ private:
     const std::set<String>* dateBinds_;
     std::shared_ptr<Plan> plan_;
     std::map<String, int> bindIndex_;
-    bool qualify_ = true;  // column references as "alias"."COL" (off in DDL)
+    bool qualify_ = true;           // column references as "alias"."COL" (off in DDL)
     std::set<String> nextvalSeen_;  // sequences whose NEXTVAL this statement already takes
     bool singleRow_ = false;        // the next select is a scalar subquery that must give one row
     int genAlias_ = 0;

@@ -8,7 +8,7 @@
 #include "rtl/SysUtils.h"
 
 class THpdfDocument {
-public:
+  public:
     THpdfDocument() : doc_(HPDF_New(OnError, &error_)) {}
     ~THpdfDocument() {
         if (doc_ != nullptr) HPDF_Free(doc_);
@@ -26,11 +26,11 @@ public:
     template <class E = Exception>
     void Check(const String& what) const {
         if (error_.error != HPDF_OK)
-            throw E(what + ": libharu error 0x" + IntToHex(static_cast<Int64>(error_.error), 4) + " (detail " +
-                    IntToStr(static_cast<Int64>(error_.detail)) + ")");
+            throw E(what + ": libharu error 0x" + IntToHex(static_cast<Int64>(error_.error), 4) +
+                    " (detail " + IntToStr(static_cast<Int64>(error_.detail)) + ")");
     }
 
-private:
+  private:
     struct TError {
         HPDF_STATUS error = HPDF_OK;
         HPDF_STATUS detail = 0;

@@ -98,7 +98,8 @@ void TComponent::InsertComponent(TComponent* component) {
     if (component == nullptr || component->owner_ == this) return;
     if (!component->name_.empty()) {
         TComponent* other = FindComponent(component->name_);
-        if (other != nullptr) throw EComponentError("A component named " + component->name_ + " already exists");
+        if (other != nullptr)
+            throw EComponentError("A component named " + component->name_ + " already exists");
     }
     if (component->owner_ != nullptr) component->owner_->RemoveComponent(component);
     components_.push_back(component);

@@ -45,7 +45,7 @@ class TComponentRefBase;
 
 class TComponent : public TObject {
     TORVA_CLASS(TComponent, TObject)
-public:
+  public:
     // AOwner (may be null) takes ownership: the component is freed with its owner.
     explicit TComponent(TComponent* AOwner = nullptr);
     ~TComponent() override;
@@ -90,7 +90,7 @@ public:
 
     Int64 Tag = 0;
 
-protected:
+  protected:
     // Called on the owner when a component is inserted/removed from it, and on every component that
     // asked FreeNotification when the other one is freed. Override to clear references; call the
     // inherited one.
@@ -102,7 +102,7 @@ protected:
     // Clears the references to this component, then deletes it.
     void FreeInstance() final;
 
-private:
+  private:
     // Only the creation routine allocates a component.
     static void* operator new(std::size_t size) { return ::operator new(size); }
     template <class T, class... Args>
@@ -126,7 +126,7 @@ private:
 
 class EComponentError : public Exception {
     TORVA_CLASS(EComponentError, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
@@ -138,27 +138,27 @@ public:
 // its destructors run. Copying gives a second reference to the same component. Not thread-safe:
 // components belong to the UI thread.
 class TComponentRefBase {
-public:
+  public:
     TComponentRefBase(const TComponentRefBase& other) { Attach(other.target_); }
     TComponentRefBase& operator=(const TComponentRefBase& other) {
         if (this != &other) Attach(other.target_);
         return *this;
     }
 
-protected:
+  protected:
     TComponentRefBase() = default;
     explicit TComponentRefBase(TComponent* target) { Attach(target); }
     ~TComponentRefBase() { Attach(nullptr); }
     void Attach(TComponent* target);
     TComponent* target_ = nullptr;
 
-private:
+  private:
     friend class TComponent;
 };
 
 template <class T>
 class TComponentRef : public TComponentRefBase {
-public:
+  public:
     TComponentRef() = default;
     TComponentRef(T* target) : TComponentRefBase(target) {}  // NOLINT(google-explicit-constructor)
     TComponentRef& operator=(T* target) {

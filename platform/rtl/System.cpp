@@ -16,7 +16,9 @@ bool SameAsciiText(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool TObject::ClassNameIs(std::string_view name) const { return SameAsciiText(ClassInfo()->Name, name); }
+bool TObject::ClassNameIs(std::string_view name) const {
+    return SameAsciiText(ClassInfo()->Name, name);
+}
 
 bool TObject::InheritsFrom(std::string_view name) const {
     for (const TClassInfo* c = ClassInfo(); c != nullptr; c = c->Parent)
@@ -27,4 +29,6 @@ bool TObject::InheritsFrom(std::string_view name) const {
 // Halves go to the even neighbour, as the original converts floating point to Currency.
 Currency::Currency(double v) : Raw(static_cast<Int64>(std::nearbyint(v * 10000.0))) {}
 
-void Abort() { throw EAbort(); }
+void Abort() {
+    throw EAbort();
+}

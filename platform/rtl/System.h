@@ -43,7 +43,7 @@ inline constexpr bool CheckedBuild = false;
 #endif
 
 class TObject {
-public:
+  public:
     virtual ~TObject() = default;
     static const TClassInfo* StaticClassInfo() {
         static const TClassInfo info{"TObject", nullptr};
@@ -51,7 +51,7 @@ public:
     }
     virtual const TClassInfo* ClassInfo() const { return StaticClassInfo(); }
     String ClassName() const { return ClassInfo()->Name; }
-    bool ClassNameIs(std::string_view name) const;  // case-insensitive, like the original
+    bool ClassNameIs(std::string_view name) const;   // case-insensitive, like the original
     bool InheritsFrom(std::string_view name) const;  // this class or any ancestor
 
     // Runs once the whole object exists, after its constructors (forms fire OnCreate here). The
@@ -107,7 +107,7 @@ TOwned<T> NewOwned(Args&&... args) {
 // already (the first one goes on).
 template <class F, bool OnlyOnFailure>
 class TScopeGuard {
-public:
+  public:
     explicit TScopeGuard(F f) : f_(std::move(f)), exceptions_(std::uncaught_exceptions()) {}
     TScopeGuard(const TScopeGuard&) = delete;
     TScopeGuard& operator=(const TScopeGuard&) = delete;
@@ -123,7 +123,7 @@ public:
         }
     }
 
-private:
+  private:
     F f_;
     int exceptions_;
 };
@@ -134,7 +134,7 @@ private:
 //   TFinally end([&] { sql.EndUpdate(); });
 template <class F>
 class TFinally : public TScopeGuard<F, false> {
-public:
+  public:
     using TScopeGuard<F, false>::TScopeGuard;
 };
 template <class F>
@@ -145,7 +145,7 @@ TFinally(F) -> TFinally<F>;
 //   TOnFailure undo([&] { database->Rollback(); });
 template <class F>
 class TOnFailure : public TScopeGuard<F, true> {
-public:
+  public:
     using TScopeGuard<F, true>::TScopeGuard;
 };
 template <class F>
@@ -153,15 +153,17 @@ TOnFailure(F) -> TOnFailure<F>;
 
 // Put first in the body of every class that stands for an original class:
 //   class TEdit : public TCustomEdit { TORVA_CLASS(TEdit, TCustomEdit) public: ... };
-#define TORVA_CLASS(Name, Parent)                                                      \
-public:                                                                                \
-    static const TClassInfo* StaticClassInfo() {                                       \
-        static const TClassInfo info{#Name, Parent::StaticClassInfo()};                \
-        return &info;                                                                  \
-    }                                                                                  \
-    const TClassInfo* ClassInfo() const override { return StaticClassInfo(); }         \
-                                                                                       \
-private:
+#define TORVA_CLASS(Name, Parent)                                       \
+  public:                                                               \
+    static const TClassInfo* StaticClassInfo() {                        \
+        static const TClassInfo info{#Name, Parent::StaticClassInfo()}; \
+        return &info;                                                   \
+    }                                                                   \
+    const TClassInfo* ClassInfo() const override {                      \
+        return StaticClassInfo();                                       \
+    }                                                                   \
+                                                                        \
+  private:
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -170,10 +172,16 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 struct TDateTime {
     double Value = 0.0;
     constexpr TDateTime() = default;
-    constexpr TDateTime(double v) : Value(v) {}  // NOLINT(google-explicit-constructor)
+    constexpr TDateTime(double v) : Value(v) {}          // NOLINT(google-explicit-constructor)
     constexpr operator double() const { return Value; }  // NOLINT(google-explicit-constructor)
-    TDateTime& operator+=(double d) { Value += d; return *this; }
-    TDateTime& operator-=(double d) { Value -= d; return *this; }
+    TDateTime& operator+=(double d) {
+        Value += d;
+        return *this;
+    }
+    TDateTime& operator-=(double d) {
+        Value -= d;
+        return *this;
+    }
 };
 
 // Fixed point with four decimals, stored as a 64-bit count of ten-thousandths.
@@ -181,7 +189,11 @@ struct Currency {
     Int64 Raw = 0;  // value * 10000
     constexpr Currency() = default;
     Currency(double v);  // NOLINT(google-explicit-constructor) rounds halves to even
-    static constexpr Currency FromRaw(Int64 raw) { Currency c; c.Raw = raw; return c; }
+    static constexpr Currency FromRaw(Int64 raw) {
+        Currency c;
+        c.Raw = raw;
+        return c;
+    }
     double ToDouble() const { return static_cast<double>(Raw) / 10000.0; }
     operator double() const { return ToDouble(); }  // NOLINT(google-explicit-constructor)
     friend bool operator==(Currency a, Currency b) { return a.Raw == b.Raw; }

@@ -210,8 +210,8 @@ class TRemotable : public TObject {
     const ClassDesc* desc_;
     const ClassLayout* layout_;
     std::size_t count_;
-    Value* values_;     // count_ values, in the same block right after the instance
-    bool* specified_;   // count_ flags, after the values
+    Value* values_;    // count_ values, in the same block right after the instance
+    bool* specified_;  // count_ flags, after the values
 };
 
 // The zero value of an array item or member, and checks of a value against a type.

@@ -994,7 +994,8 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
             object.specified_[i] = true;
             continue;
         }
-        ReadInto(child, m.Type, depth + 1, where, object.values_[i]);  // a repeated element replaces the first
+        ReadInto(child, m.Type, depth + 1, where,
+                 object.values_[i]);  // a repeated element replaces the first
         object.specified_[i] = true;
     }
 }

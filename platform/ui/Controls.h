@@ -425,4 +425,3 @@ T* NewNamed(TComponent* Owner, const String& Name, Args&&... args) {
     component->SetName(Name);
     return component;
 }
-

@@ -38,8 +38,7 @@ bool IsValidFieldChar(const TField* field, TKeyChar ch) {
 }
 
 // ---- TDBEdit ------------------------------------------------------------------------------------
-TDBEdit::TDBEdit(TComponent* AOwner) : TDBControlOf<TCustomMaskEdit>(AOwner) {
-}
+TDBEdit::TDBEdit(TComponent* AOwner) : TDBControlOf<TCustomMaskEdit>(AOwner) {}
 
 void TDBEdit::SetReadOnly(bool v) {
     link_.SetReadOnly(v);
@@ -106,8 +105,7 @@ void TDBEdit::DoExit() {
 }
 
 // ---- TDBMemo ------------------------------------------------------------------------------------
-TDBMemo::TDBMemo(TComponent* AOwner) : TDBControlOf<TCustomMemo>(AOwner) {
-}
+TDBMemo::TDBMemo(TComponent* AOwner) : TDBControlOf<TCustomMemo>(AOwner) {}
 
 void TDBMemo::SetReadOnly(bool v) {
     link_.SetReadOnly(v);
@@ -186,8 +184,7 @@ bool MatchesValue(const String& values, const String& text) {
 }
 }  // namespace
 
-TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TDBControlOf<TCustomCheckBox>(AOwner) {
-}
+TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TDBControlOf<TCustomCheckBox>(AOwner) {}
 
 TCheckBoxState TDBCheckBox::FieldState() const {
     TField* f = link_.Field();
@@ -225,8 +222,7 @@ void TDBCheckBox::DoExit() {
 }
 
 // ---- TDBRadioGroup ------------------------------------------------------------------------------
-TDBRadioGroup::TDBRadioGroup(TComponent* AOwner) : TDBControlOf<TCustomRadioGroup>(AOwner) {
-}
+TDBRadioGroup::TDBRadioGroup(TComponent* AOwner) : TDBControlOf<TCustomRadioGroup>(AOwner) {}
 
 String TDBRadioGroup::ButtonValue(int index) const {
     if (index < values_.Count() && !values_.Get(index).empty()) return values_.Get(index);
@@ -274,8 +270,7 @@ void TDBRadioGroup::DoExit() {
 }
 
 // ---- TDBComboBox --------------------------------------------------------------------------------
-TDBComboBox::TDBComboBox(TComponent* AOwner) : TDBControlOf<TCustomComboBox>(AOwner) {
-}
+TDBComboBox::TDBComboBox(TComponent* AOwner) : TDBControlOf<TCustomComboBox>(AOwner) {}
 
 void TDBComboBox::DataChange() {
     TField* f = link_.Field();
@@ -310,7 +305,8 @@ void TDBComboBox::DoExit() {
 }
 
 // ---- TDBLookupControl ---------------------------------------------------------------------------
-TDBLookupControl::TDBLookupControl(TComponent* AOwner) : TDBControlOf<TCustomControl>(AOwner), keyValue_(Null) {
+TDBLookupControl::TDBLookupControl(TComponent* AOwner)
+    : TDBControlOf<TCustomControl>(AOwner), keyValue_(Null) {
     SetTabStop(true);
     SetColor(clWindow);
 }

@@ -18,7 +18,9 @@ std::uint16_t Le16(const String& b, size_t at) {
                                       static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
-[[noreturn]] void Invalido() { throw EInvalidGraphic("Bitmap image is not valid"); }
+[[noreturn]] void Invalido() {
+    throw EInvalidGraphic("Bitmap image is not valid");
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ void TBitmap::LoadFromBytes(const String& bytes) {
     if (bytes.size() < FileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M') Invalido();
     const std::uint32_t offBits = Le32(bytes, 10);
     const std::uint32_t infoSize = Le32(bytes, FileHeader);
-    if (FileHeader + infoSize > bytes.size() || offBits > bytes.size() || offBits < FileHeader + infoSize) Invalido();
+    if (FileHeader + infoSize > bytes.size() || offBits > bytes.size() || offBits < FileHeader + infoSize)
+        Invalido();
     long width = 0, height = 0;
     unsigned bitCount = 0;
     if (infoSize == 12) {  // OS/2 core header
@@ -43,8 +46,15 @@ void TBitmap::LoadFromBytes(const String& bytes) {
         Invalido();
     }
     switch (bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: Invalido();
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            Invalido();
     }
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535) Invalido();
     bytes_ = bytes;

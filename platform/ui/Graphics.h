@@ -164,7 +164,7 @@ constexpr TCursor crHandPoint = -21;
 
 class EInvalidGraphic : public Exception {
     TORVA_CLASS(EInvalidGraphic, Exception)
-public:
+  public:
     using Exception::Exception;
 };
 
@@ -172,7 +172,7 @@ public:
 // loaded. Nothing is drawn here; a renderer reads Bytes().
 class TBitmap : public TPersistent {
     TORVA_CLASS(TBitmap, TPersistent)
-public:
+  public:
     // Raises EInvalidGraphic ("Bitmap image is not valid") when the bytes are not a bitmap file.
     void LoadFromBytes(const String& bytes);
     void LoadFromFile(const String& fileName);
@@ -181,7 +181,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-private:
+  private:
     String bytes_;
     int width_ = 0;
     int height_ = 0;

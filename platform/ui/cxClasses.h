@@ -14,7 +14,7 @@
 // the translated text. Languages are numbered from 1 in the order of the sections.
 class TcxLocalizer : public TComponent {
     TORVA_CLASS(TcxLocalizer, TComponent)
-public:
+  public:
     explicit TcxLocalizer(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
 
     // Reads the translation file; EInOutError when it cannot be read.
@@ -34,7 +34,7 @@ public:
     // otherwise (or when the file has no translation) the built-in text given.
     String Translate(const String& ResourceName, const String& BuiltIn) const;
 
-private:
+  private:
     struct Idioma {
         String Nome;
         std::map<String, String> Textos;  // resource names upper case
@@ -48,7 +48,7 @@ private:
 // A named grid style (colours and font as data; there is no painting here).
 class TcxStyle : public TComponent {
     TORVA_CLASS(TcxStyle, TComponent)
-public:
+  public:
     explicit TcxStyle(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
     Int64 Color = 0;
     Int64 TextColor = 0;
@@ -58,7 +58,7 @@ public:
 // A style sheet: which style each element of a view takes.
 class TcxGridTableViewStyleSheet : public TComponent {
     TORVA_CLASS(TcxGridTableViewStyleSheet, TComponent)
-public:
+  public:
     explicit TcxGridTableViewStyleSheet(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
     String Caption;
     std::map<String, TcxStyle*> Styles;  // element name ("Content", "Header", "Selection" ...) -> style
@@ -66,13 +66,13 @@ public:
 
 class TcxGridBandedTableViewStyleSheet : public TcxGridTableViewStyleSheet {
     TORVA_CLASS(TcxGridBandedTableViewStyleSheet, TcxGridTableViewStyleSheet)
-public:
+  public:
     using TcxGridTableViewStyleSheet::TcxGridTableViewStyleSheet;
 };
 
 class TcxStyleRepository : public TComponent {
     TORVA_CLASS(TcxStyleRepository, TComponent)
-public:
+  public:
     explicit TcxStyleRepository(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
     TcxStyle* CreateStyle(const String& Name);
     template <class T>

@@ -1,16 +1,16 @@
+#include "rtl/Component.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "rtl/Component.h"
 
 namespace {
 std::vector<std::string> freed;
 
 class Probe : public TComponent {
     TORVA_CLASS(Probe, TComponent)
-public:
+  public:
     explicit Probe(TComponent* owner, const char* name) : TComponent(owner) { SetName(name); }
     ~Probe() override { freed.push_back(Name()); }
     TComponent* Ref = nullptr;
@@ -19,7 +19,7 @@ public:
         if (c) c->FreeNotification(this);
     }
 
-protected:
+  protected:
     void Notification(TComponent* c, TOperation op) override {
         TComponent::Notification(c, op);
         if (op == opRemove && c == Ref) Ref = nullptr;

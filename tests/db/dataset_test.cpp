@@ -89,7 +89,8 @@ TEST(DataSet, StatesAndEventOrder) {
     ds.Edit();
     ds.FieldByName("NOME")->SetAsString("Y");
     ds.First();
-    EXPECT_EQ(ev.Take(), (V{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}));
+    EXPECT_EQ(ev.Take(),
+              (V{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}));
     EXPECT_EQ(ds.FieldByName("NOME")->AsString(), "Y");
 
     // an unmodified insert is dropped by a scroll
@@ -235,7 +236,9 @@ TEST(DataSet, TypedFieldValuesAndText) {
     EXPECT_EQ(data->DisplayText(), "15/03/24");
     EXPECT_THROW(data->SetAsString("31/02/2024"), EConvertError);
 
-    nome->OnGetText = [](TField* f, String& text, bool display) { text = display ? "<" + f->AsString() + ">" : "e"; };
+    nome->OnGetText = [](TField* f, String& text, bool display) {
+        text = display ? "<" + f->AsString() + ">" : "e";
+    };
     nome->OnSetText = [](TField* f, const String& text) { f->SetAsString(text + "!"); };
     nome->SetText("oi");
     EXPECT_EQ(nome->AsString(), "oi!");
@@ -278,7 +281,8 @@ TEST(DataSet, CalculatedFieldsAndFieldEvents) {
     ds->OnCalcFields = [&](TDataSet* d) {
         ++calcs;
         EXPECT_EQ(d->State(), dsCalcFields);
-        d->FieldByName("TOTAL")->SetAsFloat(d->FieldByName("QTD")->AsFloat() * d->FieldByName("PRECO")->AsFloat());
+        d->FieldByName("TOTAL")->SetAsFloat(d->FieldByName("QTD")->AsFloat() *
+                                            d->FieldByName("PRECO")->AsFloat());
     };
     std::vector<int> changes;
     qtd->OnChange = [&](TField* f) { changes.push_back(f->AsInteger()); };
@@ -441,12 +445,9 @@ TEST(DataSet, Filter) {
         const char* filter;
         const char* ids;
     } cases[] = {
-        {" VALOR = 0 ", "13"},
-        {"VALOR = 0 AND NOME = 'AN*'", "13"},
-        {"VALOR <> 0 OR ID >= 3", "23"},
-        {"NOT (ID = 1) AND DATA IS NULL", "23"},
-        {"NOME = 'ANA'", "1"},
-        {"", "123"},
+        {" VALOR = 0 ", "13"},           {"VALOR = 0 AND NOME = 'AN*'", "13"},
+        {"VALOR <> 0 OR ID >= 3", "23"}, {"NOT (ID = 1) AND DATA IS NULL", "23"},
+        {"NOME = 'ANA'", "1"},           {"", "123"},
     };
     ds.SetFiltered(true);
     for (const auto& c : cases) {

@@ -15,7 +15,7 @@ String UniqueName(const char* prefix) {
 }
 
 class QueryTest : public ::testing::Test {
-protected:
+  protected:
     TScopedFormatSettings settings;
     std::shared_ptr<ora::Database> engine = ora::Database::OpenMemory(UniqueName("dbtest"));
     std::unique_ptr<ora::Session> host = engine->ConnectAs("TESTE", 7);
@@ -25,9 +25,11 @@ protected:
     QueryTest() {
         host->SetClock([] { return TDateTime(45366.4375); });  // 15/03/2024 10:30
         host->Execute(
-            "CREATE TABLE TORVA.ITEM (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(30) NOT NULL, VALOR NUMBER(12,2), "
+            "CREATE TABLE TORVA.ITEM (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(30) NOT NULL, VALOR "
+            "NUMBER(12,2), "
             "QTD NUMBER(4), DATA DATE, PESO NUMBER)");
-        host->Execute("INSERT INTO TORVA.ITEM VALUES (1, 'ARROZ', 10.5, 3, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 1.5)");
+        host->Execute(
+            "INSERT INTO TORVA.ITEM VALUES (1, 'ARROZ', 10.5, 3, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 1.5)");
         host->Execute("INSERT INTO TORVA.ITEM VALUES (2, 'FEIJAO', 7.25, 1, NULL, 2)");
         host->Execute("INSERT INTO TORVA.ITEM VALUES (3, 'CAFE', 20, 2, NULL, NULL)");
         db = New<TDatabase>(form.get());
@@ -52,7 +54,8 @@ protected:
         TQuery* q = NewQuery("SELECT ID, NOME, VALOR FROM TORVA.ITEM ORDER BY ID");
         auto* upd = New<TUpdateSQL>(form.get());
         upd->InsertSQL().SetText("INSERT INTO TORVA.ITEM (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
-        upd->ModifySQL().SetText("UPDATE TORVA.ITEM SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID");
+        upd->ModifySQL().SetText(
+            "UPDATE TORVA.ITEM SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID");
         upd->DeleteSQL().SetText("DELETE FROM TORVA.ITEM WHERE ID = :OLD_ID AND NOME = :OLD_NOME");
         q->SetCachedUpdates(true);
         q->SetUpdateObject(upd);
@@ -64,16 +67,17 @@ protected:
 }  // namespace
 
 TEST_F(QueryTest, TypedFieldsFromTheResultDescription) {
-    TQuery* q = NewQuery("SELECT ID, NOME, VALOR, QTD, DATA, PESO, SYSDATE AGORA, COUNT(*) OVER () N FROM TORVA.ITEM");
+    TQuery* q = NewQuery(
+        "SELECT ID, NOME, VALOR, QTD, DATA, PESO, SYSDATE AGORA, COUNT(*) OVER () N FROM TORVA.ITEM");
     q->Open();
     struct Case {
         const char* field;
         const char* cls;
         TFieldType type;
     } cases[] = {
-        {"ID", "TIntegerField", ftInteger},  {"NOME", "TStringField", ftString},
-        {"VALOR", "TFloatField", ftFloat},   {"QTD", "TSmallintField", ftSmallint},
-        {"DATA", "TDateTimeField", ftDateTime}, {"PESO", "TFloatField", ftFloat},
+        {"ID", "TIntegerField", ftInteger},      {"NOME", "TStringField", ftString},
+        {"VALOR", "TFloatField", ftFloat},       {"QTD", "TSmallintField", ftSmallint},
+        {"DATA", "TDateTimeField", ftDateTime},  {"PESO", "TFloatField", ftFloat},
         {"AGORA", "TDateTimeField", ftDateTime}, {"N", "TFloatField", ftFloat},
     };
     for (const auto& c : cases) {
@@ -155,7 +159,7 @@ TEST_F(QueryTest, FieldReadersConvertTheCellsAsValueDoes) {
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(scrolls, 4);  // Open, each Next that moved and the one that reached the end
     q->First();
-    EXPECT_EQ(fracao->AsInteger(), 10);  // 10.5 halves to even
+    EXPECT_EQ(fracao->AsInteger(), 10);                  // 10.5 halves to even
     EXPECT_EQ(texto->AsDateTime(), TDateTime(45323.0));  // 01/02/2024
     EXPECT_EQ(grande->AsInteger(), 30000);
     q->Next();
@@ -507,8 +511,10 @@ TEST_F(QueryTest, DatabaseRegistryHandleAndOwnConnection) {
 
 TEST_F(QueryTest, StoredProcedures) {
     engine->RegisterFunction(
-        "TORVA.PKG_TESTE.DOBRO", [](ora::Session&, std::span<const Variant> a) { return Variant(a[0].AsFloat() * 2); },
-        ora::DataKind::Number, {ora::RoutineParam{"P_VALOR", ora::BindDir::In, ora::DataKind::Number, std::nullopt}});
+        "TORVA.PKG_TESTE.DOBRO",
+        [](ora::Session&, std::span<const Variant> a) { return Variant(a[0].AsFloat() * 2); },
+        ora::DataKind::Number,
+        {ora::RoutineParam{"P_VALOR", ora::BindDir::In, ora::DataKind::Number, std::nullopt}});
     TOwned<TStoredProc> sp = NewOwned<TStoredProc>(form.get());
     sp->SetDatabaseName("Data_Base");
     sp->SetStoredProcName("TORVA.PKG_TESTE.DOBRO");
@@ -615,7 +621,7 @@ TEST_F(QueryTest, CommitUpdatesKeepsWhatWasNotSent) {
     q->First();
     q->Delete();  // ARROZ, sent and committed below
     q->ApplyUpdates();
-    q->Edit();    // FEIJAO, posted after the apply: not sent yet
+    q->Edit();  // FEIJAO, posted after the apply: not sent yet
     q->FieldByName("NOME")->SetAsString("FEIJAO PRETO");
     q->Post();
     q->CommitUpdates();

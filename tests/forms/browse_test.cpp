@@ -2,8 +2,8 @@
 // click sort, and the hand-offs to the criteria filter dialog and the listing report.
 #include "Fixture.h"
 #include "framework/C_EntryGrid5.h"
-#include "framework/RegistroBiblioteca.h"
 #include "framework/C_OrdenacaoTitulo.h"
+#include "framework/RegistroBiblioteca.h"
 #include "ui/DBGrids.h"
 #include "ui/cxGrid.h"
 
@@ -294,11 +294,12 @@ TEST_F(BrowseTest, ListingHandOffTitlesTheReportAndNeedsAGrid) {
     Abre();
     std::vector<String> titulos;
     TGradeListagem grade;
-    TRegistro<TImprimeListagem5>::Registra("TF_Listagem5", [&](TComponent* dono, const TGradeListagem& g, const String& titulo) {
-        EXPECT_EQ(dono, F);
-        grade = g;
-        titulos.push_back(titulo);
-    });
+    TRegistro<TImprimeListagem5>::Registra(
+        "TF_Listagem5", [&](TComponent* dono, const TGradeListagem& g, const String& titulo) {
+            EXPECT_EQ(dono, F);
+            grade = g;
+            titulos.push_back(titulo);
+        });
     ui.Click(F->B_Print);
     EXPECT_EQ(grade.Grid, F->DBGrid1);
     EXPECT_EQ(grade.cxGridTV, nullptr);

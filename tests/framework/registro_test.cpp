@@ -1,6 +1,6 @@
-#include "framework/RegistroBiblioteca.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/RegistroBiblioteca.h"
 
 namespace {
 
@@ -10,7 +10,8 @@ TEST(RegistroBiblioteca, MissingLayoutFailsNamingIt) {
         ExecutaImpressao("impressao_guia_transito_que_nao_existe", &form);
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_NE(String(e.Message).find("impressao_guia_transito_que_nao_existe"), String::npos) << e.Message;
+        EXPECT_NE(String(e.Message).find("impressao_guia_transito_que_nao_existe"), String::npos)
+            << e.Message;
     }
 }
 

@@ -1,9 +1,10 @@
 // The shared database routines on the stand-in database.
+#include "framework/Rotinas_BD.h"
+
 #include <gtest/gtest.h>
 
 #include "db/DBClient.h"
 #include "db/DBTables.h"
-#include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
 #include "tests/support/db/HostDatabase.h"
 #include "ui/Dialogs.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The shared database "Data_Base" attached to the host's connection, as after DBSync.
 class RotinasBDBanco : public testdb::HostDatabaseTest {
-protected:
+  protected:
     RotinasBDBanco() {
         db_->SetDatabaseName("Data_Base");
         db_->SetHandle(&session());
@@ -44,11 +45,13 @@ TEST_F(RotinasBDBanco, BuscaValorNoRowSeveralRowsAndBothShapes) {
 
 TEST_F(RotinasBDBanco, BuscaValorKeepsTheKeyOutOfTheStatement) {
     // The key travels as a bind: a quote in it is just a value that matches nothing.
-    EXPECT_TRUE(VarIsNull(BuscaValor("TORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "", "x' OR '1'='1")));
+    EXPECT_TRUE(
+        VarIsNull(BuscaValor("TORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "", "x' OR '1'='1")));
 }
 
 TEST_F(RotinasBDBanco, BuscaRegistroGivesOneParameterPerColumn) {
-    auto p = BuscaRegistro("TORVA_FIS.EMPRESA", "CODIGO_EMPRESA, NOME_FANTASIA, SIF, LOGOTIPO", "CODIGO_EMPRESA", "", 1);
+    auto p = BuscaRegistro("TORVA_FIS.EMPRESA", "CODIGO_EMPRESA, NOME_FANTASIA, SIF, LOGOTIPO",
+                           "CODIGO_EMPRESA", "", 1);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->Count(), 4);
     EXPECT_EQ(p->Items(0)->Name(), "CODIGO_EMPRESA");
@@ -146,11 +149,12 @@ TEST_F(RotinasBDBanco, InListInsertsNumberDateAndTextAndRefusesOtherKinds) {
 
     InsereClausulaIn(2, 1234);
     InsereClausulaIn(2, 12.5);
-    InsereClausulaIn(2, TDateTime(45366.0));          // 15/03/2024
-    InsereClausulaIn(2, TDateTime(45366.0 + 0.75));   // 15/03/2024 18:00
+    InsereClausulaIn(2, TDateTime(45366.0));         // 15/03/2024
+    InsereClausulaIn(2, TDateTime(45366.0 + 0.75));  // 15/03/2024 18:00
     InsereClausulaIn(2, "ABC");
-    auto r = Exec("SELECT NUMERO, TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI:SS') D, CARACTER FROM TORVA.CLAUSULA_IN "
-                  "WHERE CHAVE = 2 ORDER BY NUMERO, DATA, CARACTER");
+    auto r = Exec(
+        "SELECT NUMERO, TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI:SS') D, CARACTER FROM TORVA.CLAUSULA_IN "
+        "WHERE CHAVE = 2 ORDER BY NUMERO, DATA, CARACTER");
     ASSERT_EQ(r.Rows.size(), 5u);
     EXPECT_EQ(r.Rows[0][0].AsFloat(), 12.5);
     EXPECT_EQ(r.Rows[1][0].AsInteger(), 1234);
@@ -172,15 +176,15 @@ TEST_F(RotinasBDBanco, InListInsertsNumberDateAndTextAndRefusesOtherKinds) {
 TEST_F(RotinasBDBanco, ConsultaSefazObrigatoria) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET CONSULTAR_SEFAZ_PEDIDO = 1, CONSULTAR_SEFAZ_ROMANEIO = 0");
     Exec("UPDATE TORVA_VEN.PARAMETROS SET CONSULTAR_SEFAZ_ROMANEIO = 1 WHERE CODIGO_EMPRESA = 2");
-    EXPECT_TRUE(ConsultaSefazObrigatoria("PEDIDO", 0, 1001));     // current company, entity consulted
-    EXPECT_FALSE(ConsultaSefazObrigatoria("pedido", 0, 1001));    // points compare exactly
-    EXPECT_FALSE(ConsultaSefazObrigatoria("PEDIDO", 0, 1003));    // the entity skips the consultation
-    EXPECT_TRUE(ConsultaSefazObrigatoria("PEDIDO", 0, 0));        // entity 0: the flag decides
-    EXPECT_FALSE(ConsultaSefazObrigatoria("ROMANEIO", 0, 0));     // company 1's flag
-    EXPECT_TRUE(ConsultaSefazObrigatoria("ROMANEIO", 2, 0));      // company 2: the name bound twice
-    EXPECT_FALSE(ConsultaSefazObrigatoria("ROMANEIO", 99, 0));    // no parameters row
+    EXPECT_TRUE(ConsultaSefazObrigatoria("PEDIDO", 0, 1001));   // current company, entity consulted
+    EXPECT_FALSE(ConsultaSefazObrigatoria("pedido", 0, 1001));  // points compare exactly
+    EXPECT_FALSE(ConsultaSefazObrigatoria("PEDIDO", 0, 1003));  // the entity skips the consultation
+    EXPECT_TRUE(ConsultaSefazObrigatoria("PEDIDO", 0, 0));      // entity 0: the flag decides
+    EXPECT_FALSE(ConsultaSefazObrigatoria("ROMANEIO", 0, 0));   // company 1's flag
+    EXPECT_TRUE(ConsultaSefazObrigatoria("ROMANEIO", 2, 0));    // company 2: the name bound twice
+    EXPECT_FALSE(ConsultaSefazObrigatoria("ROMANEIO", 99, 0));  // no parameters row
     EXPECT_FALSE(ConsultaSefazObrigatoria("OUTRO", 2, 0));
-    EXPECT_TRUE(EntidadeExigeConsultaSefaz(424242));              // no such entity
+    EXPECT_TRUE(EntidadeExigeConsultaSefaz(424242));  // no such entity
 }
 
 TEST_F(RotinasBDBanco, SubstituiNoSQLChangesEveryLineAndClosesTheQuery) {
@@ -198,7 +202,7 @@ TEST_F(RotinasBDBanco, SubstituiNoSQLChangesEveryLineAndClosesTheQuery) {
 
 // Answers every message box with its first button and records it.
 class Usuario : public TInteraction {
-public:
+  public:
     std::vector<TMessageBoxRecord> caixas;
     void RunModal(TCustomForm& form) override { form.Close(); }
     TModalResult AskMessageBox(const TMessageBoxRecord& box) override {
@@ -215,7 +219,7 @@ TEST_F(RotinasBDBanco, CategoriaPedidoAtiva) {
     EXPECT_TRUE(CategoriaPedidoAtiva(0));
     EXPECT_TRUE(CategoriaPedidoAtiva(1));
     EXPECT_TRUE(usuario.caixas.empty());
-    EXPECT_FALSE(CategoriaPedidoAtiva(3));  // inactive
+    EXPECT_FALSE(CategoriaPedidoAtiva(3));   // inactive
     EXPECT_FALSE(CategoriaPedidoAtiva(99));  // does not exist
     Application->SetInteraction(anterior);
     ASSERT_EQ(usuario.caixas.size(), 2u);
@@ -297,8 +301,9 @@ TEST_F(RotinasBDBanco, PreferencesRoundTripMissingRowAndUnconvertibleValue) {
     caixas.Marca(false, true, false);
     SalvaPreferencias("TF_TestePreferencias", caixas.box.get());  // updates the same row
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TORVA.PREFERENCIA_USUARIO WHERE FORM = 'TF_TestePreferencias'"), 1);
-    const String texto = Value("SELECT PREFERENCIA FROM TORVA.PREFERENCIA_USUARIO WHERE FORM = 'TF_TestePreferencias'")
-                             .AsString();
+    const String texto =
+        Value("SELECT PREFERENCIA FROM TORVA.PREFERENCIA_USUARIO WHERE FORM = 'TF_TestePreferencias'")
+            .AsString();
     EXPECT_NE(texto.find("[cbC]\r\nChecked=False\r\n"), String::npos) << texto;
 
     caixas.Marca(true, false, true);
@@ -311,7 +316,8 @@ TEST_F(RotinasBDBanco, PreferencesRoundTripMissingRowAndUnconvertibleValue) {
     // A value that is not a Boolean leaves its box alone; the others are still read.
     std::vector<ora::Bind> b{{"P", "[cbA]\r\nChecked=talvez\r\n[cbB]\r\nChecked=False\r\n", ora::BindDir::In,
                               ora::DataKind::Blob}};
-    session().Execute("UPDATE TORVA.PREFERENCIA_USUARIO SET PREFERENCIA = :P WHERE FORM = 'TF_TestePreferencias'", b);
+    session().Execute(
+        "UPDATE TORVA.PREFERENCIA_USUARIO SET PREFERENCIA = :P WHERE FORM = 'TF_TestePreferencias'", b);
     caixas.Marca(true, true, true);
     CarregaPreferencias("TF_TestePreferencias", caixas.box.get());
     EXPECT_TRUE(caixas.a->Checked());

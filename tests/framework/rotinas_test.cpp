@@ -33,7 +33,7 @@ TEST(Rotinas, AlinhaDireitaCountsTheUntrimmedLength) {
         String esperado;
     } casos[] = {
         {"12345", 8, "   12345"},
-        {" 7", 4, "  7"},           // the own blank is counted, then trimmed: three characters
+        {" 7", 4, "  7"},               // the own blank is counted, then trimmed: three characters
         {"123456789", 4, "123456789"},  // longer: neither padded nor cut
         {" 12 ", 4, "12"},
         {"São Paulo", 12, "   São Paulo"},  // characters, not bytes
@@ -64,13 +64,13 @@ TEST(Rotinas, JustificaTexto) {
         Integer largura;
         String esperado;
     } casos[] = {
-        {"a b c", 9, "a  b    c"},           // one blank per blank found, the rest before the last word
-        {"abcdef", 4, "abcd"},               // cut to the width
-        {"abc", 6, "abc"},                   // no blank: unchanged
-        {"abc de", 6, "abc de"},             // already the width
-        {"ab ", 6, "ab    "},                // ends with a blank: the rest goes at the end
+        {"a b c", 9, "a  b    c"},  // one blank per blank found, the rest before the last word
+        {"abcdef", 4, "abcd"},      // cut to the width
+        {"abc", 6, "abc"},          // no blank: unchanged
+        {"abc de", 6, "abc de"},    // already the width
+        {"ab ", 6, "ab    "},       // ends with a blank: the rest goes at the end
         {"um dois tres", 16, "um  dois    tres"},
-        {"ação é", 9, "ação    é"},           // characters, not bytes
+        {"ação é", 9, "ação    é"},  // characters, not bytes
         {"ação ébano", 3, "açã"},
     };
     for (const auto& c : casos) {
@@ -84,8 +84,8 @@ TEST(Rotinas, ArredondaOnExtendedPrecisionTiesToEven) {
         Extended valor;
         double esperado;
     } casos[] = {
-        {0, 2.5, 2.0},    {0, 3.5, 4.0},      {0, -2.5, -2.0},     {2, 2.675, 2.67},
-        {2, 1.005, 1.0},  {2, 1.235, 1.24},   {4, 12.34565, 12.3456}, {2, 0.125, 0.12},
+        {0, 2.5, 2.0},           {0, 3.5, 4.0},     {0, -2.5, -2.0},          {2, 2.675, 2.67},
+        {2, 1.005, 1.0},         {2, 1.235, 1.24},  {4, 12.34565, 12.3456},   {2, 0.125, 0.12},
         {4, 1.23456789, 1.2346}, {2, -1.005, -1.0}, {3, 1234.5678, 1234.568},
     };
     for (const auto& c : casos)

@@ -13,9 +13,9 @@ TEST(RotinasBD, SubstituiTodos) {
         {"a-b-c", "-", "+", "a+b+c"},
         {"abab", "ab", "abab", "abababab"},  // a longer text containing the old one: each doubled once
         {"aaa", "a", "aa", "aaaaaa"},
-        {"aaaa", "aa", "a", "aa"},           // never rescans what it produced
-        {"Abc abc", "abc", "x", "Abc x"},    // case-sensitive
-        {"texto", "", "x", "texto"},         // empty old text: unchanged
+        {"aaaa", "aa", "a", "aa"},         // never rescans what it produced
+        {"Abc abc", "abc", "x", "Abc x"},  // case-sensitive
+        {"texto", "", "x", "texto"},       // empty old text: unchanged
         {"/*FILTRO*/ and /*FILTRO*/", "/*FILTRO*/", "", " and "},
         {"", "a", "b", ""},
     };
@@ -27,9 +27,9 @@ TEST(RotinasBD, JuntaLinhas) {
         String texto, esperado;
     } casos[] = {
         {"um\r\n  dois  \r\ntres", "um dois tres"},  // padded middle line: single blanks
-        {"um\ndois\rtres\r\n", "um dois tres"},     // LF, CR and a final line break
-        {"um\r\n\r\ntres", "um  tres"},             // an empty line in the middle leaves two blanks
-        {"\tum\t", "um"},                           // control characters are trimmed as blanks
+        {"um\ndois\rtres\r\n", "um dois tres"},      // LF, CR and a final line break
+        {"um\r\n\r\ntres", "um  tres"},              // an empty line in the middle leaves two blanks
+        {"\tum\t", "um"},                            // control characters are trimmed as blanks
         {"", ""},
         {"select *\r\n  from dual\r\n", "select * from dual"},
     };

@@ -2,7 +2,6 @@
 #include "host/Biblioteca.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +24,7 @@ namespace {
 // The user: closes every modal form with OK and answers every message box with its first button,
 // recording both.
 class Usuario : public TInteraction {
-public:
+  public:
     std::vector<String> modais;
     std::vector<TMessageBoxRecord> caixas;
     void RunModal(TCustomForm& form) override {
@@ -74,7 +73,7 @@ void RegistraListaPedidos() {
 }
 
 class Biblioteca : public testdb::HostDatabaseTest {
-protected:
+  protected:
     Biblioteca() {
         anterior_ = Application->SetInteraction(&usuario_);
         RegistraListaPedidos();
@@ -120,9 +119,10 @@ TEST_F(Biblioteca, DBSyncConsumesTheHandOverRows) {
     Entrega("OUTRA", "fica", 10);
 
     SincronizaBanco(&session());
-    EXPECT_EQ(Parametros()->Text(),
-              "SERVER NAME=TORVA\r\nUSER NAME=ANA\r\nPASSWORD=segredo\r\nDUP=primeiro\r\nDUP=segundo\r\nAB=v\r\n"
-              "LANGUAGE=2\r\nDEFAULT COMPANY=2\r\n");
+    EXPECT_EQ(
+        Parametros()->Text(),
+        "SERVER NAME=TORVA\r\nUSER NAME=ANA\r\nPASSWORD=segredo\r\nDUP=primeiro\r\nDUP=segundo\r\nAB=v\r\n"
+        "LANGUAGE=2\r\nDEFAULT COMPANY=2\r\n");
     EXPECT_EQ(Parametros()->Values("DUP"), "primeiro");
     EXPECT_EQ(Linhas("NAME LIKE '*BDE*%'"), 0);
     EXPECT_EQ(Linhas("NAME = 'OUTRA'"), 1);
@@ -165,8 +165,8 @@ struct CasoRelogio {
 
 TEST_F(Biblioteca, ModalListChecksTheServerClock) {
     SincronizaBanco(&session());
-    const CasoRelogio casos[] = {{0, true},       {0.125, true},   {-0.125, true},
-                                 {0.126, false},  {-0.126, false}, {0.5, false}};
+    const CasoRelogio casos[] = {{0, true},      {0.125, true},   {-0.125, true},
+                                 {0.126, false}, {-0.126, false}, {0.5, false}};
     for (const auto& c : casos) {
         usuario_.modais.clear();
         usuario_.caixas.clear();
@@ -179,7 +179,8 @@ TEST_F(Biblioteca, ModalListChecksTheServerClock) {
         } else {
             EXPECT_TRUE(usuario_.modais.empty()) << c.diferenca;
             ASSERT_EQ(usuario_.caixas.size(), 1u) << c.diferenca;
-            EXPECT_EQ(usuario_.caixas[0].Text, "Data/hora do servidor é muito diferente do computador local.");
+            EXPECT_EQ(usuario_.caixas[0].Text,
+                      "Data/hora do servidor é muito diferente do computador local.");
             EXPECT_EQ(usuario_.caixas[0].Kind, mtWarning);
         }
         // freed in both cases, and nothing points at it any more
@@ -275,7 +276,8 @@ TEST_F(Biblioteca, OrderListThatIsNotBuiltFailsNamingIt) {
 TEST_F(Biblioteca, GridTranslationFileBesideTheHostExecutable) {
     const String pasta = DiretorioTemporario() + "host_traducao/";
     ForceDirectories(pasta);
-    WriteFileBytes(pasta + "traducaodevexpress.ini", "[PTB]\r\nscxGridNoDataInfoText=<Sem dados>\r\n[ESP]\r\n");
+    WriteFileBytes(pasta + "traducaodevexpress.ini",
+                   "[PTB]\r\nscxGridNoDataInfoText=<Sem dados>\r\n[ESP]\r\n");
     SetHostExeName(pasta + "torva-host");
     CarregaBiblioteca();
     EXPECT_TRUE(DataModule_Library->cxLocalizer->Active());
@@ -310,7 +312,7 @@ class TFormGlobal : public TF_EntryGrid5 {
         TF_EntryGrid5::FormDestroy(Sender);
     }
 
-private:
+  private:
     String nome_;
 };
 
@@ -329,8 +331,9 @@ TEST_F(Biblioteca, GlobalFormsAreCreatedAtLoadAndFreedByLibExitInOrder) {
     eventos.clear();
 
     CarregaBiblioteca();
-    EXPECT_EQ(eventos, (std::vector<String>{"cria TF_PesquisaGlobal", "cria TF_PesquisaGlobal2", "cria TF_PesquisaGlobal5",
-                                            "cria TF_PesquisaGlobalXE", "cria TF_Erro"}));
+    EXPECT_EQ(eventos,
+              (std::vector<String>{"cria TF_PesquisaGlobal", "cria TF_PesquisaGlobal2",
+                                   "cria TF_PesquisaGlobal5", "cria TF_PesquisaGlobalXE", "cria TF_Erro"}));
     ASSERT_NE(globais["TF_Erro"], nullptr);
     EXPECT_EQ(globais["TF_Erro"]->Owner(), Application);
     EXPECT_FALSE(globais["TF_Erro"]->Visible());
@@ -359,7 +362,7 @@ TEST_F(Biblioteca, GlobalFormsAreCreatedAtLoadAndFreedByLibExitInOrder) {
 // A connection of the module's own: the after-connect handler enables the role, sets the NLS
 // parameters and the default company.
 class ConexaoPropria : public Biblioteca {
-protected:
+  protected:
     ConexaoPropria() {
         TDatabase::RegisterServer("TORVA_TESTE", host().dbPtr());
         CarregaBiblioteca();
@@ -436,7 +439,8 @@ TEST_F(ConexaoPropria, RolePasswordMissingOrMalformedStopsBeforeAnyStatement) {
 }
 
 TEST_F(Biblioteca, StoredSettingsComeFromTheUsersConfigurationFile) {
-    const String arquivo = DiretorioTemporario() + "torva_vendas_teste_" + std::to_string(::getpid()) + ".ini";
+    const String arquivo =
+        DiretorioTemporario() + "torva_vendas_teste_" + std::to_string(::getpid()) + ".ini";
     WriteFileBytes(arquivo,
                    "[Database1]\r\nSERVER NAME=ORCL\r\nUSER NAME=TORVA\r\nDEFAULT COMPANY=1\r\n"
                    "[TORVA_USER]\r\nPassword=ABC\r\n");
@@ -455,7 +459,8 @@ TEST_F(Biblioteca, StoredSettingsComeFromTheUsersConfigurationFile) {
 namespace {
 
 TEST_F(Biblioteca, ARolePasswordOthersCanReadIsNotUsed) {
-    const String arquivo = DiretorioTemporario() + "torva_vendas_aberto_" + std::to_string(::getpid()) + ".ini";
+    const String arquivo =
+        DiretorioTemporario() + "torva_vendas_aberto_" + std::to_string(::getpid()) + ".ini";
     const String senha = host().RolePassword();
     WriteFileBytes(arquivo, "[TORVA_USER]\r\nPassword=" + senha + "\r\n");
     setenv("TORVA_VENDAS_CONFIG", arquivo.c_str(), 1);

@@ -12,25 +12,44 @@ using LibExitFn = void (*)();
 using ImpressaoFn = void (*)(TObject**);
 
 const char* const Impressoes[] = {
-    "ex_impressao_certificado_sanitario_avulso_harnecorp", "ex_impressao_certificado_sanitario_tulmavia",
-    "ex_impressao_certificado_sanitario_tulmavianorte", "ex_impressao_certificado_sanitario_harnecorp",
-    "ex_impressao_certificado_sanitario_cutrello", "ex_impressao_certificado_sanitario_ostrevo",
-    "ex_impressao_certificado_sanitario_ostrevo_lenhal", "ex_impressao_certificado_sanitario_ostrevo_morvel",
-    "ex_ImpressaoCertificadoSanitarioOstrevoQuelta", "ex_impressao_certificado_sanitario_darvik",
-    "ex_impressao_certificado_sanitario_darvik_para", "ex_impressao_certificado_sanitario_pellacor",
-    "ex_impressao_certificado_sanitario_brisova", "ex_impressao_certificado_sanitario_trevalia",
-    "ex_impressao_certificado_sanitario_ovenis", "ex_impressao_certificado_sanitario_wenlora",
-    "ex_impressao_certificado_sanitario_wxrbeef", "ex_impressao_certificado_sanitario_tkh_alimentos",
-    "ex_impressao_guia_transito_avulso_harnecorp", "ex_impressao_guia_transito_tulmavia",
-    "ex_impressao_guia_transito_tulmavianorte", "ex_impressao_guia_transito_fontel",
-    "ex_impressao_guia_transito_harnecorpbeef", "ex_ImpressaoGuiaTransitoCutrello",
-    "ex_impressao_guia_transito_lorvanta", "ex_impressao_guia_transito_ostrevo",
-    "ex_impressao_guia_transito_ostrevo_lenhal", "ex_ImpressaoGuiaTransitoOstrevoQuelta",
-    "ex_impressao_guia_transito_ismerra", "ex_impressao_guia_transito_darvik",
-    "ex_impressao_guia_transito_darvik_para", "ex_ImpressaoGuiaTransitoGalvena",
-    "ex_impressao_guia_transito_galvena_parvella", "ex_impressao_guia_transito_quelta",
-    "ex_impressao_guia_transito_trevalia", "ex_impressao_guia_transito_wenlora",
-    "ex_impressao_guia_transito_wxrbeef", "ex_impressao_guia_transito_tkh_alimentos",
+    "ex_impressao_certificado_sanitario_avulso_harnecorp",
+    "ex_impressao_certificado_sanitario_tulmavia",
+    "ex_impressao_certificado_sanitario_tulmavianorte",
+    "ex_impressao_certificado_sanitario_harnecorp",
+    "ex_impressao_certificado_sanitario_cutrello",
+    "ex_impressao_certificado_sanitario_ostrevo",
+    "ex_impressao_certificado_sanitario_ostrevo_lenhal",
+    "ex_impressao_certificado_sanitario_ostrevo_morvel",
+    "ex_ImpressaoCertificadoSanitarioOstrevoQuelta",
+    "ex_impressao_certificado_sanitario_darvik",
+    "ex_impressao_certificado_sanitario_darvik_para",
+    "ex_impressao_certificado_sanitario_pellacor",
+    "ex_impressao_certificado_sanitario_brisova",
+    "ex_impressao_certificado_sanitario_trevalia",
+    "ex_impressao_certificado_sanitario_ovenis",
+    "ex_impressao_certificado_sanitario_wenlora",
+    "ex_impressao_certificado_sanitario_wxrbeef",
+    "ex_impressao_certificado_sanitario_tkh_alimentos",
+    "ex_impressao_guia_transito_avulso_harnecorp",
+    "ex_impressao_guia_transito_tulmavia",
+    "ex_impressao_guia_transito_tulmavianorte",
+    "ex_impressao_guia_transito_fontel",
+    "ex_impressao_guia_transito_harnecorpbeef",
+    "ex_ImpressaoGuiaTransitoCutrello",
+    "ex_impressao_guia_transito_lorvanta",
+    "ex_impressao_guia_transito_ostrevo",
+    "ex_impressao_guia_transito_ostrevo_lenhal",
+    "ex_ImpressaoGuiaTransitoOstrevoQuelta",
+    "ex_impressao_guia_transito_ismerra",
+    "ex_impressao_guia_transito_darvik",
+    "ex_impressao_guia_transito_darvik_para",
+    "ex_ImpressaoGuiaTransitoGalvena",
+    "ex_impressao_guia_transito_galvena_parvella",
+    "ex_impressao_guia_transito_quelta",
+    "ex_impressao_guia_transito_trevalia",
+    "ex_impressao_guia_transito_wenlora",
+    "ex_impressao_guia_transito_wxrbeef",
+    "ex_impressao_guia_transito_tkh_alimentos",
 };
 
 template <class F>
@@ -55,8 +74,8 @@ TEST(CargaBiblioteca, HostLoadsSyncsPrintsAndUnloads) {
     for (const char* interno : {"_Z15SincronizaBancoPv", "DataModule_Library", "Application"}) {
         void* simbolo = dlsym(biblioteca, interno);
         Dl_info origem{};
-        EXPECT_TRUE(simbolo == nullptr ||
-                    (dladdr(simbolo, &origem) && !std::string(origem.dli_fname).ends_with("libtorva_vendas.so")))
+        EXPECT_TRUE(simbolo == nullptr || (dladdr(simbolo, &origem) &&
+                                           !std::string(origem.dli_fname).ends_with("libtorva_vendas.so")))
             << interno;
     }
 
@@ -70,7 +89,8 @@ TEST(CargaBiblioteca, HostLoadsSyncsPrintsAndUnloads) {
         Entrada<ImpressaoFn>(biblioteca, "ex_impressao_guia_transito_tulmavia")(&formulario);
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("impressao_guia_transito_tulmavia"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("impressao_guia_transito_tulmavia"), std::string::npos)
+            << e.what();
     }
     // a built layout refuses a variable that holds no certificate form, naming the class it needs
     try {

@@ -11,11 +11,14 @@ __attribute__((visibility("default"))) void DBSync(void*, void* handle, void*) {
     ora::Result r = s->Execute("select * from torva.torva_session where name like '*BDE*%' order by n_value");
     for (const ora::Row& row : r.Rows) {
         const String name = row[0].AsString();
-        std::printf("lib: %s=%s\n", name.c_str(), name == "*BDE*PASSWORD" ? "(hidden)" : row[1].AsString().c_str());
+        std::printf("lib: %s=%s\n", name.c_str(),
+                    name == "*BDE*PASSWORD" ? "(hidden)" : row[1].AsString().c_str());
     }
     s->Execute("delete torva.torva_session where name like '*BDE*%'");
-    ora::Result e = s->Execute("SELECT TORVA.PKG_TORVA.GET_EMPRESA, NVL(TORVA.PKG_TORVA.GET_NO_DELETE, 0) FROM DUAL");
-    std::printf("lib: empresa=%s no_delete=%s\n", e.Rows[0][0].AsString().c_str(), e.Rows[0][1].AsString().c_str());
+    ora::Result e =
+        s->Execute("SELECT TORVA.PKG_TORVA.GET_EMPRESA, NVL(TORVA.PKG_TORVA.GET_NO_DELETE, 0) FROM DUAL");
+    std::printf("lib: empresa=%s no_delete=%s\n", e.Rows[0][0].AsString().c_str(),
+                e.Rows[0][1].AsString().c_str());
     std::fflush(stdout);
 }
 

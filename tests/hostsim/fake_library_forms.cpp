@@ -23,7 +23,8 @@ TForm* NewOrderList() {
             MessageDlg("Informe o cliente!", mtWarning, {mbOK});
             Abort();
         }
-        if (MessageDlg("Incluir pedido para o cliente " + cliente->Text() + "?", mtConfirmation, {mbYes, mbNo}) == mrYes)
+        if (MessageDlg("Incluir pedido para o cliente " + cliente->Text() + "?", mtConfirmation,
+                       {mbYes, mbNo}) == mrYes)
             ShowMessage("Pedido incluído.");
     };
     auto* sair = New<TButton>(f);

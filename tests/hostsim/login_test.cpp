@@ -17,8 +17,8 @@ TEST_F(LoginTest, AcceptsTheRightPasswordAndRefusesOthers) {
         const char* user;
         const char* password;
     };
-    for (const Case& c : {Case{"ANA", "ANA2024"}, Case{"ANA", ""}, Case{"ANA", "bruno2024"}, Case{"NINGUEM", "ana2024"},
-                          Case{"", ""}}) {
+    for (const Case& c : {Case{"ANA", "ANA2024"}, Case{"ANA", ""}, Case{"ANA", "bruno2024"},
+                          Case{"NINGUEM", "ana2024"}, Case{"", ""}}) {
         SCOPED_TRACE(String(c.user) + "/" + c.password);
         try {
             host().Connect(c.user, c.password);

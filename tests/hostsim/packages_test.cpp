@@ -1,6 +1,7 @@
+#include "hostsim/packages/Packages.h"
+
 #include <gtest/gtest.h>
 
-#include "hostsim/packages/Packages.h"
 #include "tests/support/db/HostDatabase.h"
 
 namespace {
@@ -19,7 +20,9 @@ std::vector<Int64> Flags(ora::Session& s) {
     return {r.Rows.at(0).at(0).AsInt64(), r.Rows[0][1].AsInt64(), r.Rows[0][2].AsInt64()};
 }
 
-void Call(ora::Session& s, const String& block, std::vector<ora::Bind> binds = {}) { s.Execute(block, binds); }
+void Call(ora::Session& s, const String& block, std::vector<ora::Bind> binds = {}) {
+    s.Execute(block, binds);
+}
 
 TEST_F(PackagesTest, CurrentCompanyIsPerSession) {
     EXPECT_EQ(Value("select TORVA.PKG_TORVA.Get_Empresa EMPRESA from dual").AsInt64(), 1);
@@ -34,7 +37,8 @@ TEST_F(PackagesTest, SetEmpresaRefusesUnknownOrInvalidCompanies) {
     for (Variant code : {Variant(99.0), Variant(1.5), Variant(Null), Variant(-1.0)}) {
         SCOPED_TRACE(VarToStr(code));
         try {
-            Call(session(), "BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;", {{"empresa", code, ora::BindDir::In, ora::DataKind::Number}});
+            Call(session(), "BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;",
+                 {{"empresa", code, ora::BindDir::In, ora::DataKind::Number}});
             FAIL() << "accepted";
         } catch (const EDatabaseError& e) {
             EXPECT_EQ(e.ErrorCode, 20001) << e.Message;
@@ -57,7 +61,8 @@ TEST_F(PackagesTest, PermissionFlagsFollowTheScreenTheHostOpened) {
         auto s = host().Connect(c.user);
         Call(*s, "BEGIN TORVA.PKG_TORVA.SET_PROGRAMA('digitacao_pedido'); END;");
         EXPECT_EQ(Flags(*s), c.flags);
-        EXPECT_EQ(s->Execute("SELECT TORVA.PKG_TORVA.GET_PROGRAMA FROM DUAL").Rows.at(0).at(0).AsString(), "digitacao_pedido");
+        EXPECT_EQ(s->Execute("SELECT TORVA.PKG_TORVA.GET_PROGRAMA FROM DUAL").Rows.at(0).at(0).AsString(),
+                  "digitacao_pedido");
     }
     // The host may also set a flag directly.
     Call(session(), "BEGIN TORVA.PKG_TORVA.SET_NO_UPDATE(1); END;");
@@ -95,9 +100,14 @@ TEST_F(PackagesTest, MensagemErroTranslatesKnownMessagesIntoTheSessionLanguage) 
 TEST_F(PackagesTest, LanguageDefaultsToTheUsersOwn) {
     auto diego = host().Connect("DIEGO");
     EXPECT_EQ(diego->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInt64(), 2);
-    EXPECT_EQ(diego->Execute("SELECT TORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-01400: cannot insert NULL into (\"X\")') FROM DUAL")
-                  .Rows.at(0).at(0).AsString(),
-              "Campo obligatorio no informado.");
+    EXPECT_EQ(
+        diego
+            ->Execute(
+                "SELECT TORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-01400: cannot insert NULL into (\"X\")') FROM DUAL")
+            .Rows.at(0)
+            .at(0)
+            .AsString(),
+        "Campo obligatorio no informado.");
     EXPECT_THROW(Call(*diego, "BEGIN TORVA.PKG_TORVA.SET_IDIOMA(4); END;"), EDatabaseError);
 }
 
@@ -111,19 +121,23 @@ TEST_F(PackagesTest, ReplicationModeIsSwitchedOnAndOff) {
 
 TEST_F(PackagesTest, InconsistenciesAreRecordedThenCleared) {
     Call(session(),
-         "BEGIN TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 'NF 15432', 'NFE', '15432', "
+         "BEGIN TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 'NF 15432', 'NFE', "
+         "'15432', "
          "'Conta contábil do cliente não cadastrada'); END;");
     Call(session(),
-         "BEGIN TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 'NF 15433', 'NFE', '15433', "
+         "BEGIN TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 'NF 15433', 'NFE', "
+         "'15433', "
          "'Centro de custo inativo'); END;");
     // Another user's pending inconsistencies are not this session's.
     auto bruno = host().Connect("BRUNO");
     Call(*bruno,
-         "BEGIN TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 'X', 'NFE', '1', 'Outro usuário'); END;");
+         "BEGIN TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 'X', 'NFE', '1', "
+         "'Outro usuário'); END;");
 
     Call(session(), "BEGIN\n  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;\nEND;");
     ora::Result r = Exec(
-        "select i.*, substr(i.descricao_erro, 1, 250) descricao from torva_fis.inconsistencia_contabilizacao i "
+        "select i.*, substr(i.descricao_erro, 1, 250) descricao from torva_fis.inconsistencia_contabilizacao "
+        "i "
         "order by i.data, i.especie, i.documento");
     ASSERT_EQ(r.Rows.size(), 2u);
     EXPECT_EQ(r.Rows[0][3].AsString(), "NF 15432");
@@ -135,9 +149,12 @@ TEST_F(PackagesTest, InconsistenciesAreRecordedThenCleared) {
 
     // The library's clean-up block.
     Call(session(),
-         "BEGIN  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+         "BEGIN  TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+         "TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 0);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABIL_PEND WHERE USERNAME = 'BRUNO'").AsInt64(), 1);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABIL_PEND WHERE USERNAME = 'BRUNO'")
+                  .AsInt64(),
+              1);
     Call(*bruno, "BEGIN TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; END;");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABIL_PEND").AsInt64(), 0);
 }
@@ -154,7 +171,8 @@ TEST_F(PackagesTest, NlsAndSchemaRoutines) {
     // Companies the user may work in: the view and the function agree.
     auto bruno = host().Connect("BRUNO");
     ora::Result r = bruno->Execute(
-        "SELECT E.CODIGO_EMPRESA, TORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) P FROM TORVA_FIS.EMPRESA E ORDER BY 1");
+        "SELECT E.CODIGO_EMPRESA, TORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) P FROM TORVA_FIS.EMPRESA E ORDER "
+        "BY 1");
     ASSERT_EQ(r.Rows.size(), 2u);
     EXPECT_EQ(r.Rows[0][1].AsInt64(), 1);
     EXPECT_EQ(r.Rows[1][1].AsInt64(), 0);
@@ -176,21 +194,28 @@ TEST_F(SalesRoutinesTest, ItemTotalsFollowTheShippedQuantityAndRoundHalvesToEven
         double expected;
     };
     const Case cases[] = {
-        {0, "P", 0, 69.90, 0, 120, 1058, 1, 8388.00},        // not shipped: the ordered quantity
+        {0, "P", 0, 69.90, 0, 120, 1058, 1, 8388.00},          // not shipped: the ordered quantity
         {1, "P", 118.4, 69.90, 118.4, 120, 1058, 1, 8276.16},  // shipped by weight: the weighed kilos
         {1, "U", 0, 145.00, 18, 20, 1058, 1, 2610.00},         // shipped units
         {1, "P", 0, 10.00, 0, 3, 1058, 1, 30.00},              // nothing weighed yet: the ordered quantity
         {0, "P", 0, 1.0625, 0, 2, 1058, 1, 2.12},              // 2.125: the half goes to the even cent
-        {0, "P", 0, 1.0625, 0, 2, 5860, 2, 2.125},             // country 5860 in the foreign currency: unrounded
-        {0, "P", 0, 1.0625, 0, 2, 5860, 1, 2.12},              // country 5860 in its own currency
+        {0, "P", 0, 1.0625, 0, 2, 5860, 2, 2.125},  // country 5860 in the foreign currency: unrounded
+        {0, "P", 0, 1.0625, 0, 2, 5860, 1, 2.12},   // country 5860 in its own currency
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.unitario) + " x " + std::to_string(c.quantidade));
         Variant v = Value(
-            "SELECT torva_ven.pkg_item_pedido.calcular_valor_total(:EXP, :TIPO, :PESO, :UNIT, :QEXP, :QTD, NULL, 'KG', 'KG', 1, "
+            "SELECT torva_ven.pkg_item_pedido.calcular_valor_total(:EXP, :TIPO, :PESO, :UNIT, :QEXP, :QTD, "
+            "NULL, 'KG', 'KG', 1, "
             ":PAIS, :INDICE, 2, 2) FROM DUAL",
-            {{"EXP", c.expedido}, {"TIPO", c.tipo}, {"PESO", c.peso}, {"UNIT", c.unitario}, {"QEXP", c.expedidoQtd},
-             {"QTD", c.quantidade}, {"PAIS", c.pais}, {"INDICE", c.indice}});
+            {{"EXP", c.expedido},
+             {"TIPO", c.tipo},
+             {"PESO", c.peso},
+             {"UNIT", c.unitario},
+             {"QEXP", c.expedidoQtd},
+             {"QTD", c.quantidade},
+             {"PAIS", c.pais},
+             {"INDICE", c.indice}});
         EXPECT_DOUBLE_EQ(v.AsFloat(), c.expected);
     }
 }
@@ -198,14 +223,22 @@ TEST_F(SalesRoutinesTest, ItemTotalsFollowTheShippedQuantityAndRoundHalvesToEven
 TEST_F(SalesRoutinesTest, OrderListRoutinesOnTheDemoOrders) {
     // The pending order 2: 200 kg of ribs and 10 boxes, neither below its minimum price.
     ora::Result r = Exec(
-        "SELECT SUM(torva_ven.pkg_item_pedido.calcular_valor_total(I.EXPEDIDO, I.TIPO_UNIDADE_MEDIDA, I.QUANTIDADE_PESO, "
-        "I.VALOR_UNITARIO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE, I.PESO_MEDIO_ESTOQUE, PR.CODIGO_UNIDADE_PESO, "
-        "PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO, C.CODIGO_PAIS_EMPRESA, NULL, C.MOEDA_ESTRANGEIRA1, 2)) TOTAL, "
-        "SUM(TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(P.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO, I.QUANTIDADE)) FATOR, "
-        "MAX(SUBSTR(TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(P.CODIGO_CLIENTE, P.CODIGO_EMPRESA), 1, 60)) NOME, "
-        "MAX(TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO(P.SEQUENCIAL_PEDIDO, P.SEQUENCIAL_TABELA_PRECO, "
-        "P.CODIGO_EMPRESA, P.CODIGO_CLIENTE, P.SEQUENCIAL_CONDICAO_PAGAMENTO, P.DATA_EMISSAO, P.SEQUENCIAL_REGIAO_VENDA, "
-        "P.CODIGO_REPRESENTANTE, P.ID_ESPECIE_COBRANCA, P.ID_SECAO_COMERCIAL, P.QUANTIDADE_PREVISTA)) AGUARDANDO "
+        "SELECT SUM(torva_ven.pkg_item_pedido.calcular_valor_total(I.EXPEDIDO, I.TIPO_UNIDADE_MEDIDA, "
+        "I.QUANTIDADE_PESO, "
+        "I.VALOR_UNITARIO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE, I.PESO_MEDIO_ESTOQUE, "
+        "PR.CODIGO_UNIDADE_PESO, "
+        "PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO, C.CODIGO_PAIS_EMPRESA, NULL, C.MOEDA_ESTRANGEIRA1, 2)) "
+        "TOTAL, "
+        "SUM(TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(P.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO, "
+        "I.QUANTIDADE)) FATOR, "
+        "MAX(SUBSTR(TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(P.CODIGO_CLIENTE, P.CODIGO_EMPRESA), 1, 60)) "
+        "NOME, "
+        "MAX(TORVA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO(P.SEQUENCIAL_PEDIDO, "
+        "P.SEQUENCIAL_TABELA_PRECO, "
+        "P.CODIGO_EMPRESA, P.CODIGO_CLIENTE, P.SEQUENCIAL_CONDICAO_PAGAMENTO, P.DATA_EMISSAO, "
+        "P.SEQUENCIAL_REGIAO_VENDA, "
+        "P.CODIGO_REPRESENTANTE, P.ID_ESPECIE_COBRANCA, P.ID_SECAO_COMERCIAL, P.QUANTIDADE_PREVISTA)) "
+        "AGUARDANDO "
         "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PRODUTO PR, TORVA.CONFIG_TORVA C "
         " WHERE P.SEQUENCIAL_PEDIDO = 2 AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
         "   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO");
@@ -230,7 +263,8 @@ TEST_F(SalesRoutinesTest, OrderWeight) {
 }
 
 TEST_F(SalesRoutinesTest, CollectionTypesAllowedForAPaymentCondition) {
-    constexpr const char* kQuery = "SELECT TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:E, :C) FROM DUAL";
+    constexpr const char* kQuery =
+        "SELECT TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:E, :C) FROM DUAL";
     EXPECT_EQ(Value(kQuery, {{"E", 2}, {"C", 1}}).AsInt64(), 1);  // card, cash
     EXPECT_EQ(Value(kQuery, {{"E", 2}, {"C", 3}}).AsInt64(), 0);  // card, 28/35/42 days
     EXPECT_EQ(Value(kQuery, {{"E", 1}, {"C", 3}}).AsInt64(), 1);  // boleto: no restriction
@@ -241,7 +275,7 @@ TEST_F(SalesRoutinesTest, CollectionTypesAllowedForAPaymentCondition) {
 namespace {
 
 class PkgPedidoTest : public testdb::HostDatabaseTest {
-protected:
+  protected:
     int OraCode(const String& block, std::vector<ora::Bind> binds = {}) {
         try {
             Exec(block, std::move(binds));
@@ -253,28 +287,38 @@ protected:
 };
 
 TEST_F(PkgPedidoTest, CancelarCancelsOrdersThatAreNotInvoiced) {
-    const String block = " BEGIN /*PRG# 0263*/    torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo );    COMMIT;   END;";
+    const String block =
+        " BEGIN /*PRG# 0263*/    torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo "
+        ");    COMMIT;   END;";
     const TDateTime when = testdb::FixedNow();
     ASSERT_EQ(OraCode(block, {{"sequencial_pedido", 2.0}, {"data", when}, {"sequencial_motivo", 3.0}}), 0);
-    ora::Result r = Exec("SELECT SITUACAO, DATA_CANCELAMENTO, SEQUENCIAL_MOTIVO_CANCELAMENTO, USUARIO_CANCELAMENTO "
-                         "FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");
+    ora::Result r = Exec(
+        "SELECT SITUACAO, DATA_CANCELAMENTO, SEQUENCIAL_MOTIVO_CANCELAMENTO, USUARIO_CANCELAMENTO "
+        "FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");
     EXPECT_EQ(r.Rows[0][0].AsString(), "C");
     EXPECT_DOUBLE_EQ(r.Rows[0][1].AsDateTime(), when);
     EXPECT_EQ(r.Rows[0][2].AsInt64(), 3);
     EXPECT_EQ(r.Rows[0][3].AsString(), "ANA");
 
-    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 4.0}, {"data", when}, {"sequencial_motivo", 3.0}}), 20001);   // invoiced
-    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 2.0}, {"data", when}, {"sequencial_motivo", 3.0}}), 20001);   // already cancelled
-    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 999.0}, {"data", when}, {"sequencial_motivo", 3.0}}), 20001); // no such order
-    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 3.0}, {"data", when}, {"sequencial_motivo", 99.0}}), 2291);   // no such reason
+    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 4.0}, {"data", when}, {"sequencial_motivo", 3.0}}),
+              20001);  // invoiced
+    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 2.0}, {"data", when}, {"sequencial_motivo", 3.0}}),
+              20001);  // already cancelled
+    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 999.0}, {"data", when}, {"sequencial_motivo", 3.0}}),
+              20001);  // no such order
+    EXPECT_EQ(OraCode(block, {{"sequencial_pedido", 3.0}, {"data", when}, {"sequencial_motivo", 99.0}}),
+              2291);  // no such reason
     EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsString(), "E");
 }
 
 TEST_F(PkgPedidoTest, MoverPedidoEmpresaRecreatesTheOrderAndCanBeTakenBack) {
-    const String block = " BEGIN    TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, :CODIGO_EMPRESA_DESTINO);    COMMIT;   END;";
+    const String block =
+        " BEGIN    TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, "
+        ":CODIGO_EMPRESA_DESTINO);    COMMIT;   END;";
     ASSERT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 2.0}, {"CODIGO_EMPRESA_DESTINO", 2.0}}), 0);
-    ora::Result copy = Exec("SELECT SEQUENCIAL_PEDIDO, SITUACAO, CODIGO_EMPRESA_MOVIDO, SITUACAO_MOVIDO, CODIGO_CLIENTE "
-                            "FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1002 AND CODIGO_EMPRESA = 2");
+    ora::Result copy = Exec(
+        "SELECT SEQUENCIAL_PEDIDO, SITUACAO, CODIGO_EMPRESA_MOVIDO, SITUACAO_MOVIDO, CODIGO_CLIENTE "
+        "FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1002 AND CODIGO_EMPRESA = 2");
     ASSERT_EQ(copy.Rows.size(), 1u);
     const Int64 novo = copy.Rows[0][0].AsInt64();
     EXPECT_GE(novo, 1000);
@@ -282,9 +326,12 @@ TEST_F(PkgPedidoTest, MoverPedidoEmpresaRecreatesTheOrderAndCanBeTakenBack) {
     EXPECT_EQ(copy.Rows[0][2].AsInt64(), 1);
     EXPECT_EQ(copy.Rows[0][3].AsString(), "E");
     EXPECT_EQ(copy.Rows[0][4].AsInt64(), 101);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", novo}}).AsInt64(), 2);
-    ora::Result source = Exec("SELECT SITUACAO, SEQUENCIAL_MOTIVO_CANCELAMENTO, CODIGO_EMPRESA_DESTINO FROM TORVA_VEN.PEDIDO "
-                              "WHERE SEQUENCIAL_PEDIDO = 2");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", novo}})
+                  .AsInt64(),
+              2);
+    ora::Result source = Exec(
+        "SELECT SITUACAO, SEQUENCIAL_MOTIVO_CANCELAMENTO, CODIGO_EMPRESA_DESTINO FROM TORVA_VEN.PEDIDO "
+        "WHERE SEQUENCIAL_PEDIDO = 2");
     EXPECT_EQ(source.Rows[0][0].AsString(), "C");
     EXPECT_EQ(source.Rows[0][1].AsInt64(), 1);
     EXPECT_EQ(source.Rows[0][2].AsInt64(), 2);
@@ -292,26 +339,36 @@ TEST_F(PkgPedidoTest, MoverPedidoEmpresaRecreatesTheOrderAndCanBeTakenBack) {
     // Taking it back as the move dialog does: the copy goes, the source gets its state again.
     Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", novo}});
     Exec("DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P AND CODIGO_EMPRESA = 2", {{"P", novo}});
-    Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'E', DATA_CANCELAMENTO = NULL, SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL "
-         "WHERE NUMERO_PEDIDO = 1002 AND CODIGO_EMPRESA = 1");
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'E', DATA_CANCELAMENTO = NULL, "
+        "SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL "
+        "WHERE NUMERO_PEDIDO = 1002 AND CODIGO_EMPRESA = 1");
     EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsString(), "E");
 
-    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 2.0}, {"CODIGO_EMPRESA_DESTINO", 1.0}}), 20001);  // same company
-    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 2.0}, {"CODIGO_EMPRESA_DESTINO", 7.0}}), 20001);  // unknown company
-    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 4.0}, {"CODIGO_EMPRESA_DESTINO", 2.0}}), 20001);  // invoiced
+    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 2.0}, {"CODIGO_EMPRESA_DESTINO", 1.0}}),
+              20001);  // same company
+    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 2.0}, {"CODIGO_EMPRESA_DESTINO", 7.0}}),
+              20001);  // unknown company
+    EXPECT_EQ(OraCode(block, {{"SEQUENCIAL_PEDIDO_ORIGEM", 4.0}, {"CODIGO_EMPRESA_DESTINO", 2.0}}),
+              20001);  // invoiced
 }
 
 TEST_F(PkgPedidoTest, LoadingOrderMovesOnePlace) {
-    Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1, ORDEM_CARREGAMENTO = SEQUENCIAL_PEDIDO WHERE SEQUENCIAL_PEDIDO IN (2, 3)");
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1, ORDEM_CARREGAMENTO = SEQUENCIAL_PEDIDO WHERE "
+        "SEQUENCIAL_PEDIDO IN (2, 3)");
     auto order = [&] {
         std::vector<Int64> keys;
-        for (const ora::Row& r : Exec("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 1 "
-                                      "ORDER BY ORDEM_CARREGAMENTO").Rows)
+        for (const ora::Row& r :
+             Exec("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 1 "
+                  "ORDER BY ORDEM_CARREGAMENTO")
+                 .Rows)
             keys.push_back(r[0].AsInt64());
         return keys;
     };
     auto move = [&](const char* routine, Int64 pedido) {
-        Exec(String("BEGIN TORVA_VEN.PKG_PEDIDO.") + routine + "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO); COMMIT; END;",
+        Exec(String("BEGIN TORVA_VEN.PKG_PEDIDO.") + routine +
+                 "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO); COMMIT; END;",
              {{"SEQUENCIAL_ROMANEIO", 1.0}, {"SEQUENCIAL_PEDIDO", static_cast<double>(pedido)}});
     };
     ASSERT_EQ(order(), (std::vector<Int64>{1, 2, 3}));
@@ -323,11 +380,13 @@ TEST_F(PkgPedidoTest, LoadingOrderMovesOnePlace) {
     EXPECT_EQ(order(), (std::vector<Int64>{3, 1, 2}));
     move("RETARDA_ORDEM_CARREGAMENTO", 2);  // already last
     EXPECT_EQ(order(), (std::vector<Int64>{3, 1, 2}));
-    EXPECT_EQ(OraCode("BEGIN TORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(1, 6); END;"), 20001);  // not in the list
+    EXPECT_EQ(OraCode("BEGIN TORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(1, 6); END;"),
+              20001);  // not in the list
 }
 
 TEST_F(PkgPedidoTest, ProposedCommissionIsTheAgents) {
-    EXPECT_DOUBLE_EQ(Value("SELECT torva_ven.pkg_pedido.comissao(2, 4, 1) FROM DUAL").AsFloat(), 1.5);  // agent 11
+    EXPECT_DOUBLE_EQ(Value("SELECT torva_ven.pkg_pedido.comissao(2, 4, 1) FROM DUAL").AsFloat(),
+                     1.5);  // agent 11
     EXPECT_TRUE(Value("SELECT torva_ven.pkg_pedido.comissao(999, 4, 1) FROM DUAL").IsNull());
 }
 
@@ -365,23 +424,26 @@ TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
     ASSERT_EQ(fn->Columns.size(), 14u);
     EXPECT_EQ(fn->Columns[2].Name, "PRECO_TABELA");
     auto open = [&](double tabela, double produto, TDateTime data) {
-        std::vector<Variant> args{tabela, produto, 1.0, 100.0, 2.0, 1.0, 1.0, 10.0, 1.0, 2.0, 0.0, 10.0, 0.0, 0.0, data};
+        std::vector<Variant> args{tabela, produto, 1.0, 100.0, 2.0, 1.0, 1.0, 10.0,
+                                  1.0,    2.0,     0.0, 10.0,  0.0, 0.0, data};
         return fn->Table(session(), args);
     };
     std::vector<ora::Row> rows = open(1, 1, testdb::FixedNow());
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_DOUBLE_EQ(rows[0][2].AsFloat(), 69.90);  // PRECO_TABELA
-    EXPECT_DOUBLE_EQ(rows[0][7].AsFloat(), 65.00);  // PRECO_MINIMO
-    EXPECT_DOUBLE_EQ(rows[0][9].AsFloat(), 79.90);  // PRECO_MAXIMO
-    EXPECT_TRUE(rows[0][1].IsNull());               // no FIFO price
-    EXPECT_EQ(rows[0][13].AsInt64(), 1);            // NUMERO_TABELA_BASE
+    EXPECT_DOUBLE_EQ(rows[0][2].AsFloat(), 69.90);              // PRECO_TABELA
+    EXPECT_DOUBLE_EQ(rows[0][7].AsFloat(), 65.00);              // PRECO_MINIMO
+    EXPECT_DOUBLE_EQ(rows[0][9].AsFloat(), 79.90);              // PRECO_MAXIMO
+    EXPECT_TRUE(rows[0][1].IsNull());                           // no FIFO price
+    EXPECT_EQ(rows[0][13].AsInt64(), 1);                        // NUMERO_TABELA_BASE
     EXPECT_TRUE(open(1, 7, testdb::FixedNow()).empty());        // no price for the product
     EXPECT_TRUE(open(1, 1, EncodeDate(2023, 12, 31)).empty());  // before the validity
 
     // through SQL, with the fifteen arguments the order forms pass
     std::vector<ora::Bind> b{{"D", testdb::FixedNow()}};
-    Variant preco = Value("SELECT P.PRECO_TABELA FROM TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO("
-                          "1, 1, 1, 100, 2, 1, 1, 10, 1, 2, 0, 10, 0, 0, :D)) P", b);
+    Variant preco = Value(
+        "SELECT P.PRECO_TABELA FROM TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO("
+        "1, 1, 1, 100, 2, 1, 1, 10, 1, 2, 0, 10, 0, 0, :D)) P",
+        b);
     EXPECT_DOUBLE_EQ(preco.AsFloat(), 69.90);
 }
 
@@ -392,11 +454,17 @@ namespace {
 class CreditHistoryTest : public testdb::HostDatabaseTest {};
 
 TEST_F(CreditHistoryTest, HistoryRefreshRecordsTheCurrentPosition) {
-    std::vector<ora::Bind> b{{"P_CODIGO_CLIENTE", 101.0}, {"P_ATUALIZOU", 0.0, ora::BindDir::InOut}, {"P_EMPRESA_LOCAL", 1.0}};
-    session().Execute("BEGIN TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(:P_CODIGO_CLIENTE, :P_ATUALIZOU, :P_EMPRESA_LOCAL); END;", b);
+    std::vector<ora::Bind> b{
+        {"P_CODIGO_CLIENTE", 101.0}, {"P_ATUALIZOU", 0.0, ora::BindDir::InOut}, {"P_EMPRESA_LOCAL", 1.0}};
+    session().Execute(
+        "BEGIN TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(:P_CODIGO_CLIENTE, :P_ATUALIZOU, :P_EMPRESA_LOCAL); "
+        "END;",
+        b);
     EXPECT_EQ(b[1].Value.AsInt64(), 1);
-    ora::Result r = Exec("SELECT VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, VALOR_DEBITO_PEDIDOS_PENDENTES, VALOR_DISPONIVEL, "
-                         "DATA_ATUALIZACAO FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL WHERE CODIGO_CLIENTE = 101");
+    ora::Result r = Exec(
+        "SELECT VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, VALOR_DEBITO_PEDIDOS_PENDENTES, "
+        "VALOR_DISPONIVEL, "
+        "DATA_ATUALIZACAO FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL WHERE CODIGO_CLIENTE = 101");
     ASSERT_EQ(r.Rows.size(), 1u);
     const double pendentes = 200 * 24.90 + 10 * 189.00;  // order 2
     EXPECT_DOUBLE_EQ(r.Rows[0][0].AsFloat(), 15000);
@@ -405,14 +473,20 @@ TEST_F(CreditHistoryTest, HistoryRefreshRecordsTheCurrentPosition) {
     EXPECT_DOUBLE_EQ(r.Rows[0][3].AsFloat(), 15000 - 1200 - pendentes);
     EXPECT_DOUBLE_EQ(r.Rows[0][4].AsDateTime(), testdb::FixedNow());
 
-    std::vector<ora::Bind> none{{"P_CODIGO_CLIENTE", 999.0}, {"P_ATUALIZOU", 0.0, ora::BindDir::InOut}, {"P_EMPRESA_LOCAL", 1.0}};
-    session().Execute("BEGIN TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(:P_CODIGO_CLIENTE, :P_ATUALIZOU, :P_EMPRESA_LOCAL); END;", none);
+    std::vector<ora::Bind> none{
+        {"P_CODIGO_CLIENTE", 999.0}, {"P_ATUALIZOU", 0.0, ora::BindDir::InOut}, {"P_EMPRESA_LOCAL", 1.0}};
+    session().Execute(
+        "BEGIN TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(:P_CODIGO_CLIENTE, :P_ATUALIZOU, :P_EMPRESA_LOCAL); "
+        "END;",
+        none);
     EXPECT_EQ(none[1].Value.AsInt64(), 0);
 }
 
 TEST_F(CreditHistoryTest, DueDatesOfAPaymentCondition) {
-    constexpr const char* kQuery = "SELECT SUBSTR(torva_ven.pkg_pedido.vencimento_titulos(:d, :c, 1), 1, 100) FROM DUAL";
-    EXPECT_EQ(Value(kQuery, {{"d", EncodeDate(2024, 3, 18)}, {"c", 3.0}}).AsString(), "15/04/2024 - 22/04/2024 - 29/04/2024");
+    constexpr const char* kQuery =
+        "SELECT SUBSTR(torva_ven.pkg_pedido.vencimento_titulos(:d, :c, 1), 1, 100) FROM DUAL";
+    EXPECT_EQ(Value(kQuery, {{"d", EncodeDate(2024, 3, 18)}, {"c", 3.0}}).AsString(),
+              "15/04/2024 - 22/04/2024 - 29/04/2024");
     EXPECT_EQ(Value(kQuery, {{"d", EncodeDate(2024, 3, 18)}, {"c", 1.0}}).AsString(), "18/03/2024");
     EXPECT_TRUE(Value(kQuery, {{"d", Null}, {"c", 1.0}}).IsNull());
 }

@@ -24,7 +24,8 @@ TEST(ScriptParse, RefusesMalformedScriptsNamingTheLine) {
         {"when F_A\nclick B\n", "script line 1: when without end"},
         {"end", "script line 1: end without when"},
         {"when F_A\nwhen F_B\nend\nend", "script line 2: a when block cannot hold another"},
-        {"when F_A\nform F_B\nend", "script line 2: form is for top-level actions; a when block acts on its own form"},
+        {"when F_A\nform F_B\nend",
+         "script line 2: form is for top-level actions; a when block acts on its own form"},
         {"expect \"x\" answer maybe", "script line 1: unknown button maybe"},
         {"expect \"x\" yes", "script line 1: expect \"text\" [answer BUTTON]"},
         {"tick C_Box yes", "script line 1: tick NAME on|off"},
@@ -59,7 +60,9 @@ struct OrderList {
         novo->SetName("B_Novo");
         novo->SetParent(form);
         novo->OnClick = [this](TObject*) {
-            if (MessageDlg("Incluir pedido para " + cliente->Text() + "?", mtConfirmation, {mbYes, mbNo}) == mrYes) ++incluidos;
+            if (MessageDlg("Incluir pedido para " + cliente->Text() + "?", mtConfirmation, {mbYes, mbNo}) ==
+                mrYes)
+                ++incluidos;
         };
     }
     ~OrderList() { form->Free(); }
@@ -98,15 +101,17 @@ TEST(ScriptPlayer, PlaysAModalFormAndPrintsWhatHappens) {
         "modal ended: F_Lista (mrCancel)",
     };
     for (const String& e : expected)
-        EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e << "\n" << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e << "\n"
+                                                                         << ::testing::PrintToString(lines);
 }
 
 TEST(ScriptPlayer, TopLevelActionsActOnModelessFormsAndUnshownMessagesFail) {
     OrderList list;
     std::vector<String> lines;
-    ScriptPlayer player("form F_Lista\ntype E_Cliente \"105\"\nexpect \"Incluir pedido para 105?\" answer no\nclick B_Novo\n"
-                        "expect \"Nunca mostrada\"\n",
-                        [&](const String& l) { lines.push_back(l); });
+    ScriptPlayer player(
+        "form F_Lista\ntype E_Cliente \"105\"\nexpect \"Incluir pedido para 105?\" answer no\nclick B_Novo\n"
+        "expect \"Nunca mostrada\"\n",
+        [&](const String& l) { lines.push_back(l); });
     list.form->Show();
     EXPECT_EQ(player.Play(), 0);
     EXPECT_EQ(list.incluidos, 0);  // answered No

@@ -17,21 +17,37 @@ int OraCode(const std::function<void()>& f) {
 }
 
 TEST_F(SchemaTest, EverySchemaIsThere) {
-    for (const char* table : {"TORVA.TORVA_SESSION", "TORVA.CLAUSULA_IN", "TORVA.PREFERENCIA_USUARIO", "TORVA.CONFIG_TORVA",
-                              "TORVA.USUARIO", "TORVA.TRADUCAO_ERRO", "TORVA.CACHE_CADASTRO", "TORVA_RH.FUNCIONARIO",
-                              "TORVA_FIS.EMPRESA", "TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO", "TORVA_FIN.CLIENTE",
-                              "TORVA_FIN.REPRESENTANTE", "TORVA_FIN.REGIAO_VENDA", "TORVA_MAT.NOTA_SAIDA", "TORVA_MAT.INTEGRACAO_LOG",
+    for (const char* table : {"TORVA.TORVA_SESSION",
+                              "TORVA.CLAUSULA_IN",
+                              "TORVA.PREFERENCIA_USUARIO",
+                              "TORVA.CONFIG_TORVA",
+                              "TORVA.USUARIO",
+                              "TORVA.TRADUCAO_ERRO",
+                              "TORVA.CACHE_CADASTRO",
+                              "TORVA_RH.FUNCIONARIO",
+                              "TORVA_FIS.EMPRESA",
+                              "TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO",
+                              "TORVA_FIN.CLIENTE",
+                              "TORVA_FIN.REPRESENTANTE",
+                              "TORVA_FIN.REGIAO_VENDA",
+                              "TORVA_MAT.NOTA_SAIDA",
+                              "TORVA_MAT.INTEGRACAO_LOG",
                               "TORVA_VEN.HISTORICO_TRANSACAO_CARTAO",
-                              "TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.PARAMETROS", "TORVA_VEN.V_ENTIDADE",
-                              "TORVA_PEC.DESTINO_ABATE", "TORVA_PCP.LOTE_ENTRADA"}) {
+                              "TORVA_VEN.PEDIDO",
+                              "TORVA_VEN.ITEM_PEDIDO",
+                              "TORVA_VEN.PARAMETROS",
+                              "TORVA_VEN.V_ENTIDADE",
+                              "TORVA_PEC.DESTINO_ABATE",
+                              "TORVA_PCP.LOTE_ENTRADA"}) {
         SCOPED_TRACE(table);
         EXPECT_NO_THROW(Exec(String("SELECT COUNT(*) FROM ") + table));
     }
 }
 
 TEST_F(SchemaTest, ColumnsAreDescribedFromTheCatalogue) {
-    ora::Result r = Exec("SELECT SEQUENCIAL_PEDIDO, OBSERVACAO, DATA_EMISSAO, SITUACAO, COMISSAO, SEQUENCIAL_ROMANEIO "
-                         "FROM TORVA_VEN.PEDIDO WHERE 1 = 0");
+    ora::Result r = Exec(
+        "SELECT SEQUENCIAL_PEDIDO, OBSERVACAO, DATA_EMISSAO, SITUACAO, COMISSAO, SEQUENCIAL_ROMANEIO "
+        "FROM TORVA_VEN.PEDIDO WHERE 1 = 0");
     ASSERT_EQ(r.Columns.size(), 6u);
     EXPECT_EQ(r.Columns[0].Kind, ora::DataKind::Number);
     EXPECT_EQ(r.Columns[0].Precision, 10);
@@ -42,22 +58,33 @@ TEST_F(SchemaTest, ColumnsAreDescribedFromTheCatalogue) {
     EXPECT_EQ(r.Columns[3].Size, 1);
     EXPECT_EQ(r.Columns[4].Scale, 4);
     EXPECT_TRUE(r.Columns[5].Nullable);
-    EXPECT_EQ(Exec("SELECT PREFERENCIA FROM TORVA.PREFERENCIA_USUARIO").Columns.at(0).Kind, ora::DataKind::Blob);
+    EXPECT_EQ(Exec("SELECT PREFERENCIA FROM TORVA.PREFERENCIA_USUARIO").Columns.at(0).Kind,
+              ora::DataKind::Blob);
 }
 
 TEST_F(SchemaTest, KeysAndRequiredColumnsAreEnforced) {
-    EXPECT_EQ(OraCode([&] { Exec("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Outra')"); }), 1);
-    EXPECT_EQ(OraCode([&] { Exec("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (3)"); }), 1400);
     EXPECT_EQ(OraCode([&] {
-                  Exec("INSERT INTO TORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM) "
-                       "VALUES (TORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, 'F_X')");
-                  Exec("INSERT INTO TORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM) "
-                       "VALUES (TORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, 'F_X')");
+                  Exec("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Outra')");
               }),
               1);
-    EXPECT_EQ(OraCode([&] { Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 99)"); }),
+    EXPECT_EQ(OraCode([&] { Exec("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (3)"); }), 1400);
+    EXPECT_EQ(OraCode([&] {
+                  Exec(
+                      "INSERT INTO TORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM) "
+                      "VALUES (TORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, 'F_X')");
+                  Exec(
+                      "INSERT INTO TORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM) "
+                      "VALUES (TORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, 'F_X')");
+              }),
+              1);
+    EXPECT_EQ(OraCode([&] {
+                  Exec(
+                      "INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES "
+                      "('ANA', 99)");
+              }),
               2291);
-    EXPECT_EQ(OraCode([&] { Exec("DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1"); }), 2292);  // it has items
+    EXPECT_EQ(OraCode([&] { Exec("DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1"); }),
+              2292);  // it has items
     // Defaults: the registry cache stamps its rows with the server's time.
     Exec("insert into TORVA.CACHE_CADASTRO(cnpj, uf, xml) values ('1', 'GO', '<x/>')");
     EXPECT_DOUBLE_EQ(Value("SELECT DATA FROM TORVA.CACHE_CADASTRO").AsDateTime(), testdb::FixedNow());
@@ -70,7 +97,8 @@ TEST_F(SchemaTest, DemoDataIsCoherent) {
         "SELECT P.SEQUENCIAL_PEDIDO, EC.FANTASIA, ER.NOME "
         "  FROM TORVA_VEN.PEDIDO P, TORVA_FIS.EMPRESA E, TORVA_FIN.CLIENTE C, TORVA_VEN.ENTIDADE EC, "
         "       TORVA_FIN.REPRESENTANTE R, TORVA_VEN.ENTIDADE ER, TORVA_VEN.TABELA_PRECO T, "
-        "       TORVA_VEN.CONDICAO_PAGAMENTO CP, TORVA_VEN.CATEGORIA_PEDIDO CAT, TORVA_FIN.ESPECIE_COBRANCA ESP, "
+        "       TORVA_VEN.CONDICAO_PAGAMENTO CP, TORVA_VEN.CATEGORIA_PEDIDO CAT, TORVA_FIN.ESPECIE_COBRANCA "
+        "ESP, "
         "       TORVA_FIN.REGIAO_VENDA RV, TORVA_FIN.SITUACAO_CLIENTE SC, TORVA_VEN.PARAMETROS PAR "
         " WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
         "   AND EC.ID_ENTIDADE = C.ID_ENTIDADE AND R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
@@ -78,27 +106,35 @@ TEST_F(SchemaTest, DemoDataIsCoherent) {
         "   AND T.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
         "   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
         "   AND CAT.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO "
-        "   AND ESP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA AND RV.SEQUENCIAL_REGIAO_VENDA = P.SEQUENCIAL_REGIAO_VENDA "
-        "   AND SC.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND PAR.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+        "   AND ESP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA AND RV.SEQUENCIAL_REGIAO_VENDA = "
+        "P.SEQUENCIAL_REGIAO_VENDA "
+        "   AND SC.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND PAR.CODIGO_EMPRESA = "
+        "P.CODIGO_EMPRESA "
         " ORDER BY P.SEQUENCIAL_PEDIDO");
     EXPECT_EQ(r.Rows.size(), 6u);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").AsInt64(), 6);
     // Every item belongs to an order and a product; every order but none has items.
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO I WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO P "
-                    "WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO) OR NOT EXISTS (SELECT 1 FROM TORVA_VEN.PRODUTO PR "
-                    "WHERE PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)")
-                  .AsInt64(),
-              0);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PEDIDO I "
-                    "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)")
-                  .AsInt64(),
-              0);
+    EXPECT_EQ(
+        Value(
+            "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO I WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO P "
+            "WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO) OR NOT EXISTS (SELECT 1 FROM TORVA_VEN.PRODUTO "
+            "PR "
+            "WHERE PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)")
+            .AsInt64(),
+        0);
+    EXPECT_EQ(
+        Value(
+            "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PEDIDO I "
+            "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)")
+            .AsInt64(),
+        0);
     // Every user with a login has an employee row and at least one company.
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.USUARIO U WHERE NOT EXISTS (SELECT 1 FROM TORVA_RH.FUNCIONARIO F "
-                    "WHERE F.USERNAME = U.USERNAME) OR NOT EXISTS (SELECT 1 FROM TORVA.USUARIO_EMPRESA UE "
-                    "WHERE UE.USERNAME = U.USERNAME)")
-                  .AsInt64(),
-              0);
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM TORVA.USUARIO U WHERE NOT EXISTS (SELECT 1 FROM TORVA_RH.FUNCIONARIO F "
+              "WHERE F.USERNAME = U.USERNAME) OR NOT EXISTS (SELECT 1 FROM TORVA.USUARIO_EMPRESA UE "
+              "WHERE UE.USERNAME = U.USERNAME)")
+            .AsInt64(),
+        0);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CONFIG_TORVA").AsInt64(), 1);
     // Sequences start above the demo keys.
     EXPECT_GT(Value("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL").AsInt64(),

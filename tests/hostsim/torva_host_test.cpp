@@ -1,6 +1,5 @@
 // torva-host run as a process: exit codes, messages and what it leaves on disk.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +31,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 class TorvaHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("torva_host_test_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -51,7 +50,8 @@ protected:
     static constexpr const char* kRolePassword = "TESTE4ROLE7";
 
     // Runs torva-host with the arguments (and optional environment assignments and standard input).
-    Outcome Host(const std::vector<std::string>& args, const std::string& env = "", const std::string& input = "") {
+    Outcome Host(const std::vector<std::string>& args, const std::string& env = "",
+                 const std::string& input = "") {
         std::string cmd = env + (env.empty() ? "" : " ") + Quote(TORVA_HOST_EXE);
         for (const auto& a : args) cmd += " " + Quote(a);
         const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
@@ -70,9 +70,15 @@ protected:
 };
 
 TEST_F(TorvaHostTest, BadCommandLinesShowTheUsage) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"bogus"}, {"init"}, {"init", "a.db", "b.db"}, {"init", "a.db", "--frobnicate"},
-             {"sql", Db(), "--user"}, {"run", Db(), "--lang", "4"}, {"print", Db(), "tulmavia"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"bogus"},
+                                               {"init"},
+                                               {"init", "a.db", "b.db"},
+                                               {"init", "a.db", "--frobnicate"},
+                                               {"sql", Db(), "--user"},
+                                               {"run", Db(), "--lang", "4"},
+                                               {"print", Db(), "tulmavia"}}) {
         std::string joined;
         for (const auto& a : args) joined += a + " ";
         SCOPED_TRACE(joined);
@@ -122,7 +128,8 @@ TEST_F(TorvaHostTest, SqlRunsStatementsWithThePackagesRegistered) {
               "5 rows affected.\n");
 
     // Errors are reported with their line and make the exit code non-zero; later statements still run.
-    o = Host({"sql", Db(), "--company", "2"}, "", "SELECT * FROM TORVA.NAO_EXISTE;\nSELECT TORVA.PKG_TORVA.GET_EMPRESA E FROM DUAL;\n");
+    o = Host({"sql", Db(), "--company", "2"}, "",
+             "SELECT * FROM TORVA.NAO_EXISTE;\nSELECT TORVA.PKG_TORVA.GET_EMPRESA E FROM DUAL;\n");
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("line 1: ORA-00942"), std::string::npos) << o.Err;
     EXPECT_EQ(o.Out, "E\n2\n(1 row)\n");
@@ -206,7 +213,8 @@ TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
 
 TEST_F(TorvaHostTest, SqlAsAUserGoesThroughTheLoginCheck) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    Outcome o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT USER U FROM DUAL"}, "TORVA_PASSWORD=bruno2024");
+    Outcome o = Host({"sql", Db(), "--user", "bruno", "--command", "SELECT USER U FROM DUAL"},
+                     "TORVA_PASSWORD=bruno2024");
     EXPECT_EQ(o.Code, 0) << o.Err;
     EXPECT_EQ(o.Out, "U\nBRUNO\n(1 row)\n");
     // without the role, which only the host and the library enable, the user sees none of the tables
@@ -227,20 +235,23 @@ TEST_F(TorvaHostTest, SqlAsAUserGoesThroughTheLoginCheck) {
 
 TEST_F(TorvaHostTest, RunLoadsTheLibraryAndHandsTheConnectionOver) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    Outcome o = Host({"run", Db(), "--user", "bruno", "--lang", "2", "--library", FAKE_LIBRARY}, "TORVA_PASSWORD=bruno2024");
+    Outcome o = Host({"run", Db(), "--user", "bruno", "--lang", "2", "--library", FAKE_LIBRARY},
+                     "TORVA_PASSWORD=bruno2024");
     EXPECT_EQ(o.Code, 0) << o.Err;
-    EXPECT_EQ(o.Out,
-              "host: user BRUNO connected to " + Db() + "\n"
-              "lib: *BDE*SERVER NAME=" + Db() + "\n"
-              "lib: *BDE*USER NAME=BRUNO\n"
-              "lib: *BDE*PASSWORD=(hidden)\n"
-              "lib: *BDE*LANGUAGE=2\n"
-              "lib: empresa=1 no_delete=1\n"
-              "host: DBSync\n"
-              "host: Ex_F_DigitacaoPedido(modal=false)\n"
-              "lib: order list (modal=0)\n"
-              "lib: exit\n"
-              "host: LibExit\n");
+    EXPECT_EQ(o.Out, "host: user BRUNO connected to " + Db() +
+                         "\n"
+                         "lib: *BDE*SERVER NAME=" +
+                         Db() +
+                         "\n"
+                         "lib: *BDE*USER NAME=BRUNO\n"
+                         "lib: *BDE*PASSWORD=(hidden)\n"
+                         "lib: *BDE*LANGUAGE=2\n"
+                         "lib: empresa=1 no_delete=1\n"
+                         "host: DBSync\n"
+                         "host: Ex_F_DigitacaoPedido(modal=false)\n"
+                         "lib: order list (modal=0)\n"
+                         "lib: exit\n"
+                         "host: LibExit\n");
     // The hand-over rows (with the password) are gone.
     o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.TORVA_SESSION"});
     EXPECT_EQ(o.Out, "N\n0\n(1 row)\n");
@@ -279,7 +290,8 @@ TEST_F(TorvaHostTest, RunFailsClearlyWhenTheLibraryCannotBeUsed) {
     o = Host({"run", Db(), "--user", "NINGUEM", "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("NINGUEM"), std::string::npos) << o.Err;
-    EXPECT_NE(o.Out.find("lib: exit\nhost: LibExit\n"), std::string::npos) << o.Out;  // the library is still told to finish
+    EXPECT_NE(o.Out.find("lib: exit\nhost: LibExit\n"), std::string::npos)
+        << o.Out;  // the library is still told to finish
 
     o = Host({"run", (dir_ / "nope.db").string(), "--library", FAKE_LIBRARY});
     EXPECT_EQ(o.Code, 1);
@@ -291,7 +303,7 @@ TEST_F(TorvaHostTest, RunFailsClearlyWhenTheLibraryCannotBeUsed) {
 namespace {
 
 class TorvaHostScriptTest : public TorvaHostTest {
-protected:
+  protected:
     std::string Script(const std::string& text) {
         const fs::path p = dir_ / "test.script";
         std::ofstream(p) << text;
@@ -312,24 +324,25 @@ TEST_F(TorvaHostScriptTest, RunPlaysAScriptAgainstTheLibrarysForms) {
         "  click B_Novo\n"
         "  click B_Sair\n"
         "end\n");
-    Outcome o = Host({"run", Db(), "--modal", "--script", script, "--library", FAKE_LIBRARY_FORMS}, "env -u TORVA_PASSWORD");
+    Outcome o = Host({"run", Db(), "--modal", "--script", script, "--library", FAKE_LIBRARY_FORMS},
+                     "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 0) << o.Err;
-    EXPECT_EQ(o.Out,
-              "host: user ANA connected to " + Db() + "\n"
-              "host: DBSync\n"
-              "# Ana inclui um pedido\n"
-              "host: Ex_F_DigitacaoPedido(modal=true)\n"
-              "form shown: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
-              "modal: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
-              "> click B_Novo\n"
-              "message (warning, \"Warning\"): Informe o cliente!\n"
-              "> type E_Cliente 100\n"
-              "> click B_Novo\n"
-              "message (confirmation, \"Confirm\"): Incluir pedido para o cliente 100?\n"
-              "message (message): Pedido incluído.\n"
-              "> click B_Sair\n"
-              "modal ended: F_DigitacaoPedido (mrCancel)\n"
-              "host: LibExit\n");
+    EXPECT_EQ(o.Out, "host: user ANA connected to " + Db() +
+                         "\n"
+                         "host: DBSync\n"
+                         "# Ana inclui um pedido\n"
+                         "host: Ex_F_DigitacaoPedido(modal=true)\n"
+                         "form shown: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
+                         "modal: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
+                         "> click B_Novo\n"
+                         "message (warning, \"Warning\"): Informe o cliente!\n"
+                         "> type E_Cliente 100\n"
+                         "> click B_Novo\n"
+                         "message (confirmation, \"Confirm\"): Incluir pedido para o cliente 100?\n"
+                         "message (message): Pedido incluído.\n"
+                         "> click B_Sair\n"
+                         "modal ended: F_DigitacaoPedido (mrCancel)\n"
+                         "host: LibExit\n");
 }
 
 #ifdef REAL_LIBRARY
@@ -364,8 +377,8 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
 TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     // The form is modeless: top-level actions act on it; an unexpected message box is a failure.
-    Outcome o = Host({"run", Db(), "--script", Script("form F_DigitacaoPedido\nclick B_Novo\nclick B_Sair\n"), "--library",
-                      FAKE_LIBRARY_FORMS});
+    Outcome o = Host({"run", Db(), "--script", Script("form F_DigitacaoPedido\nclick B_Novo\nclick B_Sair\n"),
+                      "--library", FAKE_LIBRARY_FORMS});
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Out.find("Informe o cliente!"), std::string::npos) << o.Out;
     EXPECT_NE(o.Err.find("the script had 1 failure"), std::string::npos) << o.Err;
@@ -395,14 +408,16 @@ TEST_F(TorvaHostTest, PrintChecksItsArgumentsAndTheLibrarysEntry) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4"},
              {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4", "--out", "/tmp/x.doc"},
-             {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4", "--out", "x.txt", "--now", "ontem"},
-             {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4", "--out", "x.txt", "--set"}}) {
+             {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4", "--out", "x.txt", "--now",
+              "ontem"},
+             {"print", Db(), "impressao_guia_transito_ostrevo", "--orders", "4", "--out", "x.txt",
+              "--set"}}) {
         SCOPED_TRACE(args.back());
         EXPECT_EQ(Host(args).Code, 2);
     }
     const std::string out = (dir_ / "c.txt").string();
-    Outcome o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1,4", "--out", out, "--library",
-                      FAKE_LIBRARY});
+    Outcome o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1,4", "--out", out,
+                      "--library", FAKE_LIBRARY});
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("no print entry ex_impressao_guia_transito_tulmavia"), std::string::npos) << o.Err;
 }
@@ -415,7 +430,8 @@ TEST_F(TorvaHostTest, RunLoadsTheRealLibrary) {
     Outcome o = Host({"run", Db(), "--user", "ana", "--library", REAL_LIBRARY}, "TORVA_PASSWORD=ana2024");
     EXPECT_NE(o.Out.find("host: DBSync\n"), std::string::npos) << o.Out << o.Err;
     EXPECT_NE(o.Out.find("host: LibExit\n"), std::string::npos) << o.Out << o.Err;
-    if (o.Code != 0) {  // e.g. the order list's subsystem is not in this build: the library says what is missing
+    if (o.Code !=
+        0) {  // e.g. the order list's subsystem is not in this build: the library says what is missing
         EXPECT_EQ(o.Err.rfind("torva-host: ", 0), 0u) << o.Err;
         EXPECT_GT(o.Err.size(), std::string("torva-host: \n").size());
     }
@@ -423,7 +439,8 @@ TEST_F(TorvaHostTest, RunLoadsTheRealLibrary) {
     EXPECT_EQ(o.Out, "N\n0\n(1 row)\n");
 
     const std::string out = (dir_ / "c.txt").string();
-    o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1", "--out", out, "--library", REAL_LIBRARY});
+    o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1", "--out", out, "--library",
+              REAL_LIBRARY});
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("impressao_guia_transito_tulmavia"), std::string::npos) << o.Out << o.Err;
 }
@@ -432,18 +449,21 @@ TEST_F(TorvaHostTest, RunLoadsTheRealLibrary) {
 // its batch; an order without invoice shows the message, exits 1 and stamps nothing.
 TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    const std::string lote = "SELECT TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO L FROM TORVA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 3";
-    for (const char* layout : {"impressao_certificado_sanitario_ostrevo", "impressao_certificado_sanitario_brisova",
-                               "impressao_certificado_sanitario_ostrevo_lenhal", "impressao_certificado_sanitario_ostrevo_morvel",
-                               "impressao_certificado_sanitario_ovenis", "impressao_guia_transito_fontel",
-                               "impressao_guia_transito_ostrevo", "impressao_guia_transito_ostrevo_lenhal",
-                               "ImpressaoCertificadoSanitarioOstrevoQuelta", "ImpressaoGuiaTransitoOstrevoQuelta"}) {
+    const std::string lote =
+        "SELECT TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO L FROM TORVA_PCP.LOTE_ENTRADA WHERE "
+        "ID_LOTE_ENTRADA = 3";
+    for (const char* layout :
+         {"impressao_certificado_sanitario_ostrevo", "impressao_certificado_sanitario_brisova",
+          "impressao_certificado_sanitario_ostrevo_lenhal", "impressao_certificado_sanitario_ostrevo_morvel",
+          "impressao_certificado_sanitario_ovenis", "impressao_guia_transito_fontel",
+          "impressao_guia_transito_ostrevo", "impressao_guia_transito_ostrevo_lenhal",
+          "ImpressaoCertificadoSanitarioOstrevoQuelta", "ImpressaoGuiaTransitoOstrevoQuelta"}) {
         for (const char* ext : {".txt", ".prn", ".pdf"}) {
             SCOPED_TRACE(std::string(layout) + ext);
             const std::string file = (dir_ / (std::string(layout) + ext)).string();
-            Outcome o = Host({"print", Db(), layout, "--orders", "4", "--out", file, "--now", "15/03/2024 10:30",
-                              "--set", "Memo1=linha um\\nlinha dois", "--set", "AdrockRadioGroup1=0", "--library",
-                              REAL_LIBRARY});
+            Outcome o = Host({"print", Db(), layout, "--orders", "4", "--out", file, "--now",
+                              "15/03/2024 10:30", "--set", "Memo1=linha um\\nlinha dois", "--set",
+                              "AdrockRadioGroup1=0", "--library", REAL_LIBRARY});
             EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
             EXPECT_NE(o.Out.find("1 page written to " + file), std::string::npos) << o.Out;
             EXPECT_TRUE(std::filesystem::file_size(file) > 0);
@@ -452,23 +472,24 @@ TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
     EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nG/15432\n(1 row)\n");
 
     const std::string txt = (dir_ / "ostrevo.txt").string();
-    Outcome o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt, "--set",
-                      "edVias=2", "--set", "numeroDocumento=77", "--library", REAL_LIBRARY});
+    Outcome o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt,
+                      "--set", "edVias=2", "--set", "numeroDocumento=77", "--library", REAL_LIBRARY});
     EXPECT_EQ(o.Code, 0) << o.Err;
-    EXPECT_NE(o.Out.find("host: beyond the page: page 1, line 50, column 150: 2024"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("host: beyond the page: page 1, line 50, column 150: 2024"), std::string::npos)
+        << o.Out;
     std::ifstream f(txt);
     const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("       CARNE BOVINA MOIDA TEMPERADA CONGELADA"), std::string::npos) << text;
     EXPECT_NE(text.find("       PRODUTO MANTIDO CONGELADO A -18 GRAUS CELSIUS."), std::string::npos) << text;
     EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/77\n(1 row)\n");
 
-    o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "2", "--out", txt, "--set",
-              "numeroDocumento=88", "--library", REAL_LIBRARY});
+    o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "2", "--out", txt,
+              "--set", "numeroDocumento=88", "--library", REAL_LIBRARY});
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Out.find("message: Não há produtos para imprimir!"), std::string::npos) << o.Out;
     EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/77\n(1 row)\n");
-    EXPECT_EQ(Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt, "--set",
-                    "semMembro=1", "--library", REAL_LIBRARY})
+    EXPECT_EQ(Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt,
+                    "--set", "semMembro=1", "--library", REAL_LIBRARY})
                   .Code,
               1);
 }
@@ -481,13 +502,15 @@ namespace {
 TEST_F(TorvaHostTest, HelpAndFilesAreHonest) {
     Outcome o = Host({"--help"});
     EXPECT_EQ(o.Code, 0);
-    EXPECT_NE(o.Out.find("--lang N is the interface\n      language: 1 Portuguese, 2 Spanish, 3 English"), std::string::npos)
+    EXPECT_NE(o.Out.find("--lang N is the interface\n      language: 1 Portuguese, 2 Spanish, 3 English"),
+              std::string::npos)
         << o.Out;
     EXPECT_EQ(Host({"sql", Db(), "--help"}).Code, 0);
 
     // init makes the one kind of file sql and run open, private to its owner
     ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
-    EXPECT_EQ(fs::status(Db()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(Db()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     // sql on a file that is not a database: a clear error, and the file stays as it was
     const fs::path notes = dir_ / "notes.txt";

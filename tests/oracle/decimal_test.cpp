@@ -12,20 +12,24 @@ namespace {
 // The exact double as the shortest text that reads back as it; dates as yyyy-mm-dd hh:mi:ss.
 String Exact(const Variant& v) {
     switch (v.VarType()) {
-    case varNull:
-    case varEmpty: return "NULL";
-    case varDate: return ora::FormatDate(v.AsDateTime().Value, "YYYY-MM-DD HH24:MI:SS");
-    case varInt64:
-    case varInteger:
-    case varSmallint: return std::to_string(v.AsInt64());
-    case varDouble:
-    case varSingle:
-    case varCurrency: {
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, v.AsFloat());
-        return String(buf, r.ptr);
-    }
-    default: return v.AsString();
+        case varNull:
+        case varEmpty:
+            return "NULL";
+        case varDate:
+            return ora::FormatDate(v.AsDateTime().Value, "YYYY-MM-DD HH24:MI:SS");
+        case varInt64:
+        case varInteger:
+        case varSmallint:
+            return std::to_string(v.AsInt64());
+        case varDouble:
+        case varSingle:
+        case varCurrency: {
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, v.AsFloat());
+            return String(buf, r.ptr);
+        }
+        default:
+            return v.AsString();
     }
 }
 
@@ -65,7 +69,7 @@ Variant ClientValue(const String& text) {
 }
 
 class Decimal : public Db {
-public:
+  public:
     // "y" / "n" of a condition, as SQL and PL/SQL see it.
     static String Cond(const char* c) { return String("CASE WHEN ") + c + " THEN 'y' ELSE 'n' END"; }
 
@@ -183,7 +187,8 @@ TEST_F(Decimal, ArithmeticConversionsAndComparisons) {
         {Cond("TO_DATE('15/03/2024 11:00', 'DD/MM/YYYY HH24:MI') - 1/24 = "
               "TO_DATE('15/03/2024 10:00', 'DD/MM/YYYY HH24:MI')"),
          "y"},
-        {"(TO_DATE('15/03/2024 11:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('15/03/2024 10:00', 'DD/MM/YYYY HH24:MI')) "
+        {"(TO_DATE('15/03/2024 11:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('15/03/2024 10:00', 'DD/MM/YYYY "
+         "HH24:MI')) "
          "* 24 * 60",
          "60"},
         {Cond("ROUND(TO_DATE('15/03/2024 10:29:31', 'DD/MM/YYYY HH24:MI:SS'), 'MI') = "
@@ -232,10 +237,11 @@ TEST_F(Decimal, RangeAndText) {
 
 // Ten NUMBER(12,2) rows of 0.10 (group A) and a few money amounts (group B).
 class DecimalSums : public Decimal {
-public:
+  public:
     void SetUp() override {
         Decimal::SetUp();
-        s->Execute("CREATE TABLE TORVA.VALOR (ID NUMBER(5) PRIMARY KEY, G CHAR(1), V NUMBER(12,2), P NUMBER(5,2))");
+        s->Execute(
+            "CREATE TABLE TORVA.VALOR (ID NUMBER(5) PRIMARY KEY, G CHAR(1), V NUMBER(12,2), P NUMBER(5,2))");
     }
     static constexpr const char* kAmountsB[] = {"0.7", "0.1", "19.99", "5.01", "0.15"};
     static constexpr const char* kPercentB[] = {"12.5", "7", "17.5", "0.5", "3"};
@@ -244,27 +250,29 @@ public:
         for (int i = 1; i <= 10; ++i)
             s->Execute("INSERT INTO TORVA.VALOR VALUES (" + std::to_string(i) + ", 'A', 0.10, 10)");
         for (int i = 0; i < 5; ++i)
-            s->Execute("INSERT INTO TORVA.VALOR VALUES (" + std::to_string(11 + i) + ", 'B', " + kAmountsB[i] + ", " +
-                       kPercentB[i] + ")");
+            s->Execute("INSERT INTO TORVA.VALOR VALUES (" + std::to_string(11 + i) + ", 'B', " +
+                       kAmountsB[i] + ", " + kPercentB[i] + ")");
     }
     void FillWithBinds() {
         for (int i = 1; i <= 15; ++i) {
             bool a = i <= 10;
-            std::vector<ora::Bind> b{{"ID", i}, {"G", a ? "A" : "B"},
+            std::vector<ora::Bind> b{{"ID", i},
+                                     {"G", a ? "A" : "B"},
                                      {"V", a ? 0.1 : std::strtod(kAmountsB[i - 11], nullptr)},
                                      {"P", a ? 10.0 : std::strtod(kPercentB[i - 11], nullptr)}};
             s->Execute("INSERT INTO TORVA.VALOR VALUES (:ID, :G, :V, :P)", b);
         }
     }
     void FillWithBlock() {
-        s->Execute("DECLARE V NUMBER := 0; BEGIN "
-                   "FOR I IN 1..10 LOOP V := V + 0.1; INSERT INTO TORVA.VALOR VALUES (I, 'A', 0.1, 10); END LOOP; "
-                   "INSERT INTO TORVA.VALOR VALUES (11, 'B', V - 0.3, 12.5); "  // 0.7
-                   "INSERT INTO TORVA.VALOR VALUES (12, 'B', V / 10, 7); "      // 0.1
-                   "INSERT INTO TORVA.VALOR VALUES (13, 'B', 19.99, V * 17.5); "
-                   "INSERT INTO TORVA.VALOR VALUES (14, 'B', 5.01, V / 2); "
-                   "INSERT INTO TORVA.VALOR VALUES (15, 'B', 0.15, V * 3); "
-                   "END;");
+        s->Execute(
+            "DECLARE V NUMBER := 0; BEGIN "
+            "FOR I IN 1..10 LOOP V := V + 0.1; INSERT INTO TORVA.VALOR VALUES (I, 'A', 0.1, 10); END LOOP; "
+            "INSERT INTO TORVA.VALOR VALUES (11, 'B', V - 0.3, 12.5); "  // 0.7
+            "INSERT INTO TORVA.VALOR VALUES (12, 'B', V / 10, 7); "      // 0.1
+            "INSERT INTO TORVA.VALOR VALUES (13, 'B', 19.99, V * 17.5); "
+            "INSERT INTO TORVA.VALOR VALUES (14, 'B', 5.01, V / 2); "
+            "INSERT INTO TORVA.VALOR VALUES (15, 'B', 0.15, V * 3); "
+            "END;");
     }
 
     void RunSums() {
@@ -295,19 +303,23 @@ public:
         });
         // the limit bound by the client
         std::vector<ora::Bind> b{{"LIMITE", 1.0}, {"TOTAL", 0.1 + 0.7}};
-        EXPECT_EQ("10", Exact(s->Execute("SELECT COUNT(*) FROM TORVA.VALOR WHERE G = 'A' HAVING SUM(V) >= :LIMITE", b)
-                                  .Rows.at(0)
-                                  .at(0)));
-        EXPECT_EQ("y", Exact(s->Evaluate("CASE WHEN (SELECT SUM(V) FROM TORVA.VALOR WHERE ID IN (11, 12)) = :TOTAL "
-                                         "THEN 'y' ELSE 'n' END",
-                                         b)));
+        EXPECT_EQ(
+            "10",
+            Exact(s->Execute("SELECT COUNT(*) FROM TORVA.VALOR WHERE G = 'A' HAVING SUM(V) >= :LIMITE", b)
+                      .Rows.at(0)
+                      .at(0)));
+        EXPECT_EQ(
+            "y", Exact(s->Evaluate("CASE WHEN (SELECT SUM(V) FROM TORVA.VALOR WHERE ID IN (11, 12)) = :TOTAL "
+                                   "THEN 'y' ELSE 'n' END",
+                                   b)));
         // PL/SQL sums a cursor and compares
         std::vector<ora::Bind> r{{"R", Null, ora::BindDir::Out}, {"T", Null, ora::BindDir::Out}};
-        s->Execute("DECLARE T NUMBER := 0; S NUMBER; BEGIN "
-                   "FOR X IN (SELECT V FROM TORVA.VALOR WHERE G = 'A') LOOP T := T + X.V; END LOOP; "
-                   "SELECT SUM(V) INTO S FROM TORVA.VALOR WHERE G = 'A'; "
-                   "IF T = 1 AND S = T THEN :R := 'y'; ELSE :R := 'n'; END IF; :T := T; END;",
-                   r);
+        s->Execute(
+            "DECLARE T NUMBER := 0; S NUMBER; BEGIN "
+            "FOR X IN (SELECT V FROM TORVA.VALOR WHERE G = 'A') LOOP T := T + X.V; END LOOP; "
+            "SELECT SUM(V) INTO S FROM TORVA.VALOR WHERE G = 'A'; "
+            "IF T = 1 AND S = T THEN :R := 'y'; ELSE :R := 'n'; END IF; :T := T; END;",
+            r);
         EXPECT_EQ("y", Exact(r[0].Value));
         EXPECT_EQ("1", Exact(r[1].Value));
     }
@@ -344,7 +356,8 @@ TEST_F(DecimalSums, RowsInsertedByABlock) {
 // dates with fractions of a second.
 TEST_F(Decimal, BoundValues) {
     s->Execute("CREATE TABLE TORVA.MOV (ID NUMBER(5), V NUMBER, D DATE)");
-    std::vector<ora::Bind> b{{"ID", 1}, {"V", 0.1 + 0.2}, {"D", TDateTime(ora::EncodeDate(2024, 3, 15) + 35999.4 / 86400)}};
+    std::vector<ora::Bind> b{
+        {"ID", 1}, {"V", 0.1 + 0.2}, {"D", TDateTime(ora::EncodeDate(2024, 3, 15) + 35999.4 / 86400)}};
     s->Execute("INSERT INTO TORVA.MOV VALUES (:ID, :V, :D)", b);
     b = {{"ID", 2}, {"V", "0,7", ora::BindDir::In, ora::DataKind::Number}, {"D", Null}};
     s->Execute("INSERT INTO TORVA.MOV VALUES (:ID, :V + 0.1, :D)", b);
@@ -357,7 +370,8 @@ TEST_F(Decimal, BoundValues) {
     EXPECT_EQ("0.8", Exact(rows.Rows[1][0]));
     EXPECT_EQ("29.85", Exact(rows.Rows[2][0]));
     // the stored date has whole seconds: it equals the same time typed as text
-    EXPECT_EQ("1", Q("SELECT ID FROM TORVA.MOV WHERE D = TO_DATE('15/03/2024 09:59:59', 'DD/MM/YYYY HH24:MI:SS')"));
+    EXPECT_EQ(
+        "1", Q("SELECT ID FROM TORVA.MOV WHERE D = TO_DATE('15/03/2024 09:59:59', 'DD/MM/YYYY HH24:MI:SS')"));
     // noise in a bound comparison value does not move the boundary
     EXPECT_EQ("1;2", Q("SELECT ID FROM TORVA.MOV WHERE V <= :X ORDER BY ID", {{"X", 0.1 + 0.7}}));
     EXPECT_EQ("3", Q("SELECT ID FROM TORVA.MOV WHERE V = :X", {{"X", 9.95 * 3}}));
@@ -372,14 +386,17 @@ TEST_F(Decimal, BoundValues) {
 // PL/SQL variables of NUMBER(p,s) and INTEGER round on decimal digits, and the runner's own
 // comparisons of variables agree.
 TEST_F(Decimal, PlsqlVariables) {
-    std::vector<ora::Bind> b{{"A", Null, ora::BindDir::Out}, {"B", Null, ora::BindDir::Out},
-                             {"C", Null, ora::BindDir::Out}, {"D", Null, ora::BindDir::Out}};
-    s->Execute("DECLARE X NUMBER(12,2) := 2.675; Y NUMBER(12,2) := 1.005; N INTEGER := 4.35 * 100 + 0.5; "
-               "T NUMBER := 0; BEGIN "
-               "FOR I IN 1..10 LOOP T := T + 0.1; END LOOP; "
-               ":A := X; :B := Y; :C := N; "
-               "IF T = 1 THEN :D := 'y'; ELSE :D := 'n'; END IF; END;",
-               b);
+    std::vector<ora::Bind> b{{"A", Null, ora::BindDir::Out},
+                             {"B", Null, ora::BindDir::Out},
+                             {"C", Null, ora::BindDir::Out},
+                             {"D", Null, ora::BindDir::Out}};
+    s->Execute(
+        "DECLARE X NUMBER(12,2) := 2.675; Y NUMBER(12,2) := 1.005; N INTEGER := 4.35 * 100 + 0.5; "
+        "T NUMBER := 0; BEGIN "
+        "FOR I IN 1..10 LOOP T := T + 0.1; END LOOP; "
+        ":A := X; :B := Y; :C := N; "
+        "IF T = 1 THEN :D := 'y'; ELSE :D := 'n'; END IF; END;",
+        b);
     EXPECT_EQ("2.68", Exact(b[0].Value));
     EXPECT_EQ("1.01", Exact(b[1].Value));
     EXPECT_EQ("436", Exact(b[2].Value));

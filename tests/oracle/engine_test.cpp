@@ -15,9 +15,12 @@ namespace {
 class Engine : public Db {};
 
 TEST_F(Engine, DmlCountsAndConversions) {
-    EXPECT_EQ(2, s->Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = 'x' WHERE CODIGO_CLIENTE = :C", {{"C", 1}}).RowsAffected);
+    EXPECT_EQ(2, s->Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = 'x' WHERE CODIGO_CLIENTE = :C", {{"C", 1}})
+                     .RowsAffected);
     // UPDATE with an alias, qualified SET target, DELETE without FROM
-    EXPECT_EQ(1, s->Execute("UPDATE TORVA_VEN.PEDIDO P SET P.VALOR = P.VALOR * 2 WHERE P.SEQUENCIAL_PEDIDO = 10").RowsAffected);
+    EXPECT_EQ(1,
+              s->Execute("UPDATE TORVA_VEN.PEDIDO P SET P.VALOR = P.VALOR * 2 WHERE P.SEQUENCIAL_PEDIDO = 10")
+                  .RowsAffected);
     EXPECT_EQ("300.5", Q("SELECT VALOR FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10"));
     EXPECT_EQ(1, s->Execute("DELETE TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 3").RowsAffected);
     EXPECT_EQ(1, s->Execute("DELETE FROM TORVA_VEN.ITEM_PEDIDO I WHERE I.PRODUTO = 'PICANHA'").RowsAffected);
@@ -26,33 +29,40 @@ TEST_F(Engine, DmlCountsAndConversions) {
                {{"S", "20"}, {"C", 2}, {"V", "10,555"}});
     EXPECT_EQ("2026-03-15 14:30:00|A|10.56",
               Q("SELECT DATA_EMISSAO, SITUACAO, VALOR FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 20"));
-    s->Execute("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, DATA_EMISSAO) VALUES (21, 2, :D)",
-               {{"D", "20/03/2026 08:00:00"}});
-    EXPECT_EQ("2026-03-20 08:00:00", Q("SELECT DATA_EMISSAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 21"));
+    s->Execute(
+        "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, DATA_EMISSAO) VALUES (21, 2, :D)",
+        {{"D", "20/03/2026 08:00:00"}});
+    EXPECT_EQ("2026-03-20 08:00:00",
+              Q("SELECT DATA_EMISSAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 21"));
     // a DATE keeps whole seconds: a time with milliseconds compares equal to its second afterwards
     s->Execute("UPDATE TORVA_VEN.PEDIDO SET DATA_EMISSAO = :D WHERE SEQUENCIAL_PEDIDO = 21",
                {{"D", TDateTime(ora::EncodeDate(2026, 3, 20) + (8 * 3600 + 0.4) / 86400.0)}});
     EXPECT_EQ("21", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = "
                       "TO_DATE('20/03/2026 08:00:00', 'DD/MM/YYYY HH24:MI:SS')"));
     // multi-column SET from a subquery
-    s->Execute("UPDATE TORVA_VEN.PEDIDO P SET (VALOR, OBS) = (SELECT LIMITE, NOME FROM TORVA_FIN.CLIENTE C "
-               "WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE) WHERE SEQUENCIAL_PEDIDO = 12");
+    s->Execute(
+        "UPDATE TORVA_VEN.PEDIDO P SET (VALOR, OBS) = (SELECT LIMITE, NOME FROM TORVA_FIN.CLIENTE C "
+        "WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE) WHERE SEQUENCIAL_PEDIDO = 12");
     EXPECT_EQ("250|Bruno", Q("SELECT VALOR, OBS FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 12"));
     // MERGE
-    s->Execute("MERGE INTO TORVA.CLAUSULA_IN T USING (SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE) C "
-               "ON (T.NUMERO = C.CODIGO_CLIENTE) WHEN MATCHED THEN UPDATE SET T.CHAVE = 2 "
-               "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (1, C.CODIGO_CLIENTE)");
+    s->Execute(
+        "MERGE INTO TORVA.CLAUSULA_IN T USING (SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE) C "
+        "ON (T.NUMERO = C.CODIGO_CLIENTE) WHEN MATCHED THEN UPDATE SET T.CHAVE = 2 "
+        "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (1, C.CODIGO_CLIENTE)");
     s->Execute("DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = 3");
-    s->Execute("MERGE INTO TORVA.CLAUSULA_IN T USING (SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE) C "
-               "ON (T.NUMERO = C.CODIGO_CLIENTE) WHEN MATCHED THEN UPDATE SET T.CHAVE = 2 "
-               "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (1, C.CODIGO_CLIENTE)");
+    s->Execute(
+        "MERGE INTO TORVA.CLAUSULA_IN T USING (SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE) C "
+        "ON (T.NUMERO = C.CODIGO_CLIENTE) WHEN MATCHED THEN UPDATE SET T.CHAVE = 2 "
+        "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (1, C.CODIGO_CLIENTE)");
     EXPECT_EQ("2|1;2|2;1|3", Q("SELECT CHAVE, NUMERO FROM TORVA.CLAUSULA_IN ORDER BY NUMERO"));
     // MERGE with only WHEN NOT MATCHED, keys from a sequence, the source filtered by a bind
     s->Execute("DELETE FROM TORVA.CLAUSULA_IN");
     const char* merge =
-        "MERGE INTO TORVA.CLAUSULA_IN CI USING (SELECT IP.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO IP "
+        "MERGE INTO TORVA.CLAUSULA_IN CI USING (SELECT IP.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO "
+        "IP "
         "WHERE IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) IT ON (CI.NUMERO = IT.SEQUENCIAL_ITEM_PEDIDO) "
-        "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (TORVA_VEN.SQ_PEDIDO.NEXTVAL, IT.SEQUENCIAL_ITEM_PEDIDO)";
+        "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (TORVA_VEN.SQ_PEDIDO.NEXTVAL, "
+        "IT.SEQUENCIAL_ITEM_PEDIDO)";
     s->Execute("INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (4, 10, 'ALCATRA', 1, 1)");
     EXPECT_EQ(2, s->Execute(merge, {{"SEQUENCIAL_PEDIDO", 10}}).RowsAffected);
     EXPECT_EQ(0, s->Execute(merge, {{"SEQUENCIAL_PEDIDO", 10}}).RowsAffected);
@@ -70,17 +80,27 @@ TEST_F(Engine, InsertedBindsPassTheSameColumnChecks) {
         Variant value;
         ora::DataKind type;
     } cases[] = {
-        {"N", 1.005, ora::DataKind::Unknown},       {"N", 123.456, ora::DataKind::Unknown},
-        {"N", 999.995, ora::DataKind::Unknown},     {"N", 0.1 + 0.2, ora::DataKind::Unknown},
-        {"N", 7, ora::DataKind::Unknown},           {"N", 1000, ora::DataKind::Unknown},
-        {"N", "12.345", ora::DataKind::Unknown},    {"N", "abc", ora::DataKind::Unknown},
-        {"N", "2.5", ora::DataKind::Number},        {"N", Null, ora::DataKind::Unknown},
-        {"P", "3.14", ora::DataKind::Unknown},      {"P", 2.5, ora::DataKind::Unknown},
+        {"N", 1.005, ora::DataKind::Unknown},
+        {"N", 123.456, ora::DataKind::Unknown},
+        {"N", 999.995, ora::DataKind::Unknown},
+        {"N", 0.1 + 0.2, ora::DataKind::Unknown},
+        {"N", 7, ora::DataKind::Unknown},
+        {"N", 1000, ora::DataKind::Unknown},
+        {"N", "12.345", ora::DataKind::Unknown},
+        {"N", "abc", ora::DataKind::Unknown},
+        {"N", "2.5", ora::DataKind::Number},
+        {"N", Null, ora::DataKind::Unknown},
+        {"P", "3.14", ora::DataKind::Unknown},
+        {"P", 2.5, ora::DataKind::Unknown},
         {"D", TDateTime(46000.5 + 0.4 / 86400), ora::DataKind::Unknown},
-        {"D", 46000.25, ora::DataKind::Date},       {"D", "2024-03-15", ora::DataKind::Unknown},
-        {"T", "abcde", ora::DataKind::Unknown},     {"T", "abcdef", ora::DataKind::Unknown},
-        {"T", "açúçar", ora::DataKind::Unknown}, {"T", "", ora::DataKind::Unknown},
-        {"T", 12345, ora::DataKind::Unknown},       {"T", 123456, ora::DataKind::Unknown},
+        {"D", 46000.25, ora::DataKind::Date},
+        {"D", "2024-03-15", ora::DataKind::Unknown},
+        {"T", "abcde", ora::DataKind::Unknown},
+        {"T", "abcdef", ora::DataKind::Unknown},
+        {"T", "açúçar", ora::DataKind::Unknown},
+        {"T", "", ora::DataKind::Unknown},
+        {"T", 12345, ora::DataKind::Unknown},
+        {"T", 123456, ora::DataKind::Unknown},
         {"T", 1.5, ora::DataKind::Unknown},
     };
     int id = 0;
@@ -93,8 +113,8 @@ TEST_F(Engine, InsertedBindsPassTheSameColumnChecks) {
             const String values = path == 0 ? "(:ID, :V)" : "(" + std::to_string(id) + ", :V)";
             try {
                 s->Execute("INSERT INTO VENDAS.CHK (ID, " + String(c.column) + ") VALUES " + values, b);
-                outcome[path] = Render(s->Execute("SELECT " + String(c.column) + " FROM VENDAS.CHK WHERE ID = " +
-                                                  std::to_string(id)));
+                outcome[path] = Render(s->Execute("SELECT " + String(c.column) +
+                                                  " FROM VENDAS.CHK WHERE ID = " + std::to_string(id)));
             } catch (const EDatabaseError& e) {
                 outcome[path] = "error " + String(e.what());
             }
@@ -142,14 +162,15 @@ TEST_F(Engine, AnInsertRunAgainBindsOnlyItsOwnValues) {
 
 TEST_F(Engine, DescribesResultColumns) {
     auto r = s->Execute(
-        "SELECT P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, P.OBS, P.VALOR, SYSDATE AGORA, TO_DATE('01/01/2026', 'DD/MM/YYYY') D1,"
+        "SELECT P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, P.OBS, P.VALOR, SYSDATE AGORA, TO_DATE('01/01/2026', "
+        "'DD/MM/YYYY') D1,"
         " TRUNC(P.DATA_EMISSAO) D2, NVL(P.DATA_EMISSAO, SYSDATE) D3, MAX(P.DATA_EMISSAO) OVER () D4,"
         " P.DATA_EMISSAO + 1 D5, SYSDATE - P.DATA_EMISSAO DIAS, COUNT(*) OVER () N, P.SITUACAO || 'x' T,"
         " TO_CHAR(P.VALOR) TX, NULL NADA, :B BIND"
         " FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 10",
         {{"B", 5}});
     using K = ora::DataKind;
-    std::vector<K> kinds{K::Number, K::Date, K::Text, K::Number, K::Date, K::Date, K::Date, K::Date,
+    std::vector<K> kinds{K::Number, K::Date, K::Text,   K::Number, K::Date, K::Date, K::Date, K::Date,
                          K::Date,   K::Date, K::Number, K::Number, K::Text, K::Text, K::Text, K::Number};
     ASSERT_EQ(kinds.size(), r.Columns.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(kinds[i], r.Columns[i].Kind) << r.Columns[i].Name;
@@ -166,8 +187,9 @@ TEST_F(Engine, DescribesResultColumns) {
     EXPECT_EQ(varDouble, r.Rows[0][3].VarType());
     EXPECT_TRUE(r.Rows[0][14].IsNull());
     // a view keeps the description of its columns
-    s->Execute("CREATE VIEW TORVA_VEN.V_PEDIDO AS SELECT SEQUENCIAL_PEDIDO, TRUNC(DATA_EMISSAO) DIA, "
-               "NVL(VALOR, 0) VALOR FROM TORVA_VEN.PEDIDO");
+    s->Execute(
+        "CREATE VIEW TORVA_VEN.V_PEDIDO AS SELECT SEQUENCIAL_PEDIDO, TRUNC(DATA_EMISSAO) DIA, "
+        "NVL(VALOR, 0) VALOR FROM TORVA_VEN.PEDIDO");
     auto v = s->Execute("SELECT * FROM TORVA_VEN.V_PEDIDO ORDER BY 1");
     EXPECT_EQ(K::Date, v.Columns[1].Kind);
     EXPECT_EQ("10|2026-03-01|150.25;11|2026-03-05|49.75;12|2026-03-07|0", Render(v));
@@ -249,46 +271,55 @@ TEST_F(Engine, LoginCheckAndSessionState) {
 }
 
 TEST_F(Engine, ServerRoutines) {
-    db->RegisterFunction("TORVA.PKG_TORVA.GET_EMPRESA",
-                         [](ora::Session& ses, std::span<const Variant>) { return ses.GetState("EMPRESA"); },
-                         ora::DataKind::Number);
-    db->RegisterFunction("TORVA_FRO.DESCRICAO_EQUIPAMENTO", [](ora::Session&, std::span<const Variant> a) {
-        return Variant("Caminhão " + a[0].AsString());
-    }, ora::DataKind::Text);
+    db->RegisterFunction(
+        "TORVA.PKG_TORVA.GET_EMPRESA",
+        [](ora::Session& ses, std::span<const Variant>) { return ses.GetState("EMPRESA"); },
+        ora::DataKind::Number);
+    db->RegisterFunction(
+        "TORVA_FRO.DESCRICAO_EQUIPAMENTO",
+        [](ora::Session&, std::span<const Variant> a) { return Variant("Caminhão " + a[0].AsString()); },
+        ora::DataKind::Text);
     // a routine that runs SQL on the calling connection
-    db->RegisterFunction("TORVA.PKG_TORVA.NOME_CLIENTE", [](ora::Session& ses, std::span<const Variant> a) {
-        std::vector<ora::Bind> b{{"C", a[0]}};
-        auto r = ses.Execute("SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", b);
-        return r.Rows.empty() ? Null : r.Rows[0][0];
-    }, ora::DataKind::Text);
+    db->RegisterFunction(
+        "TORVA.PKG_TORVA.NOME_CLIENTE",
+        [](ora::Session& ses, std::span<const Variant> a) {
+            std::vector<ora::Bind> b{{"C", a[0]}};
+            auto r = ses.Execute("SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", b);
+            return r.Rows.empty() ? Null : r.Rows[0][0];
+        },
+        ora::DataKind::Text);
     db->RegisterFunction("TORVA.PKG_TORVA.FALHA", [](ora::Session&, std::span<const Variant>) -> Variant {
         ora::RaiseOra(20001, "Falhou de propósito");
     });
     ora::ColumnInfo prod{"SEQUENCIAL_PRODUTO", ora::DataKind::Number};
     ora::ColumnInfo saldo{"SALDO", ora::DataKind::Number};
     ora::ColumnInfo dia{"DIA", ora::DataKind::Date};
-    db->RegisterTableFunction("TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL", {prod, saldo, dia},
-                              [](ora::Session&, std::span<const Variant> a) {
-                                  std::vector<ora::Row> rows;
-                                  Int64 empresa = a[0].AsInt64();
-                                  for (Int64 i = 1; i <= 2; ++i)
-                                      rows.push_back({Variant(i), Variant(empresa * 10 + i),
-                                                      Variant(TDateTime(ora::EncodeDate(2026, 1, static_cast<int>(i))))});
-                                  return rows;
-                              });
+    db->RegisterTableFunction(
+        "TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL", {prod, saldo, dia},
+        [](ora::Session&, std::span<const Variant> a) {
+            std::vector<ora::Row> rows;
+            Int64 empresa = a[0].AsInt64();
+            for (Int64 i = 1; i <= 2; ++i)
+                rows.push_back({Variant(i), Variant(empresa * 10 + i),
+                                Variant(TDateTime(ora::EncodeDate(2026, 1, static_cast<int>(i))))});
+            return rows;
+        });
     s->SetState("EMPRESA", 3);
     EXPECT_EQ("3|3", Q("SELECT TORVA.PKG_TORVA.GET_EMPRESA, TORVA.PKG_TORVA.GET_EMPRESA() FROM DUAL"));
-    EXPECT_EQ("1", Q("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = TORVA.PKG_TORVA.GET_EMPRESA"));
-    EXPECT_EQ("Caminhão 7 PLACA", Q("SELECT SUBSTR(TORVA_FRO.DESCRICAO_EQUIPAMENTO(7),1,100)||' PLACA' FROM DUAL"));
+    EXPECT_EQ("1",
+              Q("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = TORVA.PKG_TORVA.GET_EMPRESA"));
+    EXPECT_EQ("Caminhão 7 PLACA",
+              Q("SELECT SUBSTR(TORVA_FRO.DESCRICAO_EQUIPAMENTO(7),1,100)||' PLACA' FROM DUAL"));
     EXPECT_EQ("Bruno", Q("SELECT TORVA.PKG_TORVA.NOME_CLIENTE(3) FROM DUAL"));
     EXPECT_EQ("Bruno", Q("SELECT PKG_TORVA.NOME_CLIENTE(3) FROM DUAL"));  // as through a synonym
     EXPECT_EQ(20001, Err("SELECT TORVA.PKG_TORVA.FALHA FROM DUAL"));
     EXPECT_EQ("ORA-20001: Falhou de propósito", lastError);
     EXPECT_EQ(904, Err("SELECT TORVA.PKG_TORVA.NAO_EXISTE(1) FROM DUAL"));
     // a pipelined table function, also with arguments from an earlier table of the FROM list
-    auto r = s->Execute("SELECT S.SEQUENCIAL_PRODUTO, S.SALDO, S.DIA FROM "
-                        "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:E, 0)) S ORDER BY 1",
-                        {{"E", 5}});
+    auto r = s->Execute(
+        "SELECT S.SEQUENCIAL_PRODUTO, S.SALDO, S.DIA FROM "
+        "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:E, 0)) S ORDER BY 1",
+        {{"E", 5}});
     EXPECT_EQ("1|51|2026-01-01;2|52|2026-01-02", Render(r));
     EXPECT_EQ(ora::DataKind::Date, r.Columns[2].Kind);
     EXPECT_EQ("1|11;1|12;3|31;3|32",
@@ -304,7 +335,8 @@ TEST_F(Engine, ServerRoutines) {
                         "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:E, 0)) S ORDER BY 1",
                         {{"E", 5}}));
     // procedures are found by the PL/SQL runner
-    db->RegisterProcedure("TORVA.PKG_TORVA.SET_EMPRESA", {{"P_EMPRESA", ora::BindDir::In, ora::DataKind::Number}},
+    db->RegisterProcedure("TORVA.PKG_TORVA.SET_EMPRESA",
+                          {{"P_EMPRESA", ora::BindDir::In, ora::DataKind::Number}},
                           [](ora::Session& ses, std::span<Variant> a) { ses.SetState("EMPRESA", a[0]); });
     const ora::Routine* p = db->FindRoutine("torva.pkg_torva.set_empresa");
     ASSERT_NE(nullptr, p);
@@ -312,8 +344,10 @@ TEST_F(Engine, ServerRoutines) {
 }
 
 TEST_F(Engine, DdlObjects) {
-    s->Execute("CREATE TABLE TORVA.CONFIG_TORVA (ID NUMBER PRIMARY KEY, NOME VARCHAR2(30 CHAR) DEFAULT USER, "
-               "ATIVO NUMBER(1) DEFAULT 1 NOT NULL CHECK (ATIVO IN (0, 1)), FOTO BLOB, TEXTO CLOB) TABLESPACE USERS");
+    s->Execute(
+        "CREATE TABLE TORVA.CONFIG_TORVA (ID NUMBER PRIMARY KEY, NOME VARCHAR2(30 CHAR) DEFAULT USER, "
+        "ATIVO NUMBER(1) DEFAULT 1 NOT NULL CHECK (ATIVO IN (0, 1)), FOTO BLOB, TEXTO CLOB) TABLESPACE "
+        "USERS");
     s->Execute("CREATE INDEX TORVA.IX_CONFIG_NOME ON TORVA.CONFIG_TORVA (NOME)");
     s->Execute("INSERT INTO TORVA.CONFIG_TORVA (ID, FOTO) VALUES (1, :F)",
                {{"F", String("\x01\x00\x02", 3), ora::BindDir::In, ora::DataKind::Blob}});

@@ -1,7 +1,6 @@
 // Database files: only Create makes one; Open takes an existing database of this engine and leaves
 // anything else untouched; files are private to their owner; orasql never creates a file.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,11 +25,10 @@ std::string ReadAll(const fs::path& p) {
 }
 
 class DatabaseFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("torva_files_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("torva_files_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -49,18 +47,20 @@ protected:
 };
 
 TEST_F(DatabaseFiles, OpenRefusesWhatIsNotOneOfItsDatabasesAndWritesNothing) {
-    std::ofstream(dir_ / "notes.txt") << "not a database, only text that is long enough to have a header of sorts\n";
+    std::ofstream(dir_ / "notes.txt")
+        << "not a database, only text that is long enough to have a header of sorts\n";
     std::ofstream(dir_ / "empty.db");
-    ASSERT_EQ(std::system(("sqlite3 '" + (dir_ / "other.db").string() + "' 'CREATE TABLE NOTES (X); INSERT INTO NOTES VALUES (1);'").c_str()), 0);
+    ASSERT_EQ(std::system(("sqlite3 '" + (dir_ / "other.db").string() +
+                           "' 'CREATE TABLE NOTES (X); INSERT INTO NOTES VALUES (1);'")
+                              .c_str()),
+              0);
     fs::create_directory(dir_ / "folder.db");
     struct {
         const char* file;
         const char* why;
     } cases[] = {
-        {"missing.db", "no such database file"},
-        {"folder.db", "it is a folder, not a database file"},
-        {"notes.txt", "not a database file"},
-        {"empty.db", "not a database file (it is empty)"},
+        {"missing.db", "no such database file"},       {"folder.db", "it is a folder, not a database file"},
+        {"notes.txt", "not a database file"},          {"empty.db", "not a database file (it is empty)"},
         {"other.db", "not a database of this engine"},
     };
     for (const auto& c : cases) {
@@ -75,7 +75,8 @@ TEST_F(DatabaseFiles, OpenRefusesWhatIsNotOneOfItsDatabasesAndWritesNothing) {
         }
     }
     EXPECT_FALSE(fs::exists(dir_ / "missing.db"));
-    for (const char* journal : {"other.db-wal", "other.db-shm", "notes.txt-wal"}) EXPECT_FALSE(fs::exists(dir_ / journal));
+    for (const char* journal : {"other.db-wal", "other.db-shm", "notes.txt-wal"})
+        EXPECT_FALSE(fs::exists(dir_ / journal));
 }
 
 TEST_F(DatabaseFiles, CreateMakesPrivateFilesAndRefusesExistingOnes) {
@@ -113,13 +114,19 @@ TEST_F(DatabaseFiles, APathBeginningWithTwoSlashesIsAPath) {
     ASSERT_EQ(p.rfind("//", 0), 0u);
     ora::Database::Create(p)->ConnectAs("TORVA")->Execute("CREATE TABLE TORVA.T (X NUMBER)");
     EXPECT_TRUE(fs::exists(dir_ / "slashes.db"));
-    EXPECT_EQ(ora::Database::Open(p)->ConnectAs("TORVA")->Execute("SELECT COUNT(*) FROM TORVA.T").Rows.at(0).at(0).AsInteger(), 0);
+    EXPECT_EQ(ora::Database::Open(p)
+                  ->ConnectAs("TORVA")
+                  ->Execute("SELECT COUNT(*) FROM TORVA.T")
+                  .Rows.at(0)
+                  .at(0)
+                  .AsInteger(),
+              0);
 }
 
 TEST_F(DatabaseFiles, OrasqlHelpsAndNeverCreatesADatabase) {
     auto run = [&](const std::string& args, std::string& out, std::string& err) {
-        const std::string cmd = std::string(ORASQL_PATH) + " " + args + " </dev/null >'" + (dir_ / "out").string() +
-                                "' 2>'" + (dir_ / "err").string() + "'";
+        const std::string cmd = std::string(ORASQL_PATH) + " " + args + " </dev/null >'" +
+                                (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
         const int status = std::system(cmd.c_str());
         out = ReadAll(dir_ / "out");
         err = ReadAll(dir_ / "err");
@@ -133,7 +140,9 @@ TEST_F(DatabaseFiles, OrasqlHelpsAndNeverCreatesADatabase) {
 
     const fs::path typo = dir_ / "mistyped.db";
     EXPECT_EQ(run("'" + typo.string() + "' -e 'SELECT 1 FROM DUAL'", out, err), 1);
-    EXPECT_NE(err.find("ORA-27041: unable to open file " + typo.string() + ": no such database file"), std::string::npos) << err;
+    EXPECT_NE(err.find("ORA-27041: unable to open file " + typo.string() + ": no such database file"),
+              std::string::npos)
+        << err;
     EXPECT_TRUE(fs::is_empty(dir_ / "out"));
     for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(typo.string() + suffix));
 }

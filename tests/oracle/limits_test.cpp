@@ -46,7 +46,8 @@ TEST_F(Limits, ChainsOfAnyLengthEndInAnOracleError) {
 
 TEST_F(Limits, LongChainsThatStatementsBuildRunWithTheRightAnswer) {
     // a filter of 500 criteria, two of which match
-    String filter = Chain("CODIGO_CLIENTE = 1", " OR ", "CODIGO_CLIENTE = 9999", 499) + " OR CODIGO_CLIENTE = 3";
+    String filter =
+        Chain("CODIGO_CLIENTE = 1", " OR ", "CODIGO_CLIENTE = 9999", 499) + " OR CODIGO_CLIENTE = 3";
     EXPECT_EQ("1;3", Q("SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE WHERE " + filter + " ORDER BY 1"));
     // with binds, in the order written
     String withBinds = "CODIGO_CLIENTE = :B0";
@@ -55,9 +56,11 @@ TEST_F(Limits, LongChainsThatStatementsBuildRunWithTheRightAnswer) {
         withBinds += " OR CODIGO_CLIENTE = :B" + std::to_string(i);
         binds.push_back({"B" + std::to_string(i), i == 499 ? 3 : 1000 + i});
     }
-    EXPECT_EQ("2;3", Q("SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE WHERE " + withBinds + " ORDER BY 1", binds));
+    EXPECT_EQ("2;3",
+              Q("SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE WHERE " + withBinds + " ORDER BY 1", binds));
     // 500 conditions joined by AND, all true
-    EXPECT_EQ("3", Q("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE " + Chain("1 = 1", " AND ", "NOME IS NOT NULL", 500)));
+    EXPECT_EQ("3", Q("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE " +
+                     Chain("1 = 1", " AND ", "NOME IS NOT NULL", 500)));
     // a concatenation of 500 operands, columns and numbers among them
     String concat = Chain("NOME", " || ", "'-' || CODIGO_CLIENTE", 250);
     String expected = "Ana";
@@ -69,7 +72,8 @@ TEST_F(Limits, LongChainsThatStatementsBuildRunWithTheRightAnswer) {
     EXPECT_EQ("-498", Q("SELECT " + Chain("1", " - ", "1", 500) + " FROM DUAL"));
     EXPECT_EQ("1", Q("SELECT " + Chain("2", " * ", "1", 300) + " / 2 FROM DUAL"));
     EXPECT_EQ("1", Q("SELECT 1048576" + Chain("", " / ", "2", 21) + " FROM DUAL"));
-    EXPECT_EQ("850", Q("SELECT " + Chain("LIMITE", " - ", "100 + 100", 200) + " - 150.5 FROM TORVA_FIN.CLIENTE "
+    EXPECT_EQ("850", Q("SELECT " + Chain("LIMITE", " - ", "100 + 100", 200) +
+                       " - 150.5 FROM TORVA_FIN.CLIENTE "
                        "WHERE CODIGO_CLIENTE = 1"));
 }
 
@@ -95,17 +99,23 @@ TEST_F(Limits, FlatChainsKeepOracleSemantics) {
         {"SELECT 1 + NULL - 2 * 3 FROM DUAL", "NULL"},
         {"SELECT 'a' || NULL || 'b' || 1 || 'c' FROM DUAL", "ab1c"},
         {"SELECT NVL(NULL || NULL, 'nulo') FROM DUAL", "nulo"},
-        {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1 OR CODIGO_CLIENTE = 2 AND CIDADE IS NULL",
+        {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1 OR CODIGO_CLIENTE = 2 AND CIDADE "
+         "IS NULL",
          "1"},
-        {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE (CODIGO_CLIENTE = 1 OR CODIGO_CLIENTE = 2) AND LIMITE > 0", "1"},
-        {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE NOT CODIGO_CLIENTE = 1 AND NOT CODIGO_CLIENTE = 2", "1"},
+        {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE (CODIGO_CLIENTE = 1 OR CODIGO_CLIENTE = 2) AND LIMITE "
+         "> 0",
+         "1"},
+        {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE NOT CODIGO_CLIENTE = 1 AND NOT CODIGO_CLIENTE = 2",
+         "1"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, Q(c.sql, {{"N", 3}})) << c.sql;
 }
 
 TEST_F(Limits, InListOfMoreThanAThousandExpressions) {
-    auto inList = [](int n) { return "SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE IN (" +
-                                     Chain("1", ",", "3", n) + ")"; };
+    auto inList = [](int n) {
+        return "SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE IN (" + Chain("1", ",", "3", n) +
+               ")";
+    };
     EXPECT_EQ("2", Q(inList(1000)));
     EXPECT_EQ(1795, Err(inList(1001)));
     EXPECT_NE(String::npos, lastError.find("maximum number of expressions in a list is 1000"));
@@ -135,11 +145,11 @@ TEST_F(Limits, NamedArgumentsGoToTheirParameters) {
         {"TORVA.PKG_TESTE.DIFERENCA(p_b => 2, p_a => 1)", "127"},
         {"TORVA.PKG_TESTE.DIFERENCA(P_C => 3, P_A => 1)", "153"},  // P_B in the middle takes its default
         {"TORVA.PKG_TESTE.DIFERENCA(1, p_c => 9)", "159"},
-        {"TORVA.PKG_TESTE.DIFERENCA(p_a => 1, 2)", nullptr},        // positional after named
-        {"TORVA.PKG_TESTE.DIFERENCA(p_x => 1)", nullptr},           // no such parameter
+        {"TORVA.PKG_TESTE.DIFERENCA(p_a => 1, 2)", nullptr},         // positional after named
+        {"TORVA.PKG_TESTE.DIFERENCA(p_x => 1)", nullptr},            // no such parameter
         {"TORVA.PKG_TESTE.DIFERENCA(p_a => 1, p_a => 2)", nullptr},  // twice
-        {"TORVA.PKG_TESTE.DIFERENCA(p_b => 1)", nullptr},           // P_A has no default
-        {"TORVA.PKG_TESTE.SEM_NOMES(p_a => 1)", nullptr},           // no parameter names to map to
+        {"TORVA.PKG_TESTE.DIFERENCA(p_b => 1)", nullptr},            // P_A has no default
+        {"TORVA.PKG_TESTE.SEM_NOMES(p_a => 1)", nullptr},            // no parameter names to map to
     };
     for (const auto& c : cases) {
         String sql = String("SELECT ") + c.call + " FROM DUAL";

@@ -30,39 +30,42 @@ void RunCases(Db& t, const std::vector<Case>& cases, std::vector<ora::Bind> bind
 class Semantics : public Db {};
 
 TEST_F(Semantics, OracleDiffersFromSqlite) {
-    RunCases(*this, {
-        // '' is NULL
-        {"SELECT NVL('', 'nulo') FROM DUAL", "nulo"},
-        {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE '' IS NULL", "3"},
-        // || ignores NULLs
-        {"SELECT 'a' || NULL || 'b' || CIDADE FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 3", "ab"},
-        {"SELECT NVL(NULL || NULL, 'nulo') FROM DUAL", "nulo"},
-        // / is real division
-        {"SELECT 7 / 2, 6 / 3 FROM DUAL", "3.5|2"},
-        // LIKE is case-sensitive
-        {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE NOME LIKE 'ana%'", "ana maria"},
-        // NULLs sort last ascending, first descending
-        {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE ORDER BY LIMITE", "3;1;2"},
-        {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE ORDER BY LIMITE DESC", "2;1;3"},
-        {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE ORDER BY LIMITE NULLS FIRST", "2;3;1"},
-        // DECODE matches NULL to NULL
-        {"SELECT DECODE(CIDADE, NULL, 'sem', 'com') FROM TORVA_FIN.CLIENTE ORDER BY 1", "com;com;sem"},
-        // UPPER / LOWER fold accented letters
-        {"SELECT UPPER('ação é ü'), LOWER('ÇÃO ÉÊ') FROM DUAL", "AÇÃO É Ü|ção éê"},
-        // number against non-numeric text raises ORA-01722
-        {"SELECT * FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 'abc'", nullptr, 1722},
-        {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = '2'", "ana maria"},
-        {"SELECT '5' + 1 FROM DUAL", "6"},
-        // TRIM of blanks is NULL
-        {"SELECT NVL(TRIM('   '), 'nulo') FROM DUAL", "nulo"},
-        // functions that produce an empty text produce NULL
-        {"SELECT NVL(SUBSTR('abc', 5), 'nulo'), NVL(REPLACE('aa', 'a'), 'nulo') FROM DUAL", "nulo|nulo"},
-    });
+    RunCases(
+        *this,
+        {
+            // '' is NULL
+            {"SELECT NVL('', 'nulo') FROM DUAL", "nulo"},
+            {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE '' IS NULL", "3"},
+            // || ignores NULLs
+            {"SELECT 'a' || NULL || 'b' || CIDADE FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 3", "ab"},
+            {"SELECT NVL(NULL || NULL, 'nulo') FROM DUAL", "nulo"},
+            // / is real division
+            {"SELECT 7 / 2, 6 / 3 FROM DUAL", "3.5|2"},
+            // LIKE is case-sensitive
+            {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE NOME LIKE 'ana%'", "ana maria"},
+            // NULLs sort last ascending, first descending
+            {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE ORDER BY LIMITE", "3;1;2"},
+            {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE ORDER BY LIMITE DESC", "2;1;3"},
+            {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE ORDER BY LIMITE NULLS FIRST", "2;3;1"},
+            // DECODE matches NULL to NULL
+            {"SELECT DECODE(CIDADE, NULL, 'sem', 'com') FROM TORVA_FIN.CLIENTE ORDER BY 1", "com;com;sem"},
+            // UPPER / LOWER fold accented letters
+            {"SELECT UPPER('ação é ü'), LOWER('ÇÃO ÉÊ') FROM DUAL", "AÇÃO É Ü|ção éê"},
+            // number against non-numeric text raises ORA-01722
+            {"SELECT * FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 'abc'", nullptr, 1722},
+            {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = '2'", "ana maria"},
+            {"SELECT '5' + 1 FROM DUAL", "6"},
+            // TRIM of blanks is NULL
+            {"SELECT NVL(TRIM('   '), 'nulo') FROM DUAL", "nulo"},
+            // functions that produce an empty text produce NULL
+            {"SELECT NVL(SUBSTR('abc', 5), 'nulo'), NVL(REPLACE('aa', 'a'), 'nulo') FROM DUAL", "nulo|nulo"},
+        });
 }
 
 TEST_F(Semantics, BoundEmptyTextIsNull) {
-    RunCases(*this, {{"SELECT NVL(:X, 'nulo') FROM DUAL", "nulo"},
-                     {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CIDADE = :X", "0"}},
+    RunCases(*this,
+             {{"SELECT NVL(:X, 'nulo') FROM DUAL", "nulo"},
+              {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE CIDADE = :X", "0"}},
              {{"X", ""}});
 }
 
@@ -73,8 +76,10 @@ TEST_F(Semantics, ColumnNamesAsOracleReportsThem) {
         return out;
     };
     EXPECT_EQ("NOME,X,MixCase,NVL(LIMITE,0),COUNT(*)OVER()",
-              names("select nome, cidade x, nome \"MixCase\", nvl(limite, 0), count(*) over () from torva_fin.cliente"));
-    EXPECT_EQ("CODIGO_CLIENTE,NOME,CIDADE,LIMITE,DATA_CADASTRO", names("select c.* from torva_fin.cliente c"));
+              names("select nome, cidade x, nome \"MixCase\", nvl(limite, 0), count(*) over () from "
+                    "torva_fin.cliente"));
+    EXPECT_EQ("CODIGO_CLIENTE,NOME,CIDADE,LIMITE,DATA_CADASTRO",
+              names("select c.* from torva_fin.cliente c"));
     EXPECT_EQ("DUMMY", names("SELECT * FROM DUAL"));
     EXPECT_EQ("SEQ", names("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL seq FROM DUAL"));
 }
@@ -83,48 +88,58 @@ TEST_F(Semantics, PseudoColumnsAndSessionFunctions) {
     db->SetEnvironment("SERVER_HOST", "srv01");
     db->SetEnvironment("HOST", "estacao07");
     db->SetEnvironment("OS_USER", "joana");
-    RunCases(*this, {
-        {"SELECT DUMMY FROM DUAL", "X"},
-        {"SELECT SYSDATE, TRUNC(SYSDATE) FROM DUAL", "2026-03-15 14:30:00|2026-03-15"},
-        {"SELECT USER, UID FROM DUAL", "VENDAS|7"},
-        {"SELECT SYS_CONTEXT('USERENV', 'SESSION_USER'), SYS_CONTEXT('USERENV', 'SERVER_HOST') FROM DUAL",
-         "VENDAS|srv01"},
-        {"SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' DB:'||SYS_CONTEXT('USERENV', 'DB_NAME') FROM DUAL",
-         "SR:srv01 DB:TORVA"},
-        {"SELECT SYS_CONTEXT('USERENV', 'HOST'), SYS_CONTEXT('userenv', 'os_user') FROM DUAL", "estacao07|joana"},
-        {"SELECT SYS_CONTEXT('USERENV', 'NO_SUCH_KEY') FROM DUAL", nullptr, 2003},
-        {"SELECT ROWNUM, NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= 2 ORDER BY NOME", "1|Ana;2|ana maria"},
-        {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM = 1", "Ana"},
-        {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM < 3)", "2"},
-        {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM > 0)", "3"},
-        {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM > 1)", "0"},
-        {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM = 2)", "0"},
-        {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= -1)", "0"},
-        {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM >= 1 AND ROWNUM <= 2)", "2"},
-        // aggregates, analytic functions, GROUP BY and DISTINCT see only the rows ROWNUM lets through
-        {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE ROWNUM = 1", "1"},
-        {"SELECT MAX(CODIGO_CLIENTE), COUNT(*) FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= 2", "2|2"},
-        {"SELECT CODIGO_CLIENTE, COUNT(*) OVER () FROM TORVA_FIN.CLIENTE WHERE ROWNUM < 3 ORDER BY 1", "1|2;2|2"},
-        {"SELECT SEQUENCIAL_PEDIDO, COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE ROWNUM <= 2 GROUP BY SEQUENCIAL_PEDIDO",
-         "10|2"},
-        {"SELECT DISTINCT CODIGO_CLIENTE FROM TORVA_VEN.PEDIDO WHERE ROWNUM <= 2", "1"},
-        // ORDER BY sorts the rows ROWNUM let through, also by an expression that is not shown
-        {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= 2 ORDER BY CODIGO_CLIENTE DESC", "ana maria;Ana"},
-        {"SELECT ROWNUM, NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM < 3 ORDER BY LENGTH(NOME) DESC", "2|ana maria;1|Ana"},
-    });
+    RunCases(
+        *this,
+        {
+            {"SELECT DUMMY FROM DUAL", "X"},
+            {"SELECT SYSDATE, TRUNC(SYSDATE) FROM DUAL", "2026-03-15 14:30:00|2026-03-15"},
+            {"SELECT USER, UID FROM DUAL", "VENDAS|7"},
+            {"SELECT SYS_CONTEXT('USERENV', 'SESSION_USER'), SYS_CONTEXT('USERENV', 'SERVER_HOST') FROM DUAL",
+             "VENDAS|srv01"},
+            {"SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' DB:'||SYS_CONTEXT('USERENV', 'DB_NAME') "
+             "FROM DUAL",
+             "SR:srv01 DB:TORVA"},
+            {"SELECT SYS_CONTEXT('USERENV', 'HOST'), SYS_CONTEXT('userenv', 'os_user') FROM DUAL",
+             "estacao07|joana"},
+            {"SELECT SYS_CONTEXT('USERENV', 'NO_SUCH_KEY') FROM DUAL", nullptr, 2003},
+            {"SELECT ROWNUM, NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= 2 ORDER BY NOME",
+             "1|Ana;2|ana maria"},
+            {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM = 1", "Ana"},
+            {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM < 3)", "2"},
+            {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM > 0)", "3"},
+            {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM > 1)", "0"},
+            {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM = 2)", "0"},
+            {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= -1)", "0"},
+            {"SELECT COUNT(*) FROM (SELECT 1 FROM TORVA_FIN.CLIENTE WHERE ROWNUM >= 1 AND ROWNUM <= 2)", "2"},
+            // aggregates, analytic functions, GROUP BY and DISTINCT see only the rows ROWNUM lets through
+            {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE ROWNUM = 1", "1"},
+            {"SELECT MAX(CODIGO_CLIENTE), COUNT(*) FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= 2", "2|2"},
+            {"SELECT CODIGO_CLIENTE, COUNT(*) OVER () FROM TORVA_FIN.CLIENTE WHERE ROWNUM < 3 ORDER BY 1",
+             "1|2;2|2"},
+            {"SELECT SEQUENCIAL_PEDIDO, COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE ROWNUM <= 2 GROUP BY "
+             "SEQUENCIAL_PEDIDO",
+             "10|2"},
+            {"SELECT DISTINCT CODIGO_CLIENTE FROM TORVA_VEN.PEDIDO WHERE ROWNUM <= 2", "1"},
+            // ORDER BY sorts the rows ROWNUM let through, also by an expression that is not shown
+            {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM <= 2 ORDER BY CODIGO_CLIENTE DESC",
+             "ana maria;Ana"},
+            {"SELECT ROWNUM, NOME FROM TORVA_FIN.CLIENTE WHERE ROWNUM < 3 ORDER BY LENGTH(NOME) DESC",
+             "2|ana maria;1|Ana"},
+        });
 }
 
 TEST_F(Semantics, Sequences) {
     RunCases(*this, {
-        {"SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL, SQ_PEDIDO.NEXTVAL FROM DUAL", "100|100"},
-        {"SELECT SQ_PEDIDO.NEXTVAL FROM DUAL", "101"},
-        {"SELECT TORVA_VEN.SQ_PEDIDO.CURRVAL FROM DUAL", "101"},
-        {"SELECT TORVA_VEN.SQ_NADA.NEXTVAL FROM DUAL", nullptr, 2289},
-        {"SELECT NADA.NEXTVAL FROM DUAL", nullptr, 2289},
-    });
+                        {"SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL, SQ_PEDIDO.NEXTVAL FROM DUAL", "100|100"},
+                        {"SELECT SQ_PEDIDO.NEXTVAL FROM DUAL", "101"},
+                        {"SELECT TORVA_VEN.SQ_PEDIDO.CURRVAL FROM DUAL", "101"},
+                        {"SELECT TORVA_VEN.SQ_NADA.NEXTVAL FROM DUAL", nullptr, 2289},
+                        {"SELECT NADA.NEXTVAL FROM DUAL", nullptr, 2289},
+                    });
     // one value per row in INSERT ... SELECT
-    s->Execute("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL, CODIGO_CLIENTE "
-               "FROM TORVA_FIN.CLIENTE");
+    s->Execute(
+        "INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL, CODIGO_CLIENTE "
+        "FROM TORVA_FIN.CLIENTE");
     EXPECT_EQ("102|1;103|2;104|3", Q("SELECT CHAVE, NUMERO FROM TORVA.CLAUSULA_IN ORDER BY CHAVE"));
 }
 
@@ -216,141 +231,178 @@ TEST_F(Semantics, SequenceLimitsAndSteps) {
 }
 
 TEST_F(Semantics, Functions) {
-    RunCases(*this, {
-        {"SELECT NVL(LIMITE, -1) FROM TORVA_FIN.CLIENTE ORDER BY CODIGO_CLIENTE", "1000.5;-1;250"},
-        {"SELECT DECODE(SITUACAO, 'A', 'Aberto', 'F', 'Faturado', 'Outro') FROM TORVA_VEN.PEDIDO ORDER BY 1",
-         "Aberto;Faturado;Outro"},
-        {"SELECT DECODE(1, 2, 'x') FROM DUAL", "NULL"},
-        {"SELECT TRUNC(12.789, 1), TRUNC(-12.7), ROUND(2.675, 2), ROUND(-2.5), ROUND(1234.5, -2) FROM DUAL",
-         "12.7|-12|2.68|-3|1200"},
-        {"SELECT TRUNC(DATA_EMISSAO), ROUND(DATA_EMISSAO), TRUNC(DATA_EMISSAO, 'MM'), TRUNC(DATA_EMISSAO, 'YYYY') "
-         "FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 11",
-         "2026-03-05|2026-03-05|2026-03-01|2026-01-01"},
-        {"SELECT TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(DATA_EMISSAO, 'HH24:MI') FROM TORVA_VEN.PEDIDO "
-         "WHERE SEQUENCIAL_PEDIDO = 11",
-         "05/03/2026 10:00:00|10:00"},
-        {"SELECT TO_CHAR(42), TO_CHAR(2.5), TO_CHAR(0.25), TO_CHAR(-3) FROM DUAL", "42|2,5|,25|-3"},
-        {"SELECT TO_CHAR(1234.5, '9G999D000'), TO_CHAR(1234.5, 'L999G999D00'), TO_CHAR(1234567.891, "
-         "'999G999G990D00'), TO_CHAR(0.5, '999G999G990D00'), TO_CHAR(7, '09') FROM DUAL",
-         " 1.234,500|           R$1.234,50|   1.234.567,89|           0,50| 07"},
-        {"SELECT TO_CHAR(-1234.5, 'FM9G999D00'), TO_CHAR(123456, '9G999') FROM DUAL", "-1.234,50|######"},
-        {"SELECT TO_DATE('17-12-2026', 'DD-MM-YYYY'), TO_DATE('17/12/2026', 'DD-MM-YYYY') FROM DUAL",
-         "2026-12-17|2026-12-17"},
-        {"SELECT TO_DATE('17/12/2026 13:05:09', 'DD/MM/YYYY HH24:MI:SS') FROM DUAL", "2026-12-17 13:05:09"},
-        {"SELECT TO_NUMBER('12,5'), TO_NUMBER('  42 ') FROM DUAL", "12.5|42"},
-        {"SELECT TO_NUMBER('12x') FROM DUAL", nullptr, 1722},
-        {"SELECT RPAD('abc', 5, '*'), RPAD('abcdef', 3), LPAD('7', 3, '0'), RPAD('ção', 4) || '|' FROM DUAL",
-         "abc**|abc|007|ção |"},
-        {"SELECT SUBSTR('ação', 2, 2), SUBSTR('abcdef', -3), SUBSTR('abc', 0, 1), LENGTH('ação') FROM DUAL",
-         "çã|def|a|4"},
-        {"SELECT INSTR('abcabc', 'c'), INSTR('abcabc', 'c', 1, 2), INSTR('abcabc', 'c', -1), INSTR('abc', 'z') FROM DUAL",
-         "3|6|6|0"},
-        {"SELECT GREATEST(3, 10, 7), LEAST('b', 'a', 'c'), GREATEST(1, NULL) FROM DUAL", "10|a|NULL"},
-        {"SELECT ABS(-4.5), MOD(10, 3), MOD(-10, 3), MOD(5, 0), FLOOR(2.7), CEIL(2.1), SIGN(-3), POWER(2, 10) FROM DUAL",
-         "4.5|1|-1|5|2|3|-1|1024"},
-        {"SELECT REPLACE('a-b-c', '-', '/'), TRIM('  x  ') || '|', LTRIM('xxab', 'x'), RTRIM('ab  ') || '|', "
-         "INITCAP('joão da silva') FROM DUAL",
-         "a/b/c|x||ab|ab||João Da Silva"},
-        {"SELECT ADD_MONTHS(TO_DATE('31/01/2026', 'DD/MM/YYYY'), 1), LAST_DAY(TO_DATE('10/02/2028', 'DD/MM/YYYY')) "
-         "FROM DUAL",
-         "2026-02-28|2028-02-29"},
-        {"SELECT NVL2(CIDADE, 'sim', 'nao'), COALESCE(CIDADE, NOME) FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 3",
-         "nao|Bruno"},
-        {"SELECT COUNT(*), COUNT(LIMITE), SUM(LIMITE), MIN(NOME), MAX(DATA_CADASTRO), AVG(LIMITE) FROM TORVA_FIN.CLIENTE",
-         "3|2|1250.5|Ana|2026-02-01 08:15:00|625.25"},
-        {"SELECT CASE WHEN LIMITE > 500 THEN 'alto' WHEN LIMITE IS NULL THEN 'sem' ELSE 'baixo' END, "
-         "CASE SITUACAO WHEN 'A' THEN 1 END FROM TORVA_FIN.CLIENTE, TORVA_VEN.PEDIDO "
-         "WHERE PEDIDO.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE ORDER BY SEQUENCIAL_PEDIDO",
-         "alto|1;alto|NULL;baixo|NULL"},
-        {"SELECT 1 / 0 FROM DUAL", nullptr, 1476},
-        {"SELECT CHR(65) || ASCII('a') FROM DUAL", "A97"},
-        {"SELECT TRIM(LEADING '0' FROM '0070'), TRIM(TRAILING 'x' FROM 'axx'), TRIM(BOTH ' ' FROM ' b ') FROM DUAL",
-         "70|a|b"},
-        {"SELECT EXTRACT(YEAR FROM DATA_EMISSAO), EXTRACT(MONTH FROM DATA_EMISSAO), CAST('12' AS NUMBER) + 1, "
-         "CAST(7 AS VARCHAR2(10)) || 'x' FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10",
-         "2026|3|13|7x"},
-        {"SELECT 0.1 + 0.2, 3 * 1.1 FROM DUAL", "0.3|3.3"},
-    });
+    RunCases(
+        *this,
+        {
+            {"SELECT NVL(LIMITE, -1) FROM TORVA_FIN.CLIENTE ORDER BY CODIGO_CLIENTE", "1000.5;-1;250"},
+            {"SELECT DECODE(SITUACAO, 'A', 'Aberto', 'F', 'Faturado', 'Outro') FROM TORVA_VEN.PEDIDO ORDER "
+             "BY 1",
+             "Aberto;Faturado;Outro"},
+            {"SELECT DECODE(1, 2, 'x') FROM DUAL", "NULL"},
+            {"SELECT TRUNC(12.789, 1), TRUNC(-12.7), ROUND(2.675, 2), ROUND(-2.5), ROUND(1234.5, -2) FROM "
+             "DUAL",
+             "12.7|-12|2.68|-3|1200"},
+            {"SELECT TRUNC(DATA_EMISSAO), ROUND(DATA_EMISSAO), TRUNC(DATA_EMISSAO, 'MM'), "
+             "TRUNC(DATA_EMISSAO, 'YYYY') "
+             "FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 11",
+             "2026-03-05|2026-03-05|2026-03-01|2026-01-01"},
+            {"SELECT TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(DATA_EMISSAO, 'HH24:MI') FROM "
+             "TORVA_VEN.PEDIDO "
+             "WHERE SEQUENCIAL_PEDIDO = 11",
+             "05/03/2026 10:00:00|10:00"},
+            {"SELECT TO_CHAR(42), TO_CHAR(2.5), TO_CHAR(0.25), TO_CHAR(-3) FROM DUAL", "42|2,5|,25|-3"},
+            {"SELECT TO_CHAR(1234.5, '9G999D000'), TO_CHAR(1234.5, 'L999G999D00'), TO_CHAR(1234567.891, "
+             "'999G999G990D00'), TO_CHAR(0.5, '999G999G990D00'), TO_CHAR(7, '09') FROM DUAL",
+             " 1.234,500|           R$1.234,50|   1.234.567,89|           0,50| 07"},
+            {"SELECT TO_CHAR(-1234.5, 'FM9G999D00'), TO_CHAR(123456, '9G999') FROM DUAL", "-1.234,50|######"},
+            {"SELECT TO_DATE('17-12-2026', 'DD-MM-YYYY'), TO_DATE('17/12/2026', 'DD-MM-YYYY') FROM DUAL",
+             "2026-12-17|2026-12-17"},
+            {"SELECT TO_DATE('17/12/2026 13:05:09', 'DD/MM/YYYY HH24:MI:SS') FROM DUAL",
+             "2026-12-17 13:05:09"},
+            {"SELECT TO_NUMBER('12,5'), TO_NUMBER('  42 ') FROM DUAL", "12.5|42"},
+            {"SELECT TO_NUMBER('12x') FROM DUAL", nullptr, 1722},
+            {"SELECT RPAD('abc', 5, '*'), RPAD('abcdef', 3), LPAD('7', 3, '0'), RPAD('ção', 4) || '|' FROM "
+             "DUAL",
+             "abc**|abc|007|ção |"},
+            {"SELECT SUBSTR('ação', 2, 2), SUBSTR('abcdef', -3), SUBSTR('abc', 0, 1), LENGTH('ação') FROM "
+             "DUAL",
+             "çã|def|a|4"},
+            {"SELECT INSTR('abcabc', 'c'), INSTR('abcabc', 'c', 1, 2), INSTR('abcabc', 'c', -1), "
+             "INSTR('abc', 'z') FROM DUAL",
+             "3|6|6|0"},
+            {"SELECT GREATEST(3, 10, 7), LEAST('b', 'a', 'c'), GREATEST(1, NULL) FROM DUAL", "10|a|NULL"},
+            {"SELECT ABS(-4.5), MOD(10, 3), MOD(-10, 3), MOD(5, 0), FLOOR(2.7), CEIL(2.1), SIGN(-3), "
+             "POWER(2, 10) FROM DUAL",
+             "4.5|1|-1|5|2|3|-1|1024"},
+            {"SELECT REPLACE('a-b-c', '-', '/'), TRIM('  x  ') || '|', LTRIM('xxab', 'x'), RTRIM('ab  ') || "
+             "'|', "
+             "INITCAP('joão da silva') FROM DUAL",
+             "a/b/c|x||ab|ab||João Da Silva"},
+            {"SELECT ADD_MONTHS(TO_DATE('31/01/2026', 'DD/MM/YYYY'), 1), LAST_DAY(TO_DATE('10/02/2028', "
+             "'DD/MM/YYYY')) "
+             "FROM DUAL",
+             "2026-02-28|2028-02-29"},
+            {"SELECT NVL2(CIDADE, 'sim', 'nao'), COALESCE(CIDADE, NOME) FROM TORVA_FIN.CLIENTE WHERE "
+             "CODIGO_CLIENTE = 3",
+             "nao|Bruno"},
+            {"SELECT COUNT(*), COUNT(LIMITE), SUM(LIMITE), MIN(NOME), MAX(DATA_CADASTRO), AVG(LIMITE) FROM "
+             "TORVA_FIN.CLIENTE",
+             "3|2|1250.5|Ana|2026-02-01 08:15:00|625.25"},
+            {"SELECT CASE WHEN LIMITE > 500 THEN 'alto' WHEN LIMITE IS NULL THEN 'sem' ELSE 'baixo' END, "
+             "CASE SITUACAO WHEN 'A' THEN 1 END FROM TORVA_FIN.CLIENTE, TORVA_VEN.PEDIDO "
+             "WHERE PEDIDO.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE ORDER BY SEQUENCIAL_PEDIDO",
+             "alto|1;alto|NULL;baixo|NULL"},
+            {"SELECT 1 / 0 FROM DUAL", nullptr, 1476},
+            {"SELECT CHR(65) || ASCII('a') FROM DUAL", "A97"},
+            {"SELECT TRIM(LEADING '0' FROM '0070'), TRIM(TRAILING 'x' FROM 'axx'), TRIM(BOTH ' ' FROM ' b ') "
+             "FROM DUAL",
+             "70|a|b"},
+            {"SELECT EXTRACT(YEAR FROM DATA_EMISSAO), EXTRACT(MONTH FROM DATA_EMISSAO), CAST('12' AS NUMBER) "
+             "+ 1, "
+             "CAST(7 AS VARCHAR2(10)) || 'x' FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10",
+             "2026|3|13|7x"},
+            {"SELECT 0.1 + 0.2, 3 * 1.1 FROM DUAL", "0.3|3.3"},
+        });
 }
 
 TEST_F(Semantics, DateArithmetic) {
-    RunCases(*this, {
-        {"SELECT DATA_EMISSAO + 1, DATA_EMISSAO - 0.5 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10",
-         "2026-03-02|2026-02-28 12:00:00"},
-        {"SELECT TRUNC(SYSDATE) - DATA_EMISSAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10", "14"},
-        {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO >= (SYSDATE - 10)", "1"},
-        {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO BETWEEN TO_DATE('01/03/2026', 'DD/MM/YYYY') AND "
-         "TO_DATE('05/03/2026', 'DD/MM/YYYY')",
-         "1"},
-    });
+    RunCases(
+        *this,
+        {
+            {"SELECT DATA_EMISSAO + 1, DATA_EMISSAO - 0.5 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10",
+             "2026-03-02|2026-02-28 12:00:00"},
+            {"SELECT TRUNC(SYSDATE) - DATA_EMISSAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10", "14"},
+            {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO >= (SYSDATE - 10)", "1"},
+            {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO BETWEEN TO_DATE('01/03/2026', "
+             "'DD/MM/YYYY') AND "
+             "TO_DATE('05/03/2026', 'DD/MM/YYYY')",
+             "1"},
+        });
 }
 
 TEST_F(Semantics, QueryShapes) {
-    RunCases(*this, {
-        // comments anywhere, program tags
-        {"select /*PRG# 0263*/ nome -- o nome\n from torva_fin.cliente /* fim */ where codigo_cliente = 1", "Ana"},
-        // (+) outer join, also with a constant condition on the outer table
-        {"SELECT C.NOME, P.SEQUENCIAL_PEDIDO FROM TORVA_FIN.CLIENTE C, TORVA_VEN.PEDIDO P "
-         "WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE(+) AND P.SITUACAO(+) = 'A' ORDER BY C.CODIGO_CLIENTE",
-         "Ana|10;ana maria|NULL;Bruno|NULL"},
-        // ANSI join
-        {"SELECT C.NOME, COUNT(P.SEQUENCIAL_PEDIDO) FROM TORVA_FIN.CLIENTE C LEFT JOIN TORVA_VEN.PEDIDO P "
-         "ON P.CODIGO_CLIENTE = C.CODIGO_CLIENTE GROUP BY C.NOME ORDER BY 2 DESC, 1",
-         "Ana|2;Bruno|1;ana maria|0"},
-        // table name as qualifier without alias
-        {"SELECT CLIENTE.NOME FROM TORVA_FIN.CLIENTE, TORVA_VEN.PEDIDO WHERE PEDIDO.CODIGO_CLIENTE = "
-         "CLIENTE.CODIGO_CLIENTE AND PEDIDO.SEQUENCIAL_PEDIDO = 12",
-         "Bruno"},
-        // subqueries: IN, EXISTS, scalar, inline view without alias
-        {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE IN (SELECT CODIGO_CLIENTE FROM TORVA_VEN.PEDIDO) "
-         "ORDER BY 1",
-         "Ana;Bruno"},
-        {"SELECT NOME FROM TORVA_FIN.CLIENTE C WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO P "
-         "WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE)",
-         "ana maria"},
-        {"SELECT NOME, (SELECT SUM(VALOR) FROM TORVA_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TOTAL "
-         "FROM TORVA_FIN.CLIENTE C ORDER BY 1",
-         "Ana|200;Bruno|NULL;ana maria|NULL"},
-        {"SELECT (SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 99) FROM DUAL", "NULL"},
-        {"SELECT (SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE > 1) FROM DUAL", nullptr, 1427},
-        {"SELECT C.CODIGO_CLIENTE, (SELECT C.NOME FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 12 "
-         "AND P.CODIGO_CLIENTE = C.CODIGO_CLIENTE) FROM TORVA_FIN.CLIENTE C ORDER BY 1",
-         "1|NULL;2|NULL;3|Bruno"},
-        {"SELECT MAX(TOTAL) FROM (SELECT CODIGO_CLIENTE, SUM(VALOR) TOTAL FROM TORVA_VEN.PEDIDO GROUP BY CODIGO_CLIENTE)",
-         "200"},
-        // UNION ALL, MINUS, ORDER BY on the compound
-        {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1 UNION ALL SELECT PRODUTO FROM "
-         "TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO < 3 ORDER BY NOME",
-         "Ana;COSTELA;PICANHA"},
-        {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE MINUS SELECT CODIGO_CLIENTE FROM TORVA_VEN.PEDIDO", "2"},
-        // GROUP BY / HAVING
-        {"SELECT SEQUENCIAL_PEDIDO, SUM(QUANTIDADE * PRECO) FROM TORVA_VEN.ITEM_PEDIDO GROUP BY SEQUENCIAL_PEDIDO "
-         "HAVING COUNT(*) > 1",
-         "10|150.25"},
-        // window functions, also with an aggregate inside
-        {"SELECT PRODUTO, COUNT(*) OVER (PARTITION BY PRODUTO) FROM TORVA_VEN.ITEM_PEDIDO ORDER BY "
-         "SEQUENCIAL_ITEM_PEDIDO",
-         "COSTELA|2;PICANHA|1;COSTELA|2"},
-        {"SELECT SEQUENCIAL_PEDIDO, SUM(QUANTIDADE), SUM(SUM(QUANTIDADE)) OVER () FROM TORVA_VEN.ITEM_PEDIDO "
-         "GROUP BY SEQUENCIAL_PEDIDO ORDER BY 1",
-         "10|12.5|16.5;11|4|16.5"},
-        {"SELECT SEQUENCIAL_PEDIDO, ROW_NUMBER() OVER (ORDER BY VALOR DESC) FROM TORVA_VEN.PEDIDO ORDER BY 1",
-         "10|2;11|3;12|1"},
-        // ORDER BY a select-list alias that is also a column name of the table
-        {"SELECT SEQUENCIAL_PEDIDO, -VALOR VALOR FROM TORVA_VEN.PEDIDO WHERE VALOR IS NOT NULL ORDER BY VALOR",
-         "10|-150.25;11|-49.75"},
-        // the outer level numbers the rows of an ordered inline view
-        {"SELECT ROWNUM - 1 NUM_LINHA, X.* FROM (SELECT PRODUTO FROM TORVA_VEN.ITEM_PEDIDO ORDER BY PRODUTO DESC) X",
-         "0|PICANHA;1|COSTELA;2|COSTELA"},
-        // IN lists, BETWEEN, LIKE with ESCAPE
-        {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SITUACAO IN ('A', 'F') AND VALOR BETWEEN 40 AND 200", "2"},
-        {"SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE (CASE WHEN SITUACAO IN ('A', 'C') THEN '1' END) IN (1, 3) "
-         "ORDER BY 1",
-         "10;12"},
-        {"SELECT COUNT(*) FROM DUAL WHERE 'a_b' LIKE 'a\\_b' ESCAPE '\\'", "1"},
-        // WITH
-        {"WITH T AS (SELECT CODIGO_CLIENTE C FROM TORVA_FIN.CLIENTE) SELECT COUNT(*) FROM T", "3"},
-    });
+    RunCases(
+        *this,
+        {
+            // comments anywhere, program tags
+            {"select /*PRG# 0263*/ nome -- o nome\n from torva_fin.cliente /* fim */ where codigo_cliente = "
+             "1",
+             "Ana"},
+            // (+) outer join, also with a constant condition on the outer table
+            {"SELECT C.NOME, P.SEQUENCIAL_PEDIDO FROM TORVA_FIN.CLIENTE C, TORVA_VEN.PEDIDO P "
+             "WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE(+) AND P.SITUACAO(+) = 'A' ORDER BY C.CODIGO_CLIENTE",
+             "Ana|10;ana maria|NULL;Bruno|NULL"},
+            // ANSI join
+            {"SELECT C.NOME, COUNT(P.SEQUENCIAL_PEDIDO) FROM TORVA_FIN.CLIENTE C LEFT JOIN TORVA_VEN.PEDIDO "
+             "P "
+             "ON P.CODIGO_CLIENTE = C.CODIGO_CLIENTE GROUP BY C.NOME ORDER BY 2 DESC, 1",
+             "Ana|2;Bruno|1;ana maria|0"},
+            // table name as qualifier without alias
+            {"SELECT CLIENTE.NOME FROM TORVA_FIN.CLIENTE, TORVA_VEN.PEDIDO WHERE PEDIDO.CODIGO_CLIENTE = "
+             "CLIENTE.CODIGO_CLIENTE AND PEDIDO.SEQUENCIAL_PEDIDO = 12",
+             "Bruno"},
+            // subqueries: IN, EXISTS, scalar, inline view without alias
+            {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE IN (SELECT CODIGO_CLIENTE FROM "
+             "TORVA_VEN.PEDIDO) "
+             "ORDER BY 1",
+             "Ana;Bruno"},
+            {"SELECT NOME FROM TORVA_FIN.CLIENTE C WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO P "
+             "WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE)",
+             "ana maria"},
+            {"SELECT NOME, (SELECT SUM(VALOR) FROM TORVA_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = "
+             "C.CODIGO_CLIENTE) TOTAL "
+             "FROM TORVA_FIN.CLIENTE C ORDER BY 1",
+             "Ana|200;Bruno|NULL;ana maria|NULL"},
+            {"SELECT (SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 99) FROM DUAL", "NULL"},
+            {"SELECT (SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE > 1) FROM DUAL", nullptr, 1427},
+            {"SELECT C.CODIGO_CLIENTE, (SELECT C.NOME FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 12 "
+             "AND P.CODIGO_CLIENTE = C.CODIGO_CLIENTE) FROM TORVA_FIN.CLIENTE C ORDER BY 1",
+             "1|NULL;2|NULL;3|Bruno"},
+            {"SELECT MAX(TOTAL) FROM (SELECT CODIGO_CLIENTE, SUM(VALOR) TOTAL FROM TORVA_VEN.PEDIDO GROUP BY "
+             "CODIGO_CLIENTE)",
+             "200"},
+            // UNION ALL, MINUS, ORDER BY on the compound
+            {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1 UNION ALL SELECT PRODUTO FROM "
+             "TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO < 3 ORDER BY NOME",
+             "Ana;COSTELA;PICANHA"},
+            {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE MINUS SELECT CODIGO_CLIENTE FROM TORVA_VEN.PEDIDO",
+             "2"},
+            // GROUP BY / HAVING
+            {"SELECT SEQUENCIAL_PEDIDO, SUM(QUANTIDADE * PRECO) FROM TORVA_VEN.ITEM_PEDIDO GROUP BY "
+             "SEQUENCIAL_PEDIDO "
+             "HAVING COUNT(*) > 1",
+             "10|150.25"},
+            // window functions, also with an aggregate inside
+            {"SELECT PRODUTO, COUNT(*) OVER (PARTITION BY PRODUTO) FROM TORVA_VEN.ITEM_PEDIDO ORDER BY "
+             "SEQUENCIAL_ITEM_PEDIDO",
+             "COSTELA|2;PICANHA|1;COSTELA|2"},
+            {"SELECT SEQUENCIAL_PEDIDO, SUM(QUANTIDADE), SUM(SUM(QUANTIDADE)) OVER () FROM "
+             "TORVA_VEN.ITEM_PEDIDO "
+             "GROUP BY SEQUENCIAL_PEDIDO ORDER BY 1",
+             "10|12.5|16.5;11|4|16.5"},
+            {"SELECT SEQUENCIAL_PEDIDO, ROW_NUMBER() OVER (ORDER BY VALOR DESC) FROM TORVA_VEN.PEDIDO ORDER "
+             "BY 1",
+             "10|2;11|3;12|1"},
+            // ORDER BY a select-list alias that is also a column name of the table
+            {"SELECT SEQUENCIAL_PEDIDO, -VALOR VALOR FROM TORVA_VEN.PEDIDO WHERE VALOR IS NOT NULL ORDER BY "
+             "VALOR",
+             "10|-150.25;11|-49.75"},
+            // the outer level numbers the rows of an ordered inline view
+            {"SELECT ROWNUM - 1 NUM_LINHA, X.* FROM (SELECT PRODUTO FROM TORVA_VEN.ITEM_PEDIDO ORDER BY "
+             "PRODUTO DESC) X",
+             "0|PICANHA;1|COSTELA;2|COSTELA"},
+            // IN lists, BETWEEN, LIKE with ESCAPE
+            {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SITUACAO IN ('A', 'F') AND VALOR BETWEEN 40 AND "
+             "200",
+             "2"},
+            {"SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE (CASE WHEN SITUACAO IN ('A', 'C') THEN "
+             "'1' END) IN (1, 3) "
+             "ORDER BY 1",
+             "10;12"},
+            {"SELECT COUNT(*) FROM DUAL WHERE 'a_b' LIKE 'a\\_b' ESCAPE '\\'", "1"},
+            // WITH
+            {"WITH T AS (SELECT CODIGO_CLIENTE C FROM TORVA_FIN.CLIENTE) SELECT COUNT(*) FROM T", "3"},
+        });
 }
 
 TEST_F(Semantics, Binds) {
@@ -371,7 +423,8 @@ TEST_F(Semantics, Binds) {
     EXPECT_EQ(1742, Err("SELECT 1 FROM DUAL /* left open"));
     EXPECT_EQ(1756, Err("SELECT q'[left open' FROM DUAL"));
     // text bound against number and date columns is converted as Oracle would
-    EXPECT_EQ("11", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = :D", {{"D", "05/03/2026 10:00"}}));
+    EXPECT_EQ("11", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = :D",
+                      {{"D", "05/03/2026 10:00"}}));
     EXPECT_EQ("10", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = :D AND VALOR > :V",
                       {{"D", "01/03/2026"}, {"V", "100,5"}}));
     EXPECT_EQ("2", Q("SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", {{"C", "2"}}));
@@ -380,7 +433,8 @@ TEST_F(Semantics, Binds) {
     // a TDateTime binds as a date, a declared type converts text
     EXPECT_EQ("12", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = :D",
                       {{"D", TDateTime(ora::EncodeDate(2026, 3, 7))}}));
-    EXPECT_EQ("2026-03-07", Q("SELECT :D FROM DUAL", {{"D", "07/03/2026", ora::BindDir::In, ora::DataKind::Date}}));
+    EXPECT_EQ("2026-03-07",
+              Q("SELECT :D FROM DUAL", {{"D", "07/03/2026", ora::BindDir::In, ora::DataKind::Date}}));
     EXPECT_EQ(1008, Err("SELECT :NAO_LIGADO FROM DUAL"));
     // one statement run again with other names, order, case, an extra name or one missing: each run
     // matches its own binds
@@ -402,41 +456,50 @@ TEST_F(Semantics, Binds) {
     EXPECT_EQ("1|um;2|dois;3|tres", Q("SELECT X, Y FROM TORVA_VEN.PAR ORDER BY X"));
     // a text column between a text bind and a number: each end compares as Oracle compares it
     s->Execute("UPDATE TORVA_VEN.PEDIDO SET OBS = '10' WHERE SEQUENCIAL_PEDIDO = 10");
-    EXPECT_EQ("", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE OBS BETWEEN :LO AND 5", {{"LO", "1"}}));
-    EXPECT_EQ("10", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE OBS NOT BETWEEN :LO AND 5", {{"LO", "1"}}));
+    EXPECT_EQ("",
+              Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE OBS BETWEEN :LO AND 5", {{"LO", "1"}}));
+    EXPECT_EQ("10", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE OBS NOT BETWEEN :LO AND 5",
+                      {{"LO", "1"}}));
     // a bound date is a date for the functions too; the same text bound with a number stays a number
     TDateTime d(ora::EncodeDate(2026, 3, 7) + 0.75);
     EXPECT_EQ("07/03/2026 18:00|2026-03-07|2026-03-08 18:00:00|07/03/2026x",
-              Q("SELECT TO_CHAR(:D, 'DD/MM/YYYY HH24:MI'), TRUNC(:D), :D + 1, TRUNC(:D) || 'x' FROM DUAL", {{"D", d}}));
-    EXPECT_EQ("12", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = TO_DATE(:D, 'DD/MM/YYYY')",
-                      {{"D", TDateTime(ora::EncodeDate(2026, 3, 7))}}));
-    EXPECT_EQ("2,5|2|3.5|2,5x", Q("SELECT TO_CHAR(:D), TRUNC(:D), :D + 1, :D || 'x' FROM DUAL", {{"D", 2.5}}));
+              Q("SELECT TO_CHAR(:D, 'DD/MM/YYYY HH24:MI'), TRUNC(:D), :D + 1, TRUNC(:D) || 'x' FROM DUAL",
+                {{"D", d}}));
+    EXPECT_EQ(
+        "12",
+        Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = TO_DATE(:D, 'DD/MM/YYYY')",
+          {{"D", TDateTime(ora::EncodeDate(2026, 3, 7))}}));
+    EXPECT_EQ("2,5|2|3.5|2,5x",
+              Q("SELECT TO_CHAR(:D), TRUNC(:D), :D + 1, :D || 'x' FROM DUAL", {{"D", 2.5}}));
 }
 
 TEST_F(Semantics, Errors) {
-    RunCases(*this, {
-        {"INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, NOME) VALUES (1, 'dup')", nullptr, 1},
-        {"SELECT NADA FROM TORVA_FIN.CLIENTE", nullptr, 904},
-        {"SELECT C.NADA FROM TORVA_FIN.CLIENTE C", nullptr, 904},
-        {"SELECT * FROM TORVA_FIN.NAO_EXISTE", nullptr, 942},
-        {"INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE) VALUES (9)", nullptr, 1400},
-        {"UPDATE TORVA_FIN.CLIENTE SET NOME = NULL WHERE CODIGO_CLIENTE = 1", nullptr, 1407},
-        {"SELECT TO_DATE('31/12/2026 10', 'DD/MM/YYYY') FROM DUAL", nullptr, 1830},
-        {"SELECT TO_DATE('aa/12/2026', 'DD/MM/YYYY') FROM DUAL", nullptr, 1858},
-        {"SELECT TO_DATE('10/13/2026', 'DD/MM/YYYY') FROM DUAL", nullptr, 1843},
-        {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE, TORVA_VEN.PEDIDO", nullptr, 918},
-        {"INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (9, 99, 'X', 1, 1)", nullptr, 2291},
-        {"DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10", nullptr, 2292},
-        {"INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (9, 10, 'COSTELA', 1, 1)", nullptr, 1},
-        {"UPDATE TORVA_VEN.PEDIDO SET OBS = RPAD('x', 101, 'x') WHERE SEQUENCIAL_PEDIDO = 10", nullptr, 12899},
-        {"UPDATE TORVA_FIN.CLIENTE SET LIMITE = 12345678901.5 WHERE CODIGO_CLIENTE = 1", nullptr, 1438},
-        {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE", nullptr, 936},
-        {"SELECT NOME TORVA_FIN.CLIENTE", nullptr, 923},
-        {"SELECT (1 + 2 FROM DUAL", nullptr, 907},
-        {"SELECT 'abc FROM DUAL", nullptr, 1756},
-        {"FOO BAR", nullptr, 900},
-        {"SELECT 1 FROM DUAL)", nullptr, 933},
-    });
+    RunCases(
+        *this,
+        {
+            {"INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, NOME) VALUES (1, 'dup')", nullptr, 1},
+            {"SELECT NADA FROM TORVA_FIN.CLIENTE", nullptr, 904},
+            {"SELECT C.NADA FROM TORVA_FIN.CLIENTE C", nullptr, 904},
+            {"SELECT * FROM TORVA_FIN.NAO_EXISTE", nullptr, 942},
+            {"INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE) VALUES (9)", nullptr, 1400},
+            {"UPDATE TORVA_FIN.CLIENTE SET NOME = NULL WHERE CODIGO_CLIENTE = 1", nullptr, 1407},
+            {"SELECT TO_DATE('31/12/2026 10', 'DD/MM/YYYY') FROM DUAL", nullptr, 1830},
+            {"SELECT TO_DATE('aa/12/2026', 'DD/MM/YYYY') FROM DUAL", nullptr, 1858},
+            {"SELECT TO_DATE('10/13/2026', 'DD/MM/YYYY') FROM DUAL", nullptr, 1843},
+            {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE, TORVA_VEN.PEDIDO", nullptr, 918},
+            {"INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (9, 99, 'X', 1, 1)", nullptr, 2291},
+            {"DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10", nullptr, 2292},
+            {"INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (9, 10, 'COSTELA', 1, 1)", nullptr, 1},
+            {"UPDATE TORVA_VEN.PEDIDO SET OBS = RPAD('x', 101, 'x') WHERE SEQUENCIAL_PEDIDO = 10", nullptr,
+             12899},
+            {"UPDATE TORVA_FIN.CLIENTE SET LIMITE = 12345678901.5 WHERE CODIGO_CLIENTE = 1", nullptr, 1438},
+            {"SELECT NOME FROM TORVA_FIN.CLIENTE WHERE", nullptr, 936},
+            {"SELECT NOME TORVA_FIN.CLIENTE", nullptr, 923},
+            {"SELECT (1 + 2 FROM DUAL", nullptr, 907},
+            {"SELECT 'abc FROM DUAL", nullptr, 1756},
+            {"FOO BAR", nullptr, 900},
+            {"SELECT 1 FROM DUAL)", nullptr, 933},
+        });
     // texts and positions
     EXPECT_EQ(1, Err("INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, NOME) VALUES (1, 'dup')"));
     EXPECT_EQ("ORA-00001: unique constraint (TORVA_FIN.PK_CLIENTE) violated", lastError);
@@ -453,7 +516,8 @@ TEST_F(Semantics, Errors) {
     Err("SELECT NOME\n  FROM TORVA_FIN.CLIENTE\n WHERE CODIGO_CLIENTE = = 1");
     EXPECT_EQ("ORA-00936: missing expression (line 3, column 25)", lastError);
     Err("INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (9, 99, 'X', 1, 1)");
-    EXPECT_EQ("ORA-02291: integrity constraint (TORVA_VEN.FK_ITEM_PEDIDO) violated - parent key not found", lastError);
+    EXPECT_EQ("ORA-02291: integrity constraint (TORVA_VEN.FK_ITEM_PEDIDO) violated - parent key not found",
+              lastError);
     // a failed statement leaves no trace
     EXPECT_EQ("3", Q("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE"));
 }

@@ -14,7 +14,7 @@ namespace {
 // Parser
 
 class Parser {
-public:
+  public:
     explicit Parser(Program& p) : p_(p), t_(p.Tokens) {}
 
     void ParseProgram() {
@@ -26,7 +26,7 @@ public:
         if (Cur().Kind != TokenKind::End) Fail("end-of-file");
     }
 
-private:
+  private:
     struct Name {
         enum { Var, Record, Exception, Cursor } Kind;
         int Index;
@@ -47,8 +47,12 @@ private:
 
     const Token& Cur() const { return t_[i_]; }
     const Token& At(size_t k) const { return t_[std::min(k, t_.size() - 1)]; }
-    bool IsWord(const Token& t, std::string_view w) const { return t.Kind == TokenKind::Identifier && t.Text == w; }
-    bool IsSym(const Token& t, std::string_view s) const { return t.Kind == TokenKind::Symbol && t.Text == s; }
+    bool IsWord(const Token& t, std::string_view w) const {
+        return t.Kind == TokenKind::Identifier && t.Text == w;
+    }
+    bool IsSym(const Token& t, std::string_view s) const {
+        return t.Kind == TokenKind::Symbol && t.Text == s;
+    }
     bool Is(std::string_view w) const { return Cur().Is(w); }
     void Next() {
         if (Cur().Kind != TokenKind::End) ++i_;
@@ -103,7 +107,8 @@ private:
     }
 
     void Declare(const String& name, Name n, size_t tok) {
-        if (scopes_.back().count(name)) FailPls(tok, "PLS-00371: at most one declaration for '" + name + "' is permitted");
+        if (scopes_.back().count(name))
+            FailPls(tok, "PLS-00371: at most one declaration for '" + name + "' is permitted");
         scopes_.back()[name] = n;
     }
 
@@ -171,7 +176,9 @@ private:
                 size_t nameAt = i_;
                 String name = Ident();
                 const Name* d = Lookup(name);
-                if (!d || d->Kind != Name::Exception) FailPls(nameAt, "PLS-00109: unknown exception name '" + name + "' in PRAGMA EXCEPTION_INIT");
+                if (!d || d->Kind != Name::Exception)
+                    FailPls(nameAt,
+                            "PLS-00109: unknown exception name '" + name + "' in PRAGMA EXCEPTION_INIT");
                 Expect(",");
                 bool neg = Accept("-");
                 if (Cur().Kind != TokenKind::Number) Fail("a number");
@@ -194,7 +201,8 @@ private:
                 Declare(name, {Name::Cursor, static_cast<int>(cursors_.size() - 1)}, at);
                 continue;
             }
-            if (Is("PROCEDURE") || Is("FUNCTION") || Is("TYPE") || Is("SUBTYPE")) Fail("a variable declaration");
+            if (Is("PROCEDURE") || Is("FUNCTION") || Is("TYPE") || Is("SUBTYPE"))
+                Fail("a variable declaration");
             String name = Ident("an identifier or BEGIN");
             if (Accept("EXCEPTION")) {
                 Expect(";");
@@ -399,16 +407,18 @@ private:
                 s->Kind = SKind::RaiseApplicationError;
                 s->Args = ParseArgs();
                 if (s->Args.size() < 2 || s->Args.size() > 3)
-                    FailPls(static_cast<size_t>(s->Tok),
-                            "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
+                    FailPls(
+                        static_cast<size_t>(s->Tok),
+                        "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
                 Expect(";");
                 return s;
             }
             if (w == "CASE" || w == "GOTO" || w == "OPEN" || w == "FETCH" || w == "CLOSE" || w == "EXECUTE" ||
                 w == "FORALL" || w == "PIPE")
                 Fail("a supported statement");
-            static const char* const reserved[] = {"THEN", "LOOP", "IN", "IS", "AND", "OR", "NOT", "FROM", "WHERE",
-                                                   "INTO", "VALUES", "SET", "AS", "BY", "OF", "ON", "WITH", "TO",
+            static const char* const reserved[] = {"THEN",    "LOOP",     "IN",     "IS",     "AND",    "OR",
+                                                   "NOT",     "FROM",     "WHERE",  "INTO",   "VALUES", "SET",
+                                                   "AS",      "BY",       "OF",     "ON",     "WITH",   "TO",
                                                    "DEFAULT", "CONSTANT", "PRAGMA", "CURSOR", "TYPE"};
             for (const char* r : reserved)
                 if (w == r) Fail("a statement");
@@ -417,7 +427,8 @@ private:
         size_t at = i_;
         String first = Ident();
         if (const Name* d = Lookup(first); d && (Is(":=") || (d->Kind == Name::Record && Is(".")))) {
-            if (d->Kind != Name::Var) FailPls(at, "PLS-00363: expression '" + first + "' cannot be used as an assignment target");
+            if (d->Kind != Name::Var)
+                FailPls(at, "PLS-00363: expression '" + first + "' cannot be used as an assignment target");
             if (p_.Vars[static_cast<size_t>(d->Index)].Constant)
                 FailPls(at, "PLS-00363: expression '" + first + "' cannot be used as an assignment target");
             Expect(":=");
@@ -543,9 +554,12 @@ private:
         int depth = 0;
         size_t into = 0;
         for (size_t k = i_; t_[k].Kind != TokenKind::End; ++k) {
-            if (IsSym(t_[k], "(")) ++depth;
-            else if (IsSym(t_[k], ")")) --depth;
-            else if (IsSym(t_[k], ";") && depth == 0) break;
+            if (IsSym(t_[k], "("))
+                ++depth;
+            else if (IsSym(t_[k], ")"))
+                --depth;
+            else if (IsSym(t_[k], ";") && depth == 0)
+                break;
             else if (depth == 0 && IsWord(t_[k], "INTO")) {
                 into = k;
                 break;
@@ -567,7 +581,8 @@ private:
         Fragment tail = ParseFragmentUntil({";"}, true);
         Expect(";");
         // the select list names the columns of the tables after FROM
-        if (!head.Refs.empty() || !tail.Refs.empty()) head.Tables = tail.Tables = CollectTables(tail.First, tail.Last);
+        if (!head.Refs.empty() || !tail.Refs.empty())
+            head.Tables = tail.Tables = CollectTables(tail.First, tail.Last);
         // Keep both parts as one fragment with a hole: the runner renders head and tail.
         s->Expr = std::move(head);
         s->Low = std::move(tail);
@@ -585,7 +600,8 @@ private:
         const Name* d = Lookup(n);
         if (!d || d->Kind != Name::Var) FailPls(at, "PLS-00201: identifier '" + n + "' must be declared");
         if (p_.Vars[static_cast<size_t>(d->Index)].Constant)
-            FailPls(at, "PLS-00403: expression '" + n + "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+            FailPls(at, "PLS-00403: expression '" + n +
+                            "' cannot be used as an INTO-target of a SELECT/FETCH statement");
         return {false, d->Index, n, static_cast<int>(at)};
     }
 
@@ -603,12 +619,13 @@ private:
             a.Expr = ParseExpression({",", ")"});
             if (a.Expr.Empty()) Fail("an expression");
             // a lone variable or bind can receive an OUT value
-            if (a.Expr.First == a.Expr.Last && t_[static_cast<size_t>(a.Expr.First)].Kind == TokenKind::Bind) {
+            if (a.Expr.First == a.Expr.Last &&
+                t_[static_cast<size_t>(a.Expr.First)].Kind == TokenKind::Bind) {
                 a.AsTarget = Target{true, -1, t_[static_cast<size_t>(a.Expr.First)].Text, a.Expr.First};
             } else if (a.Expr.Refs.size() == 1 && a.Expr.Refs[0].Kind == RefKind::Variable &&
                        a.Expr.Refs[0].First == a.Expr.First && a.Expr.Refs[0].Last == a.Expr.Last) {
-                a.AsTarget = Target{false, a.Expr.Refs[0].Slot, p_.Vars[static_cast<size_t>(a.Expr.Refs[0].Slot)].Name,
-                                    a.Expr.First};
+                a.AsTarget = Target{false, a.Expr.Refs[0].Slot,
+                                    p_.Vars[static_cast<size_t>(a.Expr.Refs[0].Slot)].Name, a.Expr.First};
             }
             args.push_back(std::move(a));
             if (Accept(",")) continue;
@@ -619,7 +636,9 @@ private:
 
     // ---- fragments
 
-    Fragment ParseExpression(std::initializer_list<std::string_view> stops) { return ParseFragmentUntil(stops, false); }
+    Fragment ParseExpression(std::initializer_list<std::string_view> stops) {
+        return ParseFragmentUntil(stops, false);
+    }
 
     // Reads tokens up to (not including) one of the stop words at parenthesis depth 0 (CASE ... END
     // counts as a parenthesis), collecting the references to the block's names.
@@ -637,12 +656,15 @@ private:
                 if (stop) break;
                 if (IsSym(t, ";")) break;
             }
-            if (IsSym(t, "(")) ++depth;
+            if (IsSym(t, "("))
+                ++depth;
             else if (IsSym(t, ")")) {
                 if (depth == 0) break;
                 --depth;
-            } else if (IsWord(t, "CASE")) ++depth;
-            else if (IsWord(t, "END") && depth > 0) --depth;
+            } else if (IsWord(t, "CASE"))
+                ++depth;
+            else if (IsWord(t, "END") && depth > 0)
+                --depth;
             else if (depth == 0 && (IsWord(t, "END") || IsWord(t, "LOOP") || IsWord(t, "BEGIN")) && !sql)
                 break;
             CollectRef(f, sql);
@@ -650,7 +672,8 @@ private:
         }
         f.Last = static_cast<int>(i_) - 1;
         if (sql) DropInsertColumnList(f);
-        if (sql && std::any_of(f.Refs.begin(), f.Refs.end(), [](const Ref& r) { return r.Kind == RefKind::Variable; }))
+        if (sql && std::any_of(f.Refs.begin(), f.Refs.end(),
+                               [](const Ref& r) { return r.Kind == RefKind::Variable; }))
             f.Tables = CollectTables(f.First, f.Last);
         return f;
     }
@@ -661,8 +684,8 @@ private:
         int k = f.First + 1;
         if (k > f.Last || !IsWord(t_[static_cast<size_t>(k)], "INTO")) return;
         ++k;
-        while (k <= f.Last && !IsSym(t_[static_cast<size_t>(k)], "(") && !IsWord(t_[static_cast<size_t>(k)], "VALUES") &&
-               !IsWord(t_[static_cast<size_t>(k)], "SELECT"))
+        while (k <= f.Last && !IsSym(t_[static_cast<size_t>(k)], "(") &&
+               !IsWord(t_[static_cast<size_t>(k)], "VALUES") && !IsWord(t_[static_cast<size_t>(k)], "SELECT"))
             ++k;  // the table name and its alias
         if (k > f.Last || !IsSym(t_[static_cast<size_t>(k)], "(")) return;
         int open = k;
@@ -670,7 +693,8 @@ private:
         int close = k;
         f.Refs.erase(std::remove_if(f.Refs.begin(), f.Refs.end(),
                                     [&](const Ref& r) {
-                                        return r.Kind == RefKind::Variable && r.First > open && r.Last < close;
+                                        return r.Kind == RefKind::Variable && r.First > open &&
+                                               r.Last < close;
                                     }),
                      f.Refs.end());
     }
@@ -699,16 +723,17 @@ private:
             }
             if (t.Kind == TokenKind::Identifier) {
                 static const char* const tableWords[] = {"FROM", "JOIN", "UPDATE", "INTO", "DELETE", "USING"};
-                static const char* const otherWords[] = {"SELECT", "WHERE", "SET", "GROUP", "ORDER", "HAVING",
-                                                         "VALUES", "ON", "CONNECT", "START", "UNION", "MINUS",
-                                                         "INTERSECT", "RETURNING", "WHEN", "FOR"};
+                static const char* const otherWords[] = {
+                    "SELECT",  "WHERE", "SET",   "GROUP", "ORDER",     "HAVING",    "VALUES", "ON",
+                    "CONNECT", "START", "UNION", "MINUS", "INTERSECT", "RETURNING", "WHEN",   "FOR"};
                 bool table = false, other = false;
                 for (const char* w : tableWords) table = table || t.Text == w;
                 for (const char* w : otherWords) other = other || t.Text == w;
                 if (table || other) {
                     clause.back() = t.Text;
                     expect = table;
-                    if (t.Text == "INTO" && k > first && IsWord(t_[static_cast<size_t>(k - 1)], "INSERT")) expect = false;
+                    if (t.Text == "INTO" && k > first && IsWord(t_[static_cast<size_t>(k - 1)], "INSERT"))
+                        expect = false;
                     continue;
                 }
             }
@@ -749,11 +774,16 @@ private:
         if (t.Text == "SQL" && IsSym(At(i_ + 1), "%") && At(i_ + 2).Kind == TokenKind::Identifier) {
             const String& a = At(i_ + 2).Text;
             RefKind kind;
-            if (a == "FOUND") kind = RefKind::SqlFound;
-            else if (a == "NOTFOUND") kind = RefKind::SqlNotFound;
-            else if (a == "ROWCOUNT") kind = RefKind::SqlRowCount;
-            else if (a == "ISOPEN") kind = RefKind::SqlIsOpen;
-            else FailAt(i_ + 2, "FOUND, NOTFOUND, ROWCOUNT or ISOPEN");
+            if (a == "FOUND")
+                kind = RefKind::SqlFound;
+            else if (a == "NOTFOUND")
+                kind = RefKind::SqlNotFound;
+            else if (a == "ROWCOUNT")
+                kind = RefKind::SqlRowCount;
+            else if (a == "ISOPEN")
+                kind = RefKind::SqlIsOpen;
+            else
+                FailAt(i_ + 2, "FOUND, NOTFOUND, ROWCOUNT or ISOPEN");
             f.Refs.push_back({kind, k, k + 2, -1, {}});
             i_ += 2;
             return;
@@ -785,7 +815,9 @@ private:
 
 }  // namespace
 
-void ParseProgram(Program& p) { Parser(p).ParseProgram(); }
+void ParseProgram(Program& p) {
+    Parser(p).ParseProgram();
+}
 
 void CheckBlock(std::string_view block) {
     Program p;

@@ -40,12 +40,12 @@ namespace {
 
 bool IsIntegral(const Variant& v) {
     switch (v.VarType()) {
-    case varSmallint:
-    case varInteger:
-    case varInt64:
-        return true;
-    default:
-        return false;
+        case varSmallint:
+        case varInteger:
+        case varInt64:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -57,7 +57,9 @@ DataKind KindOf(const Variant& v) {
     return DataKind::Unknown;
 }
 
-[[noreturn]] void ValueError(const String& detail) { RaiseOra(6502, "PL/SQL: numeric or value error: " + detail); }
+[[noreturn]] void ValueError(const String& detail) {
+    RaiseOra(6502, "PL/SQL: numeric or value error: " + detail);
+}
 
 // v rounded to scale decimal places as NUMBER(p,s) rounds: on the decimal digits.
 Variant RoundNumber(double v, int scale) {
@@ -99,8 +101,9 @@ struct Record {
 };
 
 class UserException : public EDatabaseError {
-public:
-    UserException(int index, String message, int code) : EDatabaseError(std::move(message), code), Index(index) {}
+  public:
+    UserException(int index, String message, int code)
+        : EDatabaseError(std::move(message), code), Index(index) {}
     int Index;
 };
 
@@ -108,7 +111,7 @@ constexpr const char* kBlockSavepoint = "PLSQL_BLOCK";
 constexpr const char* kStmtSavepoint = "PLSQL_STMT";
 
 class Runner {
-public:
+  public:
     Runner(Session& s, const Program& p, std::span<Bind> binds)
         : s_(s), p_(p), t_(p.Tokens), binds_(binds), vars_(p.Vars.size(), Null), recs_(p.Records.size()) {}
 
@@ -129,7 +132,7 @@ public:
         s_.Savepoint(kBlockSavepoint);
     }
 
-private:
+  private:
     Session& s_;
     const Program& p_;
     const std::vector<Token>& t_;
@@ -207,21 +210,31 @@ private:
     // The value a reference stands for.
     Variant RefValue(const Ref& r) {
         switch (r.Kind) {
-        case RefKind::Variable: return vars_[static_cast<size_t>(r.Slot)];
-        case RefKind::Field: return FieldValue(r);
-        case RefKind::ClientBind: {
-            const Variant& v = ClientBind(r.Name).Value;
-            if (v.IsString() && v.AsString().empty()) return Null;
-            return v;
-        }
-        case RefKind::SqlFound: return haveSql_ ? Variant(rowCount_ > 0) : Null;
-        case RefKind::SqlNotFound: return haveSql_ ? Variant(rowCount_ == 0) : Null;
-        case RefKind::SqlRowCount: return haveSql_ ? Variant(rowCount_) : Null;
-        case RefKind::SqlIsOpen: return Variant(false);
-        case RefKind::True: return Variant(true);
-        case RefKind::False: return Variant(false);
-        case RefKind::SqlCode: return Variant(static_cast<Int64>(SqlCode()));
-        case RefKind::SqlErrm: return Variant(SqlErrm());
+            case RefKind::Variable:
+                return vars_[static_cast<size_t>(r.Slot)];
+            case RefKind::Field:
+                return FieldValue(r);
+            case RefKind::ClientBind: {
+                const Variant& v = ClientBind(r.Name).Value;
+                if (v.IsString() && v.AsString().empty()) return Null;
+                return v;
+            }
+            case RefKind::SqlFound:
+                return haveSql_ ? Variant(rowCount_ > 0) : Null;
+            case RefKind::SqlNotFound:
+                return haveSql_ ? Variant(rowCount_ == 0) : Null;
+            case RefKind::SqlRowCount:
+                return haveSql_ ? Variant(rowCount_) : Null;
+            case RefKind::SqlIsOpen:
+                return Variant(false);
+            case RefKind::True:
+                return Variant(true);
+            case RefKind::False:
+                return Variant(false);
+            case RefKind::SqlCode:
+                return Variant(static_cast<Int64>(SqlCode()));
+            case RefKind::SqlErrm:
+                return Variant(SqlErrm());
         }
         return Null;
     }
@@ -278,10 +291,11 @@ private:
                 continue;
             }
             Variant v = RefValue(r);
-            bool boolean = v.VarType() == varBoolean ||
-                           (v.IsNull() && (r.Kind == RefKind::SqlFound || r.Kind == RefKind::SqlNotFound ||
-                                           (r.Kind == RefKind::Variable &&
-                                            p_.Vars[static_cast<size_t>(r.Slot)].Type.Kind == VKind::Boolean)));
+            bool boolean =
+                v.VarType() == varBoolean ||
+                (v.IsNull() && (r.Kind == RefKind::SqlFound || r.Kind == RefKind::SqlNotFound ||
+                                (r.Kind == RefKind::Variable &&
+                                 p_.Vars[static_cast<size_t>(r.Slot)].Type.Kind == VKind::Boolean)));
             if (boolean) {
                 out += v.IsNull() ? " (1=NULL) " : (v.AsBoolean() ? " (1=1) " : " (1=0) ");
                 continue;
@@ -291,11 +305,18 @@ private:
             DataKind k = KindOf(v);
             if (r.Kind == RefKind::Variable) {
                 switch (p_.Vars[static_cast<size_t>(r.Slot)].Type.Kind) {
-                case VKind::Number:
-                case VKind::Integer: k = DataKind::Number; break;
-                case VKind::Text: k = DataKind::Text; break;
-                case VKind::Date: k = DataKind::Date; break;
-                default: break;
+                    case VKind::Number:
+                    case VKind::Integer:
+                        k = DataKind::Number;
+                        break;
+                    case VKind::Text:
+                        k = DataKind::Text;
+                        break;
+                    case VKind::Date:
+                        k = DataKind::Date;
+                        break;
+                    default:
+                        break;
                 }
             } else if (r.Kind == RefKind::Field) {
                 const Record& rec = recs_[static_cast<size_t>(r.Slot)];
@@ -323,7 +344,8 @@ private:
                 return Variant(-lit->AsFloat());
             }
         }
-        if (f.Refs.size() == 1 && f.Refs[0].First == f.First && f.Refs[0].Last == f.Last) return RefValue(f.Refs[0]);
+        if (f.Refs.size() == 1 && f.Refs[0].First == f.First && f.Refs[0].Last == f.Last)
+            return RefValue(f.Refs[0]);
         if (IsBooleanExpr(f)) return EvalCondition(f);
         std::vector<Bind> binds;
         String text = Render(f, binds);
@@ -337,17 +359,21 @@ private:
         for (int k = f.First; k <= f.Last; ++k) {
             const Token& t = t_[static_cast<size_t>(k)];
             if (t.Kind == TokenKind::Symbol) {
-                if (t.Text == "(") ++depth;
-                else if (t.Text == ")") --depth;
+                if (t.Text == "(")
+                    ++depth;
+                else if (t.Text == ")")
+                    --depth;
                 else if (depth == 0 && (t.Text == "=" || t.Text == "<>" || t.Text == "!=" || t.Text == "^=" ||
                                         t.Text == "<" || t.Text == ">" || t.Text == "<=" || t.Text == ">="))
                     return true;
             } else if (t.Kind == TokenKind::Identifier) {
-                if (t.Text == "CASE") ++depth;
-                else if (t.Text == "END") --depth;
-                else if (depth == 0 && (t.Text == "AND" || t.Text == "OR" || t.Text == "NOT" || t.Text == "IS" ||
-                                        t.Text == "LIKE" || t.Text == "BETWEEN" || t.Text == "IN" ||
-                                        t.Text == "EXISTS"))
+                if (t.Text == "CASE")
+                    ++depth;
+                else if (t.Text == "END")
+                    --depth;
+                else if (depth == 0 &&
+                         (t.Text == "AND" || t.Text == "OR" || t.Text == "NOT" || t.Text == "IS" ||
+                          t.Text == "LIKE" || t.Text == "BETWEEN" || t.Text == "IN" || t.Text == "EXISTS"))
                     return true;
             }
         }
@@ -375,8 +401,8 @@ private:
         int op = -1;
         for (int k = f.First + 1; k < f.Last; ++k) {
             const Token& t = t_[static_cast<size_t>(k)];
-            if (t.Kind == TokenKind::Symbol && (t.Text == "=" || t.Text == "<>" || t.Text == "<" || t.Text == ">" ||
-                                                t.Text == "<=" || t.Text == ">=")) {
+            if (t.Kind == TokenKind::Symbol && (t.Text == "=" || t.Text == "<>" || t.Text == "<" ||
+                                                t.Text == ">" || t.Text == "<=" || t.Text == ">=")) {
                 if (op >= 0) return std::nullopt;
                 op = k;
             }
@@ -405,8 +431,12 @@ private:
         } else {
             return std::nullopt;
         }
-        bool r = o == "=" ? cmp == 0 : o == "<>" ? cmp != 0 : o == "<" ? cmp < 0 : o == ">" ? cmp > 0
-                                                                  : o == "<=" ? cmp <= 0 : cmp >= 0;
+        bool r = o == "="    ? cmp == 0
+                 : o == "<>" ? cmp != 0
+                 : o == "<"  ? cmp < 0
+                 : o == ">"  ? cmp > 0
+                 : o == "<=" ? cmp <= 0
+                             : cmp >= 0;
         return Variant(r);
     }
 
@@ -461,58 +491,61 @@ private:
         }
         const VarType& t = d.Type;
         switch (t.Kind) {
-        case VKind::Any: return v;
-        case VKind::Boolean:
-            if (v.VarType() != varBoolean) RaiseOra(6550, "PLS-00382: expression is of wrong type");
-            return v;
-        case VKind::Text: {
-            if (v.VarType() == varBoolean) RaiseOra(6550, "PLS-00382: expression is of wrong type");
-            if (!v.IsString()) {
-                std::vector<Bind> b{Bind("V", v, BindDir::In, KindOf(v))};
-                v = s_.Evaluate("TO_CHAR(:V)", b);
-                if (v.IsNull()) return v;
+            case VKind::Any:
+                return v;
+            case VKind::Boolean:
+                if (v.VarType() != varBoolean) RaiseOra(6550, "PLS-00382: expression is of wrong type");
+                return v;
+            case VKind::Text: {
+                if (v.VarType() == varBoolean) RaiseOra(6550, "PLS-00382: expression is of wrong type");
+                if (!v.IsString()) {
+                    std::vector<Bind> b{Bind("V", v, BindDir::In, KindOf(v))};
+                    v = s_.Evaluate("TO_CHAR(:V)", b);
+                    if (v.IsNull()) return v;
+                }
+                if (t.Length > 0 && unicode::CharCount(v.AsString()) > static_cast<size_t>(t.Length))
+                    ValueError("character string buffer too small");
+                return v;
             }
-            if (t.Length > 0 && unicode::CharCount(v.AsString()) > static_cast<size_t>(t.Length))
-                ValueError("character string buffer too small");
-            return v;
-        }
-        case VKind::Date:
-            if (v.VarType() == varDate) return v;
-            // date arithmetic comes back from the engine as the day number
-            if (v.IsNumeric()) return Variant(TDateTime(v.AsFloat()));
-            if (v.IsString()) {
-                std::vector<Bind> b{Bind("V", v, BindDir::In, DataKind::Date)};
-                return s_.Evaluate(":V", b);
-            }
-            RaiseOra(6550, "PLS-00382: expression is of wrong type");
-            break;
-        case VKind::Number:
-        case VKind::Integer: {
-            if (v.VarType() == varBoolean || v.VarType() == varDate)
+            case VKind::Date:
+                if (v.VarType() == varDate) return v;
+                // date arithmetic comes back from the engine as the day number
+                if (v.IsNumeric()) return Variant(TDateTime(v.AsFloat()));
+                if (v.IsString()) {
+                    std::vector<Bind> b{Bind("V", v, BindDir::In, DataKind::Date)};
+                    return s_.Evaluate(":V", b);
+                }
                 RaiseOra(6550, "PLS-00382: expression is of wrong type");
-            if (v.IsString()) {
-                std::vector<Bind> b{Bind("V", v, BindDir::In, DataKind::Number)};
-                try {
-                    v = s_.Evaluate("TO_NUMBER(:V)", b);
-                } catch (const EDatabaseError&) {
-                    ValueError("character to number conversion error");
+                break;
+            case VKind::Number:
+            case VKind::Integer: {
+                if (v.VarType() == varBoolean || v.VarType() == varDate)
+                    RaiseOra(6550, "PLS-00382: expression is of wrong type");
+                if (v.IsString()) {
+                    std::vector<Bind> b{Bind("V", v, BindDir::In, DataKind::Number)};
+                    try {
+                        v = s_.Evaluate("TO_NUMBER(:V)", b);
+                    } catch (const EDatabaseError&) {
+                        ValueError("character to number conversion error");
+                    }
+                    if (v.IsNull()) return v;
                 }
-                if (v.IsNull()) return v;
-            }
-            if (t.Kind == VKind::Integer) return IsIntegral(v) ? v : RoundNumber(v.AsFloat(), 0);
-            if (t.HasScale || t.Precision > 0) {
-                Variant r = t.HasScale ? (IsIntegral(v) && t.Scale >= 0 ? v : RoundNumber(v.AsFloat(), t.Scale)) : v;
-                if (t.Precision > 0) {
-                    double limit = std::pow(10.0, t.Precision - (t.HasScale ? t.Scale : 0));
-                    if (std::fabs(r.AsFloat()) >= limit) ValueError("number precision too large");
+                if (t.Kind == VKind::Integer) return IsIntegral(v) ? v : RoundNumber(v.AsFloat(), 0);
+                if (t.HasScale || t.Precision > 0) {
+                    Variant r = t.HasScale
+                                    ? (IsIntegral(v) && t.Scale >= 0 ? v : RoundNumber(v.AsFloat(), t.Scale))
+                                    : v;
+                    if (t.Precision > 0) {
+                        double limit = std::pow(10.0, t.Precision - (t.HasScale ? t.Scale : 0));
+                        if (std::fabs(r.AsFloat()) >= limit) ValueError("number precision too large");
+                    }
+                    return r;
                 }
-                return r;
+                if (IsIntegral(v)) return v;
+                double d = v.AsFloat();
+                if (d == std::floor(d) && std::fabs(d) < 9.2e18) return Variant(static_cast<Int64>(d));
+                return v;
             }
-            if (IsIntegral(v)) return v;
-            double d = v.AsFloat();
-            if (d == std::floor(d) && std::fabs(d) < 9.2e18) return Variant(static_cast<Int64>(d));
-            return v;
-        }
         }
         return v;
     }
@@ -525,7 +558,8 @@ private:
             if (!v.IsNull() && v.VarType() != varBoolean) {
                 if (b.Type == DataKind::Date && v.IsNumeric()) {
                     v = Variant(TDateTime(v.AsFloat()));
-                } else if ((b.Type == DataKind::Number && v.IsString()) || (b.Type == DataKind::Date && v.IsString())) {
+                } else if ((b.Type == DataKind::Number && v.IsString()) ||
+                           (b.Type == DataKind::Date && v.IsString())) {
                     std::vector<Bind> c{Bind("V", v, BindDir::In, b.Type)};
                     v = s_.Evaluate(":V", c);
                 } else if ((b.Type == DataKind::Text || b.Type == DataKind::Clob) && !v.IsString()) {
@@ -633,7 +667,8 @@ private:
         for (const Handler& h : b.Handlers)
             for (const ExcName& n : h.Names) {
                 if (n.Kind == ExcName::Others) return &h;
-                if (n.Kind == ExcName::Code && (n.Value == code || (n.Value == 1403 && code == 100))) return &h;
+                if (n.Kind == ExcName::Code && (n.Value == code || (n.Value == 1403 && code == 100)))
+                    return &h;
                 if (n.Kind == ExcName::User) {
                     if (n.Value == user) return &h;
                     int c = p_.Exceptions[static_cast<size_t>(n.Value)].Code;
@@ -645,71 +680,97 @@ private:
 
     Flow RunStmt(const Stmt& st) {
         switch (st.Kind) {
-        case SKind::Null: return Flow::Next;
-        case SKind::Assign: Assign(st.Into, Eval(st.Expr)); return Flow::Next;
-        case SKind::If:
-            for (const auto& [cond, body] : st.Branches)
-                if (Test(cond)) return RunList(body);
-            return RunList(st.Else);
-        case SKind::Block: return RunBlock(*st.Inner);
-        case SKind::Sql: {
-            std::vector<Bind> binds;
-            String text = Render(st.Expr, binds);
-            Result r = s_.Execute(text, binds);  // one statement: the engine undoes it whole when it fails
-            haveSql_ = true;
-            rowCount_ = r.RowsAffected;
-            return Flow::Next;
-        }
-        case SKind::SelectInto: return RunSelectInto(st);
-        case SKind::CursorFor: return RunCursorFor(st);
-        case SKind::NumericFor: return RunNumericFor(st);
-        case SKind::Loop:
-        case SKind::While:
-            for (;;) {
-                if (st.Kind == SKind::While && !Test(st.Expr)) return Flow::Next;
-                Flow f = RunList(st.Body);
-                if (f == Flow::Exit) return Flow::Next;
-                if (f == Flow::Return) return f;
+            case SKind::Null:
+                return Flow::Next;
+            case SKind::Assign:
+                Assign(st.Into, Eval(st.Expr));
+                return Flow::Next;
+            case SKind::If:
+                for (const auto& [cond, body] : st.Branches)
+                    if (Test(cond)) return RunList(body);
+                return RunList(st.Else);
+            case SKind::Block:
+                return RunBlock(*st.Inner);
+            case SKind::Sql: {
+                std::vector<Bind> binds;
+                String text = Render(st.Expr, binds);
+                Result r =
+                    s_.Execute(text, binds);  // one statement: the engine undoes it whole when it fails
+                haveSql_ = true;
+                rowCount_ = r.RowsAffected;
+                return Flow::Next;
             }
-        case SKind::Exit:
-        case SKind::Continue:
-            if (!st.Expr.Empty() && !Test(st.Expr)) return Flow::Next;
-            return st.Kind == SKind::Exit ? Flow::Exit : Flow::Continue;
-        case SKind::Return: return Flow::Return;
-        case SKind::Commit: CommitInBlock(); return Flow::Next;
-        case SKind::Rollback: RollbackInBlock(); return Flow::Next;
-        case SKind::Savepoint:
-            s_.BeginWork();
-            s_.Savepoint("USR_" + st.Name);
-            return Flow::Next;
-        case SKind::RollbackTo:
-            try {
-                s_.RollbackToSavepoint("USR_" + st.Name);
-            } catch (const EDatabaseError&) {
-                RaiseOra(1086, "savepoint '" + st.Name + "' never established in this session or is invalid");
-            }
-            return Flow::Next;
-        case SKind::Raise: return RunRaise(st);
-        case SKind::RaiseApplicationError: return RunRaiseApplicationError(st);
-        case SKind::Call: return RunCall(st);
+            case SKind::SelectInto:
+                return RunSelectInto(st);
+            case SKind::CursorFor:
+                return RunCursorFor(st);
+            case SKind::NumericFor:
+                return RunNumericFor(st);
+            case SKind::Loop:
+            case SKind::While:
+                for (;;) {
+                    if (st.Kind == SKind::While && !Test(st.Expr)) return Flow::Next;
+                    Flow f = RunList(st.Body);
+                    if (f == Flow::Exit) return Flow::Next;
+                    if (f == Flow::Return) return f;
+                }
+            case SKind::Exit:
+            case SKind::Continue:
+                if (!st.Expr.Empty() && !Test(st.Expr)) return Flow::Next;
+                return st.Kind == SKind::Exit ? Flow::Exit : Flow::Continue;
+            case SKind::Return:
+                return Flow::Return;
+            case SKind::Commit:
+                CommitInBlock();
+                return Flow::Next;
+            case SKind::Rollback:
+                RollbackInBlock();
+                return Flow::Next;
+            case SKind::Savepoint:
+                s_.BeginWork();
+                s_.Savepoint("USR_" + st.Name);
+                return Flow::Next;
+            case SKind::RollbackTo:
+                try {
+                    s_.RollbackToSavepoint("USR_" + st.Name);
+                } catch (const EDatabaseError&) {
+                    RaiseOra(1086,
+                             "savepoint '" + st.Name + "' never established in this session or is invalid");
+                }
+                return Flow::Next;
+            case SKind::Raise:
+                return RunRaise(st);
+            case SKind::RaiseApplicationError:
+                return RunRaiseApplicationError(st);
+            case SKind::Call:
+                return RunCall(st);
         }
         return Flow::Next;
     }
 
     Flow RunRaise(const Stmt& st) {
         if (st.Reraise) {
-            if (active_.empty()) FailAt(st.Tok, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+            if (active_.empty())
+                FailAt(st.Tok,
+                       "PLS-00367: a RAISE statement with no exception name must be inside an exception "
+                       "handler");
             std::rethrow_exception(active_.back());
         }
         if (st.Exc.Kind == ExcName::Code) {
             int c = st.Exc.Value;
             static const std::map<int, const char*> texts{
-                {1403, "no data found"}, {1422, "exact fetch returns more than requested number of rows"},
-                {1, "unique constraint violated"}, {1722, "invalid number"},
-                {6502, "PL/SQL: numeric or value error"}, {1476, "divisor is equal to zero"},
-                {1001, "invalid cursor"}, {6511, "PL/SQL: cursor already open"},
-                {1017, "invalid username/password; logon denied"}, {1012, "not logged on"},
-                {6501, "PL/SQL: program error"}, {6500, "PL/SQL: storage error"},
+                {1403, "no data found"},
+                {1422, "exact fetch returns more than requested number of rows"},
+                {1, "unique constraint violated"},
+                {1722, "invalid number"},
+                {6502, "PL/SQL: numeric or value error"},
+                {1476, "divisor is equal to zero"},
+                {1001, "invalid cursor"},
+                {6511, "PL/SQL: cursor already open"},
+                {1017, "invalid username/password; logon denied"},
+                {1012, "not logged on"},
+                {6501, "PL/SQL: program error"},
+                {6500, "PL/SQL: storage error"},
                 {51, "timeout occurred while waiting for a resource"},
                 {6504, "PL/SQL: Return types of Result Set variables or query do not match"},
                 {6592, "CASE not found while executing CASE statement"}};
@@ -724,9 +785,11 @@ private:
     Flow RunRaiseApplicationError(const Stmt& st) {
         Variant num = Eval(st.Args[0].Expr);
         Variant msg = Eval(st.Args[1].Expr);
-        if (num.IsNull()) RaiseOra(21000, "error number argument to raise_application_error of  is out of range");
-        Int64 n = num.IsString() ? static_cast<Int64>(std::llround(std::strtod(num.AsString().c_str(), nullptr)))
-                                 : static_cast<Int64>(std::llround(num.AsFloat()));
+        if (num.IsNull())
+            RaiseOra(21000, "error number argument to raise_application_error of  is out of range");
+        Int64 n = num.IsString()
+                      ? static_cast<Int64>(std::llround(std::strtod(num.AsString().c_str(), nullptr)))
+                      : static_cast<Int64>(std::llround(num.AsFloat()));
         if (n < -20999 || n > -20000)
             RaiseOra(21000, "error number argument to raise_application_error of " + std::to_string(n) +
                                 " is out of range");
@@ -837,9 +900,12 @@ private:
             if (p.Dir != BindDir::In && !a->AsTarget)
                 FailAt(a->Expr.First, "PLS-00363: expression '" + TextOf(a->Expr.First, a->Expr.Last) +
                                           "' cannot be used as an assignment target");
-            if (p.Dir == BindDir::Out) args[k] = Null;
-            else if (p.Dir == BindDir::InOut) args[k] = TargetValue(*a->AsTarget);
-            else args[k] = Eval(a->Expr);
+            if (p.Dir == BindDir::Out)
+                args[k] = Null;
+            else if (p.Dir == BindDir::InOut)
+                args[k] = TargetValue(*a->AsTarget);
+            else
+                args[k] = Eval(a->Expr);
             if (args[k].IsString() && args[k].AsString().empty()) args[k] = Null;
             if (p.Dir != BindDir::Out && !args[k].IsNull() && args[k].IsString() &&
                 (p.Kind == DataKind::Number || p.Kind == DataKind::Date)) {
@@ -865,7 +931,7 @@ private:
 
 // Parsed blocks, by text: the system sends the same few blocks over and over.
 class ProgramCache {
-public:
+  public:
     std::shared_ptr<const Program> Get(std::string_view text) {
         {
             std::lock_guard lk(mu_);
@@ -882,7 +948,7 @@ public:
         return p;
     }
 
-private:
+  private:
     std::mutex mu_;
     std::unordered_map<String, std::shared_ptr<const Program>> map_;
 };

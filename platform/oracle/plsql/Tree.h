@@ -40,8 +40,19 @@ struct ExceptionDecl {
 };
 
 // A name inside SQL or expression text that the runner replaces before the text is sent.
-enum class RefKind { Variable, Field, ClientBind, SqlFound, SqlNotFound, SqlRowCount, SqlIsOpen, True, False,
-                     SqlCode, SqlErrm };
+enum class RefKind {
+    Variable,
+    Field,
+    ClientBind,
+    SqlFound,
+    SqlNotFound,
+    SqlRowCount,
+    SqlIsOpen,
+    True,
+    False,
+    SqlCode,
+    SqlErrm
+};
 
 struct Ref {
     RefKind Kind = RefKind::Variable;
@@ -96,20 +107,40 @@ struct Block {
     std::vector<Handler> Handlers;
 };
 
-enum class SKind { Null, Assign, If, CursorFor, NumericFor, Loop, While, Exit, Continue, Block, Sql, SelectInto,
-                   Call, Commit, Rollback, Savepoint, RollbackTo, Raise, RaiseApplicationError, Return };
+enum class SKind {
+    Null,
+    Assign,
+    If,
+    CursorFor,
+    NumericFor,
+    Loop,
+    While,
+    Exit,
+    Continue,
+    Block,
+    Sql,
+    SelectInto,
+    Call,
+    Commit,
+    Rollback,
+    Savepoint,
+    RollbackTo,
+    Raise,
+    RaiseApplicationError,
+    Return
+};
 
 struct Stmt {
     SKind Kind = SKind::Null;
-    int Tok = 0;  // first token, for messages
-    Target Into;  // Assign
+    int Tok = 0;                   // first token, for messages
+    Target Into;                   // Assign
     std::vector<Target> IntoList;  // SelectInto
-    Fragment Expr;  // Assign value, Sql text, cursor query, Exit/While condition
+    Fragment Expr;                 // Assign value, Sql text, cursor query, Exit/While condition
     std::vector<std::pair<Fragment, StmtList>> Branches;  // If
-    StmtList Else;                                         // If
-    StmtList Body;                                         // loops
-    int Slot = -1;                                         // loop record / index variable
-    Fragment Low, High;                                    // numeric FOR
+    StmtList Else;                                        // If
+    StmtList Body;                                        // loops
+    int Slot = -1;                                        // loop record / index variable
+    Fragment Low, High;                                   // numeric FOR
     bool Reverse = false;
     std::unique_ptr<Block> Inner;  // Block
     String Name;                   // Call: routine; Savepoint names
@@ -131,17 +162,19 @@ inline String Upper(std::string_view s) {
     return unicode::Upper(s);
 }
 
-inline bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+inline bool SameName(std::string_view a, std::string_view b) {
+    return Upper(a) == Upper(b);
+}
 
 inline int PredefinedCode(const String& name) {
     static const std::map<String, int> codes{
-        {"NO_DATA_FOUND", 1403},   {"TOO_MANY_ROWS", 1422},  {"DUP_VAL_ON_INDEX", 1},
-        {"INVALID_NUMBER", 1722},  {"VALUE_ERROR", 6502},    {"ZERO_DIVIDE", 1476},
-        {"INVALID_CURSOR", 1001},  {"CURSOR_ALREADY_OPEN", 6511}, {"LOGIN_DENIED", 1017},
-        {"NOT_LOGGED_ON", 1012},   {"PROGRAM_ERROR", 6501},  {"STORAGE_ERROR", 6500},
-        {"TIMEOUT_ON_RESOURCE", 51}, {"ROWTYPE_MISMATCH", 6504}, {"CASE_NOT_FOUND", 6592},
-        {"ACCESS_INTO_NULL", 6530}, {"COLLECTION_IS_NULL", 6531}, {"SUBSCRIPT_BEYOND_COUNT", 6533},
-        {"SUBSCRIPT_OUTSIDE_LIMIT", 6532}, {"SYS_INVALID_ROWID", 1410}, {"SELF_IS_NULL", 30625},
+        {"NO_DATA_FOUND", 1403},           {"TOO_MANY_ROWS", 1422},       {"DUP_VAL_ON_INDEX", 1},
+        {"INVALID_NUMBER", 1722},          {"VALUE_ERROR", 6502},         {"ZERO_DIVIDE", 1476},
+        {"INVALID_CURSOR", 1001},          {"CURSOR_ALREADY_OPEN", 6511}, {"LOGIN_DENIED", 1017},
+        {"NOT_LOGGED_ON", 1012},           {"PROGRAM_ERROR", 6501},       {"STORAGE_ERROR", 6500},
+        {"TIMEOUT_ON_RESOURCE", 51},       {"ROWTYPE_MISMATCH", 6504},    {"CASE_NOT_FOUND", 6592},
+        {"ACCESS_INTO_NULL", 6530},        {"COLLECTION_IS_NULL", 6531},  {"SUBSCRIPT_BEYOND_COUNT", 6533},
+        {"SUBSCRIPT_OUTSIDE_LIMIT", 6532}, {"SYS_INVALID_ROWID", 1410},   {"SELF_IS_NULL", 30625},
     };
     auto it = codes.find(name);
     return it == codes.end() ? 0 : it->second;

@@ -21,19 +21,23 @@ namespace {
 
 String CellText(const Variant& v) {
     switch (v.VarType()) {
-    case varEmpty:
-    case varNull: return String();
-    case varDate: {
-        double d = v.AsDateTime().Value;
-        return ora::FormatDate(d, d == std::floor(d) ? "DD/MM/YYYY" : "DD/MM/YYYY HH24:MI:SS");
-    }
-    case varSmallint:
-    case varInteger:
-    case varInt64: return std::to_string(v.AsInt64());
-    case varSingle:
-    case varDouble:
-    case varCurrency: return ora::NumberText(v.AsFloat(), ',');
-    default: break;
+        case varEmpty:
+        case varNull:
+            return String();
+        case varDate: {
+            double d = v.AsDateTime().Value;
+            return ora::FormatDate(d, d == std::floor(d) ? "DD/MM/YYYY" : "DD/MM/YYYY HH24:MI:SS");
+        }
+        case varSmallint:
+        case varInteger:
+        case varInt64:
+            return std::to_string(v.AsInt64());
+        case varSingle:
+        case varDouble:
+        case varCurrency:
+            return ora::NumberText(v.AsFloat(), ',');
+        default:
+            break;
     }
     String s = v.AsString();
     for (auto& c : s)

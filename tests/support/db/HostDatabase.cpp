@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "tests/support/db/HostDatabase.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 namespace testdb {
 
@@ -32,7 +32,9 @@ String NewRolePassword() {
 
 }  // namespace
 
-TDateTime FixedNow() { return EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0); }
+TDateTime FixedNow() {
+    return EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0);
+}
 
 HostDatabase::HostDatabase(HostDatabaseOptions options)
     : rolePassword_(NewRolePassword()), db_(ora::Database::OpenMemory(FreshName())) {

@@ -23,15 +23,16 @@ namespace testdb {
 TDateTime FixedNow();
 
 struct HostDatabaseOptions {
-    String User = "ANA";      // demo users: ANA (manager), BRUNO (seller), CARLA (read only), DIEGO (branch)
-    Int64 Company = 1;        // current company of the session; 0 leaves it unset
-    bool DemoData = true;     // false: schema and packages only (then User must be one you insert)
+    String User = "ANA";   // demo users: ANA (manager), BRUNO (seller), CARLA (read only), DIEGO (branch)
+    Int64 Company = 1;     // current company of the session; 0 leaves it unset
+    bool DemoData = true;  // false: schema and packages only (then User must be one you insert)
 };
 
 class HostDatabase {
-public:
+  public:
     explicit HostDatabase(HostDatabaseOptions options = {});
-    HostDatabase(const String& user, Int64 company) : HostDatabase(HostDatabaseOptions{user, company, true}) {}
+    HostDatabase(const String& user, Int64 company)
+        : HostDatabase(HostDatabaseOptions{user, company, true}) {}
     ~HostDatabase();
     HostDatabase(const HostDatabase&) = delete;
     HostDatabase& operator=(const HostDatabase&) = delete;
@@ -57,7 +58,7 @@ public:
     ora::Result Exec(std::string_view sql, std::vector<ora::Bind> binds = {});
     Variant Value(std::string_view sql, std::vector<ora::Bind> binds = {});
 
-private:
+  private:
     String rolePassword_;
     std::shared_ptr<ora::Database> db_;
     std::unique_ptr<ora::Session> session_;
@@ -66,14 +67,18 @@ private:
 // GoogleTest fixture: a HostDatabase per test, plus the fixed clock and Brazilian settings for
 // the library's own Now() and formatting.
 class HostDatabaseTest : public ::testing::Test {
-protected:
+  protected:
     explicit HostDatabaseTest(HostDatabaseOptions options = {}) : host_(std::move(options)) {}
     ora::Session& session() { return host_.session(); }
     HostDatabase& host() { return host_; }
-    ora::Result Exec(std::string_view sql, std::vector<ora::Bind> binds = {}) { return host_.Exec(sql, std::move(binds)); }
-    Variant Value(std::string_view sql, std::vector<ora::Bind> binds = {}) { return host_.Value(sql, std::move(binds)); }
+    ora::Result Exec(std::string_view sql, std::vector<ora::Bind> binds = {}) {
+        return host_.Exec(sql, std::move(binds));
+    }
+    Variant Value(std::string_view sql, std::vector<ora::Bind> binds = {}) {
+        return host_.Value(sql, std::move(binds));
+    }
 
-private:
+  private:
     TScopedFormatSettings settings_;
     TScopedClock clock_{FixedNow()};
     HostDatabase host_;

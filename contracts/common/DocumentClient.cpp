@@ -57,14 +57,19 @@ const OperationClasses& ClassesOf(const soap::InterfaceTable& table, const soap:
     }
     String returnName = method ? method->ReturnName() : String();
     if (returnName.empty()) returnName = op.ReturnName ? op.ReturnName : String(op.Name) + "Result";
-    c->resultMember = soap::MemberDesc{c->Keep(returnName), nullptr, op.Result, op.ReturnFlags,
-                                       op.Result.Word == soap::TypeWord::Array ? op.Result.Array->ItemName
-                                                                               : nullptr};
+    c->resultMember =
+        soap::MemberDesc{c->Keep(returnName), nullptr, op.Result, op.ReturnFlags,
+                         op.Result.Word == soap::TypeWord::Array ? op.Result.Array->ItemName : nullptr};
     const char* ns = c->Keep(entry.Namespace);
-    c->request = soap::ClassDesc{op.Name, nullptr, ns, nullptr, false, c->requestMembers.data(),
+    c->request = soap::ClassDesc{op.Name,
+                                 nullptr,
+                                 ns,
+                                 nullptr,
+                                 false,
+                                 c->requestMembers.data(),
                                  static_cast<std::uint32_t>(c->requestMembers.size())};
-    c->response = soap::ClassDesc{c->Keep(String(op.Name) + "Response"), nullptr, ns, nullptr, false,
-                                  &c->resultMember, 1};
+    c->response = soap::ClassDesc{
+        c->Keep(String(op.Name) + "Response"), nullptr, ns, nullptr, false, &c->resultMember, 1};
     slot = std::move(c);
     return *slot;
 }
@@ -75,7 +80,8 @@ TDocumentClient::TDocumentClient(const soap::InterfaceTable& table, soap::TSoapT
     : table_(table), transport_(transport) {
     std::optional<soap::TInterfaceEntry> entry = soap::InvRegistry().GetInterface(table.Interface.Guid);
     if (!entry)
-        throw soap::ESOAPDomConvertError(String("the interface ") + table.Interface.Name + " is not registered");
+        throw soap::ESOAPDomConvertError(String("the interface ") + table.Interface.Name +
+                                         " is not registered");
     if (!(entry->InvokeOptions & soap::ioDocument))
         throw soap::ESOAPDomConvertError(String("the interface ") + table.Interface.Name +
                                          " is not of document style");

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iomanip>
 #include <map>
-#include <span>
 #include <optional>
 #include <ostream>
+#include <span>
+#include <sstream>
 #include <stdexcept>
 
 #include "contracts/common/DocumentClient.h"
@@ -18,8 +18,8 @@
 #include "contracts/freight/WSCargasUnit.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
-#include "soap/Registry.h"
 #include "rtl/Variants.h"
+#include "soap/Registry.h"
 #include "soap/Xml.h"
 
 namespace fs = std::filesystem;
@@ -69,9 +69,9 @@ Counts& Of(std::vector<Counts>& units, const String& unit) {
 }
 
 void Row(std::ostream& out, const Counts& c) {
-    out << std::left << std::setw(12) << c.unit << std::right << std::setw(11) << c.interfaces << std::setw(11)
-        << c.methods << std::setw(11) << c.params << std::setw(9) << c.classes << std::setw(8) << c.arrays
-        << std::setw(14) << c.enums << std::setw(12) << c.items << "\n";
+    out << std::left << std::setw(12) << c.unit << std::right << std::setw(11) << c.interfaces
+        << std::setw(11) << c.methods << std::setw(11) << c.params << std::setw(9) << c.classes
+        << std::setw(8) << c.arrays << std::setw(14) << c.enums << std::setw(12) << c.items << "\n";
 }
 
 // The registration batches of the units whose tables the host knows, as the registry holds them:
@@ -127,9 +127,10 @@ void Census(std::ostream& out) {
     }
     for (const auto& p : soap::RemClassRegistry().ExternalPropNames()) ++Of(units, p.Unit).items;
 
-    out << std::left << std::setw(12) << "unit" << std::right << std::setw(11) << "interfaces" << std::setw(11)
-        << "methods" << std::setw(11) << "parameters" << std::setw(9) << "classes" << std::setw(8) << "arrays"
-        << std::setw(14) << "enumerations" << std::setw(12) << "item-names" << "\n";
+    out << std::left << std::setw(12) << "unit" << std::right << std::setw(11) << "interfaces"
+        << std::setw(11) << "methods" << std::setw(11) << "parameters" << std::setw(9) << "classes"
+        << std::setw(8) << "arrays" << std::setw(14) << "enumerations" << std::setw(12) << "item-names"
+        << "\n";
     Counts total{"total"};
     for (const Counts& c : units) {
         Row(out, c);
@@ -157,9 +158,9 @@ bool Lookup(const String& ns, const String& name, std::ostream& out, std::ostrea
         err << "torva-host: nothing is registered as " << name << " in " << uri << "\n";
         return false;
     }
-    const char* kind = e->Class ? (e->Class->ElementClass ? "element class" : "class")
-                                : e->Array ? "array"
-                                           : "enumeration";
+    const char* kind = e->Class   ? (e->Class->ElementClass ? "element class" : "class")
+                       : e->Array ? "array"
+                                  : "enumeration";
     out << kind << " " << e->Name << " (" << e->Unit << "): " << e->XmlName() << " in " << e->URI;
     if (!e->ExtName.empty()) out << ", external name " << e->ExtName;
     out << "\n";
@@ -186,18 +187,42 @@ TOwned<soap::TRemotable> SampleObject(const soap::ClassDesc& cls, std::vector<co
 bool SampleValue(const soap::TypeRef& t, const String& name, std::vector<const soap::ClassDesc*>& path,
                  soap::Value& out) {
     switch (t.Word) {
-        case soap::TypeWord::String: out = name; return true;
-        case soap::TypeWord::Boolean: out = true; return true;
-        case soap::TypeWord::Integer: out = Integer(1); return true;
-        case soap::TypeWord::Int64: out = Int64(1); return true;
-        case soap::TypeWord::SmallInt: out = std::int16_t(1); return true;
-        case soap::TypeWord::Byte: out = Byte(1); return true;
-        case soap::TypeWord::Double: out = 1.5; return true;
-        case soap::TypeWord::Decimal: out = soap::TXSDecimal("1.50"); return true;
-        case soap::TypeWord::DateTime: out = soap::TXSDateTime("2024-03-05T10:20:30"); return true;
-        case soap::TypeWord::Variant: out = Variant(String(name)); return true;
-        case soap::TypeWord::XmlDocument: out = soap::IXMLDocument::LoadXML("<" + name + "/>"); return true;
-        case soap::TypeWord::Enumeration: out = soap::TEnumValue{0}; return true;
+        case soap::TypeWord::String:
+            out = name;
+            return true;
+        case soap::TypeWord::Boolean:
+            out = true;
+            return true;
+        case soap::TypeWord::Integer:
+            out = Integer(1);
+            return true;
+        case soap::TypeWord::Int64:
+            out = Int64(1);
+            return true;
+        case soap::TypeWord::SmallInt:
+            out = std::int16_t(1);
+            return true;
+        case soap::TypeWord::Byte:
+            out = Byte(1);
+            return true;
+        case soap::TypeWord::Double:
+            out = 1.5;
+            return true;
+        case soap::TypeWord::Decimal:
+            out = soap::TXSDecimal("1.50");
+            return true;
+        case soap::TypeWord::DateTime:
+            out = soap::TXSDateTime("2024-03-05T10:20:30");
+            return true;
+        case soap::TypeWord::Variant:
+            out = Variant(String(name));
+            return true;
+        case soap::TypeWord::XmlDocument:
+            out = soap::IXMLDocument::LoadXML("<" + name + "/>");
+            return true;
+        case soap::TypeWord::Enumeration:
+            out = soap::TEnumValue{0};
+            return true;
         case soap::TypeWord::Class:
             for (const soap::ClassDesc* c : path)
                 if (c == t.Class->MemberClass()) return false;

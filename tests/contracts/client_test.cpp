@@ -46,7 +46,8 @@ std::string Golden(const std::string& name) {
 std::string Answer(const std::string& operation, const std::string& result) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-           "<" + operation + "Response xmlns=\"http://tempuri.org/\">" + result + "</" + operation +
+           "<" +
+           operation + "Response xmlns=\"http://tempuri.org/\">" + result + "</" + operation +
            "Response></s:Body></s:Envelope>";
 }
 
@@ -75,13 +76,16 @@ TEST_F(CargasClient, RequestsMatchTheirGoldenEnvelopes) {
         {"FecharCarga", [] { return MakeList(Integer(4711)); }},
         {"AverbarCarga",
          [] {
-             return MakeList(Integer(10), Integer(0), String("BK-7 <A&B>"), Integer(3), String(), soap::TEnumValue{1},
-                             soap::TXSDecimal("1500.50"));
+             return MakeList(Integer(10), Integer(0), String("BK-7 <A&B>"), Integer(3), String(),
+                             soap::TEnumValue{1}, soap::TXSDecimal("1500.50"));
          }},
         // Decimals with no parameter information are required (a nil one goes as 0); in
         // AtualizarFaixaTemperatura they are nillable (a nil one goes as an explicit nil).
         {"CriarFaixaTemperatura",
-         [] { return MakeList(String("RESF"), String("Resfriado"), soap::TXSDecimal(), soap::TXSDecimal("-2.5")); }},
+         [] {
+             return MakeList(String("RESF"), String("Resfriado"), soap::TXSDecimal(),
+                             soap::TXSDecimal("-2.5"));
+         }},
         {"AtualizarFaixaTemperatura",
          [] { return MakeList(String("RESF"), String(""), soap::TXSDecimal(), soap::TXSDecimal("4.0")); }},
         {"InformarSeparacaoMercadoria", [] { return MakeList(Integer(77), Integer(100), true); }},
@@ -91,7 +95,8 @@ TEST_F(CargasClient, RequestsMatchTheirGoldenEnvelopes) {
         {"GerarCarregamento",
          [&] { return MakeList(object(ws::Carregamento3_Desc, "CodigoIntegracaoFilial", String("F01"))); }},
         {"GerarEncaixeRetira", [&] { return MakeList(object(ws::Carregamento4_Desc, nullptr, {})); }},
-        {"BuscarDocumentacao", [&] { return MakeList(object(ws::Protocolos3_Desc, "Protocolo", Int64(9000000001))); }},
+        {"BuscarDocumentacao",
+         [&] { return MakeList(object(ws::Protocolos3_Desc, "Protocolo", Int64(9000000001))); }},
         // An array of int: the registered item element "int" in the serialization-arrays namespace.
         {"AgruparCargas", [] { return MakeList(MakeList(Integer(5), Integer(6), Integer(7))); }},
     };
@@ -117,8 +122,9 @@ TEST_F(CargasClient, ArgumentsMustFitTheParameters) {
 }
 
 TEST_F(CargasClient, AnswerWithOnlyStatusLeavesTheRestUnspecified) {
-    transport.answer = Answer("FecharCarga", "<FecharCargaResult xmlns:a=\"http://schemas.datacontract.org/2004/07/"
-                                             "VEV.WebService\"><a:Status>true</a:Status></FecharCargaResult>");
+    transport.answer = Answer("FecharCarga",
+                              "<FecharCargaResult xmlns:a=\"http://schemas.datacontract.org/2004/07/"
+                              "VEV.WebService\"><a:Status>true</a:Status></FecharCargaResult>");
     TOwned<soap::TRemotable> r = client.Invoke("FecharCarga", MakeList(Integer(1)));
     ASSERT_TRUE(r);
     EXPECT_STREQ(r->Desc().Name, "RetornoOfboolean2");
@@ -160,12 +166,14 @@ TEST_F(CargasClient, APageKeepsItsTotalAndItsItemsInOrder) {
     const std::string c = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga";
     std::string items;
     for (const char* p : {"101", "102", "103"})
-        items += std::string("<c:Protocolos><c:protocoloIntegracaoCarga>") + p + "</c:protocoloIntegracaoCarga></c:Protocolos>";
-    transport.answer = Answer("BuscarCargasPendentesIntegracao",
-                              "<BuscarCargasPendentesIntegracaoResult xmlns:a=\"" + a + "\" xmlns:c=\"" + c +
-                                  "\"><a:Objeto><a:Itens>" + items +
-                                  "</a:Itens><a:NumeroTotalDeRegistro>250</a:NumeroTotalDeRegistro></a:Objeto>"
-                                  "<a:Status>true</a:Status></BuscarCargasPendentesIntegracaoResult>");
+        items += std::string("<c:Protocolos><c:protocoloIntegracaoCarga>") + p +
+                 "</c:protocoloIntegracaoCarga></c:Protocolos>";
+    transport.answer =
+        Answer("BuscarCargasPendentesIntegracao",
+               "<BuscarCargasPendentesIntegracaoResult xmlns:a=\"" + a + "\" xmlns:c=\"" + c +
+                   "\"><a:Objeto><a:Itens>" + items +
+                   "</a:Itens><a:NumeroTotalDeRegistro>250</a:NumeroTotalDeRegistro></a:Objeto>"
+                   "<a:Status>true</a:Status></BuscarCargasPendentesIntegracaoResult>");
     TOwned<soap::TRemotable> r = client.Invoke("BuscarCargasPendentesIntegracao",
                                                MakeList(Integer(0), Integer(3), String(), String()));
     ASSERT_TRUE(r);
@@ -175,7 +183,8 @@ TEST_F(CargasClient, APageKeepsItsTotalAndItsItemsInOrder) {
     const ValueList& itens = page->List("Itens");
     ASSERT_EQ(itens.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(std::get<TOwned<soap::TRemotable>>(itens[i])->Get<Integer>("protocoloIntegracaoCarga"), 101 + i);
+        EXPECT_EQ(std::get<TOwned<soap::TRemotable>>(itens[i])->Get<Integer>("protocoloIntegracaoCarga"),
+                  101 + i);
 }
 
 TEST_F(CargasClient, FaultsAndBadAnswersRaise) {

@@ -10,7 +10,7 @@
 namespace torvahost {
 
 class CommandLine {
-public:
+  public:
     // flags: switches without a value; options: names that take a value. Anything else starting
     // with "--" is refused.
     CommandLine(const std::vector<String>& args, std::set<String> flags, std::set<String> options) {
@@ -42,7 +42,7 @@ public:
         if (positional_.size() != n) throw UsageError{String("expected ") + what};
     }
 
-private:
+  private:
     std::vector<String> positional_;
     std::set<String> flags_;
     std::map<String, String> options_;

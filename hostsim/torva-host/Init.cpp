@@ -1,8 +1,9 @@
 // torva-host init: creates a database file with the host schema, packages and demo data. The file
 // is built under a temporary name beside the target and renamed into place only when complete.
+#include <unistd.h>
+
 #include <filesystem>
 #include <ostream>
-#include <unistd.h>
 
 #include "hostsim/HostSim.h"
 #include "hostsim/torva-host/CommandLine.h"
@@ -68,7 +69,8 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
     // The database is closed: its journal is merged back into the file.
     if (fs::exists(temp.string() + "-wal", ec)) {
         RemoveDatabaseFiles(temp);
-        err << "torva-host: could not create " << target.string() << ": the database was not closed cleanly\n";
+        err << "torva-host: could not create " << target.string()
+            << ": the database was not closed cleanly\n";
         return 1;
     }
     RemoveDatabaseFiles(target);
@@ -78,7 +80,9 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
         err << "torva-host: could not create " << target.string() << ": " << ec.message() << "\n";
         return 1;
     }
-    out << "Created " << target.string() << (cl.Flag("--no-demo") ? " (schema and packages, no demo data)" : " (schema, packages and demo data)")
+    out << "Created " << target.string()
+        << (cl.Flag("--no-demo") ? " (schema and packages, no demo data)"
+                                 : " (schema, packages and demo data)")
         << ".\n";
     return 0;
 }

@@ -27,7 +27,8 @@ void PrintResult(std::ostream& out, const ora::Result& r) {
     out << "\n";
     for (const ora::Row& row : r.Rows) {
         for (size_t i = 0; i < row.size(); ++i)
-            out << (i ? " | " : "") << CellText(row[i], i < r.Columns.size() ? r.Columns[i].Kind : ora::DataKind::Unknown);
+            out << (i ? " | " : "")
+                << CellText(row[i], i < r.Columns.size() ? r.Columns[i].Kind : ora::DataKind::Unknown);
         out << "\n";
     }
     out << "(" << r.Rows.size() << (r.Rows.size() == 1 ? " row)" : " rows)") << "\n";

@@ -14,9 +14,9 @@
 
 #include "hostsim/HostSim.h"
 #include "hostsim/player/ScriptPlayer.h"
+#include "hostsim/torva-host/Certificado.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
-#include "hostsim/torva-host/Certificado.h"
 #include "hostsim/torva-host/Settings.h"
 #include "ui/Forms.h"
 
@@ -33,7 +33,7 @@ using LibExitFn = void (*)();
 
 // Calls the library's LibExit once, on whichever way out comes first.
 class LibraryExit {
-public:
+  public:
     LibraryExit(LibExitFn fn, std::ostream& out) : fn_(fn), out_(out) {}
     void operator()() {
         if (done_) return;
@@ -42,7 +42,7 @@ public:
         out_ << "host: LibExit\n";
     }
 
-private:
+  private:
     LibExitFn fn_;
     std::ostream& out_;
     bool done_ = false;
@@ -57,7 +57,7 @@ String DefaultLibrary() {
 
 // A loaded library, closed when it goes out of scope.
 class Library {
-public:
+  public:
     explicit Library(const String& path) : path_(path) {
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) throw std::runtime_error("library not found: " + path);
@@ -85,14 +85,15 @@ public:
         return reinterpret_cast<Fn>(::dlsym(handle_, name));
     }
 
-private:
+  private:
     String path_;
     void* handle_ = nullptr;
 };
 
 Int64 UserId(ora::Session& admin, const String& user) {
     std::vector<ora::Bind> b{{"USERNAME", user}};
-    ora::Result r = admin.Execute("SELECT ID_USUARIO FROM TORVA.USUARIO WHERE USERNAME = UPPER(:USERNAME) AND ATIVO = 1", b);
+    ora::Result r = admin.Execute(
+        "SELECT ID_USUARIO FROM TORVA.USUARIO WHERE USERNAME = UPPER(:USERNAME) AND ATIVO = 1", b);
     if (r.Rows.empty()) throw std::runtime_error("user " + user + " is not registered in TORVA.USUARIO");
     return r.Rows[0][0].AsInt64();
 }
@@ -120,7 +121,8 @@ std::unique_ptr<ora::Session> HostSession(ora::Database& db, const String& user,
 // The host's session state before it opens a screen: the user's company and the screen's rights.
 void PrepareScreen(ora::Session& s, const String& programa) {
     std::vector<ora::Bind> b{{"USERNAME", s.UserName()}};
-    ora::Result r = s.Execute("SELECT NVL(EMPRESA_PADRAO, 1) FROM TORVA.USUARIO WHERE USERNAME = :USERNAME", b);
+    ora::Result r =
+        s.Execute("SELECT NVL(EMPRESA_PADRAO, 1) FROM TORVA.USUARIO WHERE USERNAME = :USERNAME", b);
     std::vector<ora::Bind> e{{"EMPRESA", r.Rows.empty() ? Variant(Int64{1}) : r.Rows[0][0]}};
     s.Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:EMPRESA); END;", e);
     std::vector<ora::Bind> p{{"PROGRAMA", programa}};
@@ -139,7 +141,9 @@ void HandOver(ora::Session& s, const String& dbPath, const String& password, boo
         Int64 order = 0;
         for (const auto& [name, value] : rows) {
             std::vector<ora::Bind> b{{"NAME", "*BDE*" + name}, {"C_VALUE", value}, {"N_VALUE", ++order}};
-            s.Execute("INSERT INTO TORVA.TORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)", b);
+            s.Execute(
+                "INSERT INTO TORVA.TORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)",
+                b);
         }
         dbSync(nullptr, &s, nullptr);
         s.Execute("DELETE FROM TORVA.TORVA_SESSION WHERE NAME LIKE '*BDE*%'");
@@ -183,7 +187,10 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
                 std::vector<ora::Bind> b{{"IDIOMA", Int64{language}}};
                 session->Execute("BEGIN TORVA.PKG_TORVA.SET_IDIOMA(:IDIOMA); END;", b);
             } else {
-                language = session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
+                language = session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL")
+                               .Rows.at(0)
+                               .at(0)
+                               .AsInteger();
             }
             out << "host: user " << session->UserName() << " connected to " << path << "\n";
 
@@ -198,7 +205,8 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
                 std::ifstream f(cl.Option("--script"), std::ios::binary);
                 const String text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
                 try {
-                    script = std::make_unique<hostsim::ScriptPlayer>(text, [&out](const String& line) { out << line << "\n"; });
+                    script = std::make_unique<hostsim::ScriptPlayer>(
+                        text, [&out](const String& line) { out << line << "\n"; });
                 } catch (const std::exception& e) {
                     throw std::runtime_error(String("script ") + cl.Option("--script") + ": " + e.what());
                 }
@@ -206,7 +214,8 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             int failures = 0;
             bool failed = false;
             try {
-                out << "host: Ex_F_DigitacaoPedido(modal=" << (cl.Flag("--modal") ? "true" : "false") << ")\n";
+                out << "host: Ex_F_DigitacaoPedido(modal=" << (cl.Flag("--modal") ? "true" : "false")
+                    << ")\n";
                 exDigitacao(nullptr, cl.Flag("--modal"));
                 if (script) failures = script->Play();
             } catch (const std::exception& e) {
@@ -222,7 +231,8 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             }
             exitLibrary();
             if (failures > 0)
-                err << "torva-host: the script had " << failures << (failures == 1 ? " failure\n" : " failures\n");
+                err << "torva-host: the script had " << failures
+                    << (failures == 1 ? " failure\n" : " failures\n");
             if (failed || failures > 0) return 1;
         } catch (...) {
             exitLibrary();
@@ -239,7 +249,7 @@ namespace {
 
 // The user of a print: message boxes go to the output, answered with their default button.
 class PrintUser : public TInteraction {
-public:
+  public:
     explicit PrintUser(std::ostream& out) : out_(out) {}
     void RunModal(TCustomForm& form) override { form.Close(); }
     TModalResult AskMessageBox(const TMessageBoxRecord& box) override {
@@ -250,7 +260,7 @@ public:
     bool ExecuteDialog(TCommonDialog&) override { return false; }
     bool InputQuery(const String&, const String&, String&) override { return false; }
 
-private:
+  private:
     std::ostream& out_;
 };
 
@@ -268,15 +278,18 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         }
     }
     CommandLine cl(args, {}, {"--orders", "--out", "--library", "--user", "--now"});
-    cl.ExpectPositional(2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...] --out FILE");
+    cl.ExpectPositional(
+        2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...] --out FILE");
     if (!cl.Has("--orders")) throw UsageError{"--orders N[,M...] is required"};
-    if (!cl.Has("--out")) throw UsageError{"--out FILE is required (.txt text pages, .prn printer bytes, .pdf)"};
+    if (!cl.Has("--out"))
+        throw UsageError{"--out FILE is required (.txt text pages, .prn printer bytes, .pdf)"};
     // LAYOUT is the print entry's name without "ex_" (impressao_guia_transito_tulmavia,
     // ImpressaoGuiaTransitoCutrello ...): a name, never a path or anything else.
     const String layout = cl.Positional()[1];
     if (layout.empty()) throw UsageError{"empty layout name"};
     for (char c : layout)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) throw UsageError{"invalid layout name " + layout};
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            throw UsageError{"invalid layout name " + layout};
     std::vector<Int64> orders;
     {
         const String list = cl.Option("--orders");
@@ -293,7 +306,8 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
     }
     const String outFile = cl.Option("--out");
     const String ext = LowerCase(ExtractFileExt(outFile));
-    if (ext != ".txt" && ext != ".prn" && ext != ".pdf") throw UsageError{"--out takes a .txt, .prn or .pdf file"};
+    if (ext != ".txt" && ext != ".prn" && ext != ".pdf")
+        throw UsageError{"--out takes a .txt, .prn or .pdf file"};
     TDateTime now{};
     if (cl.Has("--now") && !TryStrToDateTime(cl.Option("--now"), now))
         throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
@@ -304,7 +318,8 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         const String entryName = "ex_" + layout;
         auto entry = lib.Find<void (*)(TObject**)>(entryName.c_str());
         if (!entry) throw std::runtime_error("the library has no print entry " + entryName);
-        out << "host: print entry " << entryName << " found for " << orders.size() << (orders.size() == 1 ? " order\n" : " orders\n");
+        out << "host: print entry " << entryName << " found for " << orders.size()
+            << (orders.size() == 1 ? " order\n" : " orders\n");
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
         LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);
         std::unique_ptr<TScopedClock> clock;
@@ -318,7 +333,8 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
             auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
             if (cl.Has("--now")) session->SetClock([now] { return now; });
             PrepareScreen(*session, "CERTIFICADO_INSPECAO");
-            const int language = session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
+            const int language =
+                session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
             const char* password = std::getenv("TORVA_PASSWORD");
             HandOver(*session, path, password ? password : "", withPassword, language, dbSync);
             out << "host: DBSync\n";
@@ -348,11 +364,11 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
                 for (const TPrintCall& c : form->RDprint2->Job().Calls)
                     if (c.kind == TPrintCall::kText) job = &form->RDprint2->Job();
                 const std::vector<TBeyondPage> beyond = RenderizaTrabalho(*job, outFile);
-                out << "host: " << job->Printer << ", " << job->Pages() << (job->Pages() == 1 ? " page" : " pages")
-                    << " written to " << outFile << "\n";
+                out << "host: " << job->Printer << ", " << job->Pages()
+                    << (job->Pages() == 1 ? " page" : " pages") << " written to " << outFile << "\n";
                 for (const TBeyondPage& b : beyond)
-                    out << "host: beyond the page: page " << b.Page << ", line " << b.Line << ", column " << b.Column
-                        << ": " << b.Text << "\n";
+                    out << "host: beyond the page: page " << b.Page << ", line " << b.Line << ", column "
+                        << b.Column << ": " << b.Text << "\n";
             }
             exitLibrary();
             Application->SetInteraction(previous);

@@ -25,7 +25,8 @@ bool DatabaseFileFound(const String& path, std::ostream& err) {
         return false;
     }
     if (!fs::is_regular_file(path, ec)) {
-        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path << ")\n";
+        err << "torva-host: database " << path << " not found (create it with: torva-host init " << path
+            << ")\n";
         return false;
     }
     return true;

@@ -294,52 +294,79 @@ void XmlWriter::Member(pugi::xml_node parent, const TRemotable& object, std::siz
     Fill(e, m.Type, v, m.Nillable(), !m.Optional());
 }
 
-void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool nillable, bool required) {
-    auto text = [&](const String& s) {
-        if (!s.empty()) e.append_child(pugi::node_pcdata).set_value(s.c_str());
-    };
+namespace {
+
+// Writes a value that the message holds as plain text (every type word but Variant, XML document and
+// class; arrays of Byte as Base64) through text(s), or an explicit nil through nil(); false for the
+// other type words. Both writers below use it, so they write the same texts and nils.
+template <class Text, class Nil>
+bool WriteScalar(const Value& v, const TypeRef& t, bool nillable, bool required, Text&& text, Nil&& nil) {
     switch (v.Word()) {
         case TypeWord::String:
             text(std::get<String>(v));
-            break;
+            return true;
         case TypeWord::Boolean:
             text(std::get<bool>(v) ? "true" : "false");
-            break;
+            return true;
         case TypeWord::Integer:
             text(Whole(std::get<Integer>(v)));
-            break;
+            return true;
         case TypeWord::Int64:
             text(Whole(std::get<Int64>(v)));
-            break;
+            return true;
         case TypeWord::SmallInt:
             text(Whole(std::get<std::int16_t>(v)));
-            break;
+            return true;
         case TypeWord::Byte:
             text(Whole(std::get<Byte>(v)));
-            break;
+            return true;
         case TypeWord::Double:
             text(Shortest(std::get<double>(v)));
-            break;
+            return true;
         case TypeWord::Decimal: {
             const auto& d = std::get<TXSDecimal>(v);
             if (!d.IsNil())
                 text(d.DecimalString());
             else if (nillable && !required)
-                Nil(e);
+                nil();
             else
                 text("0");
-            break;
+            return true;
         }
         case TypeWord::DateTime: {
             const auto& d = std::get<TXSDateTime>(v);
             if (!d.IsNil())
                 text(d.NativeToXS());
             else if (nillable && !required)
-                Nil(e);
+                nil();
             else
                 text(kZeroDateTime);
-            break;
+            return true;
         }
+        case TypeWord::Enumeration: {
+            Byte ordinal = std::get<TEnumValue>(v).Ordinal;
+            if (t.Enum && ordinal < t.Enum->ValueCount)
+                text(t.Enum->Values[ordinal]);
+            else
+                text(Whole(ordinal));
+            return true;
+        }
+        case TypeWord::Array:  // an array of Byte (other arrays are written by the members' writers)
+            text(Base64(std::get<ValueList>(v)));
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool nillable, bool required) {
+    auto text = [&](const String& s) {
+        if (!s.empty()) e.append_child(pugi::node_pcdata).set_value(s.c_str());
+    };
+    if (WriteScalar(v, t, nillable, required, text, [&] { Nil(e); })) return;
+    switch (v.Word()) {
         case TypeWord::Variant: {
             String type, s;
             if (!VariantText(std::get<Variant>(v), type, s)) {
@@ -363,14 +390,6 @@ void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool ni
             e.append_copy(parsed.document_element());
             break;
         }
-        case TypeWord::Enumeration: {
-            Byte ordinal = std::get<TEnumValue>(v).Ordinal;
-            if (t.Enum && ordinal < t.Enum->ValueCount)
-                text(t.Enum->Values[ordinal]);
-            else
-                text(Whole(ordinal));
-            break;
-        }
         case TypeWord::Class: {
             const auto& object = std::get<TOwned<TRemotable>>(v);
             if (object && t.Class && object->Desc().MemberClass() != t.Class->MemberClass()) {
@@ -386,8 +405,7 @@ void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool ni
                 Nil(e);
             break;
         }
-        case TypeWord::Array:  // an array of Byte (other arrays are written by Member)
-            text(Base64(std::get<ValueList>(v)));
+        default:
             break;
     }
 }
@@ -522,48 +540,8 @@ class TextWriter {
             body += nil_;
             body += "=\"true\"/>";
         };
+        if (WriteScalar(v, t, nillable, required, text, nil)) return;
         switch (v.Word()) {
-            case TypeWord::String:
-                text(std::get<String>(v));
-                break;
-            case TypeWord::Boolean:
-                text(std::get<bool>(v) ? "true" : "false");
-                break;
-            case TypeWord::Integer:
-                text(Whole(std::get<Integer>(v)));
-                break;
-            case TypeWord::Int64:
-                text(Whole(std::get<Int64>(v)));
-                break;
-            case TypeWord::SmallInt:
-                text(Whole(std::get<std::int16_t>(v)));
-                break;
-            case TypeWord::Byte:
-                text(Whole(std::get<Byte>(v)));
-                break;
-            case TypeWord::Double:
-                text(Shortest(std::get<double>(v)));
-                break;
-            case TypeWord::Decimal: {
-                const auto& d = std::get<TXSDecimal>(v);
-                if (!d.IsNil())
-                    text(d.DecimalString());
-                else if (nillable && !required)
-                    nil();
-                else
-                    text("0");
-                break;
-            }
-            case TypeWord::DateTime: {
-                const auto& d = std::get<TXSDateTime>(v);
-                if (!d.IsNil())
-                    text(d.NativeToXS());
-                else if (nillable && !required)
-                    nil();
-                else
-                    text(kZeroDateTime);
-                break;
-            }
             case TypeWord::Variant: {
                 String type, value;
                 if (!VariantText(std::get<Variant>(v), type, value)) {
@@ -592,14 +570,6 @@ class TextWriter {
                 body += '>';
                 break;
             }
-            case TypeWord::Enumeration: {
-                Byte ordinal = std::get<TEnumValue>(v).Ordinal;
-                if (t.Enum && ordinal < t.Enum->ValueCount)
-                    text(t.Enum->Values[ordinal]);
-                else
-                    text(Whole(ordinal));
-                break;
-            }
             case TypeWord::Class: {
                 const auto& object = std::get<TOwned<TRemotable>>(v);
                 if (!object) {
@@ -623,8 +593,7 @@ class TextWriter {
                 Close(name, mark);
                 break;
             }
-            case TypeWord::Array:
-                text(Base64(std::get<ValueList>(v)));
+            default:
                 break;
         }
     }

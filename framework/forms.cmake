@@ -15,4 +15,5 @@ torva_library(torva_forms
     ${CMAKE_CURRENT_LIST_DIR}/C_EntryGrid5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/U_Login_Confirmacao.cpp
     ${CMAKE_CURRENT_LIST_DIR}/U_MotivoSintegra.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/U_PesquisaGlobal5.cpp
   DEPS torva_framework torva_datamodule torva_ui_db torva_ui torva_lang torva_db torva_rtl)

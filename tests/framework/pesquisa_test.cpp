@@ -1,0 +1,147 @@
+// The global lookup dialog over TORVA_FIN.CIDADE (1 Goiânia GO, 2 Anápolis GO, 3 Brasília DF,
+// 4 Cuiabá MT), acted on as the user.
+#include "Fixture.h"
+#include "db/DBTables.h"
+#include "framework/U_PesquisaGlobal5.h"
+#include "ui/DBGrids.h"
+
+namespace {
+
+const char* const Cidades = "SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE\nORDER BY ID_CIDADE";
+
+class Pesquisa : public FormsTest {
+  protected:
+    Pesquisa() { F = New<TF_PesquisaGlobal5>(nullptr); }
+    ~Pesquisa() override { FreeAndNil(F); }
+    TF_PesquisaGlobal5* F = nullptr;
+};
+
+enum Modo { Maiusculas, Minusculas, Identico };
+
+TEST_F(Pesquisa, WordSearchModesConfirmASingleRowByThemselves) {
+    struct Caso {
+        Modo modo;
+        const char* operador;
+        const char* texto;
+        Variant esperado;  // Null: no single row, the test cancels
+    };
+    const Caso casos[] = {
+        {Maiusculas, "Contendo", "ânia", 1},    // upper-case fold of accents: GOIÂNIA
+        {Maiusculas, "Iniciado", " an ", 2},    // trimmed: ANÁPOLIS
+        {Minusculas, "Finalizado", "LIA", 3},   // brasília
+        {Identico, "=", "Cuiabá", 4},           // exact text
+        {Identico, "Contendo", "goi", Null},    // exact case: no row
+        {Maiusculas, "<", "B", 2},              // ANÁPOLIS only sorts before B
+        {Identico, "=", "x' OR 'a'='a", Null},  // the value is bound: no row, no SQL change
+        {Identico, "=", "') OR (1=1", Null},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.operador) + " " + c.texto);
+        ui.OnModal("F_PesquisaGlobal5", [&](TCustomForm&) {
+            EXPECT_EQ(F->ActiveControl(), F->Word_Search);
+            ui.Click(c.modo == Maiusculas   ? F->RadioMaiuscula
+                     : c.modo == Minusculas ? F->RadioMinuscula
+                                            : F->RadioIdentico);
+            ui.Pick(F->ComboBox1, "NOME");
+            ui.Pick(F->ComboBox2, c.operador);
+            ui.Type(F->Word_Search, c.texto);
+            ui.Click(F->B_Localiza);
+            if (F->ModalResult() == mrNone) {  // no single row: still open
+                EXPECT_EQ(F->Query->RecordCount(), 0);
+                ui.Click(F->B_Cancela);
+            }
+        });
+        const Variant v = F->Open(Cidades, 1, 2, 3, pgWordSearch, "");
+        EXPECT_EQ(VarToStr(v), VarToStr(c.esperado));
+        EXPECT_EQ(VarIsNull(v), VarIsNull(c.esperado));
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE"), Variant(4));
+    }
+    SemErros();
+}
+
+TEST_F(Pesquisa, SeveralRowsSelectTheFirstAndATitleClickKeepsTheSearch) {
+    ui.OnModal("F_PesquisaGlobal5", [&](TCustomForm&) {
+        // defaults: field 2 (NOME), operator 3 (Contendo), upper case
+        EXPECT_EQ(F->ComboBox1->Text(), "NOME");
+        EXPECT_EQ(F->ComboBox2->Text(), "Contendo");
+        ui.Type(F->Word_Search, "á");  // ANÁPOLIS, BRASÍLIA has Í, CUIABÁ
+        ui.Keys("Enter");              // Localizar1: search, then the grid
+        EXPECT_EQ(F->Query->RecordCount(), 2);
+        EXPECT_EQ(F->ActiveControl(), F->DBGrid1);
+        ui.Click(F->B_Localiza);
+        ui.ClickTitle(F->DBGrid1, "UF");  // GO Anápolis, MT Cuiabá: still the search's rows
+        EXPECT_EQ(F->Query->RecordCount(), 2);
+        EXPECT_EQ(F->Query->FieldByName("NOME")->AsString(), "Anápolis");
+        EXPECT_EQ(F->Query->SQL().Get(F->Query->SQL().Count() - 1), "ORDER BY \"UF\"");
+        ui.Keys("Enter");  // OK1 from the grid
+    });
+    EXPECT_EQ(F->Open(Cidades, 1, 2, 3, pgWordSearch, "NOME"), Variant(2));
+    SemErros();
+}
+
+TEST_F(Pesquisa, ContendoOnAnEmptyTextListsEveryRowAndOrderFieldSorts) {
+    ui.OnModal("F_PesquisaGlobal5", [&](TCustomForm&) {
+        EXPECT_FALSE(F->B_Localiza->Enabled());
+        ui.Keys("Enter");
+        EXPECT_EQ(F->Query->RecordCount(), 4);
+        EXPECT_EQ(F->Query->FieldByName("NOME")->AsString(), "Anápolis");  // ORDER BY "NOME"
+        ui.DblClickCell(F->DBGrid1, 2);                                    // Cuiabá
+    });
+    EXPECT_EQ(F->Open(Cidades, 1, 2, 3, pgWordSearch, " NOME "), Variant(4));
+    EXPECT_FALSE(F->Query->Active());
+    SemErros();
+}
+
+TEST_F(Pesquisa, CancelEscAndTheCloseBoxReturnNull) {
+    const std::function<void()> saidas[] = {[&] { ui.Click(F->B_Cancela); }, [&] { ui.Keys("Esc"); },
+                                            [&] { ui.CloseBox(F); }};
+    for (const auto& sai : saidas) {
+        ui.OnModal("F_PesquisaGlobal5", [&](TCustomForm&) {
+            EXPECT_FALSE(F->Panel1->Visible());  // pgSingle
+            EXPECT_EQ(F->ActiveControl(), F->DBGrid1);
+            sai();
+        });
+        EXPECT_TRUE(VarIsNull(F->Open(Cidades, 2, 1, 1, pgSingle, "")));
+    }
+    ui.OnModal("F_PesquisaGlobal5", [&](TCustomForm&) { ui.Click(F->B_OK); });
+    EXPECT_EQ(F->Open(Cidades, 2, 1, 1, pgSingle, ""), Variant("Goiânia"));
+    SemErros();
+}
+
+TEST_F(Pesquisa, RowIdIsHiddenAndNotOfferedDefaultFieldCountsBeforeItsRemoval) {
+    ui.OnModal("F_PesquisaGlobal5", [&](TCustomForm&) {
+        for (int i = 0; i < F->DBGrid1->Columns().Count(); ++i) {
+            if (F->DBGrid1->Columns()[i]->FieldName() == "ROWID") {
+                EXPECT_FALSE(F->DBGrid1->Columns()[i]->Visible);
+            }
+        }
+        EXPECT_EQ(F->ComboBox1->Items()->IndexOf("ROWID"), -1);
+        EXPECT_EQ(F->ComboBox1->Items()->Count(), 2);
+        EXPECT_EQ(F->ComboBox1->Text(), "NOME");  // position 3 before ROWID went
+        ui.Click(F->B_Cancela);
+    });
+    F->Open("SELECT ROWID, ID_CIDADE, NOME FROM TORVA_FIN.CIDADE", 2, 3, 3, pgWordSearch, "");
+    SemErros();
+}
+
+TEST_F(Pesquisa, AnInvalidQueryRaisesBeforeTheDialogShowsAndARefusedSearchKeepsItOpen) {
+    EXPECT_THROW(F->Open("SELECT NADA FROM TORVA_FIN.NAO_EXISTE", 1, 1, 1, pgWordSearch, ""), EDatabaseError);
+    EXPECT_FALSE(F->Visible());
+
+    ui.OnModal("F_PesquisaGlobal5", [&](TCustomForm&) {
+        ui.Click(F->RadioIdentico);  // the number column itself, compared with a text
+        ui.Pick(F->ComboBox1, "ID_CIDADE");
+        ui.Pick(F->ComboBox2, "<");
+        ui.Type(F->Word_Search, "abc");
+        EXPECT_FALSE(ui.Click(F->B_Localiza));  // ORA-01722 reaches the handler
+        EXPECT_TRUE(F->Visible());
+        EXPECT_FALSE(F->Query->Active());
+        ui.Pick(F->ComboBox2, "=");  // a new search opens it again
+        ui.Act(F, [&] { F->Word_Search->SetText("3"); });
+        ui.Click(F->B_Localiza);
+    });
+    EXPECT_EQ(F->Open(Cidades, 2, 2, 3, pgWordSearch, ""), Variant("Brasília"));
+    EXPECT_FALSE(ui.Errors().empty());
+}
+
+}  // namespace

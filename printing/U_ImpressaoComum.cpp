@@ -1,7 +1,9 @@
 #include "printing/U_ImpressaoComum.h"
 
+#include "db/DBTables.h"
 #include "framework/Rotinas.h"
 #include "rtl/Unicode.h"
+#include "ui/StdCtrls.h"
 
 String TextoPeso(double Valor) {
     return AlinhaDireita(FormatFloat(",0.000", Valor), 15);
@@ -36,4 +38,82 @@ String InicioTexto(const String& Texto, int Largura) {
 
 String RestoTexto(const String& Texto, int Largura) {
     return Texto.substr(unicode::CharOffset(Texto, static_cast<size_t>(std::max(Largura, 0))));
+}
+
+std::optional<TRemetenteEmbarcador> RemetenteSorbelha(const String& RemetenteDaLinha) {
+    if (RemetenteDaLinha != "SORBELHA") return std::nullopt;
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName("Data_Base");
+    q->SQL().Add("Select Razao_Social");
+    q->SQL().Add("  from torva_fis.empresa");
+    q->SQL().Add(" where codigo_empresa = 3");
+    q->Open();
+    return TRemetenteEmbarcador{q->FieldByName("Razao_Social")->AsString(), "FRIGORIFICO TULMAVIA LTDA"};
+}
+
+TFaturamento DataFaturamento(const Variant& CodigoEmpresa) {
+    TFaturamento r;
+    try {
+        auto q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName("Data_Base");
+        // The company is bound: a value of the report query never becomes SQL text.
+        q->SQL().Add(
+            "SELECT Torva_ven.pkg_nota_saida.data_faturamento(:CODIGO_EMPRESA) Data_Faturamento "
+            "  FROM dual ");
+        q->ParamByName("CODIGO_EMPRESA")->SetAsString(VarToStr(CodigoEmpresa));
+        q->Open();
+        if (q->Eof()) return r;
+        TField* f = q->FieldByName("Data_Faturamento");
+        r.Data = f->IsNull() ? TDateTime(0) : f->AsDateTime();
+        r.Linha = true;
+    } catch (const Exception&) {
+        // The billing date is optional: any failure falls back to today.
+        r = TFaturamento{};
+    }
+    return r;
+}
+
+TDateTime DataFaturamentoOuHoje(const Variant& CodigoEmpresa) {
+    const TFaturamento f = DataFaturamento(CodigoEmpresa);
+    return f.Linha && static_cast<double>(f.Data) > 0 ? f.Data : Date();
+}
+
+std::vector<String> PedacosObservacao(const String& Texto, int Comprimento, int Largura) {
+    std::vector<String> out;
+    const int limites[] = {1, Largura, 2 * Largura + 1};
+    for (int i = 0; i < 3; ++i) {
+        if (Comprimento <= limites[i]) break;
+        out.push_back(InicioTexto(RestoTexto(Texto, i * Largura), Largura));
+    }
+    return out;
+}
+
+void LinhasSobRotulo(int Quantas, int& Linha, int Primeira, int Limite, const std::function<void()>& Quebra,
+                     const std::function<void(int Indice, bool Rotulo)>& Imprime) {
+    for (int i = 0; i < Quantas; ++i) {
+        if (Linha >= Limite) Quebra();
+        Imprime(i, i == 0 || Linha == Primeira);
+        ++Linha;
+    }
+}
+
+TMemoEmprestado::TMemoEmprestado(TCustomMemo* Memo, bool Aparado)
+    : memo_(Memo), texto_(Memo->Text()), aparado_(Aparado) {}
+
+TMemoEmprestado::~TMemoEmprestado() {
+    try {
+        memo_->SetText(aparado_ ? Trim(texto_) : texto_);
+    } catch (...) {
+        // A destructor must not throw; setting a memo's text does not fail in practice.
+    }
+}
+
+void PreencheMemo(TCustomMemo* Memo, const String& Preenchimento, int MaximoLinhas) {
+    Memo->SetText(Trim(Memo->Text()) + Preenchimento);
+    TStrings* linhas = Memo->Lines();
+    while (linhas->Count() > MaximoLinhas) linhas->Delete(linhas->Count() - 1);
+}
+
+String NotaGeral(double Nota) {
+    return FloatToStr(Nota);
 }

@@ -39,7 +39,9 @@ class MultiPagina : public testdb::HostDatabaseTest {
             "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, "
             "CODIGO_EMPRESA, "
             "SEQUENCIAL_PEDIDO, NR_NF, SERIE, DATA_EMISSAO) VALUES (900, 900, 777, 1, 1, 777, '1', SYSDATE)");
-        Exec("INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO VALUES (900, 900, 1, 10, 100)");
+        Exec(
+            "INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
+            "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO_LIQUIDO) VALUES (900, 900, 1, 10, 100)");
         Exec(
             "UPDATE TORVA_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 1, CODIGO_SIF = '1234' WHERE "
             "ID_LOTE_ENTRADA = 1");
@@ -378,7 +380,9 @@ TEST_F(MultiPagina, OvenisSetsItsPageOnlyOnceItFoundProducts) {
     ui_.ExpectMessage("Não há produtos para imprimir!");
     EXPECT_THROW(Imprime("impressao_certificado_sanitario_ovenis"), EAbort);
     EXPECT_EQ(form_->RDprint1->TamanhoQteLinhas(), 66);
-    Exec("INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO VALUES (900, 900, 1, 10, 100)");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
+        "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO_LIQUIDO) VALUES (900, 900, 1, 10, 100)");
     form_->CheckBox2->SetChecked(false);
     form_->EdtSIF->SetText("9999");
     const auto v = Imprime("impressao_certificado_sanitario_ovenis");

@@ -16,6 +16,9 @@ namespace {
 // The order in which the units register; a unit not part of this build is skipped.
 constexpr const char* UnidadesContrato[] = {
     "WSCargas",
+    "WSNFe",
+    "WSCTe",
+    "WSMDFe",
 };
 
 class TCarregaContratos {

@@ -24,8 +24,14 @@ class Census(unittest.TestCase):
         rows = {line.split()[0]: line.split()[1:] for line in r.stdout.splitlines() if line.strip()}
         self.assertEqual(rows["unit"], ["interfaces", "methods", "parameters", "classes", "arrays",
                                         "enumerations", "item-names"])
+        # The freight platform's four units, in the order they register.
+        units = [line.split()[0] for line in r.stdout.splitlines()[1:5]]
+        self.assertEqual(units, ["WSCargas", "WSNFe", "WSCTe", "WSMDFe"])
         self.assertEqual(rows["WSCargas"], ["1", "101", "187", "468", "89", "91", "117"])
-        self.assertEqual(rows["total"], rows["WSCargas"])
+        self.assertEqual(rows["WSNFe"], ["1", "34", "82", "174", "30", "50", "32"])
+        self.assertEqual(rows["WSCTe"], ["1", "42", "110", "238", "49", "62", "53"])
+        self.assertEqual(rows["WSMDFe"], ["1", "11", "28", "94", "17", "32", "21"])
+        self.assertEqual(rows["total"], ["4", "188", "407", "974", "185", "235", "223"])
         batches = [line.split()[3:] for line in r.stdout.splitlines() if line.startswith("batch WSCargas")]
         self.assertEqual(batches, [["10", "42", "48", "0"], ["97", "3", "0", "16"], ["100", "0", "0", "22"],
                                    ["56", "2", "42", "9"], ["74", "25", "1", "30"], ["88", "12", "0", "33"],
@@ -33,6 +39,11 @@ class Census(unittest.TestCase):
         self.assertRegex(r.stdout, re.compile(
             r"^interface ICargas \{84AE44A1-D31A-3469-0250-07F89224BC94\} \(WSCargas\): 101 operations, "
             r"namespace http://tempuri.org/, action http://tempuri.org/ICargas/%operationName%$", re.M))
+        for name, guid, unit, operations in [("INFe", "962A44B6-80C1-3A54-84D7-09A893F36BCC", "WSNFe", 34),
+                                             ("ICTe", "34419398-8DEB-8BCA-3692-08ABF2F5E622", "WSCTe", 42),
+                                             ("IMDFe", "5C66A51F-2581-396D-29FE-2EF0CA825275", "WSMDFe", 11)]:
+            self.assertIn(f"interface {name} {{{guid}}} ({unit}): {operations} operations, namespace "
+                          f"http://tempuri.org/, action http://tempuri.org/{name}/%operationName%\n", r.stdout)
 
     def test_the_default_library_is_the_one_beside_the_host(self):
         r = run("census")

@@ -1,0 +1,20 @@
+// The transport-document contract unit WSCTe: its registration routine and closing routine.
+//
+// Register makes, inside a registration scope named after the unit, the interface ICTe with its
+// 42 operations (method information, then the parameter information of each operation's
+// parameters and of its result) and then the unit's type registrations in their order, all from the
+// generated tables (WSCTe.h). Only the first run registers; Close only gives back what a run took
+// from the start counter and withdraws nothing (soap::WithdrawUnit does that).
+#pragma once
+
+#include <cstdint>
+
+namespace contracts::wscte {
+
+inline constexpr const char* kUnitName = "WSCTe";
+
+void Register();
+void Close();
+std::int32_t StartCount();  // 0 before the first run; each run subtracts one, each Close adds one
+
+}  // namespace contracts::wscte

@@ -1,0 +1,34 @@
+#include "contracts/freight/WSMDFeUnit.h"
+
+#include "contracts/common/Registration.h"
+#include "contracts/freight/WSMDFe.h"
+#include "framework/RegistroBiblioteca.h"
+#include "soap/Registry.h"
+
+namespace contracts::wsmdfe {
+
+namespace {
+
+StartCounter g_start;
+
+// The unit as the library's load sequence knows it.
+TRegistroContrato registro(kUnitName, {Register, [] { soap::WithdrawUnit(kUnitName); }, Close});
+
+}  // namespace
+
+void Register() {
+    if (!g_start.Enter()) return;
+    soap::TRegistrationScope scope(kUnitName);
+    RegisterInterface(IMDFe());
+    RegisterTypes(TypeRegistrations());
+}
+
+void Close() {
+    g_start.Leave();
+}
+
+std::int32_t StartCount() {
+    return g_start.Value();
+}
+
+}  // namespace contracts::wsmdfe

@@ -13,12 +13,24 @@
 
 namespace {
 
-// The order in which the units register; a unit not part of this build is skipped.
+// The order in which the units register; a unit not part of this build is skipped. The module of
+// the trip-monitoring query texts comes second in this order but registers nothing (its texts are
+// constants), so it has no entry here.
 constexpr const char* UnidadesContrato[] = {
-    "WSCargas",
-    "WSNFe",
-    "WSCTe",
-    "WSMDFe",
+    "WSIntegracaoRavex",       // trip monitoring
+    "WSIntegracaoSafeTrace",   // meat traceability
+    "WS_CEP",                  // postal codes
+    "WSCargas",                // the freight platform: loads and orders,
+    "WSNFe",                   //   invoices,
+    "WSCTe",                   //   transport documents,
+    "WSMDFe",                  //   manifests
+    "InvoiceCareServices1",    // invoice download
+    "WS_MDE",                  // received invoices
+    "U_RoterizacaoVisilogWS",  // route planning
+    "ApisulLogProd",           // risk management, first copy
+    "WS_PamCard",              // freight payment
+    "U_AverbacaoSeguroATM",    // cargo insurance
+    "ApisulLog",               // risk management, second copy
 };
 
 class TCarregaContratos {

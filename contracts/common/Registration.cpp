@@ -30,7 +30,9 @@ const char* ExternalName(const char* name, const char* xmlName) {
 void RegisterInterface(const soap::InterfaceTable& table) {
     soap::TInvokableClassRegistry& reg = soap::InvRegistry();
     const char* guid = table.Interface.Guid;
-    reg.RegisterInterface(table.Interface, table.Namespace, table.Encoding);
+    soap::InterfaceDesc intf = table.Interface;
+    intf.Operations = table.OperationCount;
+    reg.RegisterInterface(intf, table.Namespace, table.Encoding);
     reg.RegisterDefaultSOAPAction(guid, table.DefaultSOAPAction);
     reg.RegisterInvokeOptions(guid, table.InvokeOptions);
     for (std::uint32_t i = 0; i < table.OperationCount; ++i) {

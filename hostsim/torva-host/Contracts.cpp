@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,12 @@
 #include "contracts/common/DocumentClient.h"
 #include "contracts/freight/WSCargas.h"
 #include "contracts/freight/WSCargasUnit.h"
+#include "contracts/services/ApisulLogProd.h"
+#include "contracts/services/InvoiceCareServices1.h"
+#include "contracts/services/U_RoterizacaoVisilogWS.h"
+#include "contracts/services/WSIntegracaoRavex.h"
+#include "contracts/services/WSIntegracaoSafeTrace.h"
+#include "contracts/services/WS_PamCard.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "rtl/Variants.h"
@@ -59,7 +66,9 @@ class Loaded {
 
 struct Counts {
     String unit;
-    std::size_t interfaces = 0, methods = 0, params = 0, classes = 0, arrays = 0, enums = 0, items = 0;
+    std::size_t interfaces = 0, operations = 0, methods = 0, params = 0, classes = 0, types = 0, arrays = 0,
+                enums = 0, items = 0;
+    std::set<std::pair<String, String>> identities;  // the complex types: namespace and XML name
 };
 
 Counts& Of(std::vector<Counts>& units, const String& unit) {
@@ -69,9 +78,10 @@ Counts& Of(std::vector<Counts>& units, const String& unit) {
 }
 
 void Row(std::ostream& out, const Counts& c) {
-    out << std::left << std::setw(12) << c.unit << std::right << std::setw(11) << c.interfaces
-        << std::setw(11) << c.methods << std::setw(11) << c.params << std::setw(9) << c.classes
-        << std::setw(8) << c.arrays << std::setw(14) << c.enums << std::setw(12) << c.items << "\n";
+    out << std::left << std::setw(24) << c.unit << std::right << std::setw(11) << c.interfaces
+        << std::setw(11) << c.operations << std::setw(8) << c.methods << std::setw(11) << c.params
+        << std::setw(9) << c.classes << std::setw(7) << c.types << std::setw(8) << c.arrays << std::setw(14)
+        << c.enums << std::setw(12) << c.items << "\n";
 }
 
 // The registration batches of the units whose tables the host knows, as the registry holds them:
@@ -109,35 +119,44 @@ void Batches(std::ostream& out) {
     }
 }
 
-// Per unit, in the order the units registered (their first type registration, else their first
-// interface), then the totals.
+// Per unit, in the order the units registered (every unit registers its interfaces first, so the
+// interface registry gives that order; a unit with types alone comes after), then the totals:
+// interfaces, the operations they declare, method and parameter registrations, classes, complex
+// types (distinct pairs of namespace and XML name among the unit's classes), array types,
+// enumerations and item names.
 void Census(std::ostream& out) {
     std::vector<Counts> units;
-    for (const auto& e : soap::RemClassRegistry().Entries()) {
-        Counts& c = Of(units, e.Unit);
-        c.classes += e.Class != nullptr;
-        c.arrays += e.Array != nullptr;
-        c.enums += e.Enum != nullptr;
-    }
     for (const auto& i : soap::InvRegistry().Entries()) {
         Counts& c = Of(units, i.Unit);
         ++c.interfaces;
+        c.operations += i.OperationCount;
         c.methods += i.Methods.size();
         for (const auto& m : i.Methods) c.params += m.Params.size();
     }
+    for (const auto& e : soap::RemClassRegistry().Entries()) {
+        Counts& c = Of(units, e.Unit);
+        c.classes += e.Class != nullptr;
+        if (e.Class) c.identities.insert({e.URI, e.XmlName()});
+        c.arrays += e.Array != nullptr;
+        c.enums += e.Enum != nullptr;
+    }
     for (const auto& p : soap::RemClassRegistry().ExternalPropNames()) ++Of(units, p.Unit).items;
 
-    out << std::left << std::setw(12) << "unit" << std::right << std::setw(11) << "interfaces"
-        << std::setw(11) << "methods" << std::setw(11) << "parameters" << std::setw(9) << "classes"
-        << std::setw(8) << "arrays" << std::setw(14) << "enumerations" << std::setw(12) << "item-names"
+    out << std::left << std::setw(24) << "unit" << std::right << std::setw(11) << "interfaces"
+        << std::setw(11) << "operations" << std::setw(8) << "methods" << std::setw(11) << "parameters"
+        << std::setw(9) << "classes" << std::setw(7) << "types" << std::setw(8) << "arrays" << std::setw(14)
+        << "enumerations" << std::setw(12) << "item-names"
         << "\n";
     Counts total{"total"};
-    for (const Counts& c : units) {
+    for (Counts& c : units) {
+        c.types = c.identities.size();
         Row(out, c);
         total.interfaces += c.interfaces;
+        total.operations += c.operations;
         total.methods += c.methods;
         total.params += c.params;
         total.classes += c.classes;
+        total.types += c.types;
         total.arrays += c.arrays;
         total.enums += c.enums;
         total.items += c.items;
@@ -145,7 +164,7 @@ void Census(std::ostream& out) {
     Row(out, total);
     Batches(out);
     for (const auto& i : soap::InvRegistry().Entries())
-        out << "interface " << i.Name << " " << i.Guid << " (" << i.Unit << "): " << i.Methods.size()
+        out << "interface " << i.Name << " " << i.Guid << " (" << i.Unit << "): " << i.OperationCount
             << " operations, namespace " << i.Namespace << ", action " << i.DefaultSOAPAction << "\n";
 }
 
@@ -158,9 +177,10 @@ bool Lookup(const String& ns, const String& name, std::ostream& out, std::ostrea
         err << "torva-host: nothing is registered as " << name << " in " << uri << "\n";
         return false;
     }
-    const char* kind = e->Class   ? (e->Class->ElementClass ? "element class" : "class")
-                       : e->Array ? "array"
-                                  : "enumeration";
+    const char* kind = e->Class    ? (e->Class->ElementClass ? "element class" : "class")
+                       : e->Array  ? "array"
+                       : e->Simple ? "simple type"
+                                   : "enumeration";
     out << kind << " " << e->Name << " (" << e->Unit << "): " << e->XmlName() << " in " << e->URI;
     if (!e->ExtName.empty()) out << ", external name " << e->ExtName;
     out << "\n";
@@ -254,7 +274,11 @@ bool Sample(const String& unit, const String& className, std::ostream& out, std:
 
 // The interfaces whose tables the host knows, by name.
 const soap::InterfaceTable* Interface(const String& name) {
-    for (const soap::InterfaceTable* t : {&contracts::wscargas::ICargas()})
+    for (const soap::InterfaceTable* t :
+         {&contracts::wscargas::ICargas(), &contracts::ravex::SiviraFullWebServiceSoap(),
+          &contracts::safetrace::LeitorCarnesWS(), &contracts::invoicecare::InvoiceCareServicesSoap(),
+          &contracts::visilog::VisiLog_Rotas_PRO_WSSoap(), &contracts::apisullogprod::ISMP(),
+          &contracts::pamcard::WSTransacional()})
         if (name == t->Interface.Name) return t;
     return nullptr;
 }

@@ -147,6 +147,17 @@ struct EnumDesc {
     constexpr const char* TypeName() const { return XmlName ? XmlName : Name; }
 };
 
+// A named simple type: an XML type of a service's own whose values are of a plain type word (a
+// named string type such as `ObterDadosNFeResult`). It is registered, and travels as its word.
+struct SimpleDesc {
+    const char* Name;               // the type's own name
+    const char* XmlName = nullptr;  // XML name where it differs from Name
+    const char* Namespace = "";
+    TypeWord Word = TypeWord::String;
+
+    constexpr const char* TypeName() const { return XmlName ? XmlName : Name; }
+};
+
 struct ClassDesc {
     const char* Name;               // class name, what ClassName() answers (`Veiculo4`)
     const char* XmlName = nullptr;  // XML type name where it differs from Name (`Veiculo`)

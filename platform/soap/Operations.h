@@ -39,6 +39,7 @@ struct OperationDesc {
     const char* ResultNamespace = nullptr;  // namespace registered for the result (whole)
     std::uint8_t ReturnFlags = 0;           // method information flags (MemberFlag bits)
     std::uint8_t ResultFlags = 0;           // the result's parameter information flags
+    bool Procedure = false;                 // no result: the answer carries nothing back but out values
 };
 
 struct InterfaceTable {

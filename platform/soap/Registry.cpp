@@ -84,6 +84,16 @@ void TRemotableClassRegistry::RegisterXSInfo(const EnumDesc& enumeration, std::s
     Add(std::move(e));
 }
 
+void TRemotableClassRegistry::RegisterXSInfo(const SimpleDesc& simple, std::string_view uri,
+                                             std::string_view name, std::string_view externalName) {
+    TRemRegEntry e;
+    e.Simple = &simple;
+    e.URI = String(uri);
+    e.Name = name.empty() ? String(simple.Name) : String(name);
+    e.ExtName = String(externalName);
+    Add(std::move(e));
+}
+
 void TRemotableClassRegistry::RegisterExternalPropName(const ClassDesc& cls, std::string_view member,
                                                        std::string_view text) {
     TExternalPropName p{TRegistrationScope::Current(), &cls, String(member), String(text)};
@@ -214,6 +224,7 @@ void TInvokableClassRegistry::RegisterInterface(const InterfaceDesc& intf, std::
     e.Unit = TRegistrationScope::Current();
     e.Name = intf.Name;
     e.Guid = intf.Guid;
+    e.OperationCount = intf.Operations;
     e.Namespace = String(nameSpace);
     e.Encoding = String(encoding);
     e.Doc = String(doc);

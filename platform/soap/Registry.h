@@ -59,9 +59,10 @@ enum class TObjectMultiRef { Default, Yes, No };
 
 struct TRemRegEntry {
     String Unit;
-    const ClassDesc* Class = nullptr;  // one of Class, Array, Enum
+    const ClassDesc* Class = nullptr;  // one of Class, Array, Enum, Simple
     const ArrayDesc* Array = nullptr;
     const EnumDesc* Enum = nullptr;
+    const SimpleDesc* Simple = nullptr;
     String URI, Name, ExtName;
     bool IsScalar = false;
     TObjectMultiRef MultiRef = TObjectMultiRef::Default;
@@ -83,6 +84,8 @@ class TRemotableClassRegistry {
     void RegisterXSInfo(const ArrayDesc& array, std::string_view uri, std::string_view name = "",
                         std::string_view externalName = "");
     void RegisterXSInfo(const EnumDesc& enumeration, std::string_view uri, std::string_view name = "",
+                        std::string_view externalName = "");
+    void RegisterXSInfo(const SimpleDesc& simple, std::string_view uri, std::string_view name = "",
                         std::string_view externalName = "");
     void RegisterExternalPropName(const ClassDesc& cls, std::string_view member, std::string_view text);
 
@@ -134,8 +137,9 @@ enum TIntfInvokeOption : std::uint32_t {
 
 // What a contract declares of an interface: its name and identifier.
 struct InterfaceDesc {
-    const char* Name;  // `ICargas`
-    const char* Guid;  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+    const char* Name;              // `ICargas`
+    const char* Guid;              // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+    std::uint32_t Operations = 0;  // how many operations it declares (kept with its entry)
 };
 
 struct TParamEntry {
@@ -158,7 +162,8 @@ struct TInterfaceEntry {
     String DefaultSOAPAction;
     bool HasDefaultSOAPAction = false;
     std::uint32_t InvokeOptions = ioDefault;
-    std::vector<TMethodEntry> Methods;  // in registration order
+    std::uint32_t OperationCount = 0;   // the operations the interface declares
+    std::vector<TMethodEntry> Methods;  // in registration order (those with information registered)
     const TMethodEntry* Method(std::string_view name) const;
     // The SOAP action of an operation: the default action with "%operationName%" replaced by the
     // operation's external name (or name); "" when the interface has none.

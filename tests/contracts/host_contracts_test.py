@@ -17,33 +17,86 @@ def run(*args):
     return subprocess.run([HOST, "contracts", *args], capture_output=True, text=True, timeout=60)
 
 
+# The contract units of subsystems 7 and 8 in the order they register at load, each with its line
+# of the units' table: interfaces, operations, classes, complex types, array types, enumerations;
+# then method and parameter registrations and item names.
+UNITS = [
+    ("WSIntegracaoRavex", (3, 49, 35, 30, 16, 0), (0, 0, 6)),
+    ("WSIntegracaoSafeTrace", (1, 1, 0, 0, 0, 0), (0, 0, 0)),
+    ("WSCargas", (1, 101, 468, 234, 89, 91), (101, 187, 117)),
+    ("WSNFe", (1, 34, 174, 87, 30, 50), (34, 82, 32)),
+    ("WSCTe", (1, 42, 238, 119, 49, 62), (42, 110, 53)),
+    ("WSMDFe", (1, 11, 94, 47, 17, 32), (11, 28, 21)),
+    ("InvoiceCareServices1", (1, 2, 0, 0, 0, 0), (0, 0, 0)),
+    ("WS_MDE", (1, 9, 1, 1, 1, 0), (0, 0, 0)),
+    ("U_RoterizacaoVisilogWS", (1, 3, 0, 0, 0, 0), (0, 0, 0)),
+    ("ApisulLogProd", (1, 12, 88, 44, 19, 0), (12, 23, 29)),
+    ("WS_PamCard", (1, 1, 2, 2, 1, 0), (1, 2, 1)),
+    ("U_AverbacaoSeguroATM", (1, 7, 0, 0, 0, 0), (0, 0, 0)),
+    ("ApisulLog", (1, 12, 88, 44, 19, 0), (12, 23, 29)),
+]
+# Over all thirteen: interfaces, operations, methods, parameters, classes, arrays, enumerations,
+# item names.
+TOTALS = (15, 284, 213, 455, 1188, 241, 235, 288)
+HEADER = ["interfaces", "operations", "methods", "parameters", "classes", "types", "arrays", "enumerations",
+          "item-names"]
+
+
+def census():
+    r = run("census", "--library", LIBRARY)
+    if r.returncode != 0:
+        raise AssertionError(r.stderr)
+    rows, order = {}, []
+    for line in r.stdout.splitlines():
+        words = line.split()
+        if not words or words[0] in ("batch", "interface"):
+            continue
+        rows[words[0]] = words[1:] if words[0] == "unit" else [int(w) for w in words[1:]]
+        order.append(words[0])
+    return r.stdout, rows, order
+
+
 class Census(unittest.TestCase):
-    def test_census_of_the_loaded_library(self):
-        r = run("census", "--library", LIBRARY)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        rows = {line.split()[0]: line.split()[1:] for line in r.stdout.splitlines() if line.strip()}
-        self.assertEqual(rows["unit"], ["interfaces", "methods", "parameters", "classes", "arrays",
-                                        "enumerations", "item-names"])
-        # The freight platform's four units, in the order they register.
-        units = [line.split()[0] for line in r.stdout.splitlines()[1:5]]
-        self.assertEqual(units, ["WSCargas", "WSNFe", "WSCTe", "WSMDFe"])
-        self.assertEqual(rows["WSCargas"], ["1", "101", "187", "468", "89", "91", "117"])
-        self.assertEqual(rows["WSNFe"], ["1", "34", "82", "174", "30", "50", "32"])
-        self.assertEqual(rows["WSCTe"], ["1", "42", "110", "238", "49", "62", "53"])
-        self.assertEqual(rows["WSMDFe"], ["1", "11", "28", "94", "17", "32", "21"])
-        self.assertEqual(rows["total"], ["4", "188", "407", "974", "185", "235", "223"])
-        batches = [line.split()[3:] for line in r.stdout.splitlines() if line.startswith("batch WSCargas")]
+    def test_each_unit_has_its_line_in_the_load_order(self):
+        out, rows, order = census()
+        self.assertEqual(rows["unit"], HEADER)
+        known = [name for name, _, _ in UNITS]
+        present = [name for name in order if name in known]
+        self.assertEqual(present, [name for name in known if name in rows])
+        for name, line, regs in UNITS:
+            with self.subTest(unit=name):
+                self.assertIn(name, rows)
+                i, o, m, p, c, t, a, e, n = rows[name]
+                self.assertEqual((i, o, c, t, a, e), line)
+                self.assertEqual((m, p, n), regs)
+        batches = [line.split()[3:] for line in out.splitlines() if line.startswith("batch WSCargas")]
         self.assertEqual(batches, [["10", "42", "48", "0"], ["97", "3", "0", "16"], ["100", "0", "0", "22"],
                                    ["56", "2", "42", "9"], ["74", "25", "1", "30"], ["88", "12", "0", "33"],
                                    ["43", "5", "0", "7"]])
-        self.assertRegex(r.stdout, re.compile(
-            r"^interface ICargas \{84AE44A1-D31A-3469-0250-07F89224BC94\} \(WSCargas\): 101 operations, "
-            r"namespace http://tempuri.org/, action http://tempuri.org/ICargas/%operationName%$", re.M))
+        for pattern in [r"^interface ICargas \{84AE44A1-D31A-3469-0250-07F89224BC94\} \(WSCargas\): 101 operations, "
+                        r"namespace http://tempuri.org/, action http://tempuri.org/ICargas/%operationName%$",
+                        r"^interface ISMP \{5B2B023F-CFF0-626F-907F-6461A5C8AB92\} \(ApisulLogProd\): 12 operations, "
+                        r"namespace http://tempuri.org/, action http://tempuri.org/ISMP/%operationName%$",
+                        r"^interface ISMP \{5B2B023F-CFF0-626F-907F-6461A5C8AB92\} \(ApisulLog\): 12 operations",
+                        r"^interface ATMWebSvrPortType \{7B838219-78E4-EEC2-9CDB-E58C0CBE8435\} "
+                        r"\(U_AverbacaoSeguroATM\): 7 operations, namespace urn:ATMWebSvr, "
+                        r"action urn:ATMWebSvr#%operationName%$"]:
+            self.assertRegex(out, re.compile(pattern, re.M))
         for name, guid, unit, operations in [("INFe", "962A44B6-80C1-3A54-84D7-09A893F36BCC", "WSNFe", 34),
                                              ("ICTe", "34419398-8DEB-8BCA-3692-08ABF2F5E622", "WSCTe", 42),
                                              ("IMDFe", "5C66A51F-2581-396D-29FE-2EF0CA825275", "WSMDFe", 11)]:
             self.assertIn(f"interface {name} {{{guid}}} ({unit}): {operations} operations, namespace "
-                          f"http://tempuri.org/, action http://tempuri.org/{name}/%operationName%\n", r.stdout)
+                          f"http://tempuri.org/, action http://tempuri.org/{name}/%operationName%\n", out)
+
+    def test_totals_over_the_contract_units(self):
+        out, rows, order = census()
+        names = [name for name, _, _ in UNITS if name in rows]
+        sums = [sum(rows[n][k] for n in names) for k in (0, 1, 2, 3, 4, 6, 7, 8)]
+        others = [n for n in order if n not in ("unit", "total") and n not in names]
+        if not others:  # the total row covers exactly these units
+            self.assertEqual([rows["total"][k] for k in (0, 1, 2, 3, 4, 6, 7, 8)], sums)
+        self.assertEqual(names, [name for name, _, _ in UNITS])
+        self.assertEqual(tuple(sums), TOTALS)
 
     def test_the_default_library_is_the_one_beside_the_host(self):
         r = run("census")

@@ -244,7 +244,8 @@ class TLayout {
                     p.Text = FieldText(item);
                     break;
                 case TReportItemKind::Memo: {
-                    const std::vector<String> lines = Wrap(item.Font, item.Lines, item.Width);
+                    const std::vector<String> lines =
+                        Wrap(item.Font, item.DataField.empty() ? item.Lines : FieldText(item), item.Width);
                     for (size_t i = 0; i < lines.size(); ++i) p.Text += (i ? "\n" : "") + lines[i];
                     p.Height =
                         std::max(item.Height, static_cast<double>(lines.size()) * LineHeightMm(item.Font));

@@ -45,7 +45,7 @@ struct TReportPage {
 enum class TReportItemKind {
     Label,        // Caption
     DataText,     // the field DataField of the band's dataset, through DisplayFormat when set
-    Memo,         // Lines, wrapped to the width; the band grows with it
+    Memo,         // Lines (or the field DataField), wrapped to the width; the band grows with it
     Shape,        // a rectangle frame (a line when Height or Width is 0)
     DateTime,     // the report's print date and time, through DisplayFormat ("dd/mm/yyyy hh:nn" when empty)
     PageNumber,   // the page number

@@ -98,6 +98,19 @@ void TDataModule_Library::DataModuleCreate(TObject*) {
 }
 
 void TDataModule_Library::Database1AfterConnect(TObject*) {
+    HabilitaPapel(Database1);
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName("Data_Base");
+
+    double empresa = 1;
+    const String valor = Database1->Params().Values("DEFAULT COMPANY");
+    if (Extended e; TryStrToFloat(valor, e)) empresa = static_cast<double>(e);
+    q->SQL().SetText("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;");
+    q->ParamByName("empresa")->SetAsFloat(empresa);
+    q->ExecSQL();
+}
+
+void TDataModule_Library::HabilitaPapel(TDatabase* Banco) {
     if (!arquivoAberto_.empty())
         throw Exception("O arquivo de configuração " + arquivoAberto_ +
                         " pode ser lido por outros usuários; a senha do papel TORVA_USER nele não foi usada. "
@@ -107,18 +120,11 @@ void TDataModule_Library::Database1AfterConnect(TObject*) {
         throw Exception("A senha do papel TORVA_USER não está configurada (ou não é válida) em " +
                         ArquivoConfiguracaoModulo() + ".");
     auto q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName("Data_Base");
+    q->SetDatabaseName(Banco->DatabaseName());
     q->SQL().SetText("SET ROLE TORVA_USER IDENTIFIED BY " + senhaPapel_);
     q->ExecSQL();
 
     q->SQL().SetText("BEGIN TORVA.SET_NLS_PARAMETERS; END;");
-    q->ExecSQL();
-
-    double empresa = 1;
-    const String valor = Database1->Params().Values("DEFAULT COMPANY");
-    if (Extended e; TryStrToFloat(valor, e)) empresa = static_cast<double>(e);
-    q->SQL().SetText("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;");
-    q->ParamByName("empresa")->SetAsFloat(empresa);
     q->ExecSQL();
 }
 

@@ -43,6 +43,10 @@ class TDataModule_Library : public TComponent {
     void Database1AfterConnect(TObject* Sender);
     // Makes the company the current company of the server package on the shared connection.
     void SetEmpresa(double Empresa);
+    // What a connection of the library's own needs after connecting (the outside-service clients
+    // open one): enables the role TORVA_USER with the settings' password and sets the NLS
+    // parameters on Banco. Raises as Database1AfterConnect when the password is missing or refused.
+    void HabilitaPapel(TDatabase* Banco);
     // Reads the connection parameters that the host left in torva.torva_session (rows named
     // "*BDE*<parameter>", in n_value order) as NAME=VALUE lines, then deletes those rows.
     String LeParametrosSessao();

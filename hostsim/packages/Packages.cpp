@@ -12,6 +12,7 @@ void RegisterPackages(ora::Database& db) {
     RegisterTorvaRoutines(db);
     RegisterPkgVendas(db);
     RegisterPkgPedido(db);
+    RegisterPkgPedidoCartao(db);
     RegisterPkgCliente(db);
     RegisterPkgTabelaPreco(db);
     RegisterPkgNotaSaida(db);

@@ -24,6 +24,7 @@ void RegisterPkgInconsistenciaContabil(ora::Database& db);
 void RegisterTorvaRoutines(ora::Database& db);
 void RegisterPkgVendas(ora::Database& db);
 void RegisterPkgPedido(ora::Database& db);
+void RegisterPkgPedidoCartao(ora::Database& db);
 void RegisterPkgCliente(ora::Database& db);
 void RegisterPkgTabelaPreco(ora::Database& db);
 void RegisterPkgNotaSaida(ora::Database& db);

@@ -1,0 +1,52 @@
+// TCieloCheckout: the client of the checkout service through which an order paid by credit card
+// gets a payment link. Every operation is keyed by the order's SEQUENCIAL_PEDIDO (as text), reads the
+// order and its amounts (integer cents, weight in grams, the 512-character description), calls the
+// service through a TQuorvaneCheckoutConn of its own (refreshing the bearer token first when it has
+// lapsed), and writes the outcome into the order's card-link columns (ID_LINK, URL_LINK,
+// ORDER_NUMBER_LINK, CARTAO_SITUACAO, SITUACAO) and one row of TORVA_VEN.HISTORICO_TRANSACAO_CARTAO.
+//
+//   TCieloCheckout* cielo = New<TCieloCheckout>(nullptr);
+//   String retorno;
+//   String r = cielo->CriarLinkPagamento(IntToStr(sequencial), retorno);  // "OK" or the failure
+//   cielo->Free();
+//
+// No operation raises: the result is "OK" or the message of the first failure (a refusal of the
+// order, the request core's error object, a database error's message). Card states: "P" link
+// created, "A" paid or authorised, "R" refused, "C" cancelled.
+#pragma once
+
+#include "rtl/Component.h"
+
+class TQuery;
+class TQuorvaneCheckoutConn;
+
+class TCieloCheckout : public TComponent {
+    TORVA_CLASS(TCieloCheckout, TComponent)
+  public:
+    explicit TCieloCheckout(TComponent* AOwner);
+    ~TCieloCheckout() override;
+
+    TQuery* TDadosAPI = nullptr;  // the integration row (token and its validity)
+    TQuery* TPedido = nullptr;    // the order with its amounts as digit strings
+
+    String CriarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
+    String AtualizarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
+    String ConsultarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
+    String ExcluirLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
+    String ConsultarPagamentoIDLink(const String& AIdPedido, String& AJsonRetorno);
+    String ConsultarPagamentoCheckoutOrderNumber(const String& AIdPedido, String& AJsonRetorno);
+    String CapturarTransacao(const String& AIdPedido, String& AJsonRetorno);
+    String CancelarTransacao(const String& AIdPedido, String& AJsonRetorno);
+
+    // The value, as text, of the first member named value (trimmed, any case) found depth first in
+    // the JSON object json (of an array only its first element, an object, is searched); empty when
+    // the text is not JSON or has no such member with a non-empty value.
+    static String getCamposJsonString(const String& json, const String& value);
+    // The payment status code of a status text (1 pending ... 8 chargeback, 0 unknown).
+    static int CodigoStatus(const String& Status);
+
+    enum class TOperacao;
+
+  private:
+    String Executa(TOperacao Operacao, const String& AIdPedido, String& AJsonRetorno);
+};

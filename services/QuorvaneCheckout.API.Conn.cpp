@@ -1,0 +1,314 @@
+#include "services/QuorvaneCheckout.API.Conn.h"
+
+#include <atomic>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/U_DataModule_Library.h"
+#include "net/Http.h"
+#include "services/ConfiguracaoServicos.h"
+
+namespace {
+std::atomic<int> contadorConexoes{0};
+
+char Letra(const String& s) {
+    return s.empty() ? '\0' : static_cast<char>(UpperCase(s.substr(0, 1))[0]);
+}
+
+String Metodo(const String& AOperacao) {
+    switch (Letra(AOperacao)) {
+        case 'I':
+            return "POST";
+        case 'U':
+            return "PUT";
+        case 'G':
+            return "GET";
+        case 'D':
+            return "DELETE";
+        default:
+            return "PATCH";
+    }
+}
+
+String Identificador(const String& AMetodoLog) {
+    switch (Letra(AMetodoLog)) {
+        case 'I':
+            return "INCLUSÃO";
+        case 'U':
+            return "ALTERAÇÃO";
+        case 'G':
+            return "CONSULTA";
+        case 'D':
+            return "EXCLUSÃO";
+        default:
+            return "PATCH";
+    }
+}
+
+String ObjetoErro(const String& Mensagem) {
+    net::TJson erro = net::TJson::object();
+    erro["errorCode"] = "404";
+    erro["status"] = "Erro";
+    erro["message"] = Mensagem;
+    return net::JsonText(erro);
+}
+}  // namespace
+
+TQuorvaneCheckoutConn::TQuorvaneCheckoutConn(TComponent* AOwner) : TComponent(AOwner) {
+    nomeConexao_ = "QuorvaneCheckout_" + IntToStr(++contadorConexoes);
+    FDConnection = New<TDatabase>(this);
+    FDConnection->SetName("FDConnection");
+    FDConnection->SetDatabaseName(nomeConexao_);
+    FDConnection->LoginPrompt = false;
+    FDConnection->BeforeConnect = [](TObject* Sender) {
+        TDatabase* compartilhado = TDatabase::FindDatabase(NomeBancoDados);
+        if (DataModule_Library == nullptr || compartilhado == nullptr)
+            throw Exception("Não foi possível conectar ao banco de dados.");
+        TStrings& p = static_cast<TDatabase*>(Sender)->Params();
+        p.Clear();
+        for (const char* nome : {"SERVER NAME", "USER NAME", "PASSWORD"})
+            p.SetValues(nome, compartilhado->Params().Values(nome));
+    };
+    FDConnection->AfterConnect = [](TObject* Sender) {
+        auto* banco = static_cast<TDatabase*>(Sender);
+        // The password served the connection; it is not kept with the module.
+        banco->Params().SetValues("PASSWORD", "");
+        DataModule_Library->HabilitaPapel(banco);
+    };
+
+    auto consulta = [this](const char* nome, const char* sql) {
+        TQuery* q = New<TQuery>(this);
+        q->SetName(nome);
+        q->SetDatabaseName(nomeConexao_);
+        q->SQL().SetText(sql);
+        return q;
+    };
+    TDadosAPI = consulta("TDadosAPI", R"SQL(SELECT ID_INTEGRACAO_API, NOME,
+       CASE WHEN SUBSTR(URL, LENGTH(URL), 1) = '/' THEN SUBSTR(URL, 1, LENGTH(URL) - 1) ELSE URL END URL,
+       TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA, TRIM(TOKEN) TOKEN
+  FROM TORVA_MAT.INTEGRACAO_API
+ WHERE ID_INTEGRACAO_API = :id_integracao_api)SQL");
+    TIntegracaoRecurso =
+        consulta("TIntegracaoRecurso", R"SQL(SELECT ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO,
+       STORED_PROCEDURE, FREQUENCIA, ID_JOB, PONTEIRO_INTEGRACAO, ULTIMA_MENSAGEM, RESOLVE_AUTOMATICO
+  FROM TORVA_MAT.INTEGRACAO_RECURSO
+ WHERE UPPER(NOME_RECURSO) = UPPER(:nome_recurso)
+   AND ID_INTEGRACAO_API = :id_integracao_api
+ ORDER BY ID_INTEGRACAO_RECURSO)SQL");
+    TIntegracaoLog = consulta("TIntegracaoLog", R"SQL(INSERT INTO TORVA_MAT.INTEGRACAO_LOG
+  (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, IDENTIFICADOR, CHAVE, SITUACAO, RESOLVE_INTEGRACAO)
+VALUES (:id_integracao_log, :id_integracao_recurso, :timestamp_log, :identificador, :chave, :situacao,
+  :resolve_integracao))SQL");
+}
+
+TQuorvaneCheckoutConn::~TQuorvaneCheckoutConn() {
+    if (FDConnection != nullptr) FDConnection->Close();
+}
+
+void TQuorvaneCheckoutConn::ConectaSeNecessario() {
+    if (!FDConnection->Connected()) FDConnection->Open();
+}
+
+String TQuorvaneCheckoutConn::RetornaOperacao(const String& AOperacao) {
+    switch (Letra(AOperacao)) {
+        case 'D':
+            return "delete";
+        case 'I':
+            return "insert";
+        default:
+            return "update";
+    }
+}
+
+TQuorvaneCheckoutConn::TFaixaStatus TQuorvaneCheckoutConn::FaixaStatus(int Status) {
+    if (Status >= 200 && Status <= 299) return {"Integração Concluida", "Integração OK", 0};
+    if (Status >= 300 && Status <= 414)
+        return {"Integração Pendente (Cliente)", "Integração com pendências", 1};
+    if (Status >= 500 && Status <= 511)
+        return {"Integração Pendente (Servidor)", "Integração com pendências", 1};
+    if (Status == 10061) return {"Conexão Recusada (Servidor não está online)", "Não Houve Integração", 1};
+    return {"ERRO DESCONHECIDO", "Integração com pendências", 1};
+}
+
+String TQuorvaneCheckoutConn::RespostaExpirada(TDateTime Agora) {
+    const String agora = FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss.zzz\"Z\"", Agora);
+    net::TJson pagamento = net::TJson::object();
+    pagamento["$id"] = "3";
+    pagamento["price"] = "0";
+    pagamento["numberOfPayments"] = "1";
+    pagamento["createdDate"] = agora;
+    pagamento["status"] = "EXPIRED";
+    net::TJson pedido = net::TJson::object();
+    pedido["$id"] = "2";
+    pedido["orderNumber"] = "";
+    pedido["createdDate"] = agora;
+    pedido["payment"] = pagamento;
+    net::TJson raiz = net::TJson::object();
+    raiz["$id"] = "1";
+    raiz["productId"] = "";
+    raiz["createdDate"] = agora;
+    raiz["orders"] = net::TJson::array({pedido});
+    return net::JsonText(raiz);
+}
+
+bool TQuorvaneCheckoutConn::RecursoHabilitado(const String& AIdAPI, const String& ANomeRecurso) {
+    Integer id = 0;
+    if (!TryStrToInt(Trim(AIdAPI), id)) return false;
+    ConectaSeNecessario();
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(nomeConexao_);
+    q->SQL().SetText(R"SQL(SELECT R.STORED_PROCEDURE
+  FROM TORVA_MAT.INTEGRACAO_RECURSO R, TORVA_MAT.INTEGRACAO_API A
+ WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API
+   AND UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)
+   AND R.ID_INTEGRACAO_API = :id_integracao_api
+   AND A.URL IS NOT NULL)SQL");
+    q->ParamByName("nome_recurso")->SetAsString(ANomeRecurso);
+    q->ParamByName("id_integracao_api")->SetAsInteger(id);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+String TQuorvaneCheckoutConn::RetornaNomeServico(const String& AIdAPI, const String& ANomeRecurso) {
+    const Integer id = StrToInt(Trim(AIdAPI));
+    ConectaSeNecessario();
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(nomeConexao_);
+    q->SQL().SetText(R"SQL(SELECT R.STORED_PROCEDURE
+  FROM TORVA_MAT.INTEGRACAO_RECURSO R, TORVA_MAT.INTEGRACAO_API A
+ WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API
+   AND UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)
+   AND R.ID_INTEGRACAO_API = :id_integracao_api
+   AND A.URL IS NOT NULL
+ ORDER BY R.ID_INTEGRACAO_RECURSO)SQL");
+    q->ParamByName("nome_recurso")->SetAsString(ANomeRecurso);
+    q->ParamByName("id_integracao_api")->SetAsInteger(id);
+    q->Open();
+    if (q->IsEmpty()) return ANomeRecurso;
+    return q->FieldByName("STORED_PROCEDURE")->AsString();
+}
+
+String TQuorvaneCheckoutConn::RequestJson(const String& AIdAPI, const String& AOperacao,
+                                          const String& AServico, const String& ARecurso,
+                                          const String& Aid_integracao, const net::TJson& AJson,
+                                          const String& AParametro, int& AStatusCode, String& AJsonRetorno,
+                                          const String& AMetodoLog, TAutenticacao AAutenticacao,
+                                          bool AVerificaVigencia, bool ADataVigente) {
+    AJsonRetorno.clear();
+    const String enviado = net::JsonText(AJson.is_null() ? net::TJson::object() : AJson);
+    String mensagem;
+    try {
+        ConectaSeNecessario();
+        TDadosAPI->Close();
+        TDadosAPI->ParamByName("id_integracao_api")->SetAsString(Trim(AIdAPI));
+        TDadosAPI->Open();
+        if (TDadosAPI->IsEmpty() || TDadosAPI->FieldByName("URL")->IsNull()) {
+            AStatusCode = 500;
+            AJsonRetorno = ObjetoErro("URL API não informado.");
+            mensagem = "URL API não informado.";
+        } else {
+            const TConfiguracaoServicos& config = ConfiguracaoServicos();
+            net::THttpRequest req;
+            req.Method = Metodo(AOperacao);
+            const String recurso = AParametro.empty() ? AServico : AServico + "/" + AParametro;
+            req.Url = net::JoinUrl(TDadosAPI->FieldByName("URL")->AsString(), recurso);
+            req.Body = enviado;
+            req.ContentType = "application/json";
+            req.CaFile = config.Autoridades;
+            req.Timeouts = config.Timeouts;
+            if (AAutenticacao == TAutenticacao::BASIC) {
+                req.Auth = net::TAuthKind::Basic;
+                req.UserName = TDadosAPI->FieldByName("USUARIO")->AsString();
+                req.Password = TDadosAPI->FieldByName("SENHA")->AsString();
+            } else {
+                req.Auth = net::TAuthKind::Bearer;
+                req.Token = TDadosAPI->FieldByName("TOKEN")->AsString();
+            }
+            TDadosAPI->Close();
+            const net::THttpResponse resp = net::THttpClient().Execute(req);
+            if (!resp.Answered()) {
+                // A refused connection has its own band in the log (the socket error it stands for).
+                if (resp.Error == net::TTransportError::ConnectionRefused) AStatusCode = 10061;
+                mensagem = "Erro ao executar ";
+            } else {
+                AJsonRetorno = resp.Body;
+                AStatusCode = resp.Status;
+                if (resp.Status > 299) {
+                    if (AVerificaVigencia && !ADataVigente && resp.Status == 404 && resp.Body.empty())
+                        AJsonRetorno = RespostaExpirada(Now());
+                    else
+                        mensagem = "Erro ao executar " + resp.Body;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        mensagem = e.what();
+    }
+    if (mensagem.empty()) {
+        RegistraLog(AIdAPI, ARecurso, Aid_integracao, AMetodoLog, AStatusCode, enviado, AJsonRetorno);
+        return "OK";
+    }
+    const String resultado = ObjetoErro(mensagem);
+    if (AJsonRetorno.empty()) AJsonRetorno = resultado;
+    RegistraLog(AIdAPI, ARecurso, Aid_integracao, AMetodoLog, AStatusCode, enviado, resultado);
+    return resultado;
+}
+
+void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARecurso,
+                                        const String& Aid_integracao, const String& AMetodoLog, int Status,
+                                        const String& Enviado, const String& Retorno) {
+    try {
+        if (ARecurso.empty()) return;
+        ConectaSeNecessario();
+        TIntegracaoRecurso->Close();
+        TIntegracaoRecurso->ParamByName("nome_recurso")->SetAsString(ARecurso);
+        TIntegracaoRecurso->ParamByName("id_integracao_api")->SetAsString(Trim(AIdAPI));
+        TIntegracaoRecurso->Open();
+        if (TIntegracaoRecurso->IsEmpty()) return;
+        const double idRecurso = TIntegracaoRecurso->FieldByName("ID_INTEGRACAO_RECURSO")->AsFloat();
+        TIntegracaoRecurso->Close();
+
+        auto q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName(nomeConexao_);
+        const String sequencia = "torva_mat.sq_integracao_log";
+        double idLog = 0;
+        try {
+            q->SQL().SetText("SELECT " + sequencia + ".NEXTVAL SEQUENCIAL FROM DUAL");
+            q->Open();
+            idLog = q->FieldByName("SEQUENCIAL")->AsFloat();
+            q->Close();
+        } catch (const std::exception&) {
+            throw Exception("Sequence " + sequencia + " não existe!");
+        }
+
+        const TFaixaStatus faixa = FaixaStatus(Status);
+        const TDateTime agora = Now();
+        TIntegracaoLog->ParamByName("id_integracao_log")->SetAsFloat(idLog);
+        TIntegracaoLog->ParamByName("id_integracao_recurso")->SetAsFloat(idRecurso);
+        TIntegracaoLog->ParamByName("timestamp_log")->SetAsDateTime(agora);
+        TIntegracaoLog->ParamByName("identificador")->SetAsString(Identificador(AMetodoLog));
+        TIntegracaoLog->ParamByName("chave")->SetAsString(Aid_integracao);
+        TIntegracaoLog->ParamByName("situacao")->SetAsString(faixa.Situacao);
+        TIntegracaoLog->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
+        TIntegracaoLog->ExecSQL();
+
+        q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_LOG
+   SET JSON_ENVIO = :json_envio, JSON_RETORNO = :json_retorno, MENSAGEM_RETORNO = :mensagem_retorno
+ WHERE ID_INTEGRACAO_LOG = :id_integracao_log)SQL");
+        q->ParamByName("json_envio")->SetAsString(Enviado);
+        q->ParamByName("json_retorno")->SetAsString(Retorno);
+        q->ParamByName("mensagem_retorno")->SetAsString(Retorno);
+        q->ParamByName("id_integracao_log")->SetAsFloat(idLog);
+        q->ExecSQL();
+
+        q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_RECURSO
+   SET PONTEIRO_INTEGRACAO = :ponteiro, ULTIMA_MENSAGEM = :ultima_mensagem
+ WHERE ID_INTEGRACAO_RECURSO = :id_integracao_recurso)SQL");
+        q->ParamByName("ponteiro")->SetAsDateTime(agora);
+        q->ParamByName("ultima_mensagem")->SetAsString(faixa.UltimaMensagem);
+        q->ParamByName("id_integracao_recurso")->SetAsFloat(idRecurso);
+        q->ExecSQL();
+    } catch (...) {
+        // Logging never fails a call.
+    }
+}

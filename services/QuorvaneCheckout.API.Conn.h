@@ -1,0 +1,69 @@
+// TQuorvaneCheckoutConn: everything the payment-link client needs to talk to an outside REST/JSON
+// service. A connection of its own to the host's database (the shared database's parameters, the
+// role TORVA_USER and the NLS parameters), the integration tables in which the service's address,
+// credentials, resources and call history live (torva_mat.integracao_api, integracao_recurso,
+// integracao_log), one request routine RequestJson and the log of every call.
+//
+// One module per operation: created without owner, used, and freed by the caller (its connection
+// closes with it). RequestJson never raises: a missing address, a transport failure or a status
+// above 299 come back as the text of an error object {"errorCode":"404","status":"Erro","message":...}.
+// Credentials (the Basic password, the bearer token) never reach a log row or a message.
+#pragma once
+
+#include "net/Json.h"
+#include "rtl/Component.h"
+
+class TDatabase;
+class TQuery;
+
+enum class TAutenticacao { BASIC, OAUTH2 };
+
+class TQuorvaneCheckoutConn : public TComponent {
+    TORVA_CLASS(TQuorvaneCheckoutConn, TComponent)
+  public:
+    explicit TQuorvaneCheckoutConn(TComponent* AOwner);
+    ~TQuorvaneCheckoutConn() override;
+
+    TDatabase* FDConnection = nullptr;     // connects on first use
+    TQuery* TDadosAPI = nullptr;           // the integration row by :id_integracao_api
+    TQuery* TIntegracaoRecurso = nullptr;  // a resource row by name (any case) and integration
+    TQuery* TIntegracaoLog = nullptr;      // log rows (opened only to insert one)
+
+    // The name under which the module's queries find FDConnection.
+    const String& NomeConexao() const { return nomeConexao_; }
+
+    // Sends one request and logs it; "OK" or the error object's text. AOperacao's first letter
+    // chooses the method (I POST, U PUT, G GET, D DELETE, other PATCH), AMetodoLog's the log's kind
+    // of call. The resource is AServico, or AServico + "/" + AParametro when AParametro is not empty.
+    // With AVerificaVigencia and not ADataVigente, a 404 with an empty body answers the EXPIRED
+    // payment object and counts as success.
+    String RequestJson(const String& AIdAPI, const String& AOperacao, const String& AServico,
+                       const String& ARecurso, const String& Aid_integracao, const net::TJson& AJson,
+                       const String& AParametro, int& AStatusCode, String& AJsonRetorno,
+                       const String& AMetodoLog, TAutenticacao AAutenticacao, bool AVerificaVigencia,
+                       bool ADataVigente);
+
+    // A resource of that name (any case) exists for the integration, and the integration has a url.
+    bool RecursoHabilitado(const String& AIdAPI, const String& ANomeRecurso);
+    // That resource's path (its stored_procedure), or ANomeRecurso itself; AIdAPI must be an integer
+    // in text form (EConvertError otherwise).
+    String RetornaNomeServico(const String& AIdAPI, const String& ANomeRecurso);
+    // "delete" for D, "insert" for I, "update" for anything else.
+    static String RetornaOperacao(const String& AOperacao);
+
+    // The EXPIRED payment answer, "now" in ISO 8601 with the UTC marker.
+    static String RespostaExpirada(TDateTime Agora);
+    // The log row's texts for a status: situacao, ultima_mensagem, resolve_integracao.
+    struct TFaixaStatus {
+        String Situacao;
+        String UltimaMensagem;
+        int Resolve;
+    };
+    static TFaixaStatus FaixaStatus(int Status);
+
+  private:
+    void ConectaSeNecessario();
+    void RegistraLog(const String& AIdAPI, const String& ARecurso, const String& Aid_integracao,
+                     const String& AMetodoLog, int Status, const String& Enviado, const String& Retorno);
+    String nomeConexao_;
+};

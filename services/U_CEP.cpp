@@ -1,0 +1,185 @@
+#include "services/U_CEP.h"
+
+#include "db/DBClient.h"
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "services/ConfiguracaoServicos.h"
+#include "services/WS_CEP.h"
+#include "ui/DBGrids.h"
+
+namespace {
+// "SR:<server> CL:<client> DB:<database> U:<os user> UC:<session user>", empty without a row.
+String InfoConexao() {
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(
+        "SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' CL:'||SYS_CONTEXT('USERENV', 'HOST')||' "
+        "DB:'||SYS_CONTEXT('USERENV', 'DB_NAME')||' U:'||SYS_CONTEXT('USERENV', 'OS_USER')||' "
+        "UC:'||SYS_CONTEXT('USERENV', 'SESSION_USER') INFO FROM DUAL");
+    q->Open();
+    return q->IsEmpty() ? String() : q->FieldByName("INFO")->AsString();
+}
+
+String ComHifen(const String& cep) {
+    return cep.size() >= 6 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep;
+}
+}  // namespace
+
+TF_CEP::TF_CEP(TComponent* AOwner) : TForm(AOwner) {
+    SetName("F_CEP");
+    SetCaption("Pesquisa CEP");
+    edtMunic = NewControl<TEdit>(this, this, "edtMunic", {.TabOrder = 0});
+    edtUf = NewControl<TEdit>(this, this, "edtUf", {.TabOrder = 1});
+    edtEnd = NewControl<TEdit>(this, this, "edtEnd", {.TabOrder = 2});
+    edtBairro = NewControl<TEdit>(this, this, "edtBairro", {.TabOrder = 3});
+    for (TEdit* e : {edtMunic, edtUf, edtEnd, edtBairro}) e->SetCharCase(ecUpperCase);
+    NewControl<TLabel>(this, this, "lblLimite", {.Caption = "Limitar ao máximo"});
+    spnLimite = NewControl<TNumEdit>(this, this, "spnLimite", {.TabOrder = 4});
+    spnLimite->SetValue(30);
+
+    CDS = NewNamed<TClientDataSet>(this, "CDS");
+    CDS->FieldDefs().Add("Cep", ftString, 9);
+    CDS->FieldDefs().Add("Endereco", ftString, 100);
+    CDS->FieldDefs().Add("Bairro", ftString, 100);
+    CDS->FieldDefs().Add("Municipio", ftString, 100);
+    CDS->FieldDefs().Add("Uf", ftString, 2);
+    DS = NewNamed<TDataSource>(this, "DS");
+    DS->SetDataSet(CDS);
+    Grid = NewControl<TDBGrid>(this, this, "Grid", {.TabOrder = 5});
+    Grid->SetDataSource(DS);
+    Grid->SetReadOnly(true);
+
+    B_OK = NewControl<TButton>(this, this, "B_OK", {.Caption = "&OK", .TabOrder = 6});
+    B_Cancela = NewControl<TButton>(this, this, "B_Cancela", {.Caption = "&Cancela", .TabOrder = 7});
+    B_Localiza = NewControl<TButton>(this, this, "B_Localiza", {.Caption = "&Localizar", .TabOrder = 8});
+    B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
+    B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
+    B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
+    Grid->OnDblClick = [this](TObject* s) { B_OKClick(s); };
+
+    PopupGrid = NewNamed<TPopupMenu>(this, "PopupGrid");
+    auto item = [this](const char* nome, const char* legenda, Word atalho,
+                       std::function<void(TObject*)> acao) {
+        TMenuItem* m = NewNamed<TMenuItem>(this, nome);
+        m->SetCaption(legenda);
+        m->SetShortCut(ShortCut(atalho, {}));
+        m->OnClick = std::move(acao);
+        PopupGrid->Items()->Add(m);
+    };
+    item("Localizar1", "&Localizar", VK_F3, [this](TObject* s) { B_LocalizaClick(s); });
+    item("OK1", "OK", VK_RETURN, [this](TObject* s) { B_OKClick(s); });
+    item("Cancela1", "Cancela", VK_ESCAPE, [this](TObject* s) { B_CancelaClick(s); });
+    Grid->SetPopupMenu(PopupGrid);
+
+    Q_Cidade = NewNamed<TQuery>(this, "Q_Cidade");
+    Q_Cidade->SetDatabaseName(NomeBancoDados);
+    Q_Cidade->SQL().SetText("SELECT ID_CIDADE FROM TORVA_FIN.CIDADE WHERE UF = :UF AND NOME = :DESCRICAO");
+    Q_CEP = NewNamed<TQuery>(this, "Q_CEP");
+    Q_CEP->SetDatabaseName(NomeBancoDados);
+    Q_CEP->SQL().SetText("SELECT CEP FROM TORVA_FIN.CEP WHERE CEP = :CEP");
+}
+
+void TF_CEP::Inicializa() {
+    Dados = TDadosCEP{};
+}
+
+int TF_CEP::Consulta(const String& pCEP) {
+    if (pCEP.size() != 9 || pCEP[5] != '-') return -1;
+    try {
+        Inicializa();
+        const String cep = pCEP.substr(0, 5) + pCEP.substr(6);
+        auto servico = GetIVTQCep(false, "", nullptr);
+        const CepStructArray r = servico->ConsultaCep(ConfiguracaoServicos().HashAutCep, cep, InfoConexao());
+        if (r.empty()) return -1;
+        const CepStruct& c = r.front();
+        Dados.CodigoMunicipio = c.cod_munic;
+        Dados.CEP = ComHifen(c.cep);
+        Dados.Endereco = c.endereco;
+        Dados.UF = c.uf;
+        Dados.Municipio = c.nome_munic;
+        Dados.Bairro = c.bairro;
+        SincronizaTabelas();
+        return 0;
+    } catch (const std::exception&) {
+        return 9;
+    }
+}
+
+void TF_CEP::SincronizaTabelas() {
+    Q_Cidade->Close();
+    Q_Cidade->ParamByName("UF")->SetAsString(Dados.UF);
+    Q_Cidade->ParamByName("DESCRICAO")->SetAsString(Dados.Municipio);
+    Q_Cidade->Open();
+    if (!Q_Cidade->IsEmpty()) {
+        Dados.IDCidade = Q_Cidade->FieldByName("ID_CIDADE")->AsFloat();
+        Q_Cidade->Close();
+    } else {
+        Q_Cidade->Close();
+        Dados.IDCidade = ProximoSequencial("TORVA_FIN.SQ_CIDADE");
+        auto q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName(NomeBancoDados);
+        q->SQL().SetText(
+            "INSERT INTO TORVA_FIN.CIDADE (ID_CIDADE, CODIGO, NOME, UF, CODIGO_MUNICIPIO_IBGE) "
+            "VALUES (:ID_CIDADE, :CODIGO, :DESCRICAO, :UF, :CODIGO_MUNICIPIO_IBGE)");
+        q->ParamByName("ID_CIDADE")->SetAsFloat(Dados.IDCidade);
+        q->ParamByName("CODIGO")->SetAsFloat(Dados.IDCidade);
+        q->ParamByName("DESCRICAO")->SetAsString(Dados.Municipio);
+        q->ParamByName("UF")->SetAsString(Dados.UF);
+        q->ParamByName("CODIGO_MUNICIPIO_IBGE")
+            ->SetAsFloat(static_cast<double>(StrToFloat(Dados.CodigoMunicipio)));
+        q->ExecSQL();
+    }
+    Q_CEP->Close();
+    Q_CEP->ParamByName("CEP")->SetAsString(Dados.CEP);
+    Q_CEP->Open();
+    const bool existe = !Q_CEP->IsEmpty();
+    Q_CEP->Close();
+    if (existe) return;
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(
+        "INSERT INTO TORVA_FIN.CEP (CEP, LOGRADOURO, ID_CIDADE, BAIRRO) VALUES (:CEP, :LOGRADOURO, "
+        ":CODIGO_CIDADE, "
+        ":BAIRRO)");
+    q->ParamByName("CEP")->SetAsString(Dados.CEP);
+    q->ParamByName("LOGRADOURO")->SetAsString(Dados.Endereco);
+    q->ParamByName("CODIGO_CIDADE")->SetAsFloat(Dados.IDCidade);
+    q->ParamByName("BAIRRO")->SetAsString(Dados.Bairro);
+    q->ExecSQL();
+}
+
+int TF_CEP::Pesquisa() {
+    if (!CDS->Active()) CDS->CreateDataSet();
+    if (ShowModal() != mrOk || CDS->IsEmpty()) return -2;
+    return Consulta(CDS->FieldByName("Cep")->AsString());
+}
+
+void TF_CEP::B_LocalizaClick(TObject*) {
+    auto servico = GetIVTQCep(false, "", nullptr);
+    const CepStructArray r = servico->ConsultaEndereco(ConfiguracaoServicos().HashAutCep, edtEnd->Text(),
+                                                       edtBairro->Text(), edtMunic->Text(), edtUf->Text(),
+                                                       static_cast<int>(spnLimite->Value()), InfoConexao());
+    if (!CDS->Active())
+        CDS->CreateDataSet();
+    else
+        CDS->EmptyDataSet();
+    for (const CepStruct& c : r) {
+        CDS->Append();
+        CDS->FieldByName("Cep")->SetAsString(ComHifen(c.cep));
+        CDS->FieldByName("Endereco")->SetAsString(c.endereco);
+        CDS->FieldByName("Bairro")->SetAsString(c.bairro);
+        CDS->FieldByName("Municipio")->SetAsString(c.nome_munic);
+        CDS->FieldByName("Uf")->SetAsString(c.uf);
+        CDS->Post();
+    }
+    CDS->First();
+    Grid->SetFocus();
+}
+
+void TF_CEP::B_OKClick(TObject*) {
+    SetModalResult(mrOk);
+}
+
+void TF_CEP::B_CancelaClick(TObject*) {
+    SetModalResult(mrCancel);
+}

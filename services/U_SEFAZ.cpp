@@ -1,0 +1,496 @@
+#include "services/U_SEFAZ.h"
+
+#include <memory>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas.h"
+#include "framework/Rotinas_BD.h"
+#include "net/Http.h"
+#include "services/ConfiguracaoServicos.h"
+#include "services/ConsultaCadastroSefaz.h"
+#include "services/U_CEP.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+const char* const kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
+                            "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
+                            "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+
+// &amp; &lt; &gt; &quot; &apos; and numeric references, as the registry escapes its texts.
+String DecodificaHtml(const String& s) {
+    String r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '&') {
+            r += s[i];
+            continue;
+        }
+        const size_t fim = s.find(';', i);
+        if (fim == String::npos || fim - i > 10) {
+            r += s[i];
+            continue;
+        }
+        const String nome = s.substr(i + 1, fim - i - 1);
+        unsigned long cp = 0;
+        bool ok = true;
+        if (nome == "amp")
+            cp = '&';
+        else if (nome == "lt")
+            cp = '<';
+        else if (nome == "gt")
+            cp = '>';
+        else if (nome == "quot")
+            cp = '"';
+        else if (nome == "apos")
+            cp = '\'';
+        else if (nome.size() > 1 && nome[0] == '#') {
+            char* e = nullptr;
+            cp = nome[1] == 'x' || nome[1] == 'X' ? std::strtoul(nome.c_str() + 2, &e, 16)
+                                                  : std::strtoul(nome.c_str() + 1, &e, 10);
+            ok = e != nullptr && *e == '\0' && cp > 0 && cp < 0x110000 && !(cp >= 0xD800 && cp <= 0xDFFF);
+        } else
+            ok = false;
+        if (!ok) {
+            r += s[i];
+            continue;
+        }
+        if (cp < 0x80)
+            r += static_cast<char>(cp);
+        else if (cp < 0x800) {
+            r += static_cast<char>(0xC0 | (cp >> 6));
+            r += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            r += static_cast<char>(0xE0 | (cp >> 12));
+            r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            r += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            r += static_cast<char>(0xF0 | (cp >> 18));
+            r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            r += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        i = fim;
+    }
+    return r;
+}
+
+String SoDigitos(const String& s) {
+    String r;
+    for (char c : s)
+        if (c >= '0' && c <= '9') r += c;
+    return r;
+}
+
+size_t Caracteres(const String& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Removes every occurrence of what (without regard to ASCII case).
+String RemoveSemCaixa(String s, const String& what) {
+    for (;;) {
+        const String up = UpperCase(s);
+        const size_t p = up.find(UpperCase(what));
+        if (p == String::npos) return s;
+        s.erase(p, what.size());
+    }
+}
+
+String ComHifen(const String& cep) {
+    return cep.size() >= 6 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep;
+}
+
+struct TParametrosNfe {
+    String Cgc, Host, Porta, Grupo, Usuario, Senha, Mensageiro, Certificado, SenhaCertificado, UF;
+};
+
+}  // namespace
+
+TF_SEFAZ::TF_SEFAZ(TComponent* AOwner) : TForm(AOwner) {
+    SetName("F_SEFAZ");
+    SetCaption("Consulta Cadastro");
+    SetHeight(360);
+    pnlSuperior =
+        NewControl<TPanel>(this, this, "pnlSuperior", {.Caption = "", .Height = 120, .Align = alTop});
+    L_TipoDocumento = NewControl<TLabel>(this, pnlSuperior, "L_TipoDocumento", {.Caption = "CNPJ"});
+    L_Documento = NewControl<TLabel>(this, pnlSuperior, "L_Documento", {.Caption = ""});
+    cbUF = NewControl<TComboBox>(this, pnlSuperior, "cbUF", {.TabOrder = 0});
+    cbUF->SetStyle(csDropDownList);
+    for (const char* uf : kUFs) cbUF->Items()->Add(uf);
+    B_Prosseguir =
+        NewControl<TButton>(this, pnlSuperior, "B_Prosseguir", {.Caption = "&Prosseguir", .TabOrder = 1});
+    B_Prosseguir->OnClick = [this](TObject* s) { B_ProsseguirClick(s); };
+    L_Progresso = NewControl<TLabel>(this, pnlSuperior, "L_Progresso", {.Caption = ""});
+    pnlInferior =
+        NewControl<TPanel>(this, this, "pnlInferior", {.Caption = "", .Height = 240, .Align = alClient});
+    L_nome = NewControl<TLabel>(this, pnlInferior, "L_nome", {.Caption = ""});
+    R_endereco1 = NewControl<TRadioButton>(this, pnlInferior, "R_endereco1", {.Caption = "", .TabOrder = 0});
+    R_endereco1->SetChecked(true);
+    R_endereco2 = NewControl<TRadioButton>(this, pnlInferior, "R_endereco2", {.Caption = "", .TabOrder = 1});
+    L_cep = NewControl<TLabel>(this, pnlInferior, "L_cep", {.Caption = ""});
+    B_Confirmar =
+        NewControl<TButton>(this, pnlInferior, "B_Confirmar", {.Caption = "C&onfirmar", .TabOrder = 2});
+    B_Confirmar->OnClick = [this](TObject* s) { B_ConfirmarClick(s); };
+    B_Cancelar =
+        NewControl<TButton>(this, pnlInferior, "B_Cancelar", {.Caption = "&Cancelar", .TabOrder = 3});
+    B_Cancelar->OnClick = [this](TObject* s) { B_CancelarClick(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    v_Height = Height();
+    _F_CEP = New<TF_CEP>(this);
+}
+
+TF_SEFAZ::~TF_SEFAZ() = default;
+
+String TF_SEFAZ::GetValueTag(const String& sTag, const String& sXML) {
+    const String abre = "<" + sTag + ">";
+    const String fecha = "</" + sTag + ">";
+    const size_t i = sXML.find(abre);
+    const size_t f = sXML.find(fecha);
+    if (i == String::npos || f == String::npos) return {};
+    const size_t inicio = i + abre.size();
+    if (f < inicio) return {};
+    return sXML.substr(inicio, f - inicio);
+}
+
+bool TF_SEFAZ::FindString(const String& sSubString, const String& sString) {
+    return sString.find(sSubString) != String::npos;
+}
+
+String TF_SEFAZ::NomeDocumento() const {
+    switch (_TipoDocumento) {
+        case tdIE:
+            return "IE";
+        case tdCPF:
+            return "CPF";
+        default:
+            return "CNPJ";
+    }
+}
+
+void TF_SEFAZ::Inicializa(double CodigoEmpresa) {
+    _CodigoEmpresa = CodigoEmpresa;
+    XMLCadastro = TXMLCadastro{};
+    _Resultado = -1;
+}
+
+void TF_SEFAZ::Progresso(const String& Texto) {
+    L_Progresso->SetCaption(Texto);
+    Application->ProcessMessages();
+}
+
+void TF_SEFAZ::PreencheEndereco(const String& Bloco, TXMLCadastro& Dados) {
+    Dados.Endereco = DecodificaHtml(GetValueTag("xLgr", Bloco));
+    const String cpl = DecodificaHtml(GetValueTag("xCpl", Bloco));
+    if (!cpl.empty()) Dados.Endereco += ", " + cpl;
+    Dados.Numero = GetValueTag("nro", Bloco);
+    Dados.Bairro = DecodificaHtml(GetValueTag("xBairro", Bloco));
+    Dados.Cidade.clear();
+    if (FindString("<xMun>", Bloco)) Dados.Cidade = DecodificaHtml(GetValueTag("xMun", Bloco));
+    if ((Dados.Cidade.empty() || Dados.Cidade == "-") && FindString("<cMun>", Bloco)) {
+        auto q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName(NomeBancoDados);
+        q->SQL().SetText(
+            "SELECT NOME FROM TORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :CODIGO AND UF = :UF");
+        q->ParamByName("CODIGO")->SetAsString(SoDigitos(GetValueTag("cMun", Bloco)));
+        q->ParamByName("UF")->SetAsString(Dados.UF);
+        q->Open();
+        Dados.Cidade = q->IsEmpty() ? String() : q->Fields()[0]->AsString();
+    }
+    Dados.CEP = SoDigitos(GetValueTag("CEP", Bloco));
+}
+
+void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados) {
+    // 1. the settings of the company asked for (the session's company when none is given)
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(
+        R"SQL(SELECT E.CGC, E.EDOC_HOST, E.EDOC_PORTA, E.EDOC_GRUPO, E.EDOC_USUARIO, E.EDOC_SENHA,
+       E.MENSAGEIRO, E.CAMINHO_CERTIFICADO, E.SENHA_CERTIFICADO, E.UF, E.CODIGO_EMPRESA
+  FROM TORVA_FIS.EMPRESA E, TORVA_NFE.PARAMETROS N
+ WHERE N.CODIGO_EMPRESA = E.CODIGO_EMPRESA
+   AND E.CODIGO_EMPRESA = NVL(:CODIGO_EMPRESA, TORVA.PKG_TORVA.GET_EMPRESA))SQL");
+    if (CodigoEmpresa > 0)
+        q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(CodigoEmpresa);
+    else {
+        q->ParamByName("CODIGO_EMPRESA")->SetDataType(ftFloat);
+        q->ParamByName("CODIGO_EMPRESA")->Clear();
+    }
+    q->Open();
+    if (q->IsEmpty()) {
+        Dados.SituacaoCadastro.clear();
+        Dados.SituacaoRetorno.clear();
+        Dados.MotivoRetorno = "Parametros NFE não configurado para a empresa";
+        return;
+    }
+    TParametrosNfe p;
+    p.Cgc = q->FieldByName("CGC")->AsString();
+    p.Host = Trim(q->FieldByName("EDOC_HOST")->AsString());
+    p.Porta = q->FieldByName("EDOC_PORTA")->AsString();
+    p.Grupo = q->FieldByName("EDOC_GRUPO")->AsString();
+    p.Usuario = q->FieldByName("EDOC_USUARIO")->AsString();
+    p.Senha = q->FieldByName("EDOC_SENHA")->AsString();
+    p.Mensageiro = q->FieldByName("MENSAGEIRO")->AsString();
+    p.Certificado = q->FieldByName("CAMINHO_CERTIFICADO")->AsString();
+    p.SenhaCertificado = q->FieldByName("SENHA_CERTIFICADO")->AsString();
+    p.UF = q->FieldByName("UF")->AsString();
+    q->Close();
+
+    // 2. the document manager's address
+    const String base = (p.Host.substr(0, 4) == "http" ? p.Host : "http://" + p.Host) + ":" + p.Porta;
+
+    // 3. an answer of the registry less than a day old
+    String cache;
+    q->SQL().SetText(
+        "select xml from TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf = :pUF and data >= (sysdate - 1)");
+    q->ParamByName("pCNPJ")->SetAsString(CNPJ);
+    q->ParamByName("pUF")->SetAsString(UF);
+    q->Open();
+    while (!q->Eof() && cache.empty()) {
+        const String xml = q->Fields()[0]->AsString();
+        if (!GetValueTag("cStat", xml).empty()) cache = xml;
+        q->Next();
+    }
+    q->Close();
+
+    try {
+        if (!cache.empty()) {
+            Dados.XML = cache;
+        } else if (p.Mensageiro != "N") {
+            const TConfiguracaoServicos& config = ConfiguracaoServicos();
+            net::THttpRequest req;
+            req.Method = "GET";
+            req.Url = net::BuildUrl(base + "/ManagerAPIWeb/nfe/conscad",
+                                    {{"grupo", p.Grupo}, {"cnpj", p.Cgc}, {"CNPJConsCad", CNPJ}, {"UF", UF}});
+            req.CaFile = config.Autoridades;
+            req.Timeouts = config.Timeouts;
+            if (p.Mensageiro == "M") {
+                req.AddHeader("encode", "true");
+                req.AddHeader("cnpj", p.Cgc);
+                req.AddHeader("grupo", p.Grupo);
+                req.Auth = net::TAuthKind::Basic;
+                req.UserName = p.Usuario;
+                req.Password = p.Senha;
+                req.ReadTimeoutMs = 12000;
+            }
+            const net::THttpResponse resp = net::THttpClient().Execute(req);
+            if (!resp.Answered()) throw Exception("Falha de comunicação com o eDoc: " + resp.ErrorText);
+            if (resp.Status >= 400 && GetValueTag("cStat", resp.Body).empty())
+                throw Exception("O eDoc respondeu com o status HTTP " + IntToStr(resp.Status) + ".");
+            Dados.XML = resp.Body;
+        } else {
+            TConsultaCadastroSefaz kit;
+            kit.CNPJEmpresa = SoDigitos(p.Cgc);
+            kit.UFEmpresa = p.UF;
+            kit.CaminhoCertificado = p.Certificado;
+            kit.SenhaCertificado = p.SenhaCertificado;
+            Dados.XML = kit.ConsultarCadastro(CNPJ, UF);
+        }
+
+        // 8. only the registry's answers about the registration are kept for the day
+        const String stat = GetValueTag("cStat", Dados.XML);
+        if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000) {
+            auto w = NewOwned<TQuery>(nullptr);
+            w->SetDatabaseName(NomeBancoDados);
+            w->SQL().SetText(
+                "begin\r\n"
+                "  delete TORVA.CACHE_CADASTRO where data <= trunc(sysdate-2);\r\n"
+                "  delete TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf= :pUF;\r\n"
+                "  insert into TORVA.CACHE_CADASTRO(cnpj, uf, xml) values (:pCNPJ, :pUF, :pXML);\r\n"
+                "end;");
+            w->ParamByName("pCNPJ")->SetAsString(CNPJ);
+            w->ParamByName("pUF")->SetAsString(UF);
+            w->ParamByName("pXML")->SetAsString(Dados.XML);
+            w->ExecSQL();
+        }
+
+        // 9. an exception reported in the answer
+        if (FindString("EXCEPTION", Dados.XML) || FindString("EspdManNFeException", Dados.XML)) {
+            Dados.SituacaoCadastro.clear();
+            Dados.SituacaoRetorno.clear();
+            String m = Dados.XML;
+            for (const char* t : {"EspdManNFeException", "EXCEPTION", "|", ";"}) m = RemoveSemCaixa(m, t);
+            Dados.MotivoRetorno = m;
+            return;
+        }
+
+        // 10. the answer's fields
+        Dados.SituacaoRetorno = GetValueTag("cStat", Dados.XML);
+        Dados.MotivoRetorno = GetValueTag("xMotivo", Dados.XML);
+        const String inf = GetValueTag("infCad", Dados.XML);
+        Dados.SituacaoCadastro = GetValueTag("cSit", inf);
+        Dados.Nome = DecodificaHtml(GetValueTag("xNome", inf));
+        Dados.Fantasia = DecodificaHtml(GetValueTag("xFant", inf));
+        Dados.CNPJ = GetValueTag("CNPJ", inf);
+        Dados.IE = GetValueTag("IE", inf);
+        Dados.UF = GetValueTag("UF", inf);
+        Dados.RegimeApuracao = GetValueTag("xRegApur", inf);
+        Dados.CNAE = GetValueTag("CNAE", inf);
+        PreencheEndereco(inf, Dados);
+    } catch (const std::exception& e) {
+        Dados.SituacaoCadastro.clear();
+        Dados.SituacaoRetorno.clear();
+        Dados.MotivoRetorno = e.what();
+    }
+}
+
+int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const String& UF) {
+    Progresso("Incializando variáveis de ambiente");
+    Inicializa(CodigoEmpresa);
+    _TipoDocumento = tdCNPJ;
+    _Documento = CNPJ;
+    Progresso("Manager eDoc Consultando Sefaz");
+
+    TXMLCadastro local;
+    try {
+        ConsultaCore(CodigoEmpresa, CNPJ, UF, local);
+        XMLCadastro.XML = local.XML;
+        XMLCadastro.SituacaoRetorno = local.SituacaoRetorno;
+        XMLCadastro.MotivoRetorno = local.MotivoRetorno;
+        Progresso("Analisando retorno");
+        Progresso("Retorno: " + XMLCadastro.SituacaoRetorno + " - " + XMLCadastro.MotivoRetorno);
+    } catch (const std::exception& e) {
+        XMLCadastro.SituacaoRetorno.clear();
+        if (XMLCadastro.MotivoRetorno.empty()) XMLCadastro.MotivoRetorno = e.what();
+        Progresso("Conexão com eDoc falhou");
+        return -1;
+    }
+
+    auto mostra = [this] {
+        L_nome->SetCaption(XMLCadastro.Nome);
+        R_endereco1->SetCaption(XMLCadastro.Endereco + " " + XMLCadastro.Numero + " " + XMLCadastro.Bairro +
+                                " " + XMLCadastro.Cidade + "-" + XMLCadastro.UF);
+        L_cep->SetCaption(XMLCadastro.CEP);
+    };
+
+    if (XMLCadastro.SituacaoRetorno == "111") {
+        const String xml = XMLCadastro.XML, stat = XMLCadastro.SituacaoRetorno,
+                     motivo = XMLCadastro.MotivoRetorno;
+        XMLCadastro = local;
+        XMLCadastro.XML = xml, XMLCadastro.SituacaoRetorno = stat, XMLCadastro.MotivoRetorno = motivo;
+        if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = ComHifen(XMLCadastro.CEP);
+        mostra();
+        return XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
+    }
+
+    if (XMLCadastro.SituacaoRetorno == "112") {
+        auto q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName(NomeBancoDados);
+        q->SQL().SetText(
+            "SELECT INSCRICAO_ESTADUAL FROM TORVA_FIN.CLIENTE WHERE TORVA.SO_NUMERO(CGC) = "
+            "TORVA.SO_NUMERO(:CNPJ)");
+        q->ParamByName("CNPJ")->SetAsString(CNPJ);
+        q->Open();
+        const String ieCliente = q->IsEmpty() ? String() : SoDigitos(q->Fields()[0]->AsString());
+        q->Close();
+
+        // A 112 answer without any registration block has no registration to report.
+        int resultado = -1;
+        const String& xml = XMLCadastro.XML;
+        size_t pos = 0;
+        for (;;) {
+            const size_t ini = xml.find("<infCad>", pos);
+            if (ini == String::npos) break;
+            const size_t fim = xml.find("</infCad>", ini);
+            if (fim == String::npos) break;
+            const String bloco = xml.substr(ini + 8, fim - ini - 8);
+            pos = fim + 9;
+            XMLCadastro.SituacaoCadastro = GetValueTag("cSit", bloco);
+            XMLCadastro.Nome = DecodificaHtml(GetValueTag("xNome", bloco));
+            XMLCadastro.Fantasia = DecodificaHtml(GetValueTag("xFant", bloco));
+            XMLCadastro.CNPJ = GetValueTag("CNPJ", bloco);
+            XMLCadastro.IE = GetValueTag("IE", bloco);
+            XMLCadastro.RegimeApuracao = GetValueTag("xRegApur", bloco);
+            XMLCadastro.CNAE = GetValueTag("CNAE", bloco);
+            XMLCadastro.UF = GetValueTag("UF", bloco);
+            if (FindString("<ender>", bloco)) {
+                PreencheEndereco(bloco, XMLCadastro);
+                if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = ComHifen(XMLCadastro.CEP);
+                mostra();
+            }
+            resultado = XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
+            if (resultado == 0 || (!ieCliente.empty() && SoDigitos(XMLCadastro.IE) == ieCliente)) break;
+        }
+        return resultado;
+    }
+    return -1;
+}
+
+int TF_SEFAZ::ConsultaNovoCNPJ(double CodigoEmpresa, const String& CNPJ) {
+    _CodigoEmpresa = CodigoEmpresa;
+    _Documento = CNPJ;
+    _TipoDocumento = tdCNPJ;
+    _Resultado = -1;
+    ShowModal();
+    return _Resultado;
+}
+
+void TF_SEFAZ::FormShow(TObject*) {
+    L_TipoDocumento->SetCaption(NomeDocumento());
+    L_Documento->SetCaption(_Documento);
+    pnlInferior->SetVisible(false);
+    B_Confirmar->SetEnabled(false);
+    SetHeight(v_Height - pnlInferior->Height());
+    cbUF->SetFocus();
+}
+
+void TF_SEFAZ::B_ProsseguirClick(TObject*) {
+    const String uf = cbUF->ItemIndex() >= 0 ? cbUF->Items()->Get(cbUF->ItemIndex()) : String();
+    const double empresa = _CodigoEmpresa;
+    const String documento = _Documento;
+    _Resultado = ConsultaCNPJ(empresa, documento, uf);
+    R_endereco2->SetEnabled(true);
+    R_endereco2->SetCaption("");
+    if (_Resultado < 2 && !XMLCadastro.CEP.empty()) {
+        Progresso("Validando CEP...");
+        switch (_F_CEP->Consulta(XMLCadastro.CEP)) {
+            case -1:
+                Progresso("CEP não encontrado!");
+                R_endereco2->SetCaption("CEP não encontrado!");
+                R_endereco2->SetEnabled(false);
+                _Resultado = 3;
+                break;
+            case 0:
+                Progresso("Escolha o endereço e clique em \"Confirmar\".");
+                R_endereco2->SetCaption(_F_CEP->Dados.Endereco + " " + _F_CEP->Dados.Bairro + " " +
+                                        _F_CEP->Dados.Municipio + "-" + _F_CEP->Dados.UF);
+                _Resultado = 0;
+                break;
+            default:
+                Progresso(
+                    "Problema de comunicação com WebService CEP. Verifique sua conexão com a Internet e "
+                    "tente "
+                    "consultar novamente.");
+                _Resultado = 9;
+                break;
+        }
+    }
+    if (_Resultado == 0 || _Resultado == 1 || _Resultado == 3) {
+        pnlInferior->SetVisible(true);
+        SetHeight(v_Height);
+        B_Confirmar->SetEnabled(true);
+        return;
+    }
+    if (MessageDlg("Deseja efetuar nova consulta?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
+        cbUF->SetFocus();
+        Abort();
+    }
+    SetModalResult(mrCancel);
+}
+
+void TF_SEFAZ::B_ConfirmarClick(TObject*) {
+    if (R_endereco2->Checked()) {
+        XMLCadastro.Endereco = _F_CEP->Dados.Endereco;
+        XMLCadastro.Bairro = _F_CEP->Dados.Bairro;
+        XMLCadastro.Cidade = _F_CEP->Dados.Municipio;
+        XMLCadastro.UF = _F_CEP->Dados.UF;
+        XMLCadastro.Numero.clear();
+    }
+    SetModalResult(mrOk);
+}
+
+void TF_SEFAZ::B_CancelarClick(TObject*) {
+    SetModalResult(mrCancel);
+}

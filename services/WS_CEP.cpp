@@ -1,0 +1,142 @@
+#include "services/WS_CEP.h"
+
+#include "services/ConfiguracaoServicos.h"
+#include "soap/Registry.h"
+#include "soap/RpcInvoke.h"
+
+namespace WS_CEP {
+
+namespace {
+using W = soap::TypeWord;
+#define NS_AWS "urn:ActionWebService"
+
+constinit const soap::MemberDesc CepStruct_Members[] = {
+    {"cod_munic", nullptr, {W::String}},  {"cep", nullptr, {W::String}},
+    {"endereco", nullptr, {W::String}},   {"uf", nullptr, {W::String}},
+    {"nome_munic", nullptr, {W::String}}, {"bairro", nullptr, {W::String}},
+};
+}  // namespace
+
+constinit const soap::ClassDesc CepStruct_Desc{"CepStruct", nullptr,           NS_AWS, nullptr,
+                                               false,       CepStruct_Members, 6};
+constinit const soap::ArrayDesc CepStructArray_Desc{
+    "CepStructArray", nullptr, NS_AWS, {W::Class, &CepStruct_Desc}, "CepStruct"};
+
+namespace {
+const soap::TypeRef kArray{W::Array, nullptr, nullptr, &CepStructArray_Desc};
+constinit const soap::ParamDesc ConsultaCep_Params[] = {
+    {"pHashAut", {W::String}}, {"cep", {W::String}}, {"pInfo", {W::String}}};
+constinit const soap::ParamDesc ConsultaEndereco_Params[] = {
+    {"pHashAut", {W::String}},   {"endereco", {W::String}}, {"bairro", {W::String}},
+    {"nome_munic", {W::String}}, {"uf", {W::String}},       {"limit", {W::Integer}},
+    {"pInfo", {W::String}}};
+constinit const soap::OperationDesc IVTQCep_Ops[] = {
+    {"ConsultaCep", ConsultaCep_Params, 3, {W::Array, nullptr, nullptr, &CepStructArray_Desc}, "return"},
+    {"ConsultaEndereco",
+     ConsultaEndereco_Params,
+     7,
+     {W::Array, nullptr, nullptr, &CepStructArray_Desc},
+     "return"},
+    // The generic application-server operations of the service's run time; never called.
+    {"AS_ApplyUpdates"},
+    {"AS_GetRecords"},
+    {"AS_DataRequest"},
+    {"AS_GetProviderNames"},
+    {"AS_GetParams"},
+    {"AS_RowRequest"},
+    {"AS_Execute"},
+};
+}  // namespace
+
+constinit const soap::InterfaceTable IVTQCep_Table{{"IVTQCep", "{8C3B8E5A-3C71-4F0B-9A52-0B1C6F4E7A11}"},
+                                                   "urn:U_VTQ-IVTQCep",
+                                                   "utf-8",
+                                                   "urn:U_VTQ-IVTQCep#%operationName%",
+                                                   soap::ioHasDefaultSOAPAction,
+                                                   IVTQCep_Ops,
+                                                   9};
+
+namespace {
+// The unit's registrations while the library is loaded.
+struct TRegistroWsCep {
+    TRegistroWsCep() {
+        soap::TRegistrationScope scope("WS_CEP");
+        soap::InvRegistry().RegisterInterface(IVTQCep_Table.Interface, IVTQCep_Table.Namespace,
+                                              IVTQCep_Table.Encoding);
+        soap::InvRegistry().RegisterDefaultSOAPAction(IVTQCep_Table.Interface.Guid,
+                                                      IVTQCep_Table.DefaultSOAPAction);
+        for (std::uint32_t i = 0; i < IVTQCep_Table.OperationCount; ++i) {
+            const soap::OperationDesc& op = IVTQCep_Table.Operations[i];
+            soap::InvRegistry().RegisterMethodInfo(IVTQCep_Table.Interface.Guid, op.Name);
+            for (std::uint32_t j = 0; j < op.ParamCount; ++j)
+                soap::InvRegistry().RegisterParamInfo(IVTQCep_Table.Interface.Guid, op.Name,
+                                                      op.Params[j].Name);
+        }
+        soap::RemClassRegistry().RegisterXSClass(CepStruct_Desc, NS_AWS, "CepStruct");
+        soap::RemClassRegistry().RegisterXSInfo(CepStructArray_Desc, NS_AWS, "CepStructArray");
+    }
+    ~TRegistroWsCep() {
+        soap::InvRegistry().Withdraw("WS_CEP");
+        soap::RemClassRegistry().Withdraw("WS_CEP");
+    }
+    TRegistroWsCep(const TRegistroWsCep&) = delete;
+    TRegistroWsCep& operator=(const TRegistroWsCep&) = delete;
+};
+TRegistroWsCep registro;
+
+CepStructArray LeLista(const soap::Value& v) {
+    CepStructArray r;
+    for (const soap::Value& item : std::get<soap::ValueList>(v)) {
+        const auto& obj = std::get<TOwned<soap::TRemotable>>(item);
+        if (!obj) continue;
+        CepStruct c;
+        auto campo = [&obj](const char* nome) {
+            return obj->IsSpecified(nome) ? obj->Get<String>(nome) : String();
+        };
+        c.cod_munic = campo("cod_munic");
+        c.cep = campo("cep");
+        c.endereco = campo("endereco");
+        c.uf = campo("uf");
+        c.nome_munic = campo("nome_munic");
+        c.bairro = campo("bairro");
+        r.push_back(std::move(c));
+    }
+    return r;
+}
+}  // namespace
+
+}  // namespace WS_CEP
+
+CepStructArray IVTQCep::ConsultaCep(const String& pHashAut, const String& cep, const String& pInfo) {
+    return WS_CEP::LeLista(soap::InvokeRpc(*http_, WS_CEP::IVTQCep_Table, "ConsultaCep",
+                                           soap::MakeList(String(pHashAut), String(cep), String(pInfo))));
+}
+
+CepStructArray IVTQCep::ConsultaEndereco(const String& pHashAut, const String& endereco, const String& bairro,
+                                         const String& nome_munic, const String& uf, int limit,
+                                         const String& pInfo) {
+    return WS_CEP::LeLista(
+        soap::InvokeRpc(*http_, WS_CEP::IVTQCep_Table, "ConsultaEndereco",
+                        soap::MakeList(String(pHashAut), String(endereco), String(bairro), String(nome_munic),
+                                       String(uf), Integer(limit), String(pInfo))));
+}
+
+std::unique_ptr<IVTQCep> GetIVTQCep(bool UseWSDL, const String& Addr,
+                                    std::unique_ptr<soap::THTTPReqResp> HTTPRIO) {
+    const TConfiguracaoServicos& config = ConfiguracaoServicos();
+    if (!HTTPRIO) {
+        HTTPRIO = std::make_unique<soap::THTTPReqResp>();
+        HTTPRIO->Timeouts = config.Timeouts;
+        HTTPRIO->CaFile = config.Autoridades;
+    }
+    if (!Addr.empty())
+        HTTPRIO->URL = Addr;
+    else {
+        if (config.EnderecoCep.empty())
+            throw Exception("Endereço do serviço de CEP não configurado ([WS_CEP] Endereco).");
+        String base = config.EnderecoCep;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        HTTPRIO->URL = base + (UseWSDL ? WS_CEP::kCaminhoWsdl : WS_CEP::kCaminhoSoap);
+    }
+    return std::make_unique<IVTQCep>(std::move(HTTPRIO));
+}

@@ -101,13 +101,11 @@ class TDarvik {
         Asteriscos(para_ ? !observacao_.empty() : f->Memo1->Lines()->Count() > 0, coluna, 73);
         if (para_) {
             // Up to three pieces of 126 characters, then the grades on a line of their own.
-            const int n = static_cast<int>(unicode::CharCount(observacao_));
-            const int limites[3] = {1, 126, 253};
-            for (int i = 0; i < 3; ++i) {
-                if (n <= limites[i]) continue;
+            const std::vector<String> pedacos =
+                PedacosObservacao(observacao_, static_cast<int>(unicode::CharCount(observacao_)), 126);
+            for (size_t i = 0; i < pedacos.size(); ++i) {
                 if (Cheia()) Quebra();
-                const String pedaco = InicioTexto(RestoTexto(observacao_, 126 * i), 126);
-                Imp(linha_, 4, f->trocaQuebrasLinha(Trim(pedaco)));
+                Imp(linha_, 4, f->trocaQuebrasLinha(Trim(pedacos[i])));
                 ++linha_;
                 if (i == 2) {
                     Imp(linha_, 4, f->edGrau1->Text() + " " + f->edGrau2->Text());
@@ -216,16 +214,10 @@ class TDarvik {
 
 void Guia(TObject** formulario, bool para) {
     TF_CertificadoInspecao* f = CertificadoDe(formulario);
-    TMemo* memo = f->Memo1;
-    const String salvo = para ? Trim(memo->Text()) : memo->Text();
-    struct TDevolve {
-        TMemo* memo;
-        const String& texto;
-        ~TDevolve() { memo->SetText(texto); }
-    } devolve{memo, salvo};
+    const TMemoEmprestado emprestado(f->Memo1, para);
     f->Q_RelatorioFrig->First();
     const String obs = f->Q_RelatorioFrig->FieldByName("OBSERVACAO_CERTIFICADO")->AsString();
-    if (!Trim(obs).empty()) memo->SetText(Trim(Trim(salvo) + " " + obs));
+    if (!Trim(obs).empty()) f->Memo1->SetText(Trim(Trim(emprestado.Texto()) + " " + obs));
     TDarvik(formulario, true, para).Executa();
 }
 

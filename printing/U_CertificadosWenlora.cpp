@@ -33,12 +33,9 @@ void impressao_certificado_sanitario_wenlora(TObject** Formulario) {
         }
         // Three pieces of 126 characters of the untrimmed text, each printed while the trimmed
         // text reaches past the one before.
-        const int L = static_cast<int>(unicode::CharCount(Trim(memo)));
-        const int limites[3] = {1, 126, 253};
-        for (int i = 0; i < 3; ++i) {
-            if (L <= limites[i]) continue;
+        for (const String& pedaco :
+             PedacosObservacao(memo, static_cast<int>(unicode::CharCount(Trim(memo))), 126)) {
             if (r.PaginaCheia()) r.QuebraPagina();
-            const String pedaco = InicioTexto(RestoTexto(memo, 126 * i), 126);
             r.Imp(r.Linha, 15, r.Form()->trocaQuebrasLinha(Trim(pedaco)));
             ++r.Linha;
         }

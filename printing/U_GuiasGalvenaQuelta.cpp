@@ -110,12 +110,8 @@ void impressao_guia_transito_quelta(TObject** Formulario) {
     r.Fechamento = [&r] { r.FechamentoMemo(73, 6, 9); };
 
     TF_CertificadoInspecao* f = r.Form();
-    const String memo = f->Memo1->Text();
-    struct TDevolveMemo {
-        TMemo* memo;
-        const String& texto;
-        ~TDevolveMemo() { memo->SetText(texto); }
-    } devolve{f->Memo1, memo};
+    const TMemoEmprestado emprestado(f->Memo1);
+    const String& memo = emprestado.Texto();
     f->Q_RelatorioFrig->First();
     const String observacao = r.Campo("OBSERVACAO_CERTIFICADO");
     if (!Trim(observacao).empty()) f->Memo1->SetText(Trim(Trim(memo) + " " + observacao));

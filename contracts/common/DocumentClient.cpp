@@ -57,9 +57,12 @@ const OperationClasses& ClassesOf(const soap::InterfaceTable& table, const soap:
     }
     String returnName = method ? method->ReturnName() : String();
     if (returnName.empty()) returnName = op.ReturnName ? op.ReturnName : String(op.Name) + "Result";
-    c->resultMember =
-        soap::MemberDesc{c->Keep(returnName), nullptr, op.Result, op.ReturnFlags,
-                         op.Result.Word == soap::TypeWord::Array ? op.Result.Array->ItemName : nullptr};
+    // The items of an array result carry the item element registered for the return element, else
+    // the array type's own.
+    const char* resultItem = op.Result.Word == soap::TypeWord::Array ? op.Result.Array->ItemName : nullptr;
+    if (const soap::TParamEntry* reg = ParamEntry(method, returnName))
+        if (String item = reg->ArrayItemName(); !item.empty()) resultItem = c->Keep(item);
+    c->resultMember = soap::MemberDesc{c->Keep(returnName), nullptr, op.Result, op.ReturnFlags, resultItem};
     const char* ns = c->Keep(entry.Namespace);
     c->request = soap::ClassDesc{op.Name,
                                  nullptr,
@@ -68,8 +71,13 @@ const OperationClasses& ClassesOf(const soap::InterfaceTable& table, const soap:
                                  false,
                                  c->requestMembers.data(),
                                  static_cast<std::uint32_t>(c->requestMembers.size())};
-    c->response = soap::ClassDesc{
-        c->Keep(String(op.Name) + "Response"), nullptr, ns, nullptr, false, &c->resultMember, 1};
+    c->response = soap::ClassDesc{c->Keep(String(op.Name) + "Response"),
+                                  nullptr,
+                                  ns,
+                                  nullptr,
+                                  false,
+                                  op.Procedure ? nullptr : &c->resultMember,
+                                  op.Procedure ? 0u : 1u};
     slot = std::move(c);
     return *slot;
 }
@@ -125,17 +133,25 @@ String TDocumentClient::Request(std::string_view operation, const soap::TRemotab
     return soap::BuildDocumentRequest(request, op.Name, c.request.Namespace);
 }
 
-TOwned<soap::TRemotable> TDocumentClient::Invoke(std::string_view operation, soap::ValueList args) {
+soap::Value TDocumentClient::Call(std::string_view operation, soap::ValueList args) {
     const soap::OperationDesc& op = Find(operation);
     String action;
     String request = Request(operation, std::move(args), &action);
     String answer = transport_.Execute(action, request);
     const OperationClasses& c = ClassesOf(table_, entry_, op);
     TOwned<soap::TRemotable> response = soap::ReadDocumentResponse(c.response, answer);
+    if (op.Procedure) return soap::Value();
     if (!response->IsSpecified(0))
         throw soap::ESOAPDomConvertError(String("the answer of ") + op.Name + " holds no " +
                                          c.resultMember.Name);
-    soap::Value result = response->Assign(0, soap::Value::Zero(op.Result.Word));
+    return response->Assign(0, soap::Value::Zero(op.Result.Word));
+}
+
+TOwned<soap::TRemotable> TDocumentClient::Invoke(std::string_view operation, soap::ValueList args) {
+    const soap::OperationDesc& op = Find(operation);
+    if (op.Procedure || op.Result.Word != soap::TypeWord::Class)
+        throw soap::ESOAPDomConvertError(String("the result of ") + op.Name + " is not an object");
+    soap::Value result = Call(operation, std::move(args));
     if (auto* object = std::get_if<TOwned<soap::TRemotable>>(&result)) return std::move(*object);
     throw soap::ESOAPDomConvertError(String("the result of ") + op.Name + " is not an object");
 }

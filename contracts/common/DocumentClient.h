@@ -8,7 +8,8 @@
 // (soap/Xml.h) with the flags and item element registered for it; the content of a complex
 // parameter is in its own type's namespaces. The SOAP action is the interface's registered default
 // action for the operation. The answer's Body holds `<operation>Response` with the return name
-// registered for the operation (`<operation>Result`); it is read by the generic reader (no DTD,
+// registered for the operation (`<operation>Result`; a procedure's is empty), the items of an array
+// result under the item element registered for it; it is read by the generic reader (no DTD,
 // bounded depth, unknown enumeration values refused). A SOAP Fault raises ERemotableException with
 // its text; the transport's own failures pass through.
 #pragma once
@@ -45,6 +46,10 @@ class TDocumentClient {
     // the parameters, an answer that is not an envelope or that holds no result; a null instance
     // when the result is an explicit nil.
     TOwned<soap::TRemotable> Invoke(std::string_view operation, soap::ValueList args);
+
+    // The same for any result: the value of the operation's result type (an object, a text, a list
+    // of the array's items ...); an empty Value for a procedure, whose answer carries nothing.
+    soap::Value Call(std::string_view operation, soap::ValueList args);
 
     // The request envelope of a call, as Invoke sends it (the SOAP action in action).
     String Request(std::string_view operation, soap::ValueList args, String* action = nullptr);

@@ -9,7 +9,7 @@
 
 namespace contracts::ws_mde {
 
-constinit const soap::ArrayDesc NFeStructArray_Desc{"NFeStructArray", nullptr, "urn:U_VTQ", {soap::TypeWord::Class, &NFeStruct_Desc}, nullptr};
+constinit const soap::ArrayDesc NFeStructArray_Desc{"NFeStructArray", nullptr, "urn:U_VTQ", {soap::TypeWord::Class, &NFeStruct_Desc}, "NFeStruct"};
 
 constinit const soap::MemberDesc NFeStruct_Members[] = {
     {"chave", nullptr, {soap::TypeWord::String}, 0},

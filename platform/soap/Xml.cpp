@@ -327,7 +327,7 @@ bool WriteScalar(const Value& v, const TypeRef& t, bool nillable, bool required,
             const auto& d = std::get<TXSDecimal>(v);
             if (!d.IsNil())
                 text(d.DecimalString());
-            else if (nillable && !required)
+            else if (nillable)
                 nil();
             else
                 text("0");
@@ -337,7 +337,7 @@ bool WriteScalar(const Value& v, const TypeRef& t, bool nillable, bool required,
             const auto& d = std::get<TXSDateTime>(v);
             if (!d.IsNil())
                 text(d.NativeToXS());
-            else if (nillable && !required)
+            else if (nillable)
                 nil();
             else
                 text(kZeroDateTime);

@@ -13,8 +13,9 @@
 // after the member, no wrapper; an array of Byte as base64 text); an object of a class that
 // extends the member's class carries its own type as xsi:type. Nil: a member without object
 // (or a nil decimal, date-time, document, Variant) is an explicit nil when it is required or
-// nillable, and an empty element otherwise; a required date-time never set is
-// "0001-01-01T00:00:00" and a required decimal never set "0".
+// nillable, and an empty element otherwise; but a required date-time never set is
+// "0001-01-01T00:00:00" and a required decimal never set "0", unless the member is nillable (a
+// nillable decimal or date-time that holds none is always an explicit nil, never a made-up zero).
 //
 // Reading matches child elements to members by local name (namespaces are not compared),
 // assigns every member found through its setter (so exactly the members present become

@@ -1,0 +1,242 @@
+// The criteria filter over TORVA_FIN.CIDADE (1 Goiânia GO, 2 Anápolis GO, 3 Brasília DF, 4 Cuiabá MT)
+// with a date column DATA (14/03/2024 for 1 down to 11/03/2024 for 4): the generated statement, its
+// values arriving as parameters, and the refusals.
+#include "Fixture.h"
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/U_FiltroGlobal2.h"
+
+namespace {
+
+const char* const Principal =
+    "SELECT * FROM (SELECT ID_CIDADE, NOME, UF, TRUNC(SYSDATE) - ID_CIDADE DATA FROM TORVA_FIN.CIDADE\n"
+    "WHERE UF <> :UF_FORA)\n"
+    "/* Clausula WHERE */\n"
+    "/* Clausula ORDER BY */\n"
+    "ORDER BY ID_CIDADE";
+
+struct Criterio {
+    const char* conector;
+    const char* campo;
+    const char* operador;
+    const char* valor1;
+    const char* valor2;
+};
+
+class Filtro : public FormsTest {
+  protected:
+    Filtro() {
+        M = New<TQuery>(nullptr);
+        M->SetDatabaseName("Data_Base");
+        M->SQL().SetText(Principal);
+        M->ParamByName("UF_FORA")->SetAsString("XX");
+        M->Open();
+        F = New<TF_FiltroGlobal2>(nullptr);
+    }
+    ~Filtro() override {
+        FreeAndNil(F);
+        FreeAndNil(M);
+    }
+    // Fills the criteria as the browse form does before the call, then confirms.
+    void Aplica(const std::vector<Criterio>& criterios, TModalResult resposta = mrOk) {
+        TDataSet* q = F->Criterios();
+        for (const Criterio& c : criterios) {
+            q->Append();
+            q->FieldByName("CONECTOR")->SetAsString(c.conector);
+            q->FieldByName("CAMPO")->SetAsString(c.campo);
+            q->FieldByName("OPERADOR")->SetAsString(c.operador);
+            q->FieldByName("VALOR1")->SetAsString(c.valor1);
+            q->FieldByName("VALOR2")->SetAsString(c.valor2);
+            q->Post();
+        }
+        ui.OnModal("F_FiltroGlobal2",
+                   [this, resposta](TCustomForm&) { ui.Click(resposta == mrOk ? F->B_OK : F->B_Cancela); });
+        ui.Act(F, [this] { F->Filtro(M); });
+    }
+    std::vector<String> Linhas() const {
+        std::vector<String> l;
+        for (int i = 0; i < M->SQL().Count(); ++i) l.push_back(M->SQL().Get(i));
+        return l;
+    }
+    TQuery* M = nullptr;
+    TF_FiltroGlobal2* F = nullptr;
+};
+
+TEST_F(Filtro, EveryOperatorAndFieldTypeGivesItsLineWithTheValuesAsParameters) {
+    struct Caso {
+        Criterio c;
+        const char* linha;
+        std::vector<Variant> parametros;
+        int linhas;
+    };
+    const Caso casos[] = {
+        {{"E", "NOME", "IGUAL", "Cuiabá", ""}, "  \"NOME\" = :FILTRO_1", {"Cuiabá"}, 1},
+        {{"E", "NOME", "CONTENDO", "â", ""}, "  \"NOME\" LIKE :FILTRO_1", {"%â%"}, 1},
+        {{"E", "NOME", "INICIADO", " B ", ""}, "  \"NOME\" LIKE :FILTRO_1", {"B%"}, 1},
+        {{"E", "NOME", "FINALIZADO", "is", ""}, "  \"NOME\" LIKE :FILTRO_1", {"%is"}, 1},
+        {{"E", "ID_CIDADE", "DIFERENTE", "1", ""}, "  \"ID_CIDADE\" <> :FILTRO_1", {1.0}, 3},
+        {{"E", "ID_CIDADE", "MAIOR", "2", ""}, "  \"ID_CIDADE\" > :FILTRO_1", {2.0}, 2},
+        {{"E", "ID_CIDADE", "MAIOR IGUAL", "2", ""}, "  \"ID_CIDADE\" >= :FILTRO_1", {2.0}, 3},
+        {{"E", "ID_CIDADE", "MENOR", "2.5", ""}, "  \"ID_CIDADE\" < :FILTRO_1", {2.5}, 2},
+        {{"E", "ID_CIDADE", "MENOR IGUAL", "2", ""}, "  \"ID_CIDADE\" <= :FILTRO_1", {2.0}, 2},
+        {{"E", "ID_CIDADE", "ENTRE", "2", "3"},
+         "  \"ID_CIDADE\" BETWEEN :FILTRO_1 AND :FILTRO_2",
+         {2.0, 3.0},
+         2},
+        {{"E", "DATA", "ENTRE", "11/03/2024", "12/03/2024"},
+         "  \"DATA\" BETWEEN :FILTRO_1 AND :FILTRO_2",
+         {Variant(EncodeDate(2024, 3, 11)), Variant(EncodeDate(2024, 3, 12))},
+         2},
+        {{"E", "DATA", "IGUAL", "14/03/2024", ""},
+         "  \"DATA\" = :FILTRO_1",
+         {Variant(EncodeDate(2024, 3, 14))},
+         1},
+        {{"E", "ID_CIDADE", "DENTRO", "1, 3", ""},
+         "  \"ID_CIDADE\" IN (:FILTRO_1, :FILTRO_2)",
+         {1.0, 3.0},
+         2},
+        {{"E", "UF", "DENTRO", "'GO','DF'", ""}, "  \"UF\" IN (:FILTRO_1, :FILTRO_2)", {"GO", "DF"}, 3},
+        {{"E", "NOME", "NULO", "ignorado", "também"}, "  \"NOME\" IS NULL ", {}, 0},
+        // hostile values find nothing and change nothing
+        {{"E", "NOME", "IGUAL", "x' OR 'a'='a", ""}, "  \"NOME\" = :FILTRO_1", {"x' OR 'a'='a"}, 0},
+        {{"E", "UF", "DENTRO", "'GO'') OR (''1''=''1'", ""},
+         "  \"UF\" IN (:FILTRO_1)",
+         {"GO') OR ('1'='1"},
+         0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.c.operador) + " " + c.c.campo);
+        M->Close();
+        M->SQL().SetText(Principal);
+        M->ParamByName("UF_FORA")->SetAsString("XX");
+        M->Open();
+        F->Criterios()->Close();
+        F->Criterios()->Open();
+        Aplica({c.c});
+        EXPECT_TRUE(F->OK);
+        const std::vector<String> l = Linhas();
+        ASSERT_EQ(l.size(), 7u);
+        EXPECT_EQ(l[2], "/* Clausula WHERE */");
+        EXPECT_EQ(l[3], "WHERE ");
+        EXPECT_EQ(l[4], c.linha);
+        EXPECT_EQ(l[5], "/* Clausula ORDER BY */");
+        EXPECT_EQ(l[6], "ORDER BY ID_CIDADE");
+        EXPECT_EQ(M->RecordCount(), c.linhas);
+        EXPECT_EQ(M->ParamByName("UF_FORA")->AsString(), "XX");  // the query's own value came back
+        for (size_t i = 0; i < c.parametros.size(); ++i) {
+            const Variant v = M->ParamByName("FILTRO_" + std::to_string(i + 1))->Value();
+            EXPECT_EQ(VarToStr(v), VarToStr(c.parametros[i])) << i;
+        }
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE"), Variant(4));
+    SemErros();
+}
+
+TEST_F(Filtro, ConnectorsRemovalAndCancel) {
+    Aplica({{"", "UF", "IGUAL", "GO", ""},
+            {"OU", "ID_CIDADE", "IGUAL", "4", ""},
+            {"E", "NOME", "CONTENDO", "á", ""}});
+    const std::vector<String> l = Linhas();
+    ASSERT_EQ(l.size(), 9u);
+    EXPECT_EQ(l[4], "  \"UF\" = :FILTRO_1");
+    EXPECT_EQ(l[5], "OR  \"ID_CIDADE\" = :FILTRO_2");
+    EXPECT_EQ(l[6], "AND  \"NOME\" LIKE :FILTRO_3");
+    EXPECT_EQ(M->RecordCount(), 3);  // GO OR (4 AND á): Goiânia, Anápolis, Cuiabá
+
+    // cancel: the query and its statement stay
+    Aplica({}, mrCancel);
+    EXPECT_EQ(Linhas(), l);
+    EXPECT_FALSE(F->OK);
+
+    // every criterion removed: no WHERE part, the ORDER BY part kept
+    TDataSet* q = F->Criterios();
+    while (!q->IsEmpty()) q->Delete();
+    Aplica({});
+    EXPECT_EQ(Linhas(), (std::vector<String>{l[0], l[1], "/* Clausula ORDER BY */", "ORDER BY ID_CIDADE"}));
+    EXPECT_EQ(M->RecordCount(), 4);
+    SemErros();
+}
+
+TEST_F(Filtro, RefusedCriteriaAndAFailingTestLeaveTheQueryAsItWas) {
+    const Criterio recusados[] = {
+        {"E", "ID_CIDADE", "DENTRO", "1) OR (1=1", ""},      // not a list of numbers or texts
+        {"E", "ID_CIDADE", "IGUAL", "1 OR 1=1", ""},         // not a number
+        {"E", "ID_CIDADE", "CONTENDO", "1", ""},             // "%1%" is not a number
+        {"E", "NOME\" = NOME OR \"NOME", "IGUAL", "x", ""},  // not a field of the query
+        {"E", "NOME", "SEMELHANTE", "x", ""},                // not an operator of the list
+    };
+    const std::vector<String> antes = Linhas();
+    for (const Criterio& c : recusados) {
+        SCOPED_TRACE(c.campo + std::string(" ") + c.valor1);
+        F->Criterios()->Close();
+        F->Criterios()->Open();
+        ui.ExpectMessage("Erro no Critério de Seleção!");
+        Aplica({c});
+        EXPECT_FALSE(F->OK);
+        EXPECT_EQ(Linhas(), antes);
+        EXPECT_EQ(M->RecordCount(), 4);
+    }
+    EXPECT_EQ(ui.Messages().back().Kind, mtError);
+
+    // the server refuses the test: a column alias is not known in its own WHERE
+    M->Close();
+    M->SQL().SetText(
+        "SELECT ID_CIDADE, TRUNC(SYSDATE) - ID_CIDADE DATA FROM TORVA_FIN.CIDADE\n/* Clausula WHERE */\n"
+        "/* Clausula ORDER BY */");
+    M->Open();
+    F->Criterios()->Close();
+    F->Criterios()->Open();
+    ui.ExpectMessage("Erro no Critério de Seleção!");
+    Aplica({{"E", "DATA", "IGUAL", "14/03/2024", ""}});
+    EXPECT_FALSE(F->OK);
+    EXPECT_EQ(M->SQL().Count(), 3);
+    SemErros();
+}
+
+TEST_F(Filtro, AnUnreadableDateStopsSilentlyAfterItsMessage) {
+    const std::vector<String> antes = Linhas();
+    ui.ExpectMessage("Data Inválida!\n\rFormato válido : DD/MM/AAAA");
+    Aplica({{"E", "DATA", "IGUAL", "31/02/2024", ""}});
+    EXPECT_FALSE(F->OK);
+    EXPECT_EQ(Linhas(), antes);
+    EXPECT_TRUE(M->Active());
+    SemErros();  // a silent abort
+}
+
+TEST_F(Filtro, EntryAidsFollowTheOperator) {
+    ui.OnModal("F_FiltroGlobal2", [&](TCustomForm&) {
+        TDataSet* q = F->Criterios();
+        ui.Act(F, [&] { F->DBNavigator1->BtnClick(nbInsert); });
+        EXPECT_EQ(q->FieldByName("CONECTOR")->AsString(), "E");
+        EXPECT_EQ(q->FieldByName("OPERADOR")->AsString(), "IGUAL");
+        EXPECT_EQ(q->FieldByName("CAMPO")->AsString(), "ID_CIDADE");  // CampoDefault: the first field
+        EXPECT_TRUE(F->DBEdit2->ReadOnly());
+        ui.Type(F->DBEdit1, "1");
+        ui.Pick(F->DBComboBox2, "ENTRE");
+        EXPECT_FALSE(F->DBEdit2->ReadOnly());
+        ui.Type(F->DBEdit2, "3");
+        ui.Pick(F->DBComboBox2, "MAIOR");  // anything but ENTRE clears VALOR2
+        EXPECT_EQ(q->FieldByName("VALOR1")->AsString(), "1");
+        EXPECT_TRUE(q->FieldByName("VALOR2")->IsNull());
+        ui.Pick(F->DBComboBox2, "NULO");  // clears both, VALOR1 read-only
+        EXPECT_TRUE(q->FieldByName("VALOR1")->IsNull());
+        EXPECT_TRUE(F->DBEdit1->ReadOnly());
+        ui.Pick(F->DBComboBox2, "MAIOR");
+        ui.Type(F->DBEdit1, "2");
+        ui.Click(F->B_OK);
+    });
+    ui.Act(F, [this] { F->Filtro(M); });
+    EXPECT_TRUE(F->OK);
+    EXPECT_EQ(M->RecordCount(), 2);
+    SemErros();
+}
+
+TEST_F(Filtro, TheBrowseFormReachesTheDialogThroughTheRegistry) {
+    const TCriaFiltroGlobal2* cria = TRegistro<TCriaFiltroGlobal2>::Procura("TF_FiltroGlobal2");
+    ASSERT_NE(cria, nullptr);
+    TFiltroGlobal2Criado criado = (*cria)(nullptr);
+    TOwned<TComponent> dono(criado.Componente);
+    EXPECT_EQ(criado.Componente->ClassName(), "TF_FiltroGlobal2");
+}
+
+}  // namespace

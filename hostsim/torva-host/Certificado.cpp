@@ -32,7 +32,8 @@ const char* const kRelatorio =
     "       MAX(X.ESTABELECIMENTO_ORIGEM) ESTABELECIMENTO_ORIGEM, MAX(X.SIF) SIF, MAX(X.SIF) SIF_EMPRESA,\n"
     "       MAX(X.NOME_FANTASIA) NOME_FANTASIA, 'RODOVIARIO' MEIO_TRANSPORTE, MAX(X.PLACA_VEICULO) "
     "PLACA_VEICULO,\n"
-    "       MAX(X.PLACAS) PLACAS, MAX(X.DATA_SAIDA) HORA_LACRE, MAX(X.NUMERO_LACRE) NUMERO_LACRE,\n"
+    "       MAX(X.PLACAS) PLACAS, TO_CHAR(MAX(X.DATA_SAIDA), 'HH24:MI') HORA_LACRE, MAX(X.NUMERO_LACRE) "
+    "NUMERO_LACRE,\n"
     "       MAX(X.DATA_EMISSAO) DATA_EMISSAO, X.CODIGO_EMPRESA, X.SEQUENCIAL_PRODUTO, X.SEQUENCIAL_PEDIDO,\n"
     "       MAX(X.OBSERVACAO_CERTIFICADO) OBSERVACAO_CERTIFICADO, MAX(X.CIDADE_CLIENTE) CIDADE,\n"
     "       MAX(X.NATUREZA_VOLUME) EMBALAGEM, SUM(X.QUANTIDADE) NUMERO_VOLUMES, SUM(X.QUANTIDADE_NOTA) "
@@ -50,7 +51,15 @@ const char* const kRelatorio =
     "               N.MARCA, N.DATA_EMISSAO, R.PLACA_VEICULO,\n"
     "               R.PLACA_VEICULO || CASE WHEN R.PLACA_CARRETA IS NULL THEN '' ELSE '/' || R.PLACA_CARRETA "
     "END PLACAS,\n"
-    "               R.DATA_SAIDA, R.NUMERO_LACRE, NULL VALIDADE\n"
+    "               R.DATA_SAIDA, R.NUMERO_LACRE,\n"
+    "               (SELECT 'FAB: ' || TO_CHAR(MIN(LE.DATA_PRODUCAO), 'DD/MM/YYYY') || ' VAL: ' ||\n"
+    "                       TO_CHAR(MIN(LE.DATA_VALIDADE), 'DD/MM/YYYY')\n"
+    "                  FROM TORVA_VEN.ITEM_PEDIDO IP2\n"
+    "                  JOIN TORVA_VEN.ITEM_PEDIDO_LOTE IPL2 ON IPL2.SEQUENCIAL_ITEM_PEDIDO = "
+    "IP2.SEQUENCIAL_ITEM_PEDIDO\n"
+    "                  JOIN TORVA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = IPL2.ID_LOTE_ENTRADA\n"
+    "                 WHERE IP2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND IP2.SEQUENCIAL_PRODUTO = "
+    "PR.SEQUENCIAL_PRODUTO) VALIDADE\n"
     "          FROM TORVA.CLAUSULA_IN CI\n"
     "          JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO\n"
     "          JOIN TORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND N.SITUACAO IN "
@@ -159,6 +168,15 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
     f.diversosVerificado = false;
     f.imprimeDiversos = false;
     f.quantidadeRegistros = f.Q_RelatorioFrig->RecordCount();
+    // No column shift; the document's totals for the footers that print the host's totals.
+    f.deslocamentoColuna = 0;
+    f.totalQuantidadeRodape = 0;
+    f.totalPesoRodape = 0;
+    for (f.Q_RelatorioFrig->First(); !f.Q_RelatorioFrig->Eof(); f.Q_RelatorioFrig->Next()) {
+        f.totalQuantidadeRodape += f.Q_RelatorioFrig->FieldByName("QUANTIDADE")->AsFloat();
+        f.totalPesoRodape += f.Q_RelatorioFrig->FieldByName("PESO")->AsFloat();
+    }
+    f.Q_RelatorioFrig->First();
     if (!f.Q_RelatorioFrig->Eof()) {
         f.primeiroConsignatario = f.Q_RelatorioFrig->FieldByName("CONSIGNATARIO")->AsString();
         f.primeiroDestino = f.Q_RelatorioFrig->FieldByName("DESTINO")->AsString();

@@ -493,6 +493,48 @@ TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
                   .Code,
               1);
 }
+
+// The footer-procedure and Darvik layouts print the demo's invoiced order; the footer-procedure ones
+// stamp the batch of the company's SIF and leave the Cuiabá plant's batch alone, whose SIF the
+// certificate's SIF list still shows.
+TEST_F(TorvaHostTest, PrintTheFooterProcedureAndDarvikLayoutsOnTheDemoDatabase) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string lotes =
+        "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO L FROM TORVA_PCP.LOTE_ENTRADA "
+        "WHERE "
+        "ID_LOTE_ENTRADA IN (3, 4) ORDER BY 1";
+    for (const char* layout :
+         {"impressao_certificado_sanitario_darvik", "impressao_certificado_sanitario_darvik_para",
+          "impressao_guia_transito_darvik", "impressao_guia_transito_darvik_para",
+          "impressao_certificado_sanitario_cutrello", "ImpressaoGuiaTransitoCutrello",
+          "impressao_certificado_sanitario_trevalia", "impressao_guia_transito_trevalia",
+          "impressao_certificado_sanitario_wenlora", "impressao_guia_transito_wenlora",
+          "ImpressaoGuiaTransitoGalvena", "impressao_guia_transito_galvena_parvella",
+          "impressao_guia_transito_quelta", "impressao_certificado_sanitario_wxrbeef",
+          "impressao_guia_transito_wxrbeef", "impressao_certificado_sanitario_tkh_alimentos",
+          "impressao_guia_transito_tkh_alimentos"}) {
+        SCOPED_TRACE(layout);
+        const std::string file = (dir_ / (std::string(layout) + ".txt")).string();
+        Outcome o =
+            Host({"print", Db(), layout, "--orders", "4", "--out", file, "--now", "15/03/2024 10:30", "--set",
+                  "Memo1=linha um\\nlinha dois", "--set", "numeroDocumento=55", "--library", REAL_LIBRARY});
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_TRUE(std::filesystem::file_size(file) > 0);
+    }
+    EXPECT_EQ(Host({"sql", Db(), "--command", lotes}).Out,
+              "ID_LOTE_ENTRADA | L\n3 | C/55\n4 | /\n(2 rows)\n");
+
+    const std::string txt = (dir_ / "parvella.txt").string();
+    Outcome o = Host({"print", Db(), "impressao_guia_transito_galvena_parvella", "--orders", "4", "--out",
+                      txt, "--set", "AdrockRadioGroup1=0", "--library", REAL_LIBRARY});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    std::ifstream f(txt);
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("S.I.F.1234 5678"), std::string::npos) << text;  // blanks do not overprint
+    EXPECT_NE(text.find("LC-000245"), std::string::npos) << text;
+    EXPECT_EQ(Host({"sql", Db(), "--command", lotes}).Out,
+              "ID_LOTE_ENTRADA | L\n3 | G/15432\n4 | /\n(2 rows)\n");
+}
 #endif
 
 }  // namespace

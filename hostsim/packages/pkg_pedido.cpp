@@ -220,6 +220,119 @@ void RegisterPkgPedido(ora::Database& db) {
                          [](ora::Session& s, std::span<Variant> a) { MoveInLoadingOrder(s, a, -1); });
     db.RegisterProcedure("TORVA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO", lista,
                          [](ora::Session& s, std::span<Variant> a) { MoveInLoadingOrder(s, a, +1); });
+
+    // VALIDAR_PEDIDO(pedido): NULL for an order that may be closed, else the reason: no item that is
+    // not cancelled, or a customer that is not active.
+    db.RegisterFunction(
+        "TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO",
+        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+            auto pedido = NumArg(Arg(a, 0));
+            if (!pedido) return Variant("Pedido não informado.");
+            std::vector<ora::Bind> b{{"PEDIDO", *pedido}};
+            ora::Result itens = s.Execute(
+                "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO "
+                "AND NVL(ROTULO, ' ') <> 'CANCELADO'",
+                b);
+            if (itens.Rows[0][0].AsInt64() == 0) return Variant("Pedido sem itens ativos.");
+            ora::Result cliente = s.Execute(
+                "SELECT NVL(E.ATIVA, 0) FROM TORVA_VEN.PEDIDO P, TORVA_FIN.CLIENTE C, TORVA_VEN.ENTIDADE E "
+                " WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
+                "   AND E.ID_ENTIDADE = C.ID_ENTIDADE",
+                b);
+            if (cliente.Rows.empty() || cliente.Rows[0][0].AsInt64() != 1)
+                return Variant("Cliente do pedido está inativo.");
+            return Null;
+        },
+        DataKind::Text, {{"P_SEQUENCIAL_PEDIDO", BindDir::In, DataKind::Number, std::nullopt}});
+
+    // GERA_PEDIDO_DISTRIBUICAO_REDE(pedido): for an approved chain-store distribution order, one
+    // child order per store column that holds quantities (the parent's header for that store, its
+    // items with the store's quantities), recorded in DISTRIBUICAO_PEDIDO; the parent is cancelled.
+    // Any other order: nothing.
+    db.RegisterProcedure(
+        "TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE",
+        {{"P_SEQUENCIAL_PEDIDO", BindDir::In, DataKind::Number, std::nullopt}},
+        [](ora::Session& s, std::span<Variant> a) {
+            const Int64 pedido = OrderKey(Arg(a, 0));
+            std::vector<ora::Bind> b{{"PEDIDO", pedido}};
+            ora::Result p = s.Execute(
+                "SELECT SITUACAO, NVL(DISTRIBUICAO_REDE, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
+                ":PEDIDO",
+                b);
+            if (p.Rows.empty() || p.Rows[0][0].AsString() != "A" || p.Rows[0][1].AsInt64() != 1) return;
+            bool gerou = false;
+            for (int n = 1; n <= 50; ++n) {
+                const std::string col = std::to_string(n);
+                ora::Result loja =
+                    s.Execute("SELECT MAX(D.CODIGO_CLIENTE_" + col + "), NVL(SUM(D.QUANTIDADE_" + col +
+                                  "), 0) "
+                                  "  FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D, TORVA_VEN.ITEM_PEDIDO I "
+                                  " WHERE I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO AND "
+                                  "I.SEQUENCIAL_PEDIDO = :PEDIDO",
+                              b);
+                if (loja.Rows.empty() || loja.Rows[0][0].IsNull() || loja.Rows[0][1].AsFloat() <= 0) continue;
+                const Variant cliente = loja.Rows[0][0];
+                const Int64 filho =
+                    s.Execute("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL", {}).Rows[0][0].AsInt64();
+                std::vector<ora::Bind> fb{{"FILHO", filho}, {"PEDIDO", pedido}, {"CLIENTE", cliente}};
+                s.Execute(
+                    "INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, "
+                    "DATA_EMISSAO, "
+                    "SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, "
+                    "SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA, "
+                    "ID_ESPECIE_COBRANCA, SITUACAO, FECHADO, SEQUENCIAL_PEDIDO_ORIGEM, DISTRIBUICAO_REDE) "
+                    "SELECT :FILHO, :FILHO, CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_CATEGORIA_PEDIDO, "
+                    ":CLIENTE, "
+                    "SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_REPRESENTANTE, "
+                    "SEQUENCIAL_REGIAO_VENDA, ID_ESPECIE_COBRANCA, 'E', 1, :PEDIDO, 0 "
+                    "  FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                    fb);
+                s.Execute(
+                    "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+                    "SEQUENCIAL_PRODUTO, "
+                    "QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, "
+                    "VALOR_UNITARIO_TABELA, "
+                    "MODO_EMBARQUE) "
+                    "SELECT TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :FILHO, I.SEQUENCIAL_PRODUTO, D.QUANTIDADE_" +
+                        col + ", D.QUANTIDADE_" + col +
+                        ", I.TIPO_UNIDADE_MEDIDA, I.VALOR_UNITARIO, I.VALOR_UNITARIO_TABELA, "
+                        "I.MODO_EMBARQUE FROM TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D "
+                        " WHERE I.SEQUENCIAL_PEDIDO = :PEDIDO AND D.SEQUENCIAL_ITEM_PEDIDO = "
+                        "I.SEQUENCIAL_ITEM_PEDIDO "
+                        "   AND NVL(D.QUANTIDADE_" +
+                        col + ", 0) > 0",
+                    {{"FILHO", filho}, {"PEDIDO", pedido}});
+                s.Execute(
+                    "INSERT INTO TORVA_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, "
+                    "SEQUENCIAL_PEDIDO_ORIGEM, "
+                    "SEQUENCIAL_PEDIDO, CODIGO_CLIENTE) VALUES (TORVA_VEN.SQ_DISTRIBUICAO_PEDIDO.NEXTVAL, "
+                    ":PEDIDO, "
+                    ":FILHO, :CLIENTE)",
+                    fb);
+                gerou = true;
+            }
+            if (gerou)
+                s.Execute(
+                    "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE "
+                    " WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                    b);
+        });
+
+    // DESFAZ_PEDIDO_DISTRIB_REDE(pedido): removes the child orders a distribution generated (their
+    // items and their DISTRIBUICAO_PEDIDO rows).
+    db.RegisterProcedure(
+        "TORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE",
+        {{"P_SEQUENCIAL_PEDIDO", BindDir::In, DataKind::Number, std::nullopt}},
+        [](ora::Session& s, std::span<Variant> a) {
+            std::vector<ora::Bind> b{{"PEDIDO", OrderKey(Arg(a, 0))}};
+            s.Execute(
+                "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO IN "
+                "(SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO)",
+                b);
+            s.Execute("DELETE FROM TORVA_VEN.DISTRIBUICAO_PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO",
+                      b);
+            s.Execute("DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO", b);
+        });
 }
 
 }  // namespace hostsim

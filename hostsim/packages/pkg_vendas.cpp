@@ -96,6 +96,21 @@ void RegisterPkgVendas(ora::Database& db) {
                 {"P_PRODUTO", DataKind::Number},
                 {"P_QUANTIDADE", DataKind::Number}}));
 
+    // TORVA_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA(cliente, local): the delivery place's description,
+    // NULL for none.
+    db.RegisterFunction(
+        "TORVA_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA",
+        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+            auto local = NumArg(Arg(a, 1));
+            if (!local) return Null;
+            std::vector<ora::Bind> b{{"LOCAL", *local}};
+            ora::Result r = s.Execute(
+                "SELECT DESCRICAO FROM TORVA_FIN.LOCAL_ENTREGA WHERE SEQUENCIAL_LOCAL_ENTREGA = :LOCAL", b);
+            return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
+        },
+        DataKind::Text,
+        Params({{"P_CODIGO_CLIENTE", DataKind::Number}, {"P_SEQUENCIAL_LOCAL_ENTREGA", DataKind::Number}}));
+
     // TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(cliente, empresa): the customer's name.
     db.RegisterFunction(
         "TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE",

@@ -68,7 +68,9 @@ CREATE TABLE TORVA.CONFIG_TORVA (
   LIMITE_ITENS_PEDIDO            NUMBER(5),
   VERSAO_ESTOQUE_COMERCIAL       NUMBER(2),
   PERMITE_PESO_PADRAO            NUMBER(1)      DEFAULT 0,
-  UTILIZA_COMISSAO_PEDIDO        NUMBER(1)      DEFAULT 0
+  UTILIZA_COMISSAO_PEDIDO        NUMBER(1)      DEFAULT 0,
+  UTILIZA_REPLICACAO_DADOS       NUMBER(1),
+  TOTAL_ITENS_NOTA               NUMBER(5)
 );
 
 -- Connection hand-over: the host writes one row per parameter ("*BDE*<name>") before DBSync,

@@ -1,0 +1,35 @@
+// Internal to order_detail: small helpers shared by the files of the order detail unit.
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+
+#include "db/DBTables.h"
+#include "rtl/Variants.h"
+#include "ui/Controls.h"
+
+namespace detalhe {
+
+using Vinculo = std::pair<const char*, Variant>;
+
+// A query on "Data_Base" owned by Owner, named Nome, with its SQL.
+TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql);
+// Runs a statement of its own (a query created and freed here) with the binds given by name.
+void Executa(const String& Sql, std::initializer_list<Vinculo> Vinculos);
+// The first column of the first row of a query of its own, or Null when no row comes back.
+Variant Primeiro(const String& Sql, std::initializer_list<Vinculo> Vinculos);
+// Whether a query of its own returns a row.
+bool Existe(const String& Sql, std::initializer_list<Vinculo> Vinculos);
+
+// A number read from the database, 0 for Null.
+inline Integer Inteiro(const Variant& v) {
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+}
+inline double Real(const Variant& v) {
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
+}
+
+// Enables or disables a data field and paints it: window colour when enabled, menu colour otherwise.
+void HabilitaCampo(TControl* Campo, bool Habilita);
+
+}  // namespace detalhe

@@ -1,0 +1,797 @@
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+
+#include "db/DBTables.h"
+#include "framework/C_Componentes.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Graphics.h"
+#include "ui/cxDBEdits.h"
+#include "ui/cxGrid.h"
+
+double vIndiceDolar = 0;
+
+namespace {
+
+// The form is created through the library's registry by the order list, which publishes it in its
+// global F_DigitacaoPedidoDetalhe.
+const bool registrado = [] {
+    RegistraFormulario({"TF_DigitacaoPedidoDetalhe",
+                        [](TComponent* Owner) -> TForm* { return New<TF_DigitacaoPedidoDetalhe>(Owner); },
+                        [](TForm* f) { F_DigitacaoPedidoDetalhe = f; }});
+    return true;
+}();
+
+template <class T>
+T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
+    auto* c = New<T>(Owner);
+    c->SetName(Nome);
+    if (Parent != nullptr) c->SetParent(Parent);
+    if (Legenda != nullptr) c->SetCaption(Legenda);
+    return c;
+}
+
+TPanel* CriaPainel(TComponent* Owner, TWinControl* Parent, const char* Nome, int Altura) {
+    auto* p = NewControl<TPanel>(Owner, Parent, Nome, {.Caption = "", .Height = Altura, .Align = alTop});
+    return p;
+}
+
+TcxGridDBTableView* CriaGrade(TComponent* Owner, TWinControl* Parent, const char* Nome, TcxGrid*& Grade,
+                              TcxGridLevel*& Nivel, TDataSource* Fonte,
+                              std::initializer_list<std::pair<const char*, const char*>> Colunas) {
+    Grade = Cria<TcxGrid>(Owner, Parent, Nome);
+    Grade->SetAlign(alClient);
+    auto* v = New<TcxGridDBTableView>(Owner);
+    v->SetName(String(Nome) + "DBTV");
+    v->DataController().SetDataSource(Fonte);
+    for (const auto& [legenda, campo] : Colunas) {
+        TcxGridDBColumn* col = v->CreateColumn();
+        col->SetName(String(Nome) + "DBTV" + campo);
+        col->SetCaption(legenda);
+        col->FieldName = campo;
+        col->Options.Editing = false;
+    }
+    Nivel = Grade->AddLevel(v);
+    Nivel->SetName(String(Nome) + "Level");
+    return v;
+}
+
+}  // namespace
+
+namespace detalhe {
+
+TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
+    auto* q = New<TQuery>(Owner);
+    if (Nome != nullptr) q->SetName(Nome);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+namespace {
+TOwned<TQuery> Abre(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    for (const auto& [nome, valor] : Vinculos) q->ParamByName(nome)->SetValue(valor);
+    return q;
+}
+}  // namespace
+
+void Executa(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
+    Abre(Sql, Vinculos)->ExecSQL();
+}
+
+Variant Primeiro(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
+    TOwned<TQuery> q = Abre(Sql, Vinculos);
+    q->Open();
+    if (q->IsEmpty()) return Variant();
+    return q->Fields().Fields(0)->Value();
+}
+
+bool Existe(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
+    TOwned<TQuery> q = Abre(Sql, Vinculos);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+void HabilitaCampo(TControl* Campo, bool Habilita) {
+    Campo->SetEnabled(Habilita);
+    Campo->SetColor(Habilita ? clWindow : clMenu);
+}
+
+}  // namespace detalhe
+
+using namespace detalhe;
+
+TLinkPagamentoPedido& LinkPagamentoPedido() {
+    static TLinkPagamentoPedido link;
+    return link;
+}
+
+TF_DigitacaoPedidoDetalhe* DetalheAberto() {
+    return dynamic_cast<TF_DigitacaoPedidoDetalhe*>(F_DigitacaoPedidoDetalhe.Get());
+}
+
+// ---- composition -------------------------------------------------------------------------------
+
+TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
+    SetName("F_DigitacaoPedidoDetalhe");
+    SetCaption("Detalhe Pedido");
+    SetWidth(1016);
+    SetHeight(712);
+
+    B_FecharPedido = CriaBotao(this, Panel_ToolBar, "B_FecharPedido", "&Fechar", "Fechar Pedido");
+    B_FecharPedido->OnClick = [this](TObject* s) { B_FecharPedidoClick(s); };
+
+    CriaDados();
+    CriaLateral();
+    CriaCabecalho();
+    CriaPaginas();
+    CriaObservacoes();
+
+    OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
+    OnDestroy = [this](TObject* s) { FormDestroy(s); };
+}
+
+void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
+    Panel_Abaixo_DbEdits = CriaPainel(this, this, "Panel_Abaixo_DbEdits", 250);
+
+    Panel7 = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel7", 30);
+    Label1 = Cria<TLabel>(this, Panel7, "Label1", "Pedido");
+    DBText_NumeroPedido = Cria<TDBText>(this, Panel7, "DBText_NumeroPedido");
+    DBText_NumeroPedido->SetDataField("NUMERO_PEDIDO");
+    txtSituacaoPedido = Cria<TDBText>(this, Panel7, "txtSituacaoPedido");
+    txtSituacaoPedido->SetDataField("SITUACAO_PED");
+
+    Panel_Agente_Cliente = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Agente_Cliente", 30);
+    DBText_RegiaoVenda = Cria<TDBText>(this, Panel_Agente_Cliente, "DBText_RegiaoVenda");
+    DBText_RegiaoVenda->SetDataField("REGIAO_VENDA");
+    DBText_Empresa = Cria<TDBText>(this, Panel_Agente_Cliente, "DBText_Empresa");
+    DBText_Empresa->SetDataField("RAZAO_SOCIAL");
+    DBText_DataEmissao = Cria<TDBText>(this, Panel_Agente_Cliente, "DBText_DataEmissao");
+    DBText_DataEmissao->SetDataField("DATA_EMISSAO");
+    DBText_Criacao = Cria<TDBText>(this, Panel_Agente_Cliente, "DBText_Criacao");
+    DBText_Criacao->SetDataField("CRIACAO");
+
+    Panel_EquipeVenda = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_EquipeVenda", 24);
+    dbEquipeVenda = Cria<TDBEdit>(this, Panel_EquipeVenda, "dbEquipeVenda");
+    dbEquipeVenda->SetDataField("CODIGO_EQUIPE_VENDA");
+    dbEquipeVenda->OnExit = [this](TObject* s) { dbEquipeVendaExit(s); };
+    b_EquipeVenda = Cria<TSpeedButton>(this, Panel_EquipeVenda, "b_EquipeVenda");
+    DBText_EquipeVenda = Cria<TDBText>(this, Panel_EquipeVenda, "DBText_EquipeVenda");
+    DBText_EquipeVenda->SetDataField("DESCRICAO_EQUIPE_VENDA");
+
+    Panel_AgenteCliente = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_AgenteCliente", 50);
+    DBEdit1 = Cria<TDBEdit>(this, Panel_AgenteCliente, "DBEdit1");
+    DBEdit1->SetDataField("CODIGO_ENTIDADE_REPRESENTANTE");
+    b_representante = Cria<TSpeedButton>(this, Panel_AgenteCliente, "b_representante");
+    DBText_NomeRepresentante = Cria<TDBText>(this, Panel_AgenteCliente, "DBText_NomeRepresentante");
+    DBText_NomeRepresentante->SetDataField("NOME_FANTASIA_REPRESENTANTE");
+    DBEdit4 = Cria<TDBEdit>(this, Panel_AgenteCliente, "DBEdit4");
+    DBEdit4->SetDataField("CODIGO_ENTIDADE_CLIENTE");
+    DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
+    B_Cliente = Cria<TSpeedButton>(this, Panel_AgenteCliente, "B_Cliente");
+    B_Cliente->OnClick = [this](TObject* s) { B_ClienteClick(s); };
+    DBText_NomeCliente = Cria<TDBText>(this, Panel_AgenteCliente, "DBText_NomeCliente");
+    DBText_NomeCliente->SetDataField("NOME_CLIENTE");
+
+    Panel_Secao = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Secao", 24);
+    DBEdit9 = Cria<TDBEdit>(this, Panel_Secao, "DBEdit9");
+    DBEdit9->SetDataField("ID_SECAO_COMERCIAL");
+    b_secao = Cria<TSpeedButton>(this, Panel_Secao, "b_secao");
+    DBText_Secao = Cria<TDBText>(this, Panel_Secao, "DBText_Secao");
+    DBText_Secao->SetDataField("DESCRICAO_SECAO_COMERCIAL");
+
+    Panel_Categoria_Tabela_Condi_Esp =
+        CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Categoria_Tabela_Condi_Esp", 170);
+    Panel4 = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "Panel4", 100);
+    DBEdit3 = Cria<TDBEdit>(this, Panel4, "DBEdit3");
+    DBEdit3->SetDataField("SEQUENCIAL_CATEGORIA_PEDIDO");
+    DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
+    B_Categoria = Cria<TSpeedButton>(this, Panel4, "B_Categoria");
+    DBEdit5 = Cria<TDBEdit>(this, Panel4, "DBEdit5");
+    DBEdit5->SetDataField("NUMERO_TABELA");
+    DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
+    B_TabelaPreco = Cria<TSpeedButton>(this, Panel4, "B_TabelaPreco");
+    B_TabelaPreco->OnClick = [this](TObject* s) { B_TabelaPrecoClick(s); };
+    DBEdit6 = Cria<TDBEdit>(this, Panel4, "DBEdit6");
+    DBEdit6->SetDataField("CODIGO_CONDICAO_PAGAMENTO");
+    DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
+    B_CondicaoPagamento = Cria<TSpeedButton>(this, Panel4, "B_CondicaoPagamento");
+    DBEdit11 = Cria<TDBEdit>(this, Panel4, "DBEdit11");
+    DBEdit11->SetDataField("ID_ESPECIE_COBRANCA");
+    B_EspeciePagamento = Cria<TSpeedButton>(this, Panel4, "B_EspeciePagamento");
+    pnlNotaDevolucao = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlNotaDevolucao", 24);
+    DBNotaDevolucao = Cria<TDBEdit>(this, pnlNotaDevolucao, "DBNotaDevolucao");
+    DBNotaDevolucao->SetDataField("NOTA_DEVOLUCAO");
+    pnlDataEntrega = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlDataEntrega", 24);
+    CheckBox1 = Cria<TCheckBox>(this, pnlDataEntrega, "CheckBox1", "Data Entrega");
+    CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
+    AdrockDBDateTimeEdit1 = Cria<TcxDBDateEdit>(this, pnlDataEntrega, "AdrockDBDateTimeEdit1");
+    AdrockDBDateTimeEdit1->SetDataField("DATA_ENTREGA");
+    AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
+}
+
+void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
+    PageControl1 = NewControl<TPageControl>(this, this, "PageControl1", {.Align = alClient});
+    PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
+    auto pagina = [this](const char* nome, const char* legenda) {
+        auto* t = Cria<TTabSheet>(this, nullptr, nome, legenda);
+        t->SetPageControl(PageControl1);
+        return t;
+    };
+    Tab_Produto = pagina("Tab_Produto", "&Produtos");
+    TabSheet1 = pagina("TabSheet1", "&Descontos");
+    Tab_LocalEntrega = pagina("Tab_LocalEntrega", "&Entrega");
+    TabFretes = pagina("TabFretes", "&Fretes");
+    Tab_Exp = pagina("Tab_Exp", "E&xportação");
+    tabRemessaContaOrdem = pagina("tabRemessaContaOrdem", "Remessa por Conta e Ordem");
+    tabDistribuicaoRede = pagina("tabDistribuicaoRede", "Distribuição Rede");
+    tabComissao = pagina("tabComissao", "Comissão");
+
+    // Products
+    Panel_Previsao_Embarque = CriaPainel(this, Tab_Produto, "Panel_Previsao_Embarque", 50);
+    gbQtdeNegociadaMixProduto = Cria<TGroupBox>(this, Panel_Previsao_Embarque, "gbQtdeNegociadaMixProduto",
+                                                "Quantidade Negociada Por Pedido (Mix de Produtos)");
+    edtQuantidadePrevista = Cria<TDBEdit>(this, gbQtdeNegociadaMixProduto, "edtQuantidadePrevista");
+    edtQuantidadePrevista->SetDataField("QUANTIDADE_PREVISTA");
+    DBText_RestanteMix = Cria<TDBText>(this, gbQtdeNegociadaMixProduto, "DBText_RestanteMix");
+    DBText_RestanteMix->SetDataField("RESTANTE_MIX_PRODUTO");
+    btnCalcular = Cria<TButton>(this, gbQtdeNegociadaMixProduto, "btnCalcular", "Calcular");
+    ckbDistribuicaoRede =
+        Cria<TCheckBox>(this, Panel_Previsao_Embarque, "ckbDistribuicaoRede", "Distribuição Rede");
+    ckbDistribuicaoRede->OnClick = [this](TObject* s) { ckbDistribuicaoRedeClick(s); };
+    Panel2 = NewControl<TPanel>(this, Tab_Produto, "Panel2", {.Caption = "", .Width = 40, .Align = alRight});
+    B_Adiciona = CriaBotao(this, Panel2, "B_Adiciona", "", "Adicionar Item");
+    B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
+    B_Altera = CriaBotao(this, Panel2, "B_Altera", "", "Alterar Item");
+    B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
+    B_Exclui = CriaBotao(this, Panel2, "B_Exclui", "", "Excluir Item");
+    B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
+    btnListaCortesProdutos =
+        CriaBotao(this, Panel2, "btnListaCortesProdutos", "", "Lista de Cortes de Produtos");
+    btnListaCortesProdutos->OnClick = [this](TObject* s) { btnListaCortesProdutosClick(s); };
+    btnCortarProdutoPedido =
+        CriaBotao(this, Panel2, "btnCortarProdutoPedido", "", "Cortar Produto do Pedido");
+    btnCortarProdutoPedido->OnClick = [this](TObject* s) { btnCortarProdutoPedidoClick(s); };
+    btnLiberarPrecoVenda = CriaBotao(this, Panel2, "btnLiberarPrecoVenda", "", "Liberar Preço de Venda");
+    gbAdicionaItensBO = NewControl<TPanel>(this, Panel2, "gbAdicionaItensBO", {.Caption = ""});
+    b_Composicao = CriaBotao(this, gbAdicionaItensBO, "b_Composicao", "", "Incluir Produto Composição");
+    B_AdicionaItens = CriaBotao(this, gbAdicionaItensBO, "B_AdicionaItens", "", "Incluir Produto do Boletim");
+    B_AdicionaItens->OnClick = [this](TObject* s) { B_AdicionaItensClick(s); };
+    pnlMensagemGrid =
+        NewControl<TPanel>(this, Tab_Produto, "pnlMensagemGrid",
+                           {.Caption = "* Preço unitário venda menor que o preço mínimo permitido",
+                            .Height = 18,
+                            .Align = alBottom,
+                            .Visible = false});
+    cxGridItensDBTV =
+        CriaGrade(this, Tab_Produto, "cxGridItens", cxGridItens, cxGridItensLevel, DSQ_Item_Pedido,
+                  {{"Produto", "CODIGO_PRODUTO"},
+                   {"Descrição", "NOME"},
+                   {"Tabela", "NUMERO_TABELA"},
+                   {"Descrição Tabela", "DESCRICAO_TABELA"},
+                   {"Quantidade", "QUANTIDADE"},
+                   {"Nº Itens", "UNIDADES_VENDIDAS"},
+                   {"Und.", "TIPO_UNIDADE_MEDIDA"},
+                   {"Peso", "PESO_ITEM"},
+                   {"Unitário", "VALOR_UNITARIO"},
+                   {"Preço Mínimo", "PRECO_MINIMO"},
+                   {"Total", "VALOR_TOTAL"},
+                   {"Qtde Expedida", "QUANTIDADE_EXPEDIDO"}});
+    cxGridItensDBTV->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
+
+    PopupMenu5 = NewNamed<TPopupMenu>(this, "PopupMenu5");
+    Adiciona2 = CriaItemMenu(this, PopupMenu5, "Adiciona2", "&Adiciona", 0);
+    Modifica2 = CriaItemMenu(this, PopupMenu5, "Modifica2", "&Modifica", 0);
+    Exclui2 = CriaItemMenu(this, PopupMenu5, "Exclui2", "&Exclui", 0);
+    N2 = CriaItemMenu(this, PopupMenu5, "N2", "-", 0);
+    ListadeCortesdeProdutos1 =
+        CriaItemMenu(this, PopupMenu5, "ListadeCortesdeProdutos1", "Lista de Cortes de Produtos", 0);
+    CortarProduto1 = CriaItemMenu(this, PopupMenu5, "CortarProduto1", "Cortar Produto", 0);
+    N3 = CriaItemMenu(this, PopupMenu5, "N3", "-", 0);
+    IncluirProdutodoBoletimOcorrncia1 = CriaItemMenu(this, PopupMenu5, "IncluirProdutodoBoletimOcorrncia1",
+                                                     "Incluir Produto do Boletim Ocorrência", 0);
+    IncluirProdutoComposio1 =
+        CriaItemMenu(this, PopupMenu5, "IncluirProdutoComposio1", "Incluir Produto Composição", 0);
+    Adiciona2->OnClick = [this](TObject*) { B_Adiciona->Click(); };
+    Modifica2->OnClick = [this](TObject*) { B_Altera->Click(); };
+    Exclui2->OnClick = [this](TObject*) { B_Exclui->Click(); };
+    ListadeCortesdeProdutos1->OnClick = [this](TObject* s) { btnListaCortesProdutosClick(s); };
+    CortarProduto1->OnClick = [this](TObject* s) { btnCortarProdutoPedidoClick(s); };
+    IncluirProdutodoBoletimOcorrncia1->OnClick = [this](TObject* s) { B_AdicionaItensClick(s); };
+    cxGridItens->SetPopupMenu(PopupMenu5);
+
+    // Discounts
+    DBEdit2 = Cria<TDBEdit>(this, TabSheet1, "DBEdit2");
+    DBEdit2->SetDataField("DESCONTO_PROMOCIONAL");
+    DBEdit7 = Cria<TDBEdit>(this, TabSheet1, "DBEdit7");
+    DBEdit7->SetDataField("DESCONTO_ESPECIAL");
+    DBEdit8 = Cria<TDBEdit>(this, TabSheet1, "DBEdit8");
+    DBEdit8->SetDataField("DESCONTO_DUPLICATA");
+    lblSuframa = Cria<TLabel>(this, TabSheet1, "lblSuframa", "* Desconto referênte ao Suframa");
+    lblSuframa->SetVisible(false);
+
+    // Delivery
+    pnlOrdem = CriaPainel(this, Tab_LocalEntrega, "pnlOrdem", 24);
+    DBEdit_OrdemCarregamento = Cria<TDBEdit>(this, pnlOrdem, "DBEdit_OrdemCarregamento");
+    DBEdit_OrdemCarregamento->SetDataField("ORDEM_CARREGAMENTO");
+    panelPedidoCliente = CriaPainel(this, Tab_LocalEntrega, "panelPedidoCliente", 24);
+    DBEdit12 = Cria<TDBEdit>(this, panelPedidoCliente, "DBEdit12");
+    DBEdit12->SetDataField("PEDIDO_CLIENTE");
+    DBEdit12->SetMaxLength(15);
+    DBEdit_FilialCliente = Cria<TDBEdit>(this, panelPedidoCliente, "DBEdit_FilialCliente");
+    DBEdit_FilialCliente->SetDataField("OBS_CONT");
+    pnlNumeroReservado = CriaPainel(this, Tab_LocalEntrega, "pnlNumeroReservado", 24);
+    DBEdit_NumeroReservado = Cria<TDBEdit>(this, pnlNumeroReservado, "DBEdit_NumeroReservado");
+    DBEdit_NumeroReservado->SetDataField("NUMERO_RESERVADO_NOTA");
+    DBEdit_SerieReservado = Cria<TDBEdit>(this, pnlNumeroReservado, "DBEdit_SerieReservado");
+    DBEdit_SerieReservado->SetDataField("SERIE_RESERVADO_NOTA");
+    PgC_LocalEntrega =
+        NewControl<TPageControl>(this, Tab_LocalEntrega, "PgC_LocalEntrega", {.Align = alClient});
+    TbS_Local = Cria<TTabSheet>(this, nullptr, "TbS_Local", "Local");
+    TbS_Local->SetPageControl(PgC_LocalEntrega);
+    TbS_HistoricoReentrega = Cria<TTabSheet>(this, nullptr, "TbS_HistoricoReentrega", "Histórico Reentrega");
+    TbS_HistoricoReentrega->SetPageControl(PgC_LocalEntrega);
+    check_enderecoprincipal =
+        Cria<TCheckBox>(this, TbS_Local, "check_enderecoprincipal", "Endereço Principal");
+    check_enderecoprincipal->OnClick = [this](TObject* s) { check_enderecoprincipalClick(s); };
+    check_outro = Cria<TCheckBox>(this, TbS_Local, "check_outro", "Outro");
+    check_outro->OnClick = [this](TObject* s) { check_outroClick(s); };
+    DBLookupComboBox2 = Cria<TDBLookupComboBox>(this, TbS_Local, "DBLookupComboBox2");
+    DBLookupComboBox2->SetDataField("SEQUENCIAL_LOCAL_ENTREGA");
+    DBLookupComboBox2->SetListSource(DS_LocalEntrega);
+    DBLookupComboBox2->KeyField = "SEQUENCIAL_LOCAL_ENTREGA";
+    DBLookupComboBox2->ListField = "DESCRICAO_LOCAL_ENTREGA";
+    B_Local_Entrega = Cria<TSpeedButton>(this, TbS_Local, "B_Local_Entrega");
+    lb_bairro_local_entrega = Cria<TLabel>(this, TbS_Local, "lb_bairro_local_entrega", "");
+    lb_cidade_local_entrega = Cria<TLabel>(this, TbS_Local, "lb_cidade_local_entrega", "");
+    lb_cep_local_entrega = Cria<TLabel>(this, TbS_Local, "lb_cep_local_entrega", "");
+    lb_uf_local_entrega = Cria<TLabel>(this, TbS_Local, "lb_uf_local_entrega", "");
+    cxGridReentregaDBTV = CriaGrade(this, TbS_HistoricoReentrega, "cxGridReentrega", cxGridReentrega,
+                                    cxGridReentregaLevel, DS_HistoricoReentrega,
+                                    {{"Romaneio", "ROMANEIO"},
+                                     {"Boletim Ocorrência", "ID_BOLETIM_OCORRENCIA_DEV"},
+                                     {"Motivo", "MOTIVO_OCORRENCIA"},
+                                     {"Observação", "OBSERVACAO"},
+                                     {"Usuário", "USUARIO"},
+                                     {"Data", "DATA"}});
+
+    // Freight
+    lblValorFrete = Cria<TLabel>(this, TabFretes, "lblValorFrete", "Valor Frete");
+    edtValorFrete = Cria<TDBEdit>(this, TabFretes, "edtValorFrete");
+    edtValorFrete->SetDataField("VALOR_FRETE");
+    dblkModalidadeFrete = Cria<TDBLookupComboBox>(this, TabFretes, "dblkModalidadeFrete");
+    dblkModalidadeFrete->SetDataField("CODIGO_MODALIDADE_FRETE");
+    dblkModalidadeFrete->SetListSource(DS_ModalidadePadrao);
+    dblkModalidadeFrete->KeyField = "CODIGO_MODALIDADE_FRETE";
+    dblkModalidadeFrete->ListField = "DESCRICAO";
+    dblkModalidadeFrete->OnCloseUp = [this](TObject* s) { dblkModalidadeFreteCloseUp(s); };
+    chkCobrarFrete = Cria<TcxDBCheckBox>(this, TabFretes, "chkCobrarFrete");
+    chkCobrarFrete->SetCaption("Cobrar Frete do Cliente");
+    chkCobrarFrete->SetDataField("COBRAR_FRETE_VENDA");
+    chkCobrarFrete->ValueChecked = 1;
+    chkCobrarFrete->ValueUnchecked = 0;
+
+    // Export
+    DBEdit14 = Cria<TDBEdit>(this, Tab_Exp, "DBEdit14");
+    DBEdit14->SetDataField("SEQUENCIAL_PORTO");
+    b_porto = Cria<TSpeedButton>(this, Tab_Exp, "b_porto");
+    DBText_Porto = Cria<TDBText>(this, Tab_Exp, "DBText_Porto");
+    DBText_Porto->SetDataField("DESCRICAO_PORTO");
+
+    // Remittance
+    DBEdit15 = Cria<TDBEdit>(this, tabRemessaContaOrdem, "DBEdit15");
+    DBEdit15->SetDataField("CODIGO_CLIENTE_REMESSA");
+    SpeedButton4 = Cria<TSpeedButton>(this, tabRemessaContaOrdem, "SpeedButton4");
+    DBText_ClienteRemessa = Cria<TDBText>(this, tabRemessaContaOrdem, "DBText_ClienteRemessa");
+    DBText_ClienteRemessa->SetDataField("RAZAO_CLIENTE_REMESSA");
+    tabRemessaContaOrdemPanelSituacaoSEFAZ =
+        NewControl<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ",
+                           {.Caption = "Situação SEFAZ: NEGATIVADO - INATIVO NA SEFAZ", .Visible = false});
+    DBMemo6 = Cria<TDBMemo>(this, tabRemessaContaOrdem, "DBMemo6");
+    DBMemo6->SetDataField("OBSERVACAO_NOTA_REMESSA");
+
+    // Store distribution
+    btnDestinos =
+        CriaBotao(this, tabDistribuicaoRede, "btnDestinos", "Destinos", "Adicionar Clientes Distribuição");
+    btnDestinos->OnClick = [this](TObject* s) { btnDestinosClick(s); };
+    cxGridDistribuicaoRede = Cria<TcxGrid>(this, tabDistribuicaoRede, "cxGridDistribuicaoRede");
+    cxGridDistribuicaoRede->SetAlign(alClient);
+    cxGridDistribuicaoRedeDBBTV = New<TcxGridDBBandedTableView>(this);
+    cxGridDistribuicaoRedeDBBTV->SetName("cxGridDistribuicaoRedeDBBTV");
+    cxGridDistribuicaoRedeDBBTV->DataController().SetDataSource(DS_ItemDistribuicaoRede);
+    cxGridDistribuicaoRedeDBBTV->AddBand("");
+    cxGridDistribuicaoRedeDBBTV->AddBand("Distribuição");
+    {
+        const std::pair<const char*, const char*> fixas[] = {
+            {"Produto", "CODIGO_PRODUTO"},   {"Descrição", "DESCRICAO"},
+            {"Qtde", "QUANTIDADE_ITEM"},     {"Peso", "PESO_ITEM"},
+            {"Und.", "TIPO_UNIDADE_MEDIDA"}, {"Total   Distribuido", "TOTAL_DISTRIBUIDO"}};
+        for (const auto& [legenda, campo] : fixas) {
+            TcxGridDBBandedColumn* col = cxGridDistribuicaoRedeDBBTV->CreateColumn();
+            col->SetCaption(legenda);
+            col->FieldName = campo;
+            col->Position.BandIndex = 0;
+            col->Options.Editing = false;
+        }
+        for (int n = 1; n <= 50; ++n) {
+            TcxGridDBBandedColumn* col = cxGridDistribuicaoRedeDBBTV->CreateColumn();
+            const String campo = "QUANTIDADE_" + std::to_string(n);
+            col->SetName("cxGridDistribuicaoRedeDBBTV" + campo);
+            col->FieldName = campo;
+            col->Position.BandIndex = 1;
+            col->Width = 100;
+            col->SetVisible(false);
+        }
+    }
+    cxGridDistribuicaoRedeLevel = cxGridDistribuicaoRede->AddLevel(cxGridDistribuicaoRedeDBBTV);
+    cxGridDistribuicaoRedeLevel->SetName("cxGridDistribuicaoRedeLevel");
+    cxGridDistribuicaoRede->OnExit = [this](TObject* s) { cxGridDistribuicaoRedeExit(s); };
+
+    // Commission
+    cxGridComissaoDBTV =
+        CriaGrade(this, tabComissao, "cxGridComissao", cxGridComissao, cxGridComissaoLevel, DS_ItemComissao,
+                  {{"Data", "DATA"},
+                   {"Espécie", "DESCRICAO_ESPECIE"},
+                   {"Base", "VALOR_BASE"},
+                   {"Alíquota", "ALIQUOTA_COMISSAO"},
+                   {"Comissão", "VALOR_COMISSAO"}});
+
+    PageControl1->SetActivePage(Tab_Produto);
+}
+
+void TF_DigitacaoPedidoDetalhe::CriaLateral() {
+    gbSituacaoCliente = NewControl<TGroupBox>(
+        this, this, "gbSituacaoCliente", {.Caption = "Situação do Cliente ", .Width = 300, .Align = alRight});
+    Label20 = Cria<TLabel>(this, gbSituacaoCliente, "Label20", "Limite p/ Pedido");
+    dbSaldoC = Cria<TDBText>(this, gbSituacaoCliente, "dbSaldoC");
+    dbSaldoC->SetDataSource(DsQ_Credito_Cliente);
+    dbSaldoC->SetDataField("VALOR_DISPONIVEL");
+    dbSaldoR = Cria<TDBText>(this, gbSituacaoCliente, "dbSaldoR");
+    dbSaldoR->SetDataSource(DsQ_Credito_Cliente);
+    dbSaldoR->SetDataField("VALOR_DISPONIVEL_EXIBICAO");
+    dbObsAtualizacaoLimiteCredito = Cria<TDBMemo>(this, gbSituacaoCliente, "dbObsAtualizacaoLimiteCredito");
+    dbObsAtualizacaoLimiteCredito->SetDataSource(DsQ_Credito_Cliente);
+    dbObsAtualizacaoLimiteCredito->SetDataField("OBS_ATUALIZACAO");
+    btnAtualizaLimiteCredito =
+        Cria<TButton>(this, gbSituacaoCliente, "btnAtualizaLimiteCredito", "Atualizar");
+    btnAtualizaLimiteCredito->OnClick = [this](TObject* s) { btnAtualizaLimiteCreditoClick(s); };
+    B_SolicitaCredito = Cria<TButton>(this, gbSituacaoCliente, "B_SolicitaCredito", "Solicitar Crédito");
+    B_SolicitaCredito->OnClick = [this](TObject* s) { B_SolicitaCreditoClick(s); };
+    pnlLogoAnaliseCredito = NewControl<TPanel>(this, gbSituacaoCliente, "pnlLogoAnaliseCredito",
+                                               {.Caption = "", .Visible = false});
+    pnlSituacaoPagamento = NewControl<TPanel>(this, gbSituacaoCliente, "pnlSituacaoPagamento",
+                                              {.Caption = "", .Visible = false});
+    btnSituacaoPagamento =
+        Cria<TButton>(this, pnlSituacaoPagamento, "btnSituacaoPagamento", "Situação Pagamento");
+    btnSituacaoPagamento->OnClick = [this](TObject* s) { btnSituacaoPagamentoClick(s); };
+
+    gbConsultaSefaz = NewControl<TGroupBox>(this, gbSituacaoCliente, "gbConsultaSefaz",
+                                            {.Caption = "Situação Cliente Sefaz", .Align = alBottom});
+    txtSituacaoConsultaSefaz = Cria<TLabel>(this, gbConsultaSefaz, "txtSituacaoConsultaSefaz", "");
+    btnHabilitaPedido = Cria<TButton>(this, gbConsultaSefaz, "btnHabilitaPedido", "&Habilitar Pedido");
+}
+
+void TF_DigitacaoPedidoDetalhe::CriaObservacoes() {
+    pnObervacao =
+        NewControl<TPanel>(this, this, "pnObervacao", {.Caption = "", .Height = 110, .Align = alBottom});
+    pnObervacao->SetWidth(1016);
+    auto grupo = [this](const char* nome, const char* legenda, const char* memo, const char* campo,
+                        TGroupBox*& g, TDBMemo*& m) {
+        g = NewControl<TGroupBox>(this, pnObervacao, nome, {.Caption = legenda, .Align = alLeft});
+        m = Cria<TDBMemo>(this, g, memo);
+        m->SetAlign(alClient);
+        m->SetDataField(campo);
+    };
+    grupo("gbObservacaoPedido", " Observações do Pedido ", "DBMemo5", "OBSERVACAO_PEDIDO", gbObservacaoPedido,
+          DBMemo5);
+    grupo("gbObservacaoCorpoNota", " Observações do Corpo da Nota  ", "DBMemo2", "OBSERVACAO_CORPO_NOTA",
+          gbObservacaoCorpoNota, DBMemo2);
+    grupo("gbObservacaoExpedicao", " Observações de Expedição ", "DBMemo1", "OBSERVACAO",
+          gbObservacaoExpedicao, DBMemo1);
+    grupo("gbObservacaoFaturamento", " Observações Faturamento", "DBMemo3", "OBSERVACAO_NOTA",
+          gbObservacaoFaturamento, DBMemo3);
+}
+
+// The data-aware controls of the header, the status and the memos show the list's order row,
+// observations and company.
+void TF_DigitacaoPedidoDetalhe::LigaAosDadosDaLista() {
+    TF_DigitacaoPedido* lista = Lista();
+    if (lista == nullptr || ligadoALista_) return;
+    ligadoALista_ = true;
+    for (TComponent* c : ComponentList()) {
+        auto* b = dynamic_cast<TDBFieldBinding*>(c);
+        if (b == nullptr || b->DataSource() != nullptr) continue;
+        const String campo = b->DataField();
+        if (campo.empty()) continue;
+        if (c == DBText_Empresa)
+            b->SetDataSource(lista->DsQ_Empresa);
+        else if (c == DBMemo5 || c == DBMemo2 || c == DBMemo1 || c == DBMemo3 || c == DBMemo6)
+            b->SetDataSource(lista->DS_Observacoes);
+        else
+            b->SetDataSource(lista->DS_MainTable);
+    }
+}
+
+TF_DigitacaoPedido* TF_DigitacaoPedidoDetalhe::Lista() const {
+    return F_DigitacaoPedido.Get();
+}
+
+bool TF_DigitacaoPedidoDetalhe::EmEdicaoOuInsercao() const {
+    return MainTable != nullptr && (MainTable->State() == dsEdit || MainTable->State() == dsInsert);
+}
+
+// Saves the row through the record editor and puts it back in edit state.
+void TF_DigitacaoPedidoDetalhe::SalvaEVoltaAEditar() {
+    Grava();
+    if (!EmEdicaoOuInsercao()) MainTable->Edit();
+}
+
+// ---- creation, activation, save, leave and destruction ----------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::FormCreate(TObject* Sender) {
+    v_gerado_automatico_ordem_transferencia = false;
+    TF_DetailGrid5::FormCreate(Sender);
+    promocional_ate = 0;
+    especial_ate = 0;
+    financeiro_ate = 0;
+    // The hidden price-release list (F_LiberacaoPreco) joins here once the price release is built.
+}
+
+void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {
+    // Frees the price-release list created by FormCreate, once it exists.
+}
+
+// An existing order's collection type must be one the customer (or, without types of its own, the
+// agent) may use; the check repeats at every activation, so after every dialog the form opens.
+void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
+    TF_DetailGrid5::FormActivate(Sender);
+    if (MainTable == nullptr || MainTable->State() == dsInsert) return;
+    TF_DigitacaoPedido* lista = Lista();
+    if (lista == nullptr || !lista->Q_Parametros->Active()) return;
+    if (lista->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() != 0) return;
+
+    const String cliente = DBEdit4->Text(), especie = DBEdit11->Text(), agente = DBEdit1->Text();
+    auto numero = [](const String& t) -> Variant {
+        double v = 0;
+        return TryStrToFloat(Trim(t), v) ? Variant(v) : Variant();
+    };
+    const bool temProprias = Existe(
+        "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE",
+        {{"CODIGO_CLIENTE", numero(cliente)}});
+    bool autorizada;
+    if (!temProprias)
+        autorizada = Existe(
+            "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE ID_ESPECIE_COBRANCA = "
+            ":ESPECIE "
+            "AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
+            {{"ESPECIE", numero(especie)}, {"REPRESENTANTE", numero(agente)}});
+    else
+        autorizada = Existe(
+            "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = "
+            ":CODIGO_CLIENTE "
+            "AND ID_ESPECIE_COBRANCA = :ESPECIE",
+            {{"CODIGO_CLIENTE", numero(cliente)}, {"ESPECIE", numero(especie)}});
+    if (autorizada) return;
+    MessageDlg("Essa Espécie Cobrança não é autorizada para este Cliente!", mtError, {mbOK}, 0);
+    HabilitaCampo(DBEdit11, true);
+    DBEdit11->SetReadOnly(false);
+    if (DBEdit11->CanFocus()) DBEdit11->SetFocus();
+    B_EspeciePagamento->SetEnabled(true);
+    // The activation ends here, silently (an abort would leave the modal loop's showing).
+}
+
+void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
+    if (Q_ItemDistribuicaoRede->State() == dsEdit) Q_ItemDistribuicaoRede->Post();
+    GravandoPedido = true;
+    ValidaPedidoMinimoEspecie();
+    ValidaPedidoCliente();
+    ValidaFecharAutomatico();
+    // An order closed just now with its load list does not ask again.
+    if (ModalResult() == mrNone && MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull() &&
+        MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
+        GeraSuperLinkCartao();
+        FecharPedido();
+    }
+    TF_DetailGrid5::B_GravaClick(Sender);
+    Close();
+    GravandoPedido = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
+    DBEdit1->SetEnabled(true);
+    b_representante->SetEnabled(true);
+    DBEdit4->SetEnabled(true);
+    B_Cliente->SetEnabled(true);
+    GravandoPedido = true;
+    ValidaPedidoMinimoEspecie();
+    ValidaPedidoCliente();
+    TF_DigitacaoPedido* lista = Lista();
+    if (lista != nullptr) lista->altera = 0;
+    TWinControl* foco = Panel_EquipeVenda->Visible() ? static_cast<TWinControl*>(dbEquipeVenda) : DBEdit1;
+    if (foco->CanFocus()) foco->SetFocus();
+    AtualizaBotaoFechar();
+    ValidaFecharAutomatico();
+    if (ModalResult() == mrNone && MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull() &&
+        MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
+        GeraSuperLinkCartao();
+        FecharPedido();
+    }
+    TF_DetailGrid5::B_NovoClick(Sender);
+    GravandoPedido = false;
+    if (lista != nullptr) {
+        lista->novo = 1;
+        lista->altera = 0;
+    }
+    vExecutouAtualizacaoLimiteCredCliente = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {
+    TF_DigitacaoPedido* lista = Lista();
+    if (PedidoDistribuicaoRede() && lista != nullptr &&
+        (lista->Q_Observacoes->State() == dsEdit || lista->Q_Observacoes->State() == dsInsert))
+        lista->Q_Observacoes->Post();
+    GravandoPedido = false;
+    sair = true;
+    TF_DetailGrid5::B_SairClick(Sender);
+}
+
+// Closing a closed order goes by permiteFechar; an open order below its minimum gets the question
+// whether to go on typing (OK keeps the form open by a silent abort); once it passes, the form
+// closes by permiteFechar. The purchase-order check belongs to saving and closing the order.
+void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject*, bool& CanClose) {
+    sair = true;
+    GravandoPedido = true;
+    if (MainTable == nullptr) return;
+    if (MainTable->FieldByName("FECHADO")->AsInteger() == 1) {
+        CanClose = permiteFechar;
+        return;
+    }
+    if (ValidaPedidoMinimoEspecie()) CanClose = permiteFechar;
+}
+
+void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
+    if (exibeMensagem) {
+        TF_DetailGrid5::FormClose(Sender, Action);
+        if (Action == caNone) return;
+    }
+    ValidaFecharAutomatico();
+    sair = true;
+    DBEdit1->SetEnabled(true);
+    b_representante->SetEnabled(true);
+    DBEdit4->SetEnabled(true);
+    B_Cliente->SetEnabled(true);
+}
+
+// An open order that a load list already holds in the database is closed at once (and the form
+// with it) by the close button.
+void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
+    if (MainTable == nullptr || !MainTable->Active()) return;
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(
+        "select /*PRG#270*/ fechado, sequencial_romaneio from torva_Ven.pedido where sequencial_pedido = "
+        ":sequencial_pedido");
+    q->ParamByName("sequencial_pedido")->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    q->Open();
+    if (q->IsEmpty()) return;
+    if (B_FecharPedido->Caption() != "&Fechar" || q->FieldByName("sequencial_romaneio")->AsFloat() <= 0)
+        return;
+    if (!EmEdicaoOuInsercao()) MainTable->Edit();
+    B_FecharPedido->Click();
+}
+
+void TF_DigitacaoPedidoDetalhe::VerificaOrdemTransferencia(double SequencialPedido) {
+    v_gerado_automatico_ordem_transferencia = Existe(
+        "SELECT /*PRG#270*/ 1 FROM TORVA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :PEDIDO",
+        {{"PEDIDO", SequencialPedido}});
+}
+
+void TF_DigitacaoPedidoDetalhe::BloqueiaPedidoTransferencia() {
+    if (!v_gerado_automatico_ordem_transferencia) return;
+    HabilitaControles(this, false);
+    B_Sair->SetEnabled(true);
+    MessageDlg(
+        "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido "
+        "visualizar os dados",
+        mtInformation, {mbOK}, 0);
+}
+
+bool TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {
+    if (vExigeInfPedidoCompraXML != 1 || Q_Item_Pedido->IsEmpty()) return true;
+    if (ActiveControl() == DBEdit12) SelectNext(DBEdit12, true, true);
+    const String pedidoCliente = Trim(MainTable->FieldByName("PEDIDO_CLIENTE")->AsString());
+    if (!pedidoCliente.empty() && pedidoCliente != "S/N") {
+        sair = true;
+        permiteFechar = true;
+        return true;
+    }
+    MessageDlg("Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!",
+               mtError, {mbOK}, 0);
+    GravandoPedido = false;
+    sair = false;
+    permiteFechar = false;
+    Abort();
+}
+
+bool TF_DigitacaoPedidoDetalhe::PedidoFilhoSemNotaAutorizada() {
+    if (MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    return !Existe(
+        "SELECT /*PRG#270*/ 1 FROM TORVA_NFE.NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :NOTA AND TIPO_DOCUMENTO = "
+        "1 "
+        "AND SITUACAO = 'A'",
+        {{"NOTA", MainTable->FieldByName("nota_saida")->Value()}});
+}
+
+void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
+    if (PageControl1->CanFocus()) PageControl1->SetFocus();
+    const bool semFaturamento = MainTable->FieldByName("DATA_FATURAMENTO")->IsNull();
+    DBMemo5->SetEnabled(semFaturamento);
+    DBMemo2->SetEnabled(semFaturamento);
+    if (PageControl1->ActivePage() == tabDistribuicaoRede) MontaColunasDistribuicaoRede();
+    if (PageControl1->ActivePage() == tabComissao) {
+        // The commission list of the current item's order (Q_ItemComissao joins with the credit panel).
+    }
+    HabilitaObservacoes();
+}
+
+void TF_DigitacaoPedidoDetalhe::AjustaPainelCabecalho() {
+    int altura = 0;
+    for (TPanel* p : {Panel4, pnlNotaDevolucao, pnlDataEntrega})
+        if (p->Visible()) altura += p->Height();
+    if (gbConsultaSefaz->Visible() && altura < 170) altura = 170;
+    Panel_Categoria_Tabela_Condi_Esp->SetHeight(altura);
+    altura = 0;
+    for (TPanel* p : {Panel7, Panel_Agente_Cliente, Panel_EquipeVenda, Panel_AgenteCliente, Panel_Secao,
+                      Panel_Categoria_Tabela_Condi_Esp})
+        if (p->Visible()) altura += p->Height();
+    Panel_Abaixo_DbEdits->SetHeight(altura);
+    Application->ProcessMessages();
+}
+
+void TF_DigitacaoPedidoDetalhe::HabilitaObservacoes() {
+    if (!PedidoDistribuicaoRede()) return;
+    for (TDBMemo* m : {DBMemo1, DBMemo2, DBMemo3, DBMemo5}) m->SetEnabled(true);
+}
+
+// ---- the list's seam -----------------------------------------------------------------------------
+
+bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ(double categoriaPedido) {
+    if (!ConsultaSefazObrigatoria("PEDIDO", MainTable->FieldByName("codigo_empresa")->AsFloat(),
+                                  MainTable->FieldByName("ID_ENTIDADE_CLIENTE")->AsFloat()))
+        return false;
+    if (categoriaPedido == 0) return true;
+    return Existe(
+        "SELECT /*PRG#270*/ 1 FROM TORVA_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = "
+        ":CATEGORIA "
+        "AND NVL(C.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1",
+        {{"CATEGORIA", categoriaPedido}});
+}
+
+void TF_DigitacaoPedidoDetalhe::DefineIndiceDolar(double Codigo) {
+    vIndiceDolar = Codigo;
+}
+
+// ---- chain-store distribution questions ----------------------------------------------------------
+
+bool TF_DigitacaoPedidoDetalhe::PedidoDistribuicaoRede() {
+    if (MainTable == nullptr || MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    return Inteiro(Primeiro(
+               "SELECT /*PRG#270*/ NVL(DISTRIBUICAO_REDE, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
+               ":ORIGEM",
+               {{"ORIGEM", MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->Value()}})) == 1;
+}
+
+bool TF_DigitacaoPedidoDetalhe::PossuiPedidosFilhos() {
+    if (!MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    if (MainTable->FieldByName("DISTRIBUICAO_REDE")->AsInteger() != 1) return false;
+    return Existe("SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO",
+                  {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+}

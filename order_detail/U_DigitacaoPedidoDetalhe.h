@@ -1,0 +1,480 @@
+// TF_DigitacaoPedidoDetalhe: the order detail ("Detalhe Pedido"), the modal editor of one sales order.
+// The order list creates it through the library's form registry (under "TF_DigitacaoPedidoDetalhe")
+// and opens it with NovoRegistro or AlteraRegistro on its own order dataset, so MainTable is the
+// list's order row and every save runs the list's validation. The header, memos and status text are
+// bound to the list's data sources; the form owns the items, the credit panel, the distribution grid
+// and the lookups of its header.
+//
+// The class is declared once here; its code is split by area:
+//   U_DigitacaoPedidoDetalhe.cpp            composition, creation, activation, save and leave buttons
+//   U_DigitacaoPedidoDetalhe_Exibicao.cpp   the show step and the customer lookup
+//   U_DigitacaoPedidoDetalhe_Fechamento.cpp closing and reopening the order, the card payment link
+//   U_DigitacaoPedidoDetalhe_Situacao.cpp   order status, its colours, state-driven enabling
+//   U_DigitacaoPedidoDetalhe_Servicos.cpp   the small services (minimum order, delivery date, counts)
+//   U_DigitacaoPedidoDetalhe_Pendentes.cpp  the members whose behaviour is still to come
+#pragma once
+
+#include <functional>
+
+#include "framework/C_DetailGrid5.h"
+#include "orders/DetalhePedido.h"
+#include "rtl/Component.h"
+#include "ui/ComCtrls.h"
+#include "ui/StdCtrls.h"
+
+class TQuery;
+class TUpdateSQL;
+class TStoredProc;
+class TDataSource;
+class TDataSet;
+class TDBEdit;
+class TDBMemo;
+class TDBText;
+class TDBLookupComboBox;
+class TcxDBCheckBox;
+class TcxDBDateEdit;
+class TcxGrid;
+class TcxGridLevel;
+class TcxGridDBTableView;
+class TcxGridDBBandedTableView;
+class TImage;
+class TF_DigitacaoPedido;
+
+// The payment-link operations the detail uses (the services' checkout client). Each takes the order's
+// SEQUENCIAL_PEDIDO as text and answers "OK", or the service's message; failures may also raise.
+// Criar creates the order's link and stores its identifiers on the order; Atualizar updates the link
+// the order already holds (ID_LINK).
+struct TLinkPagamentoPedido {
+    std::function<String(const String& AIdPedido, String& AJsonRetorno)> Criar;
+    std::function<String(const String& AIdPedido, String& AJsonRetorno)> Atualizar;
+};
+// The operations in use; tests put a double here. Empty members raise "Cliente de links de pagamento
+// não disponível nesta biblioteca." when called.
+TLinkPagamentoPedido& LinkPagamentoPedido();
+
+// The global lookup dialog the header's lookup buttons open (TF_PesquisaGlobal5.Open of the
+// framework): the SQL, the result column, the default search field and operator; the chosen row's
+// result column, or Null when cancelled. Tests put a double here; empty, a lookup raises.
+using TPesquisaGlobalDetalhe =
+    std::function<Variant(const String& Sql, int Resultado, int Campo, int Operador)>;
+TPesquisaGlobalDetalhe& PesquisaGlobalDetalhe();
+
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
+  public:
+    explicit TF_DigitacaoPedidoDetalhe(TComponent* AOwner);
+
+    // ---- tool bar ----
+    TSpeedButton* B_FecharPedido = nullptr;
+
+    // ---- header ----
+    TPanel* Panel_Abaixo_DbEdits = nullptr;
+    TPanel* Panel7 = nullptr;
+    TLabel* Label1 = nullptr;
+    TDBText* DBText_NumeroPedido = nullptr;
+    TDBText* txtSituacaoPedido = nullptr;
+    TPanel* Panel_Agente_Cliente = nullptr;
+    TDBText* DBText_RegiaoVenda = nullptr;
+    TDBText* DBText_Empresa = nullptr;
+    TDBText* DBText_DataEmissao = nullptr;
+    TDBText* DBText_Criacao = nullptr;
+    TPanel* Panel_Secao = nullptr;
+    TDBEdit* DBEdit9 = nullptr;
+    TSpeedButton* b_secao = nullptr;
+    TDBText* DBText_Secao = nullptr;
+    TPanel* Panel_Categoria_Tabela_Condi_Esp = nullptr;
+    TPanel* pnlNotaDevolucao = nullptr;
+    TDBEdit* DBNotaDevolucao = nullptr;
+    TPanel* pnlDataEntrega = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
+    TcxDBDateEdit* AdrockDBDateTimeEdit1 = nullptr;
+    TPanel* Panel4 = nullptr;
+    TDBEdit* DBEdit3 = nullptr;
+    TSpeedButton* B_Categoria = nullptr;
+    TDBEdit* DBEdit5 = nullptr;
+    TSpeedButton* B_TabelaPreco = nullptr;
+    TDBEdit* DBEdit6 = nullptr;
+    TSpeedButton* B_CondicaoPagamento = nullptr;
+    TDBEdit* DBEdit11 = nullptr;
+    TSpeedButton* B_EspeciePagamento = nullptr;
+    TPanel* Panel_AgenteCliente = nullptr;
+    TDBEdit* DBEdit4 = nullptr;
+    TSpeedButton* B_Cliente = nullptr;
+    TDBText* DBText_NomeCliente = nullptr;
+    TDBEdit* DBEdit1 = nullptr;
+    TSpeedButton* b_representante = nullptr;
+    TDBText* DBText_NomeRepresentante = nullptr;
+    TPanel* Panel_EquipeVenda = nullptr;
+    TDBEdit* dbEquipeVenda = nullptr;
+    TSpeedButton* b_EquipeVenda = nullptr;
+    TDBText* DBText_EquipeVenda = nullptr;
+
+    // ---- pages ----
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* Tab_Produto = nullptr;
+    TPanel* Panel_Previsao_Embarque = nullptr;
+    TGroupBox* gbQtdeNegociadaMixProduto = nullptr;
+    TDBEdit* edtQuantidadePrevista = nullptr;
+    TDBText* DBText_RestanteMix = nullptr;
+    TButton* btnCalcular = nullptr;
+    TCheckBox* ckbDistribuicaoRede = nullptr;
+    TcxGrid* cxGridItens = nullptr;
+    TcxGridLevel* cxGridItensLevel = nullptr;
+    TcxGridDBTableView* cxGridItensDBTV = nullptr;
+    TPanel* Panel2 = nullptr;
+    TSpeedButton* B_Adiciona = nullptr;
+    TSpeedButton* B_Altera = nullptr;
+    TSpeedButton* B_Exclui = nullptr;
+    TSpeedButton* btnListaCortesProdutos = nullptr;
+    TSpeedButton* btnCortarProdutoPedido = nullptr;
+    TSpeedButton* btnLiberarPrecoVenda = nullptr;
+    TPanel* gbAdicionaItensBO = nullptr;
+    TSpeedButton* b_Composicao = nullptr;
+    TSpeedButton* B_AdicionaItens = nullptr;
+    TPanel* pnlMensagemGrid = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TDBEdit* DBEdit2 = nullptr;
+    TDBEdit* DBEdit7 = nullptr;
+    TDBEdit* DBEdit8 = nullptr;
+    TLabel* lblSuframa = nullptr;
+    TTabSheet* Tab_LocalEntrega = nullptr;
+    TPanel* pnlOrdem = nullptr;
+    TDBEdit* DBEdit_OrdemCarregamento = nullptr;
+    TPanel* panelPedidoCliente = nullptr;
+    TDBEdit* DBEdit12 = nullptr;
+    TDBEdit* DBEdit_FilialCliente = nullptr;
+    TPanel* pnlNumeroReservado = nullptr;
+    TDBEdit* DBEdit_NumeroReservado = nullptr;
+    TDBEdit* DBEdit_SerieReservado = nullptr;
+    TPageControl* PgC_LocalEntrega = nullptr;
+    TTabSheet* TbS_Local = nullptr;
+    TDBLookupComboBox* DBLookupComboBox2 = nullptr;
+    TSpeedButton* B_Local_Entrega = nullptr;
+    TLabel* lb_bairro_local_entrega = nullptr;
+    TLabel* lb_cidade_local_entrega = nullptr;
+    TLabel* lb_cep_local_entrega = nullptr;
+    TLabel* lb_uf_local_entrega = nullptr;
+    TCheckBox* check_enderecoprincipal = nullptr;
+    TCheckBox* check_outro = nullptr;
+    TTabSheet* TbS_HistoricoReentrega = nullptr;
+    TcxGrid* cxGridReentrega = nullptr;
+    TcxGridLevel* cxGridReentregaLevel = nullptr;
+    TcxGridDBTableView* cxGridReentregaDBTV = nullptr;
+    TTabSheet* TabFretes = nullptr;
+    TDBEdit* edtValorFrete = nullptr;
+    TLabel* lblValorFrete = nullptr;
+    TDBLookupComboBox* dblkModalidadeFrete = nullptr;
+    TcxDBCheckBox* chkCobrarFrete = nullptr;
+    TTabSheet* Tab_Exp = nullptr;
+    TDBEdit* DBEdit14 = nullptr;
+    TSpeedButton* b_porto = nullptr;
+    TDBText* DBText_Porto = nullptr;
+    TTabSheet* tabRemessaContaOrdem = nullptr;
+    TDBEdit* DBEdit15 = nullptr;
+    TSpeedButton* SpeedButton4 = nullptr;
+    TDBText* DBText_ClienteRemessa = nullptr;
+    TPanel* tabRemessaContaOrdemPanelSituacaoSEFAZ = nullptr;
+    TDBMemo* DBMemo6 = nullptr;
+    TTabSheet* tabDistribuicaoRede = nullptr;
+    TSpeedButton* btnDestinos = nullptr;
+    TcxGrid* cxGridDistribuicaoRede = nullptr;
+    TcxGridLevel* cxGridDistribuicaoRedeLevel = nullptr;
+    TcxGridDBBandedTableView* cxGridDistribuicaoRedeDBBTV = nullptr;
+    TTabSheet* tabComissao = nullptr;
+    TcxGrid* cxGridComissao = nullptr;
+    TcxGridLevel* cxGridComissaoLevel = nullptr;
+    TcxGridDBTableView* cxGridComissaoDBTV = nullptr;
+
+    // ---- right of the header ----
+    TGroupBox* gbSituacaoCliente = nullptr;
+    TLabel* Label20 = nullptr;
+    TDBText* dbSaldoC = nullptr;
+    TDBText* dbSaldoR = nullptr;
+    TDBMemo* dbObsAtualizacaoLimiteCredito = nullptr;
+    TButton* btnAtualizaLimiteCredito = nullptr;
+    TButton* B_SolicitaCredito = nullptr;
+    TPanel* pnlLogoAnaliseCredito = nullptr;
+    TPanel* pnlSituacaoPagamento = nullptr;
+    TButton* btnSituacaoPagamento = nullptr;
+    TGroupBox* gbConsultaSefaz = nullptr;
+    TLabel* txtSituacaoConsultaSefaz = nullptr;
+    TButton* btnHabilitaPedido = nullptr;
+
+    // ---- observations ----
+    TPanel* pnObervacao = nullptr;
+    TGroupBox* gbObservacaoPedido = nullptr;
+    TDBMemo* DBMemo5 = nullptr;
+    TGroupBox* gbObservacaoCorpoNota = nullptr;
+    TDBMemo* DBMemo2 = nullptr;
+    TGroupBox* gbObservacaoExpedicao = nullptr;
+    TDBMemo* DBMemo1 = nullptr;
+    TGroupBox* gbObservacaoFaturamento = nullptr;
+    TDBMemo* DBMemo3 = nullptr;
+
+    // ---- the item grid's popup menu, addressed by position ----
+    TPopupMenu* PopupMenu5 = nullptr;
+    TMenuItem* Adiciona2 = nullptr;
+    TMenuItem* Modifica2 = nullptr;
+    TMenuItem* Exclui2 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* ListadeCortesdeProdutos1 = nullptr;
+    TMenuItem* CortarProduto1 = nullptr;
+    TMenuItem* N3 = nullptr;
+    TMenuItem* IncluirProdutodoBoletimOcorrncia1 = nullptr;
+    TMenuItem* IncluirProdutoComposio1 = nullptr;
+
+    // ---- datasets: 40 queries, 3 update objects, 3 stored procedures ----
+    TQuery* Q_Item_Pedido = nullptr;
+    TUpdateSQL* UpdQ_Item_Pedido = nullptr;
+    TDataSource* DSQ_Item_Pedido = nullptr;
+    TQuery* Q_UpdateItemPedido = nullptr;
+    TQuery* Q_Credito_Cliente = nullptr;
+    TDataSource* DsQ_Credito_Cliente = nullptr;
+    TQuery* Q_CreditoCliente = nullptr;
+    TQuery* Q_CreditoClienteRPL = nullptr;
+    TStoredProc* prcAtualizaHistCreditoCliente = nullptr;
+    TQuery* Q_Cliente = nullptr;
+    TQuery* Q_Categoria = nullptr;
+    TQuery* Q_ItemDistribuicaoRede = nullptr;
+    TUpdateSQL* UPD_ItemDistribuicaoRede = nullptr;
+    TDataSource* DS_ItemDistribuicaoRede = nullptr;
+    TQuery* Q_LocalizaColuna = nullptr;
+    TQuery* Q_LocalEntrega = nullptr;
+    TDataSource* DS_LocalEntrega = nullptr;
+    TQuery* Q_ModalidadePadrao = nullptr;
+    TDataSource* DS_ModalidadePadrao = nullptr;
+    TQuery* Q_ValidaBotaoSolicitaCredito = nullptr;
+    TQuery* Q_LogoAnaliseCredito = nullptr;
+    TDataSource* DsLogoAnaliseCredito = nullptr;
+    TQuery* Q_HistoricoReentrega = nullptr;
+    TDataSource* DS_HistoricoReentrega = nullptr;
+    TQuery* Q_ItemComissao = nullptr;
+    TDataSource* DS_ItemComissao = nullptr;
+    TQuery* Q_ExcluirPedido = nullptr;
+    TQuery* Q_Peso = nullptr;
+    TQuery* Q_Pedidos_Dia = nullptr;
+    TQuery* Q_Limite = nullptr;
+    TQuery* Q_PPL_TABELA_PRECO = nullptr;
+    TQuery* Q_CALCULA_FATOR = nullptr;
+    TQuery* Q_VerificaTabelaPrecoCliente = nullptr;
+    TQuery* Q_LiberacaoPreco = nullptr;
+    TQuery* Q_Valor = nullptr;
+    TQuery* Q_TabelaPreco = nullptr;
+    TStoredProc* StoredProcPromocao = nullptr;
+    TQuery* Q_Entidade = nullptr;
+    TQuery* Q_PercentualAgente = nullptr;
+    TQuery* Q_TipoComissao = nullptr;
+    TQuery* Q_VerificaExpedicao = nullptr;
+    TQuery* Q_Composicao = nullptr;
+    TQuery* Q_EspecieCobranca = nullptr;
+    TQuery* Q_CondicaoDesconto = nullptr;
+    TQuery* Q_BuscaSituacao = nullptr;
+    TQuery* Q_AnaliseVerificaEstoque = nullptr;
+    TQuery* Q_ConsultaAgente = nullptr;
+    TQuery* Q_Situacao_Sintegra = nullptr;
+    TQuery* Q_ExisteComposicao = nullptr;
+    TQuery* Q_ExisteFilho = nullptr;
+    TQuery* Q_boletim_ocorrencia_dev_item = nullptr;
+    TStoredProc* spQuantidadeRefaturar = nullptr;
+    TQuery* Q_IncluirItemRefaturamento = nullptr;
+    TUpdateSQL* UpdQ_Item_Refaturado = nullptr;
+
+    // ---- state ----
+    // GravandoPedido, FechandoPedido, especie_pagamento_cliente, modifica_item, Categoria_OK and the
+    // three discount limits are TDetalhePedido's (the list reads them).
+    bool sair = false;
+    bool permiteFechar = true;
+    bool exibeMensagem = true;
+    Integer qtd_item_expedido = 0;
+    bool Agente_OK = false;
+    bool Cliente_OK = false;
+    bool TabelaPreco_OK = false;
+    bool CondicaoPagamento_OK = false;
+    bool EspeciePagamento_OK = false;
+    bool NotaDevolucao_Ok = true;
+    bool Secao_OK = false;
+    bool QuantidadePrevista_OK = true;
+    bool DataEntrega_OK = true;
+    bool vRepresentanteDigitando = false;
+    double vCodigoRepresentanteConectado = 0;
+    String vTipoRepresentante;
+    String vUpdateItemPedido;
+    String vUf_Cliente;
+    double v_codigo_pais_empresa = 0;
+    double v_total_itens_nota = 0;
+    Integer limite_itens_pedido = 0;
+    double vcodClienteAntigo = 0;
+    bool inseriu = false;
+    double sequencial_linha = 0;
+    double old_sequencial_produto = 0;
+    bool necessitaAprovacao = false;
+    bool vExecutouAtualizacaoLimiteCredCliente = false;
+    Integer vFiltroCategoriaVenda = 0;
+    String vFiltro_digitacao_pedido;
+    String vCota_Estoque_Segmentar;
+    Variant vUtilizaReplicacaoDados;
+    Variant vUtilizaLimiteCreditoRpl;
+    Integer vExigeInfPedidoCompraXML = 0;
+    Integer vExigeInfQtdeAuxiliar = 0;
+    bool v_gerado_automatico_ordem_transferencia = false;
+    bool vPERMITE_LIBERAR_PRECO_VENDA = false;
+    bool vValidarCotaEstoqueComercial = false;
+    bool vProducaoSobEncomenda = false;
+
+    // ---- life of the form ----
+    void FormCreate(TObject* Sender) override;
+    void FormShow(TObject* Sender) override;
+    void FormActivate(TObject* Sender) override;
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender, TCloseAction& Action) override;
+    void FormDestroy(TObject* Sender);
+    void B_GravaClick(TObject* Sender) override;
+    void B_NovoClick(TObject* Sender) override;
+    void B_SairClick(TObject* Sender) override;
+    void PageControl1Change(TObject* Sender);
+    void ValidaFecharAutomatico();
+    void VerificaOrdemTransferencia(double SequencialPedido);
+    void BloqueiaPedidoTransferencia();
+    bool ValidaPedidoCliente();
+    bool PedidoFilhoSemNotaAutorizada();
+    void AjustaPainelCabecalho();
+    void HabilitaObservacoes();
+
+    // ---- composition services ----
+    // The detail's commit hook: after a save (0) posts the list's observations when they are edited.
+    static void PostObservacoesAoGravar(int Flag);
+    // The minimum order value of the agent's collection type. Refuses by a silent abort; answers True
+    // whenever it returns.
+    bool ValidaPedidoMinimoEspecie();
+    void AtualizaDataEntrega();
+    double QuantidadeItensPedido(double seqPedido);
+    void HabilitaCondicaoPagamento();
+    void AntesEditarItem();
+    bool ValidaTabelaPreco();
+    static double Truncar(double Valor);
+    void B_ClienteClick(TObject* Sender);
+    // The customer lookup's SQL for the order as it stands (the agent's sales regions go into the
+    // server-side IN list, key 2, when the agent has no region of its own on the order).
+    String SqlPesquisaCliente();
+
+    // ---- closing and reopening ----
+    void B_FecharPedidoClick(TObject* Sender);
+    void FecharPedido();
+    void ReabrirPedido();
+    void AtualizaBotaoFechar();
+    void GeraSuperLinkCartao();
+
+    // ---- status and state-driven enabling ----
+    bool alterarPedido();
+    void atualizaSituacao();
+    void atualizaCorSituacaoPedido();
+    void HabilitaControlesPorSituacao();
+
+    // ---- the list's seam (TDetalhePedido) ----
+    bool ativaConsultaSEFAZ(double categoriaPedido) override;
+    bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
+    bool UltrapassouLimitePedido(double valorPendente) override;
+    bool UltrapassouLimiteDia(double valorPendente) override;
+    void DefineIndiceDolar(double Codigo) override;
+
+    // ---- chain-store distribution ----
+    bool PedidoDistribuicaoRede();
+    bool PossuiPedidosFilhos();
+    void ckbDistribuicaoRedeClick(TObject* Sender);
+    void PreparaDistribuicaoRede();
+    void MontaColunasDistribuicaoRede();
+    void btnDestinosClick(TObject* Sender);
+    void Q_ItemDistribuicaoRedeAfterOpen(TDataSet* DataSet);
+    void Q_ItemDistribuicaoRedeBeforePost(TDataSet* DataSet);
+    void Q_ItemDistribuicaoRedeAfterPost(TDataSet* DataSet);
+    void cxGridDistribuicaoRedeExit(TObject* Sender);
+    // The validator of store column Coluna (1 to 50): cxGridDistribuicaoRedeDBBTVQUANTIDADE_<n>.
+    void cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(int Coluna, TObject* Sender,
+                                                                 Variant& DisplayValue, String& ErrorText,
+                                                                 bool& Error);
+    double calculaTotalDistribuido(const Variant& novoValor, int coluna);
+
+    // ---- header, its lookups and cascade ----
+    String alimentaSqlTabelaPreco(const String& Tipo);
+    void Visualiza_Descontos();
+    void BuscaAgenteDoCliente();
+    void dbEquipeVendaExit(TObject* Sender);
+    void ConfiguraAbasExportacaoRemessa();
+    void ConfiguraNumeracaoReservada();
+    void ValidaIndiceDolar();
+    void BuscaEquipeVendaPadrao(String& CodigoEquipe, double CodigoRepresentante);
+    void dblkModalidadeFreteCloseUp(TObject* Sender);
+    void BuscaModalidadeFretePadrao();
+    void CheckBox1Click(TObject* Sender);
+    void AdrockDBDateTimeEdit1Exit(TObject* Sender);
+    void check_enderecoprincipalClick(TObject* Sender);
+    void check_outroClick(TObject* Sender);
+    void B_TabelaPrecoClick(TObject* Sender);
+    void DBEdit3Exit(TObject* Sender);
+    void DBEdit4Exit(TObject* Sender);
+    void DBEdit5Exit(TObject* Sender);
+    void DBEdit6Exit(TObject* Sender);
+    double buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente, double codigoCategoria,
+                                      double sequencialCondicaoPagamento);
+    void Q_ClienteAfterOpen(TDataSet* DataSet);
+    void Q_CategoriaAfterOpen(TDataSet* DataSet);
+    void Q_HistoricoReentregaBeforeOpen(TDataSet* DataSet);
+
+    // ---- credit panel ----
+    void AtualizaCreditoCliente();
+    void ExibeLimitesMatrizRede();
+    void AjustaPainelSituacaoCliente();
+    void Q_Credito_ClienteAfterOpen(TDataSet* DataSet);
+    void btnAtualizaLimiteCreditoClick(TObject* Sender);
+    void B_SolicitaCreditoClick(TObject* Sender);
+    void btnSituacaoPagamentoClick(TObject* Sender);
+
+    // ---- items ----
+    void AtualizaPrecoMinimoItens();
+    void Q_Item_PedidoBeforeOpen(TDataSet* DataSet);
+    void Q_Item_PedidoAfterOpen(TDataSet* DataSet);
+    void Q_Item_PedidoAfterInsert(TDataSet* DataSet);
+    void Q_Item_PedidoBeforePost(TDataSet* DataSet);
+    void Q_Item_PedidoAfterPost(TDataSet* DataSet);
+    void Q_Item_PedidoAfterDelete(TDataSet* DataSet);
+    void Q_Item_PedidoAfterScroll(TDataSet* DataSet);
+    void Q_PesoAfterOpen(TDataSet* DataSet);
+    void B_AdicionaClick(TObject* Sender);
+    void B_AlteraClick(TObject* Sender);
+    void B_ExcluiClick(TObject* Sender);
+    void btnListaCortesProdutosClick(TObject* Sender);
+    void btnCortarProdutoPedidoClick(TObject* Sender);
+    bool ValidaCorteItemExpedido(const String& NomeProduto, double Item);
+    void B_AdicionaItensClick(TObject* Sender);
+    void Q_IncluirItemRefaturamentoBeforePost(TDataSet* DataSet);
+
+    // ---- pricing helpers ----
+    void ValidaPrecoMaximo(double PrecoUnitario, double PrecoTabela, double PrecoLiberado,
+                           double PrecoMaximo);
+    double ArredondarCasas(Byte Casas, double Valor);
+    double TruncarCasas(Byte Casas, double Valor);
+    void AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa, double Cliente,
+                         double CondicaoPagamento, double Linha, double RegiaoVenda, double Representante,
+                         double EspecieCobranca, double SecaoComercial, double Peso, double Quantidade,
+                         double ItemPedido, double CampanhaFifo, TDateTime Data);
+
+  private:
+    TF_DigitacaoPedido* Lista() const;
+    void CriaCabecalho();
+    void CriaPaginas();
+    void CriaLateral();
+    void CriaObservacoes();
+    void CriaDados();
+    void LigaAosDadosDaLista();
+    void AbreItens();
+    void SalvaEVoltaAEditar();
+    bool EmEdicaoOuInsercao() const;
+    bool ligadoALista_ = false;
+};
+
+// The detail form opened by the order list (the list's global F_DigitacaoPedidoDetalhe), or null.
+TF_DigitacaoPedidoDetalhe* DetalheAberto();
+
+// The currency index code of the order's price table for companies of country 5860 (0 elsewhere);
+// bound into the item dataset and set back by the list for a new order.
+extern double vIndiceDolar;

@@ -1,0 +1,323 @@
+// The datasets of the order detail: their SQL, update statements and handlers.
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+
+using namespace detalhe;
+
+namespace {
+
+// The order's items: one row per item with its product, table and derived columns, the order's
+// totals over the items not labelled "CANCELADO", and the row number.
+const char* const SqlItemPedido = R"SQL(SELECT /*PRG#270*/ ITENS.*, ROWNUM - 1 NUM_LINHA
+  FROM (SELECT ITEM.*,
+               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN ITEM.VALOR_TOTAL ELSE 0 END) OVER () VALOR_TOTAL_GERAL_PEDIDO,
+               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN ITEM.QUANTIDADE_ITEM_FATOR ELSE 0 END) OVER () TOTAL_QUANTIDADE_ITEM,
+               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN NVL(ITEM.PRODUTO_ENCOMENDA, 0) ELSE 0 END) OVER () TOTAL_PRODUTO_ENCOMENDA
+          FROM (SELECT IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO, IT.SEQUENCIAL_PEDIDO, IT.VALOR_UNITARIO,
+                       IT.VALOR_UNITARIO_TABELA, IT.ACRESCIMO_FINANCEIRO, IT.DESCONTO, IT.DATA_VALIDADE, IT.MODO_EMBARQUE,
+                       IT.PRECO_CUSTO, IT.ROTULO, IT.PESO_MINIMO_EXPEDICAO, IT.ID_CONTRATO, IT.ID_TABELA_PCP, IT.COMISSAO,
+                       IT.SEQUENCIAL_PRODUTO_FATURAMENTO, IT.UNIDADE_MEDIDA_FATURAMENTO, IT.PERMITE_CARREGAR_PRODUCAO_DIA,
+                       IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE_PESO, IT.QUANTIDADE_PESO_BRUTO, IT.QUANTIDADE_FATURAMENTO,
+                       IT.VALOR_UNITARIO_FATURAMENTO, IT.ID_ORDEM_VENDA, IT.ID_DESTINO_ABATE, IT.LIMITE_CREDITO_CLIENTE,
+                       IT.PESO_MINIMO_NEGOCIADO, IT.VALOR_UNITARIO_MINIMO, IT.CODIGO_ITEM_PEDIDO_CLIENTE,
+                       IT.CODIGO_PRODUTO_CLIENTE, IT.QUANTIDADE_AUXILIAR, IT.OBSERVACAO, IT.PESO_MEDIO_ESTOQUE,
+                       IT.NUMERO_DRAWNBACK,
+                       ROUND(IT.QUANTIDADE, 3) QUANTIDADE, ROUND(IT.QUANTIDADE_ORIGINAL, 3) QUANTIDADE_ORIGINAL,
+                       IT.EXPEDIDO EXPEDIDO_ITEM, NVL(IT.QUANTIDADE_CORTE, 0) QUANTIDADE_CORTE,
+                       NVL(IT.DESATIVAR_CONTRATO, 0) DESATIVAR_CONTRATO,
+                       NVL(IT.TRAVA_QTDE_ITEM_REFATURADO, 0) TRAVA_QTDE_ITEM_REFATURADO,
+                       NVL(IT.ID_CAMPANHA_FIFO, 0) ID_CAMPANHA_FIFO, NVL(IT.PRODUTO_ENCOMENDA, 0) PRODUTO_ENCOMENDA,
+                       DECODE(IT.PERMITE_CARREGAR_PRODUCAO_DIA, 1, 'Sim', 'Não') SITUACAO_PERMITE_CARREGAR,
+                       IT.QUANTIDADE_FATURAMENTO * IT.VALOR_UNITARIO_FATURAMENTO VALOR_TOTAL_FATURAMENTO,
+                       DEST.DESCRICAO DESCRICAO_DESTINO_ABATE, UN.DESCRICAO DESC_UNIDADE_MEDIDA_FAT,
+                       UNP.DESCRICAO DESC_UNIDADE_PRODUTO,
+                       PF.CODIGO_PRODUTO CODIGO_PRODUTO_FATURAMENTO, PF.DESCRICAO NOME_PRODUTO_FATURAMENTO,
+                       DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'UN', 'P', 'KG', IT.TIPO_UNIDADE_MEDIDA) TIPO_UNIDADE_MEDIDA,
+                       DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'UNIDADE', 'QUILOS') DESC_UNIDADE,
+                       PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, PR.SEQUENCIAL_LINHA, PR.TIPO_CLASSIFICACAO,
+                       PR.QUANTIDADE_EMBALAGEM,
+                       NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA,
+                       CASE WHEN NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN PR.PESO_LIQUIDO
+                            ELSE PR.PESO_LIQUIDO / PR.QUANTIDADE_EMBALAGEM END PESO_BRUTO,
+                       TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(IT.EXPEDIDO, IT.TIPO_UNIDADE_MEDIDA, IT.QUANTIDADE_PESO,
+                              IT.VALOR_UNITARIO, IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE, IT.PESO_MEDIO_ESTOQUE,
+                              PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO,
+                              CONFIG_TORVA.CODIGO_PAIS_EMPRESA, :V_INDICE_DOLAR, CONFIG_TORVA.MOEDA_ESTRANGEIRA1, 2) VALOR_TOTAL,
+                       IT.VALOR_UNITARIO_US - IT.ACRESCIMO_FINANCEIRO * IT.QUANTIDADE VALOR_TOTAL_US,
+                       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO_LOTE L
+                         WHERE L.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO) EXPEDIDO,
+                       CASE WHEN IT.EXPEDIDO = 1 AND IT.QUANTIDADE_PESO > 0 THEN IT.QUANTIDADE_PESO
+                            WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0))
+                            ELSE NVL(IT.QUANTIDADE, 0) END PESO_ITEM,
+                       CASE WHEN IT.EXPEDIDO = 1 THEN DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)
+                            WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 1)
+                            WHEN IT.QUANTIDADE / NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) >= 1
+                              THEN ROUND(IT.QUANTIDADE / NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO))
+                            ELSE 1 END QUANTIDADE_ITEM,
+                       TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(TP.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO,
+                              CASE WHEN IT.EXPEDIDO = 1 THEN DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)
+                                   WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 0)
+                                   ELSE IT.QUANTIDADE / NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) END) QUANTIDADE_ITEM_FATOR,
+                       TO_CHAR(0, 'FM0.0000') PRECO_MINIMO,
+                       NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) PESO_MEDIO,
+                       TP.SEQUENCIAL_TABELA_PRECO, TP.NUMERO_TABELA, TP.DESCRICAO DESCRICAO_TABELA
+                  FROM TORVA_VEN.ITEM_PEDIDO IT
+                  JOIN TORVA_VEN.PEDIDO PEDIDO ON PEDIDO.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
+                  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+                  CROSS JOIN TORVA.CONFIG_TORVA CONFIG_TORVA
+                  JOIN TORVA_VEN.TABELA_PRECO TP
+                    ON TP.SEQUENCIAL_TABELA_PRECO = NVL(IT.SEQUENCIAL_TABELA_PRECO, PEDIDO.SEQUENCIAL_TABELA_PRECO)
+                  LEFT JOIN TORVA_VEN.PRODUTO PF ON PF.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO_FATURAMENTO
+                  LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA UN ON UN.CODIGO_UNIDADE_MEDIDA = IT.UNIDADE_MEDIDA_FATURAMENTO
+                  LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA UNP ON UNP.CODIGO_UNIDADE_MEDIDA = PR.CODIGO_UNIDADE_MEDIDA
+                  LEFT JOIN TORVA_PEC.DESTINO_ABATE DEST ON DEST.ID_DESTINO_ABATE = IT.ID_DESTINO_ABATE
+                 WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+                   AND IT.SEQUENCIAL_ITEM_PEDIDO > 0) ITEM
+         ORDER BY ITEM.SEQUENCIAL_ITEM_PEDIDO) ITENS)SQL";
+
+// The order's gross weight, cancelled items left out.
+const char* const SqlPeso =
+    R"SQL(SELECT /*PRG#270*/ NVL(SUM(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'P' THEN IT.QUANTIDADE
+                        WHEN NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN PR.PESO_LIQUIDO * IT.QUANTIDADE
+                        ELSE PR.PESO_LIQUIDO / PR.QUANTIDADE_EMBALAGEM * IT.QUANTIDADE END), 0) PESO_BRUTO
+  FROM TORVA_VEN.ITEM_PEDIDO IT, TORVA_VEN.PRODUTO PR
+ WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   AND PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+   AND NVL(IT.ROTULO, ' ') <> 'CANCELADO')SQL";
+
+const char* const SqlCliente =
+    R"SQL(SELECT /*PRG#270*/ E.ID_ENTIDADE, CLIENTE.CGC_MATRIZ, CLIENTE.TIPO_LIMITE_PEDIDO,
+       CLIENTE.CODIGO_CLIENTE, CLIENTE.UF,
+       TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(CLIENTE.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,
+       CLIENTE.EXIGE_INF_PEDIDO_COMPRA_XML,
+       (SELECT COUNT(*) FROM TORVA_VEN.SECAO_COMERCIAL_CLIENTE S WHERE S.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE) TEM_SECAO,
+       NVL(CLIENTE.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ
+  FROM TORVA_VEN.ENTIDADE E
+  LEFT JOIN TORVA_FIN.CLIENTE CLIENTE ON CLIENTE.ID_ENTIDADE = E.ID_ENTIDADE
+ WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)SQL";
+
+const char* const SqlCategoria =
+    R"SQL(SELECT /*PRG#270*/ BLOQUEIO_POR_LIMITE, NECESSITA_APROVACAO, SUB_OPERACAO,
+       GERAR_NOTA_REMESSA, INFORMAR_QTDE_AUX_MOV_ESTOQUE, UTILIZA_COTA_ESTOQUE, UTILIZA_NUMERACAO_NF_RESERVADA
+  FROM TORVA_VEN.CATEGORIA_PEDIDO
+ WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO)SQL";
+
+const char* const SqlLocalEntrega = R"SQL(SELECT /*PRG#270*/
+       DECODE(CL.ENDERECO, NULL, NULL, 'Endereço: ' || CL.ENDERECO || ' ' || CL.NUMERO) ENDERECO_CLIENTE,
+       'Bairro: ' || CL.BAIRRO BAIRRO_CLIENTE, 'Cidade: ' || CL.CIDADE CIDADE_CLIENTE,
+       'Cep: ' || CL.CEP CEP_CLIENTE, 'UF: ' || CL.UF UF_CLIENTE,
+       L.SEQUENCIAL_LOCAL_ENTREGA,
+       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.ENDERECO, NULL, NULL, 'Endereço: ' || L.ENDERECO || ' ' || L.NUMERO)) ENDERECO_LOCAL_ENTREGA,
+       DECODE(:LOCAL_ENTREGA, 0, NULL, 'Bairro: ' || L.BAIRRO) BAIRRO_LOCAL_ENTREGA,
+       DECODE(:LOCAL_ENTREGA, 0, NULL, 'Cidade: ' || L.CIDADE) CIDADE_LOCAL_ENTREGA,
+       DECODE(:LOCAL_ENTREGA, 0, NULL, 'Cep: ' || L.CEP) CEP_LOCAL_ENTREGA,
+       DECODE(:LOCAL_ENTREGA, 0, NULL, 'UF: ' || L.UF) UF_LOCAL_ENTREGA,
+       TORVA_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA(:CODIGO_CLIENTE, L.SEQUENCIAL_LOCAL_ENTREGA) DESCRICAO_LOCAL_ENTREGA
+  FROM TORVA_FIN.CLIENTE CL
+  LEFT JOIN TORVA_FIN.LOCAL_ENTREGA L ON L.CODIGO_CLIENTE = CL.CODIGO_CLIENTE
+ WHERE CL.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND (NVL(L.SEQUENCIAL_LOCAL_ENTREGA, 0) = :SEQUENCIAL_LOCAL_ENTREGA OR :SEQUENCIAL_LOCAL_ENTREGA = 0))SQL";
+
+const char* const SqlExcluirPedido = R"SQL(BEGIN
+  DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  COMMIT;
+END;)SQL";
+
+// The order's status as the list computes it, from the stored order and its items.
+const char* const SqlBuscaSituacao = R"SQL(SELECT /*PRG#270*/ S.*,
+       CASE WHEN S.FECHADO = 1 AND S.SITUACAO = 'E' AND S.QUANTIA_ITENS > 0 AND S.PEDIDO_MIX IN (0, 1)
+             AND (S.VALOR_TOTAL >= S.PEDIDO_MINIMO OR S.CORTE_AUTOMATICO_PEDIDO = 1) THEN 'Pendente'
+            WHEN S.SITUACAO <> 'C'
+             AND (S.FECHADO = 0 OR S.QUANTIA_ITENS = 0
+                  OR (S.VALOR_TOTAL < S.PEDIDO_MINIMO AND S.CORTE_AUTOMATICO_PEDIDO = 0)
+                  OR S.SITUACAO_SINTEGRA = 'N') THEN 'Incompleto'
+            WHEN S.SITUACAO = 'A' AND (S.QUANTIDADE_EXPEDIDO <> 0 OR S.QUANTIDADE_PESO <> 0)
+             AND S.QUANTIA_ITENS = S.COUNT_EXPEDIDO AND S.VALOR_TOTAL >= S.PEDIDO_MINIMO THEN 'Em Expedição'
+            WHEN S.SITUACAO = 'A' AND S.QUANTIA_ITENS = S.COUNT_EXPEDIDO AND S.VALOR_TOTAL >= S.PEDIDO_MINIMO THEN 'Expedido'
+            WHEN S.SITUACAO = 'A' THEN 'Aprovado'
+            WHEN S.SITUACAO = 'C' THEN 'Cancelado'
+            WHEN S.SITUACAO = 'F' THEN 'Faturado'
+            WHEN S.SITUACAO = 'R' THEN 'Reprovado'
+            ELSE NULL END SITUACAO_PED,
+       CASE WHEN S.SITUACAO = 'C' THEN 'CA'
+            WHEN S.QUANTIA_ITENS > 0 AND S.VALOR_TOTAL >= S.PEDIDO_MINIMO THEN 'C'
+            ELSE 'E' END SITUACAO_PEDIDO,
+       CASE WHEN S.SITUACAO = 'C' THEN 'CANCELADO'
+            WHEN S.NOTA_SAIDA > 0 OR S.V_PEDIDO_PLATAFORMA = 1 OR (S.DESCONTO_ESPECIAL = 100 AND S.SITUACAO = 'F')
+              THEN 'FATURADO'
+            WHEN S.SEQUENCIAL_ROMANEIO IS NULL THEN 'ABERTO'
+            ELSE 'EXPEDIDO' END CONDICAO_PEDIDO
+  FROM (SELECT P.SITUACAO, P.SITUACAO_SINTEGRA, P.SEQUENCIAL_ROMANEIO, P.DESCONTO_ESPECIAL,
+               NVL(P.FECHADO, 0) FECHADO, NVL(PAR.CORTE_AUTOMATICO_PEDIDO, 0) CORTE_AUTOMATICO_PEDIDO,
+               (SELECT COUNT(*) FROM TORVA_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTA_SAIDA,
+               CASE WHEN P.PEDIDO_PLATAFORMA = 1
+                     AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IDP
+                                  WHERE IDP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) THEN 1 ELSE 0 END V_PEDIDO_PLATAFORMA,
+               NVL((SELECT SUM(ROUND(
+                       CASE WHEN IT.EXPEDIDO = 1 THEN
+                              CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'
+                                     THEN CASE WHEN NVL(IT.QUANTIDADE_PESO, 0) <> 0 THEN IT.QUANTIDADE_PESO
+                                               ELSE IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0)) END
+                                   WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'
+                                     THEN DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)
+                                   ELSE DECODE(NVL(IT.QUANTIDADE_PESO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_PESO) END
+                            ELSE
+                              CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'
+                                     THEN IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0))
+                                   WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE
+                                   ELSE NVL(IT.QUANTIDADE, 0) END
+                       END * IT.VALOR_UNITARIO, 2))
+                      FROM TORVA_VEN.ITEM_PEDIDO IT, TORVA_VEN.PRODUTO PR
+                     WHERE IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+                       AND PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO), 0) VALOR_TOTAL,
+               NVL((SELECT ECR.PEDIDO_MINIMO FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES ECR
+                     WHERE ECR.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE
+                       AND ECR.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA), 0) PEDIDO_MINIMO,
+               (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) QUANTIA_ITENS,
+               (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO IT
+                 WHERE IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND IT.EXPEDIDO = 1) COUNT_EXPEDIDO,
+               (SELECT NVL(SUM(IT.QUANTIDADE_PESO), 0) FROM TORVA_VEN.ITEM_PEDIDO IT
+                 WHERE IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) QUANTIDADE_PESO,
+               (SELECT NVL(SUM(IT.QUANTIDADE_EXPEDIDO), 0) FROM TORVA_VEN.ITEM_PEDIDO IT
+                 WHERE IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) QUANTIDADE_EXPEDIDO,
+               CASE WHEN TP.TIPO_QTDE_NEGOCIADA = 'P' AND TP.VARIACAO_UNIDADE_VENDIDA = 1 THEN 1
+                    WHEN TP.VARIACAO_UNIDADE_VENDIDA = 0 THEN 0
+                    WHEN TP.VARIACAO_UNIDADE_VENDIDA = 1 THEN 0
+                    ELSE NULL END PEDIDO_MIX
+          FROM TORVA_VEN.PEDIDO P
+          JOIN TORVA_VEN.TABELA_PRECO TP ON TP.SEQUENCIAL_TABELA_PRECO = P.SEQUENCIAL_TABELA_PRECO
+          LEFT JOIN TORVA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = P.CODIGO_EMPRESA
+         WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) S)SQL";
+
+const char* const SqlEspecieCobranca = R"SQL(SELECT /*PRG#270*/ TIPO, ID_INTEGRACAO_API, TIPO_INTEGRACAO_API,
+       ID_AUTO_TEXTO_INTEGRACAO
+  FROM TORVA_FIN.ESPECIE_COBRANCA
+ WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA)SQL";
+
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::CriaDados() {
+    Q_Item_Pedido = CriaQuery(this, "Q_Item_Pedido", SqlItemPedido);
+    Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetDataType(ftFloat);
+    Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
+    UpdQ_Item_Pedido = New<TUpdateSQL>(this);
+    UpdQ_Item_Pedido->SetName("UpdQ_Item_Pedido");
+    Q_Item_Pedido->SetCachedUpdates(true);
+    Q_Item_Pedido->SetUpdateObject(UpdQ_Item_Pedido);
+    UpdQ_Item_Pedido->DeleteSQL().SetText(
+        "DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
+        ":OLD_SEQUENCIAL_ITEM_PEDIDO");
+    DSQ_Item_Pedido = New<TDataSource>(this);
+    DSQ_Item_Pedido->SetName("DSQ_Item_Pedido");
+    DSQ_Item_Pedido->SetDataSet(Q_Item_Pedido);
+    Q_Item_Pedido->BeforeOpen = [this](TDataSet* d) { Q_Item_PedidoBeforeOpen(d); };
+    Q_Item_Pedido->AfterOpen = [this](TDataSet* d) { Q_Item_PedidoAfterOpen(d); };
+    Q_Item_Pedido->AfterInsert = [this](TDataSet* d) { Q_Item_PedidoAfterInsert(d); };
+    Q_Item_Pedido->BeforePost = [this](TDataSet* d) { Q_Item_PedidoBeforePost(d); };
+    Q_Item_Pedido->AfterPost = [this](TDataSet* d) { Q_Item_PedidoAfterPost(d); };
+    Q_Item_Pedido->AfterDelete = [this](TDataSet* d) { Q_Item_PedidoAfterDelete(d); };
+    Q_Item_Pedido->AfterScroll = [this](TDataSet* d) { Q_Item_PedidoAfterScroll(d); };
+    Q_UpdateItemPedido = CriaQuery(this, "Q_UpdateItemPedido", "");
+
+    Q_Credito_Cliente = CriaQuery(this, "Q_Credito_Cliente", "");
+    Q_Credito_Cliente->AfterOpen = [this](TDataSet* d) { Q_Credito_ClienteAfterOpen(d); };
+    DsQ_Credito_Cliente = New<TDataSource>(this);
+    DsQ_Credito_Cliente->SetName("DsQ_Credito_Cliente");
+    DsQ_Credito_Cliente->SetDataSet(Q_Credito_Cliente);
+    Q_CreditoCliente = CriaQuery(this, "Q_CreditoCliente", "");
+    Q_CreditoClienteRPL = CriaQuery(this, "Q_CreditoClienteRPL", "");
+    prcAtualizaHistCreditoCliente = New<TStoredProc>(this);
+    prcAtualizaHistCreditoCliente->SetName("prcAtualizaHistCreditoCliente");
+    prcAtualizaHistCreditoCliente->SetDatabaseName(NomeBancoDados);
+    prcAtualizaHistCreditoCliente->SetStoredProcName("TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE");
+
+    Q_Cliente = CriaQuery(this, "Q_Cliente", SqlCliente);
+    Q_Cliente->AfterOpen = [this](TDataSet* d) { Q_ClienteAfterOpen(d); };
+    Q_Categoria = CriaQuery(this, "Q_Categoria", SqlCategoria);
+    Q_Categoria->AfterOpen = [this](TDataSet* d) { Q_CategoriaAfterOpen(d); };
+
+    Q_ItemDistribuicaoRede = CriaQuery(this, "Q_ItemDistribuicaoRede", "");
+    UPD_ItemDistribuicaoRede = New<TUpdateSQL>(this);
+    UPD_ItemDistribuicaoRede->SetName("UPD_ItemDistribuicaoRede");
+    Q_ItemDistribuicaoRede->SetCachedUpdates(true);
+    Q_ItemDistribuicaoRede->SetUpdateObject(UPD_ItemDistribuicaoRede);
+    DS_ItemDistribuicaoRede = New<TDataSource>(this);
+    DS_ItemDistribuicaoRede->SetName("DS_ItemDistribuicaoRede");
+    DS_ItemDistribuicaoRede->SetDataSet(Q_ItemDistribuicaoRede);
+    Q_ItemDistribuicaoRede->AfterOpen = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterOpen(d); };
+    Q_ItemDistribuicaoRede->BeforePost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeBeforePost(d); };
+    Q_ItemDistribuicaoRede->AfterPost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterPost(d); };
+    Q_LocalizaColuna = CriaQuery(this, "Q_LocalizaColuna", "");
+
+    Q_LocalEntrega = CriaQuery(this, "Q_LocalEntrega", SqlLocalEntrega);
+    DS_LocalEntrega = New<TDataSource>(this);
+    DS_LocalEntrega->SetName("DS_LocalEntrega");
+    DS_LocalEntrega->SetDataSet(Q_LocalEntrega);
+    Q_ModalidadePadrao = CriaQuery(this, "Q_ModalidadePadrao", "");
+    DS_ModalidadePadrao = New<TDataSource>(this);
+    DS_ModalidadePadrao->SetName("DS_ModalidadePadrao");
+    DS_ModalidadePadrao->SetDataSet(Q_ModalidadePadrao);
+    Q_ValidaBotaoSolicitaCredito =
+        CriaQuery(this, "Q_ValidaBotaoSolicitaCredito",
+                  R"SQL(SELECT /*PRG#270*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
+  FROM TORVA_VEN.PARAMETROS P
+  LEFT JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL");
+    Q_LogoAnaliseCredito = CriaQuery(this, "Q_LogoAnaliseCredito", "");
+    DsLogoAnaliseCredito = New<TDataSource>(this);
+    DsLogoAnaliseCredito->SetName("DsLogoAnaliseCredito");
+    DsLogoAnaliseCredito->SetDataSet(Q_LogoAnaliseCredito);
+    Q_HistoricoReentrega = CriaQuery(this, "Q_HistoricoReentrega", "");
+    Q_HistoricoReentrega->BeforeOpen = [this](TDataSet* d) { Q_HistoricoReentregaBeforeOpen(d); };
+    DS_HistoricoReentrega = New<TDataSource>(this);
+    DS_HistoricoReentrega->SetName("DS_HistoricoReentrega");
+    DS_HistoricoReentrega->SetDataSet(Q_HistoricoReentrega);
+    Q_ItemComissao = CriaQuery(this, "Q_ItemComissao", "");
+    DS_ItemComissao = New<TDataSource>(this);
+    DS_ItemComissao->SetName("DS_ItemComissao");
+    DS_ItemComissao->SetDataSet(Q_ItemComissao);
+
+    Q_ExcluirPedido = CriaQuery(this, "Q_ExcluirPedido", SqlExcluirPedido);
+    Q_Peso = CriaQuery(this, "Q_Peso", SqlPeso);
+    Q_Peso->AfterOpen = [this](TDataSet* d) { Q_PesoAfterOpen(d); };
+    Q_Pedidos_Dia = CriaQuery(this, "Q_Pedidos_Dia", "");
+    Q_Limite = CriaQuery(this, "Q_Limite", "");
+    Q_PPL_TABELA_PRECO = CriaQuery(this, "Q_PPL_TABELA_PRECO", "");
+    Q_CALCULA_FATOR = CriaQuery(this, "Q_CALCULA_FATOR", "");
+    Q_VerificaTabelaPrecoCliente = CriaQuery(this, "Q_VerificaTabelaPrecoCliente", "");
+    Q_LiberacaoPreco = CriaQuery(this, "Q_LiberacaoPreco", "");
+    Q_Valor = CriaQuery(this, "Q_Valor", "");
+    Q_TabelaPreco = CriaQuery(this, "Q_TabelaPreco", "");
+    StoredProcPromocao = New<TStoredProc>(this);
+    StoredProcPromocao->SetName("StoredProcPromocao");
+    StoredProcPromocao->SetDatabaseName(NomeBancoDados);
+    StoredProcPromocao->SetStoredProcName("TORVA_VEN.PKG_PROMOCAO.VALOR_PROMOCAO");
+    Q_Entidade = CriaQuery(this, "Q_Entidade", "");
+    Q_PercentualAgente = CriaQuery(this, "Q_PercentualAgente", "");
+    Q_TipoComissao = CriaQuery(this, "Q_TipoComissao", "");
+    Q_VerificaExpedicao = CriaQuery(this, "Q_VerificaExpedicao", "");
+    Q_Composicao = CriaQuery(this, "Q_Composicao", "");
+    Q_EspecieCobranca = CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobranca);
+    Q_CondicaoDesconto = CriaQuery(this, "Q_CondicaoDesconto", "");
+    Q_BuscaSituacao = CriaQuery(this, "Q_BuscaSituacao", SqlBuscaSituacao);
+    Q_BuscaSituacao->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
+    Q_AnaliseVerificaEstoque = CriaQuery(this, "Q_AnaliseVerificaEstoque", "");
+    Q_ConsultaAgente = CriaQuery(this, "Q_ConsultaAgente", "");
+    Q_Situacao_Sintegra = CriaQuery(this, "Q_Situacao_Sintegra", "");
+    Q_ExisteComposicao = CriaQuery(this, "Q_ExisteComposicao", "");
+    Q_ExisteFilho = CriaQuery(this, "Q_ExisteFilho", "");
+    Q_boletim_ocorrencia_dev_item = CriaQuery(this, "Q_boletim_ocorrencia_dev_item", "");
+    spQuantidadeRefaturar = New<TStoredProc>(this);
+    spQuantidadeRefaturar->SetName("spQuantidadeRefaturar");
+    spQuantidadeRefaturar->SetDatabaseName(NomeBancoDados);
+    spQuantidadeRefaturar->SetStoredProcName(
+        "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO");
+    Q_IncluirItemRefaturamento = CriaQuery(this, "Q_IncluirItemRefaturamento", "");
+    UpdQ_Item_Refaturado = New<TUpdateSQL>(this);
+    UpdQ_Item_Refaturado->SetName("UpdQ_Item_Refaturado");
+    Q_IncluirItemRefaturamento->SetCachedUpdates(true);
+    Q_IncluirItemRefaturamento->SetUpdateObject(UpdQ_Item_Refaturado);
+    Q_IncluirItemRefaturamento->BeforePost = [this](TDataSet* d) { Q_IncluirItemRefaturamentoBeforePost(d); };
+}

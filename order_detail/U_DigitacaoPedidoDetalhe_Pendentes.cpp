@@ -1,0 +1,344 @@
+// Members of the order detail whose full behaviour belongs to the steps still to come (header
+// cascade, credit panel, items and pricing, distribution grid, cuts, price release). Until then each
+// does the least its description allows for the show step, the save and the close to run: no
+// message and no write of its own.
+#include <cmath>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/cxDBEdits.h"
+#include "ui/cxGrid.h"
+
+using namespace detalhe;
+
+// ---- header ---------------------------------------------------------------------------------------
+
+String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String&) {
+    return "";
+}
+
+void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {}
+
+void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {}
+
+void TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit(TObject*) {
+    TField* codigo = MainTable->FieldByName("CODIGO_EQUIPE_VENDA");
+    if (codigo->IsNull() || !RegistroAlterado(MainTable)) return;
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(
+        "SELECT /*PRG#270*/ EV.ID_EQUIPE_VENDA, EV.DESCRICAO FROM TORVA_VEN.EQUIPE_VENDA EV, "
+        "TORVA_VEN.EQUIPE_VENDA_USUARIO EU WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = "
+        "USER "
+        "AND EV.CODIGO_EQUIPE_VENDA = :CODIGO");
+    q->ParamByName("CODIGO")->SetAsString(codigo->AsString());
+    q->Open();
+    if (q->IsEmpty()) {
+        MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->Clear();
+        MainTable->FieldByName("ID_EQUIPE_VENDA")->Clear();
+    } else {
+        MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetValue(q->FieldByName("DESCRICAO")->Value());
+        MainTable->FieldByName("ID_EQUIPE_VENDA")->SetValue(q->FieldByName("ID_EQUIPE_VENDA")->Value());
+    }
+}
+
+// The export and remittance tabs by the order's category.
+void TF_DigitacaoPedidoDetalhe::ConfiguraAbasExportacaoRemessa() {
+    Q_Categoria->Close();
+    Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
+        ->SetValue(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+    Q_Categoria->Open();
+    auto limpa = [this](const char* nome) {
+        TField* f = MainTable->FieldByName(nome);
+        if (!f->IsNull() && EmEdicaoOuInsercao()) f->Clear();
+    };
+    if (Q_Categoria->IsEmpty()) {
+        Tab_Exp->SetTabVisible(false);
+        limpa("SEQUENCIAL_PORTO");
+        return;
+    }
+    if (Q_Categoria->FieldByName("SUB_OPERACAO")->AsString() == "EXP" || vUf_Cliente == "EX") {
+        Tab_Exp->SetTabVisible(true);
+    } else {
+        Tab_Exp->SetTabVisible(false);
+        limpa("SEQUENCIAL_PORTO");
+    }
+    if (Q_Categoria->FieldByName("GERAR_NOTA_REMESSA")->AsInteger() == 1) {
+        tabRemessaContaOrdem->SetTabVisible(true);
+        tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(Existe(
+            "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE "
+            "AND TIPO_MOTIVO = 7",
+            {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->Value()}}));
+    } else {
+        tabRemessaContaOrdem->SetTabVisible(false);
+        tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
+        limpa("CODIGO_CLIENTE_REMESSA");
+        TF_DigitacaoPedido* lista = Lista();
+        if (lista != nullptr && lista->Q_Observacoes->Active()) {
+            TField* obs = lista->Q_Observacoes->FieldByName("OBSERVACAO_NOTA_REMESSA");
+            if (!Trim(obs->AsString()).empty()) {
+                if (lista->Q_Observacoes->State() != dsEdit && lista->Q_Observacoes->State() != dsInsert)
+                    lista->Q_Observacoes->Edit();
+                obs->Clear();
+            }
+        }
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::ConfiguraNumeracaoReservada() {
+    if (Inteiro(LeConfiguracao("codigo_pais_empresa")) != 5860) return;
+    Q_Categoria->Close();
+    Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
+        ->SetValue(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+    Q_Categoria->Open();
+    pnlNumeroReservado->SetVisible(!Q_Categoria->IsEmpty() &&
+                                   Q_Categoria->FieldByName("UTILIZA_NUMERACAO_NF_RESERVADA")->AsInteger() ==
+                                       1);
+}
+
+void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
+    if (LeConfiguracao("codigo_pais_empresa").AsString() != "5860") return;
+    TF_DigitacaoPedido* lista = Lista();
+    vIndiceDolar =
+        Real(Primeiro("SELECT /*PRG#270*/ I.CODIGO_INDICE FROM TORVA_VEN.TABELA_PRECO T, TORVA_FIN.INDICE I "
+                      "WHERE T.NUMERO_TABELA = :NUMERO_TABELA AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                      "AND I.CODIGO_INDICE = T.CODIGO_INDICE",
+                      {{"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()},
+                       {"CODIGO_EMPRESA", lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()}}));
+}
+
+void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe, double CodigoRepresentante) {
+    CodigoEquipe = "";
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(
+        "SELECT /*PRG#270*/ DISTINCT EV.CODIGO_EQUIPE_VENDA, COUNT(*) OVER () QTDE FROM "
+        "TORVA_VEN.EQUIPE_VENDA EV, "
+        "TORVA_VEN.EQUIPE_VENDA_MEMBRO EM, TORVA_VEN.EQUIPE_VENDA_USUARIO EU "
+        "WHERE EM.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA "
+        "AND (EM.CODIGO_REPRESENTANTE = :REPRESENTANTE OR :REPRESENTANTE = 0) AND EU.USERNAME = USER "
+        "ORDER BY EV.CODIGO_EQUIPE_VENDA");
+    q->ParamByName("REPRESENTANTE")->SetAsFloat(CodigoRepresentante);
+    q->Open();
+    if (!q->IsEmpty() && q->FieldByName("QTDE")->AsInteger() == 1)
+        CodigoEquipe = q->FieldByName("CODIGO_EQUIPE_VENDA")->AsString();
+}
+
+// Modalities other than 0 and 3 do not charge the freight to the customer.
+void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject*) {
+    const double modalidade = MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->AsFloat();
+    if (modalidade != 0 && modalidade != 3) {
+        chkCobrarFrete->SetChecked(false);
+        TField* cobrar = MainTable->FieldByName("COBRAR_FRETE_VENDA");
+        if (EmEdicaoOuInsercao() && cobrar->AsInteger() != 0) cobrar->SetAsInteger(0);
+        chkCobrarFrete->SetEnabled(false);
+    } else {
+        chkCobrarFrete->SetEnabled(MainTable->FieldByName("FECHADO")->AsInteger() == 0);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::BuscaModalidadeFretePadrao() {}
+
+void TF_DigitacaoPedidoDetalhe::CheckBox1Click(TObject*) {
+    AtualizaDataEntrega();
+    AtualizaCreditoCliente();
+}
+
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject*) {
+    DataEntrega_OK = !MainTable->FieldByName("DATA_ENTREGA")->IsNull();
+}
+
+void TF_DigitacaoPedidoDetalhe::check_enderecoprincipalClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::check_outroClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject*) {}
+
+double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double, double, double, double) {
+    return MainTable->FieldByName("ID_ESPECIE_COBRANCA")->AsFloat();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen(TDataSet*) {
+    if (MainTable != nullptr && EmEdicaoOuInsercao()) {
+        const int secao = Q_Cliente->IsEmpty() ? 0 : Q_Cliente->FieldByName("tem_secao")->AsInteger();
+        Panel_Secao->SetVisible(secao > 0);
+        if (MainTable->State() == dsInsert) {
+            HabilitaCampo(DBEdit5, secao <= 0);
+            B_TabelaPreco->SetEnabled(secao <= 0);
+        }
+    }
+    vExigeInfPedidoCompraXML =
+        Q_Cliente->IsEmpty() ? 0 : Q_Cliente->FieldByName("EXIGE_INF_PEDIDO_COMPRA_XML")->AsInteger();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_CategoriaAfterOpen(TDataSet*) {
+    TF_DigitacaoPedido* lista = Lista();
+    vExigeInfQtdeAuxiliar =
+        !Q_Categoria->IsEmpty() && lista != nullptr && lista->vCalculoFaturamento == "METODO_M"
+            ? Q_Categoria->FieldByName("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger()
+            : 0;
+    vValidarCotaEstoqueComercial =
+        !Q_Categoria->IsEmpty() && Q_Categoria->FieldByName("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(TDataSet*) {
+    Q_HistoricoReentrega->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+}
+
+// ---- credit panel ---------------------------------------------------------------------------------
+
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(double, bool) {
+    return false;
+}
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double) {
+    return false;
+}
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double) {
+    return false;
+}
+
+void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
+    Q_Cliente->Close();
+    Q_Cliente->ParamByName("CODIGO_ENTIDADE")
+        ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+    Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Cliente->Open();
+}
+
+void TF_DigitacaoPedidoDetalhe::ExibeLimitesMatrizRede() {}
+void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {}
+void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(TDataSet*) {}
+void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(TObject*) {}
+
+// ---- items ----------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() {}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(TDataSet*) {
+    if (Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860)
+        Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetAsFloat(vIndiceDolar);
+    else
+        vIndiceDolar = 0;
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(TDataSet*) {
+    AtualizaPrecoMinimoItens();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(TDataSet*) {}
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(TDataSet*) {}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {
+    if (Q_Item_Pedido->UpdatesPending()) Q_Item_Pedido->ApplyUpdates();
+    vExecutouAtualizacaoLimiteCredCliente = false;
+    HabilitaCondicaoPagamento();
+    AtualizaCreditoCliente();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {
+    if (Q_Item_Pedido->UpdatesPending()) Q_Item_Pedido->ApplyUpdates();
+    HabilitaCondicaoPagamento();
+    vExecutouAtualizacaoLimiteCredCliente = false;
+    AtualizaCreditoCliente();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {}
+void TF_DigitacaoPedidoDetalhe::Q_PesoAfterOpen(TDataSet*) {}
+void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {}
+
+void TF_DigitacaoPedidoDetalhe::B_AlteraClick(TObject*) {
+    AntesEditarItem();
+}
+
+void TF_DigitacaoPedidoDetalhe::B_ExcluiClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {}
+
+bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String&, double) {
+    return true;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(TDataSet*) {}
+
+// ---- chain-store distribution ----------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(TObject*) {
+    if (!ckbDistribuicaoRede->Enabled()) return;
+    const int marcado = ckbDistribuicaoRede->Checked() ? 1 : 0;
+    TField* campo = MainTable->FieldByName("DISTRIBUICAO_REDE");
+    if (EmEdicaoOuInsercao() && campo->AsInteger() != marcado) campo->SetAsInteger(marcado);
+    tabDistribuicaoRede->SetTabVisible(marcado == 1);
+    if (marcado == 0) Q_ItemDistribuicaoRede->Close();
+}
+
+void TF_DigitacaoPedidoDetalhe::PreparaDistribuicaoRede() {}
+void TF_DigitacaoPedidoDetalhe::MontaColunasDistribuicaoRede() {}
+void TF_DigitacaoPedidoDetalhe::btnDestinosClick(TObject*) {}
+void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeAfterOpen(TDataSet*) {}
+void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeBeforePost(TDataSet*) {}
+
+void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeAfterPost(TDataSet*) {
+    if (Q_ItemDistribuicaoRede->UpdatesPending()) Q_ItemDistribuicaoRede->ApplyUpdates();
+}
+
+void TF_DigitacaoPedidoDetalhe::cxGridDistribuicaoRedeExit(TObject*) {
+    if (Q_ItemDistribuicaoRede->State() == dsEdit) Q_ItemDistribuicaoRede->Post();
+}
+
+void TF_DigitacaoPedidoDetalhe::cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(int Coluna, TObject*,
+                                                                                        Variant& DisplayValue,
+                                                                                        String& ErrorText,
+                                                                                        bool& Error) {
+    if (calculaTotalDistribuido(DisplayValue, Coluna) >
+        Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat()) {
+        ErrorText =
+            "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do "
+            "pedido. Por "
+            "favor verifique.";
+        Error = true;
+    }
+}
+
+double TF_DigitacaoPedidoDetalhe::calculaTotalDistribuido(const Variant& novoValor, int coluna) {
+    if (!Q_ItemDistribuicaoRede->Active() || Q_ItemDistribuicaoRede->IsEmpty()) return 0;
+    double total = 0;
+    for (int n = 1; n <= 50; ++n) {
+        if (n == coluna) {
+            if (!novoValor.IsNull() && novoValor.AsString() != "") total += novoValor.AsFloat();
+            continue;
+        }
+        TField* f = Q_ItemDistribuicaoRede->FindField("QUANTIDADE_" + std::to_string(n));
+        if (f != nullptr && !f->IsNull()) total += f->AsFloat();
+    }
+    return total;
+}
+
+// ---- pricing helpers --------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::ValidaPrecoMaximo(double, double, double, double) {}
+
+double TF_DigitacaoPedidoDetalhe::ArredondarCasas(Byte Casas, double Valor) {
+    const long double escala = Casas == 4 ? 10000.0L : 100.0L;
+    return static_cast<double>(std::nearbyint(static_cast<long double>(Valor) * escala) / escala);
+}
+
+double TF_DigitacaoPedidoDetalhe::TruncarCasas(Byte Casas, double Valor) {
+    const double escala = std::pow(10.0, Casas);
+    const double produto = Valor * escala;
+    return std::trunc(produto) * (1.0 / escala);
+}
+
+void TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(double, double, double, double, double, double, double,
+                                                double, double, double, double, double, double, double,
+                                                TDateTime) {}

@@ -1,0 +1,126 @@
+// The small services of the order detail: the commit hook, the minimum order value of the agent's
+// collection type, the delivery date, the item count and the payment condition's enabling.
+#include <cmath>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/cxDBEdits.h"
+
+using namespace detalhe;
+
+void TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar(int Flag) {
+    if (Flag != 0 || !F_DigitacaoPedido) return;
+    TQuery* obs = F_DigitacaoPedido->Q_Observacoes;
+    if (obs->State() == dsEdit) obs->Post();
+}
+
+bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
+    qtd_item_expedido = 0;
+    exibeMensagem = true;
+    if (especie_pagamento_cliente != 0) return true;
+
+    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    qtd_item_expedido =
+        Inteiro(Primeiro("SELECT /*PRG#270*/ COUNT(*) QTD_ITEM_EXPEDIDO FROM TORVA_VEN.ITEM_PEDIDO "
+                         "WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND EXPEDIDO = 1 AND QUANTIDADE_EXPEDIDO = 0",
+                         {{"PEDIDO", pedido}}));
+    const Variant minimo = Primeiro(
+        "SELECT /*PRG# 0263*/ PEDIDO_MINIMO FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
+        "WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
+        {{"ESPECIE", MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value()},
+         {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
+    const bool semEspecie =
+        Inteiro(Primeiro("SELECT /*PRG# 0263*/ COUNT(*) FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
+                         "WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
+                         {{"ESPECIE", MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value()},
+                          {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}})) == 0;
+    const bool semItens = !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty();
+    if ((semEspecie || semItens) && qtd_item_expedido == 0) return true;
+
+    const double valorMinimo = minimo.IsNull() ? 0 : minimo.AsFloat();
+    const double total = semItens ? 0 : Q_Item_Pedido->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat();
+    if (valorMinimo > total && qtd_item_expedido == 0 && (GravandoPedido || FechandoPedido)) {
+        const String texto = "O Valor do pedido está abaixo do valor mínimo ( " +
+                             FormatFloat("##,###,##0.00", valorMinimo) + " ) para a Espécie Pagamento ( " +
+                             MainTable->FieldByName("ID_ESPECIE_COBRANCA")->AsString() + " )!";
+        if (!sair) {
+            MessageDlg(texto, mtError, {mbOK}, 0);
+            GravandoPedido = false;
+            permiteFechar = false;
+            FechandoPedido = false;
+            exibeMensagem = false;
+            Abort();
+        }
+        if (MessageDlg(texto + "\r" + "Deseja continuar digitando o pedido?", mtError, {mbOK, mbCancel}, 0) ==
+            mrOk) {
+            GravandoPedido = false;
+            sair = false;
+            permiteFechar = false;
+            FechandoPedido = false;
+            exibeMensagem = false;
+            Abort();
+        }
+        // Cancel leaves the form and keeps the items: the order stays below its minimum ("Incompleto")
+        // and cannot be closed until it reaches it.
+        permiteFechar = true;
+        FechandoPedido = false;
+    } else {
+        if (EmEdicaoOuInsercao() && !sair) SalvaEVoltaAEditar();
+        permiteFechar = true;
+    }
+    exibeMensagem = false;
+    return true;
+}
+
+void TF_DigitacaoPedidoDetalhe::AtualizaDataEntrega() {
+    const bool marcado = CheckBox1->Checked();
+    AdrockDBDateTimeEdit1->SetEnabled(marcado);
+    if (marcado) {
+        AdrockDBDateTimeEdit1->SetColor(clWindow);
+    } else {
+        if (EmEdicaoOuInsercao() && !MainTable->FieldByName("DATA_ENTREGA")->IsNull())
+            MainTable->FieldByName("DATA_ENTREGA")->Clear();
+        AdrockDBDateTimeEdit1->SetColor(clMenu);
+    }
+}
+
+double TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(double seqPedido) {
+    const Variant n = Primeiro(
+        "SELECT /*PRG#4189*/ count(1) QTD_ITENS FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+        {{"PEDIDO", seqPedido}});
+    return n.IsNull() ? 0 : n.AsFloat();
+}
+
+void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento() {
+    const bool semItens = QuantidadeItensPedido(MainTable->FieldByName("sequencial_pedido")->AsFloat()) <= 0;
+    HabilitaCampo(DBEdit6, semItens);
+    B_CondicaoPagamento->SetEnabled(semItens);
+}
+
+void TF_DigitacaoPedidoDetalhe::AntesEditarItem() {}
+
+bool TF_DigitacaoPedidoDetalhe::ValidaTabelaPreco() {
+    try {
+        const Variant v = LeConfiguracao("UTILIZA_TABELA_PRECO");
+        return !v.IsNull() && v.AsInteger() == 1;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+double TF_DigitacaoPedidoDetalhe::Truncar(double Valor) {
+    double inteiro = 0;
+    const double fracao = std::modf(Valor, &inteiro);
+    const double a = fracao * 100 + 0.0001;
+    double ai = 0;
+    const double fa = std::modf(a, &ai);
+    double resultado = inteiro + std::trunc(a) / 100;
+    if (static_cast<int>(fa * 10) >= 5) resultado += 0.01;
+    return resultado;
+}

@@ -185,38 +185,23 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
     }
 }
 
-void DefineMembro(TF_CertificadoInspecao& f, const String& assignment) {
-    const size_t eq = assignment.find('=');
-    if (eq == String::npos || eq == 0) throw std::invalid_argument("--set takes MEMBER=VALUE: " + assignment);
-    const String name = assignment.substr(0, eq);
-    const String value = assignment.substr(eq + 1);
-    auto number = [&](const String& v) {
-        try {
-            size_t used = 0;
-            const long long n = std::stoll(v, &used);
-            if (used != v.size()) throw std::invalid_argument(v);
-            return n;
-        } catch (const std::exception&) {
-            throw std::invalid_argument("--set " + name + " takes a whole number, not " + v);
-        }
-    };
-    if (name == "numeroDocumento") {
-        f.numeroDocumento = static_cast<std::int32_t>(number(value));
-        return;
+namespace {
+
+long long Inteiro(const String& name, const String& v) {
+    try {
+        size_t used = 0;
+        const long long n = std::stoll(v, &used);
+        if (used != v.size()) throw std::invalid_argument(v);
+        return n;
+    } catch (const std::exception&) {
+        throw std::invalid_argument("--set " + name + " takes a whole number, not " + v);
     }
-    if (name == "quantidadeRegistros") {
-        f.quantidadeRegistros = static_cast<std::int32_t>(number(value));
-        return;
-    }
-    if (name == "opcaoLayout") {
-        f.opcaoLayout = static_cast<std::int32_t>(number(value));
-        return;
-    }
-    if (name == "deslocamentoColuna") {
-        f.deslocamentoColuna = static_cast<std::int32_t>(number(value));
-        return;
-    }
-    TComponent* c = f.FindComponent(name);
+}
+
+// A control of the form by its name: an edit, memo, check box, radio group, date or time.
+void DefineControle(TComponent& form, const String& name, const String& value) {
+    auto number = [&](const String& v) { return Inteiro(name, v); };
+    TComponent* c = form.FindComponent(name);
     if (c == nullptr) throw std::invalid_argument("--set: the form has no member " + name);
     if (auto* memo = dynamic_cast<TCustomMemo*>(c)) {
         String text;
@@ -249,6 +234,68 @@ void DefineMembro(TF_CertificadoInspecao& f, const String& assignment) {
         throw std::invalid_argument("--set: " + name +
                                     " is not an edit, memo, check box, radio group, date or time");
     }
+}
+
+std::pair<String, String> Atribuicao(const String& assignment) {
+    const size_t eq = assignment.find('=');
+    if (eq == String::npos || eq == 0) throw std::invalid_argument("--set takes MEMBER=VALUE: " + assignment);
+    return {assignment.substr(0, eq), assignment.substr(eq + 1)};
+}
+
+}  // namespace
+
+void DefineMembro(TF_CertificadoInspecao& f, const String& assignment) {
+    const auto [name, value] = Atribuicao(assignment);
+    auto number = [&](const String& v) { return Inteiro(name, v); };
+    if (name == "numeroDocumento") {
+        f.numeroDocumento = static_cast<std::int32_t>(number(value));
+        return;
+    }
+    if (name == "quantidadeRegistros") {
+        f.quantidadeRegistros = static_cast<std::int32_t>(number(value));
+        return;
+    }
+    if (name == "opcaoLayout") {
+        f.opcaoLayout = static_cast<std::int32_t>(number(value));
+        return;
+    }
+    if (name == "deslocamentoColuna") {
+        f.deslocamentoColuna = static_cast<std::int32_t>(number(value));
+        return;
+    }
+    DefineControle(f, name, value);
+}
+
+void DefineMembro(TF_CertificadoInspecaoAvulsa& f, const String& assignment) {
+    const auto [name, value] = Atribuicao(assignment);
+    DefineControle(f, name, value);
+}
+
+void PreparaCertificadoAvulso(TF_CertificadoInspecaoAvulsa& f, const String& user) {
+    f.Edit10->SetText("0");
+    f.Edit11->SetText("GRAUS");
+    f.Memo1->SetWrapWidth(63);
+    f.RDprint1->SetTamanhoQteLinhas(66);
+    f.RDprint1->SetTamanhoQteColunas(136);
+    f.RDprint1->SetTamanhoQteLPP(Seis);
+    f.RDprint1->SetFonteTamanhoPadrao(S17cpp);
+    f.RDprint1->SetAcentuacao(SemAcento);
+    // The rows the user keeps typed, with the product's certificate description: the certificate
+    // composition's when it has one, else the product's certificate text, else its invoicing text.
+    Sql(f.Q_Certificado_Avulsa,
+        "SELECT /*PRG# 248*/ NVL((SELECT MIN(C.DESCRICAO) FROM TORVA_VEN.COMPOSICAO_CERTIFICADO C "
+        "WHERE C.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO), NVL(P.DESCRICAO_CERTIFICADO, "
+        "P.DESCRICAO_FATURAMENTO)) DESCRICAO, T.PESO, T.VOLUME, T.NATUREZA\n"
+        "  FROM TORVA_VEN.TEMP_CERTIFICADO_AVULSA T, TORVA_VEN.PRODUTO P\n"
+        " WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND T.USUARIO = :USUARIO\n"
+        " ORDER BY T.SEQUENCIA");
+    f.Q_Certificado_Avulsa->ParamByName("USUARIO")->SetAsString(UpperCase(user));
+    f.Q_Certificado_Avulsa->Open();
+    Sql(f.Q_Empresa,
+        "SELECT /*PRG# 248*/ E.CODIGO_EMPRESA, E.CIDADE || ' - ' || E.UF DESCRICAO_CIDADE FROM "
+        "TORVA_FIS.EMPRESA E "
+        "WHERE E.CODIGO_EMPRESA = TORVA.PKG_TORVA.GET_EMPRESA");
+    f.Q_Empresa->Open();
 }
 
 std::vector<TBeyondPage> RenderizaTrabalho(const TPrintJob& job, const String& file) {

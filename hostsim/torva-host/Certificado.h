@@ -8,6 +8,7 @@
 
 #include "print/Render.h"
 #include "printing/U_CertificadoInspecao.h"
+#include "printing/U_CertificadoInspecaoAvulsa.h"
 
 namespace torvahost {
 
@@ -23,6 +24,12 @@ void DefineMembro(TF_CertificadoInspecao& form, const String& assignment);
 
 // Writes the job as the file's extension says (.txt text pages, .prn ESC/P, .pdf PDF); returns the
 // texts beyond the page. Raises std::invalid_argument for another extension.
+// The standalone form as the host builds it for a print: design values, the user's typed product
+// rows (TORVA_VEN.TEMP_CERTIFICADO_AVULSA) and the session's company; the same --set for its edits
+// and memo.
+void PreparaCertificadoAvulso(TF_CertificadoInspecaoAvulsa& form, const String& user);
+void DefineMembro(TF_CertificadoInspecaoAvulsa& form, const String& assignment);
+
 std::vector<TBeyondPage> RenderizaTrabalho(const TPrintJob& job, const String& file);
 
 }  // namespace torvahost

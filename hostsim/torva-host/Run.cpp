@@ -280,9 +280,6 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
     CommandLine cl(args, {}, {"--orders", "--out", "--library", "--user", "--now"});
     cl.ExpectPositional(
         2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...] --out FILE");
-    if (!cl.Has("--orders")) throw UsageError{"--orders N[,M...] is required"};
-    if (!cl.Has("--out"))
-        throw UsageError{"--out FILE is required (.txt text pages, .prn printer bytes, .pdf)"};
     // LAYOUT is the print entry's name without "ex_" (impressao_guia_transito_tulmavia,
     // ImpressaoGuiaTransitoCutrello ...): a name, never a path or anything else.
     const String layout = cl.Positional()[1];
@@ -290,8 +287,15 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
     for (char c : layout)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
             throw UsageError{"invalid layout name " + layout};
+    // The standalone certificate and guide print the user's typed rows: no orders.
+    const bool avulso = layout.find("_avulso_") != String::npos;
+    if (avulso && cl.Has("--orders"))
+        throw UsageError{"the standalone layouts print the user's typed rows: no --orders"};
+    if (!avulso && !cl.Has("--orders")) throw UsageError{"--orders N[,M...] is required"};
+    if (!cl.Has("--out"))
+        throw UsageError{"--out FILE is required (.txt text pages, .prn printer bytes, .pdf)"};
     std::vector<Int64> orders;
-    {
+    if (!avulso) {
         const String list = cl.Option("--orders");
         size_t start = 0;
         for (;;) {
@@ -318,8 +322,11 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         const String entryName = "ex_" + layout;
         auto entry = lib.Find<void (*)(TObject**)>(entryName.c_str());
         if (!entry) throw std::runtime_error("the library has no print entry " + entryName);
-        out << "host: print entry " << entryName << " found for " << orders.size()
-            << (orders.size() == 1 ? " order\n" : " orders\n");
+        if (avulso)
+            out << "host: print entry " << entryName << " found for the user's typed rows\n";
+        else
+            out << "host: print entry " << entryName << " found for " << orders.size()
+                << (orders.size() == 1 ? " order\n" : " orders\n");
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
         LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);
         std::unique_ptr<TScopedClock> clock;
@@ -340,13 +347,11 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
             out << "host: DBSync\n";
 
             bool failed = false;
-            {
-                auto form = NewOwned<TF_CertificadoInspecao>(nullptr);
-                PreparaCertificado(*form, orders);
-                for (const String& s : sets) DefineMembro(*form, s);
-                TObject* variable = form.get();
-                form->RDprint1->Abrir();
-                form->RDprint2->Abrir();
+            // Opens the jobs, calls the entry with the form's variable, closes the jobs and writes the
+            // job the layout printed on.
+            auto imprime = [&](TObject* variable, TRDprint* rd1, TRDprint* rd2) {
+                rd1->Abrir();
+                if (rd2) rd2->Abrir();
                 out << "host: " << entryName << "\n";
                 try {
                     entry(&variable);
@@ -357,18 +362,30 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
                     err << "torva-host: " << e.what() << "\n";
                     failed = true;
                 }
-                form->RDprint1->Fechar();
-                form->RDprint2->Fechar();
+                rd1->Fechar();
+                if (rd2) rd2->Fechar();
                 // The layout's printer: the one the job went to.
-                const TPrintJob* job = &form->RDprint1->Job();
-                for (const TPrintCall& c : form->RDprint2->Job().Calls)
-                    if (c.kind == TPrintCall::kText) job = &form->RDprint2->Job();
+                const TPrintJob* job = &rd1->Job();
+                if (rd2)
+                    for (const TPrintCall& c : rd2->Job().Calls)
+                        if (c.kind == TPrintCall::kText) job = &rd2->Job();
                 const std::vector<TBeyondPage> beyond = RenderizaTrabalho(*job, outFile);
                 out << "host: " << job->Printer << ", " << job->Pages()
                     << (job->Pages() == 1 ? " page" : " pages") << " written to " << outFile << "\n";
                 for (const TBeyondPage& b : beyond)
                     out << "host: beyond the page: page " << b.Page << ", line " << b.Line << ", column "
                         << b.Column << ": " << b.Text << "\n";
+            };
+            if (avulso) {
+                auto form = NewOwned<TF_CertificadoInspecaoAvulsa>(nullptr);
+                PreparaCertificadoAvulso(*form, session->UserName());
+                for (const String& s : sets) DefineMembro(*form, s);
+                imprime(form.get(), form->RDprint1, nullptr);
+            } else {
+                auto form = NewOwned<TF_CertificadoInspecao>(nullptr);
+                PreparaCertificado(*form, orders);
+                for (const String& s : sets) DefineMembro(*form, s);
+                imprime(form.get(), form->RDprint1, form->RDprint2);
             }
             exitLibrary();
             Application->SetInteraction(previous);

@@ -83,14 +83,13 @@ TEST(CargaBiblioteca, HostLoadsSyncsPrintsAndUnloads) {
     dbsync(nullptr, &host.session(), nullptr);
     EXPECT_EQ(host.Value("SELECT COUNT(*) FROM TORVA.TORVA_SESSION WHERE NAME LIKE '*BDE*%'").AsInteger(), 0);
 
-    // a layout that is not part of this build fails with its name, out to the host
+    // the standalone layouts refuse a variable that holds no standalone form, naming the class
     TObject* formulario = nullptr;
     try {
-        Entrada<ImpressaoFn>(biblioteca, "ex_impressao_guia_transito_tulmavia")(&formulario);
+        Entrada<ImpressaoFn>(biblioteca, "ex_impressao_guia_transito_avulso_harnecorp")(&formulario);
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("impressao_guia_transito_tulmavia"), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("TF_CertificadoInspecaoAvulsa"), std::string::npos) << e.what();
     }
     // a built layout refuses a variable that holds no certificate form, naming the class it needs
     try {

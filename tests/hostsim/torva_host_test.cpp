@@ -439,14 +439,62 @@ TEST_F(TorvaHostTest, RunLoadsTheRealLibrary) {
     EXPECT_EQ(o.Out, "N\n0\n(1 row)\n");
 
     const std::string out = (dir_ / "c.txt").string();
-    o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "1", "--out", out, "--library",
+    o = Host({"print", Db(), "impressao_guia_transito_tulmavia", "--orders", "4", "--out", out, "--library",
               REAL_LIBRARY});
-    EXPECT_EQ(o.Code, 1);
-    EXPECT_NE(o.Err.find("impressao_guia_transito_tulmavia"), std::string::npos) << o.Out << o.Err;
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("host: RDprint2, 1 page written"), std::string::npos) << o.Out << o.Err;
 }
 
 // The ten multi-page layouts print the demo's invoiced order in every format; the certificate stamps
 // its batch; an order without invoice shows the message, exits 1 and stamps nothing.
+// The eleven single-routine and standalone layouts print the demo's invoiced order (the standalone
+// ones, the user's typed rows) to text and PDF; --orders is refused for a standalone layout.
+TEST_F(TorvaHostTest, PrintTheSingleRoutineAndStandaloneLayoutsOnTheDemoDatabase) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::vector<std::string> avulsos = {"impressao_certificado_sanitario_avulso_harnecorp",
+                                              "impressao_guia_transito_avulso_harnecorp"};
+    for (const char* layout :
+         {"impressao_certificado_sanitario_tulmavia", "impressao_certificado_sanitario_tulmavianorte",
+          "impressao_certificado_sanitario_pellacor", "impressao_certificado_sanitario_harnecorp",
+          "impressao_certificado_sanitario_avulso_harnecorp", "impressao_guia_transito_tulmavia",
+          "impressao_guia_transito_tulmavianorte", "impressao_guia_transito_avulso_harnecorp",
+          "impressao_guia_transito_harnecorpbeef", "impressao_guia_transito_lorvanta",
+          "impressao_guia_transito_ismerra"}) {
+        const bool avulso = std::find(avulsos.begin(), avulsos.end(), layout) != avulsos.end();
+        for (const char* ext : {".txt", ".pdf"}) {
+            SCOPED_TRACE(std::string(layout) + ext);
+            const std::string file = (dir_ / (std::string(layout) + ext)).string();
+            std::vector<std::string> args = {"print",
+                                             Db(),
+                                             layout,
+                                             "--out",
+                                             file,
+                                             "--now",
+                                             "15/03/2024 10:30",
+                                             "--set",
+                                             "Memo1=linha um\\nlinha dois",
+                                             "--library",
+                                             REAL_LIBRARY};
+            if (!avulso) args.insert(args.begin() + 3, {"--orders", "4"});
+            Outcome o = Host(args);
+            EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+            EXPECT_NE(o.Out.find("written to " + file), std::string::npos) << o.Out;
+            EXPECT_TRUE(std::filesystem::file_size(file) > 0);
+        }
+    }
+    const std::string txt = (dir_ / "avulso.txt").string();
+    Outcome o = Host({"print", Db(), "impressao_guia_transito_avulso_harnecorp", "--out", txt, "--set",
+                      "Edit2=CASA DE CARNES", "--library", REAL_LIBRARY});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    std::ifstream f(txt);
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("PICANHA BOVINA RESFRIADA"), std::string::npos) << text;
+    EXPECT_NE(text.find("CASA DE CARNES"), std::string::npos) << text;
+    EXPECT_NE(text.find("Goiânia - GO"), std::string::npos) << text;
+    o = Host({"print", Db(), "impressao_guia_transito_avulso_harnecorp", "--orders", "4", "--out", txt});
+    EXPECT_EQ(o.Code, 2) << o.Err;
+}
+
 TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     const std::string lote =

@@ -41,7 +41,9 @@ std::vector<std::string> CheckUnit(const UnitDesc& unit) {
         std::string where = a->Name;
         if (a->Item.Word == TypeWord::Array) faults.push_back(where + ": an array of arrays");
         CheckType(a->Item, where, faults);
-        if (!a->ItemName || !*a->ItemName) faults.push_back(where + ": no item element");
+        // An array of bytes travels as Base64 text in one element: it has no item element.
+        if ((!a->ItemName || !*a->ItemName) && a->Item.Word != TypeWord::Byte)
+            faults.push_back(where + ": no item element");
     }
     for (std::uint32_t i = 0; i < unit.ClassCount; ++i) {
         const ClassDesc* c = unit.Classes[i];

@@ -368,7 +368,11 @@ void TRemotable::WrongType(std::string_view name) const {
 }
 
 void TRemotable::Check(const MemberDesc& m, const Value& v) const {
-    if (!Fits(m.Type, v)) WrongType(m.Name);
+    if (Fits(m.Type, v)) return;
+    // An enumeration that may travel as an explicit nil takes the nil value.
+    bool nil = m.Type.Word == TypeWord::Enumeration && m.Optional() && m.Nillable() &&
+               v.Word() == m.Type.Word && std::get<TEnumValue>(v) == kNilEnumeration;
+    if (!nil) WrongType(m.Name);
 }
 
 Value TRemotable::Assign(std::size_t i, Value v) {

@@ -101,6 +101,11 @@ struct TEnumValue {
     friend bool operator==(TEnumValue, TEnumValue) = default;
 };
 
+// An enumeration member that may travel as an explicit nil (optional and nillable) holds this when
+// it is set to nil: written as nil, and what such a member reads from a nil element. No enumeration
+// has that many values.
+inline constexpr TEnumValue kNilEnumeration{0xFF};
+
 class TRemotable;
 struct Value;
 using ValueList = std::vector<Value>;

@@ -347,6 +347,8 @@ bool WriteScalar(const Value& v, const TypeRef& t, bool nillable, bool required,
             Byte ordinal = std::get<TEnumValue>(v).Ordinal;
             if (t.Enum && ordinal < t.Enum->ValueCount)
                 text(t.Enum->Values[ordinal]);
+            else if (std::get<TEnumValue>(v) == kNilEnumeration && nillable && !required)
+                nil();
             else
                 text(Whole(ordinal));
             return true;
@@ -823,6 +825,9 @@ Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const Where
 void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Where& where, Value& into) {
     if (IsNil(e)) {
         into = Value::Zero(t.Word);
+        if (t.Word == TypeWord::Enumeration && where.Member && where.Member->Optional() &&
+            where.Member->Nillable())
+            into = kNilEnumeration;
         return;
     }
     std::string_view text;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "soap/Registry.h"
 #include "tests/contracts/Census.h"
@@ -27,6 +28,14 @@ TEST(ContractsAtLoad, RegisteredByTheLoadWithdrawnByTheUnloadAndRegisteredAgain)
     void* lib = dlopen(TORVA_VENDAS_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     EXPECT_EQ(Take("WSCargas"), whole);  // no entry point called
+    // The invoice, transport-document and manifest units follow, in that order.
+    EXPECT_EQ(Take("WSNFe"), (Census{1, 34, 82, 174, 30, 50, 32}));
+    EXPECT_EQ(Take("WSCTe"), (Census{1, 42, 110, 238, 49, 62, 53}));
+    EXPECT_EQ(Take("WSMDFe"), (Census{1, 11, 28, 94, 17, 32, 21}));
+    std::vector<std::string> order;
+    for (const auto& e : soap::RemClassRegistry().Entries())
+        if (order.empty() || order.back() != e.Unit) order.push_back(e.Unit);
+    EXPECT_EQ(order, (std::vector<std::string>{"WSCargas", "WSNFe", "WSCTe", "WSMDFe"}));
     auto intf = soap::InvRegistry().GetInterfaceByName("ICargas");
     ASSERT_TRUE(intf);
     EXPECT_EQ(intf->Unit, "WSCargas");
@@ -47,6 +56,8 @@ TEST(ContractsAtLoad, RegisteredByTheLoadWithdrawnByTheUnloadAndRegisteredAgain)
     EXPECT_EQ(again->Class->Name, std::string("Veiculo4"));  // points into the image now mapped
     ASSERT_EQ(dlclose(lib), 0);
     EXPECT_EQ(Take("WSCargas"), Census{});
+    EXPECT_EQ(Take("WSMDFe"), Census{});
+    EXPECT_TRUE(soap::InvRegistry().Entries().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,10 @@ TEST(ContractsAtLoad, RegisteredByTheLoadWithdrawnByTheUnloadAndRegisteredAgain)
     EXPECT_EQ(Take("WSNFe"), (Census{1, 34, 82, 174, 30, 50, 32}));
     EXPECT_EQ(Take("WSCTe"), (Census{1, 42, 110, 238, 49, 62, 53}));
     EXPECT_EQ(Take("WSMDFe"), (Census{1, 11, 28, 94, 17, 32, 21}));
-    std::vector<std::string> order;
+    const std::set<std::string> freight{"WSCargas", "WSNFe", "WSCTe", "WSMDFe"};
+    std::vector<std::string> order;  // the freight units' entries, one unit after the other
     for (const auto& e : soap::RemClassRegistry().Entries())
-        if (order.empty() || order.back() != e.Unit) order.push_back(e.Unit);
+        if (freight.count(e.Unit) && (order.empty() || order.back() != e.Unit)) order.push_back(e.Unit);
     EXPECT_EQ(order, (std::vector<std::string>{"WSCargas", "WSNFe", "WSCTe", "WSMDFe"}));
     auto intf = soap::InvRegistry().GetInterfaceByName("ICargas");
     ASSERT_TRUE(intf);

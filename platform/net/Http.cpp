@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -141,6 +142,19 @@ String THttpResponse::Header(std::string_view name) const {
     return {};
 }
 
+namespace {
+String NoProxyList() {
+    String list = "127.0.0.1,localhost,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+        if (const char* v = std::getenv(name); v != nullptr && *v != '\0') {
+            list += ",";
+            list += v;
+            break;
+        }
+    return list;
+}
+}  // namespace
+
 THttpResponse THttpClient::Execute(const THttpRequest& request) const {
     GlobalInit();
     THttpResponse response;
@@ -155,6 +169,10 @@ THttpResponse THttpClient::Execute(const THttpRequest& request) const {
     curl_easy_setopt(c, CURLOPT_URL, request.Url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // The loopback addresses never go through a proxy of the environment (http_proxy ...): whatever
+    // no_proxy says, they are added to it.
+    const String noProxy = NoProxyList();
+    curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.c_str());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);

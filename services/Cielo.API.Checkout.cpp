@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
 #include "net/Json.h"
 #include "rtl/DateUtils.h"
+#include "services/CamposJson.h"
 #include "services/QuorvaneCheckout.API.Conn.h"
 
 enum class TCieloCheckout::TOperacao {
@@ -239,42 +241,14 @@ int TCieloCheckout::CodigoStatus(const String& Status) {
     if (s == "NEGADO" || s == "DENIED") return 3;
     if (s == "EXPIRADO" || s == "EXPIRED") return 4;
     if (s == "CANCELADO" || s == "CANCELED" || s == "ANULADO" || s == "VOIDED") return 5;
-    if (s == "NÃO FINALIZADO" || s == "NãO FINALIZADO" || s == "NOT FINISHED") return 6;
+    if (s == "NÃO FINALIZADO" || s == "NOT FINISHED") return 6;
     if (s == "AUTORIZADO" || s == "AUTHORIZED") return 7;
     if (s == "CHARGEBACK") return 8;
     return 0;
 }
 
-namespace {
-// Depth first, members in order; of an array only its first element (an object) is searched.
-bool Procura(const net::TJson& obj, const String& nome, String& valor) {
-    if (!obj.is_object()) return false;
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        if (SameText(Trim(String(it.key())), nome)) {
-            String v = it->is_string() ? String(it->get<std::string>())
-                       : it->is_null() ? String()
-                                       : net::JsonText(*it);
-            if (!v.empty()) {
-                valor = std::move(v);
-                return true;
-            }
-        }
-        if (it->is_object() && Procura(*it, nome, valor)) return true;
-        if (it->is_array() && !it->empty() && (*it)[0].is_object() && Procura((*it)[0], nome, valor))
-            return true;
-    }
-    return false;
-}
-}  // namespace
-
 String TCieloCheckout::getCamposJsonString(const String& json, const String& value) {
-    try {
-        const net::TJson j = net::ParseJson(json);
-        String valor;
-        if (Procura(j, Trim(value), valor)) return valor;
-    } catch (const std::exception&) {
-    }
-    return {};
+    return CampoJson(json, value);
 }
 
 String TCieloCheckout::CriarLinkPagamento(const String& AIdPedido, String& AJsonRetorno) {
@@ -461,14 +435,14 @@ String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, Stri
             }
             bool autorizacaoVigente = false;
             if (Operacao == TOperacao::PagamentosLink) {
-                q->SQL().SetText(R"SQL(SELECT MAX(VIGENCIA_AUTORIZACAO) VIGENCIA, COUNT(*) QTDE, SYSDATE AGORA
+                q->SQL().SetText(R"SQL(SELECT MAX(VIGENCIA_AUTORIZACAO) VIGENCIA, COUNT(*) QTDE
   FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO
  WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
    AND OPERACAO = 'A')SQL");
                 q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
                 q->Open();
                 if (q->FieldByName("QTDE")->AsInteger() > 0) {
-                    const TDateTime agora = q->FieldByName("AGORA")->AsDateTime();
+                    const TDateTime agora = DataHoraServidor();
                     if (!q->FieldByName("VIGENCIA")->IsNull())
                         autorizacaoVigente = q->FieldByName("VIGENCIA")->AsDateTime() >= agora;
                     else if (p.TemDataEntrega)

@@ -17,71 +17,6 @@ const char* const kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO"
                             "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
                             "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 
-// &amp; &lt; &gt; &quot; &apos; and numeric references, as the registry escapes its texts.
-String DecodificaHtml(const String& s) {
-    String r;
-    r.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '&') {
-            r += s[i];
-            continue;
-        }
-        const size_t fim = s.find(';', i);
-        if (fim == String::npos || fim - i > 10) {
-            r += s[i];
-            continue;
-        }
-        const String nome = s.substr(i + 1, fim - i - 1);
-        unsigned long cp = 0;
-        bool ok = true;
-        if (nome == "amp")
-            cp = '&';
-        else if (nome == "lt")
-            cp = '<';
-        else if (nome == "gt")
-            cp = '>';
-        else if (nome == "quot")
-            cp = '"';
-        else if (nome == "apos")
-            cp = '\'';
-        else if (nome.size() > 1 && nome[0] == '#') {
-            char* e = nullptr;
-            cp = nome[1] == 'x' || nome[1] == 'X' ? std::strtoul(nome.c_str() + 2, &e, 16)
-                                                  : std::strtoul(nome.c_str() + 1, &e, 10);
-            ok = e != nullptr && *e == '\0' && cp > 0 && cp < 0x110000 && !(cp >= 0xD800 && cp <= 0xDFFF);
-        } else
-            ok = false;
-        if (!ok) {
-            r += s[i];
-            continue;
-        }
-        if (cp < 0x80)
-            r += static_cast<char>(cp);
-        else if (cp < 0x800) {
-            r += static_cast<char>(0xC0 | (cp >> 6));
-            r += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            r += static_cast<char>(0xE0 | (cp >> 12));
-            r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            r += static_cast<char>(0xF0 | (cp >> 18));
-            r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        i = fim;
-    }
-    return r;
-}
-
-String SoDigitos(const String& s) {
-    String r;
-    for (char c : s)
-        if (c >= '0' && c <= '9') r += c;
-    return r;
-}
-
 size_t Caracteres(const String& s) {
     size_t n = 0;
     for (unsigned char c : s)
@@ -97,10 +32,6 @@ String RemoveSemCaixa(String s, const String& what) {
         if (p == String::npos) return s;
         s.erase(p, what.size());
     }
-}
-
-String ComHifen(const String& cep) {
-    return cep.size() >= 6 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep;
 }
 
 struct TParametrosNfe {
@@ -145,14 +76,7 @@ TF_SEFAZ::TF_SEFAZ(TComponent* AOwner) : TForm(AOwner) {
 TF_SEFAZ::~TF_SEFAZ() = default;
 
 String TF_SEFAZ::GetValueTag(const String& sTag, const String& sXML) {
-    const String abre = "<" + sTag + ">";
-    const String fecha = "</" + sTag + ">";
-    const size_t i = sXML.find(abre);
-    const size_t f = sXML.find(fecha);
-    if (i == String::npos || f == String::npos) return {};
-    const size_t inicio = i + abre.size();
-    if (f < inicio) return {};
-    return sXML.substr(inicio, f - inicio);
+    return cadastro::ValorTag(sTag, sXML);
 }
 
 bool TF_SEFAZ::FindString(const String& sSubString, const String& sString) {
@@ -181,25 +105,18 @@ void TF_SEFAZ::Progresso(const String& Texto) {
     Application->ProcessMessages();
 }
 
-void TF_SEFAZ::PreencheEndereco(const String& Bloco, TXMLCadastro& Dados) {
-    Dados.Endereco = DecodificaHtml(GetValueTag("xLgr", Bloco));
-    const String cpl = DecodificaHtml(GetValueTag("xCpl", Bloco));
-    if (!cpl.empty()) Dados.Endereco += ", " + cpl;
-    Dados.Numero = GetValueTag("nro", Bloco);
-    Dados.Bairro = DecodificaHtml(GetValueTag("xBairro", Bloco));
-    Dados.Cidade.clear();
-    if (FindString("<xMun>", Bloco)) Dados.Cidade = DecodificaHtml(GetValueTag("xMun", Bloco));
-    if ((Dados.Cidade.empty() || Dados.Cidade == "-") && FindString("<cMun>", Bloco)) {
-        auto q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
-            "SELECT NOME FROM TORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :CODIGO AND UF = :UF");
-        q->ParamByName("CODIGO")->SetAsString(SoDigitos(GetValueTag("cMun", Bloco)));
-        q->ParamByName("UF")->SetAsString(Dados.UF);
-        q->Open();
-        Dados.Cidade = q->IsEmpty() ? String() : q->Fields()[0]->AsString();
-    }
-    Dados.CEP = SoDigitos(GetValueTag("CEP", Bloco));
+void TF_SEFAZ::LeBloco(const String& Bloco, TXMLCadastro& Dados) {
+    String codigoMunicipio;
+    cadastro::LeRegistro(Bloco, Dados, codigoMunicipio);
+    if (codigoMunicipio.empty()) return;
+    // A city named only by its IBGE code: its name in the host's city table, for the record's state.
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText("SELECT NOME FROM TORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :CODIGO AND UF = :UF");
+    q->ParamByName("CODIGO")->SetAsString(codigoMunicipio);
+    q->ParamByName("UF")->SetAsString(Dados.UF);
+    q->Open();
+    Dados.Cidade = q->IsEmpty() ? String() : q->Fields()[0]->AsString();
 }
 
 void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados) {
@@ -282,7 +199,7 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
             Dados.XML = resp.Body;
         } else {
             TConsultaCadastroSefaz kit;
-            kit.CNPJEmpresa = SoDigitos(p.Cgc);
+            kit.CNPJEmpresa = cadastro::SoDigitos(p.Cgc);
             kit.UFEmpresa = p.UF;
             kit.CaminhoCertificado = p.Certificado;
             kit.SenhaCertificado = p.SenhaCertificado;
@@ -319,16 +236,7 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
         // 10. the answer's fields
         Dados.SituacaoRetorno = GetValueTag("cStat", Dados.XML);
         Dados.MotivoRetorno = GetValueTag("xMotivo", Dados.XML);
-        const String inf = GetValueTag("infCad", Dados.XML);
-        Dados.SituacaoCadastro = GetValueTag("cSit", inf);
-        Dados.Nome = DecodificaHtml(GetValueTag("xNome", inf));
-        Dados.Fantasia = DecodificaHtml(GetValueTag("xFant", inf));
-        Dados.CNPJ = GetValueTag("CNPJ", inf);
-        Dados.IE = GetValueTag("IE", inf);
-        Dados.UF = GetValueTag("UF", inf);
-        Dados.RegimeApuracao = GetValueTag("xRegApur", inf);
-        Dados.CNAE = GetValueTag("CNAE", inf);
-        PreencheEndereco(inf, Dados);
+        LeBloco(GetValueTag("infCad", Dados.XML), Dados);
     } catch (const std::exception& e) {
         Dados.SituacaoCadastro.clear();
         Dados.SituacaoRetorno.clear();
@@ -370,7 +278,7 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const Strin
                      motivo = XMLCadastro.MotivoRetorno;
         XMLCadastro = local;
         XMLCadastro.XML = xml, XMLCadastro.SituacaoRetorno = stat, XMLCadastro.MotivoRetorno = motivo;
-        if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = ComHifen(XMLCadastro.CEP);
+        if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = cadastro::ComHifen(XMLCadastro.CEP);
         mostra();
         return XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
     }
@@ -383,35 +291,18 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const Strin
             "TORVA.SO_NUMERO(:CNPJ)");
         q->ParamByName("CNPJ")->SetAsString(CNPJ);
         q->Open();
-        const String ieCliente = q->IsEmpty() ? String() : SoDigitos(q->Fields()[0]->AsString());
+        const String ieCliente = q->IsEmpty() ? String() : cadastro::SoDigitos(q->Fields()[0]->AsString());
         q->Close();
 
         // A 112 answer without any registration block has no registration to report.
         int resultado = -1;
-        const String& xml = XMLCadastro.XML;
-        size_t pos = 0;
-        for (;;) {
-            const size_t ini = xml.find("<infCad>", pos);
-            if (ini == String::npos) break;
-            const size_t fim = xml.find("</infCad>", ini);
-            if (fim == String::npos) break;
-            const String bloco = xml.substr(ini + 8, fim - ini - 8);
-            pos = fim + 9;
-            XMLCadastro.SituacaoCadastro = GetValueTag("cSit", bloco);
-            XMLCadastro.Nome = DecodificaHtml(GetValueTag("xNome", bloco));
-            XMLCadastro.Fantasia = DecodificaHtml(GetValueTag("xFant", bloco));
-            XMLCadastro.CNPJ = GetValueTag("CNPJ", bloco);
-            XMLCadastro.IE = GetValueTag("IE", bloco);
-            XMLCadastro.RegimeApuracao = GetValueTag("xRegApur", bloco);
-            XMLCadastro.CNAE = GetValueTag("CNAE", bloco);
-            XMLCadastro.UF = GetValueTag("UF", bloco);
-            if (FindString("<ender>", bloco)) {
-                PreencheEndereco(bloco, XMLCadastro);
-                if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = ComHifen(XMLCadastro.CEP);
-                mostra();
-            }
+        for (const String& bloco : cadastro::BlocosInfCad(XMLCadastro.XML)) {
+            LeBloco(bloco, XMLCadastro);
+            if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = cadastro::ComHifen(XMLCadastro.CEP);
+            if (FindString("<ender>", bloco)) mostra();
             resultado = XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
-            if (resultado == 0 || (!ieCliente.empty() && SoDigitos(XMLCadastro.IE) == ieCliente)) break;
+            if (resultado == 0 || (!ieCliente.empty() && cadastro::SoDigitos(XMLCadastro.IE) == ieCliente))
+                break;
         }
         return resultado;
     }

@@ -21,30 +21,12 @@
 #pragma once
 
 #include "rtl/Component.h"
+#include "services/TagsCadastro.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 
 class TF_CEP;
-
-struct TXMLCadastro {
-    String XML;               // the registry's answer as received (or from the cache)
-    String SituacaoRetorno;   // cStat ("111", "112" ...)
-    String MotivoRetorno;     // xMotivo, or an error text
-    String SituacaoCadastro;  // cSit ("1" enabled)
-    String Nome;
-    String Fantasia;
-    String CNPJ;
-    String IE;
-    String Endereco;
-    String Numero;
-    String Bairro;
-    String Cidade;
-    String CEP;  // "99999-999" after ConsultaCNPJ
-    String UF;
-    String RegimeApuracao;
-    String CNAE;
-};
 
 enum TTipoDocumentoConsulta { tdCNPJ, tdIE, tdCPF };
 
@@ -92,5 +74,5 @@ class TF_SEFAZ : public TForm {
   private:
     void Progresso(const String& Texto);
     void ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados);
-    void PreencheEndereco(const String& Bloco, TXMLCadastro& Dados);
+    void LeBloco(const String& Bloco, TXMLCadastro& Dados);
 };

@@ -1,0 +1,51 @@
+// Reading the taxpayer registry's answer (retConsCad) as the registry consultation does: by tag text,
+// not by an XML parser, so that an answer wrapped in anything (the document manager's envelope, an
+// exception text) still yields its fields. On its own so that it can be fuzzed.
+#pragma once
+
+#include <vector>
+
+#include "rtl/SysUtils.h"
+
+// The result of a registry consultation: 16 texts.
+struct TXMLCadastro {
+    String XML;               // the registry's answer as received (or from the cache)
+    String SituacaoRetorno;   // cStat ("111", "112" ...)
+    String MotivoRetorno;     // xMotivo, or an error text
+    String SituacaoCadastro;  // cSit ("1" enabled)
+    String Nome;
+    String Fantasia;
+    String CNPJ;
+    String IE;
+    String Endereco;
+    String Numero;
+    String Bairro;
+    String Cidade;
+    String CEP;  // "99999-999" after ConsultaCNPJ
+    String UF;
+    String RegimeApuracao;
+    String CNAE;
+};
+
+namespace cadastro {
+
+// The text between the first "<tag>" and the first "</tag>" of xml; empty unless both occur and the
+// closing one comes after the opening one.
+String ValorTag(const String& tag, const String& xml);
+// &amp; &lt; &gt; &quot; &apos; and numeric character references decoded; anything else kept.
+String DecodificaHtml(const String& texto);
+// The digits of a text, in order.
+String SoDigitos(const String& texto);
+// "12345678" -> "12345-678" (a "-" before the sixth character); shorter texts unchanged.
+String ComHifen(const String& cep);
+// The contents of each "<infCad>" ... "</infCad>" block in order (the walk stops when no closing tag
+// remains).
+std::vector<String> BlocosInfCad(const String& xml);
+
+// Fills from one registration block (the contents of an infCad): cSit, names, documents, regime,
+// CNAE, UF and, from its address, street (with its complement), number, district, city (xMun when the
+// block has "<xMun>") and the CEP's digits. Cidade is left empty or "-" when the block names the city
+// only by its IBGE code: CodigoMunicipio then gives that code.
+void LeRegistro(const String& bloco, TXMLCadastro& dados, String& CodigoMunicipio);
+
+}  // namespace cadastro

@@ -1,0 +1,604 @@
+// The checkout connection's request core and the payment-link client against the checkout's loopback
+// stand-in, over real HTTP (and HTTPS): what is sent, what is written to the order, its card history
+// and the integration log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Fixture.h"
+#include "services/Cielo.API.Checkout.h"
+#include "services/QuorvaneCheckout.API.Conn.h"
+#include "tests/support/net/ServicosLoopback.h"
+
+using testsupport::TCheckoutLoopback;
+
+namespace {
+
+// The integration row 1 pointed at a service, with Basic credentials and no token.
+void ApontaIntegracao(testdb::HostDatabase& host, const std::string& url, const TCheckoutLoopback* checkout) {
+    host.Exec(
+        "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = :U, USUARIO = :USUARIO, SENHA = :SENHA, TOKEN = NULL, "
+        "VALIDADE_TOKEN = NULL WHERE ID_INTEGRACAO_API = 1",
+        {{"U", String(url)},
+         {"USUARIO", String(checkout ? checkout->Usuario : "x")},
+         {"SENHA", String(checkout ? checkout->Senha : "x")}});
+}
+
+class RequestJsonTest : public ServicosTest {
+  protected:
+    RequestJsonTest() {
+        auto& r = servidor.Routes();
+        r.Get(R"(/api/public/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::atoi(req.matches[1].str().c_str());
+            res.set_content(req.has_param("vazio") ? "" : R"({"answer":"from the service"})",
+                            "application/json");
+        });
+        servidor.Start();
+        ApontaIntegracao(host(), servidor.BaseUrl() + "/api/public/", nullptr);
+        Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'token-secreto-123' WHERE ID_INTEGRACAO_API = 1");
+        Exec(
+            "INSERT INTO TORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+            "NOME_RECURSO, "
+            "STORED_PROCEDURE) VALUES (50, 1, 'Estado', 'status')");
+    }
+
+    struct TChamada {
+        String Resultado;
+        int Status;
+        String Retorno;
+    };
+    TChamada Chama(const String& parametro, const String& operacao = "G", bool vigencia = false,
+                   bool vigente = true) {
+        auto conn = NewOwned<TQuorvaneCheckoutConn>(nullptr);
+        TChamada c{"", 0, ""};
+        c.Resultado =
+            conn->RequestJson("1", operacao, "status", "estado", "4711", net::TJson::object(), parametro,
+                              c.Status, c.Retorno, operacao, TAutenticacao::OAUTH2, vigencia, vigente);
+        return c;
+    }
+    // The newest log row: situacao, resolve_integracao, json_retorno, identificador; and the resource's
+    // ultima_mensagem.
+    std::vector<String> UltimoLog() {
+        ora::Result r = Exec(
+            "SELECT SITUACAO, RESOLVE_INTEGRACAO, JSON_RETORNO, IDENTIFICADOR, CHAVE, JSON_ENVIO FROM "
+            "TORVA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG DESC");
+        if (r.Rows.empty()) return {};
+        std::vector<String> v;
+        for (const Variant& x : r.Rows[0]) v.push_back(x.IsNull() ? String() : x.AsString());
+        v.push_back(
+            Value("SELECT ULTIMA_MENSAGEM FROM TORVA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 50")
+                .AsString());
+        return v;
+    }
+
+    testsupport::TLoopbackServer servidor;
+};
+
+}  // namespace
+
+TEST_F(RequestJsonTest, StatusBandsDecideTheResultAndTheLogRow) {
+    struct Caso {
+        const char* Parametro;
+        bool Ok;
+        int Status;
+        const char* Situacao;
+        const char* Resolve;
+        const char* UltimaMensagem;
+    } casos[] = {
+        {"200", true, 200, "Integração Concluida", "0", "Integração OK"},
+        {"299", true, 299, "Integração Concluida", "0", "Integração OK"},
+        {"300", false, 300, "Integração Pendente (Cliente)", "1", "Integração com pendências"},
+        {"414", false, 414, "Integração Pendente (Cliente)", "1", "Integração com pendências"},
+        {"415", false, 415, "ERRO DESCONHECIDO", "1", "Integração com pendências"},
+        {"500", false, 500, "Integração Pendente (Servidor)", "1", "Integração com pendências"},
+        {"511", false, 511, "Integração Pendente (Servidor)", "1", "Integração com pendências"},
+        {"512", false, 512, "ERRO DESCONHECIDO", "1", "Integração com pendências"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Parametro);
+        const TChamada r = Chama(c.Parametro);
+        EXPECT_EQ(r.Status, c.Status);
+        EXPECT_EQ(r.Resultado == "OK", c.Ok) << r.Resultado;
+        EXPECT_EQ(r.Retorno, R"({"answer":"from the service"})");
+        if (!c.Ok) {
+            EXPECT_EQ(
+                r.Resultado,
+                R"({"errorCode":"404","status":"Erro","message":"Erro ao executar {\"answer\":\"from the service\"}"})");
+        }
+        const std::vector<String> log = UltimoLog();
+        ASSERT_EQ(log.size(), 7u);
+        EXPECT_EQ(log[0], c.Situacao);
+        EXPECT_EQ(log[1], c.Resolve);
+        EXPECT_EQ(log[2], c.Ok ? r.Retorno : r.Resultado);
+        EXPECT_EQ(log[3], "CONSULTA");
+        EXPECT_EQ(log[4], "4711");
+        EXPECT_EQ(log[5], "{}");
+        EXPECT_EQ(log[6], c.UltimaMensagem);
+    }
+}
+
+TEST_F(RequestJsonTest, MethodsFollowTheFirstLetterAndTheResourceIsJoinedOnce) {
+    testsupport::TCaptureServer captura("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", 10);
+    // A base URL stored with its trailing "/": used without it.
+    ApontaIntegracao(host(), captura.BaseUrl() + "/api/public/", nullptr);
+    Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'token-secreto-123' WHERE ID_INTEGRACAO_API = 1");
+    struct Caso {
+        const char* Operacao;
+        const char* Parametro;
+        const char* Linha;
+        const char* Identificador;
+    } casos[] = {
+        {"Inclusao", "", "POST /api/public/status HTTP/1.1", "INCLUSÃO"},
+        {"update", "abc", "PUT /api/public/status/abc HTTP/1.1", "ALTERAÇÃO"},
+        {"G", "abc/payments", "GET /api/public/status/abc/payments HTTP/1.1", "CONSULTA"},
+        {"D", "abc", "DELETE /api/public/status/abc HTTP/1.1", "EXCLUSÃO"},
+        {"X", "9?amount=100", "PATCH /api/public/status/9?amount=100 HTTP/1.1", "PATCH"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Operacao);
+        auto conn = NewOwned<TQuorvaneCheckoutConn>(nullptr);
+        int status = 0;
+        String retorno;
+        net::TJson corpo = net::TJson::object();
+        corpo["b"] = 1;
+        corpo["a"] = "x";
+        EXPECT_EQ(conn->RequestJson("1", c.Operacao, "status", "Estado", "7", corpo, c.Parametro, status,
+                                    retorno, c.Operacao, TAutenticacao::OAUTH2, false, false),
+                  "OK");
+        EXPECT_EQ(UltimoLog()[3], c.Identificador);
+    }
+    const auto recebidas = captura.Received();
+    ASSERT_EQ(recebidas.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(recebidas[i].substr(0, recebidas[i].find("\r\n")), casos[i].Linha);
+        // every method carries the JSON body, members in the order written, with the bearer token
+        EXPECT_NE(recebidas[i].find("\r\n\r\n{\"b\":1,\"a\":\"x\"}"), std::string::npos) << recebidas[i];
+        EXPECT_NE(recebidas[i].find("Authorization: Bearer token-secreto-123"), std::string::npos);
+        EXPECT_NE(recebidas[i].find("Content-Type: application/json"), std::string::npos);
+    }
+}
+
+TEST_F(RequestJsonTest, NoUrlNoResourceRowRefusedConnectionAndTheExpiredAnswer) {
+    // no row for the resource name: executed, not logged
+    auto conn = NewOwned<TQuorvaneCheckoutConn>(nullptr);
+    int status = 0;
+    String retorno;
+    EXPECT_EQ(conn->RequestJson("1", "G", "status", "SemRegistro", "1", net::TJson::object(), "200", status,
+                                retorno, "G", TAutenticacao::OAUTH2, false, false),
+              "OK");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG").AsInteger(), 0);
+
+    // 404 with an empty body: a failure, unless the link's authorisation lapsed
+    TChamada r = Chama("404?vazio=1", "G", true, true);
+    EXPECT_EQ(r.Status, 404);
+    EXPECT_NE(r.Resultado, "OK") << r.Retorno;
+    r = Chama("404?vazio=1", "G", true, false);
+    EXPECT_EQ(r.Resultado, "OK");
+    EXPECT_EQ(r.Status, 404);
+    const net::TJson expirado = net::ParseJson(r.Retorno);
+    EXPECT_EQ(expirado["orders"][0]["payment"]["status"], "EXPIRED");
+    EXPECT_EQ(expirado["orders"][0]["payment"]["price"], "0");
+    EXPECT_EQ(r.Retorno.substr(0, 31), R"({"$id":"1","productId":"","crea)");
+    EXPECT_EQ(String(expirado["createdDate"]), "2024-03-15T10:30:00.000Z");
+    // a 404 with a body stays a failure even with both switches set
+    r = Chama("404", "G", true, false);
+    EXPECT_NE(r.Resultado, "OK");
+
+    // the integration without a URL: status 500 and the error object, no request
+    Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = NULL WHERE ID_INTEGRACAO_API = 1");
+    const int antes = servidor.Requests();
+    r = Chama("200");
+    EXPECT_EQ(r.Status, 500);
+    EXPECT_EQ(r.Resultado, R"({"errorCode":"404","status":"Erro","message":"URL API não informado."})");
+    EXPECT_EQ(r.Retorno, r.Resultado);
+    EXPECT_EQ(servidor.Requests(), antes);
+    EXPECT_FALSE(NewOwned<TQuorvaneCheckoutConn>(nullptr)->RecursoHabilitado("1", "ESTADO"));
+
+    // nothing listens: the refused connection's own band
+    Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:1/api' WHERE ID_INTEGRACAO_API = 1");
+    r = Chama("200");
+    EXPECT_EQ(r.Resultado, R"({"errorCode":"404","status":"Erro","message":"Erro ao executar "})");
+    EXPECT_EQ(UltimoLog()[0], "Conexão Recusada (Servidor não está online)");
+    EXPECT_EQ(UltimoLog()[6], "Não Houve Integração");
+}
+
+TEST_F(RequestJsonTest, ResourceLookUpsAndOperationNames) {
+    auto conn = NewOwned<TQuorvaneCheckoutConn>(nullptr);
+    EXPECT_TRUE(conn->RecursoHabilitado("1", "eStAdO"));
+    EXPECT_FALSE(conn->RecursoHabilitado("1", "Outro"));
+    EXPECT_FALSE(conn->RecursoHabilitado("2", "Estado"));
+    EXPECT_EQ(conn->RetornaNomeServico("1", "ESTADO"), "status");
+    EXPECT_EQ(conn->RetornaNomeServico("1", "Outro"), "Outro");
+    EXPECT_THROW(conn->RetornaNomeServico("um", "Estado"), EConvertError);
+    EXPECT_EQ(TQuorvaneCheckoutConn::RetornaOperacao("Delete"), "delete");
+    EXPECT_EQ(TQuorvaneCheckoutConn::RetornaOperacao("I"), "insert");
+    EXPECT_EQ(TQuorvaneCheckoutConn::RetornaOperacao("G"), "update");
+}
+
+TEST_F(RequestJsonTest, LoopbackIgnoresTheEnvironmentsProxy) {
+    setenv("http_proxy", "http://127.0.0.2:9", 1);
+    setenv("HTTPS_PROXY", "http://127.0.0.2:9", 1);
+    const TChamada r = Chama("200");
+    unsetenv("http_proxy");
+    unsetenv("HTTPS_PROXY");
+    EXPECT_EQ(r.Resultado, "OK");
+}
+
+TEST_F(RequestJsonTest, TheModulesConnectionNeedsTheSharedDataModule) {
+    auto conn = NewOwned<TQuorvaneCheckoutConn>(nullptr);
+    DataModule_Library->Database1->SetHandle(nullptr);
+    TDataModule_Library* modulo = DataModule_Library;
+    DataModule_Library = nullptr;
+    try {
+        conn->FDConnection->Open();
+        ADD_FAILURE() << "connected";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Não foi possível conectar ao banco de dados.");
+    }
+    DataModule_Library = modulo;
+    DataModule_Library->Database1->SetHandle(&session());
+}
+
+// ---- payment links ------------------------------------------------------------------------------------
+
+namespace {
+class CieloTest : public ServicosTest {
+  protected:
+    CieloTest() {
+        checkout.Start();
+        ApontaIntegracao(host(), checkout.BaseUrl(), &checkout);
+    }
+    String Opera(String (TCieloCheckout::*op)(const String&, String&), const String& pedido = "3") {
+        TCieloCheckout* c = New<TCieloCheckout>(nullptr);
+        retorno.clear();
+        const String r = (c->*op)(pedido, retorno);
+        c->Free();
+        return r;
+    }
+    std::vector<String> Pedido() {
+        ora::Result r = Exec(
+            "SELECT ID_LINK, URL_LINK, ORDER_NUMBER_LINK, CARTAO_SITUACAO, SITUACAO FROM TORVA_VEN.PEDIDO "
+            "WHERE "
+            "SEQUENCIAL_PEDIDO = 3");
+        std::vector<String> v;
+        for (const Variant& x : r.Rows[0]) v.push_back(x.IsNull() ? String() : x.AsString());
+        return v;
+    }
+    // OPERACAO, VALOR, STATUS, LINK_PREAUTORIZACAO, VIGENCIA_AUTORIZACAO of the newest history row.
+    std::vector<String> UltimoHistorico() {
+        ora::Result r = Exec(
+            "SELECT OPERACAO, VALOR, STATUS, LINK_PREAUTORIZACAO, TO_CHAR(VIGENCIA_AUTORIZACAO, 'DD/MM/YYYY "
+            "HH24:MI'), BANDEIRA FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE SEQUENCIAL_PEDIDO = 3 ORDER "
+            "BY "
+            "ID_HISTORICO_TRANSACAO_CARTAO DESC");
+        if (r.Rows.empty()) return {};
+        std::vector<String> v;
+        for (const Variant& x : r.Rows[0]) v.push_back(x.IsNull() ? String() : x.AsString());
+        return v;
+    }
+    int Historicos() {
+        return Value("SELECT COUNT(*) FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO").AsInteger();
+    }
+    std::vector<testsupport::TRequisicao> Enviadas(const std::string& metodo) {
+        std::vector<testsupport::TRequisicao> v;
+        for (const auto& r : checkout.Requisicoes.Todas())
+            if (r.Method == metodo) v.push_back(r);
+        return v;
+    }
+
+    TCheckoutLoopback checkout;
+    String retorno;
+};
+}  // namespace
+
+TEST_F(CieloTest, CreatingALinkGetsATokenSendsTheOrderAndRecordsTheLink) {
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    const auto reqs = checkout.Requisicoes.Todas();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].Path, "/api/public/v2/token");
+    EXPECT_EQ(reqs[1].Method, "POST");
+    EXPECT_EQ(reqs[1].Path, "/api/public/v1/products");
+    EXPECT_EQ(reqs[1].Authorization, "Bearer " + checkout.UltimoToken);
+    // amounts in cents, weight in grams, every value a string, members in the order written
+    EXPECT_EQ(
+        reqs[1].Body,
+        R"js({"Type":"Asset","name":"Pedido (1003)","description":"CONTRA-FILÉ BOVINO R -     50,000(KG) -            R$2.700,00|","showDescription":"true","price":"270000","weight":"50000","shipping":{"type":"Free"},"SoftDescriptor":"Pedido1003"})js");
+    const std::vector<String> p = Pedido();
+    EXPECT_EQ(p[0], "a1b2c3d4-1");
+    EXPECT_EQ(p[1], "https://cielolink.com.br/a1b2c3d4");
+    EXPECT_EQ(p[3], "P");
+    EXPECT_EQ(p[4], "E");
+    EXPECT_EQ(UltimoHistorico(), (std::vector<String>{"A", "2700", "1", "https://cielolink.com.br/a1b2c3d4",
+                                                      "14/04/2024 10:30", ""}));
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM TORVA_VEN.NOTIFICACAO_LINK_PGTO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(),
+        1);
+    // the token is kept with its validity, never logged
+    EXPECT_EQ(Value("SELECT TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1").AsString(),
+              checkout.UltimoToken);
+    EXPECT_EQ(Value("SELECT TO_CHAR(VALIDADE_TOKEN, 'HH24:MI') FROM TORVA_MAT.INTEGRACAO_API").AsString(),
+              "10:50");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG WHERE JSON_ENVIO LIKE '%' || :T || '%' OR "
+                    "JSON_RETORNO LIKE '%' || :T || '%' OR JSON_RETORNO LIKE '%' || :S || '%'",
+                    {{"T", String(checkout.UltimoToken)}, {"S", String(checkout.Senha)}})
+                  .AsInteger(),
+              0);
+    EXPECT_EQ(Value("SELECT IDENTIFICADOR FROM TORVA_MAT.INTEGRACAO_LOG").AsString(), "INCLUSÃO");
+
+    // a valid token is reused; an update sends no showDescription
+    EXPECT_EQ(Opera(&TCieloCheckout::AtualizarLinkPagamento), "OK") << retorno;
+    const auto puts = Enviadas("PUT");
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0].Path, "/api/public/v1/products/a1b2c3d4-1");
+    EXPECT_EQ(puts[0].Body.find("showDescription"), std::string::npos);
+    EXPECT_EQ(checkout.Requisicoes.Quantas(), 3u);
+}
+
+TEST_F(CieloTest, TheTokenIsRenewedWhenLapsedAndARefusalStopsTheOperation) {
+    Exec(
+        "UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'velho', VALIDADE_TOKEN = TO_DATE('15/03/2024 10:29', "
+        "'DD/MM/YYYY HH24:MI')");
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    EXPECT_EQ(checkout.Requisicoes.Todas().front().Path, "/api/public/v2/token");
+
+    Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET VALIDADE_TOKEN = NULL");
+    checkout.StatusToken = 401;
+    const size_t antes = checkout.Requisicoes.Quantas();
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "Falha ao gerar novo token.");
+    EXPECT_EQ(checkout.Requisicoes.Quantas(), antes + 1);  // the token request only
+
+    // a disabled Token resource is a failed refresh as well
+    checkout.StatusToken = 200;
+    Exec("DELETE FROM TORVA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Token'");
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "Falha ao gerar novo token.");
+}
+
+TEST_F(CieloTest, RefusalsBeforeAnyRequest) {
+    struct Caso {
+        const char* Preparo;
+        String (TCieloCheckout::*Op)(const String&, String&);
+        const char* Pedido;
+        const char* Mensagem;
+    } casos[] = {
+        {"", &TCieloCheckout::CriarLinkPagamento, "999", "Pedido não foi encontrado, Verifique."},
+        {"", &TCieloCheckout::CriarLinkPagamento, "1",
+         "Espécie de Cobrança não configurada para Checkout Cielo, Verifique."},
+        {"", &TCieloCheckout::AtualizarLinkPagamento, "3",
+         "ID Link Checkout Cielo não localizado, Verifique."},
+        {"", &TCieloCheckout::ConsultarLinkPagamento, "3",
+         "ID Link Checkout Cielo não localizado, Verifique."},
+        {"", &TCieloCheckout::ConsultarPagamentoIDLink, "3",
+         "ID Link Checkout Cielo não localizado, Verifique."},
+        {"", &TCieloCheckout::ExcluirLinkPagamento, "3", "ID Link Checkout Cielo não localizado, Verifique."},
+        {"", &TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber, "3",
+         "Order Number Link não gerado para o pedido, Verifique."},
+        {"UPDATE TORVA_VEN.PEDIDO SET CARTAO_SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 3",
+         &TCieloCheckout::CancelarTransacao, "3",
+         "A Transação já está cancelado no sistema Cielo, Verifique."},
+        {"BEGIN INSERT INTO TORVA_FIN.TITULO_RECEBER (ID_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+         "NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR) VALUES (9001, 1, 102, 'T1', SYSDATE, SYSDATE, "
+         "1000); "
+         "INSERT INTO TORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_TITULO_RECEBER, SEQUENCIAL_PEDIDO) VALUES "
+         "(9001, 3); "
+         "END;",
+         &TCieloCheckout::CapturarTransacao, "3",
+         "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, "
+         "Verifique."},
+    };
+    Exec(
+        "INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, "
+        "OPERACAO, VALOR, STATUS) VALUES (TORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO.NEXTVAL, 3, 'A', 999.99, "
+        "1)");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Mensagem);
+        if (*c.Preparo) Exec(c.Preparo);
+        EXPECT_EQ(Opera(c.Op, c.Pedido), c.Mensagem);
+    }
+    EXPECT_EQ(checkout.Requisicoes.Quantas(), 0u);
+    EXPECT_EQ(Historicos(), 1);
+}
+
+TEST_F(CieloTest, PaymentsByLinkFollowTheStatusTableAndTheExpiredAnswer) {
+    ASSERT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    struct Caso {
+        const char* Status;
+        const char* Situacao;
+        const char* Cartao;
+        const char* Operacao;
+        const char* Codigo;
+    } casos[] = {
+        {"Paid", "A", "A", "P", "2"},
+        {"AUTHORIZED", "A", "A", "P", "7"},
+        {"Denied", "C", "R", "C", "3"},
+        {"Expired", "C", "C", "C", "4"},
+        {"Voided", "C", "C", "C", "5"},
+        {"chargeback", "C", "C", "C", "8"},
+        {"Pending", nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Status);
+        Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+        checkout.StatusPagamento = c.Status;
+        const int antes = Historicos();
+        EXPECT_EQ(Opera(&TCieloCheckout::ConsultarPagamentoIDLink), "OK") << retorno;
+        const std::vector<String> p = Pedido();
+        if (c.Situacao == nullptr) {
+            EXPECT_EQ(Historicos(), antes);
+            EXPECT_EQ(p[3], "P");
+            continue;
+        }
+        EXPECT_EQ(p[2], "7f3e9a01");
+        EXPECT_EQ(p[4], c.Situacao);
+        EXPECT_EQ(p[3], c.Cartao);
+        const std::vector<String> h = UltimoHistorico();
+        EXPECT_EQ(h[0], c.Operacao);
+        EXPECT_EQ(h[1], "1234,56");
+        EXPECT_EQ(h[2], c.Codigo);
+        EXPECT_EQ(h[3], "");
+        EXPECT_EQ(h[4], "30/03/2024 10:30");  // now + 360 hours
+    }
+    EXPECT_EQ(Enviadas("GET").back().Path, "/api/public/v1/products/a1b2c3d4-1/payments");
+
+    // 404 with an empty body while the authorisation still holds: a failure, nothing written
+    checkout.PagamentosNaoEncontrados = true;
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+    int antes = Historicos();
+    EXPECT_NE(Opera(&TCieloCheckout::ConsultarPagamentoIDLink), "OK");
+    EXPECT_EQ(Historicos(), antes);
+    // after it lapsed: the link is recorded as expired
+    Exec(
+        "UPDATE TORVA_VEN.HISTORICO_TRANSACAO_CARTAO SET VIGENCIA_AUTORIZACAO = SYSDATE - 1 WHERE OPERACAO = "
+        "'A'");
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarPagamentoIDLink), "OK") << retorno;
+    EXPECT_EQ(Pedido()[3], "C");
+    EXPECT_EQ(Pedido()[4], "C");
+    const std::vector<String> h = UltimoHistorico();
+    EXPECT_EQ(h[0], "C");
+    EXPECT_EQ(h[1], "0");
+    EXPECT_EQ(h[2], "4");
+}
+
+TEST_F(CieloTest, CaptureAndVoidSendThePartialAmountOnlyWhenItDiffers) {
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET ORDER_NUMBER_LINK = '7f3e9a01', CARTAO_SITUACAO = 'A' WHERE "
+        "SEQUENCIAL_PEDIDO = 3");
+    Exec(
+        "INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, "
+        "OPERACAO, VALOR, STATUS) VALUES (TORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO.NEXTVAL, 3, 'A', 2700, 1)");
+    // no invoice yet: the invoiced amount is the amount sent
+    EXPECT_EQ(Opera(&TCieloCheckout::CapturarTransacao), "OK") << retorno;
+    EXPECT_EQ(Enviadas("PUT").back().Path, "/api/public/v2/orders/7f3e9a01/capture");
+    EXPECT_EQ(Pedido()[3], "A");
+    std::vector<String> h = UltimoHistorico();
+    EXPECT_EQ(h[0], "V");
+    EXPECT_EQ(h[1], "2700");
+    EXPECT_EQ(h[2], "2");
+
+    // an invoice lower than the amount sent
+    Exec(
+        "INSERT INTO TORVA_FIN.TITULO_RECEBER (ID_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+        "NUMERO_TITULO, "
+        "DATA_EMISSAO, DATA_VENCIMENTO, VALOR) VALUES (9001, 1, 102, 'T1', SYSDATE, SYSDATE, 2500.5)");
+    Exec(
+        "INSERT INTO TORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_TITULO_RECEBER, SEQUENCIAL_PEDIDO) VALUES "
+        "(9001, "
+        "3)");
+    // the newest history row is now the capture (2,700.00): the invoice is lower, so a partial amount
+    EXPECT_EQ(Opera(&TCieloCheckout::CancelarTransacao), "OK") << retorno;
+    EXPECT_EQ(Enviadas("PUT").back().Path, "/api/public/v2/orders/7f3e9a01/void?amount=250050");
+    EXPECT_EQ(Pedido()[3], "C");
+    h = UltimoHistorico();
+    EXPECT_EQ(h[0], "C");
+    EXPECT_EQ(h[1], "2500,5");
+
+    // a capture answered "expired" fails and writes nothing
+    Exec("UPDATE TORVA_VEN.PEDIDO SET CARTAO_SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 3");
+    Exec("UPDATE TORVA_FIN.TITULO_RECEBER SET VALOR = 2500.50 WHERE ID_TITULO_RECEBER = 9001");
+    checkout.StatusCaptura = 4;
+    const int antes = Historicos();
+    EXPECT_EQ(Opera(&TCieloCheckout::CapturarTransacao), "Erro ao capturar a transação: Transação expirada");
+    EXPECT_EQ(Historicos(), antes);
+    EXPECT_EQ(Pedido()[3], "A");
+}
+
+TEST_F(CieloTest, PaymentByOrderNumberRecordsBrandAndAuthorisation) {
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET ORDER_NUMBER_LINK = '7f3e9a01', CARTAO_SITUACAO = 'P' WHERE "
+        "SEQUENCIAL_PEDIDO = 3");
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber), "OK") << retorno;
+    EXPECT_EQ(Pedido()[3], "A");
+    const std::vector<String> h = UltimoHistorico();
+    EXPECT_EQ(h[0], "F");
+    EXPECT_EQ(h[1], "1234,56");
+    EXPECT_EQ(h[2], "7");
+    EXPECT_EQ(h[4], "30/03/2024 09:06");  // finished + 360 hours
+    EXPECT_EQ(h[5], "Visa");
+}
+
+TEST_F(CieloTest, DeletingClearsTheLinkOnlyWhenTheServiceWasAsked) {
+    ASSERT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    // the delete resource not configured: nothing sent, the link stays as it is
+    Exec(
+        "UPDATE TORVA_MAT.INTEGRACAO_RECURSO SET NOME_RECURSO = 'ExcluirLinkPagamentoDesligado' WHERE "
+        "NOME_RECURSO = 'ExcluirLinkPagamento'");
+    const String r = Opera(&TCieloCheckout::ExcluirLinkPagamento);
+    EXPECT_NE(r, "OK");
+    EXPECT_NE(r.find("não foi excluído"), String::npos) << r;
+    EXPECT_EQ(Pedido()[0], "a1b2c3d4-1");
+    EXPECT_EQ(Pedido()[3], "P");
+    EXPECT_TRUE(Enviadas("DELETE").empty());
+
+    Exec(
+        "UPDATE TORVA_MAT.INTEGRACAO_RECURSO SET NOME_RECURSO = 'ExcluirLinkPagamento' WHERE NOME_RECURSO = "
+        "'ExcluirLinkPagamentoDesligado'");
+    EXPECT_EQ(Opera(&TCieloCheckout::ExcluirLinkPagamento), "OK") << retorno;
+    EXPECT_EQ(Enviadas("DELETE").back().Path, "/api/public/v1/products/a1b2c3d4-1");
+    const std::vector<String> p = Pedido();
+    EXPECT_EQ(p[0], "");
+    EXPECT_EQ(p[1], "");
+    EXPECT_EQ(p[3], "C");
+    const std::vector<String> h = UltimoHistorico();
+    EXPECT_EQ(h[0], "C");
+    EXPECT_EQ(h[1], "");
+    EXPECT_EQ(h[2], "5");
+}
+
+TEST_F(CieloTest, AnOperationNotConfiguredFailsInItsHandlerAndALinkWithoutValidityGets360Hours) {
+    Exec("DELETE FROM TORVA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'CriarLinkPagamento'");
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "Retorno da API vazio. Por favor verifique.");
+    EXPECT_EQ(checkout.Requisicoes.Quantas(), 0u);
+    Exec(
+        "INSERT INTO TORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+        "STORED_PROCEDURE) VALUES (1, 1, 'CriarLinkPagamento', 'v1/products')");
+    checkout.LinkSemValidade = true;
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    EXPECT_EQ(UltimoHistorico()[4], "30/03/2024 10:30");
+}
+
+TEST_F(CieloTest, AServiceErrorComesBackAsTheErrorObjectAndLeavesTheOrder) {
+    checkout.StatusHttpLink = 422;
+    const String r = Opera(&TCieloCheckout::CriarLinkPagamento);
+    EXPECT_EQ(
+        r,
+        R"({"errorCode":"404","status":"Erro","message":"Erro ao executar {\"message\":\"link recusado\"}"})");
+    EXPECT_EQ(Pedido()[0], "");
+    EXPECT_EQ(Historicos(), 0);
+    EXPECT_EQ(
+        Value("SELECT SITUACAO FROM TORVA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'INCLUSÃO'").AsString(),
+        "ERRO DESCONHECIDO");
+}
+
+TEST_F(CieloTest, OverHttpsTheServiceCertificateIsVerified) {
+    testsupport::TTestPki pki;
+    TCheckoutLoopback seguro(testsupport::TServerTls::Trusted, &pki);
+    seguro.Start();
+    ApontaIntegracao(host(), seguro.BaseUrl(), &seguro);
+    ConfiguracaoServicos().Autoridades = pki.CaFile();
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+
+    TCheckoutLoopback estranho(testsupport::TServerTls::Untrusted, &pki);
+    estranho.Start();
+    ApontaIntegracao(host(), estranho.BaseUrl(), &estranho);
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "Falha ao gerar novo token.");
+    EXPECT_EQ(estranho.Requisicoes.Quantas(), 0u);
+}
+
+TEST(CamposJson, FirstNonEmptyMemberDepthFirst) {
+    const String json =
+        R"({"a":{"Status":""},"list":[{"x":1,"status":"PAID"},{"status":"OTHER"}],"status":"late","n":{"price":12}})";
+    EXPECT_EQ(TCieloCheckout::getCamposJsonString(json, " STATUS "), "PAID");
+    EXPECT_EQ(TCieloCheckout::getCamposJsonString(json, "price"), "12");
+    EXPECT_EQ(TCieloCheckout::getCamposJsonString(R"({"l":[1,{"status":"x"}]})", "status"), "");
+    EXPECT_EQ(TCieloCheckout::getCamposJsonString("not json", "status"), "");
+    EXPECT_EQ(TCieloCheckout::getCamposJsonString("[{\"status\":\"x\"}]", "status"), "");
+    EXPECT_EQ(TCieloCheckout::getCamposJsonString(R"({"status":null,"o":{"status":"y"}})", "status"), "y");
+}
+
+TEST(CodigoStatus, TextsOfThePaymentStatusTable) {
+    EXPECT_EQ(TCieloCheckout::CodigoStatus("pending"), 1);
+    EXPECT_EQ(TCieloCheckout::CodigoStatus("Pago"), 2);
+    EXPECT_EQ(TCieloCheckout::CodigoStatus("NOT FINISHED"), 6);
+    EXPECT_EQ(TCieloCheckout::CodigoStatus("NÃO FINALIZADO"), 6);
+    EXPECT_EQ(TCieloCheckout::CodigoStatus("anulado"), 5);
+    EXPECT_EQ(TCieloCheckout::CodigoStatus("whatever"), 0);
+}

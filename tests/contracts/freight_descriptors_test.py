@@ -101,6 +101,37 @@ def drop_shared_value(lines):
     return lines[:1] + lines[2:]
 
 
+def drop_token_member(lines):
+    return [l for l in lines if not l.startswith("TokenNF2\tToken\t")]
+
+
+def canhoto_key_required(lines):
+    # A copy of a load-and-order type that no longer matches it.
+    return [l.replace("Canhoto2\tChaveAcesso\tstring\t\t5", "Canhoto2\tChaveAcesso\tstring\t\t0") for l in lines]
+
+
+def split_element_to_batch_1(lines):
+    # The element class whose pair the invoice unit's first two batches split moves to the end of
+    # the first.
+    i = lines.index("2\telement\tTipoComunicacaoRastreador")
+    lines.pop(i)
+    j = min(k for k, l in enumerate(lines) if l.startswith("2\t"))
+    lines.insert(j, "1\telement\tTipoComunicacaoRastreador")
+    return lines
+
+
+def date_time_with_entry(lines):
+    return [l + "nillable" if l.startswith("AtualizarSituacaoMDFeAquaviario\tdataEvento\t") else l for l in lines]
+
+
+def drop_last_tipo_seguro(lines):
+    return [l for l in lines if not l.endswith("\tTomador_Servico")]
+
+
+def same_list_type_name(lines):
+    return [l.replace("\tArrayOfCTe2\t", "\tArrayOfCTe\t") for l in lines]
+
+
 def stale_table(lines):
     return lines + ["// edited by hand"]
 
@@ -125,6 +156,15 @@ with tempfile.TemporaryDirectory() as tmp:
         ("shared_values.tsv", drop_shared_value, "shared enumerations: 37 with 269 values, the contract has (37, 270)"),
         ("registration.tsv", element_first, "before its member-carrying class"),
         ("registration.tsv", last_class_to_batch_6, "registration batch 6: (89, 12, 0, 3"),
+        ("WSNFe/members.tsv", drop_token_member,
+         "WSNFe group 'Invoices, delivery receipts and invoice tokens': (9, 146, 7)"),
+        ("WSNFe/members.tsv", canhoto_key_required,
+         "WSNFe Canhoto2: its members differ from those of Canhoto2 of the load-and-order unit"),
+        ("WSNFe/registration.tsv", split_element_to_batch_1, "WSNFe registration batch 1: (62, 39, 7)"),
+        ("WSMDFe/parameters.tsv", date_time_with_entry,
+         "IMDFe: 18 parameter registrations of parameters, the contract has 17"),
+        ("WSCTe/enumerations.tsv", drop_last_tipo_seguro, "WSCTe: (27, 147) own enumerations/values"),
+        ("WSCTe/arrays.tsv", same_list_type_name, "WSCTe: a list type name is used twice"),
     ]
     for n, (name, change, message) in enumerate(faults):
         t = os.path.join(tmp, f"fault{n}")
@@ -151,6 +191,12 @@ with tempfile.TemporaryDirectory() as tmp:
     edit(t, "WSCargas.cpp", stale_table)
     rc, err = run(t, "--check")
     expect("stale tables fail --check", rc == 1 and "out of date" in err, err)
+
+    t = os.path.join(tmp, "stale-unit")
+    copy_tree(t)
+    edit(t, "WSMDFe.h", stale_table)
+    rc, err = run(t, "--check")
+    expect("a stale unit's tables fail --check", rc == 1 and "contracts/freight/WSMDFe.h" in err, err)
 
 for f in failures:
     print("FAIL", f)

@@ -23,6 +23,7 @@ const TColunasCutrello kCutrello[3] = {
 };
 
 void Cutrello(TObject** Formulario, bool guia) {
+    CertificadoDe(Formulario);
     const int comestivel = ClasseProduto(guia ? "/*PRG#8637*/" : "/*PRG#8641*/");
     const int g = guia ? 2 : comestivel == 1 ? 0 : 1;
     const TColunasCutrello& c = kCutrello[g];

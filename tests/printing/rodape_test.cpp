@@ -756,6 +756,17 @@ TEST_F(Rodape, DarvikGuideMemoOverAPageGivesTheMemoBack) {
 
     Imprime("impressao_guia_transito_darvik_para");
     EXPECT_EQ(form_->Memo1->Text(), "PRIMEIRA\r\nSEGUNDA");
+
+    // A report query without the footer's NOTAS fails after the memo took the observation.
+    form_->Memo1->SetText("MEMO");
+    TQuery* q = form_->Q_RelatorioFrig;
+    q->Close();
+    q->SQL().SetText(
+        "SELECT 'P' DESCRICAO, 1 PESO, 1 QUANTIDADE, 'CX' NATUREZA_VOLUME, 'C' CONSIGNATARIO, 'D' DESTINO, "
+        "'R' REMETENTE, 'E' EMBARCADOR, 'OBS' OBSERVACAO_CERTIFICADO, SYSDATE DATA_EMISSAO FROM DUAL");
+    q->Open();
+    EXPECT_ANY_THROW(Imprime("impressao_guia_transito_darvik"));
+    EXPECT_EQ(form_->Memo1->Text(), "MEMO");
 }
 
 // ---- golden text pages -------------------------------------------------------------------------

@@ -215,6 +215,22 @@ TEST_F(FreightWire, EnumerationValuesTravelByTheirNames) {
     EXPECT_STREQ(cte::UnidadeMedida2_Enum.TypeName(), "UnidadeMedida");
 }
 
+TEST_F(FreightWire, AnInvoiceTravelsUnderTheIdentityTheLoadAndOrderUnitRegisteredFirst) {
+    // Written by the invoice unit's class under its own entry; a look-up by that identity gives the
+    // load-and-order unit's class, which reads the same text back to the same text.
+    int seed = 0;
+    auto nota = soaptest::Populate(nfe::NotaFiscal4_Desc, seed);
+    const std::string text = soap::WriteXml(*nota);
+    const std::string ns = DC + "Dominio.ObjetosDeValor.Embarcador.NFe";
+    EXPECT_EQ(text.rfind("<n1:NotaFiscal xmlns:n1=\"" + ns + "\"", 0), 0u) << text.substr(0, 200);
+    auto entry = soap::RemClassRegistry().URIToEntry(ns, "NotaFiscal");
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->Unit, "WSCargas");
+    auto read = soap::ReadXml(*entry->Class, text);
+    EXPECT_EQ(read->ClassName(), "NotaFiscal5");
+    EXPECT_EQ(soap::WriteXml(*read), text);
+}
+
 TEST(FreightRoundTrip, EveryClassOfTheThreeUnits) {
     for (const soap::UnitDesc* unit : {&nfe::Unit(), &cte::Unit(), &mdfe::Unit()}) {
         EXPECT_EQ(soap::CheckUnit(*unit), std::vector<std::string>{}) << unit->Name;

@@ -545,6 +545,28 @@ TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
 // The footer-procedure and Darvik layouts print the demo's invoiced order; the footer-procedure ones
 // stamp the batch of the company's SIF and leave the Cuiabá plant's batch alone, whose SIF the
 // certificate's SIF list still shows.
+// Every print entry the library exports prints the demo's invoiced order (the standalone ones, the
+// user's typed rows): none reports a missing layout.
+TEST_F(TorvaHostTest, EveryPrintEntryPrints) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    std::ifstream map(EXPORT_MAP);
+    std::vector<std::string> entries;
+    for (std::string line; std::getline(map, line);) {
+        const size_t at = line.find("ex_");
+        if (at != std::string::npos) entries.push_back(line.substr(at + 3, line.find(';') - at - 3));
+    }
+    ASSERT_EQ(entries.size(), 38u);
+    for (const std::string& layout : entries) {
+        SCOPED_TRACE(layout);
+        const std::string file = (dir_ / (layout + ".txt")).string();
+        std::vector<std::string> args = {"print", Db(), layout, "--out", file, "--library", REAL_LIBRARY};
+        if (layout.find("avulso") == std::string::npos) args.insert(args.begin() + 3, {"--orders", "4"});
+        const Outcome o = Host(args);
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_EQ(o.Err.find("não disponível"), std::string::npos) << o.Err;
+    }
+}
+
 TEST_F(TorvaHostTest, PrintTheFooterProcedureAndDarvikLayoutsOnTheDemoDatabase) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     const std::string lotes =

@@ -380,6 +380,20 @@ TEST_F(Semantics, QueryShapes) {
              "TORVA_VEN.ITEM_PEDIDO "
              "GROUP BY SEQUENCIAL_PEDIDO ORDER BY 1",
              "10|12.5|16.5;11|4|16.5"},
+            // as the certificate queries use them: the least and greatest group value over all
+            // groups, a window over an aggregate inside DECODE, a count per partition over an
+            // inline view of groups
+            {"SELECT SEQUENCIAL_PEDIDO, MIN(MIN(QUANTIDADE)) OVER(), MAX(MAX(QUANTIDADE)) OVER() FROM "
+             "TORVA_VEN.ITEM_PEDIDO GROUP BY SEQUENCIAL_PEDIDO ORDER BY 1",
+             "10|2.5|10;11|2.5|10"},
+            {"SELECT SEQUENCIAL_PEDIDO, SUM(DECODE(SUM(QUANTIDADE), 0, 0, DECODE(NVL(NULL, 0), 0, "
+             "SUM(QUANTIDADE), SUM(QUANTIDADE) / 2))) OVER() FROM TORVA_VEN.ITEM_PEDIDO GROUP BY "
+             "SEQUENCIAL_PEDIDO ORDER BY 1",
+             "10|16.5;11|16.5"},
+            {"SELECT T.*, COUNT(1) OVER(PARTITION BY PRODUTO) N FROM (SELECT SEQUENCIAL_PEDIDO, PRODUTO, "
+             "SUM(QUANTIDADE) Q FROM TORVA_VEN.ITEM_PEDIDO GROUP BY SEQUENCIAL_PEDIDO, PRODUTO) T ORDER BY "
+             "1, 2",
+             "10|COSTELA|10|2;10|PICANHA|2.5|1;11|COSTELA|4|2"},
             {"SELECT SEQUENCIAL_PEDIDO, ROW_NUMBER() OVER (ORDER BY VALOR DESC) FROM TORVA_VEN.PEDIDO ORDER "
              "BY 1",
              "10|2;11|3;12|1"},

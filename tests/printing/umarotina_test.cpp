@@ -502,6 +502,53 @@ TEST_F(GuiaTulmavia, AnEmptyMemoClosesTheRowsWithAsterisks) {
     EXPECT_EQ(Em(v, 1, 39, 110), "Janeiro");
 }
 
+TEST_F(GuiaTulmavia, TheQueryByProductCodeSpansTheInvoicesAndAppliesTheCertificateComposition) {
+    Notas({{1, 911, 2}, {2, 912, 1}});
+    Chave0({1, 2});
+    Exec(
+        "INSERT INTO TORVA_VEN.COMPOSICAO_CERTIFICADO (SEQUENCIAL_PRODUTO, DESCRICAO, FATOR, QUANTIDADE, "
+        "PERCENTUAL) VALUES (101, 'CORTE COMPOSTO', 1, 2, 50)");
+    const auto v = Imprime(kGuiaTulmavia);
+    EXPECT_EQ(form_->Q_RelatorioFrig->SQL().Count(), 1);
+    EXPECT_EQ(unicode::CharCount(form_->Q_RelatorioFrig->SQL().Strings(0)), 4361u);
+    // By product code, one row per order: the composed product twice (quantity doubled, half the
+    // weight), then the plain one.
+    EXPECT_EQ(Em(v, 1, 12, 5), "CORTE COMPOSTO");
+    EXPECT_EQ(Em(v, 1, 13, 5), "CORTE COMPOSTO");
+    EXPECT_EQ(Em(v, 1, 14, 5), "CORTE P002");
+    EXPECT_EQ(Em(v, 1, 12, 96), "    20,00");
+    EXPECT_EQ(Em(v, 1, 12, 76), "         50,250");
+    EXPECT_EQ(Em(v, 1, 14, 76), "        100,500");
+    EXPECT_EQ(Em(v, 1, 27, 18), "911 a 912");  // the first and last invoices over all rows
+    EXPECT_EQ(Em(v, 1, 27, 96), "    50,00");
+}
+
+// Every layout gives the form's memo back as the user left it, after a print and after one that
+// fails (here: the printing component's job is not open); Lorvanta gives it back trimmed.
+TEST_F(Fixture, EveryLayoutLeavesTheMemoAsTheUserLeftIt) {
+    Notas({{1, 921, 2}});
+    Chave0({1});
+    Grade({1});
+    const String memo = "  LINHA A\r\nLINHA B  ";
+    for (const String& rotina : {kTulmavia, kTulmaviaNorte, kGuiaTulmavia, kPellacor, kGuiaTulmaviaNorte,
+                                 kHarnecorp, kGuiaHarnecorp, kLorvanta, kIsmerra}) {
+        SCOPED_TRACE(rotina);
+        const bool segunda = rotina != kPellacor;
+        for (bool falha : {false, true}) {
+            std::vector<Linha> l(falha ? 0 : 2);
+            for (Linha& x : l) x.Observacao = "OBS DO PEDIDO";
+            Relatorio(l);
+            form_->Memo1->SetText(memo);
+            if (falha) {
+                EXPECT_THROW(ExecutaImpressao(rotina, &variavel_), EPrintError);
+            } else {
+                Imprime(rotina, segunda);
+            }
+            EXPECT_EQ(form_->Memo1->Text(), rotina == kLorvanta ? Trim(memo) : memo);
+        }
+    }
+}
+
 // ---- Pellacor certificate ---------------------------------------------------------------------------
 
 using Pellacor = Fixture;

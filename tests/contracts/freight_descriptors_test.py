@@ -48,6 +48,12 @@ def swap_members(lines):
     return lines
 
 
+def swap_rows(lines, prefix):
+    i = next(k for k, l in enumerate(lines) if l.startswith(prefix))
+    lines[i], lines[i + 1] = lines[i + 1], lines[i]
+    return lines
+
+
 def drop_first_member(lines):
     return lines[:1] + lines[2:]
 
@@ -185,6 +191,13 @@ with tempfile.TemporaryDirectory() as tmp:
         rows = [l.split("\t")[1] for l in f if l.startswith("Pessoa2\t")]
     expect("the tables keep the order as written",
            f'{{"{rows[1]}",' in body[1] and f'{{"{rows[0]}",' in body[2], "\n".join(body[:3]))
+
+    t = os.path.join(tmp, "order-unit")
+    copy_tree(t)
+    edit(t, "data/WSMDFe/members.tsv", lambda lines: swap_rows(lines, "CIOT2\t"))
+    rc, err = run(t)
+    expect("an order break of a unit is only reported", rc == 0 and "order: WSMDFe CIOT2: Numero comes before "
+           "CNPJCPFResponsavel" in err, err)
 
     t = os.path.join(tmp, "stale")
     copy_tree(t)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "soap/XmlCodec.h"
+
 namespace soap {
 
 namespace {
@@ -135,7 +137,12 @@ TSoapValue EncodeValue(std::string_view name, const TypeRef& type, const Value& 
                 items.push_back(EncodeValue("item", type.Array->Item, item));
             return TSoapValue::Array(n, itemName, itemNs, std::move(items));
         }
-        case TypeWord::Variant:
+        case TypeWord::Variant: {
+            // A simple value with its XML Schema type; Empty and Null as nil.
+            String xsd, text;
+            if (!VariantText(std::get<Variant>(v), xsd, text)) return TSoapValue::Nil(n);
+            return TSoapValue::Scalar(n, xsd, text);
+        }
         case TypeWord::XmlDocument:
             break;
     }
@@ -144,7 +151,8 @@ TSoapValue EncodeValue(std::string_view name, const TypeRef& type, const Value& 
 
 Value DecodeValue(const TSoapValue& v, const TypeRef& type) {
     if (v.Kind == TSoapValue::TKind::Nil) {
-        if (type.Word == TypeWord::Variant || type.Word == TypeWord::XmlDocument) Unsupported(v.Name);
+        if (type.Word == TypeWord::XmlDocument) Unsupported(v.Name);
+        if (type.Word == TypeWord::Variant) return Value(Variant(VariantNull{}));
         return Value::Zero(type.Word);
     }
     const bool scalar = v.Kind == TSoapValue::TKind::Scalar;
@@ -202,6 +210,15 @@ Value DecodeValue(const TSoapValue& v, const TypeRef& type) {
             return Value(std::move(items));
         }
         case TypeWord::Variant:
+            // A simple value read by its XML Schema type (text where it names another); a struct or
+            // an array has no Variant form here.
+            if (!scalar) Unsupported(v.Name);
+            if (v.TypeNamespace != kXsdNs) return Value(Variant(v.Text));
+            try {
+                return Value(VariantOfType(v.TypeName, v.Text));
+            } catch (const ESOAPDomConvertError&) {
+                NotOfType(v.Name);
+            }
         case TypeWord::XmlDocument:
             break;
     }

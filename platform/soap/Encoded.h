@@ -6,9 +6,10 @@
 //
 // Scalars: text as xsd:string, Boolean as xsd:boolean ("true"/"false"), Integer xsd:int, Int64
 // xsd:long, SmallInt xsd:short, Byte xsd:unsignedByte, Double xsd:double (the shortest text that
-// reads back to the same number), decimal and date-time as their kept text. Variant and XML
-// document members have no encoded form here: writing or reading one raises
-// ESOAPDomConvertError.
+// reads back to the same number), decimal and date-time as their kept text, a Variant as its
+// simple value with its XML Schema type (Empty and Null as nil; read back by that type, text where
+// it names none of the Schema's). An XML document, and a Variant read from a struct or an array,
+// have no encoded form here: they raise ESOAPDomConvertError.
 //
 // Decoding matches members by element name, skips undeclared children, makes a nil member
 // specified with its zero value, and raises ESOAPDomConvertError naming the member for a value

@@ -1,5 +1,6 @@
 #include "soap/Envelope.h"
 
+#include <cctype>
 #include <map>
 #include <pugixml.hpp>
 
@@ -160,10 +161,10 @@ class RpcWriter {
     std::map<String, String, std::less<>> prefixes_;
 };
 
-pugi::xml_node NewEnvelope(pugi::xml_document& doc, bool encoded) {
+pugi::xml_node NewEnvelope(pugi::xml_document& doc, bool encoded, const char* encoding = "utf-8") {
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version").set_value("1.0");
-    decl.append_attribute("encoding").set_value("utf-8");
+    decl.append_attribute("encoding").set_value(encoding);
     pugi::xml_node env = doc.append_child("SOAP-ENV:Envelope");
     env.append_attribute("xmlns:SOAP-ENV").set_value(String(kSoapEnvNs).c_str());
     env.append_attribute("xmlns:xsd").set_value(kXsdNs);
@@ -174,10 +175,37 @@ pugi::xml_node NewEnvelope(pugi::xml_document& doc, bool encoded) {
     return body;
 }
 
-String Save(const pugi::xml_document& doc) {
+String Save(const pugi::xml_document& doc, pugi::xml_encoding encoding = pugi::encoding_utf8) {
     StringWriter w;
-    doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, encoding);
     return std::move(w.out);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Refuses a text of value (or of its members and items) with a character beyond U+00FF, naming the
+// argument it belongs to: ISO-8859-1 has no byte for it, and none is put in its place.
+void CheckLatin1(const TSoapValue& value, const String& argument) {
+    const String& t = value.Text;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(t[i]);
+        // UTF-8: one byte below 0x80; a lead byte of 0xC2 or 0xC3 starts U+0080..U+00FF; any other
+        // lead byte starts a character beyond.
+        if (c < 0x80) continue;
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < t.size()) {
+            ++i;
+            continue;
+        }
+        throw ESOAPDomConvertError("the argument " + argument +
+                                   " holds a character that ISO-8859-1 cannot carry");
+    }
+    for (const TSoapValue& child : value.Children) CheckLatin1(child, argument);
 }
 
 // ---- RPC/encoded reading -------------------------------------------------------------------------
@@ -310,12 +338,17 @@ String TSoapValue::ChildText(std::string_view name) const {
 // ---- envelopes ---------------------------------------------------------------------------------------
 
 String BuildRpcRequest(const TRpcCall& call) {
+    const bool latin1 = SameName(call.Encoding, "ISO-8859-1");
+    if (!latin1 && !call.Encoding.empty() && !SameName(call.Encoding, "utf-8"))
+        throw ESOAPDomConvertError("the encoding " + call.Encoding + " is not supported");
+    if (latin1)
+        for (const auto& arg : call.Arguments) CheckLatin1(arg, arg.Name);
     pugi::xml_document doc;
-    pugi::xml_node body = NewEnvelope(doc, true);
+    pugi::xml_node body = NewEnvelope(doc, true, latin1 ? call.Encoding.c_str() : "utf-8");
     RpcWriter writer(doc.document_element());
     pugi::xml_node op = body.append_child(writer.Name(call.Operation, call.Namespace).c_str());
     for (const auto& arg : call.Arguments) writer.Value(op, arg);
-    return Save(doc);
+    return Save(doc, latin1 ? pugi::encoding_latin1 : pugi::encoding_utf8);
 }
 
 std::vector<TSoapValue> ReadRpcResponse(std::string_view envelope) {

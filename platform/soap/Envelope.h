@@ -75,9 +75,12 @@ struct TRpcCall {
     String Operation;
     String Namespace;  // the interface's namespace
     std::vector<TSoapValue> Arguments;
+    String Encoding;  // the interface's WSDL encoding: "" or "utf-8" (any case), or "ISO-8859-1"
 };
 
-// The envelope of an RPC/encoded call, with its XML declaration (UTF-8).
+// The envelope of an RPC/encoded call, with its XML declaration, in the call's encoding: UTF-8, or
+// ISO-8859-1 (declared as the interface writes it). ESOAPDomConvertError for another encoding, or a
+// text of an argument holding a character outside ISO-8859-1 (the error names the argument).
 String BuildRpcRequest(const TRpcCall& call);
 
 // The children of the answer's response element (the Body's first element), in order.

@@ -3,7 +3,7 @@
 namespace soap {
 
 Value InvokeRpc(TSoapTransport& transport, const InterfaceTable& itf, std::string_view operation,
-                const ValueList& args) {
+                const ValueList& args, ValueList* outs) {
     if (itf.InvokeOptions & (ioDocument | ioLiteral))
         throw ESOAPDomConvertError(String("the interface ") + itf.Interface.Name +
                                    " is not of RPC/encoded style");
@@ -14,7 +14,7 @@ Value InvokeRpc(TSoapTransport& transport, const InterfaceTable& itf, std::strin
         throw ESOAPDomConvertError(String("the interface ") + itf.Interface.Name + " has no operation " +
                                    String(operation));
 
-    TRpcCall call{op->Name, itf.Namespace, {}};
+    TRpcCall call{op->Name, itf.Namespace, {}, itf.Encoding};
     std::size_t next = 0;
     for (std::uint32_t i = 0; i < op->ParamCount; ++i) {
         const ParamDesc& p = op->Params[i];
@@ -28,6 +28,22 @@ Value InvokeRpc(TSoapTransport& transport, const InterfaceTable& itf, std::strin
 
     String answer = transport.Execute(SoapActionFor(itf.DefaultSOAPAction, op->Name), BuildRpcRequest(call));
     std::vector<TSoapValue> values = ReadRpcResponse(answer);
+
+    if (outs) {
+        outs->clear();
+        for (std::uint32_t i = 0; i < op->ParamCount; ++i) {
+            const ParamDesc& p = op->Params[i];
+            if (p.Direction == ParamDirection::In) continue;
+            const TSoapValue* back = nullptr;
+            for (const auto& v : values)
+                if (v.Name == p.Name) {
+                    back = &v;
+                    break;
+                }
+            outs->push_back(back ? DecodeValue(*back, p.Type) : Value::Zero(p.Type.Word));
+        }
+    }
+    if (op->Procedure) return Value();
 
     std::string_view returnName = op->ReturnName ? op->ReturnName : "return";
     const TSoapValue* result = nullptr;

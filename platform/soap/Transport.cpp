@@ -2,12 +2,28 @@
 
 namespace soap {
 
+namespace {
+
+// The charset an envelope is written in: the encoding its XML declaration names, utf-8 without one.
+String Charset(const String& envelope) {
+    if (envelope.compare(0, 5, "<?xml") != 0) return "utf-8";
+    std::size_t end = envelope.find("?>");
+    std::size_t at = envelope.find("encoding=\"");
+    if (end == String::npos || at == String::npos || at > end) return "utf-8";
+    at += 10;
+    std::size_t close = envelope.find('"', at);
+    if (close == String::npos || close > end || close == at) return "utf-8";
+    return envelope.substr(at, close - at);
+}
+
+}  // namespace
+
 String THTTPReqResp::Execute(const String& soapAction, const String& request) {
     net::THttpRequest r;
     r.Method = "POST";
     r.Url = URL;
     r.Body = request;
-    r.ContentType = "text/xml; charset=utf-8";
+    r.ContentType = "text/xml; charset=" + Charset(request);
     r.AddHeader("SOAPAction", "\"" + soapAction + "\"");
     if (!UserName.empty()) {
         r.Auth = net::TAuthKind::Basic;

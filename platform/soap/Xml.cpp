@@ -152,7 +152,8 @@ String CurrencyText(Currency c) {
     return text;
 }
 
-// The XML Schema type and text of a Variant; false for Empty and Null (written as nil).
+}  // namespace
+
 bool VariantText(const Variant& var, String& type, String& s) {
     switch (var.VarType()) {
         case varEmpty:
@@ -188,8 +189,6 @@ bool VariantText(const Variant& var, String& type, String& s) {
     }
     return true;
 }
-
-}  // namespace
 
 // ---- parsing ------------------------------------------------------------------------------------
 
@@ -709,6 +708,12 @@ Variant ReadVariant(pugi::xml_node e) {
     const char* ns = ResolvePrefix(e, colon == std::string_view::npos ? "" : qname.substr(0, colon));
     std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
     if (!ns || std::strcmp(ns, kXsdNs) != 0) return Variant(String(text));
+    return VariantOfType(local, text);
+}
+
+}  // namespace
+
+Variant VariantOfType(std::string_view local, std::string_view text) {
     if (local == "boolean") {
         bool b;
         if (ParseBoolean(text, b)) return Variant(b);
@@ -773,8 +778,6 @@ Variant ReadVariant(pugi::xml_node e) {
     }
     throw ESOAPDomConvertError("\"" + String(text) + "\" is not of the type " + String(local));
 }
-
-}  // namespace
 
 const ClassDesc* XmlReader::DerivedClass(pugi::xml_node element, const ClassDesc& declared) {
     if (!element.first_attribute()) return &declared;

@@ -57,6 +57,13 @@ class XmlReader {
     static const ClassDesc* DerivedClass(pugi::xml_node element, const ClassDesc& declared);
 };
 
+// The XML Schema type (local name) and text of a Variant; false for Empty and Null (written as nil).
+bool VariantText(const Variant& var, String& type, String& text);
+// The Variant that text of that XML Schema type (local name) stands for: Boolean, SmallInt, Integer,
+// Int64, Double (float and double), Currency or Double (decimal), a date-time; any other type as
+// text. ESOAPDomConvertError when the text is not of its type.
+Variant VariantOfType(std::string_view type, std::string_view text);
+
 // WriteXml's text made through XmlWriter and pugixml (the envelope's path), for tests.
 String WriteXmlTree(const TRemotable& object, std::string_view elementName, std::string_view nameSpace);
 

@@ -13,10 +13,13 @@
 #include "contracts/common/DocumentClient.h"
 #include "contracts/services/ApisulLogProd.h"
 #include "contracts/services/InvoiceCareServices1.h"
+#include "contracts/services/U_AverbacaoSeguroATM.h"
 #include "contracts/services/U_RoterizacaoVisilogWS.h"
 #include "contracts/services/WSIntegracaoRavex.h"
+#include "contracts/services/WS_MDE.h"
 #include "contracts/services/WS_PamCard.h"
 #include "soap/Registry.h"
+#include "soap/RpcInvoke.h"
 #include "soap/Xml.h"
 
 namespace {
@@ -168,6 +171,110 @@ TEST_F(ServiceClients, RoutePlanningAndInvoiceDownloadActionsHaveNoInterfaceName
     EXPECT_EQ(std::get<String>(nfe), "autorizada");
 }
 
+// ---- RPC with SOAP encoding ----------------------------------------------------------------------
+
+std::string RpcAnswer(const std::string& operation, const std::string& ns, const std::string& parts,
+                      const std::string& encoding = "utf-8") {
+    return "<?xml version=\"1.0\" encoding=\"" + encoding +
+           "\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body><NS1:" +
+           operation + "Response xmlns:NS1=\"" + ns + "\">" + parts + "</NS1:" + operation +
+           "Response></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+TEST(ServiceRpc, CargoInsuranceTravelsInIso88591) {
+    const soap::InterfaceTable& atm = contracts::averbacaoatm::ATMWebSvrPortType();
+    const soap::OperationDesc* op = nullptr;
+    for (std::uint32_t i = 0; i < atm.OperationCount; ++i)
+        if (std::string(atm.Operations[i].Name) == "averbaATM") op = &atm.Operations[i];
+    ASSERT_TRUE(op);
+    ASSERT_EQ(op->ParamCount, 49u);
+    // Every parameter a text: the credentials fake, the others named after themselves, with the
+    // notes in Portuguese (characters of ISO-8859-1 beyond ASCII).
+    auto args = [&](const std::string& notes) {
+        ValueList a;
+        for (std::uint32_t i = 0; i < op->ParamCount; ++i) {
+            std::string name = op->Params[i].Name;
+            a.push_back(String(name == "usuario"       ? "usuario-teste"
+                               : name == "senha"       ? "senha-teste"
+                               : name == "Observacoes" ? notes
+                                                       : name));
+        }
+        return a;
+    };
+    contracts::TRecordingTransport transport;
+    // The answer in ISO-8859-1 too: "Averbação" as Latin-1 bytes.
+    transport.Answer =
+        RpcAnswer("averbaATM", "urn:ATMWebSvr",
+                  "<return xsi:type=\"xsd:string\">Averba\xE7\xE3o 0042</return>", "ISO-8859-1");
+    Value answer = soap::InvokeRpc(transport, atm, "averbaATM", args("Carga refrigerada, não empilhar"));
+    EXPECT_EQ(std::get<String>(answer), "Averbação 0042");
+    EXPECT_EQ(transport.Actions.at(0), "urn:ATMWebSvr#averbaATM");
+    EXPECT_EQ(transport.Requests.at(0), Golden("envelopes/averbaATM.xml"));  // Latin-1 bytes
+
+    // A character that ISO-8859-1 has not is refused, naming the parameter, and nothing is sent.
+    transport.Requests.clear();
+    try {
+        soap::InvokeRpc(transport, atm, "averbaATM", args("Temperatura ≤ 4 °C"));
+        ADD_FAILURE() << "sent";
+    } catch (const soap::ESOAPDomConvertError& e) {
+        EXPECT_NE(e.Message.find("Observacoes"), std::string::npos) << e.Message;
+    }
+    EXPECT_TRUE(transport.Requests.empty());
+}
+
+TEST(ServiceRpc, DataProviderCallsGiveTheirInOutAndOutValuesBack) {
+    const soap::InterfaceTable& vtq = contracts::ws_mde::IVTQ();
+    contracts::TRecordingTransport transport;
+    transport.Answer = RpcAnswer("AS_GetRecords", "urn:U_VTQ-IVTQ",
+                                 "<return xsi:type=\"xsd:string\">pacote</return>"
+                                 "<Params xsi:type=\"xsd:int\">3</Params>"
+                                 "<OwnerData xsi:nil=\"true\"/>"
+                                 "<RecsOut xsi:type=\"xsd:int\">25</RecsOut>");
+    ValueList outs;
+    // ProviderName, Count, Options, CommandText (empty: nothing here builds a command), Params,
+    // OwnerData.
+    Value result = soap::InvokeRpc(transport, vtq, "AS_GetRecords",
+                                   MakeList(String("dspNotas"), Integer(25), Integer(0), String(),
+                                            Variant(VariantNull{}), Variant(String("pagina 2"))),
+                                   &outs);
+    EXPECT_EQ(transport.Actions.at(0), "urn:U_VTQ-IVTQ#AS_GetRecords");
+    EXPECT_EQ(transport.Requests.at(0), Golden("envelopes/AS_GetRecords.xml"));
+    EXPECT_EQ(std::get<Variant>(result), Variant(String("pacote")));
+    ASSERT_EQ(outs.size(), 3u);  // Params, OwnerData, RecsOut
+    EXPECT_EQ(std::get<Variant>(outs[0]), Variant(3));
+    EXPECT_TRUE(std::get<Variant>(outs[1]).IsNull());
+    EXPECT_EQ(std::get<Integer>(outs[2]), 25);
+
+    // A procedure answers with its out values alone.
+    transport.Answer = RpcAnswer("AS_Execute", "urn:U_VTQ-IVTQ",
+                                 "<Params xsi:type=\"xsd:int\">1</Params><OwnerData xsi:nil=\"true\"/>");
+    Value none = soap::InvokeRpc(transport, vtq, "AS_Execute",
+                                 MakeList(String("dspNotas"), String(), Variant(), Variant()), &outs);
+    EXPECT_EQ(none.index(), 0u);
+    EXPECT_EQ(std::get<Variant>(outs[0]), Variant(1));
+
+    // The invoices addressed to a tax number: an encoded array of NFeStruct, no item name registered.
+    transport.Answer = RpcAnswer(
+        "ConsultaNotasDestinadas", "urn:U_VTQ-IVTQ",
+        "<return xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"NS2:NFeStruct[1]\" xmlns:NS2=\"urn:U_VTQ\">"
+        "<item href=\"#1\"/></return><NS2:NFeStruct id=\"1\" xsi:type=\"NS2:NFeStruct\" "
+        "xmlns:NS2=\"urn:U_VTQ\">"
+        "<chave xsi:type=\"xsd:string\">43261212345678000190550010000047111000047110</chave>"
+        "<nnf xsi:type=\"xsd:int\">4711</nnf><eventos xsi:type=\"xsd:int\">2</eventos></NS2:NFeStruct>");
+    Value notes =
+        soap::InvokeRpc(transport, vtq, "ConsultaNotasDestinadas",
+                        MakeList(String("grupo-teste"), String("12345678000190"), String("01/12/2026"),
+                                 String("18/12/2026"), Integer(50), String()));
+    const ValueList& list = std::get<ValueList>(notes);
+    ASSERT_EQ(list.size(), 1u);
+    const auto& nfe = std::get<TOwned<TRemotable>>(list[0]);
+    EXPECT_EQ(nfe->Get<Integer>("nnf"), 4711);
+    EXPECT_EQ(nfe->Get<Integer>("codnf"), 0);  // required, absent: its zero
+}
+
 // ---- messages of the types ------------------------------------------------------------------------
 
 TEST(ServiceTypes, MessagesMatchTheirGoldenFiles) {
@@ -221,6 +328,15 @@ TEST(ServiceTypes, MessagesMatchTheirGoldenFiles) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.write(), Golden(std::string("types/") + c.golden + ".xml")) << c.golden;
+    // An NFeStruct in its RPC/encoded form: every member required, each with its type.
+    TOwned<TRemotable> nfe = New(contracts::ws_mde::NFeStruct_Desc);
+    nfe->Set("chave", String("43261212345678000190550010000047111000047110"));
+    nfe->Set("situacao", String("A"));
+    nfe->Set("nnf", Integer(4711));
+    nfe->Set("eventos", Integer(2));
+    soap::TRpcCall call{"ConsultaNotasDestinadasResponse", "urn:U_VTQ-IVTQ", {}, "utf-8"};
+    call.Arguments.push_back(soap::EncodeObject("NFeStruct", *nfe));
+    EXPECT_EQ(soap::BuildRpcRequest(call), Golden("types/NFeStruct.xml"));
     soap::WithdrawUnit(rx::kUnitName);
     soap::WithdrawUnit(prod::kUnitName);
     rx::Close();

@@ -75,10 +75,19 @@ TEST(EncodedForm, DecodingSkipsUnknownMembersTakesNilsAndRefusesWrongValues) {
          TSoapValue::Scalar("e", "TipoPessoa", "Outra")},
         {{TypeWord::Class, &exemplo::Pessoa2}, TSoapValue::String_("c", "text")},
         {{TypeWord::String}, TSoapValue::Struct("s", "T", "urn:x", {})},
-        {{TypeWord::Variant}, TSoapValue::String_("v", "1")},
+        {{TypeWord::Variant}, TSoapValue::Struct("v", "T", "urn:x", {})},  // a Variant holds simple values
+        {{TypeWord::Variant}, TSoapValue::Scalar("v", "int", "1.5")},
     };
     for (const auto& c : wrong)
         EXPECT_THROW(DecodeValue(c.value, c.type), ESOAPDomConvertError) << c.value.Name;
     EXPECT_EQ(DecodeValue(TSoapValue::Scalar("d", "double", "0.1"), {TypeWord::Double}), Value(0.1));
+    // A Variant travels as a simple value with its XML Schema type, Null as nil.
+    EXPECT_EQ(DecodeValue(TSoapValue::Scalar("v", "int", "12"), {TypeWord::Variant}), Value(Variant(12)));
+    EXPECT_EQ(DecodeValue(TSoapValue::String_("v", "1"), {TypeWord::Variant}), Value(Variant(String("1"))));
+    EXPECT_TRUE(std::get<Variant>(DecodeValue(TSoapValue::Nil("v"), {TypeWord::Variant})).IsNull());
+    TSoapValue encoded = EncodeValue("v", {TypeWord::Variant}, Value(Variant(true)));
+    EXPECT_EQ(encoded.TypeName + " " + encoded.Text, "boolean true");
+    EXPECT_EQ(EncodeValue("v", {TypeWord::Variant}, Value(Variant(VariantNull{}))).Kind,
+              TSoapValue::TKind::Nil);
     EXPECT_EQ(EncodeValue("d", {TypeWord::Double}, Value(0.1)).Text, "0.1");
 }

@@ -5,6 +5,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/U_DigitacaoPedido_Interno.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -126,7 +127,7 @@ const char* const SqlRamo =
                                PEDIDO.NUMERO_RESERVADO_NOTA, PEDIDO.DATA_CRIACAO, PEDIDO.QUANTIDADE_PREVISTA,
                                PEDIDO.CARTAO_SITUACAO, PEDIDO.DISTRIBUICAO_REDE, PEDIDO.CODIGO_MODALIDADE_FRETE,
                                PEDIDO.COBRAR_FRETE_VENDA, PEDIDO.SITUACAO_SEFAZ_REMESSA, PEDIDO.SITUACAO_PRODUCAO,
-                               PEDIDO.CODIGO_EMPRESA_MOVIDO, PEDIDO.SITUACAO_MOVIDO,
+                               PEDIDO.CODIGO_EMPRESA_MOVIDO, PEDIDO.SITUACAO_MOVIDO, PEDIDO.REVALIDAR_PEDIDO,
                                NVL(PEDIDO.FECHADO, 0) FECHADO, NVL(PEDIDO.REENTREGA, 0) REENTREGA,
                                EMPRESA.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, REGIAO_VENDA.NOME REGIAO_VENDA,
                                ENTIDADE_CLIENTE.CODIGO_ENTIDADE CODIGO_ENTIDADE_CLIENTE,
@@ -426,6 +427,60 @@ const char* const SqlFuncionario = R"SQL(SELECT /*PRG# 0263*/ PERMITE_LIBERAR_PR
   FROM TORVA_RH.FUNCIONARIO
  WHERE USERNAME = USER)SQL";
 
+// The commercial agreements that match the order, the customer's own (REDE 0) before its chain's,
+// the most specific first (nulls first in descending order).
+const char* const SqlAcordoComercial = R"SQL(SELECT /*PRG# 0263*/ *
+  FROM (SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE,
+               CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO,
+               CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN NVL(CD.DESCONTO_FINANCEIRO, 0)
+                    ELSE NVL(CD.DESCONTO_INSTRUCAO, 0) END CONDICAO_DESCONTO_VALOR,
+               CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN NVL(CD.DESCONTO_FINANCEIRO_ACRESCIDO, 0)
+                    ELSE NVL(CD.DESCONTO_INSTRUCAO_ACRESCIDO, 0) END CONDICAO_DESCONTO_ACRESCER
+          FROM TORVA_VEN.CONDICAO_DESCONTO CD
+         WHERE NVL(CD.REDE, 0) = 0
+           AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :codigo_empresa)
+           AND (CD.CODIGO_CLIENTE IS NULL OR CD.CODIGO_CLIENTE = :codigo_cliente)
+           AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :codigo_representante)
+           AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :seq_especie_cobranca)
+           AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL
+                OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = :seq_condicao_pagamento)
+           AND (:id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :id_secao_comercial)
+        UNION ALL
+        SELECT 1 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE,
+               CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO,
+               CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN NVL(CD.DESCONTO_FINANCEIRO, 0)
+                    ELSE NVL(CD.DESCONTO_INSTRUCAO, 0) END,
+               CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN NVL(CD.DESCONTO_FINANCEIRO_ACRESCIDO, 0)
+                    ELSE NVL(CD.DESCONTO_INSTRUCAO_ACRESCIDO, 0) END
+          FROM TORVA_VEN.CONDICAO_DESCONTO CD
+          JOIN TORVA_FIN.CLIENTE REDE ON REDE.CODIGO_CLIENTE = CD.CODIGO_CLIENTE
+         WHERE NVL(CD.INCLUIR_REDE, 0) = 1
+           AND REDE.CGC = (SELECT C.CGC_MATRIZ FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :codigo_cliente)
+           AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :codigo_empresa)
+           AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :codigo_representante)
+           AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :seq_especie_cobranca)
+           AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL
+                OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = :seq_condicao_pagamento)
+           AND (:id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :id_secao_comercial)) ACORDOS
+ ORDER BY REDE, CODIGO_EMPRESA DESC, CODIGO_CLIENTE DESC, CODIGO_REPRESENTANTE DESC,
+          SEQUENCIAL_ESPECIE_COBRANCA DESC, SEQUENCIAL_CONDICAO_PAGAMENTO DESC)SQL";
+
+// The collection types of a sales region (ID_ESPECIE_COBRANCA 0: all of them).
+const char* const SqlEspecieCobrancaRegiao = R"SQL(SELECT /*PRG# 0263*/ ID_ESPECIE_COBRANCA
+  FROM TORVA_FIN.REGIAO_ESPECIE_COBRANCA
+ WHERE SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA
+   AND (:ID_ESPECIE_COBRANCA = 0 OR ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA))SQL";
+
+const char* const SqlBoletimOcorrencia =
+    R"SQL(SELECT /*PRG# 0263*/ ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO
+  FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+
+const char* const SqlNotaSaida = R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QUANTIDADE
+  FROM TORVA_MAT.NOTA_SAIDA
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   AND SITUACAO <> 'C')SQL";
+
 const char* const SqlEmpresa = R"SQL(SELECT /*PRG# 0263*/ EP.CODIGO_EMPRESA,
        '(' || LPAD(EP.CODIGO_EMPRESA, 2, '0') || ') ' || EMPRESA.RAZAO_SOCIAL RAZAO_SOCIAL,
        EMPRESA.UTILIZA_PROXY, EMPRESA.PROXY, EMPRESA.PORTA_INTERNET, EMPRESA.USUARIO_SINTEGRA,
@@ -554,6 +609,18 @@ VALUES
         "DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
 
     MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
+    MainTable->AfterScroll = [this](TDataSet* d) { MainTableAfterScroll(d); };
+    MainTable->BeforeEdit = [this](TDataSet*) { vSelecao = false; };
+    MainTable->AfterCancel = [this](TDataSet*) {
+        if (Q_Observacoes->Active() &&
+            (Q_Observacoes->State() == dsEdit || Q_Observacoes->State() == dsInsert))
+            Q_Observacoes->Cancel();
+    };
+    MainTable->OnNewRecord = [](TDataSet*) {
+        if (!F_DigitacaoPedidoDetalhe) return;
+        if (auto* agente = dynamic_cast<TControl*>(F_DigitacaoPedidoDetalhe->FindComponent("DBEdit1")))
+            agente->SetEnabled(true);
+    };
     MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
     MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
 
@@ -587,6 +654,15 @@ VALUES
     Q_Parametros = CriaQuery(this, "Q_Parametros", SqlParametros);
     Q_VerificaPermissao = CriaQuery(this, "Q_VerificaPermissao", SqlVerificaPermissao);
     Q_Funcionario = CriaQuery(this, "Q_Funcionario", SqlFuncionario);
+    Q_AcordoComercial = CriaQuery(this, "Q_AcordoComercial", SqlAcordoComercial);
+    for (const char* nome : {"codigo_empresa", "codigo_cliente", "codigo_representante",
+                             "seq_especie_cobranca", "seq_condicao_pagamento", "id_secao_comercial"}) {
+        Q_AcordoComercial->ParamByName(nome)->SetDataType(ftFloat);
+        Q_AcordoComercial->ParamByName(nome)->Clear();
+    }
+    Q_EspecieCobranca = CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobrancaRegiao);
+    Q_VerificaBoletimOcorrencia = CriaQuery(this, "Q_VerificaBoletimOcorrencia", SqlBoletimOcorrencia);
+    Q_Nota_Saida = CriaQuery(this, "Q_Nota_Saida", SqlNotaSaida);
     Q_Empresa = CriaQuery(this, "Q_Empresa", SqlEmpresa);
     Q_Empresa->AfterOpen = [this](TDataSet* d) { Q_EmpresaAfterOpen(d); };
     Q_Empresa->AfterScroll = [this](TDataSet* d) { Q_EmpresaAfterScroll(d); };
@@ -668,6 +744,17 @@ VALUES
     cbCancelados = CriaCaixa(this, gbSituacoes, "cbCancelados", " Cancelados");
     cbReprovados = CriaCaixa(this, gbSituacoes, "cbReprovados", " Reprovados");
     cbExpedidos = CriaCaixa(this, gbSituacoes, "cbExpedidos", " Expedidos");
+    const std::pair<TCheckBox*, TColor> cores[] = {
+        {cbPendentes, static_cast<TColor>(0xFF901E)},
+        {cbIncompletos, clRed},
+        {cbEmExpedicao, static_cast<TColor>(0x80FF00)},
+        {cbExpedidos, clGreen},
+        {cbAprovados, clBlue},
+        {cbCancelados, static_cast<TColor>(0x8C008C)},
+        {cbFaturados, clGray},
+        {cbReprovados, static_cast<TColor>(0x286FFF)},
+    };
+    for (const auto& [caixa, cor] : cores) caixa->Font()->SetColor(cor);
     cbSituacoes = CriaCaixa(this, gbSituacoes, "cbSituacoes", " &Todas Situações ");
     cbSituacoes->OnClick = [this](TObject* s) { cbSituacoesClick(s); };
     for (TCheckBox* c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
@@ -711,6 +798,25 @@ VALUES
     pnlBottom->SetCaption("");
     cxButton1 = Cria<TButton>(this, pnlBottom, "cxButton1");
     cxButton1->SetVisible(false);
+    cxButton1->OnClick = [this](TObject* s) { cxButton1Click(s); };
+    auto botao = [this](const char* nome, const char* legenda, std::function<void()> acao) {
+        auto* b = Cria<TButton>(this, pnlBottom, nome);
+        b->SetCaption(legenda);
+        b->OnClick = [acao](TObject*) { acao(); };
+        return b;
+    };
+    btnSelecionarTodos = botao("btnSelecionarTodos", "Selecionar Todos", [this] { marcaSelecao(1); });
+    btnDesmarcarTodos = botao("btnDesmarcarTodos", "Desmarcar Todos", [this] { marcaSelecao(0); });
+    btnInverterSelecao = botao("btnInverterSelecao", "Inverter Seleção", [this] { inverteSelecao(); });
+    btnExpandirItens = botao("btnExpandirItens", "Expandir Ítens", [this] { view_Pedido->Expand(true); });
+    btnRetrairItens = botao("btnRetrairItens", "Retrair Ítens", [this] { view_Pedido->Collapse(true); });
+    btnExportarExcel = botao("btnExportarExcel", "Exportar para Excel", [this] {
+        TRegistro<TExportaGridExcel>::Obtem("ExportaGridExcel", "Rotina")(grd_Pedido);
+    });
+    B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
+    B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
+    B_MoverPedido->OnClick = [this](TObject* s) { B_MoverPedidoClick(s); };
+    B_Pesquisa_Principal->OnClick = [this](TObject* s) { B_Pesquisa_PrincipalClick(s); };
 
     CriaGrade();
 }
@@ -768,13 +874,61 @@ void TF_DigitacaoPedido::CriaGrade() {
         {7, "Data", "DATA_CANCELAMENTO"},
         {8, "Imprime", "SELECIONA"},
     };
+    const std::pair<const char*, const char*> formatos[] = {
+        {"DATA_ENTREGA", "dd/mm/yyyy"},         {"PESO", ",0.000;(,0.000)"},
+        {"TOTAL_DESCONTOS", ",0.00;(,0.00)"},   {"VALOR_TOTAL_GRID", ",0.00;(,0.00)"},
+        {"DATA_FATURAMENTO", "dd/mm/yyyy"},     {"DATA_CRIACAO_TRATADA", "dd/mm/yyyy hh:mm"},
+        {"DATA_ALTERACAO", "dd/mm/yyyy hh:mm"},
+    };
     for (const Coluna& c : colunas) {
         TcxGridDBBandedColumn* col = view_Pedido->CreateColumn();
         col->SetCaption(c.legenda);
         col->FieldName = c.campo;
         col->Position.BandIndex = c.banda;
         col->Options.Editing = String(c.campo) == "SELECIONA";
+        for (const auto& [campo, formato] : formatos)
+            if (String(c.campo) == campo) col->Properties.DisplayFormat = formato;
     }
+    // the order's key, in the band the user cannot show
+    view_Pedido->AddBand("").Visible = false;
+    TcxGridDBBandedColumn* chave = view_Pedido->CreateColumn();
+    chave->SetCaption("Sequencial");
+    chave->FieldName = "SEQUENCIAL_PEDIDO";
+    chave->Position.BandIndex = 9;
+    chave->SetVisible(false);
+    view_Pedido->OptionsData.Inserting = false;
+    view_Pedido->OptionsData.Deleting = false;
+    view_Pedido->OptionsView.Footer = true;
+    // the print mark: a check box posted at once, outside the save validation
+    TcxGridColumn* marca = view_Pedido->GetColumnByFieldName("SELECIONA");
+    marca->Properties.CheckBox = true;
+    marca->Properties.ValueChecked = 1;
+    marca->Properties.ValueUnchecked = 0;
+    marca->Properties.ImmediatePost = true;
+    marca->Properties.OnEditValueChanged = [this](TObject*) { vSelecao = true; };
+    auto& dc = view_Pedido->DataController();
+    dc.AddFooterSummary(view_Pedido->GetColumnByFieldName("CODIGO_EMPRESA"), skNone, "Quantidade->");
+    dc.AddFooterSummary(view_Pedido->GetColumnByFieldName("NUMERO_PEDIDO"), skSum, "0", "QTD_PEDIDOS")
+        .OnGetText = [](const Variant&, String& texto) {
+        if (texto == "0" || texto == "")
+            texto = "";
+        else
+            texto += " Pedidos";
+    };
+    dc.AddFooterSummary(view_Pedido->GetColumnByFieldName("PESO"), skSum, ",0.000");
+    dc.AddFooterSummary(view_Pedido->GetColumnByFieldName("TOTAL_DESCONTOS"), skSum, ",0.00");
+    dc.AddFooterSummary(view_Pedido->GetColumnByFieldName("VALOR_TOTAL_GRID"), skSum, ",0.00", "VALOR_TOTAL");
+    view_Pedido->OnCustomDrawCell = [this](TcxGridTableView*, TcxCanvas* canvas,
+                                           TcxGridTableDataCellViewInfo* info,
+                                           bool&) { view_PedidoCustomDrawCell(canvas, info); };
+    view_Pedido->OnFocusedRecordChanged = [this](TcxGridTableView*, int, int, bool) {
+        view_PedidoFocusedRecordChanged();
+    };
+    view_Pedido->OnCellDblClick = [this](TcxGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton,
+                                         TShiftState, bool& handled) {
+        handled = true;
+        if (B_Altera->Enabled()) B_Altera->Click();
+    };
     lvl_Pedido = grd_Pedido->AddLevel(view_Pedido);
     lvl_Pedido->SetName("lvl_Pedido");
     cxGridBandTV = view_Pedido;
@@ -794,6 +948,42 @@ void TF_DigitacaoPedido::CriaGrade() {
         col->SetCaption(legenda);
         col->FieldName = campo;
         col->Options.Editing = false;
+        const String c = campo;
+        if (c == "QUANTIDADE" || c == "PESO_LIQUIDO" || c == "QUANTIDADE_ORIGINAL")
+            col->Properties.DisplayFormat = "0.000";
+        else if (c == "VALOR_UNITARIO" || c == "VALOR_TOTAL")
+            col->Properties.DisplayFormat = ",0.00";
+    }
+    view_ItemPedido->OptionsData.Editing = false;
+    view_ItemPedido->OptionsView.Footer = true;
+    auto& di = view_ItemPedido->DataController();
+    di.MasterKeyFieldNames = "SEQUENCIAL_PEDIDO";
+    di.DetailKeyFieldNames = "SEQUENCIAL_PEDIDO";
+    di.AddFooterSummary(view_ItemPedido->GetColumnByFieldName("VALOR_TOTAL"), skSum, ",0.00");
+    for (const char* campo : {"QUANTIDADE", "PESO_LIQUIDO", "QUANTIDADE_ORIGINAL"})
+        di.AddFooterSummary(view_ItemPedido->GetColumnByFieldName(campo), skSum, ",0.000");
+    lvl_ItemPedido = lvl_Pedido->Add();
+    lvl_ItemPedido->SetName("lvl_ItemPedido");
+    lvl_ItemPedido->SetGridView(view_ItemPedido);
+}
+
+// Odd rows on a light grey, each order's text in the colour of its state's box, the selected row in
+// white on dark blue.
+void TF_DigitacaoPedido::view_PedidoCustomDrawCell(TcxCanvas* ACanvas,
+                                                   TcxGridTableDataCellViewInfo* AViewInfo) {
+    if (AViewInfo->GridRecord.Index % 2 == 1) ACanvas->Brush.Color = static_cast<TColor>(0xF4F4F4);
+    const int coluna = view_Pedido->GetColumnByFieldName("SITUACAO_PED")->Index();
+    const String estado = VarToStr(AViewInfo->GridRecord.Values(coluna));
+    const std::pair<const char*, TCheckBox*> caixas[] = {
+        {"Pendente", cbPendentes}, {"Incompleto", cbIncompletos}, {"Em Expedição", cbEmExpedicao},
+        {"Expedido", cbExpedidos}, {"Aprovado", cbAprovados},     {"Cancelado", cbCancelados},
+        {"Faturado", cbFaturados}, {"Reprovado", cbReprovados},
+    };
+    for (const auto& [texto, caixa] : caixas)
+        if (estado == texto) ACanvas->Font.SetColor(caixa->Font()->Color());
+    if (AViewInfo->Selected || AViewInfo->Focused) {
+        ACanvas->Brush.Color = static_cast<TColor>(0x6A240A);
+        ACanvas->Font.SetColor(clWhite);
     }
 }
 
@@ -806,6 +996,12 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
     ComboEmpresa->SetKeyValue(EmpresaAtual());
     Q_Empresa->Locate("CODIGO_EMPRESA", ComboEmpresa->KeyValue());
     MainTableOriginal = MainTable->SQL().Text();
+    // 3.
+    if (const TCriaConsultaSefaz* cria = TRegistro<TCriaConsultaSefaz>::Procura("TF_SEFAZ")) {
+        TConsultaSefazCriada criado = (*cria)(this);
+        F_SEFAZ = criado.Componente;
+        consultaSefaz_ = criado.Consulta;
+    }
     // 4.
     validarGravacaoPedido = 1;
     BuscaPermissaoUsuario();
@@ -816,6 +1012,22 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
     // 6.
     vGerarRomaneioPedido = LeConfiguracao("gerar_romaneio_pedido").AsInteger();
     B_Carregamento->SetVisible(vGerarRomaneioPedido != 0);
+}
+
+void TF_DigitacaoPedido::FormDestroy(TObject* Sender) {
+    if (F_SEFAZ != nullptr) {
+        TComponent* f = F_SEFAZ;
+        F_SEFAZ = nullptr;
+        consultaSefaz_ = nullptr;
+        f->Free();
+    }
+    TF_EntryGrid5::FormDestroy(Sender);
+}
+
+void TF_DigitacaoPedido::Ativa_Desativa_Botoes() {
+    TF_EntryGrid5::Ativa_Desativa_Botoes();
+    // moving cancels, writes and deletes orders
+    B_MoverPedido->SetEnabled(!NO_Update);
 }
 
 void TF_DigitacaoPedido::AbreParametros() {
@@ -1193,15 +1405,7 @@ String TF_DigitacaoPedido::RegVenda() const {
 
 namespace {
 
-// A statement run at once on the library's database, with its binds.
-TOwned<TQuery> Consulta(const String& Sql,
-                        std::initializer_list<std::pair<const char*, Variant>> Binds = {}) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    for (const auto& [nome, valor] : Binds) q->ParamByName(nome)->SetValue(valor);
-    return q;
-}
+using pedidos::Consulta;
 
 }  // namespace
 
@@ -1218,6 +1422,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     }
     vExibirQtdeNegociadaMixProduto = false;
     vQtdeNegociadaPorItem = false;
+    if (TDetalhePedido* detalhe = Detalhe()) detalhe->DefineIndiceDolar(0);
     // 3.
     const double sequencial = ProximoSequencial(sequencia);
     MainTable->FieldByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
@@ -1551,6 +1756,36 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (!TabelaPreco()) Abort();
     // 19.
     CondicaoPagamento();
+    // 20. - 24.
+    if (!CondicaoSituacaoCliente() || !ParcelasCondicao() || !CondicaoTabelaPreco() || !EspecieCobranca() ||
+        !RegrasRegiao())
+        Abort();
+    // 25. - 26.
+    bool retornoBeneficiamento = false;
+    if (!CategoriaPermitida(retornoBeneficiamento) || !ClienteDoAgente(retornoBeneficiamento)) Abort();
+    // 27. - 30.
+    if (!CategoriaAposExpedicao() || !LimitesCredito() || !LimitesDesconto()) Abort();
+    // 31.
+    LocalEntrega();
+    // 32. - 36.
+    if (!SecaoComercial() || !ValidadeSuframa() || !PedidoPlataformaAgrupado() || !PedidoFaturado() ||
+        !PortoExportacao())
+        Abort();
+    // 37. - 38.
+    SituacaoSefazCliente();
+    const TDataSetState estado = MainTable->State();
+    if (estado == dsInsert ||
+        (estado == dsEdit && (Alterado("CODIGO_CLIENTE_REMESSA") || Alterado("SEQUENCIAL_CATEGORIA_PEDIDO"))))
+        ConsultaClienteNotaRemessaSituacaoSEFAZ();
+    // 39.
+    AcordoComercial();
+    // 40.
+    if (!NotaDevolucao()) Abort();
+    // 41. - 42.
+    SetorVenda();
+    DistribuicaoRede();
+    // 43. - 46.
+    if (!DataEntregaExigida() || !EntidadesAtivas() || !CobrancaFrete()) Abort();
 }
 
 // 8. The reserved invoice number, while the detail shows its panel.
@@ -1667,7 +1902,17 @@ bool TF_DigitacaoPedido::DuplicidadeEntrega() {
     q->ParamByName("DATA_ENTREGA")->SetDataType(ftDateTime);
     q->Open();
     if (q->IsEmpty()) return true;
-    if (vValidouDuplicidadePedido) return false;
+    if (vValidouDuplicidadePedido) {
+        // the user said No before: a save under way drops the row's changes and closes the detail
+        TDetalhePedido* detalhe = Detalhe();
+        if (detalhe != nullptr && detalhe->GravandoPedido) {
+            if (auto* editor = dynamic_cast<TF_DetailGrid5*>(F_DigitacaoPedidoDetalhe.Get())) {
+                editor->Cancela();
+                editor->Close();
+            }
+        }
+        return false;
+    }
     const String texto = "Esse cliente já possui pedido para a entrega no dia " +
                          FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_ENTREGA")->AsDateTime()) +
                          ". Este pedido foi digitado em " +

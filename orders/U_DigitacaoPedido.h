@@ -5,7 +5,11 @@
 // entry points create it without including this unit.
 #pragma once
 
+#include <functional>
+
+#include "framework/C_DetailGrid5.h"
 #include "framework/C_EntryGrid5.h"
+#include "orders/DetalhePedido.h"
 #include "rtl/Component.h"
 #include "ui/StdCtrls.h"
 
@@ -15,6 +19,39 @@ class TcxGridDBBandedTableView;
 class TcxGridDBTableView;
 class TDBLookupComboBox;
 class TcxDateEdit;
+struct TcxCanvas;
+struct TcxGridTableDataCellViewInfo;
+class TF_DigitacaoPedido;
+
+// ---- hand-off to the taxpayer-registry consultation (TF_SEFAZ) ----------------------------------
+// What the list asks of the registry form: ConsultaCNPJ (0 enabled, 1 not enabled, -1 no usable
+// answer) and, after it, the answer's XML and its status code (cStat; empty when nothing answered).
+class IConsultaCadastroSefaz {
+  public:
+    virtual ~IConsultaCadastroSefaz() = default;
+    virtual int ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const String& UF) = 0;
+    virtual String XMLCadastroXML() const = 0;
+    virtual String SituacaoRetorno() const = 0;
+};
+// Creates the registry form owned by AOwner (the list frees it with itself). Registered under
+// "TF_SEFAZ" in TRegistro<TCriaConsultaSefaz>; while nothing is registered, every consultation counts
+// as failed.
+struct TConsultaSefazCriada {
+    TComponent* Componente = nullptr;
+    IConsultaCadastroSefaz* Consulta = nullptr;
+};
+using TCriaConsultaSefaz = std::function<TConsultaSefazCriada(TComponent* AOwner)>;
+
+// ---- hand-off to the order dialogs ---------------------------------------------------------------
+// Opens a dialog of the list modally and frees it: "TF_DigitacaoPedidoCancelamento" (Argumento: the
+// order's SEQUENCIAL_PEDIDO), "TF_DigitacaoPedidoMover" (Argumento: vDesfazer, true to undo a move),
+// "TF_DigitacaoPedidoParametroRelatorio" (Argumento: the condition that replaces "/*FILTRO*/" in its
+// Q_Pedidos), "TF_DigitacaoPedidoConsultaSaldo" (no argument). The dialogs' units register them in
+// TRegistro<TDialogoPedido> under those names; a missing one raises an error naming it.
+using TDialogoPedido = std::function<void(TF_DigitacaoPedido* Lista, const Variant& Argumento)>;
+// The framework's grid export (asks for a file and writes both levels of the grid), registered in
+// TRegistro<TExportaGridExcel> under "ExportaGridExcel".
+using TExportaGridExcel = std::function<void(TcxGrid* Grid)>;
 
 class TF_DigitacaoPedido : public TF_EntryGrid5 {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
@@ -89,6 +126,20 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     TButton* cxButton1 = nullptr;
     TMenuItem* Localiza1 = nullptr;
     TMenuItem* Estoque1 = nullptr;
+    TButton* btnSelecionarTodos = nullptr;
+    TButton* btnDesmarcarTodos = nullptr;
+    TButton* btnInverterSelecao = nullptr;
+    TButton* btnExpandirItens = nullptr;
+    TButton* btnRetrairItens = nullptr;
+    TButton* btnExportarExcel = nullptr;
+
+    // ---- the save validation's and the actions' queries ----
+    TQuery* Q_AcordoComercial = nullptr;
+    TQuery* Q_EspecieCobranca = nullptr;
+    TQuery* Q_VerificaBoletimOcorrencia = nullptr;
+    TQuery* Q_Nota_Saida = nullptr;
+    // The taxpayer-registry form, created with the list (null while no registry form is registered).
+    TComponent* F_SEFAZ = nullptr;
 
     // ---- public state read and written by the order forms ----
     Integer novo = 0;
@@ -114,6 +165,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     // ---- operations and handlers ----
     void FormCreate(TObject* Sender) override;
     void FormShow(TObject* Sender) override;
+    void FormDestroy(TObject* Sender) override;
+    void Ativa_Desativa_Botoes() override;
     void B_LocalizaClick(TObject* Sender) override;
     void ComboEmpresaCloseUp(TObject* Sender);
     void ComboCampoCloseUp(TObject* Sender);
@@ -148,6 +201,38 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     // The search value as a sales-region number when the field is "Região de Venda", else "0".
     String RegVenda() const;
 
+    // ---- New, Alter and the row's enabling ----
+    // Opens the order detail on a new row (novo 1), then reloads the list and returns to the order.
+    void B_NovoClick(TObject* Sender);
+    // Opens the order detail on the focused order, unless the user may not alter an expedited or an
+    // approved order; then reloads the list and returns to the order.
+    void B_AlteraClick(TObject* Sender) override;
+    // The buttons that follow the focused order (rights read again).
+    void view_PedidoFocusedRecordChanged();
+    // After the row is saved: the delivery-date limit and the list's save flags.
+    void MainTableAfterPost(TDataSet* DataSet) override;
+    // The registry status of the row's remittance customer (SITUACAO_SEFAZ_REMESSA) and the detail's
+    // remittance-status panel; needs the detail.
+    void ConsultaClienteNotaRemessaSituacaoSEFAZ();
+
+    // ---- actions ----
+    void B_CancelaClick(TObject* Sender);
+    // Asks about a route planner holding the order, then opens the cancellation dialog for it.
+    void Cancela_Pedido(double pedido);
+    void B_MoverPedidoClick(TObject* Sender);
+    void B_PrintClick(TObject* Sender) override;
+    void B_Pesquisa_PrincipalClick(TObject* Sender);
+    // The move button's caption for the current row ("Desfazer &Mover" on a moved order's copy).
+    void AtualizaLegendaMover();
+    // Ticks (1) or unticks (0) every order the grid shows; posts only the rows that change.
+    void marcaSelecao(int Value);
+    void inverteSelecao();
+    // The number of orders the grid shows ticked.
+    int quantidadeSelecionados();
+    // Reopens MainTable with its current statement and returns to the current order.
+    void recarregaMantendoPosicao();
+    void cxButton1Click(TObject* Sender);
+
     // The period bounds for a ComboPeriodo index on the server's date-time Hoje (custom period: the
     // dates of Data and DataFinal), truncated to the day.
     static void LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime Inicio, TDateTime Fim, TDateTime& De,
@@ -157,6 +242,46 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void MainTableAfterOpen(TDataSet* DataSet) override;
 
   private:
+    // The detail of one New or Alter, through the form registry; raises naming a missing form.
+    TF_DetailGrid5* CriaDetalhe();
+    // The detail editing the row as the list's rules see it, or null.
+    TDetalhePedido* Detalhe() const;
+    void RecarregaAposDetalhe();
+    void MainTableAfterScroll(TDataSet* DataSet);
+    void view_PedidoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
+    // The business day Dias business days after Data for the row's company.
+    TDateTime calculaDataLimiteDiasUteis(int Dias, TDateTime Data);
+    String consultaSituacaoSefazCliente(double CodigoCliente, double CodigoEmpresa);
+    void registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml, double CodigoCliente);
+    void registraBloqueioInativoSefaz(double CodigoCliente);
+    // Checks 20 - 46 of the save validation, one routine each (false: the check stopped the save).
+    bool CondicaoSituacaoCliente();
+    bool ParcelasCondicao();
+    bool CondicaoTabelaPreco();
+    bool EspecieCobranca();
+    bool RegrasRegiao();
+    bool CategoriaPermitida(bool& RetornoBeneficiamento);
+    bool ClienteDoAgente(bool RetornoBeneficiamento);
+    bool CategoriaAposExpedicao();
+    bool LimitesCredito();
+    bool LimitesDesconto();
+    void LocalEntrega();
+    bool SecaoComercial();
+    bool ValidadeSuframa();
+    bool PedidoPlataformaAgrupado();
+    bool PedidoFaturado();
+    bool PortoExportacao();
+    void SituacaoSefazCliente();
+    void AcordoComercial();
+    bool NotaDevolucao();
+    void SetorVenda();
+    void DistribuicaoRede();
+    bool DataEntregaExigida();
+    bool EntidadesAtivas();
+    bool CobrancaFrete();
+    TControl* ControleDetalhe(const char* Nome) const;
+    void DialogoPedido(const char* Nome, const Variant& Argumento);
+    IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     bool CategoriaAtiva();
     void TipoFrete();
     bool EnderecoCliente(bool DaEntidade);
@@ -181,9 +306,18 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool mudandoCaixas_ = false;
 };
 
-// The order detail form editing the list's row while it is open (set by the unit that opens it), or
-// null; the save validation moves its focus to the field a refusal concerns.
+// The order detail form editing the list's row while New or Alter runs (the list creates and
+// publishes it), or null; the save validation reads it (DetalhePedido) and moves its focus to the
+// field a refusal concerns.
 extern TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
+
+// The route planner's hold on an order: both 0 unless TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO has a row
+// for the order and company.
+struct TRetornoPedido {
+    int idRoteirizador = 0;
+    int idRoteirizadorPedido = 0;
+};
+TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido);
 
 // The list opened by the host (the latest one), or null.
 extern TComponentRef<TF_DigitacaoPedido> F_DigitacaoPedido;

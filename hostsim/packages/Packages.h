@@ -28,6 +28,7 @@ void RegisterPkgPedidoCartao(ora::Database& db);
 void RegisterPkgCliente(ora::Database& db);
 void RegisterPkgTabelaPreco(ora::Database& db);
 void RegisterPkgNotaSaida(ora::Database& db);
+void RegisterPkgFinanceiro(ora::Database& db);
 
 // An item's total as TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL computes it.
 double ItemTotal(bool expedido, const String& tipoUnidade, double quantidadePeso, double valorUnitario,

@@ -252,3 +252,37 @@ CREATE TABLE TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE (
   CONSTRAINT PK_HISTORICO_BLOQUEIO_CLIENTE PRIMARY KEY (ID_HISTORICO_BLOQUEIO)
 );
 CREATE SEQUENCE TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE START WITH 100;
+
+-- The payment conditions allowed for each customer situation (a null company: every company).
+CREATE TABLE TORVA_FIN.CONDICAO_SITUACAO (
+  SEQUENCIAL_CONDICAO_PAGAMENTO  NUMBER(10)     NOT NULL,
+  SEQUENCIAL_SITUACAO_CLIENTE    NUMBER(10)     NOT NULL,
+  CODIGO_EMPRESA                 NUMBER(5)
+);
+-- The collection types a sales region accepts (none listed: any).
+CREATE TABLE TORVA_FIN.REGIAO_ESPECIE_COBRANCA (
+  SEQUENCIAL_REGIAO_VENDA        NUMBER(10)     NOT NULL,
+  ID_ESPECIE_COBRANCA            NUMBER(10)     NOT NULL,
+  CONSTRAINT PK_REGIAO_ESPECIE_COBRANCA PRIMARY KEY (SEQUENCIAL_REGIAO_VENDA, ID_ESPECIE_COBRANCA)
+);
+-- A customer's occurrences (registry consultations among them, with the answer's XML).
+CREATE TABLE TORVA_FIN.OCORRENCIA_CLIENTE (
+  SEQUENCIAL_OCORRENCIA_CLIENTE  NUMBER(10)     NOT NULL,
+  CODIGO_CLIENTE                 NUMBER(10)     NOT NULL,
+  DATA                           DATE           NOT NULL,
+  TIPO_CONSULTA                  CHAR(1),
+  TIPO_OCORRENCIA                NUMBER(2),
+  HISTORICO                      VARCHAR2(200),
+  DATA_CRIACAO                   DATE,
+  USUARIO                        VARCHAR2(30),
+  NOME_ARQUIVO                   VARCHAR2(100),
+  ARQUIVO                        CLOB,
+  CONSTRAINT PK_OCORRENCIA_CLIENTE PRIMARY KEY (SEQUENCIAL_OCORRENCIA_CLIENTE)
+);
+CREATE SEQUENCE TORVA_FIN.SQ_OCORRENCIA_CLIENTE START WITH 1;
+-- Holidays: days that are not business days, for one company or (null) for all.
+CREATE TABLE TORVA_FIN.FERIADO (
+  DATA                           DATE           NOT NULL,
+  CODIGO_EMPRESA                 NUMBER(5),
+  DESCRICAO                      VARCHAR2(60)
+);

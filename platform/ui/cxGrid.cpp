@@ -2,8 +2,176 @@
 
 #include <algorithm>
 
+#include "rtl/SysUtils.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
+
+// ---- the view's filter --------------------------------------------------------------------------
+namespace {
+
+// SQL LIKE on characters: % any run, _ one character.
+bool Like(const std::u32string& t, size_t i, const std::u32string& p, size_t j) {
+    while (j < p.size()) {
+        if (p[j] == U'%') {
+            for (size_t k = i; k <= t.size(); ++k)
+                if (Like(t, k, p, j + 1)) return true;
+            return false;
+        }
+        if (i >= t.size() || (p[j] != U'_' && p[j] != t[i])) return false;
+        ++i;
+        ++j;
+    }
+    return i == t.size();
+}
+
+bool IsBlank(const Variant& v) {
+    return v.IsNull() || v.IsEmpty();
+}
+
+}  // namespace
+
+TcxDataFilterCriteria::~TcxDataFilterCriteria() {
+    if (applied_) RestoreDataSet();
+}
+
+void TcxDataFilterCriteria::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    if (autoDataSet_) active_ ? ApplyToDataSet() : RestoreDataSet();
+}
+
+void TcxDataFilterCriteria::AddItem(TcxCustomGridTableItem* item, TcxFilterOperatorKind op,
+                                    const Variant& value) {
+    items_.push_back({item, op, value});
+    if (applied_) ApplyToDataSet();
+}
+
+void TcxDataFilterCriteria::Clear() {
+    items_.clear();
+    if (applied_) ApplyToDataSet();
+}
+
+void TcxDataFilterCriteria::SetAutoDataSetFilter(bool apply) {
+    if (autoDataSet_ == apply) return;
+    autoDataSet_ = apply;
+    if (apply && active_)
+        ApplyToDataSet();
+    else if (!apply)
+        RestoreDataSet();
+}
+
+bool TcxDataFilterCriteria::Meets(const Variant& v, TcxFilterOperatorKind op, const Variant& value) {
+    if (IsBlank(v) || IsBlank(value)) return op == foNotEqual ? IsBlank(v) != IsBlank(value) : false;
+    if (op == foLike) return Like(ui_text::ToU32(VarToStr(v)), 0, ui_text::ToU32(VarToStr(value)), 0);
+    const auto o = v <=> value;
+    switch (op) {
+        case foEqual:
+            return o == 0;
+        case foNotEqual:
+            return o != 0;
+        case foLess:
+            return o < 0;
+        case foLessEqual:
+            return o <= 0;
+        case foGreater:
+            return o > 0;
+        case foGreaterEqual:
+            return o >= 0;
+        default:
+            return false;
+    }
+}
+
+bool TcxDataFilterCriteria::Accepts(int recordIndex) const {
+    if (!active_ || applied_) return true;  // a dataset filter has left out the others already
+    for (const Item& i : items_)
+        if (!Meets(controller_.Values(recordIndex, i.item->Index()), i.op, i.value)) return false;
+    return true;
+}
+
+void TcxDataFilterCriteria::ApplyToDataSet() {
+    TDataSet* ds = controller_.DataSet();
+    if (ds == nullptr) return;
+    if (!applied_) {
+        savedFiltered_ = ds->Filtered();
+        savedOnFilter_ = ds->OnFilterRecord;
+        applied_ = true;
+    }
+    std::vector<std::pair<TField*, Item>> conditions;
+    for (const Item& i : items_) conditions.emplace_back(i.item->Field(), i);
+    auto previous = savedOnFilter_;
+    ds->OnFilterRecord = [conditions, previous](TDataSet* d, bool& accept) {
+        if (previous) previous(d, accept);
+        for (const auto& [field, i] : conditions)
+            if (accept && field != nullptr) accept = Meets(field->Value(), i.op, i.value);
+    };
+    ds->SetFiltered(false);
+    ds->SetFiltered(true);
+}
+
+void TcxDataFilterCriteria::RestoreDataSet() {
+    if (!applied_) return;
+    applied_ = false;
+    TDataSet* ds = controller_.DataSet();
+    if (ds == nullptr) return;
+    ds->OnFilterRecord = savedOnFilter_;
+    ds->SetFiltered(false);
+    if (savedFiltered_) ds->SetFiltered(true);
+}
+
+// ---- summaries ----------------------------------------------------------------------------------
+Variant TcxCustomDataController::FieldValue(int, const String&) const {
+    return Null;
+}
+
+TcxGridTableSummaryItem& TcxCustomDataController::AddFooterSummary(TcxCustomGridTableItem* column,
+                                                                   TcxSummaryKind kind, const String& format,
+                                                                   const String& fieldName) {
+    FooterSummaryItems.push_back({column, kind, format, fieldName, {}});
+    return FooterSummaryItems.back();
+}
+
+Variant TcxCustomDataController::FooterSummaryValues(int index) const {
+    const TcxGridTableSummaryItem& s = FooterSummaryItems.at(static_cast<size_t>(index));
+    if (s.Kind == skNone) return Null;
+    const auto rows = view_->RowRecordIndexes();
+    if (s.Kind == skCount) return static_cast<int>(rows.size());
+    long double total = 0;
+    Variant best;
+    int n = 0;
+    for (int r : rows) {
+        const Variant v = s.FieldName != "" ? FieldValue(r, s.FieldName)
+                          : s.Column        ? Values(r, s.Column->Index())
+                                            : Variant(Null);
+        if (IsBlank(v)) continue;
+        ++n;
+        if (s.Kind == skMin || s.Kind == skMax) {
+            if (best.IsNull() || best.IsEmpty() || (s.Kind == skMin ? (v <=> best) < 0 : (v <=> best) > 0))
+                best = v;
+        } else {
+            total += static_cast<long double>(v.AsFloat());
+        }
+    }
+    if (s.Kind == skMin || s.Kind == skMax) return best.IsEmpty() ? Variant(Null) : best;
+    if (s.Kind == skAverage) return n == 0 ? Variant(Null) : Variant(static_cast<double>(total / n));
+    return static_cast<double>(total);
+}
+
+String TcxCustomDataController::FooterSummaryTexts(int index) const {
+    const TcxGridTableSummaryItem& s = FooterSummaryItems.at(static_cast<size_t>(index));
+    const Variant v = FooterSummaryValues(index);
+    String text;
+    if (s.Kind == skNone)
+        text = s.Format;
+    else if (IsBlank(v))
+        text = "";
+    else if (s.Format != "" && v.IsNumeric())
+        text = FormatFloat(s.Format, v.AsFloat());
+    else
+        text = VarToStr(v);
+    if (s.OnGetText) s.OnGetText(v, text);
+    return text;
+}
 
 // ---- plain data controller ----------------------------------------------------------------------
 void TcxGridDataController::SetRecordCount(int count) {
@@ -126,6 +294,13 @@ void TcxGridDBDataController::SetFocusedRecordIndex(int index) {
     ds->SetRecNo(index + 1);
 }
 
+Variant TcxGridDBDataController::FieldValue(int recordIndex, const String& fieldName) const {
+    TDataSet* ds = DataSet();
+    if (ds == nullptr || !ds->Active() || recordIndex < 0 || recordIndex >= ds->RecordCount()) return Null;
+    TField* f = ds->FindField(fieldName);
+    return f ? ds->ValueAt(recordIndex, f) : Variant(Null);
+}
+
 void TcxGridDBDataController::Post() {
     TDataSet* ds = DataSet();
     if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
@@ -183,6 +358,18 @@ void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder o) {
 
 Variant TcxCustomGridTableItem::Values(int recordIndex) const {
     return view_->DataController().Values(recordIndex, Index());
+}
+
+String TcxCustomGridTableItem::DisplayText(int recordIndex) const {
+    const Variant v = Values(recordIndex);
+    if (Properties.CheckBox)
+        return !IsBlank(v) && VarToStr(v) == VarToStr(Properties.ValueChecked) ? "[X]" : "[ ]";
+    if (IsBlank(v)) return "";
+    if (Properties.DisplayFormat != "") {
+        if (v.VarType() == varDate) return FormatDateTime(Properties.DisplayFormat, v.AsDateTime());
+        if (v.IsNumeric()) return FormatFloat(Properties.DisplayFormat, v.AsFloat());
+    }
+    return VarToStr(v);
 }
 
 TField* TcxCustomGridTableItem::Field() const {
@@ -348,8 +535,11 @@ TcxGridColumn* TcxGridTableView::VisibleColumns(int index) const {
 
 std::vector<int> TcxGridTableView::RowRecordIndexes() const {
     const int n = DataController().RecordCount();
-    std::vector<int> rows(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) rows[static_cast<size_t>(i)] = i;
+    std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(n));
+    const TcxDataFilterCriteria& filter = DataController().Filter();
+    for (int i = 0; i < n; ++i)
+        if (filter.Accepts(i)) rows.push_back(i);
     std::vector<TcxGridColumn*> keys;
     for (TcxCustomGridTableItem* c : columns_)
         if (c->SortOrder() != soNone) keys.push_back(static_cast<TcxGridColumn*>(c));
@@ -358,7 +548,7 @@ std::vector<int> TcxGridTableView::RowRecordIndexes() const {
         return (a->SortIndex < 0 ? 1 << 30 : a->SortIndex) < (b->SortIndex < 0 ? 1 << 30 : b->SortIndex);
     });
     std::vector<std::vector<Variant>> values(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
+    for (int i : rows)
         for (TcxGridColumn* k : keys)
             values[static_cast<size_t>(i)].push_back(DataController().Values(i, k->Index()));
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
@@ -398,6 +588,7 @@ void TcxGridTableView::FocusedRecordChanged(int previous, int current) {
 
 void TcxGridTableView::DataChanged() {
     controller_.selected_.clear();
+    expanded_.clear();
     lastFocused_ = DataController().FocusedRecordIndex();
 }
 
@@ -430,10 +621,78 @@ void TcxGridTableView::DrawCells() {
             bool done = false;
             if (OnCustomDrawCell) OnCustomDrawCell(this, &canvas, &info, done);
             line.push_back(
-                {canvas.Brush.Color, canvas.Font.Color(), canvas.Font.Style(), VarToStr(info.Value())});
+                {canvas.Brush.Color, canvas.Font.Color(), canvas.Font.Style(), c->DisplayText(rows[r])});
         }
         drawn_.push_back(std::move(line));
     }
+}
+
+TcxGridTableView* TcxGridTableView::ChildView() const {
+    TcxGridLevel* level = Level();
+    if (level == nullptr || level->Count() == 0) return nullptr;
+    return dynamic_cast<TcxGridTableView*>(level->Items(0)->GridView());
+}
+
+std::vector<int> TcxGridTableView::ChildRecordIndexes(int recordIndex) const {
+    std::vector<int> result;
+    TcxGridTableView* child = ChildView();
+    if (child == nullptr) return result;
+    const TcxCustomDataController& cd = child->DataController();
+    const String masterKey = cd.MasterKeyFieldNames, detailKey = cd.DetailKeyFieldNames;
+    if (masterKey == "" || detailKey == "") return result;
+    const Variant key = DataController().FieldValue(recordIndex, masterKey);
+    if (IsBlank(key)) return result;
+    for (int r : child->RowRecordIndexes()) {
+        const Variant v = cd.FieldValue(r, detailKey);
+        if (!IsBlank(v) && (v <=> key) == 0) result.push_back(r);
+    }
+    return result;
+}
+
+bool TcxGridTableView::HasChildren(int recordIndex) const {
+    return !ChildRecordIndexes(recordIndex).empty();
+}
+
+void TcxGridTableView::SetExpanded(int recordIndex, bool expanded) {
+    if (expanded && HasChildren(recordIndex))
+        expanded_.insert(recordIndex);
+    else
+        expanded_.erase(recordIndex);
+}
+
+void TcxGridTableView::Expand(bool Recursive) {
+    TcxGridTableView* child = ChildView();
+    if (child == nullptr) return;
+    // one pass over the child records, by their key
+    const TcxCustomDataController& cd = child->DataController();
+    std::vector<Variant> keys;
+    for (int r = 0; r < cd.RecordCount(); ++r) keys.push_back(cd.FieldValue(r, cd.DetailKeyFieldNames));
+    for (int r : RowRecordIndexes()) {
+        const Variant key = DataController().FieldValue(r, cd.MasterKeyFieldNames);
+        if (IsBlank(key)) continue;
+        if (std::any_of(keys.begin(), keys.end(),
+                        [&](const Variant& k) { return !IsBlank(k) && (k <=> key) == 0; }))
+            expanded_.insert(r);
+    }
+    if (Recursive) child->Expand(true);
+}
+
+void TcxGridTableView::Collapse(bool Recursive) {
+    expanded_.clear();
+    if (TcxGridTableView* child = ChildView(); child != nullptr && Recursive) child->Collapse(true);
+}
+
+std::vector<String> TcxGridTableView::FooterTexts() const {
+    std::vector<String> texts;
+    const TcxCustomDataController& dc = DataController();
+    for (TcxCustomGridTableItem* c : columns_) {
+        if (!c->Visible()) continue;
+        String t;
+        for (int i = 0; i < static_cast<int>(dc.FooterSummaryItems.size()); ++i)
+            if (dc.FooterSummaryItems[static_cast<size_t>(i)].Column == c) t = dc.FooterSummaryTexts(i);
+        texts.push_back(t);
+    }
+    return texts;
 }
 
 TcxGridBand& TcxGridBandedTableView::AddBand(const String& caption) {
@@ -594,6 +853,16 @@ bool TcxGridSite::ClickCell(int row, int column, TShiftState shift, bool dbl) {
     bool handled = false;
     auto& handler = dbl ? view_->OnCellDblClick : view_->OnCellClick;
     if (handler) handler(view_, &info, mbLeft, shift, handled);
+    if (!dbl && col->Properties.CheckBox && view_->OptionsData.Editing && col->Options.Editing) {
+        // the check box toggles at the click
+        const int rec = info.GridRecord.RecordIndex;
+        const Variant current = view_->DataController().Values(rec, col->Index());
+        const bool checked = !IsBlank(current) && VarToStr(current) == VarToStr(col->Properties.ValueChecked);
+        view_->DataController().SetValues(
+            rec, col->Index(), checked ? col->Properties.ValueUnchecked : col->Properties.ValueChecked);
+        if (col->Properties.OnEditValueChanged) col->Properties.OnEditValueChanged(col);
+        if (col->Properties.ImmediatePost) view_->DataController().Post();
+    }
     return handled;
 }
 
@@ -613,7 +882,15 @@ void TcxGridSite::UserClickTitle(int column) {
 // ---- the grid -----------------------------------------------------------------------------------
 void TcxGridLevel::SetGridView(TcxCustomGridView* view) {
     view_ = view;
+    if (view) view->level_ = this;
     if (grid_) grid_->ViewAssigned(this);
+}
+
+TcxGridLevel* TcxGridLevel::Add() {
+    auto* level = New<TcxGridLevel>(this);
+    level->parent_ = this;
+    children_.push_back(level);
+    return level;
 }
 
 TcxGrid::TcxGrid(TComponent* AOwner) : TcxCustomGrid(AOwner) {}

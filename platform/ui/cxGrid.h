@@ -5,8 +5,10 @@
 // (OnCustomDrawCell) runs on demand through DrawCells and the colours are recorded per cell.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "db/DB.h"
 #include "ui/cxEdits.h"
@@ -18,6 +20,60 @@ class TcxGridSite;
 class TcxGrid;
 
 enum TcxDataSortOrder { soNone, soAscending, soDescending };
+enum TcxFilterOperatorKind { foEqual, foNotEqual, foLess, foLessEqual, foGreater, foGreaterEqual, foLike };
+enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+
+class TcxCustomGridTableItem;
+class TcxCustomDataController;
+
+// ---- the view's own filter ----------------------------------------------------------------------
+// Conditions on the view's columns, all of which a record must meet while the filter is active. The
+// view then shows only the records that pass. AutoDataSetFilter applies the same conditions to the
+// dataset of a data-bound view (its Filtered and OnFilterRecord, given back when it is switched off).
+class TcxDataFilterCriteria {
+  public:
+    explicit TcxDataFilterCriteria(TcxCustomDataController& controller) : controller_(controller) {}
+    ~TcxDataFilterCriteria();
+    bool Active() const { return active_; }
+    void SetActive(bool active);
+    // foLike takes the SQL wildcards % and _.
+    void AddItem(TcxCustomGridTableItem* item, TcxFilterOperatorKind op, const Variant& value);
+    void Clear();
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool AutoDataSetFilter() const { return autoDataSet_; }
+    void SetAutoDataSetFilter(bool apply);
+    // Whether a record passes (always, while the filter is not active).
+    bool Accepts(int recordIndex) const;
+
+  private:
+    struct Item {
+        TcxCustomGridTableItem* item;
+        TcxFilterOperatorKind op;
+        Variant value;
+    };
+    static bool Meets(const Variant& v, TcxFilterOperatorKind op, const Variant& value);
+    void ApplyToDataSet();
+    void RestoreDataSet();
+    TcxCustomDataController& controller_;
+    std::vector<Item> items_;
+    bool active_ = false;
+    bool autoDataSet_ = false;
+    bool applied_ = false;
+    bool savedFiltered_ = false;
+    std::function<void(TDataSet*, bool&)> savedOnFilter_;
+};
+
+// ---- footer summaries ---------------------------------------------------------------------------
+// A footer cell under Column: the Kind of the values of FieldName (Column's field when empty) over
+// the records the view shows, shown through Format (a FormatFloat format; the text itself for skNone),
+// or through OnGetText when set.
+struct TcxGridTableSummaryItem {
+    TcxCustomGridTableItem* Column = nullptr;
+    TcxSummaryKind Kind = skSum;
+    String Format;
+    String FieldName;
+    std::function<void(const Variant& Value, String& Text)> OnGetText;
+};
 
 // ---- data controllers ---------------------------------------------------------------------------
 // Records and their values, by record index and item (column) index.
@@ -36,9 +92,24 @@ class TcxCustomDataController {
     virtual void Post() {}
     virtual void Cancel() {}
     TcxGridTableView* View() const { return view_; }
+    // The value of a field of a record (data-bound controllers), or Null.
+    virtual Variant FieldValue(int recordIndex, const String& fieldName) const;
+    TcxDataFilterCriteria& Filter() { return filter_; }
+    const TcxDataFilterCriteria& Filter() const { return filter_; }
+    // The footer's summary items, in the order they were added.
+    std::vector<TcxGridTableSummaryItem> FooterSummaryItems;
+    TcxGridTableSummaryItem& AddFooterSummary(TcxCustomGridTableItem* column, TcxSummaryKind kind,
+                                              const String& format, const String& fieldName = "");
+    Variant FooterSummaryValues(int index) const;
+    String FooterSummaryTexts(int index) const;
+    // A data-bound child view's records for one master record: those whose DetailKeyFieldNames values
+    // equal the master's MasterKeyFieldNames values (set on the child's controller).
+    String MasterKeyFieldNames;
+    String DetailKeyFieldNames;
 
   protected:
     TcxGridTableView* view_;
+    TcxDataFilterCriteria filter_{*this};
 };
 
 // Records kept by the view itself.
@@ -77,6 +148,7 @@ class TcxGridDBDataController : public TcxCustomDataController {
     void SetFocusedRecordIndex(int index) override;
     void Post() override;
     void Cancel() override;
+    Variant FieldValue(int recordIndex, const String& fieldName) const override;
 
   private:
     class Link;
@@ -90,6 +162,19 @@ struct TcxGridColumnOptions {
     bool Focusing = true;
     bool Sorting = true;
     bool Filtering = true;
+};
+
+// What a column's editor shows and how it edits. DisplayFormat formats numbers (FormatFloat) and
+// dates (FormatDateTime). A check-box column (CheckBox) toggles its value between ValueChecked and
+// ValueUnchecked when its cell is clicked, runs OnEditValueChanged, and posts the record at once with
+// ImmediatePost.
+struct TcxColumnProperties {
+    String DisplayFormat;
+    bool CheckBox = false;
+    Variant ValueChecked = 1;
+    Variant ValueUnchecked = 0;
+    bool ImmediatePost = false;
+    TNotifyEvent OnEditValueChanged;
 };
 
 class TcxCustomGridTableItem : public TComponent, public TTranslatableTexts {
@@ -119,9 +204,12 @@ class TcxCustomGridTableItem : public TComponent, public TTranslatableTexts {
     int SortIndex = -1;
     int Width = 64;
     TcxGridColumnOptions Options;
+    TcxColumnProperties Properties;
     TAlignment HeaderAlignmentHorz = taLeftJustify;
     // Value of this column in a record.
     Variant Values(int recordIndex) const;
+    // The value as the cell shows it: through Properties.DisplayFormat, "[X]" / "[ ]" for a check box.
+    String DisplayText(int recordIndex) const;
     // The field of a data-bound column (DataBinding.FieldName), or null.
     String FieldName;
     TField* Field() const;
@@ -269,16 +357,22 @@ using TcxGridFocusedRecordChangedEvent =
 using TcxGridColumnEvent = std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
 
 // ---- views --------------------------------------------------------------------------------------
+class TcxGridLevel;
+
 class TcxCustomGridView : public TComponent {
     TORVA_CLASS(TcxCustomGridView, TComponent)
   public:
     explicit TcxCustomGridView(TComponent* AOwner) : TComponent(AOwner) {}
     TcxGridSite* Site() const { return site_; }
     TcxGrid* Control() const;
+    // The level showing the view, or null.
+    TcxGridLevel* Level() const { return level_; }
 
   private:
     friend class TcxGrid;
+    friend class TcxGridLevel;
     TcxGridSite* site_ = nullptr;
+    TcxGridLevel* level_ = nullptr;
 };
 
 class TcxCustomGridTableView : public TcxCustomGridView {
@@ -309,10 +403,32 @@ class TcxGridTableView : public TcxCustomGridTableView {
     TcxGridTableOptionsSelection OptionsSelection;
     TcxGridTableOptionsView OptionsView;
 
-    // The records in the order the view shows them (sorted by the columns' sort orders).
+    // The records in the order the view shows them (sorted by the columns' sort orders), without
+    // those the view's filter leaves out.
     std::vector<int> RowRecordIndexes() const;
-    int RowCount() const { return DataController().RecordCount(); }
+    std::vector<int> FilteredRecordIndexes() const { return RowRecordIndexes(); }
+    int RowCount() const { return static_cast<int>(RowRecordIndexes().size()); }
     TcxCustomGridRow Rows(int rowIndex) const;
+
+    // ---- child levels ----
+    // The view of the first child level of the view's level (the item level under the orders), or
+    // null.
+    TcxGridTableView* ChildView() const;
+    // The child view's records under one record of this view, in the child's display order.
+    std::vector<int> ChildRecordIndexes(int recordIndex) const;
+    // Whether a record has child records (the expand button shows only then).
+    bool HasChildren(int recordIndex) const;
+    bool Expanded(int recordIndex) const { return expanded_.count(recordIndex) != 0; }
+    // Expands (a record without children stays collapsed) or collapses a record.
+    void SetExpanded(int recordIndex, bool expanded);
+    // Every record the view shows; Recursive: the child view's records too.
+    void Expand(bool Recursive);
+    void Collapse(bool Recursive);
+    TcxGridTableView& ViewData() { return *this; }
+
+    // ---- footer ----
+    // The footer as shown: one text per visible column (empty under a column without a summary).
+    std::vector<String> FooterTexts() const;
 
     // Runs OnCustomDrawCell for every row and visible column; what each cell was painted with.
     void DrawCells();
@@ -349,6 +465,7 @@ class TcxGridTableView : public TcxCustomGridTableView {
     TcxGridTableController controller_;
     std::vector<std::vector<TcxDrawnCell>> drawn_;
     int lastFocused_ = -1;
+    std::set<int> expanded_;  // record indexes
 };
 
 class TcxGridDBTableView : public TcxGridTableView {
@@ -453,11 +570,18 @@ class TcxGridLevel : public TComponent {
     TcxCustomGridView* GridView() const { return view_; }
     void SetGridView(TcxCustomGridView* view);
     String Caption;
+    // A child level (the details of each record of this level's view), owned by this level.
+    TcxGridLevel* Add();
+    int Count() const { return static_cast<int>(children_.size()); }
+    TcxGridLevel* Items(int index) const { return children_.at(static_cast<size_t>(index)); }
+    TcxGridLevel* Parent() const { return parent_; }
 
   private:
     friend class TcxGrid;
     TcxGrid* grid_ = nullptr;
+    TcxGridLevel* parent_ = nullptr;
     TcxCustomGridView* view_ = nullptr;
+    std::vector<TcxGridLevel*> children_;
 };
 
 class TcxCustomGrid : public TcxControl {

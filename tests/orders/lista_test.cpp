@@ -6,6 +6,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/DateUtils.h"
+#include "tests/support/orders/DetalheSubstituto.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -79,6 +80,7 @@ TEST_F(ListaPedidos, ThisMonthListsTheDemoOrdersWithStatesAndTotals) {
     Abre();
     ui.Pick(F->ComboPeriodo, "Este Mês");
     Localiza();
+    EXPECT_FALSE(F->B_Cancela->Enabled());  // the first row, 1005, is cancelled
     EXPECT_EQ(Numeros(), (std::vector<Int64>{1005, 1004, 1003, 1002, 1001}));
     EXPECT_EQ(Coluna(1001, "SITUACAO_PED"), "Expedido");
     EXPECT_EQ(Coluna(1002, "SITUACAO_PED"), "Pendente");
@@ -89,7 +91,7 @@ TEST_F(ListaPedidos, ThisMonthListsTheDemoOrdersWithStatesAndTotals) {
     EXPECT_EQ(Coluna(1001, "CONDICAO_PEDIDO"), "EXPEDIDO");
     EXPECT_EQ(Coluna(1004, "NR_NF"), "15432");
     EXPECT_EQ(F->MainTable->FieldByName("TOTAL_PEDIDO")->AsInteger(), 5);
-    EXPECT_FALSE(F->B_Cancela->Enabled());  // the first row, 1005, is cancelled
+    EXPECT_TRUE(F->B_Cancela->Enabled());  // the buttons follow the focused order, 1004
     // the item level holds the listed orders' items
     ASSERT_TRUE(F->Q_ItemPedido->Active());
     EXPECT_GT(F->Q_ItemPedido->RecordCount(), 0);
@@ -514,6 +516,10 @@ TEST_F(GravaPedido, ACategoryChangeNeedsTheItemsIcmsGroups) {
         "INSERT INTO TORVA_VEN.GRUPO_ICMS (ID_GRUPO_ICMS, CODIGO_GRUPO_ICMS, DESCRICAO) VALUES (1, 40, "
         "'CARNES')");
     Exec("UPDATE TORVA_VEN.PRODUTO SET ID_GRUPO_ICMS = 1");
+    Exec(
+        "INSERT INTO TORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, "
+        "CODIGO_REPRESENTANTE) "
+        "VALUES (2, 11)");
     AbreMes();
     ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
     const String destino = F->MainTable->FieldByName("CODIGO_REGIAO_UF")->AsString();
@@ -558,6 +564,9 @@ TEST_F(GravaPedido, RegionAllowedToTheUser) {
     Exec("UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = 'ANA'");
     Exec("DELETE FROM TORVA_FIN.REGIAO_USUARIO WHERE USERNAME = 'ANA'");
     Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 2)");
+    Exec(
+        "INSERT INTO TORVA_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA, CODIGO_REPRESENTANTE) VALUES "
+        "(2, 11)");
     F->BuscaPermissaoUsuario();
     F->MainTable->Edit();
     F->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(1);
@@ -615,10 +624,9 @@ TEST_F(GravaPedido, SalesTeamOfAUserWorkingByTeam) {
 
 TEST_F(GravaPedido, AReservedNumberNeedsItsSeriesWhileTheDetailShowsIt) {
     AbreMes();
-    TOwned<TForm> detalhe = NewOwned<TForm>(nullptr);
-    auto* painel = New<TPanel>(detalhe.get());
-    painel->SetName("pnlNumeroReservado");
-    painel->SetParent(detalhe.get());
+    TOwned<TF_DetalhePedidoSubstituto> detalhe = NewOwned<TF_DetalhePedidoSubstituto>(nullptr);
+    TPanel* painel = detalhe->pnlNumeroReservado;
+    painel->SetVisible(true);
     F_DigitacaoPedidoDetalhe = detalhe.get();
     ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
     F->MainTable->Edit();
@@ -654,11 +662,16 @@ TEST_F(GravaPedido, BlockedCustomersAndTheAgentsCustomers) {
     const Caso casos[] = {
         {101, 11, Variant(Null), "", ""},
         {104, 10, Variant(Null), "", "Não é possível realizar esta operação com um Cliente Bloqueado!"},
-        {104, 10, Variant(Null), "CT", ""},  // card orders pass
-        {103, 12, Variant(Null), "", ""},    // blocked, then released
+        // card orders pass the block, to stop at the inactive entity
+        {104, 10, Variant(Null), "CT",
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {103, 12, Variant(Null), "", ""},  // blocked, then released
         {103, 11, Variant(Null), "", "Esse Cliente não é deste Representante!"},
         {101, 11, Variant(104), "", ""},  // remittance customer blocked for another reason
     };
+    Exec(
+        "INSERT INTO TORVA_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA, CODIGO_REPRESENTANTE) VALUES "
+        "(1, 12)");
     ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
     const String especie = F->MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString();
     for (const Caso& c : casos) {
@@ -666,6 +679,7 @@ TEST_F(GravaPedido, BlockedCustomersAndTheAgentsCustomers) {
         ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
         F->MainTable->Edit();
         F->MainTable->FieldByName("CODIGO_CLIENTE")->SetAsInteger(c.cliente);
+        F->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetAsInteger(c.cliente + 901);
         F->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetAsInteger(c.agente);
         F->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetValue(c.remessa);
         F->MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")
@@ -695,6 +709,7 @@ TEST_F(GravaPedido, DuplicateDeliveryAsksOnceThenStopsSilently) {
     auto mesmaEntrega = [&] {
         F->MainTable->Edit();
         F->MainTable->FieldByName("CODIGO_CLIENTE")->SetAsInteger(102);  // order 1003's customer and day
+        F->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetAsInteger(1003);
         F->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetAsInteger(10);
         F->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(EncodeDate(2024, 3, 20));
     };
@@ -723,15 +738,23 @@ TEST_F(GravaPedido, PriceTableByNumberNotBlockedAndTheAgents) {
         Value("SELECT NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 1");
     const Variant numero2 =
         Value("SELECT NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 2");
+    Exec(
+        "INSERT INTO TORVA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, "
+        "SEQUENCIAL_CONDICAO_PAGAMENTO) "
+        "VALUES (2, 1)");
     ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));  // table 1, agent 11
     F->MainTable->Edit();
     F->MainTable->FieldByName("NUMERO_TABELA")->SetValue(numero2);
     EXPECT_TRUE(Grava());
     EXPECT_EQ(F->MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsInteger(), 2);
+    // no table with the number: key 0, whose (missing) price type takes no condition
     F->MainTable->Edit();
     F->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(9999);
-    EXPECT_TRUE(Grava());
+    ui.ExpectMessage("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
+                     mrOk);
+    EXPECT_FALSE(Grava());
     EXPECT_EQ(F->MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsInteger(), 0);
+    F->MainTable->Cancel();
 
     // another table blocked at a later date leaves this one alone; its own block refuses
     Exec(
@@ -753,10 +776,8 @@ TEST_F(GravaPedido, PriceTableByNumberNotBlockedAndTheAgents) {
     Exec("DELETE FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO");
 
     // while the detail's price-table button is enabled: the agent's table, or the customer's
-    TOwned<TForm> detalhe = NewOwned<TForm>(nullptr);
-    auto* botao = New<TButton>(detalhe.get());
-    botao->SetName("B_TabelaPreco");
-    botao->SetParent(detalhe.get());
+    TOwned<TF_DetalhePedidoSubstituto> detalhe = NewOwned<TF_DetalhePedidoSubstituto>(nullptr);
+    detalhe->B_TabelaPreco->SetEnabled(true);
     F_DigitacaoPedidoDetalhe = detalhe.get();
     F->MainTable->Edit();
     F->MainTable->FieldByName("NUMERO_TABELA")->SetValue(numero2);  // agent 10's only

@@ -1,0 +1,382 @@
+// The order list: New and Alter through the order detail, the buttons that follow the focused order,
+// and the actions on the focused or ticked orders (cancel, move, print, stock, selection, export).
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas.h"
+#include "framework/Rotinas_BD.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedido_Interno.h"
+#include "rtl/SysUtils.h"
+#include "ui/Dialogs.h"
+#include "ui/cxGrid.h"
+
+using pedidos::Consulta;
+
+TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido) {
+    TOwned<TQuery> q =
+        Consulta(R"SQL(SELECT /*PRG# 0263*/ ID_RETORNO_ROTEIRIZADOR, ID_RETORNO_ROTEIRIZADOR_PEDIDO
+  FROM TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO
+ WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL",
+                 {{"PEDIDO", pedido}, {"CODIGO_EMPRESA", codigoEmpresa}});
+    q->Open();
+    TRetornoPedido r;
+    if (q->IsEmpty()) return r;
+    r.idRoteirizador = q->Fields()[0]->AsInteger();
+    r.idRoteirizadorPedido = q->Fields()[1]->AsInteger();
+    return r;
+}
+
+// ---- New and Alter ------------------------------------------------------------------------------
+
+TF_DetailGrid5* TF_DigitacaoPedido::CriaDetalhe() {
+    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+    TForm* f = classe.Cria(this);
+    auto* detalhe = dynamic_cast<TF_DetailGrid5*>(f);
+    if (detalhe == nullptr || DetalhePedido(f) == nullptr) {
+        f->Free();
+        throw Exception("Formulário TF_DigitacaoPedidoDetalhe não disponível nesta biblioteca.");
+    }
+    if (classe.Publica) classe.Publica(f);
+    F_DigitacaoPedidoDetalhe = detalhe;
+    return detalhe;
+}
+
+void TF_DigitacaoPedido::RecarregaAposDetalhe() {
+    struct Libera {
+        TF_DigitacaoPedido* f;
+        ~Libera() {
+            f->ChamadaTelaDetalhe = 0;
+            if (F_DigitacaoPedidoDetalhe) {
+                TForm* d = F_DigitacaoPedidoDetalhe.Get();
+                F_DigitacaoPedidoDetalhe = nullptr;
+                d->Free();
+            }
+        }
+    } libera{this};
+    const Variant pedido = MainTable->Active() && !MainTable->IsEmpty()
+                               ? MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()
+                               : Variant();
+    ChamadaTelaDetalhe = 1;
+    B_LocalizaClick(B_Localiza);
+    ChamadaTelaDetalhe = 0;
+    if (!pedido.IsNull()) MainTable->Locate("SEQUENCIAL_PEDIDO", pedido);
+}
+
+void TF_DigitacaoPedido::B_NovoClick(TObject*) {
+    TF_DetailGrid5* detalhe = CriaDetalhe();
+    novo = 1;
+    altera = 0;
+    if (TControl* b = ControleDetalhe("btnHabilitaPedido")) b->SetEnabled(false);
+    struct Recarrega {
+        TF_DigitacaoPedido* f;
+        ~Recarrega() noexcept(false) {
+            if (std::uncaught_exceptions() == 0)
+                f->RecarregaAposDetalhe();
+            else
+                try {
+                    f->RecarregaAposDetalhe();
+                } catch (...) {
+                    // the first error goes on
+                }
+        }
+    } recarrega{this};
+    detalhe->NovoRegistro(MainTable);
+}
+
+void TF_DigitacaoPedido::B_AlteraClick(TObject*) {
+    BuscaPermissaoUsuario();
+    TF_DetailGrid5* detalhe = CriaDetalhe();
+    if (TControl* b = ControleDetalhe("btnHabilitaPedido")) b->SetEnabled(false);
+    struct Recarrega {
+        TF_DigitacaoPedido* f;
+        ~Recarrega() noexcept(false) {
+            if (std::uncaught_exceptions() == 0)
+                f->RecarregaAposDetalhe();
+            else
+                try {
+                    f->RecarregaAposDetalhe();
+                } catch (...) {
+                    // the first error goes on
+                }
+        }
+    } recarrega{this};
+    const bool expedido = MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "EXPEDIDO" ||
+                          MainTable->FieldByName("MODO_EMBARQUE")->AsInteger() > 0;
+    if (expedido) {
+        if (Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() != 1) {
+            MessageDlg(
+                "ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do "
+                "funcionário!",
+                mtWarning, mbOK, 0);
+            B_Altera->SetEnabled(false);
+            return;
+        }
+    } else if (MainTable->FieldByName("CATG_NECESSITA_APROVACAO")->AsString() == "S" &&
+               MainTable->FieldByName("SITUACAO")->AsString() == "A" &&
+               MainTable->FieldByName("SITUACAO_PED")->AsString() == "Aprovado") {
+        if (Q_VerificaPermissao->FieldByName("ALTERA_PEDIDO_APROVADO")->AsInteger() != 1) {
+            MessageDlg(
+                "ATENÇÃO! Usuário sem permissão para alterar pedido Aprovado! Verifique as permissões do "
+                "funcionário!",
+                mtWarning, mbOK, 0);
+            B_Altera->SetEnabled(false);
+            return;
+        }
+    }
+    detalhe->AlteraRegistro(MainTable);
+}
+
+void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged() {
+    if (!MainTable->Active() || MainTable->IsEmpty()) return;
+    BuscaPermissaoUsuario();
+    const bool romaneioExpedido = !MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull() &&
+                                  MainTable->FieldByName("ROM_EXPEDIDO")->AsInteger() != 0;
+    B_Carregamento->SetEnabled(!romaneioExpedido);
+    const bool cancelado = MainTable->FieldByName("SITUACAO")->AsString() == "C" &&
+                           MainTable->FieldByName("SITUACAO_PEDIDO")->AsString() == "CA" &&
+                           MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "CANCELADO";
+    if (cancelado) {
+        B_Cancela->SetEnabled(false);
+        B_Carregamento->SetEnabled(false);
+    } else {
+        B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
+    }
+    B_Altera->SetEnabled(MainTable->FieldByName("ID_CONTRATO")->IsNull());
+    Altera1->SetEnabled(B_Altera->Enabled());
+}
+
+void TF_DigitacaoPedido::MainTableAfterScroll(TDataSet*) {
+    AtualizaLegendaMover();
+}
+
+// ---- cancel -------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedido::DialogoPedido(const char* Nome, const Variant& Argumento) {
+    TRegistro<TDialogoPedido>::Obtem(Nome, "Formulário")(this, Argumento);
+}
+
+void TF_DigitacaoPedido::B_CancelaClick(TObject*) {
+    if (MessageDlg("Deseja cancelar o pedido selecionado ?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
+                   0) != mrYes)
+        return;
+    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    Q_VerificaBoletimOcorrencia->Close();
+    Q_VerificaBoletimOcorrencia->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
+    Q_VerificaBoletimOcorrencia->Open();
+    if (!Q_VerificaBoletimOcorrencia->IsEmpty()) {
+        MessageDlg("Não é possivel Cancelar o Pedido " +
+                       MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsString() +
+                       ", ele esta vinculado ao Boletim de Ocorrencia " +
+                       Q_VerificaBoletimOcorrencia->FieldByName("ID_BOLETIM_OCORRENCIA_DEV")->AsString(),
+                   mtWarning, mbOK, 0);
+        Abort();
+    }
+    if (MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() != "FATURADO") {
+        Cancela_Pedido(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+        recarregaMantendoPosicao();
+        return;
+    }
+    Q_Nota_Saida->Close();
+    Q_Nota_Saida->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
+    Q_Nota_Saida->Open();
+    if (Q_Nota_Saida->FieldByName("QUANTIDADE")->AsInteger() > 0) {
+        MessageDlg("É necessário cancelar a(s) nota(s) referente(s) a este pedido! ", mtWarning, mbOK, 0);
+        return;
+    }
+    if (MessageDlg("Confirma o cancelamento do pedido?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) !=
+        mrYes)
+        return;
+    Cancela_Pedido(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    recarregaMantendoPosicao();
+}
+
+void TF_DigitacaoPedido::Cancela_Pedido(double pedido) {
+    const TRetornoPedido r =
+        verificaPedidoTemRoteirizador(MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger(),
+                                      MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+    if (r.idRoteirizador > 0 &&
+        MessageDlg("O pedido que está tentando cancelar está vinculado ao roteirizador " +
+                       IntToStr(r.idRoteirizador) + ", deseja realmente cancelar o pedido?",
+                   mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
+        Abort();
+    DialogoPedido("TF_DigitacaoPedidoCancelamento", pedido);
+}
+
+void TF_DigitacaoPedido::recarregaMantendoPosicao() {
+    const TBookmark marca = MainTable->Active() && !MainTable->IsEmpty() ? MainTable->GetBookmark() : -1;
+    MainTable->Close();
+    MainTable->Open();
+    if (marca >= 0 && MainTable->BookmarkValid(marca)) MainTable->GotoBookmark(marca);
+    MainTable->FreeBookmark(marca);
+}
+
+// ---- move ---------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedido::AtualizaLegendaMover() {
+    if (!MainTable->Active() || MainTable->IsEmpty()) return;
+    bool copia = false;
+    if (MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() != "CANCELADO") {
+        TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_VEN.PEDIDO
+ WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL");
+        q->ParamByName("NUMERO_PEDIDO")->SetAsString(MainTable->FieldByName("NUMERO_PEDIDO")->AsString());
+        q->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+        q->Open();
+        copia = !q->IsEmpty();
+    }
+    B_MoverPedido->SetCaption(copia ? "Desfazer &Mover" : "&Mover");
+}
+
+void TF_DigitacaoPedido::B_MoverPedidoClick(TObject*) {
+    // Moving and undoing a move cancel, write and delete orders: a user the host denies updates on
+    // this screen does neither.
+    if (NO_Update) {
+        MessageDlg("Usuário sem permissão para alterar pedidos nesta tela!", mtWarning, mbOK, 0);
+        return;
+    }
+    if (MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->AsFloat() > 0) {
+        MessageDlg("Atenção! Não é possível mover este pedido pois o mesmo já foi adicionado no Romaneio " +
+                       MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->AsString() + "! Por favor verifique.",
+                   mtWarning, mbOK, 0);
+        return;
+    }
+    if (MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "CANCELADO") {
+        MessageDlg(
+            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor "
+            "verifique.",
+            mtWarning, mbOK, 0);
+        return;
+    }
+    if (MainTable->FieldByName("FECHADO")->AsInteger() == 0) {
+        MessageDlg(
+            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se aberto! Por favor verifique.",
+            mtWarning, mbOK, 0);
+        return;
+    }
+    if (!MainTable->IsEmpty()) {
+        TOwned<TQuery> q =
+            Consulta(R"SQL(SELECT /*PRG# 0263*/ CODIGO_EMPRESA, CODIGO_EMPRESA_MOVIDO FROM TORVA_VEN.PEDIDO
+ WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA <> :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL");
+        q->ParamByName("NUMERO_PEDIDO")->SetAsString(MainTable->FieldByName("NUMERO_PEDIDO")->AsString());
+        q->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+        q->Open();
+        if (!q->IsEmpty()) {
+            MessageDlg(
+                "Atenção, este pedido foi movido da Empresa " +
+                    q->FieldByName("CODIGO_EMPRESA_MOVIDO")->AsString() + " para a empresa " +
+                    q->FieldByName("CODIGO_EMPRESA")->AsString() +
+                    ". Desfaça a movimentação inicial para que seja possível movê-lo para outra empresa.",
+                mtWarning, mbOK, 0);
+            Abort();
+        }
+    }
+    DialogoPedido("TF_DigitacaoPedidoMover", B_MoverPedido->Caption() != "&Mover");
+    B_LocalizaClick(B_Localiza);
+}
+
+// ---- stock and the filter preferences ------------------------------------------------------------
+
+void TF_DigitacaoPedido::B_Pesquisa_PrincipalClick(TObject*) {
+    DialogoPedido("TF_DigitacaoPedidoConsultaSaldo", Variant());
+}
+
+void TF_DigitacaoPedido::cxButton1Click(TObject*) {
+    if (MessageDlg("Deseja salvar as personalização de filtros da tela?", mtConfirmation,
+                   TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes)
+        SalvaPreferencias(Name(), gbSituacoes);
+}
+
+// ---- print and the print marks --------------------------------------------------------------------
+
+int TF_DigitacaoPedido::quantidadeSelecionados() {
+    const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
+    int n = 0;
+    for (int registro : view_Pedido->FilteredRecordIndexes())
+        if (VarToStr(view_Pedido->DataController().Values(registro, coluna)) == "1") ++n;
+    return n;
+}
+
+namespace {
+
+// Disables the list's data controls and remembers the current record; puts both back at the end.
+struct MarcasGuard {
+    TF_DigitacaoPedido* f;
+    int registro;
+    explicit MarcasGuard(TF_DigitacaoPedido* lista) : f(lista), registro(lista->MainTable->RecNo()) {
+        f->MainTable->DisableControls();
+    }
+    ~MarcasGuard() {
+        f->vSelecao = false;
+        try {
+            if (registro > 0 && registro <= f->MainTable->RecordCount()) f->MainTable->SetRecNo(registro);
+        } catch (const Exception&) {
+            // the record went away
+        }
+        f->MainTable->EnableControls();
+    }
+};
+
+}  // namespace
+
+void TF_DigitacaoPedido::marcaSelecao(int Value) {
+    MarcasGuard guard(this);
+    const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
+    const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
+    std::vector<std::pair<Variant, String>> registros;
+    for (int r : view_Pedido->FilteredRecordIndexes())
+        registros.emplace_back(view_Pedido->DataController().Values(r, chave),
+                               VarToStr(view_Pedido->DataController().Values(r, coluna)));
+    for (const auto& [pedido, marca] : registros) {
+        if (marca == IntToStr(Value)) continue;
+        if (!MainTable->Locate("SEQUENCIAL_PEDIDO", pedido)) continue;
+        MainTable->Edit();
+        MainTable->FieldByName("SELECIONA")->SetAsInteger(Value);
+        vSelecao = true;
+        MainTable->Post();
+    }
+}
+
+void TF_DigitacaoPedido::inverteSelecao() {
+    MarcasGuard guard(this);
+    const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
+    std::vector<Variant> pedidos;
+    for (int r : view_Pedido->FilteredRecordIndexes())
+        pedidos.push_back(view_Pedido->DataController().Values(r, chave));
+    for (const Variant& pedido : pedidos) {
+        if (!MainTable->Locate("SEQUENCIAL_PEDIDO", pedido)) continue;
+        MainTable->Edit();
+        TField* marca = MainTable->FieldByName("SELECIONA");
+        marca->SetAsInteger(marca->AsInteger() == 1 ? 0 : 1);
+        vSelecao = true;
+        MainTable->Post();
+    }
+}
+
+void TF_DigitacaoPedido::B_PrintClick(TObject*) {
+    if (!MainTable->Active() || MainTable->IsEmpty()) return;
+    MainTable->DisableControls();
+    struct Restaura {
+        TF_DigitacaoPedido* f;
+        ~Restaura() {
+            f->view_Pedido->DataController().Filter().SetAutoDataSetFilter(false);
+            f->MainTable->EnableControls();
+        }
+    } restaura{this};
+    // 1.
+    LimpaClausulaIn(2);
+    // 2.
+    view_Pedido->ViewData().Collapse(true);
+    view_Pedido->DataController().Filter().SetAutoDataSetFilter(true);
+    // 4.
+    if (quantidadeSelecionados() > 0) {
+        const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
+        const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
+        for (int r : view_Pedido->FilteredRecordIndexes())
+            if (VarToStr(view_Pedido->DataController().Values(r, coluna)) == "1")
+                InsereClausulaIn(2, view_Pedido->DataController().Values(r, chave));
+    } else {
+        InsereClausulaIn(2, MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    }
+    // 3., 5., 6.
+    DialogoPedido("TF_DigitacaoPedidoParametroRelatorio",
+                  " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
+                  "PEDIDO.SEQUENCIAL_PEDIDO) ");
+}

@@ -1,0 +1,787 @@
+// The order list: checks 20 to 46 of the order row's save validation, the after-post rule (price
+// table kept, delivery-date limit) and the taxpayer-registry status of the order's customers.
+#include <cmath>
+
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas.h"
+#include "framework/Rotinas_BD.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedido_Interno.h"
+#include "rtl/Classes.h"
+#include "rtl/DateUtils.h"
+#include "ui/ComCtrls.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+
+using pedidos::Consulta;
+
+namespace {
+
+bool Vazio(const Variant& v) {
+    return v.IsNull() || VarToStr(v) == "";
+}
+
+// A value the chain reads as a number: Null reads as 0.
+double Numero(const Variant& v) {
+    return Vazio(v) ? 0.0 : StrToFloat(VarToStr(v));
+}
+
+// Focuses a control when it can take the focus; false when it cannot.
+bool Foca(TControl* c) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (w == nullptr || !w->CanFocus()) return false;
+    w->SetFocus();
+    return true;
+}
+
+}  // namespace
+
+TDetalhePedido* TF_DigitacaoPedido::Detalhe() const {
+    return F_DigitacaoPedidoDetalhe ? DetalhePedido(F_DigitacaoPedidoDetalhe.Get()) : nullptr;
+}
+
+TControl* TF_DigitacaoPedido::ControleDetalhe(const char* Nome) const {
+    if (!F_DigitacaoPedidoDetalhe) return nullptr;
+    return dynamic_cast<TControl*>(F_DigitacaoPedidoDetalhe->FindComponent(Nome));
+}
+
+// 20. The payment condition allowed for the customer's situation.
+bool TF_DigitacaoPedido::CondicaoSituacaoCliente() {
+    TOwned<TQuery> q =
+        Consulta(R"SQL(SELECT /*PRG# 0263*/ 1
+  FROM TORVA_FIN.CONDICAO_SITUACAO CS
+  JOIN TORVA_FIN.CLIENTE C ON C.SEQUENCIAL_SITUACAO_CLIENTE = CS.SEQUENCIAL_SITUACAO_CLIENTE
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND CS.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO
+   AND (CS.CODIGO_EMPRESA IS NULL OR CS.CODIGO_EMPRESA = :CODIGO_EMPRESA)
+   AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC
+                WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO))SQL",
+                 {{"CODIGO_CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+                  {"CONDICAO", MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()},
+                  {"CODIGO_EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}});
+    q->Open();
+    if (!q->IsEmpty()) return true;
+    MessageDlg("Esta Condição de Pagamento não é autorizada para este Cliente!", mtError, mbOK, 0);
+    return false;
+}
+
+// 21. The condition has instalments.
+bool TF_DigitacaoPedido::ParcelasCondicao() {
+    TOwned<TQuery> q = Consulta(
+        "select /*PRG# 0263*/ count(*) qtde from torva_ven.parcela_condicao\r\n"
+        " where sequencial_condicao_pagamento = :condicao",
+        {{"condicao", MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()}});
+    q->Open();
+    if (q->Fields()[0]->AsInteger() > 0) return true;
+    MessageDlg("Esta Condição de Pagamento não possui parcelas cadastradas !", mtError, mbOK, 0);
+    return false;
+}
+
+// 22. The condition of the price table, by the table's price type: "CA" the table's conditions, "CO"
+// a price of the table with that condition, "UN" any condition.
+bool TF_DigitacaoPedido::CondicaoTabelaPreco() {
+    const Variant tabela = MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value();
+    const Variant condicao = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
+    const String tipo = Trim(
+        VarToStr(BuscaValor("TORVA_VEN.TABELA_PRECO", "TIPO_PRECO", "SEQUENCIAL_TABELA_PRECO", "", tabela)));
+    bool aceita = tipo == "UN";
+    if (tipo == "CA" || tipo == "CO") {
+        TOwned<TQuery> q =
+            tipo == "CA" ? Consulta(
+                               "select /*PRG# 0263*/ 1 from torva_ven.tabela_preco_condicao\r\n"
+                               " where sequencial_tabela_preco = :tabela and sequencial_condicao_pagamento = "
+                               ":condicao",
+                               {{"tabela", tabela}, {"condicao", condicao}})
+                         : Consulta(
+                               "select /*PRG# 0263*/ 1 from torva_ven.item_preco\r\n"
+                               " where sequencial_tabela_preco = :tabela and sequencial_condicao_pagamento = "
+                               ":condicao",
+                               {{"tabela", tabela}, {"condicao", condicao}});
+        q->Open();
+        aceita = !q->IsEmpty();
+    }
+    if (aceita) return true;
+    MessageDlg("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !", mtWarning,
+               mbOK, 0);
+    return false;
+}
+
+// 23. The collection type: the customer's own (when it has some) or the agent's, allowed for the
+// payment condition.
+bool TF_DigitacaoPedido::EspecieCobranca() {
+    if (!Q_Parametros->Active()) AbreParametros();
+    if (Q_Parametros->FieldByName("BUSCA_ESPECIE_COBRANCA_VENDA")->AsInteger() != 0) return true;
+    const bool doCliente = Detalhe() != nullptr && Detalhe()->especie_pagamento_cliente != 0;
+    const Variant especie = MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value();
+    const Variant condicao = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
+    TOwned<TQuery> q = doCliente
+                           ? Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE
+ WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_CLIENTE = :CODIGO
+   AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:ESPECIE, :CONDICAO) = 1)SQL",
+                                      {{"ESPECIE", especie},
+                                       {"CODIGO", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+                                       {"CONDICAO", condicao}})
+                           : Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES
+ WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :CODIGO
+   AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:ESPECIE, :CONDICAO) = 1)SQL",
+                                      {{"ESPECIE", especie},
+                                       {"CODIGO", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
+                                       {"CONDICAO", condicao}});
+    q->Open();
+    if (!q->IsEmpty()) return true;
+    if (doCliente) {
+        MessageDlg(
+            "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
+            "Pagamento!",
+            mtError, mbOK, 0);
+        if (TControl* edit = ControleDetalhe("DBEdit11")) {
+            edit->SetEnabled(true);
+            edit->SetColor(clWhite);
+            Foca(edit);
+        }
+    } else {
+        MessageDlg(
+            "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!",
+            mtError, mbOK, 0);
+    }
+    return false;
+}
+
+// 24. For a user working by region: the region's collection types, the agent of the region and the
+// user's regions.
+bool TF_DigitacaoPedido::RegrasRegiao() {
+    if (vFiltro_digitacao_pedido != "R") return true;
+    const Variant regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value();
+    Q_EspecieCobranca->Close();
+    Q_EspecieCobranca->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regiao);
+    Q_EspecieCobranca->ParamByName("ID_ESPECIE_COBRANCA")->SetValue(0);
+    Q_EspecieCobranca->Open();
+    if (!Q_EspecieCobranca->IsEmpty() &&
+        !Q_EspecieCobranca->Locate("ID_ESPECIE_COBRANCA",
+                                   MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value())) {
+        MessageDlg("Espécie de Cobrança não permitida para esta Região de Venda! ", mtError, mbOK, 0);
+        return false;
+    }
+    const Variant agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->Value();
+    const char* const sqlAgente = R"SQL(SELECT /*PRG# 0263*/ 1
+  FROM TORVA_FIN.REGIAO_REPRESENTANTE RR
+  JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = RR.CODIGO_REPRESENTANTE
+  JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE
+ WHERE E.CODIGO_ENTIDADE = :AGENTE AND RR.SEQUENCIAL_REGIAO_VENDA = :REGIAO)SQL";
+    if (Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0) {
+        TOwned<TQuery> q = Consulta(sqlAgente, {{"AGENTE", agente}, {"REGIAO", regiao}});
+        q->Open();
+        if (q->IsEmpty()) {
+            MessageDlg("Este agente não é permitido para a região do cliente!", mtInformation, mbOK, 0);
+            return false;
+        }
+        if (Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() == 0) {
+            TOwned<TQuery> r = Consulta(
+                "select /*PRG# 0263*/ 1 from torva_fin.regiao_usuario\r\n"
+                " where sequencial_regiao_venda = :regiao and username = trim(USER)",
+                {{"regiao", regiao}});
+            r->Open();
+            if (r->IsEmpty()) {
+                MessageDlg(
+                    "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar "
+                    "todas "
+                    "as regiões de venda",
+                    mtInformation, mbOK, 0);
+                return false;
+            }
+        }
+        return true;
+    }
+    TOwned<TQuery> q =
+        Consulta(String(sqlAgente) +
+                     "\r\n   AND EXISTS (SELECT 1 FROM TORVA_FIN.REGIAO_USUARIO RU\r\n"
+                     "                WHERE RU.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA\r\n"
+                     "                  AND RU.USERNAME = TRIM(USER))",
+                 {{"AGENTE", agente}, {"REGIAO", regiao}});
+    q->Open();
+    if (!q->IsEmpty()) return true;
+    MessageDlg("Este não é um agente válido ou \rRegião de Venda não permitida para o usuário! ",
+               mtInformation, mbOK, 0);
+    return false;
+}
+
+// 25. The category linked to the agent, the customer or either (by the company's mode), and allowed
+// for the order's company. RetornoBeneficiamento: the category returns goods processed for a third
+// party.
+bool TF_DigitacaoPedido::CategoriaPermitida(bool& RetornoBeneficiamento) {
+    RetornoBeneficiamento = false;
+    const int modo = static_cast<int>(Numero(BuscaValor("TORVA_VEN.PARAMETROS", "FILTRO_CATEGORIA_PEDIDO",
+                                                        "CODIGO_EMPRESA", "", ComboEmpresa->KeyValue())));
+    // the company code is a number of the row, written as digits
+    const String empresa = FormatFloat("0", Numero(MainTable->FieldByName("CODIGO_EMPRESA")->Value()));
+    const String permissao =
+        "   AND (C.PERMISSAO_EMPRESA = 0\r\n"
+        "        OR (C.PERMISSAO_EMPRESA = 1\r\n"
+        "            AND EXISTS (SELECT 1 FROM TORVA_VEN.CATEGORIA_PEDIDO_EMPRESA CE\r\n"
+        "                         WHERE CE.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\r\n"
+        "                           AND CE.CODIGO_EMPRESA = " +
+        empresa + ")))";
+    const String doAgente =
+        "SELECT /*PRG# 0263*/ C.SEQUENCIAL_CATEGORIA_PEDIDO, C.DESCRICAO, C.RETORNO_BENEF_TERCEIRO\r\n"
+        "  FROM TORVA_VEN.CATEGORIA_PEDIDO C\r\n"
+        "  JOIN TORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CR\r\n"
+        "    ON CR.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\r\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND CR.CODIGO_REPRESENTANTE = :REPRESENTANTE\r\n" +
+        permissao;
+    const String doCliente =
+        "SELECT C.SEQUENCIAL_CATEGORIA_PEDIDO, C.DESCRICAO, C.RETORNO_BENEF_TERCEIRO\r\n"
+        "  FROM TORVA_VEN.CATEGORIA_PEDIDO C\r\n"
+        "  JOIN TORVA_VEN.CATEGORIA_PEDIDO_CLIENTE CC\r\n"
+        "    ON CC.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\r\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND CC.CODIGO_CLIENTE = :CLIENTE\r\n" +
+        permissao;
+    String sql;
+    const char* mensagem = nullptr;
+    switch (modo) {
+        case 0:
+            sql = doAgente;
+            mensagem =
+                "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!";
+            break;
+        case 1:
+            sql = "SELECT /*PRG# 0263*/ " + doCliente.substr(7);
+            mensagem =
+                "Categoria de Pedido inválida para o Cliente ou não permitida para a empresa do  Pedido!";
+            break;
+        default:
+            sql = doAgente + "\r\nUNION ALL\r\n" + doCliente;
+            mensagem =
+                "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  "
+                "Pedido!";
+            break;
+    }
+    TOwned<TQuery> q = Consulta(sql);
+    q->ParamByName("CATEGORIA")->SetValue(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+    if (modo != 1)
+        q->ParamByName("REPRESENTANTE")->SetValue(MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value());
+    if (modo != 0) q->ParamByName("CLIENTE")->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    q->Open();
+    if (q->IsEmpty()) {
+        MessageDlg(mensagem, mtInformation, mbOK, 0);
+        return false;
+    }
+    RetornoBeneficiamento = Numero(q->FieldByName("RETORNO_BENEF_TERCEIRO")->Value()) == 1;
+    return true;
+}
+
+// 26. The customer's entity among the agent's customers; a processing return needs a stock place for
+// the third party's goods.
+bool TF_DigitacaoPedido::ClienteDoAgente(bool RetornoBeneficiamento) {
+    TOwned<TQuery> q =
+        Consulta(R"SQL(SELECT /*PRG# 0263*/ E.CODIGO_ENTIDADE, E.FANTASIA, E.NOME, E.CPF_CNPJ
+  FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR
+  JOIN TORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE
+  JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE
+ WHERE CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE
+ ORDER BY E.FANTASIA)SQL",
+                 {{"CODIGO_REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
+                  {"CODIGO_ENTIDADE", MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value()}});
+    q->Open();
+    if (q->IsEmpty()) {
+        MessageDlg("Este Cliente não pertence ao Agente informado! ", mtInformation, mbOK, 0);
+        return false;
+    }
+    if (!RetornoBeneficiamento) return true;
+    const Variant codigo = q->FieldByName("CODIGO_ENTIDADE")->Value();
+    if (!BuscaValor("TORVA_MAT.V_ALMOXARIFADO", "ID_ENTIDADE_RELACIONADA", "ID_ENTIDADE_RELACIONADA", "",
+                    codigo)
+             .IsNull())
+        return true;
+    MessageDlg("Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro " +
+                   VarToStr(codigo) + " - " + q->FieldByName("NOME")->AsString(),
+               mtError, mbOK, 0);
+    return false;
+}
+
+// 27. After dispatch, the category changes only to one that generates entry consistency alike.
+bool TF_DigitacaoPedido::CategoriaAposExpedicao() {
+    if (MainTable->State() != dsEdit) return true;
+    const String situacao = MainTable->FieldByName("SITUACAO_PED")->AsString();
+    if (situacao != "Expedido" && situacao != "Em Expedição") return true;
+    if (!Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")) return true;
+    TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+    auto consistencia = [](const Variant& c) {
+        return static_cast<int>(Numero(BuscaValor("TORVA_VEN.CATEGORIA_PEDIDO", "GERA_CONSISTENCIA_ENTRADA",
+                                                  "SEQUENCIAL_CATEGORIA_PEDIDO", "", c)));
+    };
+    if (consistencia(categoria->OldValue()) == consistencia(categoria->Value())) return true;
+    MessageDlg(
+        "Não é permitido alterar a Categoria Pedido " + VarToStr(categoria->OldValue()) + " para categoria " +
+            categoria->AsString() +
+            ", pois divergem no parâmetro Gera Consistência Entrada.\rInforme uma categoria com o "
+            "parâmetro Gera Consistência Entrada, parametrizado conforme a categoria anterior, ou caso "
+            "\rseja necessário gere um novo pedido com a categoria desejada, e transfira as caixas "
+            "expedidas pelo programa de \"Exportação Produtos Expedidos\".",
+        mtInformation, mbOK, 0);
+    return false;
+}
+
+// 28. - 29. The customer's credit and per-order limits, asked of the detail.
+bool TF_DigitacaoPedido::LimitesCredito() {
+    TDetalhePedido* detalhe = Detalhe();
+    if (detalhe == nullptr) return true;
+    const TDataSetState estado = MainTable->State();
+    const bool pergunta =
+        (estado == dsInsert && Numero(MainTable->FieldByName("VALOR_TOTAL")->Value()) != 0) ||
+        (estado == dsEdit &&
+         (Alterado("VALOR_TOTAL") || Alterado("CODIGO_CLIENTE") || Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")));
+    if (pergunta && detalhe->UltrapassouLimiteCredito(0, false)) {
+        MessageDlgCaption(".:: Advertência ::.",
+                          "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !", mtWarning, mbOK);
+        return false;
+    }
+    if (detalhe->UltrapassouLimitePedido(0)) {
+        MessageDlgCaption(".:: Advertência ::.",
+                          "Valor do Pedido Ultrapassou o limite por pedido do Cliente !", mtWarning, mbOK);
+        return false;
+    }
+    return true;
+}
+
+// 30. The discounts within the agent's limits (a limit of 0 is none).
+bool TF_DigitacaoPedido::LimitesDesconto() {
+    TDetalhePedido* detalhe = Detalhe();
+    if (detalhe == nullptr) return true;
+    const struct {
+        const char* coluna;
+        double limite;
+        const char* mensagem;
+    } limites[] = {
+        {"DESCONTO_PROMOCIONAL", detalhe->promocional_ate,
+         "O desconto promocional informado é maior que o desconto promocional máximo permitido."},
+        {"DESCONTO_ESPECIAL", detalhe->especial_ate,
+         "O desconto especial informado é maior que o desconto especial máximo permitido."},
+        {"DESCONTO_DUPLICATA", detalhe->financeiro_ate,
+         "O desconto financeiro informado é maior que o desconto financeiro máximo permitido."},
+    };
+    for (const auto& l : limites) {
+        if (l.limite == 0 || Numero(MainTable->FieldByName(l.coluna)->Value()) <= l.limite) continue;
+        MessageDlg(l.mensagem, mtError, mbOK, 0);
+        return false;
+    }
+    return true;
+}
+
+// 31. The delivery place chosen in the detail.
+void TF_DigitacaoPedido::LocalEntrega() {
+    if (Detalhe() == nullptr) return;
+    auto* combo = dynamic_cast<TDBLookupComboBox*>(ControleDetalhe("DBLookupComboBox2"));
+    auto* locais = dynamic_cast<TQuery*>(F_DigitacaoPedidoDetalhe->FindComponent("Q_LocalEntrega"));
+    TField* local = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
+    if (combo != nullptr && !Vazio(combo->KeyValue()) && locais != nullptr && locais->Active() &&
+        !locais->IsEmpty())
+        local->SetValue(locais->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->Value());
+    else
+        local->Clear();
+}
+
+// 32. A section of the customer's, or none.
+bool TF_DigitacaoPedido::SecaoComercial() {
+    const Variant cliente = MainTable->FieldByName("CODIGO_CLIENTE")->Value();
+    TField* secao = MainTable->FieldByName("ID_SECAO_COMERCIAL");
+    TOwned<TQuery> q = Consulta(
+        "select /*PRG# 0263*/ count(*) qtde from torva_ven.secao_comercial_cliente where codigo_cliente = "
+        ":codigo_cliente",
+        {{"codigo_cliente", cliente}});
+    q->Open();
+    if (q->Fields()[0]->AsInteger() > 0 && !secao->IsNull()) {
+        TOwned<TQuery> s = Consulta(
+            "select /*PRG# 0263*/ 1 from torva_ven.secao_comercial_cliente\r\n"
+            " where codigo_cliente = :codigo_cliente and id_secao_comercial = :id_secao_comercial",
+            {{"codigo_cliente", cliente}, {"id_secao_comercial", secao->Value()}});
+        s->Open();
+        if (!s->IsEmpty()) return true;
+        MessageDlg("Seção inválida para o cliente informado !", mtError, mbOK, 0);
+        return false;
+    }
+    secao->Clear();
+    return true;
+}
+
+// 33. The customer's SUFRAMA validity, for a category that checks it.
+bool TF_DigitacaoPedido::ValidadeSuframa() {
+    if (Numero(BuscaValor("torva_ven.categoria_pedido", "nvl(valida_suframa,0)",
+                          "sequencial_categoria_pedido", "",
+                          MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value())) != 1)
+        return true;
+    TOwned<TQuery> q = Consulta(
+        "select /*PRG# 0263*/ suframa, trunc(data_validade_suframa) data_validade_suframa from "
+        "torva_fin.cliente\r\n"
+        " where codigo_cliente = :codigo_cliente",
+        {{"codigo_cliente", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
+    q->Open();
+    if (q->IsEmpty() || Trim(q->FieldByName("SUFRAMA")->AsString()) == "") return true;
+    const TDateTime validade = q->FieldByName("DATA_VALIDADE_SUFRAMA")->AsDateTime();  // missing: day 0
+    if (DateOf(DataHoraServidor()) <= validade) return true;
+    MessageDlg("A data de validade SUFRAMA deste cliente venceu dia " + DateToStr(validade) +
+                   "!\r\nAtualize o cadastro do Cliente ou escolha outra Categoria de Pedido que não valide "
+                   "clientes suframa.",
+               mtError, mbOK, 0);
+    if (TDetalhePedido* detalhe = Detalhe()) detalhe->Categoria_OK = false;
+    return false;
+}
+
+// 34. A platform order already grouped into distributions.
+bool TF_DigitacaoPedido::PedidoPlataformaAgrupado() {
+    if (MainTable->State() != dsEdit) return true;
+    if (Detalhe() != nullptr && Detalhe()->modifica_item) return true;
+    if (Numero(MainTable->FieldByName("PEDIDO_PLATAFORMA")->Value()) != 1) return true;
+    if (VarToStr(LeConfiguracao("utiliza_pedido_plataforma")) != "1") return true;
+    TOwned<TQuery> q =
+        Consulta(R"SQL(SELECT /*PRG# 0263*/
+       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IDP
+          JOIN TORVA_VEN.DISTRIBUICAO_PEDIDO DP ON DP.ID_DISTRIBUICAO_PEDIDO = IDP.ID_DISTRIBUICAO_PEDIDO
+         WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) TEM_DISTRIBUICAO,
+       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IDP
+          JOIN TORVA_VEN.DISTRIBUICAO_PEDIDO DP ON DP.ID_DISTRIBUICAO_PEDIDO = IDP.ID_DISTRIBUICAO_PEDIDO
+          LEFT JOIN TORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = DP.SEQUENCIAL_PEDIDO
+         WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+           AND NVL(N.SITUACAO, 'X') <> 'C') TEM_NOTA
+  FROM DUAL)SQL",
+                 {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    q->Open();
+    if (q->FieldByName("TEM_DISTRIBUICAO")->AsInteger() == 0 || q->FieldByName("TEM_NOTA")->AsInteger() != 1)
+        return true;
+    MessageDlg("Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!",
+               mtError, mbOK, 0);
+    return false;
+}
+
+// 35. The state of an invoiced order whose electronic invoice went out.
+bool TF_DigitacaoPedido::PedidoFaturado() {
+    if (MainTable->State() != dsEdit || !Alterado("SITUACAO")) return true;
+    TOwned<TQuery> q =
+        Consulta(R"SQL(SELECT /*PRG# 0263*/ P.SITUACAO, NF.SITUACAO SITUACAO_NFE
+  FROM TORVA_VEN.PEDIDO P
+  JOIN TORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+  JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA
+                               AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
+ WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
+                 {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    q->Open();
+    if (q->IsEmpty() || Trim(q->FieldByName("SITUACAO")->AsString()) != "F" ||
+        Trim(q->FieldByName("SITUACAO_NFE")->AsString()) == "D")
+        return true;
+    MessageDlg("Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!", mtError,
+               mbOK, 0);
+    return false;
+}
+
+// 36. The export port of an indirect-export category.
+bool TF_DigitacaoPedido::PortoExportacao() {
+    TControl* aba = ControleDetalhe("Tab_Exp");
+    if (aba == nullptr) return true;
+    auto* pagina = dynamic_cast<TTabSheet*>(aba);
+    if (!(pagina != nullptr ? pagina->TabVisible() : aba->Visible())) return true;
+    auto* itens = dynamic_cast<TQuery*>(F_DigitacaoPedidoDetalhe->FindComponent("Q_Item_Pedido"));
+    if (itens == nullptr || !itens->Active() || itens->IsEmpty()) return true;
+    if (Numero(BuscaValor("torva_ven.categoria_pedido", "nvl(venda_exportacao_indireta,0)",
+                          "sequencial_categoria_pedido", "",
+                          MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value())) <= 0)
+        return true;
+    TField* porto = MainTable->FieldByName("SEQUENCIAL_PORTO");
+    if (porto->IsNull()) return true;
+    TOwned<TQuery> q = Consulta("select /*PRG# 0263*/ 1 from torva_ven.porto where sequencial_porto = :porto",
+                                {{"porto", porto->Value()}});
+    q->Open();
+    if (!q->IsEmpty()) return true;
+    MessageDlg(
+        "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "
+        "favor "
+        "verifique.",
+        mtWarning, mbOK, 0);
+    if (auto* paginas = dynamic_cast<TPageControl*>(ControleDetalhe("PageControl1")))
+        paginas->SetActivePageIndex(5);
+    Foca(ControleDetalhe("DBEdit14"));
+    return false;
+}
+
+// 37. The customer's registry status, when the consultation applies to the order's category.
+void TF_DigitacaoPedido::SituacaoSefazCliente() {
+    if (Detalhe() == nullptr) return;
+    const TDataSetState estado = MainTable->State();
+    if (!(estado == dsInsert ||
+          (estado == dsEdit && (Alterado("CODIGO_CLIENTE") || Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")))))
+        return;
+    if (!Detalhe()->ativaConsultaSEFAZ(
+            Numero(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value())))
+        return;
+    const String letra = consultaSituacaoSefazCliente(
+        Numero(MainTable->FieldByName("CODIGO_CLIENTE")->Value()), Numero(ComboEmpresa->KeyValue()));
+    MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString(letra);
+    const String texto = letra == "H"   ? "HABILITADO"
+                         : letra == "B" ? "NÃO HABILITADO - VENDA BLOQUEADA!"
+                         : letra == "F" ? "HABILITADO PELO USUÁRIO"
+                                        : "Não foi possível consultar...";
+    if (TControl* t = ControleDetalhe("txtSituacaoConsultaSefaz")) t->SetCaption(texto);
+    if (TControl* b = ControleDetalhe("btnHabilitaPedido")) b->SetEnabled(letra == "N");
+}
+
+// 39. The commercial agreement's discount: the first matching agreement of the customer, or of its
+// chain, in the statement's order.
+void TF_DigitacaoPedido::AcordoComercial() {
+    if (MainTable->State() == dsEdit &&
+        !(Alterado("CODIGO_EMPRESA") || Alterado("CODIGO_CLIENTE") || Alterado("CODIGO_REPRESENTANTE") ||
+          Alterado("ID_ESPECIE_COBRANCA") || Alterado("SEQUENCIAL_CONDICAO_PAGAMENTO") ||
+          Alterado("ID_SECAO_COMERCIAL")))
+        return;
+    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return;
+    Q_AcordoComercial->Close();
+    Q_AcordoComercial->ParamByName("codigo_empresa")
+        ->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_AcordoComercial->ParamByName("codigo_cliente")
+        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_AcordoComercial->ParamByName("codigo_representante")
+        ->SetValue(MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value());
+    Q_AcordoComercial->ParamByName("seq_especie_cobranca")
+        ->SetValue(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+    Q_AcordoComercial->ParamByName("seq_condicao_pagamento")
+        ->SetValue(MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    Q_AcordoComercial->ParamByName("id_secao_comercial")
+        ->SetValue(Numero(MainTable->FieldByName("ID_SECAO_COMERCIAL")->Value()));
+    Q_AcordoComercial->Open();
+    TField* valor = MainTable->FieldByName("CONDICAO_DESCONTO_VALOR");
+    TField* acrescer = MainTable->FieldByName("CONDICAO_DESCONTO_ACRESCER");
+    if (Q_AcordoComercial->IsEmpty()) {
+        valor->Clear();
+        acrescer->Clear();
+        return;
+    }
+    Q_AcordoComercial->First();
+    valor->SetValue(Q_AcordoComercial->FieldByName("CONDICAO_DESCONTO_VALOR")->Value());
+    acrescer->SetValue(Q_AcordoComercial->FieldByName("CONDICAO_DESCONTO_ACRESCER")->Value());
+}
+
+// 40. The return invoice a category demands.
+bool TF_DigitacaoPedido::NotaDevolucao() {
+    TControl* painel = ControleDetalhe("pnlNotaDevolucao");
+    if (painel == nullptr || !painel->Visible() || !MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull())
+        return true;
+    MessageDlg(
+        "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!",
+        mtError, mbOK, 0);
+    Foca(ControleDetalhe("DBNotaDevolucao"));
+    return false;
+}
+
+// 41. The sales sector of the row's region.
+void TF_DigitacaoPedido::SetorVenda() {
+    const Variant regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value();
+    if (Numero(regiao) == 0) return;
+    MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA")
+        ->SetValue(BuscaValor("TORVA_FIN.REGIAO_VENDA", "SEQUENCIAL_SETOR_VENDA", "SEQUENCIAL_REGIAO_VENDA",
+                              "", regiao));
+}
+
+// 42. The chain-store distribution goes when the order stops distributing to the chain.
+void TF_DigitacaoPedido::DistribuicaoRede() {
+    TField* rede = MainTable->FieldByName("DISTRIBUICAO_REDE");
+    const double antes = MainTable->State() == dsInsert ? 0 : Numero(rede->OldValue());
+    if (!(Numero(rede->Value()) == 0 && antes == 1)) return;
+    Consulta(R"SQL(DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE
+ WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT IT.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO IT
+                                   WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO))SQL",
+             {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
+        ->ExecSQL();
+}
+
+// 43. The delivery date the company's export layout needs.
+bool TF_DigitacaoPedido::DataEntregaExigida() {
+    if (!Q_Parametros->Active()) AbreParametros();
+    const int layout = Q_Parametros->FieldByName("LAYOUT_EXPORTACAO_DADOS")->AsInteger();
+    if ((layout != 3 && layout != 5) || !MainTable->FieldByName("DATA_ENTREGA")->IsNull()) return true;
+    MessageDlg("É necessário informar a data de entrega!", mtInformation, mbOK, 0);
+    if (auto* caixa = dynamic_cast<TCheckBox*>(ControleDetalhe("CheckBox1"))) caixa->SetChecked(true);
+    Foca(ControleDetalhe("AdrockDBDateTimeEdit1"));
+    return false;
+}
+
+// 44. - 45. The customer and the agent active at the entity registry.
+bool TF_DigitacaoPedido::EntidadesAtivas() {
+    const struct {
+        const char* coluna;
+        const char* tabela;
+        const char* mensagem;
+    } entidades[] = {
+        {"CODIGO_CLIENTE", "torva_fin.cliente",
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"CODIGO_REPRESENTANTE", "torva_fin.representante",
+         "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+    };
+    for (const auto& e : entidades) {
+        const Variant codigo = MainTable->FieldByName(e.coluna)->Value();
+        if (Numero(codigo) == 0) continue;
+        const Variant id = BuscaValor(e.tabela, "id_entidade", e.coluna, "", codigo);
+        if (EntidadeAtiva(Numero(id)) != 0) continue;
+        MessageDlg(e.mensagem, mtError, mbOK, 0);
+        return false;
+    }
+    return true;
+}
+
+// 46. Freight charged to the customer only with modality 0 or 3.
+bool TF_DigitacaoPedido::CobrancaFrete() {
+    const TField* modalidade = MainTable->FieldByName("CODIGO_MODALIDADE_FRETE");
+    const double m = Numero(modalidade->Value());
+    if (m == 0 || m == 3 || Numero(MainTable->FieldByName("COBRAR_FRETE_VENDA")->Value()) != 1) return true;
+    MessageDlg("Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! ",
+               mtError, mbOK, 0);
+    return false;
+}
+
+// ---- after post ---------------------------------------------------------------------------------
+
+TDateTime TF_DigitacaoPedido::calculaDataLimiteDiasUteis(int Dias, TDateTime Data) {
+    TDateTime x = Data;
+    for (int i = 0; i < Dias; ++i) {
+        TOwned<TQuery> q = Consulta(
+            "select torva_fin.pkg_financeiro.vencimento_prorrogado(:codigo_empresa, :data) data from dual",
+            {{"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}});
+        q->ParamByName("data")->SetAsDateTime(x + 1);
+        q->Open();
+        x = q->Fields()[0]->AsDateTime();
+    }
+    return x;
+}
+
+void TF_DigitacaoPedido::MainTableAfterPost(TDataSet* DataSet) {
+    if (!vSelecao) {
+        // 2.
+        if (validarGravacaoPedido == 0) return;
+        // 3.
+        TF_EntryGrid5::MainTableAfterPost(DataSet);
+        if (TControl* tabela = ControleDetalhe("DBEdit5")) {
+            tabela->SetEnabled(false);
+            tabela->SetColor(clBtnFace);
+        }
+        if (TControl* botao = ControleDetalhe("B_TabelaPreco")) botao->SetEnabled(false);
+        auto* caixa = dynamic_cast<TCheckBox*>(ControleDetalhe("CheckBox1"));
+        if (caixa != nullptr && caixa->Checked()) {
+            // 4.
+            if (!Q_Parametros->Active()) AbreParametros();
+            const int dias = Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsInteger();
+            const bool uteis = Trim(Q_Parametros->FieldByName("TIPO_DIAS_MAXIMO_ENTREGA")->AsString()) == "U";
+            const TDateTime emissao = MainTable->FieldByName("DATA_EMISSAO")->AsDateTime();
+            const TDateTime entrega = MainTable->FieldByName("DATA_ENTREGA")->AsDateTime();
+            const TDateTime limite =
+                uteis ? calculaDataLimiteDiasUteis(dias, emissao) : TDateTime(emissao + dias);
+            if (entrega > limite || emissao > entrega) {
+                MessageDlg("Data de Entrega ultrapassou o limite permitido de " +
+                               Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsString() + " dias" +
+                               (uteis ? " úteis" : "") +
+                               "! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro "
+                               "Comercial!",
+                           mtError, mbOK, 0);
+                Abort();
+            }
+        } else if (F_DigitacaoPedidoDetalhe) {
+            // 5.
+            for (const char* nome : {"DBEdit1", "dbEquipeVenda", "Panel_AgenteCliente", "PageControl1"}) {
+                try {
+                    if (Foca(ControleDetalhe(nome))) break;
+                } catch (const Exception&) {
+                    // the next control
+                }
+            }
+        }
+    }
+    // 6.
+    vSelecao = false;
+    vValidouDuplicidadePedido = false;
+}
+
+// ---- the registry status ------------------------------------------------------------------------
+
+void TF_DigitacaoPedido::registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml,
+                                                         double CodigoCliente) {
+    Consulta(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
+  (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO,
+   USUARIO, NOME_ARQUIVO, ARQUIVO)
+VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'Z', 0, 'Consulta Automática Sefaz',
+   SYSDATE, USER, :NOME_ARQUIVO, :ARQUIVO))SQL",
+             {{"CODIGO_CLIENTE", CodigoCliente},
+              {"NOME_ARQUIVO", CNPJ + FormatDateTime("ddmmyyyy", Date()) + ".xml"},
+              {"ARQUIVO", Xml.Text()}})
+        ->ExecSQL();
+}
+
+void TF_DigitacaoPedido::registraBloqueioInativoSefaz(double CodigoCliente) {
+    Consulta(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
+  (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)
+VALUES (TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B',
+   :CODIGO_CLIENTE, USER, 7))SQL",
+             {{"CODIGO_CLIENTE", CodigoCliente}})
+        ->ExecSQL();
+}
+
+String TF_DigitacaoPedido::consultaSituacaoSefazCliente(double CodigoCliente, double CodigoEmpresa) {
+    TOwned<TQuery> cliente = Consulta(
+        "select /*PRG# 0263*/ cgc, uf, tipo_pessoa from torva_fin.cliente where codigo_cliente = "
+        ":codigo_cliente",
+        {{"codigo_cliente", CodigoCliente}});
+    cliente->Open();
+    const String cgc = cliente->IsEmpty() ? "" : cliente->FieldByName("CGC")->AsString();
+    const String uf = cliente->IsEmpty() ? "" : cliente->FieldByName("UF")->AsString();
+    const String tipo = cliente->IsEmpty() ? "" : Trim(cliente->FieldByName("TIPO_PESSOA")->AsString());
+    if (tipo != "J") return "H";
+    try {
+        if (consultaSefaz_ == nullptr)
+            throw Exception("Formulário TF_SEFAZ não disponível nesta biblioteca.");
+        const int resultado = consultaSefaz_->ConsultaCNPJ(CodigoEmpresa, cgc, uf);
+        TOwned<TStringList> xml = NewOwned<TStringList>();
+        xml->SetText(consultaSefaz_->XMLCadastroXML());
+        // No answer at all (no settings, transport failure, time-out): nothing to record, and the
+        // order is not enabled on it.
+        if (resultado == -1 && Trim(consultaSefaz_->SituacaoRetorno()) == "") return "N";
+        switch (resultado) {
+            case 0:
+            case -1:
+                registraOcorrenciaConsultaSefaz(cgc, *xml, CodigoCliente);
+                return "H";
+            case 1:
+                registraOcorrenciaConsultaSefaz(cgc, *xml, CodigoCliente);
+                registraBloqueioInativoSefaz(CodigoCliente);
+                return "B";
+            default:
+                return "N";
+        }
+    } catch (const Exception&) {
+        return "N";
+    }
+}
+
+void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
+    TField* situacao = MainTable->FieldByName("SITUACAO_SEFAZ_REMESSA");
+    TControl* painel = ControleDetalhe("tabRemessaContaOrdemPanelSituacaoSEFAZ");
+    const double remessa = std::trunc(Numero(MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->Value()));
+    const double categoria =
+        std::trunc(Numero(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value()));
+    if (remessa <= 0 || categoria <= 0) {
+        situacao->Clear();
+        if (painel != nullptr) painel->SetVisible(false);
+        return;
+    }
+    TOwned<TQuery> q = Consulta(
+        "SELECT NVL(GERAR_NOTA_REMESSA,0) GERAR_NOTA_REMESSA FROM TORVA_VEN.CATEGORIA_PEDIDO\r\n"
+        " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA",
+        {{"CATEGORIA", categoria}});
+    q->Open();
+    const bool gera = !q->IsEmpty() && q->Fields()[0]->AsInteger() == 1;
+    if (gera && Detalhe() != nullptr && Detalhe()->ativaConsultaSEFAZ(categoria))
+        situacao->SetAsString(consultaSituacaoSefazCliente(remessa, Numero(ComboEmpresa->KeyValue())));
+    else
+        situacao->Clear();
+    TOwned<TQuery> bloqueio = Consulta(
+        "select /*PRG# 0263*/ count(*) qtde from torva_fin.historico_bloqueio_cliente\r\n"
+        " where codigo_cliente = :codigo_cliente and tipo_motivo = 7",
+        {{"codigo_cliente", remessa}});
+    bloqueio->Open();
+    if (painel != nullptr) painel->SetVisible(bloqueio->Fields()[0]->AsInteger() > 0);
+}

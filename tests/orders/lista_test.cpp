@@ -679,7 +679,7 @@ TEST_F(GravaPedido, BlockedCustomersAndTheAgentsCustomers) {
         ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
         F->MainTable->Edit();
         F->MainTable->FieldByName("CODIGO_CLIENTE")->SetAsInteger(c.cliente);
-        F->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetAsInteger(c.cliente + 901);
+        F->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetAsInteger(c.cliente);
         F->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetAsInteger(c.agente);
         F->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetValue(c.remessa);
         F->MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")
@@ -709,7 +709,7 @@ TEST_F(GravaPedido, DuplicateDeliveryAsksOnceThenStopsSilently) {
     auto mesmaEntrega = [&] {
         F->MainTable->Edit();
         F->MainTable->FieldByName("CODIGO_CLIENTE")->SetAsInteger(102);  // order 1003's customer and day
-        F->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetAsInteger(1003);
+        F->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetAsInteger(102);
         F->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetAsInteger(10);
         F->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(EncodeDate(2024, 3, 20));
     };

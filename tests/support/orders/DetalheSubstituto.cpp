@@ -21,8 +21,7 @@ T* Controle(TComponent* dono, TWinControl* pai, const char* nome) {
 
 }  // namespace
 
-TF_DetalhePedidoSubstituto::TF_DetalhePedidoSubstituto(TComponent* AOwner)
-    : TF_DigitacaoPedidoDetalheLista(AOwner) {
+TF_DetalhePedidoSubstituto::TF_DetalhePedidoSubstituto(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
     SetName("F_DigitacaoPedidoDetalhe");
     SetCaption("Pedido de Venda");
     Panel_AgenteCliente = Controle<TPanel>(this, this, "Panel_AgenteCliente");

@@ -10,7 +10,8 @@ namespace torvahost {
 namespace {
 
 // The report query: one row per product description and order of the orders under key 0 whose
-// invoices are generated or issued, with every column the layouts read.
+// invoices are generated or issued, with every column the layouts read (the means of transport as
+// the layouts' own invoice queries write it: the load list's truck and its plate).
 const char* const kRelatorio =
     "SELECT /*PRG# 247*/ X.DESCRICAO, MAX(X.NATUREZA_VOLUME) NATUREZA_VOLUME, SUM(X.QUANTIDADE) QUANTIDADE, "
     "SUM(X.PESO) PESO,\n"
@@ -30,7 +31,7 @@ const char* const kRelatorio =
     "       MAX(X.EMPRESA) REMETENTE, MAX(X.EMPRESA) EMBARCADOR, MAX(X.CIDADE_EMPRESA) PONTO_EMBARQUE, "
     "MAX(X.MARCA) MARCA,\n"
     "       MAX(X.ESTABELECIMENTO_ORIGEM) ESTABELECIMENTO_ORIGEM, MAX(X.SIF) SIF, MAX(X.SIF) SIF_EMPRESA,\n"
-    "       MAX(X.NOME_FANTASIA) NOME_FANTASIA, 'RODOVIARIO' MEIO_TRANSPORTE, MAX(X.PLACA_VEICULO) "
+    "       MAX(X.NOME_FANTASIA) NOME_FANTASIA, MAX(X.MEIO_TRANSPORTE) MEIO_TRANSPORTE, MAX(X.PLACA_VEICULO) "
     "PLACA_VEICULO,\n"
     "       MAX(X.PLACAS) PLACAS, TO_CHAR(MAX(X.DATA_SAIDA), 'HH24:MI') HORA_LACRE, MAX(X.NUMERO_LACRE) "
     "NUMERO_LACRE,\n"
@@ -59,7 +60,9 @@ const char* const kRelatorio =
     "IP2.SEQUENCIAL_ITEM_PEDIDO\n"
     "                  JOIN TORVA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = IPL2.ID_LOTE_ENTRADA\n"
     "                 WHERE IP2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND IP2.SEQUENCIAL_PRODUTO = "
-    "PR.SEQUENCIAL_PRODUTO) VALIDADE\n"
+    "PR.SEQUENCIAL_PRODUTO) VALIDADE,\n"
+    "               SUBSTR(TORVA_FRO.DESCRICAO_EQUIPAMENTO(R.CODIGO_VEICULO), 1, 100) || ' PLACA: ' || "
+    "R.PLACA_VEICULO MEIO_TRANSPORTE\n"
     "          FROM TORVA.CLAUSULA_IN CI\n"
     "          JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO\n"
     "          JOIN TORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND N.SITUACAO IN "

@@ -493,6 +493,11 @@ TEST_F(TorvaHostTest, PrintTheSingleRoutineAndStandaloneLayoutsOnTheDemoDatabase
     EXPECT_NE(text.find("Goiânia - GO"), std::string::npos) << text;
     o = Host({"print", Db(), "impressao_guia_transito_avulso_harnecorp", "--orders", "4", "--out", txt});
     EXPECT_EQ(o.Code, 2) << o.Err;
+    // the host's report query names the load list's truck as the layouts' own queries do
+    const std::string tulmavia = (dir_ / "impressao_certificado_sanitario_tulmavia.txt").string();
+    std::ifstream t(tulmavia);
+    const std::string certificado((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
+    EXPECT_NE(certificado.find("CARRETA FRIGORIFICA PLACA: QWE4R56"), std::string::npos) << certificado;
 }
 
 TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {

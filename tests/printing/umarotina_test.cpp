@@ -608,6 +608,22 @@ TEST_F(Pellacor, TheDateOfIssueFallsBackFromTheEditToTheBillingDateToToday) {
     EXPECT_EQ(Em(v, 1, 34, 89), "24");
 }
 
+TEST_F(Pellacor, TheBillingDateQueryBindsTheCompanyAndNeverRunsItAsSql) {
+    Exec(
+        "UPDATE TORVA_VEN.PARAMETROS SET DATA_FATURAMENTO = TO_DATE('11/03/2024', 'DD/MM/YYYY') WHERE "
+        "CODIGO_EMPRESA = 1");
+    TFaturamento f = DataFaturamento("1");
+    EXPECT_TRUE(f.Linha);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", f.Data), "11/03/2024");
+    f = DataFaturamento("2");  // a company without a billing date: a row holding Null
+    EXPECT_TRUE(f.Linha);
+    EXPECT_EQ(static_cast<double>(f.Data), 0);
+    // Spliced into the text this would select (2) as Data_Faturamento; bound, it is no company.
+    f = DataFaturamento("1) + 1, (2");
+    EXPECT_FALSE(f.Linha);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", DataFaturamentoOuHoje("1) + 1, (2")), "15/03/2024");
+}
+
 // ---- TulmaviaNorte guide ----------------------------------------------------------------------------
 
 using GuiaTulmaviaNorte = Fixture;

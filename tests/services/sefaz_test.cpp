@@ -1,1 +1,280 @@
+// The taxpayer-registry consultation against the registry's loopback stand-ins: the document manager's
+// HTTP query and the state's consultation service over HTTPS with the company's client certificate;
+// the one-day cache, the answers 111, 112, 217 and EXCEPTION, the city fallback and the time-out.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+#include "services/ConsultaCadastroSefaz.h"
+#include "services/U_SEFAZ.h"
+#include "tests/support/net/ServicosLoopback.h"
+
+using testsupport::TRegistroLoopback;
+
+namespace {
+
+constexpr const char* kCliente = "23456789000101";  // customer 100, Goiás, IE 10.234.567-8
+
+class SefazTest : public ServicosTest {
+  protected:
+    SefazTest() {
+        registro.Start();
+        host().Admin()->Execute("DELETE FROM TORVA_NFE.PARAMETROS");
+        host().Admin()->Execute("INSERT INTO TORVA_NFE.PARAMETROS (CODIGO_EMPRESA) VALUES (1)");
+        host().Admin()->Execute("INSERT INTO TORVA_NFE.PARAMETROS (CODIGO_EMPRESA) VALUES (2)");
+        Configura(1, "127.0.0.1", registro.Port(), "M");
+        sefaz = New<TF_SEFAZ>(nullptr);
+    }
+    ~SefazTest() override { sefaz->Free(); }
+
+    void Configura(int empresa, const String& host, int porta, const String& mensageiro) {
+        Exec(
+            "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = :H, EDOC_PORTA = :P, EDOC_GRUPO = 'GRUPO 1', "
+            "EDOC_USUARIO = "
+            "'edoc', EDOC_SENHA = 'senha-edoc', MENSAGEIRO = :M WHERE CODIGO_EMPRESA = :E",
+            {{"H", host}, {"P", porta}, {"M", mensageiro}, {"E", empresa}});
+    }
+    int Consulta(const char* cnpj = kCliente, const char* uf = "GO", double empresa = 1) {
+        return sefaz->ConsultaCNPJ(empresa, cnpj, uf);
+    }
+    int Cache() { return Value("SELECT COUNT(*) FROM TORVA.CACHE_CADASTRO").AsInteger(); }
+
+    TRegistroLoopback registro;
+    TF_SEFAZ* sefaz = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SefazTest, AnEnabledRegistrationIsReadAndCachedForADay) {
+    registro.Respostas[kCliente] =
+        TRegistroLoopback::Resposta111(kCliente, "GO", "1", "SUPERMERCADO BOM PREÇO & CIA");
+    EXPECT_EQ(Consulta(), 0);
+    const TXMLCadastro& x = sefaz->XMLCadastro;
+    EXPECT_EQ(x.SituacaoRetorno, "111");
+    EXPECT_EQ(x.SituacaoCadastro, "1");
+    EXPECT_EQ(x.Nome, "SUPERMERCADO BOM PREÇO & CIA");
+    EXPECT_EQ(x.IE, "123456789");
+    EXPECT_EQ(x.Endereco, "Rua 10");
+    EXPECT_EQ(x.Numero, "250");
+    EXPECT_EQ(x.Cidade, "Goiânia");
+    EXPECT_EQ(x.CEP, "74043-010");
+    EXPECT_EQ(x.CNAE, "4634601");
+    EXPECT_EQ(sefaz->L_nome->Caption(), x.Nome);
+    EXPECT_EQ(sefaz->R_endereco1->Caption(), "Rua 10 250 Setor Oeste Goiânia-GO");
+
+    // the document manager's query: every value percent-encoded, the "M" headers and Basic credentials
+    auto reqs = registro.Requisicoes.Todas();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].Path,
+              "/ManagerAPIWeb/nfe/"
+              "conscad?grupo=GRUPO%201&cnpj=12.345.678%2F0001-90&CNPJConsCad=23456789000101&UF=GO");
+    EXPECT_EQ(reqs[0].Headers["encode"], "true");
+    EXPECT_EQ(reqs[0].Headers["cnpj"], "12.345.678/0001-90");
+    EXPECT_EQ(reqs[0].Headers["grupo"], "GRUPO 1");
+    EXPECT_EQ(reqs[0].Authorization, "Basic ZWRvYzpzZW5oYS1lZG9j");
+
+    // a second consultation within the day is answered from the cache
+    EXPECT_EQ(Cache(), 1);
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(registro.Requisicoes.Quantas(), 1u);
+}
+
+TEST_F(SefazTest, CacheRowsOf23HoursAreUsedAnd25HoursAreReplaced) {
+    const String velho = TRegistroLoopback::Resposta111(kCliente, "GO", "0", "ANTIGO");
+    Exec("INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML, DATA) VALUES (:C, 'GO', :X, SYSDATE - 23/24)",
+         {{"C", String(kCliente)}, {"X", velho}});
+    EXPECT_EQ(Consulta(), 1);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "ANTIGO");
+    EXPECT_EQ(registro.Requisicoes.Quantas(), 0u);
+
+    Exec("UPDATE TORVA.CACHE_CADASTRO SET DATA = SYSDATE - 25/24");
+    // and a row older than two days is purged by the next write
+    Exec("INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML, DATA) VALUES ('1', 'SP', :X, SYSDATE - 3)",
+         {{"X", velho}});
+    registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "NOVO");
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "NOVO");
+    EXPECT_EQ(registro.Requisicoes.Quantas(), 1u);
+    EXPECT_EQ(Cache(), 1);
+    EXPECT_NE(Value("SELECT XML FROM TORVA.CACHE_CADASTRO").AsString().find("NOVO"), String::npos);
+
+    // a cached answer without cStat is ignored
+    Exec("UPDATE TORVA.CACHE_CADASTRO SET XML = '<retConsCad/>', DATA = SYSDATE");
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(registro.Requisicoes.Quantas(), 2u);
+}
+
+TEST_F(SefazTest, AnswersOtherThan111And112GiveMinusOneAndAreNotCached) {
+    // 259 (not registered in the state): a registry answer, kept as such, not cached
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "259");
+    EXPECT_EQ(Cache(), 0);
+
+    registro.Respostas[kCliente] =
+        "<retConsCad><infCons><cStat>217</cStat><xMotivo>Rejeição: NF-e não consta na "
+        "base</xMotivo></infCons>"
+        "</retConsCad>";
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "217");
+    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "Rejeição: NF-e não consta na base");
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "");
+    EXPECT_EQ(Cache(), 0);
+
+    registro.Respostas[kCliente] = "EspdManNFeException|Falha; no certificado EXCEPTION: expirado|";
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "Falha no certificado : expirado");
+    EXPECT_EQ(Cache(), 0);
+}
+
+TEST_F(SefazTest, SeveralRegistrationsPickTheEnabledOneOrTheCustomersStateRegistration) {
+    auto bloco = [](const char* ie, const char* cSit, const char* nome) {
+        return std::string("<infCad><IE>") + ie + "</IE><CNPJ>" + kCliente + "</CNPJ><UF>GO</UF><cSit>" +
+               cSit + "</cSit><xNome>" + nome + "</xNome><ender><xLgr>Rua " + nome +
+               "</xLgr><nro>1</nro><xBairro>B</xBairro>"
+               "<xMun>Goiânia</xMun><CEP>74000000</CEP></ender></infCad>";
+    };
+    const std::string abre =
+        "<retConsCad><infCons><cStat>112</cStat><xMotivo>Consulta cadastro com mais de uma "
+        "ocorrência</xMotivo>";
+    // the second block enabled
+    registro.Respostas[kCliente] = abre + bloco("111", "0", "A") + bloco("222", "1", "B") +
+                                   bloco("333", "0", "C") + "</infCons></retConsCad>";
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "B");
+    EXPECT_EQ(sefaz->XMLCadastro.Endereco, "Rua B");
+    EXPECT_EQ(sefaz->XMLCadastro.CEP, "74000-000");
+
+    // none enabled: the customer's own registration (10.234.567-8) stops the walk
+    Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+    registro.Respostas[kCliente] = abre + bloco("999", "0", "A") + bloco("102345678", "0", "PROPRIO") +
+                                   bloco("333", "0", "C") + "</infCons></retConsCad>";
+    EXPECT_EQ(Consulta(), 1);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "PROPRIO");
+
+    // no block at all: nothing to report
+    Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+    registro.Respostas[kCliente] = abre + "</infCons></retConsCad>";
+    EXPECT_EQ(Consulta(), -1);
+}
+
+TEST_F(SefazTest, ACityGivenOnlyByItsIbgeCodeIsTakenFromTheCityTable) {
+    registro.Respostas[kCliente] =
+        TRegistroLoopback::Resposta111(kCliente, "GO", "1", "X", "1", "74000000", "-", "5201108");
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Cidade, "Anápolis");
+    // the code is looked up in the registration's state only
+    Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+    registro.Respostas[kCliente] =
+        TRegistroLoopback::Resposta111(kCliente, "DF", "1", "X", "1", "74000000", "-", "5201108");
+    EXPECT_EQ(Consulta(kCliente, "DF"), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Cidade, "");
+}
+
+TEST_F(SefazTest, HeadersOnlyForMAndTheSettingsOfTheCompanyAskedFor) {
+    registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "X");
+    // company 2 asks another way: without the "M" headers and credentials, with its own CNPJ
+    Configura(2, "http://127.0.0.1", registro.Port(), "E");
+    Configura(1, "127.0.0.1", 1, "M");  // the session's company points nowhere
+    EXPECT_EQ(Consulta(kCliente, "GO", 2), 0);
+    auto reqs = registro.Requisicoes.Todas();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].Headers.count("encode"), 0u);
+    EXPECT_EQ(reqs[0].Headers.count("grupo"), 0u);
+    EXPECT_EQ(reqs[0].Authorization, "");
+    EXPECT_NE(reqs[0].Path.find("cnpj=12.345.678%2F0002-71"), std::string::npos);
+
+    // a company without fiscal-document parameters
+    host().Admin()->Execute("DELETE FROM TORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 2");
+    EXPECT_EQ(Consulta(kCliente, "GO", 2), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "Parametros NFE não configurado para a empresa");
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+}
+
+TEST_F(SefazTest, NoAnswerAtAllLeavesTheStatusEmptyAndNamesNoSecret) {
+    // nothing listens
+    Configura(1, "127.0.0.1", 1, "M");
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+    EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno, "");
+    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno.find("senha-edoc"), String::npos);
+
+    // a server slower than the total time-out
+    Configura(1, "127.0.0.1", registro.Port(), "E");
+    ConfiguracaoServicos().Timeouts = {1000, 1000};
+    registro.AtrasoMs = 2500;
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2400));
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+    EXPECT_EQ(Cache(), 0);
+}
+
+namespace {
+class SefazKitTest : public SefazTest {
+  protected:
+    SefazKitTest()
+        : seguro(testsupport::TServerTls::RequireClient, &pki),
+          pasta(std::filesystem::temp_directory_path() / ("torva-kit-" + std::to_string(::getpid()))) {
+        seguro.Start();
+        std::filesystem::create_directories(pasta);
+        SetHostExeName((pasta / "torva-host").string());
+        ConfiguracaoServicos().Autoridades = pki.CaFile();
+        Exec(
+            "UPDATE TORVA_FIS.EMPRESA SET MENSAGEIRO = 'N', CAMINHO_CERTIFICADO = :C, SENHA_CERTIFICADO = :S "
+            "WHERE "
+            "CODIGO_EMPRESA = 1",
+            {{"C", String(pki.ClientP12File())}, {"S", String(testsupport::TTestPki::kClientP12Password)}});
+    }
+    ~SefazKitTest() override {
+        SetHostExeName("");
+        std::filesystem::remove_all(pasta);
+    }
+    void EscreveConfiguracao() {
+        std::ofstream f(pasta / "nfeConfig.ini");
+        f << "[ConsultaCadastro]\nGO=" << seguro.BaseUrl() << "/ws/cadconsultacadastro4\n";
+    }
+    testsupport::TTestPki pki;
+    TRegistroLoopback seguro;
+    std::filesystem::path pasta;
+};
+}  // namespace
+
+TEST_F(SefazKitTest, TheStatesServiceIsAskedWithTheCompanysClientCertificate) {
+    seguro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "PELA SEFAZ");
+    // not configured: no answer at all
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+    EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find("não configurada"), String::npos);
+
+    EscreveConfiguracao();
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "PELA SEFAZ");
+    auto reqs = seguro.Requisicoes.Todas();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_NE(reqs[0].Body.find(TConsultaCadastroSefaz::MensagemConsCad(kCliente, "GO")), std::string::npos);
+    EXPECT_NE(reqs[0].Headers["content-type"].find("application/soap+xml"), std::string::npos);
+    EXPECT_EQ(registro.Requisicoes.Quantas(), 0u);
+
+    // a wrong certificate password: refused, and the password is named nowhere
+    Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+    Exec("UPDATE TORVA_FIS.EMPRESA SET SENHA_CERTIFICADO = 'senha-errada-xyz' WHERE CODIGO_EMPRESA = 1");
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno.find("senha-errada-xyz"), String::npos);
+    // without a certificate the service refuses the handshake
+    Exec("UPDATE TORVA_FIS.EMPRESA SET CAMINHO_CERTIFICADO = NULL WHERE CODIGO_EMPRESA = 1");
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_EQ(seguro.Requisicoes.Quantas(), 1u);
+}
+
+TEST(TagsCadastro, TagsBlocksAndReferences) {
+    EXPECT_EQ(TF_SEFAZ::GetValueTag("cStat", "<a><cStat>111</cStat></a>"), "111");
+    EXPECT_EQ(TF_SEFAZ::GetValueTag("cStat", "</cStat><cStat>1"), "");
+    EXPECT_EQ(TF_SEFAZ::GetValueTag("cStat", "<cStat>111"), "");
+    EXPECT_EQ(cadastro::DecodificaHtml("A&amp;B &#233;&#xE9; &bogus; &#0; &"), "A&B éé &bogus; &#0; &");
+    EXPECT_EQ(cadastro::BlocosInfCad("<infCad>1</infCad><infCad>2</infCad><infCad>3").size(), 2u);
+    EXPECT_TRUE(TF_SEFAZ::FindString("EXC", "AN EXCEPTION"));
+}

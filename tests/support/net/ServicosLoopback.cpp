@@ -9,6 +9,20 @@
 namespace testsupport {
 
 namespace {
+// Upper case of ASCII and of the accented Latin-1 letters (UTF-8), as the services compare names.
+std::string Maiusculas(std::string s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 'a' && c <= 'z') s[i] = static_cast<char>(c - 32);
+        if (c == 0xC3 && i + 1 < s.size()) {
+            unsigned char d = static_cast<unsigned char>(s[i + 1]);
+            if (d >= 0xA0 && d <= 0xBE && d != 0xB7) s[i + 1] = static_cast<char>(d - 0x20);
+            ++i;
+        }
+    }
+    return s;
+}
+
 std::string Minusculas(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -287,8 +301,10 @@ TCepLoopback::TCepLoopback(TServerTls tls, const TTestPki* pki) : server_(tls, p
             const std::string endereco = Elemento(req.body, "endereco");
             const int limite = std::atoi(Elemento(req.body, "limit").c_str());
             for (const TCep& c : Ceps)
-                if ((munic.empty() || c.nome_munic == munic) && (uf.empty() || c.uf == uf) &&
-                    (endereco.empty() || c.endereco.find(endereco) != std::string::npos) &&
+                if ((munic.empty() || Maiusculas(c.nome_munic) == Maiusculas(munic)) &&
+                    (uf.empty() || Maiusculas(c.uf) == Maiusculas(uf)) &&
+                    (endereco.empty() ||
+                     Maiusculas(c.endereco).find(Maiusculas(endereco)) != std::string::npos) &&
                     static_cast<int>(achados.size()) < limite)
                     achados.push_back(&c);
         }

@@ -100,16 +100,17 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
     f.AdrockDateTimeEdit3->TimeFormat = tfHourMin;
     f.Memo1->SetWrapWidth(63);  // 450 pixels of Courier New 8-point, less the borders
     // RDprint1: an Epson at 11 inches (66 lines) of 136 columns, 17 cpi, accents removed; RDprint2:
-    // an HP at 50 lines of 92 columns, 10 cpi, accents transliterated.
+    // the guides' and single-page certificates' printer, a wide-carriage one at 11 inches of 136
+    // columns at 17 cpi (their forms reach column 135 in condensed print), accents transliterated.
     f.RDprint1->SetTamanhoQteLinhas(66);
     f.RDprint1->SetTamanhoQteColunas(136);
     f.RDprint1->SetTamanhoQteLPP(Seis);
     f.RDprint1->SetFonteTamanhoPadrao(S17cpp);
     f.RDprint1->SetAcentuacao(SemAcento);
-    f.RDprint2->SetTamanhoQteLinhas(50);
-    f.RDprint2->SetTamanhoQteColunas(92);
+    f.RDprint2->SetTamanhoQteLinhas(66);
+    f.RDprint2->SetTamanhoQteColunas(136);
     f.RDprint2->SetTamanhoQteLPP(Seis);
-    f.RDprint2->SetFonteTamanhoPadrao(S10cpp);
+    f.RDprint2->SetFonteTamanhoPadrao(S17cpp);
     f.RDprint2->SetAcentuacao(Transliterate);
 
     // The orders to print, under key 0.

@@ -84,6 +84,38 @@ const OperationClasses& ClassesOf(const soap::InterfaceTable& table, const soap:
 
 }  // namespace
 
+String RedactSecrets(const soap::OperationDesc& op, std::string_view envelope) {
+    auto secret = [&](std::string_view local) {
+        for (std::uint32_t i = 0; i < op.ParamCount; ++i)
+            if (op.Params[i].Secret && local == op.Params[i].Name) return true;
+        return false;
+    };
+    String out;
+    out.reserve(envelope.size());
+    std::size_t at = 0;
+    while (at < envelope.size()) {
+        std::size_t open = envelope.find('<', at);
+        if (open == std::string_view::npos) break;
+        std::size_t end = envelope.find('>', open);
+        if (end == std::string_view::npos) break;
+        out.append(envelope.substr(at, end + 1 - at));
+        at = end + 1;
+        std::string_view tag = envelope.substr(open + 1, end - open - 1);
+        if (tag.empty() || tag[0] == '/' || tag[0] == '?' || tag[0] == '!' || tag.back() == '/') continue;
+        std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n"));
+        if (std::size_t colon = name.find(':'); colon != std::string_view::npos)
+            name.remove_prefix(colon + 1);
+        if (!secret(name)) continue;
+        // A parameter's text runs to its end tag (a scalar holds no element).
+        std::size_t close = envelope.find('<', at);
+        if (close == std::string_view::npos) break;
+        if (close > at) out += "***";
+        at = close;
+    }
+    out.append(envelope.substr(at));
+    return out;
+}
+
 TDocumentClient::TDocumentClient(const soap::InterfaceTable& table, soap::TSoapTransport& transport)
     : table_(table), transport_(transport) {
     std::optional<soap::TInterfaceEntry> entry = soap::InvRegistry().GetInterface(table.Interface.Guid);

@@ -36,6 +36,11 @@ class TRecordingTransport : public soap::TSoapTransport {
     std::vector<String> Actions, Requests;
 };
 
+// The envelope of a request to op with the text of each credential parameter (ParamDesc::Secret)
+// replaced by "***", for anything that shows or keeps a request: credentials are never logged.
+// Works on either style's envelope (the parameters are the operation element's scalar children).
+String RedactSecrets(const soap::OperationDesc& op, std::string_view envelope);
+
 class TDocumentClient {
   public:
     // ESOAPDomConvertError when the interface is not registered, or not of document style.
@@ -61,6 +66,8 @@ class TDocumentClient {
     String Request(std::string_view operation, const soap::TRemotable& request, String* action = nullptr);
 
     const soap::InterfaceTable& Table() const { return table_; }
+    // The operation of that name; ESOAPDomConvertError when the interface has none.
+    const soap::OperationDesc& Operation(std::string_view operation) const { return Find(operation); }
 
   private:
     const soap::OperationDesc& Find(std::string_view operation) const;

@@ -449,51 +449,51 @@ constinit const soap::ClassDesc RetornoInserePreSMP2_Desc{"RetornoInserePreSMP2"
 constinit const soap::ClassDesc RetornoInserePreSMP_Desc{"RetornoInserePreSMP", nullptr, TORVA_SOAP_DC_NS "ApisulLog.Negocio.Integracao.Modelo.Retorno", &RetornoInserePreSMP2_Desc, true, nullptr, 0};
 
 constinit const soap::ParamDesc ISMP_InsereSMP_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"smp", {soap::TypeWord::Class, &SMPModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_BuscaSMP_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"buscaSMPModeloIntegracao", {soap::TypeWord::Class, &BuscaSMPModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo.Chamada", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_BuscaListaSMP_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
 };
 constinit const soap::ParamDesc ISMP_CancelaSMP_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"cancelaSMPModeloIntegracao", {soap::TypeWord::Class, &CancelaSMPModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo.Chamada", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_InserePontoSMP_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"listPontoSMP", {soap::TypeWord::Array, nullptr, nullptr, &ArrayOfSMPPontoModeloIntegracao_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo", "SMPPontoModeloIntegracao", 4},
     {"idSMP", {soap::TypeWord::Int64}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc ISMP_FinalizaSMP_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"finalizaSMPModeloIntegracao", {soap::TypeWord::Class, &FinalizaSMPModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo.Chamada", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_BuscaTiposCarga_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"buscaTiposCargaModeloIntegracao", {soap::TypeWord::Class, &BuscaTiposCargaModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo.Chamada", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_BuscaTipoCarga_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"buscaTipoCargaModeloIntegracao", {soap::TypeWord::Class, &BuscaTipoCargaModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo.Chamada", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_BuscaSMPPlanoViagem_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"buscaSMPPlanoViagem", {soap::TypeWord::Class, &BuscaSMPPlanoViagemModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo.Chamada", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_AtualizaPreSMPCarregamento_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"preSMPModeloIntegracao", {soap::TypeWord::Class, &PreSMPCarregamentoModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_ReprogramaSMP_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"reprogramacaoModeloIntegracao", {soap::TypeWord::Class, &ReprogramaSMPModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Integracao.Modelo", nullptr, 4},
 };
 constinit const soap::ParamDesc ISMP_InserePreSMP_Params[] = {
-    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"token", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"preSMP", {soap::TypeWord::Class, &PreSMPModeloIntegracao2_Desc}, soap::ParamDirection::In, true, TORVA_SOAP_DC_NS "ApisulLog.Negocio.Integracao.Modelo.REST.PreSMP", nullptr, 4},
 };
 constinit const soap::OperationDesc ISMP_Operations[] = {

@@ -14,13 +14,13 @@ constinit const soap::SimpleDesc ObterListagemNFeResult_Desc{"ObterListagemNFeRe
 
 
 constinit const soap::ParamDesc InvoiceCareServicesSoap_ObterDadosNFe_Params[] = {
-    {"userName", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Password", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"userName", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Password", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"chaveNFe", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc InvoiceCareServicesSoap_ObterListagemNFe_Params[] = {
-    {"userName", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Password", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"userName", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Password", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"tipoNfe", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"PeriodoMesAno", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };

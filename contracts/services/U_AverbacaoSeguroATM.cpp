@@ -10,33 +10,33 @@
 namespace contracts::averbacaoatm {
 
 constinit const soap::ParamDesc ATMWebSvrPortType_averbaCTe_Params[] = {
-    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"xmlCTe", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc ATMWebSvrPortType_averbaCTe20_Params[] = {
-    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"xmlCTe", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc ATMWebSvrPortType_averbaNFe_Params[] = {
-    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"xmlNFe", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc ATMWebSvrPortType_averbaNFe20_Params[] = {
-    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"xmlNFe", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc ATMWebSvrPortType_averbaATM_Params[] = {
-    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Serie", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Numero", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"UFOrigem", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
@@ -85,14 +85,14 @@ constinit const soap::ParamDesc ATMWebSvrPortType_averbaATM_Params[] = {
     {"TipoDeViagem", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc ATMWebSvrPortType_listaErros_Params[] = {
-    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
 };
 constinit const soap::ParamDesc ATMWebSvrPortType_AddBackMail_Params[] = {
-    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"usuario", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"codatm", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"aplicacao", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"assunto", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"remetentes", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},

@@ -10,19 +10,19 @@
 namespace contracts::visilog {
 
 constinit const soap::ParamDesc VisiLog_Rotas_PRO_WSSoap_getRotas_Params[] = {
-    {"SeacAut", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"SeacAut", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Lote", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"status", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"codRota", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"date", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc VisiLog_Rotas_PRO_WSSoap_deletePedidosLote_Params[] = {
-    {"SeacAut", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"SeacAut", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Lote", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Justificativa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc VisiLog_Rotas_PRO_WSSoap_getRotasPer_Params[] = {
-    {"SeacAut", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"SeacAut", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Lote", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"status", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"codRota", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},

@@ -471,22 +471,22 @@ constinit const soap::MemberDesc Indicadores_Members[] = {
 constinit const soap::ClassDesc Indicadores_Desc{"Indicadores", nullptr, TORVA_TRIP_MONITORING_NS, nullptr, false, Indicadores_Members, 8};
 
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_sgrImportarProgramacao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"programacao", {soap::TypeWord::Class, &programacao_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_sgrAdicionarProgramacao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"programacao", {soap::TypeWord::Class, &programacao_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_sgrCancelaProgramacao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"cdProgramacao", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
@@ -495,94 +495,94 @@ constinit const soap::ParamDesc SiviraFullWebServiceSoap_sgrCancelaProgramacao_P
     {"dsEmail", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_sgrEditarProgramacao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"programacao", {soap::TypeWord::Class, &programacao_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_sgrRetornaReservasCliente_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"dtInicial", {soap::TypeWord::DateTime}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"dtFinal", {soap::TypeWord::DateTime}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_Autenticar_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarViagem_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Viagem", {soap::TypeWord::Class, &Viagem_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarVendedor_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Vendedor", {soap::TypeWord::Class, &Pessoa_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarGerente_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Gerente", {soap::TypeWord::Class, &Pessoa_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarSupervisor_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Supervisor", {soap::TypeWord::Class, &Pessoa_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarPromotor_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Promotor", {soap::TypeWord::Class, &Pessoa_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarMotorista_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Motorista", {soap::TypeWord::Class, &Motorista_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_GravarLog_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Texto", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Arquivo", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarCliente_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Cliente", {soap::TypeWord::Class, &Cliente_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarTransportadora_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Transportadora", {soap::TypeWord::Class, &Transportadora_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarProduto_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Produto", {soap::TypeWord::Class, &Produto_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_RetornarViagemDevolucao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::Boolean}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagensCanceladas", {soap::TypeWord::Boolean}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_CancelarViagem_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"IdViagem", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Identificador", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Cnpj", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Anomalia", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ConsultaIndicadores_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"IdUnidade", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"TipoRetorno", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"CNPJTransportadora", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
@@ -590,48 +590,48 @@ constinit const soap::ParamDesc SiviraFullWebServiceSoap_ConsultaIndicadores_Par
     {"FimPeriodo", {soap::TypeWord::DateTime}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarRoteiroViagem_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Roteiro", {soap::TypeWord::Class, &RoteiroViagem_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_RetornarAnomalias_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::Boolean}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagensCanceladas", {soap::TypeWord::Boolean}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_RetornarNFsEntregues_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::Boolean}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_RetornarStatusVeiculo_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Placa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ConsultarPlacaDisponivel_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Placa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarViagemFaturada_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Viagem", {soap::TypeWord::Class, &Viagem_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_ImportarViagemPlanejada_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"ViagemPlanejada", {soap::TypeWord::Class, &ViagemPlanejada_Desc}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceSoap_CancelarViagemPlanejada_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"IdViagem", {soap::TypeWord::Integer}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Identificador", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Anomalia", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
@@ -668,8 +668,8 @@ constinit const soap::OperationDesc SiviraFullWebServiceSoap_Operations[] = {
 constinit const soap::InterfaceTable kSiviraFullWebServiceSoap{{"SiviraFullWebServiceSoap", "{E24CA0A5-92F0-51BF-1AA6-0E95E3A55D99}", 27}, TORVA_TRIP_MONITORING_NS, "utf-8", TORVA_TRIP_MONITORING_NS "/%operationName%", soap::ioDocument, SiviraFullWebServiceSoap_Operations, 27};
 
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_sgrCancelaProgramacao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"cdProgramacao", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
@@ -678,67 +678,67 @@ constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_sgrCancelaProgramaca
     {"dsEmail", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_sgrRetornaReservasCliente_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"dtInicial", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"dtFinal", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_Autenticar_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_GravarLog_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Texto", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Arquivo", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_RetornarViagemDevolucao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagensCanceladas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_CancelarViagem_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"IdViagem", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Identificador", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Cnpj", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Anomalia", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_RetornarAnomalias_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagensCanceladas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_RetornarNFsEntregues_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_RetornarStatusVeiculo_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Placa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_ConsultarPlacaDisponivel_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Placa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpGet_CancelarViagemPlanejada_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"IdViagem", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Identificador", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Anomalia", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
@@ -759,8 +759,8 @@ constinit const soap::OperationDesc SiviraFullWebServiceHttpGet_Operations[] = {
 constinit const soap::InterfaceTable kSiviraFullWebServiceHttpGet{{"SiviraFullWebServiceHttpGet", "{B967EE7D-5068-8102-A688-E873E4CF59D9}", 11}, TORVA_TRIP_MONITORING_NS, "utf-8", "", soap::ioDefault, SiviraFullWebServiceHttpGet_Operations, 11};
 
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_sgrCancelaProgramacao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"cdProgramacao", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
@@ -769,67 +769,67 @@ constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_sgrCancelaProgramac
     {"dsEmail", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_sgrRetornaReservasCliente_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"IdUnidade", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"dtInicial", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"dtFinal", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_Autenticar_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_GravarLog_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Texto", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Arquivo", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_RetornarViagemDevolucao_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagensCanceladas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_CancelarViagem_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"IdViagem", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Identificador", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Cnpj", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Anomalia", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_RetornarAnomalias_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagensCanceladas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_RetornarNFsEntregues_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"CNPJEmissor", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"viagemFechadas", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"periodoHoras", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_RetornarStatusVeiculo_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Placa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_ConsultarPlacaDisponivel_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"Placa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
 };
 constinit const soap::ParamDesc SiviraFullWebServiceHttpPost_CancelarViagemPlanejada_Params[] = {
-    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"Login", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"Senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
     {"IdViagem", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Identificador", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
     {"Anomalia", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},

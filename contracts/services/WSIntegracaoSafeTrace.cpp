@@ -11,8 +11,8 @@ namespace contracts::safetrace {
 
 constinit const soap::ParamDesc LeitorCarnesWS_xml_Params[] = {
     {"xml", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"codigoEmpresa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
-    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0},
+    {"codigoEmpresa", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
+    {"senha", {soap::TypeWord::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true},
 };
 constinit const soap::OperationDesc LeitorCarnesWS_Operations[] = {
     {"xml", LeitorCarnesWS_xml_Params, 3, {soap::TypeWord::String}, nullptr, nullptr, 0, 0, false},

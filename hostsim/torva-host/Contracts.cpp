@@ -307,7 +307,9 @@ void Envelope(const String& itfName, const String& operation, const CommandLine&
     String action;
     String envelope = client.Request(operation, *request, &action);
     transport.Execute(action, envelope);
-    out << "SOAPAction: \"" << transport.Actions[0] << "\"\n" << transport.Requests[0] << "\n";
+    // Credentials are never shown: their parameters' text is redacted.
+    out << "SOAPAction: \"" << transport.Actions[0] << "\"\n"
+        << contracts::RedactSecrets(client.Operation(operation), transport.Requests[0]) << "\n";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct ParamDesc {
     const char* Namespace = nullptr;  // registered namespace (whole), null when none
     const char* ItemName = nullptr;   // registered array item element, null when none
     std::uint8_t Flags = 0;           // registered flags (MemberFlag bits)
+    bool Secret = false;              // a credential: never logged, shown only redacted
 };
 
 struct OperationDesc {

@@ -116,6 +116,19 @@ class Census(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout, 'SOAPAction: "http://tempuri.org/ICargas/FecharCarga"\n' + golden + "\n")
 
+    def test_envelope_shows_credentials_redacted(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
+            f.write("<args><Login>usuario-teste</Login><Senha>senha-teste</Senha><Texto>ok</Texto></args>")
+        try:
+            r = run("envelope", "SiviraFullWebServiceSoap", "GravarLog", "--args", f.name, "--library", LIBRARY)
+        finally:
+            os.unlink(f.name)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("<n1:Login>***</n1:Login><n1:Senha>***</n1:Senha><n1:Texto>ok</n1:Texto>", r.stdout)
+        self.assertNotIn("senha-teste", r.stdout + r.stderr)
+        self.assertIn('SOAPAction: "http://monitoramento-viagem.invalid/sivirafull/Service.asmx/GravarLog"',
+                      r.stdout)
+
     def test_envelope_without_arguments_sends_zero_values(self):
         r = run("envelope", "ICargas", "GerarCarregamento", "--library", LIBRARY)
         self.assertEqual(r.returncode, 0, r.stderr)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "contracts/services/U_AverbacaoSeguroATM.h"
 #include "contracts/services/U_RoterizacaoVisilogWS.h"
 #include "contracts/services/WSIntegracaoRavex.h"
+#include "contracts/services/WSIntegracaoSafeTrace.h"
 #include "contracts/services/WS_MDE.h"
 #include "contracts/services/WS_PamCard.h"
 #include "soap/Registry.h"
@@ -169,6 +171,38 @@ TEST_F(ServiceClients, RoutePlanningAndInvoiceDownloadActionsHaveNoInterfaceName
                       String("43261212345678000190550010000047111000047110")),
              "http://tempuri.org/ObterDadosNFe", "<ObterDadosNFeResult>autorizada</ObterDadosNFeResult>");
     EXPECT_EQ(std::get<String>(nfe), "autorizada");
+}
+
+TEST(ServiceTraces, CredentialsAreRedactedFromEveryShownRequest) {
+    auto op = [](const soap::InterfaceTable& t, std::string_view name) -> const soap::OperationDesc& {
+        for (std::uint32_t i = 0; i < t.OperationCount; ++i)
+            if (name == t.Operations[i].Name) return t.Operations[i];
+        throw std::runtime_error("no operation");
+    };
+    // Document style: the credentials' text goes, the rest stays.
+    std::string log = contracts::RedactSecrets(op(rx::SiviraFullWebServiceSoap(), "GravarLog"),
+                                               Golden("envelopes/GravarLog.xml"));
+    EXPECT_NE(
+        log.find(
+            "<n1:Login>***</n1:Login><n1:Senha>***</n1:Senha><n1:Texto>Romaneio 4711 enviado</n1:Texto>"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("senha-teste"), std::string::npos);
+    std::string token =
+        contracts::RedactSecrets(op(prod::ISMP(), "BuscaListaSMP"), Golden("envelopes/BuscaListaSMP.xml"));
+    EXPECT_NE(token.find("<n1:token>***</n1:token>"), std::string::npos) << token;
+    // RPC/encoded: typed elements, the same.
+    std::string atm = contracts::RedactSecrets(op(contracts::averbacaoatm::ATMWebSvrPortType(), "averbaATM"),
+                                               Golden("envelopes/averbaATM.xml"));
+    EXPECT_NE(
+        atm.find("<usuario xsi:type=\"xsd:string\">***</usuario><senha xsi:type=\"xsd:string\">***</senha>"
+                 "<codatm xsi:type=\"xsd:string\">***</codatm><Serie xsi:type=\"xsd:string\">Serie</Serie>"),
+        std::string::npos);
+    // A nil or empty credential stays as it is; a parameter that is no credential is untouched.
+    const auto& xml = op(contracts::safetrace::LeitorCarnesWS(), "xml");
+    EXPECT_EQ(
+        contracts::RedactSecrets(xml, "<a:xml>&lt;x/&gt;</a:xml><a:codigoEmpresa/><a:senha i:nil=\"true\"/>"),
+        "<a:xml>&lt;x/&gt;</a:xml><a:codigoEmpresa/><a:senha i:nil=\"true\"/>");
 }
 
 // ---- RPC with SOAP encoding ----------------------------------------------------------------------

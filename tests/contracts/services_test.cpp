@@ -381,6 +381,16 @@ TEST_F(Freed, ASchemaSharedWithAnotherHolderOutlivesItsDataset) {
     EXPECT_EQ(g_freed, 4);
 }
 
+TEST(ServiceAnswers, ADatasetSchemaIsReadWithoutDtdOrEntities) {
+    const std::string ns = "http://monitoramento-viagem.invalid/sivirafull/Service.asmx";
+    const std::string plain = "<ReturnDataset xmlns=\"" + ns + "\"><schema><xs:schema xmlns:xs=\"" +
+                              soap::kXsdNs + "\" id=\"NewDataSet\"/></schema></ReturnDataset>";
+    TOwned<TRemotable> ds = soap::ReadXml(rx::ReturnDataset_Desc, plain);
+    EXPECT_NE(ds->Get<soap::IXMLDocument>("schema").XML().find("NewDataSet"), std::string::npos);
+    const std::string entity = "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + plain;
+    EXPECT_THROW(soap::ReadXml(rx::ReturnDataset_Desc, entity), soap::ESOAPDomConvertError);
+}
+
 // ---- every class written and read back ------------------------------------------------------------
 
 // Sets every member of an instance: text named after its member, 1 for whole numbers, fixed

@@ -180,9 +180,6 @@ String EscolheArquivoExportacao() {
 void ExportaGridExcel(TcxGrid* Grid) {
     const String arquivo = EscolheArquivoExportacao();
     if (arquivo.empty()) return;
-    const TSpreadsheetFormat formato = SpreadsheetFormatOf(arquivo);
-    auto* view = dynamic_cast<TcxGridTableView*>(Grid->ActiveView());
-    if (view == nullptr) throw Exception("O grid não tem uma visão de tabela para exportar.");
-    ExportGridView(*view, arquivo, formato);
+    ExportGrid(*Grid, arquivo, SpreadsheetFormatOf(arquivo));
     MessageDlg("Exportação do grid concluída.", mtInformation, {mbOK}, 0);
 }

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 #include "db/DBTables.h"
 #include "lang/siLang.h"
+#include "report/Spooler.h"
 #include "rtl/Classes.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
@@ -79,6 +81,11 @@ void TDataModule_Library::LeConfiguracaoModulo() {
     auto parametros = std::make_unique<TStringList>();
     ini.ReadSectionValues("Database1", parametros.get());
     Database1->Params().Assign(parametros.get());
+    // The print spooler that printed reports go to, its words apart: "lp -d balcao".
+    std::vector<String> spooler;
+    std::istringstream palavras(ini.ReadString("Impressao", "Spooler", ""));
+    for (String palavra; palavras >> palavra;) spooler.push_back(palavra);
+    if (!spooler.empty()) SetPrintSpoolerCommand(std::move(spooler));
     const String senha = ini.ReadString("TORVA_USER", "Password", "");
     // A password that other users can read is no secret: it is not used, and connecting says why.
     struct stat st {};

@@ -16,6 +16,7 @@ class TsiLangDispatcher;
 //   [Database1]    one NAME=VALUE line per connection parameter ("SERVER NAME", "USER NAME",
 //                  "PASSWORD", "DEFAULT COMPANY" ...)
 //   [TORVA_USER]   Password=<role password: upper-case letters and digits>
+//   [Impressao]    Spooler=<the print spooler command of printed reports, words apart: lp -d balcao>
 // The file is $TORVA_VENDAS_CONFIG when set, else $XDG_CONFIG_HOME/torva-vendas/torva_vendas.ini
 // (~/.config when XDG_CONFIG_HOME is not set). A missing file leaves both empty. A file holding the
 // password that users other than its owner can read is refused: the password is not used and the

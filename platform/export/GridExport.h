@@ -6,6 +6,13 @@
 #include "export/Spreadsheet.h"
 
 class TcxGridTableView;
+class TcxGrid;
 
 void ExportGridView(const TcxGridTableView& view, const String& path, TSpreadsheetFormat format,
                     const String& sheetName = "Plan1");
+
+// The grid's active view written as ExportGridView does, with its child levels expanded: under
+// each record that has child records, a row of the child view's visible captions and then those
+// records in the child's order (and their own children, level by level), one column further right.
+void ExportGrid(const TcxGrid& grid, const String& path, TSpreadsheetFormat format,
+                const String& sheetName = "Plan1");

@@ -6,6 +6,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "services/Cielo.API.Checkout.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -109,8 +110,16 @@ void HabilitaCampo(TControl* Campo, bool Habilita) {
 
 using namespace detalhe;
 
+// The checkout client, created without owner for one operation and freed afterwards.
 TLinkPagamentoPedido& LinkPagamentoPedido() {
-    static TLinkPagamentoPedido link;
+    static TLinkPagamentoPedido link{[](const String& pedido, String& json) {
+                                         TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+                                         return cielo->CriarLinkPagamento(pedido, json);
+                                     },
+                                     [](const String& pedido, String& json) {
+                                         TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+                                         return cielo->AtualizarLinkPagamento(pedido, json);
+                                     }};
     return link;
 }
 

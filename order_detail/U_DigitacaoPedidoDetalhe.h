@@ -48,8 +48,8 @@ struct TLinkPagamentoPedido {
     std::function<String(const String& AIdPedido, String& AJsonRetorno)> Criar;
     std::function<String(const String& AIdPedido, String& AJsonRetorno)> Atualizar;
 };
-// The operations in use; tests put a double here. Empty members raise "Cliente de links de pagamento
-// não disponível nesta biblioteca." when called.
+// The operations in use: the services' TCieloCheckout; tests put a double here. An emptied member
+// raises "Cliente de links de pagamento não disponível nesta biblioteca." when called.
 TLinkPagamentoPedido& LinkPagamentoPedido();
 
 // The global lookup dialog the header's lookup buttons open (TF_PesquisaGlobal5.Open of the

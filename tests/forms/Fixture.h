@@ -45,5 +45,10 @@ class FormsTest : public testdb::HostDatabaseTest {
         for (const String& e : ui.Errors()) ADD_FAILURE() << "unexpected error: " << e;
     }
 
+    // The error log is emptied before the driver starts: the driver counts errors from the log's
+    // length at its start, so a log emptied after it would hide this test's first errors.
+    struct LimpaErros {
+        LimpaErros() { Application->ClearErrorLog(); }
+    } limpaErros_;
     TTestUiDriver ui;
 };

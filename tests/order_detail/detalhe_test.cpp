@@ -1,63 +1,119 @@
 // The order detail on the demo database, opened from the order list and acted on as the user:
-// showing an order, closing and reopening it, the status and what each state enables.
+// showing an order, closing and reopening it, the minimum order value, the status and what each
+// state of the order enables.
+#include <fstream>
+#include <sstream>
+
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
+#include "hostsim/SqlScript.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
+#include "ui/Graphics.h"
+#include "ui/cxDBEdits.h"
 #include "ui/cxEdits.h"
+#include "ui/cxGrid.h"
 
 namespace {
+
+// The February orders of hostsim/demo/detalhe.sql: 1006 transfer-generated, 1007 network parent
+// (cancelled) of the child 1008, 1009 below its agent's minimum.
+void CarregaPedidosDetalhe(ora::Session& s) {
+    std::ifstream f(String(TORVA_SOURCE_DIR) + "/hostsim/demo/detalhe.sql");
+    std::stringstream texto;
+    texto << f.rdbuf();
+    hostsim::RunScript(s, "demo/detalhe.sql", texto.str());
+}
 
 class Detalhe : public FormsTest {
   protected:
     Detalhe() {
         Permissoes(0, 0, 0);
-        Lista = New<TF_DigitacaoPedido>(nullptr);
-        F_DigitacaoPedido = Lista.Get();
-        Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Este Mês");
-        ui.Click(Lista->B_Localiza);
-        SemErros();
+        CarregaPedidosDetalhe(session());
     }
     ~Detalhe() override {
         if (D) D->Free();
         if (Lista) Lista->Free();
+        LinkPagamentoPedido() = original_;
+        if (outra_) DataModule_Library->Database1->SetHandle(&session());
     }
-    // Creates the detail as the list does (through the registry) on the order's row, and opens it
-    // for Alter; Acoes runs while it is shown.
-    void Altera(Int64 Numero, const std::function<void()>& Acoes) {
+    // Works as another demo user from here on.
+    void ComoUsuario(const String& usuario) {
+        outra_ = host().Connect(usuario);
+        outra_->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
+        DataModule_Library->Database1->SetHandle(outra_.get());
+    }
+    // The list as the host opens it, searched for the order's month.
+    void AbreLista() {
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        Busca("Este Mês");
+        SemErros();
+    }
+    void Busca(const char* periodo) {
+        ui.Pick(Lista->ComboPeriodo, periodo);
+        ui.Click(Lista->B_Localiza);
+    }
+    void Localiza(Int64 Numero) {
+        if (!Lista) AbreLista();
+        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) Busca("Mês Passado");
         ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) << Numero;
-        Cria();
-        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) { Acoes(); });
-        D->AlteraRegistro(Lista->MainTable);
     }
+    // The detail as the list creates it, through the registry.
     void Cria() {
+        if (D) D->Free();
         const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
         TForm* f = classe.Cria(Lista.Get());
         classe.Publica(f);
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
         ASSERT_NE(D.Get(), nullptr);
     }
+    // Opens the order for Alter; Acoes runs while the detail is shown.
+    void Altera(Int64 Numero, const std::function<void()>& Acoes) {
+        Localiza(Numero);
+        Cria();
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) { Acoes(); });
+        D->AlteraRegistro(Lista->MainTable);
+    }
+    void Novo(const std::function<void()>& Acoes) {
+        if (!Lista) AbreLista();
+        Cria();
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) { Acoes(); });
+        D->NovoRegistro(Lista->MainTable);
+    }
     Variant Pedido(Int64 Numero, const char* Coluna) {
         return Value(String("SELECT ") + Coluna +
                      " FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = " + std::to_string(Numero));
     }
+    String Campo(const char* nome) { return D->MainTable->FieldByName(nome)->AsString(); }
+    // Leaves the form; an order left with changes answers No to the changed-data question.
+    void Sai(bool alterado = false) {
+        if (alterado) ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        ui.Click(D->B_Sair);
+    }
 
     TComponentRef<TF_DigitacaoPedido> Lista;
     TComponentRef<TF_DigitacaoPedidoDetalhe> D;
+
+  private:
+    TLinkPagamentoPedido original_ = LinkPagamentoPedido();
+    std::unique_ptr<ora::Session> outra_;
 };
 
+const char* const AbertoIncompleto = "Incompleto";
+
 TEST_F(Detalhe, TheListFindsTheDetailByNameAndPublishesIt) {
+    AbreLista();
     Cria();
     EXPECT_EQ(F_DigitacaoPedidoDetalhe.Get(), D.Get());
     EXPECT_EQ(D->Caption(), "Detalhe Pedido");
     EXPECT_EQ(D->Name(), "F_DigitacaoPedidoDetalhe");
-    EXPECT_EQ(::DetalhePedido(F_DigitacaoPedidoDetalhe.Get()), static_cast<TDetalhePedido*>(D.Get()));
-    // 40 queries, 3 update objects, 3 stored procedures
+    EXPECT_EQ(DetalhePedido(F_DigitacaoPedidoDetalhe.Get()), static_cast<TDetalhePedido*>(D.Get()));
     int queries = 0, updates = 0, procs = 0;
     for (TComponent* c : D->ComponentList()) {
         const String classe = c->ClassName();
@@ -82,15 +138,524 @@ TEST_F(Detalhe, TheListFindsTheDetailByNameAndPublishesIt) {
     EXPECT_EQ(F_DigitacaoPedidoDetalhe.Get(), nullptr);
 }
 
-TEST_F(Detalhe, AnExistingOpenOrderShowsIncompleteWithTheCloseButton) {
+// ---- closing and reopening -----------------------------------------------------------------------
+
+TEST_F(Detalhe, AnaClosesOrder1003AndReopensIt) {
     Altera(1003, [&] {
         SemErros();
         EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
-        EXPECT_EQ(D->txtSituacaoPedido->Caption(), "Incompleto");
+        EXPECT_EQ(D->txtSituacaoPedido->Caption(), AbertoIncompleto);
         EXPECT_EQ(D->txtSituacaoPedido->Font()->Color(), clRed);
-        EXPECT_FALSE(D->DBEdit1->Enabled());
-        EXPECT_FALSE(D->DBEdit4->Enabled());
-        EXPECT_FALSE(D->B_Cliente->Enabled());
+        ui.Click(D->B_FecharPedido);  // closes the order and the form
+    });
+    SemErros();
+    EXPECT_FALSE(D->Visible());
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
+    EXPECT_EQ(Pedido(1003, "REVALIDAR_PEDIDO").AsInteger(), 0);
+    EXPECT_EQ(Pedido(1003, "SITUACAO_PRODUCAO").AsString(), "ES");
+    EXPECT_TRUE(ui.Messages().empty());
+
+    Busca("Este Mês");  // the list reads its rows again
+    Altera(1003, [&] {
+        SemErros();
+        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_EQ(D->txtSituacaoPedido->Caption(), "Pendente");
+        EXPECT_EQ(D->txtSituacaoPedido->Font()->Color(), TColor(0xFF901E));
+        ui.Click(D->B_FecharPedido);
+        SemErros();
+        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_EQ(Campo("SITUACAO_PED"), "Incompleto");
+        EXPECT_EQ(D->txtSituacaoPedido->Font()->Color(), clRed);
+        EXPECT_TRUE(D->DBEdit3->Enabled());
+        Sai(true);
+    });
+    SemErros();
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
+    EXPECT_EQ(Pedido(1003, "REVALIDAR_PEDIDO").AsInteger(), 1);
+    EXPECT_TRUE(Pedido(1003, "SITUACAO_PRODUCAO").IsNull());
+}
+
+TEST_F(Detalhe, BrunoMayNotReopenOrder1002) {
+    ComoUsuario("BRUNO");
+    const Variant antes = Pedido(1002, "FECHADO || '/' || REVALIDAR_PEDIDO || '/' || SITUACAO_PRODUCAO");
+    Altera(1002, [&] {
+        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+        ui.ExpectMessage("Atenção! Usuário sem permissão para Reabrir pedido. Verifique!");
+        ui.Click(D->B_FecharPedido);
+        EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
+        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+        Sai();
+    });
+    SemErros();
+    EXPECT_EQ(Pedido(1002, "FECHADO || '/' || REVALIDAR_PEDIDO || '/' || SITUACAO_PRODUCAO").AsString(),
+              antes.AsString());
+}
+
+TEST_F(Detalhe, AnOrderOfASealedLoadListIsNotReopened) {
+    Altera(1001, [&] {
+        ui.ExpectMessage(
+            "Operação não permitida! O Pedido 1001 já teve seu romaneio encerrado ao receber o lacre.");
+        ui.Click(D->B_FecharPedido);
+        EXPECT_EQ(ui.Messages().back().Kind, mtError);
+        Sai();
+    });
+    SemErros();
+    EXPECT_EQ(Pedido(1001, "FECHADO").AsInteger(), 1);
+}
+
+// The refusals in their order, each alone on the closed network parent 1007 (child 1008); then a
+// child on a load list together with a missing permission: the load list is reported.
+TEST_F(Detalhe, ReopenRefusalsInTheirOrder) {
+    struct Caso {
+        const char* preparo;
+        const char* desfaz;
+        const char* mensagem;
+        TMsgDlgType tipo;
+    };
+    const Caso casos[] = {
+        {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 9",
+         "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 9",
+         "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1008\" está adicionado ao "
+         "romaneio 1. "
+         "Remova o pedido filho da carga para que seja possível reabrir o pedido principal.",
+         mtWarning},
+        {"UPDATE TORVA_VEN.PEDIDO SET CODIGO_EMPRESA_MOVIDO = 2 WHERE SEQUENCIAL_PEDIDO = 9",
+         "UPDATE TORVA_VEN.PEDIDO SET CODIGO_EMPRESA_MOVIDO = NULL WHERE SEQUENCIAL_PEDIDO = 9",
+         "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1008\" foi movido da Empresa 2 "
+         "para a "
+         "empresa 1. Desfaça a movimentação inicial para que seja possível reabri-lo.",
+         mtWarning},
+        {"UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 0 WHERE USERNAME = 'ANA'",
+         "UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1 WHERE USERNAME = 'ANA'",
+         "Atenção! Usuário sem permissão para Reabrir pedido. Verifique!", mtWarning},
+        {"UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2, CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO "
+         "= 8",
+         "UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1, CARTAO_SITUACAO = NULL WHERE "
+         "SEQUENCIAL_PEDIDO = 8",
+         "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por "
+         "meio de "
+         "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!",
+         mtError},
+        {"UPDATE TORVA_PCP.ORDEM_TRANSFERENCIA SET TRANSF_SEQUENCIAL_PEDIDO = 8",
+         "UPDATE TORVA_PCP.ORDEM_TRANSFERENCIA SET TRANSF_SEQUENCIAL_PEDIDO = 7",
+         "Operação não permitida! O Pedido 1007 é proveniente de uma transferência e não pode ser alterado "
+         "nesta "
+         "tela.",
+         mtError},
+        {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 8",
+         "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 8",
+         "Operação não permitida! O Pedido 1007 já teve seu romaneio encerrado ao receber o lacre.", mtError},
+    };
+    auto reabre = [&](const char* mensagem, TMsgDlgType tipo, bool transferencia) {
+        Busca("Mês Passado");
+        if (transferencia)
+            ui.ExpectMessage(
+                "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é "
+                "permitido "
+                "visualizar os dados");
+        Altera(1007, [&] {
+            EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+            D->B_FecharPedido->SetEnabled(true);  // the transfer order leaves it disabled
+            ui.ExpectMessage(mensagem);
+            ui.Click(D->B_FecharPedido);
+            EXPECT_EQ(ui.Messages().back().Kind, tipo);
+            EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+            Sai();
+        });
+        SemErros();
+        EXPECT_EQ(Pedido(1007, "FECHADO").AsInteger(), 1);
+        EXPECT_EQ(Pedido(1007, "SITUACAO").AsString(), "C");
+    };
+    AbreLista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.preparo);
+        Exec(c.preparo);
+        reabre(c.mensagem, c.tipo, String(c.preparo).find("ORDEM_TRANSFERENCIA") != String::npos);
+        Exec(c.desfaz);
+    }
+    Exec(casos[0].preparo);
+    Exec(casos[2].preparo);
+    reabre(casos[0].mensagem, mtWarning, false);
+}
+
+TEST_F(Detalhe, ReopeningANetworkParentUndoesItsDistribution) {
+    Altera(1007, [&] {
+        ui.Click(D->B_FecharPedido);
+        SemErros();
+        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+        Sai(true);
+    });
+    SemErros();
+    EXPECT_EQ(Pedido(1007, "FECHADO").AsInteger(), 0);
+    EXPECT_EQ(Pedido(1007, "SITUACAO").AsString(), "A");
+    EXPECT_TRUE(Pedido(1007, "DATA_CANCELAMENTO").IsNull());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = 8").AsInteger(),
+              0);
+}
+
+struct CasoFechamento {
+    const char* nome;
+    const char* preparo;
+    const char* mensagem;
+    TMsgDlgType tipo;
+};
+
+TEST_F(Detalhe, CloseRefusalsLeaveTheOrderOpen) {
+    const CasoFechamento casos[] = {
+        {"no items, also after reloading", "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3",
+         "Atenção! É Necessário informar os itens do pedido.", mtWarning},
+        {"remittance customer", "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET GERAR_NOTA_REMESSA = 1",
+         "Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. Por favor verifique.",
+         mtWarning},
+        {"planned quantity",
+         "UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1 "
+         "WHERE SEQUENCIAL_TABELA_PRECO = 2",
+         "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade "
+         "Prevista para "
+         "realizar o Fechamento do Pedido!",
+         mtError},
+    };
+    const char* const desfaz[] = {
+        "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET GERAR_NOTA_REMESSA = 0",
+        "UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = NULL, VARIACAO_UNIDADE_VENDIDA = 0 "
+        "WHERE SEQUENCIAL_TABELA_PRECO = 2",
+    };
+    Exec("CREATE TABLE ITENS_1003 AS SELECT * FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET QUANTIDADE_PREVISTA = 99999 WHERE SEQUENCIAL_PEDIDO = 3");
+    AbreLista();
+    for (const CasoFechamento& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec(c.preparo);
+        Busca("Este Mês");
+        Altera(1003, [&] {
+            ui.ExpectMessage(c.mensagem);
+            ui.Click(D->B_FecharPedido);
+            EXPECT_EQ(ui.Messages().back().Kind, c.tipo);
+            EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+            EXPECT_TRUE(D->Visible());
+            ui.Click(D->B_Sair);
+        });
+        SemErros();
+        EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
+        if (&c == &casos[0])
+            Exec("INSERT INTO TORVA_VEN.ITEM_PEDIDO SELECT * FROM ITENS_1003");
+        else
+            Exec(desfaz[&c - &casos[1]]);
+    }
+    // the items on the screen were gone but are stored: the close reloads them and goes through
+    Busca("Este Mês");
+    Altera(1003, [&] {
+        D->Q_Item_Pedido->Close();
+        ui.Click(D->B_FecharPedido);
+    });
+    SemErros();
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
+}
+
+TEST_F(Detalhe, TheServersRefusalReachesTheErrorHandlerAndChangesNothing) {
+    Exec("UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 102");
+    Altera(1003, [&] {
+        ui.Click(D->B_FecharPedido);
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_NE(ui.Errors()[0].find("Cliente do pedido está inativo."), String::npos);
+        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_EQ(Campo("FECHADO"), "0");
+        ui.Click(D->B_Sair);
+    });
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
+    EXPECT_TRUE(Pedido(1003, "SITUACAO_PRODUCAO").IsNull());
+}
+
+// A card order: the link is created before the close; a failure leaves the order open and saved,
+// and a retry updates the link the order holds instead of creating a second one.
+TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2 WHERE SEQUENCIAL_PEDIDO = 3");
+    std::vector<String> chamadas;
+    String resposta = "Pedido sem data de entrega";
+    LinkPagamentoPedido().Criar = [&](const String& pedido, String&) {
+        chamadas.push_back("Criar " + pedido);
+        if (resposta == "OK") Exec("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1' WHERE SEQUENCIAL_PEDIDO = 3");
+        return resposta;
+    };
+    LinkPagamentoPedido().Atualizar = [&](const String& pedido, String&) {
+        chamadas.push_back("Atualizar " + pedido);
+        return resposta;
+    };
+    Altera(1003, [&] {
+        ui.Act(D->B_FecharPedido, [&] {
+            D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("OC-77");  // saved by the attempt
+        });
+        ui.Click(D->B_FecharPedido);
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_EQ(ui.Errors()[0], "Erro ao comunicar com a Cielo \rPedido sem data de entrega");
+        EXPECT_TRUE(D->Visible());
+        EXPECT_EQ(Pedido(1003, "PEDIDO_CLIENTE").AsString(), "OC-77");
+        EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
+
+        resposta = "OK";  // the link is created; the server then refuses the close
+        Exec("UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 102");
+        ui.Click(D->B_FecharPedido);
+        Exec("UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE CODIGO_ENTIDADE = 102");
+        ui.Click(D->B_FecharPedido);  // the retry updates that link, and closes
+    });
+    EXPECT_EQ(chamadas, (std::vector<String>{"Criar 3", "Criar 3", "Atualizar 3"}));
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
+
+    // a raised failure is reported alike
+    LinkPagamentoPedido().Criar = [](const String&, String&) -> String {
+        throw Exception("Conexão recusada");
+    };
+    Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, ID_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 3");
+    Busca("Este Mês");
+    Altera(1003, [&] {
+        const size_t antes = ui.Errors().size();
+        ui.Click(D->B_FecharPedido);
+        ASSERT_EQ(ui.Errors().size(), antes + 1);
+        EXPECT_EQ(ui.Errors().back(), "Erro ao comunicar com a Cielo \rConexão recusada");
+        ui.Click(D->B_Sair);
+    });
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
+}
+
+TEST_F(Detalhe, SavingAnOpenOrderOnALoadListClosesItWithoutAsking) {
+    AbreLista();
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 2 WHERE SEQUENCIAL_PEDIDO = 3");  // after the
+                                                                                              // search
+    Altera(1003, [&] { ui.Click(D->B_Grava); });
+    SemErros();
+    EXPECT_TRUE(ui.Messages().empty());  // no "Fechar o pedido?"
+    EXPECT_FALSE(D->Visible());
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
+}
+
+TEST_F(Detalhe, SavingAnOpenOrderOnNoLoadListOffersToCloseIt) {
+    Altera(1003, [&] {
+        ui.ExpectMessage("Fechar o pedido?", mrNo);
+        ui.Click(D->B_Grava);
+    });
+    SemErros();
+    EXPECT_EQ(ui.Messages().back().Kind, mtConfirmation);
+    EXPECT_FALSE(D->Visible());
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
+}
+
+// ---- the minimum order value -------------------------------------------------------------------
+
+const char* const AbaixoDoMinimo =
+    "O Valor do pedido está abaixo do valor mínimo ( 500,00 ) para a Espécie Pagamento ( 1 )!";
+
+TEST_F(Detalhe, SavingBelowTheMinimumIsRefused) {
+    Altera(1009, [&] {
+        EXPECT_EQ(D->especie_pagamento_cliente, 0);
+        ui.ExpectMessage(AbaixoDoMinimo);
+        ui.Click(D->B_Grava);
+        EXPECT_EQ(ui.Messages().back().Kind, mtError);
+        EXPECT_TRUE(D->Visible());
+        EXPECT_FALSE(D->permiteFechar);
+        EXPECT_FALSE(D->GravandoPedido);
+        ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
+        ui.Click(D->B_Sair);
+    });
+    SemErros();
+}
+
+TEST_F(Detalhe, LeavingBelowTheMinimumAsksOkStaysCancelLeavesKeepingTheItems) {
+    Altera(1009, [&] {
+        ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrOk);
+        ui.Click(D->B_Sair);
+        EXPECT_TRUE(D->Visible());
+        EXPECT_EQ(ui.Messages().back().Buttons, (std::vector<TModalResult>{mrOk, mrCancel}));
+        EXPECT_FALSE(D->sair);
+        ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
+        ui.Click(D->B_Sair);
+    });
+    SemErros();
+    EXPECT_FALSE(D->Visible());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 10").AsInteger(),
+              1);
+    // and it still cannot be closed
+    Busca("Mês Passado");
+    Altera(1009, [&] {
+        EXPECT_EQ(Campo("SITUACAO_PED"), "Incompleto");
+        ui.ExpectMessage(AbaixoDoMinimo);
+        ui.Click(D->B_FecharPedido);
+        ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
+        ui.Click(D->B_Sair);
+    });
+    EXPECT_EQ(Pedido(1009, "FECHADO").AsInteger(), 0);
+}
+
+// ---- status and state-driven enabling ------------------------------------------------------------
+
+TEST_F(Detalhe, StatusOfAnOrderByItsState) {
+    struct Caso {
+        const char* preparo;
+        const char* situacao;
+        const char* condicao;
+    };
+    const Caso casos[] = {
+        {"SET FECHADO = 0", "Incompleto", "ABERTO"},
+        {"SET FECHADO = 1", "Pendente", "ABERTO"},
+        {"SET FECHADO = 1, SITUACAO_SINTEGRA = 'N'", "Pendente", "ABERTO"},
+        {"SET FECHADO = 0, SITUACAO = 'A'", "Incompleto", "ABERTO"},
+        {"SET FECHADO = 1, SITUACAO = 'A'", "Aprovado", "ABERTO"},
+        {"SET FECHADO = 1, SITUACAO = 'A', SEQUENCIAL_ROMANEIO = 2", "Aprovado", "EXPEDIDO"},
+        {"SET FECHADO = 1, SITUACAO = 'C'", "Cancelado", "CANCELADO"},
+        {"SET FECHADO = 1, SITUACAO = 'F'", "Faturado", "ABERTO"},
+        {"SET FECHADO = 1, SITUACAO = 'F', DESCONTO_ESPECIAL = 100", "Faturado", "FATURADO"},
+        {"SET FECHADO = 1, SITUACAO = 'R'", "Reprovado", "ABERTO"},
+    };
+    AbreLista();
+    Cria();
+    D->MainTable = Lista->MainTable;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.preparo);
+        Exec(String("UPDATE TORVA_VEN.PEDIDO ") + c.preparo + " WHERE SEQUENCIAL_PEDIDO = 3");
+        D->Q_BuscaSituacao->Close();
+        D->Q_BuscaSituacao->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(3);
+        D->Q_BuscaSituacao->Open();
+        EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), c.situacao);
+        EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("CONDICAO_PEDIDO")->AsString(), c.condicao);
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO = 'E', SITUACAO_SINTEGRA = NULL, "
+            "SEQUENCIAL_ROMANEIO = NULL, DESCONTO_ESPECIAL = 0 WHERE SEQUENCIAL_PEDIDO = 3");
+    }
+    // expedited items: all picked, some quantity shipped
+    Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1, SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 3");
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = 3");
+    D->Q_BuscaSituacao->Close();
+    D->Q_BuscaSituacao->Open();
+    EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Expedido");
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = QUANTIDADE WHERE SEQUENCIAL_PEDIDO = 3");
+    D->Q_BuscaSituacao->Close();
+    D->Q_BuscaSituacao->Open();
+    EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Em Expedição");
+    // no items at all
+    Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3");
+    D->Q_BuscaSituacao->Close();
+    D->Q_BuscaSituacao->Open();
+    EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Incompleto");
+}
+
+// The status query finds no row (for an order without its price table): the row's status is emptied.
+TEST_F(Detalhe, AnOrderWithoutAStatusRowWritesEmptyValues) {
+    Altera(1003, [&] {
+        D->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->SetAsInteger(999);  // no stored order
+        const TColor antes = D->txtSituacaoPedido->Font()->Color();
+        ui.Act(D, [&] { D->atualizaSituacao(); });
+        EXPECT_TRUE(D->Q_BuscaSituacao->IsEmpty());
+        EXPECT_EQ(Campo("SITUACAO_PED"), "");
+        EXPECT_EQ(Campo("CONDICAO_PEDIDO"), "");
+        EXPECT_EQ(D->txtSituacaoPedido->Font()->Color(), antes);
+        Sai(true);
+    });
+}
+
+TEST_F(Detalhe, WhetherTheOrderMayStillBeChanged) {
+    struct Caso {
+        const char* campo;
+        Variant valor;
+        bool altera;
+    };
+    const Caso casos[] = {
+        {"", Variant(), true},
+        {"SEQUENCIAL_PEDIDO_ORIGEM", Variant(8), false},
+        {"FECHADO", Variant(1), false},
+        {"SITUACAO_PED", Variant("Faturado"), false},
+        {"PEDIDO_REFATURADO", Variant(1), false},
+        {"CONDICAO_PEDIDO", Variant("FATURADO"), false},
+        {"CONDICAO_PEDIDO", Variant("CANCELADO"), false},
+        {"CONDICAO_PEDIDO", Variant("EXPEDIDO"), true},
+        {"NUMERO_LACRE", Variant("LC-1"), false},
+    };
+    AbreLista();
+    ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+    Cria();
+    D->MainTable = Lista->MainTable;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        Lista->MainTable->Edit();
+        if (*c.campo) Lista->MainTable->FieldByName(c.campo)->SetValue(c.valor);
+        EXPECT_EQ(D->alterarPedido(), c.altera);
+        Lista->MainTable->Cancel();
+    }
+    // a cancelled network parent with children may still be changed
+    Busca("Mês Passado");
+    ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1007));
+    Lista->MainTable->Edit();
+    Lista->MainTable->FieldByName("FECHADO")->SetAsInteger(0);
+    EXPECT_EQ(Lista->MainTable->FieldByName("CONDICAO_PEDIDO")->AsString(), "CANCELADO");
+    EXPECT_TRUE(D->alterarPedido());
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO_ORIGEM = NULL WHERE SEQUENCIAL_PEDIDO = 9");
+    EXPECT_FALSE(D->alterarPedido());
+    Lista->MainTable->Cancel();
+}
+
+TEST_F(Detalhe, AClosedOrderEnablesOnlyTheItemGridThePaymentHistoryAndLeave) {
+    Altera(1002, [&] {
+        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_TRUE(D->B_FecharPedido->Enabled());
+        EXPECT_TRUE(D->cxGridItens->Enabled());
+        EXPECT_TRUE(D->btnSituacaoPagamento->Enabled());
+        EXPECT_TRUE(D->B_Sair->Enabled());
+        EXPECT_FALSE(D->B_Grava->Enabled());
+        EXPECT_FALSE(D->B_Novo->Enabled());
+        EXPECT_FALSE(D->B_Adiciona->Enabled());
+        EXPECT_TRUE(D->DBEdit3->ReadOnly());
+        EXPECT_FALSE(D->CheckBox1->Enabled());
+        EXPECT_FALSE(D->exibeMensagem);
+        Sai();
+    });
+    SemErros();
+}
+
+TEST_F(Detalhe, ADeniedInvoiceEnablesTheOrderMemoAndSave) {
+    Exec("INSERT INTO TORVA_NFE.NOTA_FISCAL (SEQUENCIAL_NOTA, TIPO_DOCUMENTO, SITUACAO) VALUES (77, 1, 'D')");
+    Exec(
+        "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, NR_NF, SERIE, "
+        "DATA_EMISSAO, SEQUENCIAL_NOTA) VALUES (77, 1, 2, 9977, '1', SYSDATE, 77)");
+    Altera(1002, [&] {
+        EXPECT_TRUE(D->DBMemo5->Enabled());
+        EXPECT_TRUE(D->B_Grava->Enabled());
+        EXPECT_TRUE(D->exibeMensagem);
+        EXPECT_FALSE(D->DBMemo1->Enabled());
+        ui.Click(D->B_Sair);
+    });
+}
+
+TEST_F(Detalhe, AChildOrderCannotBeClosedButKeepsItsDeliveryDate) {
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, DATA_ENTREGA = TO_DATE('20/02/2024', 'DD/MM/YYYY') "
+        "WHERE SEQUENCIAL_PEDIDO = 9");
+    Altera(1008, [&] {
+        EXPECT_FALSE(D->B_FecharPedido->Enabled());
+        EXPECT_TRUE(D->CheckBox1->Checked());
+        EXPECT_TRUE(D->pnlDataEntrega->Enabled());
+        EXPECT_TRUE(D->AdrockDBDateTimeEdit1->Enabled());
+        EXPECT_FALSE(D->DBEdit3->Enabled());  // a child keeps its category
+        EXPECT_FALSE(D->btnLiberarPrecoVenda->Enabled());
+        EXPECT_TRUE(D->DBMemo1->Enabled());  // its parent is a network distribution
+        ui.Click(D->B_Sair);
+    });
+    SemErros();
+}
+
+TEST_F(Detalhe, ATransferGeneratedOrderStaysViewOnly) {
+    ui.ExpectMessage(
+        "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido "
+        "visualizar os dados");
+    Altera(1006, [&] {
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.Messages()[0].Kind, mtInformation);
+        EXPECT_TRUE(D->B_Sair->Enabled());
+        EXPECT_FALSE(D->B_Grava->Enabled());
+        EXPECT_FALSE(D->B_FecharPedido->Enabled());
+        EXPECT_FALSE(D->B_Adiciona->Enabled());
+        EXPECT_TRUE(D->DBEdit3->ReadOnly());
+        EXPECT_TRUE(D->DBEdit6->ReadOnly());
+        EXPECT_FALSE(D->B_CondicaoPagamento->Enabled());
+        EXPECT_FALSE(D->B_TabelaPreco->Enabled());
+        EXPECT_FALSE(D->ckbDistribuicaoRede->Enabled());
         ui.Click(D->B_Sair);
     });
     SemErros();

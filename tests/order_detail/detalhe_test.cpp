@@ -353,11 +353,11 @@ TEST_F(Detalhe, CloseRefusalsLeaveTheOrderOpen) {
 }
 
 TEST_F(Detalhe, TheServersRefusalReachesTheErrorHandlerAndChangesNothing) {
-    Exec("UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 102");
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET ROTULO = 'CANCELADO' WHERE SEQUENCIAL_PEDIDO = 3");
     Altera(1003, [&] {
         ui.Click(D->B_FecharPedido);
         ASSERT_EQ(ui.Errors().size(), 1u);
-        EXPECT_NE(ui.Errors()[0].find("Cliente do pedido está inativo."), String::npos);
+        EXPECT_NE(ui.Errors()[0].find("Pedido sem itens ativos."), String::npos);
         EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
         EXPECT_EQ(Campo("FECHADO"), "0");
         ui.Click(D->B_Sair);
@@ -393,9 +393,9 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
         EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
 
         resposta = "OK";  // the link is created; the server then refuses the close
-        Exec("UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 102");
+        Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET ROTULO = 'CANCELADO' WHERE SEQUENCIAL_PEDIDO = 3");
         ui.Click(D->B_FecharPedido);
-        Exec("UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE CODIGO_ENTIDADE = 102");
+        Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET ROTULO = NULL WHERE SEQUENCIAL_PEDIDO = 3");
         ui.Click(D->B_FecharPedido);  // the retry updates that link, and closes
     });
     EXPECT_EQ(chamadas, (std::vector<String>{"Criar 3", "Criar 3", "Atualizar 3"}));

@@ -278,3 +278,37 @@ TEST(TagsCadastro, TagsBlocksAndReferences) {
     EXPECT_EQ(cadastro::BlocosInfCad("<infCad>1</infCad><infCad>2</infCad><infCad>3").size(), 2u);
     EXPECT_TRUE(TF_SEFAZ::FindString("EXC", "AN EXCEPTION"));
 }
+
+TEST_F(SefazTest, TheDialogComparesThePostalCodeAndTakesTheAddressChosen) {
+    testsupport::TCepLoopback cep;
+    cep.Ceps = {{"5208707", "74043010", "Avenida Anhanguera", "GO", "Goiânia", "Setor Central"}};
+    cep.Start();
+    ConfiguracaoServicos().EnderecoCep = cep.BaseUrl();
+    ConfiguracaoServicos().HashAutCep = cep.HashAut;
+    registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "BOM");
+
+    ui.OnModal("F_SEFAZ", [this](TCustomForm&) {
+        EXPECT_FALSE(sefaz->pnlInferior->Visible());
+        EXPECT_EQ(sefaz->L_Documento->Caption(), kCliente);
+        ui.Pick(sefaz->cbUF, "GO");
+        ui.Click(sefaz->B_Prosseguir);
+        EXPECT_TRUE(sefaz->pnlInferior->Visible());
+        EXPECT_EQ(sefaz->L_Progresso->Caption(), "Escolha o endereço e clique em \"Confirmar\".");
+        EXPECT_EQ(sefaz->R_endereco2->Caption(), "Avenida Anhanguera Setor Central Goiânia-GO");
+        ui.Click(sefaz->R_endereco2);
+        ui.Click(sefaz->B_Confirmar);
+    });
+    EXPECT_EQ(sefaz->ConsultaNovoCNPJ(1, kCliente), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Endereco, "Avenida Anhanguera");
+    EXPECT_EQ(sefaz->XMLCadastro.Numero, "");
+    EXPECT_EQ(sefaz->XMLCadastro.Bairro, "Setor Central");
+
+    // no usable answer: the question, and No closes the dialog
+    ui.OnModal("F_SEFAZ", [this](TCustomForm&) {
+        ui.Pick(sefaz->cbUF, "SP");
+        ui.ExpectMessage("Deseja efetuar nova consulta?", mrNo);
+        ui.Click(sefaz->B_Prosseguir);
+    });
+    EXPECT_EQ(sefaz->ConsultaNovoCNPJ(1, "11111111000111"), -1);
+    EXPECT_TRUE(ui.AllMessagesShown());
+}

@@ -238,12 +238,15 @@ TRegistroLoopback::TRegistroLoopback(TServerTls tls, const TTestPki* pki) : serv
         }
         if (atraso > 0) std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
     };
-    server_.Routes().Get("/ManagerAPIWeb/nfe/conscad", [this, resposta, espera](const httplib::Request& req,
-                                                                                httplib::Response& res) {
-        Requisicoes.Registra(req);
-        espera();
-        res.set_content(resposta(req.get_param_value("CNPJConsCad")), "text/xml; charset=utf-8");
-    });
+    server_.Routes().Get("/ManagerAPIWeb/nfe/conscad",
+                         [this, resposta, espera](const httplib::Request& req, httplib::Response& res) {
+                             Requisicoes.Registra(req);
+                             espera();
+                             std::string cnpj;
+                             for (char c : req.get_param_value("CNPJConsCad"))
+                                 if (c >= '0' && c <= '9') cnpj += c;
+                             res.set_content(resposta(cnpj), "text/xml; charset=utf-8");
+                         });
     server_.Routes().Post("/ws/cadconsultacadastro4", [this, resposta, espera](const httplib::Request& req,
                                                                                httplib::Response& res) {
         Requisicoes.Registra(req);

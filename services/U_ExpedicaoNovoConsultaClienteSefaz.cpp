@@ -1,0 +1,347 @@
+#include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "rtl/Classes.h"
+#include "services/TagsCadastro.h"
+#include "services/U_SEFAZ.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+const char* const kSeparador = "+--------+-------------------------------+-----------------+------------+";
+
+const char* const kConsulta =
+    R"SQL(SELECT /*PRG #9001*/ P.SEQUENCIAL_PEDIDO, 1 TIPO_CONSULTA, P.CODIGO_EMPRESA, C.CODIGO_CLIENTE,
+       C.CGC, C.UF, RPAD(NVL(C.NOME_FANTAZIA, ' '), 22) NOME_FANTASIA, C.TIPO_PESSOA
+  FROM TORVA_FIN.CLIENTE C, TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO CP, TORVA_VEN.ROMANEIO R,
+       TORVA_VEN.ENTIDADE E
+ WHERE P.SEQUENCIAL_ROMANEIO = :ROMANEIO
+   AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO
+   AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO
+   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE
+   AND E.ID_ENTIDADE = C.ID_ENTIDADE
+   AND NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1
+   AND NVL(E.IGNORAR_CONSULTA_SEFAZ, 0) = 0
+   AND (NVL(R.LOCAL_EXPEDICAO, ' ') <> 'M' OR P.LOCAL_EXPEDICAO = 'L')
+UNION
+SELECT /*PRG #9001*/ P.SEQUENCIAL_PEDIDO, 2 TIPO_CONSULTA, P.CODIGO_EMPRESA, C.CODIGO_CLIENTE,
+       C.CGC, C.UF, RPAD(NVL(C.NOME_FANTAZIA, ' '), 22) NOME_FANTASIA, C.TIPO_PESSOA
+  FROM TORVA_FIN.CLIENTE C, TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO CP, TORVA_VEN.ROMANEIO R,
+       TORVA_VEN.ENTIDADE E
+ WHERE P.SEQUENCIAL_ROMANEIO = :ROMANEIO
+   AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO
+   AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO
+   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE_REMESSA
+   AND E.ID_ENTIDADE = C.ID_ENTIDADE
+   AND NVL(CP.GERAR_NOTA_REMESSA, 0) = 1
+   AND NVL(E.IGNORAR_CONSULTA_SEFAZ, 0) = 0
+   AND (NVL(R.LOCAL_EXPEDICAO, ' ') <> 'M' OR P.LOCAL_EXPEDICAO = 'L')
+ ORDER BY 1, 2)SQL";
+
+String Formata8(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%8d", static_cast<int>(v));
+    return buf;
+}
+
+std::unique_ptr<TQuery, TFreeDeleter> Consulta(const String& sql) {
+    auto q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(sql);
+    return q;
+}
+
+// The customer's current block type: TIPO of the newest row (latest DATA, then highest id); "N".
+String TipoBloqueio(double cliente) {
+    auto q = Consulta(
+        "SELECT TIPO FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE ORDER BY DATA "
+        "DESC, "
+        "ID_HISTORICO_BLOQUEIO DESC");
+    q->ParamByName("CLIENTE")->SetAsFloat(cliente);
+    q->Open();
+    return q->IsEmpty() ? String("N") : Trim(q->Fields()[0]->AsString());
+}
+
+void InsereOcorrencia(double cliente, const String& cnpj, const String& xml) {
+    auto q = Consulta(R"SQL(INSERT /*PRG #9001*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
+  (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO,
+   USUARIO, NOME_ARQUIVO, ARQUIVO)
+VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CLIENTE, SYSDATE, 'Z', 0, 'Consulta Automática Sefaz', SYSDATE,
+   USER, :NOME_ARQUIVO, :ARQUIVO))SQL");
+    q->ParamByName("CLIENTE")->SetAsFloat(cliente);
+    q->ParamByName("NOME_ARQUIVO")->SetDataType(ftString);
+    q->ParamByName("ARQUIVO")->SetDataType(ftMemo);
+    if (xml.empty()) {
+        q->ParamByName("NOME_ARQUIVO")->Clear();
+        q->ParamByName("ARQUIVO")->Clear();
+    } else {
+        q->ParamByName("NOME_ARQUIVO")
+            ->SetAsString(cadastro::SoDigitos(cnpj) + FormatDateTime("ddmmyyyy", Now()) + ".xml");
+        q->ParamByName("ARQUIVO")->SetAsString(xml);
+    }
+    q->ExecSQL();
+}
+
+void InsereBloqueio(double cliente) {
+    auto q = Consulta(R"SQL(INSERT /*PRG #9001*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
+  (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)
+VALUES (TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :CLIENTE,
+   USER, 7))SQL");
+    q->ParamByName("CLIENTE")->SetAsFloat(cliente);
+    q->ExecSQL();
+}
+
+}  // namespace
+
+TF_ExpedicaoNovoConsultaClienteSefaz::TF_ExpedicaoNovoConsultaClienteSefaz(TComponent* AOwner)
+    : TF_Single_Form5(AOwner) {
+    SetName("F_ExpedicaoNovoConsultaClienteSefaz");
+    SetCaption("Consulta Cliente Sefaz");
+    lblConsultandoRomaneio =
+        NewControl<TLabel>(this, this, "lblConsultandoRomaneio", {.Caption = "Consultando Romaneio..."});
+    barraProgressoConsulta = NewControl<TBarraProgresso>(this, this, "barraProgressoConsulta");
+    redtResultado = NewControl<TMemo>(this, this, "redtResultado", {.TabOrder = 0});
+    redtResultado->SetReadOnly(true);
+    redtResultado->SetScrollBars(ssVertical);
+    for (const char* l :
+         {kSeparador, "| PEDIDO | CLIENTE                       | SITUAÇÃO SEFAZ  |  BLOQUEADO |",
+          kSeparador})
+        Linha(l, kCorPreto);
+    F_SEFAZ = New<TF_SEFAZ>(this);
+    OnActivate = [this](TObject* s) { FormActivate(s); };
+}
+
+void TF_ExpedicaoNovoConsultaClienteSefaz::Linha(const String& Texto, int Cor) {
+    redtResultado->Lines()->Add(Texto);
+    CoresResultado.push_back(Cor);
+}
+
+void TF_ExpedicaoNovoConsultaClienteSefaz::FormShow(TObject* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    barraProgressoConsulta->Position = 0;
+    lblConsultandoRomaneio->SetCaption("");
+    redtResultado->Lines()->Clear();
+    CoresResultado.clear();
+}
+
+void TF_ExpedicaoNovoConsultaClienteSefaz::FormActivate(TObject*) {
+    ConsultaRomaneio();
+}
+
+void TF_ExpedicaoNovoConsultaClienteSefaz::gerenciaConsultaClienteSefaz(double romaneio) {
+    romaneioConsulta = romaneio;
+    auto q = Consulta(
+        "SELECT SUM(NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1)) QTDE FROM TORVA_VEN.PEDIDO P, "
+        "TORVA_VEN.CATEGORIA_PEDIDO CP "
+        "WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND P.SEQUENCIAL_ROMANEIO = "
+        ":ROMANEIO");
+    q->ParamByName("ROMANEIO")->SetAsFloat(romaneio);
+    q->Open();
+    const double qtde = q->Fields()[0]->IsNull() ? 0 : q->Fields()[0]->AsFloat();
+    q->Close();
+    if (qtde > 0) {
+        ShowModal();
+    } else {
+        bloqueado = false;
+        qtdeNaoConsultado = 0;
+    }
+}
+
+void TF_ExpedicaoNovoConsultaClienteSefaz::GravaSituacao(double Pedido, int Tipo, const String& Situacao) {
+    auto q = Consulta(
+        "UPDATE /*PRG #9001*/ TORVA_VEN.PEDIDO SET SITUACAO_SEFAZ_EXPEDICAO = DECODE(:TIPO, 1, :SITUACAO, "
+        "SITUACAO_SEFAZ_EXPEDICAO), SITUACAO_SEFAZ_REMESSA = DECODE(:TIPO, 2, :SITUACAO, "
+        "SITUACAO_SEFAZ_REMESSA) "
+        "WHERE SEQUENCIAL_PEDIDO = :PEDIDO");
+    q->ParamByName("TIPO")->SetAsInteger(Tipo);
+    q->ParamByName("SITUACAO")->SetAsString(Situacao);
+    q->ParamByName("PEDIDO")->SetAsFloat(Pedido);
+    q->ExecSQL();
+}
+
+void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio() {
+    bloqueado = false;
+    qtdeNaoConsultado = 0;
+    sMsg.clear();
+    auto q = Consulta(kConsulta);
+    q->ParamByName("ROMANEIO")->SetAsFloat(romaneioConsulta);
+    q->Open();
+    if (q->IsEmpty()) {
+        redtResultado->Lines()->Clear();
+        CoresResultado.clear();
+        Linha("NÃO EXISTEM PEDIDOS PARA CONSULTAR", kCorPreto);
+        return;
+    }
+    barraProgressoConsulta->Max = q->RecordCount();
+    barraProgressoConsulta->Position = 0;
+    lblConsultandoRomaneio->SetCaption("Consultando o Romaneio... " + FloatToStr(romaneioConsulta));
+    redtResultado->Lines()->Clear();
+    CoresResultado.clear();
+    for (const char* l :
+         {kSeparador, "| PEDIDO | CLIENTE                       | SITUAÇÃO SEFAZ  |  BLOQUEADO |",
+          kSeparador})
+        Linha(l, kCorPreto);
+
+    while (!q->Eof()) {
+        ++barraProgressoConsulta->Position;
+        Application->ProcessMessages();
+        const double pedido = q->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
+        const int tipo = q->FieldByName("TIPO_CONSULTA")->AsInteger();
+        const double cliente = q->FieldByName("CODIGO_CLIENTE")->AsFloat();
+        const String inicio = "|" + Formata8(pedido) + "|" + Formata8(cliente) + "-" +
+                              q->FieldByName("NOME_FANTASIA")->AsString() + "|";
+        const String codigo = FloatToStr(cliente);
+        if (TipoBloqueio(cliente) == "B") {
+            Linha(inicio + " NAO CONSULTADO  |     SIM    |", kCorVermelho);
+            bloqueado = true;
+            sMsg += codigo + "\r";
+        } else if (Trim(q->FieldByName("TIPO_PESSOA")->AsString()) != "J") {
+            GravaSituacao(pedido, tipo, "H");
+            Linha(inicio + " HABILITADO      |     NÃO    |", kCorVerde);
+        } else {
+            try {
+                const String cgc = q->FieldByName("CGC")->AsString();
+                const int r = F_SEFAZ->ConsultaCNPJ(q->FieldByName("CODIGO_EMPRESA")->AsFloat(), cgc,
+                                                    q->FieldByName("UF")->AsString());
+                InsereOcorrencia(cliente, cgc, F_SEFAZ->XMLCadastro.XML);
+                if (r == 0) {
+                    GravaSituacao(pedido, tipo, "H");
+                    Linha(inicio + " HABILITADO      |     NÃO    |", kCorVerde);
+                } else if (r == 1) {
+                    InsereBloqueio(cliente);
+                    GravaSituacao(pedido, tipo, "B");
+                    Linha(inicio + " BLOQUEADO       |     SIM    |", kCorVermelho);
+                    bloqueado = true;
+                    sMsg += codigo + "\r";
+                } else if (F_SEFAZ->XMLCadastro.SituacaoRetorno.empty()) {
+                    // No answer at all (no settings, no connection, time-out): the customer was not
+                    // consulted, and the send asks for a confirming login.
+                    GravaSituacao(pedido, tipo, "N");
+                    Linha(inicio + " NAO CONSULTADO  |     NÃO    |", kCorVermelho);
+                    qtdeNaoConsultado += 1;
+                } else {
+                    GravaSituacao(pedido, tipo, "H");
+                    Linha(inicio + " ISENTO          |     NÃO    |", kCorVerde);
+                }
+            } catch (const std::exception&) {
+                Linha("***ERRO NA CONSULTA A SEFAZ***", kCorVermelho);
+            }
+        }
+        q->Next();
+    }
+    Linha(kSeparador, kCorPreto);
+}
+
+bool TF_ExpedicaoNovoConsultaClienteSefaz::validarPedidosSemConsulta() {
+    auto q = Consulta(
+        " SELECT f.libera_pedido_sem_sintegra, f.username  FROM torva_rh.funcionario f WHERE f.username = "
+        "TRIM(:USUARIO)");
+    q->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
+    q->Open();
+    const bool permite = !q->IsEmpty() && !q->Fields()[0]->IsNull() && q->Fields()[0]->AsInteger() == 1;
+    q->Close();
+    if (!permite) {
+        MessageDlg("Usuário sem permissão para Liberar Romaneio", mtWarning, {mbOK}, 0);
+        Abort();
+    }
+    TF_ExpedicaoLogin* login = New<TF_ExpedicaoLogin>(this);
+    TFinally libera([login] { login->Free(); });
+    try {
+        login->ShowModal();
+    } catch (const std::exception&) {
+        Abort();
+    }
+    return login->Conectou == 1;
+}
+
+// ---- TF_ExpedicaoLogin ---------------------------------------------------------------------------------
+
+namespace {
+void RemoveParametro(TStrings* params, const String& nome) {
+    for (int i = params->Count() - 1; i >= 0; --i)
+        if (SameText(params->Names(i), nome)) params->Delete(i);
+}
+}  // namespace
+
+TF_ExpedicaoLogin::TF_ExpedicaoLogin(TComponent* AOwner) : TForm(AOwner) {
+    SetName("F_ExpedicaoLogin");
+    SetCaption("Login");
+    Label1 = NewControl<TLabel>(this, this, "Label1", {.Caption = "Digite o nome do usuário e a senha"});
+    Usuario = NewControl<TEdit>(this, this, "Usuario", {.TabOrder = 0});
+    Usuario->SetCharCase(ecUpperCase);
+    Usuario->OnExit = [this](TObject* s) { UsuarioExit(s); };
+    Senha = NewControl<TEdit>(this, this, "Senha", {.TabOrder = 1});
+    Senha->SetCharCase(ecLowerCase);
+    Senha->SetPasswordChar('*');
+    Senha->OnExit = [this](TObject* s) { SenhaExit(s); };
+    B_OK = NewControl<TButton>(this, this, "B_OK", {.Caption = "&OK", .TabOrder = 2});
+    B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
+    B_Cancela = NewControl<TButton>(this, this, "B_Cancela", {.Caption = "&Cancela", .TabOrder = 3});
+    B_Cancela->SetCancel(true);
+    B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
+    Database_Login = NewNamed<TDatabase>(this, "Database_Login");
+    Database_Login->SetDatabaseName("Database_Login_Expedicao");
+    Database_Login->LoginPrompt = false;
+    OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+void TF_ExpedicaoLogin::FormShow(TObject*) {
+    Usuario->SetText(UsuarioAtual());
+    Conectou = 0;
+    Senha->SetFocus();
+}
+
+void TF_ExpedicaoLogin::UsuarioExit(TObject*) {
+    Usuario->SetText(AnsiUpperCase(Usuario->Text()));
+}
+
+void TF_ExpedicaoLogin::SenhaExit(TObject*) {
+    if (!Senha->Text().empty()) B_OK->Click();
+}
+
+void TF_ExpedicaoLogin::B_OKClick(TObject*) {
+    if (ModalResult() != mrNone) return;  // one attempt per showing
+    bool conectado = false;
+    try {
+        Database_Login->Close();
+        TDatabase* compartilhado = TDatabase::FindDatabase(NomeBancoDados);
+        if (compartilhado == nullptr) throw Exception(NomeBancoDados);
+        TStrings* params = &Database_Login->Params();
+        params->Assign(&compartilhado->Params());
+        params->SetValues("USER NAME", Usuario->Text());
+        params->SetValues("PASSWORD", Senha->Text());
+        TFinally esqueceSenha([params] { RemoveParametro(params, "PASSWORD"); });
+        Database_Login->Open();
+        conectado = Database_Login->Connected();
+    } catch (...) {
+        // Every failure of the attempt is answered below with the same box.
+    }
+    Senha->SetText("");
+    if (!conectado) {
+        Conectou = 0;
+        MessageDlg("Senha e usuário não combinam !", mtError, {mbOK}, 0);
+        Senha->SetFocus();
+    } else {
+        // The account typed must itself hold the right that the confirmation stands for.
+        auto q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName(NomeBancoDados);
+        q->SQL().SetText(
+            "SELECT LIBERA_PEDIDO_SEM_SINTEGRA FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = TRIM(:USUARIO)");
+        q->ParamByName("USUARIO")->SetAsString(Usuario->Text());
+        q->Open();
+        const bool permite = !q->IsEmpty() && !q->Fields()[0]->IsNull() && q->Fields()[0]->AsInteger() == 1;
+        Database_Login->Close();
+        Conectou = permite ? 1 : 0;
+        if (!permite) MessageDlg("Usuário sem permissão para Liberar Romaneio", mtWarning, {mbOK}, 0);
+    }
+    SetModalResult(Conectou == 1 ? mrOk : mrCancel);
+}
+
+void TF_ExpedicaoLogin::B_CancelaClick(TObject*) {
+    Conectou = 0;
+    SetModalResult(mrCancel);
+}

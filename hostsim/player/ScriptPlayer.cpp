@@ -1,11 +1,14 @@
 #include "hostsim/player/ScriptPlayer.h"
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 
+#include "ui/ComCtrls.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
+#include "ui/Graphics.h"
 #include "ui/Menus.h"
 #include "ui/UiDriver.h"
 #include "ui/cxGrid.h"
@@ -70,7 +73,8 @@ const std::map<String, VerbShape>& Verbs() {
         {"tick", {2, 2}},  {"close", {0, 0}},    {"say", {1, 1}},
         {"form", {1, 1}},  {"expect", {1, 3}},   {"expect-containing", {1, 3}},
         {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},
-        {"grid", {1, 40}},
+        {"grid", {1, 40}}, {"row", {3, 3}},      {"page", {2, 2}},
+        {"show", {1, 20}},
     };
     return verbs;
 }
@@ -262,6 +266,22 @@ struct ScriptPlayer::Impl : TUiObserver {
         Say("  (" + std::to_string(rows.size()) + (rows.size() == 1 ? " row)" : " rows)"));
     }
 
+    // Clicks the first row whose FIELD shows VALUE in the grid's active view.
+    bool ClickRow(TcxGrid& grid, const String& field, const String& value, int line) {
+        auto* view = dynamic_cast<TcxGridTableView*>(grid.ActiveView());
+        TcxGridColumn* col = view ? view->GetColumnByFieldName(field) : nullptr;
+        if (!col) {
+            Failure("line " + std::to_string(line) + ": " + grid.Name() + " has no column " + field);
+            return false;
+        }
+        const std::vector<int> rows = view->RowRecordIndexes();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (VarToStr(col->Values(rows[i])) == value) return driver->ClickCell(&grid, static_cast<int>(i));
+        Failure("line " + std::to_string(line) + ": " + grid.Name() + " shows no row with " + field + " " +
+                value);
+        return false;
+    }
+
     // Runs one action on form; false when it could not be done.
     void Run(const ScriptCommand& c, TCustomForm* form) {
         const String& v = c.Verb;
@@ -321,6 +341,33 @@ struct ScriptPlayer::Impl : TUiObserver {
             TcxGrid* grid = Control<TcxGrid>(form, c);
             if (!grid) return;
             ShowGrid(*grid, std::vector<String>(c.Args.begin() + 1, c.Args.end()));
+        } else if (v == "row") {
+            TcxGrid* grid = Control<TcxGrid>(form, c);
+            if (!grid) return;
+            ok = ClickRow(*grid, c.Args[1], c.Args[2], c.Line);
+        } else if (v == "page") {
+            TPageControl* pages = Control<TPageControl>(form, c);
+            if (!pages) return;
+            auto* page = dynamic_cast<TTabSheet*>(form->FindComponent(c.Args[1]));
+            if (!page || page->PageControl() != pages) {
+                Failure("line " + std::to_string(c.Line) + ": " + c.Args[0] + " has no page " + c.Args[1]);
+                return;
+            }
+            ok = driver->Act(pages, [&] { pages->SelectTab(page); });
+        } else if (v == "show") {
+            for (const String& nome : c.Args) {
+                TControl* ctl = Control<TControl>(form, ScriptCommand{c.Line, v, {nome}, {}});
+                if (!ctl) return;
+                String estado = ctl->Visible() ? "" : ", hidden";
+                if (!ctl->Enabled()) estado += ", disabled";
+                if (ctl->Font()->Color() != TFont().Color()) {
+                    char cor[32];
+                    std::snprintf(cor, sizeof cor, ", colour $%06X",
+                                  static_cast<unsigned>(ctl->Font()->Color()) & 0xFFFFFFu);
+                    estado += cor;
+                }
+                Say("  " + nome + ": \"" + OneLine(ctl->Caption()) + "\"" + estado);
+            }
         } else if (v == "key") {
             ok = driver->Keys(c.Args[0]);
         } else if (v == "tab" || v == "backtab") {

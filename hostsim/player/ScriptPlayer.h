@@ -14,8 +14,10 @@
 // Actions: click NAME, dblclick NAME, menu NAME, focus NAME, type NAME "text", key SHORTCUT
 // ("Ctrl+S", "Esc", "F9"), tab, backtab, pick NAME "item" | pick NAME INDEX, tick NAME on|off,
 // close, say "text" (a line of narration), grid NAME [FIELD ...] (prints the rows a grid shows, with
-// the named columns or every visible one). Expectations: expect "text" [answer BUTTON],
-// expect-containing "part" [answer BUTTON], input "value" | input cancel. BUTTON: ok, cancel, yes,
+// the named columns or every visible one), row GRID FIELD "value" (clicks the first row whose FIELD
+// shows the value), page PAGECONTROL TABSHEET (the user clicks that tab), show NAME ... (prints each
+// control's caption or text, and whether it is hidden or disabled). Expectations: expect "text" [answer
+// BUTTON], expect-containing "part" [answer BUTTON], input "value" | input cancel. BUTTON: ok, cancel, yes,
 // no, abort, retry, ignore, all, notoall, yestoall.
 #pragma once
 

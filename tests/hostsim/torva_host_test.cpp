@@ -350,6 +350,7 @@ TEST_F(TorvaHostScriptTest, RunPlaysAScriptAgainstTheLibrarysForms) {
 // itself: Ana searches March 2024 and sees the demo orders with their states and totals.
 TEST_F(TorvaHostScriptTest, TheDemoPlays) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
     Outcome o =
         Host({"run", Db(), "--script", DEMO_SCRIPT, "--library", REAL_LIBRARY}, "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
@@ -370,7 +371,33 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
                          "  | 1002 | Pendente | Açougue Boi Gordo ME | 6870 |\n  (2 rows)\n"),
               std::string::npos)
         << o.Out;
+    // Ana closes order 1003 in the order detail, sees it pending and reopens it.
+    EXPECT_NE(o.Out.find("> show B_FecharPedido txtSituacaoPedido\n"
+                         "  B_FecharPedido: \"&Fechar\"\n"
+                         "  txtSituacaoPedido: \"Incompleto\", colour $0000FF\n"
+                         "> click B_FecharPedido\n"
+                         "modal ended: F_DigitacaoPedidoDetalhe (mrCancel)\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("  | 1003 | Pendente | Churrascaria Planalto Ltda | 2700 |\n"), std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("  B_FecharPedido: \"&Reabrir\"\n"
+                         "  txtSituacaoPedido: \"Pendente\", colour $FF901E\n"
+                         "> click B_FecharPedido\n"
+                         "> show B_FecharPedido txtSituacaoPedido\n"
+                         "  B_FecharPedido: \"&Fechar\"\n"
+                         "  txtSituacaoPedido: \"Incompleto\", colour $0000FF\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("  | 1003 | Incompleto | Churrascaria Planalto Ltda | 2700 |\n  (1 row)\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_EQ(o.Out.find("failure"), std::string::npos) << o.Out;
     EXPECT_NE(o.Out.find("> close\nhost: LibExit\n"), std::string::npos) << o.Out;
+    Outcome estado =
+        Host({"sql", Db(), "--command",
+              "SELECT FECHADO, REVALIDAR_PEDIDO FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003;"});
+    EXPECT_NE(estado.Out.find("0 | 1"), std::string::npos) << estado.Out;
 }
 #endif
 

@@ -662,3 +662,96 @@ TEST_F(Detalhe, ATransferGeneratedOrderStaysViewOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the show step -----------------------------------------------------------------------------
+
+TEST_F(Detalhe, ANewOrderHasNoDiscountOrRemittanceTabAndKeepsAgentAndCustomerOpen) {
+    Novo([&] {
+        SemErros();
+        EXPECT_FALSE(D->TabSheet1->TabVisible());
+        EXPECT_FALSE(D->tabRemessaContaOrdem->TabVisible());
+        EXPECT_TRUE(D->DBEdit4->Enabled());
+        EXPECT_TRUE(D->B_Cliente->Enabled());
+        EXPECT_TRUE(D->DBEdit1->Enabled());
+        EXPECT_TRUE(D->b_representante->Enabled());
+        EXPECT_FALSE(D->vRepresentanteDigitando);  // Ana is no agent
+        EXPECT_TRUE(Campo("CODIGO_ENTIDADE_REPRESENTANTE").empty());
+        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_TRUE(D->DBEdit9->Enabled());  // the section, only while inserting
+        Sai(true);
+    });
+    SemErros();
+}
+
+TEST_F(Detalhe, ANewOrderOfAnAgentUserTakesTheAgent) {
+    ComoUsuario("BRUNO");
+    Novo([&] {
+        SemErros();
+        EXPECT_TRUE(D->vRepresentanteDigitando);
+        EXPECT_EQ(D->vTipoRepresentante, "V");
+        EXPECT_EQ(Campo("CODIGO_ENTIDADE_REPRESENTANTE"), "11");  // Bruno, agent 11
+        EXPECT_EQ(Campo("CODIGO_REPRESENTANTE"), "11");
+        EXPECT_EQ(Campo("NOME_FANTASIA_REPRESENTANTE"), "BRUNO");
+        Sai(true);
+    });
+    SemErros();
+}
+
+TEST_F(Detalhe, AnExistingOrderLocksAgentAndCustomerAndSplitsTheMemos) {
+    struct Caso {
+        int corpo, faturamento, partes;
+    };
+    const Caso casos[] = {{0, 0, 2}, {1, 0, 3}, {1, 1, 4}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.partes);
+        Exec(
+            "UPDATE TORVA_VEN.PARAMETROS SET PED_EXIBIR_OBS_CORPO = :1, PED_EXIBIR_OBS_FATURAMENTO = :2 "
+            "WHERE CODIGO_EMPRESA = 1",
+            {{"1", c.corpo}, {"2", c.faturamento}});
+        if (Lista) Lista->Free();
+        AbreLista();
+        Altera(1003, [&] {
+            EXPECT_FALSE(D->DBEdit1->Enabled());
+            EXPECT_FALSE(D->DBEdit4->Enabled());
+            EXPECT_FALSE(D->b_representante->Enabled());
+            EXPECT_FALSE(D->B_Cliente->Enabled());
+            EXPECT_EQ(D->DBEdit4->Text(), "102");
+            EXPECT_EQ(D->gbObservacaoCorpoNota->Visible(), c.corpo == 1);
+            EXPECT_EQ(D->gbObservacaoFaturamento->Visible(), c.faturamento == 1);
+            EXPECT_EQ(D->gbObservacaoPedido->Width(), D->pnObervacao->Width() / c.partes);
+            EXPECT_EQ(D->gbObservacaoExpedicao->Width(), D->pnObervacao->Width() / c.partes);
+            EXPECT_TRUE(D->TabSheet1->TabVisible());
+            EXPECT_EQ(D->especie_pagamento_cliente, 2);  // the count, after the state-driven enabling
+            Sai();
+        });
+        SemErros();
+    }
+}
+
+// The collection type of an existing order must be one of the customer's: refused at activation,
+// and again at the next activation (after any dialog), each time once.
+TEST_F(Detalhe, TheActivationCheckRepeatsAfterADialog) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 3 WHERE SEQUENCIAL_PEDIDO = 3");
+    ui.ExpectMessage("Essa Espécie Cobrança não é autorizada para este Cliente!");
+    Altera(1003, [&] {
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.Messages()[0].Kind, mtError);
+        EXPECT_TRUE(D->DBEdit11->Enabled());
+        EXPECT_TRUE(D->B_EspeciePagamento->Enabled());
+        EXPECT_EQ(D->ActiveControl(), D->DBEdit11);
+        ui.ExpectMessage("Essa Espécie Cobrança não é autorizada para este Cliente!");
+        ui.Act(D, [&] { D->FormActivate(D); });  // back from a dialog
+        EXPECT_EQ(ui.Messages().size(), 2u);
+        Exec("UPDATE TORVA_VEN.PARAMETROS SET BUSCA_ESPECIE_COBRANCA_VENDA = 1 WHERE CODIGO_EMPRESA = 1");
+        Lista->Q_Parametros->Close();
+        Lista->Q_Parametros->Open();
+        ui.Act(D, [&] { D->FormActivate(D); });  // the parameter at 1: nothing is checked
+        EXPECT_EQ(ui.Messages().size(), 2u);
+        Sai();
+    });
+    SemErros();
+}
+
+}  // namespace

@@ -486,8 +486,8 @@ TEST_F(GravaPedido, TheCustomersPostalCodeCityAndIbgeCode) {
         {"SELECT 1 FROM DUAL", ""},
         {"UPDATE TORVA_FIN.CLIENTE SET CEP = NULL WHERE CODIGO_CLIENTE = 101",
          "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!"},
-        {"UPDATE TORVA_FIN.CLIENTE SET CEP = '74000-000' WHERE CODIGO_CLIENTE = 101",
-         "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: 74000-000"},
+        {"UPDATE TORVA_FIN.CLIENTE SET CEP = '74999-999' WHERE CODIGO_CLIENTE = 101",
+         "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: 74999-999"},
         {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = 1",
          "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - Goiânia"},
         // the entity whose code is the customer's code

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "ui/ComCtrls.h"
@@ -74,7 +75,7 @@ const std::map<String, VerbShape>& Verbs() {
         {"form", {1, 1}},  {"expect", {1, 3}},   {"expect-containing", {1, 3}},
         {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},
         {"grid", {1, 40}}, {"row", {3, 3}},      {"page", {2, 2}},
-        {"show", {1, 20}},
+        {"show", {1, 20}}, {"file", {1, 1}},
     };
     return verbs;
 }
@@ -297,6 +298,22 @@ struct ScriptPlayer::Impl : TUiObserver {
                 driver->ExpectMessageContaining(c.Args[0], answer);
             return;
         }
+        if (v == "file") {
+            // the next file dialog: the name chosen, or cancelled
+            // a relative name is taken in the folder $TORVA_HOST_FILES when set
+            String name = c.Args[0];
+            const bool cancel = Lower(name) == "cancel";
+            if (const char* dir = std::getenv("TORVA_HOST_FILES");
+                !cancel && dir != nullptr && *dir != '\0' && !name.empty() && name[0] != '/')
+                name = String(dir) + "/" + name;
+            driver->OnDialog([this, name, cancel](TCommonDialog& d) {
+                Say("[file dialog] " + d.Title() + ": " + (cancel ? String("cancelled") : name));
+                if (cancel) return false;
+                if (auto* o = dynamic_cast<TOpenDialog*>(&d)) o->FileName = name;
+                return true;
+            });
+            return;
+        }
         if (v == "input") {
             if (Lower(c.Args[0]) == "cancel")
                 driver->OnInput(String(), false);
@@ -411,7 +428,7 @@ ScriptPlayer::ScriptPlayer(std::string_view script, Writer write) : impl_(std::m
         if (c.Verb == "when") {
             ++impl_->nextTop;
         } else if (c.Verb == "expect" || c.Verb == "expect-containing" || c.Verb == "input" ||
-                   c.Verb == "say") {
+                   c.Verb == "file" || c.Verb == "say") {
             impl_->Run(c, nullptr);
             ++impl_->nextTop;
         } else {

@@ -17,8 +17,9 @@
 // the named columns or every visible one), row GRID FIELD "value" (clicks the first row whose FIELD
 // shows the value), page PAGECONTROL TABSHEET (the user clicks that tab), show NAME ... (prints each
 // control's caption or text, and whether it is hidden or disabled). Expectations: expect "text" [answer
-// BUTTON], expect-containing "part" [answer BUTTON], input "value" | input cancel. BUTTON: ok, cancel, yes,
-// no, abort, retry, ignore, all, notoall, yestoall.
+// BUTTON], expect-containing "part" [answer BUTTON], input "value" | input cancel, file "name" | file
+// cancel (the next open or save dialog; a relative name is taken in the folder $TORVA_HOST_FILES when
+// set). BUTTON: ok, cancel, yes, no, abort, retry, ignore, all, notoall, yestoall.
 #pragma once
 
 #include <functional>

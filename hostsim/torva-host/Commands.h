@@ -22,6 +22,9 @@ int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err)
 // torva-host contracts sample UNIT CLASS [--library PATH]
 int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 
+// torva-host listing DB_FILE SCHEMA.TABLE --out FILE.pdf|.xlsx|.xls [--title TEXT]
+int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& err);
+
 // Whether path is a database file to open; tells err why not (a folder, or missing: how to make one).
 bool DatabaseFileFound(const String& path, std::ostream& err);
 

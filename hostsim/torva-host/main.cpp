@@ -42,6 +42,9 @@ const char* kUsage =
     "  torva-host contracts sample UNIT CLASS [--library PATH]\n"
     "      writes an instance of the unit's class with every member set (a class already being\n"
     "      filled further up is left out)\n"
+    "  torva-host listing DB_FILE SCHEMA.TABLE --out FILE [--title TEXT]\n"
+    "      lists the table as a browse screen's listing report (.pdf) or exports its rows as the\n"
+    "      print form does (.xlsx; .xls as BIFF8)\n"
     "  torva-host --help\n"
     "      shows this text\n";
 
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
         if (command == "sql") return torvahost::Sql(args, std::cin, std::cout, std::cerr);
         if (command == "run") return torvahost::Run(args, std::cout, std::cerr);
         if (command == "print") return torvahost::Print(args, std::cout, std::cerr);
+        if (command == "listing") return torvahost::Listing(args, std::cout, std::cerr);
         if (command == "contracts") return torvahost::Contracts(args, std::cout, std::cerr);
         throw torvahost::UsageError{"unknown command '" + command + "'"};
     } catch (const torvahost::UsageError& e) {

@@ -8,6 +8,7 @@
 #include "report/Spooler.h"
 #include "rtl/SysUtils.h"
 #include "ui/Buttons.h"
+#include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -72,13 +73,25 @@ class TQRPreview : public TForm {
             this, this, "Paginas",
             {.Caption = IntToStr(static_cast<Int64>(report->PageModel().Pages.size())) + " página(s)"});
         B_Imprime = NewControl<TButton>(this, this, "B_Imprime", {.Caption = "&Imprimir"});
+        B_SalvaPDF = NewControl<TButton>(this, this, "B_SalvaPDF", {.Caption = "&Salvar PDF"});
         B_Fechar = NewControl<TButton>(this, this, "B_Fechar", {.Caption = "&Fechar"});
         B_Fechar->SetCancel(true);
         B_Imprime->OnClick = [this](TObject*) { report_->Print(); };
+        B_SalvaPDF->OnClick = [this](TObject*) {
+            TOwned<TSaveDialog> dialogo = NewOwned<TSaveDialog>();
+            dialogo->SetTitle("Salvar relatório");
+            dialogo->Filter = "PDF (*.pdf)|*.pdf";
+            dialogo->DefaultExt = "pdf";
+            if (!dialogo->Execute() || dialogo->FileName.empty()) return;
+            String arquivo = dialogo->FileName;
+            if (ExtractFileExt(arquivo).empty()) arquivo += ".pdf";
+            WritePdf(report_->PageModel(), arquivo);
+        };
         B_Fechar->OnClick = [this](TObject*) { Close(); };
     }
     TLabel* Paginas = nullptr;
     TButton* B_Imprime = nullptr;
+    TButton* B_SalvaPDF = nullptr;
     TButton* B_Fechar = nullptr;
 
   private:

@@ -3,7 +3,8 @@
 // each a component of its own with the designer's properties. Positions and sizes are in screen
 // pixels at 96 per inch, as the designer shows them (1 pixel = 25.4 / 96 mm); the page is A4 in
 // millimetres. Generate builds the engine's report from the components as they stand and lays it
-// out; Preview shows the pages in a modal preview window ("QRPreview": print and close); Print sends
+// out; Preview shows the pages in a modal preview window ("QRPreview": B_Imprime prints, B_SalvaPDF
+// writes a PDF file chosen in a save dialog, B_Fechar closes); Print sends
 // them to the print spooler; ExportToPdf writes them to a file.
 //
 //   TQRBand* det = NewQRBand(rep, "DetailBand1", rbDetail);

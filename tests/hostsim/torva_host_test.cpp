@@ -170,6 +170,27 @@ TEST_F(TorvaHostTest, SqlSplitsScriptsAsTheEngineReadsThem) {
 
 // The role's password comes from the installation's settings only: a missing, public or invalid
 // one stops init and run with a message that says how to fix it and never shows a password.
+// A demo table listed by the framework's listing report (PDF) and exported by the print form
+// (XLSX) and as XLS; a table name is a schema-qualified name, nothing else.
+TEST_F(TorvaHostTest, ListingWritesATableAsPdfXlsxAndXls) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    for (const char* ext : {"pdf", "xlsx", "xls"}) {
+        const fs::path out = dir_ / (std::string("cidades.") + ext);
+        Outcome o = Host({"listing", Db(), "torva_fin.cidade", "--title", "Cidades", "--out", out.string()});
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_NE(o.Out.find("host: TORVA_FIN.CIDADE, 4 rows\n"), std::string::npos) << o.Out;
+        EXPECT_GT(fs::file_size(out), 0u);
+    }
+    std::ifstream is(dir_ / "cidades.pdf", std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+    EXPECT_NE(pdf.find("(Cidades) Tj"), std::string::npos);
+    EXPECT_NE(pdf.find("(Cuiab\\341) Tj"), std::string::npos);
+    Outcome bad = Host({"listing", Db(), "TORVA_FIN.CIDADE WHERE 1=1", "--out", (dir_ / "x.pdf").string()});
+    EXPECT_EQ(bad.Code, 2);
+    EXPECT_NE(bad.Err.find("invalid table name"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "x.pdf"));
+}
+
 TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     const fs::path other = dir_ / "other.db";
@@ -351,8 +372,9 @@ TEST_F(TorvaHostScriptTest, RunPlaysAScriptAgainstTheLibrarysForms) {
 TEST_F(TorvaHostScriptTest, TheDemoPlays) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
-    Outcome o =
-        Host({"run", Db(), "--script", DEMO_SCRIPT, "--library", REAL_LIBRARY}, "env -u TORVA_PASSWORD");
+    const fs::path arquivos = fs::path(Db()).parent_path();
+    Outcome o = Host({"run", Db(), "--script", DEMO_SCRIPT, "--library", REAL_LIBRARY},
+                     "env -u TORVA_PASSWORD TORVA_HOST_FILES=" + Quote(arquivos.string()));
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
     EXPECT_NE(o.Out.find("form shown: F_DigitacaoPedido (TF_DigitacaoPedido) \"Digitação Pedido Venda\""),
               std::string::npos)
@@ -398,6 +420,11 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
         Host({"sql", Db(), "--command",
               "SELECT FECHADO, REVALIDAR_PEDIDO FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003;"});
     EXPECT_NE(estado.Out.find("0 | 1"), std::string::npos) << estado.Out;
+    // the order list exported with its items, where the script's file dialog said
+    EXPECT_NE(o.Out.find("message (information, \"Information\"): Exportação do grid concluída.\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_GT(fs::file_size(arquivos / "pedidos.xlsx"), 0u);
 }
 #endif
 

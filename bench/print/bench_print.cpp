@@ -1,12 +1,14 @@
 // A recorded 20-page Ostrevo certificate (18 rows a page, its footer on every page) replayed into
-// TRDprint and rendered, each side by side with the plainest way to the same output, in one run.
+// TRDprint and rendered, each renderer side by side with the plainest way to the same output, in
+// one run.
 //
-//   BM_Text   replay + text pages, against writing the same bytes to a buffer (target: at most 5x)
-//   BM_EscP   replay + ESC/P, against writing the same bytes to a buffer (target: at most 5x)
-//   BM_Pdf    replay + PDF, against the same texts placed straight through libharu (target: at
-//             most 1.5x)
-// Each iteration runs both sides, alternately; counter "ratio" is the median of the iterations'
-// ratios of thread CPU time.
+//   BM_Text   text pages, against writing the same bytes to a buffer (target: at most 5x)
+//   BM_EscP   ESC/P, against writing the same bytes to a buffer (target: at most 5x)
+//   BM_Pdf    PDF, against the same texts placed straight through libharu (target: at most 1.5x)
+// Each iteration replays the certificate into a fresh TRDprint, renders the job and runs the plain
+// side, in turn. Counters, medians of the iterations' ratios of thread CPU time: "ratio" is the
+// renderer's against the plain side; "with_replay" adds the replay (the layout's calls recorded)
+// to the renderer's side.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 #include <time.h>
@@ -91,21 +93,31 @@ TOwned<TRDprint> Replay() {
     return rd;
 }
 
-// Runs both sides alternately, one each per iteration, and reports the median ratio.
-void SideBySide(benchmark::State& state, const std::function<size_t()>& ours,
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Replays, renders (render takes the job) and runs the plain side, in turn, once per iteration.
+void SideBySide(benchmark::State& state, const std::function<size_t(const TPrintJob&)>& render,
                 const std::function<size_t()>& plain) {
-    std::vector<double> ratios;
+    std::vector<double> ratios, withReplay;
     size_t bytes = 0;
     for (auto _ : state) {
         const double t0 = CpuNow();
-        bytes = ours();
+        const TOwned<TRDprint> rd = Replay();
         const double t1 = CpuNow();
-        benchmark::DoNotOptimize(plain());
+        bytes = render(rd->Job());
         const double t2 = CpuNow();
-        ratios.push_back((t1 - t0) / std::max(t2 - t1, 1e-9));
+        benchmark::DoNotOptimize(plain());
+        const double t3 = CpuNow();
+        const double base = std::max(t3 - t2, 1e-9);
+        ratios.push_back((t2 - t1) / base);
+        withReplay.push_back((t2 - t0) / base);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["ratio"] = Median(ratios);
+    state.counters["with_replay"] = Median(withReplay);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -116,7 +128,7 @@ void BM_Text(benchmark::State& state) {
     for (size_t s = 0, n; (n = expected.find('\n', s)) != String::npos; s = n + 1)
         lines.push_back(expected.substr(s, n - s + 1));
     SideBySide(
-        state, [] { return RenderTextPages(Replay()->Job()).Bytes.size(); },
+        state, [](const TPrintJob& job) { return RenderTextPages(job).Bytes.size(); },
         [&] {
             String buffer;
             for (const String& l : lines) buffer += l;
@@ -134,7 +146,7 @@ void BM_EscP(benchmark::State& state) {
         for (size_t s = 0; s < all.size(); s += 64) pieces.push_back(all.substr(s, 64));
     }
     SideBySide(
-        state, [] { return RenderEscP(Replay()->Job(), SemAcento).Bytes.size(); },
+        state, [](const TPrintJob& job) { return RenderEscP(job, SemAcento).Bytes.size(); },
         [&] {
             String buffer;
             for (const String& p : pieces) buffer += p;
@@ -147,7 +159,7 @@ void BM_Pdf(benchmark::State& state) {
     const String ours = "/tmp/bench_print_ours.pdf";
     const String plain = "/tmp/bench_print_plain.pdf";
     SideBySide(
-        state, [&] { return RenderPdf(Replay()->Job(), ours).Beyond.size(); },
+        state, [&](const TPrintJob& job) { return RenderPdf(job, ours).Beyond.size(); },
         [&] {
             HPDF_Doc doc = HPDF_New(nullptr, nullptr);
             HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);

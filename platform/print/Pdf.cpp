@@ -30,8 +30,7 @@ TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
         int lines = page.Format.Lines;
         for (const TPrintCall* text : page.Texts) {
             const double end =
-                (std::max(text->Column, 1) - 1 + static_cast<double>(unicode::CharCount(text->Text))) * 72.0 /
-                text->Pitch;
+                (std::max(text->Column, 1) - 1 + static_cast<double>(Chars(text->Text))) * 72.0 / text->Pitch;
             width = std::max(width, end);
             lines = std::max(lines, text->Line);
         }

@@ -49,10 +49,12 @@ void TRDprint::CheckOpen(const char* what) const {
         throw EPrintError(String(what) + ": no print job open on " + (Name().empty() ? "TRDprint" : Name()));
 }
 
-void TRDprint::Record(TPrintCall call) {
+TPrintCall& TRDprint::Record(TPrintCall::Kind kind) {
+    TPrintCall& call = job_.Calls.emplace_back();
+    call.kind = kind;
     call.Page = page_;
     call.Format = format_;
-    job_.Calls.push_back(std::move(call));
+    return call;
 }
 
 void TRDprint::Abrir() {
@@ -63,59 +65,47 @@ void TRDprint::Abrir() {
     job_.Printer = Name();
     open_ = true;
     page_ = 1;
-    TPrintCall call;
-    call.kind = TPrintCall::kOpen;
-    Record(std::move(call));
+    Record(TPrintCall::kOpen);
 }
 
 void TRDprint::Fechar() {
     CheckOpen("Fechar");
-    TPrintCall call;
-    call.kind = TPrintCall::kClose;
-    Record(std::move(call));
+    Record(TPrintCall::kClose);
     open_ = false;
 }
 
 void TRDprint::ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor) {
     CheckOpen("ImpF");
-    TPrintCall call;
-    call.kind = TPrintCall::kText;
+    TPrintCall& call = Record(TPrintCall::kText);
     call.Line = linha;
     call.Column = coluna;
     call.Font = fonte;
     call.WithFont = true;
     call.Pitch = FontPitch(fonte, format_.FontSize);
     call.Text = texto;
-    Record(std::move(call));
 }
 
 void TRDprint::Imp(int linha, int coluna, const String& texto) {
     CheckOpen("Imp");
-    TPrintCall call;
-    call.kind = TPrintCall::kText;
+    TPrintCall& call = Record(TPrintCall::kText);
     call.Line = linha;
     call.Column = coluna;
     call.Pitch = CharactersPerInch(format_.FontSize);
     call.Text = texto;
-    Record(std::move(call));
 }
 
 void TRDprint::Novapagina() {
     CheckOpen("Novapagina");
     ++page_;
-    TPrintCall call;
-    call.kind = TPrintCall::kNewPage;
-    Record(std::move(call));
+    Record(TPrintCall::kNewPage);
     if (OnNewPage) OnNewPage(this, page_);
 }
 
 void TRDprint::PropertyChanged(const char* name, int value) {
     if (!open_) return;
-    TPrintCall call;
-    call.kind = TPrintCall::kProperty;
+    TPrintCall& call = Record(TPrintCall::kProperty);
     call.Text = name;
     call.Value = value;
-    Record(std::move(call));
 }
 
 void TRDprint::SetFonteTamanhoPadrao(TTamanhoFonte v) {

@@ -10,8 +10,8 @@
 //   RenderTextPages(rd->Job());
 #pragma once
 
+#include <deque>
 #include <functional>
-#include <vector>
 
 #include "rtl/Component.h"
 #include "ui/Graphics.h"
@@ -71,7 +71,8 @@ struct TPrintCall {
 struct TPrintJob {
     String Printer;  // the component's name
     TAcentuacao Accents = SemAcento;
-    std::vector<TPrintCall> Calls;
+    // In call order; kept in blocks, so that a long job grows without moving what it holds.
+    std::deque<TPrintCall> Calls;
     int Pages() const;  // pages of the job (1 once opened)
 };
 
@@ -119,7 +120,8 @@ class TRDprint : public TComponent {
 
   private:
     void CheckOpen(const char* what) const;
-    void Record(TPrintCall call);
+    // Appends a call of that kind on the current page and format, for the caller to fill in.
+    TPrintCall& Record(TPrintCall::Kind kind);
     void PropertyChanged(const char* name, int value);
 
     TPageFormat format_;

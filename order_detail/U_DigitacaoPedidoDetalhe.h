@@ -52,9 +52,9 @@ struct TLinkPagamentoPedido {
 // raises "Cliente de links de pagamento não disponível nesta biblioteca." when called.
 TLinkPagamentoPedido& LinkPagamentoPedido();
 
-// The global lookup dialog the header's lookup buttons open (TF_PesquisaGlobal5.Open of the
-// framework): the SQL, the result column, the default search field and operator; the chosen row's
-// result column, or Null when cancelled. Tests put a double here; empty, a lookup raises.
+// The global lookup dialog the header's lookup buttons open (F_PesquisaGlobal5->Open of the
+// framework, word-search style): the SQL, the result column, the default search field and operator;
+// the chosen row's result column, or Null when cancelled. Tests may put a double here.
 using TPesquisaGlobalDetalhe =
     std::function<Variant(const String& Sql, int Resultado, int Campo, int Operador)>;
 TPesquisaGlobalDetalhe& PesquisaGlobalDetalhe();

@@ -2,6 +2,7 @@
 // lookup of the header.
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -13,8 +14,13 @@
 
 using namespace detalhe;
 
+// The library's global lookup dialog, in the word-search style and without an order field.
 TPesquisaGlobalDetalhe& PesquisaGlobalDetalhe() {
-    static TPesquisaGlobalDetalhe pesquisa;
+    static TPesquisaGlobalDetalhe pesquisa = [](const String& Sql, int Resultado, int Campo, int Operador) {
+        if (!F_PesquisaGlobal5)
+            throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
+        return F_PesquisaGlobal5->Open(Sql, Resultado, Campo, Operador, pgWordSearch, "");
+    };
     return pesquisa;
 }
 
@@ -430,7 +436,8 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCliente() {
     } else if (!MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->IsNull()) {
         TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
         if (!regiao->IsNull() && regiao->AsFloat() != 0) {
-            sql += ativos + inteiro(agente) + " AND C.SEQUENCIAL_REGIAO_VENDA IN " + inteiro(regiao);
+            // "IN" with the number alone is no valid SQL: the number goes in parentheses.
+            sql += ativos + inteiro(agente) + " AND C.SEQUENCIAL_REGIAO_VENDA IN (" + inteiro(regiao) + ")";
         } else {
             LimpaClausulaIn(2);
             TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
@@ -457,7 +464,7 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject*) {
     const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobalDetalhe();
     if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
     const Variant escolhido = pesquisa(sql, 1, 2, 3);
-    if (escolhido.IsNull()) return;
+    if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) MainTable->Edit();
     MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(escolhido);
     if (porRegiaoDoAgente)

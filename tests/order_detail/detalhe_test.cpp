@@ -755,3 +755,139 @@ TEST_F(Detalhe, TheActivationCheckRepeatsAfterADialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the customer lookup ---------------------------------------------------------------------------
+
+// The four variants of the lookup's SQL by the entry filter, the agent and the region; each runs on
+// the stand-in and finds the customers it should.
+TEST_F(Detalhe, TheCustomerLookupsSqlByFilterAgentAndRegion) {
+    AbreLista();
+    ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+    Cria();
+    D->MainTable = Lista->MainTable;
+    struct Caso {
+        const char* nome;
+        const char* filtro;
+        Variant agente, entidadeAgente, regiao;
+        const char* trecho;
+        std::vector<Int64> clientes;
+    };
+    const Caso casos[] = {
+        {"not R, no agent", "E", Variant(), Variant(), Variant(), "", {100, 101, 102, 103, 104, 105, 106}},
+        {"not R, the agent's active links",
+         "E",
+         Variant(10.0),
+         Variant(10.0),
+         Variant(),
+         " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = 10",
+         {100, 102, 106}},
+        {"R without an agent",
+         "R",
+         Variant(10.0),
+         Variant(),
+         Variant(),
+         "",
+         {100, 101, 102, 103, 104, 105, 106}},
+        {"R, agent and region",
+         "R",
+         Variant(10.0),
+         Variant(10.0),
+         Variant(2.0),
+         " AND CR.CODIGO_REPRESENTANTE = 10 AND C.SEQUENCIAL_REGIAO_VENDA IN (2)",
+         {102}},
+        {"R, agent without region",
+         "R",
+         Variant(10.0),
+         Variant(10.0),
+         Variant(0.0),
+         " AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2)",
+         {100, 102, 106}},
+    };
+    // the link of customer 104 to agent 10 was removed: only the lookups without an agent show it
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = SYSDATE, USUARIO_EXCLUSAO = 'ANA' "
+        "WHERE CODIGO_CLIENTE = 104 AND CODIGO_REPRESENTANTE = 10");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        D->vFiltro_digitacao_pedido = c.filtro;
+        Lista->MainTable->Edit();
+        Lista->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetValue(c.agente);
+        Lista->MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(c.entidadeAgente);
+        Lista->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(c.regiao);
+        const String sql = D->SqlPesquisaCliente();
+        Lista->MainTable->Cancel();
+        EXPECT_NE(sql.find(c.trecho), String::npos) << sql;
+        EXPECT_NE(sql.find("E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão Social\", "
+                           "E.CPF_CNPJ \"CNPJ\""),
+                  String::npos);
+        EXPECT_EQ(sql.substr(sql.size() - 20), " ORDER BY E.FANTASIA");
+        ora::Result r = Exec("SELECT \"Código\" FROM (" + sql + ") ORDER BY 1");
+        std::vector<Int64> codigos;
+        for (const ora::Row& row : r.Rows) codigos.push_back(row[0].AsInt64());
+        EXPECT_EQ(codigos, c.clientes);
+    }
+    // the agent's regions went into the IN list, key 2
+    EXPECT_EQ(Value("SELECT LISTAGG(NUMERO, ',') WITHIN GROUP (ORDER BY NUMERO) FROM TORVA.CLAUSULA_IN "
+                    "WHERE CHAVE = 2")
+                  .AsString(),
+              "1,2");
+}
+
+TEST_F(Detalhe, ACancelledCustomerLookupChangesNothing) {
+    Altera(1003, [&] {
+        std::vector<String> pedidos;
+        PesquisaGlobalDetalhe() = [&](const String& sql, int resultado, int campo, int operador) {
+            pedidos.push_back(sql + " " + std::to_string(resultado) + std::to_string(campo) +
+                              std::to_string(operador));
+            return Variant();
+        };
+        ui.Act(D->B_Cliente, [&] { D->B_ClienteClick(D->B_Cliente); });
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].substr(pedidos[0].size() - 4), " 123");
+        EXPECT_EQ(Campo("CODIGO_ENTIDADE_CLIENTE"), "102");
+        Sai();
+    });
+    SemErros();
+}
+
+// ---- small services ------------------------------------------------------------------------------
+
+TEST(DetalheServicos, TruncarRoundsHalfUpAfterAddingATenThousandth) {
+    const std::pair<double, double> casos[] = {
+        {1.005, 1.01}, {2.344, 2.34}, {2.345, 2.35}, {7.0, 7.0}, {0.994, 0.99}};
+    for (auto [valor, esperado] : casos)
+        EXPECT_NEAR(TF_DigitacaoPedidoDetalhe::Truncar(valor), esperado, 1e-9) << valor;
+}
+
+TEST_F(Detalhe, SmallServicesReadTheDatabase) {
+    AbreLista();
+    ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1002));  // its customer is consulted
+    Cria();
+    D->MainTable = Lista->MainTable;
+    EXPECT_EQ(D->QuantidadeItensPedido(3), 1);
+    // the saved items, not those on the screen
+    D->Q_Item_Pedido->Close();
+    EXPECT_EQ(D->QuantidadeItensPedido(3), 1);
+    EXPECT_EQ(D->QuantidadeItensPedido(999), 0);
+    Exec("UPDATE TORVA.CONFIG_TORVA SET UTILIZA_TABELA_PRECO = NULL");
+    EXPECT_FALSE(D->ValidaTabelaPreco());
+    Exec("UPDATE TORVA.CONFIG_TORVA SET UTILIZA_TABELA_PRECO = 1");
+    EXPECT_TRUE(D->ValidaTabelaPreco());
+    // the registry check by the order's company parameter and its category
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CONSULTAR_SEFAZ_PEDIDO = 0 WHERE CODIGO_EMPRESA = 1");
+    EXPECT_FALSE(D->ativaConsultaSEFAZ(0));
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CONSULTAR_SEFAZ_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    EXPECT_TRUE(D->ativaConsultaSEFAZ(0));
+    EXPECT_TRUE(D->ativaConsultaSEFAZ(1));  // null counts as 1
+    Exec(
+        "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0 WHERE "
+        "SEQUENCIAL_CATEGORIA_PEDIDO = 1");
+    EXPECT_FALSE(D->ativaConsultaSEFAZ(1));
+    EXPECT_FALSE(D->ativaConsultaSEFAZ(999));  // no such category
+    EXPECT_FALSE(D->PedidoDistribuicaoRede());
+    EXPECT_FALSE(D->PossuiPedidosFilhos());
+}
+
+}  // namespace

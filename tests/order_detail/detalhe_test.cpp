@@ -891,3 +891,36 @@ TEST_F(Detalhe, SmallServicesReadTheDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Detalhe, LeavingAnOpenOrderALoadListHoldsClosesIt) {
+    AbreLista();
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 2 WHERE SEQUENCIAL_PEDIDO = 3");
+    Altera(1003, [&] { ui.Click(D->B_Sair); });
+    SemErros();
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
+    EXPECT_EQ(Pedido(1003, "SITUACAO_PRODUCAO").AsString(), "ES");
+}
+
+TEST_F(Detalhe, SaveAndNewSavesTheOrderAndShowsANewOne) {
+    Altera(1003, [&] {
+        ui.Act(D, [&] { D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("OC-9"); });
+        ui.ExpectMessage("Fechar o pedido?", mrNo);
+        ui.Click(D->B_Novo);
+        SemErros();
+        EXPECT_EQ(D->MainTable->State(), dsInsert);
+        EXPECT_FALSE(D->TabSheet1->TabVisible());  // the show step ran again, for the new order
+        EXPECT_TRUE(D->DBEdit4->Enabled());
+        EXPECT_EQ(Lista->novo, 1);
+        EXPECT_EQ(Lista->altera, 0);
+        EXPECT_FALSE(D->GravandoPedido);
+        Sai(true);
+    });
+    SemErros();
+    EXPECT_EQ(Pedido(1003, "PEDIDO_CLIENTE").AsString(), "OC-9");
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
+}
+
+}  // namespace

@@ -504,6 +504,7 @@ TEST_F(Detalhe, StatusOfAnOrderByItsState) {
         {"SET FECHADO = 1, SITUACAO = 'F'", "Faturado", "ABERTO"},
         {"SET FECHADO = 1, SITUACAO = 'F', DESCONTO_ESPECIAL = 100", "Faturado", "FATURADO"},
         {"SET FECHADO = 1, SITUACAO = 'R'", "Reprovado", "ABERTO"},
+        {"SET FECHADO = 1, SITUACAO = 'X'", "", "ABERTO"},  // no rule holds
     };
     AbreLista();
     Cria();

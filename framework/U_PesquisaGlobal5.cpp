@@ -131,7 +131,7 @@ Variant TF_PesquisaGlobal5::Open(const String& SQL, int ResultField, int Default
     }
     Query->Open();
     TFinally fecha([this] { Query->Close(); });
-    HideRowId();
+    ConsultaAberta();
 
     const bool pesquisa = Style == pgWordSearch;
     B_Localiza->SetVisible(pesquisa);
@@ -143,7 +143,7 @@ Variant TF_PesquisaGlobal5::Open(const String& SQL, int ResultField, int Default
             ComboBox1->Items()->Add(Query->Fields()[i]->FieldName());
         ComboBox1->SetItemIndex(
             DefaultField >= 1 && DefaultField <= ComboBox1->Items()->Count() ? DefaultField - 1 : -1);
-        const int rowid = ComboBox1->Items()->IndexOf("ROWID");
+        const int rowid = ocultaRowId_ ? ComboBox1->Items()->IndexOf("ROWID") : -1;
         if (rowid >= 0) {
             // the selection stays on the same field; on ROWID itself it goes
             const int escolhido = ComboBox1->ItemIndex();
@@ -156,11 +156,14 @@ Variant TF_PesquisaGlobal5::Open(const String& SQL, int ResultField, int Default
     }
 
     if (ShowModal() != mrOk) return Null;
-    if (ResultField < 1 || ResultField > Query->FieldCount() || !Query->Active()) return Null;
-    return Query->Fields()[ResultField - 1]->Value();
+    TDataSet* linhas = DataSource1->DataSet();
+    if (linhas == nullptr || ResultField < 1 || ResultField > linhas->FieldCount() || !linhas->Active())
+        return Null;
+    return linhas->Fields()[ResultField - 1]->Value();
 }
 
-void TF_PesquisaGlobal5::HideRowId() {
+void TF_PesquisaGlobal5::ConsultaAberta() {
+    if (!ocultaRowId_) return;
     TDBGridColumns& colunas = DBGrid1->Columns();
     for (int i = 0; i < colunas.Count(); ++i)
         if (SameText(colunas[i]->FieldName(), "ROWID")) colunas[i]->Visible = false;
@@ -242,12 +245,13 @@ void TF_PesquisaGlobal5::B_LocalizaClick(TObject*) {
     }
     Query->ParamByName(ParametroPesquisa)->SetAsString(predicado.Valor);
     Query->Open();
-    HideRowId();
+    ConsultaAberta();
 
-    if (Query->RecordCount() == 1)
+    TDataSet* linhas = DataSource1->DataSet();
+    if (linhas->RecordCount() == 1 && confirmaUmaLinha_)
         B_OK->Click();
-    else if (Query->RecordCount() > 1)
-        Query->First();
+    else if (linhas->RecordCount() >= 1)
+        linhas->First();
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(TColumn* Column) {
@@ -271,7 +275,7 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(TColumn* Column) {
     if (TParam* p = Query->Params().FindParam(ParametroPesquisa); p != nullptr)
         p->SetAsString(VarToStr(valor));
     Query->Open();
-    HideRowId();
+    ConsultaAberta();
 }
 
 void TF_PesquisaGlobal5::DBGrid1DblClick(TObject*) {

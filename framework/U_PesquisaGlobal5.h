@@ -84,9 +84,12 @@ class TF_PesquisaGlobal5 : public TForm {
 
   protected:
     void DoCreate() override;
+    // After every opening of Query: hides the grid's ROWID columns (when ocultaRowId_).
+    virtual void ConsultaAberta();
+    bool ocultaRowId_ = true;       // ROWID hidden in the grid and left out of the field list
+    bool confirmaUmaLinha_ = true;  // a search that finds one row confirms it
 
   private:
-    void HideRowId();
     pgStyle style_ = pgWordSearch;
 };
 

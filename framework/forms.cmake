@@ -16,6 +16,8 @@ torva_library(torva_forms
     ${CMAKE_CURRENT_LIST_DIR}/U_Login_Confirmacao.cpp
     ${CMAKE_CURRENT_LIST_DIR}/U_MotivoSintegra.cpp
     ${CMAKE_CURRENT_LIST_DIR}/U_PesquisaGlobal5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/U_PesquisaGlobal2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/U_PesquisaGlobal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/U_Preview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/C_Print_Form5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/U_RelatorioExportar.cpp

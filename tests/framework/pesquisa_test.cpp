@@ -1,7 +1,10 @@
 // The global lookup dialog over TORVA_FIN.CIDADE (1 Goiânia GO, 2 Anápolis GO, 3 Brasília DF,
 // 4 Cuiabá MT), acted on as the user.
 #include "Fixture.h"
+#include "db/DBClient.h"
 #include "db/DBTables.h"
+#include "framework/U_PesquisaGlobal.h"
+#include "framework/U_PesquisaGlobal2.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "ui/DBGrids.h"
 
@@ -142,6 +145,98 @@ TEST_F(Pesquisa, AnInvalidQueryRaisesBeforeTheDialogShowsAndARefusedSearchKeepsI
     });
     EXPECT_EQ(F->Open(Cidades, 2, 2, 3, pgWordSearch, ""), Variant("Brasília"));
     EXPECT_FALSE(ui.Errors().empty());
+}
+
+// The older variants: no confirmation by a single row, ROWID kept, "Contendo" first; the XE one lists
+// an in-memory copy.
+TEST_F(Pesquisa, TheSecondVariantNeverConfirmsByItselfAndKeepsRowId) {
+    TOwned<TF_PesquisaGlobal2> f = NewOwned<TF_PesquisaGlobal2>(nullptr);
+    ui.OnModal("F_PesquisaGlobal2", [&](TCustomForm&) {
+        EXPECT_EQ(f->ComboBox2->Items()->Get(0), "Contendo");
+        EXPECT_EQ(f->ComboBox2->Text(), "Iniciado");  // position 2
+        EXPECT_NE(f->ComboBox1->Items()->IndexOf("ROWID"), -1);
+        ui.Pick(f->ComboBox1, "NOME");
+        ui.Type(f->Word_Search, "cuiab");
+        ui.Click(f->B_Pesquisa);
+        EXPECT_EQ(f->B_Pesquisa->Name(), "B_Pesquisa");
+        EXPECT_EQ(f->ModalResult(), mrNone);  // one row: still open
+        EXPECT_EQ(f->Query->RecordCount(), 1);
+        ui.Click(f->B_OK);
+    });
+    EXPECT_EQ(f->Open("SELECT ROWID, ID_CIDADE, NOME FROM TORVA_FIN.CIDADE", 2, 1, 2, pgWordSearch),
+              Variant(4));
+
+    TOwned<TF_PesquisaGlobalXE> xe = NewOwned<TF_PesquisaGlobalXE>(nullptr);
+    ui.OnModal("F_PesquisaGlobalXE", [&](TCustomForm&) {
+        EXPECT_EQ(xe->DBGrid1->DataSet(), xe->cdsMain);
+        EXPECT_EQ(xe->cdsMain->RecordCount(), 4);
+        ui.Pick(xe->ComboBox1, "UF");
+        ui.Pick(xe->ComboBox2, "=");
+        ui.Type(xe->Word_Search, "go");
+        ui.Click(xe->B_Pesquisa);
+        EXPECT_EQ(xe->cdsMain->RecordCount(), 2);
+        ui.DblClickCell(xe->DBGrid1, 1);
+    });
+    EXPECT_EQ(xe->Open(Cidades, 2, 1, 1, pgWordSearch), Variant("Anápolis"));
+    SemErros();
+}
+
+TEST_F(Pesquisa, TheOldestVariantBindsItsParameterAndTogglesTheTitleSort) {
+    TOwned<TF_PesquisaGlobal> f = NewOwned<TF_PesquisaGlobal>(nullptr);
+    f->Query->SQL().SetText(
+        "SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE\r\nwhere UPPER(NOME) LIKE :WordSearch\r\norder by "
+        "ID_CIDADE");
+    f->ResultField = 2;
+    ui.OnModal("F_PesquisaGlobal", [&](TCustomForm&) {
+        EXPECT_EQ(f->Query->RecordCount(), 4);
+        struct Modo {
+            int modo;
+            const char* texto;
+            const char* cidade;
+        };
+        const Modo modos[] = {{0, " ápo ", "Anápolis"}, {1, "bra", "Brasília"}, {2, "bá", "Cuiabá"}};
+        for (const Modo& m : modos) {
+            ui.Pick(f->RadioGroup1, m.modo);
+            ui.Act(f.get(), [&] { f->Word_Search->SetText(m.texto); });
+            ui.Click(f->B_Localiza);
+            EXPECT_EQ(f->Query->RecordCount(), 1) << m.texto;
+            EXPECT_EQ(f->Query->FieldByName("NOME")->AsString(), m.cidade);
+            ui.Pick(f->RadioGroup1,
+                    m.modo == 0 ? 1 : 0);  // the text in the middle finds nothing at the start
+            ui.Click(f->B_Localiza);
+            if (m.modo == 0) {
+                EXPECT_EQ(f->Query->RecordCount(), 0);
+            }
+        }
+        ui.Act(f.get(), [&] { f->Word_Search->SetText("a"); });
+        ui.Pick(f->RadioGroup1, 0);
+        ui.Click(f->B_Localiza);
+        EXPECT_EQ(f->Query->RecordCount(), 4);
+        ui.ClickTitle(f->DBGrid1, "UF");  // ascending: DF first
+        EXPECT_EQ(f->Query->FieldByName("UF")->AsString(), "DF");
+        EXPECT_NE(f->Query->SQL().Text().find("order by \"UF\" ASC /* ORDER ASC */"), std::string::npos);
+        ui.ClickTitle(f->DBGrid1, "UF");  // again: descending
+        EXPECT_EQ(f->Query->FieldByName("UF")->AsString(), "MT");
+        EXPECT_EQ(f->Query->RecordCount(), 4);  // the search's value went with it
+        ui.Click(f->B_OK);
+    });
+    EXPECT_EQ(f->Open(), Variant("Cuiabá"));
+    EXPECT_EQ(f->GetResults(3), Variant("MT"));
+    EXPECT_TRUE(VarIsNull(f->GetResults(9)));
+
+    // a sort the server refuses: the message, and the previous statement back
+    f->Query->SQL().SetText(
+        "SELECT ID_CIDADE, NOME FROM TORVA_FIN.CIDADE WHERE NOME LIKE :WordSearch FOR UPDATE");
+    ui.OnModal("F_PesquisaGlobal", [&](TCustomForm&) {
+        const String antes = f->Query->SQL().Text();
+        ui.ExpectMessage("Erro no filtro!");
+        ui.ClickTitle(f->DBGrid1, 0);
+        EXPECT_EQ(f->Query->SQL().Text(), antes);
+        EXPECT_TRUE(f->Query->Active());
+        ui.Keys("Esc");
+    });
+    EXPECT_TRUE(VarIsNull(f->Open()));
+    SemErros();
 }
 
 }  // namespace

@@ -1307,6 +1307,9 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
                                MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "CANCELADO";
         B_Cancela->SetEnabled(!cancelado &&
                               Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
+        // the grid focuses the first order
+        view_PedidoFocusedRecordChanged();
+        AtualizaLegendaMover();
     }
 }
 

@@ -233,8 +233,9 @@ class TcxGridDBDataController::Link : public TDataLink {
     void ActiveChanged() override {
         if (view_) view_->DataChanged();
     }
+    // A resync (Locate, a refresh) keeps the expanded records and reports a new focused record.
     void DataSetChanged() override {
-        if (view_) view_->DataChanged();
+        if (view_) view_->DataChanged(false);
     }
     void DataSetScrolled(int) override {
         TDataSet* ds = DataSet();
@@ -586,10 +587,14 @@ void TcxGridTableView::FocusedRecordChanged(int previous, int current) {
     if (OnFocusedRecordChanged) OnFocusedRecordChanged(this, previous, current, false);
 }
 
-void TcxGridTableView::DataChanged() {
+void TcxGridTableView::DataChanged(bool reset) {
     controller_.selected_.clear();
-    expanded_.clear();
-    lastFocused_ = DataController().FocusedRecordIndex();
+    if (reset) {
+        expanded_.clear();
+        lastFocused_ = DataController().FocusedRecordIndex();
+    } else {
+        FocusedRecordChanged(-2, DataController().FocusedRecordIndex());
+    }
 }
 
 void TcxGridTableView::HeaderClick(TcxGridColumn* column) {

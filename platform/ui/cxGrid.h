@@ -459,7 +459,9 @@ class TcxGridTableView : public TcxCustomGridTableView {
     friend class TcxGridDataController;
     friend class TcxGridSite;
     void FocusedRecordChanged(int previous, int current);
-    void DataChanged();                             // the records changed: the selection is dropped
+    // The records changed: the selection is dropped; reset (a new set of records) also drops the
+    // expanded records, otherwise a new focused record is reported.
+    void DataChanged(bool reset = true);
     std::vector<TcxCustomGridTableItem*> columns_;  // in creation/index order
     std::unique_ptr<TcxCustomDataController> dataController_;
     TcxGridTableController controller_;

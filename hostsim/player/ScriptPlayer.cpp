@@ -75,7 +75,8 @@ const std::map<String, VerbShape>& Verbs() {
         {"form", {1, 1}},  {"expect", {1, 3}},   {"expect-containing", {1, 3}},
         {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},
         {"grid", {1, 40}}, {"row", {3, 3}},      {"page", {2, 2}},
-        {"show", {1, 20}}, {"file", {1, 1}},
+        {"show", {1, 20}}, {"file", {1, 1}},     {"view", {1, 40}},
+        {"cell", {3, 3}},
     };
     return verbs;
 }
@@ -234,6 +235,75 @@ struct ScriptPlayer::Impl : TUiObserver {
         return t;
     }
 
+    // The columns a grid command names (by field name; every visible column when none is named).
+    bool Columns(TcxGrid& grid, TcxGridTableView& view, const std::vector<String>& fields,
+                 std::vector<TcxGridColumn*>& columns) {
+        if (fields.empty()) {
+            for (int i = 0; i < view.VisibleColumnCount(); ++i) columns.push_back(view.VisibleColumns(i));
+            return true;
+        }
+        for (const String& f : fields) {
+            TcxGridColumn* col = view.GetColumnByFieldName(f);
+            if (!col) {
+                Failure(grid.Name() + " has no column " + f);
+                return false;
+            }
+            columns.push_back(col);
+        }
+        return true;
+    }
+
+    // A colour as $BBGGRR, or "default" for the system's window colours the grid starts with.
+    static String Colour(TColor c) {
+        if ((static_cast<unsigned>(c) & 0xFF000000u) != 0) return "default";
+        char s[16];
+        std::snprintf(s, sizeof s, "$%06X", static_cast<unsigned>(c) & 0xFFFFFFu);
+        return s;
+    }
+
+    // Prints the grid's active view as the user sees it: the chosen columns' display texts, each row's
+    // text and background colours as its custom drawing paints them (text/background), the items of
+    // an expanded row indented under it, and the footer.
+    void ShowView(TcxGrid& grid, const std::vector<String>& fields) {
+        auto* view = dynamic_cast<TcxGridTableView*>(grid.ActiveView());
+        if (!view) {
+            Failure(grid.Name() + " shows no table view");
+            return;
+        }
+        std::vector<TcxGridColumn*> columns;
+        if (!Columns(grid, *view, fields, columns)) return;
+        String line = "  |";
+        for (TcxGridColumn* col : columns) line += " " + col->Caption() + " |";
+        Say(line + " colours");
+        view->DrawCells();
+        const auto& drawn = view->DrawnCells();
+        const std::vector<int> rows = view->RowRecordIndexes();
+        TcxGridTableView* child = view->ChildView();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            line = "  |";
+            for (TcxGridColumn* col : columns) line += " " + col->DisplayText(rows[i]) + " |";
+            if (i < drawn.size() && !drawn[i].empty())
+                line += " " + Colour(drawn[i][0].FontColor) + "/" + Colour(drawn[i][0].BrushColor);
+            Say(line);
+            if (child == nullptr || !view->Expanded(rows[i])) continue;
+            for (int r : view->ChildRecordIndexes(rows[i])) {
+                line = "      >";
+                for (int k = 0; k < child->VisibleColumnCount(); ++k)
+                    line += " " + child->VisibleColumns(k)->DisplayText(r) + " |";
+                Say(line);
+            }
+        }
+        if (view->OptionsView.Footer) {
+            const std::vector<String> footer = view->FooterTexts();
+            line = "  footer |";
+            for (TcxGridColumn* col : columns)
+                for (int k = 0; k < view->VisibleColumnCount(); ++k)
+                    if (view->VisibleColumns(k) == col) line += " " + footer[static_cast<size_t>(k)] + " |";
+            Say(line);
+        }
+        Say("  (" + std::to_string(rows.size()) + (rows.size() == 1 ? " row)" : " rows)"));
+    }
+
     // Prints the rows the grid's active view shows, in display order: the captions of the chosen
     // columns (by field name; every visible column when none is named), then one line per row.
     void ShowGrid(TcxGrid& grid, const std::vector<String>& fields) {
@@ -354,10 +424,30 @@ struct ScriptPlayer::Impl : TUiObserver {
                 for (char ch : item) index = index && std::isdigit(static_cast<unsigned char>(ch));
                 ok = index ? driver->Pick(ctl, std::stoi(item)) : driver->Pick(ctl, item);
             }
-        } else if (v == "grid") {
+        } else if (v == "cell") {
+            // cell GRID ROW FIELD: a click on the cell of the row (0 first, as shown) and the column
             TcxGrid* grid = Control<TcxGrid>(form, c);
             if (!grid) return;
-            ShowGrid(*grid, std::vector<String>(c.Args.begin() + 1, c.Args.end()));
+            auto* view = dynamic_cast<TcxGridTableView*>(grid->ActiveView());
+            TcxGridColumn* col = view ? view->GetColumnByFieldName(c.Args[2]) : nullptr;
+            int coluna = -1;
+            for (int k = 0; view && k < view->VisibleColumnCount(); ++k)
+                if (view->VisibleColumns(k) == col) coluna = k;
+            bool linha = !c.Args[1].empty();
+            for (char ch : c.Args[1]) linha = linha && std::isdigit(static_cast<unsigned char>(ch));
+            if (coluna < 0 || !linha) {
+                Failure("line " + std::to_string(c.Line) + ": " + grid->Name() + " shows no cell " +
+                        c.Args[1] + " " + c.Args[2]);
+                return;
+            }
+            ok = driver->ClickCell(grid, std::stoi(c.Args[1]), coluna);
+        } else if (v == "grid" || v == "view") {
+            TcxGrid* grid = Control<TcxGrid>(form, c);
+            if (!grid) return;
+            if (v == "grid")
+                ShowGrid(*grid, std::vector<String>(c.Args.begin() + 1, c.Args.end()));
+            else
+                ShowView(*grid, std::vector<String>(c.Args.begin() + 1, c.Args.end()));
         } else if (v == "row") {
             TcxGrid* grid = Control<TcxGrid>(form, c);
             if (!grid) return;

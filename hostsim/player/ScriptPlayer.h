@@ -14,12 +14,15 @@
 // Actions: click NAME, dblclick NAME, menu NAME, focus NAME, type NAME "text", key SHORTCUT
 // ("Ctrl+S", "Esc", "F9"), tab, backtab, pick NAME "item" | pick NAME INDEX, tick NAME on|off,
 // close, say "text" (a line of narration), grid NAME [FIELD ...] (prints the rows a grid shows, with
-// the named columns or every visible one), row GRID FIELD "value" (clicks the first row whose FIELD
-// shows the value), page PAGECONTROL TABSHEET (the user clicks that tab), show NAME ... (prints each
-// control's caption or text, and whether it is hidden or disabled). Expectations: expect "text" [answer
-// BUTTON], expect-containing "part" [answer BUTTON], input "value" | input cancel, file "name" | file
-// cancel (the next open or save dialog; a relative name is taken in the folder $TORVA_HOST_FILES when
-// set). BUTTON: ok, cancel, yes, no, abort, retry, ignore, all, notoall, yestoall.
+// the named columns or every visible one), view NAME [FIELD ...] (the same as the user sees it:
+// display texts, each row's text/background colours, expanded items and the footer), cell NAME ROW
+// FIELD (a click on the cell of the row, 0 the first shown, in the column of the field), row GRID
+// FIELD "value" (clicks the first row whose FIELD shows the value), page PAGECONTROL TABSHEET (the
+// user clicks that tab), show NAME ... (prints each control's caption or text, and whether it is
+// hidden or disabled). Expectations: expect "text" [answer BUTTON], expect-containing "part" [answer
+// BUTTON], input "value" | input cancel, file "name" | file cancel (the next open or save dialog; a
+// relative name is taken in the folder $TORVA_HOST_FILES when set). BUTTON: ok, cancel, yes, no,
+// abort, retry, ignore, all, notoall, yestoall.
 #pragma once
 
 #include <functional>

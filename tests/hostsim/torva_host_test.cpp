@@ -415,6 +415,36 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
               std::string::npos)
         << o.Out;
     EXPECT_EQ(o.Out.find("failure"), std::string::npos) << o.Out;
+    // the grid as drawn: display formats, state colours, alternate rows, the focused row, the footer
+    EXPECT_NE(
+        o.Out.find(
+            "  | 1005 | Cancelado | João Batista da Silva | 10,000 | 0,10 | [ ] | $FFFFFF/$6A240A\n"
+            "  | 1004 | Faturado | Supermercado Bom Preço Ltda | 40,320 | 2.900,00 | [ ] | $808080/$F4F4F4\n"
+            "  | 1003 | Incompleto | Churrascaria Planalto Ltda | 50,000 | 2.700,00 | [ ] | "
+            "$0000FF/default\n"),
+        std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("  footer | 5 Pedidos |  |  | 599,920 | 24.197,26 |  |\n"), std::string::npos)
+        << o.Out;
+    EXPECT_NE(
+        o.Out.find("      > 2002 | HAMBÚRGUER BOVINO 56 G - CAIXA COM 36 | 20,000 | 40,320 | Und | 145,00 | "
+                   "2.900,00 | 20,000 |\n"),
+        std::string::npos)
+        << o.Out;
+    // a tick, then the marks inverted
+    EXPECT_NE(o.Out.find("  | 1004 | Faturado | [ ] | $FFFFFF/$6A240A\n  | 1003 | Incompleto | [X] |"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_NE(
+        o.Out.find("message (warning, \"Warning\"): Atenção! Não é possível mover este pedido pois o mesmo "
+                   "encontra-se aberto! Por favor verifique."),
+        std::string::npos)
+        << o.Out;
+    EXPECT_NE(
+        o.Out.find("message (warning, \"Warning\"): É necessário cancelar a(s) nota(s) referente(s) a este "
+                   "pedido! "),
+        std::string::npos)
+        << o.Out;
     EXPECT_NE(o.Out.find("> close\nhost: LibExit\n"), std::string::npos) << o.Out;
     Outcome estado =
         Host({"sql", Db(), "--command",

@@ -124,13 +124,6 @@ void Libera(TListaDeDadosParaJSON*& lista) {
     lista = nullptr;
 }
 
-// Built while the library loads, freed when it unloads.
-struct TCicloDeDadosParaJSON {
-    TCicloDeDadosParaJSON() { InicializaDeDadosParaJSON(); }
-    ~TCicloDeDadosParaJSON() { FinalizaDeDadosParaJSON(); }
-    TCicloDeDadosParaJSON(const TCicloDeDadosParaJSON&) = delete;
-    TCicloDeDadosParaJSON& operator=(const TCicloDeDadosParaJSON&) = delete;
-} ciclo;
 }  // namespace
 
 void InicializaDeDadosParaJSON() {

@@ -48,7 +48,7 @@ constinit const soap::OperationDesc IVTQCep_Ops[] = {
 };
 }  // namespace
 
-constinit const soap::InterfaceTable IVTQCep_Table{{"IVTQCep", "{8C3B8E5A-3C71-4F0B-9A52-0B1C6F4E7A11}"},
+constinit const soap::InterfaceTable IVTQCep_Table{{"IVTQCep", "{8C3B8E5A-3C71-4F0B-9A52-0B1C6F4E7A11}", 9},
                                                    "urn:U_VTQ-IVTQCep",
                                                    "utf-8",
                                                    "urn:U_VTQ-IVTQCep#%operationName%",
@@ -57,33 +57,6 @@ constinit const soap::InterfaceTable IVTQCep_Table{{"IVTQCep", "{8C3B8E5A-3C71-4
                                                    9};
 
 namespace {
-// The unit's registrations while the library is loaded.
-struct TRegistroWsCep {
-    TRegistroWsCep() {
-        soap::TRegistrationScope scope("WS_CEP");
-        soap::InvRegistry().RegisterInterface(IVTQCep_Table.Interface, IVTQCep_Table.Namespace,
-                                              IVTQCep_Table.Encoding);
-        soap::InvRegistry().RegisterDefaultSOAPAction(IVTQCep_Table.Interface.Guid,
-                                                      IVTQCep_Table.DefaultSOAPAction);
-        for (std::uint32_t i = 0; i < IVTQCep_Table.OperationCount; ++i) {
-            const soap::OperationDesc& op = IVTQCep_Table.Operations[i];
-            soap::InvRegistry().RegisterMethodInfo(IVTQCep_Table.Interface.Guid, op.Name);
-            for (std::uint32_t j = 0; j < op.ParamCount; ++j)
-                soap::InvRegistry().RegisterParamInfo(IVTQCep_Table.Interface.Guid, op.Name,
-                                                      op.Params[j].Name);
-        }
-        soap::RemClassRegistry().RegisterXSClass(CepStruct_Desc, NS_AWS, "CepStruct");
-        soap::RemClassRegistry().RegisterXSInfo(CepStructArray_Desc, NS_AWS, "CepStructArray");
-    }
-    ~TRegistroWsCep() {
-        soap::InvRegistry().Withdraw("WS_CEP");
-        soap::RemClassRegistry().Withdraw("WS_CEP");
-    }
-    TRegistroWsCep(const TRegistroWsCep&) = delete;
-    TRegistroWsCep& operator=(const TRegistroWsCep&) = delete;
-};
-TRegistroWsCep registro;
-
 CepStructArray LeLista(const soap::Value& v) {
     CepStructArray r;
     for (const soap::Value& item : std::get<soap::ValueList>(v)) {

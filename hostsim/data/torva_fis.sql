@@ -13,3 +13,11 @@ VALUES (2, 'Frigorífico Serra Azul Ltda - Filial Cuiabá', 'SERRA AZUL MT', '12
 
 INSERT INTO TORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO, CODIGO, DESCRICAO) VALUES (1, '55', 'Nota Fiscal Eletrônica');
 INSERT INTO TORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO, CODIGO, DESCRICAO) VALUES (2, '01', 'Nota Fiscal Modelo 1/1A');
+
+-- Fiscal-document parameters of both companies. The head plant asks the taxpayer registry through the
+-- document manager at its loopback stand-in (torva-host services points EDOC_PORTA at it); the branch
+-- has no document manager.
+INSERT INTO TORVA_NFE.PARAMETROS (CODIGO_EMPRESA, AMBIENTE) VALUES (1, 1);
+INSERT INTO TORVA_NFE.PARAMETROS (CODIGO_EMPRESA, AMBIENTE) VALUES (2, 1);
+UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = 18082, EDOC_GRUPO = 'SERRA AZUL', MENSAGEIRO = 'E'
+ WHERE CODIGO_EMPRESA = 1;

@@ -21,6 +21,9 @@ int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err)
 // torva-host contracts envelope INTERFACE OPERATION [--args FILE] [--library PATH]
 // torva-host contracts sample UNIT CLASS [--library PATH]
 int Contracts(const std::vector<String>& args, std::ostream& out, std::ostream& err);
+// torva-host services DB_FILE [--user NAME]: the outside-service clients against loopback stand-ins
+// (the user's password in TORVA_PASSWORD)
+int Services(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 
 // torva-host listing DB_FILE SCHEMA.TABLE --out FILE.pdf|.xlsx|.xls [--title TEXT]
 int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& err);

@@ -45,6 +45,11 @@ const char* kUsage =
     "  torva-host listing DB_FILE SCHEMA.TABLE --out FILE [--title TEXT]\n"
     "      lists the table as a browse screen's listing report (.pdf) or exports its rows as the\n"
     "      print form does (.xlsx; .xls as BIFF8)\n"
+    "  torva-host services DB_FILE [--user NAME]\n"
+    "      starts loopback stand-ins of the checkout, the taxpayer registry and the postal-code service,\n"
+    "      points the database's settings at them and runs the library's clients: a payment link\n"
+    "      created and its payment queried, a registry consultation answered and then cached, a postal\n"
+    "      code found (the user's password in TORVA_PASSWORD)\n"
     "  torva-host --help\n"
     "      shows this text\n";
 
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
         if (command == "print") return torvahost::Print(args, std::cout, std::cerr);
         if (command == "listing") return torvahost::Listing(args, std::cout, std::cerr);
         if (command == "contracts") return torvahost::Contracts(args, std::cout, std::cerr);
+        if (command == "services") return torvahost::Services(args, std::cout, std::cerr);
         throw torvahost::UsageError{"unknown command '" + command + "'"};
     } catch (const torvahost::UsageError& e) {
         std::cerr << "torva-host: " << e.Message << "\n" << kUsage;

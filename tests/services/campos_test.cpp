@@ -1,4 +1,4 @@
-// The billing-field map: built when the library loads, freed at unload, as its lists say.
+// The billing-field map, as the library's start-up builds it and its end frees it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include "services/UDeDadosParaJSON.h"
 
 TEST(DeDadosParaJSON, TheFiveListsAsBuiltAtLoad) {
+    InicializaDeDadosParaJSON();
     ASSERT_NE(ListaTituloSacado, nullptr);
     const TListaDeDadosParaJSON& titulo = *ListaTituloSacado;
     ASSERT_EQ(titulo.size(), 59u);
@@ -36,9 +37,10 @@ TEST(DeDadosParaJSON, TheFiveListsAsBuiltAtLoad) {
     EXPECT_EQ((*ListaConvenio)[8].first, "Conta");
     EXPECT_EQ((*ListaConvenio)[8].second->TipoDoCampoJSON(), tpInteger);
 
+    // building again replaces the lists; the end frees them
+    InicializaDeDadosParaJSON();
+    EXPECT_EQ(ListaTituloSacado->size(), 59u);
     FinalizaDeDadosParaJSON();
     EXPECT_EQ(ListaTituloSacado, nullptr);
     EXPECT_EQ(ListaConvenio, nullptr);
-    InicializaDeDadosParaJSON();
-    EXPECT_EQ(ListaTituloSacado->size(), 59u);
 }

@@ -17,7 +17,6 @@ class ExpedicaoTest : public ServicosTest {
   protected:
     ExpedicaoTest() {
         registro.Start();
-        host().Admin()->Execute("INSERT INTO TORVA_NFE.PARAMETROS (CODIGO_EMPRESA) VALUES (1)");
         Exec(
             "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, MENSAGEIRO = 'E' WHERE "
             "CODIGO_EMPRESA = 1",

@@ -1,0 +1,187 @@
+// torva-host services: the outside-service clients against their loopback stand-ins, as a person would
+// see them at work. The stand-ins (checkout, taxpayer registry, postal codes) start on 127.0.0.1, the
+// database's settings rows are pointed at them, and the library's clients run: a payment link is
+// created and its payment queried, a customer is consulted at the registry twice (the second answer
+// comes from the day's cache), and a postal code is looked up and added to the host's tables.
+//
+// The clients are linked into this program (their code is the library's own); the library itself is
+// not loaded. The credentials the stand-ins accept are made afresh for each run and never printed.
+#include <cstdlib>
+#include <ostream>
+#include <random>
+
+#include "db/DBTables.h"
+#include "framework/U_DataModule_Library.h"
+#include "hostsim/HostSim.h"
+#include "hostsim/torva-host/CommandLine.h"
+#include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Settings.h"
+#include "services/Cielo.API.Checkout.h"
+#include "services/ConfiguracaoServicos.h"
+#include "services/U_CEP.h"
+#include "services/U_SEFAZ.h"
+#include "tests/support/net/ServicosLoopback.h"
+#include "ui/Forms.h"
+
+namespace torvahost {
+
+namespace {
+
+String Aleatorio(int n) {
+    static const char k[] = "abcdefghijkmnpqrstuvwxyz23456789";
+    std::random_device r;
+    String s;
+    for (int i = 0; i < n; ++i) s += k[r() % (sizeof k - 1)];
+    return s;
+}
+
+String Texto(ora::Session& s, const char* sql) {
+    ora::Result r = s.Execute(sql);
+    if (r.Rows.empty() || r.Rows[0].empty() || r.Rows[0][0].IsNull()) return "(vazio)";
+    String t;
+    for (const Variant& v : r.Rows[0])
+        t += (t.empty() ? "" : " | ") + (v.IsNull() ? String("-") : v.AsString());
+    return t;
+}
+
+}  // namespace
+
+int Services(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
+    CommandLine cl(args, {}, {"--user"});
+    if (cl.Positional().size() != 1) throw UsageError{"services needs DB_FILE"};
+    const String path = cl.Positional()[0];
+    if (!DatabaseFileFound(path, err)) return 1;
+    const char* senha = std::getenv("TORVA_PASSWORD");
+    if (senha == nullptr || *senha == '\0') {
+        err << "torva-host: services connects the clients' own connection with the user's password: set "
+               "TORVA_PASSWORD\n";
+        return 1;
+    }
+    const String usuario = cl.Option("--user", "ANA");
+
+    // the stand-ins, with credentials of this run
+    testsupport::TCheckoutLoopback checkout;
+    checkout.Usuario = "loja-" + Aleatorio(6);
+    checkout.Senha = Aleatorio(24);
+    checkout.StatusPagamento = "Authorized";
+    testsupport::TRegistroLoopback registro;
+    registro.Respostas["23456789000101"] = testsupport::TRegistroLoopback::Resposta111(
+        "23456789000101", "GO", "1", "SUPERMERCADO BOM PRECO LTDA", "102345678", "74043010", "Goiânia",
+        "5208707");
+    testsupport::TCepLoopback cep;
+    cep.HashAut = Aleatorio(32);
+    cep.Ceps = {{"5208707", "74043010", "Avenida Anhanguera", "GO", "Goiânia", "Setor Central"},
+                {"5201108", "75020010", "Rua Barão do Rio Branco", "GO", "Anápolis", "Centro"},
+                {"3550308", "01001000", "Praça da Sé", "SP", "São Paulo", "Sé"}};
+    checkout.Start();
+    registro.Start();
+    cep.Start();
+    out << "services: checkout at " << checkout.BaseUrl() << ", registry at " << registro.BaseUrl()
+        << ", postal codes at " << cep.BaseUrl() << "\n";
+
+    auto db = ora::Database::Open(path);
+    hostsim::RegisterPackages(*db);
+    auto session = db->Connect(usuario, senha);
+    hostsim::EnableRole(*session, RolePassword());
+    session->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
+    {
+        auto admin = db->ConnectAs("TORVA");
+        std::vector<ora::Bind> u{{"URL", String(checkout.BaseUrl())},
+                                 {"USUARIO", String(checkout.Usuario)},
+                                 {"SENHA", String(checkout.Senha)}};
+        admin->Execute(
+            "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, SENHA = :SENHA, TOKEN = "
+            "NULL, "
+            "VALIDADE_TOKEN = NULL WHERE ID_INTEGRACAO_API = 1",
+            u);
+        std::vector<ora::Bind> e{{"PORTA", Int64{registro.Port()}}};
+        admin->Execute(
+            "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :PORTA WHERE CODIGO_EMPRESA "
+            "= 1",
+            e);
+        admin->Execute("DELETE FROM TORVA.CACHE_CADASTRO");
+    }
+
+    // the library's shared module as after DBSync
+    TDatabase::RegisterServer("TORVA_HOST", std::shared_ptr<ora::Database>(db.get(), [](ora::Database*) {}));
+    DataModule_Library = New<TDataModule_Library>(nullptr);
+    DataModule_Library->DefineSenhaPapel(RolePassword());
+    TDatabase* base = DataModule_Library->Database1;
+    base->Params().SetValues("SERVER NAME", "TORVA_HOST");
+    base->Params().SetValues("USER NAME", usuario);
+    base->Params().SetValues("PASSWORD", senha);
+    base->SetHandle(session.get());
+    ConfiguracaoServicos().EnderecoCep = cep.BaseUrl();
+    ConfiguracaoServicos().HashAutCep = cep.HashAut;
+
+    int falhas = 0;
+    {
+        out << "\n== payment link of order 3 (card) ==\n";
+        String retorno;
+        TCieloCheckout* cielo = New<TCieloCheckout>(nullptr);
+        String r = cielo->CriarLinkPagamento("3", retorno);
+        cielo->Free();
+        out << "CriarLinkPagamento: " << r << "\n";
+        falhas += r != "OK";
+        out << "order 3 link: "
+            << Texto(*session,
+                     "SELECT ID_LINK, URL_LINK, CARTAO_SITUACAO, SITUACAO FROM TORVA_VEN.PEDIDO WHERE "
+                     "SEQUENCIAL_PEDIDO = 3")
+            << "\n";
+        cielo = New<TCieloCheckout>(nullptr);
+        r = cielo->ConsultarPagamentoIDLink("3", retorno);
+        cielo->Free();
+        out << "ConsultarPagamentoIDLink: " << r << "\n";
+        falhas += r != "OK";
+        out << "order 3 after the payment: "
+            << Texto(*session,
+                     "SELECT ORDER_NUMBER_LINK, CARTAO_SITUACAO, SITUACAO FROM TORVA_VEN.PEDIDO WHERE "
+                     "SEQUENCIAL_PEDIDO = 3")
+            << "\n";
+        out << "card history rows: "
+            << Texto(*session,
+                     "SELECT COUNT(*) FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE SEQUENCIAL_PEDIDO = 3")
+            << ", integration log rows: " << Texto(*session, "SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG")
+            << "\n";
+    }
+    {
+        out << "\n== taxpayer registry: customer 100 (23.456.789/0001-01, GO) ==\n";
+        TF_SEFAZ* sefaz = New<TF_SEFAZ>(nullptr);
+        for (int vez = 1; vez <= 2; ++vez) {
+            const int r = sefaz->ConsultaCNPJ(1, "23.456.789/0001-01", "GO");
+            out << "consultation " << vez << ": result " << r << " (" << sefaz->XMLCadastro.SituacaoRetorno
+                << " " << sefaz->XMLCadastro.MotivoRetorno << "), " << sefaz->XMLCadastro.Nome << ", "
+                << sefaz->XMLCadastro.Endereco << " " << sefaz->XMLCadastro.Numero << ", "
+                << sefaz->XMLCadastro.Cidade << "-" << sefaz->XMLCadastro.UF << ", CEP "
+                << sefaz->XMLCadastro.CEP
+                << "; requests to the registry so far: " << registro.Requisicoes.Quantas() << "\n";
+            falhas += r != 0;
+        }
+        sefaz->Free();
+    }
+    {
+        out << "\n== postal code 01001-000 ==\n";
+        TF_CEP* f = New<TF_CEP>(nullptr);
+        const int r = f->Consulta("01001-000");
+        out << "Consulta: " << r << ": " << f->Dados.Endereco << ", " << f->Dados.Bairro << ", "
+            << f->Dados.Municipio << "-" << f->Dados.UF << " (IBGE " << f->Dados.CodigoMunicipio << ")\n";
+        out << "host's postal-code row: "
+            << Texto(*session,
+                     "SELECT C.CEP, C.LOGRADOURO, C.BAIRRO, D.NOME, D.UF, D.CODIGO_MUNICIPIO_IBGE FROM "
+                     "TORVA_FIN.CEP C, "
+                     "TORVA_FIN.CIDADE D WHERE D.ID_CIDADE = C.ID_CIDADE AND C.CEP = '01001-000'")
+            << "\n";
+        falhas += r != 0;
+        f->Free();
+    }
+
+    base->SetHandle(nullptr);
+    FreeAndNil(DataModule_Library);
+    TDatabase::UnregisterServer("TORVA_HOST");
+    checkout.Server().Stop();
+    registro.Server().Stop();
+    cep.Server().Stop();
+    return falhas == 0 ? 0 : 1;
+}
+
+}  // namespace torvahost

@@ -551,11 +551,11 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(TObject* Sender) {
     promocional_ate = 0;
     especial_ate = 0;
     financeiro_ate = 0;
-    // The hidden price-release list (F_LiberacaoPreco) joins here once the price release is built.
+    CriaLiberacaoPreco();
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {
-    // Frees the price-release list created by FormCreate, once it exists.
+    LiberaLiberacaoPreco();
 }
 
 // An existing order's collection type must be one the customer (or, without types of its own, the

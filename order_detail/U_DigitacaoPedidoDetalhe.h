@@ -11,6 +11,7 @@
 //   U_DigitacaoPedidoDetalhe_Fechamento.cpp closing and reopening the order, the card payment link
 //   U_DigitacaoPedidoDetalhe_Situacao.cpp   order status, its colours, state-driven enabling
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp   the small services (minimum order, delivery date, counts)
+//   U_DigitacaoPedidoDetalhe_Liberacao.cpp  the price release of an item (the hidden release list)
 //   U_DigitacaoPedidoDetalhe_Pendentes.cpp  the members whose behaviour is still to come
 #pragma once
 
@@ -39,6 +40,8 @@ class TcxGridDBTableView;
 class TcxGridDBBandedTableView;
 class TImage;
 class TF_DigitacaoPedido;
+class TF_LiberacaoPreco;
+class TF_LiberacaoPrecoDetalhe;
 
 // The payment-link operations the detail uses (the services' checkout client). Each takes the order's
 // SEQUENCIAL_PEDIDO as text and answers "OK", or the service's message; failures may also raise.
@@ -429,6 +432,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void B_SolicitaCreditoClick(TObject* Sender);
     void btnSituacaoPagamentoClick(TObject* Sender);
 
+    // ---- price release of the current item (U_DigitacaoPedidoDetalhe_Liberacao.cpp) ----
+    void btnLiberarPrecoVendaClick(TObject* Sender);
+
     // ---- items ----
     void AtualizaPrecoMinimoItens();
     void Q_Item_PedidoBeforeOpen(TDataSet* DataSet);
@@ -468,6 +474,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void LigaAosDadosDaLista();
     void AbreItens();
     void SalvaEVoltaAEditar();
+    // The hidden price-release list the form creates and frees.
+    void CriaLiberacaoPreco();
+    void LiberaLiberacaoPreco();
+    void LiberaItem(TF_LiberacaoPreco* Lista, TF_LiberacaoPrecoDetalhe* Editor);
     bool EmEdicaoOuInsercao() const;
     bool ligadoALista_ = false;
 };

@@ -239,6 +239,7 @@ StmtGuard PrepareStatement(Session::Impl& s, Translation& tr, const String& text
 // Whether the client's bind name is this name (upper case), compared without regard to case: ASCII
 // names byte by byte, others through the one case table.
 bool SameBindName(std::string_view client, std::string_view name) {
+    if (client == name) return true;  // a quoted name (:"Preço Liberado") keeps its case
     if (client.size() == name.size()) {
         size_t i = 0;
         for (; i < name.size(); ++i) {

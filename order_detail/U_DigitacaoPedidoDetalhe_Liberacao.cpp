@@ -1,0 +1,119 @@
+// The order detail's price release of the current item: the hidden release list the form creates,
+// the existing-release query and the button that opens the release editor on the item.
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_LiberacaoPreco.h"
+#include "order_detail/U_LiberacaoPrecoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "rtl/DateUtils.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+
+using namespace detalhe;
+
+namespace {
+
+// A release tied to the item comes before a general one (nulls sort after values).
+const char* const SqlLiberacaoPreco = R"SQL(SELECT ID_LIBERACAO_PRECO
+  FROM TORVA_VEN.LIBERACAO_PRECO L
+ WHERE L.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+   AND L.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
+   AND L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+   AND L.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND L.DATA_VENCIMENTO = :DATA_VENCIMENTO
+   AND L.PESO_MINIMO_LIBERACAO = :QUANTIDADE
+   AND (L.SEQUENCIAL_ITEM_PEDIDO IS NULL OR L.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)
+ ORDER BY L.SEQUENCIAL_ITEM_PEDIDO)SQL";
+
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::CriaLiberacaoPreco() {
+    Q_LiberacaoPreco->SQL().SetText(SqlLiberacaoPreco);
+    btnLiberarPrecoVenda->OnClick = [this](TObject* s) { btnLiberarPrecoVendaClick(s); };
+    F_LiberacaoPreco = New<TF_LiberacaoPreco>(this);
+}
+
+void TF_DigitacaoPedidoDetalhe::LiberaLiberacaoPreco() {
+    if (F_LiberacaoPreco) F_LiberacaoPreco->Free();
+}
+
+void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(TObject*) {
+    // 1. and 2.
+    if (!Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty()) return;
+    auto pedido = [this](const char* nome) { return MainTable->FieldByName(nome); };
+    if (TField* restante = MainTable->FindField("RESTANTE_MIX_PRODUTO");
+        restante != nullptr && restante->AsFloat() > 0) {
+        MessageDlg(
+            "Não é permitido lançar Liberação de Preço enquanto a quantidade restante for maior que zero",
+            mtError, {mbOK}, 0);
+        return;
+    }
+    TF_LiberacaoPreco* lista = F_LiberacaoPreco.Get();
+    TF_LiberacaoPrecoDetalhe* editor = F_LiberacaoPrecoDetalhe.Get();
+    // 9. whatever happens from here on, the record is emptied and the items reloaded
+    auto fim = [&] {
+        if (F_LiberacaoPrecoDetalhe) F_LiberacaoPrecoDetalhe->vLiberacaoTelaPedido.clear();
+        Q_Item_Pedido->Close();
+        Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido("SEQUENCIAL_PEDIDO")->Value());
+        Q_Item_Pedido->Open();
+    };
+    try {
+        LiberaItem(lista, editor);
+    } catch (...) {
+        fim();
+        throw;
+    }
+    fim();
+}
+
+void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_LiberacaoPrecoDetalhe* editor) {
+    auto pedido = [this](const char* nome) { return MainTable->FieldByName(nome); };
+    auto item = [this](const char* nome) { return Q_Item_Pedido->FieldByName(nome); };
+    // 3. an existing release for the item's conditions
+    Q_LiberacaoPreco->Close();
+    Q_LiberacaoPreco->ParamByName("CODIGO_CLIENTE")->SetValue(pedido("CODIGO_CLIENTE")->Value());
+    Q_LiberacaoPreco->ParamByName("CODIGO_REPRESENTANTE")->SetValue(pedido("CODIGO_REPRESENTANTE")->Value());
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_TABELA_PRECO")
+        ->SetValue(pedido("SEQUENCIAL_TABELA_PRECO")->Value());
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_PRODUTO")->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
+    Q_LiberacaoPreco->ParamByName("CODIGO_EMPRESA")->SetValue(pedido("CODIGO_EMPRESA")->Value());
+    Q_LiberacaoPreco->ParamByName("DATA_VENCIMENTO")->SetAsDate(DateOf(pedido("DATA_EMISSAO")->AsDateTime()));
+    Q_LiberacaoPreco->ParamByName("QUANTIDADE")->SetAsFloat(Real(pedido("QUANTIDADE_PREVISTA")->Value()));
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+        ->SetValue(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    Q_LiberacaoPreco->Open();
+    // 4. to 6.
+    lista->DBLookupComboBox1->SetKeyValue(pedido("CODIGO_EMPRESA")->Value());
+    editor->vLiberacaoTelaPedido.assign(1, TLiberacaoTelaPedido{});
+    TLiberacaoTelaPedido& r = editor->vLiberacaoTelaPedido[0];
+    lista->B_LocalizaClick(lista->B_Localiza);
+    // 7. the release found, when the list shows it; one it does not show opens as a new release
+    if (!Q_LiberacaoPreco->IsEmpty() &&
+        lista->MainTable->Locate("ID_LIBERACAO_PRECO",
+                                 Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
+        r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
+        lista->B_NovoClick(lista->B_Altera);
+        return;
+    }
+    // 8. a new release filled from the item
+    r.CODIGO_CLIENTE = Real(pedido("CODIGO_ENTIDADE_CLIENTE")->Value());
+    r.CODIGO_EMPRESA = Real(pedido("CODIGO_EMPRESA")->Value());
+    r.CODIGO_REPRESENTANTE = Real(pedido("CODIGO_ENTIDADE_REPRESENTANTE")->Value());
+    r.SEQUENCIAL_TABELA_PRECO = Real(pedido("SEQUENCIAL_TABELA_PRECO")->Value());
+    r.NUMERO_TABELA = pedido("NUMERO_TABELA")->AsString();
+    r.CODIGO_PRODUTO = Real(item("CODIGO_PRODUTO")->Value());
+    r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
+    r.DATA = pedido("DATA_EMISSAO")->AsDateTime();
+    const String tipo = pedido("TIPO_QTDE_NEGOCIADA")->AsString();
+    r.PESO_MINIMO_LIBERACAO = tipo == "P"   ? Real(pedido("QUANTIDADE_PREVISTA")->Value())
+                              : tipo == "I" ? Real(item("QUANTIDADE_ITEM_FATOR")->Value())
+                                            : 0;
+    r.SEQUENCIAL_CONDICAO_PAGAMENTO = Real(pedido("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    r.CODIGO_CONDICAO_PAGAMENTO = pedido("CODIGO_CONDICAO_PAGAMENTO")->AsString();
+    r.SEQUENCIAL_ITEM_PEDIDO = Real(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    lista->B_NovoClick(lista->B_Novo);
+}

@@ -1,0 +1,94 @@
+// TF_LiberacaoPreco ("Liberação de Preço"): the browse list of a company's price releases
+// (TORVA_VEN.LIBERACAO_PRECO) and the release check that every save of a release runs
+// (MainTableBeforePost). The record editor TF_LiberacaoPrecoDetalhe edits the current row of its
+// MainTable; the order detail creates the list hidden and drives it through B_LocalizaClick and
+// B_NovoClick to release the price of an order item.
+#pragma once
+
+#include "framework/C_EntryGrid5.h"
+#include "rtl/Variants.h"
+
+class TQuery;
+class TDataSource;
+class TDataSet;
+class TDBGrid;
+class TDBLookupComboBox;
+class TLabel;
+class TF_LiberacaoPrecoDetalhe;
+
+// TCF_LiberacaoPreco: the grid and the company selector of the list.
+class TCF_LiberacaoPreco : public TF_EntryGrid5 {
+    TORVA_CLASS(TCF_LiberacaoPreco, TF_EntryGrid5)
+  public:
+    explicit TCF_LiberacaoPreco(TComponent* AOwner);
+
+    TDBGrid* DBGrid1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TDBLookupComboBox* DBLookupComboBox1 = nullptr;
+};
+
+class TF_LiberacaoPreco : public TCF_LiberacaoPreco {
+    TORVA_CLASS(TF_LiberacaoPreco, TCF_LiberacaoPreco)
+  public:
+    explicit TF_LiberacaoPreco(TComponent* AOwner);
+
+    TQuery* Q_Empresa = nullptr;
+    TDataSource* DS_Empresa = nullptr;
+    TQuery* Q_Parametros = nullptr;
+    TQuery* Q_PermissaoUsuario = nullptr;
+    TPanel* Panel2 = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;  // "Planilha de Liberação"
+
+    void FormCreate(TObject* Sender) override;
+    void FormShow(TObject* Sender) override;
+    void FormDestroy(TObject* Sender) override;
+    void B_LocalizaClick(TObject* Sender) override;
+    void B_PrintClick(TObject* Sender) override;
+    // Shared by B_Novo, B_Altera, B_Exclui and the grid's double click.
+    void B_NovoClick(TObject* Sender);
+    void DBLookupComboBox1CloseUp(TObject* Sender);
+    void SpeedButton1Click(TObject* Sender);
+
+    void MainTableAfterOpen(TDataSet* DataSet) override;
+    void MainTableAfterInsert(TDataSet* DataSet);
+    void MainTableBeforePost(TDataSet* DataSet);
+
+    // The selected company (the current row of Q_Empresa).
+    Variant EmpresaSelecionada() const;
+    bool TabelaPrecoDescentralizada() const;
+
+  private:
+    void AbreParametros();
+    // Step 6 of the check: the user's bands; false when the post is to be refused (message shown).
+    // Fora tells whether the check goes on with the table, condition and quantity checks.
+    bool TestaFaixas(bool& Fora);
+};
+
+// The table price of a product (the release's previous price): PRECO, PRECO_CUSTO (0 for none) and
+// the table's VENDA_LIBERADA; Encontrado false when the product is not in the table.
+struct TPrecoTabelaLiberacao {
+    bool Encontrado = false;
+    double Preco = 0;
+    double PrecoCusto = 0;
+    Variant VendaLiberada;
+};
+TPrecoTabelaLiberacao PrecoTabelaLiberacao(const Variant& TabelaPreco, const Variant& Produto,
+                                           const Variant& CondicaoPagamento, double Unidade);
+// The condition-fit query's text (parameters CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO); the caller
+// adds its own restriction on the condition.
+String SqlCondicaoPermitida();
+// Whether the payment condition fits the customer and the price table.
+bool CondicaoPermitida(const Variant& Cliente, const Variant& TabelaPreco, const Variant& Condicao);
+
+// The band test's answer for a reduction from Anterior to Liberado by the current user: the
+// message to show when the user may not release it (empty when he may), and whether the release
+// is out of his bands (stored as LIBERADO_PRECO_FORA_ALCADA).
+struct TResultadoFaixa {
+    bool Permitido = true;
+    bool ForaAlcada = false;
+    String Mensagem;
+};
+TResultadoFaixa TestaFaixasLiberacao(double Anterior, double Liberado);
+
+extern TComponentRef<TF_LiberacaoPreco> F_LiberacaoPreco;

@@ -1,0 +1,272 @@
+// Price releases on the demo database, acted on as the user: the release list and its editor on
+// their own (the user's bands, the stale table price, the defaults), and a release started from an
+// item of order 1003 in the order detail.
+#include "Fixture.h"
+#include "framework/RegistroBiblioteca.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_LiberacaoPreco.h"
+#include "order_detail/U_LiberacaoPrecoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/cxDBEdits.h"
+#include "ui/cxEdits.h"
+
+namespace {
+
+class Liberacao : public FormsTest {
+  protected:
+    Liberacao() {
+        Permissoes(0, 0, 0);
+        // Product 1003 (key 3) costs 100.00 on table 2 and 150.00 on table 1.
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PRECO SET PRECO = 100 WHERE SEQUENCIAL_TABELA_PRECO = 2 AND "
+            "SEQUENCIAL_PRODUTO = 3");
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PRECO SET PRECO = 150 WHERE SEQUENCIAL_TABELA_PRECO = 1 AND "
+            "SEQUENCIAL_PRODUTO = 3");
+        PermiteForaDaFaixa(0);
+        Lista = New<TF_LiberacaoPreco>(nullptr);
+        F_LiberacaoPreco = Lista.Get();
+        Lista->Show();  // the current company's releases
+        SemErros();
+    }
+    ~Liberacao() override {
+        if (Lista) Lista->Free();
+    }
+    void PermiteForaDaFaixa(int Permite) {
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_PREC_FORA_FX_LIBERACAO = :1 WHERE USERNAME = 'ANA'",
+             {{"1", Permite}});
+    }
+    // A new release typed in the editor: agent 10, customer 102, the table, product 1003 and the price;
+    // Depois runs before the save is clicked.
+    void Nova(const String& Tabela, const String& Preco,
+              const std::function<void(TF_LiberacaoPrecoDetalhe&)>& Depois = {}) {
+        ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+            ui.Type(f.DBEdit3, "10");
+            ui.Type(f.DBEdit1, "102");
+            ui.Type(f.DBEdit5, Tabela);
+            ui.Type(f.DBEdit6, "28");
+            ui.Type(f.DBEdit2, "1003");
+            ui.Type(f.DBEdit4, Preco);
+            if (Depois) Depois(f);
+            ui.Click(f.B_Grava);
+            if (Lista->MainTable->State() != dsBrowse) {  // refused: leave without saving
+                ASSERT_FALSE(ui.Messages().empty());
+                ui.ExpectMessage(ui.Messages().back().Text);  // leaving the price warns again
+                ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+                ui.Click(f.B_Sair);
+            }
+        });
+        ui.Click(Lista->B_Novo);
+    }
+    Variant Ultima(const char* Coluna) {
+        return Value(
+            String("SELECT ") + Coluna +
+            " FROM TORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = (SELECT MAX(ID_LIBERACAO_PRECO) "
+            "FROM TORVA_VEN.LIBERACAO_PRECO)");
+    }
+    Int64 Quantas() { return Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInt64(); }
+
+    TComponentRef<TF_LiberacaoPreco> Lista;
+};
+
+TEST_F(Liberacao, TheUsersBandsDecideOnTheRoundedReduction) {
+    const String foraDaFaixa = "Usuário não tem permissão de liberação de preço de 10,01%";
+    struct Caso {
+        const char* preco;
+        int permite;
+        const char* recusa;  // nullptr: saved
+        int foraAlcada;
+    } casos[] = {
+        {"94,996", 0, nullptr, 0},              // 5.004 % rounds to 5.00: first band
+        {"94,994", 0, nullptr, 0},              // 5.006 % rounds to 5.01: second band
+        {"95", 0, nullptr, 0},                  // exactly on the first band's maximum
+        {"89,994", 0, foraDaFaixa.c_str(), 0},  // 10.006 % rounds to 10.01: outside both
+        {"89,994", 1, nullptr, 1},              // outside, by a user allowed to go outside
+        {"100,5", 0, nullptr, 0},               // no reduction: no band needed
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.preco);
+        PermiteForaDaFaixa(c.permite);
+        const Int64 antes = Quantas();
+        if (c.recusa != nullptr) {
+            ui.ExpectMessage(c.recusa);  // leaving the price: a warning only
+            ui.ExpectMessage(c.recusa);  // the save refuses
+        }
+        Nova("2", c.preco);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        if (c.recusa != nullptr) {
+            EXPECT_EQ(Quantas(), antes);
+            continue;
+        }
+        ASSERT_EQ(Quantas(), antes + 1);
+        EXPECT_EQ(Ultima("LIBERADO_PRECO_FORA_ALCADA").AsInteger(), c.foraAlcada);
+        EXPECT_DOUBLE_EQ(Ultima("PRECO_ANTERIOR").AsFloat(), 100);
+        EXPECT_EQ(Ultima("USUARIO").AsString(), "ANA");
+        EXPECT_EQ(Ultima("SEQUENCIAL_CONDICAO_PAGAMENTO").AsInteger(), 2);
+    }
+    SemErros();
+}
+
+TEST_F(Liberacao, WithoutBandsOnlyThePermissionReleasesAndMarksIt) {
+    Exec("DELETE FROM TORVA_VEN.FAIXA_LIBERACAO_PRECO_USER WHERE USUARIO = 'ANA'");
+    ui.ExpectMessage("Usuário não tem permissão para liberação de preço.");
+    ui.ExpectMessage("Usuário não tem permissão para liberação de preço.");
+    Nova("2", "99");
+    EXPECT_EQ(Quantas(), 0);
+    PermiteForaDaFaixa(1);
+    Nova("2", "99");
+    ASSERT_EQ(Quantas(), 1);
+    EXPECT_EQ(Ultima("LIBERADO_PRECO_FORA_ALCADA").AsInteger(), 1);
+    SemErros();
+}
+
+// The product picked on table 2 (100.00) and the table then changed to table 1 (150.00): the
+// reduction is measured against table 1's price, not the one the row kept.
+TEST_F(Liberacao, ATableChangedAfterTheProductIsMeasuredAgainstItsOwnPrice) {
+    ui.ExpectMessage("Usuário não tem permissão de liberação de preço de 36,67%");
+    Nova("2", "95", [&](TF_LiberacaoPrecoDetalhe& f) {
+        EXPECT_DOUBLE_EQ(Lista->MainTable->FieldByName("Preço Anterior")->AsFloat(), 100);
+        ui.Type(f.DBEdit5, "1");
+        ui.Focus(f.DBEdit4);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(Quantas(), 0);
+    SemErros();
+}
+
+TEST_F(Liberacao, ANewReleaseTakesTheCompanyTheDateAndZeroFlags) {
+    ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+        TQuery* t = Lista->MainTable;
+        EXPECT_EQ(t->State(), dsInsert);
+        EXPECT_EQ(t->FieldByName("CODIGO_EMPRESA")->AsInteger(), 1);
+        EXPECT_EQ(t->FieldByName("Usuário Liberação")->AsString(), "ANA");
+        for (const char* c : {"ALTERA_COMISSAO", "ALTERA_PRECO_CUSTO", "VENDA_LIBERADA", "REDE"})
+            EXPECT_EQ(t->FieldByName(c)->AsInteger(), 0) << c;
+        EXPECT_TRUE(t->FieldByName("CODIGO_CLIENTE")->IsNull());  // no METODO_C
+        ui.Type(f.DBEdit3, "10");
+        ui.Type(f.DBEdit1, "102");
+        ui.Type(f.DBEdit5, "2");
+        ui.Type(f.DBEdit2, "1003");
+        ui.Type(f.DBEdit4, "99");
+        EXPECT_DOUBLE_EQ(t->FieldByName("Preço Anterior")->AsFloat(), 100);
+        EXPECT_EQ(t->FieldByName("CODIGO_CLIENTE")->AsInteger(), 102);
+        EXPECT_EQ(t->FieldByName("CODIGO_REPRESENTANTE")->AsInteger(), 10);
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        ui.Click(f.B_Sair);
+    });
+    ui.Click(Lista->B_Novo);
+    EXPECT_TRUE(ui.AllMessagesShown());
+    SemErros();
+}
+
+// ---- from the order detail ---------------------------------------------------------------------------
+
+class LiberacaoDoPedido : public FormsTest {
+  protected:
+    LiberacaoDoPedido() {
+        Permissoes(0, 0, 0);
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        ui.Pick(Lista->ComboPeriodo, "Este Mês");
+        ui.Click(Lista->B_Localiza);
+    }
+    ~LiberacaoDoPedido() override {
+        if (D) D->Free();
+        if (Lista) Lista->Free();
+    }
+    void Altera(Int64 Numero, const std::function<void()>& Acoes) {
+        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) << Numero;
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) { Acoes(); });
+        D->AlteraRegistro(Lista->MainTable);
+    }
+    void InsereLiberacao(int Id, const char* Item, double Preco) {
+        Exec(String(
+                 "INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, "
+                 "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, "
+                 "SEQUENCIAL_PRODUTO, "
+                 "PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO, PESO_MINIMO_LIBERACAO, "
+                 "SEQUENCIAL_ITEM_PEDIDO) "
+                 "VALUES (:1, 102, 1, 10, 2, 2, 3, 54, :2, TO_DATE('15/03/2024', 'DD/MM/YYYY'), 0, ") +
+                 Item + ")",
+             {{"1", Id}, {"2", Preco}});
+    }
+
+    TComponentRef<TF_DigitacaoPedido> Lista;
+    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
+};
+
+TEST_F(LiberacaoDoPedido, AnItemOfOrder1003IsReleasedWithinTheFirstBand) {
+    Altera(1003, [&] {
+        ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+            TQuery* t = F_LiberacaoPreco->MainTable;
+            EXPECT_EQ(t->State(), dsInsert);
+            EXPECT_EQ(f.DBEdit1->Text(), "102");  // the customer's entity code
+            EXPECT_EQ(f.DBEdit3->Text(), "10");   // the agent's
+            EXPECT_EQ(f.DBEdit2->Text(), "1003");
+            EXPECT_DOUBLE_EQ(t->FieldByName("Preço Liberado")->AsFloat(), 54);
+            EXPECT_DOUBLE_EQ(t->FieldByName("Preço Anterior")->AsFloat(), 54);
+            EXPECT_EQ(t->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsInteger(), 2);
+            for (TWinControl* c :
+                 std::initializer_list<TWinControl*>{f.DBEdit3, f.DBEdit1, f.DBEdit5, f.DBEdit6, f.DBEdit2,
+                                                     f.DBEdit9, f.AdrockDBDateTimeEdit1})
+                EXPECT_FALSE(c->Enabled()) << c->Name();
+            EXPECT_TRUE(f.DBEdit4->Enabled());
+            ui.Type(f.DBEdit4, "51,5");  // 4.63 %
+            ui.Click(f.B_Grava);
+        });
+        ui.Click(D->btnLiberarPrecoVenda);
+        ui.Click(D->B_Sair);
+    });
+    SemErros();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 1);
+    ora::Result r = Exec(
+        "SELECT SEQUENCIAL_ITEM_PEDIDO, PRECO_LIBERADO, PRECO_ANTERIOR, LIBERADO_PRECO_FORA_ALCADA, "
+        "CODIGO_CLIENTE, "
+        "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, DATA_VENCIMENTO FROM "
+        "TORVA_VEN.LIBERACAO_PRECO");
+    ASSERT_EQ(r.Rows.size(), 1u);
+    EXPECT_EQ(r.Rows[0][0].AsInteger(), 5);
+    EXPECT_DOUBLE_EQ(r.Rows[0][1].AsFloat(), 51.5);
+    EXPECT_DOUBLE_EQ(r.Rows[0][2].AsFloat(), 54);
+    EXPECT_EQ(r.Rows[0][3].AsInteger(), 0);
+    EXPECT_EQ(r.Rows[0][4].AsInteger(), 102);
+    EXPECT_EQ(r.Rows[0][5].AsInteger(), 10);
+    EXPECT_EQ(r.Rows[0][6].AsInteger(), 2);
+    EXPECT_EQ(r.Rows[0][7].AsInteger(), 3);
+    EXPECT_TRUE(F_LiberacaoPrecoDetalhe == nullptr || F_LiberacaoPrecoDetalhe->vLiberacaoTelaPedido.empty());
+}
+
+TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyItsPriceChanges) {
+    InsereLiberacao(1, "NULL", 52);
+    InsereLiberacao(2, "5", 53);
+    Altera(1003, [&] {
+        ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+            TQuery* t = F_LiberacaoPreco->MainTable;
+            EXPECT_EQ(t->State(), dsEdit);
+            EXPECT_EQ(t->FieldByName("ID_LIBERACAO_PRECO")->AsInteger(), 2);
+            EXPECT_DOUBLE_EQ(t->FieldByName("Preço Liberado")->AsFloat(), 54);  // the item's price proposed
+            ui.Type(f.DBEdit4, "52,5");
+            ui.Click(f.B_Grava);
+        });
+        ui.Click(D->btnLiberarPrecoVenda);
+        ui.Click(D->B_Sair);
+    });
+    SemErros();
+    EXPECT_DOUBLE_EQ(
+        Value("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 2").AsFloat(),
+        52.5);
+    EXPECT_DOUBLE_EQ(
+        Value("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 1").AsFloat(),
+        52);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 2);
+}
+
+}  // namespace

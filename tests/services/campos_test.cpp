@@ -1,8 +1,14 @@
-// The billing-field map, as the library's start-up builds it and its end frees it.
+// The billing-field map, as the library's start-up builds it and its end frees it; the services'
+// settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
+#include "net/Http.h"
+#include "services/ConfiguracaoServicos.h"
 #include "services/UDeDadosParaJSON.h"
 
 TEST(DeDadosParaJSON, TheFiveListsAsBuiltAtLoad) {
@@ -43,4 +49,33 @@ TEST(DeDadosParaJSON, TheFiveListsAsBuiltAtLoad) {
     FinalizaDeDadosParaJSON();
     EXPECT_EQ(ListaTituloSacado, nullptr);
     EXPECT_EQ(ListaConvenio, nullptr);
+}
+
+// ---- the services' settings ------------------------------------------------------------------------
+
+TEST(ConfiguracaoServicos, TimeOutsFeedTheHttpDefaultsAndASecretOthersCanReadIsRefused) {
+    const std::filesystem::path arquivo =
+        std::filesystem::temp_directory_path() / ("torva-servicos-" + std::to_string(::getpid()) + ".ini");
+    {
+        std::ofstream f(arquivo);
+        f << "[Servicos]\nTempoConexao=1500\nTempoTotal=abc\nAutoridades=/etc/ca.pem\n"
+             "[WS_CEP]\nEndereco=https://cep.example/\nHashAut=segredo\n";
+    }
+    ::chmod(arquivo.c_str(), 0600);
+    CarregaConfiguracaoServicos(arquivo.string());
+    EXPECT_EQ(net::DefaultTimeouts().ConnectMs, 1500);
+    EXPECT_EQ(net::DefaultTimeouts().TotalMs, 30000);  // not a number: the default
+    EXPECT_EQ(ConfiguracaoServicos().Autoridades, "/etc/ca.pem");
+    EXPECT_EQ(ConfiguracaoServicos().EnderecoCep, "https://cep.example/");
+    EXPECT_EQ(ConfiguracaoServicos().HashAutCep, "segredo");
+
+    ::chmod(arquivo.c_str(), 0644);
+    CarregaConfiguracaoServicos(arquivo.string());
+    EXPECT_EQ(ConfiguracaoServicos().HashAutCep, "");
+    EXPECT_EQ(ConfiguracaoServicos().EnderecoCep, "https://cep.example/");
+
+    std::filesystem::remove(arquivo);
+    CarregaConfiguracaoServicos(arquivo.string());
+    EXPECT_EQ(net::DefaultTimeouts().ConnectMs, 10000);
+    EXPECT_EQ(net::DefaultTimeouts().TotalMs, 30000);
 }

@@ -63,6 +63,10 @@ class Census(unittest.TestCase):
         known = [name for name, _, _ in UNITS]
         present = [name for name in order if name in known]
         self.assertEqual(present, [name for name in known if name in rows])
+        # The postal-code unit registers between meat traceability and the freight platform.
+        if "WS_CEP" in order:
+            self.assertEqual(order[order.index("WS_CEP") - 1:order.index("WS_CEP") + 2],
+                             ["WSIntegracaoSafeTrace", "WS_CEP", "WSCargas"])
         for name, line, regs in UNITS:
             with self.subTest(unit=name):
                 self.assertIn(name, rows)

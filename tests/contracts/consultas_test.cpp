@@ -198,8 +198,9 @@ TEST_F(ConsultasRavex, StopsOfATripWithATransshipment) {
 
     // A load list without transshipments is its own trip; its invoices' stops come from it alone.
     auto own = Rows(host, q::kEntregas, {{"sequencial_romaneio", 2}});
-    ASSERT_EQ(own.size(), 1u);
+    ASSERT_EQ(own.size(), 2u);  // in loading order: Goiânia, then Brasília
     EXPECT_EQ(Text(own[0]["CODIGO_CLIENTE"]), "100");
+    EXPECT_EQ(Text(own[1]["CODIGO_CLIENTE"]), "102");
 }
 
 TEST_F(ConsultasRavex, InvoicesOfEachStop) {
@@ -261,7 +262,8 @@ TEST(ConsultasRavexDemo, TheDemoLoadListIsATripWithATransshipment) {
     ASSERT_EQ(trip.size(), 1u);
     EXPECT_EQ(Text(trip[0]["MOTORISTA"]), "Elias Prado");
     auto stops = Rows(host, q::kEntregas, {{"sequencial_romaneio", 10}});
-    ASSERT_EQ(stops.size(), 1u);  // load list 2's invoice, at its customer's address
+    ASSERT_EQ(stops.size(), 2u);  // load list 2's invoices, each at its customer's address
+    EXPECT_EQ(Text(stops[1]["CODIGO_CLIENTE"]), "102");
     auto invoices = Rows(host, q::kNotasFiscais,
                          {{"sequencial_romaneio", 10},
                           {"sequencial_local_entrega", stops[0]["SEQUENCIAL_LOCAL_ENTREGA"]},

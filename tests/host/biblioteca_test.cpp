@@ -407,7 +407,7 @@ TEST_F(ConexaoPropria, TheRoleOpensTheOrderTablesToItsOwnConnection) {
     q->SetDatabaseName("Data_Base");
     q->SQL().SetText("SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO");
     q->Open();
-    EXPECT_EQ(q->FieldByName("N")->AsString(), "6");
+    EXPECT_EQ(q->FieldByName("N")->AsString(), "7");
     q->Close();
     DataModule_Library->Database1->Close();
 

@@ -40,7 +40,7 @@ TEST_F(PrivilegesTest, OnlyTheRoleOpensTheOrderTables) {
     EXPECT_EQ(message.find("ERRADA123"), String::npos) << message;
     EXPECT_EQ(Code(*bruno, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"), 942);
     hostsim::EnableRole(*bruno, host().RolePassword());
-    EXPECT_EQ(bruno->Execute("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").Rows[0][0].AsInt64(), 6);
+    EXPECT_EQ(bruno->Execute("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").Rows[0][0].AsInt64(), 7);
     bruno->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
     EXPECT_EQ(bruno->Execute("SELECT TORVA.PKG_TORVA.GET_EMPRESA FROM DUAL").Rows[0][0].AsInt64(), 1);
     // through the login check as well
@@ -53,7 +53,7 @@ TEST_F(PrivilegesTest, AReadOnlyGrantRefusesChanges) {
     // a user given only SELECT on the orders, without the role
     host().Admin()->Execute("GRANT SELECT ON TORVA_VEN.PEDIDO TO CARLA");
     auto carla = host().ConnectWithoutRole("CARLA");
-    EXPECT_EQ(carla->Execute("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").Rows[0][0].AsInt64(), 6);
+    EXPECT_EQ(carla->Execute("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").Rows[0][0].AsInt64(), 7);
     for (const char* sql :
          {"UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'x' WHERE SEQUENCIAL_PEDIDO = 2",
           "DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 5",

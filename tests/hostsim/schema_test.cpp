@@ -111,8 +111,8 @@ TEST_F(SchemaTest, DemoDataIsCoherent) {
         "   AND SC.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND PAR.CODIGO_EMPRESA = "
         "P.CODIGO_EMPRESA "
         " ORDER BY P.SEQUENCIAL_PEDIDO");
-    EXPECT_EQ(r.Rows.size(), 6u);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").AsInt64(), 6);
+    EXPECT_EQ(r.Rows.size(), 7u);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").AsInt64(), 7);
     // Every item belongs to an order and a product; every order but none has items.
     EXPECT_EQ(
         Value(

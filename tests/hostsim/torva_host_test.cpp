@@ -125,7 +125,7 @@ TEST_F(TorvaHostTest, SqlRunsStatementsWithThePackagesRegistered) {
     EXPECT_EQ(o.Out,
               "NOME\nGOIÂNIA E REGIÃO\nBRASÍLIA\nCUIABÁ\n(3 rows)\n"
               "CNPJ\n12345678000190\n(1 row)\n"
-              "5 rows affected.\n");
+              "6 rows affected.\n");
 
     // Errors are reported with their line and make the exit code non-zero; later statements still run.
     o = Host({"sql", Db(), "--company", "2"}, "",

@@ -462,13 +462,13 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
     Label20 = Cria<TLabel>(this, gbSituacaoCliente, "Label20", "Limite p/ Pedido");
     dbSaldoC = Cria<TDBText>(this, gbSituacaoCliente, "dbSaldoC");
     dbSaldoC->SetDataSource(DsQ_Credito_Cliente);
-    dbSaldoC->SetDataField("VALOR_DISPONIVEL");
+    dbSaldoC->SetDataField("VALOR_DISPONIVEL_EXIBICAO");
     dbSaldoR = Cria<TDBText>(this, gbSituacaoCliente, "dbSaldoR");
     dbSaldoR->SetDataSource(DsQ_Credito_Cliente);
     dbSaldoR->SetDataField("VALOR_DISPONIVEL_EXIBICAO");
     dbObsAtualizacaoLimiteCredito = Cria<TDBMemo>(this, gbSituacaoCliente, "dbObsAtualizacaoLimiteCredito");
     dbObsAtualizacaoLimiteCredito->SetDataSource(DsQ_Credito_Cliente);
-    dbObsAtualizacaoLimiteCredito->SetDataField("OBS_ATUALIZACAO");
+    dbObsAtualizacaoLimiteCredito->SetDataField("OBSERVACAO_ATUALIZACAO");
     btnAtualizaLimiteCredito =
         Cria<TButton>(this, gbSituacaoCliente, "btnAtualizaLimiteCredito", "Atualizar");
     btnAtualizaLimiteCredito->OnClick = [this](TObject* s) { btnAtualizaLimiteCreditoClick(s); };
@@ -552,6 +552,7 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(TObject* Sender) {
     especial_ate = 0;
     financeiro_ate = 0;
     CriaLiberacaoPreco();
+    CriaCredito();
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {

@@ -476,11 +476,19 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void SalvaEVoltaAEditar();
     // The hidden price-release list the form creates and frees.
     void CriaLiberacaoPreco();
+    // The credit texts (U_DigitacaoPedidoDetalhe_Credito.cpp) and the server's credit-history refresh.
+    void CriaCredito();
+    void AtualizaHistoricoCredito();
     void LiberaLiberacaoPreco();
     void LiberaItem(TF_LiberacaoPreco* Lista, TF_LiberacaoPrecoDetalhe* Editor);
     bool EmEdicaoOuInsercao() const;
     bool ligadoALista_ = false;
 };
+
+// The pause between two tries of the server's credit-history refresh (milliseconds); tests put a
+// double here.
+using TPausaCredito = std::function<void(int Milissegundos)>;
+TPausaCredito& PausaCredito();
 
 // The detail form opened by the order list (the list's global F_DigitacaoPedidoDetalhe), or null.
 TF_DigitacaoPedidoDetalhe* DetalheAberto();

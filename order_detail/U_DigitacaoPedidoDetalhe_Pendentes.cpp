@@ -195,28 +195,6 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(TDataSet*) {
 
 // ---- credit panel ---------------------------------------------------------------------------------
 
-bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(double, bool) {
-    return false;
-}
-bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double) {
-    return false;
-}
-bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double) {
-    return false;
-}
-
-void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
-    Q_Cliente->Close();
-    Q_Cliente->ParamByName("CODIGO_ENTIDADE")
-        ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
-    Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
-    Q_Cliente->Open();
-}
-
-void TF_DigitacaoPedidoDetalhe::ExibeLimitesMatrizRede() {}
-void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {}
-void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(TDataSet*) {}
-void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(TObject*) {}
 

@@ -1,0 +1,325 @@
+// The order detail's credit panel and limit checks: the credit query (live, or the replicated credit
+// history refreshed by the server), the credit, per-order and per-day limits, the panel's layout and
+// colours, and the refresh on demand.
+#include <thread>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "rtl/DateUtils.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Graphics.h"
+
+using namespace detalhe;
+
+namespace {
+
+// The columns both credit texts return, over the customer row C, its situation S, the head office's
+// per-order limit and the figures X.
+const char* const SqlColunasCredito =
+    R"SQL(UPPER(TRIM(REPLACE(REPLACE(REPLACE(C.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', ''))) INSCRICAO_ESTADUAL,
+       C.UF, C.TIPO_PESSOA, C.CODIGO_CLIENTE, C.FORMA_ANALISE_CREDITO, S.DESCRICAO DESCRICAO_SITUACAO,
+       C.BLOQUEIO_LIMITE BLOQUEIO_LIMITE_CLIENTE, NVL(C.LIMITE_PEDIDO, 0) VALOR_LIMITE_PEDIDO,
+       SUBSTR(TORVA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS(:data_entrega, :sequencial_condicao_pagamento, :codigo_empresa), 1, 100) VENCIMENTOS,
+)SQL";
+
+const char* const SqlCreditoCliente = R"SQL(SELECT /*PRG#270*/ X.*,
+       NVL(X.VALOR_DEBITO_FINANCEIRO, 0) + NVL(X.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_TOTAL,
+       NVL(X.VALOR_CREDITO_TOTAL, 0) + X.VALOR_TOLERANCIA_CTG - NVL(X.VALOR_DEBITO_FINANCEIRO, 0)
+         - NVL(X.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DISPONIVEL,
+       NVL(X.VALOR_CREDITO_TOTAL, 0) + X.VALOR_TOLERANCIA_CTG - NVL(X.VALOR_DEBITO_FINANCEIRO, 0)
+         - NVL(X.VALOR_DEBITO_PED_EXIBICAO, 0) VALOR_DISPONIVEL_EXIBICAO
+  FROM (SELECT Y.*, NVL(Y.VALOR_CREDITO_TOTAL, 0) * NVL((SELECT CP.TOLERANCIA / 100 FROM TORVA_VEN.CATEGORIA_PEDIDO CP
+                                                         WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = :sequencial_categoria_pedido), 0) VALOR_TOLERANCIA_CTG
+          FROM (SELECT %COLUNAS%
+                       NVL((SELECT M.LIMITE_PEDIDO FROM TORVA_FIN.CLIENTE M WHERE M.CGC = C.CGC_MATRIZ AND ROWNUM = 1), 0) VALOR_LIMITE_PEDIDO_REDE,
+                       TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE) VALOR_CREDITO_TOTAL,
+                       TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(C.CODIGO_CLIENTE) VALOR_DEBITO_FINANCEIRO,
+                       TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, 0, 0) VALOR_DEBITO_PEDIDOS_PENDENTES,
+                       TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, 0, 0) VALOR_DEBITO_PED_EXIBICAO,
+                       ' ' OBSERVACAO_ATUALIZACAO, 1 SITUACAO_ATUALIZACAO
+                  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.SITUACAO_CLIENTE S
+                 WHERE S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
+                   AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE) Y) X)SQL";
+
+// The replicated text: the customer's latest history row (latest update, then highest key); the order
+// being viewed leaves the debit total.
+const char* const SqlCreditoClienteRPL =
+    R"SQL(SELECT /*PRG#270*/ X.*, NVL(X.HIST_DISPONIVEL, 0) + NVL(X.VALOR_TOLERANCIA_CTG, 0) VALOR_DISPONIVEL,
+       NVL(X.HIST_DISPONIVEL, 0) + NVL(X.VALOR_TOLERANCIA_CTG, 0) VALOR_DISPONIVEL_EXIBICAO
+  FROM (SELECT Y.*, Y.VALOR_CREDITO_TOTAL * NVL((SELECT CP.TOLERANCIA / 100 FROM TORVA_VEN.CATEGORIA_PEDIDO CP
+                                                  WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = :sequencial_categoria_pedido), 0) VALOR_TOLERANCIA_CTG
+          FROM (SELECT %COLUNAS%
+                       (SELECT M.LIMITE_PEDIDO FROM TORVA_FIN.CLIENTE M WHERE M.CGC = C.CGC_MATRIZ AND ROWNUM = 1) VALOR_LIMITE_PEDIDO_REDE,
+                       NVL(H.VALOR_CREDITO_TOTAL, 0) VALOR_CREDITO_TOTAL,
+                       NVL(H.VALOR_DEBITO_FINANCEIRO, 0) VALOR_DEBITO_FINANCEIRO,
+                       NVL(H.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_PEDIDOS_PENDENTES,
+                       NVL(H.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_PED_EXIBICAO,
+                       NVL(H.VALOR_DEBITO_TOTAL, 0) - NVL((SELECT SUM(CASE WHEN NVL(IT.EXPEDIDO, 0) = 1
+                                                                THEN NVL(NULLIF(IT.QUANTIDADE_PESO, 0), NVL(IT.QUANTIDADE_EXPEDIDO, 0)) * IT.VALOR_UNITARIO
+                                                                WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND P.CODIGO_UNIDADE_MEDIDA = 'KG'
+                                                                THEN IT.QUANTIDADE * NVL(P.PESO_LIQUIDO, 0) * IT.VALOR_UNITARIO
+                                                                ELSE IT.QUANTIDADE * IT.VALOR_UNITARIO END)
+                                                      FROM TORVA_VEN.ITEM_PEDIDO IT, TORVA_VEN.PRODUTO P, TORVA_VEN.PEDIDO PE
+                                                     WHERE IT.SEQUENCIAL_PEDIDO = :sequencial_pedido
+                                                       AND P.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+                                                       AND PE.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
+                                                       AND PE.CODIGO_CLIENTE = C.CODIGO_CLIENTE), 0) VALOR_DEBITO_TOTAL,
+                       H.VALOR_DISPONIVEL HIST_DISPONIVEL,
+                       NVL(H.OBSERVACAO_ATUALIZACAO, 'LIMITE DESATUALIZADO!!!') OBSERVACAO_ATUALIZACAO,
+                       NVL(H.SITUACAO_ATUALIZACAO, 0) SITUACAO_ATUALIZACAO
+                  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.SITUACAO_CLIENTE S,
+                       (SELECT H1.* FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL H1
+                         WHERE H1.ID_HISTORICO_LIMITE_CREDITO =
+                               (SELECT MAX(H2.ID_HISTORICO_LIMITE_CREDITO) FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL H2
+                                 WHERE H2.CODIGO_CLIENTE = H1.CODIGO_CLIENTE
+                                   AND H2.DATA_ATUALIZACAO = (SELECT MAX(H3.DATA_ATUALIZACAO)
+                                                                FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL H3
+                                                               WHERE H3.CODIGO_CLIENTE = H1.CODIGO_CLIENTE))) H
+                 WHERE S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
+                   AND H.CODIGO_CLIENTE(+) = C.CODIGO_CLIENTE
+                   AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE) Y) X)SQL";
+
+// The customer's (or, with a network limit, the network's) other orders of the day, not cancelled.
+const char* const SqlPedidosDia =
+    R"SQL(SELECT /*PRG#270*/ NVL(SUM(ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND P.CODIGO_UNIDADE_MEDIDA = 'KG'
+                                    THEN IT.QUANTIDADE * NVL(P.PESO_LIQUIDO, 0) * IT.VALOR_UNITARIO
+                                    ELSE IT.QUANTIDADE * IT.VALOR_UNITARIO END, 2)), 0) VALOR_TOTAL
+  FROM TORVA_VEN.PEDIDO PE, TORVA_VEN.ITEM_PEDIDO IT, TORVA_VEN.PRODUTO P
+ WHERE IT.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO
+   AND P.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+   AND PE.SEQUENCIAL_PEDIDO <> :P_SEQUENCIAL_PEDIDO
+   AND TRUNC(PE.DATA_EMISSAO) = TRUNC(:P_DATA_EMISSAO)
+   AND PE.SITUACAO <> 'C'
+   AND ((NVL(:LIMITE_REDE, 0) <= 0 AND PE.CODIGO_CLIENTE = :P_CODIGO_CLIENTE)
+     OR (NVL(:LIMITE_REDE, 0) > 0 AND PE.CODIGO_CLIENTE IN
+           (SELECT R.CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE R, TORVA_FIN.CLIENTE C
+             WHERE C.CODIGO_CLIENTE = :P_CODIGO_CLIENTE
+               AND (R.CGC_MATRIZ = C.CGC_MATRIZ OR R.CGC = C.CGC_MATRIZ)))))SQL";
+
+String ComColunas(const char* Sql) {
+    return StringReplace(Sql, "%COLUNAS%", SqlColunasCredito, {});
+}
+
+}  // namespace
+
+TPausaCredito& PausaCredito() {
+    static TPausaCredito pausa = [](int Milissegundos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(Milissegundos));
+    };
+    return pausa;
+}
+
+void TF_DigitacaoPedidoDetalhe::CriaCredito() {
+    Q_CreditoCliente->SQL().SetText(ComColunas(SqlCreditoCliente));
+    Q_CreditoClienteRPL->SQL().SetText(ComColunas(SqlCreditoClienteRPL));
+    Q_Pedidos_Dia->SQL().SetText(SqlPedidosDia);
+}
+
+void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {}
+
+void TF_DigitacaoPedidoDetalhe::ExibeLimitesMatrizRede() {}
+
+// Runs the server's refresh of the customer's credit history: at most three tries, a second's pause
+// after each failure. A transaction open before (the order's save) is the owner's; a try commits only
+// the transaction it started.
+void TF_DigitacaoPedidoDetalhe::AtualizaHistoricoCredito() {
+    if (!prcAtualizaHistCreditoCliente->Prepared()) prcAtualizaHistCreditoCliente->Prepare();
+    prcAtualizaHistCreditoCliente->ParamByName("P_CODIGO_CLIENTE")
+        ->SetValue(Q_Cliente->FieldByName("codigo_cliente")->Value());
+    prcAtualizaHistCreditoCliente->ParamByName("P_EMPRESA_LOCAL")
+        ->SetValue(MainTable->FieldByName("codigo_empresa")->Value());
+    TDatabase* db = prcAtualizaHistCreditoCliente->Database();
+    int tentativas = 0;
+    bool atualizou = false;
+    do {
+        const bool minha = !db->InTransaction();
+        if (minha) db->StartTransaction();
+        try {
+            prcAtualizaHistCreditoCliente->ParamByName("P_ATUALIZOU")->SetAsInteger(0);
+            prcAtualizaHistCreditoCliente->ExecProc();
+            atualizou = Inteiro(prcAtualizaHistCreditoCliente->ParamByName("P_ATUALIZOU")->Value()) == 1;
+            if (minha) db->Commit();
+        } catch (const Exception&) {
+            if (minha && db->InTransaction()) db->Rollback();
+            PausaCredito()(1000);
+        }
+        ++tentativas;
+    } while (!atualizou && tentativas < 3);
+    vExecutouAtualizacaoLimiteCredCliente = true;
+}
+
+void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
+    // 1.
+    AjustaPainelSituacaoCliente();
+    Q_Credito_Cliente->Close();
+    Q_Cliente->Close();
+    Q_Cliente->ParamByName("CODIGO_ENTIDADE")
+        ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+    Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Cliente->Open();
+    if (Q_Cliente->IsEmpty()) return;
+    // 2.
+    const bool replicado = Inteiro(vUtilizaLimiteCreditoRpl) == 1;
+    Q_Credito_Cliente->SQL().SetText(replicado ? Q_CreditoClienteRPL->SQL().Text()
+                                               : Q_CreditoCliente->SQL().Text());
+    auto abre = [this] {
+        Q_Credito_Cliente->ParamByName("CODIGO_CLIENTE")
+            ->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
+        if (TParam* p = Q_Credito_Cliente->Params().FindParam("sequencial_pedido")) {
+            p->SetDataType(ftFloat);
+            p->SetValue(MainTable->FieldByName("sequencial_pedido")->Value());
+        }
+        TParam* entrega = Q_Credito_Cliente->ParamByName("data_entrega");
+        entrega->SetDataType(ftDateTime);
+        entrega->SetValue(MainTable->FieldByName("data_entrega")->Value());
+        for (const char* nome :
+             {"sequencial_condicao_pagamento", "codigo_empresa", "sequencial_categoria_pedido"})
+            Q_Credito_Cliente->ParamByName(nome)->SetValue(MainTable->FieldByName(nome)->Value());
+        Q_Credito_Cliente->Open();
+    };
+    try {
+        if (replicado && !vExecutouAtualizacaoLimiteCredCliente &&
+            !Trim(MainTable->FieldByName("codigo_entidade_cliente")->AsString()).empty())
+            AtualizaHistoricoCredito();
+    } catch (...) {
+        abre();  // 3. also after an error
+        throw;
+    }
+    // 3.
+    abre();
+}
+
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) {
+    if (MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT") return false;
+    if (!Q_Credito_Cliente->Active() || Inteiro(vUtilizaLimiteCreditoRpl) == 0) AtualizaCreditoCliente();
+    if (!Q_Credito_Cliente->Active() || Q_Credito_Cliente->IsEmpty()) return false;
+    const double disponivel = Q_Credito_Cliente->FieldByName("valor_disponivel")->AsFloat();
+    if (atualizaItem) {
+        if (Q_Item_Pedido->State() != dsEdit && Q_Item_Pedido->State() != dsInsert) Q_Item_Pedido->Edit();
+        Q_Item_Pedido->FieldByName("LIMITE_CREDITO_CLIENTE")->SetAsFloat(disponivel);
+    }
+    Q_Categoria->Close();
+    Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
+        ->SetValue(MainTable->FieldByName("sequencial_categoria_pedido")->Value());
+    Q_Categoria->Open();
+    return !Q_Categoria->IsEmpty() && Q_Categoria->FieldByName("BLOQUEIO_POR_LIMITE")->AsInteger() == 1 &&
+           Q_Credito_Cliente->FieldByName("bloqueio_limite_cliente")->AsInteger() == 1 &&
+           valorPendente > disponivel;
+}
+
+namespace {
+// The per-order (or per-day) limit: the customer's when above 0; at exactly 0 the network's when
+// that is above 0; none (0) when negative or unreadable.
+double LimitePedido(TQuery* Credito) {
+    try {
+        const double pedido = Real(Credito->FieldByName("valor_limite_pedido")->Value());
+        if (pedido > 0) return pedido;
+        if (pedido < 0) return 0;
+        const double rede = Real(Credito->FieldByName("valor_limite_pedido_rede")->Value());
+        return rede > 0 ? rede : 0;
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+}  // namespace
+
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
+    if (MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT") return false;
+    if (!Q_Credito_Cliente->Active()) AtualizaCreditoCliente();
+    const double limite = Q_Credito_Cliente->Active() ? LimitePedido(Q_Credito_Cliente) : 0;
+    return limite > 0 && limite < Real(MainTable->FieldByName("valor_total")->Value()) + valorPendente;
+}
+
+// The per-day limit applies to every collection type, cards included.
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
+    if (!Q_Credito_Cliente->Active()) AtualizaCreditoCliente();
+    if (!Q_Credito_Cliente->Active() || Q_Credito_Cliente->IsEmpty()) return false;
+    Q_Pedidos_Dia->Close();
+    Q_Pedidos_Dia->ParamByName("P_CODIGO_CLIENTE")
+        ->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_Pedidos_Dia->ParamByName("P_SEQUENCIAL_PEDIDO")
+        ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    Q_Pedidos_Dia->ParamByName("P_DATA_EMISSAO")
+        ->SetAsDateTime(DateOf(MainTable->FieldByName("DATA_EMISSAO")->AsDateTime()));
+    TParam* rede = Q_Pedidos_Dia->ParamByName("LIMITE_REDE");
+    rede->SetDataType(ftFloat);
+    rede->SetValue(Q_Credito_Cliente->FieldByName("valor_limite_pedido_rede")->Value());
+    Q_Pedidos_Dia->Open();
+    const double limite = LimitePedido(Q_Credito_Cliente);
+    if (limite == 0) return false;
+    return limite - Q_Pedidos_Dia->FieldByName("VALOR_TOTAL")->AsFloat() <
+           Real(MainTable->FieldByName("valor_total")->Value()) + valorPendente;
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(TDataSet*) {
+    for (const char* campo :
+         {"valor_limite_pedido_rede", "valor_limite_pedido", "valor_debito_total", "valor_credito_total",
+          "valor_disponivel", "valor_disponivel_exibicao", "valor_debito_financeiro", "valor_tolerancia_ctg",
+          "valor_debito_pedidos_pendentes", "VALOR_DEBITO_PED_EXIBICAO"})
+        if (auto* f = dynamic_cast<TNumericField*>(Q_Credito_Cliente->FindField(campo)))
+            f->SetDisplayFormat("#,###,###,##0.00");
+    if (Q_Credito_Cliente->IsEmpty()) return;
+    dbObsAtualizacaoLimiteCredito->Font()->SetColor(
+        Inteiro(Q_Credito_Cliente->FieldByName("situacao_atualizacao")->Value()) != 0 ? clBlack : clRed);
+    const TColor saldo = Q_Credito_Cliente->FieldByName("valor_disponivel")->AsFloat() > 0 ? clNavy : clRed;
+    dbSaldoC->Font()->SetColor(saldo);
+    dbSaldoR->Font()->SetColor(saldo);
+    if (Q_Credito_Cliente->FieldByName("forma_analise_credito")->AsString() == "2") {
+        pnlLogoAnaliseCredito->SetVisible(true);
+        dbObsAtualizacaoLimiteCredito->SetVisible(false);
+        btnAtualizaLimiteCredito->SetVisible(false);
+        B_SolicitaCredito->SetVisible(false);
+        Q_LogoAnaliseCredito->Close();
+        if (TParam* p = Q_LogoAnaliseCredito->Params().FindParam("CODIGO_CLIENTE"))
+            p->SetValue(Q_Credito_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
+        if (!Q_LogoAnaliseCredito->SQL().Text().empty()) Q_LogoAnaliseCredito->Open();
+        return;
+    }
+    pnlLogoAnaliseCredito->SetVisible(false);
+    Q_LogoAnaliseCredito->Close();
+    if (Inteiro(vUtilizaLimiteCreditoRpl) == 1) {
+        dbObsAtualizacaoLimiteCredito->SetVisible(true);
+        btnAtualizaLimiteCredito->SetVisible(true);
+    }
+    Q_ValidaBotaoSolicitaCredito->Close();
+    Q_ValidaBotaoSolicitaCredito->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaAtual());
+    Q_ValidaBotaoSolicitaCredito->Open();
+    const bool ativo =
+        !Q_ValidaBotaoSolicitaCredito->IsEmpty() &&
+        Inteiro(Q_ValidaBotaoSolicitaCredito->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->Value()) == 1;
+    B_SolicitaCredito->SetVisible(ativo);
+    B_SolicitaCredito->SetEnabled(
+        !Q_ValidaBotaoSolicitaCredito->IsEmpty() &&
+        Inteiro(Q_ValidaBotaoSolicitaCredito->FieldByName("SOLICITAR_CREDITO")->Value()) == 1);
+}
+
+void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(TObject*) {
+    if (MessageDlgCaption(
+            ".:: Atenção ::.",
+            "Deseja sincronizar os dados do cliente (Informações de Crédito) de acordo com a Matriz?",
+            mtWarning, {mbYes, mbNo}) != mrYes)
+        return;
+    if (Trim(MainTable->FieldByName("CODIGO_CLIENTE")->AsString()).empty()) {
+        MessageDlgCaption(".:: Advertência ::.",
+                          "É necessário informar o cliente para poder atualizar a Situação !!", mtWarning,
+                          {mbOK});
+        if (DBEdit4->CanFocus())
+            DBEdit4->SetFocus();
+        else if (Panel_AgenteCliente->CanFocus())
+            Panel_AgenteCliente->SetFocus();
+        return;
+    }
+    if (vExecutouAtualizacaoLimiteCredCliente &&
+        MessageDlgCaption(
+            ".:: Atenção ::.",
+            "O cliente deste pedido já atualizou os dados recentemente. Deseja realmente atualizar os "
+            "dados novamente?",
+            mtWarning, {mbYes, mbNo}) == mrYes)
+        vExecutouAtualizacaoLimiteCredCliente = false;
+    AtualizaCreditoCliente();
+}

@@ -1,0 +1,178 @@
+// The order detail's credit limits and credit panel on order 1003 (customer 102), opened from the
+// order list: the credit, per-order and per-day limits at their edges, card orders, and the
+// replicated credit history whose server refresh fails.
+#include "Fixture.h"
+#include "framework/RegistroBiblioteca.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+class Credito : public FormsTest {
+  protected:
+    Credito() {
+        Permissoes(0, 0, 0);
+        PausaCredito() = [this](int ms) { pausas.push_back(ms); };
+    }
+    // The list, on this month's orders (the sales parameters as they then are).
+    void AbreLista() {
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        ui.Pick(Lista->ComboPeriodo, "Este Mês");
+        ui.Click(Lista->B_Localiza);
+    }
+    ~Credito() override {
+        if (D) D->Free();
+        if (Lista) Lista->Free();
+        PausaCredito() = nullptr;
+    }
+    // Alterou: the script changed the order row, so leaving asks whether to save it (no).
+    void Altera(Int64 Numero, const std::function<void()>& Acoes, bool Alterou = true) {
+        if (!Lista) AbreLista();
+        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) << Numero;
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+            Acoes();
+            if (Alterou) ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+            ui.Click(D->B_Sair);
+        });
+        D->AlteraRegistro(Lista->MainTable);
+    }
+    TField* Pedido(const char* Campo) { return Lista->MainTable->FieldByName(Campo); }
+
+    TComponentRef<TF_DigitacaoPedido> Lista;
+    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
+    std::vector<int> pausas;
+};
+
+TEST_F(Credito, TheLimitsAtTheirEdges) {
+    // Customer 102 and the category block by credit limit; its head office is customer 100.
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 1, CGC_MATRIZ = '23.456.789/0001-01' WHERE "
+        "CODIGO_CLIENTE = 102");
+    Exec("UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 1");
+    Exec("UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 500 WHERE CODIGO_CLIENTE = 100");
+    // Another order of customer 102 on the day of order 1003, worth more than any per-day limit below.
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 102, DATA_EMISSAO = TO_DATE('15/03/2024', "
+        "'DD/MM/YYYY'), "
+        "SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 4");
+    struct Caso {
+        const char* nome;
+        double limitePedido;  // customer 102's LIMITE_PEDIDO
+        const char* especie;  // the order's collection type
+        double pendente;      // passed to the check (the order's total is 400)
+        bool credito, pedido, dia;
+    } casos[] = {
+        {"per-order 0, network 500: 400 + 100", 0, "BO", 100, false, false, true},
+        {"per-order 0, network 500: 400 + 100.01", 0, "BO", 100.01, false, true, true},
+        {"negative per-order: no limit", -1, "BO", 1000, false, false, false},
+        {"per-order 450", 450, "BO", 50.01, false, true, true},
+        {"card orders never exceed the credit or per-order limit", 450, "CT", 1e9, false, false, true},
+    };
+    Altera(1003, [&] {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            Exec("UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = :1 WHERE CODIGO_CLIENTE = 102",
+                 {{"1", c.limitePedido}});
+            Pedido("VALOR_TOTAL")->SetAsFloat(400);
+            Pedido("TIPO_ESPECIE_COBRANCA")->SetAsString(c.especie);
+            D->AtualizaCreditoCliente();
+            EXPECT_EQ(D->UltrapassouLimitePedido(c.pendente), c.pedido);
+            EXPECT_EQ(D->UltrapassouLimiteDia(c.pendente), c.dia);
+            if (c.especie == String("CT")) {
+                EXPECT_FALSE(D->UltrapassouLimiteCredito(c.pendente, false));
+            }
+        }
+        // The credit: a pending value equal to the available credit passes, a cent more fails; a
+        // category that does not block never fails.
+        Pedido("TIPO_ESPECIE_COBRANCA")->SetAsString("BO");
+        D->AtualizaCreditoCliente();
+        const double disponivel = D->Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat();
+        EXPECT_FALSE(D->UltrapassouLimiteCredito(disponivel, false));
+        EXPECT_TRUE(D->UltrapassouLimiteCredito(disponivel + 0.01, false));
+        Exec("UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 0");
+        EXPECT_FALSE(D->UltrapassouLimiteCredito(disponivel + 1000, false));
+    });
+    SemErros();
+}
+
+// Without other orders that day, the per-day limit is measured on the order alone.
+TEST_F(Credito, ThePerDayLimitCountsTheDaysOtherOrders) {
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 500, TIPO_LIMITE_PEDIDO = 'D' WHERE CODIGO_CLIENTE = "
+        "102");
+    Altera(1003, [&] {
+        Pedido("VALOR_TOTAL")->SetAsFloat(400);
+        D->AtualizaCreditoCliente();
+        EXPECT_FALSE(D->UltrapassouLimiteDia(100));
+        EXPECT_TRUE(D->UltrapassouLimiteDia(100.01));
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 102, DATA_EMISSAO = TO_DATE('15/03/2024 10:00', "
+            "'DD/MM/YYYY HH24:MI'), SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 4");
+        EXPECT_TRUE(D->UltrapassouLimiteDia(0.01));  // the day is already over the limit
+        Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 4");
+        EXPECT_FALSE(D->UltrapassouLimiteDia(100));  // a cancelled order does not count
+    });
+    SemErros();
+}
+
+// The server's history refresh fails three times (its key is taken): the panel still opens on the
+// history as it is, after three pauses, and the refresh is not tried again in this showing.
+TEST_F(Credito, AFailingHistoryRefreshStillOpensThePanel) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_LIMITE_CREDITO_RPL = 1");
+    for (int id = 1; id <= 3; ++id)
+        Exec(
+            "INSERT INTO TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL (ID_HISTORICO_LIMITE_CREDITO, "
+            "CODIGO_CLIENTE, "
+            "DATA_ATUALIZACAO, VALOR_CREDITO_TOTAL, VALOR_DISPONIVEL, OBSERVACAO_ATUALIZACAO) VALUES (:1, "
+            "102, "
+            "TO_DATE('01/03/2024', 'DD/MM/YYYY'), 1000, :2, 'ATUALIZADO EM MARÇO')",
+            {{"1", id}, {"2", 100 * id}});
+    Altera(
+        1003,
+        [&] {
+            EXPECT_EQ(pausas, (std::vector<int>{1000, 1000, 1000}));
+            ASSERT_TRUE(D->Q_Credito_Cliente->Active());
+            EXPECT_EQ(D->Q_Credito_Cliente->FieldByName("OBSERVACAO_ATUALIZACAO")->AsString(),
+                      "ATUALIZADO EM MARÇO");
+            EXPECT_DOUBLE_EQ(D->Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat(),
+                             300 + D->Q_Credito_Cliente->FieldByName("VALOR_TOLERANCIA_CTG")->AsFloat());
+            EXPECT_TRUE(D->vExecutouAtualizacaoLimiteCredCliente);
+            D->AtualizaCreditoCliente();
+            EXPECT_EQ(pausas.size(), 3u);
+        },
+        false);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL").AsInteger(), 3);
+    SemErros();
+}
+
+// Order 1003 paid by bank slip, its own value over the credit of customer 102 (no limit).
+TEST_F(Credito, AnOrderOverTheCreditOfABlockingCustomerExceedsIt) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1 WHERE NUMERO_PEDIDO = 1003");
+    AbreLista();
+    Exec("UPDATE TORVA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 1, LIMITE_CREDITO = 0 WHERE CODIGO_CLIENTE = 102");
+    Exec("UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 1");
+    ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+    TForm* f = classe.Cria(Lista.Get());
+    classe.Publica(f);
+    D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+    ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+        D->AtualizaCreditoCliente();
+        ASSERT_LT(D->Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat(), 0);
+        EXPECT_TRUE(D->UltrapassouLimiteCredito(0, false));
+        ui.Click(D->B_Sair);
+    });
+    D->AlteraRegistro(Lista->MainTable);
+    SemErros();
+}
+
+}  // namespace

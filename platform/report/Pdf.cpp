@@ -86,6 +86,9 @@ void WritePdf(const TPageModel& model, const String& path) {
         HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(p.HeightMm * kPointsPerMm));
         const double height = p.HeightMm * kPointsPerMm;
         bool inText = false;
+        String linha;  // one line of an item's text, in the PDF's encoding
+        const TReportFont* lastFont = nullptr;
+        HPDF_Font lastHpdf = nullptr;
         HPDF_Font current = nullptr;
         double currentSize = 0;
         for (const TPlacedItem& item : p.Items) {
@@ -126,7 +129,12 @@ void WritePdf(const TPageModel& model, const String& path) {
                                     static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
                 continue;
             }
-            HPDF_Font font = doc.Font(item.Font);
+            // the font of the item before is usually this one's
+            if (lastFont == nullptr || !(*lastFont == item.Font)) {
+                lastFont = &item.Font;
+                lastHpdf = doc.Font(item.Font);
+            }
+            HPDF_Font font = lastHpdf;
             const double size = item.Font.Size;
             if (!inText) {
                 HPDF_Page_BeginText(page);
@@ -144,7 +152,13 @@ void WritePdf(const TPageModel& model, const String& path) {
             for (int n = 0; start <= item.Text.size(); ++n) {
                 size_t end = item.Text.find('\n', start);
                 if (end == String::npos) end = item.Text.size();
-                const String text = Utf8ToWin1252(item.Text.substr(start, end - start));
+                // plain ASCII needs no conversion (the usual case)
+                const std::string_view piece(item.Text.data() + start, end - start);
+                bool ascii = true;
+                for (char c : piece) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+                linha.assign(piece);
+                if (!ascii) linha = Utf8ToWin1252(linha);
+                const String& text = linha;
                 double tx = x;
                 if (item.Alignment != taLeftJustify) {
                     const double w =

@@ -164,6 +164,8 @@ class TLayout {
         TPageModelPage page;
         page.WidthMm = r_.Page.PageWidth();
         page.HeightMm = r_.Page.PageHeight();
+        // a page usually holds about as many items as the one before it
+        page.Items.reserve(m_.Pages.empty() ? 64 : m_.Pages.back().Items.size() + 8);
         m_.Pages.push_back(std::move(page));
         y_ = r_.Page.TopMm;
         if (TReportBand* header = Band(TBandKind::PageHeader)) Place(*header);
@@ -313,8 +315,9 @@ class TLayout {
         return h;
     }
     void Emit(const TReportBand& band, std::vector<Prepared>& items, double height) {
+        std::vector<TPlacedItem>& placedItems = m_.Pages.back().Items;
         for (Prepared& p : items) {
-            TPlacedItem placed;
+            TPlacedItem& placed = placedItems.emplace_back();
             placed.Kind = p.Item->Kind;
             placed.Name = p.Item->Name;
             placed.Band = band.Name;
@@ -326,7 +329,6 @@ class TLayout {
             placed.Picture = std::move(p.Picture);
             placed.Font = p.Item->Font;
             placed.Alignment = p.Item->Alignment;
-            m_.Pages.back().Items.push_back(std::move(placed));
         }
         y_ += height;
     }

@@ -64,7 +64,15 @@ FloatRec ToDecimal(Extended value, int precision, int decimals) {
     if (precision < 1) precision = 1;
     r.Negative = std::signbit(value);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", value < 0 ? -value : value);
+    const Extended magnitude = value < 0 ? -value : value;
+    // A value that a double holds exactly (every value read from a field) has the same 18 digits
+    // through to_chars, which is much faster than printf's long double path.
+    if (const double d = static_cast<double>(magnitude); static_cast<Extended>(d) == magnitude) {
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, d, std::chars_format::scientific, 17);
+        *res.ptr = '\0';
+    } else {
+        std::snprintf(buf, sizeof buf, "%.17Le", magnitude);
+    }
     // "d.ddddddddddddddddde+XX"
     std::string digits;
     const char* p = buf;

@@ -430,6 +430,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void Q_Credito_ClienteAfterOpen(TDataSet* DataSet);
     void btnAtualizaLimiteCreditoClick(TObject* Sender);
     void B_SolicitaCreditoClick(TObject* Sender);
+    void btnHabilitaPedidoClick(TObject* Sender);
+    void RegistraOcorrenciaCliente(const String& Motivo, double CodigoCliente);
     void btnSituacaoPagamentoClick(TObject* Sender);
 
     // ---- price release of the current item (U_DigitacaoPedidoDetalhe_Liberacao.cpp) ----

@@ -5,6 +5,8 @@
 
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
+#include "framework/U_Login_Confirmacao.h"
+#include "framework/U_MotivoSintegra.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -118,6 +120,7 @@ void TF_DigitacaoPedidoDetalhe::CriaCredito() {
     Q_CreditoCliente->SQL().SetText(ComColunas(SqlCreditoCliente));
     Q_CreditoClienteRPL->SQL().SetText(ComColunas(SqlCreditoClienteRPL));
     Q_Pedidos_Dia->SQL().SetText(SqlPedidosDia);
+    btnHabilitaPedido->OnClick = [this](TObject* s) { btnHabilitaPedidoClick(s); };
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {}
@@ -322,4 +325,74 @@ void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(TObject*) {
             mtWarning, {mbYes, mbNo}) == mrYes)
         vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaCreditoCliente();
+}
+
+// ---- release of an order whose registry consultation failed -------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::RegistraOcorrenciaCliente(const String& Motivo, double CodigoCliente) {
+    Executa(
+        "INSERT INTO TORVA_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, "
+        "TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO, USUARIO) VALUES "
+        "(TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'O', 0, :HISTORICO, SYSDATE, "
+        "USER)",
+        {{"CODIGO_CLIENTE", CodigoCliente}, {"HISTORICO", Motivo}});
+}
+
+// The login is a second person's confirmation; the right is the connected user's. The status 'F' and
+// the occurrence that records why are saved together or not at all.
+void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
+    TField* situacao = MainTable->FieldByName("SITUACAO_SINTEGRA");
+    const String atual = situacao->AsString();
+    if (atual == "B" || atual == "H" || atual == "F") {
+        MessageDlg("Não é possivel Habilitar o pedido por que o pedido esta com a situação: " +
+                       txtSituacaoConsultaSefaz->Caption(),
+                   mtWarning, {mbOK}, 0);
+        return;
+    }
+    if (Inteiro(Primeiro(
+            "SELECT /*PRG#270*/ LIBERA_PEDIDO_SEM_SINTEGRA FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = "
+            "TRIM(USER)",
+            {})) != 1) {
+        MessageDlg("Usuário sem permissão para Habilitar o Pedido", mtWarning, {mbOK}, 0);
+        Abort();
+    }
+    F_Login_Confirmacao = New<TF_Login_Confirmacao>(this);
+    TFinally liberaLogin([] {
+        if (F_Login_Confirmacao) F_Login_Confirmacao->Free();
+    });
+    F_Login_Confirmacao->ShowModal();
+    if (!F_Login_Confirmacao->conectou) return;
+    String motivo;
+    bool confirmou = false;
+    {
+        F_MotivoSintegra = New<TF_MotivoSintegra>(this);
+        TFinally liberaMotivo([] {
+            if (F_MotivoSintegra) F_MotivoSintegra->Free();
+        });
+        F_MotivoSintegra->ShowModal();
+        confirmou = F_MotivoSintegra->ok;
+        motivo = F_MotivoSintegra->Memo1->Lines()->Text();
+    }
+    const String legenda = txtSituacaoConsultaSefaz->Caption();
+    TDatabase* db = Q_Credito_Cliente->Database();
+    try {
+        if (confirmou) {
+            if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
+            db->StartTransaction();
+            situacao->SetAsString("F");
+            txtSituacaoConsultaSefaz->SetCaption("HABILITADO PELO USUÁRIO");
+            RegistraOcorrenciaCliente(motivo, MainTable->FieldByName("CODIGO_CLIENTE")->AsFloat());
+        }
+        Grava();  // commits the occurrence with the order
+    } catch (...) {
+        if (db->InTransaction()) db->Rollback();
+        if (confirmou) {
+            if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
+            situacao->SetAsString(atual);
+            txtSituacaoConsultaSefaz->SetCaption(legenda);
+        }
+        throw;
+    }
+    if (confirmou) btnHabilitaPedido->SetEnabled(false);
+    MainTable->Edit();
 }

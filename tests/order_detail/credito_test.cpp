@@ -3,11 +3,14 @@
 // replicated credit history whose server refresh fails.
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
+#include "framework/U_Login_Confirmacao.h"
+#include "framework/U_MotivoSintegra.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
+#include "ui/StdCtrls.h"
 
 namespace {
 
@@ -173,6 +176,108 @@ TEST_F(Credito, AnOrderOverTheCreditOfABlockingCustomerExceedsIt) {
     });
     D->AlteraRegistro(Lista->MainTable);
     SemErros();
+}
+
+// ---- release of an order whose registry consultation failed ---------------------------------------------
+
+class Habilita : public Credito {
+  protected:
+    Habilita() {
+        Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO_SINTEGRA = 'N' WHERE NUMERO_PEDIDO = 1003");
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET LIBERA_PEDIDO_SEM_SINTEGRA = 1 WHERE USERNAME = 'ANA'");
+    }
+    // BRUNO confirms with his password; Motivo is typed as the reason (empty: the dialog is cancelled).
+    void Libera(const String& Motivo) {
+        ui.OnModal<TF_Login_Confirmacao>([&](TF_Login_Confirmacao& f) {
+            ui.Type(f.Usuario, "bruno");
+            ui.Type(f.Senha, "bruno2024\r");
+        });
+        ui.OnModal<TF_MotivoSintegra>([&, Motivo](TF_MotivoSintegra& f) {
+            if (Motivo.empty()) {
+                ui.Click(f.SpeedButton1);
+                return;
+            }
+            ui.Type(f.Memo1, Motivo);
+            ui.Click(f.B_Sair);
+        });
+        ui.Act(D->btnHabilitaPedido, [&] { D->btnHabilitaPedidoClick(D->btnHabilitaPedido); });
+    }
+    String Situacao() {
+        return Value("SELECT SITUACAO_SINTEGRA FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003").AsString();
+    }
+    Int64 Ocorrencias() {
+        return Value(
+                   "SELECT COUNT(*) FROM TORVA_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 102 AND "
+                   "TIPO_CONSULTA = 'O'")
+            .AsInt64();
+    }
+};
+
+TEST_F(Habilita, AConfirmedReasonEnablesTheOrderAndRecordsIt) {
+    Altera(
+        1003,
+        [&] {
+            EXPECT_TRUE(D->btnHabilitaPedido->Enabled());
+            Libera("CLIENTE CONFIRMADO POR TELEFONE");
+            EXPECT_FALSE(D->btnHabilitaPedido->Enabled());
+            EXPECT_EQ(D->txtSituacaoConsultaSefaz->Caption(), "HABILITADO PELO USUÁRIO");
+        },
+        false);
+    SemErros();
+    EXPECT_EQ(Situacao(), "F");
+    ASSERT_EQ(Ocorrencias(), 1);
+    EXPECT_EQ(Value("SELECT USUARIO FROM TORVA_FIN.OCORRENCIA_CLIENTE WHERE TIPO_CONSULTA = 'O'").AsString(),
+              "ANA");
+    EXPECT_EQ(
+        Trim(
+            Value("SELECT HISTORICO FROM TORVA_FIN.OCORRENCIA_CLIENTE WHERE TIPO_CONSULTA = 'O'").AsString()),
+        "CLIENTE CONFIRMADO POR TELEFONE");
+}
+
+TEST_F(Habilita, ACancelledReasonSavesTheOrderUnchanged) {
+    Altera(
+        1003,
+        [&] {
+            Libera("");
+            EXPECT_TRUE(D->btnHabilitaPedido->Enabled());
+        },
+        false);
+    SemErros();
+    EXPECT_EQ(Situacao(), "N");
+    EXPECT_EQ(Ocorrencias(), 0);
+}
+
+TEST_F(Habilita, WithoutTheRightNothingIsAsked) {
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET LIBERA_PEDIDO_SEM_SINTEGRA = 0 WHERE USERNAME = 'ANA'");
+    Altera(
+        1003,
+        [&] {
+            ui.ExpectMessage("Usuário sem permissão para Habilitar o Pedido");
+            ui.Act(D->btnHabilitaPedido, [&] { D->btnHabilitaPedidoClick(D->btnHabilitaPedido); });
+            EXPECT_TRUE(ui.AllMessagesShown());
+        },
+        false);
+    SemErros();
+    EXPECT_EQ(Situacao(), "N");
+}
+
+// A reason the occurrence cannot hold (over 200 characters): nothing is saved, the order stays 'N' and
+// the error reaches the application.
+TEST_F(Habilita, AFailingOccurrenceLeavesTheOrderNotConsulted) {
+    Altera(
+        1003,
+        [&] {
+            Libera(String(210, 'X'));
+            EXPECT_EQ(D->MainTable->FieldByName("SITUACAO_SINTEGRA")->AsString(), "N");
+            EXPECT_TRUE(D->btnHabilitaPedido->Enabled());
+            ASSERT_EQ(ui.Errors().size(), 1u);
+            EXPECT_NE(ui.Errors()[0].find("ORA-12899"), String::npos) << ui.Errors()[0];
+            Application->ClearErrorLog();
+        },
+        false);
+    SemErros();
+    EXPECT_EQ(Situacao(), "N");
+    EXPECT_EQ(Ocorrencias(), 0);
 }
 
 }  // namespace

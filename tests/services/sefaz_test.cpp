@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "Fixture.h"
+#include "framework/RegistroBiblioteca.h"
+#include "orders/U_DigitacaoPedido.h"
 #include "services/ConsultaCadastroSefaz.h"
 #include "services/U_SEFAZ.h"
 #include "tests/support/net/ServicosLoopback.h"
@@ -311,4 +313,17 @@ TEST_F(SefazTest, TheDialogComparesThePostalCodeAndTakesTheAddressChosen) {
     });
     EXPECT_EQ(sefaz->ConsultaNovoCNPJ(1, "11111111000111"), -1);
     EXPECT_TRUE(ui.AllMessagesShown());
+}
+
+TEST_F(SefazTest, TheOrderListsHandOffIsTheRegistryForm) {
+    registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "0", "BOM");
+    const TCriaConsultaSefaz* cria = TRegistro<TCriaConsultaSefaz>::Procura("TF_SEFAZ");
+    ASSERT_NE(cria, nullptr);
+    TComponent* dono = New<TComponent>(nullptr);
+    const TConsultaSefazCriada criado = (*cria)(dono);
+    EXPECT_EQ(criado.Componente->ClassName(), "TF_SEFAZ");
+    EXPECT_EQ(criado.Consulta->ConsultaCNPJ(1, kCliente, "GO"), 1);
+    EXPECT_EQ(criado.Consulta->SituacaoRetorno(), "111");
+    EXPECT_NE(criado.Consulta->XMLCadastroXML().find("<cSit>0</cSit>"), String::npos);
+    dono->Free();  // the form goes with its owner
 }

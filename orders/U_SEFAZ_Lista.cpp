@@ -1,0 +1,25 @@
+// The order list's taxpayer-registry consultation: the registry form of services (TF_SEFAZ) behind the
+// list's hand-off, registered under "TF_SEFAZ" while the library is loaded. A unit of its own, linked
+// whole into the library; tests register their own stand-in under the same name.
+#include "framework/RegistroBiblioteca.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "services/U_SEFAZ.h"
+
+namespace {
+
+class TF_SEFAZ_Lista : public TF_SEFAZ, public IConsultaCadastroSefaz {
+  public:
+    using TF_SEFAZ::TF_SEFAZ;
+    int ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const String& UF) override {
+        return TF_SEFAZ::ConsultaCNPJ(CodigoEmpresa, CNPJ, UF);
+    }
+    String XMLCadastroXML() const override { return XMLCadastro.XML; }
+    String SituacaoRetorno() const override { return XMLCadastro.SituacaoRetorno; }
+};
+
+TRegistroDe<TCriaConsultaSefaz> registro("TF_SEFAZ", [](TComponent* AOwner) {
+    auto* f = New<TF_SEFAZ_Lista>(AOwner);
+    return TConsultaSefazCriada{f, f};
+});
+
+}  // namespace

@@ -9,6 +9,9 @@ namespace torvahost {
 
 namespace {
 
+// A wide-carriage printer's 13.6 inches at 17 characters per inch.
+constexpr int kColunasCarroLargo = 231;
+
 // The report query: one row per product description and order of the orders under key 0 whose
 // invoices are generated or issued, with every column the layouts read (the means of transport as
 // the layouts' own invoice queries write it: the load list's truck and its plate).
@@ -99,16 +102,17 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
     f.CheckBox2->SetCaption("Com Desdobramento de Transferência");
     f.AdrockDateTimeEdit3->TimeFormat = tfHourMin;
     f.Memo1->SetWrapWidth(63);  // 450 pixels of Courier New 8-point, less the borders
-    // RDprint1: an Epson at 11 inches (66 lines) of 136 columns, 17 cpi, accents removed; RDprint2:
-    // the guides' and single-page certificates' printer, a wide-carriage one at 11 inches of 136
-    // columns at 17 cpi (their forms reach column 135 in condensed print), accents transliterated.
+    // Both printers are wide-carriage Epsons (13.6 inches: 231 columns at 17 cpi) at 11 inches
+    // (66 lines): the forms reach column 153 in condensed print (9 inches) and their dates stand up
+    // to column 132 at 10 cpi (13.2 inches). RDprint1 removes accents; RDprint2, the guides' and
+    // single-page certificates' printer, transliterates them.
     f.RDprint1->SetTamanhoQteLinhas(66);
-    f.RDprint1->SetTamanhoQteColunas(136);
+    f.RDprint1->SetTamanhoQteColunas(kColunasCarroLargo);
     f.RDprint1->SetTamanhoQteLPP(Seis);
     f.RDprint1->SetFonteTamanhoPadrao(S17cpp);
     f.RDprint1->SetAcentuacao(SemAcento);
     f.RDprint2->SetTamanhoQteLinhas(66);
-    f.RDprint2->SetTamanhoQteColunas(136);
+    f.RDprint2->SetTamanhoQteColunas(kColunasCarroLargo);
     f.RDprint2->SetTamanhoQteLPP(Seis);
     f.RDprint2->SetFonteTamanhoPadrao(S17cpp);
     f.RDprint2->SetAcentuacao(Transliterate);
@@ -279,8 +283,8 @@ void PreparaCertificadoAvulso(TF_CertificadoInspecaoAvulsa& f, const String& use
     f.Edit10->SetText("0");
     f.Edit11->SetText("GRAUS");
     f.Memo1->SetWrapWidth(63);
-    f.RDprint1->SetTamanhoQteLinhas(66);
-    f.RDprint1->SetTamanhoQteColunas(136);
+    f.RDprint1->SetTamanhoQteLinhas(66);  // the wide-carriage printer of the certificate form
+    f.RDprint1->SetTamanhoQteColunas(kColunasCarroLargo);
     f.RDprint1->SetTamanhoQteLPP(Seis);
     f.RDprint1->SetFonteTamanhoPadrao(S17cpp);
     f.RDprint1->SetAcentuacao(SemAcento);

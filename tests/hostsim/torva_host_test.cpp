@@ -562,6 +562,7 @@ TEST_F(TorvaHostTest, PrintTheSingleRoutineAndStandaloneLayoutsOnTheDemoDatabase
             if (!avulso) args.insert(args.begin() + 3, {"--orders", "4"});
             Outcome o = Host(args);
             EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+            EXPECT_EQ(o.Out.find("beyond the page"), std::string::npos) << o.Out;  // the wide carriage's
             EXPECT_NE(o.Out.find("written to " + file), std::string::npos) << o.Out;
             EXPECT_TRUE(std::filesystem::file_size(file) > 0);
         }
@@ -612,8 +613,8 @@ TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
     Outcome o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt,
                       "--set", "edVias=2", "--set", "numeroDocumento=77", "--library", REAL_LIBRARY});
     EXPECT_EQ(o.Code, 0) << o.Err;
-    EXPECT_NE(o.Out.find("host: beyond the page: page 1, line 50, column 150: 2024"), std::string::npos)
-        << o.Out;
+    // The wide-carriage page holds the whole certificate, its year at column 150 too.
+    EXPECT_EQ(o.Out.find("beyond the page"), std::string::npos) << o.Out;
     std::ifstream f(txt);
     const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("       CARNE BOVINA MOIDA TEMPERADA CONGELADA"), std::string::npos) << text;
@@ -679,6 +680,13 @@ TEST_F(TorvaHostTest, PrintTheFooterProcedureAndDarvikLayoutsOnTheDemoDatabase) 
                   "Memo1=linha um\\nlinha dois", "--set", "numeroDocumento=55", "--library", REAL_LIBRARY});
         EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
         EXPECT_TRUE(std::filesystem::file_size(file) > 0);
+        // A text past even the wide carriage is printed all the same and listed: the Trevalia
+        // layouts' year, at column 152 in 10 cpi.
+        if (std::string(layout).find("trevalia") != std::string::npos) {
+            EXPECT_NE(o.Out.find("host: beyond the page: page 1, line 51, column 152: 2024"),
+                      std::string::npos)
+                << o.Out;
+        }
     }
     EXPECT_EQ(Host({"sql", Db(), "--command", lotes}).Out,
               "ID_LOTE_ENTRADA | L\n3 | C/55\n4 | /\n(2 rows)\n");

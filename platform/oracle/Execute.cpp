@@ -87,6 +87,37 @@ bool MayStartBlock(std::string_view sql) {
     return !letter || c == 'B' || c == 'D';
 }
 
+// Whether a bind holds a date (the translation types such binds as dates).
+bool HoldsDate(const Bind& b) {
+    return b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate);
+}
+
+// Whether the statement is the one last found in the session's cache, with binds of the same names
+// (as the client spelt them) holding dates in the same places: then its key is that entry's.
+bool IsLastFound(const Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
+    const auto& last = s.lastFound;
+    if (!last.entry || (s.definer > 0) != last.definer || sql != last.sql ||
+        binds.size() != last.names.size())
+        return false;
+    for (size_t i = 0; i < binds.size(); ++i)
+        if (binds[i].Name != last.names[i] || HoldsDate(binds[i]) != (last.dates[i] != 0)) return false;
+    return true;
+}
+
+void RememberFound(Session::Impl& s, Session::Impl::Cached& entry, std::string_view sql,
+                   std::span<Bind> binds) {
+    auto& last = s.lastFound;
+    last.entry = &entry;
+    last.sql.assign(sql);
+    last.definer = s.definer > 0;
+    last.names.resize(binds.size());
+    last.dates.resize(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        last.names[i].assign(binds[i].Name);
+        last.dates[i] = HoldsDate(binds[i]) ? 1 : 0;
+    }
+}
+
 // Phase 1: the plan of a statement, from the session's prepared statements, the database's shared
 // translations, or a new translation.
 Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
@@ -94,12 +125,20 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
     std::uint64_t gen = d.schemaGen.load();
     Translation tr;
     tr.useCache = s.CatchUpStatements();
+    if (tr.useCache && IsLastFound(s, sql, binds)) {
+        Session::Impl::Cached& e = *s.lastFound.entry;
+        e.lastUse = ++s.stmtUses;
+        tr.entry = &e;
+        tr.plan = e.plan;
+        tr.cached = e.stmt;
+        return tr;
+    }
     // binds that hold dates are part of the statement's identity: the translation types them
     std::vector<String> dateNames;
     String firstDate;  // the only one, most often: no list to build
     int dates = 0;
     for (const Bind& b : binds)
-        if (b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate)) {
+        if (HoldsDate(b)) {
             if (dates++ == 0) {
                 firstDate = UpperName(b.Name);
                 continue;
@@ -132,6 +171,7 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
         tr.entry = &cit->second;
         tr.plan = cit->second.plan;
         tr.cached = cit->second.stmt;
+        RememberFound(s, cit->second, sql, binds);
         return tr;  // the key is not needed: the entry is known
     }
     tr.key = key;
@@ -206,6 +246,7 @@ void MakeRoomForStatement(Session::Impl& s) {
     for (size_t i = 0; i < drop; ++i) keys.push_back(*idle[i].second);
     for (const String& key : keys) {
         auto it = s.stmts.find(key);
+        if (s.lastFound.entry == &it->second) s.lastFound.entry = nullptr;
         sqlite3_finalize(it->second.stmt);
         sqlite3_finalize(it->second.checked);
         s.stmts.erase(it);
@@ -426,13 +467,15 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
     std::vector<int> scratch;
     const std::vector<int>& slots = BindSlots(tr.entry, plan, binds, scratch);
     cells.resize(slots.size());
-    for (size_t b = 0; b < slots.size(); ++b) {
+    for (size_t b = 0; b < slots.size(); ++b)
         if (slots[b] < 0) return false;
-        const Bind& found = binds[static_cast<size_t>(slots[b])];
-        cells[b] = BindCell(found.Value, found.Type, s.nls);
-    }
+    // a value that does not convert or fails its check: the statement with its checks converts
+    // every value again (BindValues), raising the first conversion error, else the check's error
     try {
-        for (size_t b = 0; b < cells.size(); ++b) CheckCellInPlace(cells[b], plan.Checks[b], s.nls);
+        for (size_t b = 0; b < slots.size(); ++b) {
+            const Bind& found = binds[static_cast<size_t>(slots[b])];
+            BindCheckedCell(cells[b], found.Value, found.Type, plan.Checks[b], s.nls);
+        }
     } catch (const EDatabaseError&) {
         return false;
     }

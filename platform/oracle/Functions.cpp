@@ -1480,6 +1480,59 @@ SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls) {
     }
 }
 
+void BindCheckedCell(SqlCell& out, const Variant& v, DataKind declared, const ColumnCheck& check,
+                     const Nls& nls) {
+    switch (v.VarType()) {
+        case varSmallint:
+        case varInteger:
+        case varInt64:
+            out.Type = SQLITE_INTEGER;
+            out.I = v.AsInt64();
+            out.Decimal = false;
+            break;
+        case varSingle:
+        case varDouble:
+        case varCurrency: {
+            if (declared == DataKind::Date) {
+                out = BindCell(v, declared, nls);
+                break;
+            }
+            // NumberCell's value in place
+            const double d = DecimalNumber(v.AsFloat());
+            if (d == std::floor(d) && std::fabs(d) < 9.0e18) {
+                out.Type = SQLITE_INTEGER;
+                out.I = static_cast<Int64>(d);
+                out.Decimal = false;
+            } else {
+                out.Type = SQLITE_FLOAT;
+                out.D = d;
+                out.Decimal = true;
+            }
+            break;
+        }
+        case varDate:
+            out.Type = SQLITE_FLOAT;
+            out.D = DateValue(v.AsDateTime().Value);
+            out.Decimal = false;
+            // a date's check gives the same value again: DateValue keeps a value of whole seconds
+            if (check.K == ColumnCheck::DateCol) return;
+            break;
+        case varString:
+            if (declared == DataKind::Unknown || declared == DataKind::Text) {
+                out.Text = v.AsString();
+                out.Type = out.Text.empty() ? SQLITE_NULL : SQLITE_TEXT;  // '' is NULL
+                out.Decimal = false;
+                break;
+            }
+            out = BindCell(v, declared, nls);
+            break;
+        default:
+            out = BindCell(v, declared, nls);
+            break;
+    }
+    CheckCellInPlace(out, check, nls);
+}
+
 void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c, bool outlivesRun) {
     const auto copy = outlivesRun ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (c.Type) {

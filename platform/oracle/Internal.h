@@ -139,6 +139,15 @@ struct Session::Impl {
     std::unordered_map<String, Cached, KeyHash, std::equal_to<>>
         stmts;          // prepared statements by statement text
     String keyScratch;  // the key of the statement being looked up, built here without a new buffer
+    // The entry last found by its key, with what the key was made of: the same statement run again
+    // with binds of the same names and kinds finds it without building and hashing the key.
+    struct LastFound {
+        Cached* entry = nullptr;    // none; dropped with the entry
+        String sql;                 // the statement's text
+        bool definer = false;       // run by a server routine with its owner's rights
+        std::vector<String> names;  // the client's bind names, in its order
+        std::vector<char> dates;    // whether each of them held a date
+    } lastFound;
     std::vector<SqlCell> insertCells;  // the checked values of the INSERT being run, kept for the next
     bool insertCellsBusy = false;      // in use (an INSERT run from inside another's run has its own)
     std::uint64_t stmtsGen = 0;
@@ -282,6 +291,10 @@ void BindVariant(sqlite3_stmt* st, int index, const Variant& v, DataKind declare
 
 // What BindVariant binds for a value, and binding it.
 SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls);
+// CheckCellInPlace(out = BindCell(v, declared, nls), check, nls), into a cell reused from one
+// value to the next (an INSERT's row): no cell in between, a date's seconds rounded once.
+void BindCheckedCell(SqlCell& out, const Variant& v, DataKind declared, const ColumnCheck& check,
+                     const Nls& nls);
 // The statement reads the text of a cell that outlives its run (it is reset first) where it lies.
 void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c, bool outlivesRun = false);
 // The value a column check gives (the same routine as the SQL functions); raises as they do.

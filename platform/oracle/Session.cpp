@@ -42,6 +42,7 @@ void Session::Impl::ClearStatements() {
         if (c.checked) sqlite3_finalize(c.checked);
     }
     stmts.clear();
+    lastFound.entry = nullptr;
 }
 
 void Session::Impl::Exec(const char* sql) {

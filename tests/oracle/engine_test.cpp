@@ -95,6 +95,11 @@ TEST_F(Engine, InsertedBindsPassTheSameColumnChecks) {
         {"D", TDateTime(46000.5 + 0.4 / 86400), ora::DataKind::Unknown},
         {"D", 46000.25, ora::DataKind::Date},
         {"D", "2024-03-15", ora::DataKind::Unknown},
+        {"D", TDateTime(-700000.0), ora::DataKind::Unknown},
+        {"D", 46000, ora::DataKind::Unknown},
+        {"N", TDateTime(46000.5), ora::DataKind::Unknown},
+        {"P", true, ora::DataKind::Unknown},
+        {"T", TDateTime(46000.5), ora::DataKind::Unknown},
         {"T", "abcde", ora::DataKind::Unknown},
         {"T", "abcdef", ora::DataKind::Unknown},
         {"T", "açúçar", ora::DataKind::Unknown},
@@ -393,6 +398,32 @@ TEST_F(Engine, EvaluateAndCachedTranslation) {
     auto vendas = db->ConnectAs("TORVA_VEN");
     EXPECT_EQ("1", Render(torva->Execute("SELECT CHAVE FROM CLAUSULA_IN")));
     EXPECT_EQ("2", Render(vendas->Execute("SELECT CHAVE FROM CLAUSULA_IN")));
+}
+
+// One statement run again and again, its binds' kinds and names changing between runs: each run
+// gives what a connection that never ran it before gives (a date bind is typed by the translation,
+// so the same text with a date and with a number are two statements).
+TEST_F(Engine, AStatementRunAgainWithOtherKindsOfBinds) {
+    const char* sql = "SELECT :D + 1, :N FROM DUAL";
+    const std::vector<ora::Bind> runs[] = {
+        {{"D", TDateTime(46000.5)}, {"N", 1}},
+        {{"D", TDateTime(46000.5)}, {"N", 2}},
+        {{"D", 5}, {"N", 3}},
+        {{"D", 5}, {"N", TDateTime(46001.0)}},
+        {{"d", TDateTime(46002.25)}, {"n", 4}},
+        {{"N", 5}, {"D", TDateTime(46003.0)}},
+        {{"D", "7"}, {"N", 6}},
+        {{"D", TDateTime(46004.0)}, {"N", 7}},
+        {{"D", 8, ora::BindDir::In, ora::DataKind::Date}, {"N", 8}},
+        {{"D", 9}, {"N", 9}},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& run : runs) {
+            std::vector<ora::Bind> b = run;
+            SCOPED_TRACE(b[0].Name + " = " + b[0].Value.AsString() + ", " + b[1].Name);
+            auto fresh = db->ConnectAs("TORVA");
+            EXPECT_EQ(Render(fresh->Execute(sql, b)), Render(s->Execute(sql, b)));
+        }
 }
 
 String TempPath(const char* name) {

@@ -521,17 +521,6 @@ namespace {
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// v when it is already a decimal of at most `places` decimals and 15 digits: n = v * 10^places as
-// an integer below 10^15 whose exact quotient n / 10^places rounds to v. Then v is the double
-// nearest that decimal, its 15 digits are n's (a double is within 2^-53 of it, the next 15-digit
-// decimal 10^-15 away), no digit past `places` rounds, and the decimal read back is v again: what
-// RoundDecimal gives, without writing and reading the digits.
-bool KeepsDecimals(double v, int places) {
-    if (places < 0 || places > 22) return false;
-    const double n = std::nearbyint(v * kPow10[places]);
-    return std::fabs(n) < 1e15 && n / kPow10[places] == v;
-}
-
 // Decimal digits of |v| to 15 significant digits: digits "ddd..." and exponent e so that
 // |v| = 0.ddd... * 10^e.
 void DecimalDigits(double v, String& digits, int& exp) {
@@ -552,6 +541,17 @@ double FromDigits(const String& digits, int exp, bool neg) {
 }
 
 }  // namespace
+
+// v when it is already a decimal of at most `places` decimals and 15 digits: n = v * 10^places as
+// an integer below 10^15 whose exact quotient n / 10^places rounds to v. Then v is the double
+// nearest that decimal, its 15 digits are n's (a double is within 2^-53 of it, the next 15-digit
+// decimal 10^-15 away), no digit past `places` rounds, and the decimal read back is v again: what
+// RoundDecimal gives, without writing and reading the digits.
+bool KeepsDecimals(double v, int places) {
+    if (places < 0 || places > 22) return false;
+    const double n = std::nearbyint(v * kPow10[places]);
+    return std::fabs(n) < 1e15 && n / kPow10[places] == v;
+}
 
 double RoundDecimal(double v, int places) {
     if (v == 0 || std::isnan(v) || std::isinf(v)) return v;

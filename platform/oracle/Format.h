@@ -54,6 +54,9 @@ std::optional<double> ParseNumberFormat(std::string_view text, std::string_view 
 
 // Rounding on decimal digits (as NUMBER does, not on the binary fraction).
 double RoundDecimal(double v, int places);
+// Whether v is already a decimal of at most `places` decimals and 15 digits (the double nearest
+// it): RoundDecimal(v, places) and DecimalNumber(v) both give v back.
+bool KeepsDecimals(double v, int places);
 double TruncDecimal(double v, int places);
 // NUMBER on doubles: every number the engine computes, converts or is given is rounded to 15
 // significant digits, to the nearest double of that decimal, so equal decimals are equal doubles

@@ -1420,6 +1420,8 @@ void CheckCellInPlace(SqlCell& x, const ColumnCheck& check, const Nls& nls) {
                 x = SqlCell{};
                 return;
             }
+            // no more bytes than the size: no more characters either
+            if (static_cast<Int64>(x.Text.size()) <= check.Size) return;
             Int64 len = static_cast<Int64>(CharCount(x.Text));
             if (len > check.Size)
                 RaiseOra(12899, "value too large for column " + check.Column + " (actual: " +
@@ -1497,8 +1499,12 @@ void BindCheckedCell(SqlCell& out, const Variant& v, DataKind declared, const Co
                 out = BindCell(v, declared, nls);
                 break;
             }
-            // NumberCell's value in place
-            const double d = DecimalNumber(v.AsFloat());
+            // NumberCell's value in place; a value that has no more decimals than its column and
+            // 15 digits is the decimal already
+            const double given = v.AsFloat();
+            const double d = check.K == ColumnCheck::NumCol && KeepsDecimals(given, check.Scale)
+                                 ? given
+                                 : DecimalNumber(given);
             if (d == std::floor(d) && std::fabs(d) < 9.0e18) {
                 out.Type = SQLITE_INTEGER;
                 out.I = static_cast<Int64>(d);

@@ -3,6 +3,8 @@
 // plain binary doubles give (0.1 + 0.2 is 0.30000000000000004 there), and a number result is
 // compared as the shortest text that reads back as the same double, so noise cannot hide.
 #include <charconv>
+#include <cmath>
+#include <random>
 
 #include "Fixture.h"
 
@@ -381,6 +383,29 @@ TEST_F(Decimal, BoundValues) {
     EXPECT_EQ("1.2", Exact(out[0].Value));
     // a date beyond year 9999 is refused
     EXPECT_EQ(1841, Err("INSERT INTO TORVA.MOV VALUES (4, 0, :D)", {{"D", TDateTime(3000000.0)}}));
+}
+
+// A value that already is a decimal of its column's places is stored as given, with no rounding of
+// its own: the short way an INSERT's bound values take agrees with rounding to 15 digits and to the
+// places, for decimals of every size and their neighbouring doubles.
+TEST(DecimalShortcut, AValueThatKeepsItsDecimalsIsItsOwnDecimal) {
+    std::mt19937_64 random(13);
+    int kept = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int places = static_cast<int>(random() % 8);
+        const int digits = 1 + static_cast<int>(random() % 15);
+        double n = static_cast<double>(random() % 1000000000000000ULL);
+        n = std::fmod(n, std::pow(10.0, digits));
+        if (random() % 2) n = -n;
+        double v = n / std::pow(10.0, places);
+        if (i % 3 == 1) v = std::nextafter(v, 1e300);
+        if (i % 3 == 2) v = std::nextafter(v, -1e300);
+        if (!ora::KeepsDecimals(v, places)) continue;
+        ++kept;
+        ASSERT_EQ(v, ora::DecimalNumber(v)) << Exact(v) << " places " << places;
+        ASSERT_EQ(v, ora::RoundDecimal(v, places)) << Exact(v) << " places " << places;
+    }
+    EXPECT_GT(kept, 60000);  // the decimals themselves; their neighbours keep none
 }
 
 // PL/SQL variables of NUMBER(p,s) and INTEGER round on decimal digits, and the runner's own

@@ -92,6 +92,15 @@ bool HoldsDate(const Bind& b) {
     return b.Type == DataKind::Date || (b.Type == DataKind::Unknown && b.Value.VarType() == varDate);
 }
 
+// Whether two texts are the same bytes: short ones (bind names) compared here, without a call.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Whether the statement is the one last found in the session's cache, with binds of the same names
 // (as the client spelt them) holding dates in the same places: then its key is that entry's.
 bool IsLastFound(const Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
@@ -100,7 +109,8 @@ bool IsLastFound(const Session::Impl& s, std::string_view sql, std::span<Bind> b
         binds.size() != last.names.size())
         return false;
     for (size_t i = 0; i < binds.size(); ++i)
-        if (binds[i].Name != last.names[i] || HoldsDate(binds[i]) != (last.dates[i] != 0)) return false;
+        if (!SameText(binds[i].Name, last.names[i]) || HoldsDate(binds[i]) != (last.dates[i] != 0))
+            return false;
     return true;
 }
 
@@ -311,7 +321,7 @@ const std::vector<int>& BindSlots(Session::Impl::Cached* entry, const Plan& plan
     if (entry && entry->plan.get() == &plan && entry->bindSlots.size() == plan.Binds.size() &&
         entry->clientNames.size() == binds.size()) {
         size_t i = 0;
-        while (i < binds.size() && binds[i].Name == entry->clientNames[i]) ++i;
+        while (i < binds.size() && SameText(binds[i].Name, entry->clientNames[i])) ++i;
         if (i == binds.size()) return entry->bindSlots;
     }
     if (entry && entry->plan.get() != &plan) entry = nullptr;

@@ -520,6 +520,14 @@ namespace {
 
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kTwo52 = 4503599627370496.0;
+
+// The integer nearest x, halves to even, as nearbyint gives it in the default rounding mode, for
+// |x| < 2^52: adding 2^52 leaves no bit for a fraction. (nearbyint itself saves and restores the
+// floating-point state on every call.)
+double NearestInteger(double x) {
+    return std::copysign((std::fabs(x) + kTwo52) - kTwo52, x);
+}
 
 // Decimal digits of |v| to 15 significant digits: digits "ddd..." and exponent e so that
 // |v| = 0.ddd... * 10^e.
@@ -549,7 +557,9 @@ double FromDigits(const String& digits, int exp, bool neg) {
 // RoundDecimal gives, without writing and reading the digits.
 bool KeepsDecimals(double v, int places) {
     if (places < 0 || places > 22) return false;
-    const double n = std::nearbyint(v * kPow10[places]);
+    const double scaled = v * kPow10[places];
+    if (!(std::fabs(scaled) < kTwo52)) return false;  // also NaN
+    const double n = NearestInteger(scaled);
     return std::fabs(n) < 1e15 && n / kPow10[places] == v;
 }
 
@@ -600,7 +610,6 @@ bool Round15(double a, double& out) {
     // below when one off
     int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF) - 1023;  // a >= 2^e2
     int k = 14 - ((e2 * 78913) >> 18);
-    constexpr double kTwo52 = 4503599627370496.0;
     for (int tries = 0; tries < 3; ++tries) {
         if (k < -22 || k > 22) return false;
         double scaled = k >= 0 ? a * kPow10[k] : a / kPow10[-k];
@@ -652,7 +661,7 @@ double DateValue(double dt) {
     if (std::isnan(dt) || dt < kFirstDay || dt >= kLastDay + 1)
         RaiseOra(1841, "(full) year must be between -4713 and +9999, and not be 0");
     double day = std::floor(dt);
-    double secs = std::nearbyint((dt - day) * 86400.0);
+    double secs = NearestInteger((dt - day) * 86400.0);  // 0 to 86 400
     if (secs == 0) return day;
     if (secs >= 86400 && day >= kLastDay)
         RaiseOra(1841, "(full) year must be between -4713 and +9999, and not be 0");

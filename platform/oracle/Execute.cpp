@@ -64,6 +64,7 @@ struct Translation {
     sqlite3_stmt* cached = nullptr;          // this session's prepared statement for key
     Session::Impl::Cached* entry = nullptr;  // and its entry in the session's cache
     bool useCache = false;                   // the session's prepared statements are of the current schema
+    bool sameNames = false;                  // the binds have the names entry->clientNames holds
 };
 
 // A bind name in upper case: ASCII names in place, others through the engine's case mapping.
@@ -101,31 +102,25 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Whether the statement is the one last found in the session's cache, with binds of the same names
-// (as the client spelt them) holding dates in the same places: then its key is that entry's.
+// Whether the statement is the one last found in the session's cache, with binds of the names (as
+// the client spelt them) and kinds its entry last ran with: then its key is that entry's, and the
+// entry's bind slots are the binds'.
 bool IsLastFound(const Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
     const auto& last = s.lastFound;
-    if (!last.entry || (s.definer > 0) != last.definer || sql != last.sql ||
-        binds.size() != last.names.size())
-        return false;
+    if (!last.entry || (s.definer > 0) != last.definer || sql != last.sql) return false;
+    const auto& names = last.entry->clientNames;
+    const auto& dates = last.entry->clientDates;
+    if (binds.size() != names.size() || dates.size() != names.size()) return false;
     for (size_t i = 0; i < binds.size(); ++i)
-        if (!SameText(binds[i].Name, last.names[i]) || HoldsDate(binds[i]) != (last.dates[i] != 0))
-            return false;
+        if (!SameText(binds[i].Name, names[i]) || HoldsDate(binds[i]) != (dates[i] != 0)) return false;
     return true;
 }
 
-void RememberFound(Session::Impl& s, Session::Impl::Cached& entry, std::string_view sql,
-                   std::span<Bind> binds) {
+void RememberFound(Session::Impl& s, Session::Impl::Cached& entry, std::string_view sql) {
     auto& last = s.lastFound;
     last.entry = &entry;
     last.sql.assign(sql);
     last.definer = s.definer > 0;
-    last.names.resize(binds.size());
-    last.dates.resize(binds.size());
-    for (size_t i = 0; i < binds.size(); ++i) {
-        last.names[i].assign(binds[i].Name);
-        last.dates[i] = HoldsDate(binds[i]) ? 1 : 0;
-    }
 }
 
 // Phase 1: the plan of a statement, from the session's prepared statements, the database's shared
@@ -139,6 +134,7 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
         Session::Impl::Cached& e = *s.lastFound.entry;
         e.lastUse = ++s.stmtUses;
         tr.entry = &e;
+        tr.sameNames = true;
         tr.plan = e.plan;
         tr.cached = e.stmt;
         return tr;
@@ -181,7 +177,7 @@ Translation Translate(Session::Impl& s, std::string_view sql, std::span<Bind> bi
         tr.entry = &cit->second;
         tr.plan = cit->second.plan;
         tr.cached = cit->second.stmt;
-        RememberFound(s, cit->second, sql, binds);
+        RememberFound(s, cit->second, sql);
         return tr;  // the key is not needed: the entry is known
     }
     tr.key = key;
@@ -315,11 +311,14 @@ const Bind* FindBind(std::span<Bind> binds, const String& name) {
 
 // Where each of the plan's binds is among the client's (-1: not given). A prepared statement's entry
 // keeps the answer with the client's names it was for: the same names in the same order (as a
-// client running one statement again gives them) find the same places without comparing names.
-const std::vector<int>& BindSlots(Session::Impl::Cached* entry, const Plan& plan, std::span<Bind> binds,
+// client running one statement again gives them) find the same places without comparing names, or
+// at once when the statement was found by them (Translation::sameNames).
+const std::vector<int>& BindSlots(const Translation& tr, const Plan& plan, std::span<Bind> binds,
                                   std::vector<int>& scratch) {
+    Session::Impl::Cached* entry = tr.entry;
     if (entry && entry->plan.get() == &plan && entry->bindSlots.size() == plan.Binds.size() &&
         entry->clientNames.size() == binds.size()) {
+        if (tr.sameNames) return entry->bindSlots;
         size_t i = 0;
         while (i < binds.size() && SameText(binds[i].Name, entry->clientNames[i])) ++i;
         if (i == binds.size()) return entry->bindSlots;
@@ -332,7 +331,11 @@ const std::vector<int>& BindSlots(Session::Impl::Cached* entry, const Plan& plan
             slots[b] = static_cast<int>(found - binds.data());
     if (entry) {
         entry->clientNames.clear();
-        for (const Bind& bd : binds) entry->clientNames.push_back(bd.Name);
+        entry->clientDates.clear();
+        for (const Bind& bd : binds) {
+            entry->clientNames.push_back(bd.Name);
+            entry->clientDates.push_back(HoldsDate(bd) ? 1 : 0);
+        }
     }
     return slots;
 }
@@ -341,7 +344,7 @@ const std::vector<int>& BindSlots(Session::Impl::Cached* entry, const Plan& plan
 void BindValues(Session::Impl& s, Translation& tr, sqlite3_stmt* st, const Plan& plan,
                 std::span<Bind> binds) {
     std::vector<int> scratch;
-    const std::vector<int>& slots = BindSlots(tr.entry, plan, binds, scratch);
+    const std::vector<int>& slots = BindSlots(tr, plan, binds, scratch);
     for (size_t b = 0; b < slots.size(); ++b) {
         if (slots[b] < 0) RaiseOra(1008, "not all variables bound");
         const Bind& found = binds[static_cast<size_t>(slots[b])];
@@ -475,7 +478,7 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
     } busy{s.insertCellsBusy, s.insertCellsBusy};
     s.insertCellsBusy = true;
     std::vector<int> scratch;
-    const std::vector<int>& slots = BindSlots(tr.entry, plan, binds, scratch);
+    const std::vector<int>& slots = BindSlots(tr, plan, binds, scratch);
     cells.resize(slots.size());
     for (size_t b = 0; b < slots.size(); ++b)
         if (slots[b] < 0) return false;

@@ -1366,6 +1366,22 @@ SqlCell NumberCell(double d) {
 
 }  // namespace
 
+namespace {
+
+// A NUMBER(p,s) column's value, rounded to its decimals, has at most p - s digits before the point.
+void CheckPrecision(double rounded, const ColumnCheck& check) {
+    // 10^digits exactly as pow gives it, from a table for the usual column sizes
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int digits = check.Precision - check.Scale;
+    if (check.Precision > 0 &&
+        std::fabs(rounded) >= (digits >= 0 && digits <= 22 ? kPow10[digits] : std::pow(10.0, digits)))
+        RaiseOra(1438, "value larger than specified precision allowed for this column");
+}
+
+}  // namespace
+
 void CheckCellInPlace(SqlCell& x, const ColumnCheck& check, const Nls& nls) {
     if (x.Type == SQLITE_NULL) return;
     switch (check.K) {
@@ -1394,14 +1410,7 @@ void CheckCellInPlace(SqlCell& x, const ColumnCheck& check, const Nls& nls) {
                 return;
             }
             double r = RoundDecimal(CellNumber(x, nls), scale);
-            // 10^digits exactly as pow gives it, from a table for the usual column sizes
-            static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-            const int digits = prec - scale;
-            if (prec > 0 &&
-                std::fabs(r) >= (digits >= 0 && digits <= 22 ? kPow10[digits] : std::pow(10.0, digits)))
-                RaiseOra(1438, "value larger than specified precision allowed for this column");
+            CheckPrecision(r, check);
             // a decimal number that fits the column's decimals is kept as it is (NumberCell would give
             // it back unchanged: it is not whole, or it would be an INTEGER)
             if (x.Type == SQLITE_FLOAT && x.Decimal && r == x.D) return;
@@ -1502,17 +1511,21 @@ void BindCheckedCell(SqlCell& out, const Variant& v, DataKind declared, const Co
             // NumberCell's value in place; a value that has no more decimals than its column and
             // 15 digits is the decimal already
             const double given = v.AsFloat();
-            const double d = check.K == ColumnCheck::NumCol && KeepsDecimals(given, check.Scale)
-                                 ? given
-                                 : DecimalNumber(given);
+            const bool kept = check.K == ColumnCheck::NumCol && KeepsDecimals(given, check.Scale);
+            const double d = kept ? given : DecimalNumber(given);
             if (d == std::floor(d) && std::fabs(d) < 9.0e18) {
                 out.Type = SQLITE_INTEGER;
                 out.I = static_cast<Int64>(d);
                 out.Decimal = false;
-            } else {
-                out.Type = SQLITE_FLOAT;
-                out.D = d;
-                out.Decimal = true;
+                break;
+            }
+            out.Type = SQLITE_FLOAT;
+            out.D = d;
+            out.Decimal = true;
+            if (kept) {
+                // the column's check: rounded to its decimals, the value is itself
+                CheckPrecision(d, check);
+                return;
             }
             break;
         }

@@ -129,6 +129,7 @@ struct Session::Impl {
         std::uint64_t lastUse = 0;        // stmtUses when last found
         sqlite3_stmt* checked = nullptr;  // an INSERT's statement without its column checks
         std::vector<String> clientNames;  // the client's bind names when last run, in its order
+        std::vector<char> clientDates;    // and whether each held a date (a date bind is in the key)
         std::vector<int> bindSlots;       // where each of the plan's binds was among them (-1: none)
     };
     // statement keys looked up as views, so that finding a prepared statement copies no text
@@ -139,14 +140,13 @@ struct Session::Impl {
     std::unordered_map<String, Cached, KeyHash, std::equal_to<>>
         stmts;          // prepared statements by statement text
     String keyScratch;  // the key of the statement being looked up, built here without a new buffer
-    // The entry last found by its key, with what the key was made of: the same statement run again
-    // with binds of the same names and kinds finds it without building and hashing the key.
+    // The entry last found by its key: the same statement run again with binds of the names and
+    // kinds its entry last ran with (Cached::clientNames, clientDates) finds it without building and
+    // hashing the key.
     struct LastFound {
-        Cached* entry = nullptr;    // none; dropped with the entry
-        String sql;                 // the statement's text
-        bool definer = false;       // run by a server routine with its owner's rights
-        std::vector<String> names;  // the client's bind names, in its order
-        std::vector<char> dates;    // whether each of them held a date
+        Cached* entry = nullptr;  // none; dropped with the entry
+        String sql;               // the statement's text
+        bool definer = false;     // run by a server routine with its owner's rights
     } lastFound;
     std::vector<SqlCell> insertCells;  // the checked values of the INSERT being run, kept for the next
     bool insertCellsBusy = false;      // in use (an INSERT run from inside another's run has its own)

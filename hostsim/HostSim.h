@@ -32,6 +32,11 @@ bool ValidRolePassword(const String& password);
 // failure nothing is left behind. An invalid role password raises before anything is done.
 void InitializeDatabase(ora::Database& db, const String& rolePassword, bool demoData = true);
 
+// Adds count generated orders of company 1 (one to three items each) to a database with the demo
+// data, inside the session's transaction: the demo's customers, agents and products, dates over 2024,
+// every state. The same count gives the same rows; their keys lie above the sequences' reach.
+void GenerateOrders(ora::Session& session, int count);
+
 // Enables the role TORVA_USER on a connection (SET ROLE ... IDENTIFIED BY), as the host does on its
 // own. ORA-01979 for a wrong password, ORA-01924 for a user the role is not granted to.
 void EnableRole(ora::Session& session, const String& rolePassword);

@@ -31,7 +31,7 @@ bool AnyDatabaseFile(const fs::path& p) {
 }  // namespace
 
 int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {"--force", "--no-demo"}, {});
+    CommandLine cl(args, {"--force", "--no-demo"}, {"--orders"});
     cl.ExpectPositional(1, "one database file: torva-host init DB_FILE");
     const fs::path target = cl.Positional()[0];
     std::error_code ec;
@@ -42,6 +42,18 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
     if (AnyDatabaseFile(target) && !cl.Flag("--force")) {
         err << "torva-host: " << target.string() << " already exists; use --force to replace it\n";
         return 1;
+    }
+    // --orders N: N generated orders on top of the demo data
+    int pedidos = 0;
+    if (cl.Has("--orders")) {
+        const String n = cl.Option("--orders");
+        bool digitos = !n.empty() && n.size() <= 7;
+        for (char ch : n) digitos = digitos && ch >= '0' && ch <= '9';
+        if (!digitos || cl.Flag("--no-demo")) {
+            err << "torva-host: --orders takes a number of orders up to 9999999, and the demo data\n";
+            return 2;
+        }
+        pedidos = std::stoi(n);
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, ec)) {
@@ -61,6 +73,12 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
     try {
         auto db = ora::Database::Create(temp.string());
         hostsim::InitializeDatabase(*db, rolePassword, !cl.Flag("--no-demo"));
+        if (pedidos > 0) {
+            auto admin = db->ConnectAs("SYS");
+            admin->StartTransaction();
+            hostsim::GenerateOrders(*admin, pedidos);
+            admin->Commit();
+        }
     } catch (const std::exception& e) {
         RemoveDatabaseFiles(temp);
         err << "torva-host: could not create " << target.string() << ": " << e.what() << "\n";
@@ -82,8 +100,9 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
     }
     out << "Created " << target.string()
         << (cl.Flag("--no-demo") ? " (schema and packages, no demo data)"
-                                 : " (schema, packages and demo data)")
-        << ".\n";
+                                 : " (schema, packages and demo data)");
+    if (pedidos > 0) out << " with " << pedidos << " generated orders";
+    out << ".\n";
     return 0;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  torva-host init DB_FILE [--force] [--no-demo]\n"
+    "  torva-host init DB_FILE [--force] [--no-demo] [--orders N]\n"
     "      creates a new database file with the host schema, its packages and the demo data\n"
     "      (--force replaces an existing one; --no-demo leaves the demo data out)\n"
     "  torva-host sql DB_FILE [--user NAME] [--company N] [--file FILE | --command SQL]\n"

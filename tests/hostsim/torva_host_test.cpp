@@ -88,6 +88,21 @@ TEST_F(TorvaHostTest, BadCommandLinesShowTheUsage) {
     }
 }
 
+TEST_F(TorvaHostTest, InitAddsGeneratedOrders) {
+    for (const char* n : {"", "0x10", "-5", "12345678"})
+        EXPECT_EQ(Host({"init", Db(), "--orders", n}).Code, 2) << n;
+    EXPECT_EQ(Host({"init", Db(), "--orders", "10", "--no-demo"}).Code, 2);
+    Outcome o = Host({"init", Db(), "--orders", "25"});
+    ASSERT_EQ(o.Code, 0) << o.Err;
+    EXPECT_NE(o.Out.find("with 25 generated orders."), std::string::npos) << o.Out;
+    o = Host({"sql", Db()}, "",
+             "SELECT COUNT(*), COUNT(DISTINCT SITUACAO), MIN(NUMERO_PEDIDO) FROM TORVA_VEN.PEDIDO WHERE "
+             "SEQUENCIAL_PEDIDO >= 50000000;\n"
+             "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO >= 50000000;\n");
+    EXPECT_NE(o.Out.find("25 | 4 | 500000"), std::string::npos) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("\n49\n"), std::string::npos) << o.Out;  // one to three items each, in turn
+}
+
 TEST_F(TorvaHostTest, InitCreatesTheDatabaseOnceUnlessForced) {
     Outcome o = Host({"init", Db()});
     ASSERT_EQ(o.Code, 0) << o.Err;

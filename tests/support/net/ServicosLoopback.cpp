@@ -196,6 +196,10 @@ TCheckoutLoopback::TCheckoutLoopback(TServerTls tls, const TTestPki* pki) : serv
               Requisicoes.Registra(req);
               if (!autorizado(req, res)) return;
               std::lock_guard lock(mutex_);
+              if (StatusHttpPedido != 0) {
+                  Json(res, StatusHttpPedido, R"({"message":"transacao recusada"})");
+                  return;
+              }
               Json(res, 200, R"({"success":true,"status":)" + std::to_string(StatusCaptura) + "}");
           });
 }

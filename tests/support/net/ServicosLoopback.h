@@ -64,6 +64,7 @@ class TCheckoutLoopback {
     std::string StatusPedido = "Authorized";  // the order by its number
     int StatusCaptura = 2;                    // "status" of a capture or void answer
     int StatusHttpLink = 0;                   // when not 0: every link call answers it with an error body
+    int StatusHttpPedido = 0;                 // when not 0: a capture or void answers it with an error body
 
   private:
     TLoopbackServer server_;

@@ -1,0 +1,149 @@
+#include "orders/U_DigitacaoPedidoCancelamento.h"
+
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/Traducao.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "services/Cielo.API.Checkout.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+const char* const SqlMotivo = R"SQL(SELECT T.*
+  FROM (SELECT M.SEQUENCIAL_MOTIVO_CANCELAMENTO, M.DESCRICAO
+          FROM TORVA_VEN.MOTIVO_CANCELAMENTO M
+         WHERE M.SEQUENCIAL_MOTIVO_CANCELAMENTO <> 1
+        UNION ALL
+        SELECT 0 SEQUENCIAL_MOTIVO_CANCELAMENTO, ' ' DESCRICAO FROM DUAL) T
+ ORDER BY T.SEQUENCIAL_MOTIVO_CANCELAMENTO)SQL";
+
+const char* const SqlPedido = R"SQL(SELECT /*PRG# 0263*/ P.ID_LINK, P.ORDER_NUMBER_LINK, P.CARTAO_SITUACAO,
+       E.TIPO, E.TIPO_INTEGRACAO_API
+  FROM TORVA_VEN.PEDIDO P, TORVA_FIN.ESPECIE_COBRANCA E
+ WHERE E.ID_ESPECIE_COBRANCA(+) = P.ID_ESPECIE_COBRANCA
+   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+
+TQuery* NovaQuery(TComponent* Owner, const char* Nome, const char* Sql) {
+    auto* q = NewNamed<TQuery>(Owner, Nome);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+using TOperacaoCielo = String (TCieloCheckout::*)(const String&, String&);
+
+// One service call on a checkout client of its own; an error raised inside becomes the cancellation's
+// error, prefixed with Titulo and a carriage return.
+String ChamaCielo(TOperacaoCielo Operacao, const String& AIdPedido, const String& Titulo, String& Retorno) {
+    try {
+        TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+        return (cielo.get()->*Operacao)(AIdPedido, Retorno);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw Exception(Titulo + "\r" + e.Message);
+    }
+}
+
+}  // namespace
+
+TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent* AOwner) : TF_Single_Form5(AOwner) {
+    SetName("F_DigitacaoPedidoCancelamento");
+    SetCaption("Motivo Cancelamento Pedido");
+
+    Q_Motivo = NovaQuery(this, "Q_Motivo", SqlMotivo);
+    dsMotivo = NewNamed<TDataSource>(this, "dsMotivo");
+    dsMotivo->SetDataSet(Q_Motivo);
+    Q_Pedido = NovaQuery(this, "Q_Pedido", SqlPedido);
+
+    Label1 = NewControl<TLabel>(this, this, "Label1", {.Caption = "Motivo", .Left = 8, .Top = 48});
+    cmbMotivo = NewControl<TDBLookupComboBox>(this, this, "cmbMotivo", {.Left = 8, .Top = 64, .Width = 360});
+    cmbMotivo->SetListSource(dsMotivo);
+    cmbMotivo->KeyField = "SEQUENCIAL_MOTIVO_CANCELAMENTO";
+    cmbMotivo->ListField = "DESCRICAO";
+
+    btnConfirmar = NewControl<TSpeedButton>(this, ToolBar1, "btnConfirmar",
+                                            {.Caption = "&Confirmar", .Hint = "Confirmar o Cancelamento"});
+    btnConfirmar->OnClick = [this](TObject* s) { btnConfirmarClick(s); };
+    B_Sair->SetHint("Fechar tela");
+
+    AdicionaTextos(siLang_F_Single_Form5, {{"IDS_0", "É Necessário Informar o Motivo de Cancelamento!",
+                                            "¡Es necesario informar el motivo de la cancelación!",
+                                            "The cancellation reason must be given!"}});
+    AdicionaLegendas(siLang_F_Single_Form5, {{"F_DigitacaoPedidoCancelamento", "Motivo Cancelamento Pedido",
+                                              "Motivo Cancelación Pedido", "Order Cancellation Reason"},
+                                             {"Label1", "Motivo", "Motivo", "Reason"},
+                                             {"btnConfirmar", "&Confirmar", "&Confirmar", "&Confirm"}});
+}
+
+void TF_DigitacaoPedidoCancelamento::FormShow(TObject* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    btnConfirmar->SetLeft(0);
+    B_Sair->SetLeft(btnConfirmar->Left() + btnConfirmar->Width());
+    Q_Motivo->Close();
+    Q_Motivo->Open();
+    cmbMotivo->SetKeyValue(0);
+}
+
+void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(TObject*) {
+    const Variant motivo = cmbMotivo->KeyValue();
+    if (motivo.IsNull() || motivo.AsInteger() == 0) {
+        MessageDlg(TextoTraduzido(siLang_F_Single_Form5, "IDS_0"), mtWarning, {mbOK}, 0);
+        Abort();
+    }
+    if (cancelaLinkPagamentoCartao(FloatToStr(pedido))) {
+        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName(NomeBancoDados);
+        q->SQL().SetText(
+            " BEGIN /*PRG# 0263*/ \r\n"
+            "   torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo ); \r\n"
+            "   COMMIT;  \r\n"
+            " END;       ");
+        q->ParamByName("sequencial_pedido")->SetAsFloat(pedido);
+        q->ParamByName("data")->SetAsDateTime(DataHoraServidor());
+        q->ParamByName("sequencial_motivo")->SetAsInteger(motivo.AsInteger());
+        q->ExecSQL();
+    }
+    Close();
+}
+
+bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AIdPedido) {
+    Q_Pedido->Close();
+    Q_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(StrToFloat(AIdPedido));
+    Q_Pedido->Open();
+    if (Q_Pedido->FieldByName("TIPO")->AsString() != "CT") return true;
+    if (Q_Pedido->FieldByName("TIPO_INTEGRACAO_API")->AsString() != "1") return false;
+    if (Q_Pedido->FieldByName("ID_LINK")->AsString().empty()) return true;
+
+    String orderNumber = Q_Pedido->FieldByName("ORDER_NUMBER_LINK")->AsString();
+    String retorno;
+    if (orderNumber.empty()) {
+        if (ChamaCielo(&TCieloCheckout::ConsultarPagamentoIDLink, AIdPedido,
+                       "Erro cancelamento Cielo (ConsultarPagamentoIDLink) ", retorno) == "OK")
+            orderNumber = TCieloCheckout::getCamposJsonString(retorno, "orderNumber");
+    }
+    if (!orderNumber.empty()) {
+        // the card state as it stands now: the payment query records a payment it finds
+        Q_Pedido->Close();
+        Q_Pedido->Open();
+        const bool pago = Q_Pedido->FieldByName("CARTAO_SITUACAO")->AsString() == "A";
+        retorno.clear();
+        const String r = ChamaCielo(&TCieloCheckout::CancelarTransacao, AIdPedido,
+                                    "Erro cancelamento Cielo (CancelarTransacao) ", retorno);
+        // A charge the service still holds must not outlive the order.
+        if (pago && r != "OK") throw Exception("Erro cancelamento Cielo (CancelarTransacao) \r" + r);
+    }
+    retorno.clear();
+    ChamaCielo(&TCieloCheckout::ExcluirLinkPagamento, AIdPedido,
+               "Erro cancelamento Cielo(ExcluirLinkPagamento) ", retorno);
+    return true;
+}
+
+// The order list opens the dialog by name, with the order's key.
+static TRegistroDe<TDialogoPedido> registro("TF_DigitacaoPedidoCancelamento", [](TF_DigitacaoPedido* Lista,
+                                                                                 const Variant& Argumento) {
+    TOwned<TF_DigitacaoPedidoCancelamento> f = NewOwned<TF_DigitacaoPedidoCancelamento>(Lista);
+    f->pedido = Argumento.AsFloat();
+    f->ShowModal();
+});

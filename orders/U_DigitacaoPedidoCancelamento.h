@@ -1,0 +1,40 @@
+// TF_DigitacaoPedidoCancelamento: the reason of an order's cancellation ("Motivo Cancelamento
+// Pedido"). The order list sets `pedido` (the order's SEQUENCIAL_PEDIDO), shows the dialog modally and
+// frees it. Confirm takes the order's card payment link down at the checkout service when the order
+// is paid by card through the integrated checkout, then cancels the order through
+// TORVA_VEN.PKG_PEDIDO.CANCELAR and closes the dialog.
+//
+// A card payment already paid or authorised (CARTAO_SITUACAO "A") whose void the service does not
+// accept stops the cancellation: the order stays as it was, the customer would otherwise stay charged
+// for a cancelled order.
+#pragma once
+
+#include "framework/C_Single_Form5.h"
+#include "ui/DBCtrls.h"
+#include "ui/StdCtrls.h"
+
+class TQuery;
+class TDataSource;
+
+class TF_DigitacaoPedidoCancelamento : public TF_Single_Form5 {
+    TORVA_CLASS(TF_DigitacaoPedidoCancelamento, TF_Single_Form5)
+  public:
+    explicit TF_DigitacaoPedidoCancelamento(TComponent* AOwner);
+
+    TQuery* Q_Motivo = nullptr;
+    TDataSource* dsMotivo = nullptr;
+    TQuery* Q_Pedido = nullptr;
+    TLabel* Label1 = nullptr;
+    TDBLookupComboBox* cmbMotivo = nullptr;
+    TSpeedButton* btnConfirmar = nullptr;
+
+    double pedido = 0;  // the order's SEQUENCIAL_PEDIDO, set by the caller before showing
+
+    void FormShow(TObject* Sender) override;
+    virtual void btnConfirmarClick(TObject* Sender);
+
+    // Takes down the card link of the order AIdPedido (its key as text); false when the order must not
+    // be cancelled (a card collection type outside the integrated checkout). A failing service call
+    // raises "Erro cancelamento Cielo (...)" with the call's message.
+    bool cancelaLinkPagamentoCartao(const String& AIdPedido);
+};

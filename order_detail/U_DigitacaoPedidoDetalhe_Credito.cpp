@@ -9,6 +9,7 @@
 #include "framework/U_MotivoSintegra.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_HistoricoTransacaoPagamento.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
@@ -395,4 +396,16 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
     }
     if (confirmou) btnHabilitaPedido->SetEnabled(false);
     MainTable->Edit();
+}
+
+// ---- card-payment history -------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(TObject*) {
+    F_HistoricoTransacaoPagamento = New<TF_HistoricoTransacaoPagamento>(this);
+    TFinally libera([] {
+        if (F_HistoricoTransacaoPagamento) F_HistoricoTransacaoPagamento->Free();
+    });
+    F_HistoricoTransacaoPagamento->SetSequencialPedido(
+        MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    F_HistoricoTransacaoPagamento->ShowModal();
 }

@@ -196,7 +196,6 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(TDataSet*) {
 // ---- credit panel ---------------------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(TObject*) {}
 
 // ---- items ----------------------------------------------------------------------------------------
 

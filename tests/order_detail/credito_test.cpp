@@ -6,6 +6,7 @@
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_HistoricoTransacaoPagamento.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -175,6 +176,44 @@ TEST_F(Credito, AnOrderOverTheCreditOfABlockingCustomerExceedsIt) {
         ui.Click(D->B_Sair);
     });
     D->AlteraRegistro(Lista->MainTable);
+    SemErros();
+}
+
+// ---- card-payment history
+// ----------------------------------------------------------------------------------
+
+TEST_F(Credito, TheCardHistoryReadsEveryStatusAndReason) {
+    const char* eventos[][4] = {{"1", "A", "7", "'00'"},  // authorised
+                                {"2", "V", "9", "'51'"},  // a status outside 1 to 7
+                                {"3", "X", "NULL", "'99'"}};
+    for (auto& e : eventos)
+        Exec(String("INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
+                    "SEQUENCIAL_PEDIDO, "
+                    "OPERACAO, DATA, VALOR, STATUS, MOTIVO) VALUES (") +
+             e[0] + ", 3, '" + e[1] + "', TO_DATE('1" + e[0] + "/03/2024', 'DD/MM/YYYY'), 100.5, " + e[2] +
+             ", " + e[3] + ")");
+    Altera(
+        1003,
+        [&] {
+            ui.OnModal<TF_HistoricoTransacaoPagamento>([&](TF_HistoricoTransacaoPagamento& f) {
+                TQuery* q = f.Q_HistoricoTransacaoPagamento;
+                ASSERT_EQ(q->RecordCount(), 3);
+                const char* esperado[][3] = {
+                    {"Pré-Autorização Crédito", "Autorizado", "Transação autorizada com sucesso"},
+                    {"Captura de Valor", "Chargeback", "Saldo insuficiente"},
+                    {"", "Chargeback", ""}};
+                for (auto& linha : esperado) {
+                    EXPECT_EQ(q->FieldByName("OPERACAO")->AsString(), linha[0]);
+                    EXPECT_EQ(q->FieldByName("STATUS")->AsString(), linha[1]);
+                    EXPECT_EQ(q->FieldByName("MOTIVO")->AsString(), linha[2]);
+                    q->Next();
+                }
+                ui.Click(f.B_Sair);
+            });
+            ui.Click(D->btnSituacaoPagamento);
+            EXPECT_EQ(F_HistoricoTransacaoPagamento.Get(), nullptr);
+        },
+        false);
     SemErros();
 }
 

@@ -225,6 +225,7 @@ void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
     AdrockDBDateTimeEdit1 = Cria<TcxDBDateEdit>(this, pnlDataEntrega, "AdrockDBDateTimeEdit1");
     AdrockDBDateTimeEdit1->SetDataField("DATA_ENTREGA");
     AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
+    LigaCabecalho();
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaPaginas() {

@@ -12,6 +12,7 @@
 //   U_DigitacaoPedidoDetalhe_Situacao.cpp   order status, its colours, state-driven enabling
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp   the small services (minimum order, delivery date, counts)
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp  the price release of an item (the hidden release list)
+//   U_DigitacaoPedidoDetalhe_Cabecalho.cpp  the header's fields, their lookups and the customer cascade
 //   U_DigitacaoPedidoDetalhe_Pendentes.cpp  the members whose behaviour is still to come
 #pragma once
 
@@ -422,6 +423,30 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void Q_ClienteAfterOpen(TDataSet* DataSet);
     void Q_CategoriaAfterOpen(TDataSet* DataSet);
     void Q_HistoricoReentregaBeforeOpen(TDataSet* DataSet);
+    // The rest of the header (U_DigitacaoPedidoDetalhe_Cabecalho.cpp).
+    void DBEdit1Exit(TObject* Sender);
+    void DBEdit4KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void DBEdit4Enter(TObject* Sender);
+    void DBEdit12Exit(TObject* Sender);
+    void DBEdit11Exit(TObject* Sender);
+    void DBEdit9Exit(TObject* Sender);
+    void B_CategoriaClick(TObject* Sender);
+    void B_CondicaoPagamentoClick(TObject* Sender);
+    void B_EspeciePagamentoClick(TObject* Sender);
+    void b_secaoClick(TObject* Sender);
+    // The header-completion step: with focus moves (the customer cascade) or without (the other exits).
+    void CompletaCabecalho(bool MoveFoco);
+    // The lookup texts, built from the order row (codes go in as validated numbers).
+    String SqlPesquisaCategoria();
+    String SqlPesquisaCondicaoPagamento();
+    String SqlPesquisaEspecieCobranca();
+    // The customer cascade's defaults and checks.
+    void TabelaPrecoPadrao();
+    void CondicaoPagamentoPadrao();
+    void EspecieCobrancaPadrao();
+    void VerificaCepCliente();
+    double vcodClienteNovo = 0;
+    Integer especie_pagamento_cliente_padrao = 0;
 
     // ---- credit panel ----
     void AtualizaCreditoCliente();
@@ -484,6 +509,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void LiberaLiberacaoPreco();
     void LiberaItem(TF_LiberacaoPreco* Lista, TF_LiberacaoPrecoDetalhe* Editor);
     bool EmEdicaoOuInsercao() const;
+    void LigaCabecalho();
     bool ligadoALista_ = false;
 };
 

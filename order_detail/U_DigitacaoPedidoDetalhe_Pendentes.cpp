@@ -18,13 +18,7 @@ using namespace detalhe;
 
 // ---- header ---------------------------------------------------------------------------------------
 
-String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String&) {
-    return "";
-}
-
 void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {}
-
-void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {}
 
 void TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit(TObject*) {
     TField* codigo = MainTable->FieldByName("CODIGO_EQUIPE_VENDA");
@@ -101,17 +95,6 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraNumeracaoReservada() {
                                        1);
 }
 
-void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
-    if (LeConfiguracao("codigo_pais_empresa").AsString() != "5860") return;
-    TF_DigitacaoPedido* lista = Lista();
-    vIndiceDolar =
-        Real(Primeiro("SELECT /*PRG#270*/ I.CODIGO_INDICE FROM TORVA_VEN.TABELA_PRECO T, TORVA_FIN.INDICE I "
-                      "WHERE T.NUMERO_TABELA = :NUMERO_TABELA AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-                      "AND I.CODIGO_INDICE = T.CODIGO_INDICE",
-                      {{"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()},
-                       {"CODIGO_EMPRESA", lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()}}));
-}
-
 void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe, double CodigoRepresentante) {
     CodigoEquipe = "";
     TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
@@ -155,15 +138,6 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject*) {
 
 void TF_DigitacaoPedidoDetalhe::check_enderecoprincipalClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::check_outroClick(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject*) {}
-
-double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double, double, double, double) {
-    return MainTable->FieldByName("ID_ESPECIE_COBRANCA")->AsFloat();
-}
 
 void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen(TDataSet*) {
     if (MainTable != nullptr && EmEdicaoOuInsercao()) {

@@ -1,0 +1,1296 @@
+// The order header: agent, customer and the cascade that follows it (region, category, price table,
+// payment condition, collection type, postal-code checks), the fields after the customer with their
+// lookups, and the step that opens the first item once the header is complete.
+//
+// Lookup texts go to the global lookup dialog as SQL text: every code taken from the order row enters
+// them as a whole number, and a code that must be a quoted literal is written only when it is a plain
+// number (otherwise the list shows no rows). The form's own queries bind every value.
+#include <cctype>
+#include <set>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/Graphics.h"
+#include "ui/Menus.h"
+#include "ui/cxGrid.h"
+
+using namespace detalhe;
+
+namespace {
+
+TOwned<TQuery> Consulta(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    // A value goes only where its parameter appears (the texts vary with the company's filters).
+    for (const auto& [nome, valor] : Vinculos)
+        if (TParam* p = q->Params().FindParam(nome)) p->SetValue(valor);
+    q->Open();
+    return q;
+}
+
+// A code of the order row written into a lookup text: its whole number.
+String Inteiro(TField* f) {
+    return f->IsNull() ? String("0") : IntToStr(static_cast<Int64>(f->AsFloat()));
+}
+
+// The number typed in an edit, 0 when the text is not a plain whole number.
+double NumeroDoTexto(const String& texto) {
+    const String t = Trim(texto);
+    if (t.empty() || t.size() > 18) return 0;
+    for (char c : t)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+    return static_cast<double>(std::stoll(t));
+}
+
+// A value that a lookup text holds as a quoted literal: kept only when it is a plain number (the
+// customer, company and table codes are); anything else gives a literal no row has.
+String LiteralCodigo(const String& valor) {
+    const String t = Trim(valor);
+    bool numero = !t.empty();
+    for (char c : t) numero = numero && (std::isdigit(static_cast<unsigned char>(c)) || c == '.');
+    if (!numero) return "''";
+    String r = "'";
+    for (char c : t) {
+        if (c == '\'') r += '\'';
+        r += c;
+    }
+    return r + "'";
+}
+
+// Upper case of the letters a to z only (accented letters stay as they are).
+String MaiusculasAZ(String s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+String TrocaTodos(String s, const String& de, const String& para) {
+    for (size_t p = s.find(de); p != String::npos; p = s.find(de, p + para.size()))
+        s.replace(p, de.size(), para);
+    return s;
+}
+
+void Foca(TWinControl* c) {
+    try {
+        if (c != nullptr && c->CanFocus()) c->SetFocus();
+    } catch (const std::exception&) {
+    }
+}
+
+[[noreturn]] void Recusa(const String& Mensagem, TMsgDlgType Tipo, TWinControl* Foco = nullptr) {
+    MessageDlg(Mensagem, Tipo, {mbOK}, 0);
+    Foca(Foco);
+    Abort();
+}
+
+String TextoMinimoParcela(const Variant& valida, const Variant& valor) {
+    if (Real(valida) != 1) return "Não há";
+    return FormatFloat(",0.00", Real(valor));
+}
+
+// The table fit rule of a payment condition: linked to a "CA" table of that number, used by a price
+// item of a "CO" table of that number, or any "UN" table of that number.
+const char* const CondicaoDaTabela =
+    "(EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO TC, TORVA_VEN.TABELA_PRECO T "
+    "WHERE TC.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.TIPO_PRECO = 'CA' "
+    "AND T.NUMERO_TABELA = :NUMERO_TABELA AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+    "P.SEQUENCIAL_CONDICAO_PAGAMENTO) "
+    "OR EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO I, TORVA_VEN.TABELA_PRECO T "
+    "WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.TIPO_PRECO = 'CO' "
+    "AND T.NUMERO_TABELA = :NUMERO_TABELA AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+    "P.SEQUENCIAL_CONDICAO_PAGAMENTO) "
+    "OR EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO T WHERE T.TIPO_PRECO = 'UN' "
+    "AND T.NUMERO_TABELA = :NUMERO_TABELA))";
+
+}  // namespace
+
+// The customer's own price tables, for the price-table lookup text.
+const char* const SqlVerificaTabelaPrecoCliente =
+    "select /*PRG#270*/ t.descricao \"Descrição\", t.Numero_Tabela \"Número\", t.descricao, "
+    "t.sequencial_tabela_preco, t.numero_tabela, t.variacao_unidade_vendida, t.tipo_qtde_negociada "
+    "from torva_ven.tabela_preco t, torva_fin.cliente_tabela_preco cl "
+    "where cl.sequencial_tabela_preco = t.sequencial_tabela_preco and cl.codigo_cliente = :codigo_cliente "
+    "order by t.numero_tabela";
+
+void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
+    Q_VerificaTabelaPrecoCliente->SQL().SetText(SqlVerificaTabelaPrecoCliente);
+    Q_Entidade->SQL().SetText(
+        "SELECT /*PRG#270*/ ENTIDADE.ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
+        ":CODIGO_ENTIDADE");
+
+    auto f3 = [](TSpeedButton* botao) {
+        return [botao](TObject*, Word& Key, TShiftState) {
+            if (Key == VK_F3 && botao->Enabled()) botao->Click();
+        };
+    };
+    DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
+    DBEdit4->OnEnter = [this](TObject* s) { DBEdit4Enter(s); };
+    DBEdit4->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit4KeyDown(s, k, sh); };
+    DBEdit9->OnExit = [this](TObject* s) { DBEdit9Exit(s); };
+    DBEdit9->OnKeyDown = f3(b_secao);
+    b_secao->OnClick = [this](TObject* s) { b_secaoClick(s); };
+    DBEdit3->OnKeyDown = f3(B_Categoria);
+    B_Categoria->OnClick = [this](TObject* s) { B_CategoriaClick(s); };
+    DBEdit5->OnKeyDown = f3(B_TabelaPreco);
+    DBEdit6->OnKeyDown = f3(B_CondicaoPagamento);
+    B_CondicaoPagamento->OnClick = [this](TObject* s) { B_CondicaoPagamentoClick(s); };
+    DBEdit11->OnExit = [this](TObject* s) { DBEdit11Exit(s); };
+    DBEdit11->OnKeyDown = f3(B_EspeciePagamento);
+    B_EspeciePagamento->OnClick = [this](TObject* s) { B_EspeciePagamentoClick(s); };
+}
+
+// ---- price-table lookup text and currency index ------------------------------------------------------
+
+String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String& Tipo) {
+    TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
+    Q_VerificaTabelaPrecoCliente->Close();
+    Q_VerificaTabelaPrecoCliente->ParamByName("codigo_cliente")->SetValue(cliente->Value());
+    Q_VerificaTabelaPrecoCliente->Open();
+    if (!Q_VerificaTabelaPrecoCliente->IsEmpty())
+        return TrocaTodos(MaiusculasAZ(Q_VerificaTabelaPrecoCliente->SQL().Text()), ":CODIGO_CLIENTE",
+                          Inteiro(cliente));
+    const String agente = Inteiro(MainTable->FieldByName("CODIGO_REPRESENTANTE"));
+    String sql = Tipo == "L" ? "SELECT /*PRG#270*/ T.descricao \"Descrição\", T.Numero_Tabela \"Número\" "
+                             : "SELECT T.descricao, T.numero_tabela, T.sequencial_tabela_preco, "
+                               "T.variacao_unidade_vendida, T.tipo_qtde_negociada ";
+    sql +=
+        "FROM TORVA_VEN.Tabela_Preco T, TORVA_VEN.Tabela_Preco_Representante TR "
+        "WHERE TR.Sequencial_Tabela_Preco = T.Sequencial_Tabela_Preco AND TR.Codigo_Representante = " +
+        agente + " AND T.Cancelado <> 1";
+    TF_DigitacaoPedido* lista = Lista();
+    if (lista->Q_Parametros->FieldByName("tabela_preco_descentralizada")->AsInteger() == 1)
+        sql += " AND T.Codigo_Empresa = " + Inteiro(lista->Q_Empresa->FieldByName("CODIGO_EMPRESA"));
+    return sql;
+}
+
+void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
+    if (LeConfiguracao("codigo_pais_empresa").AsString() != "5860") return;
+    TF_DigitacaoPedido* lista = Lista();
+    vIndiceDolar = Real(Primeiro(
+        " SELECT /*PRG#270*/ I.CODIGO_INDICE, I.DESCRICAO FROM TORVA_VEN.TABELA_PRECO P, TORVA_FIN.INDICE I "
+        "WHERE P.NUMERO_TABELA = :NUMERO_TABELA AND p.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+        "AND P.CODIGO_INDICE = I.CODIGO_INDICE",
+        {{"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->AsString()},
+         {"CODIGO_EMPRESA", lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsString()}}));
+}
+
+// ---- header completion ----------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::CompletaCabecalho(bool MoveFoco) {
+    if (MainTable->State() != dsInsert) return;
+    if (MoveFoco) {
+        if (!Agente_OK) return;
+        const std::pair<bool, TWinControl*> passos[] = {{Secao_OK, DBEdit4},
+                                                        {Categoria_OK, DBEdit9},
+                                                        {TabelaPreco_OK, DBEdit3},
+                                                        {CondicaoPagamento_OK, DBEdit5},
+                                                        {EspeciePagamento_OK, DBEdit6},
+                                                        {NotaDevolucao_Ok, DBEdit11},
+                                                        {DataEntrega_OK, DBNotaDevolucao},
+                                                        {QuantidadePrevista_OK, edtQuantidadePrevista}};
+        for (const auto& [ok, foco] : passos)
+            if (!ok) {
+                Foca(foco);
+                return;
+            }
+    } else if (!(Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK &&
+                 CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && QuantidadePrevista_OK)) {
+        return;
+    }
+    B_Adiciona->Click();
+    TF_DigitacaoPedido* lista = Lista();
+    if (lista != nullptr && lista->origem == "BO") {
+        gbAdicionaItensBO->SetVisible(true);
+        IncluirProdutodoBoletimOcorrncia1->SetVisible(true);
+        IncluirProdutoComposio1->SetVisible(true);
+        if (MainTable->FieldByName("SITUACAO_PED")->AsString() != "Faturado")
+            HabilitaControles(gbAdicionaItensBO, true);
+    }
+}
+
+// ---- price table ------------------------------------------------------------------------------------------
+
+namespace {
+// The negotiated-quantity flags of the list and the item grid's unit columns, from an adopted table.
+void DerivaQuantidadeNegociada(TF_DigitacaoPedido* lista, TcxGridDBTableView* grade, const String& tipo,
+                               double variacao) {
+    if (lista != nullptr) {
+        lista->vExibirQtdeNegociadaMixProduto = tipo == "P" && variacao == 1;
+        lista->vQtdeNegociadaPorItem = tipo == "I" && variacao == 1;
+    }
+    if (grade == nullptr) return;
+    for (const char* campo : {"UNIDADES_VENDIDAS", "PRECO_MINIMO"})
+        if (auto* coluna = grade->GetColumnByFieldName(campo)) coluna->SetVisible(variacao > 0);
+}
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject* Sender) {
+    Foca(DBEdit5);
+    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobalDetalhe();
+    if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
+    const Variant escolhido = pesquisa(alimentaSqlTabelaPreco("L"), 2, 1, 3);
+    if (escolhido.IsNull() || escolhido.IsEmpty()) return;
+    if (!EmEdicaoOuInsercao()) MainTable->Edit();
+    MainTable->FieldByName("NUMERO_TABELA")->SetValue(escolhido);
+    DBEdit5Exit(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
+    TField* numero = MainTable->FieldByName("NUMERO_TABELA");
+    if (Trim(DBEdit5->Text()).empty()) {
+        if (EmEdicaoOuInsercao()) MainTable->FieldByName("DESCRICAO_TABELA_PRECO")->Clear();
+        return;
+    }
+    if (numero->IsNull() || numero->AsFloat() == 0 || !RegistroAlterado(MainTable)) return;
+    TF_DigitacaoPedido* lista = Lista();
+    const bool descentralizada =
+        lista->Q_Parametros->FieldByName("tabela_preco_descentralizada")->AsInteger() == 1;
+    const Variant empresaLista = lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value();
+
+    const Variant situacao = Primeiro(
+        "SELECT /*PRG#270*/ O.SITUACAO FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O, TORVA_VEN.TABELA_PRECO T "
+        "WHERE O.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.NUMERO_TABELA = :NUMERO "
+        "AND O.DATA = (SELECT MAX(O2.DATA) FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O2, TORVA_VEN.TABELA_PRECO "
+        "T2 "
+        "WHERE O2.SEQUENCIAL_TABELA_PRECO = T2.SEQUENCIAL_TABELA_PRECO AND T2.NUMERO_TABELA = :NUMERO)",
+        {{"NUMERO", numero->Value()}});
+    if (!situacao.IsNull() && situacao.AsString() == "B")
+        Recusa("Não é possível realizar esta operação com uma Tabela Bloqueada!", mtWarning, DBEdit5);
+
+    // With decentralised tables both halves keep to the order's company (written as its number).
+    const String empresaCond =
+        descentralizada ? " AND T.CODIGO_EMPRESA = " + Inteiro(MainTable->FieldByName("CODIGO_EMPRESA")) : "";
+    TOwned<TQuery> dono = Consulta(
+        "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') "
+        "TIPO_QTDE_NEGOCIADA, "
+        "NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA "
+        "FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE TR "
+        "WHERE TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.NUMERO_TABELA = :NUMERO "
+        "AND TR.CODIGO_REPRESENTANTE = :REPRESENTANTE "
+        "AND NOT EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE_TABELA_PRECO CT WHERE CT.CODIGO_CLIENTE = "
+        ":CLIENTE)" +
+            empresaCond +
+            " UNION SELECT T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I'), "
+            "NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) FROM TORVA_VEN.TABELA_PRECO T, "
+            "TORVA_FIN.CLIENTE_TABELA_PRECO CT "
+            "WHERE CT.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.NUMERO_TABELA = :NUMERO "
+            "AND CT.CODIGO_CLIENTE = :CLIENTE" +
+            empresaCond,
+        {{"NUMERO", numero->Value()},
+         {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
+         {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
+    if (dono->IsEmpty())
+        Recusa("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!", mtWarning, DBEdit5);
+
+    auto adota = [&](TDataSet* linha) {
+        const String tipo = linha->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString();
+        const double variacao = linha->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat();
+        DerivaQuantidadeNegociada(lista, cxGridItensDBTV, tipo, variacao);
+        MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")->SetAsFloat(variacao);
+        MainTable->FieldByName("TIPO_QTDE_NEGOCIADA")->SetAsString(tipo);
+    };
+    adota(dono.get());
+    MainTable->FieldByName("TIPO_PRECO")->SetValue(dono->FieldByName("TIPO_PRECO")->Value());
+
+    const bool pais5860 = Inteiro(LeConfiguracao("codigo_pais_empresa")) == 5860;
+    const Variant descricao =
+        BuscaValor("TORVA_VEN.TABELA_PRECO", "DESCRICAO", "NUMERO_TABELA",
+                   descentralizada || pais5860
+                       ? "CODIGO_EMPRESA = " + Inteiro(lista->Q_Empresa->FieldByName("CODIGO_EMPRESA"))
+                       : String(),
+                   numero->Value());
+    MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
+        ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
+    if (pais5860) {
+        TOwned<TQuery> indice = Consulta(
+            "SELECT /*PRG#270*/ I.DESCRICAO, I.CODIGO_INDICE, NVL(P.TIPO_QTDE_NEGOCIADA, 'I') "
+            "TIPO_QTDE_NEGOCIADA, "
+            "NVL(P.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA FROM TORVA_VEN.TABELA_PRECO P, "
+            "TORVA_FIN.INDICE I WHERE P.CODIGO_INDICE = I.CODIGO_INDICE AND P.NUMERO_TABELA = :NUMERO "
+            "AND P.CODIGO_EMPRESA = :EMPRESA",
+            {{"NUMERO", numero->Value()}, {"EMPRESA", empresaLista}});
+        vIndiceDolar = indice->IsEmpty() ? 0 : indice->FieldByName("CODIGO_INDICE")->AsFloat();
+        if (!indice->IsEmpty()) {
+            TField* d = MainTable->FieldByName("DESCRICAO_TABELA_PRECO");
+            d->SetAsString(d->AsString() + " - " + indice->FieldByName("DESCRICAO")->AsString());
+            adota(indice.get());
+        }
+    }
+    TabelaPreco_OK = true;
+    AtualizaBotaoFechar();
+    CompletaCabecalho(false);
+}
+
+// ---- category ---------------------------------------------------------------------------------------------
+
+namespace {
+// The candidate categories of the company's category filter (0 the agent's, 1 the customer's, 2 both
+// with the agent's first, 3 both with the customer's first; other values none). Agente and Cliente
+// are the SQL of the two codes (a bind or a whole number); Extra narrows each half.
+String TextoCategorias(Integer Filtro, const String& Agente, const String& Cliente, const String& Extra) {
+    const String colunas = "SELECT CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", ";
+    const String resto =
+        ", NVL(CP.FATURAMENTO_PRODUTO_FALTA, 0) FATURAMENTO_PRODUTO_FALTA, "
+        "NVL(CP.CATEGORIA_DEFAULT, 0) CATEGORIA_DEFAULT ";
+    const String agente = colunas + "NVL(CR.\"DEFAULT\", 0) \"Padrão\", 'R' TIPO" + resto +
+                          "FROM TORVA_VEN.CATEGORIA_PEDIDO CP, TORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CR "
+                          "WHERE CR.SEQUENCIAL_CATEGORIA_PEDIDO = CP.SEQUENCIAL_CATEGORIA_PEDIDO "
+                          "AND CR.CODIGO_REPRESENTANTE = " +
+                          Agente + Extra;
+    const String cliente = colunas + "NVL(CC.\"DEFAULT\", 0) \"Padrão\", 'C' TIPO" + resto +
+                           "FROM TORVA_VEN.CATEGORIA_PEDIDO CP, TORVA_VEN.CATEGORIA_PEDIDO_CLIENTE CC "
+                           "WHERE CC.SEQUENCIAL_CATEGORIA_PEDIDO = CP.SEQUENCIAL_CATEGORIA_PEDIDO "
+                           "AND CC.CODIGO_CLIENTE = " +
+                           Cliente + Extra;
+    String uniao, ordem;
+    switch (Filtro) {
+        case 0:
+            uniao = agente;
+            ordem = "X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC";
+            break;
+        case 1:
+            uniao = cliente;
+            ordem = "X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC";
+            break;
+        case 2:
+        case 3:
+            uniao = agente + " UNION ALL " + cliente;
+            ordem = String("X.TIPO ") + (Filtro == 2 ? "DESC" : "ASC") +
+                    ", X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC";
+            break;
+        default:
+            uniao = agente + " AND 1 = 0";
+            ordem = "1";
+    }
+    return "SELECT /*PRG#270*/ X.* FROM (" + uniao + ") X ORDER BY " + ordem;
+}
+}  // namespace
+
+String TF_DigitacaoPedidoDetalhe::SqlPesquisaCategoria() {
+    return TextoCategorias(vFiltroCategoriaVenda, Inteiro(MainTable->FieldByName("CODIGO_REPRESENTANTE")),
+                           Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")),
+                           " AND CP.ATIVA = 1 AND ((CP.PERMISSAO_EMPRESA = 1 AND EXISTS (SELECT 1 FROM "
+                           "TORVA_VEN.CATEGORIA_PEDIDO_EMPRESA CE WHERE CE.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                           "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CE.CODIGO_EMPRESA = " +
+                               Inteiro(MainTable->FieldByName("CODIGO_EMPRESA")) +
+                               ")) OR CP.PERMISSAO_EMPRESA = 0)");
+}
+
+namespace {
+// Opens a lookup and writes its answer into the order field; false when the user cancelled.
+bool Pesquisa(TDataSet* Pedido, const char* Campo, const String& Sql, int Resultado, int Busca,
+              int Operador) {
+    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobalDetalhe();
+    if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
+    const Variant escolhido = pesquisa(Sql, Resultado, Busca, Operador);
+    if (escolhido.IsNull() || escolhido.IsEmpty()) return false;
+    if (Pedido->State() != dsEdit && Pedido->State() != dsInsert) Pedido->Edit();
+    Pedido->FieldByName(Campo)->SetValue(escolhido);
+    return true;
+}
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject* Sender) {
+    Foca(DBEdit3);
+    if (Pesquisa(MainTable, "SEQUENCIAL_CATEGORIA_PEDIDO", SqlPesquisaCategoria(), 1, 2, 3))
+        DBEdit3Exit(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
+    TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+    if (Trim(DBEdit3->Text()).empty()) {
+        if (EmEdicaoOuInsercao()) MainTable->FieldByName("DESCRICAO_CATEGORIA")->Clear();
+        return;
+    }
+    TF_DigitacaoPedido* lista = Lista();
+    const bool alterado = RegistroAlterado(MainTable);
+    if (!categoria->IsNull() && categoria->AsFloat() != 0 && alterado) {
+        ConfiguraAbasExportacaoRemessa();
+        const Variant descricao = BuscaValor("TORVA_VEN.CATEGORIA_PEDIDO", "DESCRICAO",
+                                             "SEQUENCIAL_CATEGORIA_PEDIDO", "ativa = 1", categoria->Value());
+        MainTable->FieldByName("DESCRICAO_CATEGORIA")
+            ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
+        TOwned<TQuery> q =
+            Consulta(TextoCategorias(vFiltroCategoriaVenda, ":REPRESENTANTE", ":CLIENTE",
+                                     " AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = :PEDIDO AND CP.ATIVA = 1"),
+                     {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
+                      {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+                      {"PEDIDO", categoria->Value()}});
+        Categoria_OK = !q->IsEmpty();
+        AtualizaCreditoCliente();
+        if (q->IsEmpty() || q->FieldByName("FATURAMENTO_PRODUTO_FALTA")->AsInteger() != 1) {
+            if (!MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull())
+                MainTable->FieldByName("NOTA_DEVOLUCAO")->Clear();
+            pnlNotaDevolucao->SetVisible(false);
+            NotaDevolucao_Ok = true;
+        } else {
+            pnlNotaDevolucao->SetVisible(true);
+            NotaDevolucao_Ok = false;
+        }
+        if (q->IsEmpty())
+            Recusa(
+                "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
+                "Representante, ou "
+                "se está ativa!",
+                mtWarning, DBEdit3);
+        Q_Categoria->Close();
+        Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(categoria->Value());
+        Q_Categoria->Open();
+        gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ(categoria->AsFloat()));
+        CompletaCabecalho(false);
+    }
+    ConfiguraNumeracaoReservada();
+    AjustaPainelCabecalho();
+    if (lista->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() == 1 &&
+        RegistroAlterado(MainTable)) {
+        const double especie =
+            buscaEspecieCobrancaPadrao(MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat(),
+                                       NumeroDoTexto(DBEdit4->Text()), NumeroDoTexto(DBEdit3->Text()),
+                                       MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat());
+        MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetAsFloat(especie);
+        const Variant descricao =
+            BuscaValor("TORVA_FIN.ESPECIE_COBRANCA", "DESCRICAO", "ID_ESPECIE_COBRANCA", "", especie);
+        MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
+            ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
+        DBEdit11->SetReadOnly(true);
+        B_EspeciePagamento->SetEnabled(false);
+    }
+}
+
+// ---- payment condition ------------------------------------------------------------------------------------
+
+String TF_DigitacaoPedidoDetalhe::SqlPesquisaCondicaoPagamento() {
+    // The customer, company and table codes are quoted literals of plain numbers.
+    const String tabela = LiteralCodigo(MainTable->FieldByName("NUMERO_TABELA")->AsString());
+    String fit = CondicaoDaTabela;
+    fit = TrocaTodos(fit, ":NUMERO_TABELA", tabela);
+    return "SELECT /*PRG#270*/ DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\" "
+           "FROM TORVA_VEN.CONDICAO_PAGAMENTO P, TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
+           "WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
+           "AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = " +
+           LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_CLIENTE"))) +
+           " AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO "
+           "= "
+           "P.SEQUENCIAL_CONDICAO_PAGAMENTO) AND (S.CODIGO_EMPRESA IS NULL OR S.CODIGO_EMPRESA = " +
+           LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_EMPRESA"))) + ") AND " + fit;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(TObject* Sender) {
+    Foca(DBEdit6);
+    if (Pesquisa(MainTable, "CODIGO_CONDICAO_PAGAMENTO", SqlPesquisaCondicaoPagamento(), 2, 1, 3))
+        DBEdit6Exit(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject*) {
+    TField* codigo = MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO");
+    const String texto = Trim(DBEdit6->Text());
+    if (texto.empty()) {
+        if (EmEdicaoOuInsercao()) {
+            MainTable->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO")->Clear();
+            MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Clear();
+        }
+        return;
+    }
+    const bool existe = Existe(
+        "SELECT /*PRG#270*/ 1 FROM TORVA_VEN.CONDICAO_PAGAMENTO WHERE "
+        "CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
+        {{"CODIGO", codigo->AsString()}});
+    if (!(existe || texto != "0") || !RegistroAlterado(MainTable)) return;
+    TOwned<TQuery> condicao = Consulta(
+        "SELECT /*PRG#270*/ DESCRICAO, SEQUENCIAL_CONDICAO_PAGAMENTO FROM TORVA_VEN.CONDICAO_PAGAMENTO "
+        "WHERE CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
+        {{"CODIGO", codigo->AsString()}});
+    MainTable->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO")
+        ->SetAsString(condicao->IsEmpty() ? "" : condicao->FieldByName("DESCRICAO")->AsString());
+    MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
+        ->SetValue(condicao->IsEmpty() ? Variant()
+                                       : condicao->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    const Variant sequencial = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
+    if (!Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
+                "WHERE S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = "
+                ":CLIENTE "
+                "AND S.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO AND (S.CODIGO_EMPRESA IS NULL OR "
+                "S.CODIGO_EMPRESA = :EMPRESA) AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC "
+                "WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = S.SEQUENCIAL_CONDICAO_PAGAMENTO)",
+                {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+                 {"CONDICAO", sequencial},
+                 {"EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}}))
+        Recusa("Esta Condição de Pagamento não é autorizada para este Cliente!", mtError);
+    if (!Existe("SELECT /*PRG#270*/ 1 FROM TORVA_VEN.PARCELA_CONDICAO PC, TORVA_VEN.CONDICAO_PAGAMENTO P "
+                "WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
+                "AND P.CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
+                {{"CODIGO", codigo->AsString()}}))
+        Recusa("Esta Condição de Pagamento não possui parcelas cadastradas !", mtWarning);
+    if (!Existe(
+            String("SELECT /*PRG#270*/ 1 FROM TORVA_VEN.CONDICAO_PAGAMENTO P WHERE "
+                   "P.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO AND ") +
+                CondicaoDaTabela,
+            {{"CONDICAO", sequencial}, {"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()}}))
+        Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
+               mtWarning);
+    CondicaoPagamento_OK = true;
+    CompletaCabecalho(false);
+    Visualiza_Descontos();
+    AtualizaCreditoCliente();
+}
+
+// ---- collection type
+// ----------------------------------------------------------------------------------------
+
+namespace {
+const char* const SqlDescricaoEspecie =
+    "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
+    "E.VALOR_MINIMO_PARCELA FROM TORVA_FIN.ESPECIE_COBRANCA E WHERE E.ID_ESPECIE_COBRANCA = :ESPECIE";
+}  // namespace
+
+String TF_DigitacaoPedidoDetalhe::SqlPesquisaEspecieCobranca() {
+    const bool doCliente = especie_pagamento_cliente != 0;
+    const String dono = doCliente
+                            ? "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE X WHERE X.CODIGO_CLIENTE = " +
+                                  LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")))
+                            : "TORVA_FIN.ESPECIE_COBRANCA_REPRES X WHERE X.CODIGO_REPRESENTANTE = " +
+                                  LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_REPRESENTANTE")));
+    return "SELECT /*PRG#270*/ DISTINCT E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\", "
+           "DECODE(E.TIPO, 'CO', 'Cobrança', 'CA', 'Carteira', 'CH', 'Cheque-Pré', 'AV', 'À Vista', 'CT', "
+           "'Cartão de Crédito', E.TIPO) \"Tipo\" FROM TORVA_FIN.ESPECIE_COBRANCA E WHERE "
+           "TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, " +
+           Inteiro(MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")) +
+           ") = 1 AND E.ID_ESPECIE_COBRANCA IN (SELECT X.ID_ESPECIE_COBRANCA FROM " + dono + ")";
+}
+
+void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject* Sender) {
+    Foca(DBEdit11);
+    if (Lista()->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() != 0) return;
+    const String sql = SqlPesquisaEspecieCobranca();
+    if (Consulta(sql, {})->IsEmpty())
+        Recusa(
+            especie_pagamento_cliente != 0
+                ? "As Espécies de Cobrança permitidas neste Cliente não estão cadastradas na Condição, "
+                  "verifique!"
+                : "As Espécies de Cobrança permitidas neste Representante não estão cadastradas na Condição, "
+                  "verifique!",
+            mtWarning);
+    if (Pesquisa(MainTable, "ID_ESPECIE_COBRANCA", sql, 2, 1, 3)) DBEdit11Exit(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
+    TField* especie = MainTable->FieldByName("ID_ESPECIE_COBRANCA");
+    if (Trim(DBEdit11->Text()).empty()) {
+        if (EmEdicaoOuInsercao()) {
+            MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->Clear();
+            MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->Clear();
+            MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")->Clear();
+        }
+        return;
+    }
+    if (especie->IsNull() || especie->AsFloat() == 0 || !RegistroAlterado(MainTable)) return;
+    const Variant condicao = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
+    if (Real(condicao) > 0) {
+        TOwned<TQuery> e = Consulta(String(SqlDescricaoEspecie) +
+                                        " AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
+                                        "E.ID_ESPECIE_COBRANCA, :CONDICAO) = 1",
+                                    {{"ESPECIE", especie->Value()}, {"CONDICAO", condicao}});
+        if (e->IsEmpty()) {
+            MessageDlg("Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!",
+                       mtWarning, {mbOK}, 0);
+            MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->Clear();
+            MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")->Clear();
+            Abort();
+        }
+        MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
+            ->SetAsString(e->FieldByName("DESCRICAO")->AsString());
+        MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->SetAsString(e->FieldByName("TIPO")->AsString());
+        MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")
+            ->SetAsString(TextoMinimoParcela(e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
+                                             e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
+    }
+    if (Lista()->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() == 0) {
+        if (especie_pagamento_cliente != 0) {
+            if (!Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE "
+                        "ID_ESPECIE_COBRANCA = "
+                        ":ESPECIE AND CODIGO_CLIENTE = :CLIENTE",
+                        {{"ESPECIE", especie->Value()},
+                         {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}}))
+                Recusa("Essa Espécie Cobrança não é autorizada para este Cliente!", mtWarning);
+        } else if (!Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE "
+                           "ID_ESPECIE_COBRANCA = "
+                           ":ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
+                           {{"ESPECIE", especie->Value()},
+                            {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}})) {
+            Recusa("Essa Espécie Cobrança não é deste Representante!", mtWarning);
+        }
+    }
+    EspeciePagamento_OK = true;
+    const bool cartao = MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT";
+    pnlSituacaoPagamento->SetVisible(cartao);
+    if (cartao && EmEdicaoOuInsercao() && MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO")->IsNull())
+        MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
+    AjustaPainelSituacaoCliente();
+    CompletaCabecalho(false);
+    Foca(CheckBox1);
+}
+
+double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente,
+                                                             double codigoCategoria,
+                                                             double sequencialCondicaoPagamento) {
+    const Variant doCliente = Primeiro(
+        "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA E, "
+        "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA "
+        "AND EC.CODIGO_CLIENTE = :CLIENTE AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
+        "E.ID_ESPECIE_COBRANCA, :CONDICAO) = 1 ORDER BY NVL(EC.PADRAO,0) DESC",
+        {{"CLIENTE", codigoCliente}, {"CONDICAO", sequencialCondicaoPagamento}});
+    double candidato = Real(doCliente);
+    if (doCliente.IsNull()) {
+        // The type of the customer's latest invoiced order of the category in the company.
+        candidato = Real(Primeiro(
+            "SELECT /*PRG#270*/ P.ID_ESPECIE_COBRANCA FROM TORVA_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = "
+            ":CLIENTE "
+            "AND P.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND P.CODIGO_EMPRESA = :EMPRESA AND P.SITUACAO = "
+            "'F' "
+            "AND P.DATA_CRIACAO IS NOT NULL ORDER BY P.DATA_CRIACAO DESC",
+            {{"CLIENTE", codigoCliente}, {"CATEGORIA", codigoCategoria}, {"EMPRESA", codigoEmpresa}}));
+    }
+    if (candidato == 0) {
+        TField* padrao = Lista()->Q_Parametros->FindField("id_especie_cobranca_padrao");
+        candidato = padrao == nullptr ? 0 : Real(padrao->Value());
+    }
+    return candidato;
+}
+
+// ---- agent ------------------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
+    TField* agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
+    TF_DigitacaoPedido* lista = Lista();
+    if (!agente->IsNull() && agente->AsFloat() != 0 && RegistroAlterado(MainTable) && !sair) {
+        const bool todasRegioes =
+            lista->Q_VerificaPermissao->Active() && !lista->Q_VerificaPermissao->IsEmpty() &&
+            lista->Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+        if (vFiltro_digitacao_pedido == "R") {
+            TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+            const bool comRegiao = !regiao->IsNull() && regiao->AsFloat() != 0;
+            TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+            q->SetDatabaseName(NomeBancoDados);
+            String sql =
+                "SELECT /*PRG#270*/ R.CODIGO_REPRESENTANTE FROM TORVA_FIN.REPRESENTANTE R, "
+                "TORVA_VEN.ENTIDADE E, "
+                "TORVA_FIN.REGIAO_REPRESENTANTE RR, TORVA_FIN.REGIAO_USUARIO RU WHERE R.ID_ENTIDADE = "
+                "E.ID_ENTIDADE "
+                "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RR.SEQUENCIAL_REGIAO_VENDA = "
+                "RU.SEQUENCIAL_REGIAO_VENDA AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE";
+            if (!todasRegioes) sql += " AND RU.USERNAME = USER";
+            if (comRegiao) sql += " AND RU.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA";
+            q->SQL().SetText(sql);
+            q->ParamByName("CODIGO_ENTIDADE")->SetValue(agente->Value());
+            if (comRegiao) q->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regiao->Value());
+            q->Open();
+            if (q->IsEmpty()) {
+                if (!comRegiao)
+                    Recusa(
+                        "Este representante não está relacionado com pelo menos uma região de venda ou \r"
+                        "não há permissões nas regiões de venda para o usuário ! ",
+                        mtWarning);
+                Recusa(todasRegioes
+                           ? "Este representante não está relacionado com a região de venda ou \r"
+                             "não há permissões na região de venda para o usuário ! "
+                           : "Este representante não está relacionado com pelo a região de venda ou \r"
+                             "não há permissões nas região de venda para o usuário ! ",
+                       mtWarning, DBEdit1);
+            }
+        } else if (vFiltro_digitacao_pedido == "E") {
+            const String equipe = MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString();
+            const bool daEquipe = !Trim(equipe).empty() && equipe != "0";
+            String sql =
+                "SELECT /*PRG#270*/ 1 FROM TORVA_VEN.EQUIPE_VENDA EQP, TORVA_VEN.EQUIPE_VENDA_MEMBRO EM, "
+                "TORVA_VEN.EQUIPE_VENDA_USUARIO EU, TORVA_FIN.REPRESENTANTE R, TORVA_VEN.ENTIDADE E "
+                "WHERE EM.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA AND EU.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA "
+                "AND EU.USERNAME = USER AND R.CODIGO_REPRESENTANTE = EM.CODIGO_REPRESENTANTE "
+                "AND E.ID_ENTIDADE = R.ID_ENTIDADE AND E.CODIGO_ENTIDADE = :codigo_entidade_representante";
+            if (daEquipe) sql += " AND EQP.CODIGO_EQUIPE_VENDA = :EQUIPE";
+            TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+            q->SetDatabaseName(NomeBancoDados);
+            q->SQL().SetText(sql);
+            q->ParamByName("codigo_entidade_representante")->SetValue(agente->Value());
+            if (daEquipe) q->ParamByName("EQUIPE")->SetAsString(equipe);
+            q->Open();
+            if (q->IsEmpty())
+                Recusa(
+                    "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada "
+                    "!",
+                    mtWarning, vRepresentanteDigitando ? nullptr : DBEdit1);
+        }
+    }
+    if (!agente->IsNull() && agente->AsFloat() != 0) {
+        Q_Entidade->Close();
+        Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(agente->Value());
+        Q_Entidade->Open();
+        const Variant idEntidade =
+            Q_Entidade->IsEmpty() ? Variant() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
+        const Variant representante =
+            BuscaValor("TORVA_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "ID_ENTIDADE", "", idEntidade);
+        MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetValue(representante);
+        const Variant fantasia = BuscaValor("TORVA_VEN.ENTIDADE", "FANTASIA", "ID_ENTIDADE", "", idEntidade);
+        MainTable->FieldByName("NOME_FANTASIA_REPRESENTANTE")
+            ->SetAsString(fantasia.IsNull() ? "" : fantasia.AsString());
+        const Variant forma =
+            BuscaValor("TORVA_FIN.REPRESENTANTE", "VENDA_PADRAO", "CODIGO_REPRESENTANTE", "", representante);
+        if (TField* f = MainTable->FindField("FORMA_PEDIDO"))
+            f->SetAsString(forma.IsNull() ? "" : forma.AsString());
+        if (MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString().empty() &&
+            vFiltro_digitacao_pedido == "E") {
+            String equipe;
+            BuscaEquipeVendaPadrao(equipe, Real(representante));
+            MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
+            dbEquipeVendaExit(nullptr);
+        }
+    } else {
+        MainTable->FieldByName("CODIGO_REPRESENTANTE")->Clear();
+        MainTable->FieldByName("NOME_FANTASIA_REPRESENTANTE")->Clear();
+        if (TField* f = MainTable->FindField("FORMA_PEDIDO")) f->Clear();
+    }
+    Visualiza_Descontos();
+    Agente_OK = Q_Entidade->Active() && !Q_Entidade->IsEmpty();
+    if (Agente_OK && EntidadeAtiva(Q_Entidade->FieldByName("ID_ENTIDADE")->AsFloat()) == 0)
+        Recusa("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+               mtError);
+}
+
+// ---- customer
+// -----------------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::DBEdit4Enter(TObject*) {
+    vcodClienteAntigo = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->AsFloat();
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit4KeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key == VK_F3) {
+        if (B_Cliente->Enabled()) B_Cliente->Click();
+    } else if (Key == VK_ESCAPE) {
+        try {
+            if (DBEdit1->CanFocus())
+                DBEdit1->SetFocus();
+            else
+                Panel_AgenteCliente->SetFocus();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+namespace {
+const char* const SemRegiao =
+    " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe "
+    "uma região \r na tela de seleção de pedidos.";
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
+    TField* cliente = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
+    if (!cliente->IsNull() && RegistroAlterado(MainTable) && !sair) {
+        Q_Entidade->Close();
+        Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(cliente->Value());
+        Q_Entidade->Open();
+        Q_Cliente->Close();
+        Q_Cliente->ParamByName("CODIGO_ENTIDADE")->SetValue(cliente->Value());
+        Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+        Q_Cliente->Open();
+        MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
+        MainTable->FieldByName("NOME_CLIENTE")->SetAsString(Q_Cliente->FieldByName("NOME")->AsString());
+        vUf_Cliente = Q_Cliente->FieldByName("UF")->AsString();
+    }
+    const Variant regiao = BuscaValor("TORVA_FIN.CLIENTE", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE", "",
+                                      MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    if (regiao.IsNull()) Recusa(SemRegiao, mtInformation);
+    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regiao);
+    const Variant nome = BuscaValor("TORVA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", "", regiao);
+    MainTable->FieldByName("REGIAO_VENDA")->SetAsString(nome.IsNull() ? "" : nome.AsString());
+    TOwned<TQuery> agentes = Consulta(
+        "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE, ER.CODIGO_ENTIDADE ENTIDADE_REPRESENTANTE, "
+        "COUNT(DISTINCT ER.CODIGO_ENTIDADE) OVER (PARTITION BY E.CODIGO_ENTIDADE) QTDE_AGENTE "
+        "FROM TORVA_VEN.ENTIDADE E, TORVA_FIN.CLIENTE C, TORVA_FIN.CLIENTE_REPRESENTANTE CR, "
+        "TORVA_VEN.ENTIDADE ER, "
+        "TORVA_FIN.REPRESENTANTE R, TORVA_FIN.REGIAO_REPRESENTANTE RR, TORVA_FIN.REGIAO_USUARIO RU, "
+        "TORVA_FIN.REGIAO_VENDA RV WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_CLIENTE = "
+        "C.CODIGO_CLIENTE "
+        "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL "
+        "AND R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE AND ER.ID_ENTIDADE = R.ID_ENTIDADE "
+        "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RR.SEQUENCIAL_REGIAO_VENDA = "
+        "RV.SEQUENCIAL_REGIAO_VENDA AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA "
+        "AND RV.SEQUENCIAL_REGIAO_VENDA = :regiao_venda AND E.CODIGO_ENTIDADE = :CLIENTE",
+        {{"regiao_venda", regiao}, {"CLIENTE", cliente->Value()}});
+    if (agentes->IsEmpty()) {
+        MessageDlg("Não existe Representante relacionado com este cliente!", mtWarning, {mbOK}, 0);
+        try {
+            if (DBEdit4->CanFocus())
+                DBEdit4->SetFocus();
+            else
+                Panel_AgenteCliente->SetFocus();
+        } catch (const std::exception&) {
+        }
+        Abort();
+    }
+    if (!Trim(DBEdit1->Text()).empty() && agentes->FieldByName("QTDE_AGENTE")->AsInteger() == 1) {
+        MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")
+            ->SetValue(agentes->FieldByName("ENTIDADE_REPRESENTANTE")->Value());
+        DBEdit1Exit(nullptr);
+        DBEdit4Exit(nullptr);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
+    TField* entidade = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
+    // 1. An emptied customer clears its columns and checks nothing.
+    if (Trim(DBEdit4->Text()).empty()) {
+        if (EmEdicaoOuInsercao()) {
+            MainTable->FieldByName("CODIGO_CLIENTE")->Clear();
+            MainTable->FieldByName("NOME_CLIENTE")->Clear();
+            vUf_Cliente = "";
+            MainTable->FieldByName("ID_ENTIDADE_CLIENTE")->SetAsFloat(0);
+        }
+        return;
+    }
+    TField* agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
+    // 2. The agent from the customer.
+    if (agente->IsNull() && !entidade->IsNull() && RegistroAlterado(MainTable)) BuscaAgenteDoCliente();
+    // 3.
+    vcodClienteNovo = entidade->AsFloat();
+    TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+    const bool mesmaRegiao =
+        !regiao->IsNull() && regiao->AsFloat() != 0 && vcodClienteAntigo == vcodClienteNovo;
+    if (!agente->IsNull()) {
+        // 4. The agent-customer link.
+        if (!entidade->IsNull() && RegistroAlterado(MainTable)) {
+            String sql =
+                "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR, TORVA_FIN.CLIENTE C, "
+                "TORVA_VEN.ENTIDADE E "
+                "WHERE C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE AND E.ID_ENTIDADE = C.ID_ENTIDADE "
+                "AND CR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND E.CODIGO_ENTIDADE = :ENTIDADE "
+                "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL";
+            const char* const foraDaRegiao =
+                "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda "
+                "informada!";
+            auto vinculo = [&](const String& texto) {
+                TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+                q->SetDatabaseName(NomeBancoDados);
+                q->SQL().SetText(texto);
+                q->ParamByName("REPRESENTANTE")
+                    ->SetValue(MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value());
+                q->ParamByName("ENTIDADE")->SetValue(entidade->Value());
+                if (texto.find(":REGIAO") != String::npos)
+                    q->ParamByName("REGIAO")->SetValue(regiao->Value());
+                q->Open();
+                return !q->IsEmpty();
+            };
+            if (vFiltro_digitacao_pedido != "R") {
+                if (!vinculo(sql)) Recusa("Este Cliente não é deste Representante!", mtWarning, DBEdit4);
+            } else {
+                bool achou;
+                if (mesmaRegiao) {
+                    achou = vinculo(sql + "\n    AND C.SEQUENCIAL_REGIAO_VENDA IN (:REGIAO)");
+                } else {
+                    LimpaClausulaIn(2);
+                    TOwned<TQuery> regioes = Consulta(
+                        "SELECT /*PRG#270*/ DISTINCT SEQUENCIAL_REGIAO_VENDA FROM "
+                        "TORVA_FIN.REGIAO_REPRESENTANTE "
+                        "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE",
+                        {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
+                    if (regioes->IsEmpty()) InsereClausulaIn(2, 0.0);
+                    for (; !regioes->Eof(); regioes->Next())
+                        InsereClausulaIn(2, regioes->Fields().Fields(0)->AsFloat());
+                    achou = vinculo(
+                        sql +
+                        "\n    AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN "
+                        "WHERE CHAVE = 2) ");
+                }
+                if (!achou) {
+                    MessageDlg(foraDaRegiao, mtWarning, {mbOK}, 0);
+                    entidade->Clear();
+                    Foca(DBEdit4);
+                    Abort();
+                }
+            }
+        }
+        // 5. The customer's data and the defaults that follow it.
+        if (!entidade->IsNull() && RegistroAlterado(MainTable) && !sair) {
+            MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Clear();
+            Q_Entidade->Close();
+            Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade->Value());
+            Q_Entidade->Open();
+            Q_Cliente->Close();
+            Q_Cliente->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade->Value());
+            Q_Cliente->ParamByName("CODIGO_EMPRESA")
+                ->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+            Q_Cliente->Open();
+            MainTable->FieldByName("CODIGO_CLIENTE")
+                ->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
+            MainTable->FieldByName("NOME_CLIENTE")->SetAsString(Q_Cliente->FieldByName("NOME")->AsString());
+            vUf_Cliente = Q_Cliente->FieldByName("UF")->AsString();
+            MainTable->FieldByName("ID_ENTIDADE_CLIENTE")
+                ->SetValue(Q_Cliente->FieldByName("ID_ENTIDADE")->Value());
+            Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
+            if (!Q_Cliente->IsEmpty()) {
+                ExibeLimitesMatrizRede();
+                Label20->SetCaption(Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
+                                        ? "Limite p/ Dia"
+                                        : "Limite p/ Pedido");
+            }
+            Visualiza_Descontos();
+            Cliente_OK = true;
+            // 5.7 Delivery place.
+            const bool semLocal = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
+            Q_LocalEntrega->Close();
+            Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
+                ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+            Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
+            Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(semLocal ? 0 : 1);
+            Q_LocalEntrega->Open();
+            (semLocal ? check_enderecoprincipal : check_outro)->SetChecked(true);
+            const bool vazio = Q_LocalEntrega->IsEmpty();
+            lb_bairro_local_entrega->SetCaption(
+                vazio ? "" : Q_LocalEntrega->FieldByName("BAIRRO_LOCAL_ENTREGA")->AsString());
+            lb_cidade_local_entrega->SetCaption(
+                vazio ? "" : Q_LocalEntrega->FieldByName("CIDADE_LOCAL_ENTREGA")->AsString());
+            lb_cep_local_entrega->SetCaption(
+                vazio ? "" : Q_LocalEntrega->FieldByName("CEP_LOCAL_ENTREGA")->AsString());
+            lb_uf_local_entrega->SetCaption(
+                vazio ? "" : Q_LocalEntrega->FieldByName("UF_LOCAL_ENTREGA")->AsString());
+            // 5.8 Sales region.
+            if (!mesmaRegiao) {
+                const Variant r = BuscaValor("TORVA_FIN.CLIENTE", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE",
+                                             "", MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+                if (r.IsNull()) Recusa(SemRegiao, mtInformation);
+                regiao->SetValue(r);
+                const Variant nome =
+                    BuscaValor("TORVA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", "", r);
+                MainTable->FieldByName("REGIAO_VENDA")->SetAsString(nome.IsNull() ? "" : nome.AsString());
+            }
+            // 5.9 Category.
+            TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+            if ((categoria->IsNull() || RegistroAlterado(MainTable)) && !sair) {
+                TOwned<TQuery> c =
+                    Consulta(TextoCategorias(vFiltroCategoriaVenda, ":REPRESENTANTE", ":CLIENTE", ""),
+                             {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
+                              {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
+                std::set<double> distintas;
+                for (; !c->Eof(); c->Next()) distintas.insert(c->FieldByName("Código")->AsFloat());
+                c->First();
+                if (!c->IsEmpty() && (distintas.size() == 1 || c->FieldByName("Padrão")->AsInteger() == 1) &&
+                    (MainTable->State() == dsInsert || categoria->IsNull())) {
+                    categoria->SetValue(c->FieldByName("Código")->Value());
+                    MainTable->FieldByName("DESCRICAO_CATEGORIA")
+                        ->SetAsString(c->FieldByName("Descrição")->AsString());
+                    DBEdit3Exit(nullptr);
+                }
+                Categoria_OK = categoria->AsFloat() != 0;
+            }
+            // 5.10 Commercial section and price table.
+            if (Q_Cliente->FieldByName("TEM_SECAO")->AsInteger() == 0) {
+                Secao_OK = true;
+                if ((MainTable->FieldByName("NUMERO_TABELA")->IsNull() || RegistroAlterado(MainTable)) &&
+                    !sair)
+                    TabelaPrecoPadrao();
+            }
+            // 5.11 Payment condition.
+            if ((MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->IsNull() ||
+                 RegistroAlterado(MainTable)) &&
+                !sair)
+                CondicaoPagamentoPadrao();
+            // 5.12 Collection type.
+            EspecieCobrancaPadrao();
+            // 5.13 Postal codes.
+            if (!MainTable->FieldByName("CODIGO_CLIENTE")->IsNull()) VerificaCepCliente();
+            // 5.14
+            pnlSituacaoPagamento->SetVisible(MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() ==
+                                             "CT");
+            AjustaPainelSituacaoCliente();
+            // 5.15
+            CompletaCabecalho(true);
+        }
+    }
+    // 6 to 9.
+    AtualizaBotaoFechar();
+    Visualiza_Descontos();
+    if (vcodClienteAntigo != vcodClienteNovo) {
+        vExecutouAtualizacaoLimiteCredCliente = false;
+        BuscaModalidadeFretePadrao();
+    }
+    if (!Trim(entidade->AsString()).empty()) AtualizaCreditoCliente();
+    // 10. An inactive customer entity.
+    if (Cliente_OK) {
+        const Variant id = BuscaValor("TORVA_FIN.CLIENTE", "ID_ENTIDADE", "CODIGO_CLIENTE", "",
+                                      MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+        if (EntidadeAtiva(Real(id)) == 0)
+            Recusa(
+                "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+                mtError);
+    }
+}
+
+// Price-table default: the customer's tables (its default first), else the agent's only table.
+void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao() {
+    TF_DigitacaoPedido* lista = Lista();
+    const bool descentralizada =
+        lista->Q_Parametros->FieldByName("tabela_preco_descentralizada")->AsInteger() == 1;
+    const String empresa = descentralizada ? " AND T.CODIGO_EMPRESA = " +
+                                                 Inteiro(lista->Q_Empresa->FieldByName("CODIGO_EMPRESA"))
+                                           : "";
+    auto adota = [&](TDataSet* q) {
+        MainTable->FieldByName("NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
+        MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
+            ->SetAsString(q->FieldByName("DESCRICAO")->AsString());
+        MainTable->FieldByName("TIPO_QTDE_NEGOCIADA")
+            ->SetValue(q->FieldByName("TIPO_QTDE_NEGOCIADA")->Value());
+        MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")
+            ->SetValue(q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->Value());
+        TabelaPreco_OK = true;
+        DerivaQuantidadeNegociada(lista, cxGridItensDBTV, q->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
+                                  q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat());
+    };
+    auto habilita = [this](bool h) {
+        HabilitaCampo(DBEdit5, h);
+        B_TabelaPreco->SetEnabled(h);
+    };
+    TOwned<TQuery> doCliente = Consulta(
+        "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA "
+        "FROM TORVA_VEN.TABELA_PRECO T, TORVA_FIN.CLIENTE_TABELA_PRECO C WHERE C.SEQUENCIAL_TABELA_PRECO = "
+        "T.SEQUENCIAL_TABELA_PRECO AND C.CODIGO_CLIENTE = :CLIENTE AND NVL(T.CANCELADO, 0) <> 1" +
+            empresa + " ORDER BY NVL(C.PADRAO,0) DESC",
+        {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
+    if (!doCliente->IsEmpty()) {
+        adota(doCliente.get());
+        habilita(doCliente->RecordCount() >= 2);
+    } else {
+        habilita(true);
+    }
+    if (!MainTable->FieldByName("NUMERO_TABELA")->IsNull()) return;
+    TOwned<TQuery> doAgente = Consulta(
+        "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA, "
+        "COUNT(1) OVER () QTDE_TABELA FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE R "
+        "WHERE R.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND R.CODIGO_REPRESENTANTE = "
+        ":REPRESENTANTE "
+        "AND NVL(T.CANCELADO, 0) <> 1" +
+            empresa,
+        {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
+    if (doAgente->IsEmpty()) {
+        habilita(true);
+    } else if (doAgente->FieldByName("QTDE_TABELA")->AsInteger() == 1) {
+        adota(doAgente.get());
+        habilita(false);
+    }
+}
+
+// Payment-condition default: the one condition of the customer's situation that fits the table, else
+// the situation's main condition (filled, left for the user to confirm).
+void TF_DigitacaoPedidoDetalhe::CondicaoPagamentoPadrao() {
+    const String base =
+        String(
+            "SELECT /*PRG#270*/ P.CODIGO_CONDICAO_PAGAMENTO, P.DESCRICAO, P.SEQUENCIAL_CONDICAO_PAGAMENTO "
+            "FROM TORVA_VEN.CONDICAO_PAGAMENTO P, TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
+            "WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
+            "AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = "
+            ":CLIENTE AND ") +
+        CondicaoDaTabela;
+    auto abre = [&](const String& sql) {
+        return Consulta(sql, {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+                              {"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()}});
+    };
+    auto copia = [&](TDataSet* q) {
+        MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")
+            ->SetValue(q->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->Value());
+        MainTable->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO")
+            ->SetAsString(q->FieldByName("DESCRICAO")->AsString());
+        MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
+            ->SetValue(q->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    };
+    TOwned<TQuery> todas = abre(base);
+    todas->Last();
+    if (todas->RecordCount() == 1) {
+        copia(todas.get());
+        HabilitaCampo(DBEdit6, false);
+        B_CondicaoPagamento->SetEnabled(false);
+        CondicaoPagamento_OK = true;
+        return;
+    }
+    TOwned<TQuery> principal = abre(base + " AND S.PRINCIPAL = 1");
+    if (!principal->IsEmpty()) copia(principal.get());
+    HabilitaCampo(DBEdit6, true);
+    B_CondicaoPagamento->SetEnabled(true);
+}
+
+// Collection-type default, in two phases: the customer's (or agent's) single type, then the types the
+// customer may use with the payment condition.
+void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
+    TF_DigitacaoPedido* lista = Lista();
+    const Integer busca = lista->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger();
+    auto preenche = [&](TDataSet* e) {
+        MainTable->FieldByName("ID_ESPECIE_COBRANCA")
+            ->SetValue(e->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+        MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
+            ->SetAsString(e->FieldByName("DESCRICAO")->AsString());
+        MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->SetAsString(e->FieldByName("TIPO")->AsString());
+        MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")
+            ->SetAsString(TextoMinimoParcela(e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
+                                             e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
+    };
+    auto unica = [&](TDataSet* tipos) {
+        DBEdit11->SetText(tipos->FieldByName("ID_ESPECIE_COBRANCA")->AsString());
+        MainTable->FieldByName("ID_ESPECIE_COBRANCA")
+            ->SetValue(tipos->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+        DBEdit11Exit(this);
+        DBEdit11->SetReadOnly(true);
+        B_EspeciePagamento->SetEnabled(false);
+    };
+    if (EmEdicaoOuInsercao()) {
+        TOwned<TQuery> doCliente = Consulta(
+            "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE "
+            "WHERE CODIGO_CLIENTE = :CLIENTE",
+            {{"CLIENTE", NumeroDoTexto(DBEdit4->Text())}});
+        doCliente->Last();
+        if (doCliente->RecordCount() == 1) {
+            unica(doCliente.get());
+        } else if (doCliente->IsEmpty() && busca != 0) {
+            const double especie = buscaEspecieCobrancaPadrao(
+                MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat(), NumeroDoTexto(DBEdit4->Text()),
+                NumeroDoTexto(DBEdit3->Text()),
+                MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat());
+            MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetAsFloat(especie);
+            TOwned<TQuery> e = Consulta(SqlDescricaoEspecie, {{"ESPECIE", especie}});
+            if (!e->IsEmpty()) {
+                MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
+                    ->SetAsString(e->FieldByName("DESCRICAO")->AsString());
+                MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")
+                    ->SetAsString(TextoMinimoParcela(e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
+                                                     e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
+            }
+            DBEdit11->SetReadOnly(true);
+            B_EspeciePagamento->SetEnabled(false);
+        } else if (doCliente->IsEmpty()) {
+            TOwned<TQuery> doAgente = Consulta(
+                "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
+                "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE",
+                {{"REPRESENTANTE", NumeroDoTexto(DBEdit1->Text())}});
+            doAgente->Last();
+            if (doAgente->RecordCount() == 1) unica(doAgente.get());
+        }
+    }
+    if (!(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() || RegistroAlterado(MainTable)) || sair)
+        return;
+    especie_pagamento_cliente_padrao = 0;
+    TOwned<TQuery> permitidas = Consulta(
+        "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
+        "E.VALOR_MINIMO_PARCELA, COUNT(DISTINCT E.ID_ESPECIE_COBRANCA) OVER () ESPECIE_COBRANCA, "
+        "SUM(NVL(EC.PADRAO,0)) OVER () TOTAL_PADRAO FROM TORVA_FIN.ESPECIE_COBRANCA E, "
+        "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA "
+        "AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, "
+        ":SEQUENCIAL_CONDICAO_PAGAMENTO) = 1 AND EC.CODIGO_CLIENTE = :CLIENTE ORDER BY NVL(EC.PADRAO,0) DESC",
+        {{"SEQUENCIAL_CONDICAO_PAGAMENTO", MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()},
+         {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
+    especie_pagamento_cliente =
+        permitidas->IsEmpty() ? 0 : permitidas->FieldByName("ESPECIE_COBRANCA")->AsInteger();
+    especie_pagamento_cliente_padrao =
+        permitidas->IsEmpty() ? 0 : permitidas->FieldByName("TOTAL_PADRAO")->AsInteger();
+    if (especie_pagamento_cliente == 1) {
+        preenche(permitidas.get());
+        HabilitaCampo(DBEdit11, false);
+        B_EspeciePagamento->SetEnabled(false);
+        EspeciePagamento_OK = true;
+    } else if (especie_pagamento_cliente > 1 && especie_pagamento_cliente_padrao == 1) {
+        preenche(permitidas.get());
+        HabilitaCampo(DBEdit11, busca == 0);
+        B_EspeciePagamento->SetEnabled(busca == 0);
+    } else if (especie_pagamento_cliente > 1) {
+        TOwned<TQuery> doAgente = Consulta(
+            "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
+            "E.VALOR_MINIMO_PARCELA FROM TORVA_FIN.ESPECIE_COBRANCA E, TORVA_FIN.ESPECIE_COBRANCA_REPRES R "
+            "WHERE R.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND R.CODIGO_REPRESENTANTE = :REPRESENTANTE",
+            {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
+        doAgente->Last();
+        if (doAgente->RecordCount() == 1) preenche(doAgente.get());
+    }
+}
+
+// The postal code, city and IBGE code of the customer's entity and of the customer.
+void TF_DigitacaoPedidoDetalhe::VerificaCepCliente() {
+    struct Verificacao {
+        const char* sql;
+        const char* semCep;
+        const char* semCidade;
+    };
+    const Verificacao verificacoes[] = {
+        {"SELECT /*PRG#270*/ E.CEP, CI.ID_CIDADE, CI.NOME DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE FROM "
+         "TORVA_VEN.ENTIDADE E "
+         "JOIN TORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE LEFT JOIN TORVA_FIN.CEP CE ON CE.CEP = "
+         "E.CEP "
+         "LEFT JOIN TORVA_FIN.CIDADE CI ON CI.ID_CIDADE = CE.ID_CIDADE WHERE E.CODIGO_ENTIDADE = :CLIENTE",
+         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!",
+         "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: "},
+        {"SELECT /*PRG#270*/ C.CEP, CI.ID_CIDADE, CI.NOME DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE FROM "
+         "TORVA_FIN.CLIENTE C "
+         "LEFT JOIN TORVA_FIN.CEP CE ON CE.CEP = C.CEP LEFT JOIN TORVA_FIN.CIDADE CI ON CI.ID_CIDADE = "
+         "CE.ID_CIDADE "
+         "WHERE C.CODIGO_CLIENTE = :CLIENTE",
+         "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!",
+         "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: "}};
+    for (const Verificacao& v : verificacoes) {
+        TOwned<TQuery> q = Consulta(v.sql, {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
+        if (q->IsEmpty()) continue;
+        q->Last();
+        if (q->FieldByName("CEP")->IsNull()) Recusa(v.semCep, mtWarning);
+        if (q->FieldByName("ID_CIDADE")->IsNull())
+            Recusa(v.semCidade + q->FieldByName("CEP")->AsString(), mtWarning);
+        if (q->FieldByName("CODIGO_MUNICIPIO_IBGE")->IsNull())
+            Recusa("Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: " +
+                       q->FieldByName("ID_CIDADE")->AsString() + " - " +
+                       q->FieldByName("DESCRICAO")->AsString(),
+                   mtWarning);
+    }
+}
+
+// ---- customer purchase order and commercial section -----------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::DBEdit12Exit(TObject*) {
+    TField* pedidoCliente = MainTable->FieldByName("PEDIDO_CLIENTE");
+    if (!PedidoFilhoSemNotaAutorizada() || pedidoCliente->IsNull()) return;
+    Executa(
+        "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE WHERE SEQUENCIAL_PEDIDO = "
+        ":SEQUENCIAL_PEDIDO",
+        {{"PEDIDO_CLIENTE", pedidoCliente->AsString()},
+         {"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+}
+
+void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject* Sender) {
+    Foca(DBEdit9);
+    const String sql =
+        "SELECT /*PRG#270*/ S.descricao \"Descrição\", S.id_secao_comercial \"Código\" FROM "
+        "TORVA_VEN.SECAO_COMERCIAL S "
+        "WHERE EXISTS (SELECT 1 FROM TORVA_VEN.SECAO_COMERCIAL_CLIENTE SC WHERE SC.ID_SECAO_COMERCIAL = "
+        "S.ID_SECAO_COMERCIAL AND SC.CODIGO_CLIENTE = " +
+        Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")) + ")";
+    if (Pesquisa(MainTable, "ID_SECAO_COMERCIAL", sql, 2, 1, 3)) DBEdit9Exit(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject*) {
+    TField* secao = MainTable->FieldByName("ID_SECAO_COMERCIAL");
+    if (secao->IsNull() || !RegistroAlterado(MainTable)) return;
+    TOwned<TQuery> q = Consulta(
+        "SELECT /*PRG#270*/ SC.DESCRICAO DESCRICAO_SECAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA "
+        "FROM TORVA_VEN.SECAO_COMERCIAL SC, TORVA_VEN.SECAO_COMERCIAL_CLIENTE SCC, TORVA_VEN.TABELA_PRECO T "
+        "WHERE SCC.ID_SECAO_COMERCIAL = SC.ID_SECAO_COMERCIAL AND SCC.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+        "AND T.SEQUENCIAL_TABELA_PRECO = SCC.SEQUENCIAL_TABELA_PRECO AND SC.ID_SECAO_COMERCIAL = "
+        ":ID_SECAO_COMERCIAL",
+        {{"CODIGO_CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+         {"ID_SECAO_COMERCIAL", secao->Value()}});
+    if (q->IsEmpty()) return;
+    MainTable->FieldByName("DESCRICAO_SECAO_COMERCIAL")
+        ->SetAsString(q->FieldByName("DESCRICAO_SECAO")->AsString());
+    MainTable->FieldByName("NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
+    MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
+        ->SetAsString(q->FieldByName("DESCRICAO_TABELA")->AsString());
+    Secao_OK = true;
+    TabelaPreco_OK = true;
+}

@@ -1,0 +1,192 @@
+// Re-invoicing after a return report.
+#include "order_detail/U_RefaturamentoBoletim.h"
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "rtl/SysUtils.h"
+
+namespace {
+
+TQuery* Consulta(TComponent* AOwner, const String& Sql) {
+    auto* q = New<TQuery>(AOwner);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+// A query owned by AOwner and freed when the routine ends.
+struct TConsultaLocal {
+    TQuery* q;
+    TConsultaLocal(TComponent* AOwner, const String& Sql) : q(Consulta(AOwner, Sql)) {}
+    ~TConsultaLocal() { q->Free(); }
+    TQuery* operator->() const { return q; }
+};
+
+[[noreturn]] void Relanca(const String& Prefixo, const Exception& e) {
+    throw Exception(Prefixo + "\r" + e.Message);
+}
+
+TDatabase* Banco() {
+    return TDatabase::FindDatabase(NomeBancoDados);
+}
+
+}  // namespace
+
+String FormataPlaca(const String& Placa) {
+    const String t = Trim(Placa);
+    if (Length(t) == 7) return Copy(t, 1, 3) + " " + Copy(t, 4, 4);
+    return Placa;
+}
+
+double RomaneioAbertoBoletim(TComponent* AOwner, double IdBoletim) {
+    TConsultaLocal q(
+        AOwner,
+        "SELECT /*PRG# 8339*/ B.SEQUENCIAL_ROMANEIO FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO B "
+        "WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM "
+        "AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO "
+        "AND P.SITUACAO = 'F') "
+        "AND NOT EXISTS (SELECT 1 FROM TORVA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = "
+        "B.SEQUENCIAL_PEDIDO "
+        "AND N.SITUACAO = 'C')");
+    q->ParamByName("ID_BOLETIM")->SetAsFloat(IdBoletim);
+    q->Open();
+    if (q->IsEmpty() || q->Fields()[0]->IsNull()) return 0;
+    return q->Fields()[0]->AsFloat();
+}
+
+void RelacionaPedidoBoletim(TComponent* AOwner, double IdBoletim, double SequencialPedido,
+                            double SequencialRomaneio) {
+    TDatabase* db = Banco();
+    const bool proprio = db != nullptr && !db->InTransaction();
+    try {
+        TConsultaLocal q(AOwner, R"SQL(BEGIN
+  UPDATE /*PRG# 8339*/ TORVA_VEN.BOLETIM_PEDIDO_REFATURADO SET SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM AND SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
+     AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  IF SQL%ROWCOUNT = 0 THEN
+    INSERT /*PRG# 8339*/ INTO TORVA_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV,
+           SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO)
+    VALUES (TORVA_VEN.SQ_BOLETIM_PEDIDO_REFATURADO.NEXTVAL, :ID_BOLETIM, :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);
+  END IF;
+END;)SQL");
+        q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(SequencialPedido);
+        q->ParamByName("ID_BOLETIM")->SetAsFloat(IdBoletim);
+        q->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(SequencialRomaneio);
+        if (proprio) db->StartTransaction();
+        q->ExecSQL();
+        if (proprio) db->Commit();
+    } catch (const Exception& e) {
+        if (proprio && db->InTransaction()) db->Rollback();
+        Relanca("Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! ", e);
+    }
+}
+
+// The load list, the link and the order's update run in one transaction: a failure in any of them
+// leaves neither an empty load list nor a link to an order that is not on it.
+void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, double IdBoletim, double SequencialPedido) {
+    TComponent* dono = nullptr;
+    double romaneio = RomaneioAbertoBoletim(dono, IdBoletim);
+    TDatabase* db = Banco();
+    const bool proprio = !db->InTransaction();
+    if (proprio) db->StartTransaction();
+    try {
+        if (romaneio == 0) {
+            try {
+                romaneio = ProximoSequencial("Torva_Ven.SQ_Romaneio");
+                TDataSet* pedido = Boletim.Pedido();
+                TDataSet* veiculo = Boletim.Veiculo();
+                TConsultaLocal q(
+                    dono,
+                    R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA,
+  DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA, USUARIO_VISTO, LIBERADO, EXPEDIDO, UF_PLACA, CODIGO_VEICULO, NUMERO_LACRE,
+  SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, PLACA_CARRETA, PLACA_CARRETA2)
+VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL_REGIAO_VENDA, :USUARIO_VISTO, 1, 1,
+  :UF_PLACA, :CODIGO_VEICULO, :NUMERO_LACRE, :SEQUENCIAL_TRANSPORTADORA, :PLACA_VEICULO, :PLACA_CARRETA,
+  :PLACA_CARRETA2))SQL");
+                q->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(romaneio);
+                q->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("Codigo_Empresa")->Value());
+                q->ParamByName("DATA_SAIDA")
+                    ->SetAsDateTime(pedido->FieldByName("Data_Emissao")->AsDateTime());
+                q->ParamByName("SEQUENCIAL_REGIAO_VENDA")
+                    ->SetValue(pedido->FieldByName("Sequencial_regiao_venda")->Value());
+                q->ParamByName("USUARIO_VISTO")->SetAsString(UsuarioAtual());
+                q->ParamByName("UF_PLACA")->SetValue(veiculo->FieldByName("uf_placa")->Value());
+                for (const char* placa : {"placa_veiculo", "placa_carreta", "placa_carreta2"}) {
+                    TParam* p = q->ParamByName(UpperCase(placa));
+                    p->SetDataType(ftString);
+                    TField* f = veiculo->FieldByName(placa);
+                    if (f->IsNull())
+                        p->Clear();
+                    else
+                        p->SetAsString(FormataPlaca(f->AsString()));
+                }
+                TParam* lacre = q->ParamByName("NUMERO_LACRE");
+                lacre->SetDataType(ftString);
+                lacre->SetValue(veiculo->FieldByName("numero_lacre")->Value());
+                for (const char* numero : {"codigo_veiculo", "sequencial_transportadora"}) {
+                    TParam* p = q->ParamByName(UpperCase(numero));
+                    p->SetDataType(ftFloat);
+                    p->SetValue(veiculo->FieldByName(numero)->Value());
+                }
+                q->ExecSQL();
+            } catch (const Exception& e) {
+                Relanca("Problemas ao Gerar o Romaneio! ", e);
+            }
+        }
+        RelacionaPedidoBoletim(dono, IdBoletim, SequencialPedido, romaneio);
+        try {
+            TConsultaLocal q(dono, R"SQL(BEGIN
+  UPDATE /*PRG# 8339*/ TORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  UPDATE /*PRG# 8339*/ TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
+   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+END;)SQL");
+            q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(SequencialPedido);
+            q->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(romaneio);
+            q->ExecSQL();
+        } catch (const Exception& e) {
+            Relanca("Problemas ao Relacionar o Pedido com o Romaneio! ", e);
+        }
+        if (proprio) db->Commit();
+    } catch (...) {
+        if (proprio && db->InTransaction()) db->Rollback();
+        throw;
+    }
+}
+
+void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, double SequencialPedido) {
+    String bloco = "BEGIN\r\n";
+    if (!Boletim.MantemPendencia())
+        bloco +=
+            "  UPDATE /*PRG# 8339*/ TORVA_VEN.BOLETIM_OCORRENCIA_DEV SET PENDENTE_REFATURAMENTO = 0 "
+            "WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV;\r\n";
+    bloco +=
+        "  DELETE /*PRG# 8321*/ FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO WHERE SEQUENCIAL_PEDIDO = "
+        ":SEQUENCIAL_PEDIDO;\r\n"
+        "  UPDATE /*PRG# 8339*/ TORVA_VEN.ITEM_PEDIDO SET EXPEDIDO = 0, QUANTIDADE_EXPEDIDO = 0, "
+        "QUANTIDADE_PESO = 0 "
+        "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\r\n"
+        "  DELETE /*PRG# 8339*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\r\n"
+        "  DELETE /*PRG# 8339*/ FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\r\n"
+        "  COMMIT;\r\nEND;";
+    TConsultaLocal q(nullptr, bloco);
+    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(SequencialPedido);
+    if (!Boletim.MantemPendencia())
+        q->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")
+            ->SetValue(Boletim.MainTable()->FieldByName("id_boletim_ocorrencia_dev")->Value());
+    q->ExecSQL();
+    AtualizaPendenciaBoletim(Boletim);
+}
+
+void AtualizaPendenciaBoletim(IBoletimRefaturamento& Boletim) {
+    TDataSet* boletim = Boletim.MainTable();
+    TConsultaLocal q(nullptr,
+                     "SELECT /*PRG# 8339*/ PENDENTE_REFATURAMENTO, DECODE(REFATURAMENTO, 1, "
+                     "DECODE(PENDENTE_REFATURAMENTO, 0, 'SIM', 'NÃO'), 'NÃO') DESC_RAFATURAMENTO "
+                     "FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID");
+    q->ParamByName("ID")->SetValue(boletim->FieldByName("id_boletim_ocorrencia_dev")->Value());
+    q->Open();
+    if (q->IsEmpty() || (boletim->State() != dsEdit && boletim->State() != dsInsert)) return;
+    boletim->FieldByName("PENDENTE_REFATURAMENTO")
+        ->SetValue(q->FieldByName("PENDENTE_REFATURAMENTO")->Value());
+    boletim->FieldByName("DESC_RAFATURAMENTO")->SetValue(q->FieldByName("DESC_RAFATURAMENTO")->Value());
+}

@@ -1,0 +1,139 @@
+// Re-invoicing after a return report, through a double of the return-report editor: the load list
+// created for the report (plates written with their blank), reused by the report's next order, and
+// nothing left behind when the order cannot be placed on it.
+#include "Fixture.h"
+#include "db/DBTables.h"
+#include "order_detail/U_RefaturamentoBoletim.h"
+
+namespace {
+
+// The return-report editor as the routines see it: its report row, the order row it was pointed at
+// and the vehicle of the load list, each a query on the test database.
+class TBoletimDuplo : public IBoletimRefaturamento {
+  public:
+    explicit TBoletimDuplo(double SequencialPedido) {
+        boletim_ = Abre(
+            "SELECT ID_BOLETIM_OCORRENCIA_DEV, PENDENTE_REFATURAMENTO, 'NÃO' DESC_RAFATURAMENTO FROM "
+            "TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = 1");
+        Aponta(SequencialPedido);
+        veiculo_ = Abre(
+            "SELECT 'GO' UF_PLACA, 12 CODIGO_VEICULO, 'ABC1234' PLACA_VEICULO, 'XYZ 9876' PLACA_CARRETA, "
+            "CAST(NULL AS VARCHAR2(10)) PLACA_CARRETA2, CAST(NULL AS VARCHAR2(30)) NUMERO_LACRE, "
+            "CAST(NULL AS NUMBER) SEQUENCIAL_TRANSPORTADORA FROM DUAL");
+    }
+    void Aponta(double SequencialPedido) {
+        pedido_ = Abre(
+            "SELECT CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_REGIAO_VENDA FROM TORVA_VEN.PEDIDO WHERE "
+            "SEQUENCIAL_PEDIDO = " +
+            FormatFloat("0", SequencialPedido));
+    }
+    TDataSet* MainTable() override { return boletim_.get(); }
+    TDataSet* Pedido() override { return pedido_.get(); }
+    TDataSet* Veiculo() override { return veiculo_.get(); }
+    bool MantemPendencia() override { return mantem; }
+    bool mantem = false;
+
+  private:
+    // Cached updates, as a record editor's row: edited in memory only.
+    static TOwned<TQuery> Abre(const String& Sql) {
+        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName("Data_Base");
+        q->SetCachedUpdates(true);
+        q->SetUpdateObject(New<TUpdateSQL>(q.get()));
+        q->SQL().SetText(Sql);
+        q->Open();
+        return q;
+    }
+    TOwned<TQuery> boletim_, pedido_, veiculo_;
+};
+
+class Refaturamento : public FormsTest {
+  protected:
+    Refaturamento() {
+        Exec(
+            "INSERT INTO TORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO, "
+            "CODIGO_CLIENTE, OPERACAO, REFATURAMENTO, PENDENTE_REFATURAMENTO) VALUES (1, 4, 100, 'D', 1, 1)");
+    }
+    Int64 Conta(const char* Tabela) { return Value(String("SELECT COUNT(*) FROM ") + Tabela).AsInt64(); }
+};
+
+TEST_F(Refaturamento, PlatesOfSevenCharactersGetTheirBlank) {
+    const std::pair<const char*, const char*> casos[] = {{"ABC1234", "ABC 1234"},
+                                                         {" ABC1234 ", "ABC 1234"},
+                                                         {"ABC 1234", "ABC 1234"},
+                                                         {"AB123", "AB123"},
+                                                         {"", ""}};
+    for (const auto& [placa, esperado] : casos) EXPECT_EQ(FormataPlaca(placa), esperado) << placa;
+}
+
+TEST_F(Refaturamento, TheReportsLoadListIsCreatedOnceAndReused) {
+    TBoletimDuplo boletim(3);
+    const Int64 romaneios = Conta("TORVA_VEN.ROMANEIO");
+    GeraRomaneioRefaturamento(boletim, 1, 3);
+    ASSERT_EQ(Conta("TORVA_VEN.ROMANEIO"), romaneios + 1);
+    const Int64 romaneio = Value("SELECT MAX(SEQUENCIAL_ROMANEIO) FROM TORVA_VEN.ROMANEIO").AsInt64();
+    ora::Result r = Exec(
+        "SELECT PLACA_VEICULO, PLACA_CARRETA, PLACA_CARRETA2, UF_PLACA, LIBERADO, EXPEDIDO, USUARIO_VISTO, "
+        "CODIGO_EMPRESA "
+        "FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :1",
+        {{"1", romaneio}});
+    EXPECT_EQ(r.Rows[0][0].AsString(), "ABC 1234");
+    EXPECT_EQ(r.Rows[0][1].AsString(), "XYZ 9876");
+    EXPECT_TRUE(r.Rows[0][2].IsNull());
+    EXPECT_EQ(r.Rows[0][3].AsString(), "GO");
+    EXPECT_EQ(r.Rows[0][4].AsInteger(), 1);
+    EXPECT_EQ(r.Rows[0][5].AsInteger(), 1);
+    EXPECT_EQ(r.Rows[0][6].AsString(), "ANA");
+    EXPECT_EQ(r.Rows[0][7].AsInteger(), 1);
+    EXPECT_EQ(Value("SELECT SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInt64(),
+              romaneio);
+    EXPECT_EQ(Value("SELECT FECHADO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 1);
+    // the report's next order goes on the same load list
+    EXPECT_EQ(RomaneioAbertoBoletim(nullptr, 1), romaneio);
+    boletim.Aponta(2);
+    GeraRomaneioRefaturamento(boletim, 1, 2);
+    EXPECT_EQ(Conta("TORVA_VEN.ROMANEIO"), romaneios + 1);
+    EXPECT_EQ(Value("SELECT SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInt64(),
+              romaneio);
+    EXPECT_EQ(Conta("TORVA_VEN.BOLETIM_PEDIDO_REFATURADO"), 2);
+    EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+}
+
+// The order cannot be updated (the role lost the right): no load list and no link are left.
+TEST_F(Refaturamento, AFailingOrderUpdateLeavesNoLoadList) {
+    TBoletimDuplo boletim(3);
+    const Int64 romaneios = Conta("TORVA_VEN.ROMANEIO");
+    host().Admin()->Execute("REVOKE UPDATE ON TORVA_VEN.PEDIDO FROM TORVA_USER");
+    try {
+        GeraRomaneioRefaturamento(boletim, 1, 3);
+        ADD_FAILURE() << "the order's update should have failed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message.rfind("Problemas ao Relacionar o Pedido com o Romaneio! \r", 0), 0u) << e.Message;
+    }
+    EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+    EXPECT_EQ(Conta("TORVA_VEN.ROMANEIO"), romaneios);
+    EXPECT_EQ(Conta("TORVA_VEN.BOLETIM_PEDIDO_REFATURADO"), 0);
+}
+
+TEST_F(Refaturamento, UndoingAnOrderDeletesItAndClearsThePendingMarkUnlessKept) {
+    TBoletimDuplo boletim(3);
+    GeraRomaneioRefaturamento(boletim, 1, 3);
+    boletim.MainTable()->Edit();
+    DesfazPedidoRefaturamento(boletim, 3);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 0);
+    EXPECT_EQ(Conta("TORVA_VEN.BOLETIM_PEDIDO_REFATURADO"), 0);
+    EXPECT_EQ(boletim.MainTable()->FieldByName("PENDENTE_REFATURAMENTO")->AsInteger(), 0);
+    EXPECT_EQ(boletim.MainTable()->FieldByName("DESC_RAFATURAMENTO")->AsString(), "SIM");
+    // a report that keeps its mark
+    Exec("UPDATE TORVA_VEN.BOLETIM_OCORRENCIA_DEV SET PENDENTE_REFATURAMENTO = 1");
+    boletim.mantem = true;
+    boletim.Aponta(2);
+    GeraRomaneioRefaturamento(boletim, 1, 2);
+    DesfazPedidoRefaturamento(boletim, 2);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInteger(), 0);
+    EXPECT_EQ(Value("SELECT PENDENTE_REFATURAMENTO FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV").AsInteger(), 1);
+    EXPECT_EQ(boletim.MainTable()->FieldByName("DESC_RAFATURAMENTO")->AsString(), "NÃO");
+}
+
+}  // namespace

@@ -105,14 +105,21 @@ bool SameText(std::string_view a, std::string_view b) {
 // Whether the statement is the one last found in the session's cache, with binds of the names (as
 // the client spelt them) and kinds its entry last ran with: then its key is that entry's, and the
 // entry's bind slots are the binds'.
-bool IsLastFound(const Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
+bool IsLastFound(Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
     const auto& last = s.lastFound;
     if (!last.entry || (s.definer > 0) != last.definer || sql != last.sql) return false;
     const auto& names = last.entry->clientNames;
     const auto& dates = last.entry->clientDates;
     if (binds.size() != names.size() || dates.size() != names.size()) return false;
-    for (size_t i = 0; i < binds.size(); ++i)
-        if (!SameText(binds[i].Name, names[i]) || HoldsDate(binds[i]) != (dates[i] != 0)) return false;
+    // the binds' value types, kept for binding them (BindCheckedCell)
+    auto& types = s.bindTypes;
+    types.resize(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const Bind& b = binds[i];
+        types[i] = b.Value.VarType();
+        const bool date = b.Type == DataKind::Date || (b.Type == DataKind::Unknown && types[i] == varDate);
+        if (!SameText(b.Name, names[i]) || date != (dates[i] != 0)) return false;
+    }
     return true;
 }
 
@@ -487,7 +494,9 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
     try {
         for (size_t b = 0; b < slots.size(); ++b) {
             const Bind& found = binds[static_cast<size_t>(slots[b])];
-            BindCheckedCell(cells[b], found.Value, found.Type, plan.Checks[b], s.nls);
+            const TVarType type =
+                tr.sameNames ? s.bindTypes[static_cast<size_t>(slots[b])] : found.Value.VarType();
+            BindCheckedCell(cells[b], found.Value, type, found.Type, plan.Checks[b], s.nls);
         }
     } catch (const EDatabaseError&) {
         return false;

@@ -1491,9 +1491,9 @@ SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls) {
     }
 }
 
-void BindCheckedCell(SqlCell& out, const Variant& v, DataKind declared, const ColumnCheck& check,
-                     const Nls& nls) {
-    switch (v.VarType()) {
+void BindCheckedCell(SqlCell& out, const Variant& v, TVarType type, DataKind declared,
+                     const ColumnCheck& check, const Nls& nls) {
+    switch (type) {
         case varSmallint:
         case varInteger:
         case varInt64:

@@ -13,6 +13,7 @@
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp   the small services (minimum order, delivery date, counts)
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp  the price release of an item (the hidden release list)
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp  the header's fields, their lookups and the customer cascade
+//   U_DigitacaoPedidoDetalhe_Itens.cpp      the item dataset, the item validation, the pricing helpers
 //   U_DigitacaoPedidoDetalhe_Pendentes.cpp  the members whose behaviour is still to come
 #pragma once
 
@@ -466,9 +467,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void AtualizaPrecoMinimoItens();
     void Q_Item_PedidoBeforeOpen(TDataSet* DataSet);
     void Q_Item_PedidoAfterOpen(TDataSet* DataSet);
+    void Q_Item_PedidoBeforeInsert(TDataSet* DataSet);
     void Q_Item_PedidoAfterInsert(TDataSet* DataSet);
     void Q_Item_PedidoBeforePost(TDataSet* DataSet);
     void Q_Item_PedidoAfterPost(TDataSet* DataSet);
+    void Q_Item_PedidoBeforeDelete(TDataSet* DataSet);
     void Q_Item_PedidoAfterDelete(TDataSet* DataSet);
     void Q_Item_PedidoAfterScroll(TDataSet* DataSet);
     void Q_PesoAfterOpen(TDataSet* DataSet);
@@ -498,6 +501,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void CriaLateral();
     void CriaObservacoes();
     void CriaDados();
+    // The item dataset's statements, the pricing queries and the item events the data step leaves.
+    void CriaDadosItens();
     void LigaAosDadosDaLista();
     void AbreItens();
     void SalvaEVoltaAEditar();
@@ -511,6 +516,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     bool EmEdicaoOuInsercao() const;
     void LigaCabecalho();
     bool ligadoALista_ = false;
+    // What the item being posted adds to the order's value, until it is written.
+    double valorPendenteItem_ = 0;
 };
 
 // The pause between two tries of the server's credit-history refresh (milliseconds); tests put a

@@ -320,4 +320,5 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_IncluirItemRefaturamento->SetCachedUpdates(true);
     Q_IncluirItemRefaturamento->SetUpdateObject(UpdQ_Item_Refaturado);
     Q_IncluirItemRefaturamento->BeforePost = [this](TDataSet* d) { Q_IncluirItemRefaturamentoBeforePost(d); };
+    CriaDadosItens();
 }

@@ -186,16 +186,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(TDataSet*) {
     AtualizaPrecoMinimoItens();
 }
 
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(TDataSet*) {}
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(TDataSet*) {}
-
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {
-    if (Q_Item_Pedido->UpdatesPending()) Q_Item_Pedido->ApplyUpdates();
-    vExecutouAtualizacaoLimiteCredCliente = false;
-    HabilitaCondicaoPagamento();
-    AtualizaCreditoCliente();
-}
-
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {
     if (Q_Item_Pedido->UpdatesPending()) Q_Item_Pedido->ApplyUpdates();
     HabilitaCondicaoPagamento();
@@ -204,7 +194,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {}
-void TF_DigitacaoPedidoDetalhe::Q_PesoAfterOpen(TDataSet*) {}
 void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {}
 
 void TF_DigitacaoPedidoDetalhe::B_AlteraClick(TObject*) {
@@ -274,22 +263,3 @@ double TF_DigitacaoPedidoDetalhe::calculaTotalDistribuido(const Variant& novoVal
     }
     return total;
 }
-
-// ---- pricing helpers --------------------------------------------------------------------------------
-
-void TF_DigitacaoPedidoDetalhe::ValidaPrecoMaximo(double, double, double, double) {}
-
-double TF_DigitacaoPedidoDetalhe::ArredondarCasas(Byte Casas, double Valor) {
-    const long double escala = Casas == 4 ? 10000.0L : 100.0L;
-    return static_cast<double>(std::nearbyint(static_cast<long double>(Valor) * escala) / escala);
-}
-
-double TF_DigitacaoPedidoDetalhe::TruncarCasas(Byte Casas, double Valor) {
-    const double escala = std::pow(10.0, Casas);
-    const double produto = Valor * escala;
-    return std::trunc(produto) * (1.0 / escala);
-}
-
-void TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(double, double, double, double, double, double, double,
-                                                double, double, double, double, double, double, double,
-                                                TDateTime) {}

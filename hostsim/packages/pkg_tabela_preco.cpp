@@ -7,8 +7,8 @@ namespace hostsim {
 using ora::DataKind;
 
 void RegisterPkgTabelaPreco(ora::Database& db) {
-    // PPL_TABELA_PRECO(tabela, produto, empresa, cliente, condicao, linha, regiao, agente, especie,
-    // secao, peso, quantidade, item, campanha_fifo, data), pipelined: the product's price row valid on
+    // PPL_TABELA_PRECO(tabela, produto, empresa, cliente, condicao, data, linha, regiao, agente,
+    // especie, secao, peso, quantidade, item, campanha_fifo), pipelined: the product's price row valid on
     // the date (a row for the payment condition first, else the table's general row); no row when the
     // table has no price for the product then. The demo host has no promotions, agreements, FIFO
     // campaigns or released prices: those columns are NULL, and the base is the table itself.
@@ -31,7 +31,7 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
             std::vector<ora::Bind> b{{"TABELA", *tabela},
                                      {"PRODUTO", *produto},
                                      {"CONDICAO", Arg(a, 4), ora::BindDir::In, DataKind::Number},
-                                     {"DATA", Arg(a, 14), ora::BindDir::In, DataKind::Date}};
+                                     {"DATA", Arg(a, 5), ora::BindDir::In, DataKind::Date}};
             ora::Result r = s.Execute(
                 "SELECT IP.VENDA_LIBERADA, IP.PRECO, IP.PRECO_MINIMO, IP.PRECO_MAXIMO, T.NUMERO_TABELA "
                 "  FROM TORVA_VEN.ITEM_PRECO IP, TORVA_VEN.TABELA_PRECO T "
@@ -49,6 +49,32 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
                             Variant(*tabela), Variant(*produto), p[4]});
             return rows;
         });
+
+    // VALOR_UNITARIO_TABELA(tabela, produto, linha, condicao, cliente, regiao): the product's table
+    // price today (a row for the payment condition first), NULL without one.
+    db.RegisterFunction(
+        "TORVA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA",
+        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+            std::vector<ora::Bind> b{{"TABELA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
+                                     {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
+                                     {"CONDICAO", Arg(a, 3), ora::BindDir::In, DataKind::Number}};
+            ora::Result r = s.Execute(
+                "SELECT IP.PRECO FROM TORVA_VEN.ITEM_PRECO IP WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA "
+                "AND IP.SEQUENCIAL_PRODUTO = :PRODUTO AND SYSDATE BETWEEN IP.DATA_VENCIMENTO AND "
+                "NVL(IP.DATA_VENCIMENTO_FINAL, SYSDATE) AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR "
+                "IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO) "
+                "ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
+                b);
+            return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
+        },
+        DataKind::Number,
+        [] {
+            std::vector<ora::RoutineParam> p;
+            for (const char* nome : {"P_TABELA_PRECO", "P_PRODUTO", "P_LINHA", "P_CONDICAO_PAGAMENTO",
+                                     "P_CLIENTE", "P_REGIAO_VENDA"})
+                p.push_back({nome, ora::BindDir::In, DataKind::Number, std::nullopt});
+            return p;
+        }());
 }
 
 }  // namespace hostsim

@@ -70,7 +70,8 @@ CREATE TABLE TORVA.CONFIG_TORVA (
   PERMITE_PESO_PADRAO            NUMBER(1)      DEFAULT 0,
   UTILIZA_COMISSAO_PEDIDO        NUMBER(1)      DEFAULT 0,
   UTILIZA_REPLICACAO_DADOS       NUMBER(1),
-  TOTAL_ITENS_NOTA               NUMBER(5)
+  TOTAL_ITENS_NOTA               NUMBER(5),
+  VALOR_UNITARIO_TABELA_PRECO    VARCHAR2(1)
 );
 
 -- Connection hand-over: the host writes one row per parameter ("*BDE*<name>") before DBSync,

@@ -424,8 +424,8 @@ TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
     ASSERT_EQ(fn->Columns.size(), 14u);
     EXPECT_EQ(fn->Columns[2].Name, "PRECO_TABELA");
     auto open = [&](double tabela, double produto, TDateTime data) {
-        std::vector<Variant> args{tabela, produto, 1.0, 100.0, 2.0, 1.0, 1.0, 10.0,
-                                  1.0,    2.0,     0.0, 10.0,  0.0, 0.0, data};
+        std::vector<Variant> args{tabela, produto, 1.0, 100.0, 2.0,  data, 1.0, 1.0,
+                                  10.0,   1.0,     2.0, 0.0,   10.0, 0.0,  0.0};
         return fn->Table(session(), args);
     };
     std::vector<ora::Row> rows = open(1, 1, testdb::FixedNow());
@@ -442,7 +442,7 @@ TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
     std::vector<ora::Bind> b{{"D", testdb::FixedNow()}};
     Variant preco = Value(
         "SELECT P.PRECO_TABELA FROM TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO("
-        "1, 1, 1, 100, 2, 1, 1, 10, 1, 2, 0, 10, 0, 0, :D)) P",
+        "1, 1, 1, 100, 2, :D, 1, 1, 10, 1, 2, 0, 10, 0, 0)) P",
         b);
     EXPECT_DOUBLE_EQ(preco.AsFloat(), 69.90);
 }

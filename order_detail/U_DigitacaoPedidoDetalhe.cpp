@@ -747,9 +747,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
     DBMemo5->SetEnabled(semFaturamento);
     DBMemo2->SetEnabled(semFaturamento);
     if (PageControl1->ActivePage() == tabDistribuicaoRede) MontaColunasDistribuicaoRede();
-    if (PageControl1->ActivePage() == tabComissao) {
-        // The commission list of the current item's order (Q_ItemComissao joins with the credit panel).
-    }
+    if (PageControl1->ActivePage() == tabComissao) AbreComissao();
     HabilitaObservacoes();
 }
 

@@ -457,6 +457,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void btnAtualizaLimiteCreditoClick(TObject* Sender);
     void B_SolicitaCreditoClick(TObject* Sender);
     void btnHabilitaPedidoClick(TObject* Sender);
+    void AbreComissao();  // the commission tab's entries of the order
+    void Q_ItemComissaoAfterOpen(TDataSet* DataSet);
     void RegistraOcorrenciaCliente(const String& Motivo, double CodigoCliente);
     void btnSituacaoPagamentoClick(TObject* Sender);
 

@@ -104,6 +104,23 @@ const char* const SqlPedidosDia =
              WHERE C.CODIGO_CLIENTE = :P_CODIGO_CLIENTE
                AND (R.CGC_MATRIZ = C.CGC_MATRIZ OR R.CGC = C.CGC_MATRIZ)))))SQL";
 
+// The agent's commission entries of the order, with their signed total.
+const char* const SqlItemComissao =
+    R"SQL(SELECT /*PRG#270*/ C.DATA_CRIACAO, C.DATA DATA_LIBERACAO, E.NOME, C.OPERACAO, C.DOCUMENTO,
+       C.SEQUENCIAL_TITULO_LIBERACAO, C.VALOR_BASE, C.ALIQUOTA_COMISSAO, C.VALOR VALOR_COMISSAO,
+       SUM(DECODE(C.OPERACAO, 'C', C.VALOR, -C.VALOR)) OVER () VALOR_COMISSAO_TOTAL
+  FROM TORVA_FIN.CONTA_CORRENTE_AGENTE C, TORVA_FIN.ESPECIE_COMISSAO E
+ WHERE E.ID_ESPECIE_COMISSAO = C.ID_ESPECIE_COMISSAO
+   AND C.SEQUENCIAL_PEDIDO = :sequencial_pedido
+ ORDER BY C.DATA_CRIACAO)SQL";
+
+const char* const SqlLogoAnaliseCredito =
+    R"SQL(SELECT /*PRG#270*/ T.ID_TIPO_ANALISE_CREDITO, T.SUPPLIER_LOGOTIPO
+  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.TIPO_ANALISE_CREDITO T
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND C.FORMA_ANALISE_CREDITO = '2'
+   AND T.ID_TIPO_ANALISE_CREDITO = C.ID_TIPO_ANALISE_CREDITO)SQL";
+
 String ComColunas(const char* Sql) {
     return StringReplace(Sql, "%COLUNAS%", SqlColunasCredito, {});
 }
@@ -122,6 +139,22 @@ void TF_DigitacaoPedidoDetalhe::CriaCredito() {
     Q_CreditoClienteRPL->SQL().SetText(ComColunas(SqlCreditoClienteRPL));
     Q_Pedidos_Dia->SQL().SetText(SqlPedidosDia);
     btnHabilitaPedido->OnClick = [this](TObject* s) { btnHabilitaPedidoClick(s); };
+    Q_ItemComissao->SQL().SetText(SqlItemComissao);
+    Q_ItemComissao->AfterOpen = [this](TDataSet* d) { Q_ItemComissaoAfterOpen(d); };
+    Q_LogoAnaliseCredito->SQL().SetText(SqlLogoAnaliseCredito);
+}
+
+void TF_DigitacaoPedidoDetalhe::AbreComissao() {
+    Q_ItemComissao->Close();
+    Q_ItemComissao->ParamByName("sequencial_pedido")
+        ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    Q_ItemComissao->Open();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(TDataSet*) {
+    for (const char* campo : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
+        if (auto* f = dynamic_cast<TNumericField*>(Q_ItemComissao->FindField(campo)))
+            f->SetDisplayFormat("###,###0.00");
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {}
@@ -279,9 +312,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(TDataSet*) {
         btnAtualizaLimiteCredito->SetVisible(false);
         B_SolicitaCredito->SetVisible(false);
         Q_LogoAnaliseCredito->Close();
-        if (TParam* p = Q_LogoAnaliseCredito->Params().FindParam("CODIGO_CLIENTE"))
-            p->SetValue(Q_Credito_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
-        if (!Q_LogoAnaliseCredito->SQL().Text().empty()) Q_LogoAnaliseCredito->Open();
+        Q_LogoAnaliseCredito->ParamByName("CODIGO_CLIENTE")
+            ->SetValue(Q_Credito_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
+        Q_LogoAnaliseCredito->Open();
         return;
     }
     pnlLogoAnaliseCredito->SetVisible(false);

@@ -179,6 +179,47 @@ TEST_F(Credito, AnOrderOverTheCreditOfABlockingCustomerExceedsIt) {
     SemErros();
 }
 
+TEST_F(Credito, ACustomerAnalysedOutsideShowsTheAnalystsLogoAndNoRefreshOrRequest) {
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = '2', ID_TIPO_ANALISE_CREDITO = 1 WHERE "
+        "CODIGO_CLIENTE = 102");
+    Altera(
+        1003,
+        [&] {
+            EXPECT_TRUE(D->pnlLogoAnaliseCredito->Visible());
+            EXPECT_FALSE(D->btnAtualizaLimiteCredito->Visible());
+            EXPECT_FALSE(D->B_SolicitaCredito->Visible());
+            EXPECT_FALSE(D->dbObsAtualizacaoLimiteCredito->Visible());
+            ASSERT_TRUE(D->Q_LogoAnaliseCredito->Active());
+            EXPECT_EQ(D->Q_LogoAnaliseCredito->FieldByName("ID_TIPO_ANALISE_CREDITO")->AsInteger(), 1);
+        },
+        false);
+    SemErros();
+}
+
+TEST_F(Credito, TheCommissionTabSumsCreditsLessDebits) {
+    Exec(
+        "INSERT INTO TORVA_FIN.CONTA_CORRENTE_AGENTE (ID_CONTA_CORRENTE_AGENTE, CODIGO_REPRESENTANTE, "
+        "SEQUENCIAL_PEDIDO, "
+        "ID_ESPECIE_COMISSAO, OPERACAO, VALOR_BASE, ALIQUOTA_COMISSAO, VALOR) VALUES (1, 10, 3, 1, 'C', "
+        "2700, 3, 81)");
+    Exec(
+        "INSERT INTO TORVA_FIN.CONTA_CORRENTE_AGENTE (ID_CONTA_CORRENTE_AGENTE, CODIGO_REPRESENTANTE, "
+        "SEQUENCIAL_PEDIDO, "
+        "ID_ESPECIE_COMISSAO, OPERACAO, VALOR_BASE, ALIQUOTA_COMISSAO, VALOR) VALUES (2, 10, 3, 2, 'D', 540, "
+        "3, 16.2)");
+    Altera(
+        1003,
+        [&] {
+            D->AbreComissao();
+            ASSERT_EQ(D->Q_ItemComissao->RecordCount(), 2);
+            EXPECT_DOUBLE_EQ(D->Q_ItemComissao->FieldByName("VALOR_COMISSAO_TOTAL")->AsFloat(), 64.8);
+            EXPECT_EQ(D->Q_ItemComissao->FieldByName("NOME")->AsString(), "COMISSÃO VENDA");
+        },
+        false);
+    SemErros();
+}
+
 // ---- card-payment history
 // ----------------------------------------------------------------------------------
 

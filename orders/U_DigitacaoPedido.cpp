@@ -791,6 +791,8 @@ VALUES
     Panel1->SetAlign(alBottom);
     Panel1->SetCaption("");
     B_Carregamento = CriaBotao(this, Panel1, "B_Carregamento", "&Gerar Romaneio", "");
+    B_Carregamento->SetHint("Gerar Romaneio");
+    B_Carregamento->OnClick = [this](TObject* s) { B_CarregamentoClick(s); };
     B_Cancela = CriaBotao(this, Panel1, "B_Cancela", "&Cancela", "");
     B_MoverPedido = CriaBotao(this, Panel1, "B_MoverPedido", "&Mover", "");
     pnlBottom = Cria<TPanel>(this, this, "pnlBottom");

@@ -162,6 +162,20 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     String usuarioInclusaoRomaneio;
     TDateTime dataInclusaoRomaneio = 0;
 
+    // ---- load lists (U_DigitacaoPedido_Romaneio.cpp) ----
+    // "&Gerar Romaneio": hands the orders the grid shows (after its filter) to the assembly form.
+    void B_CarregamentoClick(TObject* Sender);
+    // False, after a warning, when the list's orders mix freight modalities and the company forbids it.
+    bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
+    // True when an order of this customer may join a load list (no overdue debt, or a supervisor's
+    // confirmed login); leaves the user and time to record in usuarioInclusaoRomaneio and
+    // dataInclusaoRomaneio.
+    bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
+    // Deletions of route-planner and order rows, each committed at once (no caller in the library).
+    void excluiPedidoRoteirizador(int codigoEmpresa, int idRoteirizadorPedido);
+    void excluiIntegracao(int codigoEmpresa, int sequencialPedido);
+    void excluiPedido(int codigoEmpresa, int sequencialPedido);
+
     // ---- operations and handlers ----
     void FormCreate(TObject* Sender) override;
     void FormShow(TObject* Sender) override;

@@ -1,0 +1,917 @@
+#include "orders/U_Adiciona_Pedido_Romaneio.h"
+
+#include <algorithm>
+
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/U_DataModule_Library.h"
+#include "framework/U_PesquisaGlobal5.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+
+TComponentRef<TF_AdicionaPedidoRomaneio> F_AdicionaPedidoRomaneio;
+TComponentRef<TF_AdicionaPedidoRomaneioCarregamento> F_AdicionaPedidoRomaneioCarregamento;
+
+namespace {
+
+const char* const MsgSelecione =
+    "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !";
+const char* const MsgMarchant =
+    " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ";
+
+// The candidate texts share everything but the team or region condition, the period and the marker.
+String TextoCandidatos(const String& Tag, bool Regiao, bool FiltroData, bool Carregamento) {
+    const String situacao = Carregamento ? "   AND PEDIDO.SITUACAO <> 'C'\n"
+                                         : "   AND PEDIDO.SITUACAO NOT IN ('C','R','E')\n"
+                                           "   AND PEDIDO.FECHADO = 1\n";
+    const String grupo =
+        Regiao ? "   AND (PEDIDO.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA OR "
+                 ":SEQUENCIAL_REGIAO_VENDA = 0)\n"
+               : "   AND (:CODIGO_EQUIPE_VENDA = '0' OR EXISTS (SELECT 1 FROM TORVA_VEN.EQUIPE_VENDA EQP\n"
+                 "         WHERE EQP.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA\n"
+                 "           AND EQP.CODIGO_EQUIPE_VENDA = :CODIGO_EQUIPE_VENDA))\n";
+    String periodo;
+    if (FiltroData || Carregamento)
+        periodo = "   AND PEDIDO.DATA_EMISSAO BETWEEN :DATA AND :DATA_FINAL\n";
+    else
+        periodo = "   AND (:FILTRAR_DATA = 0 OR PEDIDO.DATA_EMISSAO BETWEEN :DATA AND :DATA_FINAL)\n";
+    if (FiltroData)
+        periodo += "   AND PEDIDO.DATA_ENTREGA BETWEEN :DATA_INICIAL_FILTRO AND :DATA_FINAL_FILTRO\n";
+    const String usuario = Carregamento
+                               ? ""
+                               : "   AND PEDIDO.USUARIO_DIGITACAO = DECODE(:VISUALIZA_PEDIDOS_USUARIO, 0, "
+                                 "PEDIDO.USUARIO_DIGITACAO, USER)\n";
+    const String mesmoGrupo =
+        Regiao
+            ? (Carregamento ? "           AND P2.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA\n"
+                            : "           AND P2.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA\n"
+                              "           AND P2.DATA_ENTREGA = PEDIDO.DATA_ENTREGA\n")
+            : (String("           AND P2.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA\n") +
+               (FiltroData ? "           AND P2.DATA_ENTREGA = PEDIDO.DATA_ENTREGA\n" : ""));
+    return "SELECT " + Tag +
+           " TMP.*, TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(TMP.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO\n"
+           "  FROM (SELECT PEDIDO.*, E.CPF_CNPJ CGC_CLIENTE, E.NOME RAZAO_SOCIAL_CLIENTE, E.FANTASIA, "
+           "E.BAIRRO,\n"
+           "               E.CEP, CID.NOME CIDADE, CID.UF,\n"
+           "               (SELECT ROUND(SUM(ROUND(DECODE(I.TIPO_UNIDADE_MEDIDA, 'U',\n"
+           "                         DECODE(NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA), 'KG',\n"
+           "                                I.QUANTIDADE * PR.PESO_BRUTO * I.VALOR_UNITARIO,\n"
+           "                                DECODE(NVL(I.QUANTIDADE_EXPEDIDO, 0), 0, I.QUANTIDADE, "
+           "I.QUANTIDADE_EXPEDIDO)\n"
+           "                                  * I.VALOR_UNITARIO),\n"
+           "                         I.QUANTIDADE * I.VALOR_UNITARIO), 2)), 2)\n"
+           "                  FROM TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PRODUTO PR\n"
+           "                 WHERE I.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO\n"
+           "                   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO) VALOR_TOTAL,\n"
+           "               NVL((SELECT ECR.PEDIDO_MINIMO FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES ECR\n"
+           "                     WHERE ECR.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
+           "                       AND ECR.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA), 0) "
+           "PEDIDO_MINIMO,\n"
+           "               TC.COMPOSICAO,\n"
+           "               DECODE(TC.COMPOSICAO, 'S', 'Padrão', 'O', 'Sobre Preço', 'R', 'Repasse', 'M', "
+           "'Margem')\n"
+           "                 DESCRICAO_COMPOSICAO,\n"
+           "               (SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P2, TORVA_FIN.REPRESENTANTE R2,\n"
+           "                       TORVA_FIN.TIPO_COMISSAO T2, TORVA_FIN.CLIENTE C2\n"
+           "                 WHERE P2.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA\n"
+           "                   AND TRUNC(P2.DATA_EMISSAO) = TRUNC(PEDIDO.DATA_EMISSAO)\n"
+           "                   AND P2.SITUACAO <> 'C' AND P2.SEQUENCIAL_ROMANEIO IS NULL\n"
+           "                   AND R2.CODIGO_REPRESENTANTE = P2.CODIGO_REPRESENTANTE\n"
+           "                   AND T2.ID_TIPO_COMISSAO = R2.ID_TIPO_COMISSAO AND T2.COMPOSICAO = 'R'\n"
+           "                   AND C2.CODIGO_CLIENTE = P2.CODIGO_CLIENTE AND R2.ID_ENTIDADE = "
+           "C2.ID_ENTIDADE\n" +
+           mesmoGrupo +
+           "               ) QTDE_MARCHANT,\n"
+           "               DECODE(PEDIDO.TIPO_FRETE, 'C', 'CIF', 'F', 'FOB', '') FRETE,\n"
+           "               DECODE(PEDIDO.SEQUENCIAL_LOCAL_ENTREGA, NULL,\n"
+           "                      E.ENDERECO || ' - ' || E.NUMERO || ' ,' || E.CIDADE,\n"
+           "                      LE.ENDERECO || ' - ' || LE.NUMERO || ' ,' || LE.CIDADE) LOCAL_ENTREGA\n"
+           "          FROM TORVA_VEN.PEDIDO PEDIDO, TORVA_FIN.REPRESENTANTE R, TORVA_FIN.CLIENTE C,\n"
+           "               TORVA_VEN.ENTIDADE E, TORVA_FIN.CIDADE CID, TORVA_FIN.LOCAL_ENTREGA LE,\n"
+           "               TORVA_FIN.TIPO_COMISSAO TC\n"
+           "         WHERE R.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
+           "           AND C.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE\n"
+           "           AND E.ID_ENTIDADE = C.ID_ENTIDADE\n"
+           "           AND CID.ID_CIDADE(+) = E.ID_CIDADE\n"
+           "           AND LE.SEQUENCIAL_LOCAL_ENTREGA(+) = PEDIDO.SEQUENCIAL_LOCAL_ENTREGA\n"
+           "           AND TC.ID_TIPO_COMISSAO(+) = R.ID_TIPO_COMISSAO\n"
+           "           AND PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
+           "           AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL\n" +
+           situacao + "           AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n" + grupo + periodo + usuario +
+           "           AND NVL(PEDIDO.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B')\n"
+           "           AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_PEDIDO = "
+           "PEDIDO.SEQUENCIAL_PEDIDO)\n" +
+           (Carregamento || FiltroData ? "" : "/*FILTRO_PEDIDOS*/\n") +
+           "       ) TMP\n"
+           " WHERE (NVL(TMP.VALOR_TOTAL, TMP.PEDIDO_MINIMO) >= TMP.PEDIDO_MINIMO\n"
+           "        OR (SELECT COUNT(*) FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE ECC\n"
+           "             WHERE ECC.CODIGO_CLIENTE = TMP.CODIGO_CLIENTE) = 1)\n"
+           "/* Clausula ORDER BY */\n" +
+           (Carregamento
+                ? " ORDER BY TMP.NUMERO_PEDIDO"
+                : " ORDER BY TMP.SEQUENCIAL_PEDIDO, TMP.DATA_EMISSAO, TMP.VALOR_TOTAL, TMP.CODIGO_CLIENTE, "
+                  "TMP.FANTASIA, TMP.LOCAL_ENTREGA");
+}
+
+String TextoRomaneio(const String& Tag, bool Carregamento) {
+    return "SELECT " + Tag +
+           " V.*, TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(V.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO,\n"
+           "       ROW_NUMBER() OVER (ORDER BY " +
+           (Carregamento ? "NVL(V.ORDEM_CARREGAMENTO, 0)"
+                         : "DECODE(NVL(V.ORDEM_CARREGAMENTO, 0), 0, 9999, V.ORDEM_CARREGAMENTO)") +
+           ", V.NUMERO_PEDIDO) POSICAO,\n" +
+           (Carregamento
+                ? "       SUM(V.ITEM_EXPEDIDO) OVER (PARTITION BY V.SEQUENCIAL_PEDIDO) QDTE_EXPEDIDO\n"
+                : "       SUM(V.ITEM_EXPEDIDO) OVER () QDTE_EXPEDIDO\n") +
+           "  FROM (SELECT PEDIDO.*, E.NOME RAZAO_SOCIAL_CLIENTE, E.FANTASIA, E.BAIRRO, CID.NOME CIDADE, "
+           "CID.UF,\n"
+           "               E.ID_ENTIDADE ID_ENTIDADE_CLIENTE,\n"
+           "               (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO_LOTE L, TORVA_VEN.ITEM_PEDIDO I\n"
+           "                 WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO\n"
+           "                   AND I.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO) ITEM_EXPEDIDO,\n"
+           "               COUNT(*) OVER () QUANTIDADE_REGISTROS,\n"
+           "               (SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P2, TORVA_FIN.REPRESENTANTE R2,\n"
+           "                       TORVA_FIN.TIPO_COMISSAO T2, TORVA_FIN.CLIENTE C2\n"
+           "                 WHERE P2.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO\n"
+           "                   AND R2.CODIGO_REPRESENTANTE = P2.CODIGO_REPRESENTANTE\n"
+           "                   AND T2.ID_TIPO_COMISSAO = R2.ID_TIPO_COMISSAO AND T2.COMPOSICAO = 'R'\n"
+           "                   AND C2.CODIGO_CLIENTE = P2.CODIGO_CLIENTE AND R2.ID_ENTIDADE = "
+           "C2.ID_ENTIDADE) MARCHANT,\n"
+           "               DECODE(PEDIDO.TIPO_FRETE, 'C', 'CIF', 'F', 'FOB', '') FRETE,\n"
+           "               DECODE(PEDIDO.SEQUENCIAL_LOCAL_ENTREGA, NULL,\n"
+           "                      E.ENDERECO || ' - ' || E.NUMERO || ' ,' || E.CIDADE,\n"
+           "                      LE.ENDERECO || ' - ' || LE.NUMERO || ' ,' || LE.CIDADE) LOCAL_ENTREGA\n"
+           "          FROM TORVA_VEN.PEDIDO PEDIDO, TORVA_FIN.CLIENTE C, TORVA_VEN.ENTIDADE E, "
+           "TORVA_FIN.CIDADE CID,\n"
+           "               TORVA_FIN.LOCAL_ENTREGA LE\n"
+           "         WHERE C.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE\n"
+           "           AND E.ID_ENTIDADE = C.ID_ENTIDADE\n"
+           "           AND CID.ID_CIDADE(+) = E.ID_CIDADE\n"
+           "           AND LE.SEQUENCIAL_LOCAL_ENTREGA(+) = PEDIDO.SEQUENCIAL_LOCAL_ENTREGA\n"
+           "           AND PEDIDO.SEQUENCIAL_ROMANEIO > 0\n"
+           "           AND PEDIDO.SEQUENCIAL_ROMANEIO = :ROMANEIO\n"
+           "           AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA) V\n"
+           " ORDER BY POSICAO";
+}
+
+TQuery* NovaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
+    auto* q = NewNamed<TQuery>(Owner, Nome);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+TOwned<TQuery> Comando(const String& Sql) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+// "IN (:K0, :K1, ...)" bound to the keys [Inicio, Fim).
+String ListaBinds(size_t Quantos) {
+    String s = "IN (";
+    for (size_t i = 0; i < Quantos; ++i) s += (i ? ", :K" : ":K") + std::to_string(i);
+    return s + ")";
+}
+
+constexpr size_t TamanhoLote = 1000;
+
+String Texto(double v) {
+    return FormatFloat("0", v);
+}
+
+}  // namespace
+
+// ---- construction --------------------------------------------------------------------------------
+
+TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* AOwner)
+    : TF_AdicionaPedidoRomaneio(AOwner, TOpcoes{}) {}
+
+TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* AOwner, const TOpcoes& Opcoes)
+    : TF_Single_Form5(AOwner), opcoes(Opcoes) {
+    Monta();
+}
+
+TF_AdicionaPedidoRomaneioCarregamento::TF_AdicionaPedidoRomaneioCarregamento(TComponent* AOwner)
+    : TF_AdicionaPedidoRomaneio(AOwner, TOpcoes{true, "/*PRG# 6544*/"}) {
+    SetName("F_AdicionaPedidoRomaneioCarregamento");
+    SetCaption("-");
+}
+
+void TF_AdicionaPedidoRomaneio::Monta() {
+    const String tag = opcoes.Tag;
+    SetName("F_AdicionaPedidoRomaneio");
+    SetCaption("Adiciona Pedido ao Romaneio");
+    SetWindowState(wsMaximized);
+
+    Q_PedidosRegiao =
+        NovaQuery(this, "Q_PedidosRegiao", TextoCandidatos(tag, true, false, opcoes.Carregamento));
+    Q_PedidosEquipe =
+        NovaQuery(this, "Q_PedidosEquipe", TextoCandidatos(tag, false, false, opcoes.Carregamento));
+    Q_PedidoRegiaoFiltroData =
+        NovaQuery(this, "Q_PedidoRegiaoFiltroData", TextoCandidatos(tag, true, true, opcoes.Carregamento));
+    Q_PedidoEquipeFiltroData =
+        NovaQuery(this, "Q_PedidoEquipeFiltroData", TextoCandidatos(tag, false, true, opcoes.Carregamento));
+    Q_Pedidos = NovaQuery(this, "Q_Pedidos", Q_PedidosRegiao->SQL().Text());
+    DS_Pedidos = NewNamed<TDataSource>(this, "DS_Pedidos");
+    DS_Pedidos->SetDataSet(Q_Pedidos);
+    Q_Pedido_Romaneio = NovaQuery(this, "Q_Pedido_Romaneio", TextoRomaneio(tag, opcoes.Carregamento));
+    Q_Pedido_Romaneio->AfterScroll = [this](TDataSet* d) { Q_Pedido_RomaneioAfterScroll(d); };
+    DS_Pedido_Romaneio = NewNamed<TDataSource>(this, "DS_Pedido_Romaneio");
+    DS_Pedido_Romaneio->SetDataSet(Q_Pedido_Romaneio);
+    Q_OrdemCarregamento = NovaQuery(this, "Q_OrdemCarregamento",
+                                    "SELECT " + tag +
+                                        " NVL(MAX(ORDEM_CARREGAMENTO), 0) ORDEM FROM TORVA_VEN.PEDIDO\n"
+                                        " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
+    Q_Marchant =
+        NovaQuery(this, "Q_Marchant",
+                  "SELECT " + tag +
+                      " COUNT(*) MARCHANT FROM TORVA_VEN.PEDIDO P, TORVA_FIN.REPRESENTANTE R,\n"
+                      "       TORVA_FIN.TIPO_COMISSAO T, TORVA_FIN.CLIENTE C\n"
+                      " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+                      "   AND R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE\n"
+                      "   AND T.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO AND T.COMPOSICAO = 'R'\n"
+                      "   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND R.ID_ENTIDADE = C.ID_ENTIDADE");
+    Q_VerificaRoteirizacao = NovaQuery(
+        this, "Q_VerificaRoteirizacao",
+        "SELECT " + tag +
+            " NVL(MAX(DECODE(NVL(PI.SITUACAO_INTEGRACAO, 'P'), 'E', 1, 'R', 1, 0)), 0) POSSUI_ROTEIRIZACAO,\n"
+            "       MAX(DECODE(NVL(PA.LAYOUT_EXPORTACAO_DADOS, 0), 1, 'Roteirizador', 2, 'Roteirizador "
+            "Visilog',\n"
+            "                  3, 'Pathfind', '')) ROTEIRIZADOR\n"
+            "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.PEDIDO_INTEGRACAO PI, TORVA_VEN.PARAMETROS PA\n"
+            " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+            "   AND PI.SEQUENCIAL_PEDIDO(+) = P.SEQUENCIAL_PEDIDO\n"
+            "   AND PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
+    Q_Inverte_Ordem = NovaQuery(this, "Q_Inverte_Ordem",
+                                "BEGIN\n"
+                                "  FOR R IN (SELECT SEQUENCIAL_PEDIDO, ROWNUM ORDEM\n"
+                                "              FROM (SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO\n"
+                                "                     WHERE SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO\n"
+                                "                     ORDER BY ORDEM_CARREGAMENTO DESC)) LOOP\n"
+                                "    UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = R.ORDEM\n"
+                                "     WHERE SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO;\n"
+                                "  END LOOP;\n"
+                                "END;");
+
+    // ---- top panel ----
+    chkMeusPedidos = NewControl<TCheckBox>(
+        this, this, "chkMeusPedidos",
+        {.Caption = "Visualizar Somente  meus Pedidos", .Visible = !opcoes.Carregamento});
+    chkMeusPedidos->OnClick = [this](TObject* s) { chkMeusPedidosClick(s); };
+    Label1 = NewControl<TLabel>(this, this, "Label1", {.Caption = "Observações"});
+    Edit1 = NewControl<TEdit>(this, this, "Edit1");
+    CHK_FiltroData = NewControl<TCheckBox>(this, this, "CHK_FiltroData", {.Caption = "Data Entrega"});
+    EDT_DataInicial = NewControl<TEdit>(this, this, "EDT_DataInicial", {.Enabled = false});
+    EDT_DataFinal = NewControl<TEdit>(this, this, "EDT_DataFinal", {.Enabled = false});
+    B_Filtrar = NewControl<TButton>(this, this, "B_Filtrar", {.Caption = "Filtrar", .Enabled = false});
+    rdgNomeSocialRazaoSocial = NewControl<TRadioGroup>(this, this, "rdgNomeSocialRazaoSocial",
+                                                       {.Caption = "Identificar clientes por"});
+    rdgNomeSocialRazaoSocial->Items()->Add("Nome Fantasia");
+    rdgNomeSocialRazaoSocial->Items()->Add("Razão Social");
+    rdgNomeSocialRazaoSocial->SetItemIndex(0);
+
+    // ---- the two grids and the buttons between them ----
+    GroupBox1 = NewControl<TGroupBox>(this, this, "GroupBox1", {.Caption = "Pedidos"});
+    DBGrid1 = NewControl<TDBGrid>(this, GroupBox1, "DBGrid1", {.Align = alClient, .Hint = MsgSelecione});
+    DBGrid1->SetDataSource(DS_Pedidos);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetOptions(DBGrid1->Options() | dgMultiSelect);
+    DBGrid1->OnDblClick = [this](TObject* s) { b_AdicionaClick(s); };
+    GroupBox2 = NewControl<TGroupBox>(this, this, "GroupBox2", {.Caption = "Romaneio"});
+    DBGrid2 = NewControl<TDBGrid>(this, GroupBox2, "DBGrid2", {.Align = alClient});
+    DBGrid2->SetDataSource(DS_Pedido_Romaneio);
+    DBGrid2->SetReadOnly(true);
+    DBGrid2->SetOptions(DBGrid2->Options() | dgMultiSelect);
+    b_Adiciona_Todos = NewControl<TButton>(this, this, "b_Adiciona_Todos", {.Caption = ">>"});
+    b_Adiciona = NewControl<TButton>(this, this, "b_Adiciona", {.Caption = ">"});
+    b_Remove_Todos = NewControl<TButton>(this, this, "b_Remove_Todos", {.Caption = "<<", .Enabled = false});
+    b_Remove = NewControl<TButton>(this, this, "b_Remove", {.Caption = "<", .Enabled = false});
+    b_Sobe = NewControl<TButton>(this, this, "b_Sobe", {.Caption = "Sobe"});
+    b_Desce = NewControl<TButton>(this, this, "b_Desce", {.Caption = "Desce"});
+    b_Adiciona_Todos->OnClick = [this](TObject* s) { b_Adiciona_TodosClick(s); };
+    b_Adiciona->OnClick = [this](TObject* s) { b_AdicionaClick(s); };
+    b_Remove_Todos->OnClick = [this](TObject* s) { b_Remove_TodosClick(s); };
+    b_Remove->OnClick = [this](TObject* s) { b_RemoveClick(s); };
+    b_Sobe->OnClick = [this](TObject* s) { b_SobeClick(s); };
+    b_Desce->OnClick = [this](TObject* s) { b_DesceClick(s); };
+    b_enviar = NewControl<TSpeedButton>(this, ToolBar1, opcoes.Carregamento ? "b_Enviar" : "b_enviar",
+                                        {.Caption = "&Enviar Expedição", .Enabled = false});
+    b_enviar->OnClick = [this](TObject* s) { b_EnviarClick(s); };
+    b_Romaneio =
+        NewControl<TSpeedButton>(this, ToolBar1, "b_Romaneio", {.Caption = "Romaneio", .Enabled = false});
+    Label4 = NewControl<TLabel>(this, this, "Label4", {.Caption = "0"});
+    Label5 = NewControl<TLabel>(this, this, "Label5", {.Caption = "0.000"});
+
+    OnCloseQuery = [this](TObject* s, bool& pode) { FormCloseQuery(s, pode); };
+}
+
+TF_DigitacaoPedido* TF_AdicionaPedidoRomaneio::Lista() const {
+    if (!F_DigitacaoPedido) throw Exception("Formulário F_DigitacaoPedido não está aberto.");
+    return F_DigitacaoPedido.Get();
+}
+
+// ---- candidates and the list ---------------------------------------------------------------------
+
+void TF_AdicionaPedidoRomaneio::preparaParametrosPedidos() {
+    TF_DigitacaoPedido* l = Lista();
+    if (!opcoes.Carregamento || true) {
+        if (Q_Pedidos->Params().FindParam("CODIGO_EQUIPE_VENDA"))
+            Q_Pedidos->ParamByName("CODIGO_EQUIPE_VENDA")->SetAsString(Trim(l->EqpVenda()));
+        if (Q_Pedidos->Params().FindParam("SEQUENCIAL_REGIAO_VENDA"))
+            Q_Pedidos->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(StrToIntDef(l->RegVenda(), 0));
+    }
+    Q_Pedidos->ParamByName("CODIGO_EMPRESA")->SetValue(l->ComboEmpresa->KeyValue());
+    TDataSet* t = l->MainTable;
+    const bool temLinha = t->Active() && !t->IsEmpty();
+    Q_Pedidos->ParamByName("DATA")->SetDataType(ftDateTime);
+    Q_Pedidos->ParamByName("DATA_FINAL")->SetDataType(ftDateTime);
+    if (temLinha && t->FindField("DATA") && t->FindField("DATA_FINAL")) {
+        Q_Pedidos->ParamByName("DATA")->SetValue(t->FieldByName("DATA")->Value());
+        Q_Pedidos->ParamByName("DATA_FINAL")->SetValue(t->FieldByName("DATA_FINAL")->Value());
+    } else {
+        Q_Pedidos->ParamByName("DATA")->Clear();
+        Q_Pedidos->ParamByName("DATA_FINAL")->Clear();
+    }
+}
+
+void TF_AdicionaPedidoRomaneio::abreCandidatos() {
+    Q_Pedidos->Close();
+    preparaParametrosPedidos();
+    if (Q_Pedidos->Params().FindParam("VISUALIZA_PEDIDOS_USUARIO"))
+        Q_Pedidos->ParamByName("VISUALIZA_PEDIDOS_USUARIO")->SetAsInteger(chkMeusPedidos->Checked() ? 1 : 0);
+    Q_Pedidos->Open();
+    atualizaBotoesCandidatos();
+}
+
+void TF_AdicionaPedidoRomaneio::atualizaBotoesCandidatos() {
+    const bool linhas = Q_Pedidos->Active() && !Q_Pedidos->IsEmpty();
+    b_Adiciona->SetEnabled(linhas);
+    b_Adiciona_Todos->SetEnabled(linhas);
+}
+
+void TF_AdicionaPedidoRomaneio::abreRomaneio() {
+    Q_Pedido_Romaneio->Close();
+    Q_Pedido_Romaneio->ParamByName("CODIGO_EMPRESA")->SetValue(Lista()->ComboEmpresa->KeyValue());
+    Q_Pedido_Romaneio->ParamByName("ROMANEIO")->SetAsFloat(StrToFloatDef(sequencial_romaneio, 0));
+    Q_Pedido_Romaneio->Open();
+    Label4->SetCaption(Q_Pedido_Romaneio->IsEmpty()
+                           ? String("0")
+                           : Q_Pedido_Romaneio->FieldByName("QUANTIDADE_REGISTROS")->AsString());
+    const bool linhas = !Q_Pedido_Romaneio->IsEmpty();
+    b_Remove->SetEnabled(linhas);
+    b_Remove_Todos->SetEnabled(linhas);
+    if (linhas) Q_Pedido_RomaneioAfterScroll(Q_Pedido_Romaneio);
+    if (opcoes.Carregamento) B_Sair->SetEnabled(!linhas);
+}
+
+void TF_AdicionaPedidoRomaneio::Q_Pedido_RomaneioAfterScroll(TDataSet*) {
+    if (Q_Pedido_Romaneio->IsEmpty()) return;
+    const bool semLote = Q_Pedido_Romaneio->FieldByName("QDTE_EXPEDIDO")->AsFloat() <= 0;
+    b_Remove->SetEnabled(semLote);
+    b_Remove_Todos->SetEnabled(semLote);
+    const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+    b_Sobe->SetEnabled(ordem != 1);
+    b_Desce->SetEnabled(ordem != maiorOrdem());
+}
+
+void TF_AdicionaPedidoRomaneio::ReposicionaRegistro() {
+    const Variant pedido = Q_Pedido_Romaneio->Active() && !Q_Pedido_Romaneio->IsEmpty()
+                               ? Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->Value()
+                               : Variant();
+    abreRomaneio();
+    if (!pedido.IsNull()) Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", pedido);
+}
+
+int TF_AdicionaPedidoRomaneio::maiorOrdem() {
+    Q_OrdemCarregamento->Close();
+    Q_OrdemCarregamento->ParamByName("SEQUENCIAL_ROMANEIO")
+        ->SetAsFloat(StrToFloatDef(sequencial_romaneio, 0));
+    Q_OrdemCarregamento->Open();
+    return Q_OrdemCarregamento->FieldByName("ORDEM")->AsInteger();
+}
+
+std::vector<double> TF_AdicionaPedidoRomaneio::chavesDoRomaneio() {
+    std::vector<double> v;
+    if (!Q_Pedido_Romaneio->Active()) return v;
+    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
+        v.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    return v;
+}
+
+double TF_AdicionaPedidoRomaneio::PesoPedidos(const std::vector<double>& Chaves) {
+    const String tag = opcoes.Tag;
+    double soma = 0;
+    for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
+        const size_t n = std::min(TamanhoLote, Chaves.size() - inicio);
+        const String sql =
+            opcoes.Carregamento
+                ? "SELECT " + tag +
+                      " SUM(NVL(DECODE(ITEM_PEDIDO.TIPO_UNIDADE_MEDIDA, 'P',\n"
+                      "       ITEM_PEDIDO.QUANTIDADE, PRODUTO.PESO_BRUTO * ITEM_PEDIDO.QUANTIDADE),0)) "
+                      "PESO_BRUTO\n"
+                      "FROM TORVA_VEN.PEDIDO, TORVA_VEN.ITEM_PEDIDO, TORVA_VEN.PRODUTO\n"
+                      " WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
+                      "AND  PEDIDO.SEQUENCIAL_PEDIDO    = ITEM_PEDIDO.SEQUENCIAL_PEDIDO\n"
+                      "AND  PRODUTO.SEQUENCIAL_PRODUTO  = ITEM_PEDIDO.SEQUENCIAL_PRODUTO\n"
+                      "AND PEDIDO.SEQUENCIAL_PEDIDO " +
+                      ListaBinds(n)
+                : "SELECT " + tag +
+                      " SUM(TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(PEDIDO.SEQUENCIAL_PEDIDO)) PESO\n"
+                      "  FROM TORVA_VEN.PEDIDO\n"
+                      " WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
+                      "AND PEDIDO.SEQUENCIAL_PEDIDO " +
+                      ListaBinds(n);
+        TOwned<TQuery> q = Comando(sql);
+        for (size_t i = 0; i < n; ++i)
+            q->ParamByName("K" + std::to_string(i))->SetAsFloat(Chaves[inicio + i]);
+        q->Open();
+        soma += q->Fields().Fields(0)->AsFloat();
+    }
+    return soma;
+}
+
+void TF_AdicionaPedidoRomaneio::atualizaPeso() {
+    const std::vector<double> chaves = chavesDoRomaneio();
+    if (chaves.empty()) return;
+    Label5->SetCaption(FormatFloat("###,###,##0.000", PesoPedidos(chaves)) + " KG");
+}
+
+void TF_AdicionaPedidoRomaneio::renumera() {
+    abreRomaneio();
+    TOwned<TQuery> u =
+        Comando("update " + String(opcoes.Tag) +
+                " torva_ven.pedido set ordem_carregamento = :ordem where sequencial_pedido = :pedido");
+    int ordem = 0;
+    for (double chave : chavesDoRomaneio()) {
+        u->ParamByName("ordem")->SetAsInteger(++ordem);
+        u->ParamByName("pedido")->SetAsFloat(chave);
+        u->ExecSQL();
+    }
+    abreRomaneio();
+}
+
+void TF_AdicionaPedidoRomaneio::habilitaBotaoRomaneio() {
+    TOwned<TQuery> q = Comando("SELECT " + String(opcoes.Tag) +
+                               " 1 FROM torva_ven.romaneio WHERE usuario_visto = USER AND expedido = 0");
+    q->Open();
+    b_Romaneio->SetVisible(!q->IsEmpty());
+    b_Romaneio->SetEnabled(!q->IsEmpty());
+}
+
+void TF_AdicionaPedidoRomaneio::semRomaneio() {
+    Q_Pedido_Romaneio->Close();
+    Label4->SetCaption("0");
+    Label5->SetCaption("0.000");
+    GroupBox2->SetCaption("Romaneio");
+    B_Sair->SetEnabled(true);
+    b_enviar->SetEnabled(false);
+    b_Remove->SetEnabled(false);
+    b_Remove_Todos->SetEnabled(false);
+    sequencial_romaneio.clear();
+}
+
+// ---- showing ---------------------------------------------------------------------------------------
+
+void TF_AdicionaPedidoRomaneio::FormShow(TObject* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    existe_romaneio = false;
+    adicionadosNestaExibicao_.clear();
+    const bool regiao = vFiltro_digitacao_pedido == "R";
+    Q_Pedidos->SQL().SetText((regiao ? Q_PedidosRegiao : Q_PedidosEquipe)->SQL().Text());
+    if (!opcoes.Carregamento) {
+        TOwned<TQuery> q =
+            Comando("select max(1) filtrar_por_pedido from torva.clausula_in where chave = 2 ");
+        q->Open();
+        Q_Pedidos->ParamByName("FILTRAR_DATA")
+            ->SetAsInteger(q->FieldByName("FILTRAR_POR_PEDIDO")->AsInteger() == 1 ? 0 : 1);
+        TQuery* p = Lista()->Q_VerificaPermissao;
+        if (!p->Active()) {
+            p->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
+            p->Open();
+        }
+        const bool meus = p->FieldByName("VISUALIZA_PEDIDOS_USUARIO")->AsInteger() == 1;
+        chkMeusPedidos->SetChecked(meus);
+        chkMeusPedidos->SetEnabled(!meus);
+    }
+    abreCandidatos();
+    habilitaBotaoRomaneio();
+    semRomaneio();
+}
+
+void TF_AdicionaPedidoRomaneio::chkMeusPedidosClick(TObject*) {
+    if (!Visible()) return;
+    abreCandidatos();
+    habilitaBotaoRomaneio();
+}
+
+// ---- creating or choosing a list ----------------------------------------------------------------
+
+bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
+    // the freight modality: the row's, else the company's default
+    String frete = Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString();
+    if (Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE")->IsNull()) {
+        TOwned<TQuery> q = Comando(
+            "SELECT /*PRG# 0231*/ P.FRETE_PADRAO FROM TORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = "
+            ":CODIGO_EMPRESA");
+        q->ParamByName("CODIGO_EMPRESA")->SetValue(Q_Pedidos->FieldByName("CODIGO_EMPRESA")->Value());
+        q->Open();
+        frete = q->IsEmpty() ? String("0") : q->FieldByName("FRETE_PADRAO")->AsString();
+        // the parameter holds the freight kind; the list's modality is its number (CIF 0, FOB 1)
+        if (frete == "C")
+            frete = "0";
+        else if (frete == "F")
+            frete = "1";
+    }
+    bool novo = true;
+    if (Lista()->Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1)
+        novo = MessageDlg("Deseja gerar um novo romaneio? ", mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
+                          0) == mrYes;
+    if (novo) {
+        sequencial_romaneio = Texto(ProximoSequencial("Torva_Ven.SQ_Romaneio"));
+        TOwned<TQuery> q = Comando(
+            "Insert /*PRG# 0231*/ Into Torva_Ven.Romaneio\n"
+            "(Sequencial_Romaneio, Codigo_Empresa, Data, Data_Saida, Sequencial_Regiao_Venda, Usuario_visto, "
+            "codigo_objeto_custo, codigo_modalidade_frete)\n"
+            "values(:Sequencial_Romaneio, :Codigo_Empresa, SYSDATE, :Data_Saida, :Sequencial_Regiao_Venda, "
+            ":Usuario_visto, :codigo_objeto_custo, :frete)");
+        q->ParamByName("Sequencial_Romaneio")->SetAsFloat(StrToFloat(sequencial_romaneio));
+        q->ParamByName("Codigo_Empresa")->SetValue(Q_Pedidos->FieldByName("CODIGO_EMPRESA")->Value());
+        q->ParamByName("Data_Saida")->SetDataType(ftDateTime);
+        q->ParamByName("Data_Saida")->SetValue(Q_Pedidos->FieldByName("DATA_EMISSAO")->Value());
+        q->ParamByName("Sequencial_Regiao_Venda")->SetDataType(ftFloat);
+        q->ParamByName("Sequencial_Regiao_Venda")
+            ->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value());
+        q->ParamByName("Usuario_visto")->SetAsString(UsuarioAtual());
+        TOwned<TQuery> custo = Comando(
+            "SELECT /*PRG# 0231*/ C.CODIGO_OBJETO_CUSTO FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO "
+            "C\n"
+            " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND P.SEQUENCIAL_PEDIDO = "
+            ":PEDIDO");
+        custo->ParamByName("PEDIDO")->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        custo->Open();
+        q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
+        q->ParamByName("codigo_objeto_custo")
+            ->SetValue(custo->IsEmpty() ? Variant() : custo->Fields().Fields(0)->Value());
+        q->ParamByName("frete")->SetAsString(frete);
+        q->ExecSQL();
+        return true;
+    }
+    TOwned<TF_DigitacaoPedidoSelecionaRomaneio> d = NewOwned<TF_DigitacaoPedidoSelecionaRomaneio>(this);
+    d->vFiltroDigitacaoPedido = vFiltro_digitacao_pedido;
+    d->ShowModal();
+    if (d->cancela) Abort();
+    validaPermissaoRoteirizacao(sequencial_romaneio);
+    Q_Marchant->Close();
+    Q_Marchant->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(StrToFloat(sequencial_romaneio));
+    Q_Marchant->Open();
+    if (Q_Marchant->FieldByName("MARCHANT")->AsInteger() > 0) {
+        MessageDlg(MsgMarchant, mtError, {mbOK}, 0);
+        Abort();
+    }
+    return true;
+}
+
+void TF_AdicionaPedidoRomaneio::validaPermissaoRoteirizacao(const String& Romaneio) {
+    Q_VerificaRoteirizacao->Close();
+    Q_VerificaRoteirizacao->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(StrToFloatDef(Romaneio, 0));
+    Q_VerificaRoteirizacao->Open();
+    if (Q_VerificaRoteirizacao->FieldByName("POSSUI_ROTEIRIZACAO")->AsInteger() != 1) return;
+    TOwned<TQuery> q =
+        Comando("SELECT PERMITE_ALTERAR_ROM_INTEGRADO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = USER");
+    q->Open();
+    if (!q->IsEmpty() && q->Fields().Fields(0)->AsInteger() == 1) return;
+    MessageDlg("Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no " +
+                   Q_VerificaRoteirizacao->FieldByName("ROTEIRIZADOR")->AsString() + "! Verifique!",
+               mtWarning, {mbOK}, 0);
+    Abort();
+}
+
+// ---- adding ------------------------------------------------------------------------------------
+
+void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<double>& Chaves) {
+    TF_DigitacaoPedido* l = Lista();
+    const bool encomenda = l->Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
+    int ordem = maiorOrdem();
+    TOwned<TQuery> u = Comando(
+        "update /*PRG# 0231*/ torva_ven.pedido set \n"
+        "     sequencial_romaneio = :sequencial_romaneio, \n"
+        "     usuario_inclusao_romaneio = :usuario_inclusao_romaneio, \n"
+        "     data_inclusao_romaneio = :data_inclusao_romaneio, \n"
+        "     ordem_carregamento = :ordem_carregamento\n"
+        "where sequencial_pedido = :sequencial_pedido");
+    for (double chave : Chaves) {
+        if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", chave)) continue;
+        const String producao = Q_Pedidos->FieldByName("SITUACAO_PRODUCAO")->AsString();
+        if (!(producao.empty() || !encomenda || producao == "ES" || producao == "FI")) {
+            MessageDlg(
+                "Atenção! Pedido " + Texto(chave) +
+                    " está em produção! É necessário fazer a Liberação para Expedição antes de incluir no "
+                    "Romaneio.",
+                mtInformation, {mbOK}, 0);
+            continue;
+        }
+        if (!l->validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE")->AsFloat(),
+                                                  Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsFloat()))
+            continue;
+        u->ParamByName("sequencial_romaneio")->SetAsFloat(StrToFloat(sequencial_romaneio));
+        u->ParamByName("usuario_inclusao_romaneio")->SetAsString(l->usuarioInclusaoRomaneio);
+        u->ParamByName("data_inclusao_romaneio")->SetAsDateTime(l->dataInclusaoRomaneio);
+        u->ParamByName("ordem_carregamento")->SetAsInteger(++ordem);
+        u->ParamByName("sequencial_pedido")->SetAsFloat(chave);
+        u->ExecSQL();
+        adicionadosNestaExibicao_.insert(chave);
+    }
+}
+
+void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
+    if (Todos) abreCandidatos();
+    std::vector<double> marchant, outros;
+    String textoMarchant;
+    auto classifica = [&] {
+        const double chave = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
+        if (Q_Pedidos->FieldByName("COMPOSICAO")->AsString() == "R" &&
+            Q_Pedidos->FieldByName("QTDE_MARCHANT")->AsInteger() > 0) {
+            marchant.push_back(chave);
+            textoMarchant += Texto(chave) + ", ";
+        } else {
+            outros.push_back(chave);
+        }
+    };
+    if (Todos) {
+        for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next()) classifica();
+        Q_Pedidos->First();
+    } else {
+        TBookmarkList& sel = DBGrid1->SelectedRows();
+        if (sel.Count() == 0) {
+            MessageDlg(MsgSelecione, mtError, {mbOK}, 0);
+            Abort();
+        }
+        const TBookmark foco = Q_Pedidos->GetBookmark();
+        for (int i = 0; i < sel.Count(); ++i) {
+            Q_Pedidos->GotoBookmark(sel[i]);
+            classifica();
+        }
+        Q_Pedidos->GotoBookmark(foco);
+        Q_Pedidos->FreeBookmark(foco);
+    }
+    if (marchant.empty() && outros.empty()) return;
+    const String avisoMarchant =
+        " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: " +
+        textoMarchant + "não serão incluidos no romaneio!";
+    std::vector<double> lote;
+    if (!Q_Pedido_Romaneio->Active()) {
+        if (marchant.size() > 1 && outros.empty()) {
+            MessageDlg(MsgMarchant, mtError, {mbOK}, 0);
+            Abort();
+        }
+        if (!marchant.empty() && !outros.empty()) MessageDlg(avisoMarchant, mtInformation, {mbOK}, 0);
+        if (Todos) Q_Pedidos->First();
+        geraOuSelecionaRomaneio();
+        GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
+        lote = outros.empty() ? marchant : outros;
+    } else {
+        if (Q_Pedido_Romaneio->FieldByName("MARCHANT")->AsInteger() > 0) {
+            MessageDlg("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ",
+                       mtInformation, {mbOK}, 0);
+            Abort();
+        }
+        if (!marchant.empty()) {
+            MessageDlg(avisoMarchant, mtInformation, {mbOK}, 0);
+            if (outros.empty()) Abort();
+        }
+        lote = outros;
+    }
+    incluiPedidosRomaneio(lote);
+    abreCandidatos();
+    abreRomaneio();
+    if (!existe_romaneio) renumera();
+    atualizaPeso();
+    B_Sair->SetEnabled(false);
+    b_enviar->SetEnabled(true);
+    abreRomaneio();
+}
+
+void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
+    adiciona(false);
+}
+
+void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
+    adiciona(true);
+}
+
+// ---- removing -----------------------------------------------------------------------------------
+
+void TF_AdicionaPedidoRomaneio::remove(const std::vector<double>& Chaves, bool Todos) {
+    // an invoiced order stops everything before any change
+    for (double chave : Chaves) {
+        Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave);
+        if (Q_Pedido_Romaneio->FieldByName("SITUACAO")->AsString() == "F") {
+            MessageDlg("Operação não Permitida! O Pedido (" + Texto(chave) + "), está Faturado!", mtError,
+                       {mbOK}, 0);
+            Abort();
+        }
+    }
+    for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
+        const size_t n = std::min(TamanhoLote, Chaves.size() - inicio);
+        TOwned<TQuery> u =
+            Comando("update " + String(opcoes.Tag) +
+                    " torva_ven.pedido set sequencial_romaneio = null, ordem_carregamento = 0\n"
+                    " where sequencial_pedido " +
+                    ListaBinds(n));
+        for (size_t i = 0; i < n; ++i)
+            u->ParamByName("K" + std::to_string(i))->SetAsFloat(Chaves[inicio + i]);
+        u->ExecSQL();
+    }
+    for (double chave : Chaves) adicionadosNestaExibicao_.erase(chave);
+    abreCandidatos();
+    abreRomaneio();
+    if (!Todos && !Q_Pedido_Romaneio->IsEmpty()) {
+        atualizaPeso();
+        renumera();
+        return;
+    }
+    if (Q_Pedido_Romaneio->IsEmpty()) {
+        TOwned<TQuery> d = Comando(
+            opcoes.Carregamento
+                ? "delete /*PRG# 6544*/ from torva_ven.romaneio r\n"
+                  " where not exists (select 1 from torva_ven.pedido where sequencial_romaneio = "
+                  "r.sequencial_romaneio)\n"
+                  "   and not exists (select 1 from torva_ven.item_romaneio where sequencial_romaneio = "
+                  "r.sequencial_romaneio)\n"
+                  "   and r.sequencial_romaneio = :sequencial_romaneio\n"
+                  "   and r.usuario_visto = user"
+                : "delete /*PRG# 0231*/ from torva_ven.romaneio r\n"
+                  " where not exists (select 1 from torva_ven.pedido where sequencial_romaneio = "
+                  "r.sequencial_romaneio)\n"
+                  "   and usuario_visto = user\n"
+                  "   and r.sequencial_romaneio = :sequencial_romaneio");
+        d->ParamByName("sequencial_romaneio")->SetAsFloat(StrToFloatDef(sequencial_romaneio, 0));
+        d->ExecSQL();
+        b_Romaneio->SetEnabled(false);
+        b_Romaneio->SetVisible(false);
+    }
+    semRomaneio();
+}
+
+void TF_AdicionaPedidoRomaneio::b_RemoveClick(TObject*) {
+    TBookmarkList& sel = DBGrid2->SelectedRows();
+    if (!Q_Pedido_Romaneio->Active() || sel.Count() == 0) {
+        MessageDlg(MsgSelecione, mtError, {mbOK}, 0);
+        Abort();
+    }
+    std::vector<double> chaves;
+    for (int i = 0; i < sel.Count(); ++i) {
+        Q_Pedido_Romaneio->GotoBookmark(sel[i]);
+        chaves.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    }
+    remove(chaves, false);
+}
+
+void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
+    if (!Q_Pedido_Romaneio->Active()) return;
+    std::vector<double> chaves;
+    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
+        // loading by loading order, orders with expedited batches stay; when closing, only this
+        // showing's own additions leave, never an order with expedited batches
+        const bool expedido = Q_Pedido_Romaneio->FieldByName("ITEM_EXPEDIDO")->AsInteger() > 0;
+        const double chave = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
+        if ((opcoes.Carregamento || fechando_) && expedido) continue;
+        if (fechando_ && !adicionadosNestaExibicao_.count(chave)) continue;
+        chaves.push_back(chave);
+    }
+    remove(chaves, true);
+}
+
+// ---- moving ---------------------------------------------------------------------------------------
+
+void TF_AdicionaPedidoRomaneio::b_SobeClick(TObject*) {
+    if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
+    TOwned<TQuery> q = Comando(
+        "BEGIN\nTORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
+        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;");
+    q->ParamByName("SEQUENCIAL_ROMANEIO")
+        ->SetValue(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->Value());
+    q->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetValue(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    q->ExecSQL();
+    ReposicionaRegistro();
+}
+
+void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
+    if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
+    TOwned<TQuery> q = Comando(
+        "BEGIN\nTORVA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
+        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;");
+    q->ParamByName("SEQUENCIAL_ROMANEIO")
+        ->SetValue(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->Value());
+    q->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetValue(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    q->ExecSQL();
+    ReposicionaRegistro();
+}
+
+// ---- sending ------------------------------------------------------------------------------------
+
+bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
+    TF_DigitacaoPedido* l = Lista();
+    const double romaneio = StrToFloat(sequencial_romaneio);
+    if (!l->ValidaTipoFretePedidoRomaneio(romaneio)) return false;
+    TOwned<TQuery> empresa =
+        Comando("SELECT CODIGO_EMPRESA FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R");
+    empresa->ParamByName("R")->SetAsFloat(romaneio);
+    empresa->Open();
+    if (opcoes.Carregamento ||
+        ConsultaSefazObrigatoria("ROMANEIO", empresa->Fields().Fields(0)->AsFloat(), 0)) {
+        TOwned<TF_ExpedicaoNovoConsultaClienteSefaz> f = NewOwned<TF_ExpedicaoNovoConsultaClienteSefaz>(this);
+        f->gerenciaConsultaClienteSefaz(romaneio);
+        if (f->bloqueado) {
+            MessageDlg("OPERAÇÃO NÃO PERMITIDA! O Romaneio (" + sequencial_romaneio +
+                           ") possui Cliente(s) Bloqueado(s). \r" + f->sMsg,
+                       mtError, {mbOK}, 0);
+            return false;
+        }
+        if (f->qtdeNaoConsultado > 0) {
+            if (MessageDlg("Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o "
+                           "Romaneio para "
+                           "Expedição?",
+                           mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
+                return false;
+            if (!f->validarPedidosSemConsulta()) return false;
+        }
+    }
+    TDatabase* db = DataModule_Library->Database1;
+    const bool propria = !db->InTransaction();
+    if (propria) db->StartTransaction();
+    try {
+        if (!opcoes.Carregamento) {
+            TOwned<TQuery> p = Comando(
+                " select /*PRG# 0231*/ utiliza_ordem_entrega \r\n   from torva_ven.parametros  \r\n  where "
+                "codigo_empresa = :codigo_empresa ");
+            p->ParamByName("codigo_empresa")->SetValue(l->ComboEmpresa->KeyValue());
+            p->Open();
+            if (p->IsEmpty()) {
+                MessageDlg(
+                    "É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de "
+                    "vendas. ",
+                    mtWarning, {mbOK}, 0);
+                Abort();
+            }
+            if (p->FieldByName("UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
+                Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetAsFloat(romaneio);
+                Q_Inverte_Ordem->ExecSQL();
+            }
+        }
+        TOwned<TQuery> u =
+            Comando("update " + String(opcoes.Tag) +
+                    " torva_ven.romaneio set expedido = 1, \r\n   observacoes = :observacoes \r\n where "
+                    "sequencial_romaneio = :romaneio");
+        u->ParamByName("observacoes")->SetAsString(Edit1->Text());
+        u->ParamByName("romaneio")->SetAsFloat(romaneio);
+        u->ExecSQL();
+        if (propria) db->Commit();
+    } catch (...) {
+        if (propria && db->InTransaction()) db->Rollback();
+        throw;
+    }
+    adicionadosNestaExibicao_.clear();
+    semRomaneio();
+    habilitaBotaoRomaneio();
+    Edit1->SetText("");
+    return true;
+}
+
+void TF_AdicionaPedidoRomaneio::b_EnviarClick(TObject*) {
+    if (sequencial_romaneio.empty()) return;
+    if (!enviaRomaneio()) Abort();
+}
+
+// ---- closing ----------------------------------------------------------------------------------------
+
+void TF_AdicionaPedidoRomaneio::FormCloseQuery(TObject*, bool& CanClose) {
+    if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
+    if (opcoes.Carregamento) {
+        CanClose = false;
+        return;
+    }
+    CanClose = false;
+    try {
+        if (MessageDlg("Deseja enviar o romaneio gerado para expedição ?", mtConfirmation,
+                       TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes) {
+            CanClose = enviaRomaneio();
+        } else {
+            fechando_ = true;
+            b_Remove_TodosClick(this);
+            fechando_ = false;
+            CanClose = true;
+        }
+    } catch (...) {
+        fechando_ = false;
+        throw;
+    }
+}

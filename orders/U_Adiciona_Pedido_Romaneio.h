@@ -1,0 +1,136 @@
+// TF_AdicionaPedidoRomaneio: the load-list assembly ("Adiciona Pedido ao Romaneio"). The user moves
+// closed orders from the candidates (DBGrid1 over Q_Pedidos) into a load list (DBGrid2 over
+// Q_Pedido_Romaneio), takes them out again, changes their loading order and sends the list to
+// expedition. The order list (F_DigitacaoPedido) opens it modally from its "Gerar Romaneio" button and
+// supplies the company, the period, the team or region and the user's rights.
+//
+// TF_AdicionaPedidoRomaneioCarregamento is the same form for companies that load by loading order: it
+// is this class with other options (its candidate texts, gross weight, one cost object per list, the
+// registry batch at every send, no reversal of the loading order, no close while the list holds
+// orders), not a copy.
+//
+// Orders joining a list always take the positions after the list's highest loading order, one each,
+// so no two orders of a list share a position. Closing with "No" takes out only the orders added while
+// the form was open and never an order with expedited product batches.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "framework/C_Single_Form5.h"
+#include "ui/DBGrids.h"
+#include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
+
+class TQuery;
+class TDataSource;
+class TF_DigitacaoPedido;
+
+class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
+    TORVA_CLASS(TF_AdicionaPedidoRomaneio, TF_Single_Form5)
+  public:
+    explicit TF_AdicionaPedidoRomaneio(TComponent* AOwner);
+
+    // ---- datasets ----
+    TQuery* Q_Pedidos = nullptr;
+    TDataSource* DS_Pedidos = nullptr;
+    TQuery* Q_Pedido_Romaneio = nullptr;
+    TDataSource* DS_Pedido_Romaneio = nullptr;
+    TQuery* Q_OrdemCarregamento = nullptr;
+    TQuery* Q_Marchant = nullptr;
+    TQuery* Q_VerificaRoteirizacao = nullptr;
+    TQuery* Q_Inverte_Ordem = nullptr;
+    // The design-time candidate texts; the launch may restrict the first two ("/*FILTRO_PEDIDOS*/").
+    TQuery* Q_PedidosRegiao = nullptr;
+    TQuery* Q_PedidosEquipe = nullptr;
+    TQuery* Q_PedidoRegiaoFiltroData = nullptr;
+    TQuery* Q_PedidoEquipeFiltroData = nullptr;
+
+    // ---- controls ----
+    TGroupBox* GroupBox1 = nullptr;  // "Pedidos"
+    TDBGrid* DBGrid1 = nullptr;
+    TGroupBox* GroupBox2 = nullptr;  // "Romaneio"
+    TDBGrid* DBGrid2 = nullptr;
+    TButton* b_Adiciona_Todos = nullptr;
+    TButton* b_Adiciona = nullptr;
+    TButton* b_Remove_Todos = nullptr;
+    TButton* b_Remove = nullptr;
+    TButton* b_Sobe = nullptr;
+    TButton* b_Desce = nullptr;
+    TSpeedButton* b_enviar = nullptr;
+    TSpeedButton* b_Romaneio = nullptr;
+    TCheckBox* chkMeusPedidos = nullptr;
+    TLabel* Label1 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TCheckBox* CHK_FiltroData = nullptr;
+    TEdit* EDT_DataInicial = nullptr;
+    TEdit* EDT_DataFinal = nullptr;
+    TButton* B_Filtrar = nullptr;
+    TRadioGroup* rdgNomeSocialRazaoSocial = nullptr;
+    TLabel* Label4 = nullptr;  // number of orders in the list
+    TLabel* Label5 = nullptr;  // weight of the list
+
+    // ---- state ----
+    String sequencial_romaneio;  // the list on the screen (text; empty when none)
+    bool existe_romaneio = false;
+    String vFiltro_digitacao_pedido = "R";
+
+    // ---- handlers ----
+    void FormShow(TObject* Sender) override;
+    virtual void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void b_AdicionaClick(TObject* Sender);
+    void b_Adiciona_TodosClick(TObject* Sender);
+    void b_RemoveClick(TObject* Sender);
+    void b_Remove_TodosClick(TObject* Sender);
+    void b_SobeClick(TObject* Sender);
+    void b_DesceClick(TObject* Sender);
+    void b_EnviarClick(TObject* Sender);
+    void chkMeusPedidosClick(TObject* Sender);
+    void Q_Pedido_RomaneioAfterScroll(TDataSet* DataSet);
+    // Re-opens the list and returns to the same order.
+    void ReposicionaRegistro();
+
+    // The sum of TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO (or, loading by loading order, of the items' gross
+    // weight) over the orders Chaves; the keys are bound, 1,000 to a statement.
+    double PesoPedidos(const std::vector<double>& Chaves);
+
+  protected:
+    struct TOpcoes {
+        bool Carregamento = false;  // the form of companies that load by loading order
+        const char* Tag = "/*PRG# 0231*/";
+    };
+    TF_AdicionaPedidoRomaneio(TComponent* AOwner, const TOpcoes& Opcoes);
+    TOpcoes opcoes;
+
+  private:
+    void Monta();
+    TF_DigitacaoPedido* Lista() const;
+    void preparaParametrosPedidos();
+    void abreCandidatos();
+    void abreRomaneio();
+    void atualizaBotoesCandidatos();
+    void habilitaBotaoRomaneio();
+    void semRomaneio();
+    void atualizaPeso();
+    void renumera();
+    int maiorOrdem();
+    bool geraOuSelecionaRomaneio();
+    void incluiPedidosRomaneio(const std::vector<double>& Chaves);
+    void validaPermissaoRoteirizacao(const String& Romaneio);
+    void remove(const std::vector<double>& Chaves, bool Todos);
+    void adiciona(bool Todos);
+    bool enviaRomaneio();
+    std::vector<double> chavesDoRomaneio();
+
+    std::set<double> adicionadosNestaExibicao_;  // orders this showing put into a list
+    bool fechando_ = false;
+};
+
+class TF_AdicionaPedidoRomaneioCarregamento : public TF_AdicionaPedidoRomaneio {
+    TORVA_CLASS(TF_AdicionaPedidoRomaneioCarregamento, TF_AdicionaPedidoRomaneio)
+  public:
+    explicit TF_AdicionaPedidoRomaneioCarregamento(TComponent* AOwner);
+};
+
+extern TComponentRef<TF_AdicionaPedidoRomaneio> F_AdicionaPedidoRomaneio;
+extern TComponentRef<TF_AdicionaPedidoRomaneioCarregamento> F_AdicionaPedidoRomaneioCarregamento;

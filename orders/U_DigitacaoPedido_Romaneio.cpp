@@ -1,0 +1,183 @@
+// The order list's members that serve the load lists: the launch of the assembly forms, the
+// freight-mix check before a list is sent, the overdue-customer check before an order joins a list,
+// and the route-planner deletions.
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/U_Login_Confirmacao.h"
+#include "orders/U_Adiciona_Pedido_Romaneio.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedido_Interno.h"
+#include "ui/Dialogs.h"
+#include "ui/cxGrid.h"
+
+using pedidos::Consulta;
+
+void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
+    if (!B_Carregamento->Enabled()) return;
+    // 1.
+    TOwned<TQuery> f = Consulta(
+        "SELECT PERMITE_GERAR_ROM_TELA_PEDIDO   \r\n  FROM TORVA_RH.FUNCIONARIO  \r\n WHERE USERNAME = "
+        "USER ");
+    f->Open();
+    if (f->IsEmpty() || f->Fields().Fields(0)->AsInteger() != 1) {
+        MessageDlg("Atenção! Usuário sem permissão para gerar romaneio! Verifique!", mtWarning, {mbOK}, 0);
+        Abort();
+    }
+    // 2., 3.
+    LimpaClausulaIn(2);
+    bool entregues = false;
+    if (MainTable->Active() && !MainTable->IsEmpty()) {
+        MainTable->DisableControls();
+        struct Restaura {
+            TF_DigitacaoPedido* f;
+            ~Restaura() {
+                f->MainTable->EnableControls();
+                f->MainTable->First();
+            }
+        } restaura{this};
+        const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
+        for (int r : view_Pedido->FilteredRecordIndexes()) {
+            const Variant v = view_Pedido->DataController().Values(r, chave);
+            if (VarToStr(v).empty()) continue;
+            InsereClausulaIn(2, v);
+            entregues = true;
+        }
+    }
+    // 4.
+    const bool carregamento = Q_Parametros->FieldByName("UTILIZA_ORDEM_CARREGAMENTO")->AsInteger() != 0;
+    TOwned<TF_AdicionaPedidoRomaneio> form;
+    if (carregamento) {
+        auto* c = New<TF_AdicionaPedidoRomaneioCarregamento>(this);
+        F_AdicionaPedidoRomaneioCarregamento = c;
+        form.reset(c);
+    } else {
+        form.reset(New<TF_AdicionaPedidoRomaneio>(this));
+        F_AdicionaPedidoRomaneio = form.get();
+    }
+    form->vFiltro_digitacao_pedido = vFiltro_digitacao_pedido;
+    if (entregues) {
+        const String filtro =
+            " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
+            "PEDIDO.SEQUENCIAL_PEDIDO) ";
+        SubstituiNoSQL(form->Q_PedidosRegiao, "/*FILTRO_PEDIDOS*/", filtro);
+        SubstituiNoSQL(form->Q_PedidosEquipe, "/*FILTRO_PEDIDOS*/", filtro);
+    }
+    form->ShowModal();
+    form.reset();
+    // 5.
+    ChamadaTelaDetalhe = 1;
+    struct Volta {
+        TF_DigitacaoPedido* f;
+        ~Volta() { f->ChamadaTelaDetalhe = 0; }
+    } volta{this};
+    B_Localiza->Click();
+}
+
+bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio) {
+    if (Q_Parametros->FieldByName("VALIDAR_TIPO_FRETE_ROMANEIO")->AsInteger() == 0) return true;
+    TOwned<TQuery> q = Consulta(
+        " select p.codigo_modalidade_frete \r\n       ,count(*) over() Registros \r\n   from "
+        "torva_ven.pedido p \r\n"
+        "  where p.sequencial_romaneio = :sequencial_romaneio \r\n group by p.codigo_modalidade_frete ",
+        {{"sequencial_romaneio", pSequencialRomaneio}});
+    q->Open();
+    if (q->IsEmpty() || q->FieldByName("REGISTROS")->AsInteger() == 1) return true;
+    MessageDlgCaption(
+        "Atenção",
+        "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete "
+        "diferentes. Verifique!",
+        mtWarning, {mbOK});
+    return false;
+}
+
+bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa) {
+    TOwned<TQuery> q = Consulta(
+        "SELECT /*PRG# 0263*/ T.CODIGO_CLIENTE, C.RAZAO_SOCIAL, T.NUMERO_TITULO DOCUMENTO, "
+        "T.DATA_VENCIMENTO, T.VALOR\n"
+        "  FROM TORVA_FIN.TITULO_RECEBER T, TORVA_FIN.ESPECIE_COBRANCA E, TORVA_FIN.CLIENTE C\n"
+        " WHERE E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA AND E.TIPO IN ('CO', 'CA')\n"
+        "   AND T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO < TRUNC(SYSDATE)\n"
+        "   AND T.CODIGO_EMPRESA_LOCAL = :CODIGO_EMPRESA AND T.CODIGO_CLIENTE = :CODIGO_CLIENTE\n"
+        "   AND C.CODIGO_CLIENTE = T.CODIGO_CLIENTE\n"
+        "   AND (SELECT NVL(MAX(VALIDA_CLIENTE_DEV_ROMANEIO), 0) FROM TORVA_VEN.PARAMETROS\n"
+        "         WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA) = 1\n"
+        "UNION\n"
+        "SELECT CH.CODIGO_CLIENTE, C.RAZAO_SOCIAL, TO_CHAR(CH.NUMERO_CHEQUE), CH.VENCIMENTO, CH.VALOR\n"
+        "  FROM TORVA_FIN.CHEQUE_PRE CH, TORVA_FIN.MOVIMENTO_CHEQUE_PRE M, TORVA_FIN.MOTIVO_DEVOLUCAO MD,\n"
+        "       TORVA_FIN.CLIENTE C\n"
+        " WHERE M.ID_CHEQUE_PRE = CH.ID_CHEQUE_PRE AND M.TIPO = 2\n"
+        "   AND MD.ID_MOTIVO_DEVOLUCAO = M.ID_MOTIVO_DEVOLUCAO\n"
+        "   AND CH.DATA_BAIXA IS NULL\n"
+        "   AND CH.CODIGO_EMPRESA_LOCAL = :CODIGO_EMPRESA AND CH.CODIGO_CLIENTE = :CODIGO_CLIENTE\n"
+        "   AND C.CODIGO_CLIENTE = CH.CODIGO_CLIENTE\n"
+        "   AND (SELECT NVL(MAX(VALIDA_CLIENTE_DEV_ROMANEIO), 0) FROM TORVA_VEN.PARAMETROS\n"
+        "         WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA) = 1\n"
+        " ORDER BY 4",
+        {{"CODIGO_EMPRESA", codigoEmpresa}, {"CODIGO_CLIENTE", codigoCliente}});
+    q->Open();
+    if (q->IsEmpty()) {
+        usuarioInclusaoRomaneio = UsuarioAtual();
+        dataInclusaoRomaneio = DataHoraServidor();
+        return true;
+    }
+    if (MessageDlgCaption(".:Aviso:.",
+                          "O cliente \"" + q->Fields().Fields(0)->AsString() + " - " +
+                              q->Fields().Fields(1)->AsString() + "\" possui título vencido desde " +
+                              DateToStr(q->Fields().Fields(3)->AsDateTime()) +
+                              ". Confirma a inclusão deste pedido no Romaneio?",
+                          mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+        return false;
+    TOwned<TF_Login_Confirmacao> login;
+    try {
+        login.reset(New<TF_Login_Confirmacao>(this));
+        F_Login_Confirmacao = login.get();
+        login->ShowModal();
+        if (!login->conectou) return false;
+        if (!login->permiteClienteDevRomaneio()) {
+            MessageDlgCaption(
+                ".:Aviso:.",
+                "O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de "
+                "Romaneio!",
+                mtError, {mbOK});
+            return false;
+        }
+        usuarioInclusaoRomaneio = login->Usuario->Text();
+        dataInclusaoRomaneio = DataHoraServidor();
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        Abort();
+    }
+}
+
+void TF_DigitacaoPedido::excluiPedidoRoteirizador(int codigoEmpresa, int idRoteirizadorPedido) {
+    Consulta(
+        "BEGIN DELETE FROM TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO WHERE ID_RETORNO_ROTEIRIZADOR_PEDIDO = :ID "
+        "AND "
+        "CODIGO_EMPRESA = :EMPRESA; COMMIT; END;",
+        {{"ID", idRoteirizadorPedido}, {"EMPRESA", codigoEmpresa}})
+        ->ExecSQL();
+}
+
+void TF_DigitacaoPedido::excluiIntegracao(int codigoEmpresa, int sequencialPedido) {
+    Consulta(
+        "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA "
+        "= "
+        ":EMPRESA; COMMIT; END;",
+        {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}})
+        ->ExecSQL();
+}
+
+void TF_DigitacaoPedido::excluiPedido(int codigoEmpresa, int sequencialPedido) {
+    Consulta("BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO; COMMIT; END;",
+             {{"PEDIDO", sequencialPedido}})
+        ->ExecSQL();
+    excluiIntegracao(codigoEmpresa, sequencialPedido);
+    Consulta(
+        "BEGIN DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA = :EMPRESA; "
+        "COMMIT; "
+        "END;",
+        {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}})
+        ->ExecSQL();
+}

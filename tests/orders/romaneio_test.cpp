@@ -1,0 +1,276 @@
+// The load-list assembly acting as the user on the order list's orders: adding (new and chosen lists,
+// the Marchant rule, the loading positions), removing, moving, weighing, sending and closing, and the
+// order list's per-order checks.
+#include "Fixture.h"
+#include "orders/U_Adiciona_Pedido_Romaneio.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "ui/Dialogs.h"
+#include "ui/cxEdits.h"
+
+namespace {
+
+class Romaneio : public FormsTest {
+  protected:
+    Romaneio() {
+        Permissoes(0, 0, 0);
+        // orders 1, 2 and 3: approved, closed, off any list
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A', FECHADO = 1, SEQUENCIAL_ROMANEIO = NULL, "
+            "ORDEM_CARREGAMENTO = 0, SITUACAO_SINTEGRA = NULL WHERE SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        Exec(
+            "DELETE FROM TORVA_VEN.ITEM_PEDIDO_LOTE WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT "
+            "SEQUENCIAL_ITEM_PEDIDO "
+            "FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO IN (1, 2, 3))");
+        L = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = L.Get();
+        L->Show();
+        ui.Pick(L->ComboPeriodo, "Este Mês");
+        ui.Click(L->B_Localiza);
+        SemErros();
+    }
+    ~Romaneio() override {
+        if (A) A->Free();
+        if (L) L->Free();
+    }
+    void Abre() {
+        A = New<TF_AdicionaPedidoRomaneio>(nullptr);
+        F_AdicionaPedidoRomaneio = A.Get();
+        A->vFiltro_digitacao_pedido = "R";
+        A->Show();
+        SemErros();
+    }
+    std::vector<Int64> Candidatos() {
+        std::vector<Int64> v;
+        for (A->Q_Pedidos->First(); !A->Q_Pedidos->Eof(); A->Q_Pedidos->Next())
+            v.push_back(A->Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+        return v;
+    }
+    // Selects the candidates with these keys in the candidate grid.
+    void Seleciona(TDBGrid* g, TDataSet* d, std::vector<Int64> chaves) {
+        std::vector<int> linhas;
+        int i = 0;
+        for (d->First(); !d->Eof(); d->Next(), ++i)
+            if (std::find(chaves.begin(), chaves.end(), d->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger()) !=
+                chaves.end())
+                linhas.push_back(i);
+        ASSERT_EQ(linhas.size(), chaves.size());
+        ui.SelectRows(g, linhas);
+    }
+    // (order, list, loading order) of the orders in the list, by loading order.
+    std::vector<std::tuple<Int64, Int64, Int64>> NaLista(Int64 romaneio) {
+        std::vector<std::tuple<Int64, Int64, Int64>> v;
+        auto r = Exec(
+            "SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO FROM TORVA_VEN.PEDIDO WHERE "
+            "SEQUENCIAL_ROMANEIO = :R ORDER BY ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO",
+            {{"R", romaneio}});
+        for (const auto& l : r.Rows) v.emplace_back(l[0].AsInt64(), l[1].AsInt64(), l[2].AsInt64());
+        return v;
+    }
+    Int64 Lista() { return StrToInt64(A->sequencial_romaneio); }
+    // Adds the orders to a new list.
+    Int64 AdicionaNova(std::vector<Int64> chaves) {
+        Seleciona(A->DBGrid1, A->Q_Pedidos, chaves);
+        ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
+        ui.Click(A->b_Adiciona);
+        return Lista();
+    }
+
+    TComponentRef<TF_DigitacaoPedido> L;
+    TComponentRef<TF_AdicionaPedidoRomaneio> A;
+};
+
+}  // namespace
+
+TEST_F(Romaneio, CandidatesAreTheClosedApprovedOrdersOffAnyList) {
+    Abre();
+    EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2, 3}));
+    EXPECT_FALSE(A->b_enviar->Enabled());
+    EXPECT_TRUE(A->B_Sair->Enabled());
+    EXPECT_EQ(A->Label4->Caption(), "0");
+}
+
+TEST_F(Romaneio, AddingToANewListNumbersTheOrdersAndWeighsThem) {
+    Abre();
+    const Int64 r = AdicionaNova({3, 1});
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {3, r, 2}}));
+    auto rom = Exec("SELECT USUARIO_VISTO, EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                    {{"R", r}});
+    ASSERT_EQ(rom.Rows.size(), 1u);
+    EXPECT_EQ(rom.Rows[0][0].AsString(), "ANA");
+    EXPECT_EQ(rom.Rows[0][1].AsInt64(), 0);
+    EXPECT_EQ(A->Label4->Caption(), "2");
+    EXPECT_EQ(A->GroupBox2->Caption(), " Romaneio Número - " + IntToStr(r));
+    const double peso = Value(
+                            "SELECT TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(1) + "
+                            "TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(3) FROM DUAL")
+                            .AsFloat();
+    EXPECT_EQ(A->Label5->Caption(), FormatFloat("###,###,##0.000", peso) + " KG");
+    EXPECT_FALSE(A->B_Sair->Enabled());
+    EXPECT_TRUE(A->b_enviar->Enabled());
+    EXPECT_EQ(Candidatos(), std::vector<Int64>{2});
+    // a later addition takes the next position
+    Seleciona(A->DBGrid1, A->Q_Pedidos, {2});
+    ui.Click(A->b_Adiciona);
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {3, r, 2}, {2, r, 3}}));
+}
+
+TEST_F(Romaneio, NoSelectionIsRefused) {
+    Abre();
+    ui.ExpectMessage(
+        "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !");
+    ui.Click(A->b_Adiciona);
+    EXPECT_EQ(ui.Messages().back().Kind, mtError);
+    EXPECT_FALSE(A->Q_Pedido_Romaneio->Active());
+}
+
+TEST_F(Romaneio, RemovingRenumbersAndAnInvoicedOrderChangesNothing) {
+    Abre();
+    const Int64 r = AdicionaNova({1, 2, 3});
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 2");
+    A->Q_Pedido_Romaneio->Close();
+    A->Q_Pedido_Romaneio->Open();
+    Seleciona(A->DBGrid2, A->Q_Pedido_Romaneio, {1, 2});
+    ui.ExpectMessage("Operação não Permitida! O Pedido (2), está Faturado!");
+    ui.Click(A->b_Remove);
+    EXPECT_EQ(NaLista(r).size(), 3u);
+
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 2");
+    A->Q_Pedido_Romaneio->Close();
+    A->Q_Pedido_Romaneio->Open();
+    Seleciona(A->DBGrid2, A->Q_Pedido_Romaneio, {1});
+    ui.Click(A->b_Remove);
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{2, r, 1}, {3, r, 2}}));
+    auto fora = Exec(
+        "SELECT SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1");
+    EXPECT_TRUE(fora.Rows[0][0].IsNull());
+    EXPECT_EQ(fora.Rows[0][1].AsInt64(), 0);
+
+    // removing all deletes the list its user created
+    ui.Click(A->b_Remove_Todos);
+    SemErros();
+    EXPECT_TRUE(NaLista(r).empty());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
+                  .AsInteger(),
+              0);
+    EXPECT_FALSE(A->Q_Pedido_Romaneio->Active());
+    EXPECT_EQ(A->Label4->Caption(), "0");
+    EXPECT_EQ(A->Label5->Caption(), "0.000");
+    EXPECT_TRUE(A->B_Sair->Enabled());
+}
+
+TEST_F(Romaneio, MovingUpAndSendingReversesTheLoadingOrder) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ORDEM_ENTREGA = 1 WHERE CODIGO_EMPRESA = 1");
+    Abre();
+    const Int64 r = AdicionaNova({1, 2, 3});
+    ASSERT_TRUE(A->Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", 3));
+    ui.Click(A->b_Sobe);
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {3, r, 2}, {2, r, 3}}));
+    EXPECT_EQ(A->Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger(), 3);
+    ui.Type(A->Edit1, "doca 4");
+    ui.Click(A->b_enviar);
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{2, r, 1}, {3, r, 2}, {1, r, 3}}));
+    auto rom = Exec("SELECT EXPEDIDO, OBSERVACOES FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                    {{"R", r}});
+    EXPECT_EQ(rom.Rows[0][0].AsInt64(), 1);
+    EXPECT_EQ(rom.Rows[0][1].AsString(), "doca 4");
+    EXPECT_FALSE(A->Q_Pedido_Romaneio->Active());
+    EXPECT_TRUE(A->B_Sair->Enabled());
+}
+
+TEST_F(Romaneio, AFreightMixRefusesTheSend) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET VALIDAR_TIPO_FRETE_ROMANEIO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = 1 WHERE SEQUENCIAL_PEDIDO IN (1, 2)");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = NULL WHERE SEQUENCIAL_PEDIDO = 3");
+    L->Q_Parametros->Close();
+    L->Q_Parametros->Open();
+    Abre();
+    const Int64 r = AdicionaNova({1, 2, 3});
+    ui.ExpectMessage(
+        "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete "
+        "diferentes. "
+        "Verifique!");
+    ui.Click(A->b_enviar);
+    EXPECT_EQ(Value("SELECT EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
+                  .AsInteger(),
+              0);
+    EXPECT_TRUE(A->Q_Pedido_Romaneio->Active());
+}
+
+TEST_F(Romaneio, ClosingWithNoTakesOutOnlyThisShowingsOrdersFromAChosenList) {
+    // list 50 of ANA already holds order 1 at position 1
+    Exec(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO) VALUES (50, 1, SYSDATE, 1, 'ANA')");
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 50, ORDEM_CARREGAMENTO = 1 WHERE "
+        "SEQUENCIAL_PEDIDO = 1");
+    Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)");
+    Abre();
+    EXPECT_EQ(Candidatos(), (std::vector<Int64>{2, 3}));
+    Seleciona(A->DBGrid1, A->Q_Pedidos, {2, 3});
+    ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrNo);
+    ui.OnModal<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio& d) {
+        ui.Type(d.NumEdit1, "50");
+        ui.Click(d.B_Sair);
+    });
+    ui.Click(A->b_Adiciona);
+    SemErros();
+    EXPECT_TRUE(A->existe_romaneio);
+    // positions after the list's highest, never shared
+    EXPECT_EQ(NaLista(50),
+              (std::vector<std::tuple<Int64, Int64, Int64>>{{1, 50, 1}, {2, 50, 2}, {3, 50, 3}}));
+
+    ui.ExpectMessage("Deseja enviar o romaneio gerado para expedição ?", mrNo);
+    EXPECT_TRUE(ui.CloseBox(A.Get()));
+    SemErros();
+    EXPECT_EQ(NaLista(50), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, 50, 1}}));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 50").AsInteger(), 1);
+}
+
+TEST_F(Romaneio, WeighingBindsTheKeysAThousandAtATime) {
+    Abre();
+    std::vector<double> chaves;
+    for (int i = 1; i <= 1500; ++i) chaves.push_back(i);
+    const double todos = A->PesoPedidos(chaves);
+    double esperado = 0;
+    for (int p : {1, 2, 3, 4, 5, 6, 11})
+        esperado +=
+            Value("SELECT NVL(TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(:P), 0) FROM DUAL", {{"P", p}}).AsFloat();
+    EXPECT_NEAR(todos, esperado, 1e-6);
+    EXPECT_GT(todos, 0);
+}
+
+TEST_F(Romaneio, ProductionAndOverdueChecksSkipOrdersAndTheSupervisorIsRecorded) {
+    Exec("INSERT INTO TORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_PRODUCAO_ENCOMENDA) VALUES (1, 1)");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO_PRODUCAO = 'PR' WHERE SEQUENCIAL_PEDIDO = 2");
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET VALIDA_CLIENTE_DEV_ROMANEIO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec(
+        "INSERT INTO TORVA_FIN.TITULO_RECEBER (ID_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, "
+        "CODIGO_CLIENTE, NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ID_ESPECIE_COBRANCA) VALUES "
+        "(9101, 1, "
+        "1, 102, 'T9', SYSDATE - 40, SYSDATE - 10, 100, 5)");
+    Exec(
+        "INSERT INTO TORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
+        "VALIDA_MINIMO_PARCELAS, "
+        "VALOR_MINIMO_PARCELA, ATIVA) VALUES (5, 'CARTEIRA', 'CA', 0, 0, 1)");
+    L->Q_Empresa->Close();
+    L->Q_Empresa->Open();
+    Abre();
+    Seleciona(A->DBGrid1, A->Q_Pedidos, {1, 2, 3});
+    ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
+    ui.ExpectMessage(
+        "Atenção! Pedido 2 está em produção! É necessário fazer a Liberação para Expedição antes de incluir "
+        "no "
+        "Romaneio.");
+    ui.ExpectMessageContaining("possui título vencido desde", mrYes);
+    ui.OnModal("TF_Login_Confirmacao", [&](TCustomForm& f) { f.Close(); });
+    ui.Click(A->b_Adiciona);
+    const Int64 r = Lista();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}}));
+}

@@ -143,6 +143,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaCabecalho();
     CriaPaginas();
     CriaObservacoes();
+    LigaCabecalho();
 
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
@@ -225,7 +226,6 @@ void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
     AdrockDBDateTimeEdit1 = Cria<TcxDBDateEdit>(this, pnlDataEntrega, "AdrockDBDateTimeEdit1");
     AdrockDBDateTimeEdit1->SetDataField("DATA_ENTREGA");
     AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
-    LigaCabecalho();
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaPaginas() {

@@ -437,6 +437,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void b_secaoClick(TObject* Sender);
     // The header-completion step: with focus moves (the customer cascade) or without (the other exits).
     void CompletaCabecalho(bool MoveFoco);
+    void cxDBCheckBox1PropertiesChange(TObject* Sender);
+    void AdrockDBDateTimeEdit1Enter(TObject* Sender);
+    void DBLookupComboBox2Exit(TObject* Sender);
+    void B_Local_EntregaClick(TObject* Sender);
     // The lookup texts, built from the order row (codes go in as validated numbers).
     String SqlPesquisaCategoria();
     String SqlPesquisaCondicaoPagamento();
@@ -447,6 +451,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void EspecieCobrancaPadrao();
     void VerificaCepCliente();
     double vcodClienteNovo = 0;
+    // The customer's or agent's only price table was adopted: the field stays locked when the
+    // customer query reopens.
+    bool TabelaPrecoUnica = false;
     Integer especie_pagamento_cliente_padrao = 0;
 
     // ---- credit panel ----

@@ -18,6 +18,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Graphics.h"
 #include "ui/Menus.h"
+#include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
 using namespace detalhe;
@@ -119,11 +120,42 @@ const char* const SqlVerificaTabelaPrecoCliente =
     "where cl.sequencial_tabela_preco = t.sequencial_tabela_preco and cl.codigo_cliente = :codigo_cliente "
     "order by t.numero_tabela";
 
+// The freight modalities offered: the company's and the customer's own (both marked default), the
+// modalities 3 and 4 only from layout 4 of the electronic invoice on.
+const char* const SqlModalidadePadrao =
+    "SELECT /*PRG#270*/ X.* FROM (SELECT M.CODIGO_MODALIDADE_FRETE, "
+    "SUBSTR(M.CODIGO_MODALIDADE_FRETE || ' - ' || M.DESCRICAO, 1, 120) DESC_MODALIDADE, "
+    "CASE WHEN TO_CHAR(M.CODIGO_MODALIDADE_FRETE) = DECODE(P.FRETE_PADRAO, 'C', '0', 'F', '1', "
+    "P.FRETE_PADRAO) "
+    "THEN 1 ELSE 0 END PADRAO, 0 COBRAR_FRETE_VENDA "
+    "FROM TORVA_FIS.MODALIDADE_FRETE_NFE M, TORVA_VEN.PARAMETROS P, TORVA_FIN.CLIENTE C "
+    "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+    "AND M.CODIGO_MODALIDADE_FRETE <> NVL(C.CODIGO_MODALIDADE_FRETE, -1) "
+    "AND (TO_NUMBER(SUBSTR(NVL(P.VERSAO_XML_NFE, '0'), 1, 1)) >= 4 OR M.CODIGO_MODALIDADE_FRETE NOT IN (3, "
+    "4)) "
+    "UNION ALL SELECT M.CODIGO_MODALIDADE_FRETE, "
+    "SUBSTR(M.CODIGO_MODALIDADE_FRETE || ' - ' || M.DESCRICAO, 1, 120), 1, NVL(C.COBRAR_FRETE_VENDA, 0) "
+    "FROM TORVA_FIS.MODALIDADE_FRETE_NFE M, TORVA_VEN.PARAMETROS P, TORVA_FIN.CLIENTE C "
+    "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+    "AND M.CODIGO_MODALIDADE_FRETE = C.CODIGO_MODALIDADE_FRETE "
+    "AND (TO_NUMBER(SUBSTR(NVL(P.VERSAO_XML_NFE, '0'), 1, 1)) >= 4 OR M.CODIGO_MODALIDADE_FRETE NOT IN (3, "
+    "4))) X "
+    "ORDER BY X.PADRAO DESC, X.CODIGO_MODALIDADE_FRETE";
+
 void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
     Q_VerificaTabelaPrecoCliente->SQL().SetText(SqlVerificaTabelaPrecoCliente);
     Q_Entidade->SQL().SetText(
         "SELECT /*PRG#270*/ ENTIDADE.ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
         ":CODIGO_ENTIDADE");
+
+    Q_ModalidadePadrao->SQL().SetText(SqlModalidadePadrao);
+    dblkModalidadeFrete->ListField = "DESC_MODALIDADE";
+    chkCobrarFrete->Properties().OnChange = [this](TObject* s) { cxDBCheckBox1PropertiesChange(s); };
+    AdrockDBDateTimeEdit1->OnEnter = [this](TObject* s) { AdrockDBDateTimeEdit1Enter(s); };
+    DBLookupComboBox2->OnExit = [this](TObject* s) { DBLookupComboBox2Exit(s); };
+    DBLookupComboBox2->OnCloseUp = [this](TObject* s) { DBLookupComboBox2Exit(s); };
+    B_Local_Entrega->OnClick = [this](TObject* s) { B_Local_EntregaClick(s); };
+    DBEdit12->OnExit = [this](TObject* s) { DBEdit12Exit(s); };
 
     auto f3 = [](TSpeedButton* botao) {
         return [botao](TObject*, Word& Key, TShiftState) {
@@ -810,8 +842,7 @@ void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
     const Variant nome = BuscaValor("TORVA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", "", regiao);
     MainTable->FieldByName("REGIAO_VENDA")->SetAsString(nome.IsNull() ? "" : nome.AsString());
     TOwned<TQuery> agentes = Consulta(
-        "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE, ER.CODIGO_ENTIDADE ENTIDADE_REPRESENTANTE, "
-        "COUNT(DISTINCT ER.CODIGO_ENTIDADE) OVER (PARTITION BY E.CODIGO_ENTIDADE) QTDE_AGENTE "
+        "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE, ER.CODIGO_ENTIDADE ENTIDADE_REPRESENTANTE "
         "FROM TORVA_VEN.ENTIDADE E, TORVA_FIN.CLIENTE C, TORVA_FIN.CLIENTE_REPRESENTANTE CR, "
         "TORVA_VEN.ENTIDADE ER, "
         "TORVA_FIN.REPRESENTANTE R, TORVA_FIN.REGIAO_REPRESENTANTE RR, TORVA_FIN.REGIAO_USUARIO RU, "
@@ -834,7 +865,11 @@ void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
         }
         Abort();
     }
-    if (!Trim(DBEdit1->Text()).empty() && agentes->FieldByName("QTDE_AGENTE")->AsInteger() == 1) {
+    // The number of agents of the customer in the region (the rows are distinct pairs).
+    agentes->Last();
+    const int qtdeAgente = agentes->RecordCount();
+    agentes->First();
+    if (!Trim(DBEdit1->Text()).empty() && qtdeAgente == 1) {
         MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")
             ->SetValue(agentes->FieldByName("ENTIDADE_REPRESENTANTE")->Value());
         DBEdit1Exit(nullptr);
@@ -918,6 +953,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
         // 5. The customer's data and the defaults that follow it.
         if (!entidade->IsNull() && RegistroAlterado(MainTable) && !sair) {
             MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Clear();
+            TabelaPrecoUnica = false;
             Q_Entidade->Close();
             Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade->Value());
             Q_Entidade->Open();
@@ -1054,6 +1090,7 @@ void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao() {
     auto habilita = [this](bool h) {
         HabilitaCampo(DBEdit5, h);
         B_TabelaPreco->SetEnabled(h);
+        TabelaPrecoUnica = !h;
     };
     TOwned<TQuery> doCliente = Consulta(
         "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA "
@@ -1183,17 +1220,22 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
     especie_pagamento_cliente_padrao = 0;
     TOwned<TQuery> permitidas = Consulta(
         "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
-        "E.VALOR_MINIMO_PARCELA, COUNT(DISTINCT E.ID_ESPECIE_COBRANCA) OVER () ESPECIE_COBRANCA, "
-        "SUM(NVL(EC.PADRAO,0)) OVER () TOTAL_PADRAO FROM TORVA_FIN.ESPECIE_COBRANCA E, "
+        "E.VALOR_MINIMO_PARCELA, NVL(EC.PADRAO,0) PADRAO FROM TORVA_FIN.ESPECIE_COBRANCA E, "
         "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA "
         "AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, "
         ":SEQUENCIAL_CONDICAO_PAGAMENTO) = 1 AND EC.CODIGO_CLIENTE = :CLIENTE ORDER BY NVL(EC.PADRAO,0) DESC",
         {{"SEQUENCIAL_CONDICAO_PAGAMENTO", MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()},
          {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
-    especie_pagamento_cliente =
-        permitidas->IsEmpty() ? 0 : permitidas->FieldByName("ESPECIE_COBRANCA")->AsInteger();
-    especie_pagamento_cliente_padrao =
-        permitidas->IsEmpty() ? 0 : permitidas->FieldByName("TOTAL_PADRAO")->AsInteger();
+    // The number of distinct types and the sum of their default marks.
+    std::set<double> tipos;
+    Integer padroes = 0;
+    for (; !permitidas->Eof(); permitidas->Next()) {
+        tipos.insert(permitidas->FieldByName("ID_ESPECIE_COBRANCA")->AsFloat());
+        padroes += permitidas->FieldByName("PADRAO")->AsInteger();
+    }
+    permitidas->First();
+    especie_pagamento_cliente = static_cast<Integer>(tipos.size());
+    especie_pagamento_cliente_padrao = padroes;
     if (especie_pagamento_cliente == 1) {
         preenche(permitidas.get());
         HabilitaCampo(DBEdit11, false);
@@ -1293,4 +1335,177 @@ void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject*) {
         ->SetAsString(q->FieldByName("DESCRICAO_TABELA")->AsString());
     Secao_OK = true;
     TabelaPreco_OK = true;
+}
+
+// ---- delivery date ----------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::CheckBox1Click(TObject*) {
+    AtualizaDataEntrega();
+    AtualizaCreditoCliente();
+}
+
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(TObject*) {
+    if (CheckBox1->Checked()) return;
+    AdrockDBDateTimeEdit1->SetEnabled(false);
+    if (EmEdicaoOuInsercao() && !MainTable->FieldByName("DATA_ENTREGA")->IsNull())
+        MainTable->FieldByName("DATA_ENTREGA")->Clear();
+}
+
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject*) {
+    AtualizaCreditoCliente();
+    DataEntrega_OK = !MainTable->FieldByName("DATA_ENTREGA")->IsNull();
+    CompletaCabecalho(false);
+}
+
+// ---- delivery place
+// ----------------------------------------------------------------------------------------
+
+namespace {
+void PreencheRotulos(TDataSet* q, std::initializer_list<std::pair<TLabel*, const char*>> rotulos,
+                     bool vazios) {
+    for (const auto& [rotulo, campo] : rotulos)
+        rotulo->SetCaption(vazios || q->IsEmpty() ? String() : q->FieldByName(campo)->AsString());
+}
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::DBLookupComboBox2Exit(TObject*) {
+    const bool semChave = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
+    PreencheRotulos(Q_LocalEntrega,
+                    {{lb_bairro_local_entrega, "BAIRRO_LOCAL_ENTREGA"},
+                     {lb_cidade_local_entrega, "CIDADE_LOCAL_ENTREGA"},
+                     {lb_cep_local_entrega, "CEP_LOCAL_ENTREGA"},
+                     {lb_uf_local_entrega, "UF_LOCAL_ENTREGA"}},
+                    semChave || !Q_LocalEntrega->Active());
+}
+
+// The two boxes switch between the customer's main address and another delivery place; the place
+// the combo keeps (the order's SEQUENCIAL_LOCAL_ENTREGA) is what the save stores.
+void TF_DigitacaoPedidoDetalhe::check_enderecoprincipalClick(TObject*) {
+    const bool principal = check_enderecoprincipal->Checked();
+    if (principal == check_outro->Checked() || !principal) {
+        // Cleared: the other place.
+        if (!principal) {
+            check_outro->SetEnabled(true);
+            if (!check_outro->Checked()) check_outro->SetChecked(true);
+            B_Local_Entrega->SetEnabled(true);
+        }
+    }
+    if (!principal) return;
+    if (check_outro->Checked()) check_outro->SetChecked(false);
+    check_outro->SetEnabled(false);
+    B_Local_Entrega->SetEnabled(false);
+    DBLookupComboBox2->SetEnabled(false);
+    TField* local = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
+    if (!local->IsNull()) {
+        if (!EmEdicaoOuInsercao()) MainTable->Edit();
+        local->Clear();
+    }
+    Q_LocalEntrega->Close();
+    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
+    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(0);
+    Q_LocalEntrega->Open();
+    DBLookupComboBox2Exit(nullptr);
+}
+
+void TF_DigitacaoPedidoDetalhe::check_outroClick(TObject*) {
+    const bool outro = check_outro->Checked();
+    if (!outro) {
+        if (!check_enderecoprincipal->Checked()) {
+            check_enderecoprincipal->SetEnabled(true);
+            check_enderecoprincipal->SetChecked(true);  // its handler empties the labels and the place
+        }
+        return;
+    }
+    DBLookupComboBox2->SetEnabled(true);
+    if (check_enderecoprincipal->Checked()) check_enderecoprincipal->SetChecked(false);
+    check_enderecoprincipal->SetEnabled(false);
+    B_Local_Entrega->SetEnabled(true);
+    Q_LocalEntrega->Close();
+    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
+    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(1);
+    Q_LocalEntrega->Open();
+    DBLookupComboBox2Exit(nullptr);
+}
+
+void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject*) {
+    TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
+    if (cliente->IsNull()) {
+        MessageDlg("É necessário informar o Cliente!", mtWarning, {mbOK}, 0);
+        try {
+            if (DBEdit4->CanFocus())
+                DBEdit4->SetFocus();
+            else
+                Panel_AgenteCliente->SetFocus();
+        } catch (const std::exception&) {
+        }
+        Abort();
+    }
+    Foca(DBLookupComboBox2);
+    const String sql =
+        " select l.sequencial_local_entrega \"Local\", l.endereco \"Endereço\", l.numero \"Número\", "
+        "l.bairro \"Bairro\", l.cidade \"Cidade\" from torva_fin.cliente cl, torva_fin.local_entrega l "
+        "where l.codigo_cliente = cl.codigo_cliente and cl.codigo_cliente = " +
+        Inteiro(cliente);
+    if (!Pesquisa(MainTable, "SEQUENCIAL_LOCAL_ENTREGA", sql, 1, 1, 3)) return;
+    TField* local = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
+    Q_LocalEntrega->Close();
+    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(cliente->Value());
+    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetValue(local->Value());
+    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(local->IsNull() ? 0 : 1);
+    Q_LocalEntrega->Open();
+    DBLookupComboBox2Exit(nullptr);
+}
+
+// ---- freight
+// --------------------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::BuscaModalidadeFretePadrao() {
+    Q_ModalidadePadrao->Close();
+    Q_ModalidadePadrao->ParamByName("CODIGO_EMPRESA")
+        ->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_ModalidadePadrao->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_ModalidadePadrao->Open();
+    if (Q_ModalidadePadrao->IsEmpty() || MainTable->State() != dsInsert) return;
+    Q_ModalidadePadrao->First();
+    const Variant modalidade = Q_ModalidadePadrao->FieldByName("CODIGO_MODALIDADE_FRETE")->Value();
+    MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->SetValue(modalidade);
+    dblkModalidadeFrete->SetKeyValue(modalidade);
+    const bool cobrar = Q_ModalidadePadrao->FieldByName("COBRAR_FRETE_VENDA")->AsInteger() == 1;
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    if (chkCobrarFrete->Enabled() || !chkCobrarFrete->ReadOnly()) {
+        if (chkCobrarFrete->Checked() != cobrar) chkCobrarFrete->SetChecked(cobrar);
+        TField* f = MainTable->FieldByName("COBRAR_FRETE_VENDA");
+        if (f->AsInteger() != (cobrar ? 1 : 0)) f->SetAsInteger(cobrar ? 1 : 0);
+    }
+}
+
+// Modalities other than 0 and 3 do not charge the freight to the customer.
+void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject*) {
+    const double modalidade = MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->AsFloat();
+    if (modalidade != 0 && modalidade != 3) {
+        chkCobrarFrete->SetChecked(false);
+        TField* cobrar = MainTable->FieldByName("COBRAR_FRETE_VENDA");
+        if (EmEdicaoOuInsercao() && cobrar->AsInteger() != 0) cobrar->SetAsInteger(0);
+        chkCobrarFrete->SetEnabled(false);
+    } else if (MainTable->FieldByName("FECHADO")->AsInteger() == 0) {
+        chkCobrarFrete->SetEnabled(true);
+    }
+    cxDBCheckBox1PropertiesChange(chkCobrarFrete);
+}
+
+void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(TObject*) {
+    if (MainTable->FieldByName("COBRAR_FRETE_VENDA")->AsInteger() != 1) {
+        edtValorFrete->SetReadOnly(true);
+        edtValorFrete->SetColor(clBtnFace);
+        TField* valor = MainTable->FieldByName("VALOR_FRETE");
+        if (EmEdicaoOuInsercao() && valor->AsFloat() > 0) valor->SetAsFloat(0);
+    } else if (MainTable->FieldByName("FECHADO")->AsInteger() == 0) {
+        edtValorFrete->SetReadOnly(false);
+        edtValorFrete->SetColor(clWindow);
+    }
 }

@@ -112,40 +112,14 @@ void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe, dou
         CodigoEquipe = q->FieldByName("CODIGO_EQUIPE_VENDA")->AsString();
 }
 
-// Modalities other than 0 and 3 do not charge the freight to the customer.
-void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject*) {
-    const double modalidade = MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->AsFloat();
-    if (modalidade != 0 && modalidade != 3) {
-        chkCobrarFrete->SetChecked(false);
-        TField* cobrar = MainTable->FieldByName("COBRAR_FRETE_VENDA");
-        if (EmEdicaoOuInsercao() && cobrar->AsInteger() != 0) cobrar->SetAsInteger(0);
-        chkCobrarFrete->SetEnabled(false);
-    } else {
-        chkCobrarFrete->SetEnabled(MainTable->FieldByName("FECHADO")->AsInteger() == 0);
-    }
-}
-
-void TF_DigitacaoPedidoDetalhe::BuscaModalidadeFretePadrao() {}
-
-void TF_DigitacaoPedidoDetalhe::CheckBox1Click(TObject*) {
-    AtualizaDataEntrega();
-    AtualizaCreditoCliente();
-}
-
-void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject*) {
-    DataEntrega_OK = !MainTable->FieldByName("DATA_ENTREGA")->IsNull();
-}
-
-void TF_DigitacaoPedidoDetalhe::check_enderecoprincipalClick(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::check_outroClick(TObject*) {}
-
 void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen(TDataSet*) {
     if (MainTable != nullptr && EmEdicaoOuInsercao()) {
         const int secao = Q_Cliente->IsEmpty() ? 0 : Q_Cliente->FieldByName("tem_secao")->AsInteger();
         Panel_Secao->SetVisible(secao > 0);
         if (MainTable->State() == dsInsert) {
-            HabilitaCampo(DBEdit5, secao <= 0);
-            B_TabelaPreco->SetEnabled(secao <= 0);
+            const bool habilita = secao <= 0 && !TabelaPrecoUnica;
+            HabilitaCampo(DBEdit5, habilita);
+            B_TabelaPreco->SetEnabled(habilita);
         }
     }
     vExigeInfPedidoCompraXML =

@@ -1126,9 +1126,15 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
             TDataSet* d;
             ~Reabilita() { d->EnableControls(); }
         } reabilita{MainTable};
+        // InsereClausulaIn's statement and binds for each order, through one query kept for the run
+        TOwned<TQuery> insere = pedidos::Consulta(
+            "INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , \r\nNUMERO ) \r\nVALUES ( :CHAVE , :DADOS )");
+        insere->ParamByName("CHAVE")->SetAsInteger(2);
+        TField* pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO");
         MainTable->First();
         while (!MainTable->Eof()) {
-            InsereClausulaIn(2, MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+            insere->ParamByName("DADOS")->SetAsString(pedido->AsString());
+            insere->ExecSQL();
             MainTable->Next();
         }
         MainTable->First();

@@ -105,7 +105,7 @@ class Cenario {
         });
         Executa(limpa_, {});
         for (const Variant& k : chaves) {
-            insere_.Binds[insere_.Binds.size() - 1].Value = k;
+            insere_.Binds[insere_.Binds.size() - 1].Value = VarToStr(k);
             Executa(insere_, {});
         }
         int itens = 0;
@@ -186,9 +186,11 @@ class Cenario {
         pedidos_ = Traduz(lista_->MainTable->SQL().Text(), &lista_->MainTable->Params());
         limpa_ = Traduz("DELETE TORVA.CLAUSULA_IN WHERE CHAVE = :Chave", nullptr);
         limpa_.Binds.push_back({"Chave", 2, ora::BindDir::In, ora::DataKind::Number});
-        insere_ = Traduz("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:Chave, :Numero)", nullptr);
-        insere_.Binds.push_back({"Chave", 2, ora::BindDir::In, ora::DataKind::Number});
-        insere_.Binds.push_back({"Numero", Null, ora::BindDir::In, ora::DataKind::Number});
+        // the list's statement and binds for key 2 (InsereClausulaIn's: the order as text)
+        insere_ = Traduz(
+            "INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , \r\nNUMERO ) \r\nVALUES ( :CHAVE , :DADOS )", nullptr);
+        insere_.Binds.push_back({"CHAVE", 2, ora::BindDir::In, ora::DataKind::Number});
+        insere_.Binds.push_back({"DADOS", Null, ora::BindDir::In, ora::DataKind::Text});
         itens_ = Traduz(lista_->Q_ItemPedido->SQL().Text(), &lista_->Q_ItemPedido->Params());
     }
 

@@ -305,6 +305,7 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     b_enviar->OnClick = [this](TObject* s) { b_EnviarClick(s); };
     b_Romaneio =
         NewControl<TSpeedButton>(this, ToolBar1, "b_Romaneio", {.Caption = "Romaneio", .Enabled = false});
+    b_Romaneio->OnClick = [this](TObject* s) { b_RomaneioClick(s); };
     Label4 = NewControl<TLabel>(this, this, "Label4", {.Caption = "0"});
     Label5 = NewControl<TLabel>(this, this, "Label5", {.Caption = "0.000"});
 
@@ -661,6 +662,35 @@ void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
         Q_Pedidos->FreeBookmark(foco);
     }
     if (marchant.empty() && outros.empty()) return;
+    if (opcoes.Carregamento) {
+        // a Marchant order may only be added alone
+        if (!Todos && (marchant.size() > 1 || (marchant.size() == 1 && !outros.empty()))) {
+            MessageDlg(MsgMarchant, mtError, {mbOK}, 0);
+            Abort();
+        }
+        std::vector<double> todos = outros;
+        todos.insert(todos.end(), marchant.begin(), marchant.end());
+        std::sort(todos.begin(), todos.end());
+        if (!Q_Pedido_Romaneio->Active()) {
+            geraOuSelecionaRomaneio();
+            GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
+        } else if (Q_Pedido_Romaneio->FieldByName("MARCHANT")->AsInteger() > 0 &&
+                   Q_Pedidos->FieldByName("COMPOSICAO")->AsString() == "R") {
+            MessageDlg("O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! ", mtInformation,
+                       {mbOK}, 0);
+            Abort();
+        }
+        validaObjetoCustoRomaneio(todos);
+        incluiPedidosRomaneio(todos);
+        abreCandidatos();
+        abreRomaneio();
+        if (!existe_romaneio) renumera();
+        atualizaPeso();
+        B_Sair->SetEnabled(false);
+        b_enviar->SetEnabled(true);
+        abreRomaneio();
+        return;
+    }
     const String avisoMarchant =
         " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: " +
         textoMarchant + "não serão incluidos no romaneio!";
@@ -695,6 +725,45 @@ void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
     B_Sair->SetEnabled(false);
     b_enviar->SetEnabled(true);
     abreRomaneio();
+}
+
+void TF_AdicionaPedidoRomaneio::validaObjetoCustoRomaneio(const std::vector<double>& Chaves) {
+    TOwned<TQuery> q = Comando(
+        "SELECT /*PRG# 6544*/ NVL(C.CODIGO_OBJETO_CUSTO, 0) OBJETO_PEDIDO,\n"
+        "       (SELECT NVL(R.CODIGO_OBJETO_CUSTO, 0) FROM TORVA_VEN.ROMANEIO R\n"
+        "         WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) OBJETO_ROMANEIO\n"
+        "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO C\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+        "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+    for (double chave : Chaves) {
+        q->Close();
+        q->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(StrToFloat(sequencial_romaneio));
+        q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(chave);
+        q->Open();
+        if (!q->IsEmpty() &&
+            q->FieldByName("OBJETO_PEDIDO")->AsFloat() != q->FieldByName("OBJETO_ROMANEIO")->AsFloat()) {
+            MessageDlg("A categoria do pedido (" + Texto(chave) +
+                           ") não possui o mesmo objeto de custo do romaneio!",
+                       mtError, {mbOK}, 0);
+            Abort();
+        }
+    }
+}
+
+void TF_AdicionaPedidoRomaneio::b_RomaneioClick(TObject*) {
+    const Variant v = F_PesquisaGlobal5->Open("SELECT " + String(opcoes.Tag) +
+                                                  " sequencial_romaneio \"Romaneio\", data \"Data\"   FROM "
+                                                  "torva_ven.romaneio WHERE usuario_visto = USER "
+                                                  "AND expedido = 0",
+                                              1, 1, 1, pgWordSearch, "");
+    if (v.IsNull()) return;
+    validaPermissaoRoteirizacao(VarToStr(v));
+    sequencial_romaneio = FormatFloat("0", v.AsFloat());
+    if (opcoes.Carregamento) existe_romaneio = true;
+    abreRomaneio();
+    GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
+    B_Sair->SetEnabled(opcoes.Carregamento ? Q_Pedido_Romaneio->IsEmpty() : false);
+    b_enviar->SetEnabled(true);
 }
 
 void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
@@ -775,6 +844,7 @@ void TF_AdicionaPedidoRomaneio::b_RemoveClick(TObject*) {
 
 void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active()) return;
+    abreRomaneio();  // the batches expedited meanwhile count
     std::vector<double> chaves;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
         // loading by loading order, orders with expedited batches stay; when closing, only this

@@ -85,6 +85,7 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     void b_SobeClick(TObject* Sender);
     void b_DesceClick(TObject* Sender);
     void b_EnviarClick(TObject* Sender);
+    void b_RomaneioClick(TObject* Sender);
     void chkMeusPedidosClick(TObject* Sender);
     void Q_Pedido_RomaneioAfterScroll(TDataSet* DataSet);
     // Re-opens the list and returns to the same order.
@@ -117,6 +118,9 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     bool geraOuSelecionaRomaneio();
     void incluiPedidosRomaneio(const std::vector<double>& Chaves);
     void validaPermissaoRoteirizacao(const String& Romaneio);
+    // Loading by loading order: the first order whose category has another cost object than the list
+    // stops the whole batch before any order joins it.
+    void validaObjetoCustoRomaneio(const std::vector<double>& Chaves);
     void remove(const std::vector<double>& Chaves, bool Todos);
     void adiciona(bool Todos);
     bool enviaRomaneio();

@@ -274,3 +274,63 @@ TEST_F(Romaneio, ProductionAndOverdueChecksSkipOrdersAndTheSupervisorIsRecorded)
     const Int64 r = Lista();
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}}));
 }
+
+// ---- loading by loading order ----------------------------------------------------------------------
+
+namespace {
+class RomaneioCarregamento : public Romaneio {
+  protected:
+    void AbreCarregamento() {
+        auto* c = New<TF_AdicionaPedidoRomaneioCarregamento>(nullptr);
+        F_AdicionaPedidoRomaneioCarregamento = c;
+        A = c;
+        A->vFiltro_digitacao_pedido = "R";
+        A->Show();
+        SemErros();
+    }
+};
+}  // namespace
+
+TEST_F(RomaneioCarregamento, ACostObjectMismatchRefusesTheBatchBeforeAnyInclusion) {
+    Exec(
+        "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET CODIGO_OBJETO_CUSTO = 7 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
+        "1");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 2 WHERE SEQUENCIAL_PEDIDO = 3");
+    AbreCarregamento();
+    EXPECT_EQ(A->Caption(), "-");
+    Seleciona(A->DBGrid1, A->Q_Pedidos, {1, 2, 3});
+    ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
+    // the list takes the focused order's (3) cost object: none
+    ui.ExpectMessage("A categoria do pedido (1) não possui o mesmo objeto de custo do romaneio!");
+    ui.Click(A->b_Adiciona);
+    const Int64 r = Lista();
+    EXPECT_TRUE(
+        Value("SELECT CODIGO_OBJETO_CUSTO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
+            .IsNull());
+    EXPECT_TRUE(NaLista(r).empty());
+}
+
+TEST_F(RomaneioCarregamento, RemoveAllKeepsExpeditedOrdersAndTheCloseIsRefusedWhileTheListHoldsOrders) {
+    AbreCarregamento();
+    const Int64 r = AdicionaNova({1, 2, 3});
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {2, r, 2}, {3, r, 3}}));
+    EXPECT_FALSE(A->B_Sair->Enabled());
+    // the close box is refused silently
+    ui.CloseBox(A.Get());
+    EXPECT_TRUE(A->Visible());
+
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
+        "ID_LOTE_ENTRADA, "
+        "QUANTIDADE) SELECT 9001, MIN(SEQUENCIAL_ITEM_PEDIDO), 1, 1 FROM TORVA_VEN.ITEM_PEDIDO WHERE "
+        "SEQUENCIAL_PEDIDO = 2");
+    ui.Click(A->b_Remove_Todos);
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{2, r, 2}}));
+    EXPECT_FALSE(A->Q_Pedido_Romaneio->Active());
+    EXPECT_TRUE(A->B_Sair->Enabled());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
+                  .AsInteger(),
+              1);
+}

@@ -29,13 +29,16 @@ class Cabecalho : public FormsTest {
     }
     // Clicks New in the list; Acoes runs while the detail is shown, then the detail is left (saving
     // nothing unless the script saved).
-    void Novo(const std::function<void()>& Acoes) {
+    // Cancela: the order row is cancelled before leaving (a refused field keeps the focus and would
+    // refuse again on the way out).
+    void Novo(const std::function<void()>& Acoes, bool Cancela = false) {
         if (!Lista) AbreLista();
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
             D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(&f);
             B_AdicionaClicado = 0;
             D->B_Adiciona->OnClick = [this](TObject*) { ++B_AdicionaClicado; };
             Acoes();
+            if (Cancela) ui.Act(D, [&] { D->MainTable->Cancel(); });
             if (D->MainTable->State() == dsInsert || D->MainTable->State() == dsEdit)
                 ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
             ui.Click(D->B_Sair);
@@ -98,5 +101,181 @@ TEST_F(Cabecalho, AnaTypesAgentAndCustomerSetsTheDeliveryDateAndSaves) {
     EXPECT_EQ(Value("SELECT NVL(FECHADO, 0)" + onde).AsInteger(), 0);
     EXPECT_FALSE(Value("SELECT DATA_ENTREGA" + onde).IsNull());
 }
+
+// Each refusal of the header with its exact text, the focus it leaves and what it does to the field.
+// Agent 10 and customer 102 are typed first (the customer only when the case does not type it).
+class Recusa : public Cabecalho, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Recusa, OfAHeaderFieldWithItsText) {
+    struct Caso {
+        const char* nome;
+        std::vector<String> preparo;  // statements run before New
+        bool digitaCliente;           // agent and customer typed before the field of the case
+        std::function<void()> acao;
+        const char* mensagem;
+        std::function<TWinControl*()> foco;  // where the refusal leaves the focus (null: not checked)
+        std::function<void()> depois;
+    };
+    const Caso casos[] = {
+        {"customer of another agent",
+         {"UPDATE TORVA_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = SYSDATE, USUARIO_EXCLUSAO = 'ANA' "
+          "WHERE CODIGO_CLIENTE = 102 AND CODIGO_REPRESENTANTE = 10"},
+         false,
+         [&] {
+             Digita(D->DBEdit1, "10", D->DBEdit4);
+             ui.ExpectMessage(
+                 "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda "
+                 "informada!",
+                 mrOk);
+             Digita(D->DBEdit4, "102");
+         },
+         nullptr,
+         [&] { return static_cast<TWinControl*>(D->DBEdit4); },
+         [&] { EXPECT_TRUE(D->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull()); }},
+        {"customer without a region",
+         {"UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 102"},
+         false,
+         [&] {
+             ui.ExpectMessage(
+                 " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o "
+                 "cliente ou informe uma região \r na tela de seleção de pedidos.");
+             Digita(D->DBEdit4, "102");
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+        {"entity without postal code",
+         {"UPDATE TORVA_VEN.ENTIDADE SET CEP = NULL WHERE CODIGO_ENTIDADE = 102"},
+         false,
+         [&] {
+             Digita(D->DBEdit1, "10", D->DBEdit4);
+             ui.ExpectMessage("Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!");
+             Digita(D->DBEdit4, "102");
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+        {"entity postal code unknown: the city message",
+         {"UPDATE TORVA_VEN.ENTIDADE SET CEP = '99999-999' WHERE CODIGO_ENTIDADE = 102"},
+         false,
+         [&] {
+             Digita(D->DBEdit1, "10", D->DBEdit4);
+             ui.ExpectMessage(
+                 "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do "
+                 "cliente!\rCEP: "
+                 "99999-999");
+             Digita(D->DBEdit4, "102");
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+        {"city without IBGE code",
+         {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = (SELECT C.ID_CIDADE "
+          "FROM "
+          "TORVA_FIN.CEP C, TORVA_VEN.ENTIDADE E WHERE C.CEP = E.CEP AND E.CODIGO_ENTIDADE = 102)"},
+         false,
+         [&] {
+             Digita(D->DBEdit1, "10", D->DBEdit4);
+             ui.ExpectMessageContaining(
+                 "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!"
+                 "\rCidade: ");
+             Digita(D->DBEdit4, "102");
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+        {"inactive customer",
+         {"UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 102"},
+         false,
+         [&] {
+             Digita(D->DBEdit1, "10", D->DBEdit4);
+             ui.ExpectMessage(
+                 "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                 "Entidades! ");
+             Digita(D->DBEdit4, "102");
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+        {"inactive category",
+         {"UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET ATIVA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 2"},
+         true,
+         [&] {
+             ui.ExpectMessage(
+                 "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
+                 "Representante, ou se está ativa!");
+             Digita(D->DBEdit3, "2");
+         },
+         nullptr,
+         [&] { return static_cast<TWinControl*>(D->DBEdit3); },
+         [&] { EXPECT_EQ(Campo("DESCRICAO_CATEGORIA"), ""); }},
+        {"blocked table",
+         {"INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, "
+          "SEQUENCIAL_TABELA_PRECO, DATA, "
+          "SITUACAO) VALUES (900, 2, SYSDATE, 'B')",
+          "UPDATE TORVA_FIN.CLIENTE_TABELA_PRECO SET PADRAO = 0 WHERE CODIGO_CLIENTE = 102"},
+         true,
+         [&] {
+             ui.Act(D, [&] { D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(2); });
+             ui.ExpectMessage("Não é possível realizar esta operação com uma Tabela Bloqueada!");
+             ui.Act(D->DBEdit5, [&] { D->DBEdit5Exit(D->DBEdit5); });
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+        {"a table of the agent for a customer with its own",
+         {},
+         true,
+         [&] {
+             ui.Act(D, [&] { D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(1); });
+             ui.ExpectMessage("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
+             ui.Act(D->DBEdit5, [&] { D->DBEdit5Exit(D->DBEdit5); });
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+        {"unknown condition",
+         {},
+         true,
+         [&] {
+             ui.ExpectMessage("Esta Condição de Pagamento não é autorizada para este Cliente!");
+             Digita(D->DBEdit6, "99");
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+        {"collection type not the customer's",
+         {},
+         true,
+         [&] {
+             ui.ExpectMessage("Essa Espécie Cobrança não é autorizada para este Cliente!");
+             Digita(D->DBEdit11, "3");
+         },
+         nullptr,
+         nullptr,
+         nullptr},
+    };
+    {
+        const Caso& c = casos[GetParam()];
+        SCOPED_TRACE(c.nome);
+        for (const String& sql : c.preparo) Exec(sql);
+        Novo(
+            [&] {
+                if (c.digitaCliente) {
+                    Digita(D->DBEdit1, "10", D->DBEdit4);
+                    Digita(D->DBEdit4, "102");
+                }
+                c.acao();
+                EXPECT_TRUE(ui.AllMessagesShown());
+                if (c.foco) {
+                    EXPECT_EQ(D->ActiveControl(), c.foco());
+                }
+                if (c.depois) c.depois();
+            },
+            true);
+    }
+    SemErros();
+}
+INSTANTIATE_TEST_SUITE_P(Cabecalho, Recusa, ::testing::Range(0, 11));
 
 }  // namespace

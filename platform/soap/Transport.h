@@ -2,10 +2,10 @@
 // THTTPReqResp sends it over HTTP or HTTPS through platform/net.
 //
 // THTTPReqResp posts the envelope as "text/xml" in the charset its XML declaration names (utf-8
-// without one) with the SOAPAction header (the action in quotes). An answer of status 200, or of status 500 holding an envelope (where SOAP 1.1
-// puts its Faults), is handed back for the envelope reader; any other answer, and every transport failure
-// (refused, time-out, TLS ...), raise ESOAPHTTPException with the status (0 when no answer came). Messages
-// name neither the password nor the certificate's password.
+// without one) with the SOAPAction header (the action in quotes). An answer of status 200, or of status 500
+// holding an envelope (where SOAP 1.1 puts its Faults), is handed back for the envelope reader; any other
+// answer, and every transport failure (refused, time-out, TLS ...), raise ESOAPHTTPException with the status
+// (0 when no answer came). Messages name neither the password nor the certificate's password.
 #pragma once
 
 #include "net/Http.h"

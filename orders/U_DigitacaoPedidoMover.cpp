@@ -1,0 +1,182 @@
+#include "orders/U_DigitacaoPedidoMover.h"
+
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/U_DataModule_Library.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+const char* const SqlEmpresa = R"SQL(SELECT E.CODIGO_EMPRESA,
+       '(' || LPAD(E.CODIGO_EMPRESA, 2, '0') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL
+  FROM TORVA_FIS.EMPRESA E
+ WHERE E.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM TORVA.EMPRESAS_PERMITIDAS)
+   AND E.CODIGO_EMPRESA <> :CODIGO_EMPRESA_ORIGEM
+ ORDER BY 2)SQL";
+
+TOwned<TQuery> Comando(const String& Sql) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+}  // namespace
+
+TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* AOwner, TF_DigitacaoPedido* Lista)
+    : TF_Single_Form5(AOwner), lista_(Lista) {
+    SetName("F_DigitacaoPedidoMover");
+    SetCaption("Mover Pedido");
+    Q_Empresa = NewNamed<TQuery>(this, "Q_Empresa");
+    Q_Empresa->SetDatabaseName(NomeBancoDados);
+    Q_Empresa->SQL().SetText(SqlEmpresa);
+    DS_Empresa = NewNamed<TDataSource>(this, "DS_Empresa");
+    DS_Empresa->SetDataSet(Q_Empresa);
+    GroupBox1 = NewControl<TGroupBox>(this, this, "GroupBox1", {.Caption = "Pedido Origem"});
+    int topo = 16;
+    for (auto [campo, nome] : {std::pair{&txtEmpresa, "txtEmpresa"},
+                               {&txtPedido, "txtPedido"},
+                               {&txtAgente, "txtAgente"},
+                               {&txtCliente, "txtCliente"},
+                               {&txtCategoria, "txtCategoria"},
+                               {&txtTotalPedido, "txtTotalPedido"}}) {
+        *campo = NewControl<TEdit>(this, GroupBox1, nome, {.Left = 8, .Top = topo, .Width = 360});
+        (*campo)->SetReadOnly(true);
+        topo += 24;
+    }
+    Label1 = NewControl<TLabel>(this, this, "Label1", {.Caption = "Empresa Destino"});
+    ComboEmpresa = NewControl<TDBLookupComboBox>(this, this, "ComboEmpresa", {.Width = 360});
+    ComboEmpresa->SetListSource(DS_Empresa);
+    ComboEmpresa->KeyField = "CODIGO_EMPRESA";
+    ComboEmpresa->ListField = "RAZAO_SOCIAL";
+    B_Confirmar = NewControl<TSpeedButton>(this, ToolBar1, "B_Confirmar", {.Caption = "&Confirmar"});
+    B_Confirmar->OnClick = [this](TObject* s) { B_ConfirmarClick(s); };
+}
+
+void TF_DigitacaoPedidoMover::FormShow(TObject* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    TDataSet* t = lista_->MainTable;
+    auto texto = [t](const char* campo) { return t->FieldByName(campo)->AsString(); };
+    txtEmpresa->SetText(texto("CODIGO_EMPRESA") + " - " +
+                        lista_->Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString());
+    txtPedido->SetText(texto("NUMERO_PEDIDO"));
+    txtAgente->SetText(texto("CODIGO_ENTIDADE_REPRESENTANTE") + " - " + texto("NOME_FANTASIA_REPRESENTANTE"));
+    txtCliente->SetText(texto("CODIGO_ENTIDADE_CLIENTE") + " - " + texto("NOME_FANTASIA_CLIENTE"));
+    txtCategoria->SetText(texto("SEQUENCIAL_CATEGORIA_PEDIDO") + " - " + texto("DESCRICAO_CATEGORIA"));
+    txtTotalPedido->SetText(texto("VALOR_TOTAL_GRID"));
+    Q_Empresa->Close();
+    Q_Empresa->ParamByName("CODIGO_EMPRESA_ORIGEM")->SetValue(t->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Empresa->Open();
+    if (vDesfazer && !t->FieldByName("CODIGO_EMPRESA_MOVIDO")->IsNull()) {
+        ComboEmpresa->SetKeyValue(t->FieldByName("CODIGO_EMPRESA_MOVIDO")->Value());
+        ComboEmpresa->SetEnabled(false);
+    } else {
+        ComboEmpresa->SetKeyValue(Q_Empresa->IsEmpty() ? Variant()
+                                                       : Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value());
+        ComboEmpresa->SetEnabled(true);
+    }
+}
+
+void TF_DigitacaoPedidoMover::B_ConfirmarClick(TObject*) {
+    if (vDesfazer)
+        Desfaz();
+    else
+        Move();
+}
+
+void TF_DigitacaoPedidoMover::Move() {
+    TDataSet* t = lista_->MainTable;
+    const Variant destino = ComboEmpresa->KeyValue();
+    if (MessageDlg("O Pedido " + t->FieldByName("NUMERO_PEDIDO")->AsString() + " será cancelado na Empresa " +
+                       t->FieldByName("CODIGO_EMPRESA")->AsString() + " e será movido para a Empresa " +
+                       VarToStr(destino) + ". Confirma a operação?",
+                   mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
+        return;
+    TOwned<TQuery> q = Comando(
+        " BEGIN \r\n   TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, "
+        ":CODIGO_EMPRESA_DESTINO); "
+        "\r\n   COMMIT;  \r\n END;       ");
+    q->ParamByName("SEQUENCIAL_PEDIDO_ORIGEM")->SetValue(t->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    q->ParamByName("CODIGO_EMPRESA_DESTINO")->SetDataType(ftFloat);
+    q->ParamByName("CODIGO_EMPRESA_DESTINO")->SetValue(destino);
+    q->ExecSQL();
+    Close();
+}
+
+void TF_DigitacaoPedidoMover::Desfaz() {
+    TDataSet* t = lista_->MainTable;
+    const String numero = t->FieldByName("NUMERO_PEDIDO")->AsString();
+    if (MessageDlg("O Pedido " + numero + " será excluído na Empresa " +
+                       t->FieldByName("CODIGO_EMPRESA")->AsString() + " e será reativado para a Empresa " +
+                       VarToStr(ComboEmpresa->KeyValue()) + ". Confirma a operação?",
+                   mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
+        return;
+    if (t->FieldByName("SEQUENCIAL_ROMANEIO")->AsFloat() > 0) {
+        MessageDlg(
+            "Atenção! O pedido " + numero + " está adicionado ao Romaneio " +
+                t->FieldByName("SEQUENCIAL_ROMANEIO")->AsString() +
+                ". Para que seja possível desfazer a transferência de empresa, remova o pedido da carga.",
+            mtWarning, {mbOK}, 0);
+        Abort();
+    }
+    // an invoiced copy stays: deleting it would lose the order its invoice belongs to
+    TOwned<TQuery> nota =
+        Comando("SELECT COUNT(*) QUANTIDADE FROM TORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = :P");
+    nota->ParamByName("P")->SetValue(t->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    nota->Open();
+    if (t->FieldByName("NOTA_SAIDA")->AsFloat() > 0 || nota->FieldByName("QUANTIDADE")->AsInteger() > 0) {
+        MessageDlg("Atenção! O pedido " + numero +
+                       " possui nota fiscal emitida. Não é possível desfazer a transferência de empresa.",
+                   mtWarning, {mbOK}, 0);
+        Abort();
+    }
+    const Variant pedido = t->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    const Variant empresa = t->FieldByName("CODIGO_EMPRESA")->Value();
+    const Variant origem = t->FieldByName("CODIGO_EMPRESA_MOVIDO")->Value();
+    const Variant situacao = t->FieldByName("SITUACAO_MOVIDO")->Value();
+    TDatabase* db = DataModule_Library->Database1;
+    try {
+        if (!db->InTransaction()) db->StartTransaction();
+        auto executa = [](const String& sql, std::initializer_list<std::pair<const char*, Variant>> binds) {
+            TOwned<TQuery> q = Comando(sql);
+            for (const auto& [nome, valor] : binds) q->ParamByName(nome)->SetValue(valor);
+            q->ExecSQL();
+        };
+        executa("BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; END;",
+                {{"SEQUENCIAL_PEDIDO", pedido}});
+        executa(
+            "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "
+            "END;",
+            {{"SEQUENCIAL_PEDIDO", pedido}});
+        executa(
+            "BEGIN DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND "
+            "CODIGO_EMPRESA = "
+            ":CODIGO_EMPRESA; END;",
+            {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_EMPRESA", empresa}});
+        executa(
+            "BEGIN UPDATE TORVA_VEN.PEDIDO SET SITUACAO = :SITUACAO, DATA_CANCELAMENTO = NULL, "
+            "SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA = "
+            ":CODIGO_EMPRESA; END;",
+            {{"SITUACAO", situacao},
+             {"NUMERO_PEDIDO", t->FieldByName("NUMERO_PEDIDO")->Value()},
+             {"CODIGO_EMPRESA", origem}});
+        Close();
+        db->Commit();
+    } catch (const EAbort&) {
+        if (db->InTransaction()) db->Rollback();
+        throw;
+    } catch (const Exception& e) {
+        if (db->InTransaction()) db->Rollback();
+        MessageDlg(e.Message, mtError, {mbOK}, 0);
+    }
+}
+
+// The order list opens the dialog by name: Argumento true undoes a move.
+static TRegistroDe<TDialogoPedido> registro("TF_DigitacaoPedidoMover", [](TF_DigitacaoPedido* Lista,
+                                                                          const Variant& Argumento) {
+    TOwned<TF_DigitacaoPedidoMover> f = NewOwned<TF_DigitacaoPedidoMover>(Lista, Lista);
+    f->vDesfazer = Argumento.AsBoolean();
+    f->ShowModal();
+});

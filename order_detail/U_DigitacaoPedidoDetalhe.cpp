@@ -251,9 +251,11 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                                                 "Quantidade Negociada Por Pedido (Mix de Produtos)");
     edtQuantidadePrevista = Cria<TDBEdit>(this, gbQtdeNegociadaMixProduto, "edtQuantidadePrevista");
     edtQuantidadePrevista->SetDataField("QUANTIDADE_PREVISTA");
+    edtQuantidadePrevista->OnExit = [this](TObject* s) { edtQuantidadePrevistaExit(s); };
     DBText_RestanteMix = Cria<TDBText>(this, gbQtdeNegociadaMixProduto, "DBText_RestanteMix");
     DBText_RestanteMix->SetDataField("RESTANTE_MIX_PRODUTO");
     btnCalcular = Cria<TButton>(this, gbQtdeNegociadaMixProduto, "btnCalcular", "Calcular");
+    btnCalcular->OnClick = [this](TObject* s) { btnCalcularClick(s); };
     ckbDistribuicaoRede =
         Cria<TCheckBox>(this, Panel_Previsao_Embarque, "ckbDistribuicaoRede", "Distribuição Rede");
     ckbDistribuicaoRede->OnClick = [this](TObject* s) { ckbDistribuicaoRedeClick(s); };

@@ -14,10 +14,12 @@
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp  the price release of an item (the hidden release list)
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp  the header's fields, their lookups and the customer cascade
 //   U_DigitacaoPedidoDetalhe_Itens.cpp      the item dataset, the item validation, the pricing helpers
+//   U_DigitacaoPedidoDetalhe_Mix.cpp        the minimum-price column, the planned quantity of a mix order
 //   U_DigitacaoPedidoDetalhe_Pendentes.cpp  the members whose behaviour is still to come
 #pragma once
 
 #include <functional>
+#include <map>
 
 #include "framework/C_DetailGrid5.h"
 #include "orders/DetalhePedido.h"
@@ -474,6 +476,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
 
     // ---- items ----
     void AtualizaPrecoMinimoItens();
+    // The minimum price the last refresh found for an item (0 when none).
+    double PrecoMinimoItem(double Item) const;
+    void edtQuantidadePrevistaExit(TObject* Sender);
+    void btnCalcularClick(TObject* Sender);
     void Q_Item_PedidoBeforeOpen(TDataSet* DataSet);
     void Q_Item_PedidoAfterOpen(TDataSet* DataSet);
     void Q_Item_PedidoBeforeInsert(TDataSet* DataSet);
@@ -527,6 +533,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     bool ligadoALista_ = false;
     // What the item being posted adds to the order's value, until it is written.
     double valorPendenteItem_ = 0;
+    // The minimum price of each item (by SEQUENCIAL_ITEM_PEDIDO), from the last refresh.
+    std::map<double, double> precoMinimoItens_;
+    void AtualizaRestanteMix();
 };
 
 // The pause between two tries of the server's credit-history refresh (milliseconds); tests put a

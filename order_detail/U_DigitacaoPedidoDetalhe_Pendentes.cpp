@@ -147,17 +147,11 @@ void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(TObject*) {}
 
 // ---- items ----------------------------------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() {}
-
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(TDataSet*) {
     if (Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860)
         Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetAsFloat(vIndiceDolar);
     else
         vIndiceDolar = 0;
-}
-
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(TDataSet*) {
-    AtualizaPrecoMinimoItens();
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {

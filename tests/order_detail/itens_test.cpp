@@ -423,4 +423,90 @@ TEST_F(Itens, AnaChangesAndDeletesTheItemOfOrder1003) {
     });
 }
 
+// Order 1003 on a table that negotiates the quantity per order: its one item makes
+// 50 kg / 5 kg × the table's factor.
+class Mix : public Itens {
+  protected:
+    Mix() {
+        Exec(
+            "UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1 "
+            "WHERE SEQUENCIAL_TABELA_PRECO = 2");
+        Exec("UPDATE TORVA_VEN.PEDIDO SET QUANTIDADE_PREVISTA = 2000 WHERE SEQUENCIAL_PEDIDO = 3");
+    }
+    void Fator(double f) {
+        Exec("UPDATE TORVA_VEN.ITEM_PRECO SET FATOR = :1 WHERE SEQUENCIAL_ITEM_PRECO = 8", {{"1", f}});
+    }
+    static constexpr const char* Pergunta =
+        "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e "
+        "prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).";
+};
+
+TEST_F(Mix, RecalculatingRaisesThePlannedQuantityHalfToEvenAndSetsTheMinimumPrice) {
+    LinhaPreco({{"PRECO_MINIMO", 51.2345}, {"PRECO_MINIMO_TABELA", 53.0}, {"PESO_MINIMO_NEGOCIADO", 7.0}});
+    for (const auto& [fator, prevista] : {std::pair{123.45, 1234.0}, std::pair{123.55, 1236.0}}) {
+        SCOPED_TRACE(fator);
+        Fator(fator);
+        Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 54 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        Exec("UPDATE TORVA_VEN.PEDIDO SET QUANTIDADE_PREVISTA = 2000 WHERE SEQUENCIAL_PEDIDO = 3");
+        if (Lista) Lista->Free();  // the list reads the order again
+        Altera(Pedido1003, [&] {
+            ASSERT_TRUE(Lista->vExibirQtdeNegociadaMixProduto);
+            EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("RESTANTE_MIX_PRODUTO")->AsFloat(), 2000 - prevista);
+            EXPECT_DOUBLE_EQ(D->PrecoMinimoItem(5), 51.2345);
+            ASSERT_TRUE(D->btnCalcular->Enabled());
+            ui.ExpectMessage(Pergunta, mrYes);
+            ui.Click(D->btnCalcular);
+            SemErros();
+            EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(), prevista);
+            EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("RESTANTE_MIX_PRODUTO")->AsFloat(), 0);
+            EXPECT_DOUBLE_EQ(Item("VALOR_UNITARIO")->AsFloat(), 51.2345);
+        });
+        EXPECT_DOUBLE_EQ(Armazenado("VALOR_UNITARIO").AsFloat(), 51.2345);
+        EXPECT_DOUBLE_EQ(Armazenado("VALOR_UNITARIO_MINIMO").AsFloat(), 51.2345);
+        EXPECT_DOUBLE_EQ(Armazenado("VALOR_UNITARIO_TABELA").AsFloat(), 53);
+        EXPECT_DOUBLE_EQ(Armazenado("PESO_MINIMO_NEGOCIADO").AsFloat(), 7);
+    }
+}
+
+TEST_F(Mix, AnOrderThatMayNotChangeOrAFailureLeavesEveryPrice) {
+    Fator(123.45);
+    Exec("UPDATE TORVA_VEN.PEDIDO SET QUANTIDADE_PREVISTA = 1000 WHERE SEQUENCIAL_PEDIDO = 3");  // reached
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "QUANTIDADE, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, MODO_EMBARQUE) VALUES (901, 3, 1, 10, 'P', 64, "
+        "'C')");
+    LinhaPreco({{"PRECO_MINIMO", 40.0}});
+    Altera(Pedido1003, [&] {
+        // sealed by a load list meanwhile: no repricing
+        D->MainTable->FieldByName("NUMERO_LACRE")->SetAsString("L-1");
+        ui.Click(D->btnCalcular);
+        SemErros();
+    });
+    EXPECT_DOUBLE_EQ(Armazenado("VALOR_UNITARIO").AsFloat(), 54);
+    // the second item's lookup fails: the first item's new price goes back too
+    const ora::Routine* original = host().db().FindRoutine("TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO");
+    auto columns = original->Columns;
+    host().db().RegisterTableFunction("TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO", columns,
+                                      [columns](ora::Session&, std::span<const Variant> a) {
+                                          // the repricing's lookup (product line 0) of the second item
+                                          if (a[13].AsFloat() == 901 && a[6].AsFloat() == 0)
+                                              throw Exception("falha na consulta de preço");
+                                          ora::Row r(columns.size(), Variant(Null));
+                                          r[0] = 1;
+                                          r[7] = 40.0;
+                                          return std::vector<ora::Row>{r};
+                                      });
+    Altera(Pedido1003, [&] {
+        ui.Click(D->btnCalcular);
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_NE(ui.Errors()[0].find("falha na consulta de preço"), String::npos);
+        EXPECT_DOUBLE_EQ(Item("VALOR_UNITARIO")->AsFloat(), 54);
+    });
+    EXPECT_DOUBLE_EQ(Armazenado("VALOR_UNITARIO").AsFloat(), 54);
+    EXPECT_DOUBLE_EQ(
+        Value("SELECT VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 901")
+            .AsFloat(),
+        64);
+}
+
 }  // namespace

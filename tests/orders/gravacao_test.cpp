@@ -589,3 +589,14 @@ TEST_F(Registro, TheRemittanceCustomersStatusAndPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Gravacao, WithoutARegisteredDoubleTheListKeepsTheServicesRegistryForm) {
+    AbreMes();
+    ASSERT_NE(F->F_SEFAZ, nullptr);
+    EXPECT_EQ(F->F_SEFAZ->Owner(), F.Get());
+    EXPECT_NE(F->F_SEFAZ->FindComponent("F_SEFAZ"), nullptr);
+}
+
+}  // namespace

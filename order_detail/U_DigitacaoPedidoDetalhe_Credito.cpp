@@ -10,6 +10,7 @@
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
+#include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
@@ -441,4 +442,20 @@ void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(TObject*) {
     F_HistoricoTransacaoPagamento->SetSequencialPedido(
         MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
     F_HistoricoTransacaoPagamento->ShowModal();
+}
+
+// ---- credit-limit request ------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(TObject*) {
+    if (MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull()) {
+        MessageDlg("É Necessário Selecionar um Cliente Para Solicitar Crédito", mtInformation, {mbOK}, 0);
+        if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
+        Abort();
+    }
+    F_Solicita_Alteracao_Limite_Credito = New<TF_Solicita_Alteracao_Limite_Credito>(nullptr);
+    TFinally libera([] {
+        if (F_Solicita_Alteracao_Limite_Credito) F_Solicita_Alteracao_Limite_Credito->Free();
+    });
+    F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(
+        MainTable->FieldByName("CODIGO_CLIENTE")->AsFloat(), "PD");
 }

@@ -143,8 +143,6 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(TDataSet*) {
 
 // ---- credit panel ---------------------------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(TObject*) {}
-
 // ---- items ----------------------------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(TDataSet*) {

@@ -7,11 +7,14 @@
 #include "framework/U_MotivoSintegra.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
+#include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/StdCtrls.h"
+#include "ui/cxEdits.h"
 
 namespace {
 
@@ -217,6 +220,102 @@ TEST_F(Credito, TheCommissionTabSumsCreditsLessDebits) {
             EXPECT_EQ(D->Q_ItemComissao->FieldByName("NOME")->AsString(), "COMISSÃO VENDA");
         },
         false);
+    SemErros();
+}
+
+// ---- credit-limit requests --------------------------------------------------------------------------------
+
+TEST_F(Credito, ARequestFromTheOrderIsStoredWithItsOrigin) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+    Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
+    Exec(
+        "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
+        "(1, 'ANA', 1)");
+    Altera(
+        1003,
+        [&] {
+            ui.OnModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+                [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& f) {
+                    EXPECT_FALSE(f.DBE_Codigo->Enabled());
+                    EXPECT_EQ(f.DBT_Origem->Field()->AsString(), "Pedido Desktop");
+                    EXPECT_EQ(f.DBT_RazaoSocial->Field()->AsString(), "Churrascaria Planalto Ltda");
+                    ui.Type(f.DBE_LimiteSolicitado, "45000");
+                    ui.Type(f.DBM_Motivo, "AUMENTO DE COMPRAS NA ALTA TEMPORADA");
+                    ui.Click(f.B_Grava);
+                });
+            ui.Click(D->B_SolicitaCredito);
+            EXPECT_EQ(F_Solicita_Alteracao_Limite_Credito.Get(), nullptr);
+        },
+        false);
+    SemErros();
+    ora::Result r = Exec(
+        "SELECT CODIGO_CLIENTE, ORIGEM, SITUACAO, USUARIO, VALOR_SOLICITADO FROM "
+        "TORVA_FIN.LIMITE_SOLICITACAO");
+    ASSERT_EQ(r.Rows.size(), 1u);
+    EXPECT_EQ(r.Rows[0][0].AsInteger(), 102);
+    EXPECT_EQ(r.Rows[0][1].AsString(), "PD");
+    EXPECT_EQ(r.Rows[0][2].AsString(), "P");
+    EXPECT_EQ(r.Rows[0][3].AsString(), "ANA");
+    EXPECT_DOUBLE_EQ(r.Rows[0][4].AsFloat(), 45000);
+}
+
+class Solicitacoes : public FormsTest {
+  protected:
+    ~Solicitacoes() override {
+        if (F_Solicita_Alteracao_Limite_Credito) F_Solicita_Alteracao_Limite_Credito->Free();
+    }
+    TF_Solicita_Alteracao_Limite_Credito* Lista() {
+        return New<TF_Solicita_Alteracao_Limite_Credito>(nullptr);
+    }
+};
+
+TEST_F(Solicitacoes, TheListClosesForAUserWithoutTheRight) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+    Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
+    ui.ExpectMessage(
+        "Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas \"Ativar Controle de "
+        "Análise de "
+        "Crédito\" estiver marcado. Por favor, verifique!");
+    TF_Solicita_Alteracao_Limite_Credito* f = Lista();
+    f->Show();
+    EXPECT_FALSE(f->Visible());
+    Exec(
+        "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
+        "(1, 'ANA', 0)");
+    ui.ExpectMessage(
+        "Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, verifique em "
+        "Parâmetros "
+        "de Vendas, abas Crédito e Cobrança, Análise de Crédito.");
+    f->Show();
+    EXPECT_FALSE(f->Visible());
+    Exec("UPDATE TORVA_VEN.PERMISSAO_ANALISE_CREDITO SET SOLICITAR_CREDITO = 1");
+    f->Show();
+    EXPECT_TRUE(f->Visible());
+    EXPECT_TRUE(ui.AllMessagesShown());
+    SemErros();
+}
+
+// A period of one day lists that day's requests and those stamped at midnight of the next.
+TEST_F(Solicitacoes, APeriodOfOneDayReachesMidnightOfTheNext) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+    Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
+    Exec(
+        "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
+        "(1, 'ANA', 1)");
+    const char* datas[] = {"01/03/2024 10:00", "02/03/2024 00:00", "02/03/2024 00:01"};
+    for (int i = 0; i < 3; ++i)
+        Exec(String("INSERT INTO TORVA_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, "
+                    "ORIGEM) "
+                    "VALUES (:1, 102, TO_DATE('") +
+                 datas[i] + "', 'DD/MM/YYYY HH24:MI'), 'MA')",
+             {{"1", i + 1}});
+    TF_Solicita_Alteracao_Limite_Credito* f = Lista();
+    f->Show();
+    f->edtDataInicial->SetDate(EncodeDate(2024, 3, 1));
+    f->edtDataFinal->SetDate(EncodeDate(2024, 3, 1));
+    ui.Click(f->B_Localiza);
+    EXPECT_EQ(f->MainTable->RecordCount(), 2);
+    EXPECT_EQ(f->lblCliente->Caption(), "< Todos >");
     SemErros();
 }
 

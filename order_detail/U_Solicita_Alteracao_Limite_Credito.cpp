@@ -1,0 +1,375 @@
+// Credit-limit change requests: the list and its editor.
+#include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "rtl/DateUtils.h"
+#include "ui/DBCtrls.h"
+#include "ui/DBGrids.h"
+#include "ui/Dialogs.h"
+#include "ui/Graphics.h"
+#include "ui/NumEdit.h"
+#include "ui/StdCtrls.h"
+#include "ui/cxEdits.h"
+
+TComponentRef<TF_Solicita_Alteracao_Limite_Credito> F_Solicita_Alteracao_Limite_Credito;
+TComponentRef<TF_Solicita_Alteracao_Limite_Credito_Detalhe> F_Solicita_Alteracao_Limite_Credito_Detalhe;
+
+namespace {
+
+template <class T>
+T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
+    auto* c = New<T>(Owner);
+    c->SetName(Nome);
+    if (Parent != nullptr) c->SetParent(Parent);
+    if (Legenda != nullptr) c->SetCaption(Legenda);
+    return c;
+}
+
+template <class T>
+T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource* Fonte, const char* Campo) {
+    auto* c = Cria<T>(Owner, Parent, Nome);
+    c->SetDataSource(Fonte);
+    c->SetDataField(Campo);
+    return c;
+}
+
+const char* const SqlSolicitacoes = R"SQL(SELECT * FROM (
+SELECT L.ID_LIMITE_SOLICITACAO, L.CODIGO_CLIENTE, L.DATA, L.USUARIO, L.VALOR_SOLICITADO, L.SITUACAO,
+       DECODE(L.SITUACAO, 'P', 'Pendente', 'E', 'Em Avaliação', 'A', 'Aprovada', 'C', 'Recusada') "Info_Situacao",
+       L.DATA_SITUACAO, L.VALOR_ANTERIOR, L.MOTIVO, L.VALOR_APROVADO, L.VALOR_RECOMENDADO, L.OBSERVACAO,
+       L.SEQUENCIAL_SITUACAO_CLIENTE, L.SITUACAO_APROVADA, L.DATA_APROVACAO, L.USUARIO_APROVACAO,
+       C.TIPO_PESSOA, C.CGC, C.RAZAO_SOCIAL, C.NOME_FANTAZIA, L.ORIGEM,
+       DECODE(L.ORIGEM, 'MA', 'Manual', 'TE', 'Telemarketing', 'EN', 'Entidade Novo', 'ES', 'Entidade Solicitação',
+              'PD', 'Pedido Desktop', 'PW', 'Pedido Web', 'FC', 'Perfil Cliente') ORIGEM_SOLICITACAO
+  FROM TORVA_FIN.LIMITE_SOLICITACAO L, TORVA_FIN.CLIENTE C
+ WHERE C.CODIGO_CLIENTE = L.CODIGO_CLIENTE
+   AND (L.CODIGO_CLIENTE = :codigo_cliente OR :codigo_cliente = 0)
+   AND L.DATA BETWEEN :DATA_INICIO AND :DATA_FINAL + 1
+ ORDER BY L.DATA)
+/* Clausula WHERE */
+/* Clausula ORDER BY */)SQL";
+
+const char* const SqlSituacaoCliente =
+    R"SQL(SELECT X.*, NVL(X.VALOR_DEBITO_FINANCEIRO, 0) + NVL(X.VALOR_DEBITO_PED_EXIBICAO, 0) VALOR_DEBITO_TOTAL,
+       NVL(X.VALOR_CREDITO_TOTAL, 0) + X.VALOR_TOLERANCIA_CTG - NVL(X.VALOR_DEBITO_FINANCEIRO, 0)
+         - NVL(X.VALOR_DEBITO_PED_EXIBICAO, 0) VALOR_DISPONIVEL_EXIBICAO
+  FROM (SELECT C.CGC_MATRIZ, C.TIPO_PESSOA, S.DESCRICAO DESCRICAO_SITUACAO,
+               TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE) VALOR_CREDITO_TOTAL,
+               NVL(TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE), 0)
+                 * NVL((SELECT CP.TOLERANCIA / 100 FROM TORVA_VEN.CATEGORIA_PEDIDO CP
+                         WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO), 0) VALOR_TOLERANCIA_CTG,
+               TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(C.CODIGO_CLIENTE) VALOR_DEBITO_FINANCEIRO,
+               TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, 0, 0) VALOR_DEBITO_PED_EXIBICAO,
+               NVL(C.LIMITE_PEDIDO, 0) VALOR_LIMITE_PEDIDO,
+               NVL((SELECT M.LIMITE_PEDIDO FROM TORVA_FIN.CLIENTE M WHERE M.CGC = C.CGC_MATRIZ AND ROWNUM = 1), 0)
+                 VALOR_LIMITE_PEDIDO_REDE
+          FROM TORVA_FIN.CLIENTE C, TORVA_FIN.SITUACAO_CLIENTE S
+         WHERE S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
+           AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE) X)SQL";
+
+}  // namespace
+
+// ---- the list
+// -----------------------------------------------------------------------------------------------
+
+TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComponent* AOwner)
+    : TF_EntryGrid5(AOwner) {
+    SetName("F_Solicita_Alteracao_Limite_Credito");
+    SetCaption("Solicitação de Limite de Crédito");
+    MainTable->SQL().SetText(SqlSolicitacoes);
+    TParam* inicio = MainTable->ParamByName("DATA_INICIO");
+    inicio->SetDataType(ftDateTime);
+    TParam* fim = MainTable->ParamByName("DATA_FINAL");
+    fim->SetDataType(ftDateTime);
+    MainTable->ParamByName("codigo_cliente")->SetAsFloat(0);
+    UPD_MainTable->InsertSQL().SetText(
+        "INSERT INTO TORVA_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, USUARIO, "
+        "MOTIVO, "
+        "VALOR_SOLICITADO, SITUACAO, ORIGEM) VALUES (:ID_LIMITE_SOLICITACAO, :CODIGO_CLIENTE, :DATA, "
+        ":USUARIO, :MOTIVO, "
+        ":VALOR_SOLICITADO, :SITUACAO, :ORIGEM)");
+    UPD_MainTable->ModifySQL().SetText(
+        "UPDATE TORVA_FIN.LIMITE_SOLICITACAO SET MOTIVO = :MOTIVO, VALOR_SOLICITADO = :VALOR_SOLICITADO "
+        "WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO");
+    UPD_MainTable->DeleteSQL().SetText(
+        "DELETE FROM TORVA_FIN.LIMITE_SOLICITACAO WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO");
+    MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
+
+    Panel_Top = Cria<TPanel>(this, this, "Panel_Top", "");
+    Panel_Top->SetAlign(alTop);
+    edtDataInicial = Cria<TcxDateEdit>(this, Panel_Top, "edtDataInicial");
+    edtDataFinal = Cria<TcxDateEdit>(this, Panel_Top, "edtDataFinal");
+    edtCliente = Cria<TNumEdit>(this, Panel_Top, "edtCliente");
+    edtCliente->OnExit = [this](TObject* s) { edtClienteExit(s); };
+    B_ClienteSolicitaLimite = Cria<TSpeedButton>(this, Panel_Top, "B_ClienteSolicitaLimite");
+    lblCliente = Cria<TLabel>(this, Panel_Top, "lblCliente", "< Todos >");
+    Q_ValidaUsuario = New<TQuery>(this);
+    Q_ValidaUsuario->SetName("Q_ValidaUsuario");
+    Q_ValidaUsuario->SetDatabaseName(NomeBancoDados);
+    Q_ValidaUsuario->SQL().SetText(
+        "SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO FROM TORVA_VEN.PARAMETROS P, "
+        "TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC WHERE AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND "
+        "P.CODIGO_EMPRESA = "
+        ":CODIGO_EMPRESA AND AC.USUARIO = :USUARIO");
+    B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::FormCreate(TObject* Sender) {
+    TF_EntryGrid5::FormCreate(Sender);
+    F_Solicita_Alteracao_Limite_Credito = this;
+    F_Solicita_Alteracao_Limite_Credito_Detalhe = New<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(this);
+    const TDateTime hoje = DateOf(Now());
+    edtDataInicial->SetDate(hoje);
+    edtDataFinal->SetDate(hoje);
+    MainTable->ParamByName("DATA_INICIO")->SetAsDateTime(hoje);
+    MainTable->ParamByName("DATA_FINAL")->SetAsDateTime(hoje);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::AbreSolicitacoes() {
+    MainTable->Close();
+    MainTable->ParamByName("codigo_cliente")->SetAsFloat(static_cast<double>(edtCliente->Value()));
+    MainTable->ParamByName("DATA_INICIO")->SetAsDateTime(edtDataInicial->Date());
+    MainTable->ParamByName("DATA_FINAL")->SetAsDateTime(edtDataFinal->Date());
+    MainTable->Open();
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::FormShow(TObject* Sender) {
+    TF_EntryGrid5::FormShow(Sender);
+    AbreSolicitacoes();
+    Q_ValidaUsuario->Close();
+    Q_ValidaUsuario->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaAtual());
+    Q_ValidaUsuario->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
+    Q_ValidaUsuario->Open();
+    ValidaPermissaoSolicitacao();
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::ValidaPermissaoSolicitacao() {
+    const bool linha = !Q_ValidaUsuario->IsEmpty();
+    const bool ativo =
+        linha && Q_ValidaUsuario->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->AsInteger() != 0;
+    const bool solicita = linha && Q_ValidaUsuario->FieldByName("SOLICITAR_CREDITO")->AsInteger() != 0;
+    if (ativo && solicita) return;
+    MessageDlg(
+        ativo
+            ? "Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, verifique "
+              "em Parâmetros de Vendas, abas Crédito e Cobrança, Análise de Crédito."
+            : "Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas \"Ativar Controle de "
+              "Análise de Crédito\" estiver marcado. Por favor, verifique!",
+        mtError, {mbOK}, 0);
+    Close();  // the message has been dismissed
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::FormClose(TObject* Sender, TCloseAction& Action) {
+    TF_EntryGrid5::FormClose(Sender, Action);
+    MainTable->Close();
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::B_LocalizaClick(TObject* Sender) {
+    TF_EntryGrid5::B_LocalizaClick(Sender);
+    AbreSolicitacoes();
+    edtClienteExit(edtCliente);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::B_NovoClick(TObject*) {
+    F_Solicita_Alteracao_Limite_Credito_Detalhe->NovoRegistro(MainTable);
+    B_Localiza->Click();
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::B_AlteraClick(TObject* Sender) {
+    TF_EntryGrid5::B_AlteraClick(Sender);
+    F_Solicita_Alteracao_Limite_Credito_Detalhe->AlteraRegistro(MainTable);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::B_ExcluiClick(TObject* Sender) {
+    TF_EntryGrid5::B_ExcluiClick(Sender);
+    F_Solicita_Alteracao_Limite_Credito_Detalhe->ExcluiRegistro(MainTable, true, mrNone);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterOpen(TDataSet* DataSet) {
+    TF_EntryGrid5::MainTableAfterOpen(DataSet);
+    // The requested value is typed in the editor: it keeps the plain form a typed value is read back in.
+    if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField("VALOR_APROVADO")))
+        f->SetDisplayFormat("###,###,##0.00");
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterInsert(TDataSet*) {
+    MainTable->FieldByName("ID_LIMITE_SOLICITACAO")
+        ->SetAsFloat(ProximoSequencial("TORVA_FIN.SQ_LIMITE_SOLICITACAO"));
+    MainTable->FieldByName("DATA")->SetAsDateTime(DataHoraServidor());
+    MainTable->FieldByName("USUARIO")->SetAsString(UsuarioAtual());
+    MainTable->FieldByName("SITUACAO")->SetAsString("P");
+    MainTable->FieldByName("Info_Situacao")->SetAsString("Pendente");
+    MainTable->FieldByName("ORIGEM")->SetAsString("MA");
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::edtClienteExit(TObject*) {
+    const double codigo = static_cast<double>(edtCliente->Value());
+    if (codigo == 0) {
+        lblCliente->SetCaption("< Todos >");
+        return;
+    }
+    const Variant nome = BuscaValor("torva_fin.cliente", "razao_social", "codigo_cliente", "", codigo);
+    if (!nome.IsNull() && !nome.IsEmpty()) {
+        lblCliente->SetCaption(nome.AsString());
+        return;
+    }
+    MessageDlg("Cliente não Cadastrado no Sistema!", mtWarning, {mbOK}, 0);
+    edtCliente->SetValue(0);
+    lblCliente->SetCaption("< Todos >");
+    if (edtCliente->CanFocus()) edtCliente->SetFocus();
+}
+
+// ---- the editor
+// ---------------------------------------------------------------------------------------------
+
+TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credito_Detalhe(TComponent* AOwner)
+    : TF_DetailGrid5(AOwner) {
+    SetName("F_Solicita_Alteracao_Limite_Credito_Detalhe");
+    SetCaption("Detalhes Solicitação de Limite de Crédito");
+    TDataSource* ds =
+        F_Solicita_Alteracao_Limite_Credito ? F_Solicita_Alteracao_Limite_Credito->DS_MainTable : nullptr;
+    DBE_Codigo = CriaDB<TDBEdit>(this, this, "DBE_Codigo", ds, "CODIGO_CLIENTE");
+    DBE_Codigo->OnExit = [this](TObject* s) { DBE_CodigoExit(s); };
+    B_ProcuraCliente = Cria<TSpeedButton>(this, this, "B_ProcuraCliente");
+    LBL_CNPJ = Cria<TLabel>(this, this, "LBL_CNPJ", "CNPJ ");
+    DBT_CNPJ = CriaDB<TDBText>(this, this, "DBT_CNPJ", ds, "CGC");
+    LBL_RazaoSocial = Cria<TLabel>(this, this, "LBL_RazaoSocial", "Razão Social ");
+    DBT_RazaoSocial = CriaDB<TDBText>(this, this, "DBT_RazaoSocial", ds, "RAZAO_SOCIAL");
+    DBT_NomeFantasia = CriaDB<TDBText>(this, this, "DBT_NomeFantasia", ds, "NOME_FANTAZIA");
+    DBE_LimiteSolicitado = CriaDB<TDBEdit>(this, this, "DBE_LimiteSolicitado", ds, "VALOR_SOLICITADO");
+    DBM_Motivo = CriaDB<TDBMemo>(this, this, "DBM_Motivo", ds, "MOTIVO");
+    DBT_Situacao = CriaDB<TDBText>(this, this, "DBT_Situacao", ds, "Info_Situacao");
+    DBT_User = CriaDB<TDBText>(this, this, "DBT_User", ds, "USUARIO");
+    DBT_DataUser = CriaDB<TDBText>(this, this, "DBT_DataUser", ds, "DATA_SITUACAO");
+    DBT_AprovadoPor = CriaDB<TDBText>(this, this, "DBT_AprovadoPor", ds, "USUARIO_APROVACAO");
+    DBT_Origem = CriaDB<TDBText>(this, this, "DBT_Origem", ds, "ORIGEM_SOLICITACAO");
+
+    Q_Situacao_Cliente = New<TQuery>(this);
+    Q_Situacao_Cliente->SetName("Q_Situacao_Cliente");
+    Q_Situacao_Cliente->SetDatabaseName(NomeBancoDados);
+    Q_Situacao_Cliente->SQL().SetText(SqlSituacaoCliente);
+    Q_Situacao_Cliente->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetDataType(ftFloat);
+    Q_Situacao_Cliente->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Clear();
+    Q_Situacao_Cliente->AfterOpen = [this](TDataSet* d) { Q_Situacao_ClienteAfterOpen(d); };
+    DS_Situacao_Cliente = New<TDataSource>(this);
+    DS_Situacao_Cliente->SetDataSet(Q_Situacao_Cliente);
+    gbSituacaoCliente = Cria<TGroupBox>(this, this, "gbSituacaoCliente", "Situação do Cliente");
+    DBT_Dias =
+        CriaDB<TDBText>(this, gbSituacaoCliente, "DBT_Dias", DS_Situacao_Cliente, "DESCRICAO_SITUACAO");
+    auto texto = [&](const char* nome, const char* campo) {
+        return CriaDB<TDBText>(this, gbSituacaoCliente, nome, DS_Situacao_Cliente, campo);
+    };
+    dbLimiteCreditoC = texto("dbLimiteCreditoC", "VALOR_CREDITO_TOTAL");
+    dbLimiteCreditoR = texto("dbLimiteCreditoR", "VALOR_CREDITO_TOTAL");
+    dbTolLimiteCreditoC = texto("dbTolLimiteCreditoC", "VALOR_TOLERANCIA_CTG");
+    dbTolLimiteCreditoR = texto("dbTolLimiteCreditoR", "VALOR_TOLERANCIA_CTG");
+    dbDebitoC = texto("dbDebitoC", "VALOR_DEBITO_FINANCEIRO");
+    dbDebitoR = texto("dbDebitoR", "VALOR_DEBITO_FINANCEIRO");
+    dbPedPendenteC = texto("dbPedPendenteC", "VALOR_DEBITO_PED_EXIBICAO");
+    dbPedPendenteR = texto("dbPedPendenteR", "VALOR_DEBITO_PED_EXIBICAO");
+    dbLimitePedidoC = texto("dbLimitePedidoC", "VALOR_LIMITE_PEDIDO");
+    dbLimitePedidoR = texto("dbLimitePedidoR", "VALOR_LIMITE_PEDIDO_REDE");
+    dbSaldoC = texto("dbSaldoC", "VALOR_DISPONIVEL_EXIBICAO");
+    dbSaldoR = texto("dbSaldoR", "VALOR_DISPONIVEL_EXIBICAO");
+}
+
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCliente,
+                                                                const String& AOrigem) {
+    TQuery* lista = F_Solicita_Alteracao_Limite_Credito->MainTable;
+    MainTable = lista;
+    lista->Close();
+    lista->Open();
+    lista->Insert();
+    lista->FieldByName("CODIGO_CLIENTE")->SetAsFloat(ACodigoCliente);
+    lista->FieldByName("ORIGEM")->SetAsString(AOrigem);
+    lista->FieldByName("ORIGEM_SOLICITACAO")
+        ->SetValue(AOrigem == "PD" ? Variant(String("Pedido Desktop"))
+                                   : lista->FieldByName("ORIGEM_SOLICITACAO")->Value());
+    DBE_CodigoExit(DBE_Codigo);
+    B_Novo->SetEnabled(false);
+    DBE_Codigo->SetEnabled(false);
+    B_ProcuraCliente->SetEnabled(false);
+    Novo1->SetEnabled(false);
+    ShowModal();
+    if (lista->State() == dsInsert || lista->State() == dsEdit) lista->Cancel();
+}
+
+// The requested value starts at 0 when empty. (Shown in the plain form: a DBEdit writes its display
+// text back into the field when it is left, and "45.000,00" does not read back as a number.)
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraMascaraValorSolicitado() {
+    TField* v = MainTable->FieldByName("VALOR_SOLICITADO");
+    if (v->IsNull() && (MainTable->State() == dsEdit || MainTable->State() == dsInsert)) v->SetAsFloat(0);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraTipoPessoa(const String& TipoPessoa) {
+    auto configura = [this](const char* documento, const char* nome, const char* mascara) {
+        LBL_CNPJ->SetCaption(documento);
+        if (TField* f = MainTable->FindField("CGC")) f->SetEditMask(mascara);
+        LBL_RazaoSocial->SetCaption(nome);
+    };
+    if (TipoPessoa == "F")
+        configura("CPF ", "Nome ", "999.999.999-99;0;_");
+    else if (TipoPessoa == "J")
+        configura("CNPJ ", "Razão Social ", "99.999.999/9999-99;0;_");
+}
+
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ExibeValoresRede() {
+    const bool rede = !Q_Situacao_Cliente->IsEmpty() &&
+                      !Trim(Q_Situacao_Cliente->FieldByName("CGC_MATRIZ")->AsString()).empty();
+    for (TDBText* t :
+         {dbLimiteCreditoR, dbTolLimiteCreditoR, dbDebitoR, dbPedPendenteR, dbLimitePedidoR, dbSaldoR})
+        t->SetVisible(rede);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow(TObject* Sender) {
+    TF_DetailGrid5::FormShow(Sender);
+    Q_Situacao_Cliente->Close();
+    ConfiguraTipoPessoa(MainTable->FieldByName("TIPO_PESSOA")->AsString());
+    if (MainTable->State() == dsEdit) {
+        for (TControl* c : std::initializer_list<TControl*>{DBE_Codigo, B_ProcuraCliente, B_Novo})
+            c->SetEnabled(false);
+        Novo1->SetEnabled(false);
+        if (MainTable->FieldByName("SITUACAO")->AsString() == "A")
+            for (TControl* c : std::initializer_list<TControl*>{DBE_LimiteSolicitado, DBM_Motivo, B_Grava})
+                c->SetEnabled(false);
+    }
+    Q_Situacao_Cliente->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_Situacao_Cliente->Open();
+    DBT_Situacao->Font()->SetColor(
+        MainTable->FieldByName("Info_Situacao")->AsString() == "Pendente" ? clRed : clNavy);
+    ExibeValoresRede();
+    if (DBE_Codigo->CanFocus()) DBE_Codigo->SetFocus();
+    if (MainTable->State() == dsBrowse) DBE_CodigoExit(DBE_Codigo);
+    ConfiguraMascaraValorSolicitado();
+}
+
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormClose(TObject* Sender, TCloseAction& Action) {
+    TF_DetailGrid5::FormClose(Sender, Action);
+    for (TControl* c : std::initializer_list<TControl*>{DBE_Codigo, B_ProcuraCliente, B_Novo,
+                                                        DBE_LimiteSolicitado, DBM_Motivo, B_Grava})
+        c->SetEnabled(true);
+    B_ProcuraCliente->SetVisible(true);
+    Novo1->SetEnabled(true);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DBE_CodigoExit(TObject*) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(
+        "SELECT CODIGO_CLIENTE, CGC, RAZAO_SOCIAL, NOME_FANTAZIA, TIPO_PESSOA FROM TORVA_FIN.CLIENTE WHERE "
+        "CODIGO_CLIENTE = :CODIGO_CLIENTE");
+    q->ParamByName("CODIGO_CLIENTE")->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    q->Open();
+    if (MainTable->State() == dsBrowse) MainTable->Edit();
+    for (const char* campo : {"CGC", "RAZAO_SOCIAL", "NOME_FANTAZIA"})
+        MainTable->FieldByName(campo)->SetValue(q->IsEmpty() ? Variant(Null)
+                                                             : q->FieldByName(campo)->Value());
+    ConfiguraTipoPessoa(q->IsEmpty() ? String() : q->FieldByName("TIPO_PESSOA")->AsString());
+}
+
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::Q_Situacao_ClienteAfterOpen(TDataSet*) {
+    for (TField* f : Q_Situacao_Cliente->Fields())
+        if (auto* n = dynamic_cast<TNumericField*>(f)) n->SetDisplayFormat("#,###,###,##0.00");
+}

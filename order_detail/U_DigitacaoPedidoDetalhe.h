@@ -15,6 +15,7 @@
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp  the header's fields, their lookups and the customer cascade
 //   U_DigitacaoPedidoDetalhe_Itens.cpp      the item dataset, the item validation, the pricing helpers
 //   U_DigitacaoPedidoDetalhe_Mix.cpp        the minimum-price column, the planned quantity of a mix order
+//   U_DigitacaoPedidoDetalhe_Cortes.cpp     item cuts
 //   U_DigitacaoPedidoDetalhe_Pendentes.cpp  the members whose behaviour is still to come
 #pragma once
 

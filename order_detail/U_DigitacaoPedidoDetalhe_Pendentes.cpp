@@ -170,10 +170,6 @@ void TF_DigitacaoPedidoDetalhe::B_ExcluiClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {}
 
-bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String&, double) {
-    return true;
-}
-
 void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(TDataSet*) {}
 

@@ -509,4 +509,22 @@ TEST_F(Mix, AnOrderThatMayNotChangeOrAFailureLeavesEveryPrice) {
         64);
 }
 
+TEST_F(Itens, AnItemInExpeditionMayNotBeCut) {
+    Altera(Pedido1003, [&] {
+        EXPECT_TRUE(D->ValidaCorteItemExpedido("", Item1003));
+        Exec(
+            "INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
+            "ID_LOTE_ENTRADA, "
+            "QUANTIDADE) VALUES (900, 5, 1, 10)");
+        ui.ExpectMessage(
+            "ATENÇÃO: O produto 1003 - CONTRA-FILÉ BOVINO RESFRIADO encontra-se em expedição! Não será "
+            "possível "
+            "realizar o corte de produtos.");
+        EXPECT_FALSE(D->ValidaCorteItemExpedido("", Item1003));
+        Exec(
+            "DELETE FROM TORVA_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = 900");  // its batches removed
+        EXPECT_TRUE(D->ValidaCorteItemExpedido("", Item1003));
+    });
+}
+
 }  // namespace

@@ -1,0 +1,667 @@
+// The order item form: its controls on the detail's item dataset, what it sets up when shown, what it
+// enables for which order, and saving, the next item and leaving.
+#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+
+using namespace detalhe;
+
+TComponentRef<TF_DigitacaoPedidoDetalheProduto> F_DigitacaoPedidoDetalheProduto;
+
+namespace {
+
+const TRegistroFormulario<TF_DigitacaoPedidoDetalheProduto> registro(F_DigitacaoPedidoDetalheProduto);
+
+template <class T>
+T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
+    auto* c = New<T>(Owner);
+    c->SetName(Nome);
+    if (Parent != nullptr) c->SetParent(Parent);
+    if (Legenda != nullptr) c->SetCaption(Legenda);
+    return c;
+}
+
+template <class T>
+T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource* Fonte, const char* Campo) {
+    auto* c = Cria<T>(Owner, Parent, Nome);
+    c->SetDataSource(Fonte);
+    c->SetDataField(Campo);
+    return c;
+}
+
+TPanel* Painel(TComponent* Owner, TWinControl* Parent, const char* Nome) {
+    auto* p = Cria<TPanel>(Owner, Parent, Nome, "");
+    p->SetAlign(alTop);
+    return p;
+}
+
+TDBRadioGroup* Radio(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda,
+                     TDataSource* Fonte, const char* Campo,
+                     std::initializer_list<std::pair<const char*, const char*>> Itens) {
+    auto* r = CriaDB<TDBRadioGroup>(Owner, Parent, Nome, Fonte, Campo);
+    r->SetCaption(Legenda);
+    for (const auto& [texto, valor] : Itens) {
+        r->Items()->Add(texto);
+        r->Values()->Add(valor);
+    }
+    return r;
+}
+
+void Foca(TWinControl* c) {
+    if (c != nullptr && c->CanFocus()) c->SetFocus();
+}
+
+}  // namespace
+
+// ---- composition ----------------------------------------------------------------------------------
+
+TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* AOwner)
+    : TF_DetailGrid5(AOwner) {
+    SetName("F_DigitacaoPedidoDetalheProduto");
+    SetCaption("Detalhe Itens");
+    auto* detalhe = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(AOwner);
+    if (detalhe == nullptr) detalhe = DetalheAberto();
+    TDataSource* fonte = detalhe != nullptr ? detalhe->DSQ_Item_Pedido : nullptr;
+
+    PageControl1 = Cria<TPageControl>(this, this, "PageControl1");
+    PageControl1->SetAlign(alClient);
+    auto aba = [this](const char* nome, const char* legenda) {
+        auto* t = Cria<TTabSheet>(this, nullptr, nome, legenda);
+        t->SetPageControl(PageControl1);
+        return t;
+    };
+    TabSheet1 = aba("TabSheet1", "Geral");
+    TabSheet2 = aba("TabSheet2", "Critério Expedição");
+    TabSheet3 = aba("TabSheet3", "Critério Faturamento");
+    tabObs = aba("tabObs", "Observação");
+    TabSheetExport = aba("TabSheetExport", "Exportação");
+    CriaDados();
+    CriaGeral(fonte);
+    CriaCriterios(fonte);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
+    TWinControl* g = TabSheet1;
+    TPanel* produto = Painel(this, g, "pnlProduto");
+    Cria<TLabel>(this, produto, "lblProduto", "Produto");
+    Codigo_Produto = CriaDB<TDBEdit>(this, produto, "Codigo_Produto", ds, "CODIGO_PRODUTO");
+    B_Produto = Cria<TSpeedButton>(this, produto, "B_Produto");
+    DBText1 = CriaDB<TDBText>(this, produto, "DBText1", ds, "NOME");
+    pnlTabelaPreco = Painel(this, g, "pnlTabelaPreco");
+    Cria<TLabel>(this, pnlTabelaPreco, "lblTabelaPreco", "Tabela Preço");
+    cmbTabelaPreco =
+        CriaDB<TDBLookupComboBox>(this, pnlTabelaPreco, "cmbTabelaPreco", ds, "SEQUENCIAL_TABELA_PRECO");
+    cmbTabelaPreco->SetListSource(DS_TabelaPreco);
+    cmbTabelaPreco->KeyField = "SEQUENCIAL_TABELA_PRECO";
+    cmbTabelaPreco->ListField = "DESCRICAO";
+    pnlTabelaPreco->SetVisible(false);
+
+    TPanel* venda = Painel(this, g, "pnlTipoVenda");
+    lblTipoVenda = Cria<TLabel>(this, venda, "lblTipoVenda", "Tipo Venda");
+    rgTipoVenda = Radio(this, venda, "rgTipoVenda", "", ds, "PRODUTO_ENCOMENDA",
+                        {{"Estoque", "0"}, {"Por Encomenda", "1"}});
+
+    TPanel* qtde = Painel(this, g, "pnlQuantidade");
+    Cria<TLabel>(this, qtde, "lblQuantidade", "Quantidade");
+    DBEdit2 = CriaDB<TDBEdit>(this, qtde, "DBEdit2", ds, "QUANTIDADE");
+    DBText5 = CriaDB<TDBText>(this, qtde, "DBText5", ds, "DESC_UNIDADE");
+    AdrockDBRadioGroup2 = Radio(this, qtde, "AdrockDBRadioGroup2", "Forma de Expedição", ds, "MODO_EMBARQUE",
+                                {{"Leitor", "L"}, {"Manual", "B"}});
+    dbRgTipoUnidadeMedida = Radio(this, qtde, "dbRgTipoUnidadeMedida", "Tipo de Medida", ds,
+                                  "TIPO_UNIDADE_MEDIDA", {{"Unidade", "U"}, {"Quilos", "P"}});
+
+    gbEstoqueVirtual = Cria<TGroupBox>(this, g, "gbEstoqueVirtual", "Estoque Comercial");
+    gbEstoqueVirtual->SetAlign(alTop);
+    dbDisponivelCaixa =
+        CriaDB<TDBText>(this, gbEstoqueVirtual, "dbDisponivelCaixa", DS_Estoque_venda, "DISPONIVEL_CAIXA");
+    dbDisponivelPeso =
+        CriaDB<TDBText>(this, gbEstoqueVirtual, "dbDisponivelPeso", DS_Estoque_venda, "DISPONIVEL_PESO");
+    btnAtualizaEstoque = Cria<TSpeedButton>(this, gbEstoqueVirtual, "btnAtualizaEstoque");
+    btnAtualizaEstoque->SetHint("Atualizar Situação do Cliente");
+    gbEstoqueDisponibilidade = Cria<TGroupBox>(this, g, "gbEstoqueDisponibilidade", "Estoque Vendas (Cota)");
+    gbEstoqueDisponibilidade->SetAlign(alTop);
+    dbDisponivelCota =
+        CriaDB<TDBText>(this, gbEstoqueDisponibilidade, "dbDisponivelCota", DS_Disponibilidade, "DISPONIVEL");
+    dbDisponivelCotaPeso = CriaDB<TDBText>(this, gbEstoqueDisponibilidade, "dbDisponivelCotaPeso",
+                                           DS_Disponibilidade, "DISPONIVEL_PESO");
+    SpeedButton1 = Cria<TSpeedButton>(this, gbEstoqueDisponibilidade, "SpeedButton1");
+    SpeedButton1->SetHint("Atualizar Situação do Cliente");
+
+    pnlRefaturamento = Painel(this, g, "pnlRefaturamento");
+    Cria<TLabel>(this, pnlRefaturamento, "lblQtdeExpedido", "Unidade");
+    edtQtdeExpedido = CriaDB<TDBEdit>(this, pnlRefaturamento, "edtQtdeExpedido", ds, "QUANTIDADE_EXPEDIDO");
+    pnlRefaturamento->SetVisible(false);
+
+    TPanel* preco = Painel(this, g, "pnlPreco");
+    Cria<TLabel>(this, preco, "lblUnitario", "Unitário");
+    DBEdit3 = CriaDB<TDBEdit>(this, preco, "DBEdit3", ds, "VALOR_UNITARIO");
+    lblDesconto = Cria<TLabel>(this, preco, "lblDesconto", "Desconto");
+    DBEdit5 = CriaDB<TDBEdit>(this, preco, "DBEdit5", ds, "DESCONTO");
+    lblDesconto->SetVisible(false);
+    DBEdit5->SetVisible(false);
+    lblComissao = Cria<TLabel>(this, preco, "lblComissao", "Comissão");
+    DBEdit1 = CriaDB<TDBEdit>(this, preco, "DBEdit1", ds, "COMISSAO");
+    lblComissaoPercentual = Cria<TLabel>(this, preco, "lblComissaoPercentual", "%");
+    Cria<TLabel>(this, preco, "lblTotalItem", "Total do Item");
+    DBText3 = CriaDB<TDBText>(this, preco, "DBText3", ds, "VALOR_TOTAL");
+    Cria<TLabel>(this, preco, "lblTotalPedido", "Total do Pedido");
+    DBText4 = CriaDB<TDBText>(this, preco, "DBText4", ds, "VALOR_TOTAL_GERAL_PEDIDO");
+    lbDescMedia = Cria<TLabel>(this, preco, "lbDescMedia", "");
+    lbMedia = Cria<TLabel>(this, preco, "lbMedia", "");
+    lb_descricao_preco = Cria<TLabel>(this, preco, "lb_descricao_preco", "");
+
+    pnlItemPedidoQtdeAuxiliar = Painel(this, g, "pnlItemPedidoQtdeAuxiliar");
+    Cria<TLabel>(this, pnlItemPedidoQtdeAuxiliar, "lblQtdeAuxiliar", "Quantidade Auxiliar");
+    DBEdit10 = CriaDB<TDBEdit>(this, pnlItemPedidoQtdeAuxiliar, "DBEdit10", ds, "QUANTIDADE_AUXILIAR");
+    CriaDB<TDBText>(this, pnlItemPedidoQtdeAuxiliar, "dbUnidadeAuxiliar", ds, "DESC_UNIDADE_PRODUTO");
+    PnlItemPedidoCampanhaFIFO = Painel(this, g, "PnlItemPedidoCampanhaFIFO");
+    Cria<TLabel>(this, PnlItemPedidoCampanhaFIFO, "lblCampanha", "Campanha");
+    edtI_CamanhaFIFO =
+        CriaDB<TDBEdit>(this, PnlItemPedidoCampanhaFIFO, "edtI_CamanhaFIFO", ds, "ID_CAMPANHA_FIFO");
+    B_Campanha = Cria<TSpeedButton>(this, PnlItemPedidoCampanhaFIFO, "B_Campanha");
+    lblDescricaoCampanha = Cria<TLabel>(this, PnlItemPedidoCampanhaFIFO, "lblDescricaoCampanha", "");
+    pnlProdutoCliente = Painel(this, g, "pnlProdutoCliente");
+    Cria<TLabel>(this, pnlProdutoCliente, "lblItemPedidoCliente", "Item Pedido Cliente");
+    edtItemPedidoCliente =
+        CriaDB<TDBEdit>(this, pnlProdutoCliente, "edtItemPedidoCliente", ds, "CODIGO_ITEM_PEDIDO_CLIENTE");
+    Cria<TLabel>(this, pnlProdutoCliente, "lblCodigoProdutoCliente", "Código Produto Cliente");
+    edtCodigoProdutoCliente =
+        CriaDB<TDBEdit>(this, pnlProdutoCliente, "edtCodigoProdutoCliente", ds, "CODIGO_PRODUTO_CLIENTE");
+
+    Codigo_Produto->OnEnter = [this](TObject* s) { Codigo_ProdutoEnter(s); };
+    Codigo_Produto->OnExit = [this](TObject* s) { Codigo_ProdutoExit(s); };
+    Codigo_Produto->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) {
+        Codigo_ProdutoKeyDown(s, k, sh);
+    };
+    B_Produto->OnClick = [this](TObject* s) { B_ProdutoClick(s); };
+    cmbTabelaPreco->OnCloseUp = [this](TObject* s) { cmbTabelaPrecoCloseUp(s); };
+    cmbTabelaPreco->OnExit = [this](TObject* s) { cmbTabelaPrecoExit(s); };
+    for (TDBEdit* q : {DBEdit2, edtQtdeExpedido, DBEdit10}) {
+        q->OnEnter = [this](TObject* s) { DBEdit2Enter(s); };
+        q->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
+    }
+    AdrockDBRadioGroup2->OnClick = [this](TObject* s) { AdrockDBRadioGroup2Click(s); };
+    dbRgTipoUnidadeMedida->OnClick = [this](TObject* s) { dbRgTipoUnidadeMedidaClick(s); };
+    dbRgTipoUnidadeMedida->OnExit = [this](TObject* s) { dbRgTipoUnidadeMedidaExit(s); };
+    DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
+    DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
+    btnAtualizaEstoque->OnClick = [this](TObject* s) { btnAtualizaEstoqueClick(s); };
+    SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+    B_Campanha->OnClick = [this](TObject* s) { B_CampanhaClick(s); };
+    edtI_CamanhaFIFO->OnExit = [this](TObject* s) { edtI_CamanhaFIFOExit(s); };
+    edtI_CamanhaFIFO->OnKeyDown = [this](TObject*, Word& k, TShiftState) {
+        if (k == VK_F3) B_CampanhaClick(B_Campanha);
+    };
+}
+
+void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
+    chkProducaoDia =
+        CriaDB<TDBCheckBox>(this, TabSheet2, "chkProducaoDia", ds, "PERMITE_CARREGAR_PRODUCAO_DIA");
+    chkProducaoDia->SetCaption("Permite Carregar Produção do Dia");
+    chkProducaoDia->ValueChecked = "1";
+    chkProducaoDia->ValueUnchecked = "0";
+    pnlDesativarValidacao = Painel(this, TabSheet2, "pnlDesativarValidacao");
+    pnlDesativarValidacao->SetCaption("Desativar Validação da Ordem de Venda");
+    TPanel* ordem = Painel(this, TabSheet2, "pnlOrdemVenda");
+    lblOrdemVenda = Cria<TLabel>(this, ordem, "lblOrdemVenda", "Ordem de Venda");
+    edtOrdemVenda = CriaDB<TDBEdit>(this, ordem, "edtOrdemVenda", ds, "ID_ORDEM_VENDA");
+    btnOrdemVenda = Cria<TSpeedButton>(this, ordem, "btnOrdemVenda");
+    dbOrdemVenda = CriaDB<TDBText>(this, ordem, "dbOrdemVenda", ds, "ID_ORDEM_VENDA");
+    TPanel* destino = Painel(this, TabSheet2, "pnlDestinoAbate");
+    lblDestinoAbate = Cria<TLabel>(this, destino, "lblDestinoAbate", "Destino Abate");
+    edtDestinoAbate = CriaDB<TDBEdit>(this, destino, "edtDestinoAbate", ds, "ID_DESTINO_ABATE");
+    btnDestinoAbate = Cria<TSpeedButton>(this, destino, "btnDestinoAbate");
+    dbDestinoAbate = CriaDB<TDBText>(this, destino, "dbDestinoAbate", ds, "DESCRICAO_DESTINO_ABATE");
+    TPanel* criterios = Painel(this, TabSheet2, "pnlCriterios");
+    B_AdicionaCriterio = Cria<TSpeedButton>(this, criterios, "B_AdicionaCriterio");
+    B_AlteraCriterio = Cria<TSpeedButton>(this, criterios, "B_AlteraCriterio");
+    B_ExcluiCriterio = Cria<TSpeedButton>(this, criterios, "B_ExcluiCriterio");
+
+    edtProdutoFaturamento =
+        CriaDB<TDBEdit>(this, TabSheet3, "edtProdutoFaturamento", ds, "CODIGO_PRODUTO_FATURAMENTO");
+    edtUnidadeFaturamento =
+        CriaDB<TDBEdit>(this, TabSheet3, "edtUnidadeFaturamento", ds, "UNIDADE_MEDIDA_FATURAMENTO");
+    edtQuantidadeFaturamento =
+        CriaDB<TDBEdit>(this, TabSheet3, "edtQuantidadeFaturamento", ds, "QUANTIDADE_FATURAMENTO");
+    edtValorFaturamento =
+        CriaDB<TDBEdit>(this, TabSheet3, "edtValorFaturamento", ds, "VALOR_UNITARIO_FATURAMENTO");
+    DBMemo1 = CriaDB<TDBMemo>(this, tabObs, "DBMemo1", ds, "OBSERVACAO");
+    DBMemo1->SetAlign(alClient);
+    edtDrawback = CriaDB<TDBEdit>(this, TabSheetExport, "edtDrawback", ds, "NUMERO_DRAWNBACK");
+    btnAdicionaNotaExportacao = Cria<TSpeedButton>(this, TabSheetExport, "btnAdicionaNotaExportacao");
+    btnExcluiNotaExportacao = Cria<TSpeedButton>(this, TabSheetExport, "btnExcluiNotaExportacao");
+}
+
+void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
+    Q_TabelaPreco = CriaQuery(this, "Q_TabelaPreco", "");
+    DS_TabelaPreco = New<TDataSource>(this);
+    DS_TabelaPreco->SetName("DS_TabelaPreco");
+    DS_TabelaPreco->SetDataSet(Q_TabelaPreco);
+    Q_Estoque_venda = CriaQuery(this, "Q_Estoque_venda", "");
+    DS_Estoque_venda = New<TDataSource>(this);
+    DS_Estoque_venda->SetName("DS_Estoque_venda");
+    DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
+    Q_Disponibilidade = CriaQuery(this, "Q_Disponibilidade", "");
+    DS_Disponibilidade = New<TDataSource>(this);
+    DS_Disponibilidade->SetName("DS_Disponibilidade");
+    DS_Disponibilidade->SetDataSet(Q_Disponibilidade);
+    Q_Parametro_Funcionario =
+        CriaQuery(this, "Q_Parametro_Funcionario",
+                  "SELECT /*PRG#271*/ NVL(F.PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO, "
+                  "NVL(F.MODO_ALTERACAO_COMISSAO, 0) MODO_ALTERACAO_COMISSAO, "
+                  "NVL(F.PERMITE_DESATIVAR_VALIDACAO, 0) PERMITE_DESATIVAR_VALIDACAO "
+                  "FROM TORVA_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(USER)");
+    Q_Comissao =
+        CriaQuery(this, "Q_Comissao",
+                  "SELECT /*PRG#271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, "
+                  "PA.ALTERA_COMISSAO_ITEM_PEDIDO "
+                  "FROM TORVA_VEN.PEDIDO P "
+                  "JOIN TORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                  "P.SEQUENCIAL_CATEGORIA_PEDIDO "
+                  "CROSS JOIN TORVA.CONFIG_TORVA C "
+                  "LEFT JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
+                  "LEFT JOIN TORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
+                  "LEFT JOIN TORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+                  "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+}
+
+// ---- access to the detail and the order -------------------------------------------------------------
+
+TF_DigitacaoPedidoDetalhe* TF_DigitacaoPedidoDetalheProduto::Detalhe() const {
+    if (auto* d = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(Owner())) return d;
+    return DetalheAberto();
+}
+
+TF_DigitacaoPedido* TF_DigitacaoPedidoDetalheProduto::Lista() const {
+    return F_DigitacaoPedido.Get();
+}
+
+TQuery* TF_DigitacaoPedidoDetalheProduto::Pedido() const {
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    if (d != nullptr && d->MainTable != nullptr) return d->MainTable;
+    TF_DigitacaoPedido* l = Lista();
+    return l != nullptr ? l->MainTable : nullptr;
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::Inserindo() const {
+    return MainTable != nullptr && MainTable->State() == dsInsert;
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::Editando() const {
+    return MainTable != nullptr && MainTable->State() == dsEdit;
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::ProcessoSimplificado() const {
+    TF_DigitacaoPedido* l = Lista();
+    return l != nullptr && l->ProcessoSimplificadoExpedicaoManual == 1;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::LeParametroFuncionario() {
+    Q_Parametro_Funcionario->Close();
+    Q_Parametro_Funcionario->Open();
+}
+
+// ---- creation and showing ---------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
+    TF_DetailGrid5::FormCreate(Sender);
+    FirstTabField = Codigo_Produto;
+    PnlItemPedidoCampanhaFIFO->SetVisible(false);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
+    TF_DetailGrid5::FormShow(Sender);
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TQuery* pedido = Pedido();
+    TQuery* item = Item();
+    // 2. sale type
+    const bool encomenda = d != nullptr && d->vProducaoSobEncomenda;
+    rgTipoVenda->SetVisible(encomenda);
+    lblTipoVenda->SetVisible(encomenda);
+    // 3. price tables
+    ConfiguraTabelaPreco();
+    // 4. the company's default warehouse
+    Codigo_Almoxarifado = Real(Primeiro(
+        "SELECT /*PRG#271*/ P.ALMOXARIFADO_PADRAO FROM TORVA_VEN.PARAMETROS P "
+        "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM TORVA_MAT.V_ALMOXARIFADO A "
+        "WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO)",
+        {{"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}}));
+    // 5-7
+    Old_produto = item->FieldByName("CODIGO_PRODUTO")->AsString();
+    Q_Disponibilidade->Close();
+    if (!Inserindo() && !Old_produto.empty()) AbreDisponibilidade();
+    sequencial_produto = item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
+    if (d != nullptr) d->old_sequencial_produto = sequencial_produto;
+    // 8
+    PageControl1->SetActivePage(TabSheet1);
+    AlteraPreco = TabelaPermiteAlterarPreco(vSequencialTabelaPreco);
+    Foca(Codigo_Produto);
+    // 9. the dataset shows the unit type as UN/KG; the radio edits U/P
+    if (Editando()) {
+        TField* tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA");
+        if (tipo->AsString() == "UN")
+            tipo->SetAsString("U");
+        else if (tipo->AsString() == "KG")
+            tipo->SetAsString("P");
+    }
+    // 10-12
+    CalculaPesoMedio();
+    HabilitaPorSituacaoPedido();
+    if (Editando()) Quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
+    // 13-14. commission and the user's flags
+    DBEdit1->SetVisible(false);
+    lblComissao->SetVisible(false);
+    lblComissaoPercentual->SetVisible(false);
+    LeParametroFuncionario();
+    if (Editando()) {
+        Q_Comissao->Close();
+        Q_Comissao->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetValue(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        Q_Comissao->Open();
+        if (!Q_Comissao->IsEmpty() &&
+            Q_Comissao->FieldByName("ALTERA_COMISSAO_ITEM_PEDIDO")->AsInteger() == 1 &&
+            !Q_Parametro_Funcionario->IsEmpty() &&
+            Q_Parametro_Funcionario->FieldByName("PERMITE_VISUALIZAR_COMISSAO")->AsInteger() == 1) {
+            DBEdit1->SetVisible(true);
+            lblComissao->SetVisible(true);
+            lblComissaoPercentual->SetVisible(true);
+        }
+    }
+    pnlDesativarValidacao->SetVisible(
+        !Q_Parametro_Funcionario->IsEmpty() &&
+        Q_Parametro_Funcionario->FieldByName("PERMITE_DESATIVAR_VALIDACAO")->AsInteger() == 1);
+    // 15
+    TabSheet2->SetTabVisible(Inteiro(Primeiro("SELECT /*PRG#271*/ VISUALIZA_CRITERIO_EXPEDICAO FROM "
+                                              "TORVA_RH.FUNCIONARIO WHERE USERNAME = USER",
+                                              {})) == 1);
+    TabSheet1->SetTabVisible(true);
+    // 16. shipping criteria and reservations are opened by their own tab (not built here)
+    situacao_alteracao = 0;
+    criterio = 0;
+    // 17
+    vVisualizaCriterioFat =
+        Inteiro(Primeiro("SELECT /*PRG#271*/ HABILITA_CRITERIO_FATURAMENTO FROM "
+                         "TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                         {{"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}}));
+    TabSheet3->SetTabVisible(vVisualizaCriterioFat == 1);
+    // 18-19
+    lb_descricao_preco->SetCaption("");
+    if (Inserindo())
+        vUnidadeMedida = "UN";
+    else
+        vUnidadeMedida = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "U" ? "UN" : "KG";
+    // 20. stock panels
+    if (!Inserindo() && item->FieldByName("MODO_EMBARQUE")->AsString() != "L") {
+        gbEstoqueVirtual->SetVisible(false);
+        gbEstoqueDisponibilidade->SetVisible(false);
+    } else {
+        const bool cota = d != nullptr && d->vValidarCotaEstoqueComercial;
+        gbEstoqueDisponibilidade->SetVisible(cota);
+        gbEstoqueVirtual->SetVisible(!cota);
+    }
+    // 21
+    if (Inserindo()) {
+        Q_Estoque_venda->Close();
+    } else {
+        Estoque_Vendas(item->FieldByName("CODIGO_PRODUTO")->AsFloat());
+        item->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
+    }
+    // 22
+    const bool cco = item->FieldByName("TIPO_CLASSIFICACAO")->AsString() == "CCO";
+    for (TControl* c :
+         std::initializer_list<TControl*>{lblDestinoAbate, edtDestinoAbate, btnDestinoAbate, dbDestinoAbate})
+        c->SetVisible(cco);
+    // 23
+    if (Editando()) {
+        AdrockDBRadioGroup2->SetEnabled(false);
+        dbRgTipoUnidadeMedida->SetEnabled(false);
+        HabilitaCampo(Codigo_Produto, false);
+        B_Produto->SetEnabled(false);
+    } else if (Inserindo()) {
+        dbRgTipoUnidadeMedida->SetEnabled(true);
+        HabilitaCampo(Codigo_Produto, true);
+        B_Produto->SetEnabled(true);
+        AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado());
+    }
+    // 24
+    const bool naoExpedido = item->FieldByName("EXPEDIDO")->AsFloat() <= 0;
+    for (TControl* c : std::initializer_list<TControl*>{
+             chkProducaoDia, lblOrdemVenda, edtOrdemVenda, btnOrdemVenda, dbOrdemVenda, lblDestinoAbate,
+             edtDestinoAbate, btnDestinoAbate, dbDestinoAbate, B_AdicionaCriterio, B_AlteraCriterio,
+             B_ExcluiCriterio})
+        c->SetEnabled(naoExpedido);
+    // 25
+    Gravou = false;
+    // 26
+    pnlProdutoCliente->SetVisible(d != nullptr && d->vExigeInfPedidoCompraXML == 1);
+    pnlItemPedidoQtdeAuxiliar->SetVisible(d != nullptr && d->vExigeInfQtdeAuxiliar == 1 &&
+                                          item->FieldByName("MODO_EMBARQUE")->AsString() == "B");
+    // 27
+    HabilitaAbasPorPedido();
+    // 28. an item of a FIFO campaign keeps its campaign and price
+    if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() > 0) {
+        HabilitaCampo(edtI_CamanhaFIFO, false);
+        B_Campanha->SetEnabled(false);
+        HabilitaCampo(DBEdit3, false);
+        if (pedido->FieldByName("FECHADO")->AsInteger() == 1) HabilitaCampo(DBEdit2, false);
+        PnlItemPedidoCampanhaFIFO->SetVisible(true);
+    }
+    // 29-30
+    AplicaPermissaoFormaExpedicao();
+    if (ProcessoSimplificado()) AdrockDBRadioGroup2->SetEnabled(false);
+    if (Editando() && DBEdit2->Enabled()) Foca(DBEdit2);
+}
+
+// What the item may change by the order's state: closed or child, re-invoicing, any other.
+void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
+    TQuery* pedido = Pedido();
+    const bool fechadoOuFilho = pedido->FieldByName("FECHADO")->AsInteger() == 1 ||
+                                !pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    if (fechadoOuFilho) {
+        HabilitaCampo(Codigo_Produto, false);
+        B_Produto->SetEnabled(false);
+        dbRgTipoUnidadeMedida->SetEnabled(false);
+        AdrockDBRadioGroup2->SetEnabled(false);
+        HabilitaCampo(DBEdit2, false);
+        HabilitaCampo(DBEdit3, false);
+        pnlRefaturamento->SetVisible(false);
+        btnAdicionaNotaExportacao->SetEnabled(false);
+        btnExcluiNotaExportacao->SetEnabled(false);
+        return;
+    }
+    const bool refaturamento = Existe(
+        "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.DEVOLUCAO_PEDIDO_REFATURADO R "
+        "JOIN TORVA_VEN.DEVOLUCAO_PEDIDO D ON D.ID_DEVOLUCAO_PEDIDO = R.ID_DEVOLUCAO_PEDIDO "
+        "WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+        {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    if (refaturamento) {
+        HabilitaCampo(Codigo_Produto, false);
+        B_Produto->SetEnabled(false);
+        dbRgTipoUnidadeMedida->SetEnabled(false);
+        AdrockDBRadioGroup2->SetEnabled(false);
+        const bool quantidade = Item()->FieldByName("TRAVA_QTDE_ITEM_REFATURADO")->AsInteger() != 1;
+        HabilitaCampo(DBEdit2, quantidade);
+        HabilitaCampo(edtQtdeExpedido, quantidade);
+        const String tipo = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+        pnlRefaturamento->SetVisible(tipo == "P" || tipo == "KG");
+        return;
+    }
+    HabilitaCampo(Codigo_Produto, true);
+    B_Produto->SetEnabled(true);
+    dbRgTipoUnidadeMedida->SetEnabled(true);
+    AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado());
+    HabilitaCampo(DBEdit2, true);
+    pnlRefaturamento->SetVisible(false);
+    btnAdicionaNotaExportacao->SetEnabled(true);
+    btnExcluiNotaExportacao->SetEnabled(true);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::HabilitaAbasPorPedido() {
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    const bool altera = d == nullptr || d->alterarPedido();
+    HabilitaControles(TabSheet2, altera);
+    HabilitaControles(TabSheet3, altera);
+    HabilitaControles(Panel_ToolBar, altera);
+    HabilitaControles(tabObs, altera);
+    B_Sair->SetEnabled(true);
+    if (d != nullptr && d->pnlNotaDevolucao->Visible()) AdrockDBRadioGroup2->SetEnabled(false);
+}
+
+// The shipping mode is the company's to lock: with BLOQUEIA_FORMA_EXPEDICAO at 1 only the users listed
+// for the company may change it. The permission only takes the radio away: an allowed user keeps what
+// the order's and the item's state gave (a closed order's item stays locked).
+void TF_DigitacaoPedidoDetalheProduto::AplicaPermissaoFormaExpedicao() {
+    if (ProcessoSimplificado()) {
+        AdrockDBRadioGroup2->SetEnabled(false);
+        return;
+    }
+    TQuery* pedido = Pedido();
+    const Variant empresa = pedido->FieldByName("CODIGO_EMPRESA")->Value();
+    bool permitido;
+    if (Inteiro(Primeiro("SELECT /*PRG#271*/ BLOQUEIA_FORMA_EXPEDICAO FROM TORVA_VEN.PARAMETROS "
+                         "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                         {{"CODIGO_EMPRESA", empresa}})) == 1)
+        permitido = Existe(
+            "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.USUARIO_FORMA_EXPEDICAO WHERE UPPER(USUARIO) = "
+            "UPPER(USER) AND CODIGO_EMPRESA = :CODIGO_EMPRESA",
+            {{"CODIGO_EMPRESA", empresa}});
+    else
+        permitido = Inteiro(pedido->FieldByName("BLOQUEIA_FORMA_EXPEDICAO")->Value()) == 0;
+    if (!permitido) AdrockDBRadioGroup2->SetEnabled(false);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::AdrockDBRadioGroup2Click(TObject*) {
+    const String modo = AdrockDBRadioGroup2->Value();
+    if (modo == "L") {
+        pnlItemPedidoQtdeAuxiliar->SetVisible(false);
+    } else if (modo == "B") {
+        if (ProcessoSimplificado()) {
+            AdrockDBRadioGroup2->SetEnabled(false);
+        } else {
+            TF_DigitacaoPedidoDetalhe* d = Detalhe();
+            if (d != nullptr && d->vExigeInfQtdeAuxiliar == 1) pnlItemPedidoQtdeAuxiliar->SetVisible(true);
+        }
+    }
+}
+
+// ---- shipped quantity and focus ---------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao() {
+    TQuery* item = Item();
+    const bool unidade = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "U" ||
+                         item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "UN";
+    const String coluna = unidade ? "QUANTIDADE_EXPEDIDO" : "QUANTIDADE_PESO";
+    const double expedido =
+        Real(Primeiro("SELECT /*PRG#271*/ SUM(NVL(" + coluna +
+                          ", 0)) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
+                          ":SEQUENCIAL_ITEM_PEDIDO",
+                      {{"SEQUENCIAL_ITEM_PEDIDO", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
+    if (expedido > 0 && item->FieldByName("QUANTIDADE")->AsFloat() < expedido)
+        throw Exception("Este Item está Expedido. Somente quantidades maiores do que a expedida (" +
+                        FormatFloat("###,###,##0.000", expedido) + ") serão aceitas.");
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem() {
+    if (Inserindo())
+        Foca(Codigo_Produto);
+    else if (Editando())
+        Foca(DBEdit2);
+}
+
+// ---- save, next item, leave, close --------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::RecuperaAposFalha() {
+    const String codigo = Trim(Codigo_Produto->Text());
+    double valor = 0;
+    if (!codigo.empty() && TryStrToFloat(codigo, valor)) Estoque_Vendas(valor);
+    Gravou = false;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* Sender) {
+    Foca(Codigo_Produto);
+    if (Gravou) return;
+    if (Trim(Codigo_Produto->Text()).empty()) {
+        MessageDlg("Informe os dados antes de gravar !", mtWarning, {mbOK}, 0);
+        FocaEditAposMensagem();
+        Abort();
+    }
+    try {
+        Valor_Total();
+        Gravou = true;
+        TF_DetailGrid5::B_GravaClick(Sender);
+    } catch (...) {
+        RecuperaAposFalha();
+        throw;
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
+    if (Trim(Codigo_Produto->Text()).empty()) {
+        Foca(Codigo_Produto);
+        return;
+    }
+    try {
+        if (!Codigo_Produto->Enabled()) HabilitaCampo(Codigo_Produto, true);
+        Valor_Total();
+        if (Item()->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() == 0)
+            PnlItemPedidoCampanhaFIFO->SetVisible(false);
+        TF_DetailGrid5::B_NovoClick(Sender);
+    } catch (...) {
+        // The refusing check has shown its message; the item stays for the user to correct.
+        RecuperaAposFalha();
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::NovoItemAutomatico(bool Novo) {
+    if (!Novo) return;
+    if (!Trim(Codigo_Produto->Text()).empty() && Codigo_Produto->Enabled() && Inserindo()) B_Novo->Click();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_SairClick(TObject* Sender) {
+    TF_DetailGrid5::B_SairClick(Sender);
+    if (MainTable != nullptr && MainTable->Active() && MainTable->UpdatesPending())
+        MainTable->CancelUpdates();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* Sender, TCloseAction& Action) {
+    TF_DetailGrid5::FormClose(Sender, Action);
+    if (Action == caNone) return;
+    if (MainTable != nullptr && MainTable->Active())
+        MainTable->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    if (d == nullptr) return;
+    d->inseriu = true;
+    for (TWinControl* c : std::initializer_list<TWinControl*>{d->DBEdit1, d->dbEquipeVenda,
+                                                              d->Panel_AgenteCliente, d->PageControl1})
+        if (c != nullptr && c->CanFocus()) {
+            c->SetFocus();
+            break;
+        }
+    TQuery* itens = d->Q_Item_Pedido;
+    if (itens->State() != dsEdit && itens->State() != dsInsert) {
+        itens->Close();
+        itens->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        itens->Open();
+    }
+}
+
+// F3 looks the product up; Enter in an empty code leaves without saving.
+void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key == VK_F3) {
+        B_ProdutoClick(B_Produto);
+    } else if (Key == VK_RETURN && Trim(Codigo_Produto->Text()).empty()) {
+        Key = 0;
+        SetKeyPreview(false);
+        B_Sair->Click();
+    }
+}

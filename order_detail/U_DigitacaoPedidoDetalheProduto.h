@@ -1,0 +1,217 @@
+// TF_DigitacaoPedidoDetalheProduto ("Detalhe Itens"): the record editor of one item of the order the
+// order detail has open. The detail creates it (owned by itself, through the library's registry under
+// "TF_DigitacaoPedidoDetalheProduto"), runs it with NovoRegistro or AlteraRegistro on its own
+// Q_Item_Pedido and frees it; every data control is bound to the detail's DSQ_Item_Pedido, so
+// MainTable is the detail's item dataset and the order is the order list's current row.
+//
+// The code is split by area:
+//   U_DigitacaoPedidoDetalheProduto.cpp          composition, show, enabling, save, new, leave, keys
+//   U_DigitacaoPedidoDetalheProduto_Preco.cpp    price table, average weight, price lookup, total
+//   U_DigitacaoPedidoDetalheProduto_Produto.cpp  product entry, commission, campaign and stock
+#pragma once
+
+#include "framework/C_DetailGrid5.h"
+#include "rtl/SysUtils.h"
+#include "ui/ComCtrls.h"
+#include "ui/StdCtrls.h"
+
+class TQuery;
+class TDataSource;
+class TDBEdit;
+class TDBText;
+class TDBMemo;
+class TDBRadioGroup;
+class TDBCheckBox;
+class TDBLookupComboBox;
+class TF_DigitacaoPedidoDetalhe;
+class TF_DigitacaoPedido;
+
+// The global lookup the product and campaign buttons open (F_PesquisaGlobal5 of the framework, word-
+// search style): caption, SQL, result column, default search column and operator; the chosen row's
+// result column, or Null when cancelled. Tests may put a double here.
+using TPesquisaItem =
+    std::function<Variant(const String& Titulo, const String& Sql, int Resultado, int Campo, int Operador)>;
+TPesquisaItem& PesquisaItem();
+
+class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalheProduto, TF_DetailGrid5)
+  public:
+    explicit TF_DigitacaoPedidoDetalheProduto(TComponent* AOwner);
+
+    // ---- pages ----
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;  // "Geral"
+    TTabSheet* TabSheet2 = nullptr;  // "Critério Expedição"
+    TTabSheet* TabSheet3 = nullptr;  // "Critério Faturamento"
+    TTabSheet* tabObs = nullptr;     // "Observação"
+    TTabSheet* TabSheetExport = nullptr;
+
+    // ---- "Geral" ----
+    TDBEdit* Codigo_Produto = nullptr;
+    TSpeedButton* B_Produto = nullptr;
+    TDBText* DBText1 = nullptr;
+    TPanel* pnlTabelaPreco = nullptr;
+    TDBLookupComboBox* cmbTabelaPreco = nullptr;
+    TDBRadioGroup* rgTipoVenda = nullptr;
+    TLabel* lblTipoVenda = nullptr;
+    TDBEdit* DBEdit2 = nullptr;  // quantity
+    TDBText* DBText5 = nullptr;
+    TDBRadioGroup* AdrockDBRadioGroup2 = nullptr;  // shipping mode
+    TDBRadioGroup* dbRgTipoUnidadeMedida = nullptr;
+    TGroupBox* gbEstoqueVirtual = nullptr;
+    TDBText* dbDisponivelCaixa = nullptr;
+    TDBText* dbDisponivelPeso = nullptr;
+    TSpeedButton* btnAtualizaEstoque = nullptr;
+    TGroupBox* gbEstoqueDisponibilidade = nullptr;
+    TDBText* dbDisponivelCota = nullptr;
+    TDBText* dbDisponivelCotaPeso = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TPanel* pnlRefaturamento = nullptr;
+    TDBEdit* edtQtdeExpedido = nullptr;
+    TDBEdit* DBEdit3 = nullptr;  // unit price
+    TDBEdit* DBEdit5 = nullptr;  // discount, kept hidden
+    TLabel* lblDesconto = nullptr;
+    TDBEdit* DBEdit1 = nullptr;  // commission
+    TLabel* lblComissao = nullptr;
+    TLabel* lblComissaoPercentual = nullptr;
+    TDBText* DBText3 = nullptr;  // item total
+    TDBText* DBText4 = nullptr;  // order total
+    TLabel* lbDescMedia = nullptr;
+    TLabel* lbMedia = nullptr;
+    TLabel* lb_descricao_preco = nullptr;
+    TPanel* pnlItemPedidoQtdeAuxiliar = nullptr;
+    TDBEdit* DBEdit10 = nullptr;
+    TPanel* PnlItemPedidoCampanhaFIFO = nullptr;
+    TDBEdit* edtI_CamanhaFIFO = nullptr;
+    TSpeedButton* B_Campanha = nullptr;
+    TLabel* lblDescricaoCampanha = nullptr;
+    TPanel* pnlProdutoCliente = nullptr;
+    TDBEdit* edtItemPedidoCliente = nullptr;
+    TDBEdit* edtCodigoProdutoCliente = nullptr;
+
+    // ---- "Critério Expedição" ----
+    TDBCheckBox* chkProducaoDia = nullptr;
+    TPanel* pnlDesativarValidacao = nullptr;
+    TLabel* lblOrdemVenda = nullptr;
+    TDBEdit* edtOrdemVenda = nullptr;
+    TSpeedButton* btnOrdemVenda = nullptr;
+    TDBText* dbOrdemVenda = nullptr;
+    TLabel* lblDestinoAbate = nullptr;
+    TDBEdit* edtDestinoAbate = nullptr;
+    TSpeedButton* btnDestinoAbate = nullptr;
+    TDBText* dbDestinoAbate = nullptr;
+    TSpeedButton* B_AdicionaCriterio = nullptr;
+    TSpeedButton* B_AlteraCriterio = nullptr;
+    TSpeedButton* B_ExcluiCriterio = nullptr;
+
+    // ---- "Critério Faturamento", "Observação", "Exportação" ----
+    TDBEdit* edtProdutoFaturamento = nullptr;
+    TDBEdit* edtUnidadeFaturamento = nullptr;
+    TDBEdit* edtQuantidadeFaturamento = nullptr;
+    TDBEdit* edtValorFaturamento = nullptr;
+    TDBMemo* DBMemo1 = nullptr;
+    TDBEdit* edtDrawback = nullptr;
+    TSpeedButton* btnAdicionaNotaExportacao = nullptr;
+    TSpeedButton* btnExcluiNotaExportacao = nullptr;
+
+    // ---- queries ----
+    TQuery* Q_TabelaPreco = nullptr;
+    TDataSource* DS_TabelaPreco = nullptr;
+    TQuery* Q_Estoque_venda = nullptr;
+    TDataSource* DS_Estoque_venda = nullptr;
+    TQuery* Q_Disponibilidade = nullptr;
+    TDataSource* DS_Disponibilidade = nullptr;
+    TQuery* Q_Parametro_Funcionario = nullptr;
+    TQuery* Q_Comissao = nullptr;
+
+    // ---- state (read by the detail's item validation) ----
+    double sequencial_produto = 0;
+    double vSequencialTabelaPreco = 0;
+    bool vMultiTabelaAppPedido = false;
+    double Codigo_Almoxarifado = 0;
+    String Old_produto;
+    String New_produto;
+    double Old_quantidade = 0;
+    double New_quantidade = 0;
+    double quantidade_pedido = 0;
+    Integer situacao_alteracao = 0;
+    bool AlteraPreco = false;
+    bool Gravou = false;
+    double xPeso = 0;
+    Integer MediaQuantidade = 0;
+    double MediaPeso = 0;
+    double Quantidade = 0;
+    Integer peso_anterior = 0;
+    double v_preco_tabela = 0;
+    Integer criterio = 0;
+    String vUnidadeMedida;
+    Integer vVisualizaCriterioFat = 0;
+    double OldComissao = 0;
+
+    // ---- life of the form ----
+    void FormCreate(TObject* Sender) override;
+    void FormShow(TObject* Sender) override;
+    void FormClose(TObject* Sender, TCloseAction& Action) override;
+    void B_GravaClick(TObject* Sender) override;
+    void B_NovoClick(TObject* Sender) override;
+    void B_SairClick(TObject* Sender) override;
+    void NovoItemAutomatico(bool Novo);
+    void FocaEditAposMensagem();
+    // Refuses (raises) a quantity below what the item already shipped.
+    void VerificaExpedicao();
+    void AplicaPermissaoFormaExpedicao();
+    void AdrockDBRadioGroup2Click(TObject* Sender);
+    void Codigo_ProdutoKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+    // ---- price table, quantity, price and total ----
+    void ConfiguraTabelaPreco();
+    void cmbTabelaPrecoCloseUp(TObject* Sender);
+    void cmbTabelaPrecoExit(TObject* Sender);
+    bool validaTabelaPrecoItem();
+    bool TabelaPermiteAlterarPreco(double SequencialTabelaPreco);
+    void CalculaPesoMedio();
+    double BuscaPrecoTabelaItem(const String& CodigoProduto);
+    static double ArredondarCasasItem(Byte Casas, double Valor);
+    void Valor_Total();
+    void DBEdit2Enter(TObject* Sender);
+    void DBEdit2Exit(TObject* Sender);
+    void dbRgTipoUnidadeMedidaClick(TObject* Sender);
+    void dbRgTipoUnidadeMedidaExit(TObject* Sender);
+    void DBEdit3Exit(TObject* Sender);
+    void DBEdit1Exit(TObject* Sender);
+
+    // ---- product, commission, campaign and stock ----
+    void B_ProdutoClick(TObject* Sender);
+    void Codigo_ProdutoEnter(TObject* Sender);
+    void Codigo_ProdutoExit(TObject* Sender);
+    bool ValidaPermissaoUsuario(double Value);
+    void PropoeComissao();
+    void Estoque_Vendas(double Codigo_Produto);
+    void AbreDisponibilidade();
+    void btnAtualizaEstoqueClick(TObject* Sender);
+    void SpeedButton1Click(TObject* Sender);
+    void B_CampanhaClick(TObject* Sender);
+    void edtI_CamanhaFIFOExit(TObject* Sender);
+    bool ValidaCampanhaFifoProduto(const String& CodigoProduto);
+
+  private:
+    TF_DigitacaoPedidoDetalhe* Detalhe() const;
+    TF_DigitacaoPedido* Lista() const;
+    TQuery* Pedido() const;  // the order row (the list's MainTable)
+    TQuery* Item() const { return MainTable; }
+    bool Inserindo() const;
+    bool Editando() const;
+    bool EmEdicaoOuInsercao() const { return Inserindo() || Editando(); }
+    bool ProcessoSimplificado() const;
+    void LeParametroFuncionario();
+    void HabilitaPorSituacaoPedido();
+    void HabilitaAbasPorPedido();
+    void RecuperaAposFalha();
+    bool PassosProduto(const String& Codigo);
+    void CriaGeral(TDataSource* Fonte);
+    void CriaCriterios(TDataSource* Fonte);
+    void CriaDados();
+};
+
+// The item form while the detail runs it, or null.
+extern TComponentRef<TF_DigitacaoPedidoDetalheProduto> F_DigitacaoPedidoDetalheProduto;

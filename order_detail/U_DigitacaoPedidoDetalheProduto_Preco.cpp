@@ -1,0 +1,424 @@
+// The item's price table (multi-table mode and its checks), the average weight, the price lookup,
+// the rounding and the item total, and the quantity, unit-type, price and commission exits.
+#include <cfenv>
+#include <cmath>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+
+using namespace detalhe;
+
+namespace {
+
+bool Unidade(const String& Tipo) {
+    return Tipo == "U" || Tipo == "UN";
+}
+
+void Recusa(const String& Mensagem) {
+    MessageDlg(Mensagem, mtWarning, {mbOK}, 0);
+    Abort();
+}
+
+}  // namespace
+
+// ---- the price proposal ------------------------------------------------------------------------------
+
+TPropostaPreco PropostaPreco(const TPrecosTabela& P) {
+    using F = TF_DigitacaoPedidoDetalheProduto;
+    TPropostaPreco r;
+    const double minimo = F::ArredondarCasasItem(4, P.Minimo);
+    r.PrecoTabela = minimo > 0 ? minimo : F::ArredondarCasasItem(4, P.Tabela);
+    const String valorTabela = " - Valor Tabela: " + FormatFloat("###,###,##0.0000", r.PrecoTabela);
+    const double liberado = F::ArredondarCasasItem(4, P.Liberado);
+    const double promocao = F::ArredondarCasasItem(4, P.Promocao);
+    const double acordo = F::ArredondarCasasItem(4, P.Acordo);
+    double preco = 0;
+    bool precoLiberado = false;
+    if (liberado > 0) {
+        r.Descricao = "(*Preço Liberado*)" + valorTabela;
+        preco = liberado;
+        precoLiberado = true;
+    } else if (promocao > 0) {
+        r.Descricao = "(*Preço Promocional*)" + valorTabela;
+        preco = promocao;
+    }
+    if (preco == 0) {
+        r.Descricao = "";
+        preco = r.PrecoTabela;
+    }
+    if (!precoLiberado && acordo > 0) {
+        r.Descricao = "(*Acordo Comercial sobre Preço Tabela*)" + valorTabela;
+        preco = acordo;
+    }
+    r.Preco = preco;
+    return r;
+}
+
+double TotalItem(double Quantidade, double ValorUnitario, double Desconto, bool MultiplicaPeso, double Peso,
+                 bool MantemSemArredondar) {
+    double base = Quantidade * ValorUnitario;
+    if (MultiplicaPeso) base *= Peso;
+    const double total = base - Desconto / 100 * base;
+    if (MantemSemArredondar) return total;
+    return std::nearbyint(total * 100) / 100;
+}
+
+// ---- multi-table mode ----------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
+    TQuery* pedido = Pedido();
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    vMultiTabelaAppPedido = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
+    pnlTabelaPreco->SetVisible(vMultiTabelaAppPedido);
+    const double tabelaPedido = pedido->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    if (!vMultiTabelaAppPedido || d == nullptr) {
+        vSequencialTabelaPreco = tabelaPedido;
+        return;
+    }
+    Q_TabelaPreco->Close();
+    String sql = "SELECT TMP.* FROM (" + d->alimentaSqlTabelaPreco("P") +
+                 ") TMP WHERE TMP.VARIACAO_UNIDADE_VENDIDA = :VARIACAO_UNIDADE_VENDIDA";
+    const bool porTipo = pedido->FindField("VARIACAO_UNIDADE_VENDIDA") != nullptr &&
+                         pedido->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
+    if (porTipo) sql += " AND TMP.TIPO_QTDE_NEGOCIADA = :TIPO_QTDE_NEGOCIADA";
+    Q_TabelaPreco->SQL().SetText(sql);
+    TField* variacao = pedido->FindField("VARIACAO_UNIDADE_VENDIDA");
+    Q_TabelaPreco->ParamByName("VARIACAO_UNIDADE_VENDIDA")
+        ->SetValue(variacao != nullptr ? variacao->Value() : Variant(0));
+    if (porTipo)
+        Q_TabelaPreco->ParamByName("TIPO_QTDE_NEGOCIADA")
+            ->SetValue(pedido->FieldByName("TIPO_QTDE_NEGOCIADA")->Value());
+    Q_TabelaPreco->Open();
+    if (Inserindo()) {
+        cmbTabelaPreco->SetEnabled(true);
+        if (!Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", tabelaPedido)) Q_TabelaPreco->First();
+        if (!Q_TabelaPreco->IsEmpty()) {
+            cmbTabelaPreco->SetKeyValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+            Item()
+                ->FieldByName("SEQUENCIAL_TABELA_PRECO")
+                ->SetValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+        }
+    } else {
+        cmbTabelaPreco->SetEnabled(false);
+        Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO",
+                              Item()->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+    }
+    vSequencialTabelaPreco = Q_TabelaPreco->IsEmpty()
+                                 ? tabelaPedido
+                                 : Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(TObject*) {
+    if (!vMultiTabelaAppPedido || !Q_TabelaPreco->Active() || Q_TabelaPreco->IsEmpty()) return;
+    const Variant escolhida = cmbTabelaPreco->KeyValue();
+    if (!escolhida.IsNull() && !escolhida.IsEmpty())
+        Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", escolhida);
+    const double atual = Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    if (atual == vSequencialTabelaPreco) return;
+    vSequencialTabelaPreco = atual;
+    if (!EmEdicaoOuInsercao()) Item()->Edit();
+    Item()->FieldByName("CODIGO_PRODUTO")->Clear();
+    Item()->FieldByName("NOME")->Clear();
+    Codigo_ProdutoExit(Codigo_Produto);
+    validaTabelaPrecoItem();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(TObject*) {
+    if (!vMultiTabelaAppPedido || !Q_TabelaPreco->Active() || Q_TabelaPreco->IsEmpty()) return;
+    const Variant escolhida = cmbTabelaPreco->KeyValue();
+    if (!escolhida.IsNull() && !escolhida.IsEmpty())
+        Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", escolhida);
+    const double atual = Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    if (atual == vSequencialTabelaPreco) return;
+    vSequencialTabelaPreco = atual;
+    if (!EmEdicaoOuInsercao()) Item()->Edit();
+    Item()->FieldByName("CODIGO_PRODUTO")->Clear();
+    Item()->FieldByName("NOME")->Clear();
+    validaTabelaPrecoItem();
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() {
+    TQuery* pedido = Pedido();
+    const Variant numero = Q_TabelaPreco->Active() && !Q_TabelaPreco->IsEmpty()
+                               ? Q_TabelaPreco->FieldByName("NUMERO_TABELA")->Value()
+                               : pedido->FieldByName("NUMERO_TABELA")->Value();
+    const Variant condicao = pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
+    if (!Existe("SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T WHERE T.NUMERO_TABELA = :NUMERO AND ("
+                "(T.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO C "
+                "WHERE C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
+                "AND C.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)) "
+                "OR (T.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO I "
+                "WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
+                "AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)) OR T.TIPO_PRECO = 'UN')",
+                {{"NUMERO", numero}, {"CONDICAO", condicao}}))
+        Recusa(
+            "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de preço "
+            "informada neste Item !");
+    const Variant situacao = Primeiro(
+        "SELECT /*PRG#271*/ O.SITUACAO FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O "
+        "JOIN TORVA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = O.SEQUENCIAL_TABELA_PRECO "
+        "WHERE T.NUMERO_TABELA = :NUMERO AND O.DATA = (SELECT MAX(O2.DATA) FROM "
+        "TORVA_VEN.OCORRENCIA_TABELA_PRECO O2 "
+        "JOIN TORVA_VEN.TABELA_PRECO T2 ON T2.SEQUENCIAL_TABELA_PRECO = O2.SEQUENCIAL_TABELA_PRECO "
+        "WHERE T2.NUMERO_TABELA = :NUMERO)",
+        {{"NUMERO", numero}});
+    if (!situacao.IsNull() && !situacao.IsEmpty() && situacao.AsString() == "B")
+        Recusa("Não é possível realizar esta operação com uma Tabela Bloqueada!");
+    TF_DigitacaoPedido* lista = Lista();
+    const bool descentralizada =
+        lista != nullptr && lista->Q_Parametros->Active() &&
+        lista->Q_Parametros->FindField("TABELA_PRECO_DESCENTRALIZADA") != nullptr &&
+        lista->Q_Parametros->FieldByName("TABELA_PRECO_DESCENTRALIZADA")->AsInteger() == 1;
+    const String empresa = descentralizada ? " AND T.CODIGO_EMPRESA = :EMPRESA" : "";
+    const bool propria = Existe(
+        "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T JOIN TORVA_FIN.CLIENTE_TABELA_PRECO C "
+        "ON C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO WHERE T.NUMERO_TABELA = :NUMERO "
+        "AND C.CODIGO_CLIENTE = :CLIENTE AND (:EMPRESA IS NULL OR 1 = 1)" +
+            empresa,
+        {{"NUMERO", numero},
+         {"CLIENTE", pedido->FieldByName("CODIGO_CLIENTE")->Value()},
+         {"EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}});
+    bool doAgente = false;
+    if (!propria)
+        doAgente =
+            !Existe(
+                "SELECT /*PRG#271*/ 1 FROM TORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = :CLIENTE",
+                {{"CLIENTE", pedido->FieldByName("CODIGO_CLIENTE")->Value()}}) &&
+            Existe(
+                "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T JOIN "
+                "TORVA_VEN.TABELA_PRECO_REPRESENTANTE R "
+                "ON R.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO WHERE T.NUMERO_TABELA = :NUMERO "
+                "AND R.CODIGO_REPRESENTANTE = :AGENTE AND (:EMPRESA IS NULL OR 1 = 1)" +
+                    empresa,
+                {{"NUMERO", numero},
+                 {"AGENTE", pedido->FieldByName("CODIGO_REPRESENTANTE")->Value()},
+                 {"EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}});
+    if (!propria && !doAgente) Recusa("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
+    return true;
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::TabelaPermiteAlterarPreco(double SequencialTabelaPreco) {
+    const Variant v = Primeiro(
+        "SELECT /*PRG#271*/ NVL(TP.PERMITIR_ALTERAR_PRECO, 1) PERMITE FROM TORVA_VEN.TABELA_PRECO T "
+        "LEFT JOIN TORVA_VEN.TIPO_TABELA TP ON TP.ID_TIPO_TABELA = T.ID_TIPO_TABELA "
+        "WHERE T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO",
+        {{"SEQUENCIAL_TABELA_PRECO", SequencialTabelaPreco}});
+    return v.IsNull() || v.IsEmpty() || v.AsInteger() == 1;
+}
+
+// ---- average weight ------------------------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
+    TQuery* item = Item();
+    xPeso = 0;
+    MediaQuantidade = 0;
+    MediaPeso = 0;
+    double pesoExpedido = 0, unidadesExpedidas = 0;
+    {
+        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName(NomeBancoDados);
+        q->SQL().SetText(
+            "SELECT /*PRG#271*/ SUM(NVL(IP.QUANTIDADE_PESO, 0)) PESO, SUM(NVL(IP.QUANTIDADE_EXPEDIDO, 0)) "
+            "UNIDADES FROM TORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_ITEM_PEDIDO = "
+            ":SEQUENCIAL_ITEM_PEDIDO");
+        q->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+            ->SetValue(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value());
+        q->Open();
+        if (!q->IsEmpty()) {
+            pesoExpedido = Real(q->FieldByName("PESO")->Value());
+            unidadesExpedidas = Real(q->FieldByName("UNIDADES")->Value());
+        }
+    }
+    xPeso = pesoExpedido;
+    MediaPeso = pesoExpedido;
+    const bool unidade = Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString());
+    const bool kg = item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
+    const double quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
+    if (item->FieldByName("EXPEDIDO_ITEM")->AsInteger() == 1 && pesoExpedido != 0 && unidadesExpedidas != 0) {
+        if (!unidade) {
+            lbDescMedia->SetCaption("Unidade Média :");
+            MediaQuantidade = static_cast<Integer>(std::nearbyint(unidadesExpedidas));
+            lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
+        } else {
+            lbDescMedia->SetCaption("Peso Médio :");
+            if (!kg) {
+                lbMedia->SetCaption("0,000");
+            } else {
+                xPeso = pesoExpedido / unidadesExpedidas;
+                lbMedia->SetCaption(FormatFloat(",0.000", xPeso));
+            }
+        }
+        return;
+    }
+    // The weight per unit of the product (the reserved-stock average is not in use on this host).
+    const double seq =
+        sequencial_produto != 0 ? sequencial_produto : item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
+    const double pesoLiquido = Real(
+        Primeiro("SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
+                 {{"PRODUTO", seq}}));
+    xPeso = pesoLiquido;
+    MediaPeso = pesoLiquido;
+    if (!unidade) {
+        lbDescMedia->SetCaption("Unidade Média :");
+        if (xPeso <= 0 || quantidade <= 0) {
+            MediaQuantidade = 0;
+        } else {
+            MediaQuantidade = static_cast<Integer>(ArredondaMoeda(quantidade / xPeso));
+            if (MediaQuantidade < 1) MediaQuantidade = 1;
+        }
+        lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
+    } else {
+        lbDescMedia->SetCaption("Peso Médio :");
+        lbMedia->SetCaption(kg ? FormatFloat(",0.000", xPeso) : String("0,000"));
+    }
+}
+
+// ---- price lookup, rounding and total ----------------------------------------------------------------
+
+double TF_DigitacaoPedidoDetalheProduto::ArredondarCasasItem(Byte Casas, double Valor) {
+    const double escala = Casas == 2 ? 100.0 : 10000.0;
+    return std::nearbyint(Valor * escala) / escala;
+}
+
+double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
+    lb_descricao_preco->SetCaption("");
+    TQuery* item = Item();
+    TQuery* pedido = Pedido();
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TF_DigitacaoPedido* lista = Lista();
+    if (d == nullptr) return 0;
+    // The weight factor: the average weight to three decimals, 1 for a product not sold by the kilo.
+    if (xPeso <= 0) CalculaPesoMedio();
+    double fator = std::nearbyint(xPeso * 1000) / 1000;
+    if (item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() != "KG" || fator <= 0) fator = 1;
+    const bool mix = lista != nullptr && lista->vExibirQtdeNegociadaMixProduto;
+    const double quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
+    const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    double peso = 0, prevista = 0;
+    if (mix) {
+        const double total = item->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat();
+        const double doPedido = pedido->FieldByName("QUANTIDADE_PREVISTA")->AsFloat();
+        prevista = total > doPedido ? total : doPedido;
+    } else {
+        peso = tipo == "P" || tipo == "KG" ? quantidade : quantidade * fator;
+    }
+    const double empresa = lista != nullptr && lista->Q_Empresa->Active()
+                               ? lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsFloat()
+                               : pedido->FieldByName("CODIGO_EMPRESA")->AsFloat();
+    d->AbrePrecoTabela(
+        vSequencialTabelaPreco, sequencial_produto, empresa, pedido->FieldByName("CODIGO_CLIENTE")->AsFloat(),
+        pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat(), d->sequencial_linha,
+        pedido->FieldByName("SEQUENCIAL_REGIAO_VENDA")->AsFloat(),
+        pedido->FieldByName("CODIGO_REPRESENTANTE")->AsFloat(),
+        pedido->FieldByName("ID_ESPECIE_COBRANCA")->AsFloat(),
+        pedido->FieldByName("ID_SECAO_COMERCIAL")->AsFloat(), peso, prevista,
+        item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat(),
+        item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat(), pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
+    TQuery* q = d->Q_PPL_TABELA_PRECO;
+    TPrecosTabela precos;
+    if (q->Active() && !q->IsEmpty()) {
+        auto valor = [q](const char* nome) {
+            TField* f = q->FindField(nome);
+            return f == nullptr ? 0.0 : Real(f->Value());
+        };
+        precos = {valor("PRECO_MINIMO"), valor("PRECO_TABELA"), valor("PRECO_LIBERADO"),
+                  valor("PRECO_PROMOCAO"), valor("PRECO_ACORDO")};
+    }
+    const TPropostaPreco proposta = PropostaPreco(precos);
+    v_preco_tabela = proposta.PrecoTabela;
+    lb_descricao_preco->SetCaption(proposta.Descricao);
+    return proposta.Preco;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
+    CalculaPesoMedio();
+    TQuery* item = Item();
+    const bool multiplica = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() != "P" &&
+                            item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() != "KG" &&
+                            item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
+    const bool moedaEstrangeira = Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
+                                  Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == vIndiceDolar;
+    if (!EmEdicaoOuInsercao()) item->Edit();
+    item->FieldByName("VALOR_TOTAL")
+        ->SetAsFloat(TotalItem(
+            item->FieldByName("QUANTIDADE")->AsFloat(), item->FieldByName("VALOR_UNITARIO")->AsFloat(),
+            item->FieldByName("DESCONTO")->AsFloat(), multiplica, xPeso, moedaEstrangeira));
+}
+
+// ---- quantity, unit type, price and commission ------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit2Enter(TObject*) {
+    TQuery* item = Item();
+    vUnidadeMedida = Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString()) ? "UN" : "KG";
+    if (Trim(Codigo_Produto->Text()).empty()) {
+        if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+    }
+    Old_quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit2Exit(TObject*) {
+    VerificaExpedicao();
+    TQuery* item = Item();
+    New_quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
+    if (!EmEdicaoOuInsercao() || Old_quantidade == New_quantidade) return;
+    TF_DigitacaoPedido* lista = Lista();
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    const String codigo = item->FieldByName("CODIGO_PRODUTO")->AsString();
+    const bool precoLivre =
+        AlteraPreco && Pedido()->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
+    if (lista != nullptr && lista->vQtdeNegociadaPorItem) {
+        item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+    } else if (!precoLivre && ((Inserindo() && d != nullptr && d->vExigeInfQtdeAuxiliar == 1) ||
+                               (Editando() && item->FieldByName("VALOR_UNITARIO")->IsNull()))) {
+        item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+    }
+    if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() != 0)
+        item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+    Valor_Total();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {
+    if (EmEdicaoOuInsercao()) Item()->FieldByName("QUANTIDADE")->Clear();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
+    TQuery* item = Item();
+    if (EmEdicaoOuInsercao()) {
+        item->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
+        item->FieldByName("DESC_UNIDADE")
+            ->SetAsString(Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString()) ? "UNIDADE"
+                                                                                        : "QUILOS");
+        CalculaPesoMedio();
+    }
+    const Variant nome =
+        BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", Codigo_Produto->Text());
+    if (EmEdicaoOuInsercao()) item->FieldByName("NOME")->SetValue(nome);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
+    Valor_Total();
+    if (DBEdit1->Visible()) return;
+    TQuery* item = Item();
+    if (item->FieldByName("VALOR_UNITARIO")->AsFloat() > 0 &&
+        item->FieldByName("QUANTIDADE")->AsFloat() > 0 && !TabSheetExport->TabVisible()) {
+        if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(B_Produto->Enabled());
+        if (Editando())
+            B_Grava->Click();
+        else if (Inserindo())
+            NovoItemAutomatico(true);
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit1Exit(TObject*) {
+    Valor_Total();
+    if (!Codigo_Produto->Enabled()) HabilitaCampo(Codigo_Produto, true);
+    NovoItemAutomatico(true);
+}

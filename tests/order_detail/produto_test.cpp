@@ -1,0 +1,332 @@
+// The order item form on the demo database: ANA opens order 1003 from the list, the detail opens the
+// item form on its item dataset as its add and alter buttons do, and the tests act on it as the user.
+#include "Fixture.h"
+#include "framework/RegistroBiblioteca.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+
+namespace {
+
+class ItemForm : public FormsTest {
+  protected:
+    ItemForm() { Permissoes(0, 0, 0); }
+    ~ItemForm() override {
+        if (D) D->Free();
+        if (Lista) Lista->Free();
+    }
+    void AbreLista() {
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        ui.Pick(Lista->ComboPeriodo, "Este Mês");
+        ui.Click(Lista->B_Localiza);
+        SemErros();
+    }
+    void Localiza(Int64 Numero) {
+        if (!Lista) AbreLista();
+        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) {
+            ui.Pick(Lista->ComboPeriodo, "Mês Passado");
+            ui.Click(Lista->B_Localiza);
+        }
+        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) << Numero;
+    }
+    // The item form as the detail creates it, owned by the detail, through the registry.
+    TF_DigitacaoPedidoDetalheProduto* CriaItem() {
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalheProduto");
+        TForm* f = classe.Cria(D.Get());
+        classe.Publica(f);
+        return dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(f);
+    }
+    // Opens order Numero in the detail; inside it, the item form on a new item (Novo) or on the first
+    // item; Acoes runs while the item form is shown.
+    void NoItem(Int64 Numero, bool Novo,
+                const std::function<void(TF_DigitacaoPedidoDetalheProduto&)>& Acoes) {
+        Localiza(Numero);
+        if (D) D->Free();
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+            TComponentRef<TF_DigitacaoPedidoDetalheProduto> item = CriaItem();
+            ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm&) { Acoes(*item); });
+            if (Novo)
+                item->NovoRegistro(D->Q_Item_Pedido);
+            else
+                item->AlteraRegistro(D->Q_Item_Pedido);
+            if (item) item->Free();
+            ui.Click(D->B_Sair);
+        });
+        D->AlteraRegistro(Lista->MainTable);
+    }
+    // Leaves an existing item: its unit type, rewritten for the radio, counts as a change, and the
+    // question is answered No.
+    void Sai(TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        ui.Click(f.B_Sair);
+    }
+    Variant Item(int Sequencial, const char* Coluna) {
+        return Value(
+            String("SELECT ") + Coluna +
+            " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(Sequencial));
+    }
+
+    TComponentRef<TF_DigitacaoPedido> Lista;
+    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
+};
+
+TEST_F(ItemForm, TheDetailFindsTheFormByNameBoundToItsItems) {
+    bool visto = false;
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        visto = true;
+        EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), &f);
+        EXPECT_EQ(f.Caption(), "Detalhe Itens");
+        EXPECT_EQ(f.MainTable, D->Q_Item_Pedido);
+        EXPECT_EQ(f.Codigo_Produto->DataSource(), D->DSQ_Item_Pedido);
+        const char* abas[] = {"Geral", "Critério Expedição", "Critério Faturamento", "Observação",
+                              "Exportação"};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(f.PageControl1->Pages(i)->Caption(), abas[i]);
+        EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheet1);
+        // An existing kilo item: the unit type is edited as "P", the quantity has the focus.
+        EXPECT_EQ(f.MainTable->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(), "P");
+        EXPECT_EQ(f.Quantidade, 50);
+        EXPECT_FALSE(f.Codigo_Produto->Enabled());
+        EXPECT_EQ(f.ActiveControl(), f.DBEdit2);
+        EXPECT_FALSE(f.Gravou);
+        Sai(f);
+    });
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
+    SemErros();
+}
+
+struct CasoSituacao {
+    const char* Nome;
+    const char* Preparo;
+    bool Quantidade;
+    bool Preco;
+    bool PainelRefaturamento;
+    bool BotoesExportacao;
+};
+
+TEST_F(ItemForm, WhatTheItemMayChangeByTheOrdersState) {
+    const CasoSituacao casos[] = {
+        {"aberto", "", true, true, false, true},
+        {"fechado", "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 3", false, false,
+         false, false},
+        {"filho", "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO_ORIGEM = 1 WHERE SEQUENCIAL_PEDIDO = 3",
+         false, false, false, false},
+        {"refaturado, trava 1",
+         "UPDATE TORVA_VEN.ITEM_PEDIDO SET TRAVA_QTDE_ITEM_REFATURADO = 1 WHERE SEQUENCIAL_ITEM_PEDIDO = 5",
+         false, true, true, true},
+        {"refaturado, trava 0", "", true, true, true, true},
+    };
+    for (const CasoSituacao& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const String nome = c.Nome;
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, SEQUENCIAL_PEDIDO_ORIGEM = NULL WHERE "
+            "SEQUENCIAL_PEDIDO = 3");
+        if (nome.rfind("refaturado", 0) == 0) {
+            Exec("DELETE FROM TORVA_VEN.DEVOLUCAO_PEDIDO_REFATURADO");
+            Exec("DELETE FROM TORVA_VEN.DEVOLUCAO_PEDIDO");
+            Exec(
+                "INSERT INTO TORVA_VEN.DEVOLUCAO_PEDIDO (ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, "
+                "1)");
+            Exec(
+                "INSERT INTO TORVA_VEN.DEVOLUCAO_PEDIDO_REFATURADO (ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_PEDIDO) "
+                "VALUES (1, 3)");
+            Exec(
+                "UPDATE TORVA_VEN.ITEM_PEDIDO SET TRAVA_QTDE_ITEM_REFATURADO = 0 WHERE "
+                "SEQUENCIAL_ITEM_PEDIDO = 5");
+        }
+        if (*c.Preparo) Exec(c.Preparo);
+        if (Lista) {
+            Lista->Free();
+            if (D) D->Free();
+        }
+        NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            EXPECT_FALSE(f.Codigo_Produto->Enabled());
+            EXPECT_FALSE(f.dbRgTipoUnidadeMedida->Enabled());
+            EXPECT_FALSE(f.AdrockDBRadioGroup2->Enabled());
+            EXPECT_EQ(f.DBEdit2->Enabled(), c.Quantidade);
+            EXPECT_EQ(f.DBEdit3->Enabled(), c.Preco);
+            EXPECT_EQ(f.pnlRefaturamento->Visible(), c.PainelRefaturamento);
+            EXPECT_EQ(f.btnAdicionaNotaExportacao->Enabled(), c.BotoesExportacao);
+            Sai(f);
+        });
+    }
+    SemErros();
+}
+
+TEST_F(ItemForm, TheShippingModeIsTheListedUsersWhenTheCompanyLocksIt) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET BLOQUEIA_FORMA_EXPEDICAO = 1 WHERE CODIGO_EMPRESA = 1");
+    for (bool listado : {false, true}) {
+        SCOPED_TRACE(listado);
+        if (listado)
+            Exec("INSERT INTO TORVA_VEN.USUARIO_FORMA_EXPEDICAO (USUARIO, CODIGO_EMPRESA) VALUES ('ana', 1)");
+        if (Lista) {
+            Lista->Free();
+            if (D) D->Free();
+        }
+        NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            EXPECT_TRUE(f.Codigo_Produto->Enabled());
+            EXPECT_EQ(f.AdrockDBRadioGroup2->Enabled(), listado);
+            ui.Click(f.B_Sair);
+        });
+    }
+    SemErros();
+}
+
+TEST_F(ItemForm, SavingWithoutAProductIsRefusedWithTheFocusOnProductOrQuantity) {
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.ExpectMessage("Informe os dados antes de gravar !");
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(f.ActiveControl(), f.Codigo_Produto);
+        EXPECT_EQ(f.MainTable->State(), dsInsert);
+        EXPECT_FALSE(f.Gravou);
+        ui.Click(f.B_Sair);
+    });
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
+        ui.ExpectMessage("Informe os dados antes de gravar !");
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(f.ActiveControl(), f.DBEdit2);
+        Sai(f);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 1);
+}
+
+TEST_F(ItemForm, EnterInAnEmptyProductLeavesWithoutSaving) {
+    bool fechou = false;
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Focus(f.Codigo_Produto);
+        ui.Key(VK_RETURN);
+        fechou = f.ModalResult() != mrNone;
+        EXPECT_FALSE(f.KeyPreview());
+    });
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 1);
+    SemErros();
+}
+
+TEST_F(ItemForm, ASaveReenteredDoesNothingAndAFailedSaveLetsTheNextOneRun) {
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.Gravou = true;  // a save is running
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_TRUE(ui.Messages().empty());
+        f.Gravou = false;
+        // The item's validation refuses the first post.
+        int posts = 0;
+        auto validacao = D->Q_Item_Pedido->BeforePost;
+        D->Q_Item_Pedido->BeforePost = [&](TDataSet*) {
+            if (++posts == 1) throw Exception("recusado");
+        };
+        f.MainTable->FieldByName("VALOR_UNITARIO")->SetAsFloat(55);
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(ui.Errors().size(), 1u);
+        EXPECT_FALSE(f.Gravou);
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        Application->ClearErrorLog();
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(posts, 2);
+        EXPECT_NE(f.ModalResult(), mrNone);
+        D->Q_Item_Pedido->BeforePost = validacao;
+    });
+}
+
+TEST_F(ItemForm, TheShippedQuantityIsTheFloor) {
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_PESO = 49.5 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.MainTable->FieldByName("QUANTIDADE")->SetAsFloat(49.5);
+        EXPECT_NO_THROW(f.VerificaExpedicao());
+        f.MainTable->FieldByName("QUANTIDADE")->SetAsFloat(49.499);
+        try {
+            f.VerificaExpedicao();
+            ADD_FAILURE() << "a quantity below the shipped one passed";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "Este Item está Expedido. Somente quantidades maiores do que a expedida (" +
+                                     FormatFloat("###,###,##0.000", 49.5) + ") serão aceitas.");
+            EXPECT_NE(e.Message.find("49,500"), String::npos) << e.Message;
+        }
+        f.MainTable->FieldByName("QUANTIDADE")->SetAsFloat(50);  // leaving runs the quantity's exit
+        Sai(f);
+    });
+}
+
+// ---- pricing ----------------------------------------------------------------------------------------
+
+struct CasoPreco {
+    TPrecosTabela Precos;
+    double Preco;
+    const char* Descricao;
+};
+
+TEST(ItemFormPreco, ReleasedOverAgreementOverPromotionalOverTable) {
+    const CasoPreco casos[] = {
+        {{0, 9, 12.5, 11, 10}, 12.5, "(*Preço Liberado*) - Valor Tabela: 9,0000"},
+        {{0, 9, 0, 11, 10}, 10, "(*Acordo Comercial sobre Preço Tabela*) - Valor Tabela: 9,0000"},
+        {{0, 9, 0, 11, 0}, 11, "(*Preço Promocional*) - Valor Tabela: 9,0000"},
+        {{0, 9.87654, 0, 0, 0}, 9.8765, ""},
+        {{8.5, 9, 0, 0, 0}, 8.5, ""},  // a minimum price stands for the table price
+        {{0, 0, 0, 0, 0}, 0, ""},
+        {{0, 1234.5, 0.00004, 0, 0}, 1234.5, ""},  // a released price that rounds to 0 is none
+    };
+    for (const CasoPreco& c : casos) {
+        const TPropostaPreco p = PropostaPreco(c.Precos);
+        EXPECT_DOUBLE_EQ(p.Preco, c.Preco) << c.Descricao;
+        EXPECT_EQ(p.Descricao, String(c.Descricao));
+    }
+    EXPECT_EQ(PropostaPreco({0, 1234.5, 2, 0, 0}).Descricao, "(*Preço Liberado*) - Valor Tabela: 1.234,5000");
+}
+
+TEST(ItemFormPreco, RoundingGoesToTheEvenNeighbourAndTheTotalToTheCent) {
+    using F = TF_DigitacaoPedidoDetalheProduto;
+    EXPECT_DOUBLE_EQ(F::ArredondarCasasItem(4, 9.87654), 9.8765);
+    EXPECT_DOUBLE_EQ(F::ArredondarCasasItem(4, 9.87656), 9.8766);
+    EXPECT_DOUBLE_EQ(F::ArredondarCasasItem(2, 0.125), 0.12);  // exact tie: the even neighbour
+    EXPECT_DOUBLE_EQ(F::ArredondarCasasItem(2, 0.375), 0.38);
+    // 10 units of a product sold by the kilo at 20.00 a kilo, 12.345 kg each.
+    EXPECT_DOUBLE_EQ(TotalItem(10, 20, 0, true, 12.345, false), 2469.00);
+    EXPECT_DOUBLE_EQ(TotalItem(10, 20, 10, true, 12.345, false), 2222.10);
+    EXPECT_DOUBLE_EQ(TotalItem(10, 20, 0, false, 12.345, false), 200);
+    EXPECT_DOUBLE_EQ(TotalItem(10, 20, 0, true, 12.34567, false), 2469.13);
+    EXPECT_DOUBLE_EQ(TotalItem(10, 20, 0, true, 12.34567, true), 10 * 20 * 12.34567);
+}
+
+TEST_F(ItemForm, TheItemTotalOfUnitsOfAKiloProduct) {
+    Exec("UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 12.345 WHERE SEQUENCIAL_PRODUTO = 3");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        TQuery* item = f.MainTable;
+        item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetAsString("U");
+        item->FieldByName("QUANTIDADE")->SetAsFloat(10);
+        item->FieldByName("VALOR_UNITARIO")->SetAsFloat(20);
+        item->FieldByName("DESCONTO")->SetAsFloat(0);
+        f.Valor_Total();
+        EXPECT_DOUBLE_EQ(f.xPeso, 12.345);
+        EXPECT_EQ(f.lbDescMedia->Caption(), "Peso Médio :");
+        EXPECT_EQ(f.lbMedia->Caption(), "12,345");
+        EXPECT_DOUBLE_EQ(item->FieldByName("VALOR_TOTAL")->AsFloat(), 2469.00);
+        item->FieldByName("DESCONTO")->SetAsFloat(10);
+        f.Valor_Total();
+        EXPECT_DOUBLE_EQ(item->FieldByName("VALOR_TOTAL")->AsFloat(), 2222.10);
+        // A kilo item: 50 kg of 12.345 kg units are about 4 units.
+        item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetAsString("P");
+        item->FieldByName("QUANTIDADE")->SetAsFloat(50);
+        f.CalculaPesoMedio();
+        EXPECT_EQ(f.lbDescMedia->Caption(), "Unidade Média :");
+        EXPECT_EQ(f.MediaQuantidade, 4);
+        Sai(f);
+    });
+    SemErros();
+}
+
+}  // namespace

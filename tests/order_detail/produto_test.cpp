@@ -65,8 +65,8 @@ class ItemForm : public FormsTest {
         });
         D->AlteraRegistro(Lista->MainTable);
     }
-    // Leaves an existing item: its unit type, rewritten for the radio, counts as a change, and the
-    // question is answered No.
+    // Leaves the item answering No to the changed-data question: an existing item's unit type is
+    // rewritten for the radio and a new item has its defaults, so both count as changed.
     void Sai(TF_DigitacaoPedidoDetalheProduto& f) {
         ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
         ui.Click(f.B_Sair);
@@ -178,7 +178,7 @@ TEST_F(ItemForm, TheShippingModeIsTheListedUsersWhenTheCompanyLocksIt) {
         NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
             EXPECT_TRUE(f.Codigo_Produto->Enabled());
             EXPECT_EQ(f.AdrockDBRadioGroup2->Enabled(), listado);
-            ui.Click(f.B_Sair);
+            Sai(f);
         });
     }
     SemErros();
@@ -191,7 +191,7 @@ TEST_F(ItemForm, SavingWithoutAProductIsRefusedWithTheFocusOnProductOrQuantity) 
         EXPECT_EQ(f.ActiveControl(), f.Codigo_Produto);
         EXPECT_EQ(f.MainTable->State(), dsInsert);
         EXPECT_FALSE(f.Gravou);
-        ui.Click(f.B_Sair);
+        Sai(f);
     });
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         f.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
@@ -208,6 +208,7 @@ TEST_F(ItemForm, EnterInAnEmptyProductLeavesWithoutSaving) {
     bool fechou = false;
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         ui.Focus(f.Codigo_Produto);
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);  // the new item's defaults
         ui.Key(VK_RETURN);
         fechou = f.ModalResult() != mrNone;
         EXPECT_FALSE(f.KeyPreview());

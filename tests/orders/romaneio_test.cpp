@@ -2,6 +2,7 @@
 // the Marchant rule, the loading positions), removing, moving, weighing, sending and closing, and the
 // order list's per-order checks.
 #include "Fixture.h"
+#include "framework/U_Login_Confirmacao.h"
 #include "orders/U_Adiciona_Pedido_Romaneio.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoSelecionaRomaneio.h"
@@ -333,4 +334,134 @@ TEST_F(RomaneioCarregamento, RemoveAllKeepsExpeditedOrdersAndTheCloseIsRefusedWh
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
                   .AsInteger(),
               1);
+}
+
+// ---- the Marchant rule, the supervisor's confirmation and the launch ----------------------------------
+
+TEST_F(Romaneio, MarchantOrdersTravelInAListOfTheirOwn) {
+    // orders 1 and 2 become Marchant orders: their agents are their customers, paid by pass-through
+    Exec(
+        "INSERT INTO TORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (93, "
+        "'REPASSE', 'R')");
+    Exec(
+        "INSERT INTO TORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, TIPO_AGENTE, "
+        "ID_TIPO_COMISSAO, "
+        "SITUACAO) SELECT 90 + CODIGO_CLIENTE - 99, ID_ENTIDADE, 'R', 93, 'A' FROM TORVA_FIN.CLIENTE WHERE "
+        "CODIGO_CLIENTE IN (100, 101)");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET CODIGO_REPRESENTANTE = 91 WHERE SEQUENCIAL_PEDIDO = 1");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET CODIGO_REPRESENTANTE = 92 WHERE SEQUENCIAL_PEDIDO = 2");
+    struct Caso {
+        const char* Nome;
+        std::vector<Int64> Selecao;
+        std::vector<const char*> Mensagens;  // after "Deseja gerar um novo romaneio? " when a list is made
+        bool NovaLista;
+        std::vector<Int64> NaLista;
+    } casos[] = {
+        {"one Marchant order alone", {1}, {}, true, {1}},
+        {"two Marchant orders alone",
+         {1, 2},
+         {" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! "},
+         false,
+         {}},
+        {"a Marchant order among others",
+         {1, 3},
+         {" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: "
+          "1, não "
+          "serão incluidos no romaneio!"},
+         true,
+         {3}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+            "SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        const Int64 antes = Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO").AsInt64();
+        Seleciona(A->DBGrid1, A->Q_Pedidos, c.Selecao);
+        for (const char* m : c.Mensagens) ui.ExpectMessage(m);
+        if (c.NovaLista) ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
+        ui.Click(A->b_Adiciona);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO").AsInt64(), antes + (c.NovaLista ? 1 : 0));
+        std::vector<Int64> na;
+        if (c.NovaLista)
+            for (const auto& t : NaLista(Lista())) na.push_back(std::get<0>(t));
+        EXPECT_EQ(na, c.NaLista);
+        SemErros();
+    }
+}
+
+TEST_F(Romaneio, AnOverdueCustomersOrderJoinsUnderTheSupervisorWhoConfirmed) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET VALIDA_CLIENTE_DEV_ROMANEIO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec(
+        "INSERT INTO TORVA_FIN.CHEQUE_PRE (ID_CHEQUE_PRE, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, "
+        "NUMERO_CHEQUE, "
+        "VENCIMENTO, VALOR) VALUES (1, 1, 102, 4455, SYSDATE + 20, 300)");
+    Exec("INSERT INTO TORVA_FIN.MOTIVO_DEVOLUCAO (ID_MOTIVO_DEVOLUCAO, DESCRICAO) VALUES (11, 'SEM FUNDOS')");
+    Exec(
+        "INSERT INTO TORVA_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE, ID_CHEQUE_PRE, TIPO, "
+        "ID_MOTIVO_DEVOLUCAO) VALUES (1, 1, 2, 11)");
+    struct Caso {
+        const char* Nome;
+        int Permite;  // BRUNO's PERMITE_CLIENTE_DEV_ROMANEIO
+        bool Entra;
+    } casos[] = {{"supervisor without the flag", 0, false}, {"supervisor with the flag", 1, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_CLIENTE_DEV_ROMANEIO = :P WHERE USERNAME = 'BRUNO'",
+             {{"P", c.Permite}});
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+            "SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        Seleciona(A->DBGrid1, A->Q_Pedidos, {3});
+        ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
+        // a returned cheque counts even before it falls due
+        ui.ExpectMessageContaining("O cliente \"102 - ", mrYes);
+        if (!c.Entra)
+            ui.ExpectMessage(
+                "O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de "
+                "Romaneio!");
+        ui.OnModal<TF_Login_Confirmacao>([&](TF_Login_Confirmacao& f) {
+            ui.Type(f.Usuario, "bruno");
+            ui.Type(f.Senha, "bruno2024\r");
+        });
+        ui.Click(A->b_Adiciona);
+        SemErros();
+        auto r = Exec(
+            "SELECT SEQUENCIAL_ROMANEIO, USUARIO_INCLUSAO_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE "
+            "SEQUENCIAL_PEDIDO = 3");
+        EXPECT_EQ(!r.Rows[0][0].IsNull(), c.Entra);
+        if (c.Entra) {
+            EXPECT_EQ(r.Rows[0][1].AsString(), "BRUNO");  // the supervisor, not ANA
+        }
+    }
+}
+
+TEST_F(Romaneio, TheLaunchHandsOverTheListedOrdersAndRefusesAUserWithoutTheRight) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = 0 WHERE CODIGO_EMPRESA = 1");
+    L->Q_Parametros->Close();
+    L->Q_Parametros->Open();
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_GERAR_ROM_TELA_PEDIDO = 0 WHERE USERNAME = 'ANA'");
+    L->B_Carregamento->SetEnabled(true);
+    L->B_Carregamento->SetVisible(true);
+    ui.ExpectMessage("Atenção! Usuário sem permissão para gerar romaneio! Verifique!");
+    ui.Click(L->B_Carregamento);
+
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_GERAR_ROM_TELA_PEDIDO = 1 WHERE USERNAME = 'ANA'");
+    std::vector<Int64> candidatos;
+    ui.OnModal<TF_AdicionaPedidoRomaneio>([&](TF_AdicionaPedidoRomaneio& f) {
+        EXPECT_EQ(F_AdicionaPedidoRomaneio.Get(), &f);
+        for (f.Q_Pedidos->First(); !f.Q_Pedidos->Eof(); f.Q_Pedidos->Next())
+            candidatos.push_back(f.Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+        f.Close();
+    });
+    ui.Click(L->B_Carregamento);
+    SemErros();
+    // every order the list shows went into the IN list; the candidates are those among them
+    EXPECT_EQ(candidatos, (std::vector<Int64>{1, 2, 3}));
+    EXPECT_GE(Value("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2").AsInteger(), 3);
 }

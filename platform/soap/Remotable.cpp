@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <new>
@@ -295,10 +296,84 @@ void ConstructZero(Value* at, TypeWord word) {
 
 }  // namespace
 
+// ---- storage ------------------------------------------------------------------------------------
+
+namespace {
+
+// Every block starts with this header; the instance follows it.
+struct alignas(std::max_align_t) BlockHeader {
+    void* chunk;  // the pool chunk holding the block, or null for a block of its own
+};
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kLargestPooled = kChunkBytes / 4;  // larger blocks get their own allocation
+
+std::size_t BlockBytes(std::size_t members) {
+    std::size_t bytes = sizeof(BlockHeader) + ValuesAt() + members * sizeof(Value) + members;
+    return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+}
+
+}  // namespace
+
+struct InstancePool::Chunk {
+    std::atomic<std::size_t> live;  // the instances in it, and one while it is the pool's current chunk
+    std::size_t used;
+    static constexpr std::size_t DataAt() {
+        return (sizeof(Chunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+               alignof(std::max_align_t);
+    }
+    char* Data() { return reinterpret_cast<char*>(this) + DataAt(); }
+    static void Release(Chunk* chunk) {
+        if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            chunk->~Chunk();
+            ::operator delete(chunk);
+        }
+    }
+};
+
+InstancePool::~InstancePool() {
+    if (current_) Chunk::Release(current_);
+}
+
+void* InstancePool::Allocate(std::size_t bytes) {
+    if (bytes > kLargestPooled) {
+        auto* header = static_cast<BlockHeader*>(::operator new(bytes));
+        header->chunk = nullptr;
+        return header + 1;
+    }
+    if (!current_ || current_->used + bytes > kChunkBytes - Chunk::DataAt()) {
+        void* raw = ::operator new(kChunkBytes);
+        Chunk* fresh = ::new (raw) Chunk{{1}, 0};
+        if (current_) Chunk::Release(current_);
+        current_ = fresh;
+    }
+    auto* header = reinterpret_cast<BlockHeader*>(current_->Data() + current_->used);
+    current_->used += bytes;
+    current_->live.fetch_add(1, std::memory_order_relaxed);
+    header->chunk = current_;
+    return header + 1;
+}
+
+void TRemotable::operator delete(void* p) noexcept {
+    BlockHeader* header = static_cast<BlockHeader*>(p) - 1;
+    if (header->chunk)
+        InstancePool::Chunk::Release(static_cast<InstancePool::Chunk*>(header->chunk));
+    else
+        ::operator delete(header);
+}
+
 TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls) {
     const ClassLayout& layout = ClassLayout::Of(cls);
     std::size_t n = layout.Members.size();
-    void* block = ::operator new(ValuesAt() + n * sizeof(Value) + n);
+    auto* header = static_cast<BlockHeader*>(::operator new(BlockBytes(n)));
+    header->chunk = nullptr;
+    return TOwned<TRemotable>(::new (header + 1)
+                                  TRemotable(cls, layout, reinterpret_cast<char*>(header + 1) + ValuesAt()));
+}
+
+TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls, InstancePool& pool) {
+    const ClassLayout& layout = ClassLayout::Of(cls);
+    void* block = pool.Allocate(BlockBytes(layout.Members.size()));
     return TOwned<TRemotable>(::new (block) TRemotable(cls, layout, static_cast<char*>(block) + ValuesAt()));
 }
 

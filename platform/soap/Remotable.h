@@ -158,10 +158,30 @@ struct ClassLayout {
     std::vector<std::pair<std::string_view, int>> by_name_, by_element_;  // sorted
 };
 
+// Storage for the instances made while one message is read: their blocks are carved in turn from
+// large chunks, which spares a heap allocation and a free for each and keeps a tree's instances
+// together in memory. Each chunk counts the instances in it; it goes back to the heap once the
+// pool is gone and its last instance is freed, so an instance taken out of its tree stays valid on
+// its own (and keeps its chunk). Freeing order and destructors are those of any instance.
+class InstancePool {
+  public:
+    InstancePool() = default;
+    InstancePool(const InstancePool&) = delete;
+    InstancePool& operator=(const InstancePool&) = delete;
+    ~InstancePool();
+
+  private:
+    friend class TRemotable;
+    struct Chunk;
+    void* Allocate(std::size_t bytes);  // a block after its header
+    Chunk* current_ = nullptr;          // the chunk being filled; the pool holds one count on it
+};
+
 class TRemotable : public TObject {
   public:
-    // A new, empty instance of cls (a member-carrying or an element class).
+    // A new, empty instance of cls (a member-carrying or an element class), on the heap or in pool.
     static TOwned<TRemotable> Create(const ClassDesc& cls);
+    static TOwned<TRemotable> Create(const ClassDesc& cls, InstancePool& pool);
     ~TRemotable() override;
     const TClassInfo* ClassInfo() const override;
 
@@ -202,8 +222,9 @@ class TRemotable : public TObject {
     using DestroyHook = void (*)(const TRemotable&);
     static void SetDestroyHook(DestroyHook hook);
 
-    // Instances live in one block with their values, made by Create alone.
-    static void operator delete(void* p) noexcept { ::operator delete(p); }
+    // Instances live in one block with their values, made by Create alone; a header before the
+    // instance tells the pool chunk it came from, if any.
+    static void operator delete(void* p) noexcept;
 
   private:
     friend class XmlReader;  // fills members it has built to their type, without checks

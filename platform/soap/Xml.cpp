@@ -808,13 +808,11 @@ auto& Slot(Value& into) {
     return *std::get_if<I>(&into);
 }
 
-// The local part of an element name and its length, in one pass.
+// The local part of an element name (after its first colon).
 std::string_view LocalPart(const char* name) {
-    const char* local = name;
-    const char* p = name;
-    for (; *p; ++p)
-        if (*p == ':' && local == name) local = p + 1;
-    return std::string_view(local, static_cast<std::size_t>(p - local));
+    std::string_view whole(name);
+    const void* colon = std::memchr(name, ':', whole.size());
+    return colon ? whole.substr(static_cast<const char*>(colon) - name + 1) : whole;
 }
 
 }  // namespace
@@ -924,7 +922,8 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
                 into = Value::Zero(t.Word);
                 return;
             }
-            TOwned<TRemotable> object = TRemotable::Create(*DerivedClass(e, *t.Class));
+            const ClassDesc& cls = *DerivedClass(e, *t.Class);
+            TOwned<TRemotable> object = pool_ ? TRemotable::Create(cls, *pool_) : TRemotable::Create(cls);
             Members(e, *object, depth);
             Slot<12>(into) = std::move(object);  // a replaced object is freed here
             return;
@@ -980,8 +979,9 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
 TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml) {
     pugi::xml_document doc;
     ParseDocument(doc, xml);
-    TOwned<TRemotable> object = TRemotable::Create(cls);
-    XmlReader().Members(doc.document_element(), *object, 0);
+    InstancePool pool;
+    TOwned<TRemotable> object = TRemotable::Create(cls, pool);
+    XmlReader(&pool).Members(doc.document_element(), *object, 0);
     return object;
 }
 

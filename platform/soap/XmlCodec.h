@@ -40,6 +40,8 @@ class XmlWriter {
 // Reads instances from pugixml elements (see soap/Xml.h for the rules).
 class XmlReader {
   public:
+    XmlReader() = default;
+    explicit XmlReader(InstancePool* pool) : pool_(pool) {}
     // Reads element's children into object; depth counts the elements above element.
     void Members(pugi::xml_node element, TRemotable& object, int depth);
     // Names the member being read, for error texts.
@@ -55,6 +57,9 @@ class XmlReader {
     // The class an object element is read as: the one its xsi:type names when that class extends
     // the declared one (looked up in the remotable-type registry), else the declared class.
     static const ClassDesc* DerivedClass(pugi::xml_node element, const ClassDesc& declared);
+
+  private:
+    InstancePool* pool_ = nullptr;  // where the objects read are made; the heap when null
 };
 
 // The XML Schema type (local name) and text of a Variant; false for Empty and Null (written as nil).

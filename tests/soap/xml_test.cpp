@@ -178,6 +178,24 @@ TEST(XmlRead, ListItemsKeepMessageOrder) {
     EXPECT_EQ(std::get<String>(c->List("Lacres")[0]), "z");
 }
 
+TEST(XmlRead, ObjectsTakenOutOutliveTheirMessage) {
+    // The objects of one message share storage; one taken out keeps working once the rest is freed,
+    // also when the message filled many chunks of that storage.
+    std::string xml = "<Carga><Remetente><Nome>R</Nome></Remetente><Motoristas>";
+    for (int i = 0; i < 2000; ++i) xml += "<Motorista><Nome>" + std::to_string(i) + "</Nome></Motorista>";
+    xml += "</Motoristas></Carga>";
+    auto c = soap::ReadXml(exemplo::Carga2, xml);
+    TOwned<TRemotable> sender = c->SetObject("Remetente", nullptr);
+    soap::ValueList drivers = c->SetList("Motoristas", {});
+    TOwned<TRemotable> last = std::move(std::get<TOwned<TRemotable>>(drivers.back()));
+    drivers.clear();
+    c.reset();
+    EXPECT_EQ(sender->Get<String>("Nome"), "R");
+    EXPECT_EQ(last->Get<String>("Nome"), "1999");
+    sender->Set("Nome", String("changed after the message was freed, long enough to need the heap"));
+    EXPECT_NE(soap::WriteXml(*sender).find("changed after the message"), std::string::npos);
+}
+
 TEST(XmlRead, FailuresNameTheMemberAndLeakNothing) {
     struct Case {
         const char* name;

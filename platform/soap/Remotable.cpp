@@ -1,5 +1,7 @@
 #include "soap/Remotable.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -302,7 +304,8 @@ namespace {
 
 // Every block starts with this header; the instance follows it.
 struct alignas(std::max_align_t) BlockHeader {
-    void* chunk;  // the pool chunk holding the block, or null for a block of its own
+    void* chunk;        // the pool chunk holding the block, or null for a block of its own
+    std::size_t bytes;  // the block's size, header included
 };
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
@@ -312,6 +315,33 @@ std::size_t BlockBytes(std::size_t members) {
     std::size_t bytes = sizeof(BlockHeader) + ValuesAt() + members * sizeof(Value) + members;
     return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 }
+
+// Emptied chunks a thread keeps for its next messages, up to a bound (4 MB): a message's storage
+// comes back without going through the heap, whose top the allocator would otherwise hand back to
+// the system and fault in again for the next message. Plain data, so it outlasts the thread's
+// other objects; the guard below empties it when the thread ends.
+struct SpareChunks {
+    static constexpr std::size_t kKept = 64;
+    void* kept[kKept];
+    std::size_t count;
+    bool closed;  // the thread is ending: chunks go back to the heap
+};
+thread_local SpareChunks spare_chunks{};
+
+struct SpareChunksGuard {
+    SpareChunksGuard() = default;
+    SpareChunksGuard(const SpareChunksGuard&) = delete;
+    SpareChunksGuard& operator=(const SpareChunksGuard&) = delete;
+    ~SpareChunksGuard() {
+        spare_chunks.closed = true;
+        while (spare_chunks.count) {
+            void* chunk = spare_chunks.kept[--spare_chunks.count];
+            ASAN_UNPOISON_MEMORY_REGION(chunk, kChunkBytes);
+            ::operator delete(chunk);
+        }
+    }
+};
+thread_local SpareChunksGuard spare_chunks_guard;
 
 }  // namespace
 
@@ -323,9 +353,27 @@ struct InstancePool::Chunk {
                alignof(std::max_align_t);
     }
     char* Data() { return reinterpret_cast<char*>(this) + DataAt(); }
+
+    static Chunk* New() {
+        void* raw = nullptr;
+        if (spare_chunks.count) {
+            raw = spare_chunks.kept[--spare_chunks.count];
+            ASAN_UNPOISON_MEMORY_REGION(raw, DataAt());
+        } else {
+            raw = ::operator new(kChunkBytes);
+            ASAN_POISON_MEMORY_REGION(static_cast<char*>(raw) + DataAt(), kChunkBytes - DataAt());
+        }
+        return ::new (raw) Chunk{{1}, 0};
+    }
     static void Release(Chunk* chunk) {
-        if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            chunk->~Chunk();
+        if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        chunk->~Chunk();
+        (void)&spare_chunks_guard;  // registers the guard with the thread
+        if (!spare_chunks.closed && spare_chunks.count < SpareChunks::kKept) {
+            ASAN_POISON_MEMORY_REGION(chunk, kChunkBytes);
+            spare_chunks.kept[spare_chunks.count++] = chunk;
+        } else {
+            ASAN_UNPOISON_MEMORY_REGION(chunk, kChunkBytes);
             ::operator delete(chunk);
         }
     }
@@ -338,35 +386,38 @@ InstancePool::~InstancePool() {
 void* InstancePool::Allocate(std::size_t bytes) {
     if (bytes > kLargestPooled) {
         auto* header = static_cast<BlockHeader*>(::operator new(bytes));
-        header->chunk = nullptr;
+        *header = {nullptr, bytes};
         return header + 1;
     }
     if (!current_ || current_->used + bytes > kChunkBytes - Chunk::DataAt()) {
-        void* raw = ::operator new(kChunkBytes);
-        Chunk* fresh = ::new (raw) Chunk{{1}, 0};
+        Chunk* fresh = Chunk::New();
         if (current_) Chunk::Release(current_);
         current_ = fresh;
     }
     auto* header = reinterpret_cast<BlockHeader*>(current_->Data() + current_->used);
+    ASAN_UNPOISON_MEMORY_REGION(header, bytes);  // free blocks of a chunk stay unaddressable
     current_->used += bytes;
     current_->live.fetch_add(1, std::memory_order_relaxed);
-    header->chunk = current_;
+    *header = {current_, bytes};
     return header + 1;
 }
 
 void TRemotable::operator delete(void* p) noexcept {
     BlockHeader* header = static_cast<BlockHeader*>(p) - 1;
-    if (header->chunk)
-        InstancePool::Chunk::Release(static_cast<InstancePool::Chunk*>(header->chunk));
-    else
+    if (!header->chunk) {
         ::operator delete(header);
+        return;
+    }
+    auto* chunk = static_cast<InstancePool::Chunk*>(header->chunk);
+    ASAN_POISON_MEMORY_REGION(header, header->bytes);  // a use after free is caught in a chunk too
+    InstancePool::Chunk::Release(chunk);
 }
 
 TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls) {
     const ClassLayout& layout = ClassLayout::Of(cls);
     std::size_t n = layout.Members.size();
     auto* header = static_cast<BlockHeader*>(::operator new(BlockBytes(n)));
-    header->chunk = nullptr;
+    *header = {nullptr, BlockBytes(n)};
     return TOwned<TRemotable>(::new (header + 1)
                                   TRemotable(cls, layout, reinterpret_cast<char*>(header + 1) + ValuesAt()));
 }

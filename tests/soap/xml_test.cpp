@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ExampleUnit.h"
 #include "Instances.h"
 #include "contracts/freight/WSCargas.h"
@@ -194,6 +196,10 @@ TEST(XmlRead, ObjectsTakenOutOutliveTheirMessage) {
     EXPECT_EQ(last->Get<String>("Nome"), "1999");
     sender->Set("Nome", String("changed after the message was freed, long enough to need the heap"));
     EXPECT_NE(soap::WriteXml(*sender).find("changed after the message"), std::string::npos);
+    // A thread's kept storage goes with the thread (the leak check of the sanitizer build sees it).
+    std::thread([&] {
+        EXPECT_EQ(soap::ReadXml(exemplo::Carga2, xml)->List("Motoristas").size(), 2000u);
+    }).join();
 }
 
 TEST(XmlRead, FailuresNameTheMemberAndLeakNothing) {

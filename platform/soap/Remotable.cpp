@@ -452,7 +452,13 @@ TRemotable::~TRemotable() {
         for (std::size_t i : part.Objects) std::get<TOwned<TRemotable>>(values_[i]).reset();
     }
     // Every value holds its member's type, so the layout tells which ones have anything left.
-    for (std::size_t i : layout_->Destroyed) values_[i].~Value();
+    // The values are read a few ahead, as the tree they belong to is seldom still in the cache.
+    const std::vector<std::size_t>& destroyed = layout_->Destroyed;
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t k = 0; k < destroyed.size(); ++k) {
+        if (k + kAhead < destroyed.size()) __builtin_prefetch(values_ + destroyed[k + kAhead]);
+        values_[destroyed[k]].~Value();
+    }
 }
 
 void TRemotable::SetDestroyHook(DestroyHook hook) {

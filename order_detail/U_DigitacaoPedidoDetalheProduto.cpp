@@ -445,8 +445,10 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     pnlProdutoCliente->SetVisible(d != nullptr && d->vExigeInfPedidoCompraXML == 1);
     pnlItemPedidoQtdeAuxiliar->SetVisible(d != nullptr && d->vExigeInfQtdeAuxiliar == 1 &&
                                           item->FieldByName("MODO_EMBARQUE")->AsString() == "B");
-    // 27
+    // 27. the export tab belongs to categories of indirect export, whose notes this form does not
+    // take yet: it stays hidden
     HabilitaAbasPorPedido();
+    TabSheetExport->SetTabVisible(false);
     // 28. an item of a FIFO campaign keeps its campaign and price
     if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() > 0) {
         HabilitaCampo(edtI_CamanhaFIFO, false);
@@ -604,11 +606,19 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* Sender) {
     }
 }
 
+// A next item started again from an exit handler that the save runs (the price's exit presses New)
+// does nothing: the running one saves the item once.
 void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
+    if (novoEmCurso_) return;
     if (Trim(Codigo_Produto->Text()).empty()) {
         Foca(Codigo_Produto);
         return;
     }
+    novoEmCurso_ = true;
+    struct Fim {
+        bool& f;
+        ~Fim() { f = false; }
+    } fim{novoEmCurso_};
     try {
         if (!Codigo_Produto->Enabled()) HabilitaCampo(Codigo_Produto, true);
         Valor_Total();

@@ -208,6 +208,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void HabilitaAbasPorPedido();
     void RecuperaAposFalha();
     bool PassosProduto(const String& Codigo);
+    bool novoEmCurso_ = false;
     void CriaGeral(TDataSource* Fonte);
     void CriaCriterios(TDataSource* Fonte);
     void CriaDados();

@@ -2,6 +2,7 @@
 // item form on its item dataset as its add and alter buttons do, and the tests act on it as the user.
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
@@ -61,6 +62,9 @@ class ItemForm : public FormsTest {
             else
                 item->AlteraRegistro(D->Q_Item_Pedido);
             if (item) item->Free();
+            // An item written raises the order's value: the order is left unsaved.
+            if (RegistroAlterado(D->MainTable))
+                ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
             ui.Click(D->B_Sair);
         });
         D->AlteraRegistro(Lista->MainTable);
@@ -328,6 +332,135 @@ TEST_F(ItemForm, TheItemTotalOfUnitsOfAKiloProduct) {
         Sai(f);
     });
     SemErros();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemForm, AnaAddsProduct1001ToOrder1003AndANextItemStarts) {
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Type(f.Codigo_Produto, "1001");
+        ui.Focus(f.DBEdit2);
+        EXPECT_EQ(f.MainTable->FieldByName("NOME")->AsString(), "PICANHA BOVINA RESFRIADA");
+        ui.Type(f.DBEdit2, "10");
+        ui.Focus(f.DBEdit3);
+        ui.Type(f.DBEdit3, "64,00");
+        ui.Focus(f.DBEdit2);
+        EXPECT_EQ(f.MainTable->State(), dsInsert);
+        EXPECT_EQ(f.MainTable->FieldByName("CODIGO_PRODUTO")->AsString(), "");
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        Sai(f);
+    });
+    SemErros();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 2);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND "
+                    "SEQUENCIAL_PRODUTO = 1 "
+                    "AND QUANTIDADE = 10 AND VALOR_UNITARIO = 64")
+                  .AsInteger(),
+              1);
+    // The detail's grid shows it.
+    EXPECT_TRUE(D->Q_Item_Pedido->Locate("CODIGO_PRODUTO", "1001"));
+}
+
+struct CasoProduto {
+    const char* Nome;
+    const char* Preparo;
+    const char* Codigo;
+    const char* Mensagem;
+    const char* Restante;  // the product code the item keeps
+};
+
+TEST_F(ItemForm, TheProductExitRefusesWhatTheOrderCannotSell) {
+    const CasoProduto casos[] = {
+        {"fora da tabela", "", "1002", "Este produto não pertence à tabela de preço selecionada ! ", ""},
+        {"material bloqueado",
+         "INSERT INTO TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL (CODIGO_MATERIAL, DATA, TIPO) VALUES (1, "
+         "SYSDATE, 'B')",
+         "1001", "Não é possível realizar esta operação com um material bloqueado", "1001"},
+        {"fora das linhas do agente",
+         "DELETE FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 10", "1001",
+         "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências "
+         "do "
+         "cadastro do agente.",
+         ""},
+    };
+    for (const CasoProduto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        if (*c.Preparo) Exec(c.Preparo);
+        if (Lista) {
+            Lista->Free();
+            if (D) D->Free();
+        }
+        NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            ui.Type(f.Codigo_Produto, c.Codigo);
+            ui.ExpectMessage(c.Mensagem);
+            ui.Focus(f.DBEdit2);
+            EXPECT_EQ(f.MainTable->FieldByName("CODIGO_PRODUTO")->AsString(), c.Restante);
+            EXPECT_EQ(f.ActiveControl(), f.Codigo_Produto);
+            f.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();  // leaving runs the product's exit again
+            Sai(f);
+        });
+        EXPECT_TRUE(ui.AllMessagesShown());
+    }
+    SemErros();
+}
+
+TEST_F(ItemForm, AServiceMaterialShipsManuallyWithTheRadioLocked) {
+    Exec("UPDATE TORVA_MAT.MATERIAL SET TIPO_MATERIAL = 'S' WHERE CODIGO_MATERIAL = 1");
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Type(f.Codigo_Produto, "1001");
+        ui.Focus(f.DBEdit2);
+        EXPECT_EQ(f.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "B");
+        EXPECT_FALSE(f.AdrockDBRadioGroup2->Enabled());
+        Sai(f);
+    });
+    SemErros();
+}
+
+struct CasoComissao {
+    int Modo;
+    double Valor;
+    const char* Mensagem;
+};
+
+TEST_F(ItemForm, TheCommissionRightByTheUsersMode) {
+    const CasoComissao casos[] = {
+        {0, 3, nullptr}, {0, 2.9, "Usuário não possui permissão para reduzir o percentual de comissão!"},
+        {0, 4, nullptr}, {1, 3.1, "Usuário não possui permissão para aumentar o percentual de comissão!"},
+        {1, 2, nullptr}, {2, 9, nullptr},
+    };
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.OldComissao = 3;
+        for (const CasoComissao& c : casos) {
+            SCOPED_TRACE(c.Valor);
+            Exec(
+                "UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = 1, MODO_ALTERACAO_COMISSAO = "
+                ":1 "
+                "WHERE USERNAME = 'ANA'",
+                {{"1", c.Modo}});
+            if (c.Mensagem != nullptr) ui.ExpectMessage(c.Mensagem);
+            EXPECT_EQ(f.ValidaPermissaoUsuario(c.Valor), c.Mensagem == nullptr);
+        }
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = 0 WHERE USERNAME = 'ANA'");
+        EXPECT_TRUE(f.ValidaPermissaoUsuario(0));
+        Sai(f);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemForm, AlteringAnItemAndLeavingStoresNothing) {
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Type(f.DBEdit2, "60");
+        Sai(f);
+    });
+    SemErros();
+    EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), 50);
+    EXPECT_EQ(Item(5, "TIPO_UNIDADE_MEDIDA").AsString(), "P");
 }
 
 }  // namespace

@@ -457,6 +457,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     // The customer's or agent's only price table was adopted: the field stays locked when the
     // customer query reopens.
     bool TabelaPrecoUnica = false;
+    // The header-completion step is moving the focus out of the customer field.
+    bool MovendoFoco = false;
     Integer especie_pagamento_cliente_padrao = 0;
 
     // ---- credit panel ----

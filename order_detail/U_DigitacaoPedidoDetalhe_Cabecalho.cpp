@@ -229,7 +229,16 @@ void TF_DigitacaoPedidoDetalhe::CompletaCabecalho(bool MoveFoco) {
                                                         {QuantidadePrevista_OK, edtQuantidadePrevista}};
         for (const auto& [ok, foco] : passos)
             if (!ok) {
-                Foca(foco);
+                // Moving the focus leaves the customer field again: its exit must not run the
+                // cascade a second time from inside itself.
+                MovendoFoco = true;
+                try {
+                    Foca(foco);
+                } catch (...) {
+                    MovendoFoco = false;
+                    throw;
+                }
+                MovendoFoco = false;
                 return;
             }
     } else if (!(Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK &&
@@ -878,6 +887,7 @@ void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
+    if (MovendoFoco) return;
     TField* entidade = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
     // 1. An emptied customer clears its columns and checks nothing.
     if (Trim(DBEdit4->Text()).empty()) {

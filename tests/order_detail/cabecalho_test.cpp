@@ -278,4 +278,139 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
 }
 INSTANTIATE_TEST_SUITE_P(Cabecalho, Recusa, ::testing::Range(0, 11));
 
+// Price-table defaults: a customer with two tables gets its default one and keeps the field open;
+// an agent's two tables (customer without its own) leave the field empty and open.
+TEST_F(Cabecalho, PriceTableDefaultsByTheCustomersAndTheAgentsTables) {
+    Exec(
+        "INSERT INTO TORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, PADRAO) VALUES "
+        "(102, 1, 1)");
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            EXPECT_EQ(Campo("NUMERO_TABELA"), "1");
+            EXPECT_TRUE(D->DBEdit5->Enabled());
+            EXPECT_TRUE(D->TabelaPreco_OK);
+            // The condition is found only as the situation's main one: filled, not confirmed.
+            EXPECT_EQ(Campo("CODIGO_CONDICAO_PAGAMENTO"), "28");
+            EXPECT_FALSE(D->CondicaoPagamento_OK);
+            EXPECT_TRUE(D->DBEdit6->Enabled());
+        },
+        true);
+    Exec("DELETE FROM TORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 102");
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            EXPECT_EQ(Campo("NUMERO_TABELA"), "");
+            EXPECT_TRUE(D->DBEdit5->Enabled());
+            EXPECT_FALSE(D->TabelaPreco_OK);
+            // The header-completion step puts the focus on the field before the first one missing.
+            EXPECT_EQ(D->ActiveControl(), static_cast<TWinControl*>(D->DBEdit3));
+            EXPECT_EQ(B_AdicionaClicado, 0);
+        },
+        true);
+    SemErros();
+}
+
+// The default collection type: the customer's permitted types (its default first), else (no
+// invoiced order of the category) the company's default, else 0.
+TEST_F(Cabecalho, CollectionTypeDefaultInItsOrderOfPreference) {
+    Novo(
+        [&] {
+            auto padrao = [&] { return D->buscaEspecieCobrancaPadrao(1, 102, 1, 2); };
+            auto parametros = [&] {
+                ui.Act(D, [&] {
+                    Lista->Q_Parametros->Close();
+                    Lista->Q_Parametros->Open();
+                });
+            };
+            EXPECT_EQ(padrao(), 1);  // the customer's default of its two types
+            Exec("DELETE FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = 102");
+            Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A' WHERE CODIGO_CLIENTE = 102 AND SITUACAO = 'F'");
+            Exec("UPDATE TORVA_VEN.PARAMETROS SET ID_ESPECIE_COBRANCA_PADRAO = 3 WHERE CODIGO_EMPRESA = 1");
+            parametros();
+            EXPECT_EQ(padrao(), 3);  // the company's default
+            Exec(
+                "UPDATE TORVA_VEN.PARAMETROS SET ID_ESPECIE_COBRANCA_PADRAO = NULL WHERE CODIGO_EMPRESA = 1");
+            parametros();
+            EXPECT_EQ(padrao(), 0);
+        },
+        true);
+    SemErros();
+}
+
+// The price-table lookup text: the customer's tables (upper-cased, the code written in) whatever
+// the kind; without them the agent's tables that are not cancelled, the company's only when tables
+// are decentralised.
+TEST_F(Cabecalho, PriceTableLookupTexts) {
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            const String doCliente = D->alimentaSqlTabelaPreco("L");
+            EXPECT_NE(doCliente.find("CL.CODIGO_CLIENTE = 102"), String::npos) << doCliente;
+            EXPECT_NE(doCliente.find("\"DESCRIçãO\""), String::npos) << doCliente;  // accented letters stay
+            EXPECT_EQ(D->alimentaSqlTabelaPreco("P"), doCliente);
+            Exec("DELETE FROM TORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 102");
+            Exec("UPDATE TORVA_VEN.TABELA_PRECO SET CANCELADO = 1 WHERE SEQUENCIAL_TABELA_PRECO = 1");
+            const String l = D->alimentaSqlTabelaPreco("L");
+            EXPECT_NE(l.find("TR.Codigo_Representante = 10 AND T.Cancelado <> 1"), String::npos) << l;
+            EXPECT_EQ(l.find("Codigo_Empresa"), String::npos) << l;
+            EXPECT_EQ(Value("SELECT COUNT(*) FROM (" + l + ")").AsInteger(), 1);  // table 1 is cancelled
+            const String p = D->alimentaSqlTabelaPreco("P");
+            EXPECT_NE(p.find("T.variacao_unidade_vendida"), String::npos) << p;
+            EXPECT_EQ(p.find("PRG#"), String::npos) << p;
+            Exec("UPDATE TORVA_VEN.PARAMETROS SET TABELA_PRECO_DESCENTRALIZADA = 1");
+            ui.Act(D, [&] {
+                Lista->Q_Parametros->Close();
+                Lista->Q_Parametros->Open();
+            });
+            EXPECT_NE(D->alimentaSqlTabelaPreco("L").find(" AND T.Codigo_Empresa = 1"), String::npos);
+            // The condition lookup holds the codes as quoted plain numbers.
+            const String condicoes = D->SqlPesquisaCondicaoPagamento();
+            EXPECT_NE(condicoes.find("C.CODIGO_CLIENTE = '102'"), String::npos) << condicoes;
+        },
+        true);
+    SemErros();
+}
+
+// Freight: layout 3.10 leaves out modalities 3 and 4; modality 2 clears and locks the charging and a
+// freight of 150 becomes 0.
+TEST_F(Cabecalho, FreightModalitiesByLayoutAndTheChargingRule) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '3.10'");
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            std::vector<int> oferecidas;
+            for (D->Q_ModalidadePadrao->First(); !D->Q_ModalidadePadrao->Eof(); D->Q_ModalidadePadrao->Next())
+                oferecidas.push_back(
+                    D->Q_ModalidadePadrao->FieldByName("CODIGO_MODALIDADE_FRETE")->AsInteger());
+            EXPECT_EQ(oferecidas, (std::vector<int>{0, 1, 2, 9}));
+            EXPECT_TRUE(D->chkCobrarFrete->Enabled());
+            ui.Act(D, [&] {
+                D->MainTable->FieldByName("COBRAR_FRETE_VENDA")->SetAsInteger(1);
+                D->MainTable->FieldByName("VALOR_FRETE")->SetAsFloat(150);
+                D->MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->SetAsInteger(2);
+                D->dblkModalidadeFreteCloseUp(D->dblkModalidadeFrete);
+            });
+            EXPECT_FALSE(D->chkCobrarFrete->Enabled());
+            EXPECT_EQ(D->MainTable->FieldByName("COBRAR_FRETE_VENDA")->AsInteger(), 0);
+            EXPECT_EQ(D->MainTable->FieldByName("VALOR_FRETE")->AsFloat(), 0);
+            EXPECT_TRUE(D->edtValorFrete->ReadOnly());
+        },
+        true);
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '4.00'");
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            D->Q_ModalidadePadrao->Last();
+            EXPECT_EQ(D->Q_ModalidadePadrao->RecordCount(), 6);
+        },
+        true);
+    SemErros();
+}
+
 }  // namespace

@@ -936,6 +936,10 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
                 if (depth + 1 > kMaxDepth)
                     throw ESOAPDomConvertError(what() + ": the message nests deeper than " +
                                                std::to_string(kMaxDepth) + " elements");
+                std::size_t count = 0;  // sized once: no list grows item by item
+                for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
+                    count += item.type() == pugi::node_element;
+                list.reserve(count);
                 for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
                     if (item.type() == pugi::node_element)
                         ReadInto(item, t.Array->Item, depth + 1, where, list.emplace_back());

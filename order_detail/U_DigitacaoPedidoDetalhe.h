@@ -441,6 +441,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     // The header-completion step: with focus moves (the customer cascade) or without (the other exits).
     void CompletaCabecalho(bool MoveFoco);
     void cxDBCheckBox1PropertiesChange(TObject* Sender);
+    void DBEdit14Exit(TObject* Sender);
+    void DBEdit15Exit(TObject* Sender);
     void AdrockDBDateTimeEdit1Enter(TObject* Sender);
     void DBLookupComboBox2Exit(TObject* Sender);
     void B_Local_EntregaClick(TObject* Sender);

@@ -156,6 +156,8 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
     DBLookupComboBox2->OnCloseUp = [this](TObject* s) { DBLookupComboBox2Exit(s); };
     B_Local_Entrega->OnClick = [this](TObject* s) { B_Local_EntregaClick(s); };
     DBEdit12->OnExit = [this](TObject* s) { DBEdit12Exit(s); };
+    DBEdit14->OnExit = [this](TObject* s) { DBEdit14Exit(s); };
+    DBEdit15->OnExit = [this](TObject* s) { DBEdit15Exit(s); };
 
     auto f3 = [](TSpeedButton* botao) {
         return [botao](TObject*, Word& Key, TShiftState) {
@@ -1518,4 +1520,41 @@ void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(TObject*) {
         edtValorFrete->SetReadOnly(false);
         edtValorFrete->SetColor(clWindow);
     }
+}
+
+// ---- export port and remittance customer
+// -------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::DBEdit14Exit(TObject*) {
+    if (Trim(DBEdit14->Text()).empty()) return;
+    const Variant d = BuscaValor("TORVA_VEN.PORTO", "DESCRICAO", "SEQUENCIAL_PORTO", "",
+                                 MainTable->FieldByName("SEQUENCIAL_PORTO")->Value());
+    MainTable->FieldByName("DESCRICAO_PORTO")->SetAsString(d.IsNull() ? "" : d.AsString());
+}
+
+// The remittance customer must be a live customer of the order's agent; another is refused and the
+// field emptied, the focus moving on.
+void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject*) {
+    TField* remessa = MainTable->FieldByName("CODIGO_CLIENTE_REMESSA");
+    if (remessa->IsNull()) {
+        tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
+        return;
+    }
+    TOwned<TQuery> q = Consulta(
+        "SELECT /*PRG#270*/ C.CODIGO_CLIENTE, E.NOME FROM TORVA_FIN.CLIENTE C, "
+        "TORVA_FIN.CLIENTE_REPRESENTANTE CR, "
+        "TORVA_VEN.ENTIDADE E WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND E.ID_ENTIDADE = C.ID_ENTIDADE "
+        "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL "
+        "AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
+        {{"CODIGO_REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
+         {"CODIGO_CLIENTE", remessa->Value()}});
+    if (!q->IsEmpty()) {
+        MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->SetAsString(q->FieldByName("NOME")->AsString());
+        if (TF_DigitacaoPedido* lista = Lista()) lista->ConsultaClienteNotaRemessaSituacaoSEFAZ();
+        return;
+    }
+    MessageDlg("Cliente não Encontrado", mtError, {mbOK}, 0);
+    MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->Clear();
+    remessa->Clear();
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
 }

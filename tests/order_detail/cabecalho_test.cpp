@@ -413,4 +413,28 @@ TEST_F(Cabecalho, FreightModalitiesByLayoutAndTheChargingRule) {
     SemErros();
 }
 
+// A remittance customer of another agent is refused and the field emptied; the agent's own is named.
+TEST_F(Cabecalho, RemittanceCustomerOfAnotherAgentIsNotFound) {
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            const Variant deOutro = Value(
+                "SELECT MIN(CODIGO_CLIENTE) FROM TORVA_FIN.CLIENTE C WHERE NOT EXISTS "
+                "(SELECT 1 FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR WHERE CR.CODIGO_CLIENTE = "
+                "C.CODIGO_CLIENTE AND CR.CODIGO_REPRESENTANTE = 10)");
+            ASSERT_FALSE(deOutro.IsNull());
+            ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetValue(deOutro); });
+            ui.ExpectMessage("Cliente não Encontrado");
+            D->DBEdit15Exit(D->DBEdit15);
+            EXPECT_TRUE(D->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->IsNull());
+            EXPECT_FALSE(D->tabRemessaContaOrdemPanelSituacaoSEFAZ->Visible());
+            ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetAsInteger(102); });
+            D->DBEdit15Exit(D->DBEdit15);
+            EXPECT_FALSE(D->MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->AsString().empty());
+        },
+        true);
+    SemErros();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/U_LiberacaoPrecoDetalhe.h"
+#include "order_detail/U_LiberacaoPrecoProduto.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
@@ -368,7 +369,10 @@ void TF_LiberacaoPreco::B_PrintClick(TObject* Sender) {
 }
 
 void TF_LiberacaoPreco::SpeedButton1Click(TObject*) {
-    // The release sheet is not part of this build; the list is reloaded as after it.
+    {
+        TOwned<TF_LiberacaoPrecoProduto> planilha = NewOwned<TF_LiberacaoPrecoProduto>(this);
+        planilha->ShowModal();
+    }
     MainTable->Close();
     MainTable->Open();
 }

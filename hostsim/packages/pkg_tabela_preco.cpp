@@ -75,6 +75,37 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
                 p.push_back({nome, ora::BindDir::In, DataKind::Number, std::nullopt});
             return p;
         }());
+    // PRECO_MINIMO(tabela, produto, empresa, cliente, condicao, data, linha, regiao[, agente]): the
+    // product's minimum price on the table at the date (a row for the payment condition first), NULL
+    // without one.
+    db.RegisterFunction(
+        "TORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO",
+        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+            std::vector<ora::Bind> b{{"TABELA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
+                                     {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
+                                     {"CONDICAO", Arg(a, 4), ora::BindDir::In, DataKind::Number},
+                                     {"DATA", Arg(a, 5), ora::BindDir::In, DataKind::Date}};
+            ora::Result r = s.Execute(
+                "SELECT NVL(IP.PRECO_MINIMO, IP.PRECO) FROM TORVA_VEN.ITEM_PRECO IP "
+                "WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
+                "AND TRUNC(NVL(:DATA, SYSDATE)) BETWEEN TRUNC(IP.DATA_VENCIMENTO) AND "
+                "NVL(IP.DATA_VENCIMENTO_FINAL, NVL(:DATA, SYSDATE)) AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS "
+                "NULL OR "
+                "IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO) "
+                "ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
+                b);
+            return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
+        },
+        DataKind::Number,
+        [] {
+            std::vector<ora::RoutineParam> p;
+            for (const char* nome : {"P_TABELA_PRECO", "P_PRODUTO", "P_EMPRESA", "P_CLIENTE",
+                                     "P_CONDICAO_PAGAMENTO", "P_DATA", "P_LINHA", "P_REGIAO_VENDA"})
+                p.push_back({nome, ora::BindDir::In, DataKind::Number, std::nullopt});
+            p[5].Kind = DataKind::Date;
+            p.push_back({"P_REPRESENTANTE", ora::BindDir::In, DataKind::Number, Variant(Null)});
+            return p;
+        }());
 }
 
 }  // namespace hostsim

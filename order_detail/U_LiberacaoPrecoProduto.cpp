@@ -1,0 +1,650 @@
+// The multi-product price-release sheet.
+#include "order_detail/U_LiberacaoPrecoProduto.h"
+
+#include "db/DBTables.h"
+#include "framework/Rotinas.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/U_LiberacaoPreco.h"
+#include "rtl/DateUtils.h"
+#include "rtl/SysUtils.h"
+#include "ui/DBCtrls.h"
+#include "ui/DBGrids.h"
+#include "ui/Dialogs.h"
+#include "ui/NumEdit.h"
+#include "ui/StdCtrls.h"
+#include "ui/cxEdits.h"
+
+namespace {
+
+template <class T>
+T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
+    auto* c = New<T>(Owner);
+    c->SetName(Nome);
+    if (Parent != nullptr) c->SetParent(Parent);
+    if (Legenda != nullptr) c->SetCaption(Legenda);
+    return c;
+}
+
+TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
+    auto* q = New<TQuery>(Owner);
+    q->SetName(Nome);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+TOwned<TQuery> Consulta(const String& Sql) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+double Real(const Variant& v) {
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
+}
+
+void Recusa(const String& Mensagem, TMsgDlgType Tipo) {
+    MessageDlg(Mensagem, Tipo, {mbOK}, 0);
+    Abort();
+}
+
+const char* const SqlEmpresa = R"SQL(SELECT E.CODIGO_EMPRESA,
+       '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL
+  FROM TORVA_FIS.EMPRESA E
+ WHERE TORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1
+UNION
+SELECT 0, '<Todas>' FROM DUAL
+ ORDER BY 2)SQL";
+
+// The release of the combination: company, agent, customer, table, condition (0 for none) and a
+// period within the release's validity.
+const char* const SqlLiberacoes = R"SQL(SELECT L.SEQUENCIAL_PRODUTO, MIN(L.PRECO_ANTERIOR) PRECO_ANTERIOR,
+                 MIN(L.PRECO_LIBERADO) PRECO_LIBERADO, MAX(L.ALTERA_COMISSAO) ALTERA_COMISSAO,
+                 MAX(L.COMISSAO) COMISSAO, MAX(L.PESO_MINIMO_LIBERACAO) PESO_MINIMO_LIBERACAO,
+                 NVL(L.SEQUENCIAL_CONDICAO_PAGAMENTO, 0) SEQUENCIAL_CONDICAO_PAGAMENTO,
+                 NVL(L.VENDA_LIBERADA, 0) VENDA_LIBERADA
+            FROM TORVA_VEN.LIBERACAO_PRECO L
+           WHERE L.CODIGO_EMPRESA = :CODIGO_EMPRESA
+             AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+             AND L.CODIGO_CLIENTE = :CODIGO_CLIENTE
+             AND L.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
+             AND NVL(L.SEQUENCIAL_CONDICAO_PAGAMENTO, 0) = :SEQUENCIAL_CONDICAO_PAGAMENTO
+             AND :DATA_INICIAL BETWEEN L.DATA_VENCIMENTO AND NVL(L.DATA_VENCIMENTO_FINAL, L.DATA_VENCIMENTO)
+             AND :DATA_FINAL BETWEEN L.DATA_VENCIMENTO AND NVL(L.DATA_VENCIMENTO_FINAL, L.DATA_VENCIMENTO)
+           GROUP BY L.SEQUENCIAL_PRODUTO, NVL(L.SEQUENCIAL_CONDICAO_PAGAMENTO, 0), NVL(L.VENDA_LIBERADA, 0))SQL";
+
+String SqlProdutos() {
+    const String lib = SqlLiberacoes;
+    return String(R"SQL(SELECT /*PRG #6575*/ * FROM (
+SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, TORVA.SO_NUMERO(SUBSTR(P.CODIGO_PRODUTO, 1, 50)) ORDEM,
+       P.DESCRICAO, L.PRECO_ANTERIOR, L.PRECO_LIBERADO, L.ALTERA_COMISSAO, L.COMISSAO,
+       L.PESO_MINIMO_LIBERACAO, L.SEQUENCIAL_CONDICAO_PAGAMENTO, L.VENDA_LIBERADA, 1 PADRAO
+  FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO LP, TORVA_VEN.PRODUTO P, ()SQL") +
+           lib + R"SQL() L
+ WHERE P.SEQUENCIAL_PRODUTO = LP.SEQUENCIAL_PRODUTO
+   AND L.SEQUENCIAL_PRODUTO = LP.SEQUENCIAL_PRODUTO
+UNION ALL
+SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, TORVA.SO_NUMERO(SUBSTR(P.CODIGO_PRODUTO, 1, 50)) ORDEM,
+       P.DESCRICAO,
+       TORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:SEQUENCIAL_TABELA_PRECO, P.SEQUENCIAL_PRODUTO, :CODIGO_EMPRESA,
+           :CODIGO_CLIENTE, :SEQUENCIAL_CONDICAO_PAGAMENTO, :DATA_INICIAL, P.SEQUENCIAL_LINHA,
+           (SELECT C.SEQUENCIAL_REGIAO_VENDA FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE),
+           :CODIGO_REPRESENTANTE) PRECO_ANTERIOR,
+       0 PRECO_LIBERADO, 0 ALTERA_COMISSAO, 0 COMISSAO, 0 PESO_MINIMO_LIBERACAO, 0 SEQUENCIAL_CONDICAO_PAGAMENTO,
+       0 VENDA_LIBERADA, 1 PADRAO
+  FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO LP, TORVA_VEN.PRODUTO P
+ WHERE P.SEQUENCIAL_PRODUTO = LP.SEQUENCIAL_PRODUTO
+   AND NOT EXISTS (SELECT 1 FROM ()SQL" +
+           lib + R"SQL() X WHERE X.SEQUENCIAL_PRODUTO = LP.SEQUENCIAL_PRODUTO)
+UNION ALL
+SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, TORVA.SO_NUMERO(SUBSTR(P.CODIGO_PRODUTO, 1, 50)) ORDEM,
+       P.DESCRICAO, L.PRECO_ANTERIOR, L.PRECO_LIBERADO, L.ALTERA_COMISSAO, L.COMISSAO,
+       L.PESO_MINIMO_LIBERACAO, L.SEQUENCIAL_CONDICAO_PAGAMENTO, L.VENDA_LIBERADA, 0 PADRAO
+  FROM TORVA_VEN.PRODUTO P, ()SQL" +
+           lib + R"SQL() L
+ WHERE P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
+   AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO LP
+                    WHERE LP.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO))
+ ORDER BY ORDEM)SQL";
+}
+
+const char* const SqlParametros =
+    "SELECT LIBERAR_PRECO_ACORDO_QTDE_NEG FROM TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA";
+
+const char* const SqlPermissaoUsuario =
+    "SELECT PERMITE_PREC_FORA_FX_LIBERACAO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = TRIM(USER)";
+
+// The user's bands grouped by kind (percent or value).
+const char* const SqlFaixasAgrupadas = R"SQL(SELECT F.TIPO_FAIXA, MIN(F.PERCENTUAL_MINIMO) PERCENTUAL_MINIMO,
+       MAX(F.PERCENTUAL_MAXIMO) PERCENTUAL_MAXIMO
+  FROM TORVA_VEN.FAIXA_LIBERACAO_PRECO F, TORVA_VEN.FAIXA_LIBERACAO_PRECO_USER U
+ WHERE U.ID_FAIXA_LIBERACAO_PRECO = F.ID_FAIXA_LIBERACAO_PRECO
+   AND TRIM(U.USUARIO) = TRIM(USER)
+ GROUP BY F.TIPO_FAIXA
+ ORDER BY 2)SQL";
+
+// The write block: updates the releases of the product and combination whose period holds both
+// dates, or inserts one. A release without a condition is matched as condition 0, as the rows are
+// read.
+const char* const SqlAtualiza = R"SQL(DECLARE
+  V_ID NUMBER := :ID_LIBERACAO_PRECO;
+BEGIN
+  IF :PRECO_LIBERADO <> 0 THEN
+    UPDATE TORVA_VEN.LIBERACAO_PRECO
+       SET PRECO_ANTERIOR = :PRECO_ANTERIOR,
+           PRECO_LIBERADO = :PRECO_LIBERADO,
+           PESO_MINIMO_LIBERACAO = DECODE(:REDE, 1, NULL, :PESO_MINIMO_LIBERACAO),
+           DATA_VENCIMENTO = :DATA_VENCIMENTO,
+           DATA_VENCIMENTO_FINAL = :DATA_VENCIMENTO_FINAL,
+           COMISSAO = :COMISSAO,
+           ALTERA_COMISSAO = :ALTERA_COMISSAO,
+           REDE = :REDE,
+           VENDA_LIBERADA = :VENDA_LIBERADA,
+           LIBERADO_PRECO_FORA_ALCADA = :LIBERADO_PRECO_FORA_ALCADA
+     WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+       AND CODIGO_EMPRESA = :CODIGO_EMPRESA
+       AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+       AND CODIGO_CLIENTE = :CODIGO_CLIENTE
+       AND SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
+       AND NVL(SEQUENCIAL_CONDICAO_PAGAMENTO, 0) = :SEQUENCIAL_CONDICAO_PAGAMENTO
+       AND :DATA_VENCIMENTO BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO)
+       AND :DATA_VENCIMENTO_FINAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO);
+    IF SQL%ROWCOUNT = 0 THEN
+      INSERT INTO TORVA_VEN.LIBERACAO_PRECO
+        (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO,
+         SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_PRODUTO, PRECO_ANTERIOR, PRECO_LIBERADO,
+         PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL, COMISSAO, ALTERA_COMISSAO, REDE,
+         VENDA_LIBERADA, LIBERADO_PRECO_FORA_ALCADA)
+      VALUES
+        (V_ID, :CODIGO_CLIENTE, :CODIGO_EMPRESA, :CODIGO_REPRESENTANTE, :SEQUENCIAL_TABELA_PRECO,
+         DECODE(:SEQUENCIAL_CONDICAO_PAGAMENTO, 0, NULL, :SEQUENCIAL_CONDICAO_PAGAMENTO), :SEQUENCIAL_PRODUTO,
+         :PRECO_ANTERIOR, :PRECO_LIBERADO, DECODE(:REDE, 1, NULL, :PESO_MINIMO_LIBERACAO), :DATA_VENCIMENTO,
+         :DATA_VENCIMENTO_FINAL, :COMISSAO, :ALTERA_COMISSAO, :REDE, :VENDA_LIBERADA,
+         :LIBERADO_PRECO_FORA_ALCADA);
+    END IF;
+  END IF;
+  COMMIT;
+END;)SQL";
+
+}  // namespace
+
+TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Single_Form5(AOwner) {
+    SetName("F_LiberacaoPrecoProduto");
+    SetCaption("Planilha de Liberação");
+    auto* cab = Cria<TPanel>(this, this, "Panel3", "");
+    cab->SetAlign(alTop);
+    QEmpresa = CriaQuery(this, "QEmpresa", SqlEmpresa);
+    DS_Empresa = New<TDataSource>(this);
+    DS_Empresa->SetDataSet(QEmpresa);
+    dblEmpresa = Cria<TDBLookupComboBox>(this, cab, "dblEmpresa");
+    dblEmpresa->SetListSource(DS_Empresa);
+    dblEmpresa->KeyField = "CODIGO_EMPRESA";
+    dblEmpresa->ListField = "RAZAO_SOCIAL";
+    dblEmpresa->OnCloseUp = [this](TObject* s) {
+        if (QEmpresa->Active()) QEmpresa->Locate("CODIGO_EMPRESA", dblEmpresa->KeyValue());
+        b_executeClick(s);
+    };
+    NumEdit2 = Cria<TNumEdit>(this, cab, "NumEdit2");
+    NumEdit2->OnExit = [this](TObject* s) { NumEdit2Exit(s); };
+    Label5 = Cria<TLabel>(this, cab, "Label5", "");
+    NumEdit1 = Cria<TNumEdit>(this, cab, "NumEdit1");
+    NumEdit1->OnExit = [this](TObject* s) { NumEdit1Exit(s); };
+    Label2 = Cria<TLabel>(this, cab, "Label2", "");
+    NumEdit3 = Cria<TEdit>(this, cab, "NumEdit3");
+    NumEdit3->OnExit = [this](TObject* s) { NumEdit3Exit(s); };
+    Label6 = Cria<TLabel>(this, cab, "Label6", "");
+    NumEdit4 = Cria<TEdit>(this, cab, "NumEdit4");
+    NumEdit4->OnExit = [this](TObject* s) { NumEdit4Exit(s); };
+    SpeedButton4 = Cria<TSpeedButton>(this, cab, "SpeedButton4", "");
+    Label9 = Cria<TLabel>(this, cab, "Label9", "");
+    AdrockDateTimeEdit1 = Cria<TcxDateEdit>(this, cab, "AdrockDateTimeEdit1");
+    AdrockDateTimeEdit2 = Cria<TcxDateEdit>(this, cab, "AdrockDateTimeEdit2");
+    AdrockDateTimeEdit2->OnExit = [this](TObject* s) { b_executeClick(s); };
+    CheckBox1 = Cria<TCheckBox>(this, cab, "CheckBox1", "Rede");
+    CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
+    b_execute = Cria<TSpeedButton>(this, cab, "b_execute", "Execute");
+    b_execute->OnClick = [this](TObject* s) { b_executeClick(s); };
+    B_Adiciona = Cria<TSpeedButton>(this, cab, "B_Adiciona", "&Incluir");
+    B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
+    B_Exclui = Cria<TSpeedButton>(this, cab, "B_Exclui", "&Excluir");
+    B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
+
+    Q_Produtos = CriaQuery(this, "Q_Produtos", SqlProdutos());
+    Q_Produtos->SetCachedUpdates(true);  // the rows stay in memory; the write block saves them
+    // Nothing is ever applied from the cache: each row is written by Q_Atualiza as it is posted.
+    Q_Produtos->OnUpdateRecord = [](TDataSet*, TUpdateKind, TUpdateAction& Acao) { Acao = uaApplied; };
+    Q_Produtos->BeforeOpen = [this](TDataSet* d) { Q_ProdutosBeforeOpen(d); };
+    Q_Produtos->AfterOpen = [this](TDataSet* d) { Q_ProdutosAfterOpen(d); };
+    Q_Produtos->AfterScroll = [this](TDataSet* d) { Q_ProdutosAfterScroll(d); };
+    Q_Produtos->AfterInsert = [this](TDataSet* d) { Q_ProdutosAfterInsert(d); };
+    Q_Produtos->BeforePost = [this](TDataSet* d) { Q_ProdutosBeforePost(d); };
+    DS_Produtos = New<TDataSource>(this);
+    DS_Produtos->SetDataSet(Q_Produtos);
+    DTVProduto = Cria<TDBGrid>(this, this, "DTVProduto");
+    DTVProduto->SetAlign(alClient);
+    DTVProduto->SetDataSource(DS_Produtos);
+    for (auto [campo, titulo] : {std::pair<const char*, const char*>{"CODIGO_PRODUTO", "Código"},
+                                 {"DESCRICAO", "Descrição"},
+                                 {"PESO_MINIMO_LIBERACAO", "Peso Mínimo"},
+                                 {"PRECO_ANTERIOR", "Preço Tabela"},
+                                 {"PRECO_LIBERADO", "Preço Liberado"},
+                                 {"VENDA_LIBERADA", "Forçar Venda Liberada"},
+                                 {"ALTERA_COMISSAO", ""},
+                                 {"COMISSAO", "Comissão"}}) {
+        TColumn* c = DTVProduto->Columns().Add();
+        c->SetFieldName(campo);
+        c->Title().Caption = titulo;
+    }
+    Panel1 = Cria<TPanel>(this, this, "Panel1", "");
+    Panel1->SetAlign(alBottom);
+
+    Q_Parametros = CriaQuery(this, "Q_Parametros", SqlParametros);
+    Q_PermissaoUsuario = CriaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
+    Q_Atualiza = CriaQuery(this, "Q_Atualiza", SqlAtualiza);
+    SetKeyPreview(true);
+    // The column a key is pressed in: Tab and Enter move on before they are released.
+    OnKeyDown = [this](TObject*, Word&, TShiftState) {
+        colunaTecla_ = DTVProduto->Focused() ? DTVProduto->SelectedField() : nullptr;
+    };
+    OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
+}
+
+double TF_LiberacaoPrecoProduto::EmpresaEscolhida() const {
+    const double e = Real(dblEmpresa->KeyValue());
+    return e != 0 ? e : v_codigo_empresa;
+}
+
+bool TF_LiberacaoPrecoProduto::Escolhido() const {
+    return v_codigo_representante != 0 && v_codigo_cliente != 0 && v_sequencial_tabela_preco != 0;
+}
+
+void TF_LiberacaoPrecoProduto::PostaPendente() {
+    // A new row left without a product is dropped, as its save would.
+    if (Q_Produtos->Active() && Q_Produtos->State() == dsInsert &&
+        Trim(Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString()).empty()) {
+        Q_Produtos->Cancel();
+        return;
+    }
+    if (Q_Produtos->Active() && (Q_Produtos->State() == dsEdit || Q_Produtos->State() == dsInsert))
+        Q_Produtos->Post();
+}
+
+void TF_LiberacaoPrecoProduto::AbreParametros() {
+    Q_Parametros->Close();
+    Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
+    Q_Parametros->Open();
+}
+
+void TF_LiberacaoPrecoProduto::AbreProdutos() {
+    Q_Produtos->Close();
+    Q_Produtos->Open();
+}
+
+void TF_LiberacaoPrecoProduto::FormShow(TObject* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    v_codigo_empresa = Real(EmpresaAtual());
+    AdrockDateTimeEdit1->SetDate(DateOf(DataHoraServidor()));
+    AdrockDateTimeEdit2->SetDate(AdrockDateTimeEdit1->Date());
+    QEmpresa->Close();
+    QEmpresa->Open();
+    QEmpresa->Locate("CODIGO_EMPRESA", v_codigo_empresa);
+    dblEmpresa->SetKeyValue(v_codigo_empresa);
+    AbreProdutos();
+    if (dblEmpresa->CanFocus()) dblEmpresa->SetFocus();
+    AbreParametros();
+    Panel1->SetCaption("");
+}
+
+void TF_LiberacaoPrecoProduto::B_SairClick(TObject* Sender) {
+    PostaPendente();
+    TF_Single_Form5::B_SairClick(Sender);
+}
+
+void TF_LiberacaoPrecoProduto::b_executeClick(TObject*) {
+    PostaPendente();
+    AbreProdutos();
+}
+
+void TF_LiberacaoPrecoProduto::B_AdicionaClick(TObject*) {
+    PostaPendente();
+    Q_Produtos->Append();
+    if (DTVProduto->CanFocus()) DTVProduto->SetFocus();
+}
+
+void TF_LiberacaoPrecoProduto::CheckBox1Click(TObject*) {
+    const bool acordo = Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
+                        Q_Parametros->FieldByName("LIBERAR_PRECO_ACORDO_QTDE_NEG")->AsInteger() == 1;
+    if (TField* f = Q_Produtos->FindField("PESO_MINIMO_LIBERACAO"))
+        f->SetReadOnly(CheckBox1->Checked() || !acordo);
+}
+
+// ---- header cascade ---------------------------------------------------------------------------------
+
+void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
+    v_codigo_cliente = 0;
+    const Variant id =
+        BuscaValor("torva_ven.entidade", "id_entidade", "codigo_entidade", "", NumEdit2->Value());
+    if (!id.IsNull()) {
+        v_codigo_cliente = Real(BuscaValor("torva_fin.cliente", "codigo_cliente", "id_entidade", "", id));
+        Label5->SetCaption(BuscaValor("torva_ven.entidade", "fantasia", "id_entidade", "", id).AsString());
+        if (Real(id) != 0 && EntidadeAtiva(Real(id)) == 0) {
+            v_codigo_cliente = 0;
+            Recusa(
+                "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+                mtError);
+        }
+    } else {
+        Label5->SetCaption("");
+    }
+    TOwned<TQuery> ag = Consulta(R"SQL(SELECT E.CODIGO_ENTIDADE
+  FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR, TORVA_FIN.REPRESENTANTE R, TORVA_VEN.ENTIDADE E
+ WHERE CR.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL
+   AND R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE
+   AND E.ID_ENTIDADE = R.ID_ENTIDADE
+ ORDER BY E.CODIGO_ENTIDADE DESC)SQL");
+    ag->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    ag->Open();
+    if (ag->IsEmpty())
+        Recusa(
+            "Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
+            "verifique!",
+            mtError);
+    NumEdit1->SetValue(ag->FieldByName("CODIGO_ENTIDADE")->AsFloat());
+    NumEdit1Exit(NumEdit1);
+    TOwned<TQuery> tab = Consulta(R"SQL(SELECT T.NUMERO_TABELA
+  FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE TR
+ WHERE TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
+   AND TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+   AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND NVL(T.CANCELADO, 0) <> 1
+ ORDER BY T.NUMERO_TABELA)SQL");
+    tab->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(v_codigo_representante);
+    tab->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
+    tab->Open();
+    if (!tab->IsEmpty()) NumEdit3->SetText(tab->FieldByName("NUMERO_TABELA")->AsString());
+    NumEdit3Exit(NumEdit3);
+}
+
+void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject*) {
+    v_codigo_representante = 0;
+    const Variant id =
+        BuscaValor("torva_ven.entidade", "id_entidade", "codigo_entidade", "", NumEdit1->Value());
+    if (id.IsNull()) {
+        Label2->SetCaption("");
+        return;
+    }
+    v_codigo_representante =
+        Real(BuscaValor("torva_fin.representante", "codigo_representante", "id_entidade", "", id));
+    if (Real(id) != 0 && EntidadeAtiva(Real(id)) == 0) {
+        v_codigo_representante = 0;
+        Recusa("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+               mtError);
+    }
+    Label2->SetCaption(BuscaValor("torva_ven.entidade", "fantasia", "id_entidade", "", id).AsString());
+}
+
+void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
+    v_sequencial_tabela_preco = 0;
+    TOwned<TQuery> q = Consulta(R"SQL(SELECT SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO,
+       NVL(VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA
+  FROM TORVA_VEN.TABELA_PRECO
+ WHERE NUMERO_TABELA = :NUMERO_TABELA AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL");
+    q->ParamByName("NUMERO_TABELA")->SetAsString(Trim(NumEdit3->Text()));
+    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
+    q->Open();
+    if (!q->IsEmpty()) {
+        v_sequencial_tabela_preco = q->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+        Label6->SetCaption(q->FieldByName("DESCRICAO")->AsString());
+        v_variacao_unidade_vendida = q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat();
+        if (Trim(q->FieldByName("TIPO_PRECO")->AsString()) != "UN") {
+            NumEdit4->SetEnabled(true);
+            SpeedButton4->SetEnabled(true);
+            TOwned<TQuery> c = Consulta(R"SQL(SELECT CP.CODIGO_CONDICAO_PAGAMENTO
+  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.CONDICAO_SITUACAO CS, TORVA_VEN.CONDICAO_PAGAMENTO CP
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND CS.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
+   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO
+ ORDER BY NVL(CS.PRINCIPAL, 0) DESC, CP.CODIGO_CONDICAO_PAGAMENTO)SQL");
+            c->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+            c->Open();
+            if (!c->IsEmpty()) NumEdit4->SetText(c->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->AsString());
+            NumEdit4Exit(NumEdit4);
+        } else {
+            NumEdit4->SetText("");
+            NumEdit4->SetEnabled(false);
+            SpeedButton4->SetEnabled(false);
+        }
+        return;
+    }
+    TOwned<TQuery> t = Consulta(R"SQL(SELECT T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO
+  FROM TORVA_FIN.CLIENTE_TABELA_PRECO CT, TORVA_VEN.TABELA_PRECO T
+ WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND T.SEQUENCIAL_TABELA_PRECO = CT.SEQUENCIAL_TABELA_PRECO
+   AND NVL(T.CANCELADO, 0) <> 1)SQL");
+    t->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    t->Open();
+    if (t->IsEmpty()) return;
+    v_sequencial_tabela_preco = t->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    NumEdit3->SetText(t->FieldByName("NUMERO_TABELA")->AsString());
+    Label6->SetCaption(t->FieldByName("DESCRICAO")->AsString());
+}
+
+void TF_LiberacaoPrecoProduto::NumEdit4Exit(TObject*) {
+    v_sequencial_condicao_pagamento = 0;
+    if (Trim(NumEdit4->Text()).empty()) return;
+    const Variant chave = BuscaValor("torva_ven.condicao_pagamento", "sequencial_condicao_pagamento",
+                                     "codigo_condicao_pagamento", "", Trim(NumEdit4->Text()));
+    if (chave.IsNull()) {
+        MessageDlgCaption("Atenção", "Condição não informada ou não cadastrada!", mtWarning, {mbOK});
+        if (NumEdit4->CanFocus()) NumEdit4->SetFocus();
+        return;
+    }
+    v_sequencial_condicao_pagamento = Real(chave);
+    if (CondicaoPermitida(v_codigo_cliente, v_sequencial_tabela_preco, v_sequencial_condicao_pagamento)) {
+        Label9->SetCaption(BuscaValor("torva_ven.condicao_pagamento", "descricao",
+                                      "sequencial_condicao_pagamento", "", chave)
+                               .AsString());
+        b_execute->Click();
+        return;
+    }
+    MessageDlg("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !", mtWarning,
+               {mbOK}, 0);
+    v_sequencial_condicao_pagamento = 0;
+    if (NumEdit4->CanFocus()) NumEdit4->SetFocus();
+    Label9->SetCaption("");
+}
+
+// ---- the rows -----------------------------------------------------------------------------------------
+
+void TF_LiberacaoPrecoProduto::Q_ProdutosBeforeOpen(TDataSet*) {
+    if (!Q_Produtos->Prepared()) Q_Produtos->Prepare();
+    Q_Produtos->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
+    Q_Produtos->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(v_codigo_representante);
+    Q_Produtos->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    Q_Produtos->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(v_sequencial_tabela_preco);
+    Q_Produtos->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(v_sequencial_condicao_pagamento);
+    Q_Produtos->ParamByName("DATA_INICIAL")->SetAsDateTime(AdrockDateTimeEdit1->Date());
+    Q_Produtos->ParamByName("DATA_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
+    AbreParametros();
+}
+
+void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(TDataSet*) {
+    B_Adiciona->SetEnabled(Escolhido());
+    DTVProduto->SetEnabled(Escolhido());
+    Q_ProdutosAfterScroll(Q_Produtos);
+    for (const char* campo : {"PRECO_ANTERIOR", "PRECO_LIBERADO", "COMISSAO"})
+        if (auto* f = dynamic_cast<TNumericField*>(Q_Produtos->FindField(campo)))
+            f->SetDisplayFormat(",0.00");
+    auto* peso = dynamic_cast<TNumericField*>(Q_Produtos->FindField("PESO_MINIMO_LIBERACAO"));
+    if (peso == nullptr) return;
+    peso->SetDisplayFormat(",0.000");
+    const bool acordo = Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
+                        Q_Parametros->FieldByName("LIBERAR_PRECO_ACORDO_QTDE_NEG")->AsInteger() == 1;
+    peso->SetReadOnly(!((!CheckBox1->Checked() && acordo) || v_variacao_unidade_vendida != 0));
+    if (v_variacao_unidade_vendida == 1) {
+        peso->SetDisplayLabel("Qtde Prevista");
+        peso->SetDisplayFormat(",0");
+    } else if (!CheckBox1->Checked() && acordo) {
+        peso->SetDisplayLabel("Peso Mínimo");
+    }
+}
+
+void TF_LiberacaoPrecoProduto::Q_ProdutosAfterScroll(TDataSet*) {
+    B_Exclui->SetEnabled(Escolhido() && Q_Produtos->Active() && !Q_Produtos->IsEmpty() &&
+                         Q_Produtos->FieldByName("PADRAO")->AsInteger() == 0);
+}
+
+void TF_LiberacaoPrecoProduto::Q_ProdutosAfterInsert(TDataSet*) {
+    for (const char* campo : {"PADRAO", "ALTERA_COMISSAO", "VENDA_LIBERADA"})
+        Q_Produtos->FieldByName(campo)->SetAsInteger(0);
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesValidate(const String& Codigo) {
+    if (Q_Produtos->State() != dsEdit && Q_Produtos->State() != dsInsert) return;
+    Q_Produtos->FieldByName("CODIGO_PRODUTO")->SetAsString(Codigo);
+    preencheProduto();
+}
+
+void TF_LiberacaoPrecoProduto::preencheProduto() {
+    TOwned<TQuery> q = Consulta(R"SQL(SELECT P.SEQUENCIAL_PRODUTO, P.DESCRICAO,
+       TORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:SEQUENCIAL_TABELA_PRECO, P.SEQUENCIAL_PRODUTO, :CODIGO_EMPRESA,
+           :CODIGO_CLIENTE, :SEQUENCIAL_CONDICAO_PAGAMENTO, :DATA_INICIAL, P.SEQUENCIAL_LINHA,
+           (SELECT C.SEQUENCIAL_REGIAO_VENDA FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE))
+           PRECO_MINIMO
+  FROM TORVA_VEN.PRODUTO P
+ WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO)SQL");
+    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(v_sequencial_tabela_preco);
+    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(v_codigo_empresa);
+    q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(v_sequencial_condicao_pagamento);
+    q->ParamByName("DATA_INICIAL")->SetAsDateTime(AdrockDateTimeEdit1->Date());
+    q->ParamByName("CODIGO_PRODUTO")->SetAsString(Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString());
+    q->Open();
+    if (q->IsEmpty()) {
+        MessageDlg("Produto não encontrado!", mtError, {mbOK}, 0);
+        Q_Produtos->FieldByName("CODIGO_PRODUTO")->Clear();
+        try {
+            Q_Produtos->Post();  // a row without a product is dropped (its save cancels it)
+        } catch (const EAbort&) {
+        }
+        return;
+    }
+    Q_Produtos->FieldByName("DESCRICAO")->SetValue(q->FieldByName("DESCRICAO")->Value());
+    Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(q->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    Q_Produtos->FieldByName("PRECO_ANTERIOR")->SetAsFloat(Real(q->FieldByName("PRECO_MINIMO")->Value()));
+    for (const char* campo : {"PRECO_LIBERADO", "COMISSAO", "ALTERA_COMISSAO"})
+        Q_Produtos->FieldByName(campo)->SetAsFloat(0);
+}
+
+void TF_LiberacaoPrecoProduto::FormKeyUp(TObject*, Word& Key, TShiftState) {
+    if (Key != VK_TAB && Key != VK_RETURN) return;
+    if (Q_Produtos->State() != dsInsert) return;
+    TField* f = colunaTecla_;
+    colunaTecla_ = nullptr;
+    if (f == nullptr || !SameText(f->FieldName(), "COMISSAO")) return;
+    Q_Produtos->Post();
+    Q_Produtos->Append();
+    DTVProduto->SetSelectedIndex(0);
+}
+
+void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet*) {
+    auto campo = [this](const char* nome) { return Q_Produtos->FieldByName(nome); };
+    // 1.
+    if (Trim(campo("CODIGO_PRODUTO")->AsString()).empty()) {
+        Q_Produtos->Cancel();
+        Abort();
+    }
+    // 2.
+    if (Real(campo("PRECO_LIBERADO")->Value()) == 0) {
+        campo("COMISSAO")->SetAsFloat(0);
+        campo("ALTERA_COMISSAO")->SetAsInteger(0);
+    }
+    // 3.
+    if (v_sequencial_condicao_pagamento != 0 &&
+        !CondicaoPermitida(v_codigo_cliente, v_sequencial_tabela_preco, v_sequencial_condicao_pagamento))
+        Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
+               mtWarning);
+    // 4. the bands, grouped by kind: the last group decides
+    int foraAlcada = 0;
+    const double anterior = Real(campo("PRECO_ANTERIOR")->Value());
+    const double liberado = Real(campo("PRECO_LIBERADO")->Value());
+    if (anterior > liberado) {
+        const double percentual = Arredonda(2, (anterior - liberado) / anterior * 100);
+        const double valor = Arredonda(2, anterior - liberado);
+        auto permiteFora = [this] {
+            Q_PermissaoUsuario->Close();
+            Q_PermissaoUsuario->Open();
+            return !Q_PermissaoUsuario->IsEmpty() &&
+                   Real(Q_PermissaoUsuario->FieldByName("PERMITE_PREC_FORA_FX_LIBERACAO")->Value()) != 0;
+        };
+        TOwned<TQuery> faixas = Consulta(SqlFaixasAgrupadas);
+        faixas->Open();
+        if (faixas->IsEmpty()) {
+            if (!permiteFora()) Recusa("Usuário não tem permissão para liberação de preço.", mtWarning);
+            foraAlcada = 1;
+        } else {
+            faixas->Last();
+            const String tipo = faixas->FieldByName("TIPO_FAIXA")->AsString();
+            const double medida = tipo == "V" ? valor : percentual;
+            if (medida < faixas->FieldByName("PERCENTUAL_MINIMO")->AsFloat() ||
+                medida > faixas->FieldByName("PERCENTUAL_MAXIMO")->AsFloat()) {
+                if (!permiteFora())
+                    Recusa("Usuário não tem permissão de liberação de preço de " +
+                               (tipo == "V" ? FormatFloat("R$ ##,###,##0.0000", liberado)
+                                            : FloatToStr(percentual) + "%"),
+                           mtWarning);
+                foraAlcada = 1;
+            }
+        }
+    }
+    // 5. the write block
+    const double empresa = EmpresaEscolhida();
+    auto p = [this](const char* nome) { return Q_Atualiza->ParamByName(nome); };
+    p("ID_LIBERACAO_PRECO")->SetAsFloat(ProximoSequencial("TORVA_VEN.SQ_LIBERACAO_PRECO"));
+    p("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    p("CODIGO_EMPRESA")->SetAsFloat(empresa);
+    p("CODIGO_REPRESENTANTE")->SetAsFloat(v_codigo_representante);
+    p("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(v_sequencial_tabela_preco);
+    p("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(v_sequencial_condicao_pagamento);
+    p("SEQUENCIAL_PRODUTO")->SetAsFloat(Real(campo("SEQUENCIAL_PRODUTO")->Value()));
+    p("PRECO_ANTERIOR")->SetAsFloat(anterior);
+    p("PRECO_LIBERADO")->SetAsFloat(liberado);
+    p("PESO_MINIMO_LIBERACAO")->SetAsFloat(Real(campo("PESO_MINIMO_LIBERACAO")->Value()));
+    p("COMISSAO")->SetAsFloat(Real(campo("COMISSAO")->Value()));
+    p("ALTERA_COMISSAO")->SetAsInteger(static_cast<int>(Real(campo("ALTERA_COMISSAO")->Value())));
+    p("VENDA_LIBERADA")->SetAsInteger(static_cast<int>(Real(campo("VENDA_LIBERADA")->Value())));
+    p("DATA_VENCIMENTO")->SetAsDateTime(AdrockDateTimeEdit1->Date());
+    p("DATA_VENCIMENTO_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
+    p("REDE")->SetAsInteger(CheckBox1->Checked() ? 1 : 0);
+    p("LIBERADO_PRECO_FORA_ALCADA")->SetAsInteger(foraAlcada);
+    Q_Atualiza->ExecSQL();
+}
+
+void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
+    if (!B_Exclui->Enabled() || !Q_Produtos->Active() || Q_Produtos->IsEmpty()) return;
+    if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
+    if (Q_Produtos->State() == dsInsert) Q_Produtos->Cancel();
+    if (Q_Produtos->State() == dsEdit) Q_Produtos->Post();
+    TOwned<TQuery> q = Consulta(R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
+ WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+   AND CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+   AND SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
+   AND NVL(SEQUENCIAL_CONDICAO_PAGAMENTO, 0) = :SEQUENCIAL_CONDICAO_PAGAMENTO
+   AND :DATA_INICIAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO)
+   AND :DATA_FINAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO))SQL");
+    q->ParamByName("SEQUENCIAL_PRODUTO")
+        ->SetAsFloat(Real(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value()));
+    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
+    q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(v_codigo_representante);
+    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(v_sequencial_tabela_preco);
+    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(v_sequencial_condicao_pagamento);
+    q->ParamByName("DATA_INICIAL")->SetAsDateTime(AdrockDateTimeEdit1->Date());
+    q->ParamByName("DATA_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
+    q->ExecSQL();
+    AbreProdutos();
+}

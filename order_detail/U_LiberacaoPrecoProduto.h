@@ -1,0 +1,91 @@
+// TF_LiberacaoPrecoProduto ("Planilha de Liberação"): releases prices for many products at once. For
+// one company, agent, customer, price table, payment condition and period it lists the default
+// products (TORVA_VEN.LIBERACAO_PRECO_PRODUTO) and every product already released for that
+// combination; each row saved writes or updates one release of TORVA_VEN.LIBERACAO_PRECO valid for
+// the period. Opened modally from the price-release list.
+#pragma once
+
+#include "framework/C_Single_Form5.h"
+#include "rtl/Variants.h"
+
+class TQuery;
+class TDataSource;
+class TDataSet;
+class TDBGrid;
+class TDBLookupComboBox;
+class TLabel;
+class TNumEdit;
+class TEdit;
+class TCheckBox;
+class TcxDateEdit;
+class TField;
+
+class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
+    TORVA_CLASS(TF_LiberacaoPrecoProduto, TF_Single_Form5)
+  public:
+    explicit TF_LiberacaoPrecoProduto(TComponent* AOwner);
+
+    TQuery* QEmpresa = nullptr;
+    TDataSource* DS_Empresa = nullptr;
+    TDBLookupComboBox* dblEmpresa = nullptr;
+    TNumEdit* NumEdit2 = nullptr;  // customer entity code
+    TLabel* Label5 = nullptr;
+    TNumEdit* NumEdit1 = nullptr;  // agent entity code
+    TLabel* Label2 = nullptr;
+    TEdit* NumEdit3 = nullptr;  // price table number
+    TLabel* Label6 = nullptr;
+    TEdit* NumEdit4 = nullptr;  // payment condition code
+    TLabel* Label9 = nullptr;
+    TSpeedButton* SpeedButton4 = nullptr;
+    TcxDateEdit* AdrockDateTimeEdit1 = nullptr;
+    TcxDateEdit* AdrockDateTimeEdit2 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;  // "Rede"
+    TSpeedButton* b_execute = nullptr;
+    TSpeedButton* B_Adiciona = nullptr;
+    TSpeedButton* B_Exclui = nullptr;
+    TQuery* Q_Produtos = nullptr;
+    TDataSource* DS_Produtos = nullptr;
+    TDBGrid* DTVProduto = nullptr;
+    TPanel* Panel1 = nullptr;
+    TQuery* Q_Parametros = nullptr;
+    TQuery* Q_PermissaoUsuario = nullptr;
+    TQuery* Q_Atualiza = nullptr;
+
+    void FormShow(TObject* Sender) override;
+    void B_SairClick(TObject* Sender) override;
+    void b_executeClick(TObject* Sender);
+    void B_AdicionaClick(TObject* Sender);
+    void B_ExcluiClick(TObject* Sender);
+    void CheckBox1Click(TObject* Sender);
+    void NumEdit2Exit(TObject* Sender);
+    void NumEdit1Exit(TObject* Sender);
+    void NumEdit3Exit(TObject* Sender);
+    void NumEdit4Exit(TObject* Sender);
+    // A product code typed (or chosen) in the current row.
+    void DTVProdutoCODIGO_PRODUTOPropertiesValidate(const String& Codigo);
+    void FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+    void preencheProduto();
+
+    void Q_ProdutosBeforeOpen(TDataSet* DataSet);
+    void Q_ProdutosAfterOpen(TDataSet* DataSet);
+    void Q_ProdutosAfterScroll(TDataSet* DataSet);
+    void Q_ProdutosAfterInsert(TDataSet* DataSet);
+    void Q_ProdutosBeforePost(TDataSet* DataSet);
+
+    double v_codigo_representante = 0;
+    double v_codigo_cliente = 0;
+    double v_sequencial_tabela_preco = 0;
+    double v_sequencial_condicao_pagamento = 0;
+    double v_codigo_empresa = 0;
+    double v_variacao_unidade_vendida = 0;
+
+  private:
+    // The company the rows are read with: the one chosen, or the current one for "<Todas>".
+    double EmpresaEscolhida() const;
+    bool Escolhido() const;
+    void PostaPendente();
+    void AbreParametros();
+    void AbreProdutos();
+
+    TField* colunaTecla_ = nullptr;
+};

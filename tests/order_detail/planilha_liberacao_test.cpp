@@ -1,0 +1,195 @@
+// The release sheet on the demo database, acted on as the user: opened from the release list's
+// button, the header cascade from the customer, the default products and the rows saved through the
+// write block.
+#include "Fixture.h"
+#include "order_detail/U_LiberacaoPreco.h"
+#include "order_detail/U_LiberacaoPrecoProduto.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/DBGrids.h"
+#include "ui/Dialogs.h"
+#include "ui/NumEdit.h"
+#include "ui/StdCtrls.h"
+
+namespace {
+
+class Planilha : public FormsTest {
+  protected:
+    Planilha() {
+        Permissoes(0, 0, 0);
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_PREC_FORA_FX_LIBERACAO = 0 WHERE USERNAME = 'ANA'");
+        Lista = New<TF_LiberacaoPreco>(nullptr);
+        F_LiberacaoPreco = Lista.Get();
+        Lista->Show();
+        SemErros();
+    }
+    ~Planilha() override {
+        if (Lista) Lista->Free();
+    }
+    // Opens the sheet from the list, picks customer 102 (agent 10 follows), then table 2 and
+    // condition Condicao ("" for none), and runs Acao on it.
+    void Abre(const String& Condicao, const std::function<void(TF_LiberacaoPrecoProduto&)>& Acao) {
+        ui.OnModal<TF_LiberacaoPrecoProduto>([&](TF_LiberacaoPrecoProduto& f) {
+            ui.Type(f.NumEdit2, "102");
+            ui.Tab();
+            ui.Type(f.NumEdit3, "2");
+            ui.Tab();
+            f.NumEdit4->SetText("");
+            ui.Type(f.NumEdit4, Condicao);
+            ui.Tab();
+            if (Condicao.empty()) ui.Click(f.b_execute);
+            Acao(f);
+            ui.Click(f.B_Sair);
+        });
+        ui.Click(Lista->SpeedButton1);
+    }
+    static bool Vai(TF_LiberacaoPrecoProduto& f, const char* Codigo) {
+        return f.Q_Produtos->Locate("CODIGO_PRODUTO", Variant(String(Codigo)));
+    }
+    // Types a released price (and the weight) into the row of a product and saves the row.
+    static void Libera(TF_LiberacaoPrecoProduto& f, const char* Codigo, double Preco, double Peso = 0) {
+        ASSERT_TRUE(Vai(f, Codigo));
+        f.Q_Produtos->Edit();
+        f.Q_Produtos->FieldByName("PRECO_LIBERADO")->SetAsFloat(Preco);
+        if (Peso != 0) f.Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->SetAsFloat(Peso);
+        try {
+            f.Q_Produtos->Post();
+        } catch (const EAbort&) {
+            f.Q_Produtos->Cancel();
+        }
+    }
+    Int64 Quantas(const char* Onde = "1 = 1") {
+        return Value(String("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO WHERE ") + Onde).AsInt64();
+    }
+
+    TComponentRef<TF_LiberacaoPreco> Lista;
+};
+
+TEST_F(Planilha, TheCustomerFillsTheHeaderAndTheDefaultProductsShowTheMinimumPrice) {
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        EXPECT_EQ(f.NumEdit1->Value(), 10);  // the customer's agent
+        EXPECT_EQ(f.v_codigo_cliente, 102);
+        EXPECT_EQ(f.v_codigo_representante, 10);
+        EXPECT_EQ(f.v_sequencial_tabela_preco, 2);
+        EXPECT_EQ(f.v_sequencial_condicao_pagamento, 2);
+        EXPECT_TRUE(f.B_Adiciona->Enabled());
+        ASSERT_TRUE(Vai(f, "1001"));
+        EXPECT_EQ(f.Q_Produtos->FieldByName("PADRAO")->AsInteger(), 1);
+        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), 60);  // table 2's minimum
+        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_LIBERADO")->AsFloat(), 0);
+        EXPECT_FALSE(f.B_Exclui->Enabled());  // a default product's release can only be changed
+        EXPECT_TRUE(Vai(f, "1002"));
+        EXPECT_FALSE(Vai(f, "1003"));
+    });
+    SemErros();
+}
+
+TEST_F(Planilha, ASavedRowWritesOneReleaseForThePeriodAndTheReopenShowsIt) {
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        Libera(f, "1001", 58);  // 3.33 % off 60: ANA's first band
+        ASSERT_EQ(Quantas(), 1);
+        Libera(f, "1001", 57.5);  // the same combination and period: updated, not added
+        EXPECT_EQ(Quantas(), 1);
+        ui.Click(f.b_execute);
+        ASSERT_TRUE(Vai(f, "1001"));
+        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_LIBERADO")->AsFloat(), 57.5);
+        EXPECT_EQ(f.Q_Produtos->FieldByName("PADRAO")->AsInteger(), 1);
+    });
+    EXPECT_DOUBLE_EQ(Value("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO").AsFloat(), 57.5);
+    EXPECT_DOUBLE_EQ(Value("SELECT PRECO_ANTERIOR FROM TORVA_VEN.LIBERACAO_PRECO").AsFloat(), 60);
+    EXPECT_EQ(Value("SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 2);
+    EXPECT_EQ(Value("SELECT CODIGO_CLIENTE FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 102);
+    EXPECT_EQ(Value("SELECT CODIGO_REPRESENTANTE FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 10);
+    EXPECT_EQ(Value("SELECT LIBERADO_PRECO_FORA_ALCADA FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 0);
+    EXPECT_EQ(Value("SELECT USUARIO FROM TORVA_VEN.LIBERACAO_PRECO").AsString(), "ANA");
+    SemErros();
+}
+
+TEST_F(Planilha, ReleasedPriceZeroWritesNothingAndAReleaseWithoutConditionStaysOneRow) {
+    Abre("", [&](TF_LiberacaoPrecoProduto& f) {
+        EXPECT_EQ(f.v_sequencial_condicao_pagamento, 0);
+        // 0 off a positive table price is a 100 % reduction: out of ANA's bands.
+        ui.ExpectMessage("Usuário não tem permissão de liberação de preço de 100%");
+        Libera(f, "1001", 0);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(Quantas(), 0);
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_PREC_FORA_FX_LIBERACAO = 1 WHERE USERNAME = 'ANA'");
+        Libera(f, "1001", 0);  // passes, and the block only commits
+        EXPECT_EQ(Quantas(), 0);
+        Libera(f, "1001", 59);
+        Libera(f, "1001", 58.5);
+    });
+    EXPECT_EQ(Quantas(), 1);
+    EXPECT_TRUE(Value("SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM TORVA_VEN.LIBERACAO_PRECO").IsNull());
+    EXPECT_DOUBLE_EQ(Value("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO").AsFloat(), 58.5);
+    SemErros();
+}
+
+TEST_F(Planilha, RedeStoresTheFlagAndNoMinimumWeight) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET LIBERAR_PRECO_ACORDO_QTDE_NEG = 1");
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        ASSERT_TRUE(Vai(f, "1001"));
+        f.Q_Produtos->Edit();
+        f.Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->SetAsFloat(12.5);  // editable without "Rede"
+        f.Q_Produtos->FieldByName("PRECO_LIBERADO")
+            ->SetAsFloat(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat());
+        ui.Tick(f.CheckBox1, true);
+        EXPECT_TRUE(f.Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->ReadOnly());
+        f.Q_Produtos->Post();
+    });
+    ASSERT_EQ(Quantas(), 1);
+    EXPECT_EQ(Value("SELECT REDE FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 1);
+    EXPECT_TRUE(Value("SELECT PESO_MINIMO_LIBERACAO FROM TORVA_VEN.LIBERACAO_PRECO").IsNull());
+}
+
+TEST_F(Planilha, TheLastGroupOfBandsDecides) {
+    // A value group from 0.50 to 1.00 beside the percent group (0 to 10 %): it has the higher minimum.
+    Exec(
+        "INSERT INTO TORVA_VEN.FAIXA_LIBERACAO_PRECO (ID_FAIXA_LIBERACAO_PRECO, DESCRICAO, "
+        "PERCENTUAL_MINIMO, "
+        "PERCENTUAL_MAXIMO, TIPO_FAIXA) VALUES (9, 'VALOR', 0.5, 1, 'V')");
+    Exec(
+        "INSERT INTO TORVA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) VALUES (9, "
+        "'ANA')");
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        ui.ExpectMessageContaining("Usuário não tem permissão de liberação de preço de R$");
+        Libera(f, "1001", 58);  // 3.33 %, inside the percent group; 2.00 off, outside the value group
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(Quantas(), 0);
+        Libera(f, "1001", 59.2);  // 0.80 off
+        EXPECT_EQ(Quantas(), 1);
+    });
+    SemErros();
+}
+
+TEST_F(Planilha, ANewRowTakesTheProductAndTabInCommissionSavesItAndOpensAnother) {
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        ui.Click(f.B_Adiciona);
+        ASSERT_EQ(f.Q_Produtos->State(), dsInsert);
+        f.DTVProdutoCODIGO_PRODUTOPropertiesValidate("1003");
+        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), 50);  // table 2's minimum
+        f.Q_Produtos->FieldByName("PRECO_LIBERADO")->SetAsFloat(49);
+        f.DTVProduto->SetSelectedField(f.Q_Produtos->FieldByName("COMISSAO"));
+        ui.Focus(f.DTVProduto);
+        ui.Key(VK_RETURN);
+        EXPECT_EQ(Quantas("SEQUENCIAL_PRODUTO = 3"), 1);
+        EXPECT_EQ(f.Q_Produtos->State(), dsInsert);  // the next new row
+        f.Q_Produtos->Cancel();
+        ui.Click(f.b_execute);
+        ASSERT_TRUE(Vai(f, "1003"));
+        EXPECT_EQ(f.Q_Produtos->FieldByName("PADRAO")->AsInteger(), 0);
+        EXPECT_TRUE(f.B_Exclui->Enabled());
+        ui.ExpectMessage("Deseja excluir registro?", mrYes);
+        ui.Click(f.B_Exclui);
+        EXPECT_EQ(Quantas(), 0);
+        EXPECT_FALSE(Vai(f, "1003"));
+        // An unknown product drops the row.
+        ui.Click(f.B_Adiciona);
+        ui.ExpectMessage("Produto não encontrado!");
+        f.DTVProdutoCODIGO_PRODUTOPropertiesValidate("9999");
+        EXPECT_EQ(f.Q_Produtos->State(), dsBrowse);
+    });
+    SemErros();
+}
+
+}  // namespace

@@ -437,4 +437,35 @@ TEST_F(Cabecalho, RemittanceCustomerOfAnotherAgentIsNotFound) {
     SemErros();
 }
 
+// Country 5860: the table's description carries its index and vIndiceDolar the index code; a table
+// without an index row gives 0; elsewhere ValidaIndiceDolar leaves the value as it was.
+TEST_F(Cabecalho, CurrencyIndexOfThePriceTableIn5860) {
+    Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_PAIS_EMPRESA = 5860");
+    Exec("UPDATE TORVA_VEN.TABELA_PRECO SET CODIGO_INDICE = 2 WHERE SEQUENCIAL_TABELA_PRECO = 2");
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            vIndiceDolar = 0;
+            ui.Act(D->DBEdit5, [&] {
+                D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(2);
+                D->DBEdit5Exit(D->DBEdit5);
+            });
+            EXPECT_EQ(Campo("DESCRICAO_TABELA_PRECO"), "TABELA ATACADO GO - DÓLAR COMERCIAL");
+            EXPECT_EQ(vIndiceDolar, 2);
+            D->ValidaIndiceDolar();
+            EXPECT_EQ(vIndiceDolar, 2);
+            Exec("UPDATE TORVA_VEN.TABELA_PRECO SET CODIGO_INDICE = NULL WHERE SEQUENCIAL_TABELA_PRECO = 2");
+            D->ValidaIndiceDolar();
+            EXPECT_EQ(vIndiceDolar, 0);
+            Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_PAIS_EMPRESA = 1058");
+            vIndiceDolar = 7;
+            D->ValidaIndiceDolar();
+            EXPECT_EQ(vIndiceDolar, 7);
+            vIndiceDolar = 0;
+        },
+        true);
+    SemErros();
+}
+
 }  // namespace

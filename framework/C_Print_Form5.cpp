@@ -5,7 +5,6 @@
 #include "export/Opener.h"
 #include "export/Spreadsheet.h"
 #include "framework/C_Componentes.h"
-#include "framework/RegistroBiblioteca.h"
 #include "framework/Traducao.h"
 #include "framework/U_Preview.h"
 #include "framework/U_RelatorioExportar.h"
@@ -16,9 +15,6 @@
 TComponentRef<TF_Print_Form5> F_Print_Form5;
 
 namespace {
-
-// The order list exports its grid through the library's registry.
-TRegistroDe<std::function<void(TcxGrid*)>> registroExportacao("ExportaGridExcel", ExportaGridExcel);
 
 bool ConfirmaSobrescrever(const String& Caminho) {
     if (!FileExists(Caminho)) return true;

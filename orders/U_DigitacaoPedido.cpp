@@ -2,6 +2,7 @@
 
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
+#include "framework/C_Print_Form5.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
@@ -831,9 +832,8 @@ VALUES
     btnInverterSelecao = botao("btnInverterSelecao", "Inverter Seleção", [this] { inverteSelecao(); });
     btnExpandirItens = botao("btnExpandirItens", "Expandir Ítens", [this] { view_Pedido->Expand(true); });
     btnRetrairItens = botao("btnRetrairItens", "Retrair Ítens", [this] { view_Pedido->Collapse(true); });
-    btnExportarExcel = botao("btnExportarExcel", "Exportar para Excel", [this] {
-        TRegistro<TExportaGridExcel>::Obtem("ExportaGridExcel", "Rotina")(grd_Pedido);
-    });
+    btnExportarExcel =
+        botao("btnExportarExcel", "Exportar para Excel", [this] { ExportaGridExcel(grd_Pedido); });
     B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
     B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
     B_MoverPedido->OnClick = [this](TObject* s) { B_MoverPedidoClick(s); };

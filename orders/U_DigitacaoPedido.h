@@ -49,9 +49,6 @@ using TCriaConsultaSefaz = std::function<TConsultaSefazCriada(TComponent* AOwner
 // Q_Pedidos), "TF_DigitacaoPedidoConsultaSaldo" (no argument). The dialogs' units register them in
 // TRegistro<TDialogoPedido> under those names; a missing one raises an error naming it.
 using TDialogoPedido = std::function<void(TF_DigitacaoPedido* Lista, const Variant& Argumento)>;
-// The framework's grid export (asks for a file and writes both levels of the grid), registered in
-// TRegistro<TExportaGridExcel> under "ExportaGridExcel".
-using TExportaGridExcel = std::function<void(TcxGrid* Grid)>;
 
 class TF_DigitacaoPedido : public TF_EntryGrid5 {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)

@@ -1,7 +1,13 @@
 // The order list's New and Alter through the order detail (its stand-in, saving through the record
 // editor's real protocol), the buttons that follow the focused order, and the actions on the focused
 // or ticked orders: cancel, move, print, the print marks and the grid they work on.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "Fixture.h"
+#include "SheetReader.h"
 #include "framework/RegistroBiblioteca.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/DateUtils.h"
@@ -14,6 +20,8 @@
 #include "ui/cxGrid.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class Acoes : public FormsTest {
   protected:
@@ -441,6 +449,30 @@ TEST_F(Acoes, TheGridsFooterColoursAndItemLevel) {
     ui.Click(F->btnRetrairItens);
     EXPECT_FALSE(view->Expanded(linhas[3]));
     SemErros();
+}
+
+TEST_F(Acoes, ExportToExcelWritesTheListedOrders) {
+    AbreMes();
+    const fs::path arquivo =
+        fs::temp_directory_path() / ("torva_lista_" + std::to_string(::getpid()) + ".xlsx");
+    fs::remove(arquivo);
+    ui.OnDialog([&](TCommonDialog& d) {
+        dynamic_cast<TSaveDialog&>(d).FileName = arquivo.string();
+        return true;
+    });
+    ui.ExpectMessage("Exportação do grid concluída.");
+    ui.Click(F->btnExportarExcel);
+    SemErros();
+    EXPECT_TRUE(ui.AllMessagesShown());
+    ASSERT_TRUE(fs::exists(arquivo));
+    const Sheet s = ReadXlsx(arquivo.string());
+    std::vector<String> numeros;
+    for (const auto& [pos, celula] : s.Cells)
+        numeros.push_back(celula.Kind == SheetCell::TextCell ? String(celula.Text)
+                                                             : FormatFloat("0", celula.Value));
+    for (const char* n : {"1001", "1002", "1003", "1004", "1005"})
+        EXPECT_NE(std::find(numeros.begin(), numeros.end(), String(n)), numeros.end()) << n;
+    fs::remove(arquivo);
 }
 
 }  // namespace

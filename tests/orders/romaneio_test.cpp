@@ -465,3 +465,30 @@ TEST_F(Romaneio, TheLaunchHandsOverTheListedOrdersAndRefusesAUserWithoutTheRight
     EXPECT_EQ(candidatos, (std::vector<Int64>{1, 2, 3}));
     EXPECT_GE(Value("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2").AsInteger(), 3);
 }
+
+TEST_F(Romaneio, ThePickDialogOffersNoSealedOrOldListAndItsCloseBoxCancels) {
+    Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)");
+    Exec(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO, NUMERO_LACRE) VALUES (51, 1, SYSDATE, 1, 'ANA', 'L-77')");
+    Exec(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO) VALUES (52, 1, SYSDATE - 91, 1, 'ANA')");
+    Abre();
+    for (const char* numero : {"51", "52"}) {
+        SCOPED_TRACE(numero);
+        TOwned<TF_DigitacaoPedidoSelecionaRomaneio> d =
+            NewOwned<TF_DigitacaoPedidoSelecionaRomaneio>(A.Get());
+        ui.OnModal<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio& f) {
+            ui.Type(f.NumEdit1, numero);
+            ui.ExpectMessage("Atenção! Romaneio não encontrado.");
+            ui.Click(f.B_Sair);
+            EXPECT_TRUE(f.InModalLoop());
+            ui.CloseBox(&f);
+        });
+        d->ShowModal();
+        EXPECT_TRUE(d->cancela);
+        EXPECT_TRUE(A->sequencial_romaneio.empty());
+    }
+    SemErros();
+}

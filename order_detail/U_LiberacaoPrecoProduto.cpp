@@ -5,6 +5,7 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/U_LiberacaoPreco.h"
+#include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
@@ -209,6 +210,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
     B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
     B_Exclui = Cria<TSpeedButton>(this, cab, "B_Exclui", "&Excluir");
     B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
+    b_produtos = Cria<TSpeedButton>(this, cab, "b_produtos", "&Produtos Padrão");
+    b_produtos->OnClick = [this](TObject* s) { b_produtosClick(s); };
 
     Q_Produtos = CriaQuery(this, "Q_Produtos", SqlProdutos());
     Q_Produtos->SetCachedUpdates(true);  // the rows stay in memory; the write block saves them
@@ -317,6 +320,14 @@ void TF_LiberacaoPrecoProduto::CheckBox1Click(TObject*) {
                         Q_Parametros->FieldByName("LIBERAR_PRECO_ACORDO_QTDE_NEG")->AsInteger() == 1;
     if (TField* f = Q_Produtos->FindField("PESO_MINIMO_LIBERACAO"))
         f->SetReadOnly(CheckBox1->Checked() || !acordo);
+}
+
+void TF_LiberacaoPrecoProduto::b_produtosClick(TObject*) {
+    {
+        TOwned<TF_LiberacaoPrecoProdutoPadrao> padrao = NewOwned<TF_LiberacaoPrecoProdutoPadrao>(this);
+        padrao->ShowModal();
+    }
+    AbreProdutos();
 }
 
 // ---- header cascade ---------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     TSpeedButton* b_execute = nullptr;
     TSpeedButton* B_Adiciona = nullptr;
     TSpeedButton* B_Exclui = nullptr;
+    TSpeedButton* b_produtos = nullptr;  // "Produtos Padrão"
     TQuery* Q_Produtos = nullptr;
     TDataSource* DS_Produtos = nullptr;
     TDBGrid* DTVProduto = nullptr;
@@ -57,6 +58,7 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     void B_AdicionaClick(TObject* Sender);
     void B_ExcluiClick(TObject* Sender);
     void CheckBox1Click(TObject* Sender);
+    void b_produtosClick(TObject* Sender);
     void NumEdit2Exit(TObject* Sender);
     void NumEdit1Exit(TObject* Sender);
     void NumEdit3Exit(TObject* Sender);

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "order_detail/U_LiberacaoPreco.h"
 #include "order_detail/U_LiberacaoPrecoProduto.h"
+#include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -189,6 +190,27 @@ TEST_F(Planilha, ANewRowTakesTheProductAndTabInCommissionSavesItAndOpensAnother)
         f.DTVProdutoCODIGO_PRODUTOPropertiesValidate("9999");
         EXPECT_EQ(f.Q_Produtos->State(), dsBrowse);
     });
+    SemErros();
+}
+
+TEST_F(Planilha, ADefaultProductTakenOffTheListLeavesTheSheet) {
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        ui.OnModal<TF_LiberacaoPrecoProdutoPadrao>([&](TF_LiberacaoPrecoProdutoPadrao& p) {
+            ASSERT_EQ(p.Q_ProdutosPadrao->RecordCount(), 2);
+            ASSERT_TRUE(p.Q_ProdutosPadrao->Locate("CODIGO_PRODUTO", Variant(String("1002"))));
+            ui.ExpectMessage("Deseja excluir registro?", mrNo);
+            ui.Click(p.B_Exclui);
+            EXPECT_EQ(p.Q_ProdutosPadrao->RecordCount(), 2);
+            ui.ExpectMessage("Deseja excluir registro?", mrYes);
+            ui.Click(p.B_Exclui);
+            EXPECT_EQ(p.Q_ProdutosPadrao->RecordCount(), 1);
+            ui.Click(p.B_Sair);
+        });
+        ui.Click(f.b_produtos);
+        EXPECT_TRUE(Vai(f, "1001"));
+        EXPECT_FALSE(Vai(f, "1002"));
+    });
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO").AsInteger(), 1);
     SemErros();
 }
 

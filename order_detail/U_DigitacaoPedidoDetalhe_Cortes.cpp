@@ -2,6 +2,7 @@
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoCorteProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "ui/Dialogs.h"
 
@@ -27,4 +28,25 @@ bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String&, double It
                    " encontra-se em expedição! Não será possível realizar o corte de produtos.",
                mtInformation, {mbOK}, 0);
     return false;
+}
+
+// Cuts part of the current item in its dialog; the items, the order weight and the credit panel are
+// reloaded afterwards, also when the dialog fails.
+void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
+    if (!btnCortarProdutoPedido->Enabled()) return;
+    if (!ValidaCorteItemExpedido(Q_Item_Pedido->FieldByName("NOME")->AsString(),
+                                 Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat()))
+        Abort();
+    TFinally recarrega([this] {
+        if (F_DigitacaoPedidoCorteProduto) F_DigitacaoPedidoCorteProduto->Free();
+        Q_Item_Pedido->Close();
+        Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        Q_Item_Pedido->Open();
+        Q_Peso->Close();
+        Q_Peso->Open();
+        AtualizaCreditoCliente();
+    });
+    F_DigitacaoPedidoCorteProduto = New<TF_DigitacaoPedidoCorteProduto>(this);
+    F_DigitacaoPedidoCorteProduto->ShowModal();
 }

@@ -168,7 +168,6 @@ void TF_DigitacaoPedidoDetalhe::B_AlteraClick(TObject*) {
 
 void TF_DigitacaoPedidoDetalhe::B_ExcluiClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {}
 
 void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(TDataSet*) {}

@@ -1,0 +1,112 @@
+// The cut of one order item.
+#include "order_detail/U_DigitacaoPedidoCorteProduto.h"
+
+#include <cmath>
+
+#include "db/DBTables.h"
+#include "framework/C_Componentes.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "rtl/SysUtils.h"
+#include "ui/Dialogs.h"
+#include "ui/NumEdit.h"
+#include "ui/StdCtrls.h"
+
+TComponentRef<TF_DigitacaoPedidoCorteProduto> F_DigitacaoPedidoCorteProduto;
+
+namespace {
+
+// The item keeps what is left to deliver; the cut itself is recorded in replication mode, which is
+// turned off again before an error propagates. Everything commits together at the end.
+const char* const SqlCorte = R"SQL(BEGIN
+  UPDATE /*PRG #8960*/ TORVA_VEN.ITEM_PEDIDO
+     SET QUANTIDADE = GREATEST(0, QUANTIDADE - :QUANTIDADE_CORTAR)
+   WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
+  TORVA.PKG_RPL.ENABLE_REPLICATION_MODE;
+  BEGIN
+    UPDATE /*PRG #8960*/ TORVA_VEN.ITEM_PEDIDO
+       SET QUANTIDADE_RESGATADA = 0,
+           DATA_CORTE = SYSDATE,
+           USUARIO_CORTE = USER,
+           QUANTIDADE_CORTE = NVL(QUANTIDADE_CORTE, 0) + :QUANTIDADE_CORTAR,
+           JUSTIFICATIVA_CORTE = :JUSTIFICATIVA,
+           EXPEDIDO = CASE WHEN QUANTIDADE = 0 THEN 1 ELSE 0 END
+     WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
+  EXCEPTION
+    WHEN OTHERS THEN
+      TORVA.PKG_RPL.DISABLE_REPLICATION_MODE;
+      RAISE;
+  END;
+  TORVA.PKG_RPL.DISABLE_REPLICATION_MODE;
+  COMMIT;
+END;)SQL";
+
+}  // namespace
+
+TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* AOwner) : TF_Single_Form5(AOwner) {
+    SetName("F_DigitacaoPedidoCorteProduto");
+    SetCaption("Cortar Produto do Pedido");
+    nedtQtdeCortar = NewNamed<TNumEdit>(this, "nedtQtdeCortar");
+    nedtQtdeCortar->SetParent(this);
+    nedtQtdeCortar->SetShowSeparator(true);
+    mmJustificativa = NewNamed<TMemo>(this, "mmJustificativa");
+    mmJustificativa->SetParent(this);
+    mmJustificativa->SetMaxLength(100);
+    btnCortarProduto = CriaBotao(this, ToolBar1, "btnCortarProduto", "&Cortar Produto", "Cortar Produto");
+    btnCortarProduto->OnClick = [this](TObject* s) { btnCortarProdutoClick(s); };
+    CortarProduto1 = CriaItemMenu(this, PopupMenu3, "CortarProduto1", "Cortar Produto", 0);
+    CortarProduto1->OnClick = [this](TObject* s) { btnCortarProdutoClick(s); };
+}
+
+TDataSet* TF_DigitacaoPedidoCorteProduto::Item() const {
+    TF_DigitacaoPedidoDetalhe* d = DetalheAberto();
+    if (!d) throw Exception("O detalhe do pedido não está aberto.");
+    return d->Q_Item_Pedido;
+}
+
+void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    TDataSet* it = Item();
+    const bool peso = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "P";
+    for (const char* nome : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"}) {
+        if (auto* f = dynamic_cast<TNumericField*>(it->FindField(nome)))
+            f->SetEditFormat(peso ? "###,##0.000" : "###,##0");
+    }
+    nedtQtdeCortar->SetDecimals(peso ? 3 : 0);
+    nedtQtdeCortar->Clear();
+}
+
+void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
+    const double q = nedtQtdeCortar->Value();
+    if (q <= 0) {
+        MessageDlg("A quantidade à cortar deve ser maior que zero!", mtInformation, {mbOK}, 0);
+        return;
+    }
+    if (Trim(mmJustificativa->Text()).empty()) {
+        MessageDlg("A Justificativa deve ser preenchida!", mtInformation, {mbOK}, 0);
+        if (mmJustificativa->CanFocus()) mmJustificativa->SetFocus();
+        return;
+    }
+    TDataSet* it = Item();
+    // Compared in thousandths: the quantities are stored with three decimals, and the binary
+    // difference of two of them must not refuse the exact remainder.
+    const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
+    const double original = it->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
+    const double cortado = it->FieldByName("QUANTIDADE_CORTE")->AsFloat();
+    if (milesimos(q) > milesimos(original) - milesimos(cortado)) {
+        MessageDlg(
+            "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do "
+            "item do pedido!",
+            mtWarning, {mbOK}, 0);
+        return;
+    }
+    TOwned<TQuery> bloco = NewOwned<TQuery>(nullptr);
+    bloco->SetDatabaseName(NomeBancoDados);
+    bloco->SQL().SetText(SqlCorte);
+    bloco->ParamByName("QUANTIDADE_CORTAR")->SetAsFloat(q);
+    bloco->ParamByName("JUSTIFICATIVA")->SetAsString(mmJustificativa->Text());
+    bloco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+        ->SetAsFloat(it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+    bloco->ExecSQL();
+    Close();
+}

@@ -1,0 +1,30 @@
+// TF_DigitacaoPedidoCorteProduto ("Cortar Produto do Pedido"): cuts part of the current item of the
+// open order detail (its Q_Item_Pedido). The item keeps what will be delivered; the cut quantity,
+// date, user and justification are recorded on it so that the cut list can later redeem or discard
+// it.
+#pragma once
+
+#include "framework/C_Single_Form5.h"
+
+class TNumEdit;
+class TMemo;
+class TDataSet;
+
+class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5 {
+    TORVA_CLASS(TF_DigitacaoPedidoCorteProduto, TF_Single_Form5)
+  public:
+    explicit TF_DigitacaoPedidoCorteProduto(TComponent* AOwner);
+
+    TNumEdit* nedtQtdeCortar = nullptr;  // "Quantidade à Cortar"
+    TMemo* mmJustificativa = nullptr;    // "Justificativa", at most 100 characters
+    TSpeedButton* btnCortarProduto = nullptr;
+    TMenuItem* CortarProduto1 = nullptr;
+
+    void FormShow(TObject* Sender) override;
+    void btnCortarProdutoClick(TObject* Sender);
+
+  private:
+    TDataSet* Item() const;  // the detail form's Q_Item_Pedido
+};
+
+extern TComponentRef<TF_DigitacaoPedidoCorteProduto> F_DigitacaoPedidoCorteProduto;

@@ -1,0 +1,90 @@
+// Cutting an order item as the user: the cut dialog opened from the detail form, its refusals, and
+// the committed item.
+#include "Fixture.h"
+#include "framework/RegistroBiblioteca.h"
+#include "order_detail/U_DigitacaoPedidoCorteProduto.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/Dialogs.h"
+#include "ui/NumEdit.h"
+#include "ui/StdCtrls.h"
+
+namespace {
+
+// Order 1003: one item (5), 50 kg of product 1003.
+class Cortes : public FormsTest {
+  protected:
+    Cortes() { Permissoes(0, 0, 0); }
+    ~Cortes() override {
+        if (D) D->Free();
+        if (Lista) Lista->Free();
+    }
+    void Altera(const std::function<void()>& Acoes) {
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
+        ui.Click(Lista->B_Localiza);
+        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
+            ui.Pick(Lista->ComboPeriodo, "Este Mês");
+            ui.Click(Lista->B_Localiza);
+        }
+        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        ASSERT_NE(D.Get(), nullptr);
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+            Acoes();
+            if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
+            ui.Click(D->B_Sair);
+        });
+        D->AlteraRegistro(Lista->MainTable);
+    }
+    Variant Armazenado(const char* coluna) {
+        return Value(String("SELECT ") + coluna +
+                     " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    }
+    TComponentRef<TF_DigitacaoPedido> Lista;
+    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
+};
+
+// Exactly the original minus what was already cut is allowed, 0.001 kg more is refused; the cut
+// is committed on the item and the grid shows the item's new quantity.
+TEST_F(Cortes, CutsUpToTheOriginalLessWhatWasCut) {
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 40, QUANTIDADE_ORIGINAL = 50, QUANTIDADE_CORTE = 10 "
+        "WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Altera([&] {
+        ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& c) {
+            ui.ExpectMessage("A quantidade à cortar deve ser maior que zero!");
+            ui.Click(c.btnCortarProduto);
+            ui.Type(c.nedtQtdeCortar, "40,001");
+            ui.ExpectMessage("A Justificativa deve ser preenchida!");
+            ui.Click(c.btnCortarProduto);
+            ui.Type(c.mmJustificativa, "Sem estoque");
+            ui.ExpectMessage(
+                "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original "
+                "do item do pedido!");
+            ui.Click(c.btnCortarProduto);
+            EXPECT_EQ(Armazenado("QUANTIDADE_CORTE"), Variant(10));
+            c.nedtQtdeCortar->SetValue(40);
+            ui.Click(c.btnCortarProduto);
+        });
+        ui.Click(D->btnCortarProdutoPedido);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(D->Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 0);
+    });
+    EXPECT_EQ(Armazenado("QUANTIDADE"), Variant(0));
+    EXPECT_EQ(Armazenado("QUANTIDADE_CORTE"), Variant(50));
+    EXPECT_EQ(Armazenado("QUANTIDADE_RESGATADA"), Variant(0));
+    EXPECT_EQ(Armazenado("EXPEDIDO"), Variant(1));
+    EXPECT_EQ(Armazenado("JUSTIFICATIVA_CORTE"), Variant(String("Sem estoque")));
+    EXPECT_FALSE(Armazenado("DATA_CORTE").IsNull());
+    EXPECT_FALSE(Armazenado("USUARIO_CORTE").IsNull());
+}
+
+}  // namespace

@@ -191,6 +191,41 @@ TEST_F(NovoAltera, AlteringAnExpeditedOrderNeedsTheRight) {
     EXPECT_TRUE(F->B_Altera->Enabled());
 }
 
+TEST_F(NovoAltera, AlteringAnApprovedOrderOfACategoryNeedingApprovalNeedsTheRight) {
+    // category 2 needs approval ('S'); 1002 approved, nothing expedited
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A', SEQUENCIAL_CATEGORIA_PEDIDO = 2 WHERE SEQUENCIAL_PEDIDO "
+        "= 2");
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET ALTERA_PEDIDO_APROVADO = 0 WHERE USERNAME = 'ANA'");
+    AbreMes();
+    VaiPara(1002);
+    ASSERT_EQ(F->MainTable->FieldByName("SITUACAO_PED")->AsString(), "Aprovado");
+    ASSERT_EQ(F->MainTable->FieldByName("CATG_NECESSITA_APROVACAO")->AsString(), "S");
+    ui.ExpectMessage(
+        "ATENÇÃO! Usuário sem permissão para alterar pedido Aprovado! Verifique as permissões do "
+        "funcionário!",
+        mrOk);
+    ui.Click(F->B_Altera);
+    SemErros();
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
+    EXPECT_FALSE(F_DigitacaoPedidoDetalhe);
+    // with the right, or on a category needing no approval, the detail opens
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+    ui.Click(F->B_Localiza);
+    VaiPara(1002);
+    ASSERT_EQ(F->MainTable->FieldByName("CATG_NECESSITA_APROVACAO")->AsString(), "N");
+    const size_t mensagens = ui.Messages().size();
+    bool aberto = false;
+    ui.OnModal<TF_DetalhePedidoSubstituto>([&](TF_DetalhePedidoSubstituto& d) {
+        aberto = true;
+        d.Close();
+    });
+    ui.Click(F->B_Altera);
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(ui.Messages().size(), mensagens);
+}
+
 // ---- the buttons that follow the focused order ------------------------------------------------
 
 TEST_F(Acoes, ButtonsFollowTheFocusedOrder) {

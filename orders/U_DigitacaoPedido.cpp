@@ -8,7 +8,6 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido_Interno.h"
 #include "rtl/DateUtils.h"
-#include "services/U_SEFAZ.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -18,23 +17,6 @@
 
 TComponentRef<TF_DigitacaoPedido> F_DigitacaoPedido;
 
-namespace {
-
-// The services' registry form behind the list's consultation (not shown, owned by the list).
-class TConsultaSefazServicos : public TComponent, public IConsultaCadastroSefaz {
-  public:
-    explicit TConsultaSefazServicos(TComponent* AOwner) : TComponent(AOwner), form_(New<TF_SEFAZ>(this)) {}
-    int ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const String& UF) override {
-        return form_->ConsultaCNPJ(CodigoEmpresa, CNPJ, UF);
-    }
-    String XMLCadastroXML() const override { return form_->XMLCadastro.XML; }
-    String SituacaoRetorno() const override { return form_->XMLCadastro.SituacaoRetorno; }
-
-  private:
-    TF_SEFAZ* form_;
-};
-
-}  // namespace
 TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
 
 namespace {
@@ -1022,10 +1004,6 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
         TConsultaSefazCriada criado = (*cria)(this);
         F_SEFAZ = criado.Componente;
         consultaSefaz_ = criado.Consulta;
-    } else {
-        auto* sefaz = New<TConsultaSefazServicos>(this);
-        F_SEFAZ = sefaz;
-        consultaSefaz_ = sefaz;
     }
     // 4.
     validarGravacaoPedido = 1;

@@ -592,11 +592,11 @@ TEST_F(Registro, TheRemittanceCustomersStatusAndPanel) {
 
 namespace {
 
-TEST_F(Gravacao, WithoutARegisteredDoubleTheListKeepsTheServicesRegistryForm) {
+TEST_F(Gravacao, WithoutADoubleTheListKeepsTheServicesRegistryForm) {
     AbreMes();
     ASSERT_NE(F->F_SEFAZ, nullptr);
     EXPECT_EQ(F->F_SEFAZ->Owner(), F.Get());
-    EXPECT_NE(F->F_SEFAZ->FindComponent("F_SEFAZ"), nullptr);
+    EXPECT_EQ(F->F_SEFAZ->ClassName(), "TF_SEFAZ");
 }
 
 }  // namespace

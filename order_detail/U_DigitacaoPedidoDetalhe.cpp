@@ -298,6 +298,11 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                    {"Total", "VALOR_TOTAL"},
                    {"Qtde Expedida", "QUANTIDADE_EXPEDIDO"}});
     cxGridItensDBTV->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
+    cxGridItensDBTV->OnCellDblClick = [this](TcxGridTableView* v, TcxGridTableDataCellViewInfo*, TMouseButton,
+                                             TShiftState, bool& handled) {
+        handled = true;
+        cxGridItensDBTVDblClick(v);
+    };
 
     PopupMenu5 = NewNamed<TPopupMenu>(this, "PopupMenu5");
     Adiciona2 = CriaItemMenu(this, PopupMenu5, "Adiciona2", "&Adiciona", 0);

@@ -38,6 +38,7 @@ class TDBMemo;
 class TDBText;
 class TDBLookupComboBox;
 class TcxDBCheckBox;
+class TF_DigitacaoPedidoDetalheProduto;
 class TcxDBDateEdit;
 class TcxGrid;
 class TcxGridLevel;
@@ -358,6 +359,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     double QuantidadeItensPedido(double seqPedido);
     void HabilitaCondicaoPagamento();
     void AntesEditarItem();
+    void RecusaMixSemQuantidadePrevista();
+    TF_DigitacaoPedidoDetalheProduto* CriaFormularioItem();
+    void LiberaFormularioItem();
     bool ValidaTabelaPreco();
     static double Truncar(double Valor);
     void B_ClienteClick(TObject* Sender);
@@ -498,6 +502,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void B_AdicionaClick(TObject* Sender);
     void B_AlteraClick(TObject* Sender);
     void B_ExcluiClick(TObject* Sender);
+    void cxGridItensDBTVDblClick(TObject* Sender);
     void btnListaCortesProdutosClick(TObject* Sender);
     void btnCortarProdutoPedidoClick(TObject* Sender);
     bool ValidaCorteItemExpedido(const String& NomeProduto, double Item);

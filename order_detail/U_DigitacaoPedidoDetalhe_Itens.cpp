@@ -7,12 +7,15 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/Math.h"
 #include "rtl/SysUtils.h"
+#include "ui/Buttons.h"
 #include "ui/Dialogs.h"
 
 using namespace detalhe;
@@ -218,6 +221,12 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(TDataSet*) {
                    {mbOK}, 0);
         Abort();
     }
+    RecusaMixSemQuantidadePrevista();
+}
+
+// A price table that negotiates a quantity per order (mix of products) needs the planned quantity
+// before any item is entered.
+void TF_DigitacaoPedidoDetalhe::RecusaMixSemQuantidadePrevista() {
     TF_DigitacaoPedido* lista = Lista();
     if (lista != nullptr && lista->vExibirQtdeNegociadaMixProduto &&
         MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() <= 0) {
@@ -674,4 +683,92 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(TDataSet*) {
 
 void TF_DigitacaoPedidoDetalhe::Q_PesoAfterOpen(TDataSet*) {
     if (TField* f = Q_Peso->FindField("PESO_BRUTO")) f->SetDisplayFormat("#,###,###,##0.000");
+}
+
+// ---- the item buttons ------------------------------------------------------------------------------
+
+// The item form for one add, alter or delete: created through the library's registry, owned by this
+// form and published in F_DigitacaoPedidoDetalheProduto (the item dataset's events read it there).
+TF_DigitacaoPedidoDetalheProduto* TF_DigitacaoPedidoDetalhe::CriaFormularioItem() {
+    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalheProduto");
+    TForm* f = classe.Cria(this);
+    auto* item = dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(f);
+    if (item == nullptr) {
+        f->Free();
+        throw Exception("Formulário TF_DigitacaoPedidoDetalheProduto não disponível nesta biblioteca.");
+    }
+    if (classe.Publica) classe.Publica(f);
+    F_DigitacaoPedidoDetalheProduto = item;
+    return item;
+}
+
+void TF_DigitacaoPedidoDetalhe::LiberaFormularioItem() {
+    if (!F_DigitacaoPedidoDetalheProduto) return;
+    TForm* f = F_DigitacaoPedidoDetalheProduto.Get();
+    F_DigitacaoPedidoDetalheProduto = nullptr;
+    f->Free();
+}
+
+void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {
+    RecusaMixSemQuantidadePrevista();
+    Visualiza_Descontos();
+    if (EmEdicaoOuInsercao()) {
+        modifica_item = false;
+        Grava();
+        MainTable->Edit();
+    }
+    if (Q_Item_Pedido->UpdatesPending()) Q_Item_Pedido->CancelUpdates();
+    AntesEditarItem();
+    TFinally libera([this] { LiberaFormularioItem(); });
+    CriaFormularioItem()->NovoRegistro(Q_Item_Pedido);
+    AbreItens();
+}
+
+// Also the item grid's double click. The button's click handler is off while the item form is shown,
+// so a second click meanwhile does nothing.
+void TF_DigitacaoPedidoDetalhe::B_AlteraClick(TObject*) {
+    if (!Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty()) return;
+    TNotifyEvent clique = std::move(B_Altera->OnClick);
+    B_Altera->OnClick = nullptr;
+    TFinally fim([&] {
+        B_Altera->OnClick = std::move(clique);
+        LiberaFormularioItem();
+    });
+    TF_DigitacaoPedidoDetalheProduto* item = CriaFormularioItem();
+    if (B_Altera->Enabled()) {
+        if (EmEdicaoOuInsercao()) {
+            modifica_item = true;
+            if (alterarPedido())
+                Grava();
+            else
+                MainTable->Cancel();
+            MainTable->Edit();
+        }
+        AntesEditarItem();
+        item->AlteraRegistro(Q_Item_Pedido);
+        Q_Item_Pedido->Close();
+        Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        Q_Item_Pedido->Open();
+    }
+    Q_Peso->Close();
+    Q_Peso->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    Q_Peso->Open();
+}
+
+void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVDblClick(TObject* Sender) {
+    B_AlteraClick(Sender);
+}
+
+// Deletes the current item after asking "Deseja excluir registro?".
+void TF_DigitacaoPedidoDetalhe::B_ExcluiClick(TObject*) {
+    if (!Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty()) return;
+    TFinally libera([this] { LiberaFormularioItem(); });
+    TF_DigitacaoPedidoDetalheProduto* item = CriaFormularioItem();
+    if (MainTable->State() == dsEdit) {
+        Grava();
+        MainTable->Edit();
+    }
+    item->ExcluiRegistro(Q_Item_Pedido, true, mrNone);
+    AbreItens();
 }

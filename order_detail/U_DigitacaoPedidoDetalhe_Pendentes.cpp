@@ -160,13 +160,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {}
-void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {}
-
-void TF_DigitacaoPedidoDetalhe::B_AlteraClick(TObject*) {
-    AntesEditarItem();
-}
-
-void TF_DigitacaoPedidoDetalhe::B_ExcluiClick(TObject*) {}
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {}
 
 void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {}

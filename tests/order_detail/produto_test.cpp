@@ -464,3 +464,68 @@ TEST_F(ItemForm, AlteringAnItemAndLeavingStoresNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The detail's own item buttons: each creates the item form owned by the detail, publishes it while
+// it runs and frees it afterwards; the grid shows what was written.
+TEST_F(ItemForm, TheDetailsButtonsAddAlterAndDeleteAnItem) {
+    Localiza(1003);
+    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+    TForm* detalhe = classe.Cria(Lista.Get());
+    classe.Publica(detalhe);
+    D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(detalhe);
+    int formularios = 0;
+    ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+        // Add: ANA enters product 1001; leaving the price saves it and a next item starts.
+        ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
+            ++formularios;
+            auto& f = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
+            EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), &f);
+            EXPECT_EQ(f.Owner(), D.Get());
+            EXPECT_EQ(f.MainTable->State(), dsInsert);
+            ui.Type(f.Codigo_Produto, "1001");
+            ui.Focus(f.DBEdit2);
+            ui.Type(f.DBEdit2, "10");
+            ui.Focus(f.DBEdit3);
+            ui.Type(f.DBEdit3, "64,00");
+            ui.Focus(f.DBEdit2);
+            Sai(f);
+        });
+        ui.Click(D->B_Adiciona);
+        EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
+        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 2);
+        // Alter the first item (product 1, the one just added is 1001): the button clicked again while
+        // the item form is shown (from code: the user cannot reach it behind the modal form) does
+        // nothing.
+        ASSERT_TRUE(D->Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
+        ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
+            ++formularios;
+            auto& f = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
+            EXPECT_EQ(f.MainTable->State(), dsEdit);
+            EXPECT_DOUBLE_EQ(f.MainTable->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat(), 5);
+            D->B_Altera->Click();
+            EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), &f);
+            Sai(f);
+        });
+        ui.Click(D->B_Altera);
+        EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
+        // Delete the item added, answering Yes to the question.
+        ASSERT_TRUE(D->Q_Item_Pedido->Locate("CODIGO_PRODUTO", "1001"));
+        ui.ExpectMessage("Deseja excluir registro?", mrYes);
+        ui.Click(D->B_Exclui);
+        EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
+        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 1);
+        if (RegistroAlterado(D->MainTable))
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        ui.Click(D->B_Sair);
+    });
+    D->AlteraRegistro(Lista->MainTable);
+    SemErros();
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(formularios, 2);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), 50);
+}
+
+}  // namespace

@@ -12,8 +12,29 @@ namespace detalhe {
 
 using Vinculo = std::pair<const char*, Variant>;
 
+// A component of class T owned by Owner and named Nome, on Parent and with Legenda as its caption when
+// they are given.
+template <class T>
+T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
+    auto* c = New<T>(Owner);
+    c->SetName(Nome);
+    if (Parent != nullptr) c->SetParent(Parent);
+    if (Legenda != nullptr) c->SetCaption(Legenda);
+    return c;
+}
+// A data-aware control made as Cria makes it, bound to Campo of Fonte.
+template <class T>
+T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource* Fonte, const char* Campo) {
+    auto* c = Cria<T>(Owner, Parent, Nome);
+    c->SetDataSource(Fonte);
+    c->SetDataField(Campo);
+    return c;
+}
+
 // A query on "Data_Base" owned by Owner, named Nome, with its SQL.
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql);
+// A query on "Data_Base" with its SQL, owned by the caller.
+TOwned<TQuery> Consulta(const String& Sql);
 // Runs a statement of its own (a query created and freed here) with the binds given by name.
 void Executa(const String& Sql, std::initializer_list<Vinculo> Vinculos);
 // The first column of the first row of a query of its own, or Null when no row comes back.

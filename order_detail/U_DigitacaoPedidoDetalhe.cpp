@@ -17,6 +17,8 @@
 
 double vIndiceDolar = 0;
 
+using detalhe::Cria;
+
 namespace {
 
 // The form is created through the library's registry by the order list, which publishes it in its
@@ -27,15 +29,6 @@ const bool registrado = [] {
                         [](TForm* f) { F_DigitacaoPedidoDetalhe = f; }});
     return true;
 }();
-
-template <class T>
-T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
-    auto* c = New<T>(Owner);
-    c->SetName(Nome);
-    if (Parent != nullptr) c->SetParent(Parent);
-    if (Legenda != nullptr) c->SetCaption(Legenda);
-    return c;
-}
 
 TPanel* CriaPainel(TComponent* Owner, TWinControl* Parent, const char* Nome, int Altura) {
     auto* p = NewControl<TPanel>(Owner, Parent, Nome, {.Caption = "", .Height = Altura, .Align = alTop});
@@ -69,6 +62,13 @@ namespace detalhe {
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
     auto* q = New<TQuery>(Owner);
     if (Nome != nullptr) q->SetName(Nome);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+TOwned<TQuery> Consulta(const String& Sql) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName(NomeBancoDados);
     q->SQL().SetText(Sql);
     return q;

@@ -21,23 +21,6 @@ namespace {
 
 const TRegistroFormulario<TF_DigitacaoPedidoDetalheProduto> registro(F_DigitacaoPedidoDetalheProduto);
 
-template <class T>
-T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
-    auto* c = New<T>(Owner);
-    c->SetName(Nome);
-    if (Parent != nullptr) c->SetParent(Parent);
-    if (Legenda != nullptr) c->SetCaption(Legenda);
-    return c;
-}
-
-template <class T>
-T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource* Fonte, const char* Campo) {
-    auto* c = Cria<T>(Owner, Parent, Nome);
-    c->SetDataSource(Fonte);
-    c->SetDataField(Campo);
-    return c;
-}
-
 TPanel* Painel(TComponent* Owner, TWinControl* Parent, const char* Nome) {
     auto* p = Cria<TPanel>(Owner, Parent, Nome, "");
     p->SetAlign(alTop);

@@ -4,6 +4,7 @@
 #include "db/DBTables.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_LiberacaoPrecoDetalhe.h"
 #include "order_detail/U_LiberacaoPrecoProduto.h"
 #include "rtl/DateUtils.h"
@@ -15,35 +16,12 @@
 
 TComponentRef<TF_LiberacaoPreco> F_LiberacaoPreco;
 
+using detalhe::Consulta;
+using detalhe::Cria;
+using detalhe::CriaQuery;
+using detalhe::Real;
+
 namespace {
-
-template <class T>
-T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
-    auto* c = New<T>(Owner);
-    c->SetName(Nome);
-    if (Parent != nullptr) c->SetParent(Parent);
-    if (Legenda != nullptr) c->SetCaption(Legenda);
-    return c;
-}
-
-TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
-    auto* q = New<TQuery>(Owner);
-    q->SetName(Nome);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
-
-TOwned<TQuery> Consulta(const String& Sql) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
-
-double Real(const Variant& v) {
-    return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
-}
 
 const char* const SqlMainTable = R"SQL(SELECT * FROM (
 SELECT /*PRG#295*/ L.CODIGO_CLIENTE, EC.CODIGO_ENTIDADE CODIGO_ENTIDADE_CLIENTE, EC.CPF_CNPJ CGC_CLIENTE,

@@ -6,6 +6,7 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_LiberacaoPreco.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -15,35 +16,12 @@
 
 TComponentRef<TF_LiberacaoPrecoDetalhe> F_LiberacaoPrecoDetalhe;
 
+using detalhe::Consulta;
+using detalhe::Cria;
+using detalhe::CriaDB;
+using detalhe::Real;
+
 namespace {
-
-template <class T>
-T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
-    auto* c = New<T>(Owner);
-    c->SetName(Nome);
-    if (Parent != nullptr) c->SetParent(Parent);
-    if (Legenda != nullptr) c->SetCaption(Legenda);
-    return c;
-}
-
-template <class T>
-T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource* Fonte, const char* Campo) {
-    auto* c = Cria<T>(Owner, Parent, Nome);
-    c->SetDataSource(Fonte);
-    c->SetDataField(Campo);
-    return c;
-}
-
-TOwned<TQuery> Consulta(const String& Sql) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
-
-double Real(const Variant& v) {
-    return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
-}
 
 void Recusa(const String& Mensagem, TMsgDlgType Tipo, TWinControl* Foco) {
     MessageDlg(Mensagem, Tipo, {mbOK}, 0);

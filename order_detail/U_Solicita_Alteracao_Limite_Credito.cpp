@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -15,24 +16,10 @@
 TComponentRef<TF_Solicita_Alteracao_Limite_Credito> F_Solicita_Alteracao_Limite_Credito;
 TComponentRef<TF_Solicita_Alteracao_Limite_Credito_Detalhe> F_Solicita_Alteracao_Limite_Credito_Detalhe;
 
+using detalhe::Cria;
+using detalhe::CriaDB;
+
 namespace {
-
-template <class T>
-T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda = nullptr) {
-    auto* c = New<T>(Owner);
-    c->SetName(Nome);
-    if (Parent != nullptr) c->SetParent(Parent);
-    if (Legenda != nullptr) c->SetCaption(Legenda);
-    return c;
-}
-
-template <class T>
-T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource* Fonte, const char* Campo) {
-    auto* c = Cria<T>(Owner, Parent, Nome);
-    c->SetDataSource(Fonte);
-    c->SetDataField(Campo);
-    return c;
-}
 
 const char* const SqlSolicitacoes = R"SQL(SELECT * FROM (
 SELECT L.ID_LIMITE_SOLICITACAO, L.CODIGO_CLIENTE, L.DATA, L.USUARIO, L.VALOR_SOLICITADO, L.SITUACAO,

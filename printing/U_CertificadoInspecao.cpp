@@ -1,8 +1,8 @@
 #include "printing/U_CertificadoInspecao.h"
 
 #include "framework/Rotinas_BD.h"
+#include "printing/U_ImpressaoComum.h"
 #include "rtl/SysUtils.h"
-#include "rtl/Unicode.h"
 
 namespace {
 
@@ -69,21 +69,9 @@ void TF_CertificadoInspecao::verificaDiversos() {
 }
 
 String TF_CertificadoInspecao::trocaQuebrasLinha(const String& Texto) {
-    // Trim counts characters, so does the scan; the line breaks themselves are single bytes.
-    const size_t n = unicode::CharCount(Trim(Texto));
-    String out = Texto;
-    size_t i = 0;
-    for (size_t k = 0; k < n && i < out.size(); ++k) {
-        if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
-        unicode::Decode(out, i);
-    }
-    return out;
+    return TrocaQuebrasLinha(Texto);
 }
 
 TF_CertificadoInspecao* CertificadoDe(TObject** Formulario) {
-    TObject* form = Formulario != nullptr ? *Formulario : nullptr;
-    if (form == nullptr) throw Exception("TF_CertificadoInspecao esperado: nenhum formulário recebido");
-    if (!form->InheritsFrom("TF_CertificadoInspecao"))
-        throw Exception("TF_CertificadoInspecao esperado: recebido " + String(form->ClassName()));
-    return static_cast<TF_CertificadoInspecao*>(form);
+    return FormularioDe<TF_CertificadoInspecao>(Formulario, "TF_CertificadoInspecao");
 }

@@ -30,22 +30,11 @@ TF_CertificadoInspecaoAvulsa::TF_CertificadoInspecaoAvulsa(TComponent* AOwner) :
 }
 
 String TF_CertificadoInspecaoAvulsa::trocaQuebrasLinhaAvulsa(const String& Texto) {
-    const size_t n = unicode::CharCount(Trim(Texto));
-    String out = Texto;
-    size_t i = 0;
-    for (size_t k = 0; k < n && i < out.size(); ++k) {
-        if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
-        unicode::Decode(out, i);
-    }
-    return out;
+    return TrocaQuebrasLinha(Texto);
 }
 
 TF_CertificadoInspecaoAvulsa* CertificadoAvulsoDe(TObject** Formulario) {
-    TObject* form = Formulario != nullptr ? *Formulario : nullptr;
-    if (form == nullptr) throw Exception("TF_CertificadoInspecaoAvulsa esperado: nenhum formulário recebido");
-    if (!form->InheritsFrom("TF_CertificadoInspecaoAvulsa"))
-        throw Exception("TF_CertificadoInspecaoAvulsa esperado: recebido " + String(form->ClassName()));
-    return static_cast<TF_CertificadoInspecaoAvulsa*>(form);
+    return FormularioDe<TF_CertificadoInspecaoAvulsa>(Formulario, "TF_CertificadoInspecaoAvulsa");
 }
 
 namespace {

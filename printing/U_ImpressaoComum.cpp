@@ -117,3 +117,15 @@ void PreencheMemo(TCustomMemo* Memo, const String& Preenchimento, int MaximoLinh
 String NotaGeral(double Nota) {
     return FloatToStr(Nota);
 }
+
+String TrocaQuebrasLinha(const String& Texto) {
+    // Trim counts characters, so does the scan; the line breaks themselves are single bytes.
+    const size_t n = unicode::CharCount(Trim(Texto));
+    String out = Texto;
+    size_t i = 0;
+    for (size_t k = 0; k < n && i < out.size(); ++k) {
+        if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+        unicode::Decode(out, i);
+    }
+    return out;
+}

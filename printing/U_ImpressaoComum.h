@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rtl/SysUtils.h"
+#include "rtl/System.h"
 
 // A weight as ",0.000" right-justified to 15; a quantity as ",0.00" right-justified to 10.
 String TextoPeso(double Valor);
@@ -86,3 +87,17 @@ void PreencheMemo(TCustomMemo* Memo, const String& Preenchimento, int MaximoLinh
 // An invoice number as the footers print it at a change of invoice: the general number format, no
 // thousands separator.
 String NotaGeral(double Nota);
+
+// The text with every line break among its first characters (as many as the trimmed text has)
+// replaced by a blank: the certificate forms' observation on one line.
+String TrocaQuebrasLinha(const String& Texto);
+
+// The form the host's variable holds, checked to be a Classe (T's class name).
+template <class T>
+T* FormularioDe(TObject** Formulario, const char* Classe) {
+    TObject* form = Formulario != nullptr ? *Formulario : nullptr;
+    if (form == nullptr) throw Exception(String(Classe) + " esperado: nenhum formulário recebido");
+    if (!form->InheritsFrom(Classe))
+        throw Exception(String(Classe) + " esperado: recebido " + String(form->ClassName()));
+    return static_cast<T*>(form);
+}

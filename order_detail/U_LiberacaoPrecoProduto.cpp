@@ -4,6 +4,7 @@
 #include "db/DBTables.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_LiberacaoPreco.h"
 #include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
@@ -164,18 +165,43 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
         if (QEmpresa->Active()) QEmpresa->Locate("CODIGO_EMPRESA", dblEmpresa->KeyValue());
         b_executeClick(s);
     };
+    // F3 in an edit clicks its lookup button.
+    auto f3 = [](TSpeedButton* Botao) {
+        return [Botao](TObject*, Word& Key, TShiftState) {
+            if (Key == VK_F3 && Botao->Enabled()) Botao->Click();
+        };
+    };
+    auto botao = [&](const char* Nome, const char* Dica, void (TF_LiberacaoPrecoProduto::*Clique)(TObject*)) {
+        auto* b = Cria<TSpeedButton>(this, cab, Nome, "");
+        b->SetHint(Dica);
+        b->SetShowHint(true);
+        b->OnClick = [this, Clique](TObject* s) { (this->*Clique)(s); };
+        return b;
+    };
     NumEdit2 = Cria<TNumEdit>(this, cab, "NumEdit2");
+    NumEdit2->SetDecimals(0);
     NumEdit2->OnExit = [this](TObject* s) { NumEdit2Exit(s); };
+    SpeedButton8 = botao("SpeedButton8", "Pesquisa Clientes", &TF_LiberacaoPrecoProduto::SpeedButton8Click);
+    NumEdit2->OnKeyDown = f3(SpeedButton8);
     Label5 = Cria<TLabel>(this, cab, "Label5", "");
     NumEdit1 = Cria<TNumEdit>(this, cab, "NumEdit1");
+    NumEdit1->SetDecimals(0);
     NumEdit1->OnExit = [this](TObject* s) { NumEdit1Exit(s); };
+    SpeedButton2 =
+        botao("SpeedButton2", "Pesquisa Representantes", &TF_LiberacaoPrecoProduto::SpeedButton2Click);
+    NumEdit1->OnKeyDown = f3(SpeedButton2);
     Label2 = Cria<TLabel>(this, cab, "Label2", "");
     NumEdit3 = Cria<TEdit>(this, cab, "NumEdit3");
     NumEdit3->OnExit = [this](TObject* s) { NumEdit3Exit(s); };
+    SpeedButton3 =
+        botao("SpeedButton3", "Pesquisa Tabela de Preços", &TF_LiberacaoPrecoProduto::SpeedButton3Click);
+    NumEdit3->OnKeyDown = f3(SpeedButton3);
     Label6 = Cria<TLabel>(this, cab, "Label6", "");
     NumEdit4 = Cria<TEdit>(this, cab, "NumEdit4");
     NumEdit4->OnExit = [this](TObject* s) { NumEdit4Exit(s); };
-    SpeedButton4 = Cria<TSpeedButton>(this, cab, "SpeedButton4", "");
+    SpeedButton4 = botao("SpeedButton4", "Pesquisa Condições de Pagamento",
+                         &TF_LiberacaoPrecoProduto::SpeedButton4Click);
+    NumEdit4->OnKeyDown = f3(SpeedButton4);
     Label9 = Cria<TLabel>(this, cab, "Label9", "");
     AdrockDateTimeEdit1 = Cria<TcxDateEdit>(this, cab, "AdrockDateTimeEdit1");
     AdrockDateTimeEdit2 = Cria<TcxDateEdit>(this, cab, "AdrockDateTimeEdit2");
@@ -217,6 +243,11 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
         c->SetFieldName(campo);
         c->Title().Caption = titulo;
     }
+    DTVProduto->OnDblClick = [this](TObject* s) { SpeedButton8Click(s); };
+    DTVProduto->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DTVProdutoKeyDown(s, k, sh); };
+    DTVProduto->OnColEnter = [this](TObject*) { AtualizaPainelDica(); };
+    DTVProduto->OnEnter = [this](TObject*) { AtualizaPainelDica(); };
+    DTVProduto->OnExit = [this](TObject*) { AtualizaPainelDica(); };
     Panel1 = Cria<TPanel>(this, this, "Panel1", "");
     Panel1->SetAlign(alBottom);
 
@@ -445,6 +476,117 @@ void TF_LiberacaoPrecoProduto::NumEdit4Exit(TObject*) {
     Label9->SetCaption("");
 }
 
+// ---- lookups ------------------------------------------------------------------------------------------
+// The keys reach the lookups' texts as numbers the sheet holds, never as typed text.
+
+void TF_LiberacaoPrecoProduto::Pesquisa(TCustomEdit* Edit, const String& Sql, int Resultado, int Campo,
+                                        int Operador, void (TF_LiberacaoPrecoProduto::*Saida)(TObject*)) {
+    if (!F_PesquisaGlobal5) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
+    const Variant v = F_PesquisaGlobal5->Open(Sql, Resultado, Campo, Operador, pgWordSearch, "");
+    if (v.IsNull() || v.IsEmpty()) return;
+    Edit->SetText(VarToStr(v));
+    (this->*Saida)(Edit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton8Click(TObject*) {
+    Pesquisa(NumEdit2,
+             R"SQL(SELECT DISTINCT E.CODIGO_ENTIDADE "Código", E.FANTASIA "Fantasia", E.NOME "Razão Social",
+       E.CPF_CNPJ "CNPJ"
+  FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.CLIENTE C, TORVA_FIN.CLIENTE_REPRESENTANTE CR
+ WHERE C.ID_ENTIDADE = E.ID_ENTIDADE
+   AND CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE
+   AND CR.DATA_EXCLUSAO IS NULL
+   AND CR.USUARIO_EXCLUSAO IS NULL
+ ORDER BY E.FANTASIA)SQL",
+             1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit2Exit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton2Click(TObject*) {
+    Pesquisa(NumEdit1,
+             R"SQL(SELECT DISTINCT E.CODIGO_ENTIDADE "Código", E.FANTASIA "Fantasia", E.NOME "Razão Social",
+       E.CPF_CNPJ "CNPJ"
+  FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.REPRESENTANTE R, TORVA_FIN.CLIENTE_REPRESENTANTE CR
+ WHERE R.ID_ENTIDADE = E.ID_ENTIDADE
+   AND CR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE
+   AND CR.CODIGO_CLIENTE = )SQL" +
+                 FormatFloat("0", v_codigo_cliente) +
+                 R"SQL(
+   AND CR.DATA_EXCLUSAO IS NULL
+   AND CR.USUARIO_EXCLUSAO IS NULL
+ ORDER BY E.FANTASIA)SQL",
+             1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit1Exit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton3Click(TObject*) {
+    Pesquisa(NumEdit3,
+             R"SQL(SELECT T.NUMERO_TABELA "Número Tabela", T.DESCRICAO "Descrição"
+  FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE TR
+ WHERE TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
+   AND T.CODIGO_EMPRESA = )SQL" +
+                 FormatFloat("0", EmpresaEscolhida()) +
+                 R"SQL(
+   AND TR.CODIGO_REPRESENTANTE = )SQL" +
+                 FormatFloat("0", v_codigo_representante) +
+                 R"SQL(
+   AND NVL(T.CANCELADO, 0) <> 1)SQL",
+             1, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit3Exit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton4Click(TObject*) {
+    const String sql =
+        "SELECT DISTINCT DESCRICAO \"Descrição\", CODIGO_CONDICAO_PAGAMENTO \"Código\" FROM (" +
+        StringReplace(
+            StringReplace(SqlCondicaoPermitida(), ":CODIGO_CLIENTE", FormatFloat("0", v_codigo_cliente), {}),
+            ":SEQUENCIAL_TABELA_PRECO", FormatFloat("0", v_sequencial_tabela_preco), {}) +
+        ")";
+    Pesquisa(NumEdit4, sql, 2, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit4Exit);
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject*) {
+    if (!F_PesquisaGlobal5) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
+    const Variant codigo = F_PesquisaGlobal5->Open(
+        R"SQL(SELECT P.CODIGO_PRODUTO "Código", P.DESCRICAO "Descrição"
+  FROM TORVA_VEN.PRODUTO P
+ WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO LP
+                    WHERE LP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO))SQL",
+        1, 2, 1, pgWordSearch, "");
+    if (codigo.IsNull() || codigo.IsEmpty()) return;
+    if (Q_Produtos->State() != dsEdit && Q_Produtos->State() != dsInsert) Q_Produtos->Edit();
+    Q_Produtos->FieldByName("CODIGO_PRODUTO")->SetAsString(VarToStr(codigo));
+    preencheProduto();
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoKeyDown(TObject* Sender, Word& Key, TShiftState) {
+    TField* f = DTVProduto->SelectedField();
+    if (Key == VK_F3 && f != nullptr && SameText(f->FieldName(), "CODIGO_PRODUTO"))
+        DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(Sender);
+}
+
+void TF_LiberacaoPrecoProduto::AtualizaPainelDica() {
+    TField* f = DTVProduto->SelectedField();
+    const bool vendaLiberada =
+        DTVProduto->Focused() && f != nullptr && SameText(f->FieldName(), "VENDA_LIBERADA");
+    Panel1->SetCaption(vendaLiberada ? "* Forçar Venda Liberada: A Venda para o produto ficará liberada "
+                                       "independentemente de estar bloqueada na tabela de preço"
+                                     : "");
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const String& Texto) {
+    TField* peso = Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO");
+    if (v_variacao_unidade_vendida != 1 ||
+        (Q_Produtos->State() != dsEdit && Q_Produtos->State() != dsInsert)) {
+        peso->SetAsString(Texto);
+        return;
+    }
+    double quantidade = 0;
+    if (!TryStrToFloat(Trim(Texto), quantidade)) quantidade = 0;
+    const TPrecoTabelaLiberacao preco = PrecoTabelaLiberacao(
+        v_sequencial_tabela_preco, Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value(),
+        v_sequencial_condicao_pagamento, quantidade);
+    if (preco.Encontrado) Q_Produtos->FieldByName("PRECO_ANTERIOR")->SetAsFloat(preco.Preco);
+    peso->SetAsFloat(quantidade);
+}
+
 // ---- the rows -----------------------------------------------------------------------------------------
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosBeforeOpen(TDataSet*) {
@@ -460,6 +602,13 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforeOpen(TDataSet*) {
 }
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(TDataSet*) {
+    // What is typed in the grid's cells.
+    Q_Produtos->FieldByName("CODIGO_PRODUTO")->OnSetText = [this](TField*, const String& Texto) {
+        DTVProdutoCODIGO_PRODUTOPropertiesValidate(Texto);
+    };
+    Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->OnSetText = [this](TField*, const String& Texto) {
+        DTVProdutoPESO_MINIMOPropertiesValidate(Texto);
+    };
     B_Adiciona->SetEnabled(Escolhido());
     DTVProduto->SetEnabled(Escolhido());
     Q_ProdutosAfterScroll(Q_Produtos);

@@ -17,6 +17,7 @@ class TLabel;
 class TNumEdit;
 class TEdit;
 class TCheckBox;
+class TCustomEdit;
 class TcxDateEdit;
 class TField;
 
@@ -30,11 +31,14 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     TDBLookupComboBox* dblEmpresa = nullptr;
     TNumEdit* NumEdit2 = nullptr;  // customer entity code
     TLabel* Label5 = nullptr;
-    TNumEdit* NumEdit1 = nullptr;  // agent entity code
+    TSpeedButton* SpeedButton8 = nullptr;  // "Pesquisa Clientes"
+    TNumEdit* NumEdit1 = nullptr;          // agent entity code
     TLabel* Label2 = nullptr;
-    TEdit* NumEdit3 = nullptr;  // price table number
+    TSpeedButton* SpeedButton2 = nullptr;  // "Pesquisa Representantes"
+    TEdit* NumEdit3 = nullptr;             // price table number
     TLabel* Label6 = nullptr;
-    TEdit* NumEdit4 = nullptr;  // payment condition code
+    TSpeedButton* SpeedButton3 = nullptr;  // "Pesquisa Tabela de Preços"
+    TEdit* NumEdit4 = nullptr;             // payment condition code
     TLabel* Label9 = nullptr;
     TSpeedButton* SpeedButton4 = nullptr;
     TcxDateEdit* AdrockDateTimeEdit1 = nullptr;
@@ -63,6 +67,19 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     void NumEdit1Exit(TObject* Sender);
     void NumEdit3Exit(TObject* Sender);
     void NumEdit4Exit(TObject* Sender);
+    // The header's lookups (F3 in the matching edit; a double click in the grid opens the customers').
+    void SpeedButton8Click(TObject* Sender);
+    void SpeedButton2Click(TObject* Sender);
+    void SpeedButton3Click(TObject* Sender);
+    void SpeedButton4Click(TObject* Sender);
+    // The product lookup of the grid's code column (its button, or F3 in that column).
+    void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender);
+    void DTVProdutoKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    // A quantity typed in "Qtde Prevista" of a table that prices by quantity: the table price for
+    // that quantity.
+    void DTVProdutoPESO_MINIMOPropertiesValidate(const String& Texto);
+    // Panel1's note while the forced-sale column has the focus.
+    void AtualizaPainelDica();
     // A product code typed (or chosen) in the current row.
     void DTVProdutoCODIGO_PRODUTOPropertiesValidate(const String& Codigo);
     void FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
@@ -88,6 +105,9 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     void PostaPendente();
     void AbreParametros();
     void AbreProdutos();
+    // Opens the global lookup and, when a row is chosen, writes its value into Edit and runs Saida.
+    void Pesquisa(TCustomEdit* Edit, const String& Sql, int Resultado, int Campo, int Operador,
+                  void (TF_LiberacaoPrecoProduto::*Saida)(TObject*));
 
     TField* colunaTecla_ = nullptr;
 };

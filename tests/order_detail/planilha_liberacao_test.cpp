@@ -2,6 +2,7 @@
 // button, the header cascade from the customer, the default products and the rows saved through the
 // write block.
 #include "Fixture.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/U_LiberacaoPreco.h"
 #include "order_detail/U_LiberacaoPrecoProduto.h"
 #include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
@@ -22,10 +23,31 @@ class Planilha : public FormsTest {
         Lista = New<TF_LiberacaoPreco>(nullptr);
         F_LiberacaoPreco = Lista.Get();
         Lista->Show();
+        Pesquisa = New<TF_PesquisaGlobal5>(nullptr);
+        F_PesquisaGlobal5 = Pesquisa.Get();
         SemErros();
     }
     ~Planilha() override {
         if (Lista) Lista->Free();
+        if (Pesquisa) Pesquisa->Free();
+    }
+    // The next global lookup: checks what it offers, then picks the row whose column Campo holds
+    // Valor (Null: cancels).
+    void Escolhe(const char* Campo, const Variant& Valor, const std::function<void(TQuery&)>& Oferta = {}) {
+        ui.OnModal("F_PesquisaGlobal5", [this, Campo, Valor, Oferta](TCustomForm&) {
+            if (Oferta) Oferta(*Pesquisa->Query);
+            if (Valor.IsNull() || !Pesquisa->Query->Locate(Campo, Valor)) {
+                ui.Click(Pesquisa->B_Cancela);
+                return;
+            }
+            ui.Click(Pesquisa->B_OK);
+        });
+    }
+    static std::vector<String> Coluna(TQuery& q, const char* Campo) {
+        std::vector<String> r;
+        for (q.First(); !q.Eof(); q.Next()) r.push_back(q.FieldByName(Campo)->AsString());
+        q.First();
+        return r;
     }
     // Opens the sheet from the list, picks customer 102 (agent 10 follows), then table 2 and
     // condition Condicao ("" for none), and runs Acao on it.
@@ -64,6 +86,7 @@ class Planilha : public FormsTest {
     }
 
     TComponentRef<TF_LiberacaoPreco> Lista;
+    TComponentRef<TF_PesquisaGlobal5> Pesquisa;
 };
 
 TEST_F(Planilha, TheCustomerFillsTheHeaderAndTheDefaultProductsShowTheMinimumPrice) {
@@ -211,6 +234,100 @@ TEST_F(Planilha, ADefaultProductTakenOffTheListLeavesTheSheet) {
         EXPECT_FALSE(Vai(f, "1002"));
     });
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO").AsInteger(), 1);
+    SemErros();
+}
+
+TEST_F(Planilha, TheHeaderLookupsFillTheirEditsAndRunTheCascade) {
+    ui.OnModal<TF_LiberacaoPrecoProduto>([&](TF_LiberacaoPrecoProduto& f) {
+        // F3 in the customer edit: customers linked to an agent; the one chosen runs the cascade.
+        Escolhe("Código", 102, [](TQuery& q) { EXPECT_GE(q.RecordCount(), 1); });
+        ui.Focus(f.NumEdit2);
+        ui.Key(VK_F3);
+        EXPECT_EQ(f.v_codigo_cliente, 102);
+        EXPECT_EQ(f.NumEdit1->Value(), 10);
+        EXPECT_EQ(f.v_codigo_representante, 10);
+        // The agents of that customer only.
+        Escolhe("Código", 10, [](TQuery& q) { EXPECT_EQ(Coluna(q, "Código"), std::vector<String>{"10"}); });
+        ui.Click(f.SpeedButton2);
+        EXPECT_EQ(f.v_codigo_representante, 10);
+        // The agent's tables of the company shown.
+        Escolhe("Número Tabela", 2, [](TQuery& q) {
+            const std::vector<String> numeros = Coluna(q, "Número Tabela");
+            EXPECT_NE(std::find(numeros.begin(), numeros.end(), "2"), numeros.end());
+            EXPECT_EQ(std::find(numeros.begin(), numeros.end(), "9"), numeros.end());  // cancelled
+        });
+        ui.Focus(f.NumEdit3);
+        ui.Key(VK_F3);
+        EXPECT_EQ(f.v_sequencial_tabela_preco, 2);
+        // The conditions that fit customer and table; column 2 (the code) is written.
+        Escolhe("Código", Variant(String("28")), [](TQuery& q) { EXPECT_GE(q.RecordCount(), 1); });
+        ui.Click(f.SpeedButton4);
+        EXPECT_EQ(f.NumEdit4->Text(), "28");
+        EXPECT_EQ(f.v_sequencial_condicao_pagamento, 2);
+        EXPECT_TRUE(f.Q_Produtos->Locate("CODIGO_PRODUTO", Variant(String("1001"))));
+        // A double click in the grid opens the customer lookup; cancelling changes nothing.
+        Escolhe("Código", Null);
+        ui.DblClick(f.DTVProduto);
+        EXPECT_EQ(f.v_codigo_cliente, 102);
+        ui.Click(f.B_Sair);
+    });
+    ui.Click(Lista->SpeedButton1);
+    EXPECT_TRUE(ui.AllMessagesShown());
+    SemErros();
+}
+
+TEST_F(Planilha, TheProductButtonOffersProductsOutsideTheDefaultListAndThePanelExplainsForcedSale) {
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        ui.Click(f.B_Adiciona);  // the grid has the focus, on the new row
+        f.DTVProduto->SetSelectedIndex(0);
+        Escolhe("Código", Variant(String("1003")), [](TQuery& q) {
+            const std::vector<String> codigos = Coluna(q, "Código");
+            EXPECT_EQ(std::find(codigos.begin(), codigos.end(), "1001"), codigos.end());  // a default product
+            EXPECT_NE(std::find(codigos.begin(), codigos.end(), "1003"), codigos.end());
+        });
+        ui.Key(VK_F3);
+        EXPECT_EQ(f.Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString(), "1003");
+        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), 50);
+        f.Q_Produtos->Cancel();
+        ASSERT_TRUE(Vai(f, "1001"));
+        EXPECT_EQ(f.Panel1->Caption(), "");
+        ui.ClickCell(f.DTVProduto, f.Q_Produtos->RecNo() - 1, 5);  // "Forçar Venda Liberada"
+        EXPECT_EQ(
+            f.Panel1->Caption(),
+            "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar "
+            "bloqueada na tabela de preço");
+        ui.ClickCell(f.DTVProduto, f.Q_Produtos->RecNo() - 1, 4);
+        EXPECT_EQ(f.Panel1->Caption(), "");
+    });
+    SemErros();
+}
+
+// Table 2 priced by quantity: up to 10 units the table price, up to 50 two less, beyond four less.
+TEST_F(Planilha, AQuantityTypedInQtdePrevistaRepricesTheRow) {
+    Exec("UPDATE TORVA_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 2");
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PRECO SET FAIXA1 = 10, FAIXA2 = 50, FAIXA3 = 1000, VLR_DESCONTO_FAIXA = 0, "
+        "VLR_DESCONTO_FAIXA2 = -2, VLR_DESCONTO_FAIXA3 = -4 WHERE SEQUENCIAL_ITEM_PRECO = 7");
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        TField* peso = f.Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO");
+        EXPECT_EQ(peso->DisplayLabel(), "Qtde Prevista");
+        EXPECT_FALSE(peso->ReadOnly());
+        ASSERT_TRUE(Vai(f, "1001"));
+        const int linha = f.Q_Produtos->RecNo() - 1;
+        struct Caso {
+            const char* digitado;
+            double quantidade, preco;
+        };
+        for (const Caso& c : {Caso{"30", 30, 62}, Caso{"5", 5, 64}, Caso{"100", 100, 60}, Caso{"x", 0, 64}}) {
+            SCOPED_TRACE(c.digitado);
+            ui.ClickCell(f.DTVProduto, linha, 2);
+            ui.Type(f.DTVProduto, c.digitado);
+            ui.ClickCell(f.DTVProduto, linha, 4);
+            EXPECT_DOUBLE_EQ(peso->AsFloat(), c.quantidade);
+            EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), c.preco);
+        }
+        f.Q_Produtos->Cancel();
+    });
     SemErros();
 }
 

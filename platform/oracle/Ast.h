@@ -136,7 +136,8 @@ struct Delete {
     ExprP Where;
 };
 
-// MERGE INTO t USING src ON (cond) WHEN MATCHED THEN UPDATE SET ... WHEN NOT MATCHED THEN INSERT ...
+// MERGE INTO t USING src ON (cond) WHEN MATCHED THEN UPDATE SET ... [WHERE ...] [DELETE WHERE ...]
+// WHEN NOT MATCHED THEN INSERT ...
 struct Merge {
     std::vector<String> Table;
     String Alias;
@@ -144,6 +145,7 @@ struct Merge {
     ExprP On;
     std::vector<SetItem> Sets;
     ExprP UpdateWhere;
+    ExprP DeleteWhere;  // on the rows the merge updated, as they are after the update
     std::vector<String> InsertColumns;
     std::vector<ExprP> InsertValues;
     ExprP InsertWhere;

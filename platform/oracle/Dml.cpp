@@ -173,6 +173,29 @@ void Compiler::CompileMerge(Parser& p) {
         scope.parent = parent;
         AddSource(m.Source, scope);
     };
+    // DELETE WHERE: the rows the update reaches are noted first (by rowid, in a table of the
+    // connection's own), so that the condition, read after the update, sees only them: neither rows
+    // the update's WHERE left alone nor rows the insert adds
+    const bool deletes = m.DeleteWhere && !m.Sets.empty();
+    if (deletes) s_.RequirePrivilege(stored, kPrivDelete);
+    auto silent = [&](String sql) {
+        plan_->Uncounted.resize(plan_->Sql.size(), false);
+        plan_->Sql.push_back(std::move(sql));
+        plan_->Uncounted.push_back(true);
+    };
+    if (deletes) {
+        Scope outer;
+        outer.sources.push_back(TargetSource(alias, stored, *info));
+        Scope sc;
+        sourceScope(sc, &outer);
+        String cond = "EXISTS (SELECT 1 FROM " + sc.sources[0].sqlFrom + " WHERE " + Expr(*m.On, sc).s;
+        if (m.UpdateWhere) cond += " AND " + Expr(*m.UpdateWhere, sc).s;
+        cond += ")";
+        silent("CREATE TEMP TABLE IF NOT EXISTS \"ORA$MERGED\" (R INTEGER PRIMARY KEY)");
+        silent("DELETE FROM temp.\"ORA$MERGED\"");
+        silent("INSERT INTO temp.\"ORA$MERGED\" SELECT " + RowidSql(outer.sources[0]) + " FROM " +
+               Quote(stored) + " AS " + Quote(alias) + " WHERE " + cond);
+    }
     if (!m.Sets.empty()) {
         Scope outer;
         outer.sources.push_back(TargetSource(alias, stored, *info));
@@ -218,6 +241,19 @@ void Compiler::CompileMerge(Parser& p) {
         sql += Expr(*m.On, both).s + ")";
         if (m.InsertWhere) sql += " AND " + Expr(*m.InsertWhere, sc).s;
         plan_->Sql.push_back(sql);
+    }
+    if (deletes) {
+        Scope outer;
+        outer.sources.push_back(TargetSource(alias, stored, *info));
+        Scope sc;
+        sourceScope(sc, &outer);
+        String on = Expr(*m.On, sc).s;
+        String del = Expr(*m.DeleteWhere, sc).s;
+        silent("DELETE FROM " + Quote(stored) + " AS " + Quote(alias) + " WHERE " +
+               RowidSql(outer.sources[0]) +
+               " IN (SELECT R FROM temp.\"ORA$MERGED\") AND EXISTS (SELECT 1 FROM " + sc.sources[0].sqlFrom +
+               " WHERE " + on + " AND " + del + ")");
+        silent("DELETE FROM temp.\"ORA$MERGED\"");
     }
 }
 

@@ -459,13 +459,13 @@ void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bi
 }
 
 // Phase 4: runs DML or DDL to its end.
-void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& result) {
+void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& result, bool counted = true) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) s.RaiseSqlite(rc, &plan);
     s.CheckPending();
-    if (plan.Kind == StmtKind::Dml) result.RowsAffected += sqlite3_changes64(s.con);
+    if (plan.Kind == StmtKind::Dml && counted) result.RowsAffected += sqlite3_changes64(s.con);
 }
 
 // Phase 3 and 4 of an INSERT whose values are distinct binds (Plan::CheckedSql): the binds as
@@ -577,13 +577,13 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
         } stepping{++s.stepping};
         const bool checked =
             cacheIt && !plan.CheckedSql.empty() && RunCheckedInsert(s, tr, plan, binds, result);
-        for (const String& text : checked ? std::span<const String>() : std::span<const String>(plan.Sql)) {
-            StmtGuard guard = PrepareStatement(s, tr, text, cacheIt);
+        for (size_t i = 0; !checked && i < plan.Sql.size(); ++i) {
+            StmtGuard guard = PrepareStatement(s, tr, plan.Sql[i], cacheIt);
             BindValues(s, tr, guard.st, plan, binds);
             if (plan.Kind == StmtKind::Query)
                 RunQuery(s, guard.st, plan, binds, result);
             else
-                RunToEnd(s, guard.st, plan, result);
+                RunToEnd(s, guard.st, plan, result, i >= plan.Uncounted.size() || !plan.Uncounted[i]);
         }
     } catch (...) {
         if (multi || ddl) {

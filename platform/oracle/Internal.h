@@ -59,7 +59,10 @@ struct ColumnCheck {
 
 struct Plan {
     StmtKind Kind = StmtKind::Nothing;
-    std::vector<String> Sql;          // SQLite statements, run in order (one for queries and DML)
+    std::vector<String> Sql;  // SQLite statements, run in order (one for queries and DML)
+    // DML of several statements: those whose changes are no rows of the statement's count (a
+    // MERGE's bookkeeping and its DELETE WHERE), by index in Sql
+    std::vector<bool> Uncounted;
     std::vector<String> Binds;        // ?N -> bind name (upper case)
     std::vector<ColumnInfo> Columns;  // queries
     std::vector<String> ColumnBinds;  // queries: the bind a column shows as it is, else empty

@@ -954,6 +954,10 @@ Merge Parser::ParseMerge() {
             Expect("SET");
             m.Sets = ParseSets();
             if (Accept("WHERE")) m.UpdateWhere = ParseExpr();
+            if (Accept("DELETE")) {
+                Expect("WHERE");
+                m.DeleteWhere = ParseExpr();
+            }
         } else {
             Expect("INSERT");
             if (Accept("(")) {

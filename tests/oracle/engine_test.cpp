@@ -70,6 +70,33 @@ TEST_F(Engine, DmlCountsAndConversions) {
     EXPECT_EQ("2|101", Q("SELECT COUNT(DISTINCT CHAVE), MAX(CHAVE) FROM TORVA.CLAUSULA_IN"));
 }
 
+// MERGE's DELETE WHERE reads the rows as the update left them, and only the rows it updated: not those
+// its WHERE left alone, nor those the insert adds; the count is of rows updated and inserted.
+TEST_F(Engine, MergeDeleteWhereSeesOnlyTheRowsItUpdated) {
+    s->Execute(
+        "INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) SELECT 5, 1 FROM DUAL UNION ALL SELECT 0, 2 FROM "
+        "DUAL UNION ALL SELECT 0, 3 FROM DUAL UNION ALL SELECT 0, 9 FROM DUAL");
+    const char* merge =
+        "MERGE INTO TORVA.CLAUSULA_IN T USING (SELECT 1 N, -5 D FROM DUAL UNION ALL SELECT 2, 1 FROM DUAL "
+        "UNION ALL SELECT 3, 0 FROM DUAL UNION ALL SELECT 4, 0 FROM DUAL) S ON (T.NUMERO = S.N) "
+        "WHEN MATCHED THEN UPDATE SET T.CHAVE = T.CHAVE + S.D WHERE S.N <> 3 DELETE WHERE T.CHAVE = :ZERO "
+        "WHEN NOT MATCHED THEN INSERT (CHAVE, NUMERO) VALUES (S.D, S.N)";
+    s->BeginWork();
+    EXPECT_EQ(3, s->Execute(merge, {{"ZERO", 0}}).RowsAffected);
+    EXPECT_EQ("1|2;0|3;0|4;0|9", Q("SELECT CHAVE, NUMERO FROM TORVA.CLAUSULA_IN ORDER BY NUMERO"));
+    // the condition may read the source row; a rollback brings the deleted row back
+    s->Execute(
+        "MERGE INTO TORVA.CLAUSULA_IN T USING (SELECT 2 N, 'x' K FROM DUAL UNION ALL SELECT 3, 'y' "
+        "FROM DUAL) S ON (T.NUMERO = S.N) WHEN MATCHED THEN UPDATE SET T.CHAVE = T.CHAVE + 1 "
+        "DELETE WHERE S.K = 'y'");
+    EXPECT_EQ("2|2;0|4;0|9", Q("SELECT CHAVE, NUMERO FROM TORVA.CLAUSULA_IN ORDER BY NUMERO"));
+    s->RollbackWork();
+    EXPECT_EQ("5|1;0|2;0|3;0|9", Q("SELECT CHAVE, NUMERO FROM TORVA.CLAUSULA_IN ORDER BY NUMERO"));
+    // DELETE WHERE belongs to an update
+    EXPECT_EQ(933, Err("MERGE INTO TORVA.CLAUSULA_IN T USING DUAL ON (T.NUMERO = 1) WHEN NOT MATCHED THEN "
+                       "INSERT (CHAVE, NUMERO) VALUES (1, 1) DELETE WHERE T.CHAVE = 0"));
+}
+
 // An INSERT of binds checks them before they are bound, in place of the column checks in SQL: each
 // value is stored, or refused, exactly as through the statement that checks it in SQL (a literal
 // among the values keeps that one).

@@ -25,11 +25,16 @@ namespace fs = std::filesystem;
 
 class Acoes : public FormsTest {
   protected:
-    Acoes() { Permissoes(0, 0, 0); }
+    Acoes() {
+        Permissoes(0, 0, 0);
+        for (const char* nome : Dialogos) {
+            const TDialogoPedido* d = TRegistro<TDialogoPedido>::Procura(nome);
+            registrados.emplace_back(nome, d ? *d : TDialogoPedido());
+        }
+    }
     ~Acoes() override {
-        for (const char* nome : {"TF_DigitacaoPedidoCancelamento", "TF_DigitacaoPedidoMover",
-                                 "TF_DigitacaoPedidoParametroRelatorio", "TF_DigitacaoPedidoConsultaSaldo"})
-            TRegistro<TDialogoPedido>::Registra(nome, {});
+        // the library's own dialogs come back for the next tests
+        for (auto& [nome, d] : registrados) TRegistro<TDialogoPedido>::Registra(nome, d);
         if (F) F->Free();
     }
     void AbreMes() {
@@ -56,6 +61,10 @@ class Acoes : public FormsTest {
         return v;
     }
 
+    static constexpr const char* Dialogos[] = {"TF_DigitacaoPedidoCancelamento", "TF_DigitacaoPedidoMover",
+                                               "TF_DigitacaoPedidoParametroRelatorio",
+                                               "TF_DigitacaoPedidoConsultaSaldo"};
+    std::vector<std::pair<String, TDialogoPedido>> registrados;
     TComponentRef<TF_DigitacaoPedido> F;
     std::vector<String> abertos;
 };

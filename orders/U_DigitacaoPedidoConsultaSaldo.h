@@ -1,0 +1,40 @@
+// TF_DigitacaoPedidoConsultaSaldo: the stock available for sale ("Consulta Saldo Estoque"). For the
+// order list's company and date it shows how much of each product the day's availability allotted to
+// the sales region (FILTRO_DIGITACAO_PEDIDO "R") or the sales team ("E") typed in the list's search,
+// what has been sold of it and what remains ("Saldo p/ Venda", negative when sold beyond the share),
+// and previews it as a report. Any other filter kind shows nothing. The order list opens it from its
+// stock button ("TF_DigitacaoPedidoConsultaSaldo" in the list's dialog registry).
+#pragma once
+
+#include "framework/C_Single_Form5.h"
+#include "report/ppReport.h"
+#include "ui/DBGrids.h"
+
+class TQuery;
+class TDataSource;
+class TF_DigitacaoPedido;
+
+class TF_DigitacaoPedidoConsultaSaldo : public TF_Single_Form5 {
+    TORVA_CLASS(TF_DigitacaoPedidoConsultaSaldo, TF_Single_Form5)
+  public:
+    TF_DigitacaoPedidoConsultaSaldo(TComponent* AOwner, TF_DigitacaoPedido* Lista);
+
+    TQuery* Q_ConsultaEstoqueR = nullptr;  // by sales region
+    TQuery* Q_ConsultaEstoqueE = nullptr;  // by sales team
+    TDataSource* DS_ConsultaEstoque = nullptr;
+    TDBGrid* DBGrid1 = nullptr;
+    TSpeedButton* B_Imprime = nullptr;  // "&Imprime"
+    TppReport* RB_RelatorioR = nullptr;
+    TppReport* RB_RelatorioE = nullptr;
+
+    String vFiltro_digitacao_pedido;
+    // The background of the next detail row of the report being printed (white and $DBDBDB in turn).
+    TColor CorLinha = clWhite;
+
+    void FormShow(TObject* Sender) override;
+    virtual void B_ImprimeClick(TObject* Sender);
+
+  private:
+    void MontaRelatorio(TppReport* Relatorio, TQuery* Dados, bool Regiao);
+    TF_DigitacaoPedido* lista_;
+};

@@ -163,6 +163,23 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
              e.Pos);
     SqlExpr t;
     t.k = fi.Kind;
+    if (e.Over && e.Distinct) {
+        // an analytic aggregate of DISTINCT values: over whole partitions only, as Oracle allows
+        if (!e.Over->Order.empty() || !e.Over->Frame.empty()) Fail(30487, "ORDER BY not allowed here", e.Pos);
+        if (name == "COUNT" || name == "SUM" || name == "AVG") {
+            if (e.StarArg || argc != 1) Fail(936, "missing expression", e.Pos);
+            t.s = "ora_" +
+                  String(name == "COUNT" ? "count"
+                         : name == "SUM" ? "sum"
+                                         : "avg") +
+                  "_distinct(" + Expr(*e.Args[0], scope).s + ")" + Window(*e.Over, scope);
+            return t;
+        }
+        if (name != "MIN" && name != "MAX")
+            Fail(30482, "DISTINCT option not allowed for this function", e.Pos);
+    }
+    // MIN and MAX of the distinct values are those of all values (SQLite takes no DISTINCT in a window)
+    const bool distinct = e.Distinct && !e.Over;
     if (name == "COUNT") {
         if (e.StarArg)
             t.s = "count(*)";
@@ -263,7 +280,7 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         t.size = 4000;
     } else {
         auto a = Args(e, scope);
-        t.s = String(fi.Sql) + "(" + (e.Distinct ? "DISTINCT " : "");
+        t.s = String(fi.Sql) + "(" + (distinct ? "DISTINCT " : "");
         for (size_t i = 0; i < a.size(); ++i) {
             if (i) t.s += ",";
             t.s += a[i].s;

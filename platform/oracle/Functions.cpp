@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -1232,6 +1233,90 @@ void AvgValue(sqlite3_context* c) {
     SumResult(c, true);
 }
 
+// COUNT, SUM and AVG of DISTINCT values as window functions (SQLite refuses DISTINCT in a window):
+// the frame's values with how often each is in it, so that a row leaving the frame takes its
+// value away only with its last copy. Numbers compare by value, other values by their bytes.
+struct DistinctKey {
+    bool text = false;
+    double num = 0;
+    String bytes;
+    bool operator<(const DistinctKey& o) const {
+        if (text != o.text) return !text;
+        return text ? bytes < o.bytes : num < o.num;
+    }
+};
+
+struct DistinctState {
+    std::map<DistinctKey, Int64> values;
+};
+
+// The state lives outside SQLite's context, which holds a pointer to it; xFinal frees it (SQLite
+// calls it for every context it made, also when the statement stops early).
+DistinctState* Distinct(sqlite3_context* c, bool make) {
+    auto** p = static_cast<DistinctState**>(sqlite3_aggregate_context(c, make ? sizeof(DistinctState*) : 0));
+    if (!p) return nullptr;
+    if (!*p && make) *p = new DistinctState;
+    return *p;
+}
+
+template <bool Numbers>
+void DistinctAdd(sqlite3_context* c, sqlite3_value* v, bool remove) {
+    if (IsNull(v)) return;
+    DistinctKey k;
+    const int type = sqlite3_value_type(v);
+    if (Numbers || type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        k.num = Num(c, v);
+    } else {
+        k.text = true;
+        k.bytes = RawText(v);
+    }
+    DistinctState* st = Distinct(c, true);
+    if (!st) return sqlite3_result_error_nomem(c);
+    if (!remove) {
+        ++st->values[k];
+        return;
+    }
+    auto it = st->values.find(k);
+    if (it != st->values.end() && --it->second == 0) st->values.erase(it);
+}
+
+template <bool Numbers>
+void DistinctStep(sqlite3_context* c, int, sqlite3_value** v) {
+    DistinctAdd<Numbers>(c, v[0], false);
+}
+template <bool Numbers>
+void DistinctInverse(sqlite3_context* c, int, sqlite3_value** v) {
+    DistinctAdd<Numbers>(c, v[0], true);
+}
+
+// 0: COUNT, 1: SUM, 2: AVG
+template <int What>
+void DistinctValue(sqlite3_context* c) {
+    DistinctState* st = Distinct(c, false);
+    const Int64 n = st ? static_cast<Int64>(st->values.size()) : 0;
+    if (What == 0) return sqlite3_result_int64(c, n);
+    if (n == 0) return sqlite3_result_null(c);
+    SumState sum;
+    for (const auto& [k, count] : st->values) AddCompensated(sum, k.num);
+    const double total = sum.sum + sum.carry;
+    ResultNumber(c, What == 2 ? total / static_cast<double>(n) : total);
+}
+
+template <int What>
+void DistinctFinal(sqlite3_context* c) {
+    struct Free {
+        sqlite3_context* c;
+        ~Free() {
+            auto** p = static_cast<DistinctState**>(sqlite3_aggregate_context(c, 0));
+            if (p) {
+                delete *p;
+                *p = nullptr;
+            }
+        }
+    } free{c};
+    DistinctValue<What>(c);
+}
+
 }  // namespace
 
 String TableFunctionModuleName(const Routine& routine) {
@@ -1308,6 +1393,15 @@ void RegisterSqlFunctions(Session::Impl& s) {
     sqlite3_create_window_function(s.con, "ora_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s,
                                    Guard<SumStep>, GuardFinal<AvgValue>, GuardFinal<AvgValue>,
                                    Guard<SumInverse>, nullptr);
+    sqlite3_create_window_function(s.con, "ora_count_distinct", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s,
+                                   Guard<DistinctStep<false>>, GuardFinal<DistinctFinal<0>>,
+                                   GuardFinal<DistinctValue<0>>, Guard<DistinctInverse<false>>, nullptr);
+    sqlite3_create_window_function(s.con, "ora_sum_distinct", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s,
+                                   Guard<DistinctStep<true>>, GuardFinal<DistinctFinal<1>>,
+                                   GuardFinal<DistinctValue<1>>, Guard<DistinctInverse<true>>, nullptr);
+    sqlite3_create_window_function(s.con, "ora_avg_distinct", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s,
+                                   Guard<DistinctStep<true>>, GuardFinal<DistinctFinal<2>>,
+                                   GuardFinal<DistinctValue<2>>, Guard<DistinctInverse<true>>, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

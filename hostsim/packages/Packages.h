@@ -29,6 +29,7 @@ void RegisterPkgCliente(ora::Database& db);
 void RegisterPkgTabelaPreco(ora::Database& db);
 void RegisterPkgNotaSaida(ora::Database& db);
 void RegisterPkgFinanceiro(ora::Database& db);
+void RegisterPkgSaldoEstoque(ora::Database& db);
 
 // An item's total as TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL computes it.
 double ItemTotal(bool expedido, const String& tipoUnidade, double quantidadePeso, double valorUnitario,

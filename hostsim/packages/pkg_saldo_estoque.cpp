@@ -133,13 +133,28 @@ void RegisterPkgSaldoEstoque(ora::Database& db) {
                              });
 
     // TORVA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA(empresa, produto, regiao, setor, data,
-    // campanha_fifo): the units of the product the company may still sell on the date. The stand-in has
-    // no quotas by region, sector or campaign: it is the product's available boxes less the units open
-    // orders of the company still take.
+    // campanha_fifo): the units of the product the company may still sell on the date: the region's
+    // share of the day's allotment (TORVA_VEN.DISPONIBILIDADE_*, what was allotted and moved to it less
+    // what was sold) when the product has one; otherwise the product's available boxes less the units
+    // open orders of the company still take. Sectors and campaigns have no quotas of their own here.
     db.RegisterFunction(
         "TORVA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA",
         [](ora::Session& s, std::span<const Variant> a) -> Variant {
             if (Arg(a, 0).IsNull() || Arg(a, 1).IsNull()) return Null;
+            ora::Result cota = s.Execute(
+                "SELECT SUM(R.QUANTIDADE_INICIAL + NVL(R.QUANTIDADE_REALOCADA, 0) - NVL(R.VENDIDO, 0)) "
+                "FROM TORVA_VEN.DISPONIBILIDADE_VENDA V JOIN TORVA_VEN.DISPONIBILIDADE_PRODUTO P "
+                "ON P.ID_DISPONIBILIDADE_VENDA = V.ID_DISPONIBILIDADE_VENDA JOIN "
+                "TORVA_VEN.DISPONIBILIDADE_REGIAO R "
+                "ON R.ID_DISPONIBILIDADE_PRODUTO = P.ID_DISPONIBILIDADE_PRODUTO WHERE V.CODIGO_EMPRESA = "
+                ":EMPRESA "
+                "AND V.DATA = TRUNC(NVL(:DATA, SYSDATE)) AND P.SEQUENCIAL_PRODUTO = :PRODUTO "
+                "AND R.SEQUENCIAL_REGIAO_VENDA = :REGIAO",
+                {{"EMPRESA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
+                 {"DATA", Arg(a, 4), ora::BindDir::In, DataKind::Date},
+                 {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
+                 {"REGIAO", Arg(a, 2), ora::BindDir::In, DataKind::Number}});
+            if (!cota.Rows.empty() && !cota.Rows[0][0].IsNull()) return cota.Rows[0][0];
             std::vector<ora::Bind> b{{"EMPRESA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
                                      {"ALMOXARIFADO", Null, ora::BindDir::In, DataKind::Number},
                                      {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},

@@ -492,3 +492,35 @@ TEST_F(CreditHistoryTest, DueDatesOfAPaymentCondition) {
 }
 
 }  // namespace
+
+// The stock the order item form shows: the demo's ground beef lies in six boxes of 10 kg (the box made
+// today is left out: the clock of the tests is not the one the demo was made with); a shipped box, a reserved
+// box and the boxes of a reserved pallet leave it, and the average weight follows the boxes left.
+TEST_F(PackagesTest, StockIsTheUnshippedUnreservedBoxes) {
+    auto saldo = [&] {
+        ora::Result r = Exec(
+            "SELECT QTDE_DISPONIVEL_PRODUCAO, PESO_DISPONIVEL_PRODUCAO FROM "
+            "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(1, 1, 5, SYSDATE))");
+        return std::pair(r.Rows.at(0)[0].AsFloat(), r.Rows.at(0)[1].AsFloat());
+    };
+    Exec("DELETE FROM TORVA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 107");
+    EXPECT_EQ(saldo(), std::pair(6.0, 60.0));
+    Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET EXPEDIDO = 1 WHERE ID_LOTE_ENTRADA = 101");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (1, 104)");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, QUANTIDADE_RESERVADA) "
+        "VALUES (1, 12, 1)");
+    EXPECT_EQ(saldo(), std::pair(3.0, 30.0));
+    // The database numbers the reservations.
+    EXPECT_EQ(Value("SELECT ID_ITEM_RESERVA_PALLET FROM TORVA_VEN.ITEM_RESERVA_PALLET").AsInteger(), 1);
+    // Another company's warehouse holds none of them.
+    EXPECT_EQ(Value("SELECT QTDE_DISPONIVEL_PRODUCAO FROM "
+                    "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(2, NULL, 5, SYSDATE))")
+                  .AsFloat(),
+              0);
+    Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET QUANTIDADE = 13 WHERE ID_LOTE_ENTRADA = 102");
+    EXPECT_DOUBLE_EQ(
+        Value("SELECT TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(5, 1, SYSDATE, 1) FROM DUAL").AsFloat(), 11.0);
+    EXPECT_TRUE(Value("SELECT TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(1, 1, SYSDATE, 1) FROM DUAL").IsNull());
+}

@@ -7,7 +7,8 @@
 namespace ora::translate {
 
 String Compiler::OrderBy(const std::vector<OrderItem>& items, Scope& scope,
-                         const std::vector<ColumnInfo>* outCols, bool compound) {
+                         const std::vector<ColumnInfo>* outCols, bool compound,
+                         const std::vector<bool>* named) {
     String s = "ORDER BY ";
     for (size_t i = 0; i < items.size(); ++i) {
         const OrderItem& o = items[i];
@@ -18,8 +19,9 @@ String Compiler::OrderBy(const std::vector<OrderItem>& items, Scope& scope,
             term = e.Text;
         } else if (outCols && e.Kind == EK::Name && e.Names.size() == 1) {
             int pos = -1;
+            // the text of an unaliased expression names its column for the client, not for ORDER BY
             for (size_t k = 0; k < outCols->size(); ++k)
-                if ((*outCols)[k].Name == e.Names[0]) {
+                if ((*outCols)[k].Name == e.Names[0] && (!named || k >= named->size() || (*named)[k])) {
                     pos = static_cast<int>(k);
                     break;
                 }
@@ -138,7 +140,8 @@ String Compiler::FromClause(Scope& scope) {
 }
 
 String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<ColumnInfo>& cols,
-                              const std::vector<ColumnInfo>* target, String* limit) {
+                              const std::vector<ColumnInfo>* target, String* limit,
+                              std::vector<bool>* named) {
     bool single = singleRow_;
     singleRow_ = false;
     if (sel.ConnectBy || sel.StartWith) RaiseOra(3001, "unimplemented feature: CONNECT BY");
@@ -250,6 +253,7 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
                 any = true;
                 for (const auto& c : s.cols) add(ColumnRef(scope, i, c, false).s, c);
             }
+            if (named) named->resize(cols.size(), true);
             if (!any) Invalid(*item.E);
             continue;
         }
@@ -257,6 +261,7 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
         SqlExpr v = Expr(*item.E, scope);
         scope.touched = nullptr;
         ColumnInfo info;
+        const bool byName = !item.Alias.empty() || item.E->Kind == EK::Name;
         if (!item.Alias.empty())
             info.Name = item.Alias;
         else if (item.E->Kind == EK::Name && item.E->Names.back() != "ROWNUM" && item.E->Names.size() <= 3)
@@ -265,6 +270,7 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
                             : item.E->Names.back();
         else
             info.Name = ExprName(*item.E);
+        if (named) named->push_back(byName);
         info.Kind = v.k == DataKind::Clob ? DataKind::Clob : v.k;
         info.Size = v.size;
         if (info.Kind == DataKind::Text && info.Size <= 0) info.Size = 4000;
@@ -315,12 +321,14 @@ String Compiler::SelectSql(const Select& sel, Scope* parent, std::vector<ColumnI
     firstScope.parent = base;
     const Select* m = &sel;
     bool first = true;
+    std::vector<bool> named;  // the first select's columns that ORDER BY may name
     while (m) {
         Scope local;
         local.parent = base;
         std::vector<ColumnInfo> mc;
         String limit;
-        String part = SimpleSelect(*m, first ? firstScope : local, mc, target, &limit);
+        String part =
+            SimpleSelect(*m, first ? firstScope : local, mc, target, &limit, first ? &named : nullptr);
         if (first) {
             cols = mc;
         } else {
@@ -344,7 +352,7 @@ String Compiler::SelectSql(const Select& sel, Scope* parent, std::vector<ColumnI
         m = m->Next.get();
         first = false;
     }
-    if (!sel.OrderBy.empty()) sql += " " + OrderBy(sel.OrderBy, firstScope, &cols, compound);
+    if (!sel.OrderBy.empty()) sql += " " + OrderBy(sel.OrderBy, firstScope, &cols, compound, &named);
     return with.empty() ? sql : with + " " + sql;
 }
 

@@ -158,13 +158,16 @@ class Compiler {
     // queries
     String SelectSql(const Select& sel, Scope* parent, std::vector<ColumnInfo>& cols,
                      const std::vector<ColumnInfo>* target);
+    // named (when given): for each column, whether ORDER BY may name it (an alias or a column, not
+    // an expression's text)
     String SimpleSelect(const Select& sel, Scope& scope, std::vector<ColumnInfo>& cols,
-                        const std::vector<ColumnInfo>* target, String* limit);
+                        const std::vector<ColumnInfo>* target, String* limit,
+                        std::vector<bool>* named = nullptr);
     void AddSource(const TableRef& ref, Scope& scope);
     void RownumLimit(const ast::Expr& condition, Scope& scope, String& limit);
     String FromClause(Scope& scope);
     String OrderBy(const std::vector<OrderItem>& items, Scope& scope, const std::vector<ColumnInfo>* outCols,
-                   bool compound);
+                   bool compound, const std::vector<bool>* named = nullptr);
 
     // expressions
     SqlExpr Expr(const ast::Expr& e, Scope& scope);

@@ -84,6 +84,28 @@ TEST_F(Semantics, ColumnNamesAsOracleReportsThem) {
     EXPECT_EQ("SEQ", names("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL seq FROM DUAL"));
 }
 
+// ORDER BY names a select-list alias or a column; the text an unaliased expression is reported under
+// is no name there (it is one in the query around it).
+TEST_F(Semantics, OrderByNamesAnAliasOrAColumnNotAnExpressionsText) {
+    RunCases(
+        *this,
+        {
+            {"SELECT PRODUTO, COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO GROUP BY PRODUTO ORDER BY \"COUNT(*)\"",
+             nullptr, 904},
+            {"SELECT NVL(LIMITE, 0) FROM TORVA_FIN.CLIENTE ORDER BY \"NVL(LIMITE,0)\"", nullptr, 904},
+            {"SELECT PRODUTO, COUNT(*) \"COUNT(*)\" FROM TORVA_VEN.ITEM_PEDIDO GROUP BY PRODUTO ORDER BY "
+             "\"COUNT(*)\" DESC",
+             "COSTELA|2;PICANHA|1"},
+            {"SELECT * FROM (SELECT PRODUTO, COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO GROUP BY PRODUTO) ORDER BY "
+             "\"COUNT(*)\"",
+             "PICANHA|1;COSTELA|2"},
+            {"SELECT NOME \"MixCase\" FROM TORVA_FIN.CLIENTE ORDER BY \"MixCase\"", "Ana;Bruno;ana maria"},
+            {"SELECT -LIMITE LIMITE FROM TORVA_FIN.CLIENTE ORDER BY LIMITE", "-1000.5;-250;NULL"},
+            {"SELECT C.NOME FROM TORVA_FIN.CLIENTE C ORDER BY \"NOME\" DESC", "ana maria;Bruno;Ana"},
+            {"SELECT ROWNUM FROM TORVA_FIN.CLIENTE ORDER BY ROWNUM DESC", "3;2;1"},
+        });
+}
+
 TEST_F(Semantics, PseudoColumnsAndSessionFunctions) {
     db->SetEnvironment("SERVER_HOST", "srv01");
     db->SetEnvironment("HOST", "estacao07");

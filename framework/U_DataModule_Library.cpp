@@ -8,6 +8,7 @@
 
 #include "db/DBTables.h"
 #include "lang/siLang.h"
+#include "print/Printers.h"
 #include "report/Spooler.h"
 #include "rtl/Classes.h"
 #include "rtl/IniFiles.h"
@@ -86,6 +87,9 @@ void TDataModule_Library::LeConfiguracaoModulo() {
     std::istringstream palavras(ini.ReadString("Impressao", "Spooler", ""));
     for (String palavra; palavras >> palavra;) spooler.push_back(palavra);
     if (!spooler.empty()) SetPrintSpoolerCommand(std::move(spooler));
+    // The dot-matrix printer that jobs sent to the port LPT1 go to (a printer queue's name).
+    if (const String lpt1 = Trim(ini.ReadString("Impressao", "LPT1", "")); !lpt1.empty())
+        SetPortPrinter("LPT1", lpt1);
     const String senha = ini.ReadString("TORVA_USER", "Password", "");
     // A password that other users can read is no secret: it is not used, and connecting says why.
     struct stat st {};

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "print/Printers.h"
+#include "rtl/Unicode.h"
+
 double CharactersPerInch(TTamanhoFonte size) {
     switch (size) {
         case S05cpp:
@@ -63,6 +66,10 @@ void TRDprint::Abrir() {
                           (Name().empty() ? String("TRDprint") : Name()));
     job_.Calls.clear();
     job_.Printer = Name();
+    job_.Title = Titulo;
+    job_.Port = PortaComunicacao;
+    job_.Preview = OpcoesPreview.Preview;
+    job_.PreviewCaption = OpcoesPreview.CaptionPreview.empty() ? Titulo : OpcoesPreview.CaptionPreview;
     open_ = true;
     page_ = 1;
     Record(TPrintCall::kOpen);
@@ -72,6 +79,7 @@ void TRDprint::Fechar() {
     CheckOpen("Fechar");
     Record(TPrintCall::kClose);
     open_ = false;
+    if (!job_.Port.empty()) DeliverPrintJob(job_);
 }
 
 void TRDprint::ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor) {
@@ -92,6 +100,16 @@ void TRDprint::Imp(int linha, int coluna, const String& texto) {
     call.Column = coluna;
     call.Pitch = CharactersPerInch(format_.FontSize);
     call.Text = texto;
+}
+
+void TRDprint::ImpD(int linha, int coluna, const String& texto) {
+    CheckOpen("ImpD");
+    Imp(linha, coluna - static_cast<int>(unicode::CharCount(texto)) + 1, texto);
+}
+
+void TRDprint::ImpLinha(int linha, int colunaInicial, int colunaFinal) {
+    CheckOpen("ImpLinha");
+    Imp(linha, colunaInicial, String(static_cast<size_t>(std::max(colunaFinal - colunaInicial + 1, 0)), '-'));
 }
 
 void TRDprint::Novapagina() {

@@ -5,6 +5,11 @@
 // the text exactly as given (never clipped, wrapped or converted), and the page-format changes.
 // The renderers (print/Render.h) turn a recorded job into text pages, printer bytes or a PDF.
 //
+// A component with a port (PortaComunicacao, "LPT1") delivers its job when it is closed: to the
+// preview when OpcoesPreview.Preview is set, else to the printer that the settings name for the
+// port, as ESC/P bytes (print/Printers.h). A component without a port only records: its owner
+// takes the job from Job() (the host's certificate forms).
+//
 //   auto* rd = New<TRDprint>(form);  rd->SetName("RDprint1");
 //   rd->Abrir();  rd->ImpF(16, 8, "CARNE", {comp17}, clNone);  rd->Novapagina();  rd->Fechar();
 //   RenderTextPages(rd->Job());
@@ -71,6 +76,10 @@ struct TPrintCall {
 struct TPrintJob {
     String Printer;  // the component's name
     TAcentuacao Accents = SemAcento;
+    String Title;          // Titulo when the job was opened
+    String Port;           // PortaComunicacao when the job was opened ("" records only)
+    bool Preview = false;  // opened for the preview (else for the printer)
+    String PreviewCaption;
     // In call order; kept in blocks, so that a long job grows without moving what it holds.
     std::deque<TPrintCall> Calls;
     int Pages() const;  // pages of the job (1 once opened)
@@ -89,7 +98,9 @@ class TRDprint : public TComponent {
 
     // Opens a job (the previous job's record is dropped); page 1. EPrintError when one is open.
     void Abrir();
-    // Closes the job; its record stays readable in Job() until the next Abrir.
+    // Closes the job; its record stays readable in Job() until the next Abrir. With a port the job
+    // is then delivered (print/Printers.h); a delivery that fails raises EPrintError, the job
+    // closed all the same.
     void Fechar();
     bool Aberto() const { return open_; }
 
@@ -97,6 +108,11 @@ class TRDprint : public TComponent {
     // beyond the page are recorded as given. EPrintError without an open job.
     void ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor cor = clNone);
     void Imp(int linha, int coluna, const String& texto);
+    // Prints text right-aligned: its last character at the column (in the default font).
+    void ImpD(int linha, int coluna, const String& texto);
+    // A line across the row from one column to another (inclusive), drawn with '-' as a text-mode
+    // printer draws it.
+    void ImpLinha(int linha, int colunaInicial, int colunaFinal);
     // Starts a new page; OnNewPage runs with the new page's number. EPrintError without a job.
     void Novapagina();
     int Pagina() const { return page_; }
@@ -115,6 +131,15 @@ class TRDprint : public TComponent {
     const TPageFormat& Format() const { return format_; }
 
     std::function<void(TObject* Sender, int Pagina)> OnNewPage;
+
+    // The job's title (the printer queue's document name, the preview's default caption).
+    String Titulo;
+    struct TOpcoesPreview {
+        bool Preview = false;   // Fechar shows the preview instead of printing
+        String CaptionPreview;  // the preview window's caption ("" shows Titulo)
+    } OpcoesPreview;
+    // The printer port the job goes to when closed ("LPT1"); empty: the job is only recorded.
+    String PortaComunicacao;
 
     const TPrintJob& Job() const { return job_; }
 

@@ -1,0 +1,125 @@
+#include "print/Printers.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "print/Render.h"
+#include "rtl/SysUtils.h"
+
+extern char** environ;
+
+namespace {
+
+std::map<String, String>& Ports() {
+    static std::map<String, String> ports;
+    return ports;
+}
+
+TPrintJobDestination& Destination() {
+    static TPrintJobDestination destination;
+    return destination;
+}
+
+TRawPrintRunner& Runner() {
+    static TRawPrintRunner runner;
+    return runner;
+}
+
+int SystemRunner(const std::vector<String>& argv) {
+    std::vector<char*> args;
+    for (const String& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The bytes in a file of our own in the temporary folder (created exclusively, readable only by
+// the user), removed when the printer command has run.
+class TTemporaryFile {
+  public:
+    explicit TTemporaryFile(const String& bytes) {
+        path_ = (std::filesystem::temp_directory_path() / "torva_rdprint_XXXXXX.prn").string();
+        const int fd = mkstemps(path_.data(), 4);
+        if (fd < 0) throw EPrintError("Cannot create a temporary file for printing");
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                close(fd);
+                std::filesystem::remove(path_);
+                throw EPrintError("Cannot write the temporary print file " + path_);
+            }
+            done += static_cast<size_t>(n);
+        }
+        close(fd);
+    }
+    ~TTemporaryFile() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    const String& Path() const { return path_; }
+
+  private:
+    String path_;
+};
+
+}  // namespace
+
+void SetPortPrinter(const String& port, const String& printer) {
+    if (printer.empty())
+        Ports().erase(UpperCase(port));
+    else
+        Ports()[UpperCase(port)] = printer;
+}
+
+String PortPrinter(const String& port) {
+    auto it = Ports().find(UpperCase(port));
+    return it == Ports().end() ? String() : it->second;
+}
+
+TPrintJobDestination SetPrintJobDestination(TPrintJobDestination destination) {
+    TPrintJobDestination previous = std::move(Destination());
+    Destination() = std::move(destination);
+    return previous;
+}
+
+TRawPrintRunner SetRawPrintRunner(TRawPrintRunner runner) {
+    TRawPrintRunner previous = std::move(Runner());
+    Runner() = std::move(runner);
+    return previous;
+}
+
+void DeliverPrintJob(const TPrintJob& job) {
+    if (Destination()) {
+        Destination()(job);
+        return;
+    }
+    if (job.Preview) return;  // no window system: the job stays in its component
+    const String printer = PortPrinter(job.Port);
+    if (printer.empty())
+        throw EPrintError("No printer is named for the port " + job.Port + " ([Impressao] " + job.Port +
+                          "= in the settings)");
+    TTemporaryFile file(RenderEscP(job, job.Accents).Bytes);
+    std::vector<String> argv{"lp", "-o", "raw", "-d", printer};
+    if (!job.Title.empty()) {
+        argv.push_back("-t");
+        argv.push_back(job.Title);
+    }
+    argv.push_back(file.Path());
+    const int status = Runner() ? Runner()(argv) : SystemRunner(argv);
+    if (status != 0)
+        throw EPrintError("The printer " + printer + " could not print \"" + job.Title + "\" (status " +
+                          IntToStr(status) + ")");
+}

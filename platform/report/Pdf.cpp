@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "print/HpdfDocument.h"
+#include "report/Picture.h"
 #include "report/Report.h"
 #include "rtl/SysUtils.h"
 
@@ -120,9 +121,17 @@ void WritePdf(const TPageModel& model, const String& path) {
                 }
                 const auto* bytes = reinterpret_cast<const HPDF_BYTE*>(item.Picture.data());
                 const auto size = static_cast<HPDF_UINT>(item.Picture.size());
-                const bool png = item.Picture.rfind("\x89PNG", 0) == 0;
-                HPDF_Image image = png ? HPDF_LoadPngImageFromMem(doc.Get(), bytes, size)
-                                       : HPDF_LoadJpegImageFromMem(doc.Get(), bytes, size);
+                HPDF_Image image = nullptr;
+                if (report_internal::IsPng(item.Picture)) {
+                    image = HPDF_LoadPngImageFromMem(doc.Get(), bytes, size);
+                } else if (auto bmp = report_internal::DecodeBmp(item.Picture)) {
+                    image = HPDF_LoadRawImageFromMem(
+                        doc.Get(), reinterpret_cast<const HPDF_BYTE*>(bmp->Rgb.data()),
+                        static_cast<HPDF_UINT>(bmp->Width), static_cast<HPDF_UINT>(bmp->Height),
+                        HPDF_CS_DEVICE_RGB, 8);
+                } else {
+                    image = HPDF_LoadJpegImageFromMem(doc.Get(), bytes, size);
+                }
                 doc.Check("PDF image " + item.Name);
                 const double w = item.Width * kPointsPerMm, h = item.Height * kPointsPerMm;
                 HPDF_Page_DrawImage(page, image, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - h),

@@ -50,7 +50,8 @@ enum class TReportItemKind {
     DateTime,     // the report's print date and time, through DisplayFormat ("dd/mm/yyyy hh:nn" when empty)
     PageNumber,   // the page number
     PageOfPages,  // "N/M"
-    Image,        // a PNG or JPEG picture: Picture, or the blob field DataField, scaled to the item's box
+    Image,  // a picture (ReportPictureSupported): Picture, or the blob field DataField, scaled to the item's
+            // box
 };
 
 class TReportItem;
@@ -155,6 +156,10 @@ class TReport {
     // (outermost first); a group footer closes the group with the same field.
     TPageModel Generate();
 };
+
+// Whether an Image item can place these bytes: PNG, JPEG, or an uncompressed BMP of 8 (with its
+// palette), 24 or 32 bits per pixel, as pictures are kept in the database's blobs.
+bool ReportPictureSupported(const String& bytes);
 
 // Writes the model as a PDF (uncompressed, so that its texts can be read from the file). Raises
 // Exception naming the file when it cannot be written.

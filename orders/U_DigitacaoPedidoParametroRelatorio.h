@@ -1,0 +1,74 @@
+// TF_DigitacaoPedidoParametroRelatorio: the print of the orders chosen in the order list
+// ("Impressão de Pedidos"). The list puts the orders under key 2 of TORVA.CLAUSULA_IN, replaces
+// "/*FILTRO*/" of Q_Pedidos by the condition on that key and shows the dialog modally.
+//
+// Layouts: "Venda" (Report1), "Distribuição" (Report2, optionally only the orders not printed yet),
+// "Venda (Matricial)" (the dot-matrix layout on RDprint1, one or two orders per sheet of 33 or 66
+// lines) and, for a company whose orders print in model B, RepModeloB whatever was chosen. A report
+// that reaches the printer (directly or from its preview) marks its orders printed (IMPRESSO = 1),
+// committed once after the job; a preview alone and the dot-matrix layout mark nothing.
+#pragma once
+
+#include "framework/C_Print_Form5.h"
+#include "ui/StdCtrls.h"
+
+class TQuery;
+class TDataSource;
+class TppReport;
+class TRDprint;
+class TF_DigitacaoPedido;
+
+class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5 {
+    TORVA_CLASS(TF_DigitacaoPedidoParametroRelatorio, TF_Print_Form5)
+  public:
+    explicit TF_DigitacaoPedidoParametroRelatorio(TComponent* AOwner);
+
+    TRadioGroup* RadioGroup1 = nullptr;  // "Layout"
+    TRadioGroup* RadioGroup2 = nullptr;  // "Formato Página"
+    TCheckBox* CheckBox2 = nullptr;      // "Somente Pedidos não Impressos"
+    TLabel* Label1 = nullptr;            // "Empresa"
+    TLabel* Label2 = nullptr;            // the list's company
+    TQuery* Q_Pedidos = nullptr;
+    TDataSource* DS_Pedidos = nullptr;
+    TQuery* Q_ItemPedido = nullptr;
+    TDataSource* DS_ItemPedido = nullptr;
+    TppReport* Report1 = nullptr;
+    TppReport* Report2 = nullptr;
+    TppReport* RepModeloB = nullptr;
+    TRDprint* RDprint1 = nullptr;
+
+    int vQtdePedidos = 0;  // orders printed on the current sheet
+    String codigo_representante;
+
+    // The order list that opened the dialog (its current order's print model and its company);
+    // none: model A and no company shown.
+    TComponentRef<TF_DigitacaoPedido> Lista;
+
+    void FormShow(TObject* Sender) override;
+    void B_VisualizaClick(TObject* Sender) override;
+    void B_ImprimeClick(TObject* Sender) override;
+    virtual void RadioGroup1Click(TObject* Sender);
+    virtual void RadioGroup2Click(TObject* Sender);
+
+    // Whether the orders print in model B (the list's current order, read on show).
+    bool ModeloB() const { return modeloB_; }
+
+  private:
+    void Imprime(bool Impressora);
+    void ImprimeMatricial(bool Impressora);
+    // One order's dot-matrix layout from row s (continued on the next pages when it has more items).
+    void ImprimePedidoMatricial(int s);
+    void AbreItens();
+    void PreparaRelatorio(TppReport* Relatorio);
+    void EnviaRelatorio(TppReport* Relatorio, bool Impressora);
+    void MarcaImpressos();
+    void CriaRelatorios();
+
+    bool modeloB_ = false;
+    bool divergencia_ = false;  // an item of the first order has a registration problem
+    String logo_;               // the company logo's picture, loaded once per report
+    bool logoCarregado_ = false;
+    bool ajustandoFormato_ = false;
+};
+
+extern TComponentRef<TF_DigitacaoPedidoParametroRelatorio> F_DigitacaoPedidoParametroRelatorio;

@@ -1,0 +1,360 @@
+// The order print dialog acting as the user: its options and their rules, the dot-matrix layout of
+// "Venda (Matricial)" (golden text pages: two orders a sheet, an order continued on the next page,
+// four-decimal prices), the banded reports (model B forced by the company, Report1 to PDF, per-row
+// formats) and the printed mark that only a report reaching the printer sets.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Fixture.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/U_Preview.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "print/Printers.h"
+#include "print/Render.h"
+#include "report/Spooler.h"
+#include "report/ppReport.h"
+#include "ui/Buttons.h"
+#include "ui/cxEdits.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const String kCondicao =
+    " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ";
+
+class Impressao : public FormsTest {
+  protected:
+    Impressao() {
+        Permissoes(0, 0, 0);
+        SetPrintJobDestination([this](const TPrintJob& job) { trabalhos.push_back(job); });
+        SetPrintSpoolerCommand({"lp", "-d", "escritorio"});
+        anterior_ = SetPrintRunner([this](const std::vector<String>& argv) {
+            spool.push_back(argv);
+            return 0;
+        });
+    }
+    ~Impressao() override {
+        SetPrintJobDestination(nullptr);
+        SetPrintRunner(std::move(anterior_));
+        SetPrintSpoolerCommand({});
+        if (F) F->Free();
+    }
+
+    // The dialog on the orders (SEQUENCIAL_PEDIDO), as the list hands them over, shown.
+    TF_DigitacaoPedidoParametroRelatorio* Dialogo(const std::vector<int>& pedidos) {
+        Exec("DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2");
+        for (int p : pedidos)
+            Exec("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, :P)", {{"P", p}});
+        F = New<TF_DigitacaoPedidoParametroRelatorio>(nullptr);
+        SubstituiNoSQL(F->Q_Pedidos, "/*FILTRO*/", kCondicao);
+        F->Show();
+        return F.Get();
+    }
+    // Adds items to an order: n copies of product 1 (the first at the price given).
+    void Itens(int pedido, int n, double preco = 10) {
+        for (int i = 0; i < n; ++i)
+            Exec(
+                "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+                "SEQUENCIAL_PRODUTO, "
+                "QUANTIDADE, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, EXPEDIDO) VALUES (:I, :P, :PR, :Q, 'P', "
+                ":V, 0)",
+                {{"I", 5000 + pedido * 100 + i},
+                 {"P", pedido},
+                 {"PR", 1 + i % 4},
+                 {"Q", 10 + i},
+                 {"V", i == 0 ? preco : 10.5}});
+    }
+    // Previews the dot-matrix layout and answers its text pages.
+    String Matricial(const String& formato = "Dois por Página") {
+        ui.Pick(F->RadioGroup1, "Venda (Matricial)");
+        if (formato != "Dois por Página") ui.Pick(F->RadioGroup2, formato);
+        trabalhos.clear();
+        EXPECT_TRUE(ui.Click(F->B_Visualiza));
+        EXPECT_EQ(trabalhos.size(), 1u);
+        if (trabalhos.empty()) return {};
+        return RenderTextPages(trabalhos.back()).Bytes;
+    }
+    // Page/line of every text starting with the prefix in the last job.
+    std::vector<String> Onde(const String& prefixo) {
+        std::vector<String> v;
+        for (const TPrintCall& c : trabalhos.back().Calls)
+            if (c.kind == TPrintCall::kText && c.Text.rfind(prefixo, 0) == 0)
+                v.push_back(IntToStr(c.Page) + "/" + IntToStr(c.Line) + "/" + IntToStr(c.Column));
+        return v;
+    }
+    void ConfereGolden(const String& nome, const String& paginas) {
+        const String file = String(TORVA_GOLDEN_DIR) + "/" + nome + ".txt";
+        const char* update = std::getenv("TORVA_UPDATE_GOLDEN");
+        if (update != nullptr && String(update) == "1") WriteFileBytes(file, paginas);
+        EXPECT_EQ(paginas, ReadFileBytes(file)) << file;
+    }
+    int Impressos() {
+        // read through another connection: only what was committed
+        return static_cast<int>(host()
+                                    .Connect("BRUNO")
+                                    ->Execute("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE IMPRESSO = 1")
+                                    .Rows[0][0]
+                                    .AsInt64());
+    }
+
+    TComponentRef<TF_DigitacaoPedidoParametroRelatorio> F;
+    std::vector<TPrintJob> trabalhos;
+    std::vector<std::vector<String>> spool;
+
+  private:
+    TCommandRunner anterior_;
+};
+
+// ---- options -----------------------------------------------------------------------------------------
+
+TEST_F(Impressao, DotMatrixNeverPrintsContinuouslyAndTheUnprintedFilterBelongsToDistribution) {
+    Dialogo({1});
+    EXPECT_EQ(F->Caption(), "Impressão de Pedidos");
+    EXPECT_EQ(F->RadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 0);
+    EXPECT_FALSE(F->CheckBox2->Enabled());
+    ui.Pick(F->RadioGroup1, "Distribuição");
+    EXPECT_TRUE(F->CheckBox2->Enabled());
+    ui.Pick(F->RadioGroup1, "Venda (Matricial)");
+    EXPECT_FALSE(F->CheckBox2->Enabled());
+    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 2);  // "Dois por Página"
+    ui.Pick(F->RadioGroup2, "Um por Página");
+    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 1);
+    ui.ExpectMessage("Opção não permitida para \"Venda (Matricial)\"");
+    ui.Pick(F->RadioGroup2, "Contínuo");
+    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 2);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].Kind, mtInformation);
+    ui.Pick(F->RadioGroup1, "Venda");
+    ui.Pick(F->RadioGroup2, "Contínuo");  // allowed for the reports
+    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 0);
+    SemErros();
+}
+
+// ---- the dot-matrix layout ----------------------------------------------------------------------------
+
+TEST_F(Impressao, ThreeOrdersTwoPerSheetStartAtRowsOneAndThirtyFiveThenOne) {
+    Dialogo({1, 2, 3});
+    const String paginas = Matricial();
+    const TPrintJob& job = trabalhos.back();
+    EXPECT_TRUE(job.Preview);
+    EXPECT_EQ(job.PreviewCaption, "Impressão de Pedidos");
+    EXPECT_EQ(job.Accents, Transliterate);
+    EXPECT_EQ(job.Pages(), 2);
+    EXPECT_EQ(Onde("PEDIDO "), (std::vector<String>{"1/2/2", "1/36/2", "2/2/2"}));
+    EXPECT_EQ(Onde("FAVOR CONFERIR"), (std::vector<String>{"1/29/3", "1/63/3", "2/29/3"}));
+    EXPECT_TRUE(RenderTextPages(job).Beyond.empty());
+    ConfereGolden("matricial_dois_por_pagina", paginas);
+    EXPECT_EQ(Impressos(), 0);  // the dot-matrix layout marks nothing
+    SemErros();
+}
+
+TEST_F(Impressao, TheNineteenthItemContinuesOnTheNextPage) {
+    Itens(3, 19);  // order 3 has one item already: 20 items
+    Dialogo({3});
+    const String paginas = Matricial("Um por Página");
+    const TPrintJob& job = trabalhos.back();
+    EXPECT_EQ(job.Calls.front().Format.Lines, 33);
+    EXPECT_EQ(job.Pages(), 2);
+    EXPECT_EQ(Onde("**Continua**"), std::vector<String>{"1/29/69"});  // s+28, ending at column 80
+    // items on rows 11 to 28 of the first page, then from row 12 of the second
+    std::vector<String> produtos;
+    for (const TPrintCall& c : job.Calls)
+        if (c.kind == TPrintCall::kText && c.Column == 52)
+            produtos.push_back(IntToStr(c.Page) + "/" + IntToStr(c.Line));
+    ASSERT_EQ(produtos.size(), 21u);  // the heading "UNID." and 20 items
+    EXPECT_EQ(produtos[1], "1/11");
+    EXPECT_EQ(produtos[18], "1/28");
+    EXPECT_EQ(produtos[19], "2/12");
+    EXPECT_EQ(produtos[20], "2/13");
+    EXPECT_EQ(Onde("FAVOR CONFERIR"), std::vector<String>{"2/29/3"});
+    EXPECT_EQ(Onde("NAO ACEITAREMOS"), std::vector<String>{"2/30/3"});
+    EXPECT_TRUE(RenderTextPages(job).Beyond.empty());
+    ConfereGolden("matricial_continua", paginas);
+    SemErros();
+}
+
+TEST_F(Impressao, AFourDecimalPricePrintsEveryPriceOfItsOrderWithFourDecimals) {
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 12.3456 WHERE SEQUENCIAL_ITEM_PEDIDO = 1");
+    Dialogo({1, 2});
+    const String paginas = Matricial();
+    ConfereGolden("matricial_quatro_decimais", paginas);
+    EXPECT_NE(paginas.find("12,3456"), String::npos);
+    EXPECT_NE(paginas.find("42,5000"), String::npos);  // the order's other item
+    EXPECT_NE(paginas.find("24,90"), String::npos);    // order 2 keeps two
+    EXPECT_EQ(paginas.find("24,9000"), String::npos);
+    SemErros();
+}
+
+// ---- reports ------------------------------------------------------------------------------------------
+
+TEST_F(Impressao, SalesReportPreviewGroupsByOrderWithItsItemsTotalsAndPriceDecimals) {
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 12.3456 WHERE SEQUENCIAL_ITEM_PEDIDO = 1");
+    Dialogo({1, 2});
+    TPageModel paginas;
+    ui.OnModal("F_Preview", [&](TCustomForm&) {
+        paginas = F_Preview->ppViewer1->Pages();
+        ui.Keys("Esc");
+    });
+    ui.Click(F->B_Visualiza);
+    ASSERT_EQ(paginas.Pages.size(), 1u);  // "Contínuo": both orders on one page
+    std::vector<String> precos, pedidos;
+    for (const TPlacedItem& i : paginas.Pages[0].Items) {
+        if (i.Name == "dbVALOR_UNITARIO") precos.push_back(i.Text);
+        if (i.Name == "dbNUMERO_PEDIDO") pedidos.push_back(i.Text);
+    }
+    EXPECT_EQ(pedidos, (std::vector<String>{"1001", "1002"}));
+    EXPECT_EQ(precos, (std::vector<String>{"12,3456", "42,5000", "24,90", "189,00"}));
+    const std::vector<String> textos = paginas.Texts(0);
+    EXPECT_EQ(textos.front(), "Pedidos de Venda");
+    EXPECT_NE(std::find(textos.begin(), textos.end(), "QUORVANE Software"), textos.end());
+    EXPECT_NE(std::find(textos.begin(), textos.end(), "12.345.678/0001-90"), textos.end());
+    EXPECT_EQ(Impressos(), 0);  // a preview marks nothing
+    EXPECT_TRUE(spool.empty());
+    SemErros();
+}
+
+TEST_F(Impressao, OneOrTwoOrdersPerSheetInTheReports) {
+    Dialogo({1, 2, 3});
+    auto paginas = [&](const String& formato) {
+        ui.Pick(F->RadioGroup2, formato);
+        size_t n = 0;
+        std::vector<String> primeiros;
+        ui.OnModal("F_Preview", [&](TCustomForm&) {
+            const TPageModel& m = F_Preview->ppViewer1->Pages();
+            n = m.Pages.size();
+            for (const auto& p : m.Pages)
+                for (const TPlacedItem& i : p.Items)
+                    if (i.Name == "dbNUMERO_PEDIDO") {
+                        primeiros.push_back(i.Text);
+                        break;
+                    }
+            ui.Keys("Esc");
+        });
+        ui.Click(F->B_Visualiza);
+        return primeiros;
+    };
+    EXPECT_EQ(paginas("Um por Página"), (std::vector<String>{"1001", "1002", "1003"}));
+    EXPECT_EQ(paginas("Dois por Página"), (std::vector<String>{"1001", "1003"}));
+    EXPECT_EQ(paginas("Contínuo"), (std::vector<String>{"1001"}));
+    SemErros();
+}
+
+TEST_F(Impressao, Report1ToPdfWithTheCompanyLogo) {
+    // a 2x2 24-bit bitmap, as logos are kept
+    String bmp = "BM";
+    auto le32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto le16 = [&](uint16_t v) {
+        bmp += static_cast<char>(v & 0xFF);
+        bmp += static_cast<char>(v >> 8);
+    };
+    le32(70), le32(0), le32(54), le32(40), le32(2), le32(2), le16(1), le16(24), le32(0), le32(16), le32(2835),
+        le32(2835), le32(0), le32(0);
+    bmp += String("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8) + String("\xFF\x00\x00\xFF\xFF\xFF\x00\x00", 8);
+    Exec("UPDATE TORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1", {{"L", bmp}});
+    Dialogo({1, 2});
+    const fs::path dir = fs::temp_directory_path() / ("torva_pedidos_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const String pdf = (dir / "pedidos.pdf").string();
+    ui.Act(F.Get(), [&] {
+        F->Q_Pedidos->Open();
+        F->Report1->DeviceType = "PDFFile";
+        F->Report1->TextFileName = pdf;
+        F->Report1->PrintToDevices();
+    });
+    const String bytes = ReadFileBytes(pdf);
+    EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(bytes.find("Pedidos de Venda"), String::npos);
+    EXPECT_NE(bytes.find("/Subtype /Image"), String::npos);
+    EXPECT_EQ(Impressos(), 0);  // a file is no printer
+    if (const char* keep = std::getenv("TORVA_KEEP_PDF"); keep != nullptr)
+        fs::copy_file(pdf, keep, fs::copy_options::overwrite_existing);
+    fs::remove_all(dir);
+    SemErros();
+}
+
+TEST_F(Impressao, OnlyAReportReachingThePrinterMarksItsOrdersPrinted) {
+    Dialogo({1, 2});
+    ui.OnDialog([](TCommonDialog&) { return false; });  // the print dialog cancelled: nothing
+    ui.Click(F->B_Imprime);
+    EXPECT_TRUE(spool.empty());
+    EXPECT_EQ(Impressos(), 0);
+    ui.OnDialog([](TCommonDialog&) { return true; });
+    ui.Click(F->B_Imprime);
+    ASSERT_EQ(spool.size(), 1u);
+    EXPECT_EQ(Impressos(), 2);  // committed: another connection sees them
+    // the distribution of the orders not printed yet prints none of them now
+    ui.Pick(F->RadioGroup1, "Distribuição");
+    ui.Tick(F->CheckBox2, true);
+    ui.OnModal("F_Preview", [&](TCustomForm&) {
+        for (const auto& p : F_Preview->ppViewer1->Pages().Pages)
+            for (const TPlacedItem& i : p.Items) EXPECT_NE(i.Name, "dbNUMERO_PEDIDO");
+        ui.Keys("Esc");
+    });
+    ui.Click(F->B_Visualiza);
+    SemErros();
+}
+
+TEST_F(Impressao, PrintingFromThePreviewMarksTheOrdersDotMatrixPrintingDoesNot) {
+    SetPortPrinter("LPT1", "epson");
+    Dialogo({1});
+    ui.Pick(F->RadioGroup1, "Venda (Matricial)");
+    ui.Click(F->B_Imprime);
+    ASSERT_EQ(trabalhos.size(), 1u);
+    EXPECT_FALSE(trabalhos[0].Preview);
+    EXPECT_EQ(trabalhos[0].Port, "LPT1");
+    EXPECT_EQ(Impressos(), 0);
+    ui.Pick(F->RadioGroup1, "Venda");
+    ui.OnModal("F_Preview", [&](TCustomForm&) {
+        ui.OnDialog([](TCommonDialog&) { return true; });
+        ui.Keys("Ctrl+P");
+        ui.Keys("Esc");
+    });
+    ui.Click(F->B_Visualiza);
+    EXPECT_EQ(spool.size(), 1u);
+    EXPECT_EQ(Impressos(), 1);
+    SetPortPrinter("LPT1", "");
+    SemErros();
+}
+
+// ---- from the order list --------------------------------------------------------------------------------
+
+TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 1");
+    TComponentRef<TF_DigitacaoPedido> lista = New<TF_DigitacaoPedido>(nullptr);
+    lista->Show();
+    ui.Pick(lista->ComboPeriodo, "Este Mês");
+    ui.Click(lista->B_Localiza);
+    ASSERT_TRUE(lista->MainTable->Locate("NUMERO_PEDIDO", Int64{1002}));
+    TPageModel paginas;
+    ui.OnModal<TF_DigitacaoPedidoParametroRelatorio>([&](TF_DigitacaoPedidoParametroRelatorio& d) {
+        EXPECT_TRUE(d.ModeloB());
+        EXPECT_EQ(d.RadioGroup1->ItemIndex(), 0);
+        EXPECT_EQ(d.RadioGroup2->ItemIndex(), 1);
+        EXPECT_FALSE(d.RadioGroup1->Enabled());
+        EXPECT_FALSE(d.RadioGroup2->Enabled());
+        EXPECT_EQ(d.Label2->Caption(), lista->Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString());
+        ui.OnModal("F_Preview", [&](TCustomForm&) {
+            EXPECT_EQ(F_Preview->ppViewer1->Report(), d.RepModeloB);
+            paginas = F_Preview->ppViewer1->Pages();
+            ui.Keys("Esc");
+        });
+        ui.Click(d.B_Visualiza);
+        d.Close();
+    });
+    ui.Click(lista->B_Print);
+    ASSERT_EQ(paginas.Pages.size(), 1u);  // the current order alone, one per page
+    const std::vector<String> textos = paginas.Texts(0);
+    for (const char* t : {"ICMS (%)", "IPI (%)", "Valor IPI", "Total Item", "Usuário: ", "Tabela de Preço:"})
+        EXPECT_NE(std::find(textos.begin(), textos.end(), t), textos.end()) << t;
+    lista->Free();
+    SemErros();
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 //   U_DigitacaoPedidoDetalhe_Itens.cpp      the item dataset, the item validation, the pricing helpers
 //   U_DigitacaoPedidoDetalhe_Mix.cpp        the minimum-price column, the planned quantity of a mix order
 //   U_DigitacaoPedidoDetalhe_Cortes.cpp     item cuts
+//   U_DigitacaoPedidoDetalhe_Refaturamento.cpp  the items of a return report (re-invoicing)
 //   U_DigitacaoPedidoDetalhe_Pendentes.cpp  the members whose behaviour is still to come
 #pragma once
 
@@ -28,6 +29,7 @@
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
 
+class IEditorBoletimRefaturamento;
 class TQuery;
 class TUpdateSQL;
 class TStoredProc;
@@ -506,8 +508,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void btnListaCortesProdutosClick(TObject* Sender);
     void btnCortarProdutoPedidoClick(TObject* Sender);
     bool ValidaCorteItemExpedido(const String& NomeProduto, double Item);
+    // Re-invoicing: adds the products a return report still has to re-invoice as items of the order
+    // (only for a detail opened by a return-report editor, which fills vBoletimRefaturamento).
     void B_AdicionaItensClick(TObject* Sender);
     void Q_IncluirItemRefaturamentoBeforePost(TDataSet* DataSet);
+    IEditorBoletimRefaturamento* vBoletimRefaturamento = nullptr;
 
     // ---- pricing helpers ----
     void ValidaPrecoMaximo(double PrecoUnitario, double PrecoTabela, double PrecoLiberado,
@@ -521,6 +526,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
 
   private:
     TF_DigitacaoPedido* Lista() const;
+    double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
     void CriaCabecalho();
     void CriaPaginas();
     void CriaLateral();

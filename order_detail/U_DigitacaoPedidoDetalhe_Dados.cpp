@@ -196,6 +196,30 @@ const char* const SqlEspecieCobranca = R"SQL(SELECT /*PRG#270*/ TIPO, ID_INTEGRA
   FROM TORVA_FIN.ESPECIE_COBRANCA
  WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA)SQL";
 
+// The products of a return report for the order's customer.
+const char* const SqlBoletimItens =
+    R"SQL(SELECT /*PRG# 8339*/ BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM, BI.SEQUENCIAL_PRODUTO,
+       BI.QUANTIDADE, BI.TIPO_UNIDADE_MEDIDA, BI.VALOR_UNITARIO
+  FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV B, TORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI
+ WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV
+   AND B.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND BI.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV
+ ORDER BY BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM)SQL";
+
+// The order's items as the re-invoicing inserts them.
+const char* const SqlItemRefaturado =
+    R"SQL(SELECT /*PRG# 8339*/ SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,
+       SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO
+  FROM TORVA_VEN.ITEM_PEDIDO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+
+const char* const SqlInsereItemRefaturado = R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ITEM_PEDIDO
+  (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, QUANTIDADE,
+   QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO)
+VALUES
+  (:SEQUENCIAL_ITEM_PEDIDO, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO, :SEQUENCIAL_TABELA_PRECO, :QUANTIDADE,
+   :QUANTIDADE_ORIGINAL, NVL(:TIPO_UNIDADE_MEDIDA, 'P'), :VALOR_UNITARIO))SQL";
+
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::CriaDados() {
@@ -308,15 +332,16 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_Situacao_Sintegra = CriaQuery(this, "Q_Situacao_Sintegra", "");
     Q_ExisteComposicao = CriaQuery(this, "Q_ExisteComposicao", "");
     Q_ExisteFilho = CriaQuery(this, "Q_ExisteFilho", "");
-    Q_boletim_ocorrencia_dev_item = CriaQuery(this, "Q_boletim_ocorrencia_dev_item", "");
+    Q_boletim_ocorrencia_dev_item = CriaQuery(this, "Q_boletim_ocorrencia_dev_item", SqlBoletimItens);
     spQuantidadeRefaturar = New<TStoredProc>(this);
     spQuantidadeRefaturar->SetName("spQuantidadeRefaturar");
     spQuantidadeRefaturar->SetDatabaseName(NomeBancoDados);
     spQuantidadeRefaturar->SetStoredProcName(
         "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO");
-    Q_IncluirItemRefaturamento = CriaQuery(this, "Q_IncluirItemRefaturamento", "");
+    Q_IncluirItemRefaturamento = CriaQuery(this, "Q_IncluirItemRefaturamento", SqlItemRefaturado);
     UpdQ_Item_Refaturado = New<TUpdateSQL>(this);
     UpdQ_Item_Refaturado->SetName("UpdQ_Item_Refaturado");
+    UpdQ_Item_Refaturado->InsertSQL().SetText(SqlInsereItemRefaturado);
     Q_IncluirItemRefaturamento->SetCachedUpdates(true);
     Q_IncluirItemRefaturamento->SetUpdateObject(UpdQ_Item_Refaturado);
     Q_IncluirItemRefaturamento->BeforePost = [this](TDataSet* d) { Q_IncluirItemRefaturamentoBeforePost(d); };

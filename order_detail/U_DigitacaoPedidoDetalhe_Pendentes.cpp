@@ -162,9 +162,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {}
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {}
 
-void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {}
-void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(TDataSet*) {}
-
 // ---- chain-store distribution ----------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(TObject*) {

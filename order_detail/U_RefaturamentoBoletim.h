@@ -24,6 +24,17 @@ class IBoletimRefaturamento {
     virtual bool MantemPendencia() = 0;
 };
 
+// What the order detail's entry for re-invoicing (its button "Incluir Produto do Boletim") uses of
+// the return-report editor that opened it and of that editor's report list. A host that opens the
+// detail for re-invoicing hands one to the detail (vBoletimRefaturamento); this library never does.
+class IEditorBoletimRefaturamento : public IBoletimRefaturamento {
+  public:
+    // Points the editor's order slot at the detail's order row.
+    virtual void ApontaPedido(TDataSet* Pedido) = 0;
+    // The report list's current report (id_boletim_ocorrencia_dev).
+    virtual double IdBoletimOcorrenciaDev() = 0;
+};
+
 // The load list the report's re-invoicing already uses (its order neither invoiced nor with an
 // outgoing invoice in state 'C'), 0 when none.
 double RomaneioAbertoBoletim(TComponent* AOwner, double IdBoletim);

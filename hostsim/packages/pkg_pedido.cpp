@@ -63,6 +63,30 @@ void MoveInLoadingOrder(ora::Session& s, std::span<Variant> a, int step) {
 }  // namespace
 
 void RegisterPkgPedido(ora::Database& db) {
+    // PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO(boletim, produto): what of the product a
+    // return report sent back is still to be re-invoiced: the report's quantity less the quantity of
+    // the product on the report's re-invoicing orders that are not cancelled.
+    db.RegisterFunction(
+        "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO",
+        [](ora::Session& s, std::span<const Variant> a) -> Variant {
+            std::vector<ora::Bind> b{{"BOLETIM", Arg(a, 0), BindDir::In, DataKind::Number},
+                                     {"PRODUTO", Arg(a, 1), BindDir::In, DataKind::Number}};
+            return s
+                .Execute(
+                    "SELECT NVL((SELECT SUM(BI.QUANTIDADE) FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI "
+                    "WHERE BI.ID_BOLETIM_OCORRENCIA_DEV = :BOLETIM AND BI.SEQUENCIAL_PRODUTO = :PRODUTO), 0) "
+                    "- NVL((SELECT SUM(IP.QUANTIDADE) FROM TORVA_VEN.ITEM_PEDIDO IP, TORVA_VEN.PEDIDO P "
+                    "WHERE IP.SEQUENCIAL_PRODUTO = :PRODUTO AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
+                    "AND NVL(P.SITUACAO, 'P') <> 'C' AND EXISTS (SELECT 1 FROM "
+                    "TORVA_VEN.BOLETIM_PEDIDO_REFATURADO R WHERE R.ID_BOLETIM_OCORRENCIA_DEV = :BOLETIM "
+                    "AND R.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO)), 0) FROM DUAL",
+                    b)
+                .Rows[0][0];
+        },
+        DataKind::Number,
+        {{"P_ID_BOLETIM_OCORRENCIA_DEV", BindDir::In, DataKind::Number, std::nullopt},
+         {"P_SEQUENCIAL_PRODUTO", BindDir::In, DataKind::Number, std::nullopt}});
+
     // CANCELAR(pedido, data, motivo): cancels an order that is not invoiced, with the reason and time.
     db.RegisterProcedure(
         "TORVA_VEN.PKG_PEDIDO.CANCELAR",

@@ -3,18 +3,24 @@
 // nothing left behind when the order cannot be placed on it.
 #include "Fixture.h"
 #include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_RefaturamentoBoletim.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
 // The return-report editor as the routines see it: its report row, the order row it was pointed at
 // and the vehicle of the load list, each a query on the test database.
-class TBoletimDuplo : public IBoletimRefaturamento {
+class TBoletimDuplo : public IEditorBoletimRefaturamento {
   public:
-    explicit TBoletimDuplo(double SequencialPedido) {
+    explicit TBoletimDuplo(double SequencialPedido, int Boletim = 1) : id_(Boletim) {
         boletim_ = Abre(
             "SELECT ID_BOLETIM_OCORRENCIA_DEV, PENDENTE_REFATURAMENTO, 'NÃO' DESC_RAFATURAMENTO FROM "
-            "TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = 1");
+            "TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = " +
+            IntToStr(Boletim));
         Aponta(SequencialPedido);
         veiculo_ = Abre(
             "SELECT 'GO' UF_PLACA, 12 CODIGO_VEICULO, 'ABC1234' PLACA_VEICULO, 'XYZ 9876' PLACA_CARRETA, "
@@ -31,7 +37,14 @@ class TBoletimDuplo : public IBoletimRefaturamento {
     TDataSet* Pedido() override { return pedido_.get(); }
     TDataSet* Veiculo() override { return veiculo_.get(); }
     bool MantemPendencia() override { return mantem; }
+    // The detail hands its order row over: the editor reads it again.
+    void ApontaPedido(TDataSet* Pedido) override {
+        apontado = Pedido;
+        Aponta(Pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    }
+    double IdBoletimOcorrenciaDev() override { return id_; }
     bool mantem = false;
+    TDataSet* apontado = nullptr;
 
   private:
     // Cached updates, as a record editor's row: edited in memory only.
@@ -44,6 +57,7 @@ class TBoletimDuplo : public IBoletimRefaturamento {
         q->Open();
         return q;
     }
+    int id_;
     TOwned<TQuery> boletim_, pedido_, veiculo_;
 };
 
@@ -134,6 +148,132 @@ TEST_F(Refaturamento, UndoingAnOrderDeletesItAndClearsThePendingMarkUnlessKept) 
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInteger(), 0);
     EXPECT_EQ(Value("SELECT PENDENTE_REFATURAMENTO FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV").AsInteger(), 1);
     EXPECT_EQ(boletim.MainTable()->FieldByName("DESC_RAFATURAMENTO")->AsString(), "NÃO");
+}
+
+// Order 1003 (sequence 3, customer 102, 50 kg of product 1003 at 54.00: 2 700.00) opened in the
+// detail by a return-report editor: report 2 of customer 102 sent back 10 kg of product 1001 at 20.00
+// and 5 kg of product 1002 at 54.00.
+class RefaturamentoNoDetalhe : public Refaturamento {
+  protected:
+    RefaturamentoNoDetalhe() : boletim(3, 2) {
+        Permissoes(0, 0, 0);
+        Exec(
+            "INSERT INTO TORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_CLIENTE, "
+            "OPERACAO, "
+            "REFATURAMENTO, PENDENTE_REFATURAMENTO) VALUES (2, 102, 'D', 1, 1)");
+        Exec(
+            "INSERT INTO TORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
+            "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO) VALUES (1, 2, 1, 10, "
+            "20)");
+        Exec(
+            "INSERT INTO TORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
+            "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO) VALUES (2, 2, 2, 5, "
+            "54)");
+        Exec("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 3");
+    }
+    ~RefaturamentoNoDetalhe() override {
+        if (D) D->Free();
+        if (Lista) Lista->Free();
+    }
+    // Opens order 1003 in the detail as the editor would (the report's panel shown) and runs Acoes.
+    void Abre(const std::function<void()>& Acoes) {
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
+        ui.Click(Lista->B_Localiza);
+        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
+            ui.Pick(Lista->ComboPeriodo, "Este Mês");
+            ui.Click(Lista->B_Localiza);
+        }
+        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        ASSERT_NE(D.Get(), nullptr);
+        D->vBoletimRefaturamento = &boletim;
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+            D->gbAdicionaItensBO->SetVisible(true);
+            D->B_AdicionaItens->SetEnabled(true);
+            Acoes();
+            if (D && D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
+            if (D) ui.Click(D->B_Sair);
+        });
+        D->AlteraRegistro(Lista->MainTable);
+    }
+    double Quantidade(int Produto) {
+        return Value(
+                   "SELECT NVL(SUM(QUANTIDADE), 0) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 "
+                   "AND "
+                   "SEQUENCIAL_PRODUTO = " +
+                   IntToStr(Produto))
+            .AsFloat();
+    }
+    TBoletimDuplo boletim;
+    TComponentRef<TF_DigitacaoPedido> Lista;
+    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
+};
+
+TEST_F(RefaturamentoNoDetalhe, TheReportsProductsBecomeItemsOnceAndTheOrderGoesOnTheLoadList) {
+    Abre([&] {
+        ui.Click(D->B_AdicionaItens);
+        EXPECT_EQ(boletim.apontado, D->MainTable);
+        EXPECT_EQ(D->MainTable->State(), dsEdit);
+        EXPECT_DOUBLE_EQ(Quantidade(1), 10);
+        EXPECT_DOUBLE_EQ(Quantidade(2), 5);
+        EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 2700 + 200 + 270);
+        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 3);
+        // the order is on the report's load list; the report has no traceability: expedited
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO WHERE "
+                        "ID_BOLETIM_OCORRENCIA_DEV = 2 AND SEQUENCIAL_PEDIDO = 3")
+                      .AsInteger(),
+                  1);
+        EXPECT_FALSE(
+            Value("SELECT SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").IsNull());
+        EXPECT_EQ(Value("SELECT EXPEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 1);
+        // nothing is left to re-invoice: a second click adds nothing
+        ui.Click(D->B_AdicionaItens);
+        EXPECT_DOUBLE_EQ(Quantidade(1), 10);
+        EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 3170);
+    });
+    SemErros();
+}
+
+// Per-order limit 3 000.00: the first product (200.00) fits, the second (270.00) is refused and the
+// insertion stops there.
+TEST_F(RefaturamentoNoDetalhe, AProductOverTheOrderLimitIsRefusedAndStopsTheInsertion) {
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 3000, TIPO_LIMITE_PEDIDO = 'P' WHERE CODIGO_CLIENTE = "
+        "102");
+    Exec("UPDATE TORVA_VEN.BOLETIM_OCORRENCIA_DEV SET RASTREABILIDADE_REFATURAMENTO = 1");
+    Abre([&] {
+        ui.ExpectMessage("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
+        ui.Click(D->B_AdicionaItens);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(ui.Messages().back().Caption, ".:: Advertência ::.");
+        EXPECT_DOUBLE_EQ(Quantidade(1), 10);
+        EXPECT_DOUBLE_EQ(Quantidade(2), 0);
+        EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 2900);
+        EXPECT_EQ(
+            Value("SELECT NVL(EXPEDIDO, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(),
+            0);  // a traced report: not expedited
+    });
+    SemErros();
+}
+
+// The load list cannot be written: the order is undone and the user told why; no item is added.
+TEST_F(RefaturamentoNoDetalhe, AFailedLoadListUndoesTheOrder) {
+    host().Admin()->Execute("REVOKE INSERT ON TORVA_VEN.ROMANEIO FROM TORVA_USER");
+    Abre([&] {
+        ui.ExpectMessageContaining("Não foi possível incluir o pedido. \rProblemas ao Gerar o Romaneio! \r");
+        ui.Click(D->B_AdicionaItens);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 0);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(),
+                  0);
+        EXPECT_EQ(Conta("TORVA_VEN.BOLETIM_PEDIDO_REFATURADO"), 0);
+    });
 }
 
 }  // namespace

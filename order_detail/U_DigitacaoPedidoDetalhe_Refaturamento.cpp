@@ -1,0 +1,146 @@
+// The order detail's entry for re-invoicing: the products a return report still has to re-invoice
+// become items of the order, which goes on the report's load list. Only a return-report editor opens
+// the detail that way (it fills vBoletimRefaturamento and shows gbAdicionaItensBO); for orders entered
+// through the order list the button stays hidden.
+#include <exception>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_RefaturamentoBoletim.h"
+#include "ui/Buttons.h"
+#include "ui/Dialogs.h"
+
+using namespace detalhe;
+
+void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {
+    if (!B_AdicionaItens->Enabled()) return;
+    IEditorBoletimRefaturamento* boletim = vBoletimRefaturamento;
+    if (boletim == nullptr) throw Exception("Boletim de ocorrência não informado para o refaturamento.");
+    const double idBoletim = boletim->IdBoletimOcorrenciaDev();
+    if (EmEdicaoOuInsercao()) {
+        Grava();  // a failing save ends here
+        boletim->ApontaPedido(MainTable);
+        MainTable->Edit();
+        const double pedido = Real(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        try {
+            GeraRomaneioRefaturamento(*boletim, idBoletim, pedido);
+        } catch (const Exception& e) {
+            DesfazPedidoRefaturamento(*boletim, pedido);
+            MessageDlg("Não foi possível incluir o pedido. \r" + e.Message, mtError, {mbOK}, 0);
+            Abort();
+        }
+    }
+    TField* sintegra = MainTable->FieldByName("SITUACAO_SINTEGRA");
+    if (sintegra->AsString() == "B") {
+        MessageDlg("Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz.", mtError,
+                   {mbOK}, 0);
+        Abort();
+    }
+    if (sintegra->AsString() == "N") {
+        if (MessageDlgCaption(
+                "",
+                "Não foi possível consultar o Cliente na Sefaz.\rDeseja continuar a digitação do "
+                "pedido?\rObs.: Pode ocasionar problema ao enviar a nota para a Sefaz caso o "
+                "cliente tenha restrição.",
+                mtConfirmation, {mbYes, mbNo}) != mrYes)
+            Abort();
+        if (!EmEdicaoOuInsercao()) MainTable->Edit();
+        sintegra->SetAsString("F");
+    }
+
+    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    Q_boletim_ocorrencia_dev_item->Close();
+    Q_boletim_ocorrencia_dev_item->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")->SetAsFloat(idBoletim);
+    Q_boletim_ocorrencia_dev_item->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_boletim_ocorrencia_dev_item->Open();
+    Q_IncluirItemRefaturamento->Close();
+    Q_IncluirItemRefaturamento->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
+    Q_IncluirItemRefaturamento->Open();
+    // An item refused or failing stops the insertion; the items inserted before it stay.
+    std::exception_ptr erro;
+    try {
+        for (Q_boletim_ocorrencia_dev_item->First(); !Q_boletim_ocorrencia_dev_item->Eof();
+             Q_boletim_ocorrencia_dev_item->Next()) {
+            auto item = [this](const char* Nome) { return Q_boletim_ocorrencia_dev_item->FieldByName(Nome); };
+            if (spQuantidadeRefaturar->ParamCount() == 0) spQuantidadeRefaturar->Prepare();
+            spQuantidadeRefaturar->ParamByName("P_ID_BOLETIM_OCORRENCIA_DEV")->SetAsFloat(idBoletim);
+            spQuantidadeRefaturar->ParamByName("P_SEQUENCIAL_PRODUTO")
+                ->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
+            spQuantidadeRefaturar->ExecProc();
+            const double quantidade = Real(spQuantidadeRefaturar->ParamByName("Result")->Value());
+            if (quantidade <= 0) continue;
+            TQuery* novo = Q_IncluirItemRefaturamento;
+            novo->Append();
+            novo->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
+                ->SetAsFloat(ProximoSequencial("TORVA_VEN.SQ_ITEM_PEDIDO"));
+            novo->FieldByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
+            novo->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
+            novo->FieldByName("SEQUENCIAL_TABELA_PRECO")
+                ->SetValue(MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+            novo->FieldByName("QUANTIDADE")->SetAsFloat(quantidade);
+            novo->FieldByName("QUANTIDADE_ORIGINAL")->SetAsFloat(quantidade);
+            novo->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(item("TIPO_UNIDADE_MEDIDA")->Value());
+            novo->FieldByName("VALOR_UNITARIO")->SetAsFloat(Real(item("VALOR_UNITARIO")->Value()));
+            novo->Post();
+            try {
+                novo->ApplyUpdates();
+            } catch (...) {
+                // The item was not written: the order's value goes back to what it was.
+                TField* total = MainTable->FieldByName("VALOR_TOTAL");
+                if (EmEdicaoOuInsercao()) total->SetAsFloat(total->AsFloat() - valorItemRefaturado_);
+                throw;
+            }
+            novo->CommitUpdates();
+        }
+    } catch (const EAbort&) {
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (Q_IncluirItemRefaturamento->State() == dsInsert) Q_IncluirItemRefaturamento->Cancel();
+    if (Q_IncluirItemRefaturamento->UpdatesPending()) Q_IncluirItemRefaturamento->CancelUpdates();
+    if (Inteiro(Primeiro("SELECT /*PRG# 8339*/ NVL(RASTREABILIDADE_REFATURAMENTO, 0) FROM "
+                         "TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID",
+                         {{"ID", idBoletim}})) == 0)
+        Executa(
+            "UPDATE /*PRG #270*/ TORVA_VEN.PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = "
+            ":SEQUENCIAL_PEDIDO",
+            {{"SEQUENCIAL_PEDIDO", pedido}});
+    AbreItens();
+    if (erro) std::rethrow_exception(erro);
+}
+
+// The item's value counts against the customer's limits before it is written. (The credit check
+// leaves the item grid's current row alone: the item being written is this dataset's.)
+void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(TDataSet* DataSet) {
+    const double valor = Arredonda(2, Real(DataSet->FieldByName("VALOR_UNITARIO")->Value()) *
+                                          Real(DataSet->FieldByName("QUANTIDADE")->Value()));
+    valorItemRefaturado_ = 0;
+    if (DataSet->State() == dsInsert && valor > 0) {
+        Q_Cliente->Close();
+        Q_Cliente->ParamByName("CODIGO_ENTIDADE")
+            ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+        Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+        Q_Cliente->Open();
+        auto recusa = [DataSet](const char* Texto) {
+            MessageDlgCaption(".:: Advertência ::.", Texto, mtWarning, {mbOK});
+            DataSet->Cancel();
+            Abort();
+        };
+        if (UltrapassouLimiteCredito(valor, false))
+            recusa("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+        const bool porDia =
+            !Q_Cliente->IsEmpty() && Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D";
+        if (!porDia && UltrapassouLimitePedido(valor))
+            recusa("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
+        if (porDia && UltrapassouLimiteDia(valor))
+            recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
+    }
+    if (!EmEdicaoOuInsercao()) MainTable->Edit();
+    TField* total = MainTable->FieldByName("VALOR_TOTAL");
+    total->SetAsFloat(Real(total->Value()) + valor);
+    valorItemRefaturado_ = valor;
+}

@@ -70,6 +70,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     CriaDados();
     CriaGeral(fonte);
     CriaCriterios(fonte);
+    LigaCriterios();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
@@ -189,18 +190,21 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
 void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
     chkProducaoDia =
         CriaDB<TDBCheckBox>(this, TabSheet2, "chkProducaoDia", ds, "PERMITE_CARREGAR_PRODUCAO_DIA");
-    chkProducaoDia->SetCaption("Permite Carregar Produção do Dia");
+    chkProducaoDia->SetCaption("Permite Carregar Produção Dia");
     chkProducaoDia->ValueChecked = "1";
     chkProducaoDia->ValueUnchecked = "0";
     pnlDesativarValidacao = Painel(this, TabSheet2, "pnlDesativarValidacao");
-    pnlDesativarValidacao->SetCaption("Desativar Validação da Ordem de Venda");
+    DBCheckBox2 = CriaDB<TDBCheckBox>(this, pnlDesativarValidacao, "DBCheckBox2", ds, "DESATIVAR_CONTRATO");
+    DBCheckBox2->SetCaption("Desativar Validação da Ordem de Venda");
+    DBCheckBox2->ValueChecked = "1";
+    DBCheckBox2->ValueUnchecked = "0";
     TPanel* ordem = Painel(this, TabSheet2, "pnlOrdemVenda");
     lblOrdemVenda = Cria<TLabel>(this, ordem, "lblOrdemVenda", "Ordem de Venda");
     edtOrdemVenda = CriaDB<TDBEdit>(this, ordem, "edtOrdemVenda", ds, "ID_ORDEM_VENDA");
     btnOrdemVenda = Cria<TSpeedButton>(this, ordem, "btnOrdemVenda");
-    dbOrdemVenda = CriaDB<TDBText>(this, ordem, "dbOrdemVenda", ds, "ID_ORDEM_VENDA");
+    dbOrdemVenda = CriaDB<TDBText>(this, ordem, "dbOrdemVenda", ds, "DESC_ORDEM_VENDA");
     TPanel* destino = Painel(this, TabSheet2, "pnlDestinoAbate");
-    lblDestinoAbate = Cria<TLabel>(this, destino, "lblDestinoAbate", "Destino Abate");
+    lblDestinoAbate = Cria<TLabel>(this, destino, "lblDestinoAbate", "Mercado Destino");
     edtDestinoAbate = CriaDB<TDBEdit>(this, destino, "edtDestinoAbate", ds, "ID_DESTINO_ABATE");
     btnDestinoAbate = Cria<TSpeedButton>(this, destino, "btnDestinoAbate");
     dbDestinoAbate = CriaDB<TDBText>(this, destino, "dbDestinoAbate", ds, "DESCRICAO_DESTINO_ABATE");
@@ -209,14 +213,28 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
     B_AlteraCriterio = Cria<TSpeedButton>(this, criterios, "B_AlteraCriterio");
     B_ExcluiCriterio = Cria<TSpeedButton>(this, criterios, "B_ExcluiCriterio");
 
+    TPanel* produtoFat = Painel(this, TabSheet3, "pnlProdutoFaturamento");
+    Cria<TLabel>(this, produtoFat, "lblProdutoFaturamento", "Produto Faturamento");
     edtProdutoFaturamento =
-        CriaDB<TDBEdit>(this, TabSheet3, "edtProdutoFaturamento", ds, "CODIGO_PRODUTO_FATURAMENTO");
+        CriaDB<TDBEdit>(this, produtoFat, "edtProdutoFaturamento", ds, "CODIGO_PRODUTO_FATURAMENTO");
+    b_DescFaturamento = Cria<TSpeedButton>(this, produtoFat, "b_DescFaturamento");
+    DBText6 = CriaDB<TDBText>(this, produtoFat, "DBText6", ds, "NOME_PRODUTO_FATURAMENTO");
+    TPanel* unidadeFat = Painel(this, TabSheet3, "pnlUnidadeFaturamento");
+    Cria<TLabel>(this, unidadeFat, "lblUnidadeFaturamento", "Código Unidade Medida");
     edtUnidadeFaturamento =
-        CriaDB<TDBEdit>(this, TabSheet3, "edtUnidadeFaturamento", ds, "UNIDADE_MEDIDA_FATURAMENTO");
+        CriaDB<TDBEdit>(this, unidadeFat, "edtUnidadeFaturamento", ds, "UNIDADE_MEDIDA_FATURAMENTO");
+    edtUnidadeFaturamento->SetCharCase(ecUpperCase);
+    btnUnidade = Cria<TSpeedButton>(this, unidadeFat, "btnUnidade");
+    DBText7 = CriaDB<TDBText>(this, unidadeFat, "DBText7", ds, "DESC_UNIDADE_MEDIDA_FAT");
+    TPanel* valoresFat = Painel(this, TabSheet3, "pnlValoresFaturamento");
+    Cria<TLabel>(this, valoresFat, "lblQuantidadeFaturamento", "Quantidade Faturamento");
     edtQuantidadeFaturamento =
-        CriaDB<TDBEdit>(this, TabSheet3, "edtQuantidadeFaturamento", ds, "QUANTIDADE_FATURAMENTO");
+        CriaDB<TDBEdit>(this, valoresFat, "edtQuantidadeFaturamento", ds, "QUANTIDADE_FATURAMENTO");
+    Cria<TLabel>(this, valoresFat, "lblValorFaturamento", "Valor Unitário Faturamento");
     edtValorFaturamento =
-        CriaDB<TDBEdit>(this, TabSheet3, "edtValorFaturamento", ds, "VALOR_UNITARIO_FATURAMENTO");
+        CriaDB<TDBEdit>(this, valoresFat, "edtValorFaturamento", ds, "VALOR_UNITARIO_FATURAMENTO");
+    Cria<TLabel>(this, valoresFat, "lblTotalFaturamento", "Total Pedido");
+    DBText8 = CriaDB<TDBText>(this, valoresFat, "DBText8", ds, "VALOR_TOTAL_FATURAMENTO");
     DBMemo1 = CriaDB<TDBMemo>(this, tabObs, "DBMemo1", ds, "OBSERVACAO");
     DBMemo1->SetAlign(alClient);
     edtDrawback = CriaDB<TDBEdit>(this, TabSheetExport, "edtDrawback", ds, "NUMERO_DRAWNBACK");
@@ -234,6 +252,18 @@ void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
     DS_Estoque_venda->SetName("DS_Estoque_venda");
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
     Q_Disponibilidade = CriaQuery(this, "Q_Disponibilidade", "");
+    // Both stock queries show their two numbers with three decimals.
+    auto formata = [](std::initializer_list<const char*> Campos) {
+        return [Campos = std::vector<const char*>(Campos)](TDataSet* q) {
+            for (const char* c : Campos)
+                if (TField* f = q->FindField(c)) f->SetDisplayFormat(",0.000");
+            // the controls showed the row before the formats were set
+            q->DisableControls();
+            q->EnableControls();
+        };
+    };
+    Q_Estoque_venda->AfterOpen = formata({"DISPONIVEL_CAIXA", "DISPONIVEL_PESO"});
+    Q_Disponibilidade->AfterOpen = formata({"DISPONIVEL", "DISPONIVEL_PESO"});
     DS_Disponibilidade = New<TDataSource>(this);
     DS_Disponibilidade->SetName("DS_Disponibilidade");
     DS_Disponibilidade->SetDataSet(Q_Disponibilidade);

@@ -8,6 +8,7 @@
 //   U_DigitacaoPedidoDetalheProduto.cpp          composition, show, enabling, save, new, leave, keys
 //   U_DigitacaoPedidoDetalheProduto_Preco.cpp    price table, average weight, price lookup, total
 //   U_DigitacaoPedidoDetalheProduto_Produto.cpp  product entry, commission, campaign and stock
+//   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  criteria tab fields and the billing criterion
 #pragma once
 
 #include "framework/C_DetailGrid5.h"
@@ -92,6 +93,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     // ---- "Critério Expedição" ----
     TDBCheckBox* chkProducaoDia = nullptr;
     TPanel* pnlDesativarValidacao = nullptr;
+    TDBCheckBox* DBCheckBox2 = nullptr;  // "Desativar Validação da Ordem de Venda"
     TLabel* lblOrdemVenda = nullptr;
     TDBEdit* edtOrdemVenda = nullptr;
     TSpeedButton* btnOrdemVenda = nullptr;
@@ -106,9 +108,14 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 
     // ---- "Critério Faturamento", "Observação", "Exportação" ----
     TDBEdit* edtProdutoFaturamento = nullptr;
+    TSpeedButton* b_DescFaturamento = nullptr;
+    TDBText* DBText6 = nullptr;  // billing product's name
     TDBEdit* edtUnidadeFaturamento = nullptr;
+    TSpeedButton* btnUnidade = nullptr;
+    TDBText* DBText7 = nullptr;  // billing unit's description
     TDBEdit* edtQuantidadeFaturamento = nullptr;
     TDBEdit* edtValorFaturamento = nullptr;
+    TDBText* DBText8 = nullptr;  // billing total
     TDBMemo* DBMemo1 = nullptr;
     TDBEdit* edtDrawback = nullptr;
     TSpeedButton* btnAdicionaNotaExportacao = nullptr;
@@ -194,6 +201,18 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void edtI_CamanhaFIFOExit(TObject* Sender);
     bool ValidaCampanhaFifoProduto(const String& CodigoProduto);
 
+    // ---- criteria tab: loading flags, sales order, slaughter destination; billing criterion ----
+    void CalculaValorFaturamento();
+    void DBCheckBox2Click(TObject* Sender);
+    void b_OrdemVendaClick(TObject* Sender);
+    void edtOrdemVendaExit(TObject* Sender);
+    void btnDestinoAbateClick(TObject* Sender);
+    void edtDestinoAbateExit(TObject* Sender);
+    void b_DescFaturamentoClick(TObject* Sender);
+    void edtProdutoFaturamentoExit(TObject* Sender);
+    void btnUnidadeClick(TObject* Sender);
+    void edtUnidadeFaturamentoExit(TObject* Sender);
+
   private:
     TF_DigitacaoPedidoDetalhe* Detalhe() const;
     TF_DigitacaoPedido* Lista() const;
@@ -211,6 +230,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     bool novoEmCurso_ = false;
     void CriaGeral(TDataSource* Fonte);
     void CriaCriterios(TDataSource* Fonte);
+    void LigaCriterios();
+    // The material of the billing product when one is typed, else of the item's product; 0 when the
+    // product is unknown.
+    double MaterialFaturamento() const;
     void CriaDados();
 };
 

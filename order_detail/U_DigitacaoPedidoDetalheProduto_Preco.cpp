@@ -258,14 +258,39 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
         }
         return;
     }
-    // The weight per unit of the product (the reserved-stock average is not in use on this host).
+    // The weight per unit of the product: its net weight, or, where the company sells reserved stock,
+    // the average weight of its stock, and the net weight when the stock has none.
     const double seq =
         sequencial_produto != 0 ? sequencial_produto : item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
-    const double pesoLiquido = Real(
-        Primeiro("SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
-                 {{"PRODUTO", seq}}));
-    xPeso = pesoLiquido;
-    MediaPeso = pesoLiquido;
+    auto pesoLiquido = [seq] {
+        return Real(Primeiro(
+            "SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
+            {{"PRODUTO", seq}}));
+    };
+    TF_DigitacaoPedido* lista = Lista();
+    TField* reservado = lista != nullptr && lista->Q_Parametros->Active()
+                            ? lista->Q_Parametros->FindField("UTILIZA_ESTOQUE_RESERVADO")
+                            : nullptr;
+    const bool estoqueReservado = reservado != nullptr && reservado->AsInteger() == 1;
+    const Variant peso =
+        estoqueReservado
+            ? Primeiro(
+                  "SELECT /*PRG#271*/ TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(:PRODUTO, :EMPRESA, :DATA, "
+                  ":ALMOXARIFADO) FROM DUAL",
+                  {{"PRODUTO", seq},
+                   {"EMPRESA", Pedido()->FieldByName("CODIGO_EMPRESA")->Value()},
+                   {"DATA", Variant(DataHoraServidor())},
+                   {"ALMOXARIFADO", Codigo_Almoxarifado}})
+            : Variant(pesoLiquido());
+    const bool achou = !peso.IsNull() && !peso.IsEmpty();
+    if (achou) {
+        xPeso = peso.AsFloat();
+        MediaPeso = xPeso;
+    }
+    if (estoqueReservado && (!achou || xPeso == 0)) {
+        xPeso = pesoLiquido();
+        MediaPeso = xPeso * quantidade;
+    }
     if (!unidade) {
         lbDescMedia->SetCaption("Unidade Média :");
         if (xPeso <= 0 || quantidade <= 0) {

@@ -7,6 +7,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -356,13 +357,73 @@ bool TF_DigitacaoPedidoDetalheProduto::ValidaPermissaoUsuario(double Value) {
 
 // The commercial stock and the sales quota come from the stock server functions, which this host does
 // not provide yet: the panels stay empty (closed queries).
-void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(double) {
+// The commercial stock: of the two branches only the one of the configuration's version of the
+// commercial stock returns rows.
+void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(double Codigo_Produto) {
     if (!gbEstoqueVirtual->Visible()) return;
+    TQuery* pedido = Pedido();
     Q_Estoque_venda->Close();
+    if (Q_Estoque_venda->SQL().Text().empty())
+        Q_Estoque_venda->SQL().SetText(
+            "SELECT /*PRG#271*/ S.QTDE_DISPONIVEL_PRODUCAO DISPONIVEL_CAIXA, S.PESO_DISPONIVEL_PRODUCAO "
+            "DISPONIVEL_PESO, NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE_MEDIDA "
+            "FROM TORVA_VEN.PRODUTO P, "
+            "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:CODIGO_EMPRESA, "
+            ":CODIGO_ALMOXARIFADO, P.CODIGO_MATERIAL, TRUNC(SYSDATE))) S "
+            "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO "
+            "AND (SELECT C.VERSAO_ESTOQUE_COMERCIAL FROM TORVA.CONFIG_TORVA C WHERE ROWNUM = 1) = 1 "
+            "UNION ALL "
+            "SELECT S.QUANTIDADE_DISPONIVEL, S.PESO_DISPONIVEL, NVL(P.CODIGO_UNIDADE_PESO, "
+            "P.CODIGO_UNIDADE_MEDIDA) "
+            "FROM TORVA_VEN.PRODUTO P, "
+            "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_COMERCIAL_DISPONIVEL(:CODIGO_ALMOXARIFADO, "
+            "P.CODIGO_MATERIAL, TRUNC(SYSDATE), :DATA_EMBARQUE)) S "
+            "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO "
+            "AND (SELECT C.VERSAO_ESTOQUE_COMERCIAL FROM TORVA.CONFIG_TORVA C WHERE ROWNUM = 1) = 2");
+    Variant embarque = pedido->FieldByName("DATA_EMBARQUE")->Value();
+    if (embarque.IsNull() || embarque.IsEmpty()) embarque = pedido->FieldByName("DATA_ENTREGA")->Value();
+    if (embarque.IsNull() || embarque.IsEmpty()) embarque = Variant(DateOf(DataHoraServidor()));
+    Q_Estoque_venda->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Estoque_venda->ParamByName("CODIGO_ALMOXARIFADO")->SetAsFloat(Codigo_Almoxarifado);
+    Q_Estoque_venda->ParamByName("CODIGO_PRODUTO")->SetAsString(FormatFloat("0", Codigo_Produto));
+    Q_Estoque_venda->ParamByName("DATA_EMBARQUE")->SetAsDateTime(embarque.AsDateTime());
+    Q_Estoque_venda->Open();
 }
 
+// The sales-quota stock of the item's product for the order's region and sector on its emission date.
 void TF_DigitacaoPedidoDetalheProduto::AbreDisponibilidade() {
+    TQuery* pedido = Pedido();
+    TQuery* item = Item();
     Q_Disponibilidade->Close();
+    const Variant produto = Primeiro(
+        "SELECT /*PRG#271*/ SEQUENCIAL_PRODUTO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
+        {{"CODIGO", item->FieldByName("CODIGO_PRODUTO")->AsString()}});
+    if (produto.IsNull() || produto.IsEmpty()) return;
+    if (Q_Disponibilidade->SQL().Text().empty())
+        Q_Disponibilidade->SQL().SetText(
+            "SELECT /*PRG#271*/ D.DISPONIVEL, D.DISPONIVEL * NVL(D.PESO_LIQUIDO, 0) DISPONIVEL_PESO, "
+            "D.UNIDADE_MEDIDA FROM (SELECT TORVA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA("
+            ":P_CODIGO_EMPRESA, :P_SEQUENCIAL_PRODUTO, :P_SEQUENCIAL_REGIAO_VENDA, "
+            ":P_SEQUENCIAL_SETOR_VENDA, "
+            ":P_DATA, :P_ID_CAMPANHA_FIFO) DISPONIVEL, P.PESO_LIQUIDO, NVL(P.CODIGO_UNIDADE_PESO, "
+            "P.CODIGO_UNIDADE_MEDIDA) UNIDADE_MEDIDA FROM TORVA_VEN.PRODUTO P "
+            "WHERE P.SEQUENCIAL_PRODUTO = :P_SEQUENCIAL_PRODUTO) D");
+    auto parametro = [this](const char* nome, const Variant& valor, TFieldType tipo) {
+        TParam* p = Q_Disponibilidade->ParamByName(nome);
+        p->SetDataType(tipo);
+        p->SetValue(valor);
+    };
+    auto campo = [pedido](const char* nome) {
+        TField* f = pedido->FindField(nome);
+        return f != nullptr ? f->Value() : Variant(Null);
+    };
+    parametro("P_CODIGO_EMPRESA", campo("CODIGO_EMPRESA"), ftFloat);
+    parametro("P_SEQUENCIAL_PRODUTO", produto, ftFloat);
+    parametro("P_SEQUENCIAL_REGIAO_VENDA", campo("SEQUENCIAL_REGIAO_VENDA"), ftFloat);
+    parametro("P_SEQUENCIAL_SETOR_VENDA", campo("SEQUENCIAL_SETOR_VENDA"), ftFloat);
+    parametro("P_DATA", campo("DATA_EMISSAO"), ftDateTime);
+    parametro("P_ID_CAMPANHA_FIFO", item->FieldByName("ID_CAMPANHA_FIFO")->Value(), ftFloat);
+    Q_Disponibilidade->Open();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnAtualizaEstoqueClick(TObject*) {
@@ -372,7 +433,8 @@ void TF_DigitacaoPedidoDetalheProduto::btnAtualizaEstoqueClick(TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::SpeedButton1Click(TObject*) {
-    AbreDisponibilidade();
+    Q_Disponibilidade->Close();
+    if (!Q_Disponibilidade->SQL().Text().empty()) Q_Disponibilidade->Open();
 }
 
 // ---- FIFO campaign

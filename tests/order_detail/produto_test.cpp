@@ -529,3 +529,141 @@ TEST_F(ItemForm, TheDetailsButtonsAddAlterAndDeleteAnItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The billing criterion: a product typed gives its name; the unit, typed in lower case, must be a
+// conversion unit of the billing product's material (of the item's own product when none is typed);
+// the billing total is the plain product of quantity and value. The item saved keeps them.
+TEST_F(ItemForm, TheBillingCriterionChecksItsUnitAgainstTheProductsConversions) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET HABILITA_CRITERIO_FATURAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        EXPECT_TRUE(f.TabSheet3->TabVisible());
+        f.PageControl1->SetActivePage(f.TabSheet3);
+        TQuery* item = f.MainTable;
+        // Billed as picanha (material 1, without conversions): CX is refused, the description emptied.
+        ui.Type(f.edtProdutoFaturamento, "1001");
+        ui.Focus(f.edtUnidadeFaturamento);
+        EXPECT_EQ(item->FieldByName("NOME_PRODUTO_FATURAMENTO")->AsString(), "PICANHA BOVINA RESFRIADA");
+        ui.Type(f.edtUnidadeFaturamento, "cx");
+        EXPECT_EQ(f.edtUnidadeFaturamento->Text(), "CX");
+        ui.ExpectMessage(
+            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de "
+            "unidade do cadastro de produto.");
+        ui.Focus(f.edtQuantidadeFaturamento);
+        EXPECT_EQ(f.ActiveControl(), f.edtUnidadeFaturamento);
+        EXPECT_TRUE(item->FieldByName("DESC_UNIDADE_MEDIDA_FAT")->IsNull());
+        // Without a billing product the item's own contra-filé (material 3, counted in CX too) counts.
+        ui.Type(f.edtUnidadeFaturamento, "\b\b");
+        ui.Focus(f.edtProdutoFaturamento);
+        ui.Type(f.edtProdutoFaturamento, "\b\b\b\b");
+        ui.Focus(f.edtUnidadeFaturamento);
+        EXPECT_TRUE(item->FieldByName("NOME_PRODUTO_FATURAMENTO")->IsNull());
+        ui.Type(f.edtUnidadeFaturamento, "cx");
+        ui.Focus(f.edtQuantidadeFaturamento);
+        EXPECT_EQ(item->FieldByName("UNIDADE_MEDIDA_FATURAMENTO")->AsString(), "CX");
+        EXPECT_EQ(item->FieldByName("DESC_UNIDADE_MEDIDA_FAT")->AsString(), "CAIXA");
+        ui.Type(f.edtQuantidadeFaturamento, "3,5");
+        ui.Focus(f.edtValorFaturamento);
+        ui.Type(f.edtValorFaturamento, "12,3457");
+        ui.Focus(f.edtQuantidadeFaturamento);
+        EXPECT_NEAR(item->FieldByName("VALOR_TOTAL_FATURAMENTO")->AsFloat(), 43.20995, 1e-9);
+        ui.Click(f.B_Grava);
+    });
+    SemErros();
+    EXPECT_TRUE(Item(5, "SEQUENCIAL_PRODUTO_FATURAMENTO").IsNull());
+    EXPECT_EQ(Item(5, "UNIDADE_MEDIDA_FATURAMENTO").AsString(), "CX");
+    EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE_FATURAMENTO").AsFloat(), 3.5);
+}
+
+// The criteria tab: the destination of a CCO product must be an active one; the sales order gets its
+// description; switching the sales-order validation off empties and locks the order, except on an
+// item already shipped.
+TEST_F(ItemForm, TheDestinationAndTheSalesOrder) {
+    Exec("UPDATE TORVA_VEN.PRODUTO SET TIPO_CLASSIFICACAO = 'CCO' WHERE SEQUENCIAL_PRODUTO = 3");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.PageControl1->SetActivePage(f.TabSheet2);
+        TQuery* item = f.MainTable;
+        EXPECT_TRUE(f.edtDestinoAbate->Visible());
+        EXPECT_TRUE(f.pnlDesativarValidacao->Visible());
+        ui.Type(f.edtDestinoAbate, "2");
+        ui.ExpectMessage("Destino Abate não cadastrado ou inativo!");
+        ui.Focus(f.edtOrdemVenda);
+        EXPECT_TRUE(item->FieldByName("ID_DESTINO_ABATE")->IsNull());
+        EXPECT_EQ(f.ActiveControl(), f.edtDestinoAbate);
+        ui.Type(f.edtDestinoAbate, "1");
+        ui.Focus(f.edtOrdemVenda);
+        EXPECT_EQ(item->FieldByName("DESCRICAO_DESTINO_ABATE")->AsString(), "ABATE PRÓPRIO - GOIÂNIA");
+        ui.Type(f.edtOrdemVenda, "1");
+        ui.Focus(f.edtDestinoAbate);
+        EXPECT_EQ(item->FieldByName("DESC_ORDEM_VENDA")->AsString(), "CONTRATO SUPERMERCADOS 2024");
+        // Shipped: the switch changes nothing else.
+        item->FieldByName("EXPEDIDO_ITEM")->SetAsInteger(1);
+        ui.Tick(f.DBCheckBox2, true);
+        EXPECT_TRUE(f.edtOrdemVenda->Enabled());
+        EXPECT_EQ(item->FieldByName("ID_ORDEM_VENDA")->AsInteger(), 1);
+        ui.Tick(f.DBCheckBox2, false);
+        item->FieldByName("EXPEDIDO_ITEM")->SetAsInteger(0);
+        ui.Tick(f.DBCheckBox2, true);
+        EXPECT_FALSE(f.edtOrdemVenda->Enabled());
+        EXPECT_FALSE(f.btnOrdemVenda->Enabled());
+        EXPECT_TRUE(item->FieldByName("ID_ORDEM_VENDA")->IsNull());
+        EXPECT_TRUE(item->FieldByName("DESC_ORDEM_VENDA")->IsNull());
+        ui.Tick(f.DBCheckBox2, false);
+        EXPECT_TRUE(f.edtOrdemVenda->Enabled());
+        Sai(f);
+    });
+    SemErros();
+}
+
+// Where the company sells reserved stock the weight per unit is the average of the product's boxes in
+// stock, and the net weight when there are none: 50 kg of contra-filé in boxes of 20 and 30 kg make 2
+// units, by the net weight of 5 kg 10.
+TEST_F(ItemForm, TheReservedStockGivesTheAverageWeight) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ESTOQUE_RESERVADO = 1 WHERE CODIGO_EMPRESA = 1");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        EXPECT_DOUBLE_EQ(f.xPeso, 5);
+        EXPECT_EQ(f.MediaQuantidade, 10);
+        EXPECT_DOUBLE_EQ(f.MediaPeso, 5 * 50);
+        Exec(
+            "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
+            "DATA_PRODUCAO, QUANTIDADE, ID_PALLET) VALUES (201, 1, 3, SYSDATE - 2, 20, 10)");
+        Exec(
+            "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
+            "DATA_PRODUCAO, QUANTIDADE, ID_PALLET) VALUES (202, 1, 3, SYSDATE - 2, 30, 10)");
+        f.CalculaPesoMedio();
+        EXPECT_DOUBLE_EQ(f.xPeso, 25);
+        EXPECT_EQ(f.MediaQuantidade, 2);
+        Sai(f);
+    });
+    SemErros();
+}
+
+// The commercial stock panel of an existing item reads the stock of its product by the configured
+// version: the boxes in stock (version 1), or those less what open orders take (version 2).
+TEST_F(ItemForm, TheCommercialStockFollowsTheConfiguredVersion) {
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'L' WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    Exec(
+        "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
+        "DATA_PRODUCAO, "
+        "QUANTIDADE, ID_PALLET) VALUES (201, 1, 3, SYSDATE - 2, 120, 10)");
+    for (int versao : {1, 2}) {
+        Exec("UPDATE TORVA.CONFIG_TORVA SET VERSAO_ESTOQUE_COMERCIAL = :1", {{"1", versao}});
+        NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            ASSERT_TRUE(f.gbEstoqueVirtual->Visible());
+            ASSERT_TRUE(f.Q_Estoque_venda->Active());
+            ASSERT_EQ(f.Q_Estoque_venda->RecordCount(), 1) << versao;
+            if (versao == 1)
+                EXPECT_DOUBLE_EQ(f.Q_Estoque_venda->FieldByName("DISPONIVEL_PESO")->AsFloat(), 120);
+            else
+                EXPECT_LT(f.Q_Estoque_venda->FieldByName("DISPONIVEL_PESO")->AsFloat(), 120);
+            if (versao == 1) {
+                EXPECT_EQ(f.dbDisponivelPeso->Caption(), "120,000");
+            }
+            Sai(f);
+        });
+    }
+    SemErros();
+}
+
+}  // namespace

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "db/DBTables.h"
+#include "framework/C_OrdenacaoTitulo.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "rtl/DateUtils.h"
 #include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -155,6 +157,7 @@ String TextoRomaneio(const String& Tag, bool Carregamento) {
            "           AND PEDIDO.SEQUENCIAL_ROMANEIO > 0\n"
            "           AND PEDIDO.SEQUENCIAL_ROMANEIO = :ROMANEIO\n"
            "           AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA) V\n"
+           "/* Clausula ORDER BY */\n"
            " ORDER BY POSICAO";
 }
 
@@ -267,9 +270,11 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     Label1 = NewControl<TLabel>(this, this, "Label1", {.Caption = "Observações"});
     Edit1 = NewControl<TEdit>(this, this, "Edit1");
     CHK_FiltroData = NewControl<TCheckBox>(this, this, "CHK_FiltroData", {.Caption = "Data Entrega"});
-    EDT_DataInicial = NewControl<TEdit>(this, this, "EDT_DataInicial", {.Enabled = false});
-    EDT_DataFinal = NewControl<TEdit>(this, this, "EDT_DataFinal", {.Enabled = false});
+    EDT_DataInicial = NewControl<TcxDateEdit>(this, this, "EDT_DataInicial", {.Enabled = false});
+    EDT_DataFinal = NewControl<TcxDateEdit>(this, this, "EDT_DataFinal", {.Enabled = false});
     B_Filtrar = NewControl<TButton>(this, this, "B_Filtrar", {.Caption = "Filtrar", .Enabled = false});
+    CHK_FiltroData->OnClick = [this](TObject* s) { CHK_FiltroDataClick(s); };
+    B_Filtrar->OnClick = [this](TObject* s) { B_FiltrarClick(s); };
     rdgNomeSocialRazaoSocial = NewControl<TRadioGroup>(this, this, "rdgNomeSocialRazaoSocial",
                                                        {.Caption = "Identificar clientes por"});
     rdgNomeSocialRazaoSocial->Items()->Add("Nome Fantasia");
@@ -283,11 +288,13 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetOptions(DBGrid1->Options() | dgMultiSelect);
     DBGrid1->OnDblClick = [this](TObject* s) { b_AdicionaClick(s); };
+    DBGrid1->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
     GroupBox2 = NewControl<TGroupBox>(this, this, "GroupBox2", {.Caption = "Romaneio"});
     DBGrid2 = NewControl<TDBGrid>(this, GroupBox2, "DBGrid2", {.Align = alClient});
     DBGrid2->SetDataSource(DS_Pedido_Romaneio);
     DBGrid2->SetReadOnly(true);
     DBGrid2->SetOptions(DBGrid2->Options() | dgMultiSelect);
+    if (opcoes.Carregamento) DBGrid2->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
     b_Adiciona_Todos = NewControl<TButton>(this, this, "b_Adiciona_Todos", {.Caption = ">>"});
     b_Adiciona = NewControl<TButton>(this, this, "b_Adiciona", {.Caption = ">"});
     b_Remove_Todos = NewControl<TButton>(this, this, "b_Remove_Todos", {.Caption = "<<", .Enabled = false});
@@ -332,7 +339,11 @@ void TF_AdicionaPedidoRomaneio::preparaParametrosPedidos() {
     const bool temLinha = t->Active() && !t->IsEmpty();
     Q_Pedidos->ParamByName("DATA")->SetDataType(ftDateTime);
     Q_Pedidos->ParamByName("DATA_FINAL")->SetDataType(ftDateTime);
-    if (temLinha && t->FindField("DATA") && t->FindField("DATA_FINAL")) {
+    if (opcoes.Carregamento) {
+        // loading by loading order, the period is the one typed in the list's edit boxes
+        Q_Pedidos->ParamByName("DATA")->SetAsDateTime(DateOf(l->Data->Date()));
+        Q_Pedidos->ParamByName("DATA_FINAL")->SetAsDateTime(DateOf(l->DataFinal->Date()));
+    } else if (temLinha && t->FindField("DATA") && t->FindField("DATA_FINAL")) {
         Q_Pedidos->ParamByName("DATA")->SetValue(t->FieldByName("DATA")->Value());
         Q_Pedidos->ParamByName("DATA_FINAL")->SetValue(t->FieldByName("DATA_FINAL")->Value());
     } else {
@@ -344,6 +355,12 @@ void TF_AdicionaPedidoRomaneio::preparaParametrosPedidos() {
 void TF_AdicionaPedidoRomaneio::abreCandidatos() {
     Q_Pedidos->Close();
     preparaParametrosPedidos();
+    if (Q_Pedidos->Params().FindParam("FILTRAR_DATA"))
+        Q_Pedidos->ParamByName("FILTRAR_DATA")->SetAsInteger(filtrarData_);
+    if (Q_Pedidos->Params().FindParam("DATA_INICIAL_FILTRO")) {
+        Q_Pedidos->ParamByName("DATA_INICIAL_FILTRO")->SetAsDateTime(DateOf(EDT_DataInicial->Date()));
+        Q_Pedidos->ParamByName("DATA_FINAL_FILTRO")->SetAsDateTime(DateOf(EDT_DataFinal->Date()));
+    }
     if (Q_Pedidos->Params().FindParam("VISUALIZA_PEDIDOS_USUARIO"))
         Q_Pedidos->ParamByName("VISUALIZA_PEDIDOS_USUARIO")->SetAsInteger(chkMeusPedidos->Checked() ? 1 : 0);
     Q_Pedidos->Open();
@@ -448,8 +465,14 @@ void TF_AdicionaPedidoRomaneio::renumera() {
     TOwned<TQuery> u =
         Comando("update " + String(opcoes.Tag) +
                 " torva_ven.pedido set ordem_carregamento = :ordem where sequencial_pedido = :pedido");
+    // by the row's position in the loading order, whatever order a title click shows the rows in
+    std::vector<std::pair<int, double>> posicoes;
+    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
+        posicoes.emplace_back(Q_Pedido_Romaneio->FieldByName("POSICAO")->AsInteger(),
+                              Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    std::sort(posicoes.begin(), posicoes.end());
     int ordem = 0;
-    for (double chave : chavesDoRomaneio()) {
+    for (const auto& [posicao, chave] : posicoes) {
         u->ParamByName("ordem")->SetAsInteger(++ordem);
         u->ParamByName("pedido")->SetAsFloat(chave);
         u->ExecSQL();
@@ -483,14 +506,16 @@ void TF_AdicionaPedidoRomaneio::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
     existe_romaneio = false;
     adicionadosNestaExibicao_.clear();
-    const bool regiao = vFiltro_digitacao_pedido == "R";
-    Q_Pedidos->SQL().SetText((regiao ? Q_PedidosRegiao : Q_PedidosEquipe)->SQL().Text());
+    FIsRegiao = vFiltro_digitacao_pedido == "R";
+    FIsEquipe = !FIsRegiao;
+    FSQLRomaneio = (FIsRegiao ? Q_PedidosRegiao : Q_PedidosEquipe)->SQL().Text();
+    Q_Pedidos->SQL().SetText(FSQLRomaneio);
+    CHK_FiltroDataClick(CHK_FiltroData);
     if (!opcoes.Carregamento) {
         TOwned<TQuery> q =
             Comando("select max(1) filtrar_por_pedido from torva.clausula_in where chave = 2 ");
         q->Open();
-        Q_Pedidos->ParamByName("FILTRAR_DATA")
-            ->SetAsInteger(q->FieldByName("FILTRAR_POR_PEDIDO")->AsInteger() == 1 ? 0 : 1);
+        filtrarData_ = q->FieldByName("FILTRAR_POR_PEDIDO")->AsInteger() == 1 ? 0 : 1;
         TQuery* p = Lista()->Q_VerificaPermissao;
         if (!p->Active()) {
             p->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
@@ -503,12 +528,57 @@ void TF_AdicionaPedidoRomaneio::FormShow(TObject* Sender) {
     abreCandidatos();
     habilitaBotaoRomaneio();
     semRomaneio();
+    ajustaLayout();
 }
 
 void TF_AdicionaPedidoRomaneio::chkMeusPedidosClick(TObject*) {
     if (!Visible()) return;
-    abreCandidatos();
+    abreCandidatosTexto(FSQLRomaneio);
     habilitaBotaoRomaneio();
+}
+
+void TF_AdicionaPedidoRomaneio::abreCandidatosTexto(const String& Sql) {
+    if (Q_Pedidos->SQL().Text() != Sql) Q_Pedidos->SQL().SetText(Sql);
+    abreCandidatos();
+}
+
+void TF_AdicionaPedidoRomaneio::CHK_FiltroDataClick(TObject*) {
+    const bool marcado = CHK_FiltroData->Checked();
+    for (TcxDateEdit* e : {EDT_DataInicial, EDT_DataFinal}) {
+        if (marcado)
+            e->SetDate(Date());
+        else
+            e->SetText("");
+        // unchecking clears the dates; B_Filtrar then lists the candidates without them
+        if (marcado || !Visible()) e->SetEnabled(marcado);
+    }
+    if (marcado || !Visible()) B_Filtrar->SetEnabled(marcado);
+}
+
+void TF_AdicionaPedidoRomaneio::B_FiltrarClick(TObject*) {
+    if (!CHK_FiltroData->Checked()) {
+        abreCandidatosTexto(FSQLRomaneio);
+        return;
+    }
+    abreCandidatosTexto((FIsRegiao ? Q_PedidoRegiaoFiltroData : Q_PedidoEquipeFiltroData)->SQL().Text());
+}
+
+void TF_AdicionaPedidoRomaneio::CliqueTitulo(TColumn* Column) {
+    if (Column == nullptr || Column->FieldName().empty()) return;
+    OrdenaGradePor(Column, TMarcadorWhere::SemOrderBy);
+    if (Column->Grid() == DBGrid1) atualizaBotoesCandidatos();
+}
+
+void TF_AdicionaPedidoRomaneio::ajustaLayout() {
+    constexpr int botoes = 60;  // the add/remove column between the grids and the up/down column
+    const int metade = static_cast<int>((Width() - 2 * botoes) / 2.0 + 0.5);
+    GroupBox1->SetBounds(0, GroupBox1->Top(), metade, GroupBox1->Height());
+    GroupBox2->SetBounds(metade + botoes, GroupBox2->Top(), metade - 10, GroupBox2->Height());
+    for (TButton* b : {b_Adiciona_Todos, b_Adiciona, b_Remove_Todos, b_Remove})
+        b->SetLeft(metade + (botoes - b->Width()) / 2);
+    for (TButton* b : {b_Sobe, b_Desce}) b->SetLeft(GroupBox2->Left() + GroupBox2->Width() + 4);
+    Label1->SetLeft(GroupBox2->Left());
+    Edit1->SetBounds(GroupBox2->Left(), Edit1->Top(), GroupBox2->Width(), Edit1->Height());
 }
 
 // ---- creating or choosing a list ----------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "ui/DBGrids.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
+#include "ui/cxEdits.h"
 
 class TQuery;
 class TDataSource;
@@ -63,8 +64,8 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     TLabel* Label1 = nullptr;
     TEdit* Edit1 = nullptr;
     TCheckBox* CHK_FiltroData = nullptr;
-    TEdit* EDT_DataInicial = nullptr;
-    TEdit* EDT_DataFinal = nullptr;
+    TcxDateEdit* EDT_DataInicial = nullptr;
+    TcxDateEdit* EDT_DataFinal = nullptr;
     TButton* B_Filtrar = nullptr;
     TRadioGroup* rdgNomeSocialRazaoSocial = nullptr;
     TLabel* Label4 = nullptr;  // number of orders in the list
@@ -74,6 +75,9 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     String sequencial_romaneio;  // the list on the screen (text; empty when none)
     bool existe_romaneio = false;
     String vFiltro_digitacao_pedido = "R";
+    String FSQLRomaneio;  // the candidate text chosen at show (team or region)
+    bool FIsRegiao = false;
+    bool FIsEquipe = false;
 
     // ---- handlers ----
     void FormShow(TObject* Sender) override;
@@ -87,6 +91,14 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     void b_EnviarClick(TObject* Sender);
     void b_RomaneioClick(TObject* Sender);
     void chkMeusPedidosClick(TObject* Sender);
+    // The delivery-date filter: the box sets both dates to today and enables them and B_Filtrar;
+    // B_Filtrar lists the candidates delivered between the two dates (unchecked: the text of the show).
+    void CHK_FiltroDataClick(TObject* Sender);
+    void B_FiltrarClick(TObject* Sender);
+    // A title click sorts the grid's rows by the column's field (ascending).
+    void CliqueTitulo(TColumn* Column);
+    // Places the two group boxes side by side, each half the width left by the button columns.
+    void ajustaLayout();
     void Q_Pedido_RomaneioAfterScroll(TDataSet* DataSet);
     // Re-opens the list and returns to the same order.
     void ReposicionaRegistro();
@@ -126,6 +138,8 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     bool enviaRomaneio();
     std::vector<double> chavesDoRomaneio();
 
+    void abreCandidatosTexto(const String& Sql);
+    int filtrarData_ = 1;
     std::set<double> adicionadosNestaExibicao_;  // orders this showing put into a list
     bool fechando_ = false;
 };

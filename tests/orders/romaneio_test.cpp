@@ -281,7 +281,12 @@ TEST_F(Romaneio, ProductionAndOverdueChecksSkipOrdersAndTheSupervisorIsRecorded)
 namespace {
 class RomaneioCarregamento : public Romaneio {
   protected:
-    void AbreCarregamento() {
+    // The list's period typed in its edit boxes, which this form reads.
+    void AbreCarregamento(const char* de = "01/03/2024", const char* ate = "31/03/2024") {
+        ui.Pick(L->ComboPeriodo, "Periodo Personalizado");
+        ui.Type(L->Data, de);
+        ui.Type(L->DataFinal, ate);
+        ui.Focus(L->Data);  // leaving the box takes the date typed
         auto* c = New<TF_AdicionaPedidoRomaneioCarregamento>(nullptr);
         F_AdicionaPedidoRomaneioCarregamento = c;
         A = c;
@@ -491,4 +496,161 @@ TEST_F(Romaneio, ThePickDialogOffersNoSealedOrOldListAndItsCloseBoxCancels) {
         EXPECT_TRUE(A->sequencial_romaneio.empty());
     }
     SemErros();
+}
+
+TEST_F(Romaneio, FifteenHundredCandidatesAreAddedAndWeighedAtOnce) {
+    // 1,500 copies of order 1 and its items: every statement over the list's keys binds them, a
+    // thousand to a statement (the engine refuses an IN list of more than 1,000 expressions)
+    const auto colunas = [&](const char* tabela, const char* chave) {
+        std::vector<String> v;
+        for (const auto& c : Exec(String("SELECT * FROM ") + tabela + " WHERE " + chave + " = 1").Columns)
+            v.push_back(c.Name);
+        return v;
+    };
+    const auto copia = [&](const char* tabela, const std::vector<String>& cols,
+                           const std::map<String, String>& troca, const char* onde) {
+        String nomes, valores;
+        for (const String& c : cols) {
+            nomes += (nomes.empty() ? "" : ", ") + c;
+            valores += (valores.empty() ? "" : ", ") + (troca.count(c) ? troca.at(c) : c);
+        }
+        return "INSERT INTO " + String(tabela) + " (" + nomes + ") SELECT " + valores + " FROM " + tabela +
+               " WHERE " + onde;
+    };
+    const String pedido =
+        copia("TORVA_VEN.PEDIDO", colunas("TORVA_VEN.PEDIDO", "SEQUENCIAL_PEDIDO"),
+              {{"SEQUENCIAL_PEDIDO", ":S"}, {"NUMERO_PEDIDO", ":S"}}, "SEQUENCIAL_PEDIDO = 1");
+    const String itens =
+        copia("TORVA_VEN.ITEM_PEDIDO", colunas("TORVA_VEN.ITEM_PEDIDO", "SEQUENCIAL_PEDIDO"),
+              {{"SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO + :S * 10"}, {"SEQUENCIAL_PEDIDO", ":S"}},
+              "SEQUENCIAL_PEDIDO = 1");
+    for (Int64 s = 700001; s <= 701500; ++s) {
+        Exec(pedido, {{"S", s}});
+        Exec(itens, {{"S", s}});
+    }
+    Abre();
+    ASSERT_EQ(Candidatos().size(), 1503u);
+    ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
+    ui.Click(A->b_Adiciona_Todos);
+    SemErros();
+    const Int64 r = Lista();
+    const auto lista = NaLista(r);
+    ASSERT_EQ(lista.size(), 1503u);
+    for (size_t i = 0; i < lista.size(); ++i) EXPECT_EQ(std::get<2>(lista[i]), Int64(i + 1));
+    EXPECT_EQ(A->Label4->Caption(), "1503");
+    const double peso = Value(
+                            "SELECT SUM(TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(SEQUENCIAL_PEDIDO)) FROM "
+                            "TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = :R",
+                            {{"R", r}})
+                            .AsFloat();
+    EXPECT_EQ(A->Label5->Caption(), FormatFloat("###,###,##0.000", peso) + " KG");
+
+    // all of them leave the list again at once
+    ui.Click(A->b_Remove_Todos);
+    SemErros();
+    EXPECT_TRUE(NaLista(r).empty());
+}
+
+TEST_F(Romaneio, TheDeliveryDateFilterAndTheTitleClickSort) {
+    Abre();
+    EXPECT_FALSE(A->EDT_DataInicial->Enabled());
+    EXPECT_FALSE(A->B_Filtrar->Enabled());
+    // delivered 15/03, 18/03 and 20/03: today is 15/03
+    ui.Tick(A->CHK_FiltroData, true);
+    EXPECT_EQ(A->EDT_DataInicial->Text(), "15/03/2024");
+    EXPECT_EQ(A->EDT_DataFinal->Text(), "15/03/2024");
+    EXPECT_TRUE(A->B_Filtrar->Enabled());
+    ui.Type(A->EDT_DataFinal, "18/03/2024");
+    ui.Click(A->B_Filtrar);
+    SemErros();
+    EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2}));
+    ui.Tick(A->CHK_FiltroData, false);
+    EXPECT_EQ(A->EDT_DataInicial->Text(), "");
+    ui.Click(A->B_Filtrar);
+    EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2, 3}));
+
+    // a title click sorts by that column
+    Exec("UPDATE TORVA_VEN.PEDIDO SET NUMERO_PEDIDO = 9001 WHERE SEQUENCIAL_PEDIDO = 1");
+    ui.ClickTitle(A->DBGrid1, "NUMERO_PEDIDO");
+    SemErros();
+    EXPECT_EQ(Candidatos(), (std::vector<Int64>{2, 3, 1}));
+    EXPECT_TRUE(A->b_Adiciona->Enabled());
+    // the sorted candidates still go into a list in its loading order
+    const Int64 r = AdicionaNova({1, 3});
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{3, r, 1}, {1, r, 2}}));
+}
+
+TEST_F(Romaneio, ARoutedListRefusesAUserWithoutTheRight) {
+    Exec(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO) VALUES (50, 1, SYSDATE, 1, 'ANA')");
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 50, ORDEM_CARREGAMENTO = 1 WHERE "
+        "SEQUENCIAL_PEDIDO = 1");
+    Exec(
+        "INSERT INTO TORVA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, "
+        "SITUACAO_INTEGRACAO) VALUES (1, 1, 1, 'R')");
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 2 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_ALTERAR_ROM_INTEGRADO = 0 WHERE USERNAME = 'ANA'");
+    Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)");
+    Abre();
+    const auto escolhe50 = [&](bool recusa) {
+        Seleciona(A->DBGrid1, A->Q_Pedidos, {2});
+        ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrNo);
+        if (recusa)
+            ui.ExpectMessage(
+                "Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no "
+                "Roteirizador Visilog! Verifique!");
+        ui.OnModal<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio& d) {
+            ui.Type(d.NumEdit1, "50");
+            ui.Click(d.B_Sair);
+        });
+        ui.Click(A->b_Adiciona);
+    };
+    escolhe50(true);
+    EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
+    EXPECT_EQ(NaLista(50), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, 50, 1}}));
+    // with the right the order joins the routed list
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_ALTERAR_ROM_INTEGRADO = 1 WHERE USERNAME = 'ANA'");
+    escolhe50(false);
+    SemErros();
+    EXPECT_EQ(NaLista(50), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, 50, 1}, {2, 50, 2}}));
+}
+
+TEST_F(Romaneio, ABlockedCustomerRefusesTheSendAfterTheRegistryBatch) {
+    // the company consults its lists' customers; only customer 102 (order 3) is, and it is blocked
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CONSULTAR_SEFAZ_ROMANEIO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_VEN.ENTIDADE SET IGNORAR_CONSULTA_SEFAZ = 1");
+    Exec(
+        "UPDATE TORVA_VEN.ENTIDADE SET IGNORAR_CONSULTA_SEFAZ = 0 WHERE ID_ENTIDADE = (SELECT ID_ENTIDADE "
+        "FROM "
+        "TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 102)");
+    Exec(
+        "INSERT INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, "
+        "CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO) VALUES (9001, SYSDATE - 1, 'INATIVO', 'B', 102, 'ANA', 7)");
+    Abre();
+    const Int64 r = AdicionaNova({1, 3});
+    SemErros();
+    bool consultou = false;
+    ui.OnModal("F_ExpedicaoNovoConsultaClienteSefaz", [&](TCustomForm& f) {
+        consultou = true;
+        f.SetModalResult(mrOk);
+    });
+    ui.ExpectMessage("OPERAÇÃO NÃO PERMITIDA! O Romaneio (" + IntToStr(r) +
+                     ") possui Cliente(s) Bloqueado(s). \r102\r");
+    ui.Click(A->b_enviar);
+    EXPECT_TRUE(consultou);
+    EXPECT_EQ(ui.Messages().back().Kind, mtError);
+    EXPECT_EQ(Value("SELECT EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
+                  .AsInteger(),
+              0);
+    EXPECT_TRUE(A->Q_Pedido_Romaneio->Active());
+    EXPECT_TRUE(A->b_enviar->Enabled());
+}
+
+TEST_F(RomaneioCarregamento, ThePeriodIsTheOneTypedInTheListsEditBoxes) {
+    // the list's row was searched for the whole month; its edit boxes now say 13/03 to 14/03
+    AbreCarregamento("13/03/2024", "14/03/2024");
+    EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2}));
 }

@@ -18,6 +18,8 @@
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "hostsim/torva-host/Settings.h"
+#include "print/Printers.h"
+#include "print/Render.h"
 #include "ui/Forms.h"
 
 namespace fs = std::filesystem;
@@ -154,10 +156,47 @@ void HandOver(ora::Session& s, const String& dbPath, const String& password, boo
     }
 }
 
+// While it lives, the library's dot-matrix jobs are shown as text pages (and their printer bytes
+// appended to a file when one is named) instead of going to a printer.
+class DotMatrixJobs {
+  public:
+    DotMatrixJobs(std::ostream& out, String escp) : out_(out), escp_(std::move(escp)) {
+        previous_ = SetPrintJobDestination([this](const TPrintJob& job) { Show(job); });
+    }
+    ~DotMatrixJobs() { SetPrintJobDestination(std::move(previous_)); }
+    DotMatrixJobs(const DotMatrixJobs&) = delete;
+    DotMatrixJobs& operator=(const DotMatrixJobs&) = delete;
+
+  private:
+    void Show(const TPrintJob& job) {
+        const int pages = job.Pages();
+        out_ << "host: dot-matrix "
+             << (job.Preview ? "preview \"" + job.PreviewCaption : "print \"" + job.Title) << "\" on "
+             << job.Printer << " (" << (job.Port.empty() ? String("no port") : job.Port) << "), " << pages
+             << (pages == 1 ? " page" : " pages") << "\n";
+        const TRendered text = RenderTextPages(job);
+        out_ << text.Bytes;
+        for (const TBeyondPage& b : text.Beyond)
+            out_ << "host: beyond the page: page " << b.Page << " line " << b.Line << " column " << b.Column
+                 << ": " << b.Text << "\n";
+        out_ << "host: end of the dot-matrix job\n";
+        if (!escp_.empty()) {
+            std::ofstream f(escp_, std::ios::binary | std::ios::app);
+            const String bytes = RenderEscP(job, job.Accents).Bytes;
+            f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            if (!f) throw std::runtime_error("cannot write " + escp_);
+        }
+    }
+
+    std::ostream& out_;
+    String escp_;
+    TPrintJobDestination previous_;
+};
+
 }  // namespace
 
 int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {"--modal"}, {"--user", "--lang", "--script", "--library"});
+    CommandLine cl(args, {"--modal"}, {"--user", "--lang", "--script", "--library", "--escp"});
     cl.ExpectPositional(1, "one database file: torva-host run DB_FILE");
     const String path = cl.Positional()[0];
     const String lang = cl.Option("--lang", "1");
@@ -211,6 +250,11 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
                     throw std::runtime_error(String("script ") + cl.Option("--script") + ": " + e.what());
                 }
             }
+            // Every dot-matrix job the library prints or previews: its text pages to the output, and
+            // its printer bytes appended to the file of --escp (nothing reaches a printer).
+            const String escp = cl.Option("--escp", "");
+            if (!escp.empty()) std::ofstream(escp, std::ios::binary | std::ios::trunc);
+            DotMatrixJobs jobs(out, escp);
             int failures = 0;
             bool failed = false;
             try {

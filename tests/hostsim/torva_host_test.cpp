@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -388,8 +389,10 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
     const fs::path arquivos = fs::path(Db()).parent_path();
-    Outcome o = Host({"run", Db(), "--script", DEMO_SCRIPT, "--library", REAL_LIBRARY},
-                     "env -u TORVA_PASSWORD TORVA_HOST_FILES=" + Quote(arquivos.string()));
+    const fs::path escp = arquivos / "matricial.prn";
+    Outcome o =
+        Host({"run", Db(), "--script", DEMO_SCRIPT, "--library", REAL_LIBRARY, "--escp", escp.string()},
+             "env -u TORVA_PASSWORD TORVA_HOST_FILES=" + Quote(arquivos.string()));
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
     EXPECT_NE(o.Out.find("form shown: F_DigitacaoPedido (TF_DigitacaoPedido) \"Digitação Pedido Venda\""),
               std::string::npos)
@@ -470,6 +473,22 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
               std::string::npos)
         << o.Out;
     EXPECT_GT(fs::file_size(arquivos / "pedidos.xlsx"), 0u);
+    // the two orders previewed on the dot-matrix layout, two on one sheet, shown as text pages and
+    // written as printer bytes
+    const size_t matricial =
+        o.Out.find("host: dot-matrix preview \"Impressão de Pedidos\" on RDprint1 (LPT1), 1 page\n");
+    ASSERT_NE(matricial, std::string::npos) << o.Out;
+    EXPECT_NE(
+        o.Out.find("\n PEDIDO 1002                                                     DATA 14/03/2024\n",
+                   matricial),
+        std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("\n PEDIDO 1003 ", matricial), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("host: end of the dot-matrix job\n", matricial), std::string::npos) << o.Out;
+    std::ifstream prn(escp, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(prn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.rfind("\x1b@", 0), 0u);
+    EXPECT_NE(bytes.find("DESCRI\xC7\xC3O"), std::string::npos);  // accents in the printer's code page
 }
 #endif
 

@@ -212,6 +212,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
     B_AdicionaCriterio = Cria<TSpeedButton>(this, criterios, "B_AdicionaCriterio");
     B_AlteraCriterio = Cria<TSpeedButton>(this, criterios, "B_AlteraCriterio");
     B_ExcluiCriterio = Cria<TSpeedButton>(this, criterios, "B_ExcluiCriterio");
+    CriaCriteriosExpedicao(TabSheet2);
 
     TPanel* produtoFat = Painel(this, TabSheet3, "pnlProdutoFaturamento");
     Cria<TLabel>(this, produtoFat, "lblProdutoFaturamento", "Produto Faturamento");
@@ -397,7 +398,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
                                               "TORVA_RH.FUNCIONARIO WHERE USERNAME = USER",
                                               {})) == 1);
     TabSheet1->SetTabVisible(true);
-    // 16. shipping criteria and reservations are opened by their own tab (not built here)
+    // 16
+    AbreCriteriosExpedicao();
     situacao_alteracao = 0;
     criterio = 0;
     // 17
@@ -461,6 +463,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     // 27. the export tab belongs to categories of indirect export, whose notes this form does not
     // take yet: it stays hidden
     HabilitaAbasPorPedido();
+    AtualizaCriterioFifo();
     TabSheetExport->SetTabVisible(false);
     // 28. an item of a FIFO campaign keeps its campaign and price
     if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() > 0) {

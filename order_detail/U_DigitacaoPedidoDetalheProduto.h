@@ -24,6 +24,10 @@ class TDBMemo;
 class TDBRadioGroup;
 class TDBCheckBox;
 class TDBLookupComboBox;
+class TDBGrid;
+class TDataSet;
+class TUpdateSQL;
+class TRadioButton;
 class TF_DigitacaoPedidoDetalhe;
 class TF_DigitacaoPedido;
 
@@ -102,6 +106,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDBEdit* edtDestinoAbate = nullptr;
     TSpeedButton* btnDestinoAbate = nullptr;
     TDBText* dbDestinoAbate = nullptr;
+    TGroupBox* gbFifoFefo = nullptr;  // " FIFO / FEFO "
+    TRadioButton* RBDataProducao = nullptr;
+    TRadioButton* RbDataValidade = nullptr;
+    TDBGrid* DBGrid1 = nullptr;  // the item's shipping criteria
     TSpeedButton* B_AdicionaCriterio = nullptr;
     TSpeedButton* B_AlteraCriterio = nullptr;
     TSpeedButton* B_ExcluiCriterio = nullptr;
@@ -130,6 +138,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDataSource* DS_Disponibilidade = nullptr;
     TQuery* Q_Parametro_Funcionario = nullptr;
     TQuery* Q_Comissao = nullptr;
+    TQuery* Q_CriterioExpedicao = nullptr;
+    TUpdateSQL* Upd_CriterioExpedicao = nullptr;
+    TDataSource* DS_CriterioExpedicao = nullptr;
+    TQuery* Q_Peso = nullptr;  // the item's units, counted through the product's compositions
 
     // ---- state (read by the detail's item validation) ----
     double sequencial_produto = 0;
@@ -213,6 +225,16 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void btnUnidadeClick(TObject* Sender);
     void edtUnidadeFaturamentoExit(TObject* Sender);
 
+    // ---- shipping criteria ----
+    void AbreCriteriosExpedicao();
+    void AtualizaCriterioFifo();
+    void ExibeColunasCriterio();
+    void B_AdicionaCriterioClick(TObject* Sender);
+    void B_AlteraCriterioClick(TObject* Sender);
+    void B_ExcluiCriterioClick(TObject* Sender);
+    void Q_CriterioExpedicaoNewRecord(TDataSet* DataSet);
+    void Q_CriterioExpedicaoBeforePost(TDataSet* DataSet);
+
   private:
     TF_DigitacaoPedidoDetalhe* Detalhe() const;
     TF_DigitacaoPedido* Lista() const;
@@ -231,6 +253,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void CriaGeral(TDataSource* Fonte);
     void CriaCriterios(TDataSource* Fonte);
     void LigaCriterios();
+    void CriaCriteriosExpedicao(TWinControl* Pai);
+    // The item is saved (base save) and put back into edit when the detail's item is being edited.
+    void GravaItemPendente();
+    double UnidadesItem();
     // The material of the billing product when one is typed, else of the item's product; 0 when the
     // product is unknown.
     double MaterialFaturamento() const;

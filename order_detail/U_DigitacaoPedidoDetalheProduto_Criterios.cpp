@@ -1,14 +1,19 @@
 // The order item form's criteria tab (loading flags, the switch of the sales-order validation, the
 // sales order, the slaughter destination) and its billing criterion (the item invoiced as another
 // product, unit, quantity and value).
+#include <cmath>
+
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
+#include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
 
 using namespace detalhe;
 
@@ -200,4 +205,229 @@ void TF_DigitacaoPedidoDetalheProduto::edtUnidadeFaturamentoExit(TObject*) {
     }
     if (unidade->AsString() != codigo) unidade->SetAsString(codigo);
     descricao->SetValue(nome);
+}
+
+// ---- shipping criteria (FIFO / FEFO) -----------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::CriaCriteriosExpedicao(TWinControl* Pai) {
+    Q_CriterioExpedicao =
+        CriaQuery(this, "Q_CriterioExpedicao",
+                  "SELECT /*PRG#271*/ ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL, "
+                  "DATA_FINAL, QUANTIDADE, "
+                  "USUARIO_CRIACAO, AUTOMATICO, NUMERO_LOTE, CRITERIO FROM TORVA_VEN.CRITERIO_EXPEDICAO "
+                  "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY ID_CRITERIO_EXPEDICAO");
+    Upd_CriterioExpedicao = New<TUpdateSQL>(this);
+    Upd_CriterioExpedicao->SetName("Upd_CriterioExpedicao");
+    Upd_CriterioExpedicao->ModifySQL().SetText(
+        "UPDATE TORVA_VEN.CRITERIO_EXPEDICAO SET ID_CRITERIO_EXPEDICAO = :ID_CRITERIO_EXPEDICAO, "
+        "SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL = :DATA_INICIAL, DATA_FINAL = "
+        ":DATA_FINAL, QUANTIDADE = :QUANTIDADE, USUARIO_CRIACAO = :USUARIO_CRIACAO, NUMERO_LOTE = "
+        ":NUMERO_LOTE, "
+        "CRITERIO = :CRITERIO WHERE ID_CRITERIO_EXPEDICAO = :OLD_ID_CRITERIO_EXPEDICAO");
+    Upd_CriterioExpedicao->InsertSQL().SetText(
+        "INSERT INTO TORVA_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, "
+        "DATA_INICIAL, "
+        "DATA_FINAL, QUANTIDADE, USUARIO_CRIACAO, NUMERO_LOTE, CRITERIO) VALUES (:ID_CRITERIO_EXPEDICAO, "
+        ":SEQUENCIAL_ITEM_PEDIDO, :DATA_INICIAL, :DATA_FINAL, :QUANTIDADE, :USUARIO_CRIACAO, :NUMERO_LOTE, "
+        ":CRITERIO)");
+    Upd_CriterioExpedicao->DeleteSQL().SetText(
+        "DELETE FROM TORVA_VEN.CRITERIO_EXPEDICAO WHERE ID_CRITERIO_EXPEDICAO = :OLD_ID_CRITERIO_EXPEDICAO");
+    Q_CriterioExpedicao->SetCachedUpdates(true);
+    Q_CriterioExpedicao->SetUpdateObject(Upd_CriterioExpedicao);
+    Q_CriterioExpedicao->OnNewRecord = [this](TDataSet* d) { Q_CriterioExpedicaoNewRecord(d); };
+    Q_CriterioExpedicao->BeforePost = [this](TDataSet* d) { Q_CriterioExpedicaoBeforePost(d); };
+    Q_CriterioExpedicao->AfterPost = [this](TDataSet*) { AtualizaCriterioFifo(); };
+    Q_CriterioExpedicao->AfterDelete = [this](TDataSet*) { AtualizaCriterioFifo(); };
+    DS_CriterioExpedicao = New<TDataSource>(this);
+    DS_CriterioExpedicao->SetName("DS_CriterioExpedicao");
+    DS_CriterioExpedicao->SetDataSet(Q_CriterioExpedicao);
+    Q_Peso = CriaQuery(
+        this, "Q_Peso",
+        "SELECT /*PRG#271*/ NVL(SUM(UNIDADES), 0) QUANTIDADE FROM ("
+        "SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.COMPOSICAO C "
+        "WHERE C.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO) THEN IT.QUANTIDADE ELSE 0 END UNIDADES "
+        "FROM TORVA_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO "
+        "UNION ALL "
+        "SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * C.QUANTIDADE ELSE 0 END "
+        "FROM TORVA_VEN.ITEM_PEDIDO IT JOIN TORVA_VEN.COMPOSICAO C ON C.SEQUENCIAL_PRODUTO = "
+        "IT.SEQUENCIAL_PRODUTO "
+        "WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)");
+
+    gbFifoFefo = Cria<TGroupBox>(this, Pai, "gbFifoFefo", " FIFO / FEFO ");
+    gbFifoFefo->SetAlign(alTop);
+    Cria<TLabel>(this, gbFifoFefo, "lblCriterio", "Critério");
+    RBDataProducao = Cria<TRadioButton>(this, gbFifoFefo, "RBDataProducao", "Data de Produção");
+    RBDataProducao->SetChecked(true);
+    RbDataValidade = Cria<TRadioButton>(this, gbFifoFefo, "RbDataValidade", "Data de Validade");
+    DBGrid1 = Cria<TDBGrid>(this, gbFifoFefo, "DBGrid1");
+    DBGrid1->SetDataSource(DS_CriterioExpedicao);
+    DBGrid1->SetReadOnly(true);
+    for (const auto& [campo, titulo] :
+         {std::pair("DATA_INICIAL", "Data Inicial"), std::pair("DATA_FINAL", "Data Final"),
+          std::pair("QUANTIDADE", "Quantidade")}) {
+        TColumn* c = DBGrid1->Columns().Add();
+        c->SetFieldName(campo);
+        c->Title().Caption = titulo;
+    }
+    B_AdicionaCriterio->SetHint("Inclui Itens Pedido");
+    B_AlteraCriterio->SetHint("Altera Itens Pedido");
+    B_ExcluiCriterio->SetHint("Exclui Itens Pedido");
+    RBDataProducao->OnClick = [this](TObject*) { ExibeColunasCriterio(); };
+    RbDataValidade->OnClick = [this](TObject*) { ExibeColunasCriterio(); };
+    B_AdicionaCriterio->OnClick = [this](TObject* s) { B_AdicionaCriterioClick(s); };
+    B_AlteraCriterio->OnClick = [this](TObject* s) { B_AlteraCriterioClick(s); };
+    B_ExcluiCriterio->OnClick = [this](TObject* s) { B_ExcluiCriterioClick(s); };
+    DBGrid1->OnDblClick = [this](TObject* s) { B_AlteraCriterioClick(s); };
+}
+
+void TF_DigitacaoPedidoDetalheProduto::AbreCriteriosExpedicao() {
+    Q_CriterioExpedicao->Close();
+    Q_CriterioExpedicao->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+        ->SetAsFloat(Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+    Q_CriterioExpedicao->Open();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::AtualizaCriterioFifo() {
+    const bool vazio = !Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty();
+    RBDataProducao->SetEnabled(vazio);
+    RbDataValidade->SetEnabled(vazio);
+    if (!vazio) {
+        Q_CriterioExpedicao->First();
+        const String tipo = Q_CriterioExpedicao->FieldByName("CRITERIO")->AsString();
+        RBDataProducao->SetChecked(tipo == "P");
+        RbDataValidade->SetChecked(tipo == "V");
+    }
+    ExibeColunasCriterio();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::ExibeColunasCriterio() {
+    const bool datas = RBDataProducao->Checked() || RbDataValidade->Checked();
+    for (int i = 0; i < DBGrid1->Columns().Count(); ++i) {
+        TColumn* c = DBGrid1->Columns()[i];
+        c->Visible = c->FieldName() == "QUANTIDADE" ? !datas : datas;
+    }
+}
+
+double TF_DigitacaoPedidoDetalheProduto::UnidadesItem() {
+    Q_Peso->Close();
+    Q_Peso->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+        ->SetAsFloat(Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+    Q_Peso->Open();
+    const double unidades = Q_Peso->FieldByName("QUANTIDADE")->AsFloat();
+    Q_Peso->Close();
+    return unidades;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::GravaItemPendente() {
+    if (!EmEdicaoOuInsercao()) return;
+    Grava();
+    if (!EmEdicaoOuInsercao()) Item()->Edit();
+}
+
+namespace {
+
+// The criterion editor, created per use and freed afterwards, also when a step fails.
+struct DialogoCriterio {
+    explicit DialogoCriterio(TF_DigitacaoPedidoDetalheProduto* Dono)
+        : f(New<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao>(Dono)) {}
+    ~DialogoCriterio() {
+        if (f) f->Free();
+    }
+    TComponentRef<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao> f;
+};
+
+bool Automatico(TQuery* q) {
+    return q->Active() && !q->IsEmpty() && q->FieldByName("AUTOMATICO")->AsInteger() == 1;
+}
+
+}  // namespace
+
+void TF_DigitacaoPedidoDetalheProduto::B_AdicionaCriterioClick(TObject*) {
+    if (Item()->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() != 0) {
+        MessageDlg("Para a campanha FIFO o critério de Expedição será incluido automaticamente!", mtWarning,
+                   {mbYes}, 0);
+        Abort();
+    }
+    DialogoCriterio dialogo(this);
+    GravaItemPendente();
+    situacao_alteracao = 0;
+    quantidade_pedido = UnidadesItem();
+    if (!Q_CriterioExpedicao->Active()) AbreCriteriosExpedicao();
+    dialogo.f->NovoRegistro(Q_CriterioExpedicao);
+    AbreCriteriosExpedicao();
+    AtualizaCriterioFifo();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_AlteraCriterioClick(TObject*) {
+    if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
+    if (Automatico(Q_CriterioExpedicao)) {
+        MessageDlg("Critério de Expedição incluido automaticamente, não será possível Alterar !", mtWarning,
+                   {mbYes}, 0);
+        Abort();
+    }
+    DialogoCriterio dialogo(this);
+    GravaItemPendente();
+    peso_anterior =
+        static_cast<Integer>(std::nearbyint(Q_CriterioExpedicao->FieldByName("QUANTIDADE")->AsFloat()));
+    situacao_alteracao = 1;
+    quantidade_pedido = UnidadesItem();
+    dialogo.f->AlteraRegistro(Q_CriterioExpedicao);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_ExcluiCriterioClick(TObject*) {
+    if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
+    if (Automatico(Q_CriterioExpedicao)) {
+        MessageDlg("Critério de Expedição incluido automaticamente, não será possível Excluir !", mtWarning,
+                   {mbYes}, 0);
+        Abort();
+    }
+    DialogoCriterio dialogo(this);
+    struct Reabre {
+        TF_DigitacaoPedidoDetalheProduto* f;
+        ~Reabre() {
+            f->AbreCriteriosExpedicao();
+            f->AtualizaCriterioFifo();
+            f->criterio = 1;
+        }
+    } reabre{this};
+    dialogo.f->ExcluiRegistro(Q_CriterioExpedicao, true, mrNone);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoNewRecord(TDataSet* DataSet) {
+    DataSet->FieldByName("ID_CRITERIO_EXPEDICAO")
+        ->SetAsFloat(ProximoSequencial("Torva_Ven.SQ_Criterio_Expedicao"));
+    DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
+        ->SetAsFloat(Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoBeforePost(TDataSet* DataSet) {
+    DataSet->FieldByName("USUARIO_CRIACAO")->SetAsString(UsuarioAtual());
+    const bool datas = RBDataProducao->Checked() || RbDataValidade->Checked();
+    if (datas) {
+        DataSet->FieldByName("NUMERO_LOTE")->Clear();
+    } else {
+        DataSet->FieldByName("DATA_INICIAL")->Clear();
+        DataSet->FieldByName("DATA_FINAL")->Clear();
+    }
+    DataSet->FieldByName("CRITERIO")
+        ->SetAsString(RBDataProducao->Checked()   ? "P"
+                      : RbDataValidade->Checked() ? "V"
+                                                  : "L");
+    const String tipo = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    if (tipo != "U" && tipo != "UN") return;
+    double total = Real(
+        Primeiro("SELECT /*PRG#271*/ SUM(C.QUANTIDADE) FROM TORVA_VEN.CRITERIO_EXPEDICAO C JOIN "
+                 "TORVA_VEN.ITEM_PEDIDO IT "
+                 "ON IT.SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO WHERE C.SEQUENCIAL_ITEM_PEDIDO = "
+                 ":SEQUENCIAL_ITEM_PEDIDO AND IT.TIPO_UNIDADE_MEDIDA = 'U'",
+                 {{"SEQUENCIAL_ITEM_PEDIDO", DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
+    if (situacao_alteracao == 1) total -= peso_anterior;
+    total += DataSet->FieldByName("QUANTIDADE")->AsFloat();
+    if (total > quantidade_pedido) {
+        MessageDlg("Quantidade do critério(" + FloatToStr(total) +
+                       ") deve ser menor ou igual a quantidade do Pedido(" + FloatToStr(quantidade_pedido) +
+                       ")!!\r\rObs: Aqui é considerado a quantidade da composição do produto.",
+                   mtWarning, {mbOK}, 0);
+        Abort();
+    }
 }

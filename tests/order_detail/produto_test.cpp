@@ -5,12 +5,15 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
+#include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
+#include "ui/cxDBEdits.h"
 
 namespace {
 
@@ -664,6 +667,80 @@ TEST_F(ItemForm, TheCommercialStockFollowsTheConfiguredVersion) {
         });
     }
     SemErros();
+}
+
+}  // namespace
+
+namespace {
+
+// Shipping criteria of a unit item of 100 units with 60 stored: 41 more are refused naming 101 and
+// 100; a final date before the initial one is refused, equal dates pass; altering the 60 to 100
+// passes (60 - 60 + 100); an automatic criterion is neither altered nor deleted.
+TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 100 WHERE "
+        "SEQUENCIAL_ITEM_PEDIDO = 5");
+    Exec(
+        "INSERT INTO TORVA_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, "
+        "DATA_INICIAL, "
+        "DATA_FINAL, QUANTIDADE, CRITERIO, AUTOMATICO) VALUES (900, 5, TRUNC(SYSDATE) - 5, TRUNC(SYSDATE), "
+        "60, 'P', "
+        "0)");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.PageControl1->SetActivePage(f.TabSheet2);
+        // The stored kind is production date: both radios locked, dates shown.
+        EXPECT_TRUE(f.RBDataProducao->Checked());
+        EXPECT_FALSE(f.RBDataProducao->Enabled());
+        EXPECT_FALSE(f.RbDataValidade->Enabled());
+        EXPECT_TRUE(f.DBGrid1->Columns()[0]->Visible);
+        EXPECT_FALSE(f.DBGrid1->Columns()[2]->Visible);
+        using Dialogo = TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
+        ui.OnModal("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TCustomForm& form) {
+            auto& d = dynamic_cast<Dialogo&>(form);
+            EXPECT_TRUE(d.pnlData->Visible());
+            EXPECT_EQ(d.MainTable->FieldByName("DATA_INICIAL")->AsDateTime(),
+                      d.MainTable->FieldByName("DATA_FINAL")->AsDateTime());
+            ui.Type(d.DBEdit4, "41");
+            ui.ExpectMessage(
+                "Quantidade do critério(101) deve ser menor ou igual a quantidade do Pedido(100)!!\r\rObs: "
+                "Aqui é "
+                "considerado a quantidade da composição do produto.");
+            ui.Click(d.B_Grava);
+            d.MainTable->FieldByName("DATA_FINAL")->SetAsDateTime(Date() - 1);
+            ui.ExpectMessage("Data Inicial Deve Ser Menor Que a Data Final");
+            ui.Click(d.B_Grava);
+            EXPECT_EQ(d.ActiveControl(), d.AdrockDBDateTimeEdit1);
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+            ui.Click(d.B_Sair);
+        });
+        ui.Click(f.B_AdicionaCriterio);
+        EXPECT_EQ(f.quantidade_pedido, 100);
+        EXPECT_EQ(f.Q_CriterioExpedicao->RecordCount(), 1);
+        ui.OnModal("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TCustomForm& form) {
+            auto& d = dynamic_cast<Dialogo&>(form);
+            ui.Type(d.DBEdit4, "\b\b100");
+            ui.Click(d.B_Grava);
+        });
+        ui.Click(f.B_AlteraCriterio);
+        EXPECT_EQ(f.peso_anterior, 60);
+        Exec("UPDATE TORVA_VEN.CRITERIO_EXPEDICAO SET AUTOMATICO = 1");
+        f.AbreCriteriosExpedicao();
+        ui.ExpectMessage("Critério de Expedição incluido automaticamente, não será possível Alterar !",
+                         mrYes);
+        ui.Click(f.B_AlteraCriterio);
+        ui.ExpectMessage("Critério de Expedição incluido automaticamente, não será possível Excluir !",
+                         mrYes);
+        ui.Click(f.B_ExcluiCriterio);
+        // The item was saved before the first criterion dialog opened: leaving asks nothing.
+        ui.Click(f.B_Sair);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_DOUBLE_EQ(
+        Value("SELECT QUANTIDADE FROM TORVA_VEN.CRITERIO_EXPEDICAO WHERE ID_CRITERIO_EXPEDICAO = 900")
+            .AsFloat(),
+        100);
+    EXPECT_EQ(Value("SELECT CRITERIO FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsString(), "P");
+    EXPECT_EQ(Value("SELECT USUARIO_CRIACAO FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsString(), "ANA");
 }
 
 }  // namespace

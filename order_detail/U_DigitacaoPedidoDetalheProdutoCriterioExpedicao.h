@@ -1,0 +1,31 @@
+// TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao ("Detalhes Critério Expedição"): the record editor
+// of one shipping criterion of an order item, created per use by the item form (its owner) and run
+// on the item form's Q_CriterioExpedicao; its controls are bound to the item form's
+// DS_CriterioExpedicao. Its save checks the dates (or the batch) and then saves the criterion in a
+// transaction of its own.
+#pragma once
+
+#include "framework/C_DetailGrid5.h"
+
+class TDBEdit;
+class TcxDBDateEdit;
+class TF_DigitacaoPedidoDetalheProduto;
+
+class TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao : public TF_DetailGrid5 {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao, TF_DetailGrid5)
+  public:
+    explicit TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(TComponent* AOwner);
+
+    TPanel* pnlData = nullptr;
+    TcxDBDateEdit* AdrockDBDateTimeEdit1 = nullptr;  // "Data Inicial"
+    TcxDBDateEdit* AdrockDBDateTimeEdit2 = nullptr;  // "Data Final"
+    TPanel* pnlNumeroLote = nullptr;
+    TDBEdit* DBEdit1 = nullptr;  // "Número Lote"
+    TDBEdit* DBEdit4 = nullptr;  // "Quantidade"
+
+    void FormShow(TObject* Sender) override;
+    void B_GravaClick(TObject* Sender) override;
+
+  private:
+    TF_DigitacaoPedidoDetalheProduto* ItemForm() const;
+};

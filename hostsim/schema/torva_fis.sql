@@ -42,8 +42,9 @@ CREATE TABLE TORVA_FIS.MODELO_DOCUMENTO_EFD (
   CONSTRAINT PK_MODELO_DOCUMENTO_EFD PRIMARY KEY (ID_MODELO_DOCUMENTO)
 );
 
--- Inconsistencies of a failed accounting run, recorded by PKG_INCONSISTENCIA_CONTABIL and listed to the user.
-CREATE TABLE TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
+-- Inconsistencies of a failed accounting run, recorded by PKG_INCONSISTENCIA_CONTABIL and listed to the user:
+-- each session its own, kept past its commits until it ends.
+CREATE GLOBAL TEMPORARY TABLE TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
   ID_INCONSISTENCIA              NUMBER(10)     NOT NULL,
   CODIGO_EMPRESA                 NUMBER(5)      NOT NULL,
   DATA                           DATE           NOT NULL,
@@ -53,7 +54,7 @@ CREATE TABLE TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
   DESCRICAO_ERRO                 VARCHAR2(4000) NOT NULL,
   USERNAME                       VARCHAR2(30),
   CONSTRAINT PK_INCONSISTENCIA_CONTABILIZ PRIMARY KEY (ID_INCONSISTENCIA)
-);
+) ON COMMIT PRESERVE ROWS;
 CREATE SEQUENCE TORVA_FIS.SQ_INCONSISTENCIA_CONTABILIZ START WITH 1;
 
 -- Inconsistencies found by the accounting run of a session and not yet recorded

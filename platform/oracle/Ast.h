@@ -184,6 +184,7 @@ struct TableConstraint {
 
 struct CreateTable {
     std::vector<String> Name;
+    int Temporary = 0;  // GLOBAL TEMPORARY: 1 ON COMMIT DELETE ROWS (the default), 2 PRESERVE ROWS
     std::vector<ColumnDef> Columns;
     std::vector<TableConstraint> Constraints;
     std::unique_ptr<Select> AsQuery;  // CREATE TABLE ... AS SELECT
@@ -303,7 +304,7 @@ class Parser {
     String ParseDeclaredType();
     ColumnDef ParseColumnDef(bool clausesOfAddedColumn);
     TableConstraint ParseTableConstraint(String name);
-    CreateTable ParseCreateTable();
+    CreateTable ParseCreateTable(bool temporary);
     CreateSequence ParseCreateSequence();
     CreateView ParseCreateView(bool orReplace);
     CreateIndex ParseCreateIndex(bool unique);

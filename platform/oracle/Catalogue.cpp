@@ -12,6 +12,17 @@
 
 namespace ora {
 
+namespace {
+String QuoteName(const String& name) {
+    String r = "\"";
+    for (char c : name) {
+        if (c == '"') r += '"';
+        r += c;
+    }
+    return r + "\"";
+}
+}  // namespace
+
 void Session::Impl::RefreshCatalogue() {
     auto& d = db->impl();
     std::uint64_t gen = d.schemaGen.load();
@@ -43,6 +54,77 @@ void Session::Impl::RefreshCatalogue() {
     d.tables.clear();
     d.plans.clear();
     d.tablesGen = gen;
+}
+
+// Whether the table is a global temporary one, and then the statements that make a connection's own
+// table: the file's definitions of the table and its indexes, made TEMP.
+void Session::Impl::ReadTemporary(TableInfo& info) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(con, "SELECT PRESERVE FROM \"ORA$TEMPTAB\" WHERE NAME = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, info.Name.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            info.Temporary = sqlite3_column_int(st, 0) ? TableInfo::PreserveRows : TableInfo::DeleteRows;
+    }
+    sqlite3_finalize(st);
+    if (info.Temporary == TableInfo::Permanent) return;
+    if (sqlite3_prepare_v2(con,
+                           "SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL "
+                           "AND type IN ('table', 'index') ORDER BY type = 'index', rowid",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, info.Name.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const bool table =
+                std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "table") == 0;
+            String sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            // "CREATE TABLE x" -> "CREATE TEMP TABLE x"; "CREATE [UNIQUE] INDEX i" -> "... INDEX temp.i"
+            const char* word = table ? "TABLE " : "INDEX ";
+            size_t at = sql.find(word);
+            if (at == String::npos) continue;
+            if (table)
+                sql.insert(at, "TEMP ");
+            else
+                sql.insert(at + 6, "temp.");
+            info.TempSql.push_back(std::move(sql));
+        }
+    }
+    sqlite3_finalize(st);
+}
+
+void Session::Impl::EnsureTempTable(const String& stored) {
+    auto info = FindTable(stored);
+    if (!info || info->Temporary == TableInfo::Permanent) return;
+    String def;
+    for (const String& sql : info->TempSql) def += sql + ";\n";
+    const bool exists = sqlite3_table_column_metadata(con, "temp", stored.c_str(), nullptr, nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr) == SQLITE_OK;
+    auto it = tempTables.find(stored);
+    if (exists && it != tempTables.end() && it->second == def) return;
+    // a definition changed since (an index added): the connection's table is made again
+    if (exists) Exec(("DROP TABLE temp." + QuoteName(stored)).c_str());
+    Exec(def.c_str());
+    tempTables[stored] = def;
+}
+
+bool Session::Impl::HasTempRows(const String& stored) {
+    if (sqlite3_table_column_metadata(con, "temp", stored.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool rows = false;
+    String q = "SELECT 1 FROM temp." + QuoteName(stored) + " LIMIT 1";
+    if (sqlite3_prepare_v2(con, q.c_str(), -1, &st, nullptr) == SQLITE_OK)
+        rows = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return rows;
+}
+
+void Session::Impl::ClearTempRows() {
+    for (const String& t : tempToClear)
+        if (sqlite3_table_column_metadata(con, "temp", t.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr) == SQLITE_OK)
+            Exec(("DELETE FROM temp." + QuoteName(t)).c_str());
+    tempToClear.clear();
 }
 
 std::shared_ptr<const TableInfo> Session::Impl::FindTable(const String& stored) {
@@ -99,6 +181,7 @@ std::shared_ptr<const TableInfo> Session::Impl::FindTable(const String& stored) 
         }
         sqlite3_finalize(st);
     }
+    if (!isView) ReadTemporary(*info);
     std::lock_guard lk(d.mu);
     d.tables[stored] = info;
     return info;

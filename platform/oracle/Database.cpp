@@ -52,7 +52,9 @@ const char* kMetadata =
     "CREATE TABLE IF NOT EXISTS \"ORA$VIEWCOLS\" (VIEWNAME TEXT, POS INTEGER, NAME TEXT, KIND INTEGER, SIZE "
     "INTEGER,"
     " PREC INTEGER, SCALE INTEGER, NULLABLE INTEGER, PRIMARY KEY (VIEWNAME, POS));"
-    "CREATE TABLE IF NOT EXISTS \"ORA$SYN\" (NAME TEXT PRIMARY KEY, TARGET TEXT);";
+    "CREATE TABLE IF NOT EXISTS \"ORA$SYN\" (NAME TEXT PRIMARY KEY, TARGET TEXT);"
+    // global temporary tables: PRESERVE 1 keeps a session's rows past its commits
+    "CREATE TABLE IF NOT EXISTS \"ORA$TEMPTAB\" (NAME TEXT PRIMARY KEY, PRESERVE INTEGER NOT NULL);";
 
 // A database made before sequences had limits gets their columns (NULL limits: none, no cycle).
 void AddSequenceLimits(sqlite3* con) {

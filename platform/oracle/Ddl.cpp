@@ -20,6 +20,7 @@ struct TableBuild {
     std::vector<ColumnInfo> cols;
     Scope checkScope;  // the table as the source its CHECK conditions read
     int autoName = 0;
+    bool temporary = false;  // a global temporary table
 
     // the constraint's name: the given one, else a generated SYS_C name
     String ConsName(const String& given) {
@@ -101,6 +102,9 @@ void Compiler::CheckNewTableName(const std::vector<String>& name) {
 void Compiler::CompileCreateTableAs(const CreateTable& t) {
     CheckNewTableName(t.Name);
     String stored = Join(t.Name, ".");
+    // the rows would belong to this session's table, which the DDL does not make
+    if (t.Temporary == 2)
+        RaiseOra(3001, "unimplemented feature: a temporary table preserving rows made AS SELECT");
     std::vector<ColumnInfo> cols;
     qualify_ = true;
     String q = SelectSql(*t.AsQuery, nullptr, cols, nullptr);
@@ -117,7 +121,11 @@ void Compiler::CompileCreateTableAs(const CreateTable& t) {
     }
     sql += ")";
     plan_->Sql.push_back(sql);
-    plan_->Sql.push_back("INSERT INTO " + SqlIdent(stored) + " " + q);
+    if (t.Temporary)  // its rows go at the commit that ends the DDL
+        plan_->Sql.push_back("INSERT INTO \"ORA$TEMPTAB\" (NAME, PRESERVE) VALUES (" + Literal(stored) +
+                             ", 0)");
+    else
+        plan_->Sql.push_back("INSERT INTO " + SqlIdent(stored) + " " + q);
 }
 
 void Compiler::CompileCreateTable(const CreateTable& t) {
@@ -125,6 +133,7 @@ void Compiler::CompileCreateTable(const CreateTable& t) {
     TableBuild b;
     b.stored = Join(t.Name, ".");
     b.schema = t.Name.size() > 1 ? t.Name[0] : String();
+    b.temporary = t.Temporary != 0;
     Source self;
     self.alias = t.Name.back();
     b.checkScope.sources.push_back(self);
@@ -140,6 +149,16 @@ void Compiler::CompileCreateTable(const CreateTable& t) {
     constraintsAt(t.Columns.size());
     plan_->Sql.push_back("CREATE TABLE " + SqlIdent(b.stored) + " (" + Join(b.defs, ", ") + ")");
     for (auto& c : b.cons) plan_->Sql.push_back(c);
+    if (b.temporary)
+        plan_->Sql.push_back("INSERT INTO \"ORA$TEMPTAB\" (NAME, PRESERVE) VALUES (" + Literal(b.stored) +
+                             ", " + (t.Temporary == 2 ? "1" : "0") + ")");
+}
+
+// A foreign key neither starts nor ends at a global temporary table, as in Oracle.
+void Compiler::CheckForeignKey(const TableBuild& b, const String& refStored) {
+    auto ref = refStored == b.stored ? nullptr : Table(refStored);
+    if (b.temporary || (ref && ref->Temporary != TableInfo::Permanent))
+        RaiseOra(14455, "attempt to create referential integrity constraint on temporary table");
 }
 
 void Compiler::AddTableConstraint(const TableConstraint& c, TableBuild& b) {
@@ -162,6 +181,7 @@ void Compiler::AddTableConstraint(const TableConstraint& c, TableBuild& b) {
                 if (Join(c.RefTable, ".") != b.stored) RaiseOra(942, "table or view does not exist");
                 refStored = b.stored;
             }
+            CheckForeignKey(b, refStored);
             String d = "FOREIGN KEY (" + IdentList(c.Columns) + ") REFERENCES " + SqlIdent(refStored);
             if (!c.RefColumns.empty()) d += " (" + IdentList(c.RefColumns) + ")";
             d += OnDeleteSql(c.OnDelete);
@@ -212,6 +232,7 @@ void Compiler::AddColumnDef(const ColumnDef& col, TableBuild& b) {
             case ColumnClause::References: {
                 String refStored = s_.ResolveTable(c.RefTable);
                 if (refStored.empty()) RaiseOra(942, "table or view does not exist");
+                CheckForeignKey(b, refStored);
                 d += " REFERENCES " + SqlIdent(refStored);
                 if (!c.RefColumns.empty()) d += " (" + SqlIdent(c.RefColumns[0]) + ")";
                 d += OnDeleteSql(c.OnDelete);
@@ -348,7 +369,12 @@ void Compiler::CompileDrop(const Drop& d) {
             s_.RequireOwnership(stored, true);
             auto info = Table(stored);
             if (info && info->IsView != view) RaiseOra(942, "table or view does not exist");
-            plan_->Sql.push_back(String(view ? "DROP VIEW " : "DROP TABLE ") + SqlIdent(stored));
+            // the file's table, not this connection's temporary one of the name (which goes too)
+            if (info && info->Temporary != TableInfo::Permanent) {
+                plan_->Sql.push_back("DROP TABLE IF EXISTS temp." + SqlIdent(stored));
+                plan_->Sql.push_back("DELETE FROM \"ORA$TEMPTAB\" WHERE NAME = " + Literal(stored));
+            }
+            plan_->Sql.push_back(String(view ? "DROP VIEW main." : "DROP TABLE main.") + SqlIdent(stored));
             plan_->Sql.push_back("DELETE FROM \"ORA$CONS\" WHERE TABNAME = " + Literal(stored));
             plan_->Sql.push_back("DELETE FROM \"ORA$VIEWCOLS\" WHERE VIEWNAME = " + Literal(stored));
             break;
@@ -382,6 +408,13 @@ void Compiler::CompileAlter(const AlterTable& a) {
     plan_->Kind = StmtKind::Ddl;
     String stored = StoredTable(a.Name, 0);
     s_.RequireOwnership(stored, true);
+    // a global temporary table changes while this session holds no rows of it (another session's
+    // table is made again from the new definition when that session next uses it)
+    if (auto info = Table(stored); info && info->Temporary != TableInfo::Permanent) {
+        if (s_.HasTempRows(stored))
+            RaiseOra(14450, "attempt to access a transactional temp table already in use");
+        plan_->Sql.push_back("DROP TABLE IF EXISTS temp." + SqlIdent(stored));
+    }
     switch (a.K) {
         case AlterTable::AddColumns:
             for (const ColumnDef& col : a.Add) {
@@ -401,15 +434,16 @@ void Compiler::CompileAlter(const AlterTable& a) {
                         v.s = NumberText(DecimalNumber(std::strtod(c.Value->Text.c_str(), nullptr)), '.');
                     d += " DEFAULT " + v.s;
                 }
-                plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " ADD COLUMN " + d);
+                plan_->Sql.push_back("ALTER TABLE main." + SqlIdent(stored) + " ADD COLUMN " + d);
             }
             return;
         case AlterTable::DropColumn:
-            plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " DROP COLUMN " + SqlIdent(a.Column));
+            plan_->Sql.push_back("ALTER TABLE main." + SqlIdent(stored) + " DROP COLUMN " +
+                                 SqlIdent(a.Column));
             return;
         case AlterTable::RenameColumn:
-            plan_->Sql.push_back("ALTER TABLE " + SqlIdent(stored) + " RENAME COLUMN " + SqlIdent(a.Column) +
-                                 " TO " + SqlIdent(a.NewName));
+            plan_->Sql.push_back("ALTER TABLE main." + SqlIdent(stored) + " RENAME COLUMN " +
+                                 SqlIdent(a.Column) + " TO " + SqlIdent(a.NewName));
             return;
         default:
             RaiseOra(3001, "unimplemented feature: ALTER TABLE option");
@@ -422,6 +456,7 @@ void Compiler::CompileTruncate(const Truncate& t) {
     plan_->Cacheable = false;
     String stored = StoredTable(t.Name, 0);
     s_.RequireOwnership(stored, true);
+    Table(stored);
     plan_->Table = stored;
     plan_->Sql.push_back("DELETE FROM " + SqlIdent(stored));
 }

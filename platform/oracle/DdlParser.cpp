@@ -157,9 +157,22 @@ TableConstraint Parser::ParseTableConstraint(String name) {
     return c;
 }
 
-CreateTable Parser::ParseCreateTable() {
+CreateTable Parser::ParseCreateTable(bool temporary) {
     CreateTable t;
     t.Name = QualifiedName();
+    t.Temporary = temporary ? 1 : 0;
+    auto onCommit = [&] {
+        if (!temporary || !Peek().Is("ON") || !Peek(1).Is("COMMIT")) return false;
+        Next();
+        Next();
+        if (Accept("PRESERVE"))
+            t.Temporary = 2;
+        else
+            Expect("DELETE");
+        Expect("ROWS");
+        return true;
+    };
+    onCommit();
     if (Accept("AS")) {
         t.AsQuery = ParseQuery();
         return t;
@@ -178,7 +191,8 @@ CreateTable Parser::ParseCreateTable() {
     } while (Accept(","));
     Expect(")");
     // storage clauses are accepted and ignored
-    while (!AtEnd()) Next();
+    while (!AtEnd())
+        if (!onCommit()) Next();
     return t;
 }
 
@@ -258,8 +272,13 @@ Create Parser::ParseCreate() {
     Accept("PUBLIC");
     Accept("FORCE");
     Accept("NOFORCE");
-    if (Accept("GLOBAL")) Expect("TEMPORARY");
-    if (Accept("TABLE")) return ParseCreateTable();
+    bool temporary = false;
+    if (Accept("GLOBAL")) {
+        Expect("TEMPORARY");
+        temporary = true;
+        if (!Peek().Is("TABLE")) Error(901, "invalid CREATE command", Peek().Pos);
+    }
+    if (Accept("TABLE")) return ParseCreateTable(temporary);
     if (Accept("SEQUENCE")) return ParseCreateSequence();
     if (Accept("VIEW")) return ParseCreateView(orReplace);
     if (Accept("INDEX")) return ParseCreateIndex(unique);

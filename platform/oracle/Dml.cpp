@@ -46,6 +46,7 @@ String Compiler::DmlTarget(const std::vector<String>& name, const char* verb,
                                                 : kPrivInsert | kPrivUpdate);
     info = Table(stored);
     if (!info || info->IsView) RaiseOra(942, "table or view does not exist");
+    plan_->ClearsOnCommit = info->Temporary == TableInfo::DeleteRows;
     plan_->Table = stored;
     return stored;
 }

@@ -545,6 +545,7 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
     Result result;
     if (RunWithoutSql(session, s, plan)) return result;
     for (const auto& tf : plan.TableFunctions) EnsureTableFunctionModule(s, tf);
+    for (const auto& t : plan.TempTables) s.EnsureTempTable(t);
 
     DepthGuard depth(s, session);
     auto& d = s.db->impl();
@@ -585,6 +586,7 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
             else
                 RunToEnd(s, guard.st, plan, result, i >= plan.Uncounted.size() || !plan.Uncounted[i]);
         }
+        if (plan.ClearsOnCommit) s.tempToClear.insert(plan.Table);
     } catch (...) {
         if (multi || ddl) {
             sqlite3_exec(s.con, "ROLLBACK TO \"ORA$STMT\"; RELEASE \"ORA$STMT\"", nullptr, nullptr, nullptr);
@@ -610,6 +612,9 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
         d.schemaGen.fetch_add(1);
     }
     if (ownTxn && s.TxnOpen()) s.EndTxn(true);
+    // a statement outside any work has committed: the rows of temporary tables that last until a
+    // commit go
+    if (!s.tempToClear.empty() && s.stepping == 0 && !s.work && !s.TxnOpen()) s.ClearTempRows();
     return result;
 }
 

@@ -30,6 +30,10 @@ struct TableInfo {
     String Name;  // stored name: "SCHEMA.TABLE" (or "TABLE" without a schema)
     bool IsView = false;
     std::vector<ColumnInfo> Columns;
+    // A global temporary table: the table in the database file holds its definition and no rows;
+    // each connection keeps its rows in a TEMP table of the same name, which SQLite finds first.
+    enum { Permanent, DeleteRows, PreserveRows } Temporary = Permanent;
+    std::vector<String> TempSql;  // the statements that make a connection's table and its indexes
     const ColumnInfo* Find(std::string_view upperName) const {
         for (const auto& c : Columns)
             if (c.Name == upperName) return &c;
@@ -74,8 +78,10 @@ struct Plan {
     // check of each bind (?N -> Checks[N-1]), made on the bound values before they are bound.
     String CheckedSql;
     std::vector<ColumnCheck> Checks;
-    bool Locks = false;  // takes the write lock before it runs (FOR UPDATE, NEXTVAL, LOCK TABLE)
-    int LockWait = -1;   // seconds it waits for the lock: -1 until it is free, 0 NOWAIT
+    std::vector<String> TempTables;  // global temporary tables the statement uses (made before it runs)
+    bool ClearsOnCommit = false;     // DML on a temporary table whose rows go at commit
+    bool Locks = false;              // takes the write lock before it runs (FOR UPDATE, NEXTVAL, LOCK TABLE)
+    int LockWait = -1;               // seconds it waits for the lock: -1 until it is free, 0 NOWAIT
 };
 
 struct Database::Impl {
@@ -157,7 +163,15 @@ struct Session::Impl {
     std::uint64_t stmtsGen = 0;
     std::uint64_t stmtUses = 0;
     std::set<String> modules;  // table-function modules created on this connection
-    double now = 0;            // SYSDATE of the running statement
+    // Global temporary tables: this connection's TEMP tables with the definition each was made from,
+    // and those whose rows go at the next commit
+    std::map<String, String> tempTables;
+    std::set<String> tempToClear;
+    void EnsureTempTable(const String& storedName);
+    void ClearTempRows();  // the rows of ON COMMIT DELETE ROWS tables (inside the committing transaction)
+    void ReadTemporary(TableInfo& info);
+    bool HasTempRows(const String& storedName);  // this connection's table of a temporary one has rows
+    double now = 0;                              // SYSDATE of the running statement
     bool nowSet = false;
     int depth = 0;           // nesting of Execute (routines running SQL)
     bool ddlInWork = false;  // DDL ran in the open database transaction

@@ -30,7 +30,12 @@ std::shared_ptr<Routine> Compiler::FindRoutineByName(const String& name) {
 }
 
 std::shared_ptr<const TableInfo> Compiler::Table(const String& stored) {
-    return s_.FindTable(stored);
+    auto info = s_.FindTable(stored);
+    // the statement runs on the connection's own table of a global temporary one, made before it runs
+    if (info && info->Temporary != TableInfo::Permanent && plan_ && plan_->Kind != StmtKind::Ddl &&
+        std::find(plan_->TempTables.begin(), plan_->TempTables.end(), stored) == plan_->TempTables.end())
+        plan_->TempTables.push_back(stored);
+    return info;
 }
 
 String Compiler::StoredTable(const std::vector<String>& parts, int pos) {

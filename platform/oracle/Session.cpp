@@ -33,6 +33,18 @@ bool Session::Impl::CatchUpStatements() {
     if (depth > 0) return false;
     ClearStatements();
     stmtsGen = gen;
+    // this connection's tables of temporary tables dropped since go, so that none hides a table
+    // made later with the name
+    for (auto it = tempTables.begin(); it != tempTables.end();) {
+        auto info = FindTable(it->first);
+        if (info && info->Temporary != TableInfo::Permanent) {
+            ++it;
+            continue;
+        }
+        sqlite3_exec(con, ("DROP TABLE IF EXISTS temp.\"" + it->first + "\"").c_str(), nullptr, nullptr,
+                     nullptr);
+        it = tempTables.erase(it);
+    }
     return true;
 }
 

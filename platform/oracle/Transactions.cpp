@@ -159,6 +159,7 @@ void Session::Impl::LockForWork() {
 void Session::Impl::EndTxn(bool commit) {
     if (TxnOpen()) {
         if (commit) {
+            ClearTempRows();
             Exec("COMMIT");
         } else if (!drawn.empty() && HoldsWriteLock() &&
                    sqlite3_exec(con, "ROLLBACK TO \"ORA$WORK\"", nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -170,6 +171,7 @@ void Session::Impl::EndTxn(bool commit) {
     }
     drawn.clear();
     savepoints.clear();
+    tempToClear.clear();
     if (registered) Unregister();
 }
 

@@ -150,6 +150,7 @@ class Compiler {
     void CompileCreateTableAs(const CreateTable& t);
     void AddColumnDef(const ColumnDef& col, TableBuild& b);
     void AddTableConstraint(const TableConstraint& c, TableBuild& b);
+    void CheckForeignKey(const TableBuild& b, const String& refStored);
     String DefaultSql(const ast::Expr& value, const ColumnInfo& column, const String& stored);
     void CompileCreateSequence(const CreateSequence& q);
     void CompileCreateView(const CreateView& v);

@@ -146,6 +146,10 @@ TEST_F(PackagesTest, InconsistenciesAreRecordedThenCleared) {
     // Recording twice adds nothing: the pending list was consumed.
     Call(session(), "BEGIN TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInt64(), 2);
+    // The recorded list is the session's own (a temporary table): BRUNO's session sees none of it.
+    EXPECT_EQ(
+        bruno->Execute("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").Rows[0][0].AsInt64(),
+        0);
 
     // The library's clean-up block.
     Call(session(),

@@ -227,6 +227,68 @@ TEST_F(Engine, DescribesResultColumns) {
     EXPECT_EQ("10|2026-03-01|150.25;11|2026-03-05|49.75;12|2026-03-07|0", Render(v));
 }
 
+// A global temporary table: one definition, rows of each connection's own, kept until the commit
+// (ON COMMIT DELETE ROWS, the default) or the end of the session (PRESERVE ROWS); its constraints
+// and indexes hold within a session.
+TEST_F(Engine, GlobalTemporaryTablesKeepEachSessionsRows) {
+    s->Execute("CREATE GLOBAL TEMPORARY TABLE VENDAS.TMP_D (ID NUMBER(10) PRIMARY KEY, T VARCHAR2(10))");
+    s->Execute(
+        "CREATE GLOBAL TEMPORARY TABLE VENDAS.TMP_P (ID NUMBER(10), T VARCHAR2(10) NOT NULL) "
+        "ON COMMIT PRESERVE ROWS");
+    s->Execute("CREATE UNIQUE INDEX VENDAS.UX_TMP_P ON VENDAS.TMP_P (T)");
+    auto other = db->ConnectAs("VENDAS", 7);
+    auto count = [](ora::Session& on, const char* table) {
+        return Render(on.Execute(String("SELECT COUNT(*) FROM VENDAS.") + table));
+    };
+    // preserved rows: each session sees its own, the unique index holds per session
+    s->Execute("INSERT INTO VENDAS.TMP_P VALUES (1, 'a')");
+    EXPECT_EQ("0", count(*other, "TMP_P"));
+    other->Execute("INSERT INTO VENDAS.TMP_P VALUES (7, 'a')");
+    EXPECT_EQ("1|a", Q("SELECT ID, T FROM VENDAS.TMP_P"));
+    EXPECT_EQ(1, Err("INSERT INTO VENDAS.TMP_P VALUES (2, 'a')"));
+    EXPECT_EQ(1400, Err("INSERT INTO VENDAS.TMP_P (ID) VALUES (2)"));
+    // rows until the commit: a statement outside work commits them away; inside work they last
+    // until the commit, a rollback takes them too
+    s->Execute("INSERT INTO VENDAS.TMP_D VALUES (1, 'x')");
+    EXPECT_EQ("0", count(*s, "TMP_D"));
+    s->BeginWork();
+    s->Execute("INSERT INTO VENDAS.TMP_D SELECT ID, T FROM VENDAS.TMP_P");
+    s->Execute("BEGIN INSERT INTO VENDAS.TMP_D VALUES (2, 'y'); END;");
+    s->Execute("INSERT INTO VENDAS.TMP_P VALUES (3, 'c')");
+    EXPECT_EQ("2", count(*s, "TMP_D"));
+    EXPECT_EQ("1|2", Q("SELECT MIN(ID), MAX(ID) FROM VENDAS.TMP_D"));
+    s->CommitWork();
+    EXPECT_EQ("0", count(*s, "TMP_D"));
+    EXPECT_EQ("2", count(*s, "TMP_P"));
+    s->BeginWork();
+    s->Execute("INSERT INTO VENDAS.TMP_D VALUES (3, 'z')");
+    s->Execute("DELETE FROM VENDAS.TMP_P WHERE ID = 3");
+    s->RollbackWork();
+    EXPECT_EQ("0", count(*s, "TMP_D"));
+    EXPECT_EQ("2", count(*s, "TMP_P"));
+    // TRUNCATE empties the session's rows; the definition changes only while the session holds none
+    EXPECT_EQ(14450, Err("ALTER TABLE VENDAS.TMP_P ADD (X NUMBER)"));
+    s->Execute("TRUNCATE TABLE VENDAS.TMP_P");
+    EXPECT_EQ("0", count(*s, "TMP_P"));
+    EXPECT_EQ("1", count(*other, "TMP_P"));
+    s->Execute("ALTER TABLE VENDAS.TMP_P ADD (X NUMBER)");
+    s->Execute("INSERT INTO VENDAS.TMP_P (ID, T, X) VALUES (4, 'd', 5)");
+    EXPECT_EQ("4|d|5", Q("SELECT ID, T, X FROM VENDAS.TMP_P"));
+    // no foreign key from or to a temporary table
+    EXPECT_EQ(14455, Err("CREATE GLOBAL TEMPORARY TABLE VENDAS.TMP_F (C NUMBER(10) REFERENCES "
+                         "TORVA_FIN.CLIENTE (CODIGO_CLIENTE))"));
+    EXPECT_EQ(14455, Err("CREATE TABLE VENDAS.PERM_F (ID NUMBER(10), CONSTRAINT FK_PERM_F FOREIGN KEY (ID) "
+                         "REFERENCES VENDAS.TMP_D (ID))"));
+    // a new session starts empty; a dropped table is gone for every session
+    EXPECT_EQ("0", count(*db->ConnectAs("VENDAS", 7), "TMP_P"));
+    s->Execute("DROP TABLE VENDAS.TMP_P");
+    EXPECT_EQ(942, Err("SELECT COUNT(*) FROM VENDAS.TMP_P"));
+    EXPECT_THROW(count(*other, "TMP_P"), EDatabaseError);
+    s->Execute("CREATE TABLE VENDAS.TMP_P (ID NUMBER(10))");
+    s->Execute("INSERT INTO VENDAS.TMP_P VALUES (1)");
+    EXPECT_EQ("1", count(*other, "TMP_P"));
+}
+
 TEST_F(Engine, TransactionsAcrossConnections) {
     auto other = db->ConnectAs("OUTRO");
     // autocommit: visible to the other connection at once

@@ -8,7 +8,7 @@
 // Each iteration replays the certificate into a fresh TRDprint, renders the job and runs the plain
 // side, in turn. Counters, medians of the iterations' ratios of thread CPU time: "ratio" is the
 // renderer's against the plain side; "with_replay" adds the replay (the layout's calls recorded)
-// to the renderer's side.
+// to the renderer's side; replay_us, render_us and plain_us are the medians of each part's time.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 #include <time.h>
@@ -102,7 +102,7 @@ double Median(std::vector<double> v) {
 // Replays, renders (render takes the job) and runs the plain side, in turn, once per iteration.
 void SideBySide(benchmark::State& state, const std::function<size_t(const TPrintJob&)>& render,
                 const std::function<size_t()>& plain) {
-    std::vector<double> ratios, withReplay;
+    std::vector<double> ratios, withReplay, replays, renders, plains;
     size_t bytes = 0;
     for (auto _ : state) {
         const double t0 = CpuNow();
@@ -115,10 +115,16 @@ void SideBySide(benchmark::State& state, const std::function<size_t(const TPrint
         const double base = std::max(t3 - t2, 1e-9);
         ratios.push_back((t2 - t1) / base);
         withReplay.push_back((t2 - t0) / base);
+        replays.push_back((t1 - t0) * 1e6);
+        renders.push_back((t2 - t1) * 1e6);
+        plains.push_back((t3 - t2) * 1e6);
     }
     state.counters["ratio"] = Median(ratios);
     state.counters["with_replay"] = Median(withReplay);
     state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["replay_us"] = Median(replays);
+    state.counters["render_us"] = Median(renders);
+    state.counters["plain_us"] = Median(plains);
 }
 
 void BM_Text(benchmark::State& state) {

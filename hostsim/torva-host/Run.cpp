@@ -411,7 +411,7 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
                 // The layout's printer: the one the job went to.
                 const TPrintJob* job = &rd1->Job();
                 if (rd2)
-                    for (const TPrintCall& c : rd2->Job().Calls)
+                    for (const TPrintCall& c : rd2->Job().Calls())
                         if (c.kind == TPrintCall::kText) job = &rd2->Job();
                 const std::vector<TBeyondPage> beyond = RenderizaTrabalho(*job, outFile);
                 out << "host: " << job->Printer << ", " << job->Pages()

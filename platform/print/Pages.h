@@ -2,18 +2,32 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "print/Render.h"
+#include "rtl/Unicode.h"
 
 namespace print_internal {
 
+// A page: its format and its run of the job's calls (texts and the rest, in call order).
 struct TPage {
     TPageFormat Format;
-    std::vector<const TPrintCall*> Texts;  // in call order
+    const TPrintCall* Begin = nullptr;
+    const TPrintCall* End = nullptr;
+    int Rows = 0;       // see TPrintJob::PageRows
+    int64_t Reach = 0;  // see TPrintJob::PageReach
 };
+
+// Calls f(call, text) for each text of the page, in call order.
+template <class F>
+void ForEachText(const TPrintJob& job, const TPage& page, F&& f) {
+    for (const TPrintCall* c = page.Begin; c != page.End; ++c)
+        if (c->kind == TPrintCall::kText) f(*c, job.Text(*c));
+}
 
 // Bytes eight at a time (the renderers' loops over the texts): a word of text, its high bits, and
 // per byte the high bit of (byte >= 0x21 and byte != 0x7F) of a word of ASCII bytes.
@@ -39,11 +53,16 @@ inline uint64_t Printable(uint64_t w) {
 inline uint64_t Spread(uint64_t high) {
     return (high >> 7) * 0xFF;
 }
+// The first n bytes of a word (n below 8; the first bytes in memory are the low ones).
+inline uint64_t First(uint64_t w, size_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    return w & ((uint64_t{1} << (8 * n)) - 1);
+}
 }  // namespace swar
 
 // Characters in a text: every byte that does not continue a sequence (10xxxxxx) starts one, as
 // unicode::CharCount counts them.
-inline size_t Chars(const String& text) {
+inline size_t Chars(std::string_view text) {
     const char* p = text.data();
     const size_t size = text.size();
     size_t continuing = 0, i = 0;
@@ -55,10 +74,58 @@ inline size_t Chars(const String& text) {
     return size - continuing;
 }
 
+// unicode::Decode, with two-byte sequences (Latin-1 and the accented letters) decoded in place.
+inline char32_t Decode(std::string_view s, size_t& i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b >= 0xC2 && b <= 0xDF && i + 1 < s.size()) {
+        const unsigned char n = static_cast<unsigned char>(s[i + 1]);
+        if ((n & 0xC0U) == 0x80U) {
+            i += 2;
+            return static_cast<char32_t>(((b & 0x1FU) << 6) | (n & 0x3FU));
+        }
+    }
+    return unicode::Decode(s, i);
+}
+
+// Whether texts lie beyond a page: a line outside 1 to TamanhoQteLinhas, a column before 1, or an
+// end past the page's width (TamanhoQteColunas at the default pitch).
+class TPageLimits {
+  public:
+    explicit TPageLimits(const TPageFormat& format)
+        : format_(format), width_(format.Columns / CharactersPerInch(format.FontSize)) {}
+
+    bool Beyond(const TPrintJob& job, const TPrintCall& call) {
+        if (call.Line < 1 || call.Line > format_.Lines || call.Column < 1) return true;
+        if (call.Pitch != pitch_) Measure(call.Pitch);
+        // The text ends at column - 1 + its characters, at most its bytes: the characters are
+        // counted only when the bytes reach past the last end that fits.
+        const int64_t from = call.Column - 1;
+        if (from + static_cast<int64_t>(call.TextSize) <= lastEnd_) return false;
+        return Over(static_cast<double>(from) + static_cast<double>(Chars(job.Text(call))));
+    }
+
+    // Adds a text of the page to `beyond` when it lies beyond the page.
+    void Check(const TPrintJob& job, const TPrintCall& call, std::vector<TBeyondPage>& beyond) {
+        if (Beyond(job, call)) beyond.push_back({call.Page, call.Line, call.Column, String(job.Text(call))});
+    }
+
+  private:
+    // A text ending at `end` characters of the pitch lies past the page's width.
+    bool Over(double end) const { return end / pitch_ > width_ + 1e-9; }
+    // The last end that fits at a pitch (Over grows with the end).
+    void Measure(float pitch);
+
+    TPageFormat format_;
+    double width_;
+    float pitch_ = std::nanf("");
+    double last_ = 0;
+    int64_t lastEnd_ = 0;  // last_ as a whole number
+};
+
 // Pages 1..job.Pages(); a page's format is the one in force at its first text (or at its start
 // when it has none).
 std::vector<TPage> SplitPages(const TPrintJob& job);
 // The texts that lie beyond their page (see Render.h), in call order.
-std::vector<TBeyondPage> ListBeyond(const std::vector<TPage>& pages);
+std::vector<TBeyondPage> ListBeyond(const TPrintJob& job, const std::vector<TPage>& pages);
 
 }  // namespace print_internal

@@ -18,7 +18,7 @@ constexpr double kMargin = 18;  // points around the page's text
 TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
-    out.Beyond = ListBeyond(pages);
+    out.Beyond = ListBeyond(job, pages);
     THpdfDocument doc;
     doc.Require<EPrintError>();
     HPDF_SetCompressionMode(doc.Get(), HPDF_COMP_ALL);
@@ -28,29 +28,29 @@ TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
         const double lineHeight = 72.0 / LinesPerInch(page.Format.LPP);
         double width = page.Format.Columns / CharactersPerInch(page.Format.FontSize) * 72.0;
         int lines = page.Format.Lines;
-        for (const TPrintCall* text : page.Texts) {
+        ForEachText(job, page, [&](const TPrintCall& call, std::string_view text) {
             const double end =
-                (std::max(text->Column, 1) - 1 + static_cast<double>(Chars(text->Text))) * 72.0 / text->Pitch;
+                (std::max(call.Column, 1) - 1 + static_cast<double>(Chars(text))) * 72.0 / call.Pitch;
             width = std::max(width, end);
-            lines = std::max(lines, text->Line);
-        }
+            lines = std::max(lines, call.Line);
+        });
         HPDF_Page p = HPDF_AddPage(doc.Get());
         HPDF_Page_SetWidth(p, static_cast<HPDF_REAL>(width + 2 * kMargin));
         const double height = lines * lineHeight + 2 * kMargin;
         HPDF_Page_SetHeight(p, static_cast<HPDF_REAL>(height));
-        for (const TPrintCall* text : page.Texts) {
-            const double cell = 72.0 / text->Pitch;  // Courier's advance is 0.6 of its size
-            const double x = kMargin + (std::max(text->Column, 1) - 1) * cell;
-            const double y = height - kMargin - std::max(text->Line, 1) * lineHeight + lineHeight * 0.25;
+        ForEachText(job, page, [&](const TPrintCall& call, std::string_view text) {
+            const double cell = 72.0 / call.Pitch;  // Courier's advance is 0.6 of its size
+            const double x = kMargin + (std::max(call.Column, 1) - 1) * cell;
+            const double y = height - kMargin - std::max(call.Line, 1) * lineHeight + lineHeight * 0.25;
             String chars;
-            for (char32_t c : unicode::ToCodePoints(text->Text, U'?'))
+            for (char32_t c : unicode::ToCodePoints(text, U'?'))
                 unicode::Append(chars, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U' ' : c);
             const String bytes = Utf8ToWin1252(chars);
             HPDF_Page_BeginText(p);
             HPDF_Page_SetFontAndSize(p, font, static_cast<HPDF_REAL>(cell / 0.6));
             HPDF_Page_TextOut(p, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), bytes.c_str());
             HPDF_Page_EndText(p);
-        }
+        });
         doc.Check<EPrintError>("PDF page");
     }
     HPDF_SaveToFile(doc.Get(), fileName.c_str());

@@ -1,6 +1,8 @@
 #include "print/RDprint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "print/Printers.h"
 #include "rtl/Unicode.h"
@@ -39,12 +41,6 @@ double FontPitch(TFonte font, TTamanhoFonte defaultSize) {
     return pitch;
 }
 
-int TPrintJob::Pages() const {
-    int pages = 0;
-    for (const TPrintCall& c : Calls) pages = std::max(pages, c.Page);
-    return pages;
-}
-
 TRDprint::TRDprint(TComponent* AOwner) : TComponent(AOwner) {}
 
 void TRDprint::CheckOpen(const char* what) const {
@@ -52,11 +48,25 @@ void TRDprint::CheckOpen(const char* what) const {
         throw EPrintError(String(what) + ": no print job open on " + (Name().empty() ? "TRDprint" : Name()));
 }
 
-TPrintCall& TRDprint::Record(TPrintCall::Kind kind) {
-    TPrintCall& call = job_.Calls.emplace_back();
+TPrintCall& TRDprint::Record(TPrintCall::Kind kind, std::string_view text) {
+    String& texts = job_.texts_;
+    if (texts.empty()) texts.assign(TPrintJob::kTextSlack, '\0');
+    const size_t at = texts.size() - TPrintJob::kTextSlack;
+    if (at + text.size() > UINT32_MAX)
+        throw EPrintError("the print job on " + (Name().empty() ? String("TRDprint") : Name()) +
+                          " holds more text than it can record");
+    std::vector<TPageFormat>& formats = job_.formats_;
+    if (formats.empty() || formats.back() != format_) formats.push_back(format_);
+    if (job_.pages_.size() < static_cast<size_t>(page_))
+        job_.pages_.push_back({static_cast<uint32_t>(job_.calls_.size()), 0, 0});
+    TPrintCall& call = job_.calls_.emplace_back();
     call.kind = kind;
     call.Page = page_;
-    call.Format = format_;
+    call.FormatAt = static_cast<uint32_t>(formats.size() - 1);
+    call.TextAt = static_cast<uint32_t>(at);
+    call.TextSize = static_cast<uint32_t>(text.size());
+    texts.resize(at + text.size() + TPrintJob::kTextSlack);  // the slack stays zeros
+    if (!text.empty()) std::memcpy(texts.data() + at, text.data(), text.size());
     return call;
 }
 
@@ -64,7 +74,10 @@ void TRDprint::Abrir() {
     if (open_)
         throw EPrintError("Abrir: a print job is already open on " +
                           (Name().empty() ? String("TRDprint") : Name()));
-    job_.Calls.clear();
+    job_.calls_.clear();
+    job_.texts_.clear();
+    job_.formats_.clear();
+    job_.pages_.clear();
     job_.Printer = Name();
     job_.Title = Titulo;
     job_.Port = PortaComunicacao;
@@ -82,24 +95,31 @@ void TRDprint::Fechar() {
     if (!job_.Port.empty()) DeliverPrintJob(job_);
 }
 
+void TRDprint::Extend(int linha, int coluna, size_t bytes) {
+    TPrintJob::TPageExtent& page = job_.pages_.back();
+    page.Rows = std::max({page.Rows, linha, 1});
+    page.Reach =
+        std::max(page.Reach, static_cast<int64_t>(std::max(coluna, 1)) - 1 + static_cast<int64_t>(bytes));
+}
+
 void TRDprint::ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor) {
     CheckOpen("ImpF");
-    TPrintCall& call = Record(TPrintCall::kText);
+    TPrintCall& call = Record(TPrintCall::kText, texto);
     call.Line = linha;
     call.Column = coluna;
     call.Font = fonte;
     call.WithFont = true;
-    call.Pitch = FontPitch(fonte, format_.FontSize);
-    call.Text = texto;
+    call.Pitch = static_cast<float>(FontPitch(fonte, format_.FontSize));
+    Extend(linha, coluna, texto.size());
 }
 
 void TRDprint::Imp(int linha, int coluna, const String& texto) {
     CheckOpen("Imp");
-    TPrintCall& call = Record(TPrintCall::kText);
+    TPrintCall& call = Record(TPrintCall::kText, texto);
     call.Line = linha;
     call.Column = coluna;
-    call.Pitch = CharactersPerInch(format_.FontSize);
-    call.Text = texto;
+    call.Pitch = static_cast<float>(CharactersPerInch(format_.FontSize));
+    Extend(linha, coluna, texto.size());
 }
 
 void TRDprint::ImpD(int linha, int coluna, const String& texto) {
@@ -121,9 +141,7 @@ void TRDprint::Novapagina() {
 
 void TRDprint::PropertyChanged(const char* name, int value) {
     if (!open_) return;
-    TPrintCall& call = Record(TPrintCall::kProperty);
-    call.Text = name;
-    call.Value = value;
+    Record(TPrintCall::kProperty, name).Value = value;
 }
 
 void TRDprint::SetFonteTamanhoPadrao(TTamanhoFonte v) {

@@ -15,8 +15,10 @@
 //   RenderTextPages(rd->Job());
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "rtl/Component.h"
 #include "ui/Graphics.h"
@@ -57,32 +59,64 @@ struct TPageFormat {
     bool operator==(const TPageFormat&) const = default;
 };
 
-// One recorded call. Page is the page the call belongs to (1 for the first); Format is the page
-// format in force when the call was made.
+// One recorded call, 40 bytes; its text and page format are kept in the job (TPrintJob::Text,
+// TPrintJob::Format). Page is the page the call belongs to (1 for the first).
 struct TPrintCall {
-    enum Kind { kOpen, kText, kNewPage, kProperty, kClose };
+    enum Kind : uint8_t { kOpen, kText, kNewPage, kProperty, kClose };
     Kind kind = kText;
+    bool WithFont = false;  // Text: ImpF (true) or Imp (false)
     int Page = 1;
     int Line = 0;
     int Column = 0;
-    TFonte Font = 0;        // Text: the font set given to ImpF (0 for Imp)
-    bool WithFont = false;  // Text: ImpF (true) or Imp (false)
-    double Pitch = 10;      // Text: characters per inch the text prints at
-    String Text;            // Text: as given; Property: the property's name
-    int Value = 0;          // Property: the new value (an enumeration's ordinal for LPP and font size)
-    TPageFormat Format;
+    TFonte Font = 0;   // Text: the font set given to ImpF (0 for Imp)
+    float Pitch = 10;  // Text: characters per inch the text prints at
+    int Value = 0;     // Property: the new value (an enumeration's ordinal for LPP and font size)
+    uint32_t TextAt = 0, TextSize = 0;  // Text: as given; Property: the property's name
+    uint32_t FormatAt = 0;              // the page format in force when the call was made
 };
 
-struct TPrintJob {
+// A recorded job: the calls in order, their texts one after another in one store, the formats in
+// force in the order they came. Pages only grow along the calls, so each page is one run of them.
+class TPrintJob {
+  public:
+    // Bytes that follow the last text in the store (zeros), so that the renderers may read any text
+    // a word of 8 bytes at a time.
+    static constexpr size_t kTextSlack = 8;
+
     String Printer;  // the component's name
     TAcentuacao Accents = SemAcento;
     String Title;          // Titulo when the job was opened
     String Port;           // PortaComunicacao when the job was opened ("" records only)
     bool Preview = false;  // opened for the preview (else for the printer)
     String PreviewCaption;
-    // In call order; kept in blocks, so that a long job grows without moving what it holds.
-    std::deque<TPrintCall> Calls;
-    int Pages() const;  // pages of the job (1 once opened)
+
+    const std::vector<TPrintCall>& Calls() const { return calls_; }
+    std::string_view Text(const TPrintCall& call) const {
+        return {texts_.data() + call.TextAt, call.TextSize};
+    }
+    const TPageFormat& Format(const TPrintCall& call) const { return formats_[call.FormatAt]; }
+    int Pages() const { return calls_.empty() ? 0 : calls_.back().Page; }  // pages of the job (1 once opened)
+    // The calls of page p (1 to Pages()): [PageBegin(p), PageBegin(p + 1)).
+    size_t PageBegin(int page) const {
+        return page > Pages() ? calls_.size() : pages_[static_cast<size_t>(page - 1)].First;
+    }
+    // Rows the texts of page p take: the largest of their lines and 1 (0 without texts).
+    int PageRows(int page) const { return pages_[static_cast<size_t>(page - 1)].Rows; }
+    // The furthest a text of page p reaches in characters from column 1 at most: the largest of
+    // column - 1 (0 before column 1) plus its bytes.
+    int64_t PageReach(int page) const { return pages_[static_cast<size_t>(page - 1)].Reach; }
+
+  private:
+    friend class TRDprint;
+    struct TPageExtent {
+        uint32_t First = 0;  // its first call
+        int Rows = 0;
+        int64_t Reach = 0;
+    };
+    std::vector<TPrintCall> calls_;
+    String texts_;
+    std::vector<TPageFormat> formats_;
+    std::vector<TPageExtent> pages_;
 };
 
 class EPrintError : public Exception {
@@ -145,9 +179,12 @@ class TRDprint : public TComponent {
 
   private:
     void CheckOpen(const char* what) const;
-    // Appends a call of that kind on the current page and format, for the caller to fill in.
-    TPrintCall& Record(TPrintCall::Kind kind);
+    // Appends a call of that kind on the current page and format, with its text, for the caller
+    // to fill in.
+    TPrintCall& Record(TPrintCall::Kind kind, std::string_view text = {});
     void PropertyChanged(const char* name, int value);
+    // Widens the current page's rows and reach to a text's.
+    void Extend(int linha, int coluna, size_t bytes);
 
     TPageFormat format_;
     TPrintJob job_;

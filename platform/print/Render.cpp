@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <type_traits>
 
 #include "print/Pages.h"
@@ -11,76 +12,41 @@
 namespace print_internal {
 
 std::vector<TPage> SplitPages(const TPrintJob& job) {
-    int count = 0;
-    std::vector<size_t> texts;
-    for (const TPrintCall& call : job.Calls) {
-        if (call.Page > count) {
-            count = call.Page;
-            texts.resize(static_cast<size_t>(count), 0);
-        }
-        if (call.kind == TPrintCall::kText && call.Page >= 1) ++texts[static_cast<size_t>(call.Page - 1)];
-    }
-    std::vector<TPage> pages(static_cast<size_t>(count));
-    for (size_t p = 0; p < pages.size(); ++p) pages[p].Texts.reserve(texts[p]);
-    std::vector<char> started(pages.size(), 0);
-    for (const TPrintCall& call : job.Calls) {
-        if (call.Page < 1) continue;
-        TPage& page = pages[static_cast<size_t>(call.Page - 1)];
-        if (call.kind == TPrintCall::kText) {
-            if (page.Texts.empty()) page.Format = call.Format;
-            page.Texts.push_back(&call);
-        } else if (!started[static_cast<size_t>(call.Page - 1)]) {
-            page.Format = call.Format;
-        }
-        started[static_cast<size_t>(call.Page - 1)] = 1;
+    const int count = job.Pages();
+    std::vector<TPage> pages(static_cast<size_t>(std::max(count, 0)));
+    const TPrintCall* const calls = job.Calls().data();
+    for (int p = 1; p <= count; ++p) {
+        TPage& page = pages[static_cast<size_t>(p - 1)];
+        page.Begin = calls + job.PageBegin(p);
+        page.End = calls + job.PageBegin(p + 1);
+        page.Rows = job.PageRows(p);
+        page.Reach = job.PageReach(p);
+        // The format at the page's first text, or at its start when it has none.
+        const TPrintCall* first = page.Begin;
+        for (const TPrintCall* c = page.Begin; c != page.End; ++c)
+            if (c->kind == TPrintCall::kText) {
+                first = c;
+                break;
+            }
+        if (first != page.End) page.Format = job.Format(*first);
     }
     return pages;
 }
 
-namespace {
+void TPageLimits::Measure(float pitch) {
+    pitch_ = pitch;
+    last_ = std::floor((width_ + 1e-9) * pitch);
+    while (Over(last_)) last_ -= 1;
+    while (!Over(last_ + 1)) last_ += 1;
+    lastEnd_ = static_cast<int64_t>(std::clamp(last_, -1e18, 1e18));
+}
 
-// Whether texts lie beyond a page: a line outside 1 to TamanhoQteLinhas, a column before 1, or an
-// end past the page's width (TamanhoQteColunas at the default pitch).
-class TPageLimits {
-  public:
-    explicit TPageLimits(const TPageFormat& format)
-        : format_(format), width_(format.Columns / CharactersPerInch(format.FontSize)) {}
-
-    bool Beyond(const TPrintCall& text) {
-        if (text.Line < 1 || text.Line > format_.Lines || text.Column < 1) return true;
-        if (text.Pitch != pitch_) Measure(text.Pitch);
-        // The text ends at column - 1 + its characters, at most its bytes: the characters are
-        // counted only when the bytes reach past the last end that fits.
-        const double from = text.Column - 1;
-        if (from + static_cast<double>(text.Text.size()) <= last_) return false;
-        return Over(from + static_cast<double>(Chars(text.Text)));
-    }
-
-  private:
-    // A text ending at `end` characters of the pitch lies past the page's width.
-    bool Over(double end) const { return end / pitch_ > width_ + 1e-9; }
-    // The last end that fits at a pitch (Over grows with the end).
-    void Measure(double pitch) {
-        pitch_ = pitch;
-        last_ = std::floor((width_ + 1e-9) * pitch);
-        while (Over(last_)) last_ -= 1;
-        while (!Over(last_ + 1)) last_ += 1;
-    }
-
-    TPageFormat format_;
-    double width_;
-    double pitch_ = std::nan("");
-    double last_ = 0;
-};
-
-}  // namespace
-
-std::vector<TBeyondPage> ListBeyond(const std::vector<TPage>& pages) {
+std::vector<TBeyondPage> ListBeyond(const TPrintJob& job, const std::vector<TPage>& pages) {
     std::vector<TBeyondPage> beyond;
     for (const TPage& page : pages) {
         TPageLimits limits(page.Format);
-        for (const TPrintCall* text : page.Texts)
-            if (limits.Beyond(*text)) beyond.push_back({text->Page, text->Line, text->Column, text->Text});
+        for (const TPrintCall* call = page.Begin; call != page.End; ++call)
+            if (call->kind == TPrintCall::kText) limits.Check(job, *call, beyond);
     }
     return beyond;
 }
@@ -96,90 +62,93 @@ bool IsControl(char32_t c) {
 }
 
 // The rows of one page, one cell a character: Cell is char while every character of the page is
-// below U+0100 (one byte a cell, the usual case) and char32_t otherwise.
+// below U+0100 (one byte a cell, the usual case) and char32_t otherwise. The rows share one block,
+// a row of the page's widest reach apart; each row holds cells up to its length, blanks where
+// nothing printed, and the cells past it are not touched until a text reaches them.
 template <class Cell>
 class TPageRows {
   public:
-    using Row = std::basic_string<Cell>;
-
     // Lays the page's texts out; false (Cell = char) at a character that does not fit in a cell.
-    bool Lay(const TPage& page) {
-        size_t count = 0;
-        for (const TPrintCall* text : page.Texts)
-            count = std::max(count, static_cast<size_t>(std::max(text->Line, 1)));
-        if (rows_.size() < count) {
-            rows_.resize(count);
+    bool Lay(const TPrintJob& job, const TPage& page) {
+        // Rows 1 to the last printed line; a row's reach is at most its texts' columns plus bytes
+        // (a byte is at most a character) and a word a text's last bytes may be written in.
+        const size_t count = static_cast<size_t>(page.Rows);
+        const size_t stride = static_cast<size_t>(page.Reach) + sizeof(uint64_t);  // a last word (Place)
+        if (count * stride > room_) {
+            room_ = std::max(count * stride, 2 * room_);
+            cells_ = std::make_unique_for_overwrite<Cell[]>(room_);
+        }
+        if (lengths_.size() < count) {
+            lengths_.resize(count);
             ascii_.resize(count);
         }
         count_ = count;
-        for (size_t r = 0; r < count; ++r) {
-            rows_[r].clear();
-            ascii_[r] = 1;
-        }
-        for (const TPrintCall* text : page.Texts) {
+        stride_ = stride;
+        std::fill_n(lengths_.begin(), count, 0);
+        std::fill_n(ascii_.begin(), count, 1);
+        for (const TPrintCall* text = page.Begin; text != page.End; ++text) {
+            if (text->kind != TPrintCall::kText) continue;
             const size_t r = static_cast<size_t>(std::max(text->Line, 1)) - 1;
-            Row& row = rows_[r];
+            Cell* const row = cells_.get() + r * stride;
             const size_t col = static_cast<size_t>(std::max(text->Column, 1)) - 1;
-            const String& t = text->Text;
-            // Room for the whole text at once (a byte is at most a character); blanks past its last
-            // character are cut with the row's trailing blanks.
-            if (row.size() < col + t.size()) row.resize(col + t.size(), Cell(' '));
-            Cell* cell = row.data() + col;
-            const char* const bytes = t.data();
-            const size_t size = t.size();
-            size_t i = 0;
-            while (i < size) {
-                // A run of ASCII: its printable characters, blanks and control characters leaving the
-                // cell below them.
-                size_t k = i;
+            const std::string_view t = job.Text(*text);
+            size_t& length = lengths_[r];
+            Cell* end;
+            if (col >= length) {
+                // Past what the row holds (texts placed left to right): blanks up to the text, and
+                // the text written over nothing.
                 if constexpr (sizeof(Cell) == 1) {
-                    for (; k + 8 <= size; k += 8) {
-                        const uint64_t w = swar::Load(bytes + k);
-                        if ((w & swar::kHigh) != 0) break;
-                        const uint64_t keep = swar::Spread(swar::Printable(w));
-                        swar::Store(cell, (swar::Load(cell) & ~keep) | (w & keep));
-                        cell += 8;
+                    // A word at a time: what passes the text's column lies where it will be written.
+                    // (Gaps are short: plain stores, not a call to memset.)
+                    for (Cell* c = row + length; c < row + col; c += 8) {
+                        uint64_t blanks = 0x20 * swar::kOnes;
+                        asm("" : "+r"(blanks));
+                        swar::Store(c, blanks);
                     }
+                } else {
+                    std::fill(row + length, row + col, Cell(' '));
                 }
-                for (; k < size && static_cast<unsigned char>(bytes[k]) < 0x80; ++k, ++cell) {
-                    const unsigned char b = static_cast<unsigned char>(bytes[k]);
-                    if (b > 0x20 && b != 0x7F) *cell = static_cast<Cell>(b);
-                }
-                i = k;
-                if (i == size) break;
-                const char32_t c = unicode::Decode(t, i);
-                if constexpr (sizeof(Cell) == 1)
-                    if (c > 0xFF) return false;
-                if (!IsControl(c)) {
-                    *cell = static_cast<Cell>(c);
-                    ascii_[r] = 0;
-                }
-                ++cell;
+                end = Place<false>(row + col, t, r);
+            } else {
+                // Over what the row holds: blanks under the whole text, and its blanks and control
+                // characters leaving the cells below them.
+                if (col + t.size() > length) std::fill(row + length, row + col + t.size(), Cell(' '));
+                length = std::max(length, col + t.size());
+                end = Place<true>(row + col, t, r);
             }
+            if (end == nullptr) return false;
+            length = std::max(length, static_cast<size_t>(end - row));
         }
         return true;
     }
 
     // The rows as UTF-8, trailing blanks cut, each ending in "\n".
     void Write(String& out) const {
+        // Room for the page at once (a byte a cell in a row of ASCII, at most two below U+0100, four
+        // above), grown by half: a long job's text stays in the heap's usual blocks.
+        size_t need = out.size();
+        for (size_t r = 0; r < count_; ++r)
+            need += (ascii_[r] != 0 ? 1 : sizeof(Cell) == 1 ? 2 : 4) * lengths_[r] + 1;
+        if (need > out.capacity()) out.reserve(std::max(need, out.capacity() + out.capacity() / 2));
         for (size_t r = 0; r < count_; ++r) {
-            const Row& row = rows_[r];
-            size_t end = row.size();
-            while (end > 0 && row[end - 1] == Cell(' ')) --end;
-            const Cell* cells = row.data();
-            const size_t at = out.size();
+            const Cell* const cells = cells_.get() + r * stride_;
+            size_t end = lengths_[r];
+            while (end > 0 && cells[end - 1] == Cell(' ')) --end;
             if (ascii_[r] != 0) {
-                out.resize(at + end + 1);
-                char* p = out.data() + at;
-                if constexpr (sizeof(Cell) == 1)
-                    std::memcpy(p, cells, end);
-                else
+                if constexpr (sizeof(Cell) == 1) {
+                    out.append(cells, end);
+                } else {
+                    const size_t at = out.size();
+                    out.resize(at + end);
+                    char* p = out.data() + at;
                     for (size_t i = 0; i < end; ++i) p[i] = static_cast<char>(cells[i]);
-                p[end] = '\n';
+                }
+                out += '\n';
                 continue;
             }
             if constexpr (sizeof(Cell) == 1) {
                 // Latin-1: two bytes for each character from U+0080.
+                const size_t at = out.size();
                 out.resize(at + 2 * end + 1);
                 char* p = out.data() + at;
                 for (size_t i = 0; i < end; ++i) {
@@ -212,9 +181,74 @@ class TPageRows {
   private:
     static char32_t Code(Cell c) { return static_cast<char32_t>(static_cast<std::make_unsigned_t<Cell>>(c)); }
 
-    std::vector<Row> rows_;    // kept from page to page
-    std::vector<char> ascii_;  // per row: no character from U+0080 placed
-    size_t count_ = 0;         // rows of the page: 1 to its last printed line
+    // Writes a text's characters from cell on, in row r: printable ones over the cell; blanks and
+    // control characters leave the cell below them (Over) or a blank (not Over: nothing below).
+    // Returns the cell past the text's last character, nullptr (Cell = char) at a character that
+    // does not fit in a cell.
+    template <bool Over>
+    Cell* Place(Cell* cell, std::string_view t, size_t r) {
+        const char* const bytes = t.data();
+        const size_t size = t.size();
+        size_t i = 0;
+        while (i < size) {
+            // A run of ASCII.
+            size_t k = i;
+            if constexpr (sizeof(Cell) == 1) {
+                for (; k + 8 <= size; k += 8) {
+                    const uint64_t w = swar::Load(bytes + k);
+                    if ((w & swar::kHigh) != 0) break;
+                    const uint64_t keep = swar::Spread(swar::Printable(w));
+                    if constexpr (Over)
+                        swar::Store(cell, (swar::Load(cell) & ~keep) | (w & keep));
+                    else
+                        swar::Store(cell, (0x20 * swar::kOnes & ~keep) | (w & keep));
+                    cell += 8;
+                }
+                // Fewer than 8 bytes left: one word, read over the job's slack after the text and
+                // written whole, its cells past the text left as they were (Over) or past the row's
+                // length, where nothing is kept (not Over).
+                if (k < size && size - k < 8) {
+                    const uint64_t w = swar::First(swar::Load(bytes + k), size - k);
+                    if ((w & swar::kHigh) == 0) {
+                        const uint64_t keep = swar::Spread(swar::Printable(w));
+                        if constexpr (Over)
+                            swar::Store(cell, (swar::Load(cell) & ~keep) | (w & keep));
+                        else
+                            swar::Store(cell, (0x20 * swar::kOnes & ~keep) | (w & keep));
+                        cell += size - k;
+                        break;
+                    }
+                }
+            }
+            for (; k < size && static_cast<unsigned char>(bytes[k]) < 0x80; ++k, ++cell) {
+                const unsigned char b = static_cast<unsigned char>(bytes[k]);
+                if (b > 0x20 && b != 0x7F)
+                    *cell = static_cast<Cell>(b);
+                else if constexpr (!Over)
+                    *cell = Cell(' ');
+            }
+            i = k;
+            if (i == size) break;
+            const char32_t c = print_internal::Decode(t, i);
+            if constexpr (sizeof(Cell) == 1)
+                if (c > 0xFF) return nullptr;
+            if (!IsControl(c)) {
+                *cell = static_cast<Cell>(c);
+                ascii_[r] = 0;
+            } else if constexpr (!Over) {
+                *cell = Cell(' ');
+            }
+            ++cell;
+        }
+        return cell;
+    }
+
+    std::unique_ptr<Cell[]> cells_;  // count_ rows of stride_ cells; kept from page to page
+    size_t room_ = 0;                // cells in cells_
+    std::vector<size_t> lengths_;    // per row: the cells it holds
+    std::vector<char> ascii_;        // per row: no character from U+0080 placed
+    size_t count_ = 0;               // rows of the page: 1 to its last printed line
+    size_t stride_ = 1;
 };
 
 }  // namespace
@@ -222,15 +256,18 @@ class TPageRows {
 TRendered RenderTextPages(const TPrintJob& job) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
-    out.Beyond = ListBeyond(pages);
+    out.Beyond = ListBeyond(job, pages);
     TPageRows<char> narrow;
     TPageRows<char32_t> wide;
     for (size_t p = 0; p < pages.size(); ++p) {
+        // Room for the whole job as the first page goes (pages of a job are much alike), so that the
+        // text is seldom moved.
+        if (p == 1) out.Bytes.reserve(out.Bytes.size() * pages.size() + out.Bytes.size() / 16 * pages.size());
         if (p > 0) out.Bytes += "\f\n";
-        if (narrow.Lay(pages[p])) {
+        if (narrow.Lay(job, pages[p])) {
             narrow.Write(out.Bytes);
         } else {
-            wide.Lay(pages[p]);
+            wide.Lay(job, pages[p]);
             wide.Write(out.Bytes);
         }
     }
@@ -340,10 +377,34 @@ long Round(double v) {
     return r;
 }
 
+// A column's offset from the left margin in 1/60 inch at a pitch, rounded; the pitch's first 256
+// columns are kept as they are asked for (a job comes back to the same columns, and a division is
+// most of a text's positioning).
+class TColumnOffsets {
+  public:
+    long Units(int column, float pitch) {
+        if (pitch != pitch_) {
+            pitch_ = pitch;
+            std::fill(std::begin(units_), std::end(units_), -1);
+        }
+        if (column >= static_cast<int>(std::size(units_))) return Compute(column);
+        long& u = units_[column];
+        if (u < 0) u = Compute(column);
+        return u;
+    }
+
+  private:
+    long Compute(int column) const { return Round(column * 60.0 / pitch_); }
+
+    float pitch_ = std::nanf("");
+    long units_[256];
+};
+
 // A text as the printer takes it: Windows-1252, control characters as blanks, a byte that
 // is no character as '?', accented letters as their base letters with SemAcento.
-// Writes at p (room for text.size() bytes: a character is at least a byte); returns the end.
-char* PrinterText(char* p, const String& text, TAcentuacao accents) {
+// Writes at p (room for text.size() bytes, a character being at least a byte, and a word more);
+// text is a job's (TPrintJob::kTextSlack). Returns the end.
+char* PrinterText(char* p, std::string_view text, TAcentuacao accents) {
     const char* const bytes = text.data();
     const size_t size = text.size();
     size_t i = 0;
@@ -355,6 +416,16 @@ char* PrinterText(char* p, const String& text, TAcentuacao accents) {
             // Control characters (below 0x20, DEL) as blanks; a blank is a blank either way.
             const uint64_t keep = swar::Spread(swar::Printable(w));
             swar::Store(p, (w & keep) | (0x20 * swar::kOnes & ~keep));
+        }
+        // Fewer than 8 bytes left: one word, read over the job's slack after the text and written
+        // whole (the caller's room has a word to spare past the text).
+        if (k < size && size - k < 8) {
+            const uint64_t w = swar::First(swar::Load(bytes + k), size - k);
+            if ((w & swar::kHigh) == 0) {
+                const uint64_t keep = swar::Spread(swar::Printable(w));
+                swar::Store(p, (w & keep) | (0x20 * swar::kOnes & ~keep));
+                return p + (size - k);
+            }
         }
         for (; k < size && static_cast<unsigned char>(bytes[k]) < 0x80; ++k) {
             const unsigned char b = static_cast<unsigned char>(bytes[k]);
@@ -384,16 +455,17 @@ char* PrinterText(char* p, const String& text, TAcentuacao accents) {
 TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
-    out.Beyond = ListBeyond(pages);
+    out.Beyond = ListBeyond(job, pages);
     // Room for the most the job can take, written in place and cut to what was written.
-    size_t room = 2;
+    size_t room = 2 + sizeof(uint64_t);  // a word to spare after the last text (PrinterText)
     for (const TPage& page : pages) {
         room += 5 + 2;
         int line = 1;
-        for (const TPrintCall* text : page.Texts) {
+        for (const TPrintCall* text = page.Begin; text != page.End; ++text) {
+            if (text->kind != TPrintCall::kText) continue;
             const int target = std::max(text->Line, 1);
             room += 1 + static_cast<size_t>(target > line ? target - line : 3 * (line - target)) + 6 + 4 +
-                    text->Text.size();
+                    text->TextSize;
             line = target;
         }
     }
@@ -403,6 +475,7 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     *b++ = '\x1b';
     *b++ = '@';
     TEscPState st;
+    TColumnOffsets offsets;
     for (const TPage& page : pages) {
         // At the top of the form: line spacing, then the form length (which makes this line the top).
         *b++ = '\x1b';
@@ -412,7 +485,8 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
         *b++ = static_cast<char>(std::clamp(page.Format.Lines, 1, 127));
         const char reverseUnit = page.Format.LPP == Oito ? 27 : 36;  // one line in 1/216 inch
         int line = 1;
-        for (const TPrintCall* text : page.Texts) {
+        for (const TPrintCall* text = page.Begin; text != page.End; ++text) {
+            if (text->kind != TPrintCall::kText) continue;
             const int target = std::max(text->Line, 1);
             if (target > line) {
                 *b++ = '\r';
@@ -429,12 +503,12 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
             }
             line = target;
             b = Pitch(b, st, text->Pitch);
-            const long units = Round((std::max(text->Column, 1) - 1) * 60.0 / text->Pitch);
+            const long units = offsets.Units(std::max(text->Column, 1) - 1, text->Pitch);
             *b++ = '\x1b';
             *b++ = '$';
             *b++ = static_cast<char>(units % 256);
             *b++ = static_cast<char>(units / 256);
-            b = PrinterText(b, text->Text, accents);
+            b = PrinterText(b, job.Text(*text), accents);
         }
         *b++ = '\r';
         *b++ = '\f';

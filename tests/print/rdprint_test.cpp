@@ -26,32 +26,32 @@ TEST(RDprint, RecordsEveryCallInOrderWithItsPagePositionFontAndPitch) {
     rd->Fechar();
 
     const TPrintJob& job = rd->Job();
-    ASSERT_EQ(job.Calls.size(), 9u);
+    ASSERT_EQ(job.Calls().size(), 9u);
     EXPECT_EQ(job.Printer, "RDprint1");
     EXPECT_EQ(job.Pages(), 2);
-    EXPECT_EQ(job.Calls[0].kind, TPrintCall::kOpen);
-    const TPrintCall& first = job.Calls[1];
+    EXPECT_EQ(job.Calls()[0].kind, TPrintCall::kOpen);
+    const TPrintCall& first = job.Calls()[1];
     EXPECT_EQ(first.kind, TPrintCall::kText);
     EXPECT_EQ(first.Page, 1);
     EXPECT_EQ(first.Line, 16);
     EXPECT_EQ(first.Column, 8);
-    EXPECT_EQ(first.Text, "CARNE BOVINA   ");  // trailing blanks kept
+    EXPECT_EQ(job.Text(first), "CARNE BOVINA   ");  // trailing blanks kept
     EXPECT_EQ(first.Font, static_cast<TFonte>(comp17));
     EXPECT_DOUBLE_EQ(first.Pitch, 17);
-    EXPECT_EQ(job.Calls[2].Line, 200);
-    EXPECT_EQ(job.Calls[2].Column, -3);
-    EXPECT_DOUBLE_EQ(job.Calls[2].Pitch, 10);
-    EXPECT_EQ(job.Calls[3].kind, TPrintCall::kNewPage);
-    EXPECT_EQ(job.Calls[3].Page, 2);
-    EXPECT_EQ(job.Calls[4].kind, TPrintCall::kProperty);
-    EXPECT_EQ(job.Calls[4].Text, "TamanhoQteLPP");
-    EXPECT_EQ(job.Calls[4].Value, static_cast<int>(Oito));
-    EXPECT_FALSE(job.Calls[5].WithFont);  // Imp: the default pitch
-    EXPECT_DOUBLE_EQ(job.Calls[5].Pitch, 17);
-    EXPECT_EQ(job.Calls[5].Format.LPP, Oito);
-    EXPECT_DOUBLE_EQ(job.Calls[6].Pitch, 20);
-    EXPECT_DOUBLE_EQ(job.Calls[7].Pitch, 8.5);  // expandido widens the default pitch
-    EXPECT_EQ(job.Calls[8].kind, TPrintCall::kClose);
+    EXPECT_EQ(job.Calls()[2].Line, 200);
+    EXPECT_EQ(job.Calls()[2].Column, -3);
+    EXPECT_DOUBLE_EQ(job.Calls()[2].Pitch, 10);
+    EXPECT_EQ(job.Calls()[3].kind, TPrintCall::kNewPage);
+    EXPECT_EQ(job.Calls()[3].Page, 2);
+    EXPECT_EQ(job.Calls()[4].kind, TPrintCall::kProperty);
+    EXPECT_EQ(job.Text(job.Calls()[4]), "TamanhoQteLPP");
+    EXPECT_EQ(job.Calls()[4].Value, static_cast<int>(Oito));
+    EXPECT_FALSE(job.Calls()[5].WithFont);  // Imp: the default pitch
+    EXPECT_DOUBLE_EQ(job.Calls()[5].Pitch, 17);
+    EXPECT_EQ(job.Format(job.Calls()[5]).LPP, Oito);
+    EXPECT_DOUBLE_EQ(job.Calls()[6].Pitch, 20);
+    EXPECT_DOUBLE_EQ(job.Calls()[7].Pitch, 8.5);  // expandido widens the default pitch
+    EXPECT_EQ(job.Calls()[8].kind, TPrintCall::kClose);
     EXPECT_EQ(newPages, std::vector<int>{2});
 }
 
@@ -68,8 +68,8 @@ TEST(RDprint, PropertiesStayOnTheComponentAcrossJobsAndANewJobStartsEmpty) {
     EXPECT_EQ(rd->TamanhoQteColunas(), 155);
     EXPECT_EQ(rd->FonteTamanhoPadrao(), S20cpp);
     rd->Abrir();
-    ASSERT_EQ(rd->Job().Calls.size(), 1u);
-    EXPECT_EQ(rd->Job().Calls[0].Format.Lines, 57);
+    ASSERT_EQ(rd->Job().Calls().size(), 1u);
+    EXPECT_EQ(rd->Job().Format(rd->Job().Calls()[0]).Lines, 57);
     EXPECT_EQ(rd->Pagina(), 1);
     rd->Fechar();
 }
@@ -84,7 +84,7 @@ TEST(RDprint, CallsOutsideAnOpenJobRaiseAndRecordNothing) {
     rd->Abrir();
     EXPECT_THROW(rd->Abrir(), EPrintError);
     rd->Fechar();
-    EXPECT_EQ(rd->Job().Calls.size(), 2u);  // the job's open and close only
+    EXPECT_EQ(rd->Job().Calls().size(), 2u);  // the job's open and close only
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ class MultiPagina : public testdb::HostDatabaseTest {
         rd->Fechar();
         job_ = rd->Job();
         std::vector<Impresso> out;
-        for (const TPrintCall& c : job_.Calls)
-            if (c.kind == TPrintCall::kText) out.push_back({c.Page, c.Line, c.Column, c.Text});
+        for (const TPrintCall& c : job_.Calls())
+            if (c.kind == TPrintCall::kText) out.push_back({c.Page, c.Line, c.Column, String(job_.Text(c))});
         return out;
     }
     static std::vector<Impresso> Em(const std::vector<Impresso>& v, int pagina, int coluna) {
@@ -278,7 +278,7 @@ TEST_F(MultiPagina, NoProductsShowsTheMessagePrintsAndStampsNothing) {
     Exec("DELETE FROM TORVA_VEN.ITEM_SAIDA_PRODUTO");
     ui_.ExpectMessage("Não há produtos para imprimir!");
     EXPECT_THROW(Imprime(kOstrevo), EAbort);
-    for (const TPrintCall& c : form_->RDprint1->Job().Calls) EXPECT_NE(c.kind, TPrintCall::kText);
+    for (const TPrintCall& c : form_->RDprint1->Job().Calls()) EXPECT_NE(c.kind, TPrintCall::kText);
     EXPECT_EQ(Lote(1), "/");
 }
 

@@ -176,11 +176,11 @@ class Rodape : public testdb::HostDatabaseTest {
         f.RDprint2->Fechar();
         job_ = f.RDprint2->Job();
         bool segundo = false;
-        for (const TPrintCall& c : job_.Calls) segundo = segundo || c.kind == TPrintCall::kText;
+        for (const TPrintCall& c : job_.Calls()) segundo = segundo || c.kind == TPrintCall::kText;
         if (!segundo) job_ = f.RDprint1->Job();
         Saida out;
-        for (const TPrintCall& c : job_.Calls)
-            if (c.kind == TPrintCall::kText) out.push_back({c.Page, c.Line, c.Column, c.Text});
+        for (const TPrintCall& c : job_.Calls())
+            if (c.kind == TPrintCall::kText) out.push_back({c.Page, c.Line, c.Column, String(job_.Text(c))});
         return out;
     }
     // The text printed at that place ("<none>" when nothing; the last one when several).
@@ -397,8 +397,8 @@ TEST_F(Rodape, NoRowsNoStampAndAFailingStampUndoesItselfAndPrintsNothing) {
     Linhas(2);
     EXPECT_THROW(Imprime("impressao_guia_transito_wenlora"), EDatabaseError);
     EXPECT_EQ(Lote(1), "/");
-    EXPECT_TRUE(form_->RDprint1->Job().Calls.size() <= 2u);  // opened and closed: nothing printed
-    for (const TPrintCall& c : form_->RDprint1->Job().Calls) EXPECT_NE(c.kind, TPrintCall::kText);
+    EXPECT_TRUE(form_->RDprint1->Job().Calls().size() <= 2u);  // opened and closed: nothing printed
+    for (const TPrintCall& c : form_->RDprint1->Job().Calls()) EXPECT_NE(c.kind, TPrintCall::kText);
 }
 
 TEST_F(Rodape, CertificatesWithoutProductsShowTheMessageAndStampAndPrintNothing) {
@@ -409,7 +409,7 @@ TEST_F(Rodape, CertificatesWithoutProductsShowTheMessageAndStampAndPrintNothing)
         Linhas(3);
         ui_.ExpectMessage("Não há produtos para imprimir!");
         EXPECT_THROW(Imprime(rotina), EAbort) << rotina;
-        for (const TPrintCall& c : job_.Calls) EXPECT_NE(c.kind, TPrintCall::kText) << rotina;
+        for (const TPrintCall& c : job_.Calls()) EXPECT_NE(c.kind, TPrintCall::kText) << rotina;
         EXPECT_EQ(Lote(1), "/") << rotina;
     }
 }

@@ -198,9 +198,9 @@ class Fixture : public testdb::HostDatabaseTest {
         rd->Fechar();
         job_ = rd->Job();
         std::vector<Impresso> out;
-        for (const TPrintCall& c : job_.Calls)
+        for (const TPrintCall& c : job_.Calls())
             if (c.kind == TPrintCall::kText)
-                out.push_back({c.Page, c.Line, c.Column, c.Text, c.Font, c.WithFont});
+                out.push_back({c.Page, c.Line, c.Column, String(job_.Text(c)), c.Font, c.WithFont});
         return out;
     }
     std::vector<Impresso> Imprime(const String& rotina, bool segunda = true) {
@@ -562,7 +562,8 @@ TEST_F(Pellacor, EightRowsAndThreeChunksBreakBeforeTheSecondChunk) {
     for (int i = 0; i < 200; ++i) memo += static_cast<char>('a' + i % 26);
     form_->Memo1->SetText(memo);
     const auto v = Imprime(kPellacor, false);
-    const TPageFormat formato = form_->RDprint1->Job().Calls.back().Format;
+    const TPrintJob& trabalho = form_->RDprint1->Job();
+    const TPageFormat formato = trabalho.Format(trabalho.Calls().back());
     EXPECT_EQ(formato.Lines, 44);
     EXPECT_EQ(formato.Columns, 94);
     EXPECT_EQ(formato.FontSize, S10cpp);
@@ -802,7 +803,8 @@ TEST_F(Lorvanta, EighteenRowsAndATwoLineMemo) {
     form_->imprimeDiversos = true;
     form_->diversosVerificado = true;
     const auto v = Imprime(kLorvanta);
-    const TPageFormat formato = form_->RDprint2->Job().Calls.back().Format;
+    const TPrintJob& trabalho = form_->RDprint2->Job();
+    const TPageFormat formato = trabalho.Format(trabalho.Calls().back());
     EXPECT_EQ(formato.FontSize, S17cpp);
     EXPECT_EQ(formato.LPP, Oito);
     EXPECT_EQ(formato.Lines, 68);
@@ -850,7 +852,7 @@ TEST_F(Ismerra, ThreeRowsAndAnEightLineMemo) {
     form_->CheckBox2->SetChecked(true);
     form_->edtMarca->SetText("MARCA TRANSFERIDA");
     const auto v = Imprime(kIsmerra);
-    EXPECT_EQ(form_->RDprint2->Job().Calls.back().Format.FontSize, S17cpp);
+    EXPECT_EQ(form_->RDprint2->Job().Format(form_->RDprint2->Job().Calls().back()).FontSize, S17cpp);
     EXPECT_EQ(job_.Pages(), 2);
     EXPECT_EQ(Em(v, 1, 17, 6), String(74, '*'));
     EXPECT_EQ(Onde(v, "OBS:"), (std::vector<String>{"1/18/6", "2/14/6"}));

@@ -95,6 +95,8 @@ class TPrintJob {
         return {texts_.data() + call.TextAt, call.TextSize};
     }
     const TPageFormat& Format(const TPrintCall& call) const { return formats_[call.FormatAt]; }
+    // The bytes of all the texts.
+    size_t TextBytes() const { return texts_.empty() ? 0 : texts_.size() - kTextSlack; }
     int Pages() const { return calls_.empty() ? 0 : calls_.back().Page; }  // pages of the job (1 once opened)
     // The calls of page p (1 to Pages()): [PageBegin(p), PageBegin(p + 1)).
     size_t PageBegin(int page) const {

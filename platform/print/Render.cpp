@@ -251,26 +251,140 @@ class TPageRows {
     size_t stride_ = 1;
 };
 
+// Makes room for `need` more bytes after the n written in `bytes` (whose size is the room).
+void Room(String& bytes, size_t n, size_t need) {
+    if (bytes.size() - n < need) bytes.resize(std::max(bytes.size() + bytes.size() / 2, n + need));
+}
+
+// Writes a page's text straight from its texts when they come line by line and left to right, no
+// text reaching back over a printed character (the usual layout): the same bytes as laying the rows
+// out. The texts go at n in `bytes` (its size is the room), n moves past them. False, with nothing
+// written, at a text above the line being written or over a printed character of it.
+bool Stream(const TPrintJob& job, const TPage& page, String& bytes, size_t& n) {
+    if (page.Rows == 0) return true;
+    const size_t start = n;
+    int line = 1;          // the line being written
+    size_t lineStart = n;  // where it starts
+    size_t filled = 0;     // its characters so far
+    const auto trim = [&] {
+        while (n > lineStart && bytes[n - 1] == ' ') --n;
+    };
+    for (const TPrintCall* text = page.Begin; text != page.End; ++text) {
+        if (text->kind != TPrintCall::kText) continue;
+        const int row = std::max(text->Line, 1);
+        const size_t col = static_cast<size_t>(std::max(text->Column, 1)) - 1;
+        if (row > line) {
+            trim();
+            const size_t feeds = static_cast<size_t>(row - line);
+            Room(bytes, n, feeds);
+            std::fill_n(bytes.data() + n, feeds, '\n');
+            n += feeds;
+            line = row;
+            lineStart = n;
+            filled = 0;
+        } else if (row < line) {
+            n = start;
+            return false;
+        } else if (col < filled) {
+            // Blanks at the line's end lie under the text as nothing would.
+            while (filled > col && n > lineStart && bytes[n - 1] == ' ') {
+                --n;
+                --filled;
+            }
+            if (col < filled) {
+                n = start;
+                return false;
+            }
+        }
+        // Blanks up to the column, then the text: at most 3 bytes a byte (a byte that is no
+        // character becomes U+FFFD), and a word of either written whole.
+        const std::string_view t = job.Text(*text);
+        Room(bytes, n, (col - filled) + 3 * t.size() + 2 * sizeof(uint64_t));
+        char* p = bytes.data() + n;
+        char* const to = p + (col - filled);
+        for (; p < to; p += 8) {
+            uint64_t blanks = 0x20 * swar::kOnes;
+            asm("" : "+r"(blanks));  // plain stores, not a call to memset
+            swar::Store(p, blanks);
+        }
+        p = to;
+        const char* const b = t.data();
+        const size_t size = t.size();
+        size_t i = 0, chars = 0;
+        while (i < size) {
+            // A run of ASCII (read over the job's slack after the text for its last bytes): control
+            // characters as blanks.
+            for (; i < size; i += 8, p += 8, chars += 8) {
+                uint64_t w = swar::Load(b + i);
+                if (size - i < 8) w = swar::First(w, size - i);
+                if ((w & swar::kHigh) != 0) break;
+                const uint64_t keep = swar::Spread(swar::Printable(w));
+                swar::Store(p, (w & keep) | (0x20 * swar::kOnes & ~keep));
+            }
+            if (i >= size) {
+                p -= i - size;
+                chars -= i - size;
+                break;
+            }
+            for (; i < size && static_cast<unsigned char>(b[i]) < 0x80; ++i, ++chars) {
+                const unsigned char c = static_cast<unsigned char>(b[i]);
+                *p++ = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+            }
+            if (i == size) break;
+            const char32_t c = print_internal::Decode(t, i);
+            ++chars;
+            if (IsControl(c)) {
+                *p++ = ' ';
+            } else if (c < 0x800) {
+                *p++ = static_cast<char>(0xC0 | (c >> 6));
+                *p++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                const String e = unicode::Encode(c);
+                p = std::copy(e.begin(), e.end(), p);
+            }
+        }
+        n = static_cast<size_t>(p - bytes.data());
+        filled = col + chars;
+    }
+    trim();
+    Room(bytes, n, 1);
+    bytes[n++] = '\n';
+    return true;
+}
+
 }  // namespace
 
 TRendered RenderTextPages(const TPrintJob& job) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
     out.Beyond = ListBeyond(job, pages);
+    // Written at n with room after it: for the first page, its lines and a page's share of the
+    // texts; then for the whole job as the first page went (pages of a job are much alike).
+    String& bytes = out.Bytes;
+    size_t n = 0;
+    if (!pages.empty())
+        bytes.resize(2 + static_cast<size_t>(pages[0].Rows) + 3 * job.TextBytes() / pages.size());
     TPageRows<char> narrow;
     TPageRows<char32_t> wide;
     for (size_t p = 0; p < pages.size(); ++p) {
-        // Room for the whole job as the first page goes (pages of a job are much alike), so that the
-        // text is seldom moved.
-        if (p == 1) out.Bytes.reserve(out.Bytes.size() * pages.size() + out.Bytes.size() / 16 * pages.size());
-        if (p > 0) out.Bytes += "\f\n";
+        if (p == 1) Room(bytes, n, n * (pages.size() - 1) + n / 16 * pages.size());
+        if (p > 0) {
+            Room(bytes, n, 2);
+            bytes[n++] = '\f';
+            bytes[n++] = '\n';
+        }
+        if (Stream(job, pages[p], bytes, n)) continue;
+        // Texts out of order or overprinting: the page's rows laid out cell by cell.
+        bytes.resize(n);
         if (narrow.Lay(job, pages[p])) {
-            narrow.Write(out.Bytes);
+            narrow.Write(bytes);
         } else {
             wide.Lay(job, pages[p]);
-            wide.Write(out.Bytes);
+            wide.Write(bytes);
         }
+        n = bytes.size();
     }
+    bytes.resize(n);
     return out;
 }
 
@@ -456,27 +570,27 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
     out.Beyond = ListBeyond(job, pages);
-    // Room for the most the job can take, written in place and cut to what was written.
-    size_t room = 2 + sizeof(uint64_t);  // a word to spare after the last text (PrinterText)
-    for (const TPage& page : pages) {
-        room += 5 + 2;
-        int line = 1;
-        for (const TPrintCall* text = page.Begin; text != page.End; ++text) {
-            if (text->kind != TPrintCall::kText) continue;
-            const int target = std::max(text->Line, 1);
-            room += 1 + static_cast<size_t>(target > line ? target - line : 3 * (line - target)) + 6 + 4 +
-                    text->TextSize;
-            line = target;
-        }
-    }
+    // Written in place and cut to what was written, with room first for what the job takes when
+    // its lines go down (the texts, 11 bytes of commands each, a line feed a line), grown for lines
+    // going back up.
     String& bytes = out.Bytes;
+    size_t room = 2 + 11 * job.Calls().size() + job.TextBytes() + sizeof(uint64_t);
+    for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(page.Rows);
     bytes.resize(room);
     char* b = bytes.data();
+    // Room for `need` more bytes at b (and a word to spare after a text: PrinterText).
+    const auto ensure = [&](size_t need) {
+        need += sizeof(uint64_t);
+        const size_t at = static_cast<size_t>(b - bytes.data());
+        if (bytes.size() - at < need) bytes.resize(std::max(bytes.size() + bytes.size() / 2, at + need));
+        b = bytes.data() + at;
+    };
     *b++ = '\x1b';
     *b++ = '@';
     TEscPState st;
     TColumnOffsets offsets;
     for (const TPage& page : pages) {
+        ensure(5);
         // At the top of the form: line spacing, then the form length (which makes this line the top).
         *b++ = '\x1b';
         *b++ = page.Format.LPP == Oito ? '0' : '2';
@@ -485,10 +599,17 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
         *b++ = static_cast<char>(std::clamp(page.Format.Lines, 1, 127));
         const char reverseUnit = page.Format.LPP == Oito ? 27 : 36;  // one line in 1/216 inch
         int line = 1;
-        for (const TPrintCall* text = page.Begin; text != page.End; ++text) {
-            if (text->kind != TPrintCall::kText) continue;
-            const int target = std::max(text->Line, 1);
-            if (target > line) {
+        for (const TPrintCall* at = page.Begin; at != page.End; ++at) {
+            if (at->kind != TPrintCall::kText) continue;
+            // A copy: the bytes written below could be the call's as far as the compiler knows.
+            const TPrintCall text = *at;
+            const int target = std::max(text.Line, 1);
+            ensure(1 + static_cast<size_t>(target > line ? target - line : 3 * (line - target)) + 6 + 4 +
+                   text.TextSize);
+            if (target == line + 1) {
+                std::memcpy(b, "\r\n", 2);
+                b += 2;
+            } else if (target > line) {
                 *b++ = '\r';
                 b = std::fill_n(b, target - line, '\n');
             } else if (target < line) {
@@ -502,14 +623,15 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                 *b++ = '\r';
             }
             line = target;
-            b = Pitch(b, st, text->Pitch);
-            const long units = offsets.Units(std::max(text->Column, 1) - 1, text->Pitch);
-            *b++ = '\x1b';
-            *b++ = '$';
-            *b++ = static_cast<char>(units % 256);
-            *b++ = static_cast<char>(units / 256);
-            b = PrinterText(b, job.Text(*text), accents);
+            b = Pitch(b, st, text.Pitch);
+            const long units = offsets.Units(std::max(text.Column, 1) - 1, text.Pitch);
+            const char position[4] = {'\x1b', '$', static_cast<char>(units % 256),
+                                      static_cast<char>(units / 256)};
+            std::memcpy(b, position, sizeof position);
+            b += sizeof position;
+            b = PrinterText(b, job.Text(text), accents);
         }
+        ensure(2);
         *b++ = '\r';
         *b++ = '\f';
     }

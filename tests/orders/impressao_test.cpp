@@ -81,8 +81,9 @@ class Impressao : public FormsTest {
     // Page/line of every text starting with the prefix in the last job.
     std::vector<String> Onde(const String& prefixo) {
         std::vector<String> v;
-        for (const TPrintCall& c : trabalhos.back().Calls)
-            if (c.kind == TPrintCall::kText && c.Text.rfind(prefixo, 0) == 0)
+        const TPrintJob& job = trabalhos.back();
+        for (const TPrintCall& c : job.Calls())
+            if (c.kind == TPrintCall::kText && job.Text(c).starts_with(prefixo))
                 v.push_back(IntToStr(c.Page) + "/" + IntToStr(c.Line) + "/" + IntToStr(c.Column));
         return v;
     }
@@ -158,12 +159,12 @@ TEST_F(Impressao, TheNineteenthItemContinuesOnTheNextPage) {
     Dialogo({3});
     const String paginas = Matricial("Um por Página");
     const TPrintJob& job = trabalhos.back();
-    EXPECT_EQ(job.Calls.front().Format.Lines, 33);
+    EXPECT_EQ(job.Format(job.Calls().front()).Lines, 33);
     EXPECT_EQ(job.Pages(), 2);
     EXPECT_EQ(Onde("**Continua**"), std::vector<String>{"1/29/69"});  // s+28, ending at column 80
     // items on rows 11 to 28 of the first page, then from row 12 of the second
     std::vector<String> produtos;
-    for (const TPrintCall& c : job.Calls)
+    for (const TPrintCall& c : job.Calls())
         if (c.kind == TPrintCall::kText && c.Column == 52)
             produtos.push_back(IntToStr(c.Page) + "/" + IntToStr(c.Line));
     ASSERT_EQ(produtos.size(), 21u);  // the heading "UNID." and 20 items

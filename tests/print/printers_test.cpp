@@ -111,7 +111,7 @@ TEST_F(Entrega, APreviewWithoutDestinationAndAComponentWithoutPortOnlyRecord) {
     rd->PortaComunicacao.clear();
     rd->Abrir();
     EXPECT_NO_THROW(rd->Fechar());
-    EXPECT_EQ(rd->Job().Calls.size(), 2u);
+    EXPECT_EQ(rd->Job().Calls().size(), 2u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ void RegisterPackages(ora::Database& db) {
     RegisterPkgNotaSaida(db);
     RegisterPkgFinanceiro(db);
     RegisterPkgSaldoEstoque(db);
+    RegisterPkgCondicaoDesconto(db);
     // Login check: the user's id for a matching password hash in TORVA.USUARIO. It runs on a
     // connection of its own, so that it never touches the state of the connecting session.
     std::weak_ptr<ora::Database> weak = db.shared_from_this();

@@ -30,6 +30,7 @@ void RegisterPkgTabelaPreco(ora::Database& db);
 void RegisterPkgNotaSaida(ora::Database& db);
 void RegisterPkgFinanceiro(ora::Database& db);
 void RegisterPkgSaldoEstoque(ora::Database& db);
+void RegisterPkgCondicaoDesconto(ora::Database& db);
 
 // An item's total as TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL computes it.
 double ItemTotal(bool expedido, const String& tipoUnidade, double quantidadePeso, double valorUnitario,

@@ -452,10 +452,19 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void AdrockDBDateTimeEdit1Enter(TObject* Sender);
     void DBLookupComboBox2Exit(TObject* Sender);
     void B_Local_EntregaClick(TObject* Sender);
+    void AdrockDBDateTimeEdit1PropertiesChange(TObject* Sender);
+    void b_representanteClick(TObject* Sender);
+    void DBEdit1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void b_EquipeVendaClick(TObject* Sender);
+    void dbEquipeVendaKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void b_portoClick(TObject* Sender);
+    void SpeedButton4Click(TObject* Sender);
     // The lookup texts, built from the order row (codes go in as validated numbers).
     String SqlPesquisaCategoria();
     String SqlPesquisaCondicaoPagamento();
     String SqlPesquisaEspecieCobranca();
+    String SqlPesquisaRepresentante();
+    String SqlPesquisaClienteRemessa();
     // The customer cascade's defaults and checks.
     void TabelaPrecoPadrao();
     void CondicaoPagamentoPadrao();
@@ -546,6 +555,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void LiberaItem(TF_LiberacaoPreco* Lista, TF_LiberacaoPrecoDetalhe* Editor);
     bool EmEdicaoOuInsercao() const;
     void LigaCabecalho();
+    // Warns, puts the focus on the customer field (else its panel) and aborts.
+    [[noreturn]] void RecusaNoCliente(const String& Mensagem);
+    void TeclaPesquisa(Word Key, TSpeedButton* Botao, bool Sempre);
     bool ligadoALista_ = false;
     // What the item being posted adds to the order's value, until it is written.
     double valorPendenteItem_ = 0;

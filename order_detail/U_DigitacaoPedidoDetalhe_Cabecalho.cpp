@@ -85,10 +85,28 @@ void Foca(TWinControl* c) {
     }
 }
 
+// Focuses a field of the agent-and-customer panel, else the panel itself (a failed focus change is
+// ignored).
+void FocaOuPainel(TWinControl* Campo, TWinControl* Painel) {
+    try {
+        if (Campo->CanFocus())
+            Campo->SetFocus();
+        else
+            Painel->SetFocus();
+    } catch (const std::exception&) {
+    }
+}
+
 [[noreturn]] void Recusa(const String& Mensagem, TMsgDlgType Tipo, TWinControl* Foco = nullptr) {
     MessageDlg(Mensagem, Tipo, {mbOK}, 0);
     Foca(Foco);
     Abort();
+}
+
+// The user sees the orders of every sales region (the list's VISUALIZAR_PEDIDOS right is not 0).
+bool VeTodasRegioes(TF_DigitacaoPedido* lista) {
+    return lista->Q_VerificaPermissao->Active() && !lista->Q_VerificaPermissao->IsEmpty() &&
+           lista->Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
 }
 
 String TextoMinimoParcela(const Variant& valida, const Variant& valor) {
@@ -165,6 +183,21 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
         };
     };
     DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
+    DBEdit1->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit1KeyDown(s, k, sh); };
+    b_representante->OnClick = [this](TObject* s) { b_representanteClick(s); };
+    dbEquipeVenda->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) {
+        dbEquipeVendaKeyDown(s, k, sh);
+    };
+    b_EquipeVenda->OnClick = [this](TObject* s) { b_EquipeVendaClick(s); };
+    DBEdit14->OnKeyDown = f3(b_porto);
+    b_porto->OnClick = [this](TObject* s) { b_portoClick(s); };
+    // The remittance customer's F3 opens its lookup whatever the button's state.
+    DBEdit15->OnKeyDown = [this](TObject*, Word& k, TShiftState) { TeclaPesquisa(k, SpeedButton4, true); };
+    SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
+    // The date's change once it is in the field (picked, or typed and left), so that a save sees it.
+    AdrockDBDateTimeEdit1->Properties().OnEditValueChanged = [this](TObject* s) {
+        AdrockDBDateTimeEdit1PropertiesChange(s);
+    };
     DBEdit4->OnEnter = [this](TObject* s) { DBEdit4Enter(s); };
     DBEdit4->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit4KeyDown(s, k, sh); };
     DBEdit9->OnExit = [this](TObject* s) { DBEdit9Exit(s); };
@@ -713,9 +746,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
     TField* agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
     TF_DigitacaoPedido* lista = Lista();
     if (!agente->IsNull() && agente->AsFloat() != 0 && RegistroAlterado(MainTable) && !sair) {
-        const bool todasRegioes =
-            lista->Q_VerificaPermissao->Active() && !lista->Q_VerificaPermissao->IsEmpty() &&
-            lista->Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+        const bool todasRegioes = VeTodasRegioes(lista);
         if (vFiltro_digitacao_pedido == "R") {
             TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
             const bool comRegiao = !regiao->IsNull() && regiao->AsFloat() != 0;
@@ -816,13 +847,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4KeyDown(TObject*, Word& Key, TShiftState)
     if (Key == VK_F3) {
         if (B_Cliente->Enabled()) B_Cliente->Click();
     } else if (Key == VK_ESCAPE) {
-        try {
-            if (DBEdit1->CanFocus())
-                DBEdit1->SetFocus();
-            else
-                Panel_AgenteCliente->SetFocus();
-        } catch (const std::exception&) {
-        }
+        FocaOuPainel(DBEdit1, Panel_AgenteCliente);
     }
 }
 
@@ -831,6 +856,13 @@ const char* const SemRegiao =
     " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe "
     "uma região \r na tela de seleção de pedidos.";
 }  // namespace
+
+// A refusal that sends the user back to the customer field: warning, focus, silent abort.
+void TF_DigitacaoPedidoDetalhe::RecusaNoCliente(const String& Mensagem) {
+    MessageDlg(Mensagem, mtWarning, {mbOK}, 0);
+    FocaOuPainel(DBEdit4, Panel_AgenteCliente);
+    Abort();
+}
 
 void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
     TField* cliente = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
@@ -865,17 +897,7 @@ void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
         "RV.SEQUENCIAL_REGIAO_VENDA AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA "
         "AND RV.SEQUENCIAL_REGIAO_VENDA = :regiao_venda AND E.CODIGO_ENTIDADE = :CLIENTE",
         {{"regiao_venda", regiao}, {"CLIENTE", cliente->Value()}});
-    if (agentes->IsEmpty()) {
-        MessageDlg("Não existe Representante relacionado com este cliente!", mtWarning, {mbOK}, 0);
-        try {
-            if (DBEdit4->CanFocus())
-                DBEdit4->SetFocus();
-            else
-                Panel_AgenteCliente->SetFocus();
-        } catch (const std::exception&) {
-        }
-        Abort();
-    }
+    if (agentes->IsEmpty()) RecusaNoCliente("Não existe Representante relacionado com este cliente!");
     // The number of agents of the customer in the region (the rows are distinct pairs).
     agentes->Last();
     const int qtdeAgente = agentes->RecordCount();
@@ -1363,6 +1385,15 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(TObject*) {
         MainTable->FieldByName("DATA_ENTREGA")->Clear();
 }
 
+// A child order whose closing is not available stores each change of its delivery date at once.
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1PropertiesChange(TObject*) {
+    if (MainTable == nullptr || !MainTable->Active()) return;
+    if (MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull() || B_FecharPedido->Enabled() ||
+        !RegistroAlterado(MainTable))
+        return;
+    SalvaEVoltaAEditar();
+}
+
 void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject*) {
     AtualizaCreditoCliente();
     DataEntrega_OK = !MainTable->FieldByName("DATA_ENTREGA")->IsNull();
@@ -1445,17 +1476,7 @@ void TF_DigitacaoPedidoDetalhe::check_outroClick(TObject*) {
 
 void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject*) {
     TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
-    if (cliente->IsNull()) {
-        MessageDlg("É necessário informar o Cliente!", mtWarning, {mbOK}, 0);
-        try {
-            if (DBEdit4->CanFocus())
-                DBEdit4->SetFocus();
-            else
-                Panel_AgenteCliente->SetFocus();
-        } catch (const std::exception&) {
-        }
-        Abort();
-    }
+    if (cliente->IsNull()) RecusaNoCliente("É necessário informar o Cliente!");
     Foca(DBLookupComboBox2);
     const String sql =
         " select l.sequencial_local_entrega \"Local\", l.endereco \"Endereço\", l.numero \"Número\", "
@@ -1557,4 +1578,106 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject*) {
     MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->Clear();
     remessa->Clear();
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
+}
+
+// ---- agent and sales-team lookups -----------------------------------------------------------------------
+
+// The agents the lookup offers: by sales team (the user's teams, narrowed to the order's team), or by
+// sales region (the regions assigned to users, narrowed to the user's, the order's region and the
+// agents of the order's customer). The order's team code goes in only as a quoted plain number.
+String TF_DigitacaoPedidoDetalhe::SqlPesquisaRepresentante() {
+    if (vFiltro_digitacao_pedido != "R") {
+        String sql =
+            "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Nome Fantasia\", "
+            "E.NOME \"Razão Social\" FROM TORVA_VEN.EQUIPE_VENDA EQP, TORVA_VEN.EQUIPE_VENDA_MEMBRO EM, "
+            "TORVA_VEN.EQUIPE_VENDA_USUARIO EU, TORVA_FIN.REPRESENTANTE R, TORVA_VEN.V_ENTIDADE E "
+            "WHERE EM.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA AND EU.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA "
+            "AND EU.USERNAME = USER AND R.CODIGO_REPRESENTANTE = EM.CODIGO_REPRESENTANTE "
+            "AND E.ID_ENTIDADE = R.ID_ENTIDADE";
+        const String equipe = Trim(MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString());
+        if (!equipe.empty() && equipe != "0")
+            sql += " AND eqp.codigo_equipe_venda    = " + LiteralCodigo(equipe);
+        return sql;
+    }
+    String sql =
+        "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Nome Fantasia\" "
+        "FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.REPRESENTANTE R, TORVA_FIN.REGIAO_REPRESENTANTE RR, "
+        "TORVA_FIN.REGIAO_VENDA RV, TORVA_FIN.REGIAO_USUARIO RU WHERE R.ID_ENTIDADE = E.ID_ENTIDADE "
+        "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RV.SEQUENCIAL_REGIAO_VENDA = "
+        "RR.SEQUENCIAL_REGIAO_VENDA AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA";
+    if (!VeTodasRegioes(Lista())) sql += " AND RU.USERNAME = USER";
+    TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+    if (!regiao->IsNull() && regiao->AsFloat() != 0)
+        sql += " AND RV.SEQUENCIAL_REGIAO_VENDA = " + Inteiro(regiao);
+    TField* cliente = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
+    if (!cliente->IsNull())
+        sql +=
+            " AND EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR, TORVA_FIN.CLIENTE C, "
+            "TORVA_VEN.ENTIDADE EC WHERE CR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE "
+            "AND C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE AND EC.ID_ENTIDADE = C.ID_ENTIDADE "
+            "AND CR.USUARIO_EXCLUSAO IS NULL AND CR.DATA_EXCLUSAO IS NULL AND EC.CODIGO_ENTIDADE = " +
+            Inteiro(cliente) + ")";
+    return sql;
+}
+
+void TF_DigitacaoPedidoDetalhe::b_representanteClick(TObject* Sender) {
+    Foca(DBEdit1);
+    const bool tinhaCliente = !MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull();
+    if (!Pesquisa(MainTable, "CODIGO_ENTIDADE_REPRESENTANTE", SqlPesquisaRepresentante(), 1, 2, 3)) return;
+    DBEdit1Exit(nullptr);
+    if (vFiltro_digitacao_pedido != "R" || tinhaCliente) DBEdit4Exit(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::b_EquipeVendaClick(TObject*) {
+    Foca(dbEquipeVenda);
+    const String sql =
+        "SELECT /*PRG#270*/ DISTINCT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\" "
+        "FROM TORVA_VEN.EQUIPE_VENDA EV, TORVA_VEN.EQUIPE_VENDA_USUARIO EU "
+        "WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER ORDER BY EV.DESCRICAO";
+    if (Pesquisa(MainTable, "CODIGO_EQUIPE_VENDA", sql, 1, 2, 1)) dbEquipeVendaExit(nullptr);
+}
+
+// F3 in a header field clicks its lookup button (only when the button is enabled, unless Sempre).
+void TF_DigitacaoPedidoDetalhe::TeclaPesquisa(Word Key, TSpeedButton* Botao, bool Sempre) {
+    if (Key == VK_F3 && (Sempre || Botao->Enabled())) Botao->Click();
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit1KeyDown(TObject*, Word& Key, TShiftState) {
+    TeclaPesquisa(Key, b_representante, false);
+}
+
+void TF_DigitacaoPedidoDetalhe::dbEquipeVendaKeyDown(TObject*, Word& Key, TShiftState) {
+    TeclaPesquisa(Key, b_EquipeVenda, false);
+}
+
+// ---- export port and remittance-customer lookups ----------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::b_portoClick(TObject*) {
+    Foca(DBEdit14);
+    const String sql =
+        "SELECT /*PRG#270*/ P.SEQUENCIAL_PORTO \"Código\", P.DESCRICAO \"Descrição\", P.UF \"UF\" "
+        "FROM TORVA_VEN.PORTO P ORDER BY P.DESCRICAO";
+    if (Pesquisa(MainTable, "SEQUENCIAL_PORTO", sql, 1, 2, 1)) DBEdit14Exit(nullptr);
+}
+
+// The remittance customers: customers with an agent link, only the order agent's live links when the
+// order has an agent. The lookup gives the customer code, which the exit and the list read.
+String TF_DigitacaoPedidoDetalhe::SqlPesquisaClienteRemessa() {
+    String sql =
+        "SELECT /*PRG#270*/ DISTINCT C.CODIGO_CLIENTE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão "
+        "Social\", E.CPF_CNPJ \"CNPJ\" FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.CLIENTE C, "
+        "TORVA_FIN.CLIENTE_REPRESENTANTE CR WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_CLIENTE = "
+        "C.CODIGO_CLIENTE";
+    TField* agente = MainTable->FieldByName("CODIGO_REPRESENTANTE");
+    if (!agente->IsNull())
+        sql +=
+            " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = " +
+            Inteiro(agente);
+    return sql + " ORDER BY E.FANTASIA";
+}
+
+void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject*) {
+    Foca(DBEdit15);
+    if (Pesquisa(MainTable, "CODIGO_CLIENTE_REMESSA", SqlPesquisaClienteRemessa(), 1, 2, 3))
+        DBEdit15Exit(SpeedButton4);
 }

@@ -2,6 +2,7 @@
 // customer to delivery date, the refusals of each header field with their texts and focus, the
 // defaults the customer brings, the header-completion step and the lookup texts.
 #include "Fixture.h"
+#include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -469,3 +470,141 @@ TEST_F(Cabecalho, CurrencyIndexOfThePriceTableIn5860) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lookup dialog that records what it was asked and answers the next value (Null: cancelled).
+struct PesquisaGravada {
+    struct Pedido {
+        String sql;
+        int resultado, campo, operador;
+    };
+    std::vector<Pedido> pedidos;
+    Variant resposta;
+    TPesquisaGlobalDetalhe Funcao() {
+        return [this](const String& sql, int resultado, int campo, int operador) {
+            pedidos.push_back({sql, resultado, campo, operador});
+            return resposta;
+        };
+    }
+};
+
+}  // namespace
+
+// The agent lookup: by sales region (the order's region and the agents of its customer), by sales
+// team (the order's team, its code only as a quoted plain number); F3 opens it, a choice runs the
+// agent and customer exits, a cancel changes nothing. The team lookup fills and describes the team.
+TEST_F(Cabecalho, AgentAndTeamLookups) {
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            PesquisaGravada p;
+            PesquisaGlobalDetalhe() = p.Funcao();
+            auto codigos = [&](const String& sql) {
+                std::vector<Int64> r;
+                TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+                q->SetDatabaseName("Data_Base");
+                q->SQL().SetText("SELECT X.\"Código\" FROM (" + sql + ") X ORDER BY 1");
+                q->Open();
+                for (; !q->Eof(); q->Next()) r.push_back(q->Fields().Fields(0)->AsInteger());
+                return r;
+            };
+            // By region: F3 in the agent field.
+            p.resposta = Variant(Int64{10});
+            ui.Focus(D->DBEdit1);
+            ui.Key(VK_F3);
+            ASSERT_EQ(p.pedidos.size(), 1u);
+            const auto& porRegiao = p.pedidos[0];
+            EXPECT_EQ((std::vector<int>{porRegiao.resultado, porRegiao.campo, porRegiao.operador}),
+                      (std::vector<int>{1, 2, 3}));
+            EXPECT_NE(porRegiao.sql.find("RV.SEQUENCIAL_REGIAO_VENDA = 2"), String::npos) << porRegiao.sql;
+            EXPECT_NE(porRegiao.sql.find("EC.CODIGO_ENTIDADE = 102"), String::npos) << porRegiao.sql;
+            EXPECT_EQ(codigos(porRegiao.sql), (std::vector<Int64>{10}));
+            EXPECT_EQ(Campo("CODIGO_REPRESENTANTE"), "10");
+            EXPECT_EQ(Campo("CODIGO_CLIENTE"), "102");
+            // By team: narrowed to the order's team; team "0" is no team; a cancel changes nothing.
+            ui.Act(D, [&] {
+                D->vFiltro_digitacao_pedido = "E";
+                D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString("0");
+            });
+            EXPECT_EQ(D->SqlPesquisaRepresentante().find("codigo_equipe_venda"), String::npos);
+            ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString("1"); });
+            p.resposta = Variant();
+            ui.Focus(D->DBEdit1);
+            ui.Key(VK_F3);
+            ASSERT_EQ(p.pedidos.size(), 2u);
+            EXPECT_NE(p.pedidos[1].sql.find("eqp.codigo_equipe_venda    = '1'"), String::npos)
+                << p.pedidos[1].sql;
+            EXPECT_EQ(codigos(p.pedidos[1].sql), (std::vector<Int64>{12}));
+            EXPECT_EQ(Campo("CODIGO_REPRESENTANTE"), "10");
+            // The team lookup: the user's teams by description, "Iniciado"; the exit describes it.
+            ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->Clear(); });
+            p.resposta = Variant(Int64{1});
+            D->b_EquipeVenda->SetEnabled(true);
+            ui.Act(D->dbEquipeVenda, [&] {
+                Word k = VK_F3;
+                D->dbEquipeVenda->OnKeyDown(D->dbEquipeVenda, k, {});
+            });
+            ASSERT_EQ(p.pedidos.size(), 3u);
+            EXPECT_EQ(p.pedidos[2].operador, 1);
+            EXPECT_EQ(codigos(p.pedidos[2].sql), (std::vector<Int64>{1}));
+            EXPECT_EQ(Campo("CODIGO_EQUIPE_VENDA"), "1");
+            EXPECT_EQ(Campo("DESCRICAO_EQUIPE_VENDA"), "EQUIPE MATO GROSSO");
+            // A disabled button does not open on F3.
+            D->b_EquipeVenda->SetEnabled(false);
+            ui.Act(D->dbEquipeVenda, [&] {
+                Word k = VK_F3;
+                D->dbEquipeVenda->OnKeyDown(D->dbEquipeVenda, k, {});
+            });
+            EXPECT_EQ(p.pedidos.size(), 3u);
+        },
+        true);
+    SemErros();
+}
+
+// The port lookup (ports by description, "Iniciado") describes the chosen port; the remittance
+// lookup offers the agent's customers by their customer code and opens on F3 even with its button
+// disabled.
+TEST_F(Cabecalho, PortAndRemittanceLookups) {
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            PesquisaGravada p;
+            PesquisaGlobalDetalhe() = p.Funcao();
+            p.resposta = Variant(Int64{2});
+            D->b_porto->SetEnabled(true);
+            ui.Act(D->DBEdit14, [&] {
+                Word k = VK_F3;
+                D->DBEdit14->OnKeyDown(D->DBEdit14, k, {});
+            });
+            ASSERT_EQ(p.pedidos.size(), 1u);
+            EXPECT_EQ((std::vector<int>{p.pedidos[0].resultado, p.pedidos[0].campo, p.pedidos[0].operador}),
+                      (std::vector<int>{1, 2, 1}));
+            EXPECT_EQ(Value("SELECT COUNT(*) FROM (" + p.pedidos[0].sql + ")").AsInteger(), 2);
+            EXPECT_EQ(Campo("SEQUENCIAL_PORTO"), "2");
+            EXPECT_EQ(Campo("DESCRICAO_PORTO"), "PARANAGUÁ");
+
+            const String remessa = D->SqlPesquisaClienteRemessa();
+            EXPECT_NE(remessa.find("CR.CODIGO_REPRESENTANTE = 10"), String::npos) << remessa;
+            EXPECT_EQ(
+                Value("SELECT COUNT(*) FROM (" + remessa +
+                      ") X WHERE X.\"Código\" NOT IN (SELECT "
+                      "CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 10 "
+                      "AND DATA_EXCLUSAO IS NULL)")
+                    .AsInteger(),
+                0);
+            p.resposta = Variant(Int64{102});
+            D->SpeedButton4->SetEnabled(false);
+            ui.Act(D->DBEdit15, [&] {
+                Word k = VK_F3;
+                D->DBEdit15->OnKeyDown(D->DBEdit15, k, {});
+            });
+            ASSERT_EQ(p.pedidos.size(), 2u);
+            EXPECT_EQ(Campo("CODIGO_CLIENTE_REMESSA"), "102");
+            EXPECT_FALSE(Campo("RAZAO_CLIENTE_REMESSA").empty());
+        },
+        true);
+    SemErros();
+}

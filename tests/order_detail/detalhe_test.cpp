@@ -641,6 +641,36 @@ TEST_F(Detalhe, AChildOrderCannotBeClosedButKeepsItsDeliveryDate) {
     SemErros();
 }
 
+// A new delivery date of a child order (its closing not available) is stored at once and the order
+// stays in edit; an ordinary order keeps the change until it is saved.
+TEST_F(Detalhe, AChildOrdersDeliveryDateIsSavedAtOnce) {
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, DATA_ENTREGA = TRUNC(SYSDATE) + 1, DATA_EMISSAO = "
+        "TRUNC(SYSDATE) WHERE SEQUENCIAL_PEDIDO = 9");
+    const String nova = FormatDateTime("dd/mm/yyyy", Date() + 3);
+    auto dataDe = [&](Int64 numero) {
+        return FormatDateTime("dd/mm/yyyy", Pedido(numero, "DATA_ENTREGA").AsDateTime());
+    };
+    Altera(1008, [&] {
+        ASSERT_FALSE(D->B_FecharPedido->Enabled());
+        ui.Type(D->AdrockDBDateTimeEdit1, nova);
+        ui.Focus(D->DBMemo1);
+        SemErros();
+        EXPECT_EQ(dataDe(1008), nova);
+        EXPECT_EQ(D->MainTable->State(), dsEdit);
+        ui.Click(D->B_Sair);
+    });
+    const String antes = dataDe(1003);
+    Altera(1003, [&] {
+        ui.Type(D->AdrockDBDateTimeEdit1, nova);
+        ui.Focus(D->DBMemo5);
+        EXPECT_EQ(dataDe(1003), antes);
+        Sai(true);
+    });
+    EXPECT_EQ(dataDe(1003), antes);
+    SemErros();
+}
+
 TEST_F(Detalhe, ATransferGeneratedOrderStaysViewOnly) {
     ui.ExpectMessage(
         "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido "

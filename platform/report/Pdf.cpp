@@ -101,6 +101,17 @@ void WritePdf(const TPageModel& model, const String& path) {
                     current = nullptr;
                 }
                 const double w = item.Width * kPointsPerMm, h = item.Height * kPointsPerMm;
+                if (item.Fill != clNone) {  // a background: filled, unframed, then back to black
+                    const auto channel = [&](int shift) {
+                        return static_cast<HPDF_REAL>((item.Fill >> shift) & 0xFF) / 255.0F;
+                    };
+                    HPDF_Page_SetRGBFill(page, channel(0), channel(8), channel(16));
+                    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - h),
+                                        static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
+                    HPDF_Page_Fill(page);
+                    HPDF_Page_SetRGBFill(page, 0, 0, 0);
+                    continue;
+                }
                 HPDF_Page_SetLineWidth(page, 0.5);
                 if (w == 0 || h == 0) {
                     HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top));

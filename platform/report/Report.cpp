@@ -110,6 +110,7 @@ class TLayout {
             }
             for (r_.DataSet->First(); !r_.DataSet->Eof(); r_.DataSet->Next()) each();
         };
+        if (detail != nullptr) rows_[detail] = 0;
         records([&] {
             size_t changed = headers_.size();
             for (size_t g = 0; g < headers_.size(); ++g)
@@ -205,8 +206,10 @@ class TLayout {
         data_.push_back(sub.DataSet);
         try {
             if (TReportBand* title = band(TBandKind::Title)) Print(*title);
-            if (TReportBand* detail = band(TBandKind::Detail); detail != nullptr && sub.DataSet != nullptr)
+            if (TReportBand* detail = band(TBandKind::Detail); detail != nullptr && sub.DataSet != nullptr) {
+                rows_[detail] = 0;
                 for (sub.DataSet->First(); !sub.DataSet->Eof(); sub.DataSet->Next()) Print(*detail);
+            }
             if (TReportBand* summary = band(TBandKind::Summary)) Print(*summary);
         } catch (...) {
             data_.pop_back();
@@ -314,8 +317,26 @@ class TLayout {
         for (const Prepared& p : items) h = std::max(h, p.Item->Top + p.Height);
         return h;
     }
+    // The band's background for this row (clNone for none).
+    TColor Background(const TReportBand& band) {
+        TColor colour = band.Color;
+        if (band.Kind == TBandKind::Detail && band.AlternateColor != clNone && (rows_[&band]++ % 2) == 1)
+            colour = band.AlternateColor;
+        return colour >= 0 && colour <= 0xFFFFFF ? colour : clNone;
+    }
     void Emit(const TReportBand& band, std::vector<Prepared>& items, double height) {
         std::vector<TPlacedItem>& placedItems = m_.Pages.back().Items;
+        if (const TColor fill = Background(band); fill != clNone) {
+            TPlacedItem& back = placedItems.emplace_back();
+            back.Kind = TReportItemKind::Shape;
+            back.Name = band.Name;
+            back.Band = band.Name;
+            back.X = r_.Page.LeftMm;
+            back.Y = y_;
+            back.Width = r_.Page.PrintableWidth();
+            back.Height = height;
+            back.Fill = fill;
+        }
         for (Prepared& p : items) {
             TPlacedItem& placed = placedItems.emplace_back();
             placed.Kind = p.Item->Kind;
@@ -338,6 +359,7 @@ class TLayout {
     std::unordered_map<const TReportItem*, TField*> fields_;
     std::vector<TDataSet*>
         data_;  // the sub-reports being printed, innermost last  // each data item's field, looked up once
+    std::unordered_map<const TReportBand*, int> rows_;  // detail bands: rows printed in the current run
     std::vector<TReportBand*> headers_, footers_;
     TReportBand* footer_ = nullptr;
     TDateTime now_;

@@ -15,6 +15,7 @@
 
 #include "rtl/Component.h"
 #include "rtl/System.h"
+#include "ui/Graphics.h"
 
 class TDataSet;
 
@@ -101,6 +102,11 @@ class TReportBand {
     // page of its own for every group but the first.
     String GroupField;
     bool NewPagePerGroup = false;
+    // The band's background (clNone: none; a system colour counts as none). A detail band with an
+    // AlternateColor paints every second row of each run of its dataset with it: the first,
+    // third ... rows take Color. BeforePrint may change both for the row.
+    TColor Color = clNone;
+    TColor AlternateColor = clNone;
     TBandPrintEvent BeforePrint;
     // Group headers, after printing: setting newPage ends the page there.
     std::function<void(TReportBand& band, bool& newPage)> AfterGroupHeader;
@@ -126,6 +132,7 @@ struct TPlacedItem {
     String Picture;  // image bytes
     TReportFont Font;
     TAlignment Alignment = taLeftJustify;
+    TColor Fill = clNone;  // Shape: the colour its area is filled with (a band's background), unframed
     bool operator==(const TPlacedItem&) const = default;
 };
 

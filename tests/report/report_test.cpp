@@ -318,6 +318,66 @@ TEST(Report, ThePdfHoldsThePagesAndTheirTexts) {
     EXPECT_THROW(WritePdf(model, "/nonexistent/dir/x.pdf"), Exception);
 }
 
+// A 2x2 bitmap as pictures are kept in blobs: bottom-up rows of blue, green, red bytes.
+String Bitmap(unsigned bits) {
+    String b = "BM";
+    auto le = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const uint32_t palette = bits == 8 ? 4 * 4 : 0, stride = bits == 8 ? 4 : (bits == 24 ? 8 : 8);
+    le(54 + palette + 2 * stride, 4), le(0, 4), le(54 + palette, 4);
+    le(40, 4), le(2, 4), le(2, 4), le(1, 2), le(bits, 2), le(0, 4), le(2 * stride, 4), le(0, 4), le(0, 4);
+    le(bits == 8 ? 4 : 0, 4), le(0, 4);
+    if (bits == 8) {
+        b += String("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 16);
+        b += String("\x00\x01\x00\x00\x02\x03\x00\x00", 8);
+    } else if (bits == 24) {
+        b += String("\x00\x00\xFF\x00\xFF\x00\x00\x00\xFF\x00\x00\xFF\xFF\xFF\x00\x00", 16);
+    } else {
+        b += String("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 16);
+    }
+    return b;
+}
+
+TEST(Report, BlobPicturesAsBitmapsAndBandBackgroundsAlternatingByRow) {
+    EXPECT_TRUE(ReportPictureSupported(Bitmap(8)));
+    EXPECT_TRUE(ReportPictureSupported(Bitmap(24)));
+    EXPECT_TRUE(ReportPictureSupported(Bitmap(32)));
+    EXPECT_TRUE(ReportPictureSupported("\x89PNG\r\n\x1a\n...."));
+    EXPECT_FALSE(ReportPictureSupported(Bitmap(24).substr(0, 60)));  // cut short
+    EXPECT_FALSE(ReportPictureSupported("GIF89a"));
+    String rle = Bitmap(8);
+    rle[30] = 1;  // compressed
+    EXPECT_FALSE(ReportPictureSupported(rle));
+
+    Sales sales(3);
+    TReport r;
+    BuildListing(r, sales.ds.get());
+    TReportBand& detail = *r.Find("Detalhe");
+    detail.Color = clWhite;
+    detail.AlternateColor = 0xF0E0D0;
+    r.Find("Cabecalho")->Color = SystemColor(5);  // a system colour: no background
+    r.Find("Cabecalho")->Add(TReportItemKind::Image, "Logo", 0, 0, 10, 10).Picture = Bitmap(24);
+    const TPageModel model = r.Generate();
+    std::vector<TColor> fundos;
+    for (const TPlacedItem& i : model.Pages[0].Items)
+        if (i.Fill != clNone) {
+            EXPECT_EQ(i.Kind, TReportItemKind::Shape);
+            EXPECT_EQ(i.Name, "Detalhe");
+            EXPECT_DOUBLE_EQ(i.Width, 190);
+            fundos.push_back(i.Fill);
+        }
+    EXPECT_EQ(fundos, (std::vector<TColor>{clWhite, 0xF0E0D0, clWhite, 0xF0E0D0, clWhite, 0xF0E0D0}));
+    const fs::path path = fs::temp_directory_path() / ("torva_fundos_" + std::to_string(::getpid()) + ".pdf");
+    WritePdf(model, path.string());
+    std::ifstream is(path, std::ios::binary);
+    std::stringstream ss;
+    ss << is.rdbuf();
+    fs::remove(path);
+    EXPECT_NE(ss.str().find("/Subtype /Image"), std::string::npos);
+    EXPECT_NE(ss.str().find("0.81569 0.87843 0.94118 rg"), std::string::npos) << "the alternate row's fill";
+}
+
 }  // namespace
 
 namespace {

@@ -340,7 +340,7 @@ void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
         TReport& sub = g.AddSubReport(Q_ItemPedido);
         TReportBand& tit = sub.AddBand(TBandKind::Title, "ppTitleItens", Linha + 1);
         TReportBand& det = sub.AddBand(TBandKind::Detail, "ppDetailItens", Linha);
-        TReportBand& sum = sub.AddBand(TBandKind::Summary, "ppSummaryItens", Linha + 2);
+        TReportBand& sum = sub.AddBand(TBandKind::Summary, "ppSummaryItens", Linha + 2.5);
         double x = 0;
         for (const TColuna& c : colunas) {
             Rotulo(tit, String("lb") + c.Campo, c.Titulo, x, 0, c.Largura).Alignment = c.Alinhamento;
@@ -352,13 +352,13 @@ void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
                 };
             for (const auto& [campo, total] : totais)
                 if (String(c.Campo) == campo) {
-                    TReportItem& t = Campo(sum, total, x, 1, c.Largura, c.Formato, c.Alinhamento);
+                    TReportItem& t = Campo(sum, total, x, 1.5, c.Largura, c.Formato, c.Alinhamento);
                     t.Font.Bold = true;
                 }
             x += c.Largura;
         }
         tit.Add(TReportItemKind::Shape, "lnItens", 0, Linha, x, 0);
-        sum.Add(TReportItemKind::Shape, "lnTotais", 0, 0.5, x, 0);
+        sum.Add(TReportItemKind::Shape, "lnTotais", 0, 0.2, x, 0);
     };
     auto grupo = [this](TReport& L, double altura) -> TReportBand& {
         TReportBand& g = L.AddBand(TBandKind::GroupHeader, "ppGroupHeaderBand1", altura);
@@ -421,7 +421,7 @@ void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
                {"Unid.", "TIPO_UNIDADE_MEDIDA_PRODUTO", 14, "", taCenter}},
               {{"QUANTIDADE", "TOTAL_QUANTIDADE"}});
         Rotulo(*Report2->Layout.Find("ppGroupHeaderBand1")->SubReport->Find("ppSummaryItens"), "lbTotal",
-               "TOTAL", 0, 1, 20);
+               "TOTAL", 0, 1.5, 20);
         TReportBand& f = Report2->Layout.AddBand(TBandKind::GroupFooter, "ppGroupFooterBand1", 10);
         f.GroupField = "NUMERO_PEDIDO";
         Rotulo(f, "lbObservacoes", "Observações:", 0, 1, 30);

@@ -213,6 +213,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
     B_AlteraCriterio = Cria<TSpeedButton>(this, criterios, "B_AlteraCriterio");
     B_ExcluiCriterio = Cria<TSpeedButton>(this, criterios, "B_ExcluiCriterio");
     CriaCriteriosExpedicao(TabSheet2);
+    CriaReservas(TabSheet2);
 
     TPanel* produtoFat = Painel(this, TabSheet3, "pnlProdutoFaturamento");
     Cria<TLabel>(this, produtoFat, "lblProdutoFaturamento", "Produto Faturamento");
@@ -400,6 +401,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     TabSheet1->SetTabVisible(true);
     // 16
     AbreCriteriosExpedicao();
+    AtualizaDadosReserva();
     situacao_alteracao = 0;
     criterio = 0;
     // 17

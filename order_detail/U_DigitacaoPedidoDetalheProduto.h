@@ -113,6 +113,15 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TSpeedButton* B_AdicionaCriterio = nullptr;
     TSpeedButton* B_AlteraCriterio = nullptr;
     TSpeedButton* B_ExcluiCriterio = nullptr;
+    TGroupBox* gbReservas = nullptr;  // " Reservas "
+    TDBGrid* DBGridReservaCaixas = nullptr;
+    TDBGrid* DBGridResrvaPallet = nullptr;
+    TLabel* lblTotalDoITemValor = nullptr;
+    TLabel* lblFaltamValor = nullptr;
+    TSpeedButton* btnReservaCaixa = nullptr;
+    TSpeedButton* btnReservaPallet = nullptr;
+    TSpeedButton* btnExcluiReservaCaixa = nullptr;
+    TSpeedButton* btnExcluiReservaPallet = nullptr;
 
     // ---- "Critério Faturamento", "Observação", "Exportação" ----
     TDBEdit* edtProdutoFaturamento = nullptr;
@@ -141,7 +150,12 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TQuery* Q_CriterioExpedicao = nullptr;
     TUpdateSQL* Upd_CriterioExpedicao = nullptr;
     TDataSource* DS_CriterioExpedicao = nullptr;
-    TQuery* Q_Peso = nullptr;  // the item's units, counted through the product's compositions
+    TQuery* Q_Peso = nullptr;
+    TQuery* Q_ReservaCaixa = nullptr;
+    TDataSource* DS_ReservaCaixa = nullptr;
+    TQuery* Q_ReservaPallet = nullptr;
+    TDataSource* DS_ReservaPallet = nullptr;
+    TQuery* Q_Reserva = nullptr;  // the item's units, counted through the product's compositions
 
     // ---- state (read by the detail's item validation) ----
     double sequencial_produto = 0;
@@ -235,6 +249,13 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void Q_CriterioExpedicaoNewRecord(TDataSet* DataSet);
     void Q_CriterioExpedicaoBeforePost(TDataSet* DataSet);
 
+    // ---- box and pallet reservations ----
+    void AtualizaDadosReserva();
+    void btnReservaCaixaClick(TObject* Sender);
+    void btnReservaPalletClick(TObject* Sender);
+    void btnExcluiReservaCaixaClick(TObject* Sender);
+    void btnExcluiReservaPalletClick(TObject* Sender);
+
   private:
     TF_DigitacaoPedidoDetalhe* Detalhe() const;
     TF_DigitacaoPedido* Lista() const;
@@ -254,6 +275,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void CriaCriterios(TDataSource* Fonte);
     void LigaCriterios();
     void CriaCriteriosExpedicao(TWinControl* Pai);
+    void CriaReservas(TWinControl* Pai);
     // The item is saved (base save) and put back into edit when the detail's item is being edited.
     void GravaItemPendente();
     double UnidadesItem();

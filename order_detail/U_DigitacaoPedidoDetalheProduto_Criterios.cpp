@@ -8,6 +8,7 @@
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "order_detail/U_DigitacaoPedidoDetalheReserva.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -430,4 +431,144 @@ void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoBeforePost(TDataSet* D
                    mtWarning, {mbOK}, 0);
         Abort();
     }
+}
+
+// ---- box and pallet reservations -----------------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::CriaReservas(TWinControl* Pai) {
+    Q_ReservaCaixa = CriaQuery(
+        this, "Q_ReservaCaixa",
+        "SELECT /*PRG#271*/ RC.ID_ITEM_RESERVA_CAIXA, RC.SEQUENCIAL_ITEM_PEDIDO, RC.ID_LOTE_ENTRADA, "
+        "RC.DATA_RESERVA, "
+        "RC.USUARIO_RESERVA, RC.ID_LOTE_SEPARACAO_LEITURA, RC.DATA_CANCELAMENTO, RC.USUARIO_CANCELAMENTO, "
+        "CA.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO ENDERECO_DESCRICAO, L.ID_PALLET "
+        "FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC "
+        "JOIN TORVA_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = RC.ID_LOTE_ENTRADA "
+        "LEFT JOIN TORVA_PCP.PALLET PA ON PA.ID_PALLET = L.ID_PALLET "
+        "LEFT JOIN TORVA_MAT.ENDERECO_ALMOXARIFADO E "
+        "  ON E.ID_ENDERECO_ALMOXARIFADO = NVL(PA.ID_ENDERECO_ALMOXARIFADO, L.ID_ENDERECO_ALMOXARIFADO) "
+        "LEFT JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
+        "WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY RC.ID_ITEM_RESERVA_CAIXA");
+    Q_ReservaPallet = CriaQuery(
+        this, "Q_ReservaPallet",
+        "SELECT /*PRG#271*/ RP.ID_ITEM_RESERVA_PALLET, RP.SEQUENCIAL_ITEM_PEDIDO, RP.ID_PALLET, "
+        "RP.DATA_RESERVA, "
+        "RP.USUARIO_RESERVA, RP.ID_LOTE_SEPARACAO_LEITURA, RP.DATA_CANCELAMENTO, RP.USUARIO_CANCELAMENTO, "
+        "RP.QUANTIDADE_RESERVADA, CA.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO ENDERECO_DESCRICAO, "
+        "(SELECT SUM(CASE WHEN PR.FORMA_MOVIMENTACAO = 'L' THEN L.QUANTIDADE ELSE 1 END) "
+        "   FROM TORVA_PCP.LOTE_ENTRADA L JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
+        "L.SEQUENCIAL_PRODUTO "
+        "  WHERE L.ID_PALLET = RP.ID_PALLET) QUANTIDADE "
+        "FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
+        "LEFT JOIN TORVA_PCP.PALLET PA ON PA.ID_PALLET = RP.ID_PALLET "
+        "LEFT JOIN TORVA_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = "
+        "PA.ID_ENDERECO_ALMOXARIFADO "
+        "LEFT JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
+        "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY RP.ID_ITEM_RESERVA_PALLET");
+    Q_Reserva = CriaQuery(
+        this, "Q_Reserva",
+        "SELECT /*PRG#271*/ NVL((SELECT SUM(RP.QUANTIDADE_RESERVADA) FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
+        "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO), 0) + (SELECT COUNT(*) FROM "
+        "TORVA_VEN.ITEM_RESERVA_CAIXA RC WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO) "
+        "TOTAL_RESERVA FROM DUAL");
+    DS_ReservaCaixa = New<TDataSource>(this);
+    DS_ReservaCaixa->SetName("DS_ReservaCaixa");
+    DS_ReservaCaixa->SetDataSet(Q_ReservaCaixa);
+    DS_ReservaPallet = New<TDataSource>(this);
+    DS_ReservaPallet->SetName("DS_ReservaPallet");
+    DS_ReservaPallet->SetDataSet(Q_ReservaPallet);
+
+    gbReservas = Cria<TGroupBox>(this, Pai, "gbReservas", " Reservas ");
+    gbReservas->SetAlign(alTop);
+    Cria<TLabel>(this, gbReservas, "lblTotalDoITem", "Total do Ítem:");
+    lblTotalDoITemValor = Cria<TLabel>(this, gbReservas, "lblTotalDoITemValor", "");
+    Cria<TLabel>(this, gbReservas, "lblFaltam", "Faltam:");
+    lblFaltamValor = Cria<TLabel>(this, gbReservas, "lblFaltamValor", "");
+    btnReservaCaixa = Cria<TSpeedButton>(this, gbReservas, "btnReservaCaixa");
+    btnExcluiReservaCaixa = Cria<TSpeedButton>(this, gbReservas, "btnExcluiReservaCaixa");
+    DBGridReservaCaixas = Cria<TDBGrid>(this, gbReservas, "DBGridReservaCaixas");
+    DBGridReservaCaixas->SetDataSource(DS_ReservaCaixa);
+    DBGridReservaCaixas->SetReadOnly(true);
+    btnReservaPallet = Cria<TSpeedButton>(this, gbReservas, "btnReservaPallet");
+    btnExcluiReservaPallet = Cria<TSpeedButton>(this, gbReservas, "btnExcluiReservaPallet");
+    DBGridResrvaPallet = Cria<TDBGrid>(this, gbReservas, "DBGridResrvaPallet");
+    DBGridResrvaPallet->SetDataSource(DS_ReservaPallet);
+    DBGridResrvaPallet->SetReadOnly(true);
+    auto coluna = [](TDBGrid* g, const char* campo, const char* titulo) {
+        TColumn* c = g->Columns().Add();
+        c->SetFieldName(campo);
+        c->Title().Caption = titulo;
+    };
+    coluna(DBGridReservaCaixas, "ID_LOTE_ENTRADA", "Número Caixa");
+    coluna(DBGridReservaCaixas, "ID_PALLET", "Pallet");
+    coluna(DBGridReservaCaixas, "CAMARA_DESCRICAO", "Câmara");
+    coluna(DBGridReservaCaixas, "ENDERECO_DESCRICAO", "Endereço");
+    coluna(DBGridResrvaPallet, "ID_PALLET", "Pallet");
+    coluna(DBGridResrvaPallet, "CAMARA_DESCRICAO", "Câmara");
+    coluna(DBGridResrvaPallet, "ENDERECO_DESCRICAO", "Endereço");
+    coluna(DBGridResrvaPallet, "QUANTIDADE", "Qtde.");
+    coluna(DBGridResrvaPallet, "QUANTIDADE_RESERVADA", "Reserva");
+    for (TSpeedButton* b : {btnReservaCaixa, btnReservaPallet}) b->SetHint("Inclui Itens Pedido");
+    for (TSpeedButton* b : {btnExcluiReservaCaixa, btnExcluiReservaPallet}) b->SetHint("Exclui Itens Pedido");
+    btnReservaCaixa->OnClick = [this](TObject* s) { btnReservaCaixaClick(s); };
+    btnReservaPallet->OnClick = [this](TObject* s) { btnReservaPalletClick(s); };
+    btnExcluiReservaCaixa->OnClick = [this](TObject* s) { btnExcluiReservaCaixaClick(s); };
+    btnExcluiReservaPallet->OnClick = [this](TObject* s) { btnExcluiReservaPalletClick(s); };
+}
+
+void TF_DigitacaoPedidoDetalheProduto::AtualizaDadosReserva() {
+    const double sequencial = Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
+    for (TQuery* q : {Q_ReservaCaixa, Q_ReservaPallet, Q_Reserva}) {
+        q->Close();
+        q->ParamByName("SEQUENCIAL_ITEM_PEDIDO")->SetAsFloat(sequencial);
+        q->Open();
+    }
+    const double quantidade = std::nearbyint(Item()->FieldByName("QUANTIDADE")->AsFloat());
+    const double falta = quantidade - std::nearbyint(Real(Q_Reserva->FieldByName("TOTAL_RESERVA")->Value()));
+    lblFaltamValor->SetCaption(falta < 1 ? String("0") : FormatFloat("00", falta));
+    lblTotalDoITemValor->SetCaption(FormatFloat("00", quantidade));
+}
+
+namespace {
+
+// A selection dialog owned by the item form, shown modally and freed afterwards, also on failure.
+template <class T>
+void MostraSelecao(TF_DigitacaoPedidoDetalheProduto* Item, double Produto) {
+    TComponentRef<T> f = New<T>(Item);
+    struct Libera {
+        TComponentRef<T>& f;
+        ~Libera() {
+            if (f) f->Free();
+        }
+    } libera{f};
+    f->AbreSelecao(Produto);
+    f->ShowModal();
+}
+
+}  // namespace
+
+void TF_DigitacaoPedidoDetalheProduto::btnReservaCaixaClick(TObject*) {
+    MostraSelecao<TF_DigitacaoPedidoDetalheReservaCaixa>(
+        this, Item()->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+}
+
+void TF_DigitacaoPedidoDetalheProduto::btnReservaPalletClick(TObject*) {
+    MostraSelecao<TF_DigitacaoPedidoDetalheReservaPallet>(
+        this, Item()->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+}
+
+void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaCaixaClick(TObject*) {
+    if (!Q_ReservaCaixa->Active() || Q_ReservaCaixa->IsEmpty()) return;
+    if (MessageDlg("Deseja excluir a Caixa da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
+    Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_ITEM_RESERVA_CAIXA = :ID",
+            {{"ID", Q_ReservaCaixa->FieldByName("ID_ITEM_RESERVA_CAIXA")->Value()}});
+    AtualizaDadosReserva();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaPalletClick(TObject*) {
+    if (!Q_ReservaPallet->Active() || Q_ReservaPallet->IsEmpty()) return;
+    if (MessageDlg("Deseja excluir o Pallet da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
+    Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE ID_ITEM_RESERVA_PALLET = :ID",
+            {{"ID", Q_ReservaPallet->FieldByName("ID_ITEM_RESERVA_PALLET")->Value()}});
+    AtualizaDadosReserva();
 }

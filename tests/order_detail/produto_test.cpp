@@ -7,6 +7,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
+#include "order_detail/U_DigitacaoPedidoDetalheReserva.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -741,6 +742,117 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
         100);
     EXPECT_EQ(Value("SELECT CRITERIO FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsString(), "P");
     EXPECT_EQ(Value("SELECT USUARIO_CRIACAO FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsString(), "ANA");
+}
+
+}  // namespace
+
+namespace {
+
+// Reservations of the demo's ground beef (a main product) for order 1003's item, made an item of 2001
+// in units.
+class Reservas : public ItemForm {
+  protected:
+    void ItemDeCaixas(int Unidades) {
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_PRODUTO = 5, TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE "
+            "= :1 "
+            "WHERE SEQUENCIAL_ITEM_PEDIDO = 5",
+            {{"1", Unidades}});
+    }
+    Variant Reservado(const char* Sql) { return Value(Sql); }
+};
+
+// Boxes: the item of 7 units shows "07" twice; the dialog offers the five boxes past incubation outside
+// the separation chamber; a search binds its text (a quote finds nothing and breaks nothing), and
+// selecting all after a search marks only the boxes it shows; reserving writes them at once and the
+// labels follow; removing asks and deletes only the current reservation.
+TEST_F(Reservas, BoxesFoundBySearchAreReservedAtOnce) {
+    ItemDeCaixas(7);
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.PageControl1->SetActivePage(f.TabSheet2);
+        EXPECT_EQ(f.lblTotalDoITemValor->Caption(), "07");
+        EXPECT_EQ(f.lblFaltamValor->Caption(), "07");
+        ui.OnModal("F_DigitacaoPedidoDetalheReservaCaixa", [&](TCustomForm& form) {
+            auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheReservaCaixa&>(form);
+            EXPECT_EQ(d.Caption(), "Detalhe - Seleção de Caixas");
+            EXPECT_EQ(d.B_Grava->Caption(), "&Reservar");
+            EXPECT_EQ(d.Q_Selecao->RecordCount(), 5);
+            ui.Type(d.Word_Search, "x' OR '1'='1");
+            ui.Click(d.B_Pesquisa);
+            EXPECT_TRUE(d.Q_Selecao->Active());
+            EXPECT_EQ(d.Q_Selecao->RecordCount(), 0);
+            ui.Type(d.Word_Search, "\b\b\b\b\b\b\b\b\b\b\b\b\b0302");
+            ui.Click(d.B_Pesquisa);
+            EXPECT_EQ(d.Q_Selecao->RecordCount(), 2);
+            ui.Click(d.b_SelecionarTodos);
+            ui.ExpectMessage("Deseja incluir as Caixas selecionados na reserva?", mrYes);
+            ui.Click(d.B_Grava);
+        });
+        ui.Click(f.btnReservaCaixa);
+        EXPECT_EQ(f.Q_ReservaCaixa->RecordCount(), 2);
+        EXPECT_EQ(f.lblFaltamValor->Caption(), "05");
+        EXPECT_EQ(f.Q_ReservaCaixa->FieldByName("CAMARA_DESCRICAO")->AsString(), "CÂMARA 01");
+        ui.ExpectMessage("Deseja excluir a Caixa da reserva?", mrNo);
+        ui.Click(f.btnExcluiReservaCaixa);
+        ui.ExpectMessage("Deseja excluir a Caixa da reserva?", mrYes);
+        ui.Click(f.btnExcluiReservaCaixa);
+        EXPECT_EQ(f.lblFaltamValor->Caption(), "06");
+        Sai(f);
+    });
+    SemErros();
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(Value("SELECT LISTAGG(ID_LOTE_ENTRADA, ',') WITHIN GROUP (ORDER BY ID_LOTE_ENTRADA) FROM "
+                    "TORVA_VEN.ITEM_RESERVA_CAIXA")
+                  .AsString(),
+              "105");
+    EXPECT_EQ(Value("SELECT USUARIO_RESERVA FROM TORVA_VEN.ITEM_RESERVA_CAIXA").AsString(), "ANA");
+}
+
+// Pallets: 100 units with 30 boxes reserved miss 70; pallets of 40, 50 and 60 units, all selected in
+// that order, reserve 40 and 30 and stop; nothing is missing afterwards.
+TEST_F(Reservas, PalletsReserveUpToWhatTheItemMisses) {
+    ItemDeCaixas(100);
+    for (int i = 0; i < 30; ++i)
+        Exec(
+            "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (5, "
+            ":1)",
+            {{"1", 5000 + i}});
+    Exec("UPDATE TORVA_VEN.PRODUTO SET FORMA_MOVIMENTACAO = 'L' WHERE SEQUENCIAL_PRODUTO = 5");
+    Exec(
+        "UPDATE TORVA_PCP.LOTE_ENTRADA SET QUANTIDADE = DECODE(ID_LOTE_ENTRADA, 101, 20, 10) WHERE ID_PALLET "
+        "= 10");
+    Exec(
+        "UPDATE TORVA_PCP.LOTE_ENTRADA SET QUANTIDADE = 25, DATA_PRODUCAO = TO_DATE('05/03/2024', "
+        "'DD/MM/YYYY') "
+        "WHERE ID_PALLET = 11");
+    Exec("INSERT INTO TORVA_PCP.PALLET (ID_PALLET, SITUACAO, ID_ENDERECO_ALMOXARIFADO) VALUES (13, 'C', 1)");
+    Exec(
+        "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
+        "DATA_PRODUCAO, "
+        "QUANTIDADE, NUMERO_CAIXA, ID_PALLET) VALUES (108, 1, 5, TO_DATE('06/03/2024', 'DD/MM/YYYY'), 60, "
+        "'240306108', 13)");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.PageControl1->SetActivePage(f.TabSheet2);
+        EXPECT_EQ(f.lblFaltamValor->Caption(), "70");
+        ui.OnModal("F_DigitacaoPedidoDetalheReservaPallet", [&](TCustomForm& form) {
+            auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheReservaPallet&>(form);
+            ASSERT_EQ(d.Q_Selecao->RecordCount(), 3);
+            ui.Type(d.Word_Search, "1");  // the pallet number in its text form: 10, 11 and 13
+            ui.Click(d.B_Pesquisa);
+            ASSERT_EQ(d.Q_Selecao->RecordCount(), 3);
+            ui.Click(d.b_SelecionarTodos);
+            ui.ExpectMessage("Deseja incluir os Pallet's selecionados na reserva?", mrYes);
+            ui.Click(d.B_Grava);
+        });
+        ui.Click(f.btnReservaPallet);
+        EXPECT_EQ(f.lblFaltamValor->Caption(), "0");
+        Sai(f);
+    });
+    SemErros();
+    EXPECT_EQ(Value("SELECT LISTAGG(ID_PALLET || ':' || QUANTIDADE_RESERVADA, ',') WITHIN GROUP (ORDER BY "
+                    "ID_ITEM_RESERVA_PALLET) FROM TORVA_VEN.ITEM_RESERVA_PALLET")
+                  .AsString(),
+              "10:40,11:30");
 }
 
 }  // namespace

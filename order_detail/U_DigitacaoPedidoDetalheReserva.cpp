@@ -1,0 +1,249 @@
+// The box and pallet selection dialogs of the order item's reservations.
+#include "order_detail/U_DigitacaoPedidoDetalheReserva.h"
+
+#include <cmath>
+
+#include "db/DBTables.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "ui/Buttons.h"
+#include "ui/DBGrids.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
+
+using namespace detalhe;
+
+namespace {
+
+// The boxes that may be reserved: of a main product, past its incubation, on a closed or incomplete
+// pallet, in a chamber of a company with sales parameters that sells and is not its separation
+// chamber, neither shipped nor cancelled, on a pallet without an open separation problem, and neither
+// the box nor its pallet reserved.
+const char* const CondicoesCaixa =
+    "  FROM TORVA_PCP.LOTE_ENTRADA L "
+    "  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
+    "  JOIN TORVA_PCP.PALLET PA ON PA.ID_PALLET = L.ID_PALLET "
+    "  JOIN TORVA_MAT.ENDERECO_ALMOXARIFADO E "
+    "    ON E.ID_ENDERECO_ALMOXARIFADO = NVL(PA.ID_ENDERECO_ALMOXARIFADO, L.ID_ENDERECO_ALMOXARIFADO) "
+    "  JOIN TORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
+    "  JOIN TORVA_VEN.PARAMETROS PP ON PP.CODIGO_EMPRESA = A.CODIGO_EMPRESA "
+    "  JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
+    " WHERE L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND PR.PRINCIPAL = 1 "
+    "   AND NVL(L.DATA_IMPRESSA, NVL(L.DATA_ETIQUETA, L.DATA_PRODUCAO)) <= SYSDATE - NVL(PR.TEMPO_INCUBACAO, "
+    "0) / 24 "
+    "   AND PA.SITUACAO IN ('C', 'I') "
+    "   AND CA.NAO_DISPONIVEL_VENDA = 0 AND CA.ID_CAMARA <> NVL(PP.ID_CAMARA_SEPARACAO, -1) "
+    "   AND L.EXPEDIDO = 0 AND L.CANCELADO = 0 "
+    "   AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.LOTE_SEPARACAO_OCORRENCIA O "
+    "                    WHERE O.ID_PALLET = L.ID_PALLET AND O.DATA_ESTORNO IS NULL) "
+    "   AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = L.ID_PALLET) "
+    "   AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC WHERE RC.ID_LOTE_ENTRADA = "
+    "L.ID_LOTE_ENTRADA) ";
+
+String SqlCaixas() {
+    return String(
+               "SELECT * FROM (SELECT /*PRG#271*/ 0 SELECIONADO, L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, "
+               "L.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO, "
+               "NVL(L.DATA_IMPRESSA, NVL(L.DATA_ETIQUETA, L.DATA_PRODUCAO)) DATA_PRODUCAO, L.DATA_VALIDADE, "
+               "CA.CODIGO_CAMARA, CA.ID_CAMARA, CA.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO "
+               "ENDERECO_DESCRICAO, "
+               "L.ID_PALLET, E.ID_ENDERECO_ALMOXARIFADO ") +
+           CondicoesCaixa + " ORDER BY 7, 12, 2) T";
+}
+
+// A pallet is offered with its qualifying boxes; a box of it reserved hides it.
+String SqlPallets() {
+    return String(
+               "SELECT * FROM (SELECT /*PRG#271*/ 0 SELECIONADO, L.ID_PALLET, L.ID_PALLET CODIGO_PALLET, "
+               "E.ID_ENDERECO_ALMOXARIFADO, CA.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO ENDERECO_DESCRICAO, "
+               "MIN(NVL(L.DATA_IMPRESSA, NVL(L.DATA_ETIQUETA, L.DATA_PRODUCAO))) DATA_PRODUCAO, "
+               "MIN(L.DATA_VALIDADE) DATA_VALIDADE, "
+               "SUM(CASE WHEN PR.FORMA_MOVIMENTACAO = 'L' THEN L.QUANTIDADE ELSE 1 END) QUANTIDADE ") +
+           CondicoesCaixa +
+           "   AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC2 JOIN TORVA_PCP.LOTE_ENTRADA L2 "
+           "                     ON L2.ID_LOTE_ENTRADA = RC2.ID_LOTE_ENTRADA WHERE L2.ID_PALLET = "
+           "L.ID_PALLET) "
+           " GROUP BY L.SEQUENCIAL_PRODUTO, CA.ID_CAMARA, CA.DESCRICAO, E.ID_ENDERECO_ALMOXARIFADO, "
+           "E.DESCRICAO, "
+           "L.ID_PALLET ORDER BY 7, 6, 2) TMP";
+}
+
+TColumn* Coluna(TDBGrid* Grade, const char* Campo, const char* Titulo, bool SomenteLeitura = true) {
+    TColumn* c = Grade->Columns().Add();
+    c->SetFieldName(Campo);
+    c->Title().Caption = Titulo;
+    c->ReadOnly = SomenteLeitura;
+    return c;
+}
+
+}  // namespace
+
+// ---- the common base ---------------------------------------------------------------------------------
+
+TF_DigitacaoPedidoDetalheReservaBase::TF_DigitacaoPedidoDetalheReservaBase(
+    TComponent* AOwner, const char* Nome, const char* Legenda, const String& Sql, const char* Pesquisa,
+    const char* ColunaPesquisa)
+    : TF_DetailGrid5(AOwner), colunaPesquisa_(ColunaPesquisa) {
+    SetName(Nome);
+    SetCaption(Legenda);
+    // Marks stay in the selection: it caches its changes and writes none.
+    Q_Selecao = CriaQuery(this, "Q_Selecao", Sql);
+    Q_Selecao->SetCachedUpdates(true);
+    Q_Selecao->SetUpdateObject(New<TUpdateSQL>(this));
+    DS_Selecao = New<TDataSource>(this);
+    DS_Selecao->SetName("DS_Selecao");
+    DS_Selecao->SetDataSet(Q_Selecao);
+    SQL_Original = Q_Selecao->SQL().Text();
+    B_Novo->SetVisible(false);
+    B_Grava->SetCaption("&Reservar");
+    TPanel* pesquisa = Cria<TPanel>(this, this, "pnlPesquisa", "");
+    pesquisa->SetAlign(alTop);
+    Word_Search = Cria<TEdit>(this, pesquisa, "Word_Search");
+    B_Pesquisa = Cria<TButton>(this, pesquisa, "B_Pesquisa", Pesquisa);
+    b_SelecionarTodos = Cria<TSpeedButton>(this, pesquisa, "b_SelecionarTodos");
+    b_SelecionarTodos->SetHint("Selecionar Todos");
+    b_DesmarcarTodos = Cria<TSpeedButton>(this, pesquisa, "b_DesmarcarTodos");
+    b_DesmarcarTodos->SetHint("Desmarcar Todos");
+    DBGrid1 = Cria<TDBGrid>(this, this, "DBGrid1");
+    DBGrid1->SetAlign(alClient);
+    DBGrid1->SetDataSource(DS_Selecao);
+    B_Pesquisa->OnClick = [this](TObject* s) { B_PesquisaClick(s); };
+    Word_Search->OnKeyDown = [this](TObject* s, Word& k, TShiftState) {
+        if (k == VK_RETURN) {
+            k = 0;
+            B_PesquisaClick(s);
+        }
+    };
+    b_SelecionarTodos->OnClick = [this](TObject*) { MarcaSelecao(1); };
+    b_DesmarcarTodos->OnClick = [this](TObject*) { MarcaSelecao(0); };
+}
+
+TF_DigitacaoPedidoDetalheProduto* TF_DigitacaoPedidoDetalheReservaBase::ItemForm() const {
+    return dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(Owner());
+}
+
+void TF_DigitacaoPedidoDetalheReservaBase::AbreSelecao(double Produto) {
+    SequencialProduto = Produto;
+    Q_Selecao->Close();
+    Q_Selecao->ParamByName("SEQUENCIAL_PRODUTO")->SetDataType(ftFloat);
+    Q_Selecao->ParamByName("SEQUENCIAL_PRODUTO")->SetAsFloat(Produto);
+    Q_Selecao->Open();
+}
+
+// The typed text is a bound parameter compared in the column's text form: a quote in it is just a
+// character to look for.
+void TF_DigitacaoPedidoDetalheReservaBase::B_PesquisaClick(TObject*) {
+    Q_Selecao->Close();
+    Q_Selecao->SQL().SetText(SQL_Original);
+    const String texto = Trim(Word_Search->Text());
+    if (!texto.empty()) {
+        Q_Selecao->SQL().Add(" WHERE TO_CHAR(" + colunaPesquisa_ + ") LIKE :PESQUISA");
+        Q_Selecao->ParamByName("PESQUISA")->SetDataType(ftString);
+        Q_Selecao->ParamByName("PESQUISA")->SetAsString("%" + texto + "%");
+    }
+    Q_Selecao->ParamByName("SEQUENCIAL_PRODUTO")->SetDataType(ftFloat);
+    Q_Selecao->ParamByName("SEQUENCIAL_PRODUTO")->SetAsFloat(SequencialProduto);
+    Q_Selecao->Open();
+}
+
+void TF_DigitacaoPedidoDetalheReservaBase::MarcaSelecao(int Selecionado) {
+    if (!Q_Selecao->Active()) return;
+    Q_Selecao->DisableControls();
+    TFinally volta([this] { Q_Selecao->EnableControls(); });
+    Q_Selecao->First();
+    while (!Q_Selecao->Eof()) {
+        Q_Selecao->Edit();
+        Q_Selecao->FieldByName("SELECIONADO")->SetAsInteger(Selecionado);
+        Q_Selecao->Post();
+        Q_Selecao->Next();
+    }
+    Q_Selecao->First();
+}
+
+// Enter does not move the focus here as it does in other record editors.
+void TF_DigitacaoPedidoDetalheReservaBase::FormKeyPress(TObject*, TKeyChar&) {}
+
+// ---- boxes -------------------------------------------------------------------------------------------
+
+TF_DigitacaoPedidoDetalheReservaCaixa::TF_DigitacaoPedidoDetalheReservaCaixa(TComponent* AOwner)
+    : TF_DigitacaoPedidoDetalheReservaBase(AOwner, "F_DigitacaoPedidoDetalheReservaCaixa",
+                                           "Detalhe - Seleção de Caixas", SqlCaixas(), "&Pesquisar Caixa",
+                                           "T.NUMERO_CAIXA") {
+    Coluna(DBGrid1, "SELECIONADO", "", false);
+    Coluna(DBGrid1, "NUMERO_CAIXA", "Caixa");
+    Coluna(DBGrid1, "ID_PALLET", "Pallet");
+    Coluna(DBGrid1, "CAMARA_DESCRICAO", "Câmara");
+    Coluna(DBGrid1, "ENDERECO_DESCRICAO", "Endereço");
+    Coluna(DBGrid1, "DATA_PRODUCAO", "Data Produção");
+    Coluna(DBGrid1, "DATA_VALIDADE", " Data Validade");
+}
+
+void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(TObject*) {
+    if (MessageDlg("Deseja incluir as Caixas selecionados na reserva?", mtConfirmation, {mbYes, mbNo}, 0) !=
+        mrYes)
+        return;
+    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
+    const Variant sequencialItem = item->MainTable->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    Q_Selecao->First();
+    while (!Q_Selecao->Eof()) {
+        if (Q_Selecao->FieldByName("SELECIONADO")->AsInteger() == 1)
+            Executa(
+                "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, "
+                "ID_LOTE_ENTRADA, "
+                "DATA_RESERVA, USUARIO_RESERVA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA, SYSDATE, "
+                "USER)",
+                {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
+                 {"ID_LOTE_ENTRADA", Q_Selecao->FieldByName("ID_LOTE_ENTRADA")->Value()}});
+        Q_Selecao->Next();
+    }
+    item->AtualizaDadosReserva();
+    Close();
+}
+
+// ---- pallets -----------------------------------------------------------------------------------------
+
+TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(TComponent* AOwner)
+    : TF_DigitacaoPedidoDetalheReservaBase(AOwner, "F_DigitacaoPedidoDetalheReservaPallet",
+                                           "Detalhe - Seleção de Pallet", SqlPallets(), "&Pesquisar Pallet",
+                                           "TMP.ID_PALLET") {
+    Coluna(DBGrid1, "SELECIONADO", "", false);
+    Coluna(DBGrid1, "ID_PALLET", "Pallet");
+    Coluna(DBGrid1, "CAMARA_DESCRICAO", "Câmara");
+    Coluna(DBGrid1, "ENDERECO_DESCRICAO", "Endereço");
+    Coluna(DBGrid1, "DATA_PRODUCAO", "Menor Data Produção");
+    Coluna(DBGrid1, "DATA_VALIDADE", "Menor Data Validade");
+    Coluna(DBGrid1, "QUANTIDADE", "Disponível");
+}
+
+// The marked pallets in the selection's order, each reserving its units up to what the item still
+// misses; an item fully reserved gets nothing.
+void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject*) {
+    if (MessageDlg("Deseja incluir os Pallet's selecionados na reserva?", mtConfirmation, {mbYes, mbNo}, 0) !=
+        mrYes)
+        return;
+    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
+    TFinally fim([this, item] {
+        item->AtualizaDadosReserva();
+        Close();
+    });
+    TQuery* itens = item->MainTable;
+    const Variant sequencialItem = itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    double falta = std::nearbyint(itens->FieldByName("QUANTIDADE")->AsFloat()) -
+                   std::nearbyint(Real(item->Q_Reserva->FieldByName("TOTAL_RESERVA")->Value()));
+    Q_Selecao->First();
+    while (!Q_Selecao->Eof() && falta > 0) {
+        if (Q_Selecao->FieldByName("SELECIONADO")->AsInteger() == 1) {
+            const double quantidade = Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();
+            Executa(
+                "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, "
+                "DATA_RESERVA, USUARIO_RESERVA, QUANTIDADE_RESERVADA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, "
+                ":ID_PALLET, SYSDATE, USER, :QUANTIDADE_RESERVADA)",
+                {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
+                 {"ID_PALLET", Q_Selecao->FieldByName("ID_PALLET")->Value()},
+                 {"QUANTIDADE_RESERVADA", quantidade <= falta ? quantidade : falta}});
+            falta -= std::nearbyint(quantidade);
+        }
+        Q_Selecao->Next();
+    }
+}

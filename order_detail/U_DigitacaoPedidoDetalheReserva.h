@@ -1,0 +1,57 @@
+// The box and pallet selection dialogs of the order item form's reservations, twins on one base:
+// TF_DigitacaoPedidoDetalheReservaCaixa ("Detalhe - Seleção de Caixas") and
+// TF_DigitacaoPedidoDetalheReservaPallet ("Detalhe - Seleção de Pallet"). The item form creates one
+// (owned by itself), opens its selection for the item's product and shows it modally; marks stay in
+// the selection (cached, never written), "&Reservar" writes the reservations of the marked rows at
+// once, runs the item form's refresh and closes.
+#pragma once
+
+#include "framework/C_DetailGrid5.h"
+
+class TDataSource;
+class TDBGrid;
+class TEdit;
+class TF_DigitacaoPedidoDetalheProduto;
+
+class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5 {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalheReservaBase, TF_DetailGrid5)
+  public:
+    TQuery* Q_Selecao = nullptr;
+    TDataSource* DS_Selecao = nullptr;
+    TDBGrid* DBGrid1 = nullptr;
+    TSpeedButton* b_SelecionarTodos = nullptr;
+    TSpeedButton* b_DesmarcarTodos = nullptr;
+    TEdit* Word_Search = nullptr;
+    TButton* B_Pesquisa = nullptr;
+    String SQL_Original;
+
+    // Opens the selection for the product.
+    void AbreSelecao(double SequencialProduto);
+    // Marks (1) or unmarks (0) the rows the grid shows.
+    void MarcaSelecao(int Selecionado);
+    void B_PesquisaClick(TObject* Sender);
+    void FormKeyPress(TObject* Sender, TKeyChar& Key) override;
+
+  protected:
+    TF_DigitacaoPedidoDetalheReservaBase(TComponent* AOwner, const char* Nome, const char* Legenda,
+                                         const String& Sql, const char* Pesquisa, const char* ColunaPesquisa);
+    TF_DigitacaoPedidoDetalheProduto* ItemForm() const;
+    double SequencialProduto = 0;
+
+  private:
+    String colunaPesquisa_;
+};
+
+class TF_DigitacaoPedidoDetalheReservaCaixa : public TF_DigitacaoPedidoDetalheReservaBase {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalheReservaCaixa, TF_DigitacaoPedidoDetalheReservaBase)
+  public:
+    explicit TF_DigitacaoPedidoDetalheReservaCaixa(TComponent* AOwner);
+    void B_GravaClick(TObject* Sender) override;
+};
+
+class TF_DigitacaoPedidoDetalheReservaPallet : public TF_DigitacaoPedidoDetalheReservaBase {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalheReservaPallet, TF_DigitacaoPedidoDetalheReservaBase)
+  public:
+    explicit TF_DigitacaoPedidoDetalheReservaPallet(TComponent* AOwner);
+    void B_GravaClick(TObject* Sender) override;
+};

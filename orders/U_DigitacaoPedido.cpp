@@ -706,6 +706,8 @@ VALUES
     Word_Search = Cria<TEdit>(this, pnTop, "Word_Search");
     Word_Search->SetCharCase(ecUpperCase);
     Word_Search->OnChange = [this](TObject* s) { Word_SearchChange(s); };
+    Word_Search->OnEnter = [this](TObject* s) { Word_SearchEnter(s); };
+    Word_Search->OnExit = [this](TObject* s) { Word_SearchExit(s); };
     Word_Search->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if ((Key == VK_RETURN || Key == VK_TAB) && Trim(Word_Search->Text()) != "")
             B_LocalizaClick(Word_Search);
@@ -728,6 +730,9 @@ VALUES
     btnPesqRegiaoVenda = Cria<TSpeedButton>(this, pnPesqRegiaoVenda, "btnPesqRegiaoVenda");
     lbRegiaoVenda = Cria<TLabel>(this, pnPesqRegiaoVenda, "lbRegiaoVenda");
     lbRegiaoVenda->SetCaption("");
+    btnPesquisaCliente->OnClick = [this](TObject* s) { btnPesquisaClienteClick(s); };
+    btnPesqEquipeVendas->OnClick = [this](TObject* s) { btnPesqEquipeVendasClick(s); };
+    btnPesqRegiaoVenda->OnClick = [this](TObject* s) { btnPesqRegiaoVendaClick(s); };
     pnl_aguardando_liberacao_preco = Cria<TPanel>(this, pnTop, "pnl_aguardando_liberacao_preco");
     pnl_aguardando_liberacao_preco->SetCaption("");
     cb_somente_aguardando_liberacao =

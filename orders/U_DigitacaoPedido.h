@@ -183,6 +183,14 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void ComboCampoCloseUp(TObject* Sender);
     void ComboPeriodoCloseUp(TObject* Sender);
     void Word_SearchChange(TObject* Sender);
+    // Entering the search box re-reads the rights for a team or region search; leaving it names the
+    // customer, team or region typed (the name label beside the box).
+    void Word_SearchEnter(TObject* Sender);
+    void Word_SearchExit(TObject* Sender);
+    // The lookups beside the search box: a chosen row's code goes into the box, which is then left.
+    void btnPesquisaClienteClick(TObject* Sender);
+    void btnPesqEquipeVendasClick(TObject* Sender);
+    void btnPesqRegiaoVendaClick(TObject* Sender);
     void cbSituacoesClick(TObject* Sender);
     void ckbProducaoSobEncomendaClick(TObject* Sender);
     // Reopens Q_VerificaPermissao for the current user.

@@ -1,0 +1,126 @@
+// The order list's search box: the name label it fills when left and the customer, team and region
+// lookups beside it.
+#include "framework/U_PesquisaGlobal5.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedido_Interno.h"
+#include "ui/DBCtrls.h"
+
+namespace {
+
+using pedidos::Consulta;
+
+// The search fields with a lookup (ComboCampo's items).
+constexpr int kCliente = 3;
+constexpr int kEquipeVenda = 5;
+constexpr int kRegiaoVenda = 6;
+
+// The first column of the first row, "" without one.
+String Primeiro(TQuery& q) {
+    q.Open();
+    return q.IsEmpty() ? String() : q.Fields().Fields(0)->AsString();
+}
+
+}  // namespace
+
+void TF_DigitacaoPedido::Word_SearchEnter(TObject*) {
+    const int campo = ComboCampo->ItemIndex();
+    if (campo == kEquipeVenda || campo == kRegiaoVenda) BuscaPermissaoUsuario();
+}
+
+void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
+    const String texto = Trim(Word_Search->Text());
+    switch (ComboCampo->ItemIndex()) {
+        case kCliente: {
+            if (texto.empty()) {
+                lbCliente->SetCaption("");
+                break;
+            }
+            const bool razao =
+                Q_Empresa->Active() && Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
+            const Variant nome = BuscaValor("TORVA_FIN.CLIENTE", razao ? "RAZAO_SOCIAL" : "NOME_FANTAZIA",
+                                            "CODIGO_CLIENTE", "", StrToFloatDef(texto, -1));
+            lbCliente->SetCaption(nome.IsNull() ? String() : VarToStr(nome));
+            break;
+        }
+        case kEquipeVenda: {
+            // only a team the user belongs to is named
+            TOwned<TQuery> q = Consulta(
+                "SELECT /*PRG# 0263*/ EV.DESCRICAO FROM TORVA_VEN.EQUIPE_VENDA EV\n"
+                " WHERE EV.CODIGO_EQUIPE_VENDA = :CODIGO\n"
+                "   AND EXISTS (SELECT 1 FROM TORVA_VEN.EQUIPE_VENDA_USUARIO EU\n"
+                "                WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER)",
+                {{"CODIGO", StrToFloatDef(texto, -1)}});
+            lbEquipeVendas->SetCaption(Primeiro(*q));
+            break;
+        }
+        case kRegiaoVenda: {
+            if (!Q_VerificaPermissao->Active()) BuscaPermissaoUsuario();
+            const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+            if (!todas && texto.empty()) {
+                lbRegiaoVenda->SetCaption("");
+                break;
+            }
+            TOwned<TQuery> q = Consulta(
+                todas
+                    ? "SELECT /*PRG# 0263*/ NOME FROM TORVA_FIN.REGIAO_VENDA WHERE SEQUENCIAL_REGIAO_VENDA = "
+                      ":REGIAO"
+                    : "SELECT /*PRG# 0263*/ RV.NOME FROM TORVA_FIN.REGIAO_VENDA RV, TORVA_FIN.REGIAO_USUARIO "
+                      "RU\n"
+                      " WHERE RV.SEQUENCIAL_REGIAO_VENDA = :REGIAO\n"
+                      "   AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA AND RU.USERNAME = USER",
+                {{"REGIAO", StrToFloatDef(texto, -1)}});
+            lbRegiaoVenda->SetCaption(Primeiro(*q));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+namespace {
+
+// The lookup's chosen code into the search box, which is then left as the user would.
+void Escolhido(TF_DigitacaoPedido* Lista, const Variant& Valor) {
+    if (Valor.IsNull()) return;
+    Lista->Word_Search->SetText(VarToStr(Valor));
+    Lista->Word_SearchExit(Lista->Word_Search);
+}
+
+}  // namespace
+
+void TF_DigitacaoPedido::btnPesquisaClienteClick(TObject*) {
+    const bool razao = Q_Empresa->Active() && Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
+    Escolhido(this,
+              F_PesquisaGlobal5->Open(razao ? "SELECT DISTINCT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL "
+                                              "\"Razão Social\" FROM TORVA_FIN.CLIENTE"
+                                            : "SELECT DISTINCT CODIGO_CLIENTE \"Código\", NOME_FANTAZIA "
+                                              "\"Nome Fantasia\" FROM TORVA_FIN.CLIENTE",
+                                      1, 2, 1, pgWordSearch, ""));
+}
+
+void TF_DigitacaoPedido::btnPesqEquipeVendasClick(TObject*) {
+    Escolhido(this,
+              F_PesquisaGlobal5->Open(
+                  "SELECT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\"\n"
+                  "  FROM TORVA_VEN.EQUIPE_VENDA EV\n"
+                  " WHERE EXISTS (SELECT 1 FROM TORVA_VEN.EQUIPE_VENDA_USUARIO EU\n"
+                  "                WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER)\n"
+                  " ORDER BY EV.DESCRICAO",
+                  1, 2, 1, pgWordSearch, ""));
+}
+
+void TF_DigitacaoPedido::btnPesqRegiaoVendaClick(TObject*) {
+    BuscaPermissaoUsuario();
+    const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+    Escolhido(
+        this,
+        F_PesquisaGlobal5->Open(
+            String("SELECT 0 \"Código\", '< Todas >' \"Nome\" FROM DUAL\n"
+                   "UNION ALL\n"
+                   "SELECT RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME FROM TORVA_FIN.REGIAO_VENDA RV") +
+                (todas ? ""
+                       : "\n WHERE EXISTS (SELECT 1 FROM TORVA_FIN.REGIAO_USUARIO RU\n"
+                         "                WHERE RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA\n"
+                         "                  AND RU.USERNAME = USER)"),
+            1, 2, 1, pgWordSearch, ""));
+}

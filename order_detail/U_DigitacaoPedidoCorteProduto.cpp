@@ -8,6 +8,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "rtl/SysUtils.h"
+#include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/NumEdit.h"
 #include "ui/StdCtrls.h"
@@ -46,6 +47,21 @@ END;)SQL";
 TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_DigitacaoPedidoCorteProduto");
     SetCaption("Cortar Produto do Pedido");
+    auto texto = [this](const char* nome, const char* campo) {
+        auto* t = NewNamed<TDBText>(this, nome);
+        t->SetParent(this);
+        t->SetDataField(campo);
+        return t;
+    };
+    dbtCodigoProduto = texto("dbtCodigoProduto", "CODIGO_PRODUTO");
+    dbtNome = texto("dbtNome", "NOME");
+    dbtQuantidade = texto("dbtQuantidade", "QUANTIDADE");
+    dbtUnidadeQuantidade = texto("dbtUnidadeQuantidade", "DESC_UNIDADE");
+    dbtValorUnitario = texto("dbtValorUnitario", "VALOR_UNITARIO");
+    dbtQuantidadeOriginal = texto("dbtQuantidadeOriginal", "QUANTIDADE_ORIGINAL");
+    dbtUnidadeOriginal = texto("dbtUnidadeOriginal", "DESC_UNIDADE");
+    dbtQuantidadeCorte = texto("dbtQuantidadeCorte", "QUANTIDADE_CORTE");
+    dbtUnidadeCorte = texto("dbtUnidadeCorte", "DESC_UNIDADE");
     nedtQtdeCortar = NewNamed<TNumEdit>(this, "nedtQtdeCortar");
     nedtQtdeCortar->SetParent(this);
     nedtQtdeCortar->SetShowSeparator(true);
@@ -56,6 +72,7 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* AOwne
     btnCortarProduto->OnClick = [this](TObject* s) { btnCortarProdutoClick(s); };
     CortarProduto1 = CriaItemMenu(this, PopupMenu3, "CortarProduto1", "Cortar Produto", 0);
     CortarProduto1->OnClick = [this](TObject* s) { btnCortarProdutoClick(s); };
+    OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
 }
 
 TDataSet* TF_DigitacaoPedidoCorteProduto::Item() const {
@@ -67,6 +84,9 @@ TDataSet* TF_DigitacaoPedidoCorteProduto::Item() const {
 void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
     TDataSet* it = Item();
+    for (TDBText* t : {dbtCodigoProduto, dbtNome, dbtQuantidade, dbtUnidadeQuantidade, dbtValorUnitario,
+                       dbtQuantidadeOriginal, dbtUnidadeOriginal, dbtQuantidadeCorte, dbtUnidadeCorte})
+        t->SetDataSource(DetalheAberto()->DSQ_Item_Pedido);
     const bool peso = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "P";
     for (const char* nome : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"}) {
         if (auto* f = dynamic_cast<TNumericField*>(it->FindField(nome)))
@@ -109,4 +129,9 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
         ->SetAsFloat(it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
     bloco->ExecSQL();
     Close();
+}
+
+void TF_DigitacaoPedidoCorteProduto::FormKeyUp(TObject*, Word& Key, TShiftState) {
+    if (Key != VK_RETURN && Key != VK_TAB) return;
+    if (nedtQtdeCortar->Value() > 0 && !Trim(mmJustificativa->Text()).empty()) btnCortarProduto->Click();
 }

@@ -9,12 +9,24 @@
 class TNumEdit;
 class TMemo;
 class TDataSet;
+class TDBText;
 
 class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5 {
     TORVA_CLASS(TF_DigitacaoPedidoCorteProduto, TF_Single_Form5)
   public:
     explicit TF_DigitacaoPedidoCorteProduto(TComponent* AOwner);
 
+    // The item, read-only: "Produto", "Quantidade", "Valor Unitário", "Quantidade Original" and
+    // "Quantidade Já Cortada", each quantity followed by the item's unit.
+    TDBText* dbtCodigoProduto = nullptr;
+    TDBText* dbtNome = nullptr;
+    TDBText* dbtQuantidade = nullptr;
+    TDBText* dbtValorUnitario = nullptr;
+    TDBText* dbtQuantidadeOriginal = nullptr;
+    TDBText* dbtQuantidadeCorte = nullptr;
+    TDBText* dbtUnidadeQuantidade = nullptr;
+    TDBText* dbtUnidadeOriginal = nullptr;
+    TDBText* dbtUnidadeCorte = nullptr;
     TNumEdit* nedtQtdeCortar = nullptr;  // "Quantidade à Cortar"
     TMemo* mmJustificativa = nullptr;    // "Justificativa", at most 100 characters
     TSpeedButton* btnCortarProduto = nullptr;
@@ -22,6 +34,8 @@ class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5 {
 
     void FormShow(TObject* Sender) override;
     void btnCortarProdutoClick(TObject* Sender);
+    // Enter or Tab with a quantity and a justification cuts.
+    void FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
 
   private:
     TDataSet* Item() const;  // the detail form's Q_Item_Pedido

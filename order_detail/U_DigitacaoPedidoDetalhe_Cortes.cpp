@@ -1,9 +1,10 @@
-// Item cuts on the detail form: whether the current item may be cut.
+// Item cuts on the detail form: the cut list, the cut of the current item and whether it may be cut.
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoCorteProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "ui/Dialogs.h"
 
 using namespace detalhe;
@@ -49,4 +50,22 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
     });
     F_DigitacaoPedidoCorteProduto = New<TF_DigitacaoPedidoCorteProduto>(this);
     F_DigitacaoPedidoCorteProduto->ShowModal();
+}
+
+// The customer's cut list; the items, the order weight and the credit panel are reloaded
+// afterwards, also when the list fails.
+void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {
+    if (!btnListaCortesProdutos->Enabled()) return;
+    TFinally recarrega([this] {
+        if (F_DigitacaoPedidoListaCortesProdutos) F_DigitacaoPedidoListaCortesProdutos->Free();
+        Q_Item_Pedido->Close();
+        Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        Q_Item_Pedido->Open();
+        Q_Peso->Close();
+        Q_Peso->Open();
+        AtualizaCreditoCliente();
+    });
+    F_DigitacaoPedidoListaCortesProdutos = New<TF_DigitacaoPedidoListaCortesProdutos>(this);
+    F_DigitacaoPedidoListaCortesProdutos->ShowModal();
 }

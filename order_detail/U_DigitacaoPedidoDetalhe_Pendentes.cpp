@@ -160,7 +160,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {}
-void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {}
 
 // ---- chain-store distribution ----------------------------------------------------------------------
 

@@ -354,10 +354,21 @@ void TCustomForm::PressKey(Word key, TShiftState shift) {
     if (IsShortCut(key, shift)) return;
     TWinControl* target = activeControl_ ? activeControl_ : this;
     const bool wanted = target != this && target->WantsKey(key, shift);
+    // The key's release goes where the focus is by then (the form first with KeyPreview).
+    auto keyUp = [this, key, shift] {
+        Word up = key;
+        TWinControl* upTarget = activeControl_ ? activeControl_ : this;
+        if (keyPreview_ && upTarget != this) {
+            if (OnKeyUp) OnKeyUp(this, up, shift);
+            if (up == 0) return;
+        }
+        upTarget->KeyUp(up, shift);
+    };
     // Dialog keys.
     if (!wanted && !shift.Contains(ssAlt)) {
         if (key == VK_TAB && !shift.Contains(ssCtrl)) {
             SelectNext(activeControl_, !shift.Contains(ssShift), true);
+            keyUp();
             return;
         }
         if ((key == VK_RETURN || key == VK_ESCAPE) && shift.Empty()) {
@@ -402,13 +413,7 @@ void TCustomForm::PressKey(Word key, TShiftState shift) {
         // A handler above may have moved the focus: the character goes where the focus is now.
         TypeChar(ch);
     }
-    Word up = key;
-    TWinControl* upTarget = activeControl_ ? activeControl_ : this;
-    if (keyPreview_ && upTarget != this) {
-        if (OnKeyUp) OnKeyUp(this, up, shift);
-        if (up == 0) return;
-    }
-    upTarget->KeyUp(up, shift);
+    keyUp();
 }
 
 void TCustomForm::TypeChar(TKeyChar ch) {

@@ -173,7 +173,8 @@ class TCustomForm : public TScrollingWinControl {
     void SetMenu(TMainMenu* menu);
 
     // A key as the keyboard delivers it to this form: shortcuts of the popup menus from the focused
-    // control up to the form, then the main menu; Tab / Shift+Tab move the focus; Enter and Esc
+    // control up to the form, then the main menu; Tab / Shift+Tab move the focus (and the release
+    // of Tab reaches the control focused then, through OnKeyUp with KeyPreview); Enter and Esc
     // press the default and cancel buttons unless the focused control wants them; then OnKeyDown
     // (the form first with KeyPreview), the character (OnKeyPress, the form first with KeyPreview)
     // and OnKeyUp. Runs inside the dispatch boundary of the caller.

@@ -6,6 +6,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/NumEdit.h"
 #include "ui/StdCtrls.h"
@@ -85,6 +86,26 @@ TEST_F(Cortes, CutsUpToTheOriginalLessWhatWasCut) {
     EXPECT_EQ(Armazenado("JUSTIFICATIVA_CORTE"), Variant(String("Sem estoque")));
     EXPECT_FALSE(Armazenado("DATA_CORTE").IsNull());
     EXPECT_FALSE(Armazenado("USUARIO_CORTE").IsNull());
+}
+
+// Tab out of the justification with a quantity typed cuts at once; the item's fields are shown
+// read-only from the detail's item.
+TEST_F(Cortes, TabWithQuantityAndJustificationCuts) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Altera([&] {
+        ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& c) {
+            EXPECT_EQ(c.dbtCodigoProduto->Caption(), "1003");
+            EXPECT_EQ(c.dbtUnidadeQuantidade->Caption(), "QUILOS");
+            ui.Type(c.nedtQtdeCortar, "5");
+            ui.Tab();
+            EXPECT_TRUE(c.Visible());  // no justification yet
+            ui.Type(c.mmJustificativa, "Sem estoque");
+            ui.Tab();
+        });
+        ui.Click(D->btnCortarProdutoPedido);
+    });
+    EXPECT_EQ(Armazenado("QUANTIDADE"), Variant(45));
+    EXPECT_EQ(Armazenado("QUANTIDADE_CORTE"), Variant(5));
 }
 
 }  // namespace

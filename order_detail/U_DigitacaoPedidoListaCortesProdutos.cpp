@@ -1,0 +1,452 @@
+// The cut list: pending and discarded cuts, their discard and their redemption into the open order.
+#include "order_detail/U_DigitacaoPedidoListaCortesProdutos.h"
+
+#include "db/DBTables.h"
+#include "framework/C_Componentes.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
+#include "ui/cxGrid.h"
+
+TComponentRef<TF_DigitacaoPedidoListaCortesProdutos> F_DigitacaoPedidoListaCortesProdutos;
+
+namespace {
+
+// The IN-list key that carries the ticked items to the discard and redeem blocks.
+constexpr Integer ChaveItensCorte = 19;
+
+// What is still cut on an item, in the item's own unit: the cut less what was already redeemed.
+#define PENDENTE "(NVL(IP.QUANTIDADE_CORTE, 0) - NVL(IP.QUANTIDADE_RESGATADA, 0))"
+// The kilograms and the boxes of it: a weight item's boxes rounded up by its average weight (one box
+// when the item has none), a unit item's kilograms by the same weight.
+#define PESO_CORTE                                                      \
+    "DECODE(IP.TIPO_UNIDADE_MEDIDA, 'P', " PENDENTE ", ROUND(" PENDENTE \
+    " * NVL(IP.PESO_MEDIO_ESTOQUE, 0), 3))"
+#define QTDE_CORTE                                   \
+    "DECODE(IP.TIPO_UNIDADE_MEDIDA, 'U', " PENDENTE  \
+    ", CASE WHEN NVL(IP.PESO_MEDIO_ESTOQUE, 0) > 0 " \
+    "THEN ROUND(" PENDENTE " / IP.PESO_MEDIO_ESTOQUE + 0.499) ELSE 1 END)"
+#define SELECAO_CORTES                                                          \
+    "   AND (PD.CODIGO_CLIENTE = :CODIGO_CLIENTE OR :CODIGO_CLIENTE = 0) "      \
+    "   AND (PD.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO OR :LISTA_PEDIDOS = 0) " \
+    "   AND NVL(IP.QUANTIDADE_CORTE, 0) > 0 "                                   \
+    "   AND ABS(NVL(IP.QUANTIDADE_CORTE, 0) - NVL(IP.QUANTIDADE_RESGATADA, 0)) > 0 "
+#define ESTOQUE                                                                                         \
+    "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(PD.CODIGO_EMPRESA, 0, PR.CODIGO_MATERIAL, " \
+    "TRUNC(SYSDATE))) S"
+
+const char* const SqlPendentes =
+    "SELECT /*PRG #8959*/ X.*, "
+    "       CASE WHEN X.UNIDADE_MEDIDA_PRODUTO = 'KG' THEN ROUND(X.PESO_CORTE * X.VALOR_UNITARIO, 2) "
+    "            ELSE ROUND(X.QTDE_CORTE * X.VALOR_UNITARIO, 2) END VALOR_TOTAL_ITEM "
+    "  FROM (SELECT 0 FLAG, PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO, "
+    "               PR.CODIGO_UNIDADE_MEDIDA UNIDADE_MEDIDA_PRODUTO, PD.NUMERO_PEDIDO, " PESO_CORTE
+    " PESO_CORTE, " QTDE_CORTE
+    " QTDE_CORTE, "
+    "               DECODE(IP.TIPO_UNIDADE_MEDIDA, 'P', 'KG', 'UN') CODIGO_UNIDADE_MEDIDO, "
+    "IP.VALOR_UNITARIO, "
+    "               S.QTDE_DISPONIVEL_PRODUCAO DISPONIVEL_CAIXA, S.PESO_DISPONIVEL_PRODUCAO DISPONIVEL_PESO, "
+    "               IP.DATA_CORTE, IP.USUARIO_CORTE, IP.JUSTIFICATIVA_CORTE, IP.DATA_DESCARTE, "
+    "               IP.USUARIO_DESCARTE, IP.SEQUENCIAL_ITEM_PEDIDO "
+    "          FROM TORVA_VEN.PEDIDO PD, TORVA_VEN.ITEM_PEDIDO IP, TORVA_VEN.PRODUTO PR, " ESTOQUE
+    "         WHERE IP.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO "
+    "           AND PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
+    "           AND S.CODIGO_MATERIAL = PR.CODIGO_MATERIAL "
+    "           AND IP.DATA_DESCARTE IS NULL AND IP.USUARIO_DESCARTE IS NULL " SELECAO_CORTES
+    ") X "
+    " ORDER BY TO_NUMBER(X.CODIGO_PRODUTO), X.DATA_CORTE";
+
+const char* const SqlDescartados =
+    "SELECT /*PRG #8959*/ PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO, PD.NUMERO_PEDIDO, " PESO_CORTE
+    " PESO_CORTE, " QTDE_CORTE
+    " QTDE_CORTE, "
+    "       DECODE(IP.TIPO_UNIDADE_MEDIDA, 'P', 'KG', 'UN') CODIGO_UNIDADE_MEDIDO, IP.VALOR_UNITARIO, "
+    "       IP.DATA_DESCARTE, IP.USUARIO_DESCARTE "
+    "  FROM TORVA_VEN.PEDIDO PD, TORVA_VEN.ITEM_PEDIDO IP, TORVA_VEN.PRODUTO PR "
+    " WHERE IP.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO "
+    "   AND PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
+    "   AND IP.DATA_DESCARTE IS NOT NULL AND IP.USUARIO_DESCARTE IS NOT NULL " SELECAO_CORTES
+    " ORDER BY TO_NUMBER(PR.CODIGO_PRODUTO), IP.DATA_DESCARTE DESC";
+
+const char* const SqlDescarte =
+    "BEGIN "
+    "  UPDATE /*PRG #8959*/ TORVA_VEN.ITEM_PEDIDO SET DATA_DESCARTE = SYSDATE, USUARIO_DESCARTE = USER "
+    "   WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 19); "
+    "  COMMIT; "
+    "END;";
+
+// Each ticked cut is redeemed as far as the stock serves it, in its own unit: kilograms of a weight
+// item, boxes of a unit item. The open order's items of the product grow by that (converted to their
+// unit through the cut's average weight), or a new item takes it; the cut records it as redeemed, so
+// a cut wholly redeemed leaves the pending list.
+const char* const SqlResgate =
+    "DECLARE "
+    "  V_RESGATE NUMBER; "
+    "  V_QTDE NUMBER; "
+    "  V_PESO NUMBER; "
+    "BEGIN "
+    "  FOR R IN (SELECT /*PRG #8959*/ IP.SEQUENCIAL_ITEM_PEDIDO, IP.SEQUENCIAL_PRODUTO, "
+    "                   " PENDENTE
+    " PENDENTE, IP.VALOR_UNITARIO, IP.MODO_EMBARQUE, IP.VALOR_UNITARIO_TABELA, "
+    "                   IP.TIPO_UNIDADE_MEDIDA, NVL(IP.PESO_MEDIO_ESTOQUE, 0) PESO_MEDIO, "
+    "                   NVL(S.QTDE_DISPONIVEL_PRODUCAO, 0) DISPONIVEL_CAIXA, "
+    "                   NVL(S.PESO_DISPONIVEL_PRODUCAO, 0) DISPONIVEL_PESO "
+    "              FROM TORVA_VEN.PEDIDO PD, TORVA_VEN.ITEM_PEDIDO IP, TORVA_VEN.PRODUTO PR, " ESTOQUE
+    "             WHERE IP.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO "
+    "               AND PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
+    "               AND S.CODIGO_MATERIAL = PR.CODIGO_MATERIAL "
+    "               AND IP.SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 19) "
+    "             ORDER BY IP.SEQUENCIAL_ITEM_PEDIDO) LOOP "
+    "    IF R.TIPO_UNIDADE_MEDIDA = 'P' THEN "
+    "      V_RESGATE := LEAST(R.PENDENTE, R.DISPONIVEL_PESO); "
+    "      V_PESO := V_RESGATE; "
+    "      IF R.PESO_MEDIO > 0 THEN "
+    "        V_QTDE := ROUND(V_RESGATE / R.PESO_MEDIO + 0.499); "
+    "      ELSE "
+    "        V_QTDE := 1; "
+    "      END IF; "
+    "    ELSE "
+    "      V_RESGATE := LEAST(R.PENDENTE, R.DISPONIVEL_CAIXA); "
+    "      V_QTDE := V_RESGATE; "
+    "      V_PESO := ROUND(V_RESGATE * R.PESO_MEDIO, 3); "
+    "    END IF; "
+    "    IF V_RESGATE > 0 THEN "
+    "      UPDATE /*PRG #8959*/ TORVA_VEN.ITEM_PEDIDO "
+    "         SET QUANTIDADE = QUANTIDADE + DECODE(TIPO_UNIDADE_MEDIDA, 'P', V_PESO, V_QTDE), "
+    "             EXPEDIDO = CASE WHEN QUANTIDADE + DECODE(TIPO_UNIDADE_MEDIDA, 'P', V_PESO, V_QTDE) = 0 "
+    "                             THEN 1 ELSE 0 END "
+    "       WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO; "
+    "      IF SQL%ROWCOUNT = 0 THEN "
+    "        INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, "
+    "SEQUENCIAL_PEDIDO, "
+    "               QUANTIDADE, VALOR_UNITARIO, MODO_EMBARQUE, VALOR_UNITARIO_TABELA, TIPO_UNIDADE_MEDIDA) "
+    "        VALUES (TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, R.SEQUENCIAL_PRODUTO, :SEQUENCIAL_PEDIDO, V_RESGATE, "
+    "               R.VALOR_UNITARIO, R.MODO_EMBARQUE, R.VALOR_UNITARIO_TABELA, R.TIPO_UNIDADE_MEDIDA); "
+    "      END IF; "
+    "      TORVA.PKG_RPL.ENABLE_REPLICATION_MODE; "
+    "      BEGIN "
+    "        UPDATE /*PRG #8959*/ TORVA_VEN.ITEM_PEDIDO "
+    "           SET QUANTIDADE_RESGATADA = NVL(QUANTIDADE_RESGATADA, 0) + V_RESGATE "
+    "         WHERE SEQUENCIAL_ITEM_PEDIDO = R.SEQUENCIAL_ITEM_PEDIDO; "
+    "      EXCEPTION "
+    "        WHEN OTHERS THEN "
+    "          TORVA.PKG_RPL.DISABLE_REPLICATION_MODE; "
+    "          RAISE; "
+    "      END; "
+    "      TORVA.PKG_RPL.DISABLE_REPLICATION_MODE; "
+    "    END IF; "
+    "  END LOOP; "
+    "  COMMIT; "
+    "END;";
+
+#undef PENDENTE
+#undef PESO_CORTE
+#undef QTDE_CORTE
+#undef SELECAO_CORTES
+#undef ESTOQUE
+
+void Formata(TDataSet* Q, const char* Campo, const char* Formato) {
+    if (auto* f = dynamic_cast<TNumericField*>(Q->FindField(Campo))) f->SetDisplayFormat(Formato);
+}
+
+}  // namespace
+
+using namespace detalhe;
+
+TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TComponent* AOwner)
+    : TF_Single_Form5(AOwner) {
+    SetName("F_DigitacaoPedidoListaCortesProdutos");
+    SetCaption("Lista de Cortes de Produtos");
+
+    btnRecuperar = CriaBotao(this, ToolBar1, "btnRecuperar", "&Recuperar", "Recuperar Produto");
+    btnRecuperar->OnClick = [this](TObject* s) { btnRecuperarClick(s); };
+    btnDescartar = CriaBotao(this, ToolBar1, "btnDescartar", "&Descartar", "Descartar Produto");
+    btnDescartar->OnClick = [this](TObject* s) { btnDescartarClick(s); };
+    Recuperar1 = CriaItemMenu(this, PopupMenu3, "Recuperar1", "&Recuperar", 0);
+    Recuperar1->OnClick = [this](TObject* s) { btnRecuperarClick(s); };
+    Descartar1 = CriaItemMenu(this, PopupMenu3, "Descartar1", "&Descartar", 0);
+    Descartar1->OnClick = [this](TObject* s) { btnDescartarClick(s); };
+
+    rdgTipoFiltro = Cria<TRadioGroup>(this, this, "rdgTipoFiltro", "");
+    rdgTipoFiltro->SetAlign(alTop);
+    rdgTipoFiltro->Items()->Add("Todos");
+    rdgTipoFiltro->Items()->Add("Meu Pedido");
+    rdgTipoFiltro->SetColumns(2);
+    rdgTipoFiltro->SetItemIndex(0);
+    rdgTipoFiltro->OnClick = [this](TObject* s) { rdgTipoFiltroClick(s); };
+
+    // ---- data ----
+    Q_Pendentes = CriaQuery(this, "Q_Pendentes", SqlPendentes);
+    UPD_Pendentes = New<TUpdateSQL>(this);
+    UPD_Pendentes->SetName("UPD_Pendentes");
+    Q_Pendentes->SetCachedUpdates(true);
+    Q_Pendentes->SetUpdateObject(UPD_Pendentes);
+    Q_Pendentes->AfterOpen = [this](TDataSet* d) { Q_PendentesAfterOpen(d); };
+    DS_Pendentes = New<TDataSource>(this);
+    DS_Pendentes->SetName("DS_Pendentes");
+    DS_Pendentes->SetDataSet(Q_Pendentes);
+    Q_Descartados = CriaQuery(this, "Q_Descartados", SqlDescartados);
+    Q_Descartados->AfterOpen = [this](TDataSet* d) { Q_DescartadosAfterOpen(d); };
+    DS_Descartados = New<TDataSource>(this);
+    DS_Descartados->SetName("DS_Descartados");
+    DS_Descartados->SetDataSet(Q_Descartados);
+
+    // ---- pages ----
+    pgCtlListaCortesProdutos = Cria<TPageControl>(this, this, "pgCtlListaCortesProdutos");
+    pgCtlListaCortesProdutos->SetAlign(alClient);
+    tabPendentes = Cria<TTabSheet>(this, nullptr, "tabPendentes", "Pendentes");
+    tabPendentes->SetPageControl(pgCtlListaCortesProdutos);
+    tabDescartados = Cria<TTabSheet>(this, nullptr, "tabDescartados", "Descartados");
+    tabDescartados->SetPageControl(pgCtlListaCortesProdutos);
+
+    pnlBotoes = Cria<TPanel>(this, tabPendentes, "pnlBotoes", "");
+    pnlBotoes->SetAlign(alRight);
+    btnSelecionarTodos = Cria<TButton>(this, pnlBotoes, "btnSelecionarTodos", "Selecionar Todos");
+    btnSelecionarTodos->OnClick = [this](TObject* s) { btnSelecionarTodosClick(s); };
+    btnDesmarcarTodos = Cria<TButton>(this, pnlBotoes, "btnDesmarcarTodos", "Desmarcar Todos");
+    btnDesmarcarTodos->OnClick = [this](TObject* s) { btnDesmarcarTodosClick(s); };
+    btnInverterSelecao = Cria<TButton>(this, pnlBotoes, "btnInverterSelecao", "Inverter Seleção");
+    btnInverterSelecao->OnClick = [this](TObject* s) { btnInverterSelecaoClick(s); };
+
+    cxGridPendentes = Cria<TcxGrid>(this, tabPendentes, "cxGridPendentes");
+    cxGridPendentes->SetAlign(alClient);
+    cxGridPendentesDBBTV = New<TcxGridDBBandedTableView>(this);
+    cxGridPendentesDBBTV->SetName("cxGridPendentesDBBTV");
+    cxGridPendentesDBBTV->DataController().SetDataSource(DS_Pendentes);
+    cxGridPendentesDBBTV->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
+    cxGridPendentesDBBTV->OptionsData.Inserting = false;
+    cxGridPendentesDBBTV->OptionsData.Deleting = false;
+    cxGridPendentesDBBTV->OptionsView.Footer = true;
+    cxGridPendentesDBBTV->OptionsView.GroupByBox = false;
+    for (const char* banda : {"", "Corte", "", "Estoque Diponível", ""}) cxGridPendentesDBBTV->AddBand(banda);
+    struct Coluna {
+        const char* legenda;
+        const char* campo;
+        int banda;
+    };
+    const Coluna pendentes[] = {{"...", "FLAG", 0},
+                                {"Código", "CODIGO_PRODUTO", 2},
+                                {"Descrição", "DESCRICAO_PRODUTO", 2},
+                                {"Pedido", "NUMERO_PEDIDO", 2},
+                                {"Qtde", "QTDE_CORTE", 1},
+                                {"KG", "PESO_CORTE", 1},
+                                {"Unid.", "CODIGO_UNIDADE_MEDIDO", 1},
+                                {"Vlr. Unit.", "VALOR_UNITARIO", 1},
+                                {"Vlr. Total Item", "VALOR_TOTAL_ITEM", 1},
+                                {"Qtde", "DISPONIVEL_CAIXA", 3},
+                                {"KG", "DISPONIVEL_PESO", 3},
+                                {"Data Corte", "DATA_CORTE", 4},
+                                {"Usuário Corte", "USUARIO_CORTE", 4},
+                                {"Justificativa Corte", "JUSTIFICATIVA_CORTE", 4},
+                                {"", "SEQUENCIAL_ITEM_PEDIDO", 4}};
+    for (const Coluna& c : pendentes) {
+        TcxGridDBBandedColumn* col = cxGridPendentesDBBTV->CreateColumn();
+        col->SetName(String("cxGridPendentesDBBTV") + c.campo);
+        col->SetCaption(c.legenda);
+        col->FieldName = c.campo;
+        col->Position.BandIndex = c.banda;
+        col->Options.Editing = String(c.campo) == "FLAG";
+    }
+    TcxGridColumn* flag = cxGridPendentesDBBTV->GetColumnByFieldName("FLAG");
+    flag->Properties.CheckBox = true;
+    flag->Properties.ValueChecked = 1;
+    flag->Properties.ValueUnchecked = 0;
+    flag->Properties.ImmediatePost = true;
+    cxGridPendentesDBBTV->GetColumnByFieldName("SEQUENCIAL_ITEM_PEDIDO")->SetVisible(false);
+    {
+        auto& dc = cxGridPendentesDBBTV->DataController();
+        dc.AddFooterSummary(cxGridPendentesDBBTV->GetColumnByFieldName("QTDE_CORTE"), skSum, "###,##0");
+        dc.AddFooterSummary(cxGridPendentesDBBTV->GetColumnByFieldName("PESO_CORTE"), skSum, "###,##0.000");
+        dc.AddFooterSummary(cxGridPendentesDBBTV->GetColumnByFieldName("DISPONIVEL_CAIXA"), skSum, "###,##0");
+        dc.AddFooterSummary(cxGridPendentesDBBTV->GetColumnByFieldName("DISPONIVEL_PESO"), skSum,
+                            "###,##0.000");
+    }
+    cxGridPendentesLevel = cxGridPendentes->AddLevel(cxGridPendentesDBBTV);
+    cxGridPendentesLevel->SetName("cxGridPendentesLevel");
+    cxGridPendentes->SetPopupMenu(PopupMenu3);
+
+    cxGridDescartados = Cria<TcxGrid>(this, tabDescartados, "cxGridDescartados");
+    cxGridDescartados->SetAlign(alClient);
+    cxGridDescartadosDBTV = New<TcxGridDBTableView>(this);
+    cxGridDescartadosDBTV->SetName("cxGridDescartadosDBTV");
+    cxGridDescartadosDBTV->DataController().SetDataSource(DS_Descartados);
+    cxGridDescartadosDBTV->OptionsData.Editing = false;
+    cxGridDescartadosDBTV->OptionsData.Inserting = false;
+    cxGridDescartadosDBTV->OptionsData.Deleting = false;
+    cxGridDescartadosDBTV->OptionsView.Footer = true;
+    cxGridDescartadosDBTV->OptionsView.GroupByBox = false;
+    const std::pair<const char*, const char*> descartados[] = {{"Código", "CODIGO_PRODUTO"},
+                                                               {"Descrição", "DESCRICAO_PRODUTO"},
+                                                               {"Pedido", "NUMERO_PEDIDO"},
+                                                               {"Qtde", "QTDE_CORTE"},
+                                                               {"KG", "PESO_CORTE"},
+                                                               {"Unid.", "CODIGO_UNIDADE_MEDIDO"},
+                                                               {"Vlr. Unit.", "VALOR_UNITARIO"},
+                                                               {"Data Descarte", "DATA_DESCARTE"},
+                                                               {"Usuário Descarte", "USUARIO_DESCARTE"}};
+    for (const auto& [legenda, campo] : descartados) {
+        TcxGridDBColumn* col = cxGridDescartadosDBTV->CreateColumn();
+        col->SetName(String("cxGridDescartadosDBTV") + campo);
+        col->SetCaption(legenda);
+        col->FieldName = campo;
+        col->Options.Editing = false;
+    }
+    {
+        auto& dc = cxGridDescartadosDBTV->DataController();
+        dc.AddFooterSummary(cxGridDescartadosDBTV->GetColumnByFieldName("QTDE_CORTE"), skSum, "###,##0");
+        dc.AddFooterSummary(cxGridDescartadosDBTV->GetColumnByFieldName("PESO_CORTE"), skSum, "###,##0.000");
+    }
+    cxGridDescartadosLevel = cxGridDescartados->AddLevel(cxGridDescartadosDBTV);
+    cxGridDescartadosLevel->SetName("cxGridDescartadosLevel");
+}
+
+TF_DigitacaoPedidoDetalhe* TF_DigitacaoPedidoListaCortesProdutos::Detalhe() const {
+    TF_DigitacaoPedidoDetalhe* d = DetalheAberto();
+    if (!d) throw Exception("O detalhe do pedido não está aberto.");
+    return d;
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::FormShow(TObject* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    pgCtlListaCortesProdutos->SetActivePageIndex(0);
+    AbreListas();
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::AbreLista(TQuery* Q) {
+    TDataSet* pedido = Detalhe()->MainTable;
+    Q->Close();
+    Q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(Real(pedido->FieldByName("CODIGO_CLIENTE")->Value()));
+    Q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(Real(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()));
+    Q->ParamByName("LISTA_PEDIDOS")->SetAsInteger(rdgTipoFiltro->ItemIndex());
+    Q->Open();
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::AbreListas() {
+    AbreLista(Q_Pendentes);
+    AbreLista(Q_Descartados);
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::Q_PendentesAfterOpen(TDataSet*) {
+    const bool temLinhas = !Q_Pendentes->IsEmpty();
+    btnRecuperar->SetEnabled(temLinhas);
+    btnDescartar->SetEnabled(temLinhas);
+    HabilitaControles(pnlBotoes, temLinhas);
+    Formata(Q_Pendentes, "VALOR_TOTAL_ITEM", "###,##0.00");
+    Formata(Q_Pendentes, "PESO_CORTE", "###,##0.000");
+    Formata(Q_Pendentes, "DISPONIVEL_PESO", "###,##0.000");
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::Q_DescartadosAfterOpen(TDataSet*) {
+    Formata(Q_Descartados, "VALOR_UNITARIO", "###,##0.0000");
+    Formata(Q_Descartados, "PESO_CORTE", "###,##0.000");
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::rdgTipoFiltroClick(TObject*) {
+    AbreListas();
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::Marca(int Valor) {
+    if (!Q_Pendentes->Active()) return;
+    TcxGridColumn* chave = cxGridPendentesDBBTV->GetColumnByFieldName("SEQUENCIAL_ITEM_PEDIDO");
+    const std::vector<int> linhas = cxGridPendentesDBBTV->RowRecordIndexes();
+    std::vector<Variant> itens;
+    for (int r : linhas) itens.push_back(chave->Values(r));
+    for (const Variant& item : itens) {
+        if (!Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", item)) continue;
+        TField* flag = Q_Pendentes->FieldByName("FLAG");
+        const int novo = Valor >= 0 ? Valor : (flag->AsInteger() == 1 ? 0 : 1);
+        if (flag->AsInteger() == novo && !flag->IsNull()) continue;
+        Q_Pendentes->Edit();
+        flag->SetAsInteger(novo);
+        Q_Pendentes->Post();
+    }
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::btnSelecionarTodosClick(TObject*) {
+    Marca(1);
+}
+void TF_DigitacaoPedidoListaCortesProdutos::btnDesmarcarTodosClick(TObject*) {
+    Marca(0);
+}
+void TF_DigitacaoPedidoListaCortesProdutos::btnInverterSelecaoClick(TObject*) {
+    Marca(-1);
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject*) {
+    if (!btnDescartar->Enabled()) return;
+    if (Q_Pendentes->State() == dsEdit) Q_Pendentes->Post();
+    const Variant atual =
+        Q_Pendentes->IsEmpty() ? Variant() : Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    LimpaClausulaIn(ChaveItensCorte);
+    int marcados = 0;
+    for (Q_Pendentes->First(); !Q_Pendentes->Eof(); Q_Pendentes->Next()) {
+        if (Q_Pendentes->FieldByName("FLAG")->AsInteger() != 1) continue;
+        InsereClausulaIn(ChaveItensCorte, Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+        ++marcados;
+    }
+    if (!atual.IsNull()) Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", atual);
+    if (marcados == 0) {
+        MessageDlg("Não há itens selecionados para realizar o descarte!", mtWarning, {mbOK}, 0);
+        return;
+    }
+    if (MessageDlg(
+            "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. "
+            "Confirma Operação?",
+            mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
+        return;
+    Executa(SqlDescarte, {});
+    AbreListas();
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
+    if (!btnRecuperar->Enabled()) return;
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    if (Q_Pendentes->State() == dsEdit) Q_Pendentes->Post();
+    // 1. the ticked cuts that have stock go into the IN list; their value is what the order takes on
+    const Variant atual =
+        Q_Pendentes->IsEmpty() ? Variant() : Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    LimpaClausulaIn(ChaveItensCorte);
+    int marcados = 0;
+    double pendente = 0;
+    for (Q_Pendentes->First(); !Q_Pendentes->Eof(); Q_Pendentes->Next()) {
+        if (Q_Pendentes->FieldByName("FLAG")->AsInteger() != 1) continue;
+        ++marcados;
+        if (Q_Pendentes->FieldByName("DISPONIVEL_PESO")->AsFloat() > 0 &&
+            Q_Pendentes->FieldByName("DISPONIVEL_CAIXA")->AsFloat() > 0) {
+            InsereClausulaIn(ChaveItensCorte, Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+            pendente += Q_Pendentes->FieldByName("VALOR_TOTAL_ITEM")->AsFloat();
+        }
+    }
+    if (!atual.IsNull()) Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", atual);
+    // 2. the customer's limits with what the order takes on
+    TDataSet* pedido = d->MainTable;
+    d->Q_Cliente->Close();
+    d->Q_Cliente->ParamByName("CODIGO_ENTIDADE")
+        ->SetValue(pedido->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+    d->Q_Cliente->Open();
+    auto recusa = [](const char* texto) {
+        MessageBox(0, texto, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
+        Abort();
+    };
+    if (d->UltrapassouLimiteCredito(pendente, true))
+        recusa("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+    if (d->Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() != "D") {
+        if (d->UltrapassouLimitePedido(pendente))
+            recusa("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
+    } else if (d->UltrapassouLimiteDia(pendente)) {
+        recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
+    }
+    // 3.
+    if (marcados == 0) {
+        MessageDlg("Não há itens selecionados para recuperar!", mtWarning, {mbOK}, 0);
+        return;
+    }
+    // 4.-5.
+    Executa(SqlResgate, {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    AbreLista(Q_Pendentes);
+    Close();
+}

@@ -1,0 +1,207 @@
+// The cut list as the user: pending cuts of the customer with the stock now available, their
+// discard and their redemption into the open order (order 1003, customer 102), checked on the
+// committed items.
+#include "Fixture.h"
+#include "framework/RegistroBiblioteca.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/StdCtrls.h"
+#include "ui/cxGrid.h"
+
+namespace {
+
+class ListaCortes : public FormsTest {
+  protected:
+    ListaCortes() {
+        Permissoes(0, 0, 0);
+        Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    }
+    ~ListaCortes() override {
+        if (D) D->Free();
+        if (Lista) Lista->Free();
+    }
+    void Altera(const std::function<void()>& Acoes) {
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
+        ui.Click(Lista->B_Localiza);
+        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
+            ui.Pick(Lista->ComboPeriodo, "Este Mês");
+            ui.Click(Lista->B_Localiza);
+        }
+        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        ASSERT_NE(D.Get(), nullptr);
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+            Acoes();
+            if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
+            ui.Click(D->B_Sair);
+        });
+        D->AlteraRegistro(Lista->MainTable);
+    }
+    // Opens the cut list from the detail and acts on it.
+    void NaLista(const std::function<void(TF_DigitacaoPedidoListaCortesProdutos&)>& Acoes) {
+        ui.OnModal<TF_DigitacaoPedidoListaCortesProdutos>(Acoes);
+        ui.Click(D->btnListaCortesProdutos);
+        for (const String& e : Application->ErrorLog()) ADD_FAILURE() << e;
+        Application->ClearErrorLog();
+    }
+    // The company's stock of a product (its material): that many boxes, together of that weight,
+    // and no other box.
+    void Estoque(int Produto, int Caixas, double Quilos) {
+        Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET EXPEDIDO = 1 WHERE SEQUENCIAL_PRODUTO = :P",
+             {{"P", Produto}});
+        for (int i = 0; i < Caixas; ++i)
+            Exec(
+                "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
+                "DATA_PRODUCAO, QUANTIDADE) VALUES (:ID, 1, :P, TO_DATE('01/03/2024', 'DD/MM/YYYY'), :Q)",
+                {{"ID", 9000 + Produto * 100 + i}, {"P", Produto}, {"Q", Quilos / Caixas}});
+    }
+    Variant Item(int Item, const char* Coluna) {
+        return Value(String("SELECT ") + Coluna +
+                     " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(Item));
+    }
+    // Item 5 of order 1003 (product 1003, by weight): 25 of its 50 kg cut, boxes of 10 kg.
+    void CorteDePeso() {
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 25, QUANTIDADE_ORIGINAL = 50, QUANTIDADE_CORTE = "
+            "25, "
+            "QUANTIDADE_RESGATADA = 0, PESO_MEDIO_ESTOQUE = 10, DATA_CORTE = SYSDATE, USUARIO_CORTE = 'ANA', "
+            "JUSTIFICATIVA_CORTE = 'Sem estoque' WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    }
+    TComponentRef<TF_DigitacaoPedido> Lista;
+    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
+};
+
+// A weight item cut by 25 kg at 10 kg a box shows 3 boxes; redeemed with stock for all of it, the
+// item takes back its 25 kg, the cut is recorded as redeemed in kilograms and leaves the list, so it
+// cannot be redeemed twice.
+TEST_F(ListaCortes, AWeightCutIsRedeemedInKilogramsOnce) {
+    CorteDePeso();
+    Estoque(3, 10, 100);
+    Altera([&] {
+        NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            TQuery* q = l.Q_Pendentes;
+            ASSERT_EQ(q->RecordCount(), 1);
+            EXPECT_EQ(q->FieldByName("QTDE_CORTE")->AsFloat(), 3);
+            EXPECT_EQ(q->FieldByName("PESO_CORTE")->AsFloat(), 25);
+            EXPECT_EQ(q->FieldByName("CODIGO_UNIDADE_MEDIDO")->AsString(), "KG");
+            EXPECT_EQ(q->FieldByName("VALOR_TOTAL_ITEM")->AsFloat(), 1350);  // 25 kg at 54,00
+            ui.ClickCell(l.cxGridPendentes, 0, 0);
+            EXPECT_EQ(q->FieldByName("FLAG")->AsInteger(), 1);
+            ui.Click(l.btnRecuperar);
+        });
+        EXPECT_EQ(D->Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 50);
+        NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            EXPECT_TRUE(l.Q_Pendentes->IsEmpty());
+            EXPECT_FALSE(l.btnRecuperar->Enabled());
+            EXPECT_FALSE(l.btnDescartar->Enabled());
+            ui.Click(l.B_Sair);
+        });
+    });
+    EXPECT_EQ(Item(5, "QUANTIDADE"), Variant(50));
+    EXPECT_EQ(Item(5, "QUANTIDADE_RESGATADA"), Variant(25));
+    EXPECT_EQ(Item(5, "EXPEDIDO"), Variant(0));
+}
+
+// With stock for part of the cut, exactly that part is redeemed: 12 of the 25 kg go back to the
+// item and the 13 kg left stay pending (2 boxes).
+TEST_F(ListaCortes, RedeemsWhatTheStockServesAndLeavesTheRestPending) {
+    CorteDePeso();
+    Estoque(3, 1, 12);
+    Altera([&] {
+        NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            ui.Click(l.btnSelecionarTodos);
+            ui.Click(l.btnRecuperar);
+        });
+        NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            ASSERT_EQ(l.Q_Pendentes->RecordCount(), 1);
+            EXPECT_EQ(l.Q_Pendentes->FieldByName("PESO_CORTE")->AsFloat(), 13);
+            EXPECT_EQ(l.Q_Pendentes->FieldByName("QTDE_CORTE")->AsFloat(), 2);
+            ui.Click(l.B_Sair);
+        });
+    });
+    EXPECT_EQ(Item(5, "QUANTIDADE"), Variant(37));
+    EXPECT_EQ(Item(5, "QUANTIDADE_RESGATADA"), Variant(12));
+}
+
+// A cut of another order of the customer: listed under "Todos", not under "Meu Pedido"; redeemed,
+// it becomes a new item of the open order with the boxes in stock; ticked cuts without stock are
+// skipped.
+TEST_F(ListaCortes, ACutOfAnotherOrderBecomesANewItemOfTheOpenOrder) {
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, "
+        "VALOR_UNITARIO_TABELA, EXPEDIDO, PESO_MEDIO_ESTOQUE, MODO_EMBARQUE, QUANTIDADE_CORTE, DATA_CORTE, "
+        "USUARIO_CORTE) VALUES (121, 11, 6, 2, 6, 10, 'U', 145, 145, 0, 2.3, 'C', 4, SYSDATE, 'ANA')");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, "
+        "VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, QUANTIDADE_CORTE, DATA_CORTE, USUARIO_CORTE) "
+        "VALUES (122, 11, 2, 2, 5, 10, 'P', 42.5, 42.5, 0, 'C', 5, SYSDATE, 'ANA')");
+    Estoque(6, 20, 46);
+    Estoque(2, 0, 0);
+    Altera([&] {
+        NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            EXPECT_EQ(l.Q_Pendentes->RecordCount(), 2);
+            ui.Pick(l.rdgTipoFiltro, "Meu Pedido");
+            EXPECT_TRUE(l.Q_Pendentes->IsEmpty());
+            ui.Pick(l.rdgTipoFiltro, "Todos");
+            ASSERT_EQ(l.Q_Pendentes->RecordCount(), 2);
+            ui.Click(l.btnInverterSelecao);
+            ui.Click(l.btnRecuperar);
+        });
+    });
+    EXPECT_EQ(Value("SELECT QUANTIDADE || ' ' || TIPO_UNIDADE_MEDIDA || ' ' || VALOR_UNITARIO FROM "
+                    "TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND SEQUENCIAL_PRODUTO = 6"),
+              Variant(String("4 U 145")));
+    EXPECT_EQ(Item(121, "QUANTIDADE_RESGATADA"), Variant(4));
+    EXPECT_TRUE(Item(122, "QUANTIDADE_RESGATADA").IsNull());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND "
+                    "SEQUENCIAL_PRODUTO = 2"),
+              Variant(0));
+}
+
+// Nothing ticked: both actions say so and change nothing; a discard asked and confirmed moves the
+// ticked cut to "Descartados".
+TEST_F(ListaCortes, DiscardsTheTickedCutsAfterConfirming) {
+    CorteDePeso();
+    Altera([&] {
+        NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            ui.ExpectMessage("Não há itens selecionados para realizar o descarte!");
+            ui.Click(l.btnDescartar);
+            ui.ExpectMessage("Não há itens selecionados para recuperar!");
+            ui.Click(l.btnRecuperar);
+            ui.Click(l.btnSelecionarTodos);
+            ui.ExpectMessage(
+                "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. "
+                "Confirma Operação?",
+                mrNo);
+            ui.Click(l.btnDescartar);
+            EXPECT_TRUE(Item(5, "DATA_DESCARTE").IsNull());
+            ui.ExpectMessage(
+                "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. "
+                "Confirma Operação?",
+                mrYes);
+            ui.Click(l.btnDescartar);
+            EXPECT_TRUE(l.Q_Pendentes->IsEmpty());
+            ASSERT_EQ(l.Q_Descartados->RecordCount(), 1);
+            EXPECT_EQ(l.Q_Descartados->FieldByName("PESO_CORTE")->AsFloat(), 25);
+            ui.Click(l.B_Sair);
+        });
+        EXPECT_TRUE(ui.AllMessagesShown());
+    });
+    EXPECT_FALSE(Item(5, "DATA_DESCARTE").IsNull());
+    EXPECT_EQ(Item(5, "USUARIO_DESCARTE"), Variant(String("ANA")));
+    EXPECT_EQ(Item(5, "QUANTIDADE"), Variant(25));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "ui/ComCtrls.h"
 #include "ui/Controls.h"
+#include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
 #include "ui/Graphics.h"
@@ -353,6 +354,27 @@ struct ScriptPlayer::Impl : TUiObserver {
         return false;
     }
 
+    // A data grid's row by a field's text: a multi-select grid adds it to the selection (a click with
+    // Ctrl held), another grid moves to it.
+    bool ClickRow(TDBGrid& grid, const String& field, const String& value, int line) {
+        TDataSet* d = grid.DataSet();
+        TField* f = d && d->Active() ? d->FindField(field) : nullptr;
+        if (!f) {
+            Failure("line " + std::to_string(line) + ": " + grid.Name() + " has no field " + field);
+            return false;
+        }
+        int linha = 0;
+        for (d->First(); !d->Eof(); d->Next(), ++linha)
+            if (f->DisplayText() == value) {
+                const TShiftState shift =
+                    (grid.Options() & dgMultiSelect) ? TShiftState{ssCtrl} : TShiftState{};
+                return driver->ClickCell(&grid, linha, 0, shift);
+            }
+        Failure("line " + std::to_string(line) + ": " + grid.Name() + " shows no row with " + field + " " +
+                value);
+        return false;
+    }
+
     // Runs one action on form; false when it could not be done.
     void Run(const ScriptCommand& c, TCustomForm* form) {
         const String& v = c.Verb;
@@ -449,9 +471,13 @@ struct ScriptPlayer::Impl : TUiObserver {
             else
                 ShowView(*grid, std::vector<String>(c.Args.begin() + 1, c.Args.end()));
         } else if (v == "row") {
-            TcxGrid* grid = Control<TcxGrid>(form, c);
-            if (!grid) return;
-            ok = ClickRow(*grid, c.Args[1], c.Args[2], c.Line);
+            if (auto* dados = form ? dynamic_cast<TDBGrid*>(form->FindComponent(c.Args[0])) : nullptr) {
+                ok = ClickRow(*dados, c.Args[1], c.Args[2], c.Line);
+            } else {
+                TcxGrid* grid = Control<TcxGrid>(form, c);
+                if (!grid) return;
+                ok = ClickRow(*grid, c.Args[1], c.Args[2], c.Line);
+            }
         } else if (v == "page") {
             TPageControl* pages = Control<TPageControl>(form, c);
             if (!pages) return;

@@ -17,7 +17,8 @@
 // the named columns or every visible one), view NAME [FIELD ...] (the same as the user sees it:
 // display texts, each row's text/background colours, expanded items and the footer), cell NAME ROW
 // FIELD (a click on the cell of the row, 0 the first shown, in the column of the field), row GRID
-// FIELD "value" (clicks the first row whose FIELD shows the value), page PAGECONTROL TABSHEET (the
+// FIELD "value" (clicks the first row whose FIELD shows the value; on a multi-select data grid the
+// click holds Ctrl, so the row joins the selection), page PAGECONTROL TABSHEET (the
 // user clicks that tab), show NAME ... (prints each control's caption or text, and whether it is
 // hidden or disabled). Expectations: expect "text" [answer BUTTON], expect-containing "part" [answer
 // BUTTON], input "value" | input cancel, file "name" | file cancel (the next open or save dialog; a

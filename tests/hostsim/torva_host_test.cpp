@@ -490,6 +490,33 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
     EXPECT_EQ(bytes.rfind("\x1b@", 0), 0u);
     EXPECT_NE(bytes.find("DESCRI\xC7\xC3O"), std::string::npos);  // accents in the printer's code page
 }
+
+// scripts/demo's load-list stage: Ana puts the two closed orders into a new list, moves 1022 up and
+// sends the list; the orders are then listed on it.
+TEST_F(TorvaHostScriptTest, TheDemosLoadListStagePlays) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_ROMANEIO_SQL}).Code, 0);
+    Outcome o = Host({"run", Db(), "--script", DEMO_ROMANEIO_SCRIPT, "--library", REAL_LIBRARY},
+                     "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("  GroupBox2: \" Romaneio Número - 100\"\n  Label4: \"2\"\n"), std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("> click b_Sobe\n> show b_Sobe b_Desce\n  b_Sobe: \"Sobe\", disabled\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("  | 1022 | Aprovado | 100 |\n  | 1021 | Aprovado | 100 |\n"), std::string::npos)
+        << o.Out;
+    EXPECT_EQ(
+        Host(
+            {"sql", Db(), "--command",
+             "SELECT NUMERO_PEDIDO, ORDEM_CARREGAMENTO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 100 "
+             "ORDER BY ORDEM_CARREGAMENTO; SELECT EXPEDIDO, OBSERVACOES FROM TORVA_VEN.ROMANEIO WHERE "
+             "SEQUENCIAL_ROMANEIO = 100;"})
+            .Out,
+        "NUMERO_PEDIDO | ORDEM_CARREGAMENTO\n1022 | 1\n1021 | 2\n(2 rows)\nEXPEDIDO | OBSERVACOES\n1 | Doca "
+        "2 - "
+        "saída 16h\n(1 row)\n");
+}
 #endif
 
 TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {

@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 #include "db/DB.h"
@@ -189,7 +190,9 @@ class TLayout {
         bool print = true;
         if (band.BeforePrint) band.BeforePrint(band, print);
         if (!print || !band.Visible) return false;
-        std::vector<Prepared> items = Prepare(band);
+        TPreparedLease lease(*this);
+        std::vector<Prepared>& items = lease.List();
+        Prepare(band, items);
         const double height = BandHeight(band, items);
         if (y_ + height > Bottom() + 1e-9 && !pageEmpty_) BreakPage();
         Emit(band, items, height);
@@ -222,7 +225,9 @@ class TLayout {
         bool print = true;
         if (band.BeforePrint) band.BeforePrint(band, print);
         if (!print || !band.Visible) return;
-        std::vector<Prepared> items = Prepare(band);
+        TPreparedLease lease(*this);
+        std::vector<Prepared>& items = lease.List();
+        Prepare(band, items);
         Emit(band, items, BandHeight(band, items));
     }
 
@@ -232,8 +237,28 @@ class TLayout {
         double Height;
         String Picture;
     };
-    std::vector<Prepared> Prepare(TReportBand& band) {
-        std::vector<Prepared> out;
+    // The items of a band being printed: one list a depth (a page break while a band prints places
+    // the page's bands), kept from band to band so that printing a row takes no allocation.
+    class TPreparedLease {
+      public:
+        explicit TPreparedLease(TLayout& layout) : layout_(layout) {
+            if (layout.preparedDepth_ == layout.prepared_.size()) layout.prepared_.emplace_back();
+            list_ = &layout.prepared_[layout.preparedDepth_++];
+        }
+        ~TPreparedLease() {
+            list_->clear();
+            --layout_.preparedDepth_;
+        }
+        TPreparedLease(const TPreparedLease&) = delete;
+        TPreparedLease& operator=(const TPreparedLease&) = delete;
+        std::vector<Prepared>& List() { return *list_; }
+
+      private:
+        TLayout& layout_;
+        std::vector<Prepared>* list_;
+    };
+    void Prepare(TReportBand& band, std::vector<Prepared>& out) {
+        out.clear();
         out.reserve(band.Items.size());
         for (const auto& owned : band.Items) {
             TReportItem& item = *owned;
@@ -277,7 +302,6 @@ class TLayout {
             }
             out.push_back(std::move(p));
         }
-        return out;
     }
     String FieldText(const TReportItem& item) {
         TField* f = Field(item);
@@ -306,11 +330,13 @@ class TLayout {
     TField* Field(const TReportItem& item) {
         TDataSet* data = Data();
         if (data == nullptr || item.DataField.empty()) return nullptr;
-        auto [it, added] = fields_.try_emplace(&item, nullptr);
-        if (added || it->second == nullptr || it->second->DataSet() != data ||
-            !SameText(it->second->FieldName(), item.DataField))
-            it->second = data->FieldByName(item.DataField);
-        return it->second;
+        auto [it, added] = fields_.try_emplace(&item);
+        TFieldOf& of = it->second;
+        if (added || of.Field == nullptr || of.Field->DataSet() != data || of.Name != item.DataField) {
+            of.Field = data->FieldByName(item.DataField);
+            of.Name = item.DataField;
+        }
+        return of.Field;
     }
     static double BandHeight(const TReportBand& band, const std::vector<Prepared>& items) {
         double h = band.Height;
@@ -356,9 +382,15 @@ class TLayout {
 
     TReport& r_;
     TPageModel& m_;
-    std::unordered_map<const TReportItem*, TField*> fields_;
-    std::vector<TDataSet*>
-        data_;  // the sub-reports being printed, innermost last  // each data item's field, looked up once
+    // Each data item's field, looked up again only when its dataset or field name changes.
+    struct TFieldOf {
+        TField* Field = nullptr;
+        String Name;  // the item's DataField it was looked up by
+    };
+    std::unordered_map<const TReportItem*, TFieldOf> fields_;
+    std::vector<TDataSet*> data_;                 // the sub-reports being printed, innermost last
+    std::deque<std::vector<Prepared>> prepared_;  // TPreparedLease's lists (a deque: they never move)
+    size_t preparedDepth_ = 0;
     std::unordered_map<const TReportBand*, int> rows_;  // detail bands: rows printed in the current run
     std::vector<TReportBand*> headers_, footers_;
     TReportBand* footer_ = nullptr;

@@ -1,8 +1,10 @@
 // Numbers to text and back: IntToStr, StrToInt, StrToFloat, FloatToStr, FloatToStrF and the
 // FormatFloat masks, all with the regional separators of FormatSettings.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,35 @@ struct FloatRec {
     bool Special = false;  // NaN or infinity: Digits holds the text
 };
 
+// A few decimal digits in place, with the calls ToDecimal makes of a string.
+class TDigits {
+  public:
+    void operator+=(char c) {
+        if (n_ < sizeof d_) d_[n_++] = c;
+    }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    char& operator[](size_t i) { return d_[i]; }
+    char back() const { return d_[n_ - 1]; }
+    void pop_back() { --n_; }
+    void resize(size_t n) { n_ = n; }
+    size_t find_first_not_of(char c) const {
+        for (size_t i = 0; i < n_; ++i)
+            if (d_[i] != c) return i;
+        return std::string::npos;
+    }
+    void insert_front(char c) {
+        std::memmove(d_ + 1, d_, std::min(n_, sizeof d_ - 1));
+        d_[0] = c;
+        n_ = std::min(n_ + 1, sizeof d_);
+    }
+    const char* data() const { return d_; }
+
+  private:
+    char d_[32];
+    size_t n_ = 0;
+};
+
 // Converts with 18 significant digits (the precision of the extended type) and then rounds half
 // away from zero to at most `precision` significant digits and `decimals` places after the point.
 FloatRec ToDecimal(Extended value, int precision, int decimals) {
@@ -73,8 +104,9 @@ FloatRec ToDecimal(Extended value, int precision, int decimals) {
     } else {
         std::snprintf(buf, sizeof buf, "%.17Le", magnitude);
     }
-    // "d.ddddddddddddddddde+XX"
-    std::string digits;
+    // "d.ddddddddddddddddde+XX"; the digits in place (at most 18, and one more for a carry), so that
+    // a value's few digits take no heap.
+    TDigits digits;
     const char* p = buf;
     for (; *p != 'e' && *p != '\0'; ++p)
         if (*p >= '0' && *p <= '9') digits += *p;
@@ -101,7 +133,7 @@ FloatRec ToDecimal(Extended value, int precision, int decimals) {
                 --i;
             }
             if (i < 0) {
-                digits.insert(digits.begin(), '1');
+                digits.insert_front('1');
                 ++exponent;
             } else {
                 ++digits[static_cast<size_t>(i)];
@@ -113,7 +145,7 @@ FloatRec ToDecimal(Extended value, int precision, int decimals) {
         r.Negative = false;
         return r;
     }
-    r.Digits = digits;
+    r.Digits.assign(digits.data(), digits.size());
     r.Exponent = exponent;
     return r;
 }
@@ -299,8 +331,16 @@ String CurrToStrF(Currency value, TFloatFormat format, int digits) {
 // FormatFloat.
 namespace {
 
-std::vector<std::string_view> SplitSections(std::string_view format) {
-    std::vector<std::string_view> sections;
+// The mask's sections (positive;negative;zero): at most three, a fourth and after ignored.
+struct TSections {
+    std::string_view Items[3];
+    size_t Count = 0;
+    size_t size() const { return Count; }
+    std::string_view operator[](size_t i) const { return Items[i]; }
+};
+
+TSections SplitSections(std::string_view format) {
+    TSections sections;
     size_t start = 0;
     char quote = 0;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -310,11 +350,12 @@ std::vector<std::string_view> SplitSections(std::string_view format) {
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == ';') {
-            sections.push_back(format.substr(start, i - start));
+            sections.Items[sections.Count++] = format.substr(start, i - start);
+            if (sections.Count == 3) return sections;
             start = i + 1;
         }
     }
-    sections.push_back(format.substr(start));
+    sections.Items[sections.Count++] = format.substr(start);
     return sections;
 }
 
@@ -460,8 +501,7 @@ String ApplyMask(std::string_view sec, const MaskInfo& m, const FloatRec& r, boo
 String FormatFloat(const String& format, Extended value) {
     if (format.empty()) return FloatToStr(value);
     if (std::isnan(value) || std::isinf(value)) return FloatToStr(value);
-    auto sections = SplitSections(format);
-    if (sections.size() > 3) sections.resize(3);
+    const TSections sections = SplitSections(format);
 
     auto decimalsOf = [](const MaskInfo& m) { return m.Scientific ? 1000 : m.DecPlaces; };
     std::string_view sec = sections[0];

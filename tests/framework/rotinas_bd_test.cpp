@@ -50,8 +50,8 @@ TEST_F(RotinasBDBanco, BuscaValorKeepsTheKeyOutOfTheStatement) {
 }
 
 TEST_F(RotinasBDBanco, BuscaRegistroGivesOneParameterPerColumn) {
-    auto p = BuscaRegistro("TORVA_FIS.EMPRESA", "CODIGO_EMPRESA, NOME_FANTASIA, SIF, LOGOTIPO",
-                           "CODIGO_EMPRESA", "", 1);
+    auto p = BuscaRegistro("TORVA_FIS.EMPRESA", "CODIGO_EMPRESA, NOME_FANTASIA, SIF, PROXY", "CODIGO_EMPRESA",
+                           "", 1);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->Count(), 4);
     EXPECT_EQ(p->Items(0)->Name(), "CODIGO_EMPRESA");

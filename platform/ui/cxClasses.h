@@ -70,6 +70,32 @@ class TcxGridBandedTableViewStyleSheet : public TcxGridTableViewStyleSheet {
     using TcxGridTableViewStyleSheet::TcxGridTableViewStyleSheet;
 };
 
+// The hint style controller: one hint at a time, shown at a point with its text until hidden.
+class TcxHintStyleController : public TComponent {
+    TORVA_CLASS(TcxHintStyleController, TComponent)
+  public:
+    explicit TcxHintStyleController(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    void ShowHint(int X, int Y, const String& Caption) {
+        visible_ = true;
+        x_ = X;
+        y_ = Y;
+        caption_ = Caption;
+        ++shown_;
+    }
+    void HideHint() { visible_ = false; }
+    bool HintVisible() const { return visible_; }
+    const String& HintCaption() const { return caption_; }
+    int HintX() const { return x_; }
+    int HintY() const { return y_; }
+    // How many times a hint was shown.
+    int ShowCount() const { return shown_; }
+
+  private:
+    bool visible_ = false;
+    int x_ = 0, y_ = 0, shown_ = 0;
+    String caption_;
+};
+
 class TcxStyleRepository : public TComponent {
     TORVA_CLASS(TcxStyleRepository, TComponent)
   public:

@@ -1,6 +1,7 @@
 #include "ui/cxGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "rtl/SysUtils.h"
 #include "ui/Dialogs.h"
@@ -366,6 +367,9 @@ String TcxCustomGridTableItem::DisplayText(int recordIndex) const {
     if (Properties.CheckBox)
         return !IsBlank(v) && VarToStr(v) == VarToStr(Properties.ValueChecked) ? "[X]" : "[ ]";
     if (IsBlank(v)) return "";
+    if (Properties.Editor == ekCurrency && Properties.DisplayFormat == "" && v.IsNumeric())
+        return FormatFloat(
+            Properties.DecimalPlaces > 0 ? ",0." + String(Properties.DecimalPlaces, '0') : ",0", v.AsFloat());
     if (Properties.DisplayFormat != "") {
         if (v.VarType() == varDate) return FormatDateTime(Properties.DisplayFormat, v.AsDateTime());
         if (v.IsNumeric()) return FormatFloat(Properties.DisplayFormat, v.AsFloat());
@@ -715,9 +719,31 @@ void TcxGridSite::PostCell() {
     if (!editing_) return;
     TcxGridColumn* column = view_->Controller().FocusedColumn();
     const int rec = view_->DataController().FocusedRecordIndex();
-    if (column != nullptr && rec >= 0)
-        view_->DataController().SetValues(rec, column->Index(), Variant(editText_));
+    if (column == nullptr || rec < 0) {
+        editing_ = false;
+        return;
+    }
+    Variant valor(editText_);
+    if (column->Properties.Editor == ekCurrency) {
+        if (Trim(editText_).empty()) {
+            valor = Variant();
+        } else {
+            const long double escala = std::pow(10.0L, column->Properties.DecimalPlaces);
+            valor = static_cast<double>(
+                std::nearbyintl(static_cast<long double>(StrToFloat(Trim(editText_))) * escala) / escala);
+        }
+    }
+    if (column->Properties.OnValidate) {
+        String erro;
+        bool recusado = false;
+        column->Properties.OnValidate(column, valor, erro, recusado);
+        if (recusado) throw EcxEditValidationError(erro.empty() ? String("Invalid input value") : erro);
+    }
     editing_ = false;
+    view_->DataController().SetValues(rec, column->Index(), valor);
+    if (view_->OptionsBehavior.ImmediatePost && view_->OptionsData.Editing &&
+        view_->DataController().DataSet())
+        view_->DataController().Post();
 }
 
 void TcxGridSite::KeyDown(Word& key, TShiftState shift) {
@@ -804,7 +830,24 @@ void TcxGridSite::HandleKeyPress(TKeyChar& key) {
         return;
     }
     if (key == '\r') {
-        PostCell();
+        TcxGridColumn* column = view_->Controller().FocusedColumn();
+        if (view_->OptionsBehavior.GoToNextCellOnEnter) {
+            PostCell();
+            auto& c = view_->Controller();
+            const int visible = view_->VisibleColumnCount();
+            int pos = -1;
+            for (int i = 0; i < visible; ++i)
+                if (view_->VisibleColumns(i) == c.FocusedColumn()) pos = i;
+            if (pos + 1 < visible) {
+                c.SetFocusedColumn(view_->VisibleColumns(pos + 1));
+            } else if (c.FocusedRowIndex() + 1 < view_->RowCount()) {
+                c.GoToNext();
+                if (visible > 0) c.SetFocusedColumn(view_->VisibleColumns(0));
+            }
+        } else if (column == nullptr || !column->Properties.OnValidate ||
+                   column->Properties.ValidateOnEnter) {
+            PostCell();
+        }
         return;
     }
     if (key < 32 && key != 8) return;
@@ -882,6 +925,59 @@ void TcxGridSite::UserDblClickCell(int row, int column) {
 
 void TcxGridSite::UserClickTitle(int column) {
     view_->HeaderClick(view_->VisibleColumns(column));
+}
+
+void TcxGridSite::UserClickCellButton(int row, int column) {
+    ClickCell(row, column, {}, false);
+    TcxGridColumn* col = view_->VisibleColumns(column);
+    if (col->Properties.Editor == ekButton && col->Properties.OnButtonClick)
+        col->Properties.OnButtonClick(col);
+}
+
+void TcxGridSite::UserMouseMove(int X, int Y, TShiftState shift) {
+    if (view_->OnMouseMove) view_->OnMouseMove(view_, shift, X, Y);
+}
+
+void TcxGridSite::UserMouseLeave() {
+    if (view_->OnMouseLeave) view_->OnMouseLeave(view_);
+}
+
+// ---- geometry -----------------------------------------------------------------------------------
+TcxGridHitTest TcxGridTableView::GetHitTest(int X, int Y) const {
+    TcxGridHitTest h;
+    if (X < 0 || Y < 0) return h;
+    TcxGridColumn* item = nullptr;
+    int left = 0;
+    for (int i = 0; i < VisibleColumnCount(); ++i) {
+        TcxGridColumn* c = VisibleColumns(i);
+        if (X >= left && X < left + c->Width) {
+            item = c;
+            break;
+        }
+        left += c->Width;
+    }
+    if (item == nullptr) return h;
+    const int cabecalho = HeadersHeight();
+    if (Y < cabecalho) {
+        if (OptionsView.Header && Y >= cabecalho - OptionsView.HeaderHeight) {
+            h.HitTestCode = htColumnHeader;
+            h.Item = item;
+        }
+        return h;
+    }
+    const int row = OptionsView.DataRowHeight > 0 ? (Y - cabecalho) / OptionsView.DataRowHeight : -1;
+    if (row < 0 || row >= RowCount()) return h;
+    h.HitTestCode = htCell;
+    h.RowIndex = row;
+    h.Item = item;
+    return h;
+}
+
+void TcxGridTableView::CellCenter(int RowIndex, int VisibleColumn, int& X, int& Y) const {
+    int left = 0;
+    for (int i = 0; i < VisibleColumn && i < VisibleColumnCount(); ++i) left += VisibleColumns(i)->Width;
+    X = left + VisibleColumns(VisibleColumn)->Width / 2;
+    Y = HeadersHeight() + RowIndex * OptionsView.DataRowHeight + OptionsView.DataRowHeight / 2;
 }
 
 // ---- the grid -----------------------------------------------------------------------------------

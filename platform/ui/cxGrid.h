@@ -3,6 +3,8 @@
 // their values: Values(record, item)), and a controller (focused row, selected rows in the order
 // the view shows them). The grid's focus goes to its grid site (TcxGridSite). Custom drawing
 // (OnCustomDrawCell) runs on demand through DrawCells and the colours are recorded per cell.
+// Geometry, for hit tests only: a header line (and a band line in banded views) and data rows of
+// fixed heights, visible columns side by side at their widths.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "db/DB.h"
+#include "rtl/SysUtils.h"
 #include "ui/cxEdits.h"
 
 class TcxCustomGridView;
@@ -168,6 +171,19 @@ struct TcxGridColumnOptions {
 // dates (FormatDateTime). A check-box column (CheckBox) toggles its value between ValueChecked and
 // ValueUnchecked when its cell is clicked, runs OnEditValueChanged, and posts the record at once with
 // ImmediatePost.
+//
+// Editor: a currency editor (ekCurrency) takes a typed number (the decimal separator of the settings),
+// keeps DecimalPlaces decimals of it and shows it with thousands separators and that many decimals
+// (unless DisplayFormat says otherwise); an empty text clears the value. A button editor (ekButton)
+// runs OnButtonClick when its button is clicked (TcxGridSite::UserClickCellButton).
+//
+// OnValidate runs when a typed value is about to be posted, as the cell is left (another cell, row or
+// control; Enter only when ValidateOnEnter), with the value typed (a number for a currency editor,
+// Null for an empty text): setting Error refuses it, the editor stays open with the text and
+// EcxEditValidationError carries ErrorText to the caller.
+enum TcxEditorKind { ekText, ekCurrency, ekButton };
+using TcxEditValidateEvent =
+    std::function<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
 struct TcxColumnProperties {
     String DisplayFormat;
     bool CheckBox = false;
@@ -175,6 +191,18 @@ struct TcxColumnProperties {
     Variant ValueUnchecked = 0;
     bool ImmediatePost = false;
     TNotifyEvent OnEditValueChanged;
+    TcxEditorKind Editor = ekText;
+    int DecimalPlaces = 2;
+    TNotifyEvent OnButtonClick;
+    TcxEditValidateEvent OnValidate;
+    bool ValidateOnEnter = false;
+};
+
+// A typed value the column's OnValidate refused.
+class EcxEditValidationError : public Exception {
+    TORVA_CLASS(EcxEditValidationError, Exception)
+  public:
+    using Exception::Exception;
 };
 
 class TcxCustomGridTableItem : public TComponent, public TTranslatableTexts {
@@ -344,6 +372,22 @@ struct TcxGridTableOptionsView {
     bool Header = true;
     bool Footer = false;
     bool Indicator = false;
+    int HeaderHeight = 20;
+    int DataRowHeight = 20;
+};
+struct TcxGridTableOptionsBehavior {
+    // Enter leaves the cell for the next one (the next row's first after the last).
+    bool GoToNextCellOnEnter = false;
+    // The record is posted as soon as a cell's edit ends (else when the row is left).
+    bool ImmediatePost = false;
+};
+
+// What lies at a point of the view: nothing, a column header or a data cell (its row and column).
+enum TcxGridHitTestCode { htNone, htColumnHeader, htCell };
+struct TcxGridHitTest {
+    TcxGridHitTestCode HitTestCode = htNone;
+    int RowIndex = -1;
+    TcxGridColumn* Item = nullptr;
 };
 
 using TcxGridCellClickEvent =
@@ -355,6 +399,7 @@ using TcxGridFocusedRecordChangedEvent =
     std::function<void(TcxGridTableView* Sender, int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                        bool ANewItemRecordFocusingChanged)>;
 using TcxGridColumnEvent = std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
+using TcxGridMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 // ---- views --------------------------------------------------------------------------------------
 class TcxGridLevel;
@@ -402,6 +447,7 @@ class TcxGridTableView : public TcxCustomGridTableView {
     TcxGridTableOptionsData OptionsData;
     TcxGridTableOptionsSelection OptionsSelection;
     TcxGridTableOptionsView OptionsView;
+    TcxGridTableOptionsBehavior OptionsBehavior;
 
     // The records in the order the view shows them (sorted by the columns' sort orders), without
     // those the view's filter leaves out.
@@ -430,6 +476,12 @@ class TcxGridTableView : public TcxCustomGridTableView {
     // The footer as shown: one text per visible column (empty under a column without a summary).
     std::vector<String> FooterTexts() const;
 
+    // ---- geometry ----
+    // What lies at the point (view coordinates).
+    TcxGridHitTest GetHitTest(int X, int Y) const;
+    // The middle of a data cell (row in view order, column among the visible ones).
+    void CellCenter(int RowIndex, int VisibleColumn, int& X, int& Y) const;
+
     // Runs OnCustomDrawCell for every row and visible column; what each cell was painted with.
     void DrawCells();
     const std::vector<std::vector<TcxDrawnCell>>& DrawnCells() const { return drawn_; }
@@ -444,12 +496,16 @@ class TcxGridTableView : public TcxCustomGridTableView {
     TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
     TcxGridColumnEvent OnColumnHeaderClick;
     std::function<void(TcxGridTableView* Sender)> OnSelectionChanged;
+    TcxGridMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseLeave;
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;
 
   protected:
     // DB views give a data controller on a data source.
     TcxGridTableView(TComponent* AOwner, bool dataBound);
+    // Height above the first data row (the band line of banded views, the header line).
+    virtual int HeadersHeight() const { return OptionsView.Header ? OptionsView.HeaderHeight : 0; }
     virtual TcxGridColumn* NewColumn() { return New<TcxGridColumn>(this); }
 
   private:
@@ -512,6 +568,9 @@ class TcxGridBandedTableView : public TcxGridTableView, public TTranslatableText
   protected:
     TcxGridBandedTableView(TComponent* AOwner, bool dataBound) : TcxGridTableView(AOwner, dataBound) {}
     TcxGridColumn* NewColumn() override { return New<TcxGridBandedColumn>(this); }
+    int HeadersHeight() const override {
+        return TcxGridTableView::HeadersHeight() + (OptionsView.Header ? OptionsView.HeaderHeight : 0);
+    }
     std::vector<TcxGridBand> bands_;
 };
 
@@ -539,7 +598,10 @@ class TcxGridSite : public TcxControl, public TUserGrid {
   public:
     TcxGridSite(TcxGrid* grid, TcxGridTableView* view);
     TcxGridTableView* GridView() const { return view_; }
-    bool WantsKey(Word key, TShiftState shift) const override { return key >= VK_PRIOR && key <= VK_DOWN; }
+    // The arrows; Enter and Esc too while a cell is being edited (they post or drop the edit).
+    bool WantsKey(Word key, TShiftState shift) const override {
+        return (key >= VK_PRIOR && key <= VK_DOWN) || (editing_ && (key == VK_RETURN || key == VK_ESCAPE));
+    }
     const String& EditingText() const { return editText_; }
     bool Editing() const { return editing_; }
 
@@ -549,6 +611,11 @@ class TcxGridSite : public TcxControl, public TUserGrid {
     void UserClickCell(int row, int column, TShiftState shift) override;
     void UserDblClickCell(int row, int column) override;
     void UserClickTitle(int column) override;
+    // The button of a button editor's cell clicked.
+    void UserClickCellButton(int row, int column);
+    // The mouse moved to a point of the view (view coordinates), or left it.
+    void UserMouseMove(int X, int Y, TShiftState shift = {});
+    void UserMouseLeave();
 
   protected:
     void HandleKeyDown(Word& key, TShiftState shift) override;
@@ -558,6 +625,8 @@ class TcxGridSite : public TcxControl, public TUserGrid {
     void DoExit() override;
 
   private:
+    // Posts the text being typed into the focused cell (validated and converted by its editor);
+    // a refusal keeps the editor open and raises EcxEditValidationError.
     void PostCell();
     bool ClickCell(int row, int column, TShiftState shift, bool dbl);
     TcxGridTableView* view_;

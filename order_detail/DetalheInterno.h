@@ -50,6 +50,15 @@ inline double Real(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
 }
 
+// The chain-store distribution: the grid's query and its update, the union that lists each store
+// column in use with its store (:SEQUENCIAL_PEDIDO at every select), the column finder over it, and
+// the condition "SEQUENCIAL_ITEM_PEDIDO is an item of :SEQUENCIAL_PEDIDO".
+String SqlItemDistribuicaoRede();
+String SqlModificaDistribuicaoRede();
+String SqlColunasLojas();
+String SqlLocalizaColuna();
+String ItensDoPedido();
+
 // Enables or disables a data field and paints it: window colour when enabled, menu colour otherwise.
 void HabilitaCampo(TControl* Campo, bool Habilita);
 

@@ -12,6 +12,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Graphics.h"
+#include "ui/cxClasses.h"
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
@@ -298,6 +299,15 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                    {"Total", "VALOR_TOTAL"},
                    {"Qtde Expedida", "QUANTIDADE_EXPEDIDO"}});
     cxGridItensDBTV->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
+    cxGridItensDBTV->OnCustomDrawCell = [this](TcxGridTableView* v, TcxCanvas* c,
+                                               TcxGridTableDataCellViewInfo* i, bool& feito) {
+        cxGridItensDBTVCustomDrawCell(v, c, i, feito);
+    };
+    cxGridItensDBTV->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+        cxGridItensDBTVMouseMove(s, sh, x, y);
+    };
+    cxGridItensDBTV->OnMouseLeave = [this](TObject* s) { cxGridItensDBTVMouseLeave(s); };
+    cxHintStyleController1 = NewNamed<TcxHintStyleController>(this, "cxHintStyleController1");
     cxGridItensDBTV->OnCellDblClick = [this](TcxGridTableView* v, TcxGridTableDataCellViewInfo*, TMouseButton,
                                              TShiftState, bool& handled) {
         handled = true;
@@ -424,8 +434,14 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     cxGridDistribuicaoRedeDBBTV = New<TcxGridDBBandedTableView>(this);
     cxGridDistribuicaoRedeDBBTV->SetName("cxGridDistribuicaoRedeDBBTV");
     cxGridDistribuicaoRedeDBBTV->DataController().SetDataSource(DS_ItemDistribuicaoRede);
-    cxGridDistribuicaoRedeDBBTV->AddBand("");
-    cxGridDistribuicaoRedeDBBTV->AddBand("Distribuição");
+    cxGridDistribuicaoRedeDBBTV->AddBand("").Width = 531;
+    cxGridDistribuicaoRedeDBBTV->AddBand("Distribuição").Width = 5000;
+    cxGridDistribuicaoRedeDBBTV->OptionsView.HeaderHeight = 32;
+    cxGridDistribuicaoRedeDBBTV->OptionsView.GroupByBox = false;
+    cxGridDistribuicaoRedeDBBTV->OptionsData.Inserting = false;
+    cxGridDistribuicaoRedeDBBTV->OptionsData.Deleting = false;
+    cxGridDistribuicaoRedeDBBTV->OptionsBehavior.GoToNextCellOnEnter = true;
+    cxGridDistribuicaoRedeDBBTV->OptionsBehavior.ImmediatePost = true;
     {
         const std::pair<const char*, const char*> fixas[] = {
             {"Produto", "CODIGO_PRODUTO"},   {"Descrição", "DESCRICAO"},
@@ -437,7 +453,13 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
             col->FieldName = campo;
             col->Position.BandIndex = 0;
             col->Options.Editing = false;
+            col->Options.Focusing = String(campo) == "TOTAL_DISTRIBUIDO";
         }
+        TcxGridDBBandedColumn* chave = cxGridDistribuicaoRedeDBBTV->CreateColumn();
+        chave->FieldName = "ID_PEDIDO_DISTRIBUICAO_REDE";
+        chave->Position.BandIndex = 1;
+        chave->Options.Editing = false;
+        chave->SetVisible(false);
         for (int n = 1; n <= 50; ++n) {
             TcxGridDBBandedColumn* col = cxGridDistribuicaoRedeDBBTV->CreateColumn();
             const String campo = "QUANTIDADE_" + std::to_string(n);
@@ -445,6 +467,13 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
             col->FieldName = campo;
             col->Position.BandIndex = 1;
             col->Width = 100;
+            col->HeaderAlignmentHorz = taCenter;
+            col->Properties.Editor = ekCurrency;
+            col->Properties.DecimalPlaces = 3;
+            col->Properties.ValidateOnEnter = false;
+            col->Properties.OnValidate = [this, n](TObject* s, Variant& valor, String& erro, bool& recusado) {
+                cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(n, s, valor, erro, recusado);
+            };
             col->SetVisible(false);
         }
     }

@@ -50,6 +50,10 @@ class TImage;
 class TF_DigitacaoPedido;
 class TF_LiberacaoPreco;
 class TF_LiberacaoPrecoDetalhe;
+class TcxHintStyleController;
+class TcxGridTableView;
+class TcxCanvas;
+struct TcxGridTableDataCellViewInfo;
 
 // The payment-link operations the detail uses (the services' checkout client). Each takes the order's
 // SEQUENCIAL_PEDIDO as text and answers "OK", or the service's message; failures may also raise.
@@ -143,6 +147,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TSpeedButton* b_Composicao = nullptr;
     TSpeedButton* B_AdicionaItens = nullptr;
     TPanel* pnlMensagemGrid = nullptr;
+    TcxHintStyleController* cxHintStyleController1 = nullptr;
     TTabSheet* TabSheet1 = nullptr;
     TDBEdit* DBEdit2 = nullptr;
     TDBEdit* DBEdit7 = nullptr;
@@ -514,6 +519,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void B_AlteraClick(TObject* Sender);
     void B_ExcluiClick(TObject* Sender);
     void cxGridItensDBTVDblClick(TObject* Sender);
+    void cxGridItensDBTVCustomDrawCell(TcxGridTableView* Sender, TcxCanvas* ACanvas,
+                                       TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
+    void cxGridItensDBTVMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void cxGridItensDBTVMouseLeave(TObject* Sender);
     void btnListaCortesProdutosClick(TObject* Sender);
     void btnCortarProdutoPedidoClick(TObject* Sender);
     bool ValidaCorteItemExpedido(const String& NomeProduto, double Item);
@@ -564,6 +573,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     // The minimum price of each item (by SEQUENCIAL_ITEM_PEDIDO), from the last refresh.
     std::map<double, double> precoMinimoItens_;
     void AtualizaRestanteMix();
+    // The item row the "Nº Itens" hint is showing for (-1: none).
+    int linhaDica_ = -1;
 };
 
 // The pause between two tries of the server's credit-history refresh (milliseconds); tests put a

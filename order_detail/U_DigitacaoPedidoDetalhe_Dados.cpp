@@ -264,9 +264,10 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_Categoria = CriaQuery(this, "Q_Categoria", SqlCategoria);
     Q_Categoria->AfterOpen = [this](TDataSet* d) { Q_CategoriaAfterOpen(d); };
 
-    Q_ItemDistribuicaoRede = CriaQuery(this, "Q_ItemDistribuicaoRede", "");
+    Q_ItemDistribuicaoRede = CriaQuery(this, "Q_ItemDistribuicaoRede", SqlItemDistribuicaoRede());
     UPD_ItemDistribuicaoRede = New<TUpdateSQL>(this);
     UPD_ItemDistribuicaoRede->SetName("UPD_ItemDistribuicaoRede");
+    UPD_ItemDistribuicaoRede->ModifySQL().SetText(SqlModificaDistribuicaoRede());
     Q_ItemDistribuicaoRede->SetCachedUpdates(true);
     Q_ItemDistribuicaoRede->SetUpdateObject(UPD_ItemDistribuicaoRede);
     DS_ItemDistribuicaoRede = New<TDataSource>(this);
@@ -275,7 +276,7 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_ItemDistribuicaoRede->AfterOpen = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterOpen(d); };
     Q_ItemDistribuicaoRede->BeforePost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeBeforePost(d); };
     Q_ItemDistribuicaoRede->AfterPost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterPost(d); };
-    Q_LocalizaColuna = CriaQuery(this, "Q_LocalizaColuna", "");
+    Q_LocalizaColuna = CriaQuery(this, "Q_LocalizaColuna", SqlLocalizaColuna());
 
     Q_LocalEntrega = CriaQuery(this, "Q_LocalEntrega", SqlLocalEntrega);
     DS_LocalEntrega = New<TDataSource>(this);

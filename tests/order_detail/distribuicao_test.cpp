@@ -1,0 +1,187 @@
+// The chain-store distribution of order 1003 (customer 102, item 5) as the user: the store columns
+// of the grid, the per-cell check of the distributed total, and the store dialog's writes.
+#include "Fixture.h"
+#include "framework/RegistroBiblioteca.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/Buttons.h"
+#include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/cxClasses.h"
+#include "ui/cxGrid.h"
+
+namespace {
+
+class Distribuicao : public FormsTest {
+  protected:
+    Distribuicao() {
+        Permissoes(0, 0, 0);
+        Exec("UPDATE TORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 3");
+    }
+    ~Distribuicao() override {
+        if (D) D->Free();
+        if (Lista) Lista->Free();
+    }
+    void Altera(const std::function<void()>& Acoes) {
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
+        ui.Click(Lista->B_Localiza);
+        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
+            ui.Pick(Lista->ComboPeriodo, "Este Mês");
+            ui.Click(Lista->B_Localiza);
+        }
+        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        ASSERT_NE(D.Get(), nullptr);
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+            Acoes();
+            if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
+            ui.Click(D->B_Sair);
+        });
+        D->AlteraRegistro(Lista->MainTable);
+    }
+    void Distribui(const String& Colunas, const String& Valores) {
+        Exec(
+            "INSERT INTO TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
+            "SEQUENCIAL_ITEM_PEDIDO, " +
+            Colunas + ") VALUES (50, 5, " + Valores + ")");
+    }
+    Variant Linha(const String& Coluna) {
+        return Value("SELECT " + Coluna +
+                     " FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    }
+    // The distribution tab chosen by the user.
+    void AbreAba() {
+        ui.Act(D->PageControl1, [&] {
+            D->PageControl1->SetActivePage(D->tabDistribuicaoRede);
+            if (D->PageControl1->OnChange) D->PageControl1->OnChange(D->PageControl1);
+        });
+    }
+    TcxGridDBBandedTableView* Grade() { return D->cxGridDistribuicaoRedeDBBTV; }
+    TComponentRef<TF_DigitacaoPedido> Lista;
+    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
+};
+
+// Stores in columns 1, 2 and 7 give three columns headed by the store and 11 characters of its
+// trade name, and a band 240 wide.
+TEST_F(Distribuicao, StoresInColumnsOneTwoAndSevenShowThreeColumns) {
+    Distribui("CODIGO_CLIENTE_1, CODIGO_CLIENTE_2, CODIGO_CLIENTE_7", "100, 101, 103");
+    Altera([&] {
+        AbreAba();
+        std::vector<String> legendas;
+        for (int n = 1; n <= 50; ++n) {
+            TcxGridColumn* c = Grade()->GetColumnByFieldName("QUANTIDADE_" + std::to_string(n));
+            if (c->Visible()) legendas.push_back(c->Caption());
+        }
+        EXPECT_EQ(legendas, (std::vector<String>{"100\rBOM PREÇO", "101\rBOI GORDO", "103\rMERCADO CEN"}));
+        EXPECT_TRUE(Grade()->Bands()[1].Visible);
+        EXPECT_EQ(Grade()->Bands()[1].Width, 240);
+        EXPECT_EQ(Grade()->Bands()[0].Width, 531);
+    });
+}
+
+// An item of 10 with 5 in store 1: 6 in store 2 is refused when the cell is left, 5 is accepted and
+// the row's total becomes 10, written at once.
+TEST_F(Distribuicao, TheDistributedTotalMayNotExceedTheItem) {
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 10 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    Distribui("CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_2", "100, 5, 101");
+    Altera([&] {
+        AbreAba();
+        ui.ClickCell(D->cxGridDistribuicaoRede, 0, 7);  // store 101
+        ui.Type(D->cxGridDistribuicaoRede, "6\r");
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_EQ(
+            ui.Errors()[0],
+            "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do "
+            "pedido. Por favor verifique.");
+        EXPECT_TRUE(Linha("QUANTIDADE_2").IsNull());
+        EXPECT_EQ(Grade()->Site()->EditingText(), "6");  // the editor stays with the text
+        ui.Type(D->cxGridDistribuicaoRede, "\b5\r");
+        EXPECT_EQ(ui.Errors().size(), 1u);
+        EXPECT_EQ(D->Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO")->AsFloat(), 10);
+        Application->ClearErrorLog();
+    });
+    EXPECT_EQ(Linha("QUANTIDADE_2"), Variant(5));
+}
+
+// The dialog lists the head office's network, the placed store first. A blocked store is refused;
+// unticking the placed store clears its column, store and quantity; three new stores land in the
+// three lowest free columns; the grid shows them once the dialog closes.
+TEST_F(Distribuicao, TheStoreDialogPlacesEachNewStoreInTheLowestFreeColumn) {
+    for (int loja = 201; loja <= 204; ++loja)
+        Exec(
+            "INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTAZIA, CGC, "
+            "CGC_MATRIZ, SEQUENCIAL_SITUACAO_CLIENTE) VALUES (:C, 1003, :R, :F, '45.678.901/0002-04', "
+            "'45.678.901/0001-23', 1)",
+            {{"C", loja}, {"R", "Loja " + std::to_string(loja)}, {"F", "LOJA " + std::to_string(loja)}});
+    Exec(
+        "INSERT INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, "
+        "TIPO) "
+        "VALUES (900, 204, SYSDATE, 'B')");
+    Distribui("CODIGO_CLIENTE_1, QUANTIDADE_1", "102, 4");
+    Altera([&] {
+        AbreAba();
+        ui.OnModal<TF_DigitacaoPedidoDetalhesRedeLojas>([&](TF_DigitacaoPedidoDetalhesRedeLojas& f) {
+            TQuery* q = f.Q_RedesLojas;
+            ASSERT_EQ(q->RecordCount(), 5);
+            EXPECT_EQ(f.qtdeAdicionada, 1);
+            q->First();
+            EXPECT_EQ(q->FieldByName("CODIGO_CLIENTE")->AsInteger(), 102);
+            EXPECT_EQ(q->FieldByName("SELECIONADO")->AsInteger(), 1);
+            ui.ExpectMessage("ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.");
+            ui.ClickCell(f.cxGridRedesLojas, 4, 0);  // 204, blocked
+            q->Locate("CODIGO_CLIENTE", 204);
+            EXPECT_EQ(q->FieldByName("SELECIONADO")->AsInteger(), 0);
+            for (int linha : {0, 1, 2, 3}) ui.ClickCell(f.cxGridRedesLojas, linha, 0);
+            EXPECT_EQ(f.qtdeAdicionada, 3);
+            ui.Click(f.B_Adicionar);
+        });
+        ui.Click(D->btnDestinos);
+        int mostradas = 0;
+        for (int n = 1; n <= 50; ++n)
+            if (Grade()->GetColumnByFieldName("QUANTIDADE_" + std::to_string(n))->Visible()) ++mostradas;
+        EXPECT_EQ(mostradas, 3);
+    });
+    EXPECT_EQ(Linha("CODIGO_CLIENTE_1 || ' ' || CODIGO_CLIENTE_2 || ' ' || CODIGO_CLIENTE_3"),
+              Variant(String("201 202 203")));
+    EXPECT_TRUE(Linha("QUANTIDADE_1").IsNull());
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE CODIGO_CLIENTE_4 IS NOT NULL OR "
+              "CODIGO_CLIENTE_50 IS NOT NULL"),
+        Variant(0));
+}
+
+// Hovering along the "Nº Itens" cells of a row shows the hint once; elsewhere it goes.
+TEST_F(Distribuicao, TheUnitsHintShowsOncePerRow) {
+    Altera([&] {
+        TcxGridTableView* v = D->cxGridItensDBTV;
+        TcxGridColumn* unidades = v->GetColumnByFieldName("UNIDADES_VENDIDAS");
+        unidades->SetVisible(true);
+        int coluna = 0;
+        for (int i = 0; i < v->VisibleColumnCount(); ++i)
+            if (v->VisibleColumns(i) == unidades) coluna = i;
+        int x = 0, y = 0;
+        v->CellCenter(0, coluna, x, y);
+        TcxGridSite* site = v->Site();
+        ui.Act(site, [&] { site->UserMouseMove(x, y); });
+        ui.Act(site, [&] { site->UserMouseMove(x + 3, y + 2); });
+        EXPECT_TRUE(D->cxHintStyleController1->HintVisible());
+        EXPECT_EQ(D->cxHintStyleController1->HintCaption(),
+                  "Base de calculo para variação de preços por unidade vendida");
+        EXPECT_EQ(D->cxHintStyleController1->ShowCount(), 1);
+        ui.Act(site, [&] { site->UserMouseMove(1, y); });
+        EXPECT_FALSE(D->cxHintStyleController1->HintVisible());
+        ui.Act(site, [&] { site->UserMouseMove(x, y); });
+        ui.Act(site, [&] { site->UserMouseLeave(); });
+        EXPECT_FALSE(D->cxHintStyleController1->HintVisible());
+        EXPECT_EQ(D->cxHintStyleController1->ShowCount(), 2);
+    });
+}
+
+}  // namespace

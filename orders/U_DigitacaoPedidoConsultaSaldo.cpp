@@ -126,9 +126,8 @@ void TF_DigitacaoPedidoConsultaSaldo::MontaRelatorio(TppReport* Relatorio, TQuer
     Campo(detalhe, "ppDBText5", "VENDIDOS", 138, 0, 24, taRightJustify, FormatoQuantidade);
     Campo(detalhe, "ppDBText6", "DISPONIVEL", 164, 0, 26, taRightJustify, FormatoQuantidade);
     // the rows' background alternates between white and light grey
-    detalhe.BeforePrint = [this](TReportBand&, bool&) {
-        CorLinha = CorLinha == clWhite ? CorAlternada : clWhite;
-    };
+    detalhe.Color = clWhite;
+    detalhe.AlternateColor = CorAlternada;
     TReportBand& rodape = r.AddBand(TBandKind::PageFooter, "ppFooterBand1", 12);
     Texto(rodape, "ppLabel8", "Torva - Sistemas Corporativos - RB", 0, 2, 70);
     Texto(rodape, "ppLabel9", "Emissão:", 72, 2, 14);
@@ -138,8 +137,7 @@ void TF_DigitacaoPedidoConsultaSaldo::MontaRelatorio(TppReport* Relatorio, TQuer
     Texto(rodape, "ppLabel11", "Usuário:", 140, 2, 14);
     Campo(rodape, "ppDBText7", "USUARIO", 154, 2, 36);
     // the company's logo, loaded once before the report first prints (none when it cannot be read)
-    Relatorio->BeforePrint = [this, Relatorio, carregado = false](TObject*) mutable {
-        CorLinha = clWhite;
+    Relatorio->BeforePrint = [Relatorio, carregado = false](TObject*) mutable {
         if (carregado) return;
         carregado = true;
         TReportItem* imagem = Relatorio->Layout.Bands[0]->Find("ppImage1");

@@ -28,8 +28,6 @@ class TF_DigitacaoPedidoConsultaSaldo : public TF_Single_Form5 {
     TppReport* RB_RelatorioE = nullptr;
 
     String vFiltro_digitacao_pedido;
-    // The background of the next detail row of the report being printed (white and $DBDBDB in turn).
-    TColor CorLinha = clWhite;
 
     void FormShow(TObject* Sender) override;
     virtual void B_ImprimeClick(TObject* Sender);

@@ -148,6 +148,11 @@ TEST_F(Saldo, TheReportPreviewsTheGridsRows) {
                   "-30,000", "Torva - Sistemas Corporativos - RB", "Usuário:", "ANA"})
                 EXPECT_TRUE(tem(s)) << s;
             EXPECT_FALSE(tem("Equipe de Venda:"));
+            // the detail rows' background: white, then light grey
+            std::vector<TColor> fundos;
+            for (const TPlacedItem& i : m.Pages[0].Items)
+                if (i.Kind == TReportItemKind::Shape && i.Band == "ppDetailBand1") fundos.push_back(i.Fill);
+            EXPECT_EQ(fundos, (std::vector<TColor>{clWhite, 0xDBDBDB}));
             p.Close();
         });
         ui.Click(f.B_Imprime);

@@ -1,0 +1,192 @@
+// The items of an order of 500 in the open order detail: the item dataset reopened (its query, the
+// after-open with the minimum-price refresh, which opens the price lookup once per item), against the
+// same statements run on the engine directly, in one run.
+//
+//   BM_ItemDataset  Q_Item_Pedido closed and opened in the detail (the minimum price of every item)
+//   BM_RawQueries   the item query, then the price lookup for each of its rows with that row's
+//                   binds, each executed and every row and value fetched
+//   BM_Ratio        both, alternately, per iteration; counter "ratio" = dataset / raw, the median of
+//                   the iterations' ratios (target: at most 1.5)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "db/DBTables.h"
+#include "framework/RegistroBiblioteca.h"
+#include "framework/U_DataModule_Library.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "tests/support/db/HostDatabase.h"
+#include "ui/Buttons.h"
+#include "ui/Forms.h"
+#include "ui/UiDriver.h"
+
+namespace {
+
+constexpr int Itens = 500;
+
+class Cenario {
+  public:
+    Cenario() : host_(), driver_([](const String& m) { std::fprintf(stderr, "driver: %s\n", m.c_str()); }) {
+        (void)DetalheAberto();  // links the detail's unit, which registers the form
+        setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
+        TDatabase::RegisterServer("TORVA_BENCH", host_.dbPtr());
+        DataModule_Library = New<TDataModule_Library>(nullptr);
+        TDatabase* db = DataModule_Library->Database1;
+        db->Params().SetText("SERVER NAME=TORVA_BENCH\r\nUSER NAME=ANA\r\nDEFAULT COMPANY=1\r\nLANGUAGE=1");
+        db->SetHandle(&host_.session());
+        host_.Exec(
+            "BEGIN TORVA.PKG_TORVA.SET_NO_INSERT(0); TORVA.PKG_TORVA.SET_NO_UPDATE(0); "
+            "TORVA.PKG_TORVA.SET_NO_DELETE(0); END;");
+        // order 1003 with 500 items of the products of its table
+        for (int i = 0; i < Itens; ++i)
+            host_.Exec(
+                "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+                "SEQUENCIAL_PRODUTO, "
+                "SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, "
+                "VALOR_UNITARIO, "
+                "VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE) VALUES (:ITEM, 3, :PRODUTO, 2, :QTD, :QTD, "
+                "'P', "
+                "54, 54, 0, 'C')",
+                {{"ITEM", 5000 + i}, {"PRODUTO", 1 + i % 3}, {"QTD", 10 + i % 7}});
+        lista_ = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = lista_.Get();
+        lista_->Show();
+        driver_.Pick(lista_->ComboPeriodo, "Este Mês");
+        driver_.Click(lista_->B_Localiza);
+        lista_->MainTable->Locate("NUMERO_PEDIDO", 1003);
+    }
+    ~Cenario() {
+        lista_->Free();
+        DataModule_Library->Database1->SetHandle(nullptr);
+        FreeAndNil(DataModule_Library);
+        TDatabase::UnregisterServer("TORVA_BENCH");
+    }
+
+    // Runs Acoes while the detail shows order 1003.
+    void NoDetalhe(const std::function<void(TF_DigitacaoPedidoDetalhe&)>& Acoes) {
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(lista_.Get());
+        classe.Publica(f);
+        auto* d = static_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        driver_.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+            Prepara(*d);
+            Acoes(*d);
+            if (d->MainTable->State() != dsBrowse) d->MainTable->Cancel();
+            driver_.Click(d->B_Sair);
+        });
+        d->AlteraRegistro(lista_->MainTable);
+        f->Free();
+    }
+
+    // The detail's way: the item dataset reopened.
+    static int Dataset(TF_DigitacaoPedidoDetalhe& d) {
+        d.Q_Item_Pedido->Close();
+        d.Q_Item_Pedido->Open();
+        return d.Q_Item_Pedido->RecordCount();
+    }
+
+    // The engine alone: the item query, then the price lookup of each item, every value read.
+    size_t Cru() {
+        size_t valores = 0;
+        ora::Result itens =
+            host_.session().Execute(sqlItens_, {{"V_INDICE_DOLAR", Variant()}, {"SEQUENCIAL_PEDIDO", 3.0}});
+        std::map<String, size_t> col;
+        for (size_t i = 0; i < itens.Columns.size(); ++i) col[itens.Columns[i].Name] = i;
+        auto num = [](const Variant& v) { return v.IsNull() ? 0.0 : v.AsFloat(); };
+        for (const ora::Row& row : itens.Rows) {
+            for (const Variant& v : row) valores += v.IsNull() ? 0 : 1;
+            std::vector<ora::Bind> b = pedido_;
+            const Variant tabela = row[col["SEQUENCIAL_TABELA_PRECO"]];
+            b.push_back({"SEQ_TABELA_PRECO", tabela.IsNull() ? tabelaPedido_ : num(tabela)});
+            b.push_back({"SEQ_PRODUTO", num(row[col["SEQUENCIAL_PRODUTO"]])});
+            b.push_back({"SEQUENCIAL_LINHA", num(row[col["SEQUENCIAL_LINHA"]])});
+            b.push_back({"QUANTIDADE_PREVISTA", num(row[col["QUANTIDADE_ITEM_FATOR"]])});
+            b.push_back({"SEQUENCIAL_ITEM_PEDIDO", num(row[col["SEQUENCIAL_ITEM_PEDIDO"]])});
+            b.push_back({"ID_CAMPANHA_FIFO", num(row[col["ID_CAMPANHA_FIFO"]])});
+            ora::Result preco = host_.session().Execute(sqlPreco_, b);
+            for (const ora::Row& p : preco.Rows)
+                for (const Variant& v : p) valores += v.IsNull() ? 0 : 1;
+        }
+        return valores;
+    }
+
+  private:
+    // The statements and the order's binds, as the detail sends them.
+    void Prepara(TF_DigitacaoPedidoDetalhe& d) {
+        if (!sqlItens_.empty()) return;
+        sqlItens_ = d.Q_Item_Pedido->SQL().Text();
+        sqlPreco_ = d.Q_PPL_TABELA_PRECO->SQL().Text();
+        auto campo = [&](const char* nome) {
+            const Variant v = d.MainTable->FieldByName(nome)->Value();
+            return v.IsNull() ? 0.0 : v.AsFloat();
+        };
+        tabelaPedido_ = campo("SEQUENCIAL_TABELA_PRECO");
+        pedido_ = {{"CODIGO_EMPRESA", campo("CODIGO_EMPRESA")},
+                   {"CODIGO_CLIENTE", campo("CODIGO_CLIENTE")},
+                   {"SEQ_CONDICAO_PAGAMENTO", campo("SEQUENCIAL_CONDICAO_PAGAMENTO")},
+                   {"SEQUENCIAL_REGIAO_VENDA", campo("SEQUENCIAL_REGIAO_VENDA")},
+                   {"CODIGO_REPRESENTANTE", campo("CODIGO_REPRESENTANTE")},
+                   {"SEQ_ESPECIE_COBRANCA", campo("ID_ESPECIE_COBRANCA")},
+                   {"ID_SECAO_COMERCIAL", campo("ID_SECAO_COMERCIAL")},
+                   {"PESO", 0.0},
+                   {"DATA", Variant(d.MainTable->FieldByName("DATA_EMISSAO")->AsDateTime())}};
+    }
+
+    testdb::HostDatabase host_;
+    TUiDriver driver_;
+    TComponentRef<TF_DigitacaoPedido> lista_;
+    String sqlItens_, sqlPreco_;
+    std::vector<ora::Bind> pedido_;
+    double tabelaPedido_ = 0;
+};
+
+Cenario& C() {
+    static Cenario* c = new Cenario();  // lives to the end of the program
+    return *c;
+}
+
+double Segundos(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_ItemDataset(benchmark::State& state) {
+    int itens = 0;
+    C().NoDetalhe([&](TF_DigitacaoPedidoDetalhe& d) {
+        for (auto _ : state) itens = Cenario::Dataset(d);
+    });
+    state.counters["items"] = itens;
+}
+BENCHMARK(BM_ItemDataset)->Unit(benchmark::kMillisecond);
+
+void BM_RawQueries(benchmark::State& state) {
+    Cenario& c = C();
+    c.NoDetalhe([](TF_DigitacaoPedidoDetalhe&) {});  // the statements, as the detail sends them
+    for (auto _ : state) benchmark::DoNotOptimize(c.Cru());
+}
+BENCHMARK(BM_RawQueries)->Unit(benchmark::kMillisecond);
+
+void BM_Ratio(benchmark::State& state) {
+    Cenario& c = C();
+    std::vector<double> razoes;
+    c.NoDetalhe([&](TF_DigitacaoPedidoDetalhe& d) {
+        for (auto _ : state) {
+            const double cru = Segundos([&] { benchmark::DoNotOptimize(c.Cru()); });
+            const double detalhe = Segundos([&] { benchmark::DoNotOptimize(Cenario::Dataset(d)); });
+            razoes.push_back(detalhe / cru);
+        }
+    });
+    std::sort(razoes.begin(), razoes.end());
+    state.counters["ratio"] = razoes.empty() ? 0 : razoes[razoes.size() / 2];
+}
+BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -527,4 +527,28 @@ TEST_F(Itens, AnItemInExpeditionMayNotBeCut) {
     });
 }
 
+// A new item of a chain-store distributed order gets its distribution row with the stores of the
+// order's other rows and no quantities.
+TEST_F(Itens, ANewItemOfADistributedOrderCopiesTheStores) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 3");
+    Exec(
+        "INSERT INTO TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
+        "SEQUENCIAL_ITEM_PEDIDO, "
+        "CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_7) VALUES (50, 5, 100, 20, 103)");
+    Altera(Pedido1003, [&] {
+        D->Q_Item_Pedido->Append();
+        Posta({{"CODIGO_PRODUTO", "1001"},
+               {"TIPO_UNIDADE_MEDIDA", "P"},
+               {"QUANTIDADE", 10},
+               {"VALOR_UNITARIO", 64},
+               {"VALOR_TOTAL", 640}});
+    });
+    EXPECT_EQ(
+        Value(
+            "SELECT D.CODIGO_CLIENTE_1 || ' ' || D.CODIGO_CLIENTE_7 || ' ' || NVL(D.QUANTIDADE_1, 0) FROM "
+            "TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D, TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_ITEM_PEDIDO = "
+            "D.SEQUENCIAL_ITEM_PEDIDO AND I.SEQUENCIAL_PEDIDO = 3 AND I.SEQUENCIAL_ITEM_PEDIDO <> 5"),
+        Variant(String("100 103 0")));
+}
+
 }  // namespace

@@ -34,7 +34,7 @@ class Impressao : public FormsTest {
         SetPrintSpoolerCommand({"lp", "-d", "escritorio"});
         anterior_ = SetPrintRunner([this](const std::vector<String>& argv) {
             spool.push_back(argv);
-            return 0;
+            return falhaSpool ? 1 : 0;
         });
     }
     ~Impressao() override {
@@ -105,6 +105,7 @@ class Impressao : public FormsTest {
     TComponentRef<TF_DigitacaoPedidoParametroRelatorio> F;
     std::vector<TPrintJob> trabalhos;
     std::vector<std::vector<String>> spool;
+    bool falhaSpool = false;
 
   private:
     TCommandRunner anterior_;
@@ -286,6 +287,13 @@ TEST_F(Impressao, OnlyAReportReachingThePrinterMarksItsOrdersPrinted) {
     ui.Click(F->B_Imprime);
     EXPECT_TRUE(spool.empty());
     EXPECT_EQ(Impressos(), 0);
+    falhaSpool = true;  // the spooler refuses the job: an error, nothing marked
+    ui.OnDialog([](TCommonDialog&) { return true; });
+    EXPECT_FALSE(ui.Click(F->B_Imprime));
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_EQ(Impressos(), 0);
+    falhaSpool = false;
+    spool.clear();
     ui.OnDialog([](TCommonDialog&) { return true; });
     ui.Click(F->B_Imprime);
     ASSERT_EQ(spool.size(), 1u);
@@ -299,7 +307,7 @@ TEST_F(Impressao, OnlyAReportReachingThePrinterMarksItsOrdersPrinted) {
         ui.Keys("Esc");
     });
     ui.Click(F->B_Visualiza);
-    SemErros();
+    EXPECT_EQ(ui.Errors().size(), 1u);  // the spooler's refusal alone
 }
 
 TEST_F(Impressao, PrintingFromThePreviewMarksTheOrdersDotMatrixPrintingDoesNot) {

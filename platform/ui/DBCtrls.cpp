@@ -88,9 +88,12 @@ void TDBEdit::HandleKeyPress(TKeyChar& key) {
     TCustomMaskEdit::HandleKeyPress(key);
 }
 
+// Entering and leaving show the field's edit text and display text; the edit that shows them has not
+// been changed by the user (a display text such as "1.000,000" would otherwise be written back as the
+// value at the next update of the record).
 void TDBEdit::DoEnter() {
     focused_ = true;
-    DataChange();
+    link_.Reset();
     TCustomMaskEdit::DoEnter();
 }
 
@@ -100,7 +103,7 @@ void TDBEdit::DoExit() {
         link_.UpdateRecord();
     }
     focused_ = false;
-    DataChange();
+    link_.Reset();
     TWinControl::DoExit();
 }
 

@@ -106,6 +106,24 @@ TEST_F(UiTest, TypingEditsTheRecordAndLeavingWritesTheField) {
     EXPECT_EQ(f.Orders->FieldByName("TIPO")->AsString(), "T");
 }
 
+// Entering and leaving an edit only show the field: a number shown with thousands ("1.000,000") is
+// not written back as the value when the record is posted after the user passed through the edit.
+TEST_F(UiTest, PassingThroughAFormattedNumberLeavesItsValue) {
+    TTestUiDriver ui;
+    OrderForm f;
+    f.Form->Show();
+    TField* codigo = f.Orders->FieldByName("CODIGO");
+    f.Orders->Edit();
+    codigo->SetAsInteger(1000);
+    codigo->SetDisplayFormat("###,###,##0.000");
+    ui.Focus(f.Codigo);
+    ui.Focus(f.Outro);
+    EXPECT_EQ(f.Codigo->Text(), "1.000,000");
+    f.Orders->Post();
+    EXPECT_EQ(codigo->AsInteger(), 1000);
+    EXPECT_EQ(f.Log, std::vector<String>{});
+}
+
 TEST_F(UiTest, AFieldThatRefusesTheValueKeepsTheFocusInTheEdit) {
     TTestUiDriver ui;
     OrderForm f;

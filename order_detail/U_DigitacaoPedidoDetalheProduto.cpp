@@ -10,6 +10,7 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
+#include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 
@@ -240,6 +241,23 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
     DBMemo1 = CriaDB<TDBMemo>(this, tabObs, "DBMemo1", ds, "OBSERVACAO");
     DBMemo1->SetAlign(alClient);
     edtDrawback = CriaDB<TDBEdit>(this, TabSheetExport, "edtDrawback", ds, "NUMERO_DRAWNBACK");
+    Q_ItemPedidoExportacao = CriaQuery(
+        this, "Q_ItemPedidoExportacao",
+        "SELECT /*PRG#271*/ E.ID_ITEM_PEDIDO_EXPORTACAO, E.SEQUENCIAL_NOTA_ENTRADA, E.CODIGO_MATERIAL, "
+        "E.SEQUENCIAL_ITEM_PEDIDO, E.QUANTIDADE_EXPORTADA, E.NUMERO_RE, N.NOTA_ENTRADA, N.SERIE, "
+        "N.DATA_ENTRADA "
+        "FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO E "
+        "LEFT JOIN TORVA_MAT.NOTA_ENTRADA N ON N.ID_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA "
+        "WHERE E.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY E.ID_ITEM_PEDIDO_EXPORTACAO");
+    DS_ItemPedidoExportacao = New<TDataSource>(this);
+    DS_ItemPedidoExportacao->SetName("DS_ItemPedidoExportacao");
+    DS_ItemPedidoExportacao->SetDataSet(Q_ItemPedidoExportacao);
+    GroupBoxExp = Cria<TGroupBox>(this, TabSheetExport, "GroupBoxExp",
+                                  "Nota Entrada Referenciada (Exportação Indireta)");
+    GroupBoxExp->SetAlign(alClient);
+    grdNotaExportacao = Cria<TDBGrid>(this, GroupBoxExp, "grdNotaExportacao");
+    grdNotaExportacao->SetDataSource(DS_ItemPedidoExportacao);
+    grdNotaExportacao->SetReadOnly(true);
     btnAdicionaNotaExportacao = Cria<TSpeedButton>(this, TabSheetExport, "btnAdicionaNotaExportacao");
     btnExcluiNotaExportacao = Cria<TSpeedButton>(this, TabSheetExport, "btnExcluiNotaExportacao");
 }
@@ -466,7 +484,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     // take yet: it stays hidden
     HabilitaAbasPorPedido();
     AtualizaCriterioFifo();
-    TabSheetExport->SetTabVisible(false);
+    ConfiguraExportacaoIndireta();
     // 28. an item of a FIFO campaign keeps its campaign and price
     if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() > 0) {
         HabilitaCampo(edtI_CamanhaFIFO, false);
@@ -615,6 +633,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* Sender) {
         Abort();
     }
     try {
+        validaQuantidadeExpIndireta();
         Valor_Total();
         Gravou = true;
         TF_DetailGrid5::B_GravaClick(Sender);
@@ -638,6 +657,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
         ~Fim() { f = false; }
     } fim{novoEmCurso_};
     try {
+        validaQuantidadeExpIndireta();
         if (!Codigo_Produto->Enabled()) HabilitaCampo(Codigo_Produto, true);
         Valor_Total();
         if (Item()->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() == 0)
@@ -660,7 +680,18 @@ void TF_DigitacaoPedidoDetalheProduto::B_SairClick(TObject* Sender) {
         MainTable->CancelUpdates();
 }
 
+void TF_DigitacaoPedidoDetalheProduto::FormActivate(TObject* Sender) {
+    TF_DetailGrid5::FormActivate(Sender);
+    if (MainTable != nullptr && MainTable->Active()) ConfiguraExportacaoIndireta();
+}
+
 void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* Sender, TCloseAction& Action) {
+    try {
+        validaQuantidadeExpIndireta();
+    } catch (const EAbort&) {
+        Action = caNone;
+        return;
+    }
     TF_DetailGrid5::FormClose(Sender, Action);
     if (Action == caNone) return;
     if (MainTable != nullptr && MainTable->Active())

@@ -135,6 +135,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDBText* DBText8 = nullptr;  // billing total
     TDBMemo* DBMemo1 = nullptr;
     TDBEdit* edtDrawback = nullptr;
+    TGroupBox* GroupBoxExp = nullptr;  // "Nota Entrada Referenciada (Exportação Indireta)"
+    TDBGrid* grdNotaExportacao = nullptr;
     TSpeedButton* btnAdicionaNotaExportacao = nullptr;
     TSpeedButton* btnExcluiNotaExportacao = nullptr;
 
@@ -155,7 +157,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDataSource* DS_ReservaCaixa = nullptr;
     TQuery* Q_ReservaPallet = nullptr;
     TDataSource* DS_ReservaPallet = nullptr;
-    TQuery* Q_Reserva = nullptr;  // the item's units, counted through the product's compositions
+    TQuery* Q_Reserva = nullptr;
+    TQuery* Q_ItemPedidoExportacao = nullptr;
+    TDataSource* DS_ItemPedidoExportacao =
+        nullptr;  // the item's units, counted through the product's compositions
 
     // ---- state (read by the detail's item validation) ----
     double sequencial_produto = 0;
@@ -185,6 +190,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void FormCreate(TObject* Sender) override;
     void FormShow(TObject* Sender) override;
     void FormClose(TObject* Sender, TCloseAction& Action) override;
+    void FormActivate(TObject* Sender) override;
     void B_GravaClick(TObject* Sender) override;
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
@@ -248,6 +254,12 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void B_ExcluiCriterioClick(TObject* Sender);
     void Q_CriterioExpedicaoNewRecord(TDataSet* DataSet);
     void Q_CriterioExpedicaoBeforePost(TDataSet* DataSet);
+
+    // ---- indirect export ----
+    void ConfiguraExportacaoIndireta();
+    // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
+    // quantity, while the export tab and its group are shown on an open order.
+    void validaQuantidadeExpIndireta();
 
     // ---- box and pallet reservations ----
     void AtualizaDadosReserva();

@@ -572,3 +572,65 @@ void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaPalletClick(TObject*) {
             {{"ID", Q_ReservaPallet->FieldByName("ID_ITEM_RESERVA_PALLET")->Value()}});
     AtualizaDadosReserva();
 }
+
+// ---- indirect export ---------------------------------------------------------------------------------
+
+// The export tab belongs to the export categories, and only where the configuration does not export
+// through its own module (UTILIZA_EXPORTACAO 0); a category of indirect export shows the entry
+// invoices the item's goods come from, and its items ship by hand.
+void TF_DigitacaoPedidoDetalheProduto::ConfiguraExportacaoIndireta() {
+    GroupBoxExp->SetVisible(false);
+    TabSheetExport->SetTabVisible(false);
+    if (Inteiro(Primeiro("SELECT /*PRG#271*/ UTILIZA_EXPORTACAO FROM TORVA.CONFIG_TORVA", {})) != 0) return;
+    TQuery* pedido = Pedido();
+    if (pedido == nullptr) return;
+    auto categoria = Consulta(
+        "SELECT /*PRG#271*/ SUB_OPERACAO, VENDA_EXPORTACAO_INDIRETA FROM TORVA_VEN.CATEGORIA_PEDIDO "
+        "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO");
+    categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
+        ->SetValue(pedido->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+    categoria->Open();
+    if (categoria->IsEmpty() || categoria->FieldByName("SUB_OPERACAO")->AsString() != "EXP") return;
+    TabSheetExport->SetTabVisible(true);
+    if (Inteiro(categoria->FieldByName("VENDA_EXPORTACAO_INDIRETA")->Value()) != 1) return;
+    GroupBoxExp->SetVisible(true);
+    Q_ItemPedidoExportacao->Close();
+    Q_ItemPedidoExportacao->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+        ->SetAsFloat(Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+    Q_ItemPedidoExportacao->Open();
+    TField* modo = Item()->FieldByName("MODO_EMBARQUE");
+    if (modo->AsString() != "B") {
+        if (!EmEdicaoOuInsercao()) Item()->Edit();
+        modo->SetAsString("B");
+    }
+    AdrockDBRadioGroup2->SetEnabled(false);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::validaQuantidadeExpIndireta() {
+    if (!TabSheetExport->TabVisible() || !GroupBoxExp->Visible()) return;
+    if (Pedido()->FieldByName("FECHADO")->AsInteger() != 0) return;
+    TQuery* item = Item();
+    const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    const bool unidade = tipo == "U" || tipo == "UN";
+    double peso = item->FieldByName("PESO_MEDIO")->AsFloat();
+    if (unidade && peso == 0)
+        peso = Real(
+            Primeiro("SELECT /*PRG#271*/ NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) FROM "
+                     "TORVA_VEN.ITEM_PEDIDO IT JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
+                     "IT.SEQUENCIAL_PRODUTO WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+                     {{"SEQUENCIAL_ITEM_PEDIDO", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
+    const double quantidade = unidade ? item->FieldByName("QUANTIDADE_ITEM")->AsFloat() * peso
+                                      : item->FieldByName("QUANTIDADE")->AsFloat();
+    const double exportado = Real(Primeiro(
+        "SELECT /*PRG#271*/ ROUND(SUM(QUANTIDADE_EXPORTADA), 3) FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO "
+        "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+        {{"SEQUENCIAL_ITEM_PEDIDO", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
+    if (exportado == quantidade) return;
+    MessageDlg(String("Atenção! Na aba exportação, a quantidade informada que será exportada ") +
+                   (exportado > quantidade ? "está maior que" : "está menor que") +
+                   " a quantidade do item do Pedido! Quantidade exportada:" + FloatToStr(exportado) +
+                   ", Quantidade do pedido:" + FloatToStr(quantidade) + ".  Por Favor verifique!",
+               mtError, {mbOK}, 0);
+    FocaEditAposMensagem();
+    Abort();
+}

@@ -157,6 +157,14 @@ CREATE TABLE TORVA_VEN.LOTE_SEPARACAO_OCORRENCIA (
   DATA_ESTORNO                   DATE,
   CONSTRAINT PK_LOTE_SEPARACAO_OCORRENCIA PRIMARY KEY (ID_LOTE_SEPARACAO_OCORRENCIA)
 );
+-- The purchase entry invoices an item of indirect export takes its goods from, with the export
+-- registration (R.E.) and the quantity taken from each.
+ALTER TABLE TORVA_VEN.ITEM_PEDIDO_EXPORTACAO ADD (
+  SEQUENCIAL_NOTA_ENTRADA        NUMBER(10),
+  CODIGO_MATERIAL                NUMBER(10),
+  QUANTIDADE_EXPORTADA           NUMBER(15,4),
+  NUMERO_RE                      VARCHAR2(30)
+);
 -- Boxes and pallets set aside for an order item; the keys are the database's.
 CREATE SEQUENCE TORVA_VEN.SQ_ITEM_RESERVA_CAIXA START WITH 1;
 CREATE TABLE TORVA_VEN.ITEM_RESERVA_CAIXA (

@@ -856,3 +856,95 @@ TEST_F(Reservas, PalletsReserveUpToWhatTheItemMisses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Indirect export: on a category of indirect export the export tab shows the item's entry invoices,
+// the item ships by hand, and it is not saved until the invoices' quantities (rounded to three
+// decimals) add up exactly to its quantity: in kilos, or its units times their average weight. With
+// the configuration's own export module the tab is never shown.
+TEST_F(ItemForm, IndirectExportLinksMustAddUpToTheItem) {
+    Exec(
+        "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET SUB_OPERACAO = 'EXP', VENDA_EXPORTACAO_INDIRETA = 1 WHERE "
+        "SEQUENCIAL_CATEGORIA_PEDIDO = (SELECT SEQUENCIAL_CATEGORIA_PEDIDO FROM TORVA_VEN.PEDIDO WHERE "
+        "NUMERO_PEDIDO = 1003)");
+    struct Caso {
+        const char* Tipo;
+        double Quantidade;
+        double PesoMedio;
+        std::vector<double> Notas;
+        const char* Mensagem;
+    };
+    const Caso casos[] = {
+        {"P", 1000, 0, {600, 400.0004}, nullptr},
+        {"P",
+         1000,
+         0,
+         {600, 399},
+         "Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade "
+         "do "
+         "item do Pedido! Quantidade exportada:999, Quantidade do pedido:1000.  Por Favor verifique!"},
+        {"P",
+         1000,
+         0,
+         {600, 401},
+         "Atenção! Na aba exportação, a quantidade informada que será exportada está maior que a quantidade "
+         "do "
+         "item do Pedido! Quantidade exportada:1001, Quantidade do pedido:1000.  Por Favor verifique!"},
+        {"U", 50, 20, {1000}, nullptr},
+        {"U",
+         50,
+         20,
+         {50},
+         "Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade "
+         "do "
+         "item do Pedido! Quantidade exportada:50, Quantidade do pedido:1000.  Por Favor verifique!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Mensagem != nullptr ? c.Mensagem : "passes");
+        Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO");
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = :1, QUANTIDADE = :2 WHERE "
+            "SEQUENCIAL_ITEM_PEDIDO = 5",
+            {{"1", c.Tipo}, {"2", c.Quantidade}});
+        if (c.PesoMedio > 0)
+            Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET PESO_MEDIO_ESTOQUE = :1 WHERE SEQUENCIAL_ITEM_PEDIDO = 5",
+                 {{"1", c.PesoMedio}});
+        int id = 1;
+        for (double q : c.Notas)
+            Exec(
+                "INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, "
+                "SEQUENCIAL_ITEM_PEDIDO, "
+                "QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (:1, 5, :2, 'RE-1')",
+                {{"1", id++}, {"2", q}});
+        NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            EXPECT_TRUE(f.TabSheetExport->TabVisible());
+            EXPECT_TRUE(f.GroupBoxExp->Visible());
+            EXPECT_EQ(f.Q_ItemPedidoExportacao->RecordCount(), static_cast<int>(c.Notas.size()));
+            EXPECT_EQ(f.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "B");
+            EXPECT_FALSE(f.AdrockDBRadioGroup2->Enabled());
+            if (c.Mensagem != nullptr) {
+                ui.ExpectMessage(c.Mensagem);
+                EXPECT_THROW(f.validaQuantidadeExpIndireta(), EAbort);
+                // Leaving is refused as well; the item stays for the user to correct.
+                Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO");
+                Exec(
+                    "INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, "
+                    "SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_EXPORTADA) VALUES (9, 5, :1)",
+                    {{"1", c.Tipo[0] == 'U' ? c.Quantidade * c.PesoMedio : c.Quantidade}});
+            }
+            EXPECT_NO_THROW(f.validaQuantidadeExpIndireta());
+            Sai(f);
+        });
+        EXPECT_TRUE(ui.AllMessagesShown());
+    }
+    Exec("UPDATE TORVA.CONFIG_TORVA SET UTILIZA_EXPORTACAO = 1");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        EXPECT_FALSE(f.TabSheetExport->TabVisible());
+        EXPECT_NO_THROW(f.validaQuantidadeExpIndireta());
+        Sai(f);
+    });
+    SemErros();
+}
+
+}  // namespace

@@ -414,17 +414,23 @@ void TRemotable::operator delete(void* p) noexcept {
 }
 
 TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls) {
-    const ClassLayout& layout = ClassLayout::Of(cls);
-    std::size_t n = layout.Members.size();
-    auto* header = static_cast<BlockHeader*>(::operator new(BlockBytes(n)));
-    *header = {nullptr, BlockBytes(n)};
-    return TOwned<TRemotable>(::new (header + 1)
-                                  TRemotable(cls, layout, reinterpret_cast<char*>(header + 1) + ValuesAt()));
+    return Create(cls, ClassLayout::Of(cls), nullptr);
 }
 
 TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls, InstancePool& pool) {
-    const ClassLayout& layout = ClassLayout::Of(cls);
-    void* block = pool.Allocate(BlockBytes(layout.Members.size()));
+    return Create(cls, ClassLayout::Of(cls), &pool);
+}
+
+TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool) {
+    std::size_t bytes = BlockBytes(layout.Members.size());
+    void* block;
+    if (pool) {
+        block = pool->Allocate(bytes);
+    } else {
+        auto* header = static_cast<BlockHeader*>(::operator new(bytes));
+        *header = {nullptr, bytes};
+        block = header + 1;
+    }
     return TOwned<TRemotable>(::new (block) TRemotable(cls, layout, static_cast<char*>(block) + ValuesAt()));
 }
 

@@ -228,6 +228,8 @@ class TRemotable : public TObject {
 
   private:
     friend class XmlReader;  // fills members it has built to their type, without checks
+    // Create with cls's layout already at hand (ClassLayout::Of(cls)), in pool or on the heap.
+    static TOwned<TRemotable> Create(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool);
     TRemotable(const ClassDesc& cls, const ClassLayout& layout, void* values);
     std::size_t Index(std::string_view name) const;
     [[noreturn]] void WrongType(std::string_view name) const;

@@ -1,7 +1,9 @@
 #include "soap/Xml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "rtl/DateUtils.h"
@@ -808,14 +810,33 @@ auto& Slot(Value& into) {
     return *std::get_if<I>(&into);
 }
 
-// The local part of an element name (after its first colon).
-std::string_view LocalPart(const char* name) {
-    std::string_view whole(name);
-    const void* colon = std::memchr(name, ':', whole.size());
-    return colon ? whole.substr(static_cast<const char*>(colon) - name + 1) : whole;
+// The member of layout whose element is the local part of name (after its first colon), searching
+// from `from` on and then from the start; -1 when none. Elements come in declared order, so the next
+// few members are tried first, name compared in place without being measured.
+int FindElement(const ClassLayout& layout, const char* name, std::size_t from) {
+    const char* local = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == ':') {
+            local = p + 1;
+            break;
+        }
+    std::size_t end = std::min(from + 4, layout.Elements.size());
+    for (std::size_t i = from; i < end; ++i) {
+        std::string_view element = layout.Elements[i];
+        if (std::strncmp(local, element.data(), element.size()) == 0 && local[element.size()] == '\0')
+            return static_cast<int>(i);
+    }
+    return layout.FindElement(local, from);
 }
 
 }  // namespace
+
+const ClassLayout& XmlReader::LayoutOf(const ClassDesc& cls) {
+    LayoutSlot& slot =
+        layouts_[(reinterpret_cast<std::uintptr_t>(&cls) * 0x9E3779B97F4A7C15ull) >> 58];  // 64 slots
+    if (slot.Class != &cls) slot = {&cls, &ClassLayout::Of(cls)};
+    return *slot.Layout;
+}
 
 Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const Where& where) {
     Value v = Value::Zero(t.Word);
@@ -923,7 +944,7 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
                 return;
             }
             const ClassDesc& cls = *DerivedClass(e, *t.Class);
-            TOwned<TRemotable> object = pool_ ? TRemotable::Create(cls, *pool_) : TRemotable::Create(cls);
+            TOwned<TRemotable> object = TRemotable::Create(cls, LayoutOf(cls), pool_);
             Members(e, *object, depth);
             Slot<12>(into) = std::move(object);  // a replaced object is freed here
             return;
@@ -959,7 +980,7 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
     std::size_t cursor = 0;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        int found = layout.FindElement(LocalPart(child.name()), cursor);
+        int found = FindElement(layout, child.name(), cursor);
         if (found < 0) continue;  // undeclared: skipped
         std::size_t i = static_cast<std::size_t>(found);
         cursor = i;

@@ -2,6 +2,7 @@
 // SOAP envelope to write and read instances inside its own document.
 #pragma once
 
+#include <array>
 #include <map>
 #include <pugixml.hpp>
 #include <unordered_map>
@@ -59,7 +60,15 @@ class XmlReader {
     static const ClassDesc* DerivedClass(pugi::xml_node element, const ClassDesc& declared);
 
   private:
+    // The layout of cls, from a small table kept by this reader (a message makes thousands of
+    // objects of a few dozen classes).
+    const ClassLayout& LayoutOf(const ClassDesc& cls);
     InstancePool* pool_ = nullptr;  // where the objects read are made; the heap when null
+    struct LayoutSlot {
+        const ClassDesc* Class = nullptr;
+        const ClassLayout* Layout = nullptr;
+    };
+    std::array<LayoutSlot, 64> layouts_{};
 };
 
 // The XML Schema type (local name) and text of a Variant; false for Empty and Null (written as nil).

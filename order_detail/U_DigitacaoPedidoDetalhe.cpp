@@ -221,6 +221,9 @@ void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
     pnlNotaDevolucao = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlNotaDevolucao", 24);
     DBNotaDevolucao = Cria<TDBEdit>(this, pnlNotaDevolucao, "DBNotaDevolucao");
     DBNotaDevolucao->SetDataField("NOTA_DEVOLUCAO");
+    b_nota_dev = Cria<TSpeedButton>(this, pnlNotaDevolucao, "b_nota_dev");
+    DBtDev = Cria<TDBText>(this, pnlNotaDevolucao, "DBtDev");
+    DBtDev->SetDataField("DESC_ENTRADA_DEV");
     pnlDataEntrega = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlDataEntrega", 24);
     CheckBox1 = Cria<TCheckBox>(this, pnlDataEntrega, "CheckBox1", "Data Entrega");
     CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
@@ -336,12 +339,18 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     cxGridItens->SetPopupMenu(PopupMenu5);
 
     // Discounts
+    Label14 = Cria<TLabel>(this, TabSheet1, "Label14", "Desconto Promocional");
     DBEdit2 = Cria<TDBEdit>(this, TabSheet1, "DBEdit2");
     DBEdit2->SetDataField("DESCONTO_PROMOCIONAL");
+    Label19 = Cria<TLabel>(this, TabSheet1, "Label19", "%");
+    Label15 = Cria<TLabel>(this, TabSheet1, "Label15", "Desconto Especial");
     DBEdit7 = Cria<TDBEdit>(this, TabSheet1, "DBEdit7");
     DBEdit7->SetDataField("DESCONTO_ESPECIAL");
+    Label21 = Cria<TLabel>(this, TabSheet1, "Label21", "%");
+    Label16 = Cria<TLabel>(this, TabSheet1, "Label16", "Desconto Financeiro");
     DBEdit8 = Cria<TDBEdit>(this, TabSheet1, "DBEdit8");
     DBEdit8->SetDataField("DESCONTO_DUPLICATA");
+    Label22 = Cria<TLabel>(this, TabSheet1, "Label22", "%");
     lblSuframa = Cria<TLabel>(this, TabSheet1, "lblSuframa", "* Desconto referênte ao Suframa");
     lblSuframa->SetVisible(false);
 

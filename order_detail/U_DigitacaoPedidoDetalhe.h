@@ -13,6 +13,7 @@
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp   the small services (minimum order, delivery date, counts)
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp  the price release of an item (the hidden release list)
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp  the header's fields, their lookups and the customer cascade
+//   U_DigitacaoPedidoDetalhe_Descontos.cpp  the discount tab and the agreements' query
 //   U_DigitacaoPedidoDetalhe_Itens.cpp      the item dataset, the item validation, the pricing helpers
 //   U_DigitacaoPedidoDetalhe_Mix.cpp        the minimum-price column, the planned quantity of a mix order
 //   U_DigitacaoPedidoDetalhe_Cortes.cpp     item cuts
@@ -100,6 +101,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TPanel* Panel_Categoria_Tabela_Condi_Esp = nullptr;
     TPanel* pnlNotaDevolucao = nullptr;
     TDBEdit* DBNotaDevolucao = nullptr;
+    TSpeedButton* b_nota_dev = nullptr;
+    TDBText* DBtDev = nullptr;
     TPanel* pnlDataEntrega = nullptr;
     TCheckBox* CheckBox1 = nullptr;
     TcxDBDateEdit* AdrockDBDateTimeEdit1 = nullptr;
@@ -152,6 +155,12 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TDBEdit* DBEdit2 = nullptr;
     TDBEdit* DBEdit7 = nullptr;
     TDBEdit* DBEdit8 = nullptr;
+    TLabel* Label14 = nullptr;
+    TLabel* Label15 = nullptr;
+    TLabel* Label16 = nullptr;
+    TLabel* Label19 = nullptr;
+    TLabel* Label21 = nullptr;
+    TLabel* Label22 = nullptr;
     TLabel* lblSuframa = nullptr;
     TTabSheet* Tab_LocalEntrega = nullptr;
     TPanel* pnlOrdem = nullptr;
@@ -464,12 +473,16 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void dbEquipeVendaKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void b_portoClick(TObject* Sender);
     void SpeedButton4Click(TObject* Sender);
+    void b_nota_devClick(TObject* Sender);
+    void DBNotaDevolucaoExit(TObject* Sender);
+    void Q_CondicaoDescontoBeforeOpen(TDataSet* DataSet);
     // The lookup texts, built from the order row (codes go in as validated numbers).
     String SqlPesquisaCategoria();
     String SqlPesquisaCondicaoPagamento();
     String SqlPesquisaEspecieCobranca();
     String SqlPesquisaRepresentante();
     String SqlPesquisaClienteRemessa();
+    String SqlPesquisaNotaDevolucao();
     // The customer cascade's defaults and checks.
     void TabelaPrecoPadrao();
     void CondicaoPagamentoPadrao();
@@ -567,6 +580,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     // Warns, puts the focus on the customer field (else its panel) and aborts.
     [[noreturn]] void RecusaNoCliente(const String& Mensagem);
     void TeclaPesquisa(Word Key, TSpeedButton* Botao, bool Sempre);
+    // The discount agreements' query and the re-delivery history's text and events.
+    void LigaDescontos();
     bool ligadoALista_ = false;
     // What the item being posted adds to the order's value, until it is written.
     double valorPendenteItem_ = 0;

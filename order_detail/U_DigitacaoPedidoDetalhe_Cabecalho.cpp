@@ -167,6 +167,18 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
         ":CODIGO_ENTIDADE");
 
     Q_ModalidadePadrao->SQL().SetText(SqlModalidadePadrao);
+    // The re-delivery history: the order's return reports with their reason and re-delivery load list.
+    Q_HistoricoReentrega->SQL().SetText(
+        "SELECT /*PRG#270*/ CPE.SEQUENCIAL_ROMANEIO_REENTREGA ROMANEIO, B.ID_BOLETIM_OCORRENCIA_DEV, "
+        "M.CODIGO_MOTIVO || ' - ' || M.DESCRICAO MOTIVO_OCORRENCIA, B.OBSERVACAO, CPE.USUARIO, CPE.DATA "
+        "FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV B LEFT JOIN TORVA_VEN.MOTIVO_DEVOLUCAO_VENDA M "
+        "ON M.ID_MOTIVO_DEVOLUCAO_VENDA = B.ID_MOTIVO_DEVOLUCAO_VENDA LEFT JOIN "
+        "TORVA_VEN.CONTROLE_PEDIDO_ENTREGAS "
+        "CPE ON CPE.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV WHERE B.SEQUENCIAL_PEDIDO = "
+        ":SEQUENCIAL_PEDIDO AND B.OPERACAO = 'R' ORDER BY CPE.DATA DESC, B.ID_BOLETIM_OCORRENCIA_DEV");
+    LigaDescontos();
+    DBNotaDevolucao->OnExit = [this](TObject* s) { DBNotaDevolucaoExit(s); };
+    b_nota_dev->OnClick = [this](TObject* s) { b_nota_devClick(s); };
     dblkModalidadeFrete->ListField = "DESC_MODALIDADE";
     chkCobrarFrete->Properties().OnChange = [this](TObject* s) { cxDBCheckBox1PropertiesChange(s); };
     AdrockDBDateTimeEdit1->OnEnter = [this](TObject* s) { AdrockDBDateTimeEdit1Enter(s); };
@@ -190,6 +202,7 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
     };
     b_EquipeVenda->OnClick = [this](TObject* s) { b_EquipeVendaClick(s); };
     DBEdit14->OnKeyDown = f3(b_porto);
+    DBNotaDevolucao->OnKeyDown = f3(b_nota_dev);
     b_porto->OnClick = [this](TObject* s) { b_portoClick(s); };
     // The remittance customer's F3 opens its lookup whatever the button's state.
     DBEdit15->OnKeyDown = [this](TObject*, Word& k, TShiftState) { TeclaPesquisa(k, SpeedButton4, true); };
@@ -723,7 +736,8 @@ double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpres
         "E.ID_ESPECIE_COBRANCA, :CONDICAO) = 1 ORDER BY NVL(EC.PADRAO,0) DESC",
         {{"CLIENTE", codigoCliente}, {"CONDICAO", sequencialCondicaoPagamento}});
     double candidato = Real(doCliente);
-    if (doCliente.IsNull()) {
+    // No row of the customer's comes back as an empty value, not as Null.
+    if (doCliente.IsNull() || doCliente.IsEmpty()) {
         // The type of the customer's latest invoiced order of the category in the company.
         candidato = Real(Primeiro(
             "SELECT /*PRG#270*/ P.ID_ESPECIE_COBRANCA FROM TORVA_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = "
@@ -1680,4 +1694,58 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject*) {
     Foca(DBEdit15);
     if (Pesquisa(MainTable, "CODIGO_CLIENTE_REMESSA", SqlPesquisaClienteRemessa(), 1, 2, 3))
         DBEdit15Exit(SpeedButton4);
+}
+
+// ---- return note ----------------------------------------------------------------------------------------
+
+namespace {
+// The open entry notes (neither invoiced nor cancelled) of a category that asks for an occurrence report.
+const char* const NotaDevolucaoAberta =
+    " T.SITUACAO NOT IN ('F', 'C') AND CN.SOLICITAR_BOLETIM_OCORRENCIA = 1";
+}  // namespace
+
+// The return notes the lookup offers: the open return entry notes of the order's company, with their
+// customer, newest entry first.
+String TF_DigitacaoPedidoDetalhe::SqlPesquisaNotaDevolucao() {
+    return "SELECT /*PRG#270*/ T.ID_NOTA_ENTRADA \"Chave\", T.ESPECIE \"Espécie\", T.SERIE \"Série\", "
+           "T.NOTA_ENTRADA \"Documento\", T.DATA_EMISSAO \"Data Emissão\", T.DATA_ENTRADA \"Data Entrada\", "
+           "C.CODIGO_CLIENTE \"Código Cliente\", E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\" "
+           "FROM TORVA_MAT.NOTA_ENTRADA T JOIN TORVA_MAT.CATEGORIA_NOTA_ENTRADA CN "
+           "ON CN.ID_CATEGORIA_NOTA_ENTRADA = T.ID_CATEGORIA_NOTA_ENTRADA LEFT JOIN TORVA_VEN.V_ENTIDADE E "
+           "ON E.ID_ENTIDADE = T.ID_ENTIDADE LEFT JOIN TORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = T.ID_ENTIDADE "
+           "WHERE T.CODIGO_EMPRESA = " +
+           Inteiro(MainTable->FieldByName("CODIGO_EMPRESA")) + " AND" + NotaDevolucaoAberta +
+           " ORDER BY T.DATA_ENTRADA DESC";
+}
+
+void TF_DigitacaoPedidoDetalhe::b_nota_devClick(TObject*) {
+    Foca(DBNotaDevolucao);
+    if (Pesquisa(MainTable, "NOTA_DEVOLUCAO", SqlPesquisaNotaDevolucao(), 1, 4, 3))
+        DBNotaDevolucaoExit(b_nota_dev);
+}
+
+// The return note must be an open return entry note; a valid one may complete the header.
+void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(TObject*) {
+    TField* nota = MainTable->FieldByName("NOTA_DEVOLUCAO");
+    if (nota->IsNull() || nota->AsFloat() == 0 || !EmEdicaoOuInsercao()) return;
+    TOwned<TQuery> q = Consulta(
+        String(
+            "SELECT /*PRG#270*/ T.NOTA_ENTRADA, 'Nota: ' || TO_CHAR(T.NOTA_ENTRADA) || ' Série: ' || "
+            "T.SERIE DESC_ENTRADA_DEV FROM TORVA_MAT.NOTA_ENTRADA T, TORVA_MAT.CATEGORIA_NOTA_ENTRADA CN "
+            "WHERE CN.ID_CATEGORIA_NOTA_ENTRADA = T.ID_CATEGORIA_NOTA_ENTRADA AND T.ID_NOTA_ENTRADA = :NOTA "
+            "AND") +
+            NotaDevolucaoAberta,
+        {{"NOTA", nota->Value()}});
+    if (q->IsEmpty()) {
+        NotaDevolucao_Ok = false;
+        Recusa(
+            "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste pedido! "
+            "Por "
+            "favor Verifique!",
+            mtError);
+    }
+    MainTable->FieldByName("DESC_ENTRADA_DEV")->SetAsString(q->FieldByName("DESC_ENTRADA_DEV")->AsString());
+    MainTable->FieldByName("NRO_NOTA_DEV")->SetAsString(q->FieldByName("NOTA_ENTRADA")->AsString());
+    NotaDevolucao_Ok = true;
+    CompletaCabecalho(false);
 }

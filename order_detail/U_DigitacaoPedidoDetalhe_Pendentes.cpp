@@ -18,8 +18,6 @@ using namespace detalhe;
 
 // ---- header ---------------------------------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {}
-
 void TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit(TObject*) {
     TField* codigo = MainTable->FieldByName("CODIGO_EQUIPE_VENDA");
     if (codigo->IsNull() || !RegistroAlterado(MainTable)) return;

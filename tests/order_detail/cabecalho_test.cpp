@@ -328,6 +328,11 @@ TEST_F(Cabecalho, CollectionTypeDefaultInItsOrderOfPreference) {
             };
             EXPECT_EQ(padrao(), 1);  // the customer's default of its two types
             Exec("DELETE FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = 102");
+            // Without permitted types: the last invoiced order's type of the category in the company.
+            Exec(
+                "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'F', ID_ESPECIE_COBRANCA = 2, DATA_CRIACAO = SYSDATE "
+                "WHERE SEQUENCIAL_PEDIDO = 3");
+            EXPECT_EQ(padrao(), 2);
             Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A' WHERE CODIGO_CLIENTE = 102 AND SITUACAO = 'F'");
             Exec("UPDATE TORVA_VEN.PARAMETROS SET ID_ESPECIE_COBRANCA_PADRAO = 3 WHERE CODIGO_EMPRESA = 1");
             parametros();
@@ -604,6 +609,118 @@ TEST_F(Cabecalho, PortAndRemittanceLookups) {
             ASSERT_EQ(p.pedidos.size(), 2u);
             EXPECT_EQ(Campo("CODIGO_CLIENTE_REMESSA"), "102");
             EXPECT_FALSE(Campo("RAZAO_CLIENTE_REMESSA").empty());
+        },
+        true);
+    SemErros();
+}
+
+// The discount tab on a new order of agent 10 (who may grant the financial discount) and customer
+// 102 (DF), with a Suframa rate of 7 for category 1 in the customer's state region: the validity date
+// decides (equal to the emission date still valid), an agreement's promotional value replaces the rate.
+TEST_F(Cabecalho, DiscountTabSuframaAndAgreements) {
+    Exec("UPDATE TORVA_VEN.ITEM_GRUPO_ICMS SET DESCONTO_SUFRAMA = 7 WHERE ID_ITEM_GRUPO_ICMS = 10");
+    struct Caso {
+        const char* nome;
+        const char* validade;  // SQL of the validity date, from the order's emission date :E
+        double promocionalAcordo;
+        double promocional;
+        bool nota, editavel;
+    };
+    const Caso casos[] = {
+        {"valid up to the emission date", ":E", 0, 7, true, false},
+        {"expired the day before", ":E - 1", 0, 0, false, false},
+        {"no validity date", "NULL", 0, 0, false, false},
+        {"an agreement's promotional value", ":E", 2, 2, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec(
+            "UPDATE TORVA_FIN.CLIENTE SET SUFRAMA = NULL, DATA_VALIDADE_SUFRAMA = NULL WHERE CODIGO_CLIENTE "
+            "= 102");
+        Novo(
+            [&] {
+                Digita(D->DBEdit1, "10", D->DBEdit4);
+                Digita(D->DBEdit4, "102");
+                EXPECT_TRUE(D->TabSheet1->TabVisible());  // the agent may grant the financial discount
+                EXPECT_TRUE(D->DBEdit8->Visible());
+                EXPECT_FALSE(D->DBEdit2->Visible());
+                const Variant emissao = D->MainTable->FieldByName("DATA_EMISSAO")->Value();
+                Exec(String("UPDATE TORVA_FIN.CLIENTE SET SUFRAMA = '200123456', DATA_VALIDADE_SUFRAMA = ") +
+                         c.validade + " WHERE CODIGO_CLIENTE = 102",
+                     {{"E", emissao}});
+                Exec("DELETE FROM TORVA_VEN.CONDICAO_DESCONTO WHERE ID_CONDICAO_DESCONTO = 90");
+                if (c.promocionalAcordo > 0)
+                    Exec(
+                        "INSERT INTO TORVA_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_CLIENTE, "
+                        "DESCONTO_PROMOCIONAL, DESCONTO_PROMOCIONAL_ATE) VALUES (90, 102, :1, 5)",
+                        {{"1", c.promocionalAcordo}});
+                ui.Act(D, [&] { D->Visualiza_Descontos(); });
+                EXPECT_EQ(D->MainTable->FieldByName("DESCONTO_PROMOCIONAL")->AsFloat(), c.promocional);
+                EXPECT_EQ(D->lblSuframa->Visible(), c.nota);
+                EXPECT_EQ(D->DBEdit2->Visible(), c.promocional > 0);
+                if (c.promocional > 0) {
+                    EXPECT_EQ(D->DBEdit2->Enabled(), c.editavel);
+                }
+                EXPECT_EQ(D->promocional_ate, c.promocionalAcordo > 0 ? 5 : 0);
+            },
+            true);
+    }
+    SemErros();
+}
+
+// The agreements' query binds the order's keys: the customer's own agreement first.
+TEST_F(Cabecalho, AgreementsQueryOfTheOrder) {
+    Exec(
+        "INSERT INTO TORVA_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_CLIENTE, DESCONTO_INSTRUCAO, "
+        "DESCONTO_INSTRUCAO_ACRESCIDO) VALUES (91, 102, 3, 1)");
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            ui.Act(D, [&] { D->Q_CondicaoDesconto->Open(); });
+            ASSERT_FALSE(D->Q_CondicaoDesconto->IsEmpty());
+            EXPECT_EQ(D->Q_CondicaoDesconto->FieldByName("CODIGO_CLIENTE")->AsInteger(), 102);
+            EXPECT_EQ(D->Q_CondicaoDesconto->FieldByName("CONDICAO_DESCONTO_VALOR")->AsFloat(), 3);
+            D->Q_CondicaoDesconto->Close();
+        },
+        true);
+    SemErros();
+}
+
+// The return note of a category that asks for one: an invoiced entry note is refused with its text,
+// an open one is named and completes the flag; the lookup offers only the open ones.
+TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
+    Exec(
+        "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET FATURAMENTO_PRODUTO_FALTA = 1 WHERE "
+        "SEQUENCIAL_CATEGORIA_PEDIDO = 1");
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            EXPECT_TRUE(D->pnlNotaDevolucao->Visible());
+            EXPECT_FALSE(D->NotaDevolucao_Ok);
+            const String sql = D->SqlPesquisaNotaDevolucao();
+            EXPECT_EQ(Value("SELECT LISTAGG(X.\"Chave\", ',') WITHIN GROUP (ORDER BY 1) FROM (" + sql + ") X")
+                          .AsString(),
+                      "1");
+            ui.Act(D, [&] { D->MainTable->FieldByName("NOTA_DEVOLUCAO")->SetAsInteger(2); });
+            ui.ExpectMessage(
+                "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste "
+                "pedido! "
+                "Por favor Verifique!");
+            ui.Act(D->DBNotaDevolucao, [&] { D->DBNotaDevolucaoExit(D->DBNotaDevolucao); });
+            EXPECT_TRUE(ui.AllMessagesShown());
+            EXPECT_FALSE(D->NotaDevolucao_Ok);
+            PesquisaGravada p;
+            PesquisaGlobalDetalhe() = p.Funcao();
+            p.resposta = Variant(Int64{1});
+            ui.Act(D->b_nota_dev, [&] { D->b_nota_devClick(D->b_nota_dev); });
+            ASSERT_EQ(p.pedidos.size(), 1u);
+            EXPECT_EQ((std::vector<int>{p.pedidos[0].resultado, p.pedidos[0].campo, p.pedidos[0].operador}),
+                      (std::vector<int>{1, 4, 3}));
+            EXPECT_TRUE(D->NotaDevolucao_Ok);
+            EXPECT_EQ(Campo("DESC_ENTRADA_DEV"), "Nota: 3301 Série: 1");
+            EXPECT_EQ(Campo("NRO_NOTA_DEV"), "3301");
         },
         true);
     SemErros();

@@ -671,6 +671,65 @@ TEST_F(Detalhe, AChildOrdersDeliveryDateIsSavedAtOnce) {
     SemErros();
 }
 
+// The invoiced order 1004 (customer 100, whose agreement gives a 2 % bill discount): the tab shows the
+// discount read-only and the order keeps its values.
+TEST_F(Detalhe, AnInvoicedOrderKeepsItsDiscounts) {
+    Altera(1004, [&] {
+        EXPECT_TRUE(D->TabSheet1->TabVisible());
+        EXPECT_TRUE(D->DBEdit8->Visible());
+        EXPECT_FALSE(D->DBEdit8->Enabled());
+        EXPECT_EQ(D->MainTable->FieldByName("DESCONTO_DUPLICATA")->AsFloat(), 0);
+        ui.Click(D->B_Sair);  // nothing changed: leaving asks nothing
+    });
+    SemErros();
+}
+
+// A closed order with modality 0 charging the freight: the charging rule enables neither the box nor
+// the value.
+TEST_F(Detalhe, AClosedOrderDoesNotReEnableTheFreight) {
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = 0, COBRAR_FRETE_VENDA = 1, VALOR_FRETE = 80 "
+        "WHERE SEQUENCIAL_PEDIDO = 2");
+    Altera(1002, [&] {
+        ui.Act(D, [&] {
+            D->chkCobrarFrete->SetEnabled(false);
+            D->edtValorFrete->SetReadOnly(true);
+            D->dblkModalidadeFreteCloseUp(D->dblkModalidadeFrete);
+        });
+        EXPECT_FALSE(D->chkCobrarFrete->Enabled());
+        EXPECT_TRUE(D->edtValorFrete->ReadOnly());
+        EXPECT_EQ(D->MainTable->FieldByName("VALOR_FRETE")->AsFloat(), 80);
+        ui.Click(D->B_Sair);
+    });
+    SemErros();
+}
+
+// An order delivered again shows its re-delivery history: the return report with its reason and the
+// load list that took it again.
+TEST_F(Detalhe, TheReDeliveryHistoryOfAnOrder) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 3");
+    Exec(
+        "INSERT INTO TORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO, "
+        "CODIGO_CLIENTE, OPERACAO, ID_MOTIVO_DEVOLUCAO_VENDA, OBSERVACAO) VALUES (70, 3, 102, 'R', 1, "
+        "'PORTARIA FECHADA')");
+    Exec(
+        "INSERT INTO TORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO, "
+        "CODIGO_CLIENTE, OPERACAO) VALUES (71, 3, 102, 'D')");
+    Exec(
+        "INSERT INTO TORVA_VEN.CONTROLE_PEDIDO_ENTREGAS (ID_CONTROLE_PEDIDO_ENTREGAS, SEQUENCIAL_PEDIDO, "
+        "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_ROMANEIO_REENTREGA, USUARIO) VALUES (1, 3, 70, 1, 'ANA')");
+    Altera(1003, [&] {
+        EXPECT_TRUE(D->TbS_HistoricoReentrega->TabVisible());
+        ASSERT_EQ(D->Q_HistoricoReentrega->RecordCount(), 1);
+        EXPECT_EQ(D->Q_HistoricoReentrega->FieldByName("MOTIVO_OCORRENCIA")->AsString(),
+                  "1 - CLIENTE AUSENTE");
+        EXPECT_EQ(D->Q_HistoricoReentrega->FieldByName("ROMANEIO")->AsInteger(), 1);
+        EXPECT_EQ(D->Q_HistoricoReentrega->FieldByName("USUARIO")->AsString(), "ANA");
+        Sai();
+    });
+    SemErros();
+}
+
 TEST_F(Detalhe, ATransferGeneratedOrderStaysViewOnly) {
     ui.ExpectMessage(
         "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido "

@@ -1,0 +1,210 @@
+// The discount tab of the order header: the promotional, special and financial discounts the agent
+// and the customer may give or receive, the values and limits of the commercial agreements, and the
+// tax-free-zone (Suframa) rate; and the binding of the agreements' query.
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "ui/DBCtrls.h"
+#include "ui/StdCtrls.h"
+
+using namespace detalhe;
+
+namespace {
+
+// The agreement function of TORVA_VEN.PKG_CONDICAO_DESCONTO for the order's keys, named as Alias.
+String Funcao(const char* Nome, const char* Alias) {
+    return String("NVL(TORVA_VEN.PKG_CONDICAO_DESCONTO.") + Nome +
+           "(:CODIGO_EMPRESA, :CODIGO_REPRESENTANTE, :CODIGO_CLIENTE, :ID_ESPECIE_COBRANCA, "
+           ":SEQUENCIAL_CONDICAO_PAGAMENTO), 0) " +
+           Alias;
+}
+
+void Mostra(std::initializer_list<TControl*> Controles, bool Visivel) {
+    for (TControl* c : Controles) c->SetVisible(Visivel);
+}
+
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
+    if (MainTable == nullptr || !MainTable->Active()) return;
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(
+        "SELECT /*PRG#270*/ NVL(R.DESCONTO_PROMOCIONAL, 0) DESCONTO_PROMOCIONAL, NVL(R.DESCONTO_CONCEDIDO, "
+        "0) "
+        "DESCONTO_CONCEDIDO, NVL(R.DESCONTO_ESPECIAL, 0) DESCONTO_ESPECIAL, "
+        "NVL(C.PERMITIR_DESCONTO_ESPECIAL, 0) "
+        "CLIENTE_PERMITE_ESPECIAL, " +
+        Funcao("DESCONTO_PROMOCIONAL", "VALOR_DESCONTO_PROMOCIONAL") + ", " +
+        Funcao("DESCONTO_PROMOCIONAL_ATE", "DESCONTO_PROMOCIONAL_ATE") + ", " +
+        Funcao("DESCONTO_ESPECIAL", "VALOR_DESCONTO_ESPECIAL") + ", " +
+        Funcao("DESCONTO_ESPECIAL_ATE", "DESCONTO_ESPECIAL_ATE") + ", " +
+        Funcao("DESCONTO_FINANCEIRO", "DESCONTO_FINANCEIRO") + ", " +
+        Funcao("DESCONTO_FINANCEIRO_ATE", "DESCONTO_FINANCEIRO_ATE") +
+        ", C.SUFRAMA, C.DATA_VALIDADE_SUFRAMA, (SELECT MAX(I.DESCONTO_SUFRAMA) FROM "
+        "TORVA_VEN.ITEM_GRUPO_ICMS I "
+        "WHERE I.SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO AND I.DESTINO = "
+        "E.CODIGO_REGIAO_UF) "
+        "ALIQUOTA_SUFRAMA FROM TORVA_FIN.REPRESENTANTE R, TORVA_MAT.ESTADO E, TORVA_FIN.CLIENTE C "
+        "WHERE R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+        "AND E.UF = C.UF");
+    for (const char* campo :
+         {"CODIGO_EMPRESA", "CODIGO_REPRESENTANTE", "CODIGO_CLIENTE", "ID_ESPECIE_COBRANCA",
+          "SEQUENCIAL_CONDICAO_PAGAMENTO", "SEQUENCIAL_CATEGORIA_PEDIDO"}) {
+        TField* f = MainTable->FieldByName(campo);
+        TParam* p = q->ParamByName(campo);
+        p->SetDataType(ftFloat);
+        if (f->IsNull())
+            p->Clear();
+        else
+            p->SetAsFloat(f->AsFloat());
+    }
+    q->Open();
+    auto valor = [&](const char* campo) { return q->IsEmpty() ? 0.0 : Real(q->FieldByName(campo)->Value()); };
+    const double permitePromocional = valor("DESCONTO_PROMOCIONAL");
+    const double permiteFinanceiro = valor("DESCONTO_CONCEDIDO");
+    const double permiteEspecial = valor("DESCONTO_ESPECIAL");
+    const double clientePermiteEspecial = valor("CLIENTE_PERMITE_ESPECIAL");
+    const double valorPromocional = valor("VALOR_DESCONTO_PROMOCIONAL");
+    const double valorEspecial = valor("VALOR_DESCONTO_ESPECIAL");
+    const double valorFinanceiro = valor("DESCONTO_FINANCEIRO");
+    promocional_ate = valor("DESCONTO_PROMOCIONAL_ATE");
+    especial_ate = valor("DESCONTO_ESPECIAL_ATE");
+    financeiro_ate = valor("DESCONTO_FINANCEIRO_ATE");
+
+    // A Suframa registration is valid up to its validity date, inclusive; without a date it is not.
+    bool suframaValido = false;
+    if (!q->IsEmpty() && !q->FieldByName("SUFRAMA")->IsNull() &&
+        !q->FieldByName("DATA_VALIDADE_SUFRAMA")->IsNull()) {
+        TField* emissao = MainTable->FieldByName("DATA_EMISSAO");
+        const double dia = emissao->IsNull() ? static_cast<double>(Date()) : emissao->AsFloat();
+        suframaValido =
+            static_cast<Int64>(dia) <= static_cast<Int64>(q->FieldByName("DATA_VALIDADE_SUFRAMA")->AsFloat());
+    }
+    const bool especialPermitido = clientePermiteEspecial == 1 && permiteEspecial == 1;
+
+    if (permitePromocional != 1 && valorPromocional <= 0 && permiteFinanceiro != 1 && valorFinanceiro <= 0 &&
+        !suframaValido && !especialPermitido) {
+        TabSheet1->SetTabVisible(false);
+        return;
+    }
+    TabSheet1->SetTabVisible(true);
+
+    // An invoiced order keeps its discounts; a value already in place is not written again (the order
+    // would count as changed).
+    const bool faturado = MainTable->FieldByName("SITUACAO")->AsString() == "F";
+    auto grava = [&](const char* campo, double v) {
+        if (faturado) return;
+        TField* f = MainTable->FieldByName(campo);
+        if (!f->IsNull() && f->AsFloat() == v) return;
+        if (!EmEdicaoOuInsercao()) MainTable->Edit();
+        f->SetAsFloat(v);
+    };
+
+    // Promotional: the Suframa rate, else the agent's permission; an agreement's value overrides both.
+    if (suframaValido) {
+        Mostra({Label14, DBEdit2}, true);
+        DBEdit2->SetEnabled(false);
+        lblSuframa->SetVisible(true);
+        grava("DESCONTO_PROMOCIONAL", valor("ALIQUOTA_SUFRAMA"));
+    } else {
+        lblSuframa->SetVisible(false);
+        if (permitePromocional != 1) {
+            Mostra({Label14, DBEdit2, Label19}, false);
+            grava("DESCONTO_PROMOCIONAL", 0);
+        } else {
+            Mostra({Label14, DBEdit2, Label19}, true);
+            DBEdit2->SetEnabled(true);
+        }
+    }
+    if (valorPromocional > 0) {
+        grava("DESCONTO_PROMOCIONAL", valorPromocional);
+        Mostra({Label14, DBEdit2, Label19}, true);
+        DBEdit2->SetEnabled(false);
+    }
+
+    // Financial.
+    if (permiteFinanceiro != 1) {
+        Mostra({Label16, DBEdit8, Label22}, false);
+        grava("DESCONTO_DUPLICATA", 0);
+    } else {
+        Mostra({Label16, DBEdit8, Label22}, true);
+    }
+    if (valorFinanceiro > 0) {
+        grava("DESCONTO_DUPLICATA", valorFinanceiro);
+        Mostra({Label16, DBEdit8, Label22}, true);
+        DBEdit8->SetEnabled(false);
+    }
+
+    // Special: the customer and the agent must both allow it.
+    if (!especialPermitido) {
+        Mostra({Label15, DBEdit7, Label21}, false);
+        grava("DESCONTO_ESPECIAL", 0);
+    } else {
+        Mostra({Label15, DBEdit7, Label21}, true);
+    }
+    if (valorEspecial > 0) {
+        grava("DESCONTO_ESPECIAL", valorEspecial);
+        Mostra({Label15, DBEdit7, Label21}, true);
+        DBEdit7->SetEnabled(false);
+    }
+}
+
+// The commercial agreements of the order: its own before its head office's, the most specific first.
+namespace {
+const char* const SqlCondicaoDesconto =
+    "SELECT /*DB# 1325*/ X.* FROM (SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, "
+    "CD.CODIGO_REPRESENTANTE, "
+    "CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
+    "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE CD.DESCONTO_INSTRUCAO END "
+    "CONDICAO_DESCONTO_VALOR, CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN "
+    "CD.DESCONTO_FINANCEIRO_ACRESCIDO "
+    "ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END CONDICAO_DESCONTO_ACRESCER FROM TORVA_VEN.CONDICAO_DESCONTO CD "
+    "WHERE (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :p_codigo_empresa) "
+    "AND (CD.CODIGO_CLIENTE IS NULL OR CD.CODIGO_CLIENTE = :p_codigo_cliente) "
+    "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :p_codigo_representante) "
+    "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = "
+    ":p_seq_especie_cobranca) "
+    "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+    ":p_seq_condicao_pagamento) "
+    "AND (:p_id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :p_id_secao_comercial) "
+    "UNION ALL SELECT 1 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE, "
+    "CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
+    "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE CD.DESCONTO_INSTRUCAO "
+    "END, "
+    "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO_ACRESCIDO "
+    "ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END FROM TORVA_VEN.CONDICAO_DESCONTO CD, TORVA_FIN.CLIENTE MATRIZ "
+    "WHERE MATRIZ.CODIGO_CLIENTE = CD.CODIGO_CLIENTE AND NVL(CD.INCLUIR_REDE, 0) = 1 "
+    "AND MATRIZ.CGC = (SELECT C.CGC_MATRIZ FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = "
+    ":p_codigo_cliente) "
+    "AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :p_codigo_empresa) "
+    "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :p_codigo_representante) "
+    "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = "
+    ":p_seq_especie_cobranca) "
+    "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+    ":p_seq_condicao_pagamento) "
+    "AND (:p_id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :p_id_secao_comercial)) X "
+    "ORDER BY X.REDE, X.CODIGO_EMPRESA DESC, X.CODIGO_CLIENTE DESC, X.CODIGO_REPRESENTANTE DESC, "
+    "X.SEQUENCIAL_ESPECIE_COBRANCA DESC, X.SEQUENCIAL_CONDICAO_PAGAMENTO DESC";
+}  // namespace
+
+void TF_DigitacaoPedidoDetalhe::LigaDescontos() {
+    Q_CondicaoDesconto->SQL().SetText(SqlCondicaoDesconto);
+    Q_CondicaoDesconto->BeforeOpen = [this](TDataSet* d) { Q_CondicaoDescontoBeforeOpen(d); };
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_CondicaoDescontoBeforeOpen(TDataSet*) {
+    auto numero = [](TField* f) { return f->IsNull() ? 0.0 : f->AsFloat(); };
+    Q_CondicaoDesconto->ParamByName("p_codigo_empresa")
+        ->SetAsFloat(numero(Lista()->Q_Empresa->FieldByName("CODIGO_EMPRESA")));
+    const std::pair<const char*, const char*> campos[] = {
+        {"p_codigo_cliente", "CODIGO_CLIENTE"},
+        {"p_codigo_representante", "CODIGO_REPRESENTANTE"},
+        {"p_seq_especie_cobranca", "ID_ESPECIE_COBRANCA"},
+        {"p_seq_condicao_pagamento", "SEQUENCIAL_CONDICAO_PAGAMENTO"},
+        {"p_id_secao_comercial", "ID_SECAO_COMERCIAL"}};
+    for (const auto& [parametro, campo] : campos)
+        Q_CondicaoDesconto->ParamByName(parametro)->SetAsFloat(numero(MainTable->FieldByName(campo)));
+}

@@ -144,7 +144,7 @@ void TF_Solicita_Alteracao_Limite_Credito::ValidaPermissaoSolicitacao() {
             : "Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas \"Ativar Controle de "
               "Análise de Crédito\" estiver marcado. Por favor, verifique!",
         mtError, {mbOK}, 0);
-    Close();  // the message has been dismissed
+    PostClose();  // the form closes once the message has been dismissed and the show has returned
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::FormClose(TObject* Sender, TCloseAction& Action) {
@@ -224,7 +224,8 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     LBL_RazaoSocial = Cria<TLabel>(this, this, "LBL_RazaoSocial", "Razão Social ");
     DBT_RazaoSocial = CriaDB<TDBText>(this, this, "DBT_RazaoSocial", ds, "RAZAO_SOCIAL");
     DBT_NomeFantasia = CriaDB<TDBText>(this, this, "DBT_NomeFantasia", ds, "NOME_FANTAZIA");
-    DBE_LimiteSolicitado = CriaDB<TDBEdit>(this, this, "DBE_LimiteSolicitado", ds, "VALOR_SOLICITADO");
+    DBE_LimiteSolicitado = CriaDB<TRxDBCalcEdit>(this, this, "DBE_LimiteSolicitado", ds, "VALOR_SOLICITADO");
+    DBE_LimiteSolicitado->SetDisplayFormat("###,###,##0.00");
     DBM_Motivo = CriaDB<TDBMemo>(this, this, "DBM_Motivo", ds, "MOTIVO");
     DBT_Situacao = CriaDB<TDBText>(this, this, "DBT_Situacao", ds, "Info_Situacao");
     DBT_User = CriaDB<TDBText>(this, this, "DBT_User", ds, "USUARIO");
@@ -282,11 +283,13 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCl
     if (lista->State() == dsInsert || lista->State() == dsEdit) lista->Cancel();
 }
 
-// The requested value starts at 0 when empty. (Shown in the plain form: a DBEdit writes its display
-// text back into the field when it is left, and "45.000,00" does not read back as a number.)
+// The requested value (0 when empty) written formatted into its edit, which reads it back as written.
+// A row that cannot change (browse) shows the same text through the edit's display format.
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraMascaraValorSolicitado() {
+    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return;
     TField* v = MainTable->FieldByName("VALOR_SOLICITADO");
-    if (v->IsNull() && (MainTable->State() == dsEdit || MainTable->State() == dsInsert)) v->SetAsFloat(0);
+    if (v->IsNull()) v->SetAsFloat(0);
+    DBE_LimiteSolicitado->SetText(FormatFloat("###,###,##0.00", v->AsFloat()));
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraTipoPessoa(const String& TipoPessoa) {

@@ -12,6 +12,7 @@
 class TQuery;
 class TDataSet;
 class TDBEdit;
+class TRxDBCalcEdit;
 class TDBText;
 class TDBMemo;
 class TLabel;
@@ -62,7 +63,7 @@ class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5 {
     TLabel* LBL_RazaoSocial = nullptr;
     TDBText* DBT_RazaoSocial = nullptr;
     TDBText* DBT_NomeFantasia = nullptr;
-    TDBEdit* DBE_LimiteSolicitado = nullptr;
+    TRxDBCalcEdit* DBE_LimiteSolicitado = nullptr;
     TDBMemo* DBM_Motivo = nullptr;
     TDBText* DBT_Situacao = nullptr;
     TDBText* DBT_User = nullptr;

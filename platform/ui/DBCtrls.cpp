@@ -107,6 +107,91 @@ void TDBEdit::DoExit() {
     TWinControl::DoExit();
 }
 
+// ---- TRxDBCalcEdit ------------------------------------------------------------------------------
+TRxDBCalcEdit::TRxDBCalcEdit(TComponent* AOwner) : TDBEdit(AOwner) {
+    SetAlignment(taRightJustify);
+}
+
+void TRxDBCalcEdit::SetDisplayFormat(const String& v) {
+    if (displayFormat_ == v) return;
+    displayFormat_ = v;
+    DataChange();
+}
+
+Extended TRxDBCalcEdit::TextToValue(const String& text) {
+    const String t = Trim(text);
+    auto refuse = [&text]() -> Extended {
+        throw EConvertError("'" + text + "' is not a valid floating point value");
+    };
+    const char thousands = FormatSettings.ThousandSeparator;
+    const char decimal = FormatSettings.DecimalSeparator;
+    size_t i = 0;
+    String plain;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) plain += t[i++];
+    // The whole part: digits, with the separator only between groups of three.
+    String whole;
+    int group = 0;
+    bool grouped = false;
+    for (; i < t.size() && t[i] != decimal; ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            whole += c;
+            ++group;
+        } else if (c == thousands && thousands != decimal) {
+            if (group == 0 || (grouped && group != 3) || (!grouped && group > 3)) return refuse();
+            grouped = true;
+            group = 0;
+        } else {
+            return refuse();
+        }
+    }
+    if (grouped && group != 3) return refuse();
+    String fraction;
+    if (i < t.size()) {
+        for (++i; i < t.size(); ++i) {
+            if (t[i] < '0' || t[i] > '9') return refuse();
+            fraction += t[i];
+        }
+    }
+    if (whole.empty() && fraction.empty()) return refuse();
+    plain += whole.empty() ? "0" : whole;
+    if (!fraction.empty()) plain += String(1, decimal) + fraction;
+    return StrToFloat(plain);
+}
+
+void TRxDBCalcEdit::HandleKeyPress(TKeyChar& key) {
+    // The thousands separator is typed too (a number field's own check refuses it).
+    if (key == static_cast<TKeyChar>(static_cast<unsigned char>(FormatSettings.ThousandSeparator)) &&
+        link_.Field() != nullptr) {
+        TCustomMaskEdit::HandleKeyPress(key);
+        return;
+    }
+    TDBEdit::HandleKeyPress(key);
+}
+
+void TRxDBCalcEdit::DataChange() {
+    TField* f = link_.Field();
+    if (f == nullptr || displayFormat_.empty() || (focused_ && link_.CanModify()) || f->IsNull()) {
+        TDBEdit::DataChange();
+        return;
+    }
+    TCustomMaskEdit::SetTextValue(FormatFloat(displayFormat_, f->AsFloat()));
+    SetModified(false);
+}
+
+void TRxDBCalcEdit::UpdateData() {
+    ValidateEdit();
+    TField* f = link_.Field();
+    if (Trim(Text()).empty()) {
+        if (!f->IsNull()) f->Clear();
+        return;
+    }
+    const double v = static_cast<double>(TextToValue(Text()));
+    // The field's own value shown in another form (formatted on leaving, plain on entering) is no change.
+    if (!f->IsNull() && f->AsFloat() == v) return;
+    f->SetAsFloat(v);
+}
+
 // ---- TDBMemo ------------------------------------------------------------------------------------
 TDBMemo::TDBMemo(TComponent* AOwner) : TDBControlOf<TCustomMemo>(AOwner) {}
 

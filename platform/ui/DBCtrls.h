@@ -79,10 +79,34 @@ class TDBEdit : public TDBControlOf<TCustomMaskEdit> {
     void DoEnter() override;
     void DoExit() override;
 
-  private:
+  protected:
     void DataChange() override;
     void UpdateData() override;
     bool focused_ = false;
+};
+
+// RxLib's data-aware currency edit: a number field shown through DisplayFormat (FormatFloat) while
+// the control has no focus, its plain edit text while it has. The text written back may carry the
+// thousands separators of a formatted value (shown, or written into the control by code): with the
+// Brazilian settings "45.000,00" reads as 45000. A separator out of its place ("45.5") is refused
+// with EConvertError, as any text that is not a number; an empty text clears the field.
+class TRxDBCalcEdit : public TDBEdit {
+    TORVA_CLASS(TRxDBCalcEdit, TDBEdit)
+  public:
+    explicit TRxDBCalcEdit(TComponent* AOwner);
+    const String& DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const String& v);
+    // The number a text stands for under FormatSettings: an optional sign, digits with thousands
+    // separators between groups of three (or none), an optional decimal part.
+    static Extended TextToValue(const String& text);
+
+  protected:
+    void HandleKeyPress(TKeyChar& key) override;
+    void DataChange() override;
+    void UpdateData() override;
+
+  private:
+    String displayFormat_;
 };
 
 class TDBMemo : public TDBControlOf<TCustomMemo> {

@@ -112,6 +112,10 @@ void TCustomForm::Release() {
     Application->QueueRelease(this);
 }
 
+void TCustomForm::PostClose() {
+    Application->QueueClose(this);
+}
+
 void TCustomForm::DoCreate() {
     if (OnCreate) OnCreate(this);
 }
@@ -201,7 +205,9 @@ TModalResult TCustomForm::ShowModal() {
     SetVisible(true);
     modalResult_ = mrNone;  // as in the original: a result set while showing does not end the loop
     ui_detail::ForEach([this](TUiObserver& o) { o.ModalLoopStarted(this); });
-    user->RunModal(*this);
+    // A close request posted while showing is the loop's first message.
+    Application->ProcessPostedCloses();
+    if (!inModalLoopEnd_) user->RunModal(*this);
     if (!inModalLoopEnd_) {
         // The user left without closing it: end the loop without asking (the driver reports this).
         if (modalResult_ == mrNone) modalResult_ = mrCancel;
@@ -470,6 +476,7 @@ bool TApplication::Dispatch(TObject* sender, const std::function<void()>& action
 }
 
 void TApplication::AfterAction() {
+    ProcessPostedCloses();
     if (!modalStack_.empty()) {
         TCustomForm* top = modalStack_.back();
         if (top->modalResult_ != mrNone && !top->inModalLoopEnd_) top->CloseModal();
@@ -525,13 +532,40 @@ void TApplication::QueueRelease(TCustomForm* form) {
         releaseQueue_.push_back(form);
 }
 
+void TApplication::QueueClose(TCustomForm* form) {
+    if (std::find(closeQueue_.begin(), closeQueue_.end(), form) == closeQueue_.end())
+        closeQueue_.push_back(form);
+}
+
+bool TApplication::ProcessPostedCloses() {
+    bool closed = false;
+    while (!closeQueue_.empty()) {
+        TCustomForm* f = closeQueue_.front();
+        closeQueue_.erase(closeQueue_.begin());
+        if (f->InModalLoop()) {
+            f->modalResult_ = mrCancel;
+            closed = f->CloseModal() || closed;
+        } else if (f->Visible()) {
+            try {
+                f->Close();
+                closed = true;
+            } catch (...) {
+                HandleException(f);
+            }
+        }
+    }
+    return closed;
+}
+
 void TApplication::Forget(TCustomForm* form) {
+    closeQueue_.erase(std::remove(closeQueue_.begin(), closeQueue_.end(), form), closeQueue_.end());
     releaseQueue_.erase(std::remove(releaseQueue_.begin(), releaseQueue_.end(), form), releaseQueue_.end());
     modalStack_.erase(std::remove(modalStack_.begin(), modalStack_.end(), form), modalStack_.end());
     if (mainForm_ == form) mainForm_ = nullptr;
 }
 
 void TApplication::ProcessMessages() {
+    ProcessPostedCloses();
     // A form still inside its ShowModal is freed once that returns.
     std::vector<TCustomForm*> ready;
     for (TCustomForm* f : releaseQueue_)

@@ -130,6 +130,12 @@ class TCustomForm : public TScrollingWinControl {
     void BeforeDestruction() override;
     // Frees the form once the current user action has finished (the original's posted release).
     void Release();
+    // Asks the form to close once the event that asks has returned (the original's close request
+    // posted to the form's window): after the current user action, or, for a modal form asking while
+    // it is being shown, before its loop takes the user's first action. A modal form then ends its
+    // loop, a modeless one closes as by Close; both through OnCloseQuery and OnClose. A form freed or
+    // closed meanwhile is left alone.
+    void PostClose();
 
     void SetVisible(bool v) override;
     bool Showing() const override { return Visible(); }
@@ -275,7 +281,8 @@ class TApplication : public TComponent {
     const std::vector<String>& ErrorLog() const { return errorLog_; }
     void ClearErrorLog() { errorLog_.clear(); }
 
-    // Frees the forms released during the last actions.
+    // Closes the forms that asked for it (PostClose) and frees the forms released during the last
+    // actions.
     void ProcessMessages();
     void HandleMessage() { ProcessMessages(); }
 
@@ -297,6 +304,9 @@ class TApplication : public TComponent {
   private:
     friend class TCustomForm;
     void QueueRelease(TCustomForm* form);
+    void QueueClose(TCustomForm* form);
+    // Runs the close requests posted so far; true when it closed some.
+    bool ProcessPostedCloses();
     void Forget(TCustomForm* form);
     void AfterAction();
 
@@ -308,6 +318,7 @@ class TApplication : public TComponent {
     bool terminated_ = false;
     TInteraction* interaction_ = nullptr;
     std::vector<TCustomForm*> releaseQueue_;
+    std::vector<TCustomForm*> closeQueue_;
     std::vector<TCustomForm*> modalStack_;
     std::vector<String> errorLog_;
     int dispatchDepth_ = 0;

@@ -239,7 +239,8 @@ TEST_F(Credito, ARequestFromTheOrderIsStoredWithItsOrigin) {
                     EXPECT_FALSE(f.DBE_Codigo->Enabled());
                     EXPECT_EQ(f.DBT_Origem->Field()->AsString(), "Pedido Desktop");
                     EXPECT_EQ(f.DBT_RazaoSocial->Field()->AsString(), "Churrascaria Planalto Ltda");
-                    ui.Type(f.DBE_LimiteSolicitado, "45000");
+                    EXPECT_EQ(f.DBE_LimiteSolicitado->Field()->AsFloat(), 0);
+                    ui.Type(f.DBE_LimiteSolicitado, "45.000,00");  // read back with its separator
                     ui.Type(f.DBM_Motivo, "AUMENTO DE COMPRAS NA ALTA TEMPORADA");
                     ui.Click(f.B_Grava);
                 });
@@ -277,7 +278,10 @@ TEST_F(Solicitacoes, TheListClosesForAUserWithoutTheRight) {
         "Análise de "
         "Crédito\" estiver marcado. Por favor, verifique!");
     TF_Solicita_Alteracao_Limite_Credito* f = Lista();
-    f->Show();
+    ui.Act(f, [&] {
+        f->Show();
+        EXPECT_TRUE(f->Visible());  // closed once the show has returned
+    });
     EXPECT_FALSE(f->Visible());
     Exec(
         "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
@@ -286,7 +290,7 @@ TEST_F(Solicitacoes, TheListClosesForAUserWithoutTheRight) {
         "Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, verifique em "
         "Parâmetros "
         "de Vendas, abas Crédito e Cobrança, Análise de Crédito.");
-    f->Show();
+    ui.Act(f, [&] { f->Show(); });
     EXPECT_FALSE(f->Visible());
     Exec("UPDATE TORVA_VEN.PERMISSAO_ANALISE_CREDITO SET SOLICITAR_CREDITO = 1");
     f->Show();

@@ -124,6 +124,63 @@ TEST_F(UiTest, PassingThroughAFormattedNumberLeavesItsValue) {
     EXPECT_EQ(f.Log, std::vector<String>{});
 }
 
+// The currency edit reads back the formatted text it shows (or that code writes into it), with the
+// thousands separators only between groups of three.
+TEST_F(UiTest, TheCurrencyEditReadsItsFormattedTextBack) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"45.000,00", "45000"}, {"45000,5", "45000,5"}, {"1.234.567", "1234567"}, {"-1.000,25", "-1000,25"},
+        {" 12 ", "12"},         {",5", "0,5"},          {"45.5", "erro"},         {"4.50,00", "erro"},
+        {"1.0000", "erro"},     {".100", "erro"},       {"12a", "erro"},          {",", "erro"}};
+    for (const auto& [texto, esperado] : casos) {
+        String obtido;
+        try {
+            obtido = FloatToStr(TRxDBCalcEdit::TextToValue(texto));
+        } catch (const EConvertError&) {
+            obtido = "erro";
+        }
+        EXPECT_EQ(obtido, esperado) << texto;
+    }
+
+    TTestUiDriver ui;
+    auto* dados = New<TClientDataSet>(nullptr);
+    dados->FieldDefs().Add("VALOR", ftFloat);
+    dados->CreateDataSet();
+    dados->AppendRecord({45000});
+    auto* fonte = New<TDataSource>(nullptr);
+    fonte->SetDataSet(dados);
+    TForm* form = New<TForm>(nullptr);
+    auto* valor = Place<TRxDBCalcEdit>(form, "DBE_Valor");
+    valor->SetDisplayFormat("###,###,##0.00");
+    valor->SetDataSource(fonte);
+    valor->SetDataField("VALOR");
+    auto* outro = Place<TEdit>(form, "Edit1");
+    form->Show();
+    ui.Focus(outro);
+    EXPECT_EQ(form->ActiveControl(), outro);
+    EXPECT_EQ(valor->Text(), "45.000,00");
+    // A formatted text written into the control by code goes to the field when the record is posted.
+    ui.Act(valor, [&] {
+        dados->Edit();
+        valor->SetText("46.500,00");
+        dados->Post();
+    });
+    EXPECT_DOUBLE_EQ(dados->FieldByName("VALOR")->AsFloat(), 46500);
+    EXPECT_TRUE(Application->ErrorLog().empty());
+    // Typed with its separators.
+    ui.Type(valor, "1.234,50");
+    ui.Focus(outro);
+    EXPECT_DOUBLE_EQ(dados->FieldByName("VALOR")->AsFloat(), 1234.5);
+    EXPECT_EQ(valor->Text(), "1.234,50");
+    // A misplaced separator is refused: the focus stays and the value too.
+    ui.Type(valor, "12.34");
+    ui.Focus(outro);
+    EXPECT_EQ(form->ActiveControl(), valor);
+    EXPECT_DOUBLE_EQ(dados->FieldByName("VALOR")->AsFloat(), 1234.5);
+    form->Free();
+    fonte->Free();
+    dados->Free();
+}
+
 TEST_F(UiTest, AFieldThatRefusesTheValueKeepsTheFocusInTheEdit) {
     TTestUiDriver ui;
     OrderForm f;

@@ -132,6 +132,61 @@ TEST_F(UiTest, ReleasedFormsAreFreedAfterTheAction) {
     EXPECT_EQ(Screen->FormCount(), 0);
 }
 
+// A form that asks to close itself from inside an event closes once that event has returned: a
+// modal one shown by a click before its loop takes a user action, a modeless one after the click.
+TEST_F(UiTest, APostedCloseRunsAfterTheEventThatPostedIt) {
+    TTestUiDriver ui;
+    TButton *ok, *abre;
+    TForm* lista = MakeDialog("F_Lista", &ok, &abre);
+    TButton* okDialogo;
+    TForm* dialogo = MakeDialog("F_Dialogo", &okDialogo);
+    std::vector<String> ordem;
+    dialogo->OnShow = [&](TObject*) {
+        ui.ExpectMessage("Sem permissão");
+        ShowMessage("Sem permissão");
+        dialogo->PostClose();
+        ordem.push_back(dialogo->Visible() ? "show: visible" : "show: hidden");
+    };
+    dialogo->OnClose = [&](TObject*, TCloseAction&) { ordem.push_back("close"); };
+    int resultado = -1;
+    abre->OnClick = [&](TObject*) {
+        resultado = dialogo->ShowModal();
+        ordem.push_back("returned");
+    };
+    // no script for F_Dialogo: its loop never asks the user
+    ui.Act(abre, [&] { lista->Show(); });
+    ui.Click(abre);
+    EXPECT_EQ(resultado, mrCancel);
+    EXPECT_EQ(ordem, (std::vector<String>{"show: visible", "close", "returned"}));
+    EXPECT_FALSE(dialogo->Visible());
+    EXPECT_TRUE(ui.AllMessagesShown());
+
+    // Modeless: still shown while the click runs, closed after it; a refused close question keeps it.
+    bool podeFechar = false;
+    lista->OnCloseQuery = [&](TObject*, bool& pode) { pode = podeFechar; };
+    ok->OnClick = [&](TObject*) {
+        lista->PostClose();
+        EXPECT_TRUE(lista->Visible());
+    };
+    ui.Click(ok);
+    EXPECT_TRUE(lista->Visible());
+    podeFechar = true;
+    ui.Click(ok);
+    EXPECT_FALSE(lista->Visible());
+
+    // A form freed before its request runs is left alone.
+    TButton* okOutro;
+    TForm* outro = MakeDialog("F_Outro", &okOutro);
+    ui.Act(outro, [&] {
+        outro->Show();
+        outro->PostClose();
+        outro->Free();
+    });
+    dialogo->Free();
+    lista->Free();
+    EXPECT_TRUE(Application->ErrorLog().empty());
+}
+
 TEST_F(UiTest, MessageBoxesAreScriptedAndRecorded) {
     TTestUiDriver ui;
     ui.ExpectMessage("Deseja excluir registro?", mrYes)

@@ -21,7 +21,8 @@
 namespace {
 
 // The February orders of hostsim/demo/detalhe.sql: 1006 transfer-generated, 1007 network parent
-// (cancelled) of the child 1008, 1009 below its agent's minimum.
+// (cancelled) of the child 1008, 1009 below its agent's minimum, 1010 of a customer the taxpayer
+// registry could not consult.
 void CarregaPedidosDetalhe(ora::Session& s) {
     std::ifstream f(String(TORVA_SOURCE_DIR) + "/hostsim/demo/detalhe.sql");
     std::stringstream texto;
@@ -437,6 +438,17 @@ TEST_F(Detalhe, SavingAnOpenOrderOnNoLoadListOffersToCloseIt) {
     EXPECT_EQ(ui.Messages().back().Kind, mtConfirmation);
     EXPECT_FALSE(D->Visible());
     EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
+}
+
+// The demo's order in registry status 'N' shows it and offers its release.
+TEST_F(Detalhe, TheDemoOrderOfAnUnconsultedCustomerOffersItsRelease) {
+    EXPECT_EQ(Pedido(1010, "SITUACAO_SINTEGRA").AsString(), "N");
+    Altera(1010, [&] {
+        EXPECT_EQ(Campo("SITUACAO_SINTEGRA"), "N");
+        EXPECT_TRUE(D->btnHabilitaPedido->Enabled());
+        Sai(D->MainTable->Modified());
+    });
+    SemErros();
 }
 
 // ---- the minimum order value -------------------------------------------------------------------

@@ -92,7 +92,7 @@ void Executa(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
 Variant Primeiro(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
     TOwned<TQuery> q = Abre(Sql, Vinculos);
     q->Open();
-    if (q->IsEmpty()) return Variant();
+    if (q->IsEmpty()) return Null;
     return q->Fields().Fields(0)->Value();
 }
 

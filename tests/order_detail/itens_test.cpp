@@ -350,6 +350,24 @@ TEST_F(Itens, ItemChecksInTheirOrder) {
     });
 }
 
+// A weight item whose average weight is stored as 0 and whose product has no net weight opens as one
+// unit, as one without either weight does (the division by the weight raised ORA-01476 and the order
+// did not open).
+TEST_F(Itens, AWeightItemWithAZeroWeightOpensAsOneUnit) {
+    for (const char* medio : {"0", "NULL"}) {
+        SCOPED_TRACE(medio);
+        Exec(String("UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', PESO_MEDIO_ESTOQUE = ") +
+             medio + " WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(Item1003));
+        Exec(
+            "UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = NULL WHERE SEQUENCIAL_PRODUTO = (SELECT "
+            "SEQUENCIAL_PRODUTO FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = " +
+            std::to_string(Item1003) + ")");
+        Variant unidades;
+        Altera(Pedido1003, [&] { unidades = Item("QUANTIDADE_ITEM")->Value(); });
+        EXPECT_EQ(unidades.AsInteger(), 1);
+    }
+}
+
 TEST_F(Itens, ALimitOfThreeRefusesAFourthItem) {
     Exec("UPDATE TORVA.CONFIG_TORVA SET LIMITE_ITENS_PEDIDO = 3");
     Exec(

@@ -1,5 +1,7 @@
 // Fields: typed access to the values of the current record.
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "db/DB.h"
 #include "rtl/Unicode.h"
@@ -272,7 +274,8 @@ Variant TStringField::Coerce(const Variant& v) const {
 String TStringField::AsString() const {
     // text is its own value ("" reads as the null it stands for)
     const Variant& v = StoredValue();
-    return v.IsString() ? v.AsString() : TField::AsString();
+    if (const String* s = v.HeldAs<String>()) return *s;
+    return TField::AsString();
 }
 
 void TStringField::SetAsString(const String& s) {
@@ -320,8 +323,18 @@ Variant TIntegerField::Coerce(const Variant& v) const {
 }
 
 // Coerce makes an integer of any value: reading it as one is the same conversion.
+// An integer value as it is read most often (a 64-bit integer from the engine, in range), else nullopt.
+static std::optional<Integer> HeldInteger(const Variant& v) {
+    if (const Int64* i = v.HeldAs<Int64>();
+        i && *i >= std::numeric_limits<Integer>::min() && *i <= std::numeric_limits<Integer>::max())
+        return static_cast<Integer>(*i);
+    if (const std::int32_t* i = v.HeldAs<std::int32_t>()) return *i;
+    return std::nullopt;
+}
+
 Integer TIntegerField::AsInteger() const {
     const Variant& v = StoredValue();
+    if (auto i = HeldInteger(v)) return *i;
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
 }
 
@@ -343,6 +356,7 @@ Variant TSmallintField::Coerce(const Variant& v) const {
 
 Integer TSmallintField::AsInteger() const {
     const Variant& v = StoredValue();
+    if (auto i = HeldInteger(v)) return InRange(*i);
     return v.IsNull() || v.IsEmpty() ? 0 : InRange(v.AsInteger());
 }
 
@@ -368,6 +382,8 @@ Variant TFloatField::Coerce(const Variant& v) const {
 
 double TFloatField::AsFloat() const {
     const Variant& v = StoredValue();
+    if (const double* d = v.HeldAs<double>()) return *d;
+    if (const Int64* i = v.HeldAs<Int64>()) return static_cast<double>(*i);
     return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
 }
 
@@ -407,6 +423,7 @@ Variant TDateTimeField::Coerce(const Variant& v) const {
 
 TDateTime TDateTimeField::AsDateTime() const {
     const Variant& v = StoredValue();
+    if (const TDateTime* d = v.HeldAs<TDateTime>()) return *d;
     if (v.IsNull() || v.IsEmpty()) return TDateTime();
     return v.IsString() ? TField::AsDateTime() : v.AsDateTime();  // text reads as the field's kind of date
 }

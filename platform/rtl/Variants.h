@@ -55,6 +55,12 @@ class Variant {
     bool IsNull() const { return v_.index() == 1; }
     bool IsNumeric() const;  // any integer, float or Currency type (not Boolean, not date)
     bool IsString() const { return std::holds_alternative<String>(v_); }
+    // The value when it is held as exactly T (Int64, double, TDateTime, String ...), else nullptr: a
+    // reader's fast path before the conversions below.
+    template <class T>
+    const T* HeldAs() const noexcept {
+        return std::get_if<T>(&v_);
+    }
 
     // Conversions with the original's rules. Null and Empty convert to "" / 0 / false, except where
     // the original raises: converting Null to a number or date raises EVariantError ("Could not

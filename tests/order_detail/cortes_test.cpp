@@ -1,6 +1,6 @@
 // Cutting an order item as the user: the cut dialog opened from the detail form, its refusals, and
 // the committed item.
-#include "Fixture.h"
+#include "PedidoAberto.h"
 #include "framework/RegistroBiblioteca.h"
 #include "order_detail/U_DigitacaoPedidoCorteProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -14,42 +14,12 @@
 namespace {
 
 // Order 1003: one item (5), 50 kg of product 1003.
-class Cortes : public FormsTest {
+class Cortes : public PedidoAberto {
   protected:
-    Cortes() { Permissoes(0, 0, 0); }
-    ~Cortes() override {
-        if (D) D->Free();
-        if (Lista) Lista->Free();
-    }
-    void Altera(const std::function<void()>& Acoes) {
-        Lista = New<TF_DigitacaoPedido>(nullptr);
-        F_DigitacaoPedido = Lista.Get();
-        Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
-        ui.Click(Lista->B_Localiza);
-        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
-            ui.Pick(Lista->ComboPeriodo, "Este Mês");
-            ui.Click(Lista->B_Localiza);
-        }
-        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
-        ASSERT_NE(D.Get(), nullptr);
-        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
-            Acoes();
-            if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
-            ui.Click(D->B_Sair);
-        });
-        D->AlteraRegistro(Lista->MainTable);
-    }
     Variant Armazenado(const char* coluna) {
         return Value(String("SELECT ") + coluna +
                      " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
     }
-    TComponentRef<TF_DigitacaoPedido> Lista;
-    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
 };
 
 // Exactly the original minus what was already cut is allowed, 0.001 kg more is refused; the cut

@@ -1,6 +1,6 @@
 // The chain-store distribution of order 1003 (customer 102, item 5) as the user: the store columns
 // of the grid, the per-cell check of the distributed total, and the store dialog's writes.
-#include "Fixture.h"
+#include "PedidoAberto.h"
 #include "framework/RegistroBiblioteca.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhesRedeLojas.h"
@@ -13,39 +13,9 @@
 
 namespace {
 
-class Distribuicao : public FormsTest {
+class Distribuicao : public PedidoAberto {
   protected:
-    Distribuicao() {
-        Permissoes(0, 0, 0);
-        Exec("UPDATE TORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 3");
-    }
-    ~Distribuicao() override {
-        if (D) D->Free();
-        if (Lista) Lista->Free();
-    }
-    void Altera(const std::function<void()>& Acoes) {
-        Lista = New<TF_DigitacaoPedido>(nullptr);
-        F_DigitacaoPedido = Lista.Get();
-        Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
-        ui.Click(Lista->B_Localiza);
-        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
-            ui.Pick(Lista->ComboPeriodo, "Este Mês");
-            ui.Click(Lista->B_Localiza);
-        }
-        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
-        ASSERT_NE(D.Get(), nullptr);
-        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
-            Acoes();
-            if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
-            ui.Click(D->B_Sair);
-        });
-        D->AlteraRegistro(Lista->MainTable);
-    }
+    Distribuicao() { Exec("UPDATE TORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 3"); }
     void Distribui(const String& Colunas, const String& Valores) {
         Exec(
             "INSERT INTO TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
@@ -64,8 +34,6 @@ class Distribuicao : public FormsTest {
         });
     }
     TcxGridDBBandedTableView* Grade() { return D->cxGridDistribuicaoRedeDBBTV; }
-    TComponentRef<TF_DigitacaoPedido> Lista;
-    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
 };
 
 // Stores in columns 1, 2 and 7 give three columns headed by the store and 11 characters of its

@@ -1,6 +1,6 @@
 // The item grid of order 1003 (item 5, product 1003 on table 2) as the user sees it: which item
 // buttons the order and the item allow, and the rows' colours.
-#include "Fixture.h"
+#include "PedidoAberto.h"
 #include "framework/RegistroBiblioteca.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -11,38 +11,10 @@
 
 namespace {
 
-class GradeItens : public FormsTest {
+class GradeItens : public PedidoAberto {
   protected:
     GradeItens() {
-        Permissoes(0, 0, 0);
         Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
-    }
-    ~GradeItens() override {
-        if (D) D->Free();
-        if (Lista) Lista->Free();
-    }
-    void Altera(const std::function<void()>& Acoes) {
-        Lista = New<TF_DigitacaoPedido>(nullptr);
-        F_DigitacaoPedido = Lista.Get();
-        Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
-        ui.Click(Lista->B_Localiza);
-        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
-            ui.Pick(Lista->ComboPeriodo, "Este Mês");
-            ui.Click(Lista->B_Localiza);
-        }
-        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
-        ASSERT_NE(D.Get(), nullptr);
-        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
-            Acoes();
-            if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
-            ui.Click(D->B_Sair);
-        });
-        D->AlteraRegistro(Lista->MainTable);
     }
     // Add, alter, delete, cut list, cut: enabled or not.
     String Botoes() {
@@ -52,8 +24,6 @@ class GradeItens : public FormsTest {
             s += b->Enabled() ? "1" : "0";
         return s;
     }
-    TComponentRef<TF_DigitacaoPedido> Lista;
-    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
 };
 
 // The buttons follow the current item: one in expedition (a batch assigned) may only be altered,

@@ -4,7 +4,7 @@
 // item with its export and distribution rows.
 #include <map>
 
-#include "Fixture.h"
+#include "PedidoAberto.h"
 #include "framework/RegistroBiblioteca.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -20,39 +20,8 @@ namespace {
 constexpr Int64 Pedido1003 = 1003;
 constexpr int Item1003 = 5;
 
-class Itens : public FormsTest {
+class Itens : public PedidoAberto {
   protected:
-    Itens() { Permissoes(0, 0, 0); }
-    ~Itens() override {
-        if (D) D->Free();
-        if (Lista) Lista->Free();
-    }
-    void Altera(Int64 Numero, const std::function<void()>& Acoes) {
-        if (!Lista) {
-            Lista = New<TF_DigitacaoPedido>(nullptr);
-            F_DigitacaoPedido = Lista.Get();
-            Lista->Show();
-            ui.Pick(Lista->ComboPeriodo, "Mês Passado");
-            ui.Click(Lista->B_Localiza);
-            if (!Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) {
-                ui.Pick(Lista->ComboPeriodo, "Este Mês");
-                ui.Click(Lista->B_Localiza);
-            }
-        }
-        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero));
-        if (D) D->Free();
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
-        ASSERT_NE(D.Get(), nullptr);
-        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
-            Acoes();
-            if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
-            ui.Click(D->B_Sair);
-        });
-        D->AlteraRegistro(Lista->MainTable);
-    }
     TField* Item(const char* nome) { return D->Q_Item_Pedido->FieldByName(nome); }
     // Posts the current item with the values given. Esperado: "" when it must be posted, the text
     // of the message that refuses it, or "erro: " and the text of an error raised.
@@ -118,8 +87,6 @@ class Itens : public FormsTest {
             " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(Item1003));
     }
 
-    TComponentRef<TF_DigitacaoPedido> Lista;
-    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
     std::vector<Variant> argumentos_;
 };
 

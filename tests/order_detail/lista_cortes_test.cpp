@@ -1,7 +1,7 @@
 // The cut list as the user: pending cuts of the customer with the stock now available, their
 // discard and their redemption into the open order (order 1003, customer 102), checked on the
 // committed items.
-#include "Fixture.h"
+#include "PedidoAberto.h"
 #include "framework/RegistroBiblioteca.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoListaCortesProdutos.h"
@@ -14,38 +14,10 @@
 
 namespace {
 
-class ListaCortes : public FormsTest {
+class ListaCortes : public PedidoAberto {
   protected:
     ListaCortes() {
-        Permissoes(0, 0, 0);
         Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
-    }
-    ~ListaCortes() override {
-        if (D) D->Free();
-        if (Lista) Lista->Free();
-    }
-    void Altera(const std::function<void()>& Acoes) {
-        Lista = New<TF_DigitacaoPedido>(nullptr);
-        F_DigitacaoPedido = Lista.Get();
-        Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
-        ui.Click(Lista->B_Localiza);
-        if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
-            ui.Pick(Lista->ComboPeriodo, "Este Mês");
-            ui.Click(Lista->B_Localiza);
-        }
-        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
-        ASSERT_NE(D.Get(), nullptr);
-        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
-            Acoes();
-            if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
-            ui.Click(D->B_Sair);
-        });
-        D->AlteraRegistro(Lista->MainTable);
     }
     // Opens the cut list from the detail and acts on it.
     void NaLista(const std::function<void(TF_DigitacaoPedidoListaCortesProdutos&)>& Acoes) {
@@ -77,8 +49,6 @@ class ListaCortes : public FormsTest {
             "QUANTIDADE_RESGATADA = 0, PESO_MEDIO_ESTOQUE = 10, DATA_CORTE = SYSDATE, USUARIO_CORTE = 'ANA', "
             "JUSTIFICATIVA_CORTE = 'Sem estoque' WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
     }
-    TComponentRef<TF_DigitacaoPedido> Lista;
-    TComponentRef<TF_DigitacaoPedidoDetalhe> D;
 };
 
 // A weight item cut by 25 kg at 10 kg a box shows 3 boxes; redeemed with stock for all of it, the

@@ -196,11 +196,14 @@ class DotMatrixJobs {
 }  // namespace
 
 int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {"--modal"}, {"--user", "--lang", "--script", "--library", "--escp"});
+    CommandLine cl(args, {"--modal"}, {"--user", "--lang", "--script", "--library", "--escp", "--now"});
     cl.ExpectPositional(1, "one database file: torva-host run DB_FILE");
     const String path = cl.Positional()[0];
     const String lang = cl.Option("--lang", "1");
     if (lang != "1" && lang != "2" && lang != "3") throw UsageError{"--lang must be 1, 2 or 3"};
+    TDateTime now{};
+    if (cl.Has("--now") && !TryStrToDateTime(cl.Option("--now"), now))
+        throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
     if (!DatabaseFileFound(path, err)) return 1;
     std::error_code ec;
     if (cl.Has("--script") && !fs::is_regular_file(cl.Option("--script"), ec)) {
@@ -213,11 +216,15 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         auto exDigitacao = lib.Export<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
         // From here on the library has been entered (or may be): LibExit runs on every way out.
         LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);
+        // A fixed day for the whole session: the forms' clock (Now, Date) and the server's SYSDATE.
+        std::unique_ptr<TScopedClock> clock;
+        if (cl.Has("--now")) clock = std::make_unique<TScopedClock>(now);
         try {
             auto db = ora::Database::Open(path);
             hostsim::RegisterPackages(*db);
             bool withPassword = false;
             auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
+            if (cl.Has("--now")) session->SetClock([now] { return now; });
             PrepareScreen(*session, "DIGITACAO_PEDIDO");
             // The interface language: as asked, else the user's own; the server's messages follow it.
             int language = 0;

@@ -79,6 +79,7 @@ TEST_F(TorvaHostTest, BadCommandLinesShowTheUsage) {
                                                {"init", "a.db", "--frobnicate"},
                                                {"sql", Db(), "--user"},
                                                {"run", Db(), "--lang", "4"},
+                                               {"run", Db(), "--now", "31/02/2024 08:00"},
                                                {"print", Db(), "tulmavia"}}) {
         std::string joined;
         for (const auto& a : args) joined += a + " ";
@@ -516,6 +517,31 @@ TEST_F(TorvaHostScriptTest, TheDemosLoadListStagePlays) {
         "NUMERO_PEDIDO | ORDEM_CARREGAMENTO\n1022 | 1\n1021 | 2\n(2 rows)\nEXPEDIDO | OBSERVACOES\n1 | Doca "
         "2 - "
         "saída 16h\n(1 row)\n");
+}
+
+// scripts/demo's new-order stage, on 12 March 2024 (--now: the delivery date is checked against that
+// day, and the real one is years past it): Ana types a new order with one item and saves it open.
+TEST_F(TorvaHostScriptTest, TheDemosNewOrderStagePlays) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    Outcome o = Host(
+        {"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_PEDIDO_SCRIPT, "--library", REAL_LIBRARY},
+        "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_NE(
+        o.Out.find("  | 1000 | Incompleto | 14/03/2024 | 102 | Churrascaria Planalto Ltda | 12 | 640 |\n"),
+        std::string::npos)
+        << o.Out;
+    EXPECT_EQ(
+        Host({"sql", Db(), "--command",
+              "SELECT P.CODIGO_REPRESENTANTE, P.CODIGO_CLIENTE, P.DATA_EMISSAO, P.DATA_ENTREGA, "
+              "NVL(P.FECHADO, 0), "
+              "I.SEQUENCIAL_PRODUTO, I.QUANTIDADE, I.VALOR_UNITARIO FROM TORVA_VEN.PEDIDO P, "
+              "TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = "
+              "1000;"})
+            .Out,
+        "CODIGO_REPRESENTANTE | CODIGO_CLIENTE | DATA_EMISSAO | DATA_ENTREGA | NVL(P.FECHADO,0) | "
+        "SEQUENCIAL_PRODUTO | QUANTIDADE | VALOR_UNITARIO\n10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | "
+        "64\n(1 row)\n");
 }
 #endif
 

@@ -326,7 +326,7 @@ TF_DigitacaoPedido* TF_AdicionaPedidoRomaneio::Lista() const {
 
 // ---- candidates and the list ---------------------------------------------------------------------
 
-void TF_AdicionaPedidoRomaneio::preparaParametrosPedidos() {
+void TF_AdicionaPedidoRomaneio::preparaParametrosPedidos(bool FimDaCaixa) {
     TF_DigitacaoPedido* l = Lista();
     if (!opcoes.Carregamento || true) {
         if (Q_Pedidos->Params().FindParam("CODIGO_EQUIPE_VENDA"))
@@ -350,11 +350,12 @@ void TF_AdicionaPedidoRomaneio::preparaParametrosPedidos() {
         Q_Pedidos->ParamByName("DATA")->Clear();
         Q_Pedidos->ParamByName("DATA_FINAL")->Clear();
     }
+    if (FimDaCaixa) Q_Pedidos->ParamByName("DATA_FINAL")->SetAsDateTime(DateOf(l->DataFinal->Date()));
 }
 
-void TF_AdicionaPedidoRomaneio::abreCandidatos() {
+void TF_AdicionaPedidoRomaneio::abreCandidatos(bool FimDaCaixa) {
     Q_Pedidos->Close();
-    preparaParametrosPedidos();
+    preparaParametrosPedidos(FimDaCaixa);
     if (Q_Pedidos->Params().FindParam("FILTRAR_DATA"))
         Q_Pedidos->ParamByName("FILTRAR_DATA")->SetAsInteger(filtrarData_);
     if (Q_Pedidos->Params().FindParam("DATA_INICIAL_FILTRO")) {
@@ -701,6 +702,11 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<double>&
 }
 
 void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
+    if (Todos && opcoes.Carregamento && Q_Pedidos->Active() && !Q_Pedidos->IsEmpty() &&
+        Q_Pedidos->FieldByName("QTDE_MARCHANT")->AsInteger() > 1) {
+        MessageDlg(MsgMarchant, mtError, {mbOK}, 0);
+        Abort();
+    }
     if (Todos) abreCandidatos();
     std::vector<double> marchant, outros;
     String textoMarchant;
@@ -741,6 +747,10 @@ void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
         std::vector<double> todos = outros;
         todos.insert(todos.end(), marchant.begin(), marchant.end());
         std::sort(todos.begin(), todos.end());
+        if (Todos && Q_Pedido_Romaneio->Active()) {
+            adicionaUmAUm(todos);
+            return;
+        }
         if (!Q_Pedido_Romaneio->Active()) {
             geraOuSelecionaRomaneio();
             GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
@@ -785,6 +795,10 @@ void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
             MessageDlg(avisoMarchant, mtInformation, {mbOK}, 0);
             if (outros.empty()) Abort();
         }
+        if (Todos) {
+            adicionaUmAUm(outros);
+            return;
+        }
         lote = outros;
     }
     incluiPedidosRomaneio(lote);
@@ -795,6 +809,32 @@ void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
     B_Sair->SetEnabled(false);
     b_enviar->SetEnabled(true);
     abreRomaneio();
+}
+
+// Every candidate joining the list on the screen: one order at a time, each after the list is read
+// again and with the checks of its own inclusion (with loading order, the cost object's too), so a
+// refused order leaves the ones before it in the list. The candidates then end the period at the
+// order list's DataFinal box.
+void TF_AdicionaPedidoRomaneio::adicionaUmAUm(const std::vector<double>& Chaves) {
+    const auto reabre = [this] {
+        abreCandidatos(!opcoes.Carregamento);
+        abreRomaneio();
+        atualizaPeso();
+        B_Sair->SetEnabled(false);
+        b_enviar->SetEnabled(true);
+    };
+    try {
+        for (double chave : Chaves) {
+            abreRomaneio();
+            if (opcoes.Carregamento) validaObjetoCustoRomaneio({chave});
+            incluiPedidosRomaneio({chave});
+        }
+    } catch (...) {
+        // the orders already included stay: the screen shows them and no longer offers them
+        reabre();
+        throw;
+    }
+    reabre();
 }
 
 void TF_AdicionaPedidoRomaneio::validaObjetoCustoRomaneio(const std::vector<double>& Chaves) {

@@ -118,8 +118,9 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
   private:
     void Monta();
     TF_DigitacaoPedido* Lista() const;
-    void preparaParametrosPedidos();
-    void abreCandidatos();
+    // FimDaCaixa: the period ends at the order list's DataFinal box instead of its current row's end.
+    void preparaParametrosPedidos(bool FimDaCaixa = false);
+    void abreCandidatos(bool FimDaCaixa = false);
     void abreRomaneio();
     void atualizaBotoesCandidatos();
     void habilitaBotaoRomaneio();
@@ -135,6 +136,7 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     void validaObjetoCustoRomaneio(const std::vector<double>& Chaves);
     void remove(const std::vector<double>& Chaves, bool Todos);
     void adiciona(bool Todos);
+    void adicionaUmAUm(const std::vector<double>& Chaves);
     bool enviaRomaneio();
     std::vector<double> chavesDoRomaneio();
 

@@ -276,6 +276,27 @@ TEST_F(Romaneio, ProductionAndOverdueChecksSkipOrdersAndTheSupervisorIsRecorded)
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}}));
 }
 
+TEST_F(Romaneio, AddingAllToAnOpenListGoesOrderByOrderAndThenEndsThePeriodAtTheListsBox) {
+    // order 2 is emitted after the period the order list searched (up to today)
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET DATA_EMISSAO = TO_DATE('20/03/2024', 'DD/MM/YYYY') WHERE "
+        "SEQUENCIAL_PEDIDO = 2");
+    Exec("DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2");  // no launch: the candidates follow the period
+    // the user widens the list's end box without searching again
+    ui.Pick(L->ComboPeriodo, "Periodo Personalizado");
+    ui.Type(L->DataFinal, "31/03/2024");
+    ui.Focus(L->Data);
+    Abre();
+    const Int64 r = AdicionaNova({3});
+    EXPECT_EQ(Candidatos(), std::vector<Int64>{1});
+    ui.Click(A->b_Adiciona_Todos);
+    SemErros();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{3, r, 1}, {1, r, 2}}));
+    EXPECT_EQ(A->Label4->Caption(), "2");
+    // after the batch the candidates end at the box: order 2 is offered
+    EXPECT_EQ(Candidatos(), std::vector<Int64>{2});
+}
+
 // ---- loading by loading order ----------------------------------------------------------------------
 
 namespace {
@@ -314,6 +335,22 @@ TEST_F(RomaneioCarregamento, ACostObjectMismatchRefusesTheBatchBeforeAnyInclusio
         Value("SELECT CODIGO_OBJETO_CUSTO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
             .IsNull());
     EXPECT_TRUE(NaLista(r).empty());
+}
+
+TEST_F(RomaneioCarregamento, AddingAllToAnOpenListStopsAtTheFirstCostObjectMismatchKeepingTheOrdersBefore) {
+    AbreCarregamento();
+    const Int64 r = AdicionaNova({1});
+    Exec(
+        "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET CODIGO_OBJETO_CUSTO = 7 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
+        "2");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 2 WHERE SEQUENCIAL_PEDIDO = 3");
+    ui.ExpectMessage("A categoria do pedido (3) não possui o mesmo objeto de custo do romaneio!");
+    ui.Click(A->b_Adiciona_Todos);
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {2, r, 2}}));
+    // the screen shows what was written
+    EXPECT_EQ(A->Label4->Caption(), "2");
+    EXPECT_EQ(Candidatos(), std::vector<Int64>{3});
 }
 
 TEST_F(RomaneioCarregamento, RemoveAllKeepsExpeditedOrdersAndTheCloseIsRefusedWhileTheListHoldsOrders) {

@@ -543,6 +543,28 @@ TEST_F(TorvaHostScriptTest, TheDemosNewOrderStagePlays) {
         "SEQUENCIAL_PRODUTO | QUANTIDADE | VALOR_UNITARIO\n10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | "
         "64\n(1 row)\n");
 }
+
+// scripts/demo's cut stage: with automatic cuts on, Ana redeems the customer's 20 kg cut of product
+// 1004 (order 998) into order 1003; it becomes a new item there and the cut is marked redeemed.
+TEST_F(TorvaHostScriptTest, TheDemosCutStagePlays) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_CORTES_SQL}).Code, 0);
+    Outcome o = Host(
+        {"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_CORTES_SCRIPT, "--library", REAL_LIBRARY},
+        "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("| 1004 | COSTELA BOVINA CONGELADA | 998 | 3 | 20 | KG |"), std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("  | 1003 | 50 |\n  | 1004 | 20 |\n  (2 rows)\n"), std::string::npos) << o.Out;
+    EXPECT_EQ(
+        Host({"sql", Db(), "--command",
+              "SELECT P.NUMERO_PEDIDO, I.QUANTIDADE, I.QUANTIDADE_RESGATADA FROM TORVA_VEN.ITEM_PEDIDO I, "
+              "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND I.SEQUENCIAL_PRODUTO = "
+              "4 AND P.NUMERO_PEDIDO IN (998, 1003) ORDER BY 1;"})
+            .Out,
+        "NUMERO_PEDIDO | QUANTIDADE | QUANTIDADE_RESGATADA\n998 | 30 | 20\n1003 | 20 | \n(2 rows)\n");
+}
 #endif
 
 TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {

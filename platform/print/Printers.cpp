@@ -1,7 +1,5 @@
 #include "print/Printers.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +8,6 @@
 
 #include "print/Render.h"
 #include "rtl/SysUtils.h"
-
-extern char** environ;
 
 namespace {
 
@@ -28,18 +24,6 @@ TPrintJobDestination& Destination() {
 TRawPrintRunner& Runner() {
     static TRawPrintRunner runner;
     return runner;
-}
-
-int SystemRunner(const std::vector<String>& argv) {
-    std::vector<char*> args;
-    for (const String& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The bytes in a file of our own in the temporary folder (created exclusively, readable only by
@@ -118,7 +102,7 @@ void DeliverPrintJob(const TPrintJob& job) {
         argv.push_back(job.Title);
     }
     argv.push_back(file.Path());
-    const int status = Runner() ? Runner()(argv) : SystemRunner(argv);
+    const int status = Runner() ? Runner()(argv) : RunProgram(argv);
     if (status != 0)
         throw EPrintError("The printer " + printer + " could not print \"" + job.Title + "\" (status " +
                           IntToStr(status) + ")");

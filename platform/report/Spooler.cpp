@@ -1,13 +1,8 @@
 #include "report/Spooler.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cerrno>
 
 #include "rtl/SysUtils.h"
-
-extern char** environ;
 
 namespace {
 
@@ -19,18 +14,6 @@ std::vector<String>& Command() {
 TCommandRunner& Runner() {
     static TCommandRunner runner;
     return runner;
-}
-
-int SystemRunner(const std::vector<String>& argv) {
-    std::vector<char*> args;
-    for (const String& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -56,7 +39,7 @@ void SpoolPdf(const String& path, int copies) {
         argv.push_back(IntToStr(copies));
     }
     argv.push_back(!path.empty() && path[0] == '-' ? "./" + path : path);
-    const int status = Runner() ? Runner()(argv) : SystemRunner(argv);
+    const int status = Runner() ? Runner()(argv) : RunProgram(argv);
     if (status != 0)
         throw Exception("The print spooler " + argv[0] + " could not print " + path + " (status " +
                         IntToStr(status) + ")");

@@ -1,6 +1,8 @@
 // Files, folders, the host executable and the private temporary folder.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -239,4 +241,19 @@ Int64 FileSize(const String& fileName) {
     struct stat st {};
     if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return static_cast<Int64>(st.st_size);
+}
+
+extern char** environ;
+
+int RunProgram(const std::vector<String>& argv) {
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    for (const String& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -368,3 +368,6 @@ Word CurrentYear();                                 // from the clock, so tests 
 String GetEnvironmentVariable(const String& name);  // "" when not set
 String SysErrorMessage(int errorCode);              // the system's text for an errno value
 Int64 FileSize(const String& fileName);             // -1 when the file cannot be read
+// Runs a program (looked up on PATH) with these arguments, no shell between, and waits for it: its
+// exit status, -1 when it could not be started or did not exit normally.
+int RunProgram(const std::vector<String>& argv);

@@ -240,26 +240,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
     DBText8 = CriaDB<TDBText>(this, valoresFat, "DBText8", ds, "VALOR_TOTAL_FATURAMENTO");
     DBMemo1 = CriaDB<TDBMemo>(this, tabObs, "DBMemo1", ds, "OBSERVACAO");
     DBMemo1->SetAlign(alClient);
-    edtDrawback = CriaDB<TDBEdit>(this, TabSheetExport, "edtDrawback", ds, "NUMERO_DRAWNBACK");
-    Q_ItemPedidoExportacao = CriaQuery(
-        this, "Q_ItemPedidoExportacao",
-        "SELECT /*PRG#271*/ E.ID_ITEM_PEDIDO_EXPORTACAO, E.SEQUENCIAL_NOTA_ENTRADA, E.CODIGO_MATERIAL, "
-        "E.SEQUENCIAL_ITEM_PEDIDO, E.QUANTIDADE_EXPORTADA, E.NUMERO_RE, N.NOTA_ENTRADA, N.SERIE, "
-        "N.DATA_ENTRADA "
-        "FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO E "
-        "LEFT JOIN TORVA_MAT.NOTA_ENTRADA N ON N.ID_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA "
-        "WHERE E.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY E.ID_ITEM_PEDIDO_EXPORTACAO");
-    DS_ItemPedidoExportacao = New<TDataSource>(this);
-    DS_ItemPedidoExportacao->SetName("DS_ItemPedidoExportacao");
-    DS_ItemPedidoExportacao->SetDataSet(Q_ItemPedidoExportacao);
-    GroupBoxExp = Cria<TGroupBox>(this, TabSheetExport, "GroupBoxExp",
-                                  "Nota Entrada Referenciada (Exportação Indireta)");
-    GroupBoxExp->SetAlign(alClient);
-    grdNotaExportacao = Cria<TDBGrid>(this, GroupBoxExp, "grdNotaExportacao");
-    grdNotaExportacao->SetDataSource(DS_ItemPedidoExportacao);
-    grdNotaExportacao->SetReadOnly(true);
-    btnAdicionaNotaExportacao = Cria<TSpeedButton>(this, TabSheetExport, "btnAdicionaNotaExportacao");
-    btnExcluiNotaExportacao = Cria<TSpeedButton>(this, TabSheetExport, "btnExcluiNotaExportacao");
+    CriaExportacao(ds);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
@@ -348,6 +329,7 @@ void TF_DigitacaoPedidoDetalheProduto::LeParametroFuncionario() {
 void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
     TF_DetailGrid5::FormCreate(Sender);
     FirstTabField = Codigo_Produto;
+    F_DigitacaoPedidoDetalheProdutoExportacao = New<TF_DigitacaoPedidoDetalheProdutoExportacao>(this);
     PnlItemPedidoCampanhaFIFO->SetVisible(false);
 }
 
@@ -480,8 +462,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     pnlProdutoCliente->SetVisible(d != nullptr && d->vExigeInfPedidoCompraXML == 1);
     pnlItemPedidoQtdeAuxiliar->SetVisible(d != nullptr && d->vExigeInfQtdeAuxiliar == 1 &&
                                           item->FieldByName("MODO_EMBARQUE")->AsString() == "B");
-    // 27. the export tab belongs to categories of indirect export, whose notes this form does not
-    // take yet: it stays hidden
+    // 27. the tabs by the order, the FIFO/FEFO radios, and the export tab of the export categories
     HabilitaAbasPorPedido();
     AtualizaCriterioFifo();
     ConfiguraExportacaoIndireta();
@@ -512,8 +493,7 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
         HabilitaCampo(DBEdit2, false);
         HabilitaCampo(DBEdit3, false);
         pnlRefaturamento->SetVisible(false);
-        btnAdicionaNotaExportacao->SetEnabled(false);
-        btnExcluiNotaExportacao->SetEnabled(false);
+        Panel5expindireta->SetEnabled(false);
         return;
     }
     const bool refaturamento = Existe(
@@ -539,8 +519,7 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
     AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado());
     HabilitaCampo(DBEdit2, true);
     pnlRefaturamento->SetVisible(false);
-    btnAdicionaNotaExportacao->SetEnabled(true);
-    btnExcluiNotaExportacao->SetEnabled(true);
+    Panel5expindireta->SetEnabled(true);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::HabilitaAbasPorPedido() {

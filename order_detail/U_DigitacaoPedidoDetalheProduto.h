@@ -9,9 +9,11 @@
 //   U_DigitacaoPedidoDetalheProduto_Preco.cpp    price table, average weight, price lookup, total
 //   U_DigitacaoPedidoDetalheProduto_Produto.cpp  product entry, commission, campaign and stock
 //   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  criteria tab fields and the billing criterion
+//   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab: entry-invoice links of indirect export
 #pragma once
 
 #include "framework/C_DetailGrid5.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
@@ -137,8 +139,12 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDBEdit* edtDrawback = nullptr;
     TGroupBox* GroupBoxExp = nullptr;  // "Nota Entrada Referenciada (Exportação Indireta)"
     TDBGrid* grdNotaExportacao = nullptr;
-    TSpeedButton* btnAdicionaNotaExportacao = nullptr;
-    TSpeedButton* btnExcluiNotaExportacao = nullptr;
+    TLabel* lblQuantExpt = nullptr;  // the item's quantity, in kilos
+    TLabel* lblpesoexpr = nullptr;   // its unit ("Quilos" or "Unidade")
+    TPanel* Panel5expindireta = nullptr;
+    TSpeedButton* btnincluiNEEXP = nullptr;
+    TSpeedButton* btnAlteraItemExp = nullptr;
+    TSpeedButton* btnexcluiItemExp = nullptr;
 
     // ---- queries ----
     TQuery* Q_TabelaPreco = nullptr;
@@ -159,8 +165,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDataSource* DS_ReservaPallet = nullptr;
     TQuery* Q_Reserva = nullptr;
     TQuery* Q_ItemPedidoExportacao = nullptr;
-    TDataSource* DS_ItemPedidoExportacao =
-        nullptr;  // the item's units, counted through the product's compositions
+    TUpdateSQL* Upd_ItemPedidoExportacao = nullptr;
+    TDataSource* DS_ItemPedidoExportacao = nullptr;
+    // The entry-invoice link editor, created with the form.
+    TComponentRef<TF_DigitacaoPedidoDetalheProdutoExportacao> F_DigitacaoPedidoDetalheProdutoExportacao;
 
     // ---- state (read by the detail's item validation) ----
     double sequencial_produto = 0;
@@ -260,6 +268,18 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
     // quantity, while the export tab and its group are shown on an open order.
     void validaQuantidadeExpIndireta();
+    void AbreNotasExportacao();
+    // The item's quantity in kilos on the export tab, run on every change of tab.
+    void AtualizaQuantidadeExportacao();
+    void btnincluiNEEXPClick(TObject* Sender);
+    void btnAlteraItemExpClick(TObject* Sender);
+    void btnexcluiItemExpClick(TObject* Sender);
+    void Q_ItemPedidoExportacaoNewRecord(TDataSet* DataSet);
+    void Q_ItemPedidoExportacaoBeforePost(TDataSet* DataSet);
+    // The invoice lookup's SQL: entry invoices of purchase for export (natures 1501 and 2501) holding
+    // the item's product, not yet linked to this item, with their balance (bought, less what issued
+    // service invoices exported, less what items of orders not cancelled took) above 0.
+    String SqlNotasEntradaExportacao();
 
     // ---- box and pallet reservations ----
     void AtualizaDadosReserva();
@@ -295,6 +315,9 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     // product is unknown.
     double MaterialFaturamento() const;
     void CriaDados();
+    void CriaExportacao(TDataSource* Fonte);
+    // nvl(peso_medio_estoque, peso_liquido) of the stored item and its product; 0 when not stored.
+    double PesoMedioArmazenado();
 };
 
 // The item form while the detail runs it, or null.

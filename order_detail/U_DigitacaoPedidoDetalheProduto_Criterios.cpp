@@ -594,10 +594,7 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraExportacaoIndireta() {
     TabSheetExport->SetTabVisible(true);
     if (Inteiro(categoria->FieldByName("VENDA_EXPORTACAO_INDIRETA")->Value()) != 1) return;
     GroupBoxExp->SetVisible(true);
-    Q_ItemPedidoExportacao->Close();
-    Q_ItemPedidoExportacao->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-        ->SetAsFloat(Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
-    Q_ItemPedidoExportacao->Open();
+    AbreNotasExportacao();
     TField* modo = Item()->FieldByName("MODO_EMBARQUE");
     if (modo->AsString() != "B") {
         if (!EmEdicaoOuInsercao()) Item()->Edit();
@@ -613,12 +610,7 @@ void TF_DigitacaoPedidoDetalheProduto::validaQuantidadeExpIndireta() {
     const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
     const bool unidade = tipo == "U" || tipo == "UN";
     double peso = item->FieldByName("PESO_MEDIO")->AsFloat();
-    if (unidade && peso == 0)
-        peso = Real(
-            Primeiro("SELECT /*PRG#271*/ NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) FROM "
-                     "TORVA_VEN.ITEM_PEDIDO IT JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
-                     "IT.SEQUENCIAL_PRODUTO WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-                     {{"SEQUENCIAL_ITEM_PEDIDO", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
+    if (unidade && peso == 0) peso = PesoMedioArmazenado();
     const double quantidade = unidade ? item->FieldByName("QUANTIDADE_ITEM")->AsFloat() * peso
                                       : item->FieldByName("QUANTIDADE")->AsFloat();
     const double exportado = Real(Primeiro(

@@ -6,6 +6,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
 #include "order_detail/U_DigitacaoPedidoDetalheReserva.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -166,7 +167,7 @@ TEST_F(ItemForm, WhatTheItemMayChangeByTheOrdersState) {
             EXPECT_EQ(f.DBEdit2->Enabled(), c.Quantidade);
             EXPECT_EQ(f.DBEdit3->Enabled(), c.Preco);
             EXPECT_EQ(f.pnlRefaturamento->Visible(), c.PainelRefaturamento);
-            EXPECT_EQ(f.btnAdicionaNotaExportacao->Enabled(), c.BotoesExportacao);
+            EXPECT_EQ(f.Panel5expindireta->Enabled(), c.BotoesExportacao);
             Sai(f);
         });
     }
@@ -944,6 +945,149 @@ TEST_F(ItemForm, IndirectExportLinksMustAddUpToTheItem) {
         EXPECT_NO_THROW(f.validaQuantidadeExpIndireta());
         Sai(f);
     });
+    SemErros();
+}
+
+// The entry invoices of an indirect-export item, through the link editor. Invoice 501 (nature
+// 1501.001) is free; 502 (2501) bought 500 of which an issued service invoice exported 300 (a
+// service invoice not issued counts nothing); 503 is not a purchase for export; 504 is all taken by
+// an open order's item; 505's only link is a cancelled order's, so it is free again.
+TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
+    Exec(
+        "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET SUB_OPERACAO = 'EXP', VENDA_EXPORTACAO_INDIRETA = 1 WHERE "
+        "SEQUENCIAL_CATEGORIA_PEDIDO = (SELECT SEQUENCIAL_CATEGORIA_PEDIDO FROM TORVA_VEN.PEDIDO WHERE "
+        "NUMERO_PEDIDO = 1003)");
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 1000 WHERE "
+        "SEQUENCIAL_ITEM_PEDIDO = 5");
+    Exec("UPDATE TORVA_VEN.PRODUTO SET CODIGO_MATERIAL = 3 WHERE SEQUENCIAL_PRODUTO = 3");
+    Exec(
+        "INSERT INTO TORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (40, 'FRIGORIFICO "
+        "SERRANO')");
+    const std::vector<std::pair<int, double>> notas = {
+        {501, 1501.001}, {502, 2501}, {503, 5102}, {504, 1501}, {505, 1501}};
+    for (const auto& [nota, natureza] : notas) {
+        Exec(
+            "INSERT INTO TORVA_NFE.NOTA_FISCAL (SEQUENCIAL_NOTA, ID_NOTA_FISCAL, SITUACAO, ESPECIE, SERIE) "
+            "VALUES (:1, :1, 'A', 'NFE', '1')",
+            {{"1", nota + 9000}});
+        Exec(
+            "INSERT INTO TORVA_MAT.NOTA_ENTRADA (ID_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
+            "DATA_ENTRADA, CODIGO_FORNECEDOR, ID_NOTA_FISCAL) VALUES (:1, 1, :2, '1', SYSDATE, 40, :3)",
+            {{"1", nota}, {"2", nota + 7000}, {"3", nota + 9000}});
+        Exec(
+            "INSERT INTO TORVA_MAT.ITEM_ENTRADA (ID_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+            "QUANTIDADE, CODIGO_UNIDADE_MEDIDA, CODIGO_NATUREZA_OPERACAO) VALUES (:1, :1, 3, :2, 'KG', :3)",
+            {{"1", nota},
+             {"2", nota == 501   ? 800
+                   : nota == 502 ? 500
+                   : nota == 503 ? 900
+                                 : 100},
+             {"3", natureza}});
+    }
+    Exec(
+        "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, NR_NF, SERIE, DATA_EMISSAO, "
+        "SITUACAO) VALUES (900, 1, 900, '1', SYSDATE, 'I')");
+    Exec(
+        "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, NR_NF, SERIE, DATA_EMISSAO, "
+        "SITUACAO) VALUES (901, 1, 901, '1', SYSDATE, 'G')");
+    Exec("INSERT INTO TORVA_MAT.ITEM_NOTA_SERVICO (ID_ITEM_NOTA_SERVICO, ID_NOTA_SAIDA) VALUES (1, 900)");
+    Exec("INSERT INTO TORVA_MAT.ITEM_NOTA_SERVICO (ID_ITEM_NOTA_SERVICO, ID_NOTA_SAIDA) VALUES (2, 901)");
+    Exec(
+        "INSERT INTO TORVA_MAT.ITEM_NOTA_EXPORTACAO (ID_ITEM_NOTA_EXPORTACAO, ID_ITEM_NOTA_SERVICO, "
+        "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE) VALUES (1, 1, 502, 3, 300)");
+    Exec(
+        "INSERT INTO TORVA_MAT.ITEM_NOTA_EXPORTACAO (ID_ITEM_NOTA_EXPORTACAO, ID_ITEM_NOTA_SERVICO, "
+        "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE) VALUES (2, 2, 502, 3, 100)");
+    // Item 1 is an open order's, item 3 a cancelled one's.
+    Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 2");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_NOTA_ENTRADA, "
+        "CODIGO_MATERIAL, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (50, 504, 3, 1, "
+        "100, 'RE-A')");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_NOTA_ENTRADA, "
+        "CODIGO_MATERIAL, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (51, 505, 3, 3, "
+        "100, 'RE-B')");
+    auto saldos = [&](const String& Sql) {
+        std::vector<std::pair<Int64, double>> r;
+        for (const auto& linha : session().Execute(Sql).Rows)
+            r.emplace_back(linha[0].AsInt64(), linha[8].AsFloat());
+        return r;
+    };
+    const TPesquisaItem original = PesquisaItem();
+    struct Restaura {
+        TPesquisaItem p;
+        ~Restaura() { PesquisaItem() = p; }
+    } restaura{original};
+    String sqlPesquisa;
+    PesquisaItem() = [&](const String&, const String& Sql, int, int, int) {
+        sqlPesquisa = Sql;
+        return Variant(502);
+    };
+    using Dialogo = TF_DigitacaoPedidoDetalheProdutoExportacao;
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ASSERT_TRUE(f.GroupBoxExp->Visible());
+        ASSERT_TRUE(f.PageControl1->SelectTab(f.TabSheetExport));
+        EXPECT_EQ(f.lblQuantExpt->Caption(), "1000");
+        EXPECT_EQ(f.lblpesoexpr->Caption(), "Quilos");
+        ui.OnModal("F_DigitacaoPedidoDetalheProdutoExportacao", [&](TCustomForm& form) {
+            auto& d = dynamic_cast<Dialogo&>(form);
+            // An invoice that is no purchase for export is refused at the field's exit.
+            ui.Type(d.DBEditnota, "503");
+            ui.ExpectMessage(
+                "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por "
+                "favor verifique!");
+            ui.Focus(d.DBEditqtd);
+            EXPECT_EQ(d.ActiveControl(), d.DBEditnota);
+            ui.Click(d.btnNE);
+            EXPECT_EQ((saldos(sqlPesquisa)),
+                      (std::vector<std::pair<Int64, double>>{{501, 800}, {502, 200}, {505, 100}}));
+            EXPECT_EQ(d.MainTable->FieldByName("NOTA_ENTRADA")->AsInteger(), 7502);
+            EXPECT_EQ(d.MainTable->FieldByName("FORNECEDOR")->AsString(), "40-FRIGORIFICO SERRANO");
+            ui.ExpectMessage(
+                "Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor "
+                "verifique!");
+            ui.Click(d.B_Grava);
+            EXPECT_EQ(d.ActiveControl(), d.DBEditRE);
+            ui.Type(d.DBEditRE, "RE-2026");
+            ui.ExpectMessage("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!");
+            ui.Click(d.B_Grava);
+            EXPECT_EQ(d.ActiveControl(), d.DBEditqtd);
+            ui.Type(d.DBEditqtd, "200");
+            ui.Click(d.B_Grava);
+        });
+        ui.Click(f.btnincluiNEEXP);
+        ASSERT_EQ(f.Q_ItemPedidoExportacao->RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(f.Q_ItemPedidoExportacao->FieldByName("QUANTIDADE")->AsFloat(), 500);
+        // The invoice linked to this item leaves the lookup; what it took leaves the others' balance.
+        EXPECT_EQ((saldos(f.SqlNotasEntradaExportacao())),
+                  (std::vector<std::pair<Int64, double>>{{501, 800}, {505, 100}}));
+        EXPECT_DOUBLE_EQ(
+            Value("SELECT QUANTIDADE_EXPORTADA FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE "
+                  "SEQUENCIAL_ITEM_PEDIDO = 5 AND SEQUENCIAL_NOTA_ENTRADA = 502 AND CODIGO_MATERIAL = 3 AND "
+                  "NUMERO_RE = 'RE-2026'")
+                .AsFloat(),
+            200);
+        // 200 of 1000: the item cannot be left yet.
+        ui.ExpectMessageContaining(
+            "está menor que a quantidade do item do Pedido! Quantidade exportada:200,");
+        ui.Click(f.B_Sair);
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        ui.ExpectMessage("Deseja excluir registro?", mrYes);
+        ui.Click(f.btnexcluiItemExp);
+        EXPECT_EQ(f.Q_ItemPedidoExportacao->RecordCount(), 0);
+        EXPECT_EQ(
+            Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
+                .AsInteger(),
+            0);
+        Exec(
+            "INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, "
+            "SEQUENCIAL_ITEM_PEDIDO, "
+            "QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (60, 5, 1000, 'RE-C')");
+        ui.Click(f.B_Sair);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
     SemErros();
 }
 

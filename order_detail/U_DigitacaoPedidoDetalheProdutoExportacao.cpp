@@ -1,0 +1,89 @@
+// The entry-invoice link editor of the order item form (indirect export).
+#include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+
+#include "db/DBTables.h"
+#include "order_detail/DetalheInterno.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
+
+using namespace detalhe;
+
+TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExportacao(TComponent* AOwner)
+    : TF_DetailGrid5(AOwner) {
+    SetName("F_DigitacaoPedidoDetalheProdutoExportacao");
+    SetCaption("Detalhe Itens Exportação");
+    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
+    TDataSource* ds = item != nullptr ? item->DS_ItemPedidoExportacao : nullptr;
+    auto campo = [&](const char* Nome, const char* Legenda, const char* Coluna, bool Leitura) {
+        TPanel* p = Cria<TPanel>(this, this, (String("pnl") + Nome).c_str(), "");
+        p->SetAlign(alTop);
+        Cria<TLabel>(this, p, (String("lbl") + Nome).c_str(), Legenda);
+        auto* e = CriaDB<TDBEdit>(this, p, Nome, ds, Coluna);
+        if (Leitura) {
+            e->SetReadOnly(true);
+            e->SetTabStop(false);
+        }
+        return e;
+    };
+    DBEditRE = campo("DBEditRE", "Número R.E.", "NUMERO_RE", false);
+    DBEditnota = campo("DBEditnota", "Chave Nota de Entrada", "SEQUENCIAL_NOTA_ENTRADA", false);
+    btnNE = Cria<TSpeedButton>(this, DBEditnota->Parent(), "btnNE");
+    DBEditNotaEntrada = campo("DBEditNotaEntrada", "Nota de Entrada", "NOTA_ENTRADA", true);
+    DBEditSerie = campo("DBEditSerie", "Série", "SERIE", true);
+    DBEditDataEntrada = campo("DBEditDataEntrada", "Data de Entrada", "DATA_ENTRADA", true);
+    DBEditFornecedor = campo("DBEditFornecedor", "Fornecedor", "FORNECEDOR", true);
+    DBEditqtd = campo("DBEditqtd", "Quantidade Exportada", "QUANTIDADE_EXPORTADA", false);
+    btnNE->OnClick = [this](TObject* s) { btnNEClick(s); };
+    DBEditnota->OnExit = [this](TObject* s) { DBEditnotaExit(s); };
+    DBEditnota->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEditnotaKeyDown(s, k, sh); };
+}
+
+TF_DigitacaoPedidoDetalheProduto* TF_DigitacaoPedidoDetalheProdutoExportacao::ItemForm() const {
+    return dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(Owner());
+}
+
+void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaKeyDown(TObject* Sender, Word& Key, TShiftState) {
+    if (Key == VK_F3) btnNEClick(Sender);
+}
+
+// The purchase invoices usable for this item, with what is left of each to export.
+void TF_DigitacaoPedidoDetalheProdutoExportacao::btnNEClick(TObject*) {
+    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
+    if (item == nullptr || MainTable == nullptr) return;
+    if (DBEditnota->CanFocus()) DBEditnota->SetFocus();
+    const Variant escolhido = PesquisaItem()("Pesquisa", item->SqlNotasEntradaExportacao(), 1, 2, 1);
+    if (escolhido.IsNull() || escolhido.IsEmpty()) return;
+    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
+    MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA")->SetValue(escolhido);
+    DBEditnotaExit(DBEditnota);
+}
+
+void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaExit(TObject*) {
+    if (MainTable == nullptr) return;
+    TField* nota = MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA");
+    if (nota->IsNull()) return;
+    auto q = Consulta(
+        "SELECT /*PRG#271*/ N.NOTA_ENTRADA, N.DATA_ENTRADA, N.SERIE, F.CODIGO_FORNECEDOR || '-' || "
+        "F.RAZAO_SOCIAL FORNECEDOR FROM TORVA_MAT.NOTA_ENTRADA N "
+        "LEFT JOIN TORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+        "WHERE N.ID_NOTA_ENTRADA = :NOTA AND EXISTS (SELECT 1 FROM TORVA_MAT.ITEM_ENTRADA I WHERE "
+        "I.SEQUENCIAL_NOTA_ENTRADA = N.ID_NOTA_ENTRADA AND TRUNC(I.CODIGO_NATUREZA_OPERACAO) IN (1501, "
+        "2501))");
+    q->ParamByName("NOTA")->SetValue(nota->Value());
+    q->Open();
+    if (q->IsEmpty()) {
+        MessageDlg(
+            "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por favor "
+            "verifique!",
+            mtWarning, {mbOK}, 0);
+        if (DBEditnota->CanFocus()) DBEditnota->SetFocus();
+        Abort();
+    }
+    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
+    for (const char* coluna : {"NOTA_ENTRADA", "DATA_ENTRADA", "SERIE", "FORNECEDOR"})
+        MainTable->FieldByName(coluna)->SetValue(q->FieldByName(coluna)->Value());
+}

@@ -389,6 +389,14 @@ TEST_F(ItemForm, TheProductExitRefusesWhatTheOrderCannotSell) {
          "do "
          "cadastro do agente.",
          ""},
+        // An order re-selling a return sells only the materials of the return note's entry items.
+        {"fora da nota de devolução",
+         "BEGIN INSERT INTO TORVA_MAT.ITEM_ENTRADA (ID_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+         "CODIGO_MATERIAL, "
+         "QUANTIDADE) VALUES (1, 1, 2, 10); UPDATE TORVA_VEN.PEDIDO SET NOTA_DEVOLUCAO = 1 WHERE "
+         "NUMERO_PEDIDO "
+         "= 1003; END;",
+         "1001", "Este produto não pertence à tabela de preço selecionada ! ", ""},
     };
     for (const CasoProduto& c : casos) {
         SCOPED_TRACE(c.Nome);

@@ -254,6 +254,26 @@ void TDBText::DataChange() {
     SetCaption(f ? f->DisplayText() : String());
 }
 
+// ---- TDBImage -----------------------------------------------------------------------------------
+TDBImage::TDBImage(TComponent* AOwner) : TDBControlOf<TImage>(AOwner) {}
+
+void TDBImage::DataChange() {
+    pictureError_.clear();
+    TField* f = link_.Field();
+    const String bytes = f != nullptr && !f->IsNull() ? f->AsString() : String();
+    if (bytes == Graphic().Bytes()) return;
+    if (bytes.empty()) {
+        ClearGraphic();
+        return;
+    }
+    try {
+        LoadGraphic(bytes);
+    } catch (const EInvalidGraphic& e) {
+        ClearGraphic();
+        pictureError_ = e.Message;
+    }
+}
+
 // ---- TDBCheckBox --------------------------------------------------------------------------------
 namespace {
 String FirstValue(const String& values) {

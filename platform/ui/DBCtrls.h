@@ -139,6 +139,22 @@ class TDBText : public TDBControlOf<TCustomLabel> {
     void DataChange() override;
 };
 
+// An image on a blob field holding a JPEG: the picture follows the record (none for a null or empty
+// field). A blob that is not a readable JPEG shows no picture and keeps the reason in
+// PictureError(), so a damaged picture never stops the record from showing.
+class TDBImage : public TDBControlOf<TImage> {
+    TORVA_CLASS(TDBImage, TImage)
+  public:
+    explicit TDBImage(TComponent* AOwner);
+    const String& PictureError() const { return pictureError_; }
+
+  protected:
+    void DataChange() override;
+
+  private:
+    String pictureError_;
+};
+
 // A check box on a field: checked when the field equals ValueChecked (Boolean fields: true), grayed
 // for null when AllowGrayed. Following the record runs OnClick, as in the original.
 class TDBCheckBox : public TDBControlOf<TCustomCheckBox> {

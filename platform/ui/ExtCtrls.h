@@ -45,7 +45,8 @@ class TBevel : public TGraphicControl {
     TBevelStyle style_ = bsLowered;
 };
 
-// An image: headless, the picture is kept as the name of its file or resource.
+// An image: headless. A design-time picture is kept as the name of its file or resource (Picture);
+// a picture loaded at run time from a stream or blob is decoded and held (Graphic).
 class TImage : public TGraphicControl {
     TORVA_CLASS(TImage, TGraphicControl)
   public:
@@ -61,9 +62,26 @@ class TImage : public TGraphicControl {
     void SetCenter(bool v) { center_ = v; }
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v) { transparent_ = v; }
+    // Stretched keeping the picture's proportions.
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool v) { proportional_ = v; }
+
+    const TJPEGImage& Graphic() const { return graphic_; }
+    // Decodes a JPEG's bytes into the control; raises EInvalidGraphic, keeping the picture shown,
+    // when they are not a readable JPEG.
+    void LoadGraphic(const String& bytes) {
+        graphic_.LoadFromBytes(bytes);
+        Changed("Picture");
+    }
+    void ClearGraphic() {
+        graphic_.Clear();
+        Changed("Picture");
+    }
 
   private:
     String picture_;
+    TJPEGImage graphic_;
+    bool proportional_ = false;
     bool stretch_ = false;
     bool center_ = false;
     bool transparent_ = false;

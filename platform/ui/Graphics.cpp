@@ -1,8 +1,14 @@
 #include "ui/Graphics.h"
 
+#include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+// clang-format off
+#include <cstdio>  // before jpeglib.h, which needs FILE and size_t
+#include <jpeglib.h>
+// clang-format on
 
 namespace {
 
@@ -62,10 +68,113 @@ void TBitmap::LoadFromBytes(const String& bytes) {
     height_ = static_cast<int>(height);
 }
 
-void TBitmap::LoadFromFile(const String& fileName) {
+namespace {
+
+String LeArquivo(const String& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw EInvalidGraphic("Cannot open file \"" + fileName + "\"");
     std::ostringstream data;
     data << in.rdbuf();
-    LoadFromBytes(data.str());
+    return data.str();
+}
+
+}  // namespace
+
+void TBitmap::LoadFromFile(const String& fileName) {
+    LoadFromBytes(LeArquivo(fileName));
+}
+
+// ---- JPEG ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The decoder reports errors by calling error_exit, which must not return: it jumps back to the
+// decoding routine. Warnings (corrupt or missing data the decoder would paper over with grey) are
+// treated as errors too, so a damaged picture is refused rather than shown half-drawn.
+struct ErroJpeg {
+    jpeg_error_mgr Padrao;
+    std::jmp_buf Retorno;
+    char Mensagem[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void SaiComErro(j_common_ptr info) {
+    auto* erro = reinterpret_cast<ErroJpeg*>(info->err);
+    (*info->err->format_message)(info, erro->Mensagem);
+    std::longjmp(erro->Retorno, 1);
+}
+
+void Aviso(j_common_ptr info, int nivel) {
+    if (nivel < 0) SaiComErro(info);  // level -1: a warning about the data; above: trace messages
+}
+
+// Largest side accepted: a logo or a photo, not a memory bomb.
+constexpr JDIMENSION LadoMaximo = 16384;
+
+// Decodes into out (RGB, top row first). Answers false with the reason in mensagem. Nothing with a
+// destructor lives in this frame across the jump: out is the caller's, reached by reference.
+bool DecodificaJpeg(const String& bytes, String& out, int& largura, int& altura, char* mensagem) {
+    jpeg_decompress_struct info;
+    ErroJpeg erro;
+    info.err = jpeg_std_error(&erro.Padrao);
+    erro.Padrao.error_exit = SaiComErro;
+    erro.Padrao.emit_message = Aviso;
+    if (setjmp(erro.Retorno) != 0) {
+        jpeg_destroy_decompress(&info);
+        std::strncpy(mensagem, erro.Mensagem, JMSG_LENGTH_MAX);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width > LadoMaximo || info.image_height > LadoMaximo) {
+        jpeg_destroy_decompress(&info);
+        std::snprintf(mensagem, JMSG_LENGTH_MAX, "image too large (%u x %u)", info.image_width,
+                      info.image_height);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const size_t linha = static_cast<size_t>(info.output_width) * 3;
+    out.assign(linha * info.output_height, '\0');
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW destino = reinterpret_cast<JSAMPROW>(out.data() + linha * info.output_scanline);
+        jpeg_read_scanlines(&info, &destino, 1);
+    }
+    jpeg_finish_decompress(&info);
+    largura = static_cast<int>(info.output_width);
+    altura = static_cast<int>(info.output_height);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+bool IsJpegData(const String& bytes) {
+    return bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+void TJPEGImage::LoadFromBytes(const String& bytes) {
+    // A file without the start marker is refused before the decoder is asked.
+    if (!IsJpegData(bytes)) throw EInvalidGraphic("JPEG image is not valid: not a JPEG file");
+    String pixels;
+    int largura = 0, altura = 0;
+    char mensagem[JMSG_LENGTH_MAX] = {};
+    if (!DecodificaJpeg(bytes, pixels, largura, altura, mensagem))
+        throw EInvalidGraphic(String("JPEG image is not valid: ") + mensagem);
+    bytes_ = bytes;
+    pixels_ = std::move(pixels);
+    width_ = largura;
+    height_ = altura;
+}
+
+void TJPEGImage::LoadFromFile(const String& fileName) {
+    LoadFromBytes(LeArquivo(fileName));
+}
+
+void TJPEGImage::Clear() {
+    bytes_.clear();
+    pixels_.clear();
+    width_ = height_ = 0;
 }

@@ -186,3 +186,31 @@ class TBitmap : public TPersistent {
     int width_ = 0;
     int height_ = 0;
 };
+
+// A JPEG picture (baseline or progressive, greyscale or colour) decoded into pixels; the file's
+// bytes are kept as loaded, so the picture is written back unchanged.
+class TJPEGImage : public TPersistent {
+    TORVA_CLASS(TJPEGImage, TPersistent)
+  public:
+    // Decodes the bytes; raises EInvalidGraphic ("JPEG image is not valid: " and the decoder's
+    // reason) for anything it cannot read whole (not a JPEG, truncated, corrupt data), leaving the
+    // picture as it was.
+    void LoadFromBytes(const String& bytes);
+    void LoadFromFile(const String& fileName);
+    void Clear();
+    const String& Bytes() const { return bytes_; }
+    bool Empty() const { return bytes_.empty(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Width * Height * 3 bytes: red, green, blue of each pixel, top row first.
+    const String& Pixels() const { return pixels_; }
+
+  private:
+    String bytes_;
+    String pixels_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Whether the bytes start as a JPEG file does (the start-of-image marker).
+bool IsJpegData(const String& bytes);

@@ -522,6 +522,12 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
     B_SolicitaCredito->OnClick = [this](TObject* s) { B_SolicitaCreditoClick(s); };
     pnlLogoAnaliseCredito = NewControl<TPanel>(this, gbSituacaoCliente, "pnlLogoAnaliseCredito",
                                                {.Caption = "", .Visible = false});
+    // The outside analyst's logo (a JPEG), stretched keeping its proportions.
+    imgFoto = NewControl<TDBImage>(this, pnlLogoAnaliseCredito, "imgFoto", {.Align = alClient});
+    imgFoto->SetStretch(true);
+    imgFoto->SetProportional(true);
+    imgFoto->SetDataSource(DsLogoAnaliseCredito);
+    imgFoto->SetDataField("SUPPLIER_LOGOTIPO");
     pnlSituacaoPagamento = NewControl<TPanel>(this, gbSituacaoCliente, "pnlSituacaoPagamento",
                                               {.Caption = "", .Visible = false});
     btnSituacaoPagamento =

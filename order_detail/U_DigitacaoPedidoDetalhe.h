@@ -48,6 +48,7 @@ class TcxGridLevel;
 class TcxGridDBTableView;
 class TcxGridDBBandedTableView;
 class TImage;
+class TDBImage;
 class TF_DigitacaoPedido;
 class TF_LiberacaoPreco;
 class TF_LiberacaoPrecoDetalhe;
@@ -219,6 +220,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TButton* btnAtualizaLimiteCredito = nullptr;
     TButton* B_SolicitaCredito = nullptr;
     TPanel* pnlLogoAnaliseCredito = nullptr;
+    TDBImage* imgFoto = nullptr;
     TPanel* pnlSituacaoPagamento = nullptr;
     TButton* btnSituacaoPagamento = nullptr;
     TGroupBox* gbConsultaSefaz = nullptr;

@@ -195,6 +195,28 @@ TEST_F(Credito, ACustomerAnalysedOutsideShowsTheAnalystsLogoAndNoRefreshOrReques
             EXPECT_FALSE(D->dbObsAtualizacaoLimiteCredito->Visible());
             ASSERT_TRUE(D->Q_LogoAnaliseCredito->Active());
             EXPECT_EQ(D->Q_LogoAnaliseCredito->FieldByName("ID_TIPO_ANALISE_CREDITO")->AsInteger(), 1);
+            // the analyst's JPEG, decoded into the panel's image
+            EXPECT_EQ(D->imgFoto->Parent(), D->pnlLogoAnaliseCredito);
+            EXPECT_EQ(D->imgFoto->Graphic().Width(), 24);
+            EXPECT_EQ(D->imgFoto->Graphic().Height(), 12);
+            EXPECT_EQ(D->imgFoto->Graphic().Pixels().size(), 24u * 12u * 3u);
+        },
+        false);
+    SemErros();
+}
+
+TEST_F(Credito, ADamagedAnalystLogoLeavesThePanelWithoutAPictureAndTheOrderOpens) {
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = '2', ID_TIPO_ANALISE_CREDITO = 1 WHERE "
+        "CODIGO_CLIENTE = 102");
+    host().Admin()->Execute(
+        "UPDATE TORVA_FIN.TIPO_ANALISE_CREDITO SET SUPPLIER_LOGOTIPO = SUBSTR(SUPPLIER_LOGOTIPO, 1, 300)");
+    Altera(
+        1003,
+        [&] {
+            EXPECT_TRUE(D->pnlLogoAnaliseCredito->Visible());
+            EXPECT_TRUE(D->imgFoto->Graphic().Empty());
+            EXPECT_NE(D->imgFoto->PictureError(), "");
         },
         false);
     SemErros();

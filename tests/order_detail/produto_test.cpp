@@ -932,6 +932,10 @@ TEST_F(ItemForm, IndirectExportLinksMustAddUpToTheItem) {
             EXPECT_EQ(f.Q_ItemPedidoExportacao->RecordCount(), static_cast<int>(c.Notas.size()));
             EXPECT_EQ(f.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "B");
             EXPECT_FALSE(f.AdrockDBRadioGroup2->Enabled());
+            // The tab shows the quantity the links must add up to.
+            ASSERT_TRUE(f.PageControl1->SelectTab(f.TabSheetExport));
+            EXPECT_EQ(f.lblQuantExpt->Caption(), c.Tipo[0] == 'U' ? "1000" : FloatToStr(c.Quantidade));
+            EXPECT_EQ(f.lblpesoexpr->Caption(), c.Tipo[0] == 'U' ? "Unidade" : "Quilos");
             if (c.Mensagem != nullptr) {
                 ui.ExpectMessage(c.Mensagem);
                 EXPECT_THROW(f.validaQuantidadeExpIndireta(), EAbort);

@@ -234,7 +234,7 @@ void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
         r->Layout.DataSet = Q_Pedidos;
         r->BeforePrint = [this, r](TObject*) { PreparaRelatorio(r); };
         r->AfterPrint = [this, r](TObject*) {
-            if (UpperCase(r->DeviceType) == "PRINTER") MarcaImpressos();
+            if (UpperCase(r->DeviceType) == "PRINTER" && !r->PrintedToFile()) MarcaImpressos();
         };
         r->OnPreview = [](TppReport&) {};
         TReport& L = r->Layout;
@@ -432,6 +432,7 @@ void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
     }
 
     RepModeloB = novo("RepModeloB", "Venda");
+    RepModeloB->AllowPrintToFile = true;
     {
         TReportBand& g = grupo(RepModeloB->Layout, 8 * Linha + 2);
         cabecalhoVenda(g, true);

@@ -18,16 +18,30 @@ void TppReport::PrintToDevices() {
         throw Exception("Unknown report device \"" + DeviceType + "\"");
     if (device == "PDFFILE" && TextFileName.empty()) throw Exception("The report has no output file name");
     int copies = Copies;
+    printedToFile_ = false;
+    String arquivo;
     if (device == "PRINTER" && ShowPrintDialog) {
         TOwned<TPrintDialog> dialog = NewOwned<TPrintDialog>();
         dialog->Copies = Copies;
+        dialog->PrintToFileAllowed = AllowPrintToFile;
         if (!dialog->Execute()) return;
         copies = dialog->Copies;
+        if (AllowPrintToFile && dialog->PrintToFile) {
+            TOwned<TSaveDialog> salvar = NewOwned<TSaveDialog>();
+            salvar->SetTitle("Print to File");
+            salvar->Filter = "PDF (*.pdf)|*.pdf";
+            salvar->DefaultExt = "pdf";
+            if (!salvar->Execute() || salvar->FileName.empty()) return;
+            arquivo = salvar->FileName;
+        }
     }
     if (BeforePrint) BeforePrint(this);
     model_ = Layout.Generate();
     if (device == "PDFFILE") {
         WritePdf(model_, TextFileName);
+    } else if (!arquivo.empty()) {
+        WritePdf(model_, arquivo);
+        printedToFile_ = true;
     } else if (device == "PRINTER") {
         // A file of our own in the temporary folder (created exclusively, not a guessed name).
         String path = (std::filesystem::temp_directory_path() / "torva_report_XXXXXX.pdf").string();

@@ -20,6 +20,11 @@ class TppReport : public TComponent {
     String TextFileName;
     bool ShowPrintDialog = true;
     int Copies = 1;
+    // With the printer device and its dialog: the dialog also offers printing to a file; the user
+    // then names the file in a save dialog and the PDF is written there instead of spooled.
+    bool AllowPrintToFile = false;
+    // The last job went to a file the user named, not to the printer.
+    bool PrintedToFile() const { return printedToFile_; }
 
     // Lays the report out and sends it to the device.
     void Print();
@@ -33,4 +38,5 @@ class TppReport : public TComponent {
 
   private:
     TPageModel model_;
+    bool printedToFile_ = false;
 };

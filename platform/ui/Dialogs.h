@@ -137,6 +137,8 @@ class TPrintDialog : public TCommonDialog {
     TPrintRange PrintRange = prAllPages;
     bool Collate = false;
     String PrinterName;
+    bool PrintToFileAllowed = false;  // the dialog offers "Print to file"
+    bool PrintToFile = false;         // the user's choice (only when offered)
 };
 
 class TPrinterSetupDialog : public TCommonDialog {

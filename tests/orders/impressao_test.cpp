@@ -342,6 +342,8 @@ TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
     ui.Click(lista->B_Localiza);
     ASSERT_TRUE(lista->MainTable->Locate("NUMERO_PEDIDO", Int64{1002}));
     TPageModel paginas;
+    const fs::path arquivo =
+        fs::temp_directory_path() / ("torva_modelo_b_" + std::to_string(::getpid()) + ".pdf");
     ui.OnModal<TF_DigitacaoPedidoParametroRelatorio>([&](TF_DigitacaoPedidoParametroRelatorio& d) {
         EXPECT_TRUE(d.ModeloB());
         EXPECT_EQ(d.RadioGroup1->ItemIndex(), 0);
@@ -355,9 +357,28 @@ TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
             ui.Keys("Esc");
         });
         ui.Click(d.B_Visualiza);
+        // printed to a file the user names: the PDF goes there, nothing is spooled or marked printed
+        ui.OnDialog([&](TCommonDialog& c) {
+            auto* p = dynamic_cast<TPrintDialog*>(&c);
+            EXPECT_TRUE(p != nullptr && p->PrintToFileAllowed);
+            if (p) p->PrintToFile = true;
+            return true;
+        });
+        ui.OnDialog([&](TCommonDialog& c) {
+            auto* s = dynamic_cast<TSaveDialog*>(&c);
+            EXPECT_TRUE(s != nullptr);
+            if (s) s->FileName = arquivo.string();
+            return true;
+        });
+        ui.Click(d.B_Imprime);
         d.Close();
     });
     ui.Click(lista->B_Print);
+    ASSERT_TRUE(fs::exists(arquivo));
+    EXPECT_EQ(ReadFileBytes(arquivo.string()).rfind("%PDF-", 0), 0u);
+    fs::remove(arquivo);
+    EXPECT_TRUE(spool.empty());
+    EXPECT_EQ(Impressos(), 0);
     ASSERT_EQ(paginas.Pages.size(), 1u);  // the current order alone, one per page
     const std::vector<String> textos = paginas.Texts(0);
     for (const char* t : {"ICMS (%)", "IPI (%)", "Valor IPI", "Total Item", "Usuário: ", "Tabela de Preço:"})

@@ -565,6 +565,26 @@ TEST_F(TorvaHostScriptTest, TheDemosCutStagePlays) {
             .Out,
         "NUMERO_PEDIDO | QUANTIDADE | QUANTIDADE_RESGATADA\n998 | 30 | 20\n1003 | 20 | \n(2 rows)\n");
 }
+
+// scripts/demo's item stage: Ana adds 5 kg of picanha at 64,00 to order 1003 and changes the
+// quantity of its first item from 50 to 60; both are stored.
+TEST_F(TorvaHostScriptTest, TheDemosItemStagePlays) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
+    Outcome o = Host(
+        {"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_ITENS_SCRIPT, "--library", REAL_LIBRARY},
+        "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("  | 1003 | 60 | 54 |\n  | 1001 | 5 | 64 |\n  (2 rows)\n"), std::string::npos)
+        << o.Out;
+    EXPECT_EQ(
+        Host({"sql", Db(), "--command",
+              "SELECT I.SEQUENCIAL_PRODUTO, I.QUANTIDADE, I.VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO I, "
+              "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = "
+              "1003 ORDER BY I.SEQUENCIAL_ITEM_PEDIDO;"})
+            .Out,
+        "SEQUENCIAL_PRODUTO | QUANTIDADE | VALOR_UNITARIO\n3 | 60 | 54\n1 | 5 | 64\n(2 rows)\n");
+}
 #endif
 
 TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {

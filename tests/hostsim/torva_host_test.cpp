@@ -585,6 +585,33 @@ TEST_F(TorvaHostScriptTest, TheDemosItemStagePlays) {
             .Out,
         "SEQUENCIAL_PRODUTO | QUANTIDADE | VALOR_UNITARIO\n3 | 60 | 54\n1 | 5 | 64\n(2 rows)\n");
 }
+
+// scripts/demo's release stage, on 12 March 2024 (--now: the release falls due three days after today
+// and the request is dated today): Ana releases the price of order 1003's item at 51,50 and requests a
+// credit limit of 45.000,00 for the customer from the order.
+TEST_F(TorvaHostScriptTest, TheDemosReleaseStagePlays) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_LIBERACAO_SQL}).Code, 0);
+    Outcome o = Host({"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_LIBERACAO_SCRIPT,
+                      "--library", REAL_LIBRARY},
+                     "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_EQ(
+        Host({"sql", Db(), "--command",
+              "SELECT SEQUENCIAL_ITEM_PEDIDO, PRECO_LIBERADO, PRECO_ANTERIOR, CODIGO_CLIENTE, "
+              "SEQUENCIAL_PRODUTO, DATA_VENCIMENTO FROM TORVA_VEN.LIBERACAO_PRECO;"})
+            .Out,
+        "SEQUENCIAL_ITEM_PEDIDO | PRECO_LIBERADO | PRECO_ANTERIOR | CODIGO_CLIENTE | SEQUENCIAL_PRODUTO | "
+        "DATA_VENCIMENTO\n5 | 51,5 | 54 | 102 | 3 | 15/03/2024\n(1 row)\n");
+    EXPECT_EQ(Host({"sql", Db(), "--command",
+                    "SELECT CODIGO_CLIENTE, ORIGEM, SITUACAO, USUARIO, VALOR_SOLICITADO, DATA FROM "
+                    "TORVA_FIN.LIMITE_SOLICITACAO;"})
+                  .Out,
+              "CODIGO_CLIENTE | ORIGEM | SITUACAO | USUARIO | VALOR_SOLICITADO | DATA\n102 | PD | P | ANA | "
+              "45000 | "
+              "12/03/2024 08:00:00\n(1 row)\n");
+}
 #endif
 
 TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {

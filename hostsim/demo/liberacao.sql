@@ -1,0 +1,5 @@
+-- The release stage of scripts/demo (after hostsim/demo/detalhe.sql, on a database of its own): company
+-- 1 controls credit analysis, and Ana may request credit.
+UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1;
+DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO WHERE CODIGO_EMPRESA = 1 AND USUARIO = 'ANA';
+INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES (1, 'ANA', 1);

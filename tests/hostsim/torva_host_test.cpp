@@ -497,6 +497,16 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
 TEST_F(TorvaHostScriptTest, TheDemosLoadListStagePlays) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_ROMANEIO_SQL}).Code, 0);
+    // February's cases: the Marchant order, the one in production, the overdue customer's, the
+    // routed list's and the card order with its link
+    EXPECT_EQ(Host({"sql", Db(), "--command",
+                    "SELECT COUNT(*) N FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I WHERE "
+                    "I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO BETWEEN 1023 AND 1027 AND "
+                    "EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO_INTEGRACAO G WHERE G.SEQUENCIAL_PEDIDO = 26 AND "
+                    "G.SITUACAO_INTEGRACAO = 'R') AND EXISTS (SELECT 1 FROM TORVA_FIN.TITULO_RECEBER T WHERE "
+                    "T.CODIGO_CLIENTE = 102 AND T.DATA_VENCIMENTO < P.DATA_EMISSAO);"})
+                  .Out,
+              "N\n5\n(1 row)\n");
     Outcome o = Host({"run", Db(), "--script", DEMO_ROMANEIO_SCRIPT, "--library", REAL_LIBRARY},
                      "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;

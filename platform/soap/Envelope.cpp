@@ -56,6 +56,11 @@ pugi::xml_node FirstElement(pugi::xml_node node) {
 
 String InnerXml(pugi::xml_node node) {
     StringWriter w;
+    if (*node.value()) {  // a first text, kept in the element by the parser (see ParseDocument)
+        pugi::xml_document text;
+        text.append_child(pugi::node_pcdata).set_value(node.value());
+        text.first_child().print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    }
     for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
         n.print(w, "", pugi::format_raw, pugi::encoding_utf8);
     return std::move(w.out);

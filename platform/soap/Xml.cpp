@@ -24,6 +24,19 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// The text of element: its character data and CDATA sections in order, as one text (a comment
+// between two parts joins them). The usual element holds a single text, kept in the element by the
+// parser (see ParseDocument), and is answered in place; joined holds a text made of several parts.
+std::string_view TextOf(pugi::xml_node element, String& joined) {
+    const char* first = element.value();
+    pugi::xml_node child = element.first_child();
+    if (!child) return first;
+    joined = first;
+    for (; child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) joined += child.value();
+    return joined;
+}
+
 template <class T>
 String Whole(T v) {
     char buf[32];
@@ -194,9 +207,14 @@ bool VariantText(const Variant& var, String& type, String& s) {
 
 // ---- parsing ------------------------------------------------------------------------------------
 
+// An element's first text, when nothing comes before it, is kept in the element itself (its value)
+// rather than in a child node of its own: a message is mostly elements holding one text each, so
+// this halves the nodes made. text() and child_value() read it there, and print() writes it; code
+// that walks the children of an element whose text it wants must look at the value first.
 void ParseDocument(pugi::xml_document& doc, std::string_view xml) {
     pugi::xml_parse_result r = doc.load_buffer(
-        xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single,
+        xml.data(), xml.size(),
+        pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
         pugi::encoding_auto);
     if (!r)
         throw ESOAPDomConvertError(String("the message is not well-formed XML: ") + r.description() +
@@ -702,7 +720,8 @@ bool ParseBoolean(std::string_view s, bool& out) {
 }
 
 Variant ReadVariant(pugi::xml_node e) {
-    std::string_view text = e.text().get();
+    String joined;
+    std::string_view text = TextOf(e, joined);
     pugi::xml_attribute type = XsiAttribute(e, "type");
     if (!type) return Variant(String(text));
     std::string_view qname = type.value();
@@ -812,7 +831,7 @@ auto& Slot(Value& into) {
 
 // The member of layout whose element is the local part of name (after its first colon), searching
 // from `from` on and then from the start; -1 when none. Elements come in declared order, so the next
-// few members are tried first, name compared in place without being measured.
+// few members are tried first, each passed over at its first character unless that one matches.
 int FindElement(const ClassLayout& layout, const char* name, std::size_t from) {
     const char* local = name;
     for (const char* p = name; *p; ++p)
@@ -820,10 +839,13 @@ int FindElement(const ClassLayout& layout, const char* name, std::size_t from) {
             local = p + 1;
             break;
         }
-    std::size_t end = std::min(from + 4, layout.Elements.size());
-    for (std::size_t i = from; i < end; ++i) {
+    std::size_t stop = std::min(from + 4, layout.Elements.size());
+    for (std::size_t i = from; i < stop; ++i) {
         std::string_view element = layout.Elements[i];
-        if (std::strncmp(local, element.data(), element.size()) == 0 && local[element.size()] == '\0')
+        if (element.empty() || element[0] != local[0]) continue;
+        // local holds no NUL before its end, so past a match of element's characters it is measured.
+        if (std::strncmp(local + 1, element.data() + 1, element.size() - 1) == 0 &&
+            local[element.size()] == '\0')
             return static_cast<int>(i);
     }
     return layout.FindElement(local, from);
@@ -853,9 +875,10 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
         return;
     }
     std::string_view text;
+    String joined;
     if (t.Word != TypeWord::Class && t.Word != TypeWord::XmlDocument &&
         !(t.Word == TypeWord::Array && !IsByteArray(t)))
-        text = e.text().get();
+        text = TextOf(e, joined);
     auto what = [&] { return String(where.Owner->Name) + "." + where.Member->Name; };
     auto bad = [&](const char* type) {
         throw ESOAPDomConvertError(what() + ": \"" + String(text) + "\" is not " + type);

@@ -114,6 +114,15 @@ TEST(SoapFault, RaisesWithCodeStringActorAndDetail) {
         EXPECT_EQ(e.FaultActor, "urn:cep");
         EXPECT_EQ(e.FaultDetail, "<code>17</code>");
     }
+    // A detail that opens with text keeps it, escaped as it came.
+    try {
+        ReadRpcResponse(
+            Answer("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>x</faultstring>"
+                   "<detail>CEP &lt;1&gt; <code>17</code> fim</detail></SOAP-ENV:Fault>"));
+        FAIL() << "no fault raised";
+    } catch (const ERemotableException& e) {
+        EXPECT_EQ(e.FaultDetail, "CEP &lt;1&gt; <code>17</code> fim");
+    }
     EXPECT_THROW(ReadDocumentResponse(exemplo::Pessoa2, fault), ERemotableException);
 }
 

@@ -163,6 +163,37 @@ TEST(XmlRead, NilMakesTheMemberSpecifiedWithItsZero) {
     EXPECT_EQ(c->Get<String>("NumeroCarga"), "x");  // not the instance namespace's nil
 }
 
+TEST(XmlRead, TextsInEveryForm) {
+    // A value is the whole text of its element: character data and CDATA sections in order, however
+    // the message splits them; a document member keeps its content as written.
+    struct Case {
+        const char* content;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"a &amp; &lt;b&gt;", "a & <b>"},
+        {"<![CDATA[<x>]]>", "<x>"},
+        {"a<![CDATA[<b>]]>c", "a<b>c"},
+        {"<![CDATA[a]]>b", "ab"},
+        {"a<!-- comment -->b", "ab"},
+        {" ", " "},
+    };
+    for (const Case& c : cases) {
+        auto carga = soap::ReadXml(exemplo::Carga2, std::string("<Carga><NumeroCarga>") + c.content +
+                                                        "</NumeroCarga><ProtocoloCarga><![CDATA[7]]>"
+                                                        "</ProtocoloCarga></Carga>");
+        EXPECT_EQ(carga->Get<String>("NumeroCarga"), c.text) << c.content;
+        EXPECT_EQ(carga->Get<Integer>("ProtocoloCarga"), 7);
+    }
+    auto v = soap::ReadXml(exemplo::Veiculo4,
+                           "<Veiculo><Documento><d a='1'>x<e>y</e>z &amp;</d></Documento>"
+                           "<Extra xmlns:i=\"" XSI
+                           "\" xmlns:x=\"http://www.w3.org/2001/XMLSchema\" "
+                           "i:type=\"x:int\">4<![CDATA[2]]></Extra></Veiculo>");
+    EXPECT_EQ(v->Get<soap::IXMLDocument>("Documento").XML(), "<d a=\"1\">x<e>y</e>z &amp;</d>");
+    EXPECT_EQ(v->Get<Variant>("Extra").AsInteger(), 42);
+}
+
 TEST(XmlRead, ListItemsKeepMessageOrder) {
     auto c =
         soap::ReadXml(exemplo::Carga2,

@@ -1136,12 +1136,13 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
         TOwned<TQuery> insere = pedidos::Consulta(
             "INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , \r\nNUMERO ) \r\nVALUES ( :CHAVE , :DADOS )");
         insere->ParamByName("CHAVE")->SetAsInteger(2);
+        // the rows are read where they are: walking the cursor would run the scroll event's query
+        // (the move caption) for every order
         TField* pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO");
-        MainTable->First();
-        while (!MainTable->Eof()) {
-            insere->ParamByName("DADOS")->SetAsString(pedido->AsString());
+        TParam* dados = insere->ParamByName("DADOS");
+        for (int r = 0, n = MainTable->RecordCount(); r < n; ++r) {
+            dados->SetAsString(MainTable->AsStringAt(r, pedido));
             insere->ExecSQL();
-            MainTable->Next();
         }
         MainTable->First();
     }

@@ -704,6 +704,8 @@ class TDataSet : public TComponent {
     // Values of row `recIndex` (0-based, in view order) without moving; calculated fields are
     // calculated for that row. For grids that draw several rows.
     Variant ValueAt(int recIndex, const TField* field);
+    // The field's AsString on row `recIndex`, without moving (so without scroll events).
+    String AsStringAt(int recIndex, const TField* field);
 
     // Events
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;

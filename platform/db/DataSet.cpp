@@ -376,6 +376,11 @@ Variant TDataSet::ValueAt(int recIndex, const TField* field) {
     return IsNullish(v) ? kNull : field->Coerce(v);
 }
 
+String TDataSet::AsStringAt(int recIndex, const TField* field) {
+    const Variant v = ValueAt(recIndex, field);
+    return v.IsNull() ? String() : field->ValueToString(v);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Open / Close
 

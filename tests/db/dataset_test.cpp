@@ -321,6 +321,35 @@ TEST(DataSet, CalculatedFieldsAndFieldEvents) {
     EXPECT_EQ(ds->RecNo(), 2);
 }
 
+// Reading another row's text leaves the cursor where it is and fires no scroll event.
+TEST(DataSet, AsStringAtReadsRowsWithoutMoving) {
+    People p;
+    p.Add(1, "João", 10.25);
+    p.Add(2, "MARIA", 20);
+    p.ds->Append();
+    p.ds->FieldByName("ID")->SetAsInteger(3);
+    p.ds->Post();
+    p.ds->First();
+    EventLog events;
+    events.Attach(p.ds.get());
+    TField* id = p.ds->FieldByName("ID");
+    TField* nome = p.ds->FieldByName("NOME");
+    TField* valor = p.ds->FieldByName("VALOR");
+    for (int r = 0; r < p.ds->RecordCount(); ++r) {
+        p.ds->SetRecNo(r + 1);
+        const V expected{id->AsString(), nome->AsString(), valor->AsString()};
+        p.ds->First();
+        events.Take();
+        EXPECT_EQ((V{p.ds->AsStringAt(r, id), p.ds->AsStringAt(r, nome), p.ds->AsStringAt(r, valor)}),
+                  expected)
+            << "row " << r;
+        EXPECT_EQ(p.ds->RecNo(), 1);
+        EXPECT_TRUE(events.Take().empty());
+    }
+    EXPECT_EQ(p.ds->AsStringAt(2, valor), "");  // null
+    EXPECT_EQ(p.ds->AsStringAt(0, valor), "10,25");
+}
+
 TEST(DataSet, LocateLookupAndBookmarks) {
     People p;
     TClientDataSet& ds = *p.ds;

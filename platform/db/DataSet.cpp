@@ -363,17 +363,19 @@ Variant TDataSet::ValueAt(int recIndex, const TField* field) {
     if (recIndex < 0 || recIndex >= static_cast<int>(rows_.size())) return kNull;
     if (recIndex == cur_ && (state_ == dsEdit || state_ == dsInsert)) return field->Value();
     const Row& r = rows_[static_cast<size_t>(recIndex)];
-    Variant v;
-    if (field->slot_ < dataSlots_) {
-        v = static_cast<size_t>(field->slot_) < r.size() ? r[static_cast<size_t>(field->slot_)] : kNull;
-    } else if (recIndex == cur_) {
-        v = calcBuf_[static_cast<size_t>(field->slot_ - dataSlots_)];
-    } else {
-        Row calc(static_cast<size_t>(slotCount_ - dataSlots_), kNull);
-        CalculateFieldsFor(r, calc, 0);
-        v = calc[static_cast<size_t>(field->slot_ - dataSlots_)];
-    }
-    return IsNullish(v) ? kNull : field->Coerce(v);
+    // the stored value where it is: copied once, as the field keeps it, or converted
+    const auto asField = [field](const Variant& v) -> Variant {
+        if (IsNullish(v)) return kNull;
+        if (field->keepsAll_ || v.VarType() == field->keptType_) return v;
+        return field->Coerce(v);
+    };
+    if (field->slot_ < dataSlots_)
+        return asField(static_cast<size_t>(field->slot_) < r.size() ? r[static_cast<size_t>(field->slot_)]
+                                                                    : kNull);
+    if (recIndex == cur_) return asField(calcBuf_[static_cast<size_t>(field->slot_ - dataSlots_)]);
+    Row calc(static_cast<size_t>(slotCount_ - dataSlots_), kNull);
+    CalculateFieldsFor(r, calc, 0);
+    return asField(calc[static_cast<size_t>(field->slot_ - dataSlots_)]);
 }
 
 String TDataSet::AsStringAt(int recIndex, const TField* field) {

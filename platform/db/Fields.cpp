@@ -266,7 +266,7 @@ TStringField::TStringField(TComponent* AOwner) : TField(AOwner, ftString, 20) {
 
 Variant TStringField::Coerce(const Variant& v) const {
     if (v.IsNull() || v.IsEmpty()) return ::Null;
-    if (v.IsString()) return v.AsString().empty() ? ::Null : v;
+    if (const String* s = v.HeldAs<String>()) return s->empty() ? ::Null : v;
     String s = v.AsString();
     return s.empty() ? ::Null : Variant(std::move(s));
 }

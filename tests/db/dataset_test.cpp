@@ -321,8 +321,8 @@ TEST(DataSet, CalculatedFieldsAndFieldEvents) {
     EXPECT_EQ(ds->RecNo(), 2);
 }
 
-// Reading another row's text leaves the cursor where it is and fires no scroll event.
-TEST(DataSet, AsStringAtReadsRowsWithoutMoving) {
+// Reading another row's values or text leaves the cursor where it is and fires no scroll event.
+TEST(DataSet, ValueAtAndAsStringAtReadRowsWithoutMoving) {
     People p;
     p.Add(1, "João", 10.25);
     p.Add(2, "MARIA", 20);
@@ -332,22 +332,31 @@ TEST(DataSet, AsStringAtReadsRowsWithoutMoving) {
     p.ds->First();
     EventLog events;
     events.Attach(p.ds.get());
-    TField* id = p.ds->FieldByName("ID");
-    TField* nome = p.ds->FieldByName("NOME");
-    TField* valor = p.ds->FieldByName("VALOR");
+    const std::vector<TField*> fields{p.ds->FieldByName("ID"), p.ds->FieldByName("NOME"),
+                                      p.ds->FieldByName("VALOR"), p.ds->FieldByName("DATA")};
     for (int r = 0; r < p.ds->RecordCount(); ++r) {
         p.ds->SetRecNo(r + 1);
-        const V expected{id->AsString(), nome->AsString(), valor->AsString()};
+        std::vector<Variant> values;
+        V texts;
+        for (TField* f : fields) {
+            values.push_back(f->Value());
+            texts.push_back(f->AsString());
+        }
         p.ds->First();
         events.Take();
-        EXPECT_EQ((V{p.ds->AsStringAt(r, id), p.ds->AsStringAt(r, nome), p.ds->AsStringAt(r, valor)}),
-                  expected)
-            << "row " << r;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const Variant v = p.ds->ValueAt(r, fields[i]);
+            EXPECT_EQ(v.VarType(), values[i].VarType()) << "row " << r << ", " << fields[i]->FieldName();
+            EXPECT_TRUE(v == values[i]) << "row " << r << ", " << fields[i]->FieldName();
+            EXPECT_EQ(p.ds->AsStringAt(r, fields[i]), texts[i])
+                << "row " << r << ", " << fields[i]->FieldName();
+        }
         EXPECT_EQ(p.ds->RecNo(), 1);
         EXPECT_TRUE(events.Take().empty());
     }
-    EXPECT_EQ(p.ds->AsStringAt(2, valor), "");  // null
-    EXPECT_EQ(p.ds->AsStringAt(0, valor), "10,25");
+    EXPECT_TRUE(p.ds->ValueAt(2, fields[2]).IsNull());
+    EXPECT_EQ(p.ds->AsStringAt(2, fields[2]), "");
+    EXPECT_EQ(p.ds->AsStringAt(0, fields[2]), "10,25");
 }
 
 TEST(DataSet, LocateLookupAndBookmarks) {

@@ -97,7 +97,7 @@ TSoapValue EncodeValue(std::string_view name, const TypeRef& type, const Value& 
     String n(name);
     switch (type.Word) {
         case TypeWord::String:
-            return TSoapValue::Scalar(n, "string", std::get<String>(v));
+            return TSoapValue::Scalar(n, "string", std::get<TText>(v).Str());
         case TypeWord::Boolean:
             return TSoapValue::Scalar(n, "boolean", std::get<bool>(v) ? "true" : "false");
         case TypeWord::Integer:

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
+#include <ostream>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -110,7 +112,7 @@ const String& IXMLDocument::XML() const {
 Value Value::Zero(TypeWord word) {
     switch (word) {
         case TypeWord::String:
-            return Value(String());
+            return Value(TText());
         case TypeWord::Boolean:
             return Value(false);
         case TypeWord::Integer:
@@ -208,6 +210,8 @@ const ClassLayout& ClassLayout::Build(const ClassDesc& cls) {
                 default:
                     layout->Destroyed.push_back(index);
             }
+            layout->Words.push_back(d.Type.Word);
+            layout->SpecifiedAtFirst.push_back(!d.Optional());
             layout->Members.push_back(&d);
             layout->DeclaredBy.push_back(c);
             layout->by_name_.emplace_back(d.Name, index);
@@ -316,12 +320,12 @@ std::size_t BlockBytes(std::size_t members) {
     return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 }
 
-// Emptied chunks a thread keeps for its next messages, up to a bound (4 MB): a message's storage
+// Emptied chunks a thread keeps for its next messages, up to a bound (8 MB): a message's storage
 // comes back without going through the heap, whose top the allocator would otherwise hand back to
 // the system and fault in again for the next message. Plain data, so it outlasts the thread's
 // other objects; the guard below empties it when the thread ends.
 struct SpareChunks {
-    static constexpr std::size_t kKept = 64;
+    static constexpr std::size_t kKept = 128;
     void* kept[kKept];
     std::size_t count;
     bool closed;  // the thread is ending: chunks go back to the heap
@@ -345,8 +349,12 @@ thread_local SpareChunksGuard spare_chunks_guard;
 
 }  // namespace
 
+// A chunk counts its live blocks. While it is a pool's current chunk the count also holds kHeld, so
+// no block freed meanwhile can bring it to zero, and the pool counts the blocks it hands out on its
+// own (no atomic operation per block); leaving the chunk, it adds them and takes kHeld off at once.
 struct InstancePool::Chunk {
-    std::atomic<std::size_t> live;  // the instances in it, and one while it is the pool's current chunk
+    static constexpr std::size_t kHeld = std::size_t(1) << 48;  // more blocks than a chunk can hold
+    std::atomic<std::size_t> live;
     std::size_t used;
     static constexpr std::size_t DataAt() {
         return (sizeof(Chunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
@@ -363,10 +371,17 @@ struct InstancePool::Chunk {
             raw = ::operator new(kChunkBytes);
             ASAN_POISON_MEMORY_REGION(static_cast<char*>(raw) + DataAt(), kChunkBytes - DataAt());
         }
-        return ::new (raw) Chunk{{1}, 0};
+        return ::new (raw) Chunk{{kHeld}, 0};
     }
+    // A block of chunk is freed.
     static void Release(Chunk* chunk) {
-        if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1) Recycle(chunk);
+    }
+    // The pool leaves chunk, having handed out `given` blocks from it.
+    static void Leave(Chunk* chunk, std::size_t given) {
+        if (chunk->live.fetch_add(given - kHeld, std::memory_order_acq_rel) == kHeld - given) Recycle(chunk);
+    }
+    static void Recycle(Chunk* chunk) {
         chunk->~Chunk();
         (void)&spare_chunks_guard;  // registers the guard with the thread
         if (!spare_chunks.closed && spare_chunks.count < SpareChunks::kKept) {
@@ -380,37 +395,101 @@ struct InstancePool::Chunk {
 };
 
 InstancePool::~InstancePool() {
-    if (current_) Chunk::Release(current_);
+    if (current_) Chunk::Leave(current_, given_);
+}
+
+void* InstancePool::AllocateAlone(std::size_t bytes) {
+    auto* header = static_cast<BlockHeader*>(::operator new(bytes));
+    *header = {nullptr, bytes};
+    return header + 1;
 }
 
 void* InstancePool::Allocate(std::size_t bytes) {
-    if (bytes > kLargestPooled) {
-        auto* header = static_cast<BlockHeader*>(::operator new(bytes));
-        *header = {nullptr, bytes};
-        return header + 1;
-    }
+    if (bytes > kLargestPooled) return AllocateAlone(bytes);
     if (!current_ || current_->used + bytes > kChunkBytes - Chunk::DataAt()) {
         Chunk* fresh = Chunk::New();
-        if (current_) Chunk::Release(current_);
+        if (current_) Chunk::Leave(current_, given_);
         current_ = fresh;
+        given_ = 0;
     }
     auto* header = reinterpret_cast<BlockHeader*>(current_->Data() + current_->used);
     ASAN_UNPOISON_MEMORY_REGION(header, bytes);  // free blocks of a chunk stay unaddressable
     current_->used += bytes;
-    current_->live.fetch_add(1, std::memory_order_relaxed);
+    ++given_;
     *header = {current_, bytes};
     return header + 1;
 }
 
-void TRemotable::operator delete(void* p) noexcept {
-    BlockHeader* header = static_cast<BlockHeader*>(p) - 1;
+void InstancePool::Free(void* block) noexcept {
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
     if (!header->chunk) {
         ::operator delete(header);
         return;
     }
-    auto* chunk = static_cast<InstancePool::Chunk*>(header->chunk);
+    auto* chunk = static_cast<Chunk*>(header->chunk);
     ASAN_POISON_MEMORY_REGION(header, header->bytes);  // a use after free is caught in a chunk too
-    InstancePool::Chunk::Release(chunk);
+    Chunk::Release(chunk);
+}
+
+void TRemotable::operator delete(void* p) noexcept {
+    InstancePool::Free(p);
+}
+
+// ---- texts --------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t RoundedBlock(std::size_t bytes) {  // what keeps the next block aligned
+    return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+}
+
+}  // namespace
+
+char* InstancePool::AllocateText(std::size_t bytes, void*& chunk) {
+    std::size_t rounded = RoundedBlock(bytes);
+    if (rounded > kLargestPooled) {
+        chunk = nullptr;
+        return new char[bytes];
+    }
+    if (!current_ || current_->used + rounded > kChunkBytes - Chunk::DataAt()) {
+        Chunk* fresh = Chunk::New();
+        if (current_) Chunk::Leave(current_, given_);
+        current_ = fresh;
+        given_ = 0;
+    }
+    char* text = current_->Data() + current_->used;
+    ASAN_UNPOISON_MEMORY_REGION(text, bytes);
+    current_->used += rounded;
+    ++given_;
+    chunk = current_;
+    return text;
+}
+
+void InstancePool::FreeText(char* text, std::size_t bytes, void* chunk) noexcept {
+    if (!chunk) {
+        delete[] text;
+        return;
+    }
+    ASAN_POISON_MEMORY_REGION(text, bytes);
+    Chunk::Release(static_cast<Chunk*>(chunk));
+}
+
+TText::TText(std::string_view s) : size_(s.size()) {
+    if (s.empty()) return;
+    data_ = new char[s.size() + 1];
+    std::memcpy(data_, s.data(), s.size());
+    data_[s.size()] = '\0';
+}
+
+TText::TText(std::string_view s, InstancePool& pool) : size_(s.size()) {
+    if (s.empty()) return;
+    data_ = pool.AllocateText(s.size() + 1, chunk_);
+    std::memcpy(data_, s.data(), s.size());
+    data_[s.size()] = '\0';
+}
+
+std::ostream& operator<<(std::ostream& out, const TText& t) {
+    return out << t.View();
 }
 
 TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls) {
@@ -440,15 +519,18 @@ TRemotable::TRemotable(const ClassDesc& cls, const ClassLayout& layout, void* va
       count_(layout.Members.size()),
       values_(static_cast<Value*>(values)),
       specified_(reinterpret_cast<bool*>(values_ + count_)) {
-    for (std::size_t i = 0; i < count_; ++i) {
-        const MemberDesc* m = layout.Members[i];
-        ConstructZero(values_ + i, m->Type.Word);
-        specified_[i] = !m->Optional();
-    }
+    const TypeWord* words = layout.Words.data();
+    for (std::size_t i = 0; i < count_; ++i) ConstructZero(values_ + i, words[i]);
+    if (count_) std::memcpy(specified_, layout.SpecifiedAtFirst.data(), count_);
 }
 
 TRemotable::~TRemotable() {
     if (auto hook = destroy_hook.load(std::memory_order_relaxed)) hook(*this);
+    // Every value holds its member's type, so the layout tells which ones have anything to free
+    // besides objects: texts, decimals, date-times, Variants, documents and lists of other items. No
+    // instance is among them, so they go first, in one pass over the values while these are at hand
+    // (a text's bytes are not touched: it gives back its chunk only).
+    for (std::size_t i : layout_->Destroyed) values_[i].~Value();
     for (const ClassLayout::Part& part : layout_->Parts) {
         for (std::size_t i : part.ObjectLists) {
             auto& list = std::get<ValueList>(values_[i]);
@@ -456,14 +538,6 @@ TRemotable::~TRemotable() {
             ValueList().swap(list);
         }
         for (std::size_t i : part.Objects) std::get<TOwned<TRemotable>>(values_[i]).reset();
-    }
-    // Every value holds its member's type, so the layout tells which ones have anything left.
-    // The values are read a few ahead, as the tree they belong to is seldom still in the cache.
-    const std::vector<std::size_t>& destroyed = layout_->Destroyed;
-    constexpr std::size_t kAhead = 4;
-    for (std::size_t k = 0; k < destroyed.size(); ++k) {
-        if (k + kAhead < destroyed.size()) __builtin_prefetch(values_ + destroyed[k + kAhead]);
-        values_[destroyed[k]].~Value();
     }
 }
 

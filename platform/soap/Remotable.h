@@ -8,11 +8,12 @@
 //   TOwned<TRemotable> old = carga->SetObject("Remetente", other);          // the replaced one comes back
 //   carga->Get<String>("NumeroCarga"); carga->Object("Remetente"); carga->IsSpecified("CFOP");
 //
-// Values. Each member holds a Value of its type word: String, bool, Integer, Int64, SmallInt,
-// Byte, double, TXSDecimal, TXSDateTime, Variant, IXMLDocument, TEnumValue (the position of the
-// value in its enumeration), TOwned<TRemotable> (an owned object, or none) and ValueList (an
-// array: one Value per item, of the array's item type). A new instance holds the zero of each type
-// (empty text, 0, false, first enumeration value, no object, empty list, nil decimal/date-time)
+// Values. Each member holds a Value of its type word: TText (a text; Get<String> answers it as a
+// String), bool, Integer, Int64, SmallInt, Byte, double, TXSDecimal, TXSDateTime, Variant,
+// IXMLDocument, TEnumValue (the position of the value in its enumeration), TOwned<TRemotable> (an
+// owned object, or none) and ValueList (an array: one Value per item, of the array's item type). A
+// new instance holds the zero of each type (empty text, 0, false, first enumeration value, no
+// object, empty list, nil decimal/date-time)
 // and every specified flag clear.
 //
 // Presence. Setting a member, whatever the value, sets its specified flag; nothing clears it. A
@@ -29,8 +30,11 @@
 // type, an object of an unrelated class) raises ESOAPDomConvertError.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -45,6 +49,81 @@ class ESOAPDomConvertError : public Exception {
     TORVA_CLASS(ESOAPDomConvertError, Exception)
   public:
     using Exception::Exception;
+};
+
+// Storage for the instances and texts made while one message is read: their blocks are carved in
+// turn from large chunks, which spares a heap allocation and a free for each and keeps a tree's
+// instances and their texts together in memory. Each chunk counts the blocks in it; it goes back to
+// the heap once the pool is gone and its last block is freed, so an instance or a text taken out of
+// its tree stays valid on its own (and keeps its chunk). Freeing order and destructors are those of
+// any instance.
+class InstancePool {
+  public:
+    InstancePool() = default;
+    InstancePool(const InstancePool&) = delete;
+    InstancePool& operator=(const InstancePool&) = delete;
+    ~InstancePool();
+
+  private:
+    friend class TRemotable;
+    friend class TText;
+    struct Chunk;
+    void* Allocate(std::size_t bytes);  // a block after its header (bytes count the header)
+    // A block of its own on the heap, after its header; the way back for either kind of block.
+    static void* AllocateAlone(std::size_t bytes);
+    static void Free(void* block) noexcept;
+    // A text's bytes, without header: their holder keeps the chunk (null for a block on the heap,
+    // made with new[]) and gives both back.
+    char* AllocateText(std::size_t bytes, void*& chunk);
+    static void FreeText(char* text, std::size_t bytes, void* chunk) noexcept;
+    Chunk* current_ = nullptr;  // the chunk being filled, held by the pool (see Chunk)
+    std::size_t given_ = 0;     // the blocks handed out from it, counted in once it is left
+};
+
+// The value of a text member or item: UTF-8 bytes, held by one value at a time (a copy is a copy of
+// the bytes). A text read from a message lives in the message's instance storage (InstancePool),
+// any other on the heap; either way it goes with its holder. It reads as a std::string_view, and
+// compares with texts of any kind.
+class TText {
+  public:
+    TText() = default;  // empty
+    TText(std::string_view s);
+    TText(const String& s) : TText(std::string_view(s)) {}
+    TText(const char* s) : TText(std::string_view(s)) {}
+    TText(std::string_view s, InstancePool& pool);  // the bytes kept in pool
+    TText(const TText& other) : TText(other.View()) {}
+    TText(TText&& other) noexcept : data_(other.data_), size_(other.size_), chunk_(other.chunk_) {
+        other.data_ = nullptr;
+        other.size_ = 0;
+        other.chunk_ = nullptr;
+    }
+    TText& operator=(TText other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(chunk_, other.chunk_);
+        return *this;
+    }
+    ~TText() {
+        if (data_) InstancePool::FreeText(data_, size_ + 1, chunk_);
+    }
+
+    std::string_view View() const { return {c_str(), size_}; }
+    operator std::string_view() const { return View(); }
+    String Str() const { return String(View()); }
+    const char* c_str() const { return data_ ? data_ : ""; }  // NUL-terminated
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    friend bool operator==(const TText& a, const TText& b) { return a.View() == b.View(); }
+    friend bool operator==(const TText& a, std::string_view b) { return a.View() == b; }
+    friend bool operator==(const TText& a, const String& b) { return a.View() == b; }
+    friend bool operator==(const TText& a, const char* b) { return a.View() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const TText& t);
+
+  private:
+    char* data_ = nullptr;  // the bytes and a NUL, in a chunk of a pool or on the heap; none when empty
+    std::size_t size_ = 0;
+    void* chunk_ = nullptr;  // the pool chunk holding them (freeing them touches only the chunk)
 };
 
 // An exact decimal number kept as its text ("1.50" stays "1.50"); no text stands for nil.
@@ -111,11 +190,13 @@ struct Value;
 using ValueList = std::vector<Value>;
 
 // One member value or array item. The alternative's index is the TypeWord's value.
-using ValueBase = std::variant<String, bool, Integer, Int64, std::int16_t, Byte, double, TXSDecimal,
+using ValueBase = std::variant<TText, bool, Integer, Int64, std::int16_t, Byte, double, TXSDecimal,
                                TXSDateTime, Variant, IXMLDocument, TEnumValue, TOwned<TRemotable>, ValueList>;
 struct Value : ValueBase {
     using ValueBase::ValueBase;
     Value() = default;
+    Value(const String& s) : ValueBase(std::in_place_index<0>, s) {}
+    Value(const char* s) : ValueBase(std::in_place_index<0>, s) {}
     TypeWord Word() const { return static_cast<TypeWord>(index()); }
     static Value Zero(TypeWord word);  // the zero of a type word
 };
@@ -146,6 +227,9 @@ struct ClassLayout {
     // The members whose values hold anything to free once the objects are gone (text, decimals,
     // date-times, Variants, documents, lists of other items); the rest need no destructor.
     std::vector<std::size_t> Destroyed;
+    // Each member's type word, and its flag in a new instance (set for a required member).
+    std::vector<TypeWord> Words;
+    std::vector<std::uint8_t> SpecifiedAtFirst;
     int IndexOf(std::string_view name) const;  // by member name; -1 when none
     // The member whose element is `name`, searching from `from` on and then from the start;
     // -1 when none.
@@ -156,25 +240,6 @@ struct ClassLayout {
   private:
     static const ClassLayout& Build(const ClassDesc& cls);
     std::vector<std::pair<std::string_view, int>> by_name_, by_element_;  // sorted
-};
-
-// Storage for the instances made while one message is read: their blocks are carved in turn from
-// large chunks, which spares a heap allocation and a free for each and keeps a tree's instances
-// together in memory. Each chunk counts the instances in it; it goes back to the heap once the
-// pool is gone and its last instance is freed, so an instance taken out of its tree stays valid on
-// its own (and keeps its chunk). Freeing order and destructors are those of any instance.
-class InstancePool {
-  public:
-    InstancePool() = default;
-    InstancePool(const InstancePool&) = delete;
-    InstancePool& operator=(const InstancePool&) = delete;
-    ~InstancePool();
-
-  private:
-    friend class TRemotable;
-    struct Chunk;
-    void* Allocate(std::size_t bytes);  // a block after its header
-    Chunk* current_ = nullptr;          // the chunk being filled; the pool holds one count on it
 };
 
 class TRemotable : public TObject {
@@ -203,10 +268,15 @@ class TRemotable : public TObject {
     Value Assign(std::size_t i, Value v);
     Value Assign(std::string_view name, Value v) { return Assign(Index(name), std::move(v)); }
 
+    // The value of a member, by reference; Get<String> answers a text as a String of its own.
     template <class T>
-    const T& Get(std::string_view name) const {
+    std::conditional_t<std::is_same_v<T, String>, String, const T&> Get(std::string_view name) const {
         const Value& v = values_[Index(name)];
-        if (const T* p = std::get_if<T>(&v)) return *p;
+        if constexpr (std::is_same_v<T, String>) {
+            if (const TText* p = std::get_if<TText>(&v)) return p->Str();
+        } else {
+            if (const T* p = std::get_if<T>(&v)) return *p;
+        }
         WrongType(name);
     }
     template <class T>

@@ -27,14 +27,17 @@ std::string_view Trim(std::string_view s) {
 // The text of element: its character data and CDATA sections in order, as one text (a comment
 // between two parts joins them). The usual element holds a single text, kept in the element by the
 // parser (see ParseDocument), and is answered in place; joined holds a text made of several parts.
-std::string_view TextOf(pugi::xml_node element, String& joined) {
-    const char* first = element.value();
-    pugi::xml_node child = element.first_child();
-    if (!child) return first;
-    joined = first;
+[[gnu::noinline]] std::string_view JoinedText(pugi::xml_node element, pugi::xml_node child, String& joined) {
+    joined = element.value();
     for (; child; child = child.next_sibling())
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) joined += child.value();
     return joined;
+}
+
+inline std::string_view TextOf(pugi::xml_node element, String& joined) {
+    pugi::xml_node child = element.first_child();
+    if (child.type() == pugi::node_null) return element.value();
+    return JoinedText(element, child, joined);
 }
 
 template <class T>
@@ -322,7 +325,7 @@ template <class Text, class Nil>
 bool WriteScalar(const Value& v, const TypeRef& t, bool nillable, bool required, Text&& text, Nil&& nil) {
     switch (v.Word()) {
         case TypeWord::String:
-            text(std::get<String>(v));
+            text(std::get<TText>(v).View());
             return true;
         case TypeWord::Boolean:
             text(std::get<bool>(v) ? "true" : "false");
@@ -383,8 +386,8 @@ bool WriteScalar(const Value& v, const TypeRef& t, bool nillable, bool required,
 }  // namespace
 
 void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool nillable, bool required) {
-    auto text = [&](const String& s) {
-        if (!s.empty()) e.append_child(pugi::node_pcdata).set_value(s.c_str());
+    auto text = [&](std::string_view s) {
+        if (!s.empty()) e.append_child(pugi::node_pcdata).set_value(s.data(), s.size());
     };
     if (WriteScalar(v, t, nillable, required, text, [&] { Nil(e); })) return;
     switch (v.Word()) {
@@ -866,101 +869,29 @@ Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const Where
     return v;
 }
 
+namespace {
+
+String What(const XmlReader::Where& where) {
+    return String(where.Owner->Name) + "." + where.Member->Name;
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void Refuse(const XmlReader::Where& where, std::string_view text,
+                                                   const char* type) {
+    throw ESOAPDomConvertError(What(where) + ": \"" + String(text) + "\" is not " + type);
+}
+
+}  // namespace
+
 void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Where& where, Value& into) {
-    if (IsNil(e)) {
+    if (e.first_attribute() && IsNil(e)) {
         into = Value::Zero(t.Word);
         if (t.Word == TypeWord::Enumeration && where.Member && where.Member->Optional() &&
             where.Member->Nillable())
             into = kNilEnumeration;
         return;
     }
-    std::string_view text;
-    String joined;
-    if (t.Word != TypeWord::Class && t.Word != TypeWord::XmlDocument &&
-        !(t.Word == TypeWord::Array && !IsByteArray(t)))
-        text = TextOf(e, joined);
-    auto what = [&] { return String(where.Owner->Name) + "." + where.Member->Name; };
-    auto bad = [&](const char* type) {
-        throw ESOAPDomConvertError(what() + ": \"" + String(text) + "\" is not " + type);
-    };
+    // Values made of elements first; the others are read from the element's text.
     switch (t.Word) {
-        case TypeWord::String:
-            Slot<0>(into).assign(text);
-            return;
-        case TypeWord::Boolean:
-            if (!ParseBoolean(text, Slot<1>(into))) bad("a Boolean");
-            return;
-        case TypeWord::Integer: {
-            Integer i;
-            if (!ParseWhole(text, i)) bad("an Integer");
-            Slot<2>(into) = i;
-            return;
-        }
-        case TypeWord::Int64: {
-            Int64 i;
-            if (!ParseWhole(text, i)) bad("an Int64");
-            Slot<3>(into) = i;
-            return;
-        }
-        case TypeWord::SmallInt: {
-            std::int16_t i;
-            if (!ParseWhole(text, i)) bad("a SmallInt");
-            Slot<4>(into) = i;
-            return;
-        }
-        case TypeWord::Byte: {
-            Byte i;
-            if (!ParseWhole(text, i)) bad("a Byte");
-            Slot<5>(into) = i;
-            return;
-        }
-        case TypeWord::Double: {
-            double d;
-            if (!ParseDouble(text, d)) bad("a Double");
-            Slot<6>(into) = d;
-            return;
-        }
-        case TypeWord::Decimal: {
-            std::string_view s = Trim(text);
-            if (!TXSDecimal::IsValid(s)) bad("a decimal number");
-            Slot<7>(into) = TXSDecimal(s);
-            return;
-        }
-        case TypeWord::DateTime: {
-            std::string_view s = Trim(text);
-            if (!TXSDateTime::IsValid(s)) bad("a date and time");
-            Slot<8>(into) = TXSDateTime(s);
-            return;
-        }
-        case TypeWord::Variant:
-            try {
-                Slot<9>(into) = ReadVariant(e);
-            } catch (const ESOAPDomConvertError& error) {
-                throw ESOAPDomConvertError(what() + ": " + error.Message);
-            }
-            return;
-        case TypeWord::XmlDocument: {
-            IXMLDocument doc;
-            if (pugi::xml_node root =
-                    e.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
-                StringWriter w;
-                root.print(w, "", pugi::format_raw, pugi::encoding_utf8);
-                doc.xml_ = std::make_shared<const String>(std::move(w.out));
-            }
-            Slot<10>(into) = std::move(doc);
-            return;
-        }
-        case TypeWord::Enumeration: {
-            if (t.Enum) {
-                for (std::uint32_t k = 0; k < t.Enum->ValueCount; ++k)
-                    if (text == t.Enum->Values[k]) {
-                        Slot<11>(into) = TEnumValue{static_cast<Byte>(k)};
-                        return;
-                    }
-            }
-            throw ESOAPDomConvertError(what() + ": \"" + String(text) + "\" is no value of the enumeration " +
-                                       (t.Enum ? t.Enum->TypeName() : "?"));
-        }
         case TypeWord::Class: {
             if (!t.Class) {
                 into = Value::Zero(t.Word);
@@ -972,13 +903,23 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
             Slot<12>(into) = std::move(object);  // a replaced object is freed here
             return;
         }
+        case TypeWord::XmlDocument: {
+            IXMLDocument doc;
+            if (pugi::xml_node root =
+                    e.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
+                StringWriter w;
+                root.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+                doc.xml_ = std::make_shared<const String>(std::move(w.out));
+            }
+            Slot<10>(into) = std::move(doc);
+            return;
+        }
         case TypeWord::Array: {
+            if (IsByteArray(t)) break;
             ValueList list;
-            if (t.Array && t.Array->Item.Word == TypeWord::Byte) {
-                if (!FromBase64(text, list)) bad("base64 text");
-            } else if (t.Array) {
+            if (t.Array) {
                 if (depth + 1 > kMaxDepth)
-                    throw ESOAPDomConvertError(what() + ": the message nests deeper than " +
+                    throw ESOAPDomConvertError(What(where) + ": the message nests deeper than " +
                                                std::to_string(kMaxDepth) + " elements");
                 std::size_t count = 0;  // sized once: no list grows item by item
                 for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
@@ -991,6 +932,86 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
             Slot<13>(into) = std::move(list);
             return;
         }
+        case TypeWord::Variant:
+            try {
+                Slot<9>(into) = ReadVariant(e);
+            } catch (const ESOAPDomConvertError& error) {
+                throw ESOAPDomConvertError(What(where) + ": " + error.Message);
+            }
+            return;
+        default:
+            break;
+    }
+    std::string_view text = TextOf(e, joined_);  // joined_ is free again once the value is made
+    switch (t.Word) {
+        case TypeWord::String:
+            Slot<0>(into) = pool_ ? TText(text, *pool_) : TText(text);
+            return;
+        case TypeWord::Boolean:
+            if (!ParseBoolean(text, Slot<1>(into))) Refuse(where, text, "a Boolean");
+            return;
+        case TypeWord::Integer: {
+            Integer i;
+            if (!ParseWhole(text, i)) Refuse(where, text, "an Integer");
+            Slot<2>(into) = i;
+            return;
+        }
+        case TypeWord::Int64: {
+            Int64 i;
+            if (!ParseWhole(text, i)) Refuse(where, text, "an Int64");
+            Slot<3>(into) = i;
+            return;
+        }
+        case TypeWord::SmallInt: {
+            std::int16_t i;
+            if (!ParseWhole(text, i)) Refuse(where, text, "a SmallInt");
+            Slot<4>(into) = i;
+            return;
+        }
+        case TypeWord::Byte: {
+            Byte i;
+            if (!ParseWhole(text, i)) Refuse(where, text, "a Byte");
+            Slot<5>(into) = i;
+            return;
+        }
+        case TypeWord::Double: {
+            double d;
+            if (!ParseDouble(text, d)) Refuse(where, text, "a Double");
+            Slot<6>(into) = d;
+            return;
+        }
+        case TypeWord::Decimal: {
+            std::string_view s = Trim(text);
+            if (!TXSDecimal::IsValid(s)) Refuse(where, text, "a decimal number");
+            Slot<7>(into) = TXSDecimal(s);
+            return;
+        }
+        case TypeWord::DateTime: {
+            std::string_view s = Trim(text);
+            if (!TXSDateTime::IsValid(s)) Refuse(where, text, "a date and time");
+            Slot<8>(into) = TXSDateTime(s);
+            return;
+        }
+        case TypeWord::Enumeration: {
+            if (t.Enum) {
+                for (std::uint32_t k = 0; k < t.Enum->ValueCount; ++k)
+                    if (text == t.Enum->Values[k]) {
+                        Slot<11>(into) = TEnumValue{static_cast<Byte>(k)};
+                        return;
+                    }
+            }
+            throw ESOAPDomConvertError(What(where) + ": \"" + String(text) +
+                                       "\" is no value of the enumeration " +
+                                       (t.Enum ? t.Enum->TypeName() : "?"));
+        }
+        case TypeWord::Array: {  // of Byte, as Base64 text
+            ValueList list;
+            if (!FromBase64(text, list)) Refuse(where, text, "base64 text");
+            Slot<13>(into) = std::move(list);
+            return;
+        }
+        default:
+            break;
     }
     into = Value::Zero(t.Word);
 }
@@ -1001,8 +1022,12 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
                                    std::to_string(kMaxDepth) + " elements");
     const ClassLayout& layout = object.Layout();
     std::size_t cursor = 0;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
+    for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
+        pugi::xml_node_type type = child.type();  // node_null past the last child
+        if (type != pugi::node_element) {
+            if (type == pugi::node_null) break;
+            continue;
+        }
         int found = FindElement(layout, child.name(), cursor);
         if (found < 0) continue;  // undeclared: skipped
         std::size_t i = static_cast<std::size_t>(found);

@@ -63,7 +63,8 @@ class XmlReader {
     // The layout of cls, from a small table kept by this reader (a message makes thousands of
     // objects of a few dozen classes).
     const ClassLayout& LayoutOf(const ClassDesc& cls);
-    InstancePool* pool_ = nullptr;  // where the objects read are made; the heap when null
+    InstancePool* pool_ = nullptr;  // where the objects and texts read are made; the heap when null
+    String joined_;                 // a value's text made of several parts, while it is read
     struct LayoutSlot {
         const ClassDesc* Class = nullptr;
         const ClassLayout* Layout = nullptr;

@@ -258,7 +258,7 @@ void Record(const TRemotable& r) {
     std::string entry = r.ClassName();
     for (std::size_t i = 0; i < r.MemberCount(); ++i)
         if (r.IsSpecified(i) && r.Member(i).Type.Word == soap::TypeWord::String) {
-            entry += ":" + std::get<String>(r.At(i));
+            entry += ":" + std::get<soap::TText>(r.At(i)).Str();
             break;
         }
     freed.push_back(entry);

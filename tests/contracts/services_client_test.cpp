@@ -164,13 +164,13 @@ TEST_F(ServiceClients, RoutePlanningAndInvoiceDownloadActionsHaveNoInterfaceName
              MakeList(String("chave-teste"), String("L-2026-12"), String("A"), String("R07"),
                       String("2026-12-01"), String("2026-12-18")),
              "http://tempuri.org/getRotasPer", "<getRotasPerResult>&lt;rotas/&gt;</getRotasPerResult>");
-    EXPECT_EQ(std::get<String>(routes), "<rotas/>");
+    EXPECT_EQ(std::get<soap::TText>(routes), "<rotas/>");
     Value nfe =
         Call(contracts::invoicecare::InvoiceCareServicesSoap(), "ObterDadosNFe",
              MakeList(String("usuario-teste"), String("senha-teste"),
                       String("43261212345678000190550010000047111000047110")),
              "http://tempuri.org/ObterDadosNFe", "<ObterDadosNFeResult>autorizada</ObterDadosNFeResult>");
-    EXPECT_EQ(std::get<String>(nfe), "autorizada");
+    EXPECT_EQ(std::get<soap::TText>(nfe), "autorizada");
 }
 
 TEST(ServiceTraces, CredentialsAreRedactedFromEveryShownRequest) {
@@ -244,7 +244,7 @@ TEST(ServiceRpc, CargoInsuranceTravelsInIso88591) {
         RpcAnswer("averbaATM", "urn:ATMWebSvr",
                   "<return xsi:type=\"xsd:string\">Averba\xE7\xE3o 0042</return>", "ISO-8859-1");
     Value answer = soap::InvokeRpc(transport, atm, "averbaATM", args("Carga refrigerada, não empilhar"));
-    EXPECT_EQ(std::get<String>(answer), "Averbação 0042");
+    EXPECT_EQ(std::get<soap::TText>(answer), "Averbação 0042");
     EXPECT_EQ(transport.Actions.at(0), "urn:ATMWebSvr#averbaATM");
     EXPECT_EQ(transport.Requests.at(0), Golden("envelopes/averbaATM.xml"));  // Latin-1 bytes
 

@@ -15,7 +15,7 @@ std::vector<std::string> freed;
 void Record(const TRemotable& r) {
     std::string entry = r.ClassName();
     int nome = r.IndexOf("Nome");
-    if (nome >= 0) entry += ":" + std::get<String>(r.At(nome));
+    if (nome >= 0) entry += ":" + std::get<soap::TText>(r.At(nome)).Str();
     freed.push_back(entry);
 }
 

@@ -206,23 +206,29 @@ TEST(XmlRead, ListItemsKeepMessageOrder) {
     EXPECT_EQ(b->Get<String>("Nome"), "B");
     EXPECT_EQ(b->Get<String>("CNH"), "1");
     ASSERT_EQ(b->List("Telefones").size(), 2u);
-    EXPECT_EQ(std::get<String>(b->List("Telefones")[1]), "8");
+    EXPECT_EQ(std::get<soap::TText>(b->List("Telefones")[1]), "8");
     EXPECT_EQ(std::get<TOwned<TRemotable>>(drivers[1])->Get<String>("Nome"), "A");
-    EXPECT_EQ(std::get<String>(c->List("Lacres")[0]), "z");
+    EXPECT_EQ(std::get<soap::TText>(c->List("Lacres")[0]), "z");
 }
 
 TEST(XmlRead, ObjectsTakenOutOutliveTheirMessage) {
     // The objects of one message share storage; one taken out keeps working once the rest is freed,
     // also when the message filled many chunks of that storage.
-    std::string xml = "<Carga><Remetente><Nome>R</Nome></Remetente><Motoristas>";
+    std::string xml =
+        "<Carga><NumeroCarga>N-1</NumeroCarga><Remetente><Nome>R</Nome></Remetente><Motoristas>";
     for (int i = 0; i < 2000; ++i) xml += "<Motorista><Nome>" + std::to_string(i) + "</Nome></Motorista>";
     xml += "</Motoristas></Carga>";
     auto c = soap::ReadXml(exemplo::Carga2, xml);
+    // So does a text taken out of an instance, and a copy of it.
+    Value number = c->Assign("NumeroCarga", String("replaced"));
     TOwned<TRemotable> sender = c->SetObject("Remetente", nullptr);
     soap::ValueList drivers = c->SetList("Motoristas", {});
     TOwned<TRemotable> last = std::move(std::get<TOwned<TRemotable>>(drivers.back()));
     drivers.clear();
     c.reset();
+    soap::TText copy = std::get<soap::TText>(number);
+    number = Value();
+    EXPECT_EQ(copy, "N-1");
     EXPECT_EQ(sender->Get<String>("Nome"), "R");
     EXPECT_EQ(last->Get<String>("Nome"), "1999");
     sender->Set("Nome", String("changed after the message was freed, long enough to need the heap"));

@@ -11,6 +11,10 @@
 #include "print/Render.h"
 #include "rtl/Unicode.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace print_internal {
 
 // A page: its format and its run of the job's calls (texts and the rest, in call order).
@@ -60,6 +64,50 @@ inline uint64_t First(uint64_t w, size_t n) {
 }
 }  // namespace swar
 
+// Bytes sixteen at a time: a block's bytes with the high bit set, and a block of ASCII written with
+// its control characters (below 0x20, DEL) as blanks.
+namespace block {
+constexpr size_t kSize = 16;
+#if defined(__SSE2__)
+// Bit i set where byte i has its high bit.
+inline unsigned High(const char* p) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+// Writes the 16 bytes at from to to, control characters as blanks (bytes from 0x80: unspecified).
+inline void Printable(char* to, const char* from) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i keep =
+        _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_set1_epi8(0x20))));
+}
+// Writes 16 blanks.
+inline void Blanks(char* to) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_set1_epi8(0x20));
+}
+#else
+inline unsigned High(const char* p) {
+    unsigned bits = 0;
+    for (size_t i = 0; i < kSize; ++i) bits |= (static_cast<unsigned char>(p[i]) >> 7) << i;
+    return bits;
+}
+inline void Printable(char* to, const char* from) {
+    for (size_t i = 0; i < kSize; i += 8) {
+        const uint64_t w = swar::Load(from + i);
+        const uint64_t keep = swar::Spread(swar::Printable(w));
+        swar::Store(to + i, (w & keep) | (0x20 * swar::kOnes & ~keep));
+    }
+}
+inline void Blanks(char* to) {
+    std::memset(to, ' ', kSize);
+}
+#endif
+// The first n bits (n at most 16).
+inline unsigned First(unsigned bits, size_t n) {
+    return bits & ((1u << n) - 1);
+}
+}  // namespace block
+
 // Characters in a text: every byte that does not continue a sequence (10xxxxxx) starts one, as
 // unicode::CharCount counts them.
 inline size_t Chars(std::string_view text) {
@@ -107,6 +155,14 @@ class TPageLimits {
     // Adds a text of the page to `beyond` when it lies beyond the page.
     void Check(const TPrintJob& job, const TPrintCall& call, std::vector<TBeyondPage>& beyond) {
         if (Beyond(job, call)) beyond.push_back({call.Page, call.Line, call.Column, String(job.Text(call))});
+    }
+
+    // The last end in characters from column 1 that fits at a pitch: a text at a line of the page,
+    // from column 1, whose column - 1 plus bytes is at most that lies within the page (the
+    // renderers' quick test before Check).
+    int64_t LastEnd(float pitch) {
+        if (pitch != pitch_) Measure(pitch);
+        return lastEnd_;
     }
 
   private:

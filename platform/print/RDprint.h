@@ -80,8 +80,8 @@ struct TPrintCall {
 class TPrintJob {
   public:
     // Bytes that follow the last text in the store (zeros), so that the renderers may read any text
-    // a word of 8 bytes at a time.
-    static constexpr size_t kTextSlack = 8;
+    // a block of 16 bytes at a time.
+    static constexpr size_t kTextSlack = 16;
 
     String Printer;  // the component's name
     TAcentuacao Accents = SemAcento;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "print/Pages.h"
 #include "rtl/SysUtils.h"
@@ -440,11 +442,11 @@ struct TEscPState {
     int cpiBase = -1;  // 10 or 12
     int condensed = -1;
     int doubleWidth = -1;
-    double pitch = std::nan("");  // the last pitch set, which the three above give
+    float pitch = std::nanf("");  // the last pitch set, which the three above give
 };
 
 // Writes at p the commands that set a pitch (at most 6 bytes); returns the end.
-char* Pitch(char* out, TEscPState& st, double pitch) {
+[[gnu::noinline]] char* Pitch(char* out, TEscPState& st, float pitch) {
     if (pitch == st.pitch) return out;
     st.pitch = pitch;
     // 10 and 12 cpi are the printer's pitches; condensed makes 17 and 20 of them; double width
@@ -496,11 +498,14 @@ long Round(double v) {
 // most of a text's positioning).
 class TColumnOffsets {
   public:
-    long Units(int column, float pitch) {
+    // The pitch of the columns asked for next.
+    void Use(float pitch) {
         if (pitch != pitch_) {
             pitch_ = pitch;
             std::fill(std::begin(units_), std::end(units_), -1);
         }
+    }
+    long Units(int column) {
         if (column >= static_cast<int>(std::size(units_))) return Compute(column);
         long& u = units_[column];
         if (u < 0) u = Compute(column);
@@ -514,54 +519,68 @@ class TColumnOffsets {
     long units_[256];
 };
 
+// The Windows-1252 byte of a character (control characters as blanks, accented letters as their
+// base letters with SemAcento, characters outside the code page as '?').
+char PrinterByte(char32_t c, TAcentuacao accents) {
+    char base = 0;
+    if (IsControl(c)) return ' ';
+    if (accents == SemAcento && (base = BaseLetter(c)) != 0) return base;
+    if (c <= 0xFF) return static_cast<char>(c);
+    return Utf8ToWin1252(unicode::Encode(c))[0];  // the code page's own, or '?'
+}
+
+// The printer's byte for the character from U+0080 at text[i] (a byte that is no character as
+// '?'), and where the next character starts. Out of line: the loop over a text's ASCII keeps its
+// place in a register.
+[[gnu::noinline]] std::pair<char, size_t> PrinterChar(std::string_view text, size_t i, TAcentuacao accents) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size()) {
+        // Latin-1 and the accented letters, decoded in place.
+        const unsigned char n = static_cast<unsigned char>(text[i + 1]);
+        if ((n & 0xC0U) == 0x80U)
+            return {PrinterByte(static_cast<char32_t>(((b & 0x1FU) << 6) | (n & 0x3FU)), accents), i + 2};
+    }
+    bool valid = true;
+    const char32_t c = unicode::Decode(text, i, &valid);
+    return {valid ? PrinterByte(c, accents) : '?', i};
+}
+
 // A text as the printer takes it: Windows-1252, control characters as blanks, a byte that
 // is no character as '?', accented letters as their base letters with SemAcento.
-// Writes at p (room for text.size() bytes, a character being at least a byte, and a word more);
+// Writes at p (room for text.size() bytes, a character being at least a byte, and a block more);
 // text is a job's (TPrintJob::kTextSlack). Returns the end.
 char* PrinterText(char* p, std::string_view text, TAcentuacao accents) {
     const char* const bytes = text.data();
     const size_t size = text.size();
     size_t i = 0;
     while (i < size) {
-        size_t k = i;
-        for (; k + 8 <= size; k += 8, p += 8) {
-            const uint64_t w = swar::Load(bytes + k);
-            if ((w & swar::kHigh) != 0) break;
-            // Control characters (below 0x20, DEL) as blanks; a blank is a blank either way.
-            const uint64_t keep = swar::Spread(swar::Printable(w));
-            swar::Store(p, (w & keep) | (0x20 * swar::kOnes & ~keep));
+        // A block (read over the job's slack after the text for its last bytes) written whole; its
+        // ASCII up to the first byte from 0x80 kept.
+        const size_t left = size - i;
+        const unsigned high =
+            left < block::kSize ? block::First(block::High(bytes + i), left) : block::High(bytes + i);
+        block::Printable(p, bytes + i);
+        if (high == 0) {
+            const size_t n = std::min(left, block::kSize);
+            p += n;
+            i += n;
+            continue;
         }
-        // Fewer than 8 bytes left: one word, read over the job's slack after the text and written
-        // whole (the caller's room has a word to spare past the text).
-        if (k < size && size - k < 8) {
-            const uint64_t w = swar::First(swar::Load(bytes + k), size - k);
-            if ((w & swar::kHigh) == 0) {
-                const uint64_t keep = swar::Spread(swar::Printable(w));
-                swar::Store(p, (w & keep) | (0x20 * swar::kOnes & ~keep));
-                return p + (size - k);
-            }
-        }
-        for (; k < size && static_cast<unsigned char>(bytes[k]) < 0x80; ++k) {
-            const unsigned char b = static_cast<unsigned char>(bytes[k]);
-            *p++ = b < 0x20 || b == 0x7F ? ' ' : static_cast<char>(b);
-        }
-        i = k;
-        if (i == size) break;
-        bool valid = true;
-        const char32_t c = unicode::Decode(text, i, &valid);
-        char base = 0;
-        if (!valid)
-            *p++ = '?';
-        else if (IsControl(c))
-            *p++ = ' ';
-        else if (accents == SemAcento && (base = BaseLetter(c)) != 0)
-            *p++ = base;
-        else if (c <= 0xFF)
-            *p++ = static_cast<char>(c);
-        else
-            *p++ = Utf8ToWin1252(unicode::Encode(c))[0];  // the code page's own, or '?'
+        const size_t ascii = static_cast<size_t>(std::countr_zero(high));
+        const auto [c, next] = PrinterChar(text, i + ascii, accents);
+        p += ascii;
+        *p++ = c;
+        i = next;
     }
     return p;
+}
+
+// Makes room for `need` more bytes at b in the output, grown by half at least; returns where b and
+// the output's end now stand.
+[[gnu::noinline]] std::pair<char*, char*> Grow(String& bytes, char* b, size_t need) {
+    const size_t at = static_cast<size_t>(b - bytes.data());
+    bytes.resize(std::max(bytes.size() + bytes.size() / 2, at + need));
+    return {bytes.data() + at, bytes.data() + bytes.size()};
 }
 
 }  // namespace
@@ -569,28 +588,24 @@ char* PrinterText(char* p, std::string_view text, TAcentuacao accents) {
 TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
-    out.Beyond = ListBeyond(job, pages);
     // Written in place and cut to what was written, with room first for what the job takes when
     // its lines go down (the texts, 11 bytes of commands each, a line feed a line), grown for lines
     // going back up.
     String& bytes = out.Bytes;
-    size_t room = 2 + 11 * job.Calls().size() + job.TextBytes() + sizeof(uint64_t);
+    size_t room = 2 + 11 * job.Calls().size() + job.TextBytes() + block::kSize;
     for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(page.Rows);
     bytes.resize(room);
+    // The cursor's two pointers stay apart from the output (a byte written could be any of the
+    // job's as far as the compiler knows, but not a local whose address is never taken).
     char* b = bytes.data();
-    // Room for `need` more bytes at b (and a word to spare after a text: PrinterText).
-    const auto ensure = [&](size_t need) {
-        need += sizeof(uint64_t);
-        const size_t at = static_cast<size_t>(b - bytes.data());
-        if (bytes.size() - at < need) bytes.resize(std::max(bytes.size() + bytes.size() / 2, at + need));
-        b = bytes.data() + at;
-    };
+    char* limit = b + bytes.size();
     *b++ = '\x1b';
     *b++ = '@';
     TEscPState st;
     TColumnOffsets offsets;
     for (const TPage& page : pages) {
-        ensure(5);
+        if (static_cast<size_t>(limit - b) < 5 + block::kSize) [[unlikely]]
+            std::tie(b, limit) = Grow(bytes, b, 5 + block::kSize);
         // At the top of the form: line spacing, then the form length (which makes this line the top).
         *b++ = '\x1b';
         *b++ = page.Format.LPP == Oito ? '0' : '2';
@@ -598,14 +613,35 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
         *b++ = 'C';
         *b++ = static_cast<char>(std::clamp(page.Format.Lines, 1, 127));
         const char reverseUnit = page.Format.LPP == Oito ? 27 : 36;  // one line in 1/216 inch
+        // Texts beyond the page: a text on a line of the page, from column 1, its bytes ending by
+        // the last end that fits at its pitch lies within; any other goes to the full check.
+        TPageLimits limits(page.Format);
+        const unsigned lines = static_cast<unsigned>(std::max(page.Format.Lines, 0));
+        float limitPitch = std::nanf("");
+        int64_t lastEnd = 0;
         int line = 1;
         for (const TPrintCall* at = page.Begin; at != page.End; ++at) {
             if (at->kind != TPrintCall::kText) continue;
-            // A copy: the bytes written below could be the call's as far as the compiler knows.
-            const TPrintCall text = *at;
-            const int target = std::max(text.Line, 1);
-            ensure(1 + static_cast<size_t>(target > line ? target - line : 3 * (line - target)) + 6 + 4 +
-                   text.TextSize);
+            // Its fields read once: the bytes written below could be the call's as far as the compiler
+            // knows.
+            const int lineAt = at->Line, column = at->Column;
+            const float pitch = at->Pitch;
+            const std::string_view text = job.Text(*at);
+            // The pitch of the page's text before (the printer's), or another.
+            const bool samePitch = pitch == limitPitch;
+            if (!samePitch) [[unlikely]] {
+                limitPitch = pitch;
+                lastEnd = limits.LastEnd(pitch);
+                offsets.Use(pitch);
+            }
+            if (static_cast<unsigned>(lineAt) - 1U >= lines || column < 1 ||
+                column - 1 + static_cast<int64_t>(text.size()) > lastEnd) [[unlikely]]
+                limits.Check(job, *at, out.Beyond);
+            const int target = std::max(lineAt, 1);
+            const size_t need = 1 + static_cast<size_t>(target > line ? target - line : 3 * (line - target)) +
+                                6 + 4 + text.size() + block::kSize;
+            if (static_cast<size_t>(limit - b) < need) [[unlikely]]
+                std::tie(b, limit) = Grow(bytes, b, need);
             if (target == line + 1) {
                 std::memcpy(b, "\r\n", 2);
                 b += 2;
@@ -623,15 +659,17 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                 *b++ = '\r';
             }
             line = target;
-            b = Pitch(b, st, text.Pitch);
-            const long units = offsets.Units(std::max(text.Column, 1) - 1, text.Pitch);
+            if (!samePitch) [[unlikely]]
+                b = Pitch(b, st, pitch);
+            const long units = offsets.Units(std::max(column, 1) - 1);
             const char position[4] = {'\x1b', '$', static_cast<char>(units % 256),
                                       static_cast<char>(units / 256)};
             std::memcpy(b, position, sizeof position);
             b += sizeof position;
-            b = PrinterText(b, job.Text(text), accents);
+            b = PrinterText(b, text, accents);
         }
-        ensure(2);
+        if (static_cast<size_t>(limit - b) < 2 + block::kSize) [[unlikely]]
+            std::tie(b, limit) = Grow(bytes, b, 2 + block::kSize);
         *b++ = '\r';
         *b++ = '\f';
     }

@@ -253,105 +253,156 @@ class TPageRows {
     size_t stride_ = 1;
 };
 
-// Makes room for `need` more bytes after the n written in `bytes` (whose size is the room).
-void Room(String& bytes, size_t n, size_t need) {
-    if (bytes.size() - n < need) bytes.resize(std::max(bytes.size() + bytes.size() / 2, n + need));
+// Makes room for `need` more bytes at b in the output, grown by half at least; returns where b and
+// the output's end now stand.
+[[gnu::noinline]] std::pair<char*, char*> Grow(String& bytes, char* b, size_t need) {
+    const size_t at = static_cast<size_t>(b - bytes.data());
+    bytes.resize(std::max(bytes.size() + bytes.size() / 2, at + need));
+    return {bytes.data() + at, bytes.data() + bytes.size()};
 }
+
+// The quick test of a text against its page (the renderers check each text as they write it): a
+// text on a line of the page, from column 1, whose bytes end by the last end that fits at its pitch
+// lies within; any other goes to the full check (TPageLimits::Check).
+class TQuickLimits {
+  public:
+    explicit TQuickLimits(const TPageFormat& format)
+        : limits_(format), lines_(static_cast<unsigned>(std::max(format.Lines, 0))) {}
+
+    // Adds the text to `beyond` when it lies beyond the page.
+    void Check(const TPrintJob& job, const TPrintCall& call, int line, int column, float pitch, size_t bytes,
+               std::vector<TBeyondPage>& beyond) {
+        if (pitch != pitch_) [[unlikely]] {
+            pitch_ = pitch;
+            lastEnd_ = limits_.LastEnd(pitch);
+        }
+        if (static_cast<unsigned>(line) - 1U >= lines_ || column < 1 ||
+            column - 1 + static_cast<int64_t>(bytes) > lastEnd_) [[unlikely]]
+            limits_.Check(job, call, beyond);
+    }
+
+  private:
+    TPageLimits limits_;
+    unsigned lines_;
+    float pitch_ = std::nanf("");
+    int64_t lastEnd_ = 0;
+};
+
+// The UTF-8 of the character from U+0080 at t[i] as a text page shows it (a control character as a
+// blank, a byte that is no character as U+FFFD), written at p; returns the end and where the next
+// character starts. Out of line: the loop over a text's ASCII keeps its place in a register.
+[[gnu::noinline]] std::pair<char*, size_t> PageChar(char* p, std::string_view t, size_t i) {
+    const char32_t c = print_internal::Decode(t, i);
+    if (IsControl(c)) {
+        *p++ = ' ';
+    } else if (c < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        const String e = unicode::Encode(c);
+        p = std::copy(e.begin(), e.end(), p);
+    }
+    return {p, i};
+}
+
+// Where a page written straight stopped: b and the output's end, and whether the page was written.
+struct TStreamed {
+    char* b;
+    char* limit;
+    bool written;
+};
 
 // Writes a page's text straight from its texts when they come line by line and left to right, no
 // text reaching back over a printed character (the usual layout): the same bytes as laying the rows
-// out. The texts go at n in `bytes` (its size is the room), n moves past them. False, with nothing
-// written, at a text above the line being written or over a printed character of it.
-bool Stream(const TPrintJob& job, const TPage& page, String& bytes, size_t& n) {
-    if (page.Rows == 0) return true;
-    const size_t start = n;
-    int line = 1;          // the line being written
-    size_t lineStart = n;  // where it starts
-    size_t filled = 0;     // its characters so far
-    const auto trim = [&] {
-        while (n > lineStart && bytes[n - 1] == ' ') --n;
-    };
-    for (const TPrintCall* text = page.Begin; text != page.End; ++text) {
-        if (text->kind != TPrintCall::kText) continue;
-        const int row = std::max(text->Line, 1);
-        const size_t col = static_cast<size_t>(std::max(text->Column, 1)) - 1;
+// out. The texts go at b, up to limit (the end of `bytes`, grown as needed), each checked against
+// the page. Not written (b back where it was, the texts beyond the page listed so far left to the
+// caller) at a text above the line being written or over a printed character of it.
+TStreamed Stream(const TPrintJob& job, const TPage& page, String& bytes, char* b, char* limit,
+                 std::vector<TBeyondPage>& beyond) {
+    if (page.Rows == 0) return {b, limit, true};
+    const size_t start = static_cast<size_t>(b - bytes.data());
+    TQuickLimits limits(page.Format);
+    int line = 1;         // the line being written
+    char* lineStart = b;  // where it starts
+    size_t filled = 0;    // its characters so far
+    for (const TPrintCall* at = page.Begin; at != page.End; ++at) {
+        if (at->kind != TPrintCall::kText) continue;
+        // Its fields read once: the bytes written below could be the call's as far as the compiler
+        // knows.
+        const int lineAt = at->Line, column = at->Column;
+        const std::string_view t = job.Text(*at);
+        limits.Check(job, *at, lineAt, column, at->Pitch, t.size(), beyond);
+        const int row = std::max(lineAt, 1);
+        const size_t col = static_cast<size_t>(std::max(column, 1)) - 1;
         if (row > line) {
-            trim();
+            while (b > lineStart && b[-1] == ' ') --b;
             const size_t feeds = static_cast<size_t>(row - line);
-            Room(bytes, n, feeds);
-            std::fill_n(bytes.data() + n, feeds, '\n');
-            n += feeds;
+            if (static_cast<size_t>(limit - b) < feeds) [[unlikely]] {
+                const char* const base = bytes.data();
+                std::tie(b, limit) = Grow(bytes, b, feeds);
+                lineStart = bytes.data() + (lineStart - base);
+            }
+            b = std::fill_n(b, feeds, '\n');
             line = row;
-            lineStart = n;
+            lineStart = b;
             filled = 0;
         } else if (row < line) {
-            n = start;
-            return false;
+            return {bytes.data() + start, limit, false};
         } else if (col < filled) {
             // Blanks at the line's end lie under the text as nothing would.
-            while (filled > col && n > lineStart && bytes[n - 1] == ' ') {
-                --n;
+            while (filled > col && b > lineStart && b[-1] == ' ') {
+                --b;
                 --filled;
             }
-            if (col < filled) {
-                n = start;
-                return false;
-            }
+            if (col < filled) return {bytes.data() + start, limit, false};
         }
         // Blanks up to the column, then the text: at most 3 bytes a byte (a byte that is no
-        // character becomes U+FFFD), and a word of either written whole.
-        const std::string_view t = job.Text(*text);
-        Room(bytes, n, (col - filled) + 3 * t.size() + 2 * sizeof(uint64_t));
-        char* p = bytes.data() + n;
-        char* const to = p + (col - filled);
-        for (; p < to; p += 8) {
-            uint64_t blanks = 0x20 * swar::kOnes;
-            asm("" : "+r"(blanks));  // plain stores, not a call to memset
-            swar::Store(p, blanks);
+        // character becomes U+FFFD), and a block of either written whole.
+        const size_t need = (col - filled) + 3 * t.size() + 2 * block::kSize;
+        if (static_cast<size_t>(limit - b) < need) [[unlikely]] {
+            const char* const base = bytes.data();
+            std::tie(b, limit) = Grow(bytes, b, need);
+            lineStart = bytes.data() + (lineStart - base);
         }
-        p = to;
-        const char* const b = t.data();
+        char* const to = b + (col - filled);
+        for (; b < to; b += block::kSize) block::Blanks(b);
+        b = to;
+        const char* const text = t.data();
         const size_t size = t.size();
         size_t i = 0, chars = 0;
         while (i < size) {
-            // A run of ASCII (read over the job's slack after the text for its last bytes): control
-            // characters as blanks.
-            for (; i < size; i += 8, p += 8, chars += 8) {
-                uint64_t w = swar::Load(b + i);
-                if (size - i < 8) w = swar::First(w, size - i);
-                if ((w & swar::kHigh) != 0) break;
-                const uint64_t keep = swar::Spread(swar::Printable(w));
-                swar::Store(p, (w & keep) | (0x20 * swar::kOnes & ~keep));
+            // A block (read over the job's slack after the text for its last bytes) written whole;
+            // its ASCII up to the first byte from 0x80 kept, control characters as blanks.
+            const size_t left = size - i;
+            const unsigned high =
+                left < block::kSize ? block::First(block::High(text + i), left) : block::High(text + i);
+            block::Printable(b, text + i);
+            if (high == 0) {
+                const size_t n = std::min(left, block::kSize);
+                b += n;
+                i += n;
+                chars += n;
+                continue;
             }
-            if (i >= size) {
-                p -= i - size;
-                chars -= i - size;
-                break;
-            }
-            for (; i < size && static_cast<unsigned char>(b[i]) < 0x80; ++i, ++chars) {
-                const unsigned char c = static_cast<unsigned char>(b[i]);
-                *p++ = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
-            }
-            if (i == size) break;
-            const char32_t c = print_internal::Decode(t, i);
-            ++chars;
-            if (IsControl(c)) {
-                *p++ = ' ';
-            } else if (c < 0x800) {
-                *p++ = static_cast<char>(0xC0 | (c >> 6));
-                *p++ = static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                const String e = unicode::Encode(c);
-                p = std::copy(e.begin(), e.end(), p);
-            }
+            const size_t ascii = static_cast<size_t>(std::countr_zero(high));
+            std::tie(b, i) = PageChar(b + ascii, t, i + ascii);
+            chars += ascii + 1;
         }
-        n = static_cast<size_t>(p - bytes.data());
         filled = col + chars;
     }
-    trim();
-    Room(bytes, n, 1);
-    bytes[n++] = '\n';
-    return true;
+    while (b > lineStart && b[-1] == ' ') --b;
+    if (limit == b) [[unlikely]]
+        std::tie(b, limit) = Grow(bytes, b, 1);
+    *b++ = '\n';
+    return {b, limit, true};
+}
+
+// Adds the page's texts that lie beyond it to `beyond`.
+void CheckPage(const TPrintJob& job, const TPage& page, std::vector<TBeyondPage>& beyond) {
+    TQuickLimits limits(page.Format);
+    for (const TPrintCall* at = page.Begin; at != page.End; ++at)
+        if (at->kind == TPrintCall::kText)
+            limits.Check(job, *at, at->Line, at->Column, at->Pitch, at->TextSize, beyond);
 }
 
 }  // namespace
@@ -359,34 +410,45 @@ bool Stream(const TPrintJob& job, const TPage& page, String& bytes, size_t& n) {
 TRendered RenderTextPages(const TPrintJob& job) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
-    out.Beyond = ListBeyond(job, pages);
-    // Written at n with room after it: for the first page, its lines and a page's share of the
-    // texts; then for the whole job as the first page went (pages of a job are much alike).
+    // Written at b with room up to limit after it: for the first page, its lines and a page's share
+    // of the texts; then for the whole job as the first page went (pages of a job are much alike).
     String& bytes = out.Bytes;
-    size_t n = 0;
     if (!pages.empty())
         bytes.resize(2 + static_cast<size_t>(pages[0].Rows) + 3 * job.TextBytes() / pages.size());
+    char* b = bytes.data();
+    char* limit = b + bytes.size();
     TPageRows<char> narrow;
     TPageRows<char32_t> wide;
     for (size_t p = 0; p < pages.size(); ++p) {
-        if (p == 1) Room(bytes, n, n * (pages.size() - 1) + n / 16 * pages.size());
-        if (p > 0) {
-            Room(bytes, n, 2);
-            bytes[n++] = '\f';
-            bytes[n++] = '\n';
+        if (p == 1) {
+            const size_t n = static_cast<size_t>(b - bytes.data());
+            if (static_cast<size_t>(limit - b) < n * (pages.size() - 1) + n / 16 * pages.size())
+                std::tie(b, limit) = Grow(bytes, b, n * (pages.size() - 1) + n / 16 * pages.size());
         }
-        if (Stream(job, pages[p], bytes, n)) continue;
+        if (p > 0) {
+            if (static_cast<size_t>(limit - b) < 2) std::tie(b, limit) = Grow(bytes, b, 2);
+            *b++ = '\f';
+            *b++ = '\n';
+        }
+        const size_t listed = out.Beyond.size();
+        const TStreamed s = Stream(job, pages[p], bytes, b, limit, out.Beyond);
+        b = s.b;
+        limit = s.limit;
+        if (s.written) continue;
         // Texts out of order or overprinting: the page's rows laid out cell by cell.
-        bytes.resize(n);
+        out.Beyond.resize(listed);
+        CheckPage(job, pages[p], out.Beyond);
+        bytes.resize(static_cast<size_t>(b - bytes.data()));
         if (narrow.Lay(job, pages[p])) {
             narrow.Write(bytes);
         } else {
             wide.Lay(job, pages[p]);
             wide.Write(bytes);
         }
-        n = bytes.size();
+        b = bytes.data() + bytes.size();
+        limit = b;
     }
-    bytes.resize(n);
+    bytes.resize(static_cast<size_t>(b - bytes.data()));
     return out;
 }
 
@@ -573,14 +635,6 @@ char* PrinterText(char* p, std::string_view text, TAcentuacao accents) {
         i = next;
     }
     return p;
-}
-
-// Makes room for `need` more bytes at b in the output, grown by half at least; returns where b and
-// the output's end now stand.
-[[gnu::noinline]] std::pair<char*, char*> Grow(String& bytes, char* b, size_t need) {
-    const size_t at = static_cast<size_t>(b - bytes.data());
-    bytes.resize(std::max(bytes.size() + bytes.size() / 2, at + need));
-    return {bytes.data() + at, bytes.data() + bytes.size()};
 }
 
 }  // namespace

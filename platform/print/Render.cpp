@@ -289,7 +289,8 @@ class TQuickLimits {
 };
 
 // The UTF-8 of the character from U+0080 at t[i] as a text page shows it (a control character as a
-// blank, a byte that is no character as U+FFFD), written at p; returns the end and where the next
+// blank, a byte that is no character as the character of its value, as unicode::Decode gives it),
+// written at p; returns the end and where the next
 // character starts. Out of line: the loop over a text's ASCII keeps its place in a register.
 [[gnu::noinline]] std::pair<char*, size_t> PageChar(char* p, std::string_view t, size_t i) {
     const char32_t c = print_internal::Decode(t, i);
@@ -356,9 +357,9 @@ TStreamed Stream(const TPrintJob& job, const TPage& page, String& bytes, char* b
             }
             if (col < filled) return {bytes.data() + start, limit, false};
         }
-        // Blanks up to the column, then the text: at most 3 bytes a byte (a byte that is no
-        // character becomes U+FFFD), and a block of either written whole.
-        const size_t need = (col - filled) + 3 * t.size() + 2 * block::kSize;
+        // Blanks up to the column, then the text: at most 2 bytes a byte (a byte that is no
+        // character becomes the character of its value), and a block of either written whole.
+        const size_t need = (col - filled) + 2 * t.size() + 2 * block::kSize;
         if (static_cast<size_t>(limit - b) < need) [[unlikely]] {
             const char* const base = bytes.data();
             std::tie(b, limit) = Grow(bytes, b, need);

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <random>
 #include <regex>
 
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 using namespace std::string_literals;
 
@@ -142,6 +146,187 @@ TEST(Pdf, OnePagePerPrintedPageReadBackFromTheFile) {
     EXPECT_NE(pdf.find("/Count 3"), String::npos);
     DeleteFile(file);
     EXPECT_THROW(RenderPdf(rd->Job(), "/nonexistent-folder/x.pdf"), EPrintError);
+}
+
+// The renderers against the plainest reading of what they promise, on random jobs: a grid of cells
+// per page for text pages, one text after another for ESC/P, each text measured for the page's
+// limits. Texts in layout order half the time (text pages write those straight), ASCII runs across
+// the renderers' 16-byte blocks, accented letters, control and invalid bytes, lines going back up,
+// overprinting, formats changing mid-page.
+bool Control(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// The format of each page: the one in force at its first text, or at its start.
+std::vector<TPageFormat> PageFormats(const TPrintJob& job) {
+    std::vector<TPageFormat> formats(static_cast<size_t>(job.Pages()));
+    std::vector<bool> fixed(formats.size());
+    for (const TPrintCall& c : job.Calls()) {
+        const size_t p = static_cast<size_t>(c.Page - 1);
+        if (fixed[p]) continue;
+        formats[p] = job.Format(c);
+        fixed[p] = c.kind == TPrintCall::kText;
+    }
+    return formats;
+}
+
+std::vector<TBeyondPage> PlainBeyond(const TPrintJob& job) {
+    const std::vector<TPageFormat> formats = PageFormats(job);
+    std::vector<TBeyondPage> beyond;
+    for (const TPrintCall& c : job.Calls()) {
+        if (c.kind != TPrintCall::kText) continue;
+        const TPageFormat& f = formats[static_cast<size_t>(c.Page - 1)];
+        const double end = (c.Column - 1.0 + static_cast<double>(unicode::CharCount(job.Text(c)))) / c.Pitch;
+        if (c.Line < 1 || c.Line > f.Lines || c.Column < 1 ||
+            end > f.Columns / CharactersPerInch(f.FontSize) + 1e-9)
+            beyond.push_back({c.Page, c.Line, c.Column, String(job.Text(c))});
+    }
+    return beyond;
+}
+
+String PlainTextPages(const TPrintJob& job) {
+    std::vector<std::map<int, std::u32string>> pages(static_cast<size_t>(job.Pages()));
+    for (const TPrintCall& c : job.Calls()) {
+        if (c.kind != TPrintCall::kText) continue;
+        std::u32string& row = pages[static_cast<size_t>(c.Page - 1)][std::max(c.Line, 1)];
+        size_t col = static_cast<size_t>(std::max(c.Column, 1)) - 1;
+        const std::string_view text = job.Text(c);
+        for (size_t i = 0; i < text.size(); ++col) {
+            const char32_t ch = unicode::Decode(text, i);
+            if (row.size() <= col) row.resize(col + 1, U' ');
+            if (ch != U' ' && !Control(ch)) row[col] = ch;
+        }
+    }
+    String out;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0) out += "\f\n";
+        const int last = pages[p].empty() ? 0 : pages[p].rbegin()->first;
+        for (int l = 1; l <= last; ++l) {
+            std::u32string row = pages[p].count(l) != 0 ? pages[p][l] : U"";
+            while (!row.empty() && row.back() == U' ') row.pop_back();
+            for (char32_t ch : row) unicode::Append(out, ch);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
+    const std::vector<TPageFormat> formats = PageFormats(job);
+    String out = "\x1b@";
+    int base = -1, condensed = -1, doubled = -1;
+    for (int p = 1; p <= job.Pages(); ++p) {
+        const TPageFormat& f = formats[static_cast<size_t>(p - 1)];
+        out += f.LPP == Oito ? "\x1b"
+                               "0"
+                             : "\x1b"
+                               "2";
+        out +=
+            "\x1b"
+            "C";
+        out += static_cast<char>(std::clamp(f.Lines, 1, 127));
+        int line = 1;
+        for (const TPrintCall& c : job.Calls()) {
+            if (c.kind != TPrintCall::kText || c.Page != p) continue;
+            const int target = std::max(c.Line, 1);
+            for (int i = target; i < line; ++i) out += String("\x1bj") + (f.LPP == Oito ? '\x1b' : '\x24');
+            out += '\r';
+            if (target > line) out += String(static_cast<size_t>(target - line), '\n');
+            line = target;
+            // 10 or 12 cpi, condensed (17, 20), double width (half of any).
+            double pitch = c.Pitch;
+            const int d = pitch < 9.5 ? 1 : 0;
+            if (d != 0) pitch *= 2;
+            const int b = pitch >= 19.5 || (pitch >= 11.5 && pitch < 14.5) ? 12 : 10;
+            const int k = pitch >= 14.5 ? 1 : 0;
+            if (b != base) out += b == 12 ? "\x1bM" : "\x1bP";
+            if (k != condensed) out += k != 0 ? '\x0f' : '\x12';
+            if (d != doubled) out += String("\x1bW") + static_cast<char>(d);
+            base = b, condensed = k, doubled = d;
+            const long units = std::lround((std::max(c.Column, 1) - 1) * 60.0 / c.Pitch);
+            out += String("\x1b$") + static_cast<char>(units % 256) + static_cast<char>(units / 256);
+            const std::string_view text = job.Text(c);
+            for (size_t i = 0; i < text.size();) {
+                const size_t from = i;
+                bool valid = true;
+                const char32_t ch = unicode::Decode(text, i, &valid);
+                const String one(text.substr(from, i - from));
+                out += !valid                 ? String("?")
+                       : Control(ch)          ? String(" ")
+                       : accents == SemAcento ? Utf8ToWin1252(RemoveAccents(one))
+                                              : Utf8ToWin1252(one);
+            }
+        }
+        out += "\r\f";
+    }
+    return out;
+}
+
+TEST(Renderers, AgreeWithThePlainReadingOnRandomJobs) {
+    std::mt19937 rng(20261218);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    const char* const pieces[] = {"a",
+                                  " ",
+                                  "\t",
+                                  "\x7f",
+                                  "ç",
+                                  "Ã",
+                                  "é",
+                                  "€",
+                                  "中",
+                                  "\xc2\x85",
+                                  "\xc2\xa0",
+                                  "\xff",
+                                  "\xc3",
+                                  "\x80",
+                                  "ß",
+                                  "Ÿ",
+                                  "Š",
+                                  "\xe2\x82",
+                                  "\xf0\x9f\x98\x80"};
+    const TFonte fonts[] = {0, comp12, comp17, comp20, expandido, normal, expandido | comp17};
+    for (int job = 0; job < 1500; ++job) {
+        auto rd = Printer(pick(0, 1) != 0 ? SemAcento : Transliterate);
+        rd->SetTamanhoQteLinhas(pick(0, 70));
+        rd->SetTamanhoQteColunas(pick(20, 200));
+        rd->SetFonteTamanhoPadrao(static_cast<TTamanhoFonte>(pick(0, 4)));
+        rd->Abrir();
+        const bool ordered = pick(0, 1) != 0;
+        for (int page = pick(1, 3); page > 0; --page) {
+            if (rd->Pagina() < page) rd->Novapagina();
+            int line = 1, col = 1;
+            for (int texts = pick(0, 30); texts > 0; --texts) {
+                if (pick(0, 25) == 0) rd->SetTamanhoQteLinhas(pick(0, 70));
+                if (pick(0, 25) == 0) rd->SetFonteTamanhoPadrao(static_cast<TTamanhoFonte>(pick(0, 4)));
+                if (pick(0, 40) == 0) rd->SetTamanhoQteLPP(pick(0, 1) != 0 ? Oito : Seis);
+                String text;
+                const bool ascii = pick(0, 2) != 0;
+                for (int n = pick(0, 3) == 0 ? pick(0, 50) : pick(0, 18); n > 0; --n)
+                    text += ascii ? (pick(0, 8) == 0 ? String(" ")
+                                                     : String(1, static_cast<char>(pick(0x21, 0x7e))))
+                                  : String(pieces[pick(0, static_cast<int>(std::size(pieces)) - 1)]);
+                if (ordered) {
+                    if (pick(0, 2) == 0) line += pick(1, 3), col = 1;
+                    col += pick(0, 12);
+                    rd->ImpF(line, col, text, fonts[pick(0, 6)], clNone);
+                    col += static_cast<int>(unicode::CharCount(text));
+                } else if (pick(0, 4) == 0) {
+                    rd->Imp(pick(-2, 75), pick(-3, 210), text);
+                } else {
+                    rd->ImpF(pick(-2, 75), pick(-3, 210), text, fonts[pick(0, 6)], clNone);
+                }
+            }
+        }
+        rd->Fechar();
+        const TPrintJob& j = rd->Job();
+        const std::vector<TBeyondPage> beyond = PlainBeyond(j);
+        const TRendered text = RenderTextPages(j);
+        ASSERT_EQ(text.Bytes, PlainTextPages(j)) << "job " << job;
+        ASSERT_EQ(text.Beyond, beyond) << "job " << job;
+        const TRendered escp = RenderEscP(j, j.Accents);
+        ASSERT_EQ(escp.Bytes, PlainEscP(j, j.Accents)) << "job " << job;
+        ASSERT_EQ(escp.Beyond, beyond) << "job " << job;
+    }
 }
 
 }  // namespace

@@ -529,8 +529,23 @@ TRemotable::~TRemotable() {
     // Every value holds its member's type, so the layout tells which ones have anything to free
     // besides objects: texts, decimals, date-times, Variants, documents and lists of other items. No
     // instance is among them, so they go first, in one pass over the values while these are at hand
-    // (a text's bytes are not touched: it gives back its chunk only).
+    // (a text's bytes are not touched: it gives back its chunk only). The tree being freed is seldom
+    // still in the cache, so the lines of the values are all asked for at once first.
+    const char* lines = reinterpret_cast<const char*>(values_);
+    for (std::size_t at = 0; at < count_ * sizeof(Value); at += 64) __builtin_prefetch(lines + at);
     for (std::size_t i : layout_->Destroyed) values_[i].~Value();
+    // The same for the objects freed next: their first lines (instance and first values) and lists.
+    for (const ClassLayout::Part& part : layout_->Parts) {
+        for (std::size_t i : part.Objects) {
+            const auto* held = std::get_if<12>(&values_[i]);
+            if (const char* object = held ? reinterpret_cast<const char*>(held->get()) : nullptr) {
+                __builtin_prefetch(object);
+                __builtin_prefetch(object + 64);
+            }
+        }
+        for (std::size_t i : part.ObjectLists)
+            if (const auto* list = std::get_if<13>(&values_[i])) __builtin_prefetch(list->data());
+    }
     for (const ClassLayout::Part& part : layout_->Parts) {
         for (std::size_t i : part.ObjectLists) {
             auto& list = std::get<ValueList>(values_[i]);

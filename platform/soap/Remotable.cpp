@@ -219,6 +219,20 @@ const ClassLayout& ClassLayout::Build(const ClassDesc& cls) {
             layout->by_element_.emplace_back(layout->Elements.back(), index);
         }
     }
+    for (std::string_view element : layout->Elements) {
+        layout->element_names_ += element;
+        layout->element_names_ += '\0';
+    }
+    const char* names = layout->element_names_.c_str();
+    for (std::size_t i = 0; i < layout->Members.size(); ++i) {
+        const MemberDesc& d = *layout->Members[i];
+        bool items = d.Type.Word == TypeWord::Array && d.Unbounded() &&
+                     !(d.Type.Array && d.Type.Array->Item.Word == TypeWord::Byte);
+        TypeRef type = d.Type;
+        if (items) type = d.Type.Array ? d.Type.Array->Item : TypeRef{TypeWord::String};
+        layout->Readings.push_back({names, layout->Elements[i].size(), type, items, &d});
+        names += layout->Elements[i].size() + 1;
+    }
     // Sorted for look-up; a stable sort keeps the first of equal names first.
     auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::stable_sort(layout->by_name_.begin(), layout->by_name_.end(), less);

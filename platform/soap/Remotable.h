@@ -230,6 +230,16 @@ struct ClassLayout {
     // Each member's type word, and its flag in a new instance (set for a required member).
     std::vector<TypeWord> Words;
     std::vector<std::uint8_t> SpecifiedAtFirst;
+    // What the reader needs of each member, side by side: a message's tree soon pushes the
+    // descriptor tables out of the cache, and these stay few lines per class.
+    struct Reading {
+        const char* Element;  // Elements[i], NUL-terminated, in the layout's own copy
+        std::size_t Size;
+        TypeRef Type;  // the member's type; an unbounded array's item type when Items
+        bool Items;    // an unbounded array (not of Byte): each element is one item
+        const MemberDesc* Member;
+    };
+    std::vector<Reading> Readings;
     int IndexOf(std::string_view name) const;  // by member name; -1 when none
     // The member whose element is `name`, searching from `from` on and then from the start;
     // -1 when none.
@@ -240,6 +250,7 @@ struct ClassLayout {
   private:
     static const ClassLayout& Build(const ClassDesc& cls);
     std::vector<std::pair<std::string_view, int>> by_name_, by_element_;  // sorted
+    String element_names_;  // the elements' names, each after the other with its NUL
 };
 
 class TRemotable : public TObject {

@@ -842,13 +842,13 @@ int FindElement(const ClassLayout& layout, const char* name, std::size_t from) {
             local = p + 1;
             break;
         }
-    std::size_t stop = std::min(from + 4, layout.Elements.size());
+    const ClassLayout::Reading* readings = layout.Readings.data();
+    std::size_t stop = std::min(from + 4, layout.Readings.size());
     for (std::size_t i = from; i < stop; ++i) {
-        std::string_view element = layout.Elements[i];
-        if (element.empty() || element[0] != local[0]) continue;
-        // local holds no NUL before its end, so past a match of element's characters it is measured.
-        if (std::strncmp(local + 1, element.data() + 1, element.size() - 1) == 0 &&
-            local[element.size()] == '\0')
+        const ClassLayout::Reading& r = readings[i];
+        if (r.Size == 0 || r.Element[0] != local[0]) continue;
+        // local holds no NUL before its end, so past a match of the element's characters it is measured.
+        if (std::strncmp(local + 1, r.Element + 1, r.Size - 1) == 0 && local[r.Size] == '\0')
             return static_cast<int>(i);
     }
     return layout.FindElement(local, from);
@@ -1032,18 +1032,17 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
         if (found < 0) continue;  // undeclared: skipped
         std::size_t i = static_cast<std::size_t>(found);
         cursor = i;
-        const MemberDesc& m = *layout.Members[i];
-        Where where{&object.Desc(), &m};
-        if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
-            TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
-            Value v = Value::Zero(item.Word);
-            ReadInto(child, item, depth + 1, where, v);
+        const ClassLayout::Reading& r = layout.Readings[i];
+        Where where{&object.Desc(), r.Member};
+        if (r.Items) {
+            Value v = Value::Zero(r.Type.Word);
+            ReadInto(child, r.Type, depth + 1, where, v);
             if (!object.specified_[i]) std::get<ValueList>(object.values_[i]).clear();
             std::get<ValueList>(object.values_[i]).push_back(std::move(v));
             object.specified_[i] = true;
             continue;
         }
-        ReadInto(child, m.Type, depth + 1, where,
+        ReadInto(child, r.Type, depth + 1, where,
                  object.values_[i]);  // a repeated element replaces the first
         object.specified_[i] = true;
     }

@@ -547,7 +547,12 @@ TRemotable::~TRemotable() {
     // still in the cache, so the lines of the values are all asked for at once first.
     const char* lines = reinterpret_cast<const char*>(values_);
     for (std::size_t at = 0; at < count_ * sizeof(Value); at += 64) __builtin_prefetch(lines + at);
-    for (std::size_t i : layout_->Destroyed) values_[i].~Value();
+    for (std::size_t i : layout_->Destroyed) {
+        if (TText* text = std::get_if<TText>(&values_[i]))
+            text->~TText();  // the commonest, without the variant's dispatch; its storage goes with the block
+        else
+            values_[i].~Value();
+    }
     // The same for the objects freed next: their first lines (instance and first values) and lists.
     for (const ClassLayout::Part& part : layout_->Parts) {
         for (std::size_t i : part.Objects) {

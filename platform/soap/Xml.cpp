@@ -858,7 +858,7 @@ int FindElement(const ClassLayout& layout, const char* name, std::size_t from) {
 
 const ClassLayout& XmlReader::LayoutOf(const ClassDesc& cls) {
     LayoutSlot& slot =
-        layouts_[(reinterpret_cast<std::uintptr_t>(&cls) * 0x9E3779B97F4A7C15ull) >> 58];  // 64 slots
+        layouts_[(reinterpret_cast<std::uintptr_t>(&cls) * 0x9E3779B97F4A7C15ull) >> 56];  // 256 slots
     if (slot.Class != &cls) slot = {&cls, &ClassLayout::Of(cls)};
     return *slot.Layout;
 }
@@ -883,7 +883,8 @@ String What(const XmlReader::Where& where) {
 }  // namespace
 
 void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Where& where, Value& into) {
-    if (e.first_attribute() && IsNil(e)) {
+    bool attributes = e.first_attribute();  // without any, neither nil nor of a derived type
+    if (attributes && IsNil(e)) {
         into = Value::Zero(t.Word);
         if (t.Word == TypeWord::Enumeration && where.Member && where.Member->Optional() &&
             where.Member->Nillable())
@@ -897,7 +898,7 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
                 into = Value::Zero(t.Word);
                 return;
             }
-            const ClassDesc& cls = *DerivedClass(e, *t.Class);
+            const ClassDesc& cls = attributes ? *DerivedClass(e, *t.Class) : *t.Class;
             TOwned<TRemotable> object = TRemotable::Create(cls, LayoutOf(cls), pool_);
             Members(e, *object, depth);
             Slot<12>(into) = std::move(object);  // a replaced object is freed here
@@ -1021,6 +1022,16 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
         throw ESOAPDomConvertError(String(object.Desc().Name) + ": the message nests deeper than " +
                                    std::to_string(kMaxDepth) + " elements");
     const ClassLayout& layout = object.Layout();
+    // The class's layout has likely left the cache since its last object: its lines are asked for
+    // all at once, before the children need them one after the other.
+    if (!layout.Readings.empty()) {
+        const char* readings = reinterpret_cast<const char*>(layout.Readings.data());
+        for (std::size_t at = 0; at < layout.Readings.size() * sizeof(ClassLayout::Reading); at += 64)
+            __builtin_prefetch(readings + at);
+        const ClassLayout::Reading& last = layout.Readings.back();
+        for (const char* name = layout.Readings.front().Element; name <= last.Element + last.Size; name += 64)
+            __builtin_prefetch(name);
+    }
     std::size_t cursor = 0;
     for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
         pugi::xml_node_type type = child.type();  // node_null past the last child

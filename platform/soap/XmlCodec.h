@@ -69,7 +69,7 @@ class XmlReader {
         const ClassDesc* Class = nullptr;
         const ClassLayout* Layout = nullptr;
     };
-    std::array<LayoutSlot, 64> layouts_{};
+    std::array<LayoutSlot, 256> layouts_{};
 };
 
 // The XML Schema type (local name) and text of a Variant; false for Empty and Null (written as nil).

@@ -81,9 +81,12 @@ inline void Printable(char* to, const char* from) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_set1_epi8(0x20))));
 }
-// Writes 16 blanks.
+// Writes 16 blanks (a store, never turned into a call to memset for a loop of them: the gaps
+// between texts are short).
 inline void Blanks(char* to) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_set1_epi8(0x20));
+    __m128i blanks = _mm_set1_epi8(0x20);
+    asm("" : "+x"(blanks));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), blanks);
 }
 #else
 inline unsigned High(const char* p) {
@@ -99,7 +102,11 @@ inline void Printable(char* to, const char* from) {
     }
 }
 inline void Blanks(char* to) {
-    std::memset(to, ' ', kSize);
+    for (size_t i = 0; i < kSize; i += 8) {
+        uint64_t blanks = 0x20 * swar::kOnes;
+        asm("" : "+r"(blanks));
+        swar::Store(to + i, blanks);
+    }
 }
 #endif
 // The first n bits (n at most 16).

@@ -645,7 +645,7 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     TRendered out;
     // Written in place and cut to what was written, with room first for what the job takes when
     // its lines go down (the texts, 11 bytes of commands each, a line feed a line), grown for lines
-    // going back up.
+    // going back up; each page makes sure of its room before it starts and when a line goes back up.
     String& bytes = out.Bytes;
     size_t room = 2 + 11 * job.Calls().size() + job.TextBytes() + block::kSize;
     for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(page.Rows);
@@ -659,8 +659,17 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     TEscPState st;
     TColumnOffsets offsets;
     for (const TPage& page : pages) {
-        if (static_cast<size_t>(limit - b) < 5 + block::kSize) [[unlikely]]
-            std::tie(b, limit) = Grow(bytes, b, 5 + block::kSize);
+        // Room for the rest of the page from a call on, the head at a line, while its lines only go
+        // down: at most 11 bytes of commands a text, a line feed a line, the texts' bytes (the
+        // calls' texts one after another in the job's store), the form feed, a block to spare.
+        const TPrintCall& last = page.End[-1];
+        const size_t storeEnd = last.TextAt + last.TextSize;
+        const auto rest = [&](const TPrintCall* from, int at) {
+            return 11 * static_cast<size_t>(page.End - from) + (storeEnd - from->TextAt) +
+                   static_cast<size_t>(std::max(page.Rows - at, 0)) + 2 + block::kSize;
+        };
+        if (static_cast<size_t>(limit - b) < 5 + rest(page.Begin, 1)) [[unlikely]]
+            std::tie(b, limit) = Grow(bytes, b, 5 + rest(page.Begin, 1));
         // At the top of the form: line spacing, then the form length (which makes this line the top).
         *b++ = '\x1b';
         *b++ = page.Format.LPP == Oito ? '0' : '2';
@@ -693,10 +702,6 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                 column - 1 + static_cast<int64_t>(text.size()) > lastEnd) [[unlikely]]
                 limits.Check(job, *at, out.Beyond);
             const int target = std::max(lineAt, 1);
-            const size_t need = 1 + static_cast<size_t>(target > line ? target - line : 3 * (line - target)) +
-                                6 + 4 + text.size() + block::kSize;
-            if (static_cast<size_t>(limit - b) < need) [[unlikely]]
-                std::tie(b, limit) = Grow(bytes, b, need);
             if (target == line + 1) {
                 std::memcpy(b, "\r\n", 2);
                 b += 2;
@@ -704,6 +709,9 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                 *b++ = '\r';
                 b = std::fill_n(b, target - line, '\n');
             } else if (target < line) {
+                // Back up: its reverse feeds, and room again for the rest of the page from here.
+                const size_t need = 3 * static_cast<size_t>(line - target) + rest(at, target);
+                if (static_cast<size_t>(limit - b) < need) std::tie(b, limit) = Grow(bytes, b, need);
                 for (int i = target; i < line; ++i) {
                     *b++ = '\x1b';
                     *b++ = 'j';
@@ -716,15 +724,13 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
             line = target;
             if (!samePitch) [[unlikely]]
                 b = Pitch(b, st, pitch);
-            const long units = offsets.Units(std::max(column, 1) - 1);
-            const char position[4] = {'\x1b', '$', static_cast<char>(units % 256),
-                                      static_cast<char>(units / 256)};
-            std::memcpy(b, position, sizeof position);
+            // ESC $ and the offset's low and high bytes.
+            const auto units = static_cast<uint32_t>(offsets.Units(std::max(column, 1) - 1));
+            const uint32_t position = 0x241BU | (units & 0xFFFFU) << 16;
+            std::memcpy(b, &position, sizeof position);
             b += sizeof position;
             b = PrinterText(b, text, accents);
         }
-        if (static_cast<size_t>(limit - b) < 2 + block::kSize) [[unlikely]]
-            std::tie(b, limit) = Grow(bytes, b, 2 + block::kSize);
         *b++ = '\r';
         *b++ = '\f';
     }

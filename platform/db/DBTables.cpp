@@ -397,7 +397,8 @@ void TQuery::SetParamCheck(bool v) {
 
 String TQuery::Text() const {
     String raw = JoinLines(sql_);
-    if (!paramCheck_) return raw;
+    // the text sent differs only where "::" stands for ":"; without it there is nothing to scan
+    if (!paramCheck_ || raw.find("::") == String::npos) return raw;
     String sent;
     ParseSqlParams(raw, &sent);
     return sent;

@@ -109,9 +109,9 @@ inline void Blanks(char* to) {
     }
 }
 #endif
-// The first n bits (n at most 16).
-inline unsigned First(unsigned bits, size_t n) {
-    return bits & ((1u << n) - 1);
+// The bytes before the first one from 0x80 in a block, 16 when there is none.
+inline size_t Ascii(const char* p) {
+    return static_cast<size_t>(std::countr_zero(High(p) | 1U << kSize));
 }
 }  // namespace block
 

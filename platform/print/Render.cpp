@@ -374,18 +374,15 @@ TStreamed Stream(const TPrintJob& job, const TPage& page, String& bytes, char* b
         while (i < size) {
             // A block (read over the job's slack after the text for its last bytes) written whole;
             // its ASCII up to the first byte from 0x80 kept, control characters as blanks.
-            const size_t left = size - i;
-            const unsigned high =
-                left < block::kSize ? block::First(block::High(text + i), left) : block::High(text + i);
+            const size_t n = std::min(size - i, block::kSize);
+            const size_t ascii = block::Ascii(text + i);
             block::Printable(b, text + i);
-            if (high == 0) {
-                const size_t n = std::min(left, block::kSize);
+            if (ascii >= n) {
                 b += n;
                 i += n;
                 chars += n;
                 continue;
             }
-            const size_t ascii = static_cast<size_t>(std::countr_zero(high));
             std::tie(b, i) = PageChar(b + ascii, t, i + ascii);
             chars += ascii + 1;
         }
@@ -619,17 +616,14 @@ char* PrinterText(char* p, std::string_view text, TAcentuacao accents) {
     while (i < size) {
         // A block (read over the job's slack after the text for its last bytes) written whole; its
         // ASCII up to the first byte from 0x80 kept.
-        const size_t left = size - i;
-        const unsigned high =
-            left < block::kSize ? block::First(block::High(bytes + i), left) : block::High(bytes + i);
+        const size_t n = std::min(size - i, block::kSize);
+        const size_t ascii = block::Ascii(bytes + i);
         block::Printable(p, bytes + i);
-        if (high == 0) {
-            const size_t n = std::min(left, block::kSize);
+        if (ascii >= n) {
             p += n;
             i += n;
             continue;
         }
-        const size_t ascii = static_cast<size_t>(std::countr_zero(high));
         const auto [c, next] = PrinterChar(text, i + ascii, accents);
         p += ascii;
         *p++ = c;

@@ -64,8 +64,8 @@ inline uint64_t First(uint64_t w, size_t n) {
 }
 }  // namespace swar
 
-// Bytes sixteen at a time: a block's bytes with the high bit set, and a block of ASCII written with
-// its control characters (below 0x20, DEL) as blanks.
+// Bytes sixteen at a time: a block's bytes with the high bit set, a block of ASCII written with its
+// control characters (below 0x20, DEL) as blanks, a block of one byte.
 namespace block {
 constexpr size_t kSize = 16;
 #if defined(__SSE2__)
@@ -81,12 +81,12 @@ inline void Printable(char* to, const char* from) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_set1_epi8(0x20))));
 }
-// Writes 16 blanks (a store, never turned into a call to memset for a loop of them: the gaps
-// between texts are short).
-inline void Blanks(char* to) {
-    __m128i blanks = _mm_set1_epi8(0x20);
-    asm("" : "+x"(blanks));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), blanks);
+// Writes 16 times c (a store, never turned into a call to memset for a loop of them: the gaps
+// between texts and the line feeds between lines are short).
+inline void Fill(char* to, char c) {
+    __m128i bytes = _mm_set1_epi8(c);
+    asm("" : "+x"(bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
 }
 #else
 inline unsigned High(const char* p) {
@@ -101,11 +101,11 @@ inline void Printable(char* to, const char* from) {
         swar::Store(to + i, (w & keep) | (0x20 * swar::kOnes & ~keep));
     }
 }
-inline void Blanks(char* to) {
+inline void Fill(char* to, char c) {
     for (size_t i = 0; i < kSize; i += 8) {
-        uint64_t blanks = 0x20 * swar::kOnes;
-        asm("" : "+r"(blanks));
-        swar::Store(to + i, blanks);
+        uint64_t bytes = static_cast<unsigned char>(c) * swar::kOnes;
+        asm("" : "+r"(bytes));
+        swar::Store(to + i, bytes);
     }
 }
 #endif

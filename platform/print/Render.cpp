@@ -337,13 +337,16 @@ TStreamed Stream(const TPrintJob& job, const TPage& page, String& bytes, char* b
         const size_t col = static_cast<size_t>(std::max(column, 1)) - 1;
         if (row > line) {
             while (b > lineStart && b[-1] == ' ') --b;
+            // Line feeds, a block of them written whole.
             const size_t feeds = static_cast<size_t>(row - line);
-            if (static_cast<size_t>(limit - b) < feeds) [[unlikely]] {
+            if (static_cast<size_t>(limit - b) < feeds + block::kSize) [[unlikely]] {
                 const char* const base = bytes.data();
-                std::tie(b, limit) = Grow(bytes, b, feeds);
+                std::tie(b, limit) = Grow(bytes, b, feeds + block::kSize);
                 lineStart = bytes.data() + (lineStart - base);
             }
-            b = std::fill_n(b, feeds, '\n');
+            char* const to = b + feeds;
+            for (; b < to; b += block::kSize) block::Fill(b, '\n');
+            b = to;
             line = row;
             lineStart = b;
             filled = 0;
@@ -366,7 +369,7 @@ TStreamed Stream(const TPrintJob& job, const TPage& page, String& bytes, char* b
             lineStart = bytes.data() + (lineStart - base);
         }
         char* const to = b + (col - filled);
-        for (; b < to; b += block::kSize) block::Blanks(b);
+        for (; b < to; b += block::kSize) block::Fill(b, ' ');
         b = to;
         const char* const text = t.data();
         const size_t size = t.size();
@@ -700,8 +703,11 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                 std::memcpy(b, "\r\n", 2);
                 b += 2;
             } else if (target > line) {
+                // Line feeds, a block of them written whole (the page's room has a block to spare).
                 *b++ = '\r';
-                b = std::fill_n(b, target - line, '\n');
+                char* const to = b + (target - line);
+                for (; b < to; b += block::kSize) block::Fill(b, '\n');
+                b = to;
             } else if (target < line) {
                 // Back up: its reverse feeds, and room again for the rest of the page from here.
                 const size_t need = 3 * static_cast<size_t>(line - target) + rest(at, target);

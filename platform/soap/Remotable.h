@@ -308,7 +308,8 @@ class TRemotable : public TObject {
     static void operator delete(void* p) noexcept;
 
   private:
-    friend class XmlReader;  // fills members it has built to their type, without checks
+    friend class XmlReader;  // fill members they have built to their type, without checks
+    friend class XmlStreamReader;
     // Create with cls's layout already at hand (ClassLayout::Of(cls)), in pool or on the heap.
     static TOwned<TRemotable> Create(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool);
     TRemotable(const ClassDesc& cls, const ClassLayout& layout, void* values);

@@ -116,17 +116,19 @@ const char* ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
     return nullptr;
 }
 
-// The attribute of element named `local` in the XML Schema instance namespace.
-pugi::xml_attribute XsiAttribute(pugi::xml_node element, std::string_view local) {
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        std::string_view name = a.name();
-        std::size_t colon = name.find(':');
-        if (colon == std::string_view::npos || name.substr(colon + 1) != local) continue;
-        const char* ns = ResolvePrefix(element, name.substr(0, colon));
-        if (ns && std::strcmp(ns, kXsiNs) == 0) return a;
+// A pugixml element as the node the shared reading rules ask about (see XmlCodec.h).
+struct TreeNode {
+    pugi::xml_node Node;
+    template <class F>
+    void Attributes(F&& f) const {
+        for (pugi::xml_attribute a = Node.first_attribute(); a; a = a.next_attribute())
+            if (f(std::string_view(a.name()), std::string_view(a.value()))) return;
     }
-    return pugi::xml_attribute();
-}
+    std::optional<std::string_view> Namespace(std::string_view prefix) const {
+        const char* ns = ResolvePrefix(Node, prefix);
+        return ns ? std::optional<std::string_view>(ns) : std::nullopt;
+    }
+};
 
 // Collects pugixml's output. A carriage return can only come from a text or attribute value (the
 // raw format adds no line breaks), and a reader turns a bare one into a line feed, so it is
@@ -722,19 +724,6 @@ bool ParseBoolean(std::string_view s, bool& out) {
     return false;
 }
 
-Variant ReadVariant(pugi::xml_node e) {
-    String joined;
-    std::string_view text = TextOf(e, joined);
-    pugi::xml_attribute type = XsiAttribute(e, "type");
-    if (!type) return Variant(String(text));
-    std::string_view qname = type.value();
-    std::size_t colon = qname.find(':');
-    const char* ns = ResolvePrefix(e, colon == std::string_view::npos ? "" : qname.substr(0, colon));
-    std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-    if (!ns || std::strcmp(ns, kXsdNs) != 0) return Variant(String(text));
-    return VariantOfType(local, text);
-}
-
 }  // namespace
 
 Variant VariantOfType(std::string_view local, std::string_view text) {
@@ -803,58 +792,38 @@ Variant VariantOfType(std::string_view local, std::string_view text) {
     throw ESOAPDomConvertError("\"" + String(text) + "\" is not of the type " + String(local));
 }
 
-const ClassDesc* XmlReader::DerivedClass(pugi::xml_node element, const ClassDesc& declared) {
-    if (!element.first_attribute()) return &declared;
-    pugi::xml_attribute type = XsiAttribute(element, "type");
-    if (!type) return &declared;
-    std::string_view qname = type.value();
-    std::size_t colon = qname.find(':');
-    const char* ns = ResolvePrefix(element, colon == std::string_view::npos ? "" : qname.substr(0, colon));
-    std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-    const ClassDesc* found = RemClassRegistry().URIToClassExtending(ns ? ns : "", local, declared);
-    return found ? found : &declared;
-}
-
-bool XmlReader::IsNil(pugi::xml_node element) {
-    if (!element.first_attribute()) return false;
-    pugi::xml_attribute nil = XsiAttribute(element, "nil");
-    if (!nil) return false;
-    std::string_view v = Trim(nil.value());
+bool IsNilText(std::string_view value) {
+    std::string_view v = Trim(value);
     return v == "true" || v == "1";
 }
 
-namespace {
-
-// The alternative I of into, made the zero of its type first when into holds another.
-template <std::size_t I>
-auto& Slot(Value& into) {
-    if (into.index() != I) into.template emplace<I>();
-    return *std::get_if<I>(&into);
+const ClassDesc* DerivedClassOf(const XsiType& type, const ClassDesc& declared) {
+    if (!type.Found) return &declared;
+    const ClassDesc* found =
+        RemClassRegistry().URIToClassExtending(type.Ns.value_or(""), type.Local, declared);
+    return found ? found : &declared;
 }
 
-// The member of layout whose element is the local part of name (after its first colon), searching
-// from `from` on and then from the start; -1 when none. Elements come in declared order, so the next
-// few members are tried first, each passed over at its first character unless that one matches.
-int FindElement(const ClassLayout& layout, const char* name, std::size_t from) {
-    const char* local = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == ':') {
-            local = p + 1;
-            break;
-        }
-    const ClassLayout::Reading* readings = layout.Readings.data();
-    std::size_t stop = std::min(from + 4, layout.Readings.size());
-    for (std::size_t i = from; i < stop; ++i) {
-        const ClassLayout::Reading& r = readings[i];
-        if (r.Size == 0 || r.Element[0] != local[0]) continue;
-        // local holds no NUL before its end, so past a match of the element's characters it is measured.
-        if (std::strncmp(local + 1, r.Element + 1, r.Size - 1) == 0 && local[r.Size] == '\0')
-            return static_cast<int>(i);
+Variant VariantOfElement(const XsiType& type, std::string_view text, const ClassDesc& owner,
+                         const MemberDesc& member) {
+    if (!type.Found || !type.Ns || *type.Ns != kXsdNs) return Variant(String(text));
+    try {
+        return VariantOfType(type.Local, text);
+    } catch (const ESOAPDomConvertError& error) {
+        throw ESOAPDomConvertError(MemberName(owner, member) + ": " + error.Message);
     }
-    return layout.FindElement(local, from);
 }
 
-}  // namespace
+const ClassDesc* XmlReader::DerivedClass(pugi::xml_node element, const ClassDesc& declared) {
+    if (!element.first_attribute()) return &declared;
+    return DerivedClassOf(XsiTypeOf(TreeNode{element}), declared);
+}
+
+bool XmlReader::IsNil(pugi::xml_node element) {
+    return element.first_attribute() && IsNilElement(TreeNode{element});
+}
+
+namespace {}  // namespace
 
 const ClassLayout& XmlReader::LayoutOf(const ClassDesc& cls) {
     LayoutSlot& slot =
@@ -869,26 +838,34 @@ Value XmlReader::Read(pugi::xml_node e, const TypeRef& t, int depth, const Where
     return v;
 }
 
-namespace {
-
-String What(const XmlReader::Where& where) {
-    return String(where.Owner->Name) + "." + where.Member->Name;
+String MemberName(const ClassDesc& owner, const MemberDesc& member) {
+    return String(owner.Name) + "." + member.Name;
 }
 
-[[noreturn, gnu::noinline, gnu::cold]] void Refuse(const XmlReader::Where& where, std::string_view text,
-                                                   const char* type) {
-    throw ESOAPDomConvertError(What(where) + ": \"" + String(text) + "\" is not " + type);
+void RefuseDepth(const String& what) {
+    throw ESOAPDomConvertError(what + ": the message nests deeper than " + std::to_string(kMaxDepth) +
+                               " elements");
+}
+
+namespace {
+
+[[noreturn, gnu::noinline, gnu::cold]] void Refuse(const ClassDesc& owner, const MemberDesc& member,
+                                                   std::string_view text, const char* type) {
+    throw ESOAPDomConvertError(MemberName(owner, member) + ": \"" + String(text) + "\" is not " + type);
 }
 
 }  // namespace
 
+void ReadNil(const TypeRef& t, const MemberDesc* member, Value& into) {
+    into = Value::Zero(t.Word);
+    if (t.Word == TypeWord::Enumeration && member && member->Optional() && member->Nillable())
+        into = kNilEnumeration;
+}
+
 void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Where& where, Value& into) {
     bool attributes = e.first_attribute();  // without any, neither nil nor of a derived type
-    if (attributes && IsNil(e)) {
-        into = Value::Zero(t.Word);
-        if (t.Word == TypeWord::Enumeration && where.Member && where.Member->Optional() &&
-            where.Member->Nillable())
-            into = kNilEnumeration;
+    if (attributes && IsNilElement(TreeNode{e})) {
+        ReadNil(t, where.Member, into);
         return;
     }
     // Values made of elements first; the others are read from the element's text.
@@ -919,9 +896,7 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
             if (IsByteArray(t)) break;
             ValueList list;
             if (t.Array) {
-                if (depth + 1 > kMaxDepth)
-                    throw ESOAPDomConvertError(What(where) + ": the message nests deeper than " +
-                                               std::to_string(kMaxDepth) + " elements");
+                if (depth + 1 > kMaxDepth) RefuseDepth(MemberName(*where.Owner, *where.Member));
                 std::size_t count = 0;  // sized once: no list grows item by item
                 for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
                     count += item.type() == pugi::node_element;
@@ -934,62 +909,63 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
             return;
         }
         case TypeWord::Variant:
-            try {
-                Slot<9>(into) = ReadVariant(e);
-            } catch (const ESOAPDomConvertError& error) {
-                throw ESOAPDomConvertError(What(where) + ": " + error.Message);
-            }
+            Slot<9>(into) = VariantOfElement(attributes ? XsiTypeOf(TreeNode{e}) : XsiType(),
+                                             TextOf(e, joined_), *where.Owner, *where.Member);
             return;
         default:
             break;
     }
-    std::string_view text = TextOf(e, joined_);  // joined_ is free again once the value is made
+    ReadText(t, TextOf(e, joined_), *where.Owner, *where.Member, into, pool_);  // joined_ is free again after
+}
+
+void ReadText(const TypeRef& t, std::string_view text, const ClassDesc& owner, const MemberDesc& member,
+              Value& into, InstancePool* pool) {
     switch (t.Word) {
         case TypeWord::String:
-            Slot<0>(into) = pool_ ? TText(text, *pool_) : TText(text);
+            Slot<0>(into) = pool ? TText(text, *pool) : TText(text);
             return;
         case TypeWord::Boolean:
-            if (!ParseBoolean(text, Slot<1>(into))) Refuse(where, text, "a Boolean");
+            if (!ParseBoolean(text, Slot<1>(into))) Refuse(owner, member, text, "a Boolean");
             return;
         case TypeWord::Integer: {
             Integer i;
-            if (!ParseWhole(text, i)) Refuse(where, text, "an Integer");
+            if (!ParseWhole(text, i)) Refuse(owner, member, text, "an Integer");
             Slot<2>(into) = i;
             return;
         }
         case TypeWord::Int64: {
             Int64 i;
-            if (!ParseWhole(text, i)) Refuse(where, text, "an Int64");
+            if (!ParseWhole(text, i)) Refuse(owner, member, text, "an Int64");
             Slot<3>(into) = i;
             return;
         }
         case TypeWord::SmallInt: {
             std::int16_t i;
-            if (!ParseWhole(text, i)) Refuse(where, text, "a SmallInt");
+            if (!ParseWhole(text, i)) Refuse(owner, member, text, "a SmallInt");
             Slot<4>(into) = i;
             return;
         }
         case TypeWord::Byte: {
             Byte i;
-            if (!ParseWhole(text, i)) Refuse(where, text, "a Byte");
+            if (!ParseWhole(text, i)) Refuse(owner, member, text, "a Byte");
             Slot<5>(into) = i;
             return;
         }
         case TypeWord::Double: {
             double d;
-            if (!ParseDouble(text, d)) Refuse(where, text, "a Double");
+            if (!ParseDouble(text, d)) Refuse(owner, member, text, "a Double");
             Slot<6>(into) = d;
             return;
         }
         case TypeWord::Decimal: {
             std::string_view s = Trim(text);
-            if (!TXSDecimal::IsValid(s)) Refuse(where, text, "a decimal number");
+            if (!TXSDecimal::IsValid(s)) Refuse(owner, member, text, "a decimal number");
             Slot<7>(into) = TXSDecimal(s);
             return;
         }
         case TypeWord::DateTime: {
             std::string_view s = Trim(text);
-            if (!TXSDateTime::IsValid(s)) Refuse(where, text, "a date and time");
+            if (!TXSDateTime::IsValid(s)) Refuse(owner, member, text, "a date and time");
             Slot<8>(into) = TXSDateTime(s);
             return;
         }
@@ -1001,13 +977,13 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
                         return;
                     }
             }
-            throw ESOAPDomConvertError(What(where) + ": \"" + String(text) +
+            throw ESOAPDomConvertError(MemberName(owner, member) + ": \"" + String(text) +
                                        "\" is no value of the enumeration " +
                                        (t.Enum ? t.Enum->TypeName() : "?"));
         }
         case TypeWord::Array: {  // of Byte, as Base64 text
             ValueList list;
-            if (!FromBase64(text, list)) Refuse(where, text, "base64 text");
+            if (!FromBase64(text, list)) Refuse(owner, member, text, "base64 text");
             Slot<13>(into) = std::move(list);
             return;
         }
@@ -1018,9 +994,7 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
 }
 
 void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
-    if (depth > kMaxDepth)
-        throw ESOAPDomConvertError(String(object.Desc().Name) + ": the message nests deeper than " +
-                                   std::to_string(kMaxDepth) + " elements");
+    if (depth > kMaxDepth) RefuseDepth(object.Desc().Name);
     const ClassLayout& layout = object.Layout();
     // The class's layout has likely left the cache since its last object: its lines are asked for
     // all at once, before the children need them one after the other.
@@ -1059,7 +1033,7 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
     }
 }
 
-TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml) {
+TOwned<TRemotable> ReadXmlTree(const ClassDesc& cls, std::string_view xml) {
     pugi::xml_document doc;
     ParseDocument(doc, xml);
     InstancePool pool;

@@ -2,8 +2,11 @@
 // SOAP envelope to write and read instances inside its own document.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <unordered_map>
 
@@ -59,10 +62,11 @@ class XmlReader {
     // the declared one (looked up in the remotable-type registry), else the declared class.
     static const ClassDesc* DerivedClass(pugi::xml_node element, const ClassDesc& declared);
 
-  private:
     // The layout of cls, from a small table kept by this reader (a message makes thousands of
     // objects of a few dozen classes).
     const ClassLayout& LayoutOf(const ClassDesc& cls);
+
+  private:
     InstancePool* pool_ = nullptr;  // where the objects and texts read are made; the heap when null
     String joined_;                 // a value's text made of several parts, while it is read
     struct LayoutSlot {
@@ -71,6 +75,121 @@ class XmlReader {
     };
     std::array<LayoutSlot, 256> layouts_{};
 };
+
+// ---- the reading rules, shared by the tree reader (XmlReader) and the streaming one (ReadXml) ----
+//
+// They ask an element about its attributes through a node: any type with
+//   template <class F> void Attributes(F&& f) const;  // f(name, value) for each attribute in order,
+//                                                     // until f answers true
+//   std::optional<std::string_view> Namespace(std::string_view prefix) const;
+//                                   // bound to prefix ("" for the default) at the node or above it
+// (attribute values as parsed: references replaced, white space made spaces).
+
+// The value of element's attribute named `local` in the XML Schema instance namespace (the first
+// one, by any prefix bound to it).
+template <class Node>
+std::optional<std::string_view> XsiAttribute(const Node& element, std::string_view local) {
+    std::optional<std::string_view> found;
+    element.Attributes([&](std::string_view name, std::string_view value) {
+        std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos || name.substr(colon + 1) != local) return false;
+        std::optional<std::string_view> ns = element.Namespace(name.substr(0, colon));
+        if (!ns || *ns != kXsiNs) return false;
+        found = value;
+        return true;
+    });
+    return found;
+}
+
+// An element's xsi:type, its prefix resolved.
+struct XsiType {
+    bool Found = false;                  // the element has one
+    std::optional<std::string_view> Ns;  // none when its prefix is bound to no namespace
+    std::string_view Local;
+};
+
+template <class Node>
+XsiType XsiTypeOf(const Node& element) {
+    std::optional<std::string_view> type = XsiAttribute(element, "type");
+    if (!type) return {};
+    std::string_view qname = *type;
+    std::size_t colon = qname.find(':');
+    XsiType t;
+    t.Found = true;
+    t.Ns = element.Namespace(colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon));
+    t.Local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    return t;
+}
+
+// The alternative I of into, made the zero of its type first when into holds another.
+template <std::size_t I>
+auto& Slot(Value& into) {
+    if (into.index() != I) into.template emplace<I>();
+    return *std::get_if<I>(&into);
+}
+
+bool IsNilText(std::string_view value);  // "true" or "1", blanks aside
+
+// Whether element is an explicit nil (xsi:nil true).
+template <class Node>
+bool IsNilElement(const Node& element) {
+    std::optional<std::string_view> nil = XsiAttribute(element, "nil");
+    return nil && IsNilText(*nil);
+}
+
+// The class an object element of xsi:type `type` is read as: the one the type names when that
+// class extends the declared one (looked up in the remotable-type registry), else the declared class.
+const ClassDesc* DerivedClassOf(const XsiType& type, const ClassDesc& declared);
+
+// A Variant element's value from its xsi:type and text (a text when untyped or typed outside XML
+// Schema); ESOAPDomConvertError naming the member when the text is not of its type.
+Variant VariantOfElement(const XsiType& type, std::string_view text, const ClassDesc& owner,
+                         const MemberDesc& member);
+
+// What an explicit nil gives a member of type t (its zero; the nil of an optional nillable enumeration).
+void ReadNil(const TypeRef& t, const MemberDesc* member, Value& into);
+
+// The value of type t written as text (a scalar, a decimal, a date-time, an enumeration by name, an
+// array of Byte as base64), stored into into; ESOAPDomConvertError naming the member when text is
+// not of its type. Texts are made in pool (the heap when null).
+void ReadText(const TypeRef& t, std::string_view text, const ClassDesc& owner, const MemberDesc& member,
+              Value& into, InstancePool* pool);
+
+// ESOAPDomConvertError: `what` nests deeper than kMaxDepth elements.
+[[noreturn]] void RefuseDepth(const String& what);
+String MemberName(const ClassDesc& owner, const MemberDesc& member);  // "Class.Member"
+
+// The member of layout whose element is `name`'s local part (after its first colon), searching
+// from `from` on and then from the start; -1 when none. Elements come in declared order, so the
+// next few members are tried first, each passed over at its first character unless that matches.
+// name is a NUL-terminated text (the tree's) or a view (the stream's).
+inline std::string_view LocalPart(std::string_view name) {
+    std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+inline const char* LocalPart(const char* name) {
+    for (const char* p = name; *p; ++p)
+        if (*p == ':') return p + 1;
+    return name;
+}
+inline bool IsElement(const char* local, const ClassLayout::Reading& r) {
+    // local holds no NUL before its end, so past a match of the element's characters it is measured.
+    return r.Element[0] == local[0] && std::strncmp(local + 1, r.Element + 1, r.Size - 1) == 0 &&
+           local[r.Size] == '\0';
+}
+inline bool IsElement(std::string_view local, const ClassLayout::Reading& r) {
+    return local.size() == r.Size && local[0] == r.Element[0] &&
+           std::memcmp(local.data() + 1, r.Element + 1, r.Size - 1) == 0;
+}
+template <class Name>
+int FindElement(const ClassLayout& layout, Name name, std::size_t from) {
+    Name local = LocalPart(name);
+    const ClassLayout::Reading* readings = layout.Readings.data();
+    std::size_t stop = std::min(from + 4, layout.Readings.size());
+    for (std::size_t i = from; i < stop; ++i)
+        if (readings[i].Size != 0 && IsElement(local, readings[i])) return static_cast<int>(i);
+    return layout.FindElement(local, from);
+}
 
 // The XML Schema type (local name) and text of a Variant; false for Empty and Null (written as nil).
 bool VariantText(const Variant& var, String& type, String& text);
@@ -81,6 +200,9 @@ Variant VariantOfType(std::string_view type, std::string_view text);
 
 // WriteXml's text made through XmlWriter and pugixml (the envelope's path), for tests.
 String WriteXmlTree(const TRemotable& object, std::string_view elementName, std::string_view nameSpace);
+
+// ReadXml through ParseDocument and XmlReader (the tree reader; ReadXml streams), for tests.
+TOwned<TRemotable> ReadXmlTree(const ClassDesc& cls, std::string_view xml);
 
 // Parses xml into doc without DTDs; ESOAPDomConvertError when it is not well-formed or has a DOCTYPE.
 void ParseDocument(pugi::xml_document& doc, std::string_view xml);

@@ -273,6 +273,114 @@ TEST(XmlRead, FailuresNameTheMemberAndLeakNothing) {
     }
 }
 
+TEST(XmlRead, TheMessageIsTokenizedAsTheTreeParsesIt) {
+    // ReadXml reads the message as it streams; the tree reader (pugixml's document) is the
+    // reference: each case reads the same through both, and differs from the naive answer.
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* text;  // NumeroCarga; null: refused, with `error` in the message
+        const char* error = "";
+    } cases[] = {
+        {"CR LF and a lone CR in text are LF", "<Carga><NumeroCarga>a\r\nb\rc</NumeroCarga></Carga>",
+         "a\nb\nc"},
+        {"CR in a CDATA section too", "<Carga><NumeroCarga><![CDATA[a\r\nb]]></NumeroCarga></Carga>", "a\nb"},
+        {"a reference to CR is kept", "<Carga><NumeroCarga>a&#13;b</NumeroCarga></Carga>", "a\rb"},
+        {"white space around a CDATA section is dropped",
+         "<Carga><NumeroCarga> <![CDATA[b]]> </NumeroCarga></Carga>", "b"},
+        {"white space before the end tag is kept after text",
+         "<Carga><NumeroCarga>x<!--c--> </NumeroCarga></Carga>", "x "},
+        {"white space after a child element is dropped", "<Carga><NumeroCarga>x<y/> </NumeroCarga></Carga>",
+         "x"},
+        {"a child element's text is not the value", "<Carga><NumeroCarga>a<y>b</y>c</NumeroCarga></Carga>",
+         "ac"},
+        {"a malformed reference stays as written",
+         "<Carga><NumeroCarga>&bogus; &#x; &#12a &amp &#X41;</NumeroCarga></Carga>",
+         "&bogus; &#x; &#12a &amp &#X41;"},
+        {"character references of every length",
+         "<Carga><NumeroCarga>&#65;&#xe9;&#x20AC;&#128512;</NumeroCarga></Carga>",
+         "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"an entity in an attribute (nil spelled with a reference)",
+         "<Carga xmlns:i='" XSI "'><NumeroCarga i:nil='t&#114;ue'>x</NumeroCarga></Carga>", ""},
+        {"a namespace written with a reference",
+         "<Carga xmlns:i='http://www.w3.org/2001/XMLSchema&#45;instance'><NumeroCarga "
+         "i:nil='1'>x</NumeroCarga></Carga>",
+         ""},
+        {"the innermost binding of a prefix counts",
+         "<Carga xmlns:i='" XSI "'><NumeroCarga xmlns:i='urn:other' i:nil='true'>x</NumeroCarga></Carga>",
+         "x"},
+        {"'<' in an attribute value is taken, as the parser takes it",
+         "<Carga><NumeroCarga a='<'>x</NumeroCarga></Carga>", "x"},
+        {"attributes without a blank between", "<Carga><NumeroCarga a='1'b='2'>x</NumeroCarga></Carga>",
+         nullptr, "not well-formed"},
+        {"an unmatched end tag", "<Carga><NumeroCarga>1</Numero></Carga>", nullptr, "not well-formed"},
+        {"an end tag with nothing open", "<Carga/></Carga>", nullptr, "not well-formed"},
+        {"an unclosed element after the root", "<Carga><NumeroCarga>1</NumeroCarga></Carga><x>", nullptr,
+         "not well-formed"},
+        {"text and elements after the root are ignored, as the parser does",
+         "<Carga><NumeroCarga>1</NumeroCarga></Carga>tail &bogus;<x><y/></x><!--c-->", "1"},
+        {"a DOCTYPE before the root", "<!DOCTYPE Carga><Carga><NumeroCarga>1</NumeroCarga></Carga>", nullptr,
+         "document type declaration"},
+        {"a DOCTYPE inside the root", "<Carga><!DOCTYPE Carga><NumeroCarga>1</NumeroCarga></Carga>", nullptr,
+         "not well-formed"},
+        {"declaration, comments and instructions anywhere",
+         "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><!--a--><?p "
+         "x?><Carga><?q?><NumeroCarga><?r?>1<!--b-->2"
+         "</NumeroCarga></Carga><?s?>",
+         "12"},
+        {"another encoding is left to the tree reader",
+         "<?xml version='1.0' encoding='ISO-8859-1'?><Carga><NumeroCarga>\xE9</NumeroCarga></Carga>",
+         "\xC3\xA9"},
+        {"a reference to NUL ends the text, as in the tree",
+         "<Carga><NumeroCarga>ab&#0;cd</NumeroCarga></Carga>", "ab"},
+        {"an unterminated comment", "<Carga><NumeroCarga>1<!-- </NumeroCarga></Carga>", nullptr,
+         "not well-formed"},
+        {"a bad enumeration text",
+         "<Carga><DiasRestricaoEntrega><DiaSemana>Feriado</DiaSemana></DiasRestricaoEntrega></Carga>",
+         nullptr, "is no value of the enumeration DiaSemana"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string streamed, tree;
+        try {
+            auto carga = soap::ReadXml(exemplo::Carga2, c.xml);
+            if (!c.text)
+                ADD_FAILURE() << "read";
+            else
+                EXPECT_EQ(carga->Get<String>("NumeroCarga"), c.text);
+            streamed = soap::WriteXml(*carga);
+        } catch (const soap::ESOAPDomConvertError& e) {
+            if (c.text)
+                ADD_FAILURE() << e.Message;
+            else
+                EXPECT_NE(e.Message.find(c.error), std::string::npos) << e.Message;
+        }
+        try {
+            tree = soap::WriteXml(*soap::ReadXmlTree(exemplo::Carga2, c.xml));
+        } catch (const soap::ESOAPDomConvertError&) {
+        }
+        EXPECT_EQ(streamed, tree);
+    }
+    // Nesting: an undeclared element is skipped however deep it nests; objects nest up to kMaxDepth.
+    std::string deep = "<Carga><Desconhecido>";
+    for (int i = 0; i < 10000; ++i) deep += "<a>";
+    for (int i = 0; i < 10000; ++i) deep += "</a>";
+    deep += "</Desconhecido><NumeroCarga>1</NumeroCarga></Carga>";
+    EXPECT_EQ(soap::ReadXml(exemplo::Carga2, deep)->Get<String>("NumeroCarga"), "1");
+    auto nested = [](int levels) {
+        std::string xml = "<Pessoa>";
+        for (int i = 0; i < levels; ++i) xml += "<DadosBancarios><Titular>";
+        for (int i = 0; i < levels; ++i) xml += "</Titular></DadosBancarios>";
+        return xml + "</Pessoa>";
+    };
+    EXPECT_NO_THROW(soap::ReadXml(exemplo::Pessoa2, nested(soap::kMaxDepth / 2)));
+    EXPECT_NO_THROW(soap::ReadXmlTree(exemplo::Pessoa2, nested(soap::kMaxDepth / 2)));
+    EXPECT_THROW(soap::ReadXml(exemplo::Pessoa2, nested(soap::kMaxDepth / 2 + 1)),
+                 soap::ESOAPDomConvertError);
+    EXPECT_THROW(soap::ReadXmlTree(exemplo::Pessoa2, nested(soap::kMaxDepth / 2 + 1)),
+                 soap::ESOAPDomConvertError);
+}
+
 TEST(XmlRead, DeepNestingIsRefused) {
     // A self-referential type nested 10,000 times: an error, not a stack overflow.
     std::string xml = "<Pessoa>";

@@ -823,8 +823,6 @@ bool XmlReader::IsNil(pugi::xml_node element) {
     return element.first_attribute() && IsNilElement(TreeNode{element});
 }
 
-namespace {}  // namespace
-
 const ClassLayout& XmlReader::LayoutOf(const ClassDesc& cls) {
     LayoutSlot& slot =
         layouts_[(reinterpret_cast<std::uintptr_t>(&cls) * 0x9E3779B97F4A7C15ull) >> 56];  // 256 slots

@@ -24,7 +24,9 @@
 // remotable-type registry holds, under that type, a class that extends the member's class. Any failure (not
 // XML, a DOCTYPE, nesting deeper than kMaxDepth elements, a value that is not of its type, an enumeration
 // text naming no value) raises ESOAPDomConvertError naming the member, and frees everything built so far.
-// Documents are parsed without DTDs or entity declarations.
+// Documents are parsed without DTDs or entity declarations. ReadXml reads the message as it
+// streams, straight into instances (soap/XmlStream.cpp); the envelope reads its body through
+// pugixml's tree under the same rules (soap/XmlCodec.h), and both give the same outcome.
 #pragma once
 
 #include <string_view>

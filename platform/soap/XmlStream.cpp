@@ -30,7 +30,9 @@ namespace {
 struct CharClasses {
     bool Start[256] = {};
     bool Name[256] = {};
+    bool Text[256] = {};  // where character data stops being copied as is: '<', '&', CR
     constexpr CharClasses() {
+        Text[int('<')] = Text[int('&')] = Text[int('\r')] = true;
         for (int c = 0; c < 256; ++c) {
             bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
             Start[c] = letter || c == '_' || c == ':' || c >= 128;
@@ -75,6 +77,13 @@ void AppendUtf8(String& out, std::uint32_t code) {
 // position after it; a reference that is none of the five entities or a character reference is
 // appended as written, up to the first character that breaks it, and reading goes on from there.
 const char* Reference(const char* s, const char* limit, String& out) {
+    if (limit - s >= 6) {  // the usual ones first
+        if (std::memcmp(s + 1, "lt;", 3) == 0) return out += '<', s + 4;
+        if (std::memcmp(s + 1, "gt;", 3) == 0) return out += '>', s + 4;
+        if (std::memcmp(s + 1, "amp;", 4) == 0) return out += '&', s + 5;
+        if (std::memcmp(s + 1, "quot;", 5) == 0) return out += '"', s + 6;
+        if (std::memcmp(s + 1, "apos;", 5) == 0) return out += '\'', s + 6;
+    }
     const char* e = s + 1;
     auto at = [&](const char* q) { return q < limit ? *q : '\0'; };
     auto entity = [&](const char* rest, char c) {  // rest: the entity's characters after its first
@@ -162,6 +171,23 @@ void AppendText(const char* s, const char* limit, String& out) {
             if (++s < limit && *s == '\n') ++s;
         }
     }
+}
+
+// Appends the character data from s up to the next '<' (or limit) as AppendText does; the '<'.
+const char* DecodeText(const char* s, const char* limit, String& out) {
+    while (s < limit) {
+        const char* run = s;
+        while (s < limit && !kChars.Text[static_cast<unsigned char>(*s)]) ++s;
+        out.append(run, static_cast<std::size_t>(s - run));
+        if (s == limit || *s == '<') break;
+        if (*s == '&') {
+            s = Reference(s, limit, out);  // '<' breaks every reference
+        } else {
+            out += '\n';
+            if (++s < limit && *s == '\n') ++s;
+        }
+    }
+    return s;
 }
 
 // The text of a CDATA section [s, limit): CR LF and a lone CR made LF.
@@ -382,6 +408,11 @@ class XmlStreamReader {
     // The end tag after "<" at p_ ('/'), which must close name.
     void EndTag(std::string_view name) {
         const char* mark = ++p_;
+        if (static_cast<std::size_t>(end_ - p_) > name.size() &&
+            std::memcmp(p_, name.data(), name.size()) == 0 && p_[name.size()] == '>') {  // the usual end tag
+            p_ += name.size() + 1;
+            return;
+        }
         std::size_t k = 0;
         for (; p_ < end_ && IsNameChar(*p_); ++p_, ++k)
             if (k >= name.size() || *p_ != name[k]) Malformed("Start-end tags mismatch", mark);
@@ -540,6 +571,12 @@ class XmlStreamReader {
             if (!joined) joined_.assign(first), joined = true;
             return joined_;
         };
+        auto add = [&](const char* from, const char* to) {  // text as written
+            if (!joined && !embedded && !children)
+                first = std::string_view(from, static_cast<std::size_t>(to - from));
+            else
+                join().append(from, static_cast<std::size_t>(to - from));
+        };
         auto kept = [&] {
             if (!children && !embedded)
                 embedded = true;
@@ -548,26 +585,30 @@ class XmlStreamReader {
         };
         for (;;) {
             const char* from = p_;
-            const char* lt = NextTag();
-            if (!lt) Malformed("Start-end tags mismatch", end_);
-            if (lt > from) {
-                const char* q = from;
-                while (q < lt && IsBlank(*q)) ++q;
-                if (q < lt || (At(p_) == '/' && !children)) {
-                    bool plain = true;
-                    for (q = from; q < lt; ++q)
-                        if (*q == '&' || *q == '\r') {
-                            plain = false;
-                            break;
-                        }
-                    if (plain && !joined && !embedded && !children)
-                        first = std::string_view(from, static_cast<std::size_t>(lt - from));
-                    else if (plain)
-                        join().append(from, static_cast<std::size_t>(lt - from));
+            const char* q = from;
+            while (q < end_ && IsBlank(*q)) ++q;
+            if (q == end_) Malformed("Start-end tags mismatch", end_);
+            if (*q == '<') {  // white space alone, or nothing
+                p_ = q + 1;
+                if (q > from && At(p_) == '/' && !children) {
+                    if (std::memchr(from, '\r', static_cast<std::size_t>(q - from)))
+                        AppendText(from, q, join());
                     else
-                        AppendText(from, lt, join());
+                        add(from, q);
                     kept();
                 }
+            } else {
+                for (q = from; q < end_ && !kChars.Text[static_cast<unsigned char>(*q)];) ++q;
+                if (q < end_ && *q == '<') {
+                    add(from, q);
+                } else {
+                    String& out = join();
+                    out.append(from, static_cast<std::size_t>(q - from));
+                    q = DecodeText(q, end_, out);
+                    if (q == end_) Malformed("Start-end tags mismatch", end_);
+                }
+                p_ = q + 1;
+                kept();
             }
             char c = At(p_);
             const char* cdata;

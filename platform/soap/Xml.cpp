@@ -439,6 +439,17 @@ void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool ni
 namespace {
 
 // Writes the same text as XmlWriter followed by pugixml's raw save, straight into a string.
+// Whether a word of text holds a byte that may need a character reference: one below 0x20, '&',
+// '<', '>' (and '"' in an attribute).
+inline bool MayNeedReference(std::uint64_t w, bool attribute) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    const auto zero = [](std::uint64_t x) { return (x - ones) & ~x & high; };
+    std::uint64_t hit = (w - 0x20 * ones) & ~w & high;  // a byte below 0x20
+    hit |= zero(w ^ ('&' * ones)) | zero(w ^ ('<' * ones)) | zero(w ^ ('>' * ones));
+    if (attribute) hit |= zero(w ^ ('"' * ones));
+    return hit != 0;
+}
+
 class TextWriter {
   public:
     String body;
@@ -475,34 +486,46 @@ class TextWriter {
     }
 
     static void Escape(String& out, std::string_view text, bool attribute) {
+        const char* const data = text.data();
+        const std::size_t size = text.size();
         std::size_t run = 0;  // start of the text not yet copied
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            unsigned char u = static_cast<unsigned char>(text[i]);
-            if (u >= 32 && u != '&' && u != '<' && u != '>' && !(attribute && u == '"')) continue;
-            if (u == '\t' || u == '\n') continue;
-            out.append(text.data() + run, i - run);
-            run = i + 1;
-            switch (u) {
-                case '&':
-                    out += "&amp;";
-                    break;
-                case '<':
-                    out += "&lt;";
-                    break;
-                case '>':
-                    out += "&gt;";
-                    break;
-                case '"':
-                    out += "&quot;";
-                    break;
-                default:  // other control characters, the carriage return included
-                    out += "&#";
-                    out += char('0' + u / 10);
-                    out += char('0' + u % 10);
-                    out += ';';
+        std::size_t i = 0;
+        while (i < size) {
+            // Eight bytes at a time while none of them may need a reference (a control character,
+            // tab and line feed included, '&', '<', '>', and '"' in an attribute).
+            for (; i + 8 <= size; i += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, data + i, sizeof w);
+                if (MayNeedReference(w, attribute)) break;
+            }
+            const std::size_t end = std::min(i + 8, size);
+            for (; i < end; ++i) {
+                const unsigned char u = static_cast<unsigned char>(data[i]);
+                if (u >= 32 && u != '&' && u != '<' && u != '>' && !(attribute && u == '"')) continue;
+                if (u == '\t' || u == '\n') continue;
+                out.append(data + run, i - run);
+                run = i + 1;
+                switch (u) {
+                    case '&':
+                        out.append("&amp;", 5);
+                        break;
+                    case '<':
+                        out.append("&lt;", 4);
+                        break;
+                    case '>':
+                        out.append("&gt;", 4);
+                        break;
+                    case '"':
+                        out.append("&quot;", 6);
+                        break;
+                    default: {  // other control characters, the carriage return included
+                        const char ref[5] = {'&', '#', char('0' + u / 10), char('0' + u % 10), ';'};
+                        out.append(ref, sizeof ref);
+                    }
+                }
             }
         }
-        out.append(text.data() + run, text.size() - run);
+        out.append(data + run, size - run);
     }
 
     void Members(const TRemotable& object) {

@@ -119,6 +119,32 @@ TEST(XmlWrite, ValuesOfEveryTypeWord) {
               "n1:Veiculo>");
 }
 
+TEST(XmlWrite, TextsTakeReferencesWhereverTheyFall) {
+    // Texts are scanned eight bytes at a time: a character needing a reference is found in any
+    // position of a word and in the bytes after the last whole word; tab, line feed and bytes from
+    // 0x80 stay as they are, every other control character becomes a reference.
+    struct Case {
+        std::string text, written;
+    } cases[] = {
+        {"abcdefgh", "abcdefgh"},
+        {"abcdefg&", "abcdefg&amp;"},
+        {"&bcdefghijklmnop", "&amp;bcdefghijklmnop"},
+        {"abcdefghijklmno<", "abcdefghijklmno&lt;"},
+        {"abcdefghi>", "abcdefghi&gt;"},
+        {"a\"c'\tline\nnext", "a\"c'\tline\nnext"},
+        {"carriage\r\nreturn", "carriage&#13;\nreturn"},
+        {std::string("nul\x01 byte\x1f", 10), "nul&#01; byte&#31;"},
+        {"Goiânia—São Paulo", "Goiânia—São Paulo"},
+    };
+    for (const Case& c : cases) {
+        auto carga = TRemotable::Create(exemplo::Carga2);
+        carga->Set("NumeroCarga", String(c.text));
+        const String xml = soap::WriteXml(*carga);
+        EXPECT_NE(xml.find(">" + c.written + "</"), String::npos) << xml;
+        EXPECT_EQ(soap::ReadXml(exemplo::Carga2, xml)->Get<String>("NumeroCarga"), c.text) << xml;
+    }
+}
+
 TEST(XmlWrite, ByReferenceMemberUsesItsGlobalElement) {
     auto r = TRemotable::Create(exemplo::Resposta2);
     EXPECT_EQ(soap::WriteXml(*r),

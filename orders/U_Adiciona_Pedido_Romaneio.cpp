@@ -328,12 +328,11 @@ TF_DigitacaoPedido* TF_AdicionaPedidoRomaneio::Lista() const {
 
 void TF_AdicionaPedidoRomaneio::preparaParametrosPedidos(bool FimDaCaixa) {
     TF_DigitacaoPedido* l = Lista();
-    if (!opcoes.Carregamento || true) {
-        if (Q_Pedidos->Params().FindParam("CODIGO_EQUIPE_VENDA"))
-            Q_Pedidos->ParamByName("CODIGO_EQUIPE_VENDA")->SetAsString(Trim(l->EqpVenda()));
-        if (Q_Pedidos->Params().FindParam("SEQUENCIAL_REGIAO_VENDA"))
-            Q_Pedidos->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(StrToIntDef(l->RegVenda(), 0));
-    }
+    // team or region, whichever the candidate statement filters by, in every loading mode
+    if (Q_Pedidos->Params().FindParam("CODIGO_EQUIPE_VENDA"))
+        Q_Pedidos->ParamByName("CODIGO_EQUIPE_VENDA")->SetAsString(Trim(l->EqpVenda()));
+    if (Q_Pedidos->Params().FindParam("SEQUENCIAL_REGIAO_VENDA"))
+        Q_Pedidos->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(StrToIntDef(l->RegVenda(), 0));
     Q_Pedidos->ParamByName("CODIGO_EMPRESA")->SetValue(l->ComboEmpresa->KeyValue());
     TDataSet* t = l->MainTable;
     const bool temLinha = t->Active() && !t->IsEmpty();

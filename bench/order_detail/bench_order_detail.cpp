@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchLibrary.h"
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_DataModule_Library.h"
@@ -36,26 +37,7 @@ class Cenario {
   public:
     Cenario() : host_(), driver_([](const String& m) { std::fprintf(stderr, "driver: %s\n", m.c_str()); }) {
         (void)DetalheAberto();  // links the detail's unit, which registers the form
-        setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
-        TDatabase::RegisterServer("TORVA_BENCH", host_.dbPtr());
-        DataModule_Library = New<TDataModule_Library>(nullptr);
-        TDatabase* db = DataModule_Library->Database1;
-        db->Params().SetText("SERVER NAME=TORVA_BENCH\r\nUSER NAME=ANA\r\nDEFAULT COMPANY=1\r\nLANGUAGE=1");
-        db->SetHandle(&host_.session());
-        host_.Exec(
-            "BEGIN TORVA.PKG_TORVA.SET_NO_INSERT(0); TORVA.PKG_TORVA.SET_NO_UPDATE(0); "
-            "TORVA.PKG_TORVA.SET_NO_DELETE(0); END;");
-        // order 1003 with 300 items
-        for (int i = 0; i < 300; ++i)
-            host_.Exec(
-                "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
-                "SEQUENCIAL_PRODUTO, "
-                "SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, "
-                "VALOR_UNITARIO, "
-                "VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE) VALUES (:ITEM, 3, :PRODUTO, 2, :QTD, :QTD, "
-                "'P', "
-                "42.5, 42.5, 0, 'C')",
-                {{"ITEM", 5000 + i}, {"PRODUTO", 1 + i % 2}, {"QTD", 10 + i % 7}});
+        bench::AddItemsTo1003(host_, 300, 2, 42.5);
         lista_ = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = lista_.Get();
         lista_->Show();
@@ -65,12 +47,7 @@ class Cenario {
         Mostra();  // the first showing prepares the statements
         MontaComandos();
     }
-    ~Cenario() {
-        lista_->Free();
-        DataModule_Library->Database1->SetHandle(nullptr);
-        FreeAndNil(DataModule_Library);
-        TDatabase::UnregisterServer("TORVA_BENCH");
-    }
+    ~Cenario() { lista_->Free(); }
 
     // The detail as the list opens it: created through the registry, shown for Alter, left.
     void Mostra() {
@@ -165,6 +142,7 @@ class Cenario {
     }
 
     testdb::HostDatabase host_;
+    bench::TBenchLibrary library_{host_};
     TUiDriver driver_;
     TComponentRef<TF_DigitacaoPedido> lista_;
     std::vector<Comando> comandos_;
@@ -175,12 +153,6 @@ class Cenario {
 Cenario& C() {
     static Cenario* c = new Cenario();  // lives to the end of the program
     return *c;
-}
-
-double Segundos(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_ShowDetail(benchmark::State& state) {
@@ -200,8 +172,8 @@ void BM_Ratio(benchmark::State& state) {
     Cenario& c = C();
     std::vector<double> razoes;
     for (auto _ : state) {
-        const double cru = Segundos([&] { benchmark::DoNotOptimize(c.Cru()); });
-        const double detalhe = Segundos([&] { c.Mostra(); });
+        const double cru = bench::Seconds([&] { benchmark::DoNotOptimize(c.Cru()); });
+        const double detalhe = bench::Seconds([&] { c.Mostra(); });
         razoes.push_back(detalhe / cru);
     }
     std::sort(razoes.begin(), razoes.end());

@@ -20,6 +20,7 @@
 #include <functional>
 #include <set>
 
+#include "bench/support/BenchLibrary.h"
 #include "db/DBTables.h"
 #include "framework/U_DataModule_Library.h"
 #include "hostsim/HostSim.h"
@@ -51,15 +52,6 @@ class Cenario {
             hostsim::GenerateOrders(*admin, kPedidos);
             admin->Commit();
         }
-        setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
-        TDatabase::RegisterServer("TORVA_BENCH", host_.dbPtr());
-        DataModule_Library = New<TDataModule_Library>(nullptr);
-        TDatabase* db = DataModule_Library->Database1;
-        db->Params().SetText("SERVER NAME=TORVA_BENCH\r\nUSER NAME=ANA\r\nDEFAULT COMPANY=1\r\nLANGUAGE=1");
-        db->SetHandle(&host_.session());
-        host_.Exec(
-            "BEGIN TORVA.PKG_TORVA.SET_NO_INSERT(0); TORVA.PKG_TORVA.SET_NO_UPDATE(0); "
-            "TORVA.PKG_TORVA.SET_NO_DELETE(0); END;");
         lista_ = New<TF_DigitacaoPedido>(nullptr);
         lista_->Show();
         driver_.Pick(lista_->ComboPeriodo, "Periodo Personalizado");
@@ -71,9 +63,6 @@ class Cenario {
     ~Cenario() {
         for (Comando* c : {&pedidos_, &limpa_, &insere_, &itens_}) sqlite3_finalize(c->Stmt);
         lista_->Free();
-        DataModule_Library->Database1->SetHandle(nullptr);
-        FreeAndNil(DataModule_Library);
-        TDatabase::UnregisterServer("TORVA_BENCH");
     }
 
     // The list's search; the rows listed.
@@ -195,6 +184,7 @@ class Cenario {
     }
 
     testdb::HostDatabase host_;
+    bench::TBenchLibrary library_{host_};
     TUiDriver driver_;
     TComponentRef<TF_DigitacaoPedido> lista_;
     Comando pedidos_, limpa_, insere_, itens_;
@@ -204,12 +194,6 @@ class Cenario {
 Cenario& C() {
     static Cenario* c = new Cenario();  // lives to the end of the program
     return *c;
-}
-
-double Segundos(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_Localiza(benchmark::State& state) {
@@ -234,11 +218,11 @@ void BM_Ratio(benchmark::State& state) {
     for (auto _ : state) {
         double lista = 0, cru = 0;
         if (volta++ % 2 == 0) {
-            lista = Segundos([&] { c.Localiza(); });
-            cru = Segundos([&] { benchmark::DoNotOptimize(c.Cru()); });
+            lista = bench::Seconds([&] { c.Localiza(); });
+            cru = bench::Seconds([&] { benchmark::DoNotOptimize(c.Cru()); });
         } else {
-            cru = Segundos([&] { benchmark::DoNotOptimize(c.Cru()); });
-            lista = Segundos([&] { c.Localiza(); });
+            cru = bench::Seconds([&] { benchmark::DoNotOptimize(c.Cru()); });
+            lista = bench::Seconds([&] { c.Localiza(); });
         }
         razoes.push_back(lista / cru);
     }

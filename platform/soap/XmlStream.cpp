@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "rtl/Unicode.h"
 #include "soap/Xml.h"
 #include "soap/XmlCodec.h"
 
@@ -53,25 +54,6 @@ inline bool IsBlank(char c) {
 }
 
 struct NotStreamed {};  // the message is left to the tree reader
-
-// Appends code point `code` as pugixml writes a character reference (any 32-bit value).
-void AppendUtf8(String& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(static_cast<std::uint8_t>(0xF0 | (code >> 18)));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // The reference at s ('&'), ending at limit at the latest: its character appended to out and the
 // position after it; a reference that is none of the five entities or a character reference is
@@ -124,8 +106,8 @@ const char* Reference(const char* s, const char* limit, String& out) {
                 }
             }
             ++e;
-            if (code == 0) throw NotStreamed{};  // pugixml's text would end at the NUL
-            AppendUtf8(out, code);
+            if (code == 0) throw NotStreamed{};                 // pugixml's text would end at the NUL
+            unicode::Append(out, static_cast<char32_t>(code));  // any 32-bit value, as pugixml writes it
             return e;
         }
         case 'a':

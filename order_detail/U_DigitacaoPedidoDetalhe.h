@@ -589,6 +589,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     double valorPendenteItem_ = 0;
     // The minimum price of each item (by SEQUENCIAL_ITEM_PEDIDO), from the last refresh.
     std::map<double, double> precoMinimoItens_;
+    // Set while the show step opens the items: it refreshes the minimum prices itself once its other
+    // steps are done, so the items' opening does not read them first.
+    bool adiaPrecoMinimo_ = false;
     void AtualizaRestanteMix();
     // The item row the "Nº Itens" hint is showing for (-1: none).
     int linhaDica_ = -1;

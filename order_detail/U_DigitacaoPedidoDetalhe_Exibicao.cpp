@@ -187,8 +187,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     // 21.
     vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaCreditoCliente();
-    // 22.
-    AbreItens();
+    // 22. (the minimum prices are read once, in 37.)
+    {
+        adiaPrecoMinimo_ = true;
+        TFinally fim([this] { adiaPrecoMinimo_ = false; });
+        AbreItens();
+    }
     sair = false;
     // 23.
     if (editando)

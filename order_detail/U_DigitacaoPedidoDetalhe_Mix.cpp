@@ -53,7 +53,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(TDataSet*) {
         };
     TF_DigitacaoPedido* lista = Lista();
     if (lista != nullptr && lista->vExibirQtdeNegociadaMixProduto) AtualizaRestanteMix();
-    AtualizaPrecoMinimoItens();
+    if (!adiaPrecoMinimo_) AtualizaPrecoMinimoItens();
 }
 
 // The quantity still missing for the planned quantity, never below 0.

@@ -4,8 +4,9 @@
 //   BM_ShowDetail   the detail as the list opens it (registry, AlteraRegistro, the show step, leave)
 //   BM_RawQueries   the statements the show step sends (observations, the items with their totals,
 //                   the weight, the customer, category, delivery place, the configuration, parameter
-//                   and employee reads, the status and the small checks), each executed and every row
-//                   and value fetched
+//                   and employee reads, the status and the small checks, the customer's credit panel
+//                   (twice) and each item's minimum price), each executed and every row and value
+//                   fetched
 //   BM_Ratio        both, alternately, per iteration; counter "ratio" = detail / raw, the median of
 //                   the iterations' ratios (target: at most 2)
 #include <benchmark/benchmark.h>
@@ -71,6 +72,35 @@ class Cenario {
         sqlLocal_ = d->Q_LocalEntrega->SQL().Text();
         sqlCredito_ = d->Q_ValidaBotaoSolicitaCredito->SQL().Text();
         sqlObs_ = lista_->Q_Observacoes->SQL().Text();
+        sqlCreditoCliente_ = d->Q_Credito_Cliente->SQL().Text();
+        // the minimum price of each item, with the binds the show step gives it
+        TDataSet* pedido = lista_->MainTable;
+        auto numero = [](TDataSet* ds, const char* nome) {
+            return Variant(ds->FieldByName(nome)->AsFloat());
+        };
+        TQuery* it = d->Q_Item_Pedido;
+        it->AfterScroll = nullptr;
+        for (it->First(); !it->Eof(); it->Next()) {
+            const char* tabela = it->FieldByName("SEQUENCIAL_TABELA_PRECO")->IsNull() ? nullptr : "";
+            precos_.push_back(
+                {{"SEQ_TABELA_PRECO", tabela == nullptr ? numero(pedido, "SEQUENCIAL_TABELA_PRECO")
+                                                        : numero(it, "SEQUENCIAL_TABELA_PRECO")},
+                 {"SEQ_PRODUTO", numero(it, "SEQUENCIAL_PRODUTO")},
+                 {"CODIGO_EMPRESA", numero(pedido, "CODIGO_EMPRESA")},
+                 {"CODIGO_CLIENTE", numero(pedido, "CODIGO_CLIENTE")},
+                 {"SEQ_CONDICAO_PAGAMENTO", numero(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")},
+                 {"DATA", Variant(pedido->FieldByName("DATA_EMISSAO")->AsDateTime())},
+                 {"SEQUENCIAL_LINHA", numero(it, "SEQUENCIAL_LINHA")},
+                 {"SEQUENCIAL_REGIAO_VENDA", numero(pedido, "SEQUENCIAL_REGIAO_VENDA")},
+                 {"CODIGO_REPRESENTANTE", numero(pedido, "CODIGO_REPRESENTANTE")},
+                 {"SEQ_ESPECIE_COBRANCA", numero(pedido, "ID_ESPECIE_COBRANCA")},
+                 {"ID_SECAO_COMERCIAL", numero(pedido, "ID_SECAO_COMERCIAL")},
+                 {"PESO", Variant(0.0)},
+                 {"QUANTIDADE_PREVISTA", numero(it, "QUANTIDADE_ITEM_FATOR")},
+                 {"SEQUENCIAL_ITEM_PEDIDO", numero(it, "SEQUENCIAL_ITEM_PEDIDO")},
+                 {"ID_CAMPANHA_FIFO", numero(it, "ID_CAMPANHA_FIFO")}});
+        }
+        sqlPpl_ = d->Q_PPL_TABELA_PRECO->SQL().Text();
         f->Free();
     }
 
@@ -139,6 +169,15 @@ class Cenario {
         comandos_.push_back(
             {"SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", 3}}});
         comandos_.push_back({sqlCredito_, {{"CODIGO_EMPRESA", 1}}});
+        // the customer's credit panel, read twice; each item's minimum price
+        for (int i = 0; i < 2; ++i)
+            comandos_.push_back({sqlCreditoCliente_,
+                                 {{"sequencial_categoria_pedido", 1.0},
+                                  {"data_entrega", Variant(EncodeDate(2024, 3, 20))},
+                                  {"sequencial_condicao_pagamento", 2.0},
+                                  {"codigo_empresa", 1.0},
+                                  {"CODIGO_CLIENTE", 102.0}}});
+        for (std::vector<ora::Bind>& b : precos_) comandos_.push_back({sqlPpl_, b});
     }
 
     testdb::HostDatabase host_;
@@ -147,6 +186,8 @@ class Cenario {
     TComponentRef<TF_DigitacaoPedido> lista_;
     std::vector<Comando> comandos_;
     String sqlItens_, sqlPeso_, sqlCliente_, sqlCategoria_, sqlLocal_, sqlCredito_, sqlObs_;
+    String sqlCreditoCliente_, sqlPpl_;
+    std::vector<std::vector<ora::Bind>> precos_;
     int itens_ = 0;
 };
 

@@ -1,0 +1,45 @@
+#include "framework/Dados.h"
+
+#include "framework/Rotinas_BD.h"
+
+namespace dados {
+
+TOwned<TQuery> Prepara(const String& Sql, Vinculos Binds) {
+    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    for (const auto& [nome, valor] : Binds) q->ParamByName(nome)->SetValue(valor);
+    return q;
+}
+
+TOwned<TQuery> Abre(const String& Sql, Vinculos Binds) {
+    TOwned<TQuery> q = Prepara(Sql, Binds);
+    q->Open();
+    return q;
+}
+
+int Executa(const String& Sql, Vinculos Binds) {
+    TOwned<TQuery> q = Prepara(Sql, Binds);
+    q->ExecSQL();
+    return q->RowsAffected();
+}
+
+bool Existe(const String& Sql, Vinculos Binds) {
+    return !Abre(Sql, Binds)->IsEmpty();
+}
+
+Variant Primeiro(const String& Sql, Vinculos Binds) {
+    TOwned<TQuery> q = Abre(Sql, Binds);
+    if (q->IsEmpty()) return Null;
+    return q->Fields().Fields(0)->Value();
+}
+
+TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
+    auto* q = New<TQuery>(Owner);
+    if (Nome != nullptr) q->SetName(Nome);
+    q->SetDatabaseName(NomeBancoDados);
+    q->SQL().SetText(Sql);
+    return q;
+}
+
+}  // namespace dados

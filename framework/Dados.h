@@ -1,0 +1,73 @@
+// The data face of the business code: every statement that orders/, order_detail/ and services/ send
+// on the shared connection ("Data_Base") goes through these few routines, so that a query is opened,
+// bound and freed one way everywhere.
+//
+//   auto q = dados::Abre("SELECT ... WHERE NUMERO_PEDIDO = :PEDIDO", {{"PEDIDO", pedido}});
+//   std::optional<Int64> cliente = dados::Valor<Int64>("SELECT CODIGO_CLIENTE FROM ...", {{"SEQ", seq}});
+//   if (dados::Existe("SELECT 1 FROM ...", {{"CLIENTE", cliente}})) ...
+//   dados::Executa("BEGIN ... COMMIT; END;", {{"SEQ", seq}});
+//
+// Binds are named; each names a parameter of the statement (a bind naming none raises
+// EDatabaseError "Parameter 'X' not found"), and a parameter of the statement left without a bind
+// raises when the statement runs ("No value for parameter 'X'"): no parameter is ever sent as a
+// silent NULL. Keys (order and item sequences, customer and agent codes) travel as 64-bit integers
+// (`dados::Chave`), never as doubles.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "db/DBTables.h"
+#include "rtl/Variants.h"
+
+namespace dados {
+
+// The key of a row (a sequence, a code).
+using Chave = Int64;
+
+// A bind: the parameter's name, without its colon, and its value.
+using Vinculo = std::pair<const char*, Variant>;
+using Vinculos = std::initializer_list<Vinculo>;
+
+// A query on "Data_Base" with its SQL and binds, owned by the caller and not yet opened (for a
+// query the caller opens again with other binds, or hands to a grid).
+TOwned<TQuery> Prepara(const String& Sql, Vinculos Binds = {});
+// The same query, opened: every row fetched.
+TOwned<TQuery> Abre(const String& Sql, Vinculos Binds = {});
+// Runs a statement or an anonymous PL/SQL block; the number of rows it touched.
+int Executa(const String& Sql, Vinculos Binds = {});
+// Whether the query returns a row.
+bool Existe(const String& Sql, Vinculos Binds = {});
+// The first column of the first row, Null when no row comes back.
+Variant Primeiro(const String& Sql, Vinculos Binds = {});
+
+// The first column of the first row as T (Chave or another integer, double, Currency, TDateTime,
+// String, bool); nothing when no row comes back or the value is null.
+template <class T>
+std::optional<T> Valor(const String& Sql, Vinculos Binds = {}) {
+    Variant v = Primeiro(Sql, Binds);
+    if (v.IsNull() || v.IsEmpty()) return std::nullopt;
+    if constexpr (std::is_same_v<T, String>)
+        return v.AsString();
+    else if constexpr (std::is_same_v<T, bool>)
+        return v.AsBoolean();
+    else if constexpr (std::is_same_v<T, double>)
+        return v.AsFloat();
+    else if constexpr (std::is_same_v<T, Currency>)
+        return v.AsCurrency();
+    else if constexpr (std::is_same_v<T, TDateTime>)
+        return v.AsDateTime();
+    else if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(v.AsInt64());
+    else
+        static_assert(sizeof(T) == 0, "dados::Valor: no conversion to this type");
+}
+
+// A query of a form (a dataset its controls show), owned by Owner and named Nome, on "Data_Base"
+// with its SQL; not opened.
+TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql);
+
+}  // namespace dados

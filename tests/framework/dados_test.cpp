@@ -1,0 +1,59 @@
+// The business code's data face on the stand-in database: binds by name, typed values, no silent
+// NULL for a parameter left unbound or a bind that names none.
+#include "framework/Dados.h"
+
+#include <gtest/gtest.h>
+
+#include "db/DB.h"
+#include "tests/support/db/HostDatabase.h"
+
+namespace {
+
+class DadosBanco : public testdb::HostDatabaseTest {
+  protected:
+    DadosBanco() {
+        db_->SetDatabaseName("Data_Base");
+        db_->SetHandle(&session());
+        Exec("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (7, 4000000000123, 'a')");
+        Exec("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (7, 20, NULL)");
+    }
+    ~DadosBanco() override { db_->SetHandle(nullptr); }
+
+    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
+};
+
+TEST_F(DadosBanco, TypedValuesAndNothingForNoRowOrNull) {
+    const char* sql =
+        "SELECT NUMERO, CARACTER FROM TORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY NUMERO DESC";
+    // A key past 2^31 comes back whole.
+    EXPECT_EQ(dados::Valor<dados::Chave>(sql, {{"CHAVE", 7}}), std::optional<Int64>(4000000000123));
+    EXPECT_EQ(dados::Valor<double>(sql, {{"CHAVE", 7}}), std::optional<double>(4000000000123.0));
+    EXPECT_EQ(dados::Valor<String>(sql, {{"CHAVE", 7}}), std::optional<String>("4000000000123"));
+    EXPECT_EQ(dados::Valor<dados::Chave>(sql, {{"CHAVE", 8}}), std::nullopt);
+    EXPECT_EQ(dados::Valor<String>("SELECT CARACTER FROM TORVA.CLAUSULA_IN WHERE NUMERO = :N", {{"N", 20}}),
+              std::nullopt);
+    EXPECT_TRUE(dados::Existe(sql, {{"CHAVE", 7}}));
+    EXPECT_FALSE(dados::Existe(sql, {{"CHAVE", 8}}));
+    EXPECT_TRUE(dados::Primeiro(sql, {{"CHAVE", 8}}).IsNull());
+    EXPECT_EQ(dados::Abre(sql, {{"CHAVE", 7}})->RecordCount(), 2);
+}
+
+TEST_F(DadosBanco, StatementsAndBlocksRunWithTheirBinds) {
+    EXPECT_EQ(dados::Executa("UPDATE TORVA.CLAUSULA_IN SET CARACTER = :C WHERE CHAVE = :CHAVE",
+                             {{"C", "b"}, {"CHAVE", 7}}),
+              2);
+    dados::Executa("BEGIN DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = :N; END;", {{"N", 20}});
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 7 AND CARACTER = 'b'").AsInteger(),
+              1);
+}
+
+TEST_F(DadosBanco, AMissingOrUnknownParameterRaises) {
+    // A parameter of the statement without a bind is never sent as NULL, and a bind must name one.
+    EXPECT_THROW(dados::Valor<Int64>("SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE"),
+                 EDatabaseError);
+    EXPECT_THROW(dados::Executa("DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE", {{"CHAVI", 7}}),
+                 EDatabaseError);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN").AsInteger(), 2);
+}
+
+}  // namespace

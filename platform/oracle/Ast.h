@@ -23,7 +23,9 @@ enum class EK {
     Name,      // Names: identifier chain (a, a.b, a.b.c); Outer: followed by (+)
     Star,      // Names: qualifier chain (empty for a bare *)
     Unary,     // Text: "-", "+", "NOT", "PRIOR"; Args[0]
-    Binary,    // Text: operator ("OR", "AND", "=", "<>", "<", ">", "<=", ">=", "+", "-", "*", "/", "||")
+    Binary,    // Text: operator ("OR", "AND", "=", "<>", "<", ">", "<=", ">=", "+", "-", "*", "/", "||");
+               // a chain of one group (OR; AND; ||; + and -; * and /) is one node: Args in the order
+               // written, Ops the operator before each but the first
     Call,      // Names: function name chain; Args; Distinct; StarArg (COUNT(*)); Over
     Case,      // Args: [operand?] handled by CaseOperand; Whens; Else
     In,        // Args[0] lhs (or a List), Args[1..] the list, or Sub; Negated
@@ -62,6 +64,7 @@ struct Expr {
     bool StarArg = false;
     bool HasParens = false;
     std::vector<ExprP> Args;
+    std::vector<String> Ops;  // Binary chain: Ops[i] joins Args[i + 1] to what is before it
     std::vector<String>
         ArgNames;  // Call in named notation (p => v): each argument's name, empty when positional
     std::unique_ptr<Select> Sub;
@@ -71,6 +74,9 @@ struct Expr {
     ExprP Else;
     // WITHIN GROUP (ORDER BY ...) of LISTAGG
     std::vector<OrderItem> WithinGroup;
+
+    // The operator of a Binary before Args[i] (i >= 1).
+    const String& OpBefore(size_t i) const { return Ops.empty() ? Text : Ops[i - 1]; }
 };
 
 struct SelectItem {
@@ -314,6 +320,9 @@ class Parser {
     String OptionalAlias(bool forTable, bool* quoted);
     ExprP Make(EK k, int pos);
     ExprP MakeBinary(const String& op, ExprP left, ExprP right);  // spans from left to the last token read
+    // left op right, where a left operand that is a chain of op's group takes right as one more
+    // operand: a chain of any length is one node, as deep as its deepest operand
+    ExprP ChainWith(const String& op, ExprP left, ExprP right);
     void Finish(Expr& e) const;
 
     std::string_view sql_;

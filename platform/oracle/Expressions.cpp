@@ -401,18 +401,20 @@ bool IsAnd(const String& op) {
     return op == "AND";
 }
 
-// The operands of a left-deep chain of operators of one group (a - b + c: a, b, c), in the order
-// written, with the operator before each (empty before the first). Walked without recursion, so
-// that a chain of any length costs no stack.
+// The operands of a chain of operators of one group (a - b + c: a, b, c), in the order written,
+// with the operator before each (empty before the first). A chain is one node whose first operand
+// may itself be a chain of the group; both are walked without recursion, so that a chain of any
+// length costs no stack.
 std::vector<std::pair<String, const ast::Expr*>> Chain(const ast::Expr& e, bool (*inGroup)(const String&)) {
+    std::vector<const ast::Expr*> nodes{&e};
+    for (const ast::Expr* x = e.Args[0].get(); x->Kind == EK::Binary && inGroup(x->Text);
+         x = x->Args[0].get())
+        nodes.push_back(x);
     std::vector<std::pair<String, const ast::Expr*>> ops;
-    const ast::Expr* x = &e;
-    while (x->Kind == EK::Binary && inGroup(x->Text)) {
-        ops.emplace_back(x->Text, x->Args[1].get());
-        x = x->Args[0].get();
-    }
-    ops.emplace_back(String(), x);
-    std::reverse(ops.begin(), ops.end());
+    ops.emplace_back(String(), nodes.back()->Args[0].get());
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        for (size_t i = 1; i < (*it)->Args.size(); ++i)
+            ops.emplace_back((*it)->OpBefore(i), (*it)->Args[i].get());
     return ops;
 }
 
@@ -452,8 +454,7 @@ SqlExpr Compiler::Concatenation(const ast::Expr& e, Scope& scope) {
         const ast::Expr* x = stack.back();
         stack.pop_back();
         if (x->Kind == EK::Binary && x->Text == "||") {
-            stack.push_back(x->Args[1].get());
-            stack.push_back(x->Args[0].get());
+            for (auto a = x->Args.rbegin(); a != x->Args.rend(); ++a) stack.push_back(a->get());
         } else {
             operands.push_back(x);
         }
@@ -475,17 +476,42 @@ SqlExpr Compiler::Concatenation(const ast::Expr& e, Scope& scope) {
     return t;
 }
 
-// A chain of AND or of OR as one flat condition: its SQL does not nest deeper as the chain grows.
+// A chain of AND or of OR as one condition, a long one grouped as a balanced tree (JoinBalanced).
 SqlExpr Compiler::Logical(const ast::Expr& e, Scope& scope) {
     const String& op = e.Text;
+    std::vector<String> parts;
+    for (const auto& [before, x] : Chain(e, op == "OR" ? IsOr : IsAnd)) parts.push_back(Expr(*x, scope).s);
     SqlExpr t;
-    t.s = "(";
-    for (const auto& [before, x] : Chain(e, op == "OR" ? IsOr : IsAnd)) {
-        if (!before.empty()) t.s += " " + op + " ";
-        t.s += Expr(*x, scope).s;
-    }
-    t.s += ")";
+    t.s = JoinBalanced(parts, op == "OR" ? " OR " : " AND ");
     return t;
+}
+
+namespace {
+void JoinRange(const std::vector<String>& parts, size_t from, size_t to, std::string_view op, String& out) {
+    constexpr size_t kFlat = 32;
+    out += '(';
+    if (to - from <= kFlat) {
+        for (size_t i = from; i < to; ++i) {
+            if (i > from) out += op;
+            out += parts[i];
+        }
+    } else {
+        const size_t mid = from + (to - from) / 2;
+        JoinRange(parts, from, mid, op, out);
+        out += op;
+        JoinRange(parts, mid, to, op, out);
+    }
+    out += ')';
+}
+}  // namespace
+
+String JoinBalanced(const std::vector<String>& parts, std::string_view op) {
+    size_t size = 0;
+    for (const auto& p : parts) size += p.size() + op.size() + 2;
+    String out;
+    out.reserve(size + 64);
+    JoinRange(parts, 0, parts.size(), op, out);
+    return out;
 }
 
 // One step of an arithmetic chain, as ora_arith folds it (see Functions.cpp).
@@ -493,8 +519,8 @@ enum ArithStep { kAdd = 1, kSub, kMul, kDiv, kDateAdd, kDateSub, kDateDiff, kNum
 
 // A chain of arithmetic: one operator is its function (ora_add(a, b) ...); a longer chain is one
 // ora_arith(a, step, b, step, c ...) that folds from the left with the same steps, so that its SQL
-// does not nest deeper as the chain grows. Every result is decimal (NUMBER) or to the whole
-// second (DATE).
+// does not nest deeper as the chain grows (past 60 steps, in calls that nest a few deep). Every result is
+// decimal (NUMBER) or to the whole second (DATE).
 SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
     static const char* const kStepFunction[] = {"",
                                                 "ora_add(",
@@ -553,9 +579,52 @@ SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
               (step == kNumberPlusDate ? parts[2] + "," + parts[0] : parts[0] + "," + parts[2]) + ")";
         return t;
     }
-    // SQLite takes at most 127 arguments in one call: 60 steps a call, a longer chain continues
-    // from the call before
+    // SQLite takes at most 127 arguments in one call: 60 steps a call
     constexpr size_t kStepsPerCall = 60;
+    // a chain of numbers (+ and -, or * and /), or a date and numbers added and subtracted
+    const int first = parts.size() > 1 ? std::atoi(parts[1].c_str()) : 0;
+    const bool onDate = first == kDateAdd || first == kDateSub;
+    const int up = !additive ? kMul : onDate ? kDateAdd : kAdd;
+    const int down = !additive ? kDiv : onDate ? kDateSub : kSub;
+    bool plain = true;
+    for (size_t i = 1; i < parts.size(); i += 2) {
+        const int step = std::atoi(parts[i].c_str());
+        plain = plain && (step == up || step == down);
+    }
+    if (parts.size() / 2 > kStepsPerCall && plain) {
+        // a long chain: its steps in runs of 60, each run folded in the order written from 0 (from
+        // 1 for * and /), the runs' values summed (multiplied) in calls of 61, those in calls again,
+        // and the first operand plus (times) that: the value of the fold from the left (any NULL
+        // gives NULL, a zero divisor ORA-01476), from SQL that nests a few calls deep however long
+        // the chain is
+        const String identity = additive ? "0" : "1";
+        const String same = "," + std::to_string(additive ? kAdd : kMul) + ",";
+        const String opposite = "," + std::to_string(additive ? kSub : kDiv) + ",";
+        std::vector<String> runs;
+        for (size_t i = 1; i < parts.size(); i += 2 * kStepsPerCall) {
+            String call = "ora_arith(" + identity;
+            for (size_t k = i; k < std::min(parts.size(), i + 2 * kStepsPerCall); k += 2)
+                call += (std::atoi(parts[k].c_str()) == up ? same : opposite) + parts[k + 1];
+            runs.push_back(call + ")");
+        }
+        while (runs.size() > 1) {
+            std::vector<String> calls;
+            for (size_t b = 0; b < runs.size(); b += kStepsPerCall + 1) {
+                const size_t end = std::min(runs.size(), b + kStepsPerCall + 1);
+                if (end - b == 1) {
+                    calls.push_back(std::move(runs[b]));
+                    break;
+                }
+                String call = "ora_arith(" + runs[b];
+                for (size_t k = b + 1; k < end; ++k) call += same + runs[k];
+                calls.push_back(call + ")");
+            }
+            runs = std::move(calls);
+        }
+        t.s = "ora_arith(" + parts[0] + "," + std::to_string(up) + "," + runs[0] + ")";
+        return t;
+    }
+    // any other chain with dates folds from the left: a longer one continues from the call before
     String acc = parts[0];
     for (size_t i = 1; i < parts.size(); i += 2 * kStepsPerCall) {
         String call = "ora_arith(" + acc;

@@ -21,9 +21,21 @@ const std::set<std::string_view> kReserved = {
 };
 
 constexpr int kMaxDepth = 150;
-// The most levels an expression's tree may have: a chain of operators (a OR b OR ...) adds one per
-// operator. Everything that walks a tree, and SQLite's own expression limit, stay within it.
+// The most levels an expression's tree may have: a chain of one operator group (a OR b OR ...) is
+// one level whatever its length, each nested operator (a IS NULL IS NULL ...) one more. Everything
+// that walks a tree stays within it.
 constexpr int kMaxHeight = 900;
+
+// Operators that chain: a chain of one group is one node (left-associative, so that taking one
+// more right operand into a left chain, even a parenthesised one, keeps the value).
+int ChainGroup(std::string_view op) {
+    if (op == "OR") return 1;
+    if (op == "AND") return 2;
+    if (op == "||") return 3;
+    if (op == "+" || op == "-") return 4;
+    if (op == "*" || op == "/") return 5;
+    return 0;
+}
 
 }  // namespace
 
@@ -139,6 +151,26 @@ ExprP Parser::MakeBinary(const String& op, ExprP left, ExprP right) {
     e->Args.push_back(std::move(right));
     Finish(*e);
     return e;
+}
+
+ExprP Parser::ChainWith(const String& op, ExprP left, ExprP right) {
+    const int group = ChainGroup(op);
+    if (group == 0 || left->Kind != EK::Binary || ChainGroup(left->Text) != group)
+        return MakeBinary(op, std::move(left), std::move(right));
+    if (left->Ops.empty()) left->Ops.assign(left->Args.size() - 1, left->Text);
+    left->Ops.push_back(op);
+    const int height = right->Height + 1;
+    left->Args.push_back(std::move(right));
+    const Token& t = t_[i_ == 0 ? 0 : i_ - 1];
+    left->End = std::max(left->End, t.Pos + t.Len);
+    if (height > left->Height) {
+        left->Height = height;
+        if (height > kMaxHeight)
+            Error(900,
+                  "expression too complex: more than " + std::to_string(kMaxHeight) + " levels of operators",
+                  left->Args.back()->Pos);
+    }
+    return left;
 }
 
 void Parser::Finish(Expr& e) const {
@@ -435,7 +467,7 @@ ExprP Parser::ParseOr() {
     auto l = ParseAnd();
     while (Peek().Is("OR")) {
         Next();
-        l = MakeBinary("OR", std::move(l), ParseAnd());
+        l = ChainWith("OR", std::move(l), ParseAnd());
     }
     return l;
 }
@@ -444,7 +476,7 @@ ExprP Parser::ParseAnd() {
     auto l = ParseNot();
     while (Peek().Is("AND")) {
         Next();
-        l = MakeBinary("AND", std::move(l), ParseNot());
+        l = ChainWith("AND", std::move(l), ParseNot());
     }
     return l;
 }
@@ -546,7 +578,7 @@ ExprP Parser::ParseAdditive() {
         const Token& t = Peek();
         if (t.Kind == TokenKind::Symbol && (t.Text == "+" || t.Text == "-" || t.Text == "||")) {
             String op = Next().Text;
-            l = MakeBinary(op, std::move(l), ParseMultiplicative());
+            l = ChainWith(op, std::move(l), ParseMultiplicative());
             continue;
         }
         break;
@@ -560,7 +592,7 @@ ExprP Parser::ParseMultiplicative() {
         const Token& t = Peek();
         if (t.Kind == TokenKind::Symbol && (t.Text == "*" || t.Text == "/")) {
             String op = Next().Text;
-            l = MakeBinary(op, std::move(l), ParseUnary());
+            l = ChainWith(op, std::move(l), ParseUnary());
             continue;
         }
         break;

@@ -46,13 +46,17 @@ String Compiler::OrderBy(const std::vector<OrderItem>& items, Scope& scope,
 }
 
 namespace {
-// Splits an AND tree into its conjuncts.
+// Splits an AND tree into its conjuncts, in the order written.
 void Conjuncts(const ast::Expr* e, std::vector<const ast::Expr*>& out) {
-    if (e->Kind == EK::Binary && e->Text == "AND") {
-        Conjuncts(e->Args[0].get(), out);
-        Conjuncts(e->Args[1].get(), out);
-    } else {
-        out.push_back(e);
+    std::vector<const ast::Expr*> stack{e};
+    while (!stack.empty()) {
+        const ast::Expr* x = stack.back();
+        stack.pop_back();
+        if (x->Kind == EK::Binary && x->Text == "AND") {
+            for (auto a = x->Args.rbegin(); a != x->Args.rend(); ++a) stack.push_back(a->get());
+        } else {
+            out.push_back(x);
+        }
     }
 }
 
@@ -130,7 +134,8 @@ String Compiler::FromClause(Scope& scope) {
                 for (size_t d : s.outerDeps)
                     if (!placed[d]) ready = false;
                 if (!ready && round + 1 < scope.sources.size()) continue;
-                from += (anyFrom ? " LEFT JOIN " : "") + s.sqlFrom + " ON " + Join(s.onConds, " AND ");
+                from +=
+                    (anyFrom ? " LEFT JOIN " : "") + s.sqlFrom + " ON " + JoinBalanced(s.onConds, " AND ");
                 anyFrom = true;
                 placed[i] = true;
             }
@@ -211,7 +216,7 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
         }
         String inner = "SELECT " + (rows.empty() ? String("1") : rows);
         if (anyFrom) inner += " FROM " + from;
-        if (!where.empty()) inner += " WHERE " + Join(where, " AND ");
+        if (!where.empty()) inner += " WHERE " + JoinBalanced(where, " AND ");
         String via = "$r" + std::to_string(++genAlias_);
         // OFFSET keeps SQLite from merging the limited rows into the outer select (which would
         // sort before it limits)
@@ -291,7 +296,7 @@ String Compiler::SimpleSelect(const Select& sel, Scope& scope, std::vector<Colum
     scope.allowRownum = false;
     String sql = String("SELECT ") + (sel.Distinct ? "DISTINCT " : "") + items;
     if (anyFrom) sql += " FROM " + from;
-    if (!where.empty()) sql += " WHERE " + Join(where, " AND ");
+    if (!where.empty()) sql += " WHERE " + JoinBalanced(where, " AND ");
     if (!sel.GroupBy.empty()) {
         sql += " GROUP BY ";
         for (size_t i = 0; i < sel.GroupBy.size(); ++i) {

@@ -118,6 +118,11 @@ inline bool MentionsRownum(const ast::Expr& e) {
     return false;
 }
 
+// Conditions joined by op (" AND ", " OR "), in parentheses. A long list is a balanced tree of
+// parenthesised groups: SQLite refuses an expression more than 1000 levels deep, and a flat chain
+// of n operators is n levels deep there. AND and OR are associative in three-valued logic too.
+String JoinBalanced(const std::vector<String>& parts, std::string_view op);
+
 struct TableBuild;
 
 // A parameter's default as SQL text, for an argument left out before one given by name.

@@ -18,28 +18,82 @@ String Chain(const String& first, const String& op, const String& next, int coun
     return s;
 }
 
-TEST_F(Limits, ChainsOfAnyLengthEndInAnOracleError) {
+TEST_F(Limits, FlatChainsOfAHundredThousandTermsAnswer) {
+    constexpr int n = 100000;
+    constexpr int m = 20000;  // past every depth limit as well, in less time
     struct Case {
         const char* what;
         String sql;
+        const char* expected;
     };
     const Case cases[] = {
-        {"12 000 +", "SELECT " + Chain("1", "+", "1", 12000) + " FROM DUAL"},
-        {"100 000 +", "SELECT " + Chain("1", "+", "1", 100000) + " FROM DUAL"},
-        {"100 000 OR", "SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE " +
-                           Chain("CODIGO_CLIENTE = 1", " OR ", "CODIGO_CLIENTE = 2", 100000)},
-        {"100 000 AND", "SELECT 1 FROM DUAL WHERE " + Chain("1 = 1", " AND ", "1 = 1", 100000)},
-        {"100 000 ||", "SELECT " + Chain("'a'", "||", "'b'", 100000) + " FROM DUAL"},
-        {"100 000 * and /", "SELECT " + Chain("2", "*", "1/1", 50000) + " FROM DUAL"},
-        {"100 000 IS NULL", "SELECT 1 FROM DUAL WHERE 1" + Chain("", "", " IS NULL", 100000)},
+        {"OR, the last term matches",
+         "SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE WHERE " +
+             Chain("CODIGO_CLIENTE = 9", " OR ", "CODIGO_CLIENTE = 9", n - 1) + " OR CODIGO_CLIENTE = 3",
+         "3"},
+        // NULL OR NULL ... is NULL, so NOT of it keeps no row of a NULL city
+        {"NOT of an OR with NULLs",
+         "SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE WHERE NOT (" +
+             Chain("CIDADE = 'x'", " OR ", "CIDADE = 'y'", m) + ") ORDER BY 1",
+         "1;2"},
+        {"AND",
+         "SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE " + Chain("1 = 1", " AND ", "NOME IS NOT NULL", m),
+         "3"},
+        {"AND with one NULL term",
+         "SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE " + Chain("1 = 1", " AND ", "1 = 1", m) +
+             " AND CIDADE IS NULL",
+         "1"},
+        {"|| skipping NULLs", "SELECT " + Chain("'a'", " || ", "NULL", m) + " || 'b' FROM DUAL", "ab"},
+        {"|| of columns",
+         "SELECT LENGTH(" + Chain("NOME", " || ", "NULL || CIDADE", 1000) +
+             ") FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2",
+         "7002"},
+        {"+", "SELECT " + Chain("1", "+", "1", n) + " FROM DUAL", "100000"},
+        {"+ and - of decimals", "SELECT " + Chain("0.1", " + ", "0.2 - 0.1", m / 2) + " FROM DUAL", "1000"},
+        {"+ with a NULL", "SELECT " + Chain("1", "+", "1", m) + " + NULL FROM DUAL", "NULL"},
+        {"* and /", "SELECT " + Chain("2", "*", "3/3", m / 2) + " FROM DUAL", "2"},
+        {"a date plus and minus days",
+         "SELECT DATA_CADASTRO" + Chain("", " + 2", " - 2", m) +
+             " + 1 FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1",
+         "2026-01-11"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.expected, Q(c.sql)) << c.what;
+    // a division by zero anywhere in a long chain is still ORA-01476, a word ORA-01722
+    EXPECT_EQ(1476, Err("SELECT " + Chain("2", "*", "3/3", m / 2) + " / 0 * 5 FROM DUAL"));
+    EXPECT_EQ(1722, Err("SELECT " + Chain("1", "+", "1", m) + " - 'x' FROM DUAL"));
+    // as a statement's condition, in UPDATE and DELETE
+    EXPECT_EQ(
+        1, s->Execute("UPDATE TORVA_FIN.CLIENTE SET LIMITE = 1 WHERE " +
+                      Chain("CODIGO_CLIENTE = 9", " OR ", "CODIGO_CLIENTE = 9", n) + " OR NOME = 'ana maria'")
+               .RowsAffected);
+    EXPECT_EQ(1, s->Execute("DELETE FROM TORVA_FIN.CLIENTE WHERE " + Chain("LIMITE = 1", " AND ", "1 = 1", m))
+                     .RowsAffected);
+    EXPECT_EQ("1;3", Q("SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE ORDER BY 1"));
+}
+
+TEST_F(Limits, NestingBeyondTheLimitsEndsInAnOracleError) {
+    struct Case {
+        const char* what;
+        String sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"100 000 IS NULL", "SELECT 1 FROM DUAL WHERE 1" + Chain("", "", " IS NULL", 100000),
+         "expression too complex"},
+        // + and || have one precedence: alternating them nests one level per operator
+        {"+ and || alternating", "SELECT " + Chain("1", " + 1 || ", "1", 50000) + " FROM DUAL",
+         "expression too complex"},
+        {"100 000 parentheses", "SELECT " + String(100000, '(') + "1" + String(100000, ')') + " FROM DUAL",
+         "too deeply nested"},
+        {"100 000 minus signs", "SELECT " + Chain("", "", "- ", 100000) + "1 FROM DUAL", "too deeply nested"},
+        {"100 000 NOT", "SELECT 1 FROM DUAL WHERE " + Chain("", "", "NOT ", 100000) + "1 = 1",
+         "too deeply nested"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(900, Err(c.sql));
-        EXPECT_NE(String::npos, lastError.find("expression too complex")) << lastError;
+        EXPECT_NE(String::npos, lastError.find(c.message)) << lastError;
     }
-    // parentheses nested beyond the parser's depth
-    EXPECT_EQ(900, Err("SELECT " + String(100000, '(') + "1" + String(100000, ')') + " FROM DUAL"));
     // the session still works
     EXPECT_EQ("2", Q("SELECT 1 + 1 FROM DUAL"));
 }

@@ -848,18 +848,17 @@ String Repeat(const String& first, const String& each, int count) {
     return s;
 }
 
-TEST_F(Plsql, LongChainsAndDeepNestingEndInAnOracleError) {
-    for (int terms : {12000, 100000}) {
-        SCOPED_TRACE(terms);
-        String sum = "DECLARE X NUMBER; BEGIN X := " + Repeat("1", " + 1", terms) + "; END;";
-        String msg = OraError(900, [&] { s->Execute(sum); });
-        EXPECT_NE(String::npos, msg.find("expression too complex")) << msg;
-        String cond = "BEGIN IF " + Repeat("1 = 1", " OR 1 = 2", terms) + " THEN NULL; END IF; END;";
-        OraError(900, [&] { s->Execute(cond); });
-        String sql = "BEGIN UPDATE TORVA.LOG SET TEXTO = 'x' WHERE " + Repeat("ID = 1", " OR ID = 2", terms) +
-                     "; END;";
-        OraError(900, [&] { s->Execute(sql); });
-    }
+TEST_F(Plsql, LongFlatChainsRunAndDeepNestingEndsInAnOracleError) {
+    // flat chains of 100 000 terms in an assignment, a condition and a statement's WHERE
+    s->Execute("INSERT INTO TORVA.LOG VALUES (2, 'antes')");
+    const String flat = "DECLARE X NUMBER; BEGIN X := " + Repeat("1", " + 1", 100000) + "; IF " +
+                        Repeat("1 = 2", " OR 1 = 2", 100000) + " OR X = 100000 THEN UPDATE TORVA.LOG SET " +
+                        "TEXTO = 'depois' WHERE " + Repeat("ID = 1", " OR ID = 3", 100000) +
+                        " OR ID = 2; END IF; :X := X; END;";
+    std::vector<Bind> x{{"X", Null, BindDir::Out, DataKind::Number}};
+    s->Execute(flat, x);
+    EXPECT_EQ(100000, x[0].Value.AsInt64());
+    EXPECT_EQ(Seen("SELECT ID, TEXTO FROM TORVA.LOG"), Strings{"2|depois"});
     // blocks, IFs and loops nested beyond the parser's limit
     for (const auto& [open, close] : {std::pair<String, String>{"BEGIN ", " END;"},
                                       {"IF 1 = 1 THEN ", " END IF;"},

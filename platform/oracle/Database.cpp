@@ -77,10 +77,10 @@ constexpr int kApplicationId = 0x544F5256;
 }
 
 // Opens a connection without setting anything up, so that a file that is not ours is not written.
-sqlite3* RawConnection(const String& uri, bool create) {
+sqlite3* RawConnection(const String& uri, bool readOnly) {
     sqlite3* con = nullptr;
     int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(uri.c_str(), &con, flags, nullptr) != SQLITE_OK) {
         String msg = con ? sqlite3_errmsg(con) : "out of memory";
         if (con) sqlite3_close_v2(con);
@@ -92,10 +92,10 @@ sqlite3* RawConnection(const String& uri, bool create) {
     return con;
 }
 
-void Configure(sqlite3* con, bool memory) {
+void Configure(sqlite3* con, bool memory, bool readOnly) {
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(con, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_exec(con, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (!readOnly) sqlite3_exec(con, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     // a temporary database need not survive a crash
     if (memory) sqlite3_exec(con, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(con, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
@@ -131,10 +131,19 @@ void CheckOurs(sqlite3* con, const String& path) {
         RaiseFile(path, "not a database of this engine (it is left as it is)");
 }
 
-sqlite3* OpenConnection(const String& uri, bool memory) {
-    sqlite3* con = RawConnection(uri, false);
-    Configure(con, memory);
+sqlite3* OpenConnection(const Database::Impl& d) {
+    sqlite3* con = RawConnection(d.uri, d.readOnly);
+    Configure(con, d.memory, d.readOnly);
     return con;
+}
+
+// Whether this process may write the file and make its journals beside it.
+bool Writable(const String& file) {
+    if (::access(file.c_str(), W_OK) != 0) return false;
+    const size_t slash = file.rfind('/');
+    const String folder = slash == String::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    if (::access(folder.c_str(), W_OK) == 0) return true;
+    return ::access((file + "-wal").c_str(), W_OK) == 0 && ::access((file + "-shm").c_str(), W_OK) == 0;
 }
 
 // A plain file path as an SQLite URI: characters with a meaning in URIs are escaped (an URI would
@@ -158,17 +167,28 @@ String FileUri(const String& file) {
 
 void Database::Impl::OpenFile(const String& file, bool create) {
     uri = FileUri(file);
-    sqlite3* con = RawConnection(uri, false);
+    if (readOnly) {
+        // read through the journals another connection keeps (a shared memory file this process
+        // cannot write is read as it is); without them, nothing is made: the file is taken as one
+        // that nobody changes while it is open (SQLite's immutable)
+        struct stat st {};
+        const bool journals =
+            ::stat((file + "-wal").c_str(), &st) == 0 || ::stat((file + "-shm").c_str(), &st) == 0;
+        uri += journals ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1";
+    }
+    sqlite3* con = RawConnection(uri, readOnly);
     try {
         if (create) {
             ExecOrThrow(con, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
         } else {
             CheckOurs(con, file);
         }
-        Configure(con, memory);
-        ExecOrThrow(con, kMetadata);
-        AddSequenceLimits(con);
-        ExecOrThrow(con, kSecurityMetadata);
+        Configure(con, memory, readOnly);
+        if (!readOnly) {
+            ExecOrThrow(con, kMetadata);
+            AddSequenceLimits(con);
+            ExecOrThrow(con, kSecurityMetadata);
+        }
     } catch (...) {
         sqlite3_close_v2(con);
         throw;
@@ -177,10 +197,18 @@ void Database::Impl::OpenFile(const String& file, bool create) {
 }
 
 sqlite3* Database::OpenSqliteConnection() const {
-    return OpenConnection(impl_->uri, impl_->memory);
+    return OpenConnection(*impl_);
 }
 
 std::shared_ptr<Database> Database::Open(const String& path) {
+    return OpenExisting(path, false);
+}
+
+std::shared_ptr<Database> Database::OpenReadOnly(const String& path) {
+    return OpenExisting(path, true);
+}
+
+std::shared_ptr<Database> Database::OpenExisting(const String& path, bool readOnly) {
     if (path.empty()) RaiseOra(12154, "TNS:could not resolve the connect identifier specified");
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -192,6 +220,7 @@ std::shared_ptr<Database> Database::Open(const String& path) {
     if (st.st_size == 0) RaiseFile(path, "not a database file (it is empty)");
     std::shared_ptr<Database> db(new Database());
     db->impl_->path = path;
+    db->impl_->readOnly = readOnly || !Writable(path);
     db->impl_->OpenFile(path, false);
     return db;
 }
@@ -246,6 +275,10 @@ const String& Database::Path() const {
     return impl_->path;
 }
 
+bool Database::ReadOnly() const {
+    return impl_->readOnly;
+}
+
 void Database::SetLoginCheck(LoginCheck check) {
     std::lock_guard lk(impl_->mu);
     impl_->login = std::move(check);
@@ -278,7 +311,7 @@ std::unique_ptr<Session> Database::ConnectAs(const String& user, Int64 userId) {
     si.db = shared_from_this();
     si.user = UpperText(user);
     si.uid = userId;
-    si.con = OpenConnection(impl_->uri, impl_->memory);
+    si.con = OpenConnection(*impl_);
     {
         String df = Environment("NLS_DATE_FORMAT");
         if (!df.empty()) si.nls.DateFormat = df;

@@ -134,7 +134,15 @@ class Database : public std::enable_shared_from_this<Database> {
     // An existing database file of this engine, in WAL mode. Never creates a file: a missing file,
     // a folder, a file that is not a database or a database of another program raises ORA-27041
     // (naming the file and why) and is left untouched.
+    // A file this process may not write, or whose folder it may not write (access(2); so that the
+    // journals could not be made), opens for reading only, as OpenReadOnly.
     static std::shared_ptr<Database> Open(const String& path);
+    // An existing database file of this engine, for reading only, whoever may write it: queries
+    // answer, and a statement that writes (DML, DDL, SELECT ... FOR UPDATE, seq.NEXTVAL) raises
+    // "ORA-16000: database open for read-only access". Nothing is written or made beside the file.
+    // A file whose journals are there (another connection has it open) is read through them; one
+    // without them is read as a file that nobody changes while it is open.
+    static std::shared_ptr<Database> OpenReadOnly(const String& path);
     // A new database file (ORA-27040 when the path exists or cannot be made). The file and its
     // journals are readable and writable by their owner only.
     static std::shared_ptr<Database> Create(const String& path);
@@ -179,12 +187,14 @@ class Database : public std::enable_shared_from_this<Database> {
     String Environment(const String& key) const;
 
     const String& Path() const;  // the file path, or the in-memory name
+    bool ReadOnly() const;       // opened for reading only
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
   private:
     Database();
+    static std::shared_ptr<Database> OpenExisting(const String& path, bool readOnly);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -62,6 +62,12 @@ String QuotedPath(const String& tableDotColumn) {
 
 }  // namespace
 
+void RaiseReadOnly(const Database::Impl& d) {
+    RaiseOra(16000,
+             "database open for read-only access (" + d.path +
+                 (d.readOnly ? " is open for reading only)" : ": the file or its folder cannot be written)"));
+}
+
 void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
     CheckPending();
     int ext = sqlite3_extended_errcode(con);
@@ -131,8 +137,7 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
     // Errors of the file under the database, whatever their detail.
     switch (ext & 0xff) {
         case SQLITE_READONLY:
-            RaiseOra(16000, "database open for read-only access (the file " + db->impl().path +
-                                " or its folder cannot be written)");
+            RaiseReadOnly(db->impl());
         case SQLITE_FULL:
             RaiseOra(1653, "unable to extend table: the disk holding " + db->impl().path + " is full");
         case SQLITE_CANTOPEN:

@@ -88,7 +88,8 @@ struct Database::Impl {
     String path;
     String uri;
     bool memory = false;
-    String file;  // the temporary file behind an in-memory database
+    bool readOnly = false;  // opened for reading only: every connection is, and writes raise ORA-16000
+    String file;            // the temporary file behind an in-memory database
     sqlite3* keeper = nullptr;
     mutable std::mutex mu;
     LoginCheck login;
@@ -110,6 +111,9 @@ struct Database::Impl {
     // written. Then the engine's own tables are made when missing.
     void OpenFile(const String& file, bool create);
 };
+
+// A write to a database that is open for reading only (ORA-16000, naming the file and why).
+[[noreturn]] void RaiseReadOnly(const Database::Impl& d);
 
 // A value as SQLite holds it, outside any statement.
 struct SqlCell {

@@ -138,6 +138,7 @@ void Session::Impl::LockForWork() {
     // a transaction that only read cannot be upgraded without its snapshot being the latest; none is
     // left open between statements, so this is the case only inside a running statement
     if (TxnOpen()) return;
+    if (db->impl().readOnly) RaiseReadOnly(db->impl());
     Exec("BEGIN IMMEDIATE");
     {
         auto& w = TheWriters();

@@ -1,5 +1,6 @@
 // Database files: only Create makes one; Open takes an existing database of this engine and leaves
 // anything else untouched; files are private to their owner; orasql never creates a file.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,6 +122,105 @@ TEST_F(DatabaseFiles, APathBeginningWithTwoSlashesIsAPath) {
                   .at(0)
                   .AsInteger(),
               0);
+}
+
+TEST_F(DatabaseFiles, AReadOnlyOpenAnswersQueriesAndRefusesEveryWrite) {
+    const fs::path p = dir_ / "ro.db";
+    auto writer = ora::Database::Create(p.string());
+    {
+        auto s = writer->ConnectAs("TORVA");
+        s->Execute("CREATE TABLE TORVA.T (X NUMBER)");
+        s->Execute("CREATE SEQUENCE TORVA.SQ");
+        s->Execute("INSERT INTO TORVA.T VALUES (1)");
+    }
+    writer.reset();  // closed: no journals left beside the file
+    ASSERT_FALSE(fs::exists(p.string() + "-wal"));
+    const std::string before = ReadAll(p);
+    {
+        auto db = ora::Database::OpenReadOnly(p.string());
+        EXPECT_TRUE(db->ReadOnly());
+        auto s = db->ConnectAs("TORVA");
+        EXPECT_EQ(s->Execute("SELECT COUNT(*) FROM TORVA.T").Rows.at(0).at(0).AsInteger(), 1);
+        for (const char* sql :
+             {"INSERT INTO TORVA.T VALUES (2)", "UPDATE TORVA.T SET X = 2", "DELETE FROM TORVA.T",
+              "CREATE TABLE TORVA.U (X NUMBER)", "SELECT TORVA.SQ.NEXTVAL FROM DUAL",
+              "SELECT X FROM TORVA.T FOR UPDATE", "BEGIN INSERT INTO TORVA.T VALUES (3); END;"}) {
+            SCOPED_TRACE(sql);
+            try {
+                s->Execute(sql);
+                ADD_FAILURE() << "wrote to a read-only database";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(e.Message, "ORA-16000: database open for read-only access (" + p.string() +
+                                         " is open for reading only)");
+            }
+        }
+        // in a client transaction: refused, and the session goes on
+        s->StartTransaction();
+        EXPECT_THROW(s->Execute("INSERT INTO TORVA.T VALUES (2)"), EDatabaseError);
+        s->Rollback();
+        EXPECT_EQ(s->Execute("SELECT MAX(X) FROM TORVA.T").Rows.at(0).at(0).AsInteger(), 1);
+    }
+    EXPECT_EQ(ReadAll(p), before);
+    for (const char* journal : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(p.string() + journal)) << journal;
+
+    // while another connection writes, a reader sees what it committed (in its journal)
+    writer = ora::Database::Open(p.string());
+    auto w = writer->ConnectAs("TORVA");
+    w->Execute("INSERT INTO TORVA.T VALUES (2)");
+    auto r = ora::Database::OpenReadOnly(p.string())->ConnectAs("TORVA");
+    EXPECT_EQ(r->Execute("SELECT COUNT(*) FROM TORVA.T").Rows.at(0).at(0).AsInteger(), 2);
+    w->Execute("INSERT INTO TORVA.T VALUES (3)");
+    EXPECT_EQ(r->Execute("SELECT COUNT(*) FROM TORVA.T").Rows.at(0).at(0).AsInteger(), 3);
+}
+
+// A user who may only read the file (and not write its folder) opens it for reading: run in a child
+// process as an unprivileged user when the tests run as root (for whom a 0444 file stays writable).
+TEST_F(DatabaseFiles, AFileTheUserMayOnlyReadOpensForReading) {
+    const fs::path p = dir_ / "shipped.db";
+    {
+        auto s = ora::Database::Create(p.string())->ConnectAs("TORVA");
+        s->Execute("CREATE TABLE TORVA.T (X NUMBER)");
+        s->Execute("INSERT INTO TORVA.T VALUES (7)");
+    }
+    ::chmod(p.c_str(), 0444);
+    ::chmod(dir_.c_str(), 0555);
+    const std::string before = ReadAll(p);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                                 ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(10);
+        int code = 0;
+        try {
+            auto db = ora::Database::Open(p.string());
+            auto s = db->ConnectAs("TORVA");
+            if (!db->ReadOnly()) code |= 1;
+            if (s->Execute("SELECT X FROM TORVA.T").Rows.at(0).at(0).AsInteger() != 7) code |= 2;
+            try {
+                s->Execute("INSERT INTO TORVA.T VALUES (8)");
+                code |= 4;
+            } catch (const EDatabaseError& e) {
+                if (e.ErrorCode != 16000) code |= 4;
+            }
+        } catch (...) {
+            code |= 8;
+        }
+        // the tool: a query answers, a write fails with ORA-16000
+        const std::string orasql = std::string(ORASQL_PATH) + " '" + p.string() + "' -e ";
+        if (std::system((orasql + "'SELECT X FROM TORVA.T' | grep -qx 7").c_str()) != 0) code |= 16;
+        if (std::system((orasql + "'INSERT INTO TORVA.T VALUES (8)' 2>&1 | grep -q ORA-16000").c_str()) != 0)
+            code |= 32;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(dir_.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 not read-only, 2 wrong row, 4 write not refused, 8 open failed, "
+                                         "16 orasql query, 32 orasql write, 10 no unprivileged user";
+    EXPECT_EQ(ReadAll(p), before);
+    for (const char* journal : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(p.string() + journal)) << journal;
 }
 
 TEST_F(DatabaseFiles, OrasqlHelpsAndNeverCreatesADatabase) {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+
+#include "hostsim/EmbeddedSql.h"
 #include "hostsim/HostSim.h"
+#include "hostsim/SqlScript.h"
 #include "tests/support/db/HostDatabase.h"
 
 namespace {
@@ -136,11 +143,116 @@ TEST_F(SchemaTest, DemoDataIsCoherent) {
             .AsInt64(),
         0);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CONFIG_TORVA").AsInt64(), 1);
-    // Sequences start above the demo keys.
-    EXPECT_GT(Value("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL").AsInt64(),
-              Value("SELECT MAX(SEQUENCIAL_PEDIDO) FROM TORVA_VEN.PEDIDO").AsInt64());
-    EXPECT_GT(Value("SELECT TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL").AsInt64(),
-              Value("SELECT MAX(SEQUENCIAL_ITEM_PEDIDO) FROM TORVA_VEN.ITEM_PEDIDO").AsInt64());
+}
+
+// Every sequence of the schema draws past the keys its table holds, on the demo database and after
+// each stage scripts/demo adds to it: a new row never collides with a demo row (the order sequence
+// gives the order's number too, unique per company).
+TEST(DemoSequences, DrawPastEveryKeyTheDemoAndItsStagesUse) {
+    struct Uso {
+        const char* sequencia;
+        const char* tabela;
+        std::vector<const char*> chaves;
+    };
+    const Uso usos[] = {
+        {"TORVA.SQ_PREFERENCIA_USUARIO", "TORVA.PREFERENCIA_USUARIO", {"ID_PREFERENCIA_USUARIO"}},
+        {"TORVA.SQ_TRADUCAO_ERRO", "TORVA.TRADUCAO_ERRO", {"ID_TRADUCAO_ERRO"}},
+        {"TORVA_FIN.SQ_REGIAO_VENDA", "TORVA_FIN.REGIAO_VENDA", {"SEQUENCIAL_REGIAO_VENDA"}},
+        {"TORVA_FIN.SQ_CIDADE", "TORVA_FIN.CIDADE", {"ID_CIDADE"}},
+        {"TORVA_FIN.SQ_TITULO_RECEBER", "TORVA_FIN.TITULO_RECEBER", {"ID_TITULO_RECEBER"}},
+        {"TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE",
+         "TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE",
+         {"ID_HISTORICO_BLOQUEIO"}},
+        {"TORVA_FIN.SQ_OCORRENCIA_CLIENTE",
+         "TORVA_FIN.OCORRENCIA_CLIENTE",
+         {"SEQUENCIAL_OCORRENCIA_CLIENTE"}},
+        {"TORVA_FIN.SQ_LIMITE_SOLICITACAO", "TORVA_FIN.LIMITE_SOLICITACAO", {"ID_LIMITE_SOLICITACAO"}},
+        {"TORVA_FIS.SQ_INCONSISTENCIA_CONTABILIZ",
+         "TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO",
+         {"ID_INCONSISTENCIA"}},
+        {"TORVA_FIS.SQ_INCONSISTENCIA_CONTABIL_PEND",
+         "TORVA_FIS.INCONSISTENCIA_CONTABIL_PEND",
+         {"ID_PENDENCIA"}},
+        {"TORVA_MAT.SQ_NOTA_SAIDA", "TORVA_MAT.NOTA_SAIDA", {"ID_NOTA_SAIDA"}},
+        {"TORVA_MAT.SQ_NOTA_ENTRADA", "TORVA_MAT.NOTA_ENTRADA", {"ID_NOTA_ENTRADA"}},
+        {"TORVA_MAT.SQ_INTEGRACAO_LOG", "TORVA_MAT.INTEGRACAO_LOG", {"ID_INTEGRACAO_LOG"}},
+        {"TORVA_MAT.SQ_INUTILIZACAO_NFE", "TORVA_MAT.INUTILIZACAO_NFE", {"ID_INUTILIZACAO_NFE"}},
+        {"TORVA_VEN.SQ_ENTIDADE", "TORVA_VEN.ENTIDADE", {"ID_ENTIDADE"}},
+        {"TORVA_VEN.SQ_PRODUTO", "TORVA_VEN.PRODUTO", {"SEQUENCIAL_PRODUTO"}},
+        {"TORVA_VEN.SQ_TABELA_PRECO", "TORVA_VEN.TABELA_PRECO", {"SEQUENCIAL_TABELA_PRECO"}},
+        {"TORVA_VEN.SQ_ITEM_PRECO", "TORVA_VEN.ITEM_PRECO", {"SEQUENCIAL_ITEM_PRECO"}},
+        {"TORVA_VEN.SQ_ROMANEIO", "TORVA_VEN.ROMANEIO", {"SEQUENCIAL_ROMANEIO"}},
+        {"TORVA_VEN.SQ_PEDIDO", "TORVA_VEN.PEDIDO", {"SEQUENCIAL_PEDIDO", "TO_NUMBER(NUMERO_PEDIDO)"}},
+        {"TORVA_VEN.SQ_ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO", {"SEQUENCIAL_ITEM_PEDIDO"}},
+        {"TORVA_VEN.SQ_OCORRENCIA_PEDIDO", "TORVA_VEN.OCORRENCIA_PEDIDO", {"ID_OCORRENCIA_PEDIDO"}},
+        {"TORVA_VEN.SQ_HISTORICO_LIMITE_CREDITO",
+         "TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL",
+         {"ID_HISTORICO_LIMITE_CREDITO"}},
+        {"TORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO",
+         "TORVA_VEN.HISTORICO_TRANSACAO_CARTAO",
+         {"ID_HISTORICO_TRANSACAO_CARTAO"}},
+        {"TORVA_VEN.SQ_NOTIFICACAO_LINK_PGTO",
+         "TORVA_VEN.NOTIFICACAO_LINK_PGTO",
+         {"ID_NOTIFICACAO_LINK_PGTO"}},
+        {"TORVA_VEN.SQ_BOLETIM_PEDIDO_REFATURADO",
+         "TORVA_VEN.BOLETIM_PEDIDO_REFATURADO",
+         {"ID_BOLETIM_PEDIDO_REFATURADO"}},
+        {"TORVA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE",
+         "TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE",
+         {"ID_PEDIDO_DISTRIBUICAO_REDE"}},
+        {"TORVA_VEN.SQ_DISTRIBUICAO_PEDIDO", "TORVA_VEN.DISTRIBUICAO_PEDIDO", {"ID_DISTRIBUICAO_PEDIDO"}},
+        {"TORVA_VEN.SQ_ITEM_PEDIDO_EXPORTACAO",
+         "TORVA_VEN.ITEM_PEDIDO_EXPORTACAO",
+         {"ID_ITEM_PEDIDO_EXPORTACAO"}},
+        {"TORVA_VEN.SQ_CRITERIO_EXPEDICAO", "TORVA_VEN.CRITERIO_EXPEDICAO", {"ID_CRITERIO_EXPEDICAO"}},
+        {"TORVA_VEN.SQ_ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_CAIXA", {"ID_ITEM_RESERVA_CAIXA"}},
+        {"TORVA_VEN.SQ_ITEM_RESERVA_PALLET", "TORVA_VEN.ITEM_RESERVA_PALLET", {"ID_ITEM_RESERVA_PALLET"}},
+        {"TORVA_VEN.SQ_LIBERACAO_PRECO", "TORVA_VEN.LIBERACAO_PRECO", {"ID_LIBERACAO_PRECO"}},
+        {"TORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO",
+         "TORVA_VEN.LIBERACAO_PRECO_PRODUTO",
+         {"ID_LIBERACAO_PRECO_PRODUTO"}},
+    };
+    // every sequence the schema creates has its use above
+    std::set<std::string> doEsquema, daTabela;
+    const std::regex criacao(R"(CREATE\s+SEQUENCE\s+([A-Z0-9_$.]+))", std::regex::icase);
+    for (const hostsim::SqlScript& s : hostsim::EmbeddedScripts()) {
+        const std::string texto(s.Text);
+        for (auto m = std::sregex_iterator(texto.begin(), texto.end(), criacao); m != std::sregex_iterator();
+             ++m)
+            doEsquema.insert(UpperCase((*m)[1].str()));
+    }
+    for (const Uso& u : usos) daTabela.insert(u.sequencia);
+    EXPECT_EQ(doEsquema, daTabela);
+
+    // the demo database, then with each stage of scripts/demo (the load-list stage on a database of its
+    // own, the cut and release stages on the order detail's)
+    const std::vector<std::vector<const char*>> bancos = {
+        {}, {DEMO_DETALHE, DEMO_CORTES_SQL, DEMO_LIBERACAO_SQL}, {DEMO_ROMANEIO_SQL}};
+    for (const auto& etapas : bancos) {
+        testdb::HostDatabase host;
+        auto dono = host.db().ConnectAs("TORVA");
+        for (const char* etapa : etapas) {
+            std::ifstream arquivo(etapa);
+            ASSERT_TRUE(arquivo) << etapa;
+            const std::string texto((std::istreambuf_iterator<char>(arquivo)),
+                                    std::istreambuf_iterator<char>());
+            hostsim::RunScript(*dono, etapa, texto);
+        }
+        for (const Uso& u : usos) {
+            const Int64 proximo = dono->Execute(String("SELECT ") + u.sequencia + ".NEXTVAL FROM DUAL")
+                                      .Rows.at(0)
+                                      .at(0)
+                                      .AsInt64();
+            for (const char* chave : u.chaves) {
+                const Variant maior =
+                    dono->Execute(String("SELECT MAX(") + chave + ") FROM " + u.tabela).Rows.at(0).at(0);
+                if (maior.IsNull()) continue;
+                EXPECT_GT(proximo, maior.AsInt64())
+                    << u.sequencia << " against " << u.tabela << "." << chave << " after "
+                    << (etapas.empty() ? "the demo data" : etapas.back());
+            }
+        }
+    }
 }
 
 TEST_F(SchemaTest, HandOverRowsRoundTrip) {

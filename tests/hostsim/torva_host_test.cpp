@@ -530,28 +530,40 @@ TEST_F(TorvaHostScriptTest, TheDemosLoadListStagePlays) {
 }
 
 // scripts/demo's new-order stage, on 12 March 2024 (--now: the delivery date is checked against that
-// day, and the real one is years past it): Ana types a new order with one item and saves it open.
+// day, and the real one is years past it): Ana types a new order with one item and saves it open. She
+// does it six times in a row, a session each: every order is saved under a number of its own, past
+// the demo's.
 TEST_F(TorvaHostScriptTest, TheDemosNewOrderStagePlays) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    Outcome o = Host(
-        {"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_PEDIDO_SCRIPT, "--library", REAL_LIBRARY},
-        "env -u TORVA_PASSWORD");
-    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
-    EXPECT_NE(
-        o.Out.find("  | 1000 | Incompleto | 14/03/2024 | 102 | Churrascaria Planalto Ltda | 12 | 640 |\n"),
-        std::string::npos)
-        << o.Out;
+    for (int vez = 0; vez < 6; ++vez) {
+        Outcome o = Host({"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_PEDIDO_SCRIPT,
+                          "--library", REAL_LIBRARY},
+                         "env -u TORVA_PASSWORD");
+        EXPECT_EQ(o.Code, 0) << vez << o.Out << o.Err;
+        EXPECT_NE(o.Out.find("  | " + std::to_string(3000 + vez) +
+                             " | Incompleto | 14/03/2024 | 102 | Churrascaria Planalto Ltda | 12 | 640 |\n"),
+                  std::string::npos)
+            << vez << o.Out;
+    }
     EXPECT_EQ(
-        Host({"sql", Db(), "--command",
-              "SELECT P.CODIGO_REPRESENTANTE, P.CODIGO_CLIENTE, P.DATA_EMISSAO, P.DATA_ENTREGA, "
-              "NVL(P.FECHADO, 0), "
-              "I.SEQUENCIAL_PRODUTO, I.QUANTIDADE, I.VALOR_UNITARIO FROM TORVA_VEN.PEDIDO P, "
-              "TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = "
-              "1000;"})
+        Host(
+            {"sql", Db(), "--command",
+             "SELECT P.NUMERO_PEDIDO, P.CODIGO_REPRESENTANTE, P.CODIGO_CLIENTE, P.DATA_EMISSAO, "
+             "P.DATA_ENTREGA, "
+             "NVL(P.FECHADO, 0), I.SEQUENCIAL_PRODUTO, I.QUANTIDADE, I.VALOR_UNITARIO FROM TORVA_VEN.PEDIDO "
+             "P, "
+             "TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO >= "
+             "3000 ORDER BY P.NUMERO_PEDIDO;"})
             .Out,
-        "CODIGO_REPRESENTANTE | CODIGO_CLIENTE | DATA_EMISSAO | DATA_ENTREGA | NVL(P.FECHADO,0) | "
-        "SEQUENCIAL_PRODUTO | QUANTIDADE | VALOR_UNITARIO\n10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | "
-        "64\n(1 row)\n");
+        "NUMERO_PEDIDO | CODIGO_REPRESENTANTE | CODIGO_CLIENTE | DATA_EMISSAO | DATA_ENTREGA | "
+        "NVL(P.FECHADO,0) | "
+        "SEQUENCIAL_PRODUTO | QUANTIDADE | VALOR_UNITARIO\n"
+        "3000 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n"
+        "3001 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n"
+        "3002 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n"
+        "3003 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n"
+        "3004 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n"
+        "3005 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n(6 rows)\n");
 }
 
 // scripts/demo's cut stage: with automatic cuts on, Ana redeems the customer's 20 kg cut of product

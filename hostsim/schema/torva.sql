@@ -84,13 +84,15 @@ CREATE TABLE TORVA.TORVA_SESSION (
 );
 CREATE INDEX TORVA.IX_TORVA_SESSION_NAME ON TORVA.TORVA_SESSION (NAME);
 
--- Server-side IN lists: one list per CHAVE, the value in the column of its type.
-CREATE TABLE TORVA.CLAUSULA_IN (
+-- Server-side IN lists: one list per CHAVE, the value in the column of its type. Each session
+-- keeps its own lists past its commits (a writer fills a key, then selects by it on the same
+-- connection): another session clearing or filling the same key never touches them.
+CREATE GLOBAL TEMPORARY TABLE TORVA.CLAUSULA_IN (
   CHAVE                          NUMBER(10)     NOT NULL,
   NUMERO                         NUMBER,
   CARACTER                       VARCHAR2(4000),
   DATA                           DATE
-);
+) ON COMMIT PRESERVE ROWS;
 CREATE INDEX TORVA.IX_CLAUSULA_IN_CHAVE ON TORVA.CLAUSULA_IN (CHAVE, NUMERO);
 
 -- Per-user, per-form check-box preferences (INI text as a blob).

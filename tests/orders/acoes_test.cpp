@@ -55,8 +55,8 @@ class Acoes : public FormsTest {
     int Pedidos() { return Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").AsInteger(); }
     std::vector<Int64> ChaveDois() {
         std::vector<Int64> v;
-        auto r = host().Connect("BRUNO")->Execute(
-            "SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 ORDER BY NUMERO");
+        // the session's own lists: the library's connection
+        auto r = Exec("SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 ORDER BY NUMERO");
         for (const auto& linha : r.Rows) v.push_back(linha[0].AsInt64());
         return v;
     }

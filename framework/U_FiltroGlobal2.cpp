@@ -6,6 +6,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
+#include "oracle/Tokenizer.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -119,6 +120,33 @@ int UltimaLinha(const std::vector<String>& Linhas, const char* Texto) {
     for (int i = static_cast<int>(Linhas.size()) - 1; i >= 0; --i)
         if (Pos(Texto, Linhas[static_cast<size_t>(i)]) > 0) return i;
     return -1;
+}
+
+// Whether the statement already filters at its outermost level: a WHERE outside parentheses after
+// the last FROM outside parentheses (strings, quoted names and comments read as the engine reads
+// them). The criteria are then joined to that condition with AND instead of opening a WHERE.
+bool JaFiltra(const std::vector<String>& Linhas) {
+    String texto;
+    for (const String& l : Linhas) texto += l + "\n";
+    std::vector<ora::Token> tokens;
+    try {
+        tokens = ora::Tokenize(texto);
+    } catch (const Exception&) {
+        return false;  // a text the server cannot read fails the test anyway
+    }
+    int nivel = 0;
+    bool where = false;
+    for (const ora::Token& t : tokens) {
+        if (t.Is("("))
+            ++nivel;
+        else if (t.Is(")"))
+            --nivel;
+        else if (nivel == 0 && t.Is("FROM"))
+            where = false;
+        else if (nivel == 0 && t.Is("WHERE"))
+            where = true;
+    }
+    return where;
 }
 
 struct TParametro {
@@ -292,10 +320,12 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
     }
     const int marcaWhere = UltimaLinha(copia, MarcadorWhere);
     if (marcaWhere >= 0) copia.resize(static_cast<size_t>(marcaWhere));
+    const bool jaFiltra = JaFiltra(copia);
 
     // 4. one line per criterion, its values as parameters
     std::vector<TParametro> valores;
     bool recusado = false;
+    bool criterios = false;
     auto novoParametro = [&](const Variant& v, TTipoCampo tipo) {
         const String nome = "FILTRO_" + IntToStr(static_cast<Int64>(valores.size() + 1));
         valores.push_back({nome, v, tipo});
@@ -366,11 +396,14 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
             }
             if (primeiro) {
                 copia.emplace_back(MarcadorWhere);
-                copia.emplace_back("WHERE ");
+                copia.emplace_back(jaFiltra ? "AND (" : "WHERE ");
             }
             copia.push_back(sqlConector + "  " + AnsiQuotedStr(campo, '"') + " " + op->Sql + " " + parte);
             primeiro = false;
         }
+        // the criteria as one condition beside the statement's own
+        if (jaFiltra && !primeiro) copia.emplace_back(")");
+        criterios = !primeiro;
     } catch (const ECriterioRecusado&) {
         recusado = true;
     }
@@ -400,8 +433,7 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
             QryTeste->Close();
             QryTeste->SQL().Clear();
             for (const String& l : copia) QryTeste->SQL().Add(l);
-            QryTeste->SQL().Add(valores.empty() && UltimaLinha(copia, MarcadorWhere) < 0 ? "WHERE 1 = 0"
-                                                                                         : "AND 1 = 0");
+            QryTeste->SQL().Add(criterios || jaFiltra ? "AND 1 = 0" : "WHERE 1 = 0");
             defineParametros(QryTeste);
             QryTeste->Open();
             QryTeste->Close();

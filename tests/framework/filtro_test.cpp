@@ -157,6 +157,38 @@ TEST_F(Filtro, ConnectorsRemovalAndCancel) {
     SemErros();
 }
 
+// A statement that filters at its outermost level (a browse form's own condition) keeps its condition:
+// the criteria join it with AND, as one condition, so an "OU" does not reach past it; removing them
+// gives the statement back.
+TEST_F(Filtro, AStatementThatAlreadyFiltersIsNarrowedWithinItsCondition) {
+    const String proprio = "SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE\nWHERE UF <> :UF_FORA";
+    M->Close();
+    M->SQL().SetText(proprio);
+    M->ParamByName("UF_FORA")->SetAsString("GO");
+    M->Open();
+    auto ids = [&] {
+        std::vector<Int64> r;
+        for (M->First(); !M->Eof(); M->Next()) r.push_back(M->FieldByName("ID_CIDADE")->AsLargeInt());
+        return r;
+    };
+    Aplica({{"E", "ID_CIDADE", "IGUAL", "3", ""}, {"OU", "ID_CIDADE", "IGUAL", "1", ""}});
+    EXPECT_TRUE(F->OK);
+    EXPECT_EQ(ids(), std::vector<Int64>{3});  // Goiânia (1) stays out with the statement's own condition
+    Aplica({{"E", "NOME", "INICIADO", "C", ""}});  // added to the criteria: 3 OR (1 AND "C%")
+    EXPECT_EQ(ids(), std::vector<Int64>{3});
+    TDataSet* q = F->Criterios();
+    while (!q->IsEmpty()) q->Delete();
+    Aplica({{"E", "NOME", "INICIADO", "C", ""}});
+    EXPECT_EQ(ids(), std::vector<Int64>{4});
+    while (!q->IsEmpty()) q->Delete();
+    Aplica({});
+    EXPECT_TRUE(F->OK);
+    EXPECT_EQ(Linhas(), (std::vector<String>{"SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE",
+                                             "WHERE UF <> :UF_FORA"}));
+    EXPECT_EQ(ids(), (std::vector<Int64>{3, 4}));
+    SemErros();
+}
+
 TEST_F(Filtro, RefusedCriteriaAndAFailingTestLeaveTheQueryAsItWas) {
     const Criterio recusados[] = {
         {"E", "ID_CIDADE", "DENTRO", "1) OR (1=1", ""},      // not a list of numbers or texts

@@ -1,9 +1,11 @@
 // The order list on the demo database, acted on as the user: what it lists after a search, by whom,
 // and how the search text becomes SQL.
 #include <algorithm>
+#include <array>
 
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
+#include "framework/U_FiltroGlobal2.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/DateUtils.h"
 #include "tests/support/orders/DetalheSubstituto.h"
@@ -221,6 +223,42 @@ TEST_F(ListaPedidos, TeamSearchKeepsTheDigitsAndBindsTheNumber) {
     Localiza();
     EXPECT_EQ(F->MainTable->ParamByName("VALOR_BUSCA")->AsFloat(), 12.0);
     EXPECT_TRUE(Numeros().empty());
+}
+
+// The toolbar's "Filtro" on the list (whose statement already filters by company, period and the
+// rest): each criterion narrows the listed orders and the period stays; no criterion lists them all
+// again.
+TEST_F(ListaPedidos, TheFilterNarrowsTheListedOrdersKeepingThePeriod) {
+    Abre();
+    ui.Pick(F->ComboPeriodo, "Este Mês");
+    Localiza();
+    auto filtra = [&](std::vector<std::array<const char*, 4>> criterios) {
+        ui.OnModal("F_FiltroGlobal2", [&](TCustomForm& f) {
+            auto& dialogo = dynamic_cast<TF_FiltroGlobal2&>(f);
+            TDataSet* q = dialogo.Criterios();
+            while (!q->IsEmpty()) q->Delete();
+            for (const auto& [conector, campo, operador, valor] : criterios) {
+                q->Append();
+                q->FieldByName("CONECTOR")->SetAsString(conector);
+                q->FieldByName("CAMPO")->SetAsString(campo);
+                q->FieldByName("OPERADOR")->SetAsString(operador);
+                q->FieldByName("VALOR1")->SetAsString(valor);
+                q->Post();
+            }
+            ui.Click(dialogo.B_OK);
+        });
+        ui.Click(F->B_Filtro);
+        SemErros();
+        return Numeros();
+    };
+    EXPECT_EQ(filtra({{"E", "NUMERO_PEDIDO", "IGUAL", "1003"}}), std::vector<Int64>{1003});
+    EXPECT_EQ(filtra({{"E", "SITUACAO_PED", "IGUAL", "Pendente"}}), std::vector<Int64>{1002});
+    // February's invoiced order 998 is outside the period
+    EXPECT_EQ(filtra({{"E", "SITUACAO", "IGUAL", "F"}}), std::vector<Int64>{1004});
+    // alternatives stay inside the list's own condition
+    EXPECT_EQ(filtra({{"E", "SITUACAO", "IGUAL", "F"}, {"OU", "NUMERO_PEDIDO", "IGUAL", "998"}}),
+              std::vector<Int64>{1004});
+    EXPECT_EQ(filtra({}), (std::vector<Int64>{1005, 1004, 1003, 1002, 1001}));
 }
 
 // ---- a new order's defaults (the row the order detail edits) ----

@@ -314,19 +314,36 @@ struct MarcasGuard {
     }
 };
 
+// Goes to the order of a record of the grid. The grid's record is the dataset's row of the same
+// index, so the order is normally there at once; a row that holds another order is found by its key.
+bool VaiParaPedido(TQuery* Tabela, int Registro, const Variant& Pedido) {
+    if (Registro >= 0 && Registro < Tabela->RecordCount() &&
+        Tabela->ValueAt(Registro, Tabela->FieldByName("SEQUENCIAL_PEDIDO")) == Pedido) {
+        Tabela->SetRecNo(Registro + 1);
+        return true;
+    }
+    return Tabela->Locate("SEQUENCIAL_PEDIDO", Pedido);
+}
+
 }  // namespace
 
 void TF_DigitacaoPedido::marcaSelecao(int Value) {
     MarcasGuard guard(this);
     const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
     const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
-    std::vector<std::pair<Variant, String>> registros;
+    struct Registro {
+        int Indice;
+        Variant Pedido;
+        String Marca;
+    };
+    std::vector<Registro> registros;
     for (int r : view_Pedido->FilteredRecordIndexes())
-        registros.emplace_back(view_Pedido->DataController().Values(r, chave),
-                               VarToStr(view_Pedido->DataController().Values(r, coluna)));
-    for (const auto& [pedido, marca] : registros) {
-        if (marca == IntToStr(Value)) continue;
-        if (!MainTable->Locate("SEQUENCIAL_PEDIDO", pedido)) continue;
+        registros.push_back({r, view_Pedido->DataController().Values(r, chave),
+                             VarToStr(view_Pedido->DataController().Values(r, coluna))});
+    const String valor = IntToStr(Value);
+    for (const Registro& r : registros) {
+        if (r.Marca == valor) continue;
+        if (!VaiParaPedido(MainTable, r.Indice, r.Pedido)) continue;
         MainTable->Edit();
         MainTable->FieldByName("SELECIONA")->SetAsInteger(Value);
         vSelecao = true;
@@ -337,11 +354,11 @@ void TF_DigitacaoPedido::marcaSelecao(int Value) {
 void TF_DigitacaoPedido::inverteSelecao() {
     MarcasGuard guard(this);
     const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
-    std::vector<Variant> pedidos;
+    std::vector<std::pair<int, Variant>> pedidos;
     for (int r : view_Pedido->FilteredRecordIndexes())
-        pedidos.push_back(view_Pedido->DataController().Values(r, chave));
-    for (const Variant& pedido : pedidos) {
-        if (!MainTable->Locate("SEQUENCIAL_PEDIDO", pedido)) continue;
+        pedidos.emplace_back(r, view_Pedido->DataController().Values(r, chave));
+    for (const auto& [registro, pedido] : pedidos) {
+        if (!VaiParaPedido(MainTable, registro, pedido)) continue;
         MainTable->Edit();
         TField* marca = MainTable->FieldByName("SELECIONA");
         marca->SetAsInteger(marca->AsInteger() == 1 ? 0 : 1);

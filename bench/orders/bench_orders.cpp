@@ -11,6 +11,8 @@
 //                  committed on its own, as the list's statements are), the item statement
 //   BM_Ratio       both, taking turns, per iteration; counter "ratio" = list / raw, the median of the
 //                  iterations' ratios (target: at most 1.2)
+//   BM_SelecionaTodos  "Selecionar Todos" over the listed orders against listing them, in turns;
+//                  counter "ratio" = select-all / listing (target: at most 1.2)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -105,6 +107,12 @@ class Cenario {
         linhasCru_ = static_cast<int>(chaves.size());
         itensCru_ = itens;
         return valores;
+    }
+
+    // "Selecionar Todos" on the listed orders; the orders ticked.
+    int SelecionaTodos() {
+        driver_.Click(lista_->btnSelecionarTodos);
+        return lista_->quantidadeSelecionados();
     }
 
     int Linhas() const { return linhas_; }
@@ -231,6 +239,25 @@ void BM_Ratio(benchmark::State& state) {
     state.counters["same_rows"] = c.Iguais() ? 1 : 0;
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// "Selecionar Todos" over the listed orders against listing them, taking turns: each iteration lists
+// the orders afresh (every mark reads 0) and ticks them all. Counter "ratio" = select-all / listing,
+// the median of the iterations' ratios (target: at most 1.2); "ticked" = the orders ticked.
+void BM_SelecionaTodos(benchmark::State& state) {
+    Cenario& c = C();
+    std::vector<double> razoes;
+    int marcados = 0;
+    for (auto _ : state) {
+        const double lista = bench::Seconds([&] { c.Localiza(); });
+        const double todos = bench::Seconds([&] { marcados = c.SelecionaTodos(); });
+        razoes.push_back(todos / lista);
+    }
+    std::sort(razoes.begin(), razoes.end());
+    state.counters["ratio"] = razoes.empty() ? 0 : razoes[razoes.size() / 2];
+    state.counters["ticked"] = marcados;
+    state.counters["orders"] = c.Linhas();
+}
+BENCHMARK(BM_SelecionaTodos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "services/Cielo.API.Checkout.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <optional>
 
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
@@ -59,40 +59,202 @@ struct EFalha {
     String Mensagem;
 };
 
-// ISO 8601 ("2024-03-15T10:30:00", optional fraction and zone marker, taken as written) as a date-time.
-TDateTime LeDataIso(const String& texto) {
+// ---- the service's answers ------------------------------------------------------------------------
+// An answer is read whole before anything is written: every member the operation reads must be there
+// with the type it expects (texts as JSON strings, amounts in cents as JSON integers or texts of
+// digits, dates as ISO 8601 texts) and a text must fit the column it goes to. Any other answer is
+// refused with the message users know for an answer the operation cannot use, and its log row is
+// turned into a failure.
+
+// Sizes of the columns that keep the service's texts (characters).
+constexpr Integer kTamanhoIdLink = 100;     // PEDIDO.ID_LINK, PEDIDO.ORDER_NUMBER_LINK
+constexpr Integer kTamanhoUrlLink = 500;    // PEDIDO.URL_LINK, HISTORICO_TRANSACAO_CARTAO.LINK_PREAUTORIZACAO
+constexpr Integer kTamanhoCodigo = 30;      // HISTORICO_TRANSACAO_CARTAO.BANDEIRA, CODIGO_AUTORIZACAO
+constexpr Integer kTamanhoToken = 4000;     // INTEGRACAO_API.TOKEN
+constexpr Integer kSemLimite = 0x7FFFFFFF;  // a text that is compared, not kept
+// HISTORICO_TRANSACAO_CARTAO.VALOR is NUMBER(15,2): at most 15 digits of cents.
+constexpr Int64 kMaximoCentavos = 999'999'999'999'999;
+
+// An answer the operation cannot use; Mensagem is what the user is told.
+struct ERespostaInvalida {
+    String Mensagem = kRetornoVazio;
+};
+
+// The member, or null when it is absent or JSON null.
+const net::TJson* Membro(const net::TJson& obj, const char* nome) {
+    if (!obj.is_object()) throw ERespostaInvalida{};
+    auto it = obj.find(nome);
+    return it == obj.end() || it->is_null() ? nullptr : &*it;
+}
+
+const net::TJson& Objeto(const net::TJson* valor) {
+    if (valor == nullptr || !valor->is_object()) throw ERespostaInvalida{};
+    return *valor;
+}
+
+// A text member; absent, null or "" gives "" when the member is optional.
+String Texto(const net::TJson& obj, const char* nome, Integer tamanho, bool obrigatorio) {
+    const net::TJson* v = Membro(obj, nome);
+    if (v == nullptr) {
+        if (obrigatorio) throw ERespostaInvalida{};
+        return {};
+    }
+    if (!v->is_string()) throw ERespostaInvalida{};
+    String t = v->get<std::string>();
+    if ((obrigatorio && t.empty()) || Length(t) > tamanho) throw ERespostaInvalida{};
+    return t;
+}
+
+// A whole number member (a JSON integer, or a text of digits with an optional sign); absent or null
+// gives seAusente when one is given.
+Int64 Inteiro(const net::TJson& obj, const char* nome, std::optional<Int64> seAusente = std::nullopt) {
+    const net::TJson* v = Membro(obj, nome);
+    if (v == nullptr) {
+        if (!seAusente) throw ERespostaInvalida{};
+        return *seAusente;
+    }
+    if (v->is_number_unsigned()) {
+        const auto n = v->get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(INT64_MAX)) throw ERespostaInvalida{};
+        return static_cast<Int64>(n);
+    }
+    if (v->is_number_integer()) return v->get<std::int64_t>();
+    if (!v->is_string()) throw ERespostaInvalida{};
+    const String t = v->get<std::string>();
+    const size_t inicio = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (t.size() == inicio || t.size() - inicio > 18 ||
+        t.find_first_not_of("0123456789", inicio) != String::npos)
+        throw ERespostaInvalida{};
+    return std::stoll(t);
+}
+
+// An amount in cents that HISTORICO_TRANSACAO_CARTAO.VALOR can hold.
+Int64 Centavos(const net::TJson& obj, const char* nome, std::optional<Int64> seAusente = std::nullopt) {
+    const Int64 c = Inteiro(obj, nome, seAusente);
+    if (c > kMaximoCentavos || c < -kMaximoCentavos) throw ERespostaInvalida{};
+    return c;
+}
+
+// ISO 8601 ("2024-03-15", or with "T10:30" and optional seconds; a fraction and a zone marker after
+// them are taken as written) as a date-time; nullopt when the text is not one.
+std::optional<TDateTime> LeDataIso(const String& t) {
+    auto numero = [&t](size_t pos, size_t tamanho, int& valor) {
+        if (pos + tamanho > t.size()) return false;
+        valor = 0;
+        for (size_t i = pos; i < pos + tamanho; ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+            valor = valor * 10 + (t[i] - '0');
+        }
+        return true;
+    };
     int a = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
-    if (std::sscanf(texto.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &a, &m, &d, &h, &n, &s) < 3)
-        throw EConvertError("'" + texto + "' is not a valid ISO 8601 date");
+    if (!numero(0, 4, a) || t.size() < 10 || t[4] != '-' || !numero(5, 2, m) || t[7] != '-' ||
+        !numero(8, 2, d))
+        return std::nullopt;
+    if (t.size() > 10) {
+        if (t[10] != 'T' || !numero(11, 2, h) || t.size() < 16 || t[13] != ':' || !numero(14, 2, n))
+            return std::nullopt;
+        if (t.size() > 16 && t[16] == ':' && !numero(17, 2, s)) return std::nullopt;
+    }
+    TDateTime data = 0, hora = 0;
+    if (!TryEncodeDate(static_cast<Word>(a), static_cast<Word>(m), static_cast<Word>(d), data) ||
+        !TryEncodeTime(static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), 0, hora))
+        return std::nullopt;
     return EncodeDateTime(static_cast<Word>(a), static_cast<Word>(m), static_cast<Word>(d),
                           static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), 0);
 }
 
-String Texto(const net::TJson& obj, const char* membro) {
-    if (!obj.is_object()) return {};
-    auto it = obj.find(membro);
-    if (it == obj.end() || it->is_null()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    return net::JsonText(*it);
+// A date member; absent, null or "" gives nullopt.
+std::optional<TDateTime> Data(const net::TJson& obj, const char* nome) {
+    const String t = Texto(obj, nome, kSemLimite, false);
+    if (t.empty()) return std::nullopt;
+    std::optional<TDateTime> data = LeDataIso(t);
+    if (!data) throw ERespostaInvalida{};
+    return data;
 }
 
-// A JSON number, or a text holding one (decimal point "."); 0 when it is neither.
-double NumeroTexto(const String& t) {
-    if (t.empty()) return 0;
-    char* fim = nullptr;
-    const double v = std::strtod(t.c_str(), &fim);
-    return fim != nullptr && *fim == '\0' ? v : 0;
+// The link as created, updated or queried.
+struct TRespostaLink {
+    String Id;
+    String Url;
+    Int64 Centavos = 0;
+    std::optional<TDateTime> Vigencia;
+};
+
+TRespostaLink LeLink(const net::TJson& j) {
+    return {Texto(j, "id", kTamanhoIdLink, true), Texto(j, "shortUrl", kTamanhoUrlLink, true),
+            Centavos(j, "price"), Data(j, "expirationDate")};
 }
 
-double NumeroJson(const net::TJson& obj, const char* membro) {
-    return NumeroTexto(Texto(obj, membro));
+// The first payment made through a link.
+struct TPagamentoLink {
+    String OrderNumber;
+    std::optional<TDateTime> Criado;
+    int Codigo = 0;
+    Int64 Centavos = 0;
+};
+
+// The link's first order and its payment; nullopt when the link has no orders.
+std::optional<TPagamentoLink> LePagamentosLink(const net::TJson& j) {
+    const net::TJson* ordens = Membro(j, "orders");
+    if (ordens == nullptr || !ordens->is_array()) throw ERespostaInvalida{};
+    if (ordens->empty()) return std::nullopt;
+    const net::TJson& ordem = (*ordens)[0];
+    const net::TJson& pagamento = Objeto(Membro(ordem, "payment"));
+    return TPagamentoLink{Texto(ordem, "orderNumber", kTamanhoIdLink, false), Data(pagamento, "createdDate"),
+                          TCieloCheckout::CodigoStatus(Texto(pagamento, "status", kSemLimite, true)),
+                          Centavos(pagamento, "price")};
 }
 
-net::TJson LeResposta(const String& resposta) {
-    if (Trim(resposta).empty()) throw EFalha{kRetornoVazio};
-    net::TJson j = net::ParseJson(resposta);
-    if (!j.is_object()) throw EFalha{kRetornoVazio};
-    return j;
+// A payment queried by its order number.
+struct TPagamentoPedido {
+    Int64 Centavos = 0;  // of the cart's first item
+    std::optional<TDateTime> Criado;
+    std::optional<TDateTime> Finalizado;
+    int Codigo = 0;
+    String Autorizacao;
+    String Bandeira;
+};
+
+TPagamentoPedido LePagamentoPedido(const net::TJson& j) {
+    const net::TJson* carrinho = Membro(j, "cart");
+    const net::TJson* itens =
+        carrinho != nullptr && carrinho->is_object() ? Membro(*carrinho, "items") : nullptr;
+    if (itens == nullptr || !itens->is_array() || itens->empty())
+        throw ERespostaInvalida{"Retorno da API sem itens no carrinho."};
+    const net::TJson& pagamento = Objeto(Membro(j, "payment"));
+    return {Centavos((*itens)[0], "unitPrice", 0),
+            Data(pagamento, "createdDate"),
+            Data(pagamento, "finishedDate"),
+            TCieloCheckout::CodigoStatus(Texto(pagamento, "status", kSemLimite, true)),
+            Texto(pagamento, "authorizationCode", kTamanhoCodigo, false),
+            Texto(pagamento, "brand", kTamanhoCodigo, false)};
+}
+
+// The status code of a capture or a void.
+int LeCodigoTransacao(const net::TJson& j) {
+    const Int64 codigo = Inteiro(j, "status");
+    return codigo >= 1 && codigo <= 8 ? static_cast<int>(codigo) : 0;
+}
+
+// The answer read by leitor; an answer it cannot read is refused (see above).
+template <class F>
+auto LeResposta(TQuorvaneCheckoutConn& conn, const String& resposta, F leitor) {
+    String mensagem;
+    try {
+        if (Trim(resposta).empty()) throw ERespostaInvalida{};
+        const net::TJson j = net::ParseJson(resposta);
+        if (!j.is_object()) throw ERespostaInvalida{};
+        return leitor(j);
+    } catch (const ERespostaInvalida& e) {
+        mensagem = e.Mensagem;
+    } catch (const net::EJsonError&) {
+        mensagem = kRetornoVazio;
+    } catch (const net::TJson::exception&) {
+        mensagem = kRetornoVazio;
+    }
+    conn.RegistraRespostaRecusada(mensagem);
+    throw EFalha{mensagem};
 }
 
 // Digits of an amount in hundredths (or thousandths) without separators: 1234.56 -> "123456".
@@ -378,15 +540,14 @@ String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, Stri
                             false, false);
                         if (r == "OK" && status >= 200 && status <= 299) {
                             const net::TJson j = net::ParseJson(resposta);
-                            const String token = Texto(j, "access_token");
-                            const double expira = NumeroJson(j, "expires_in");
+                            const String token = Texto(j, "access_token", kTamanhoToken, true);
+                            const Int64 expira = Inteiro(j, "expires_in", 0);
                             if (!token.empty()) {
                                 q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_API
    SET TOKEN = :TOKEN, VALIDADE_TOKEN = :VALIDADE_TOKEN
  WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API)SQL");
                                 q->ParamByName("TOKEN")->SetAsString(token);
-                                q->ParamByName("VALIDADE_TOKEN")
-                                    ->SetAsDateTime(IncSecond(Now(), static_cast<Int64>(expira)));
+                                q->ParamByName("VALIDADE_TOKEN")->SetAsDateTime(IncSecond(Now(), expira));
                                 q->ParamByName("ID_INTEGRACAO_API")->SetAsString(p.IdIntegracao);
                                 q->ExecSQL();
                                 renovado = true;
@@ -394,7 +555,7 @@ String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, Stri
                         }
                     }
                     tokenConn->FDConnection->Close();
-                } catch (const std::exception&) {
+                } catch (...) {  // an answer without a usable token as well
                     renovado = false;
                 }
                 if (!renovado) throw EFalha{"Falha ao gerar novo token."};
@@ -464,12 +625,11 @@ String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, Stri
                 case TOperacao::Criar:
                 case TOperacao::Atualizar:
                 case TOperacao::ConsultarLink: {
-                    const net::TJson j = LeResposta(AJsonRetorno);
-                    const String id = Texto(j, "id");
-                    const String url = Texto(j, "shortUrl");
-                    const double preco = NumeroJson(j, "price");
-                    const String expira = Texto(j, "expirationDate");
-                    const TDateTime vigencia = expira.empty() ? IncHour(agora, 360) : LeDataIso(expira);
+                    const TRespostaLink link = LeResposta(*conn, AJsonRetorno, LeLink);
+                    const String& id = link.Id;
+                    const String& url = link.Url;
+                    const double preco = static_cast<double>(link.Centavos);
+                    const TDateTime vigencia = link.Vigencia.value_or(IncHour(agora, 360));
                     conn->FDConnection->StartTransaction();
                     q->SQL().SetText(R"SQL(UPDATE TORVA_VEN.PEDIDO
    SET ID_LINK = :ID_LINK, URL_LINK = :URL_LINK, SITUACAO = 'E', CARTAO_SITUACAO = 'P'
@@ -511,17 +671,12 @@ String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, Stri
                     break;
                 }
                 case TOperacao::PagamentosLink: {
-                    const net::TJson j = LeResposta(AJsonRetorno);
-                    auto ordens = j.find("orders");
-                    if (ordens == j.end() || !ordens->is_array() || ordens->empty()) break;
-                    const net::TJson& ordem = (*ordens)[0];
-                    const String orderNumber = Texto(ordem, "orderNumber");
-                    const net::TJson pagamento = ordem.is_object() && ordem.contains("payment")
-                                                     ? ordem["payment"]
-                                                     : net::TJson::object();
-                    const String criado = Texto(pagamento, "createdDate");
-                    const int codigo = CodigoStatus(Texto(pagamento, "status"));
-                    const double preco = NumeroJson(pagamento, "price");
+                    const std::optional<TPagamentoLink> pagamento =
+                        LeResposta(*conn, AJsonRetorno, LePagamentosLink);
+                    if (!pagamento) break;
+                    const String& orderNumber = pagamento->OrderNumber;
+                    const int codigo = pagamento->Codigo;
+                    const double preco = static_cast<double>(pagamento->Centavos);
                     String situacao, cartao, operacao;
                     if (codigo == 3) {
                         situacao = "C", cartao = "R", operacao = "C";
@@ -546,7 +701,7 @@ String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, Stri
                     q->ParamByName("DATA_ALTERACAO")->SetAsDateTime(agora);
                     q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
                     q->ExecSQL();
-                    THistorico h{operacao, criado.empty() ? agora : LeDataIso(criado),
+                    THistorico h{operacao, pagamento->Criado.value_or(agora),
                                  true,     IncHour(agora, 360),
                                  true,     preco / 100,
                                  codigo};
@@ -557,17 +712,8 @@ String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, Stri
                     break;
                 }
                 case TOperacao::PagamentoOrderNumber: {
-                    const net::TJson j = LeResposta(AJsonRetorno);
-                    const net::TJson carrinho = j.contains("cart") ? j["cart"] : net::TJson::object();
-                    if (!carrinho.is_object() || !carrinho.contains("items") ||
-                        !carrinho["items"].is_array() || carrinho["items"].empty())
-                        throw EFalha{"Retorno da API sem itens no carrinho."};
-                    String unitario = Texto(carrinho["items"][0], "unitPrice");
-                    if (unitario.empty()) unitario = "0";
-                    const net::TJson pagamento = j.contains("payment") ? j["payment"] : net::TJson::object();
-                    const String criado = Texto(pagamento, "createdDate");
-                    const String finalizado = Texto(pagamento, "finishedDate");
-                    const int codigo = CodigoStatus(Texto(pagamento, "status"));
+                    const TPagamentoPedido pagamento = LeResposta(*conn, AJsonRetorno, LePagamentoPedido);
+                    const int codigo = pagamento.Codigo;
                     String cartao, operacao;
                     if (codigo == 3) {
                         cartao = "R", operacao = "C";
@@ -587,23 +733,21 @@ String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, Stri
                     q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
                     q->ExecSQL();
                     THistorico h{operacao,
-                                 criado.empty() ? agora : LeDataIso(criado),
-                                 !finalizado.empty(),
-                                 finalizado.empty() ? TDateTime() : IncHour(LeDataIso(finalizado), 360),
+                                 pagamento.Criado.value_or(agora),
+                                 pagamento.Finalizado.has_value(),
+                                 pagamento.Finalizado ? IncHour(*pagamento.Finalizado, 360) : TDateTime(),
                                  true,
-                                 NumeroTexto(unitario) / 100,
+                                 static_cast<double>(pagamento.Centavos) / 100,
                                  codigo};
-                    h.Bandeira = Texto(pagamento, "brand");
-                    h.CodigoAutorizacao = Texto(pagamento, "authorizationCode");
+                    h.Bandeira = pagamento.Bandeira;
+                    h.CodigoAutorizacao = pagamento.Autorizacao;
                     InsereHistorico(q.get(), sequencial, h);
                     conn->FDConnection->Commit();
                     break;
                 }
                 case TOperacao::Capturar:
                 case TOperacao::Cancelar: {
-                    const net::TJson j = LeResposta(AJsonRetorno);
-                    Integer codigo = 0;
-                    TryStrToInt(Texto(j, "status"), codigo);
+                    const int codigo = LeResposta(*conn, AJsonRetorno, LeCodigoTransacao);
                     if (Operacao == TOperacao::Capturar) {
                         String texto;
                         switch (codigo) {

@@ -45,6 +45,8 @@ String Identificador(const String& AMetodoLog) {
     }
 }
 
+const String kSemUrl = "URL API não informado.";
+
 String ObjetoErro(const String& Mensagem) {
     net::TJson erro = net::TJson::object();
     erro["errorCode"] = "404";
@@ -52,7 +54,35 @@ String ObjetoErro(const String& Mensagem) {
     erro["message"] = Mensagem;
     return net::JsonText(erro);
 }
+
+// The failure message of an answer, or empty when the call succeeded. The answer's content and status
+// go to the caller; a refused connection has its own band in the log (the socket error it stands
+// for). With the expired-link switches, a 404 with an empty body answers the EXPIRED payment object.
+String Desfecho(const net::THttpResponse& resp, bool AVerificaVigencia, bool ADataVigente, int& AStatusCode,
+                String& AJsonRetorno) {
+    if (!resp.Answered()) {
+        if (resp.Error == net::TTransportError::ConnectionRefused) AStatusCode = 10061;
+        return "Erro ao executar ";
+    }
+    AJsonRetorno = resp.Body;
+    AStatusCode = resp.Status;
+    if (resp.Status <= 299) return {};
+    if (AVerificaVigencia && !ADataVigente && resp.Status == 404 && resp.Body.empty()) {
+        AJsonRetorno = TQuorvaneCheckoutConn::RespostaExpirada(Now());
+        return {};
+    }
+    return "Erro ao executar " + resp.Body;
+}
 }  // namespace
+
+String TQuorvaneCheckoutConn::TextoLog(const String& Texto) {
+    if (Texto.size() <= kLimiteLog) return Texto;
+    size_t corte = kLimiteLog;
+    while (corte > 0 && (static_cast<unsigned char>(Texto[corte]) & 0xC0) == 0x80)
+        --corte;  // whole characters
+    return Texto.substr(0, corte) + "... [truncado: " + IntToStr(static_cast<Int64>(Texto.size())) +
+           " bytes ao todo]";
+}
 
 TQuorvaneCheckoutConn::TQuorvaneCheckoutConn(TComponent* AOwner) : TComponent(AOwner) {
     nomeConexao_ = "QuorvaneCheckout_" + IntToStr(++contadorConexoes);
@@ -102,7 +132,12 @@ VALUES (:id_integracao_log, :id_integracao_recurso, :timestamp_log, :identificad
 }
 
 TQuorvaneCheckoutConn::~TQuorvaneCheckoutConn() {
-    if (FDConnection != nullptr) FDConnection->Close();
+    // Closing the connection rolls back a block left unfinished by a failure.
+    try {
+        if (FDConnection != nullptr) FDConnection->Close();
+    } catch (...) {
+        // a destructor raises nothing; the connection goes with the module all the same
+    }
 }
 
 void TQuorvaneCheckoutConn::ConectaSeNecessario() {
@@ -188,6 +223,27 @@ String TQuorvaneCheckoutConn::RetornaNomeServico(const String& AIdAPI, const Str
     return q->FieldByName("STORED_PROCEDURE")->AsString();
 }
 
+net::THttpRequest TQuorvaneCheckoutConn::Requisicao(const String& AOperacao, const String& ARecurso,
+                                                    const String& ACorpo, TAutenticacao AAutenticacao) const {
+    const TConfiguracaoServicos& config = ConfiguracaoServicos();
+    net::THttpRequest req;
+    req.Method = Metodo(AOperacao);
+    req.Url = net::JoinUrl(TDadosAPI->FieldByName("URL")->AsString(), ARecurso);
+    req.Body = ACorpo;
+    req.ContentType = "application/json";
+    req.CaFile = config.Autoridades;
+    req.Timeouts = config.Timeouts;
+    if (AAutenticacao == TAutenticacao::BASIC) {
+        req.Auth = net::TAuthKind::Basic;
+        req.UserName = TDadosAPI->FieldByName("USUARIO")->AsString();
+        req.Password = TDadosAPI->FieldByName("SENHA")->AsString();
+    } else {
+        req.Auth = net::TAuthKind::Bearer;
+        req.Token = TDadosAPI->FieldByName("TOKEN")->AsString();
+    }
+    return req;
+}
+
 String TQuorvaneCheckoutConn::RequestJson(const String& AIdAPI, const String& AOperacao,
                                           const String& AServico, const String& ARecurso,
                                           const String& Aid_integracao, const net::TJson& AJson,
@@ -195,6 +251,7 @@ String TQuorvaneCheckoutConn::RequestJson(const String& AIdAPI, const String& AO
                                           const String& AMetodoLog, TAutenticacao AAutenticacao,
                                           bool AVerificaVigencia, bool ADataVigente) {
     AJsonRetorno.clear();
+    ultimoLog_ = {};
     const String enviado = net::JsonText(AJson.is_null() ? net::TJson::object() : AJson);
     String mensagem;
     try {
@@ -204,42 +261,14 @@ String TQuorvaneCheckoutConn::RequestJson(const String& AIdAPI, const String& AO
         TDadosAPI->Open();
         if (TDadosAPI->IsEmpty() || TDadosAPI->FieldByName("URL")->IsNull()) {
             AStatusCode = 500;
-            AJsonRetorno = ObjetoErro("URL API não informado.");
-            mensagem = "URL API não informado.";
+            AJsonRetorno = ObjetoErro(kSemUrl);
+            mensagem = kSemUrl;
         } else {
-            const TConfiguracaoServicos& config = ConfiguracaoServicos();
-            net::THttpRequest req;
-            req.Method = Metodo(AOperacao);
             const String recurso = AParametro.empty() ? AServico : AServico + "/" + AParametro;
-            req.Url = net::JoinUrl(TDadosAPI->FieldByName("URL")->AsString(), recurso);
-            req.Body = enviado;
-            req.ContentType = "application/json";
-            req.CaFile = config.Autoridades;
-            req.Timeouts = config.Timeouts;
-            if (AAutenticacao == TAutenticacao::BASIC) {
-                req.Auth = net::TAuthKind::Basic;
-                req.UserName = TDadosAPI->FieldByName("USUARIO")->AsString();
-                req.Password = TDadosAPI->FieldByName("SENHA")->AsString();
-            } else {
-                req.Auth = net::TAuthKind::Bearer;
-                req.Token = TDadosAPI->FieldByName("TOKEN")->AsString();
-            }
+            const net::THttpRequest req = Requisicao(AOperacao, recurso, enviado, AAutenticacao);
             TDadosAPI->Close();
-            const net::THttpResponse resp = net::THttpClient().Execute(req);
-            if (!resp.Answered()) {
-                // A refused connection has its own band in the log (the socket error it stands for).
-                if (resp.Error == net::TTransportError::ConnectionRefused) AStatusCode = 10061;
-                mensagem = "Erro ao executar ";
-            } else {
-                AJsonRetorno = resp.Body;
-                AStatusCode = resp.Status;
-                if (resp.Status > 299) {
-                    if (AVerificaVigencia && !ADataVigente && resp.Status == 404 && resp.Body.empty())
-                        AJsonRetorno = RespostaExpirada(Now());
-                    else
-                        mensagem = "Erro ao executar " + resp.Body;
-                }
-            }
+            mensagem = Desfecho(net::THttpClient().Execute(req), AVerificaVigencia, ADataVigente, AStatusCode,
+                                AJsonRetorno);
         }
     } catch (const std::exception& e) {
         mensagem = e.what();
@@ -252,6 +281,31 @@ String TQuorvaneCheckoutConn::RequestJson(const String& AIdAPI, const String& AO
     if (AJsonRetorno.empty()) AJsonRetorno = resultado;
     RegistraLog(AIdAPI, ARecurso, Aid_integracao, AMetodoLog, AStatusCode, enviado, resultado);
     return resultado;
+}
+
+void TQuorvaneCheckoutConn::RegistraRespostaRecusada(const String& Mensagem) {
+    if (ultimoLog_.IdLog == 0) return;
+    try {
+        const TFaixaStatus faixa = FaixaStatus(0);
+        auto q = NewOwned<TQuery>(nullptr);
+        q->SetDatabaseName(nomeConexao_);
+        q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_LOG
+   SET SITUACAO = :situacao, RESOLVE_INTEGRACAO = :resolve_integracao, MENSAGEM_RETORNO = :mensagem_retorno
+ WHERE ID_INTEGRACAO_LOG = :id_integracao_log)SQL");
+        q->ParamByName("situacao")->SetAsString(faixa.Situacao);
+        q->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
+        q->ParamByName("mensagem_retorno")->SetAsString(ObjetoErro(Mensagem));
+        q->ParamByName("id_integracao_log")->SetAsFloat(ultimoLog_.IdLog);
+        q->ExecSQL();
+        q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_RECURSO
+   SET ULTIMA_MENSAGEM = :ultima_mensagem
+ WHERE ID_INTEGRACAO_RECURSO = :id_integracao_recurso)SQL");
+        q->ParamByName("ultima_mensagem")->SetAsString(faixa.UltimaMensagem);
+        q->ParamByName("id_integracao_recurso")->SetAsFloat(ultimoLog_.IdRecurso);
+        q->ExecSQL();
+    } catch (...) {
+        // Logging never fails a call.
+    }
 }
 
 void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARecurso,
@@ -291,13 +345,14 @@ void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARec
         TIntegracaoLog->ParamByName("situacao")->SetAsString(faixa.Situacao);
         TIntegracaoLog->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
         TIntegracaoLog->ExecSQL();
+        ultimoLog_ = {idLog, idRecurso};
 
         q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_LOG
    SET JSON_ENVIO = :json_envio, JSON_RETORNO = :json_retorno, MENSAGEM_RETORNO = :mensagem_retorno
  WHERE ID_INTEGRACAO_LOG = :id_integracao_log)SQL");
-        q->ParamByName("json_envio")->SetAsString(Enviado);
-        q->ParamByName("json_retorno")->SetAsString(Retorno);
-        q->ParamByName("mensagem_retorno")->SetAsString(Retorno);
+        q->ParamByName("json_envio")->SetAsString(TextoLog(Enviado));
+        q->ParamByName("json_retorno")->SetAsString(TextoLog(Retorno));
+        q->ParamByName("mensagem_retorno")->SetAsString(TextoLog(Retorno));
         q->ParamByName("id_integracao_log")->SetAsFloat(idLog);
         q->ExecSQL();
 

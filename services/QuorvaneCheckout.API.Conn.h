@@ -7,12 +7,16 @@
 // One module per operation: created without owner, used, and freed by the caller (its connection
 // closes with it). RequestJson never raises: a missing address, a transport failure or a status
 // above 299 come back as the text of an error object {"errorCode":"404","status":"Erro","message":...}.
-// Credentials (the Basic password, the bearer token) never reach a log row or a message.
+// Credentials (the Basic password, the bearer token) never reach a log row or a message. A logged text
+// longer than 64 KiB keeps its first 64 KiB and a note of its full length.
 #pragma once
 
 #include "net/Json.h"
 #include "rtl/Component.h"
 
+namespace net {
+struct THttpRequest;
+}
 class TDatabase;
 class TQuery;
 
@@ -43,6 +47,10 @@ class TQuorvaneCheckoutConn : public TComponent {
                        const String& AMetodoLog, TAutenticacao AAutenticacao, bool AVerificaVigencia,
                        bool ADataVigente);
 
+    // The caller refused the answer of the last RequestJson (a success by its status): its log row, if
+    // one was written, becomes a failure of the unknown band with Mensagem as the error object.
+    void RegistraRespostaRecusada(const String& Mensagem);
+
     // A resource of that name (any case) exists for the integration, and the integration has a url.
     bool RecursoHabilitado(const String& AIdAPI, const String& ANomeRecurso);
     // That resource's path (its stored_procedure), or ANomeRecurso itself; AIdAPI must be an integer
@@ -61,9 +69,20 @@ class TQuorvaneCheckoutConn : public TComponent {
     };
     static TFaixaStatus FaixaStatus(int Status);
 
+    // The most of a text a log row keeps (bytes), and the text as a log row keeps it.
+    static constexpr size_t kLimiteLog = 64 * 1024;
+    static String TextoLog(const String& Texto);
+
   private:
     void ConectaSeNecessario();
+    // The request to the integration row open in TDadosAPI.
+    net::THttpRequest Requisicao(const String& AOperacao, const String& ARecurso, const String& ACorpo,
+                                 TAutenticacao AAutenticacao) const;
     void RegistraLog(const String& AIdAPI, const String& ARecurso, const String& Aid_integracao,
                      const String& AMetodoLog, int Status, const String& Enviado, const String& Retorno);
     String nomeConexao_;
+    struct TUltimoLog {
+        double IdLog = 0;
+        double IdRecurso = 0;
+    } ultimoLog_;  // the log row of the last RequestJson (none: 0)
 };

@@ -7,6 +7,9 @@ TJson ParseJson(std::string_view text) {
         return TJson::parse(text);
     } catch (const TJson::parse_error& e) {
         throw EJsonError("Invalid JSON at byte " + std::to_string(e.byte));
+    } catch (const TJson::exception&) {
+        // a number beyond the range of a double (1e400): the library's own message names the text
+        throw EJsonError("Invalid JSON: a number out of range");
     }
 }
 

@@ -1,8 +1,8 @@
 // JSON of the system: nlohmann-json's ordered object, so members keep the order they were
 // written in (services read and send objects whose member order matters to them).
 //
-// ParseJson raises EJsonError with the position only: a message never quotes the text read, which
-// may hold a token or a password.
+// ParseJson raises EJsonError with the position only (also for a number beyond a double's range): a
+// message never quotes the text read, which may hold a token or a password.
 #pragma once
 
 #include <nlohmann/json.hpp>

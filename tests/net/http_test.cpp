@@ -403,5 +403,12 @@ TEST(Json, MembersKeepTheirOrderAndErrorsQuoteNothing) {
         EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
     }
     EXPECT_THROW(ParseJson(""), EJsonError);
+    // a number beyond a double's range is an error of the same kind, not the library's own
+    try {
+        ParseJson(R"({"token":"hunter2","price":1e400})");
+        FAIL() << "no error";
+    } catch (const EJsonError& e) {
+        EXPECT_EQ(std::string(e.what()).find("1e400"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(JsonText(TJson(std::string("a\xff"))), "\"a\xEF\xBF\xBD\"");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 
 #include "Fixture.h"
 #include "services/Cielo.API.Checkout.h"
@@ -200,6 +201,44 @@ TEST_F(RequestJsonTest, NoUrlNoResourceRowRefusedConnectionAndTheExpiredAnswer) 
     EXPECT_EQ(r.Resultado, R"({"errorCode":"404","status":"Erro","message":"Erro ao executar "})");
     EXPECT_EQ(UltimoLog()[0], "Conexão Recusada (Servidor não está online)");
     EXPECT_EQ(UltimoLog()[6], "Não Houve Integração");
+}
+
+// A broken service's answer of any size is logged as a bounded prefix with its full length noted, the
+// prefix ending on a whole character; the caller still gets the whole answer.
+TEST_F(RequestJsonTest, ALogRowKeepsABoundedPrefixOfAHugeAnswer) {
+    std::string enorme = R"({"erro":")";
+    for (int i = 0; i < 600000; ++i) enorme += "é";
+    enorme += R"("})";
+    servidor.Stop();
+    testsupport::TLoopbackServer grande;
+    grande.Routes().Get(R"(/api/public/status/(\d+))",
+                        [&](const httplib::Request& req, httplib::Response& res) {
+                            res.status = std::atoi(req.matches[1].str().c_str());
+                            res.set_content(enorme, "application/json");
+                        });
+    grande.Start();
+    ApontaIntegracao(host(), grande.BaseUrl() + "/api/public/", nullptr);
+    for (const char* status : {"200", "500"}) {
+        SCOPED_TRACE(status);
+        const TChamada r = Chama(status);
+        EXPECT_EQ(r.Retorno, enorme);
+        const String logado = r.Resultado == "OK" ? r.Retorno : r.Resultado;
+        EXPECT_GT(logado.size(), 1000000u);
+        const String nota =
+            "... [truncado: " + IntToStr(static_cast<Int64>(logado.size())) + " bytes ao todo]";
+        ora::Result log = Exec(
+            "SELECT JSON_RETORNO, MENSAGEM_RETORNO FROM TORVA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG "
+            "DESC");
+        for (const Variant& coluna : log.Rows[0]) {
+            const String texto = coluna.AsString();
+            ASSERT_LE(texto.size(), TQuorvaneCheckoutConn::kLimiteLog + nota.size());
+            ASSERT_GT(texto.size(), TQuorvaneCheckoutConn::kLimiteLog - 4 + nota.size());
+            EXPECT_EQ(texto.substr(texto.size() - nota.size()), nota);
+            const String prefixo = texto.substr(0, texto.size() - nota.size());
+            EXPECT_EQ(logado.substr(0, prefixo.size()), prefixo);
+            EXPECT_NE(static_cast<unsigned char>(logado[prefixo.size()]) & 0xC0, 0x80u);  // a whole character
+        }
+    }
 }
 
 TEST_F(RequestJsonTest, ResourceLookUpsAndOperationNames) {
@@ -581,6 +620,152 @@ TEST_F(CieloTest, OverHttpsTheServiceCertificateIsVerified) {
     ApontaIntegracao(host(), estranho.BaseUrl(), &estranho);
     EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "Falha ao gerar novo token.");
     EXPECT_EQ(estranho.Requisicoes.Quantas(), 0u);
+}
+
+// ---- answers the operations cannot use ------------------------------------------------------------------
+
+namespace {
+// A checkout that answers every call with the body the case sets (status 200); the bearer token is
+// still valid, so each operation makes exactly one request. Order 3 holds a link and an order number.
+class RespostaCheckoutTest : public CieloTest {
+  protected:
+    RespostaCheckoutTest() {
+        auto responde = [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.status = 200;
+            res.set_content(corpo_, "application/json");
+        };
+        auto& r = servico.Routes();
+        r.Get(".*", responde);
+        r.Post(".*", responde);
+        r.Put(".*", responde);
+        r.Delete(".*", responde);
+        servico.Start();
+        ApontaIntegracao(host(), servico.BaseUrl() + "/api/public/", nullptr);
+        Exec(
+            "UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'token-vigente', VALIDADE_TOKEN = "
+            "TO_DATE('31/12/2099', 'DD/MM/YYYY')");
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1', ORDER_NUMBER_LINK = 'N-1', CARTAO_SITUACAO = 'P' "
+            "WHERE SEQUENCIAL_PEDIDO = 3");
+    }
+    void Responde(std::string corpo) {
+        std::lock_guard lock(mutex_);
+        corpo_ = std::move(corpo);
+    }
+    int Logs() { return Value("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG").AsInteger(); }
+
+    testsupport::TLoopbackServer servico;
+
+  private:
+    std::mutex mutex_;
+    std::string corpo_;
+};
+}  // namespace
+
+TEST_F(RespostaCheckoutTest, AnAnswerMissingWhatTheOperationReadsIsAFailureLoggedWithABoundedBody) {
+    using TOp = String (TCieloCheckout::*)(const String&, String&);
+    const TOp criar = &TCieloCheckout::CriarLinkPagamento;
+    const TOp pagamentos = &TCieloCheckout::ConsultarPagamentoIDLink;
+    const TOp pedido = &TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber;
+    const TOp capturar = &TCieloCheckout::CapturarTransacao;
+    const std::string vazio = "Retorno da API vazio. Por favor verifique.";
+    const std::string url = R"("shortUrl":"https://cielolink.com.br/x")";
+    auto pagamento = [](const std::string& membros) {
+        return R"({"orders":[{"orderNumber":"N-2","payment":{)" + membros + "}}]}";
+    };
+    struct Caso {
+        const char* Nome;
+        TOp Op;
+        std::string Corpo;
+        std::string Mensagem;
+    } casos[] = {
+        {"an empty body", criar, "", vazio},
+        {"not JSON", criar, "<html>Service Unavailable</html>", vazio},
+        {"an array", criar, R"([{"id":"L-2"}])", vazio},
+        {"null id and url", criar, R"({"id":null,"shortUrl":null,"price":100})", vazio},
+        {"the id an object", criar, R"({"id":{"a":1},)" + url + R"(,"price":100})", vazio},
+        {"the id a number", criar, R"({"id":17,)" + url + R"(,"price":100})", vazio},
+        {"the id empty", criar, R"({"id":"",)" + url + R"(,"price":100})", vazio},
+        {"no price", criar, R"({"id":"L-2",)" + url + "}", vazio},
+        {"a price beyond a double", criar, R"({"id":"L-2",)" + url + R"(,"price":1e400})", vazio},
+        {"a price with a fraction of a cent", criar, R"({"id":"L-2",)" + url + R"(,"price":12.5})", vazio},
+        {"a price VALOR cannot hold", criar, R"({"id":"L-2",)" + url + R"(,"price":1000000000000000})",
+         vazio},
+        {"a price text not of digits", criar, R"({"id":"L-2",)" + url + R"(,"price":"12,50"})", vazio},
+        {"an expiration not a date", criar,
+         R"({"id":"L-2",)" + url + R"(,"price":1,"expirationDate":"amanhã"})", vazio},
+        {"an expiration that never was", criar,
+         R"({"id":"L-2",)" + url + R"(,"price":1,"expirationDate":"2024-02-30T10:00:00"})", vazio},
+        {"an id longer than ID_LINK", criar,
+         R"({"id":")" + std::string(101, 'x') + R"(",)" + url + R"(,"price":1})", vazio},
+        {"an id of 100 000 characters", criar,
+         R"({"id":")" + std::string(100000, 'x') + R"(",)" + url + R"(,"price":1})", vazio},
+        {"a url longer than URL_LINK", criar,
+         R"({"id":"L-2","shortUrl":"https://)" + std::string(493, 'u') + R"(","price":1})", vazio},
+        {"payments without orders", pagamentos, R"({"productId":"L-1"})", vazio},
+        {"orders not a list", pagamentos, R"({"orders":{"orderNumber":"N-2"}})", vazio},
+        {"an order not an object", pagamentos, R"({"orders":[7]})", vazio},
+        {"an order without payment", pagamentos, R"({"orders":[{"orderNumber":"N-2"}]})", vazio},
+        {"a payment status not a text", pagamentos, pagamento(R"("status":2,"price":100)"), vazio},
+        {"a payment without price", pagamentos, pagamento(R"("status":"Paid")"), vazio},
+        {"an order number longer than its column", pagamentos,
+         R"({"orders":[{"orderNumber":")" + std::string(101, '9') +
+             R"(","payment":{"status":"Paid","price":1}}]})",
+         vazio},
+        {"a cart without items", pedido, R"({"cart":{"items":[]},"payment":{"status":"Paid"}})",
+         "Retorno da API sem itens no carrinho."},
+        {"an order without payment", pedido, R"({"cart":{"items":[{"unitPrice":100}]}})", vazio},
+        {"a brand longer than BANDEIRA", pedido,
+         R"({"cart":{"items":[{"unitPrice":100}]},"payment":{"status":"Paid","brand":")" +
+             std::string(31, 'V') + R"("}})",
+         vazio},
+        {"a capture without status", capturar, R"({"success":true})", vazio},
+        {"a capture status not a number", capturar, R"({"status":"dois"})", vazio},
+        {"a capture status with a fraction", capturar, R"({"status":2.5})", vazio},
+    };
+    const std::vector<String> antes = Pedido();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Responde(c.Corpo);
+        const int logs = Logs();
+        EXPECT_EQ(Opera(c.Op), c.Mensagem);
+        EXPECT_EQ(Pedido(), antes);
+        EXPECT_EQ(Historicos(), 0);
+        ora::Result log = Exec(
+            "SELECT SITUACAO, RESOLVE_INTEGRACAO, JSON_RETORNO, MENSAGEM_RETORNO, ID_INTEGRACAO_RECURSO FROM "
+            "TORVA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG DESC");
+        ASSERT_EQ(Logs(), logs + 1);
+        const auto& row = log.Rows[0];
+        EXPECT_EQ(row[0].AsString(), "ERRO DESCONHECIDO");
+        EXPECT_EQ(row[1].AsInteger(), 1);
+        EXPECT_EQ(row[2].IsNull() ? String() : row[2].AsString(), TQuorvaneCheckoutConn::TextoLog(c.Corpo));
+        EXPECT_LE(row[2].IsNull() ? 0u : row[2].AsString().size(), TQuorvaneCheckoutConn::kLimiteLog + 64);
+        EXPECT_EQ(row[3].AsString(),
+                  R"({"errorCode":"404","status":"Erro","message":")" + c.Mensagem + "\"}");
+        EXPECT_EQ(
+            Value("SELECT ULTIMA_MENSAGEM FROM TORVA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = :R",
+                  {{"R", row[4]}})
+                .AsString(),
+            "Integração com pendências");
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.NOTIFICACAO_LINK_PGTO").AsInteger(), 0);
+}
+
+// The limits are those of the columns, counted in characters; a date alone and a price as digits are
+// answers of the service as well.
+TEST_F(RespostaCheckoutTest, AnAnswerThatJustFitsIsRecorded) {
+    std::string id;
+    for (int i = 0; i < 100; ++i) id += "é";
+    const std::string url = "https://" + std::string(492, 'u');
+    Responde(R"({"id":")" + id + R"(","shortUrl":")" + url +
+             R"(","price":"270000","expirationDate":"2024-04-14"})");
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    const std::vector<String> p = Pedido();
+    EXPECT_EQ(p[0], id);
+    EXPECT_EQ(p[1], url);
+    EXPECT_EQ(UltimoHistorico(), (std::vector<String>{"A", "2700", "1", url, "14/04/2024 00:00", ""}));
+    EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_MAT.INTEGRACAO_LOG").AsString(), "Integração Concluida");
 }
 
 TEST(CamposJson, FirstNonEmptyMemberDepthFirst) {

@@ -33,17 +33,10 @@ TQuery* NovaQuery(TComponent* Owner, const char* Nome, const char* Sql) {
 
 using TOperacaoCielo = String (TCieloCheckout::*)(const String&, String&);
 
-// One service call on a checkout client of its own; an error raised inside becomes the cancellation's
-// error, prefixed with Titulo and a carriage return.
-String ChamaCielo(TOperacaoCielo Operacao, const String& AIdPedido, const String& Titulo, String& Retorno) {
-    try {
-        TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
-        return (cielo.get()->*Operacao)(AIdPedido, Retorno);
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& e) {
-        throw Exception(Titulo + "\r" + e.Message);
-    }
+// One service call on a checkout client of its own; the client answers every failure as its result.
+String ChamaCielo(TOperacaoCielo Operacao, const String& AIdPedido, String& Retorno) {
+    TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+    return (cielo.get()->*Operacao)(AIdPedido, Retorno);
 }
 
 }  // namespace
@@ -119,8 +112,7 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
     String orderNumber = Q_Pedido->FieldByName("ORDER_NUMBER_LINK")->AsString();
     String retorno;
     if (orderNumber.empty()) {
-        if (ChamaCielo(&TCieloCheckout::ConsultarPagamentoIDLink, AIdPedido,
-                       "Erro cancelamento Cielo (ConsultarPagamentoIDLink) ", retorno) == "OK")
+        if (ChamaCielo(&TCieloCheckout::ConsultarPagamentoIDLink, AIdPedido, retorno) == "OK")
             orderNumber = TCieloCheckout::getCamposJsonString(retorno, "orderNumber");
     }
     if (!orderNumber.empty()) {
@@ -129,14 +121,12 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
         Q_Pedido->Open();
         const bool pago = Q_Pedido->FieldByName("CARTAO_SITUACAO")->AsString() == "A";
         retorno.clear();
-        const String r = ChamaCielo(&TCieloCheckout::CancelarTransacao, AIdPedido,
-                                    "Erro cancelamento Cielo (CancelarTransacao) ", retorno);
+        const String r = ChamaCielo(&TCieloCheckout::CancelarTransacao, AIdPedido, retorno);
         // A charge the service still holds must not outlive the order.
         if (pago && r != "OK") throw Exception("Erro cancelamento Cielo (CancelarTransacao) \r" + r);
     }
     retorno.clear();
-    ChamaCielo(&TCieloCheckout::ExcluirLinkPagamento, AIdPedido,
-               "Erro cancelamento Cielo(ExcluirLinkPagamento) ", retorno);
+    ChamaCielo(&TCieloCheckout::ExcluirLinkPagamento, AIdPedido, retorno);
     return true;
 }
 

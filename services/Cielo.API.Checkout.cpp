@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
@@ -53,11 +54,6 @@ TDescricaoOperacao Descricao(TOp op) {
     }
     return {"", "G"};
 }
-
-// A failure of an operation: its message becomes the result.
-struct EFalha {
-    String Mensagem;
-};
 
 // ---- the service's answers ------------------------------------------------------------------------
 // An answer is read whole before anything is written: every member the operation reads must be there
@@ -254,7 +250,7 @@ auto LeResposta(TQuorvaneCheckoutConn& conn, const String& resposta, F leitor) {
         mensagem = kRetornoVazio;
     }
     conn.RegistraRespostaRecusada(mensagem);
-    throw EFalha{mensagem};
+    throw Exception(mensagem);
 }
 
 // Digits of an amount in hundredths (or thousandths) without separators: 1234.56 -> "123456".
@@ -317,8 +313,7 @@ struct TDadosPedido {
     String IdLink;
     String OrderNumberLink;
     String CartaoSituacao;
-    TDateTime DataEntrega = 0;
-    bool TemDataEntrega = false;
+    std::optional<TDateTime> DataEntrega;
     String TipoIntegracao;
     String IdIntegracao;
     double ValorTotal = 0;
@@ -328,57 +323,458 @@ struct TDadosPedido {
     String DescricaoProdutos;
 };
 
+// One row of the order's card history; an empty text is written as null.
 struct THistorico {
     String Operacao;
     TDateTime DataEvento = 0;
-    bool TemVigencia = false;
-    TDateTime Vigencia = 0;
-    bool TemValor = false;
-    double Valor = 0;
+    std::optional<TDateTime> Vigencia;
+    std::optional<double> Valor;
     int Status = 0;
     String Bandeira;
     String CodigoAutorizacao;
-    bool TemLink = false;
     String Link;
 };
 
-void Vincula(TParam* p, const String& v) {
+void Vincula(TParam* p, TFieldType tipo, const String& v) {
+    p->SetDataType(tipo);
     if (v.empty())
         p->Clear();
     else
         p->SetAsString(v);
 }
 
-void InsereHistorico(TQuery* q, double sequencial, const THistorico& h) {
-    q->SQL().SetText(R"SQL(INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO
+template <class T>
+void Vincula(TParam* p, TFieldType tipo, const std::optional<T>& v) {
+    p->SetDataType(tipo);
+    if (!v)
+        p->Clear();
+    else if constexpr (std::is_same_v<T, TDateTime>)
+        p->SetAsDateTime(*v);
+    else
+        p->SetAsFloat(*v);
+}
+
+// The order's key: AIdPedido read as a number, 0 when it is not a whole one.
+Int64 ChaveDoPedido(const String& AIdPedido) {
+    Extended e = 0;
+    if (!TryStrToFloat(Trim(AIdPedido), e) || e != std::floor(e) || std::fabs(e) > 1e15) return 0;
+    return static_cast<Int64>(e);
+}
+
+// One operation on one order. It owns the checkout module whose connection every statement of the
+// operation runs on: the module goes with the operation, and closing its connection rolls back a
+// block a failure left unfinished. Every failure raises an Exception whose message is the operation's
+// result; TCieloCheckout::Executa is the one place that turns it into that result.
+class TExecucao {
+  public:
+    TExecucao(TOp op, const String& AIdPedido, TQuery& dadosApi, TQuery& pedido)
+        : op_(op),
+          desc_(Descricao(op)),
+          idPedido_(AIdPedido),
+          sequencial_(ChaveDoPedido(AIdPedido)),
+          conn_(NewOwned<TQuorvaneCheckoutConn>(nullptr)),
+          q_(NewOwned<TQuery>(nullptr)),
+          dadosApi_(dadosApi),
+          pedido_(pedido) {
+        const String base = conn_->NomeConexao();
+        dadosApi_.SetDatabaseName(base);
+        pedido_.SetDatabaseName(base);
+        q_->SetDatabaseName(base);
+    }
+
+    void Executa(String& AJsonRetorno) {
+        conn_->FDConnection->Open();
+        if (op_ == TOp::Criar && !idPedido_.empty() && idPedido_ != "0") AtualizaPercentualPreAutorizacao();
+        LePedido();
+        ConfereOperacao();
+        if (op_ == TOp::Criar || op_ == TOp::Atualizar) LeItens();
+        // A resource that is not configured sends nothing; its handler sees an empty answer.
+        const bool enviado = conn_->RecursoHabilitado(p_.IdIntegracao, desc_.Recurso);
+        if (enviado) Envia(AJsonRetorno);
+        Grava(enviado ? AJsonRetorno : String(), enviado);
+    }
+
+  private:
+    TQuery& Comando(const String& sql) {
+        q_->Close();
+        q_->SQL().SetText(sql);
+        return *q_;
+    }
+
+    // One block on the module's connection: committed whole, or rolled back when a statement fails.
+    template <class F>
+    void Bloco(F corpo) {
+        TDatabase* banco = conn_->FDConnection;
+        banco->StartTransaction();
+        TOnFailure desfaz([banco] { banco->Rollback(); });
+        corpo();
+        banco->Commit();
+    }
+
+    void AtualizaPercentualPreAutorizacao();
+    void LePedido();
+    void ConfereOperacao() const;
+    void LeItens();
+    void RenovaTokenVencido();
+    net::TJson Corpo() const;
+    String Parametro() const;
+    bool AutorizacaoVigente();
+    void Envia(String& AJsonRetorno);
+    void Grava(const String& resposta, bool enviado);
+    void GravaLink(const TRespostaLink& link);
+    void GravaExclusao();
+    void GravaPagamentosLink(const TPagamentoLink& pagamento);
+    void GravaPagamentoPedido(const TPagamentoPedido& pagamento);
+    void GravaTransacao(int codigo);
+    void InsereHistorico(const THistorico& h);
+
+    TOp op_;
+    TDescricaoOperacao desc_;
+    String idPedido_;
+    Int64 sequencial_;
+    TOwned<TQuorvaneCheckoutConn> conn_;
+    TOwned<TQuery> q_;  // the operation's statements, on conn_ (goes before it)
+    TQuery& dadosApi_;
+    TQuery& pedido_;
+    TDadosPedido p_;
+};
+
+// The pre-authorisation percentage of the order, brought up to date before the order is read.
+void TExecucao::AtualizaPercentualPreAutorizacao() {
+    TQuery& q = Comando(
+        "begin\r\n  torva_ven.pkg_pedido.atualiza_perc_pre_autorizacao(:p_sequencial_pedido);\r\n  "
+        "commit;\r\nend;");
+    q.ParamByName("p_sequencial_pedido")->SetValue(sequencial_);
+    q.ExecSQL();
+}
+
+void TExecucao::LePedido() {
+    pedido_.Close();
+    pedido_.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+    pedido_.Open();
+    if (pedido_.IsEmpty()) throw Exception("Pedido não foi encontrado, Verifique.");
+    auto campo = [this](const char* nome) { return pedido_.FieldByName(nome); };
+    p_.NumeroPedido = campo("NUMERO_PEDIDO")->AsString();
+    p_.IdLink = campo("ID_LINK")->AsString();
+    p_.OrderNumberLink = campo("ORDER_NUMBER_LINK")->AsString();
+    p_.CartaoSituacao = campo("CARTAO_SITUACAO")->AsString();
+    if (!campo("DATA_ENTREGA")->IsNull()) p_.DataEntrega = campo("DATA_ENTREGA")->AsDateTime();
+    p_.TipoIntegracao = Trim(campo("TIPO_INTEGRACAO_API")->AsString());
+    p_.IdIntegracao = campo("ID_INTEGRACAO_API")->AsString();
+    p_.ValorTotal = campo("VALOR_TOTAL")->AsFloat();
+    p_.ValorEnviado = campo("VALOR_ENVIADO")->AsFloat();
+    // Without receivable titles the invoiced amount is the amount sent.
+    p_.ValorTotalNota =
+        campo("VALOR_TITULOS")->IsNull() ? p_.ValorEnviado : campo("VALOR_TITULOS")->AsFloat();
+    pedido_.Close();
+}
+
+// The refusals of an order before any request. Amounts compare as numbers, in whole cents.
+void TExecucao::ConfereOperacao() const {
+    if (p_.TipoIntegracao != "1")
+        throw Exception("Espécie de Cobrança não configurada para Checkout Cielo, Verifique.");
+    const bool precisaLink = op_ == TOp::Atualizar || op_ == TOp::ConsultarLink ||
+                             op_ == TOp::PagamentosLink || op_ == TOp::Excluir;
+    if (precisaLink && Trim(p_.IdLink).empty())
+        throw Exception("ID Link Checkout Cielo não localizado, Verifique.");
+    if (op_ == TOp::PagamentoOrderNumber && p_.OrderNumberLink.empty())
+        throw Exception("Order Number Link não gerado para o pedido, Verifique.");
+    if (op_ == TOp::Cancelar && p_.CartaoSituacao == "C")
+        throw Exception("A Transação já está cancelado no sistema Cielo, Verifique.");
+    if ((op_ == TOp::Capturar || op_ == TOp::Cancelar) &&
+        std::llround(p_.ValorEnviado * 100) < std::llround(p_.ValorTotalNota * 100))
+        throw Exception(
+            "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, "
+            "Verifique.");
+}
+
+// The order's weight and the link's description (at most 512 characters), from its items.
+void TExecucao::LeItens() {
+    TQuery& q = Comando(kItensSql);
+    q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        p_.Peso += q.FieldByName("PESO")->AsFloat();
+        p_.DescricaoProdutos += q.FieldByName("PECA")->AsString();
+    }
+    q.Close();
+    p_.DescricaoProdutos = Copy(p_.DescricaoProdutos, 1, 512);
+}
+
+// A lapsed (or missing) bearer token is renewed before the request, through a checkout module of its
+// own and the integration's Basic credentials; the token request is not logged (no resource name).
+void TExecucao::RenovaTokenVencido() {
+    dadosApi_.Close();
+    dadosApi_.ParamByName("ID_INTEGRACAO_API")->SetAsString(p_.IdIntegracao);
+    dadosApi_.Open();
+    const bool vigente = !dadosApi_.FieldByName("VALIDADE_TOKEN")->IsNull() &&
+                         Now() < dadosApi_.FieldByName("VALIDADE_TOKEN")->AsDateTime();
+    dadosApi_.Close();
+    if (vigente) return;
+    try {
+        auto token = NewOwned<TQuorvaneCheckoutConn>(nullptr);
+        if (!token->RecursoHabilitado(p_.IdIntegracao, "Token")) throw ERespostaInvalida{};
+        int status = 0;
+        String resposta;
+        const String r = token->RequestJson(
+            p_.IdIntegracao, "I", token->RetornaNomeServico(p_.IdIntegracao, "Token"), "", idPedido_,
+            net::TJson::object(), "", status, resposta, "I", TAutenticacao::BASIC, false, false);
+        if (r != "OK" || status < 200 || status > 299) throw ERespostaInvalida{};
+        const net::TJson j = net::ParseJson(resposta);
+        const String acesso = Texto(j, "access_token", kTamanhoToken, true);
+        const Int64 expira = Inteiro(j, "expires_in", 0);
+        TQuery& q = Comando(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_API
+   SET TOKEN = :TOKEN, VALIDADE_TOKEN = :VALIDADE_TOKEN
+ WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API)SQL");
+        q.ParamByName("TOKEN")->SetAsString(acesso);
+        q.ParamByName("VALIDADE_TOKEN")->SetAsDateTime(IncSecond(Now(), expira));
+        q.ParamByName("ID_INTEGRACAO_API")->SetAsString(p_.IdIntegracao);
+        q.ExecSQL();
+    } catch (...) {  // a refusal, an answer without a usable token, a database error
+        throw Exception("Falha ao gerar novo token.");
+    }
+}
+
+// The link's body, for create and update (every value a JSON string); an empty object otherwise.
+net::TJson TExecucao::Corpo() const {
+    net::TJson corpo = net::TJson::object();
+    if (op_ != TOp::Criar && op_ != TOp::Atualizar) return corpo;
+    corpo["Type"] = "Asset";
+    corpo["name"] = "Pedido (" + p_.NumeroPedido + ")";
+    corpo["description"] = p_.DescricaoProdutos;
+    if (op_ == TOp::Criar) corpo["showDescription"] = "true";
+    corpo["price"] = Digitos(p_.ValorTotal, 2);
+    corpo["weight"] = Digitos(p_.Peso, 3);
+    corpo["shipping"] = net::TJson::object({{"type", "Free"}});
+    corpo["SoftDescriptor"] = "Pedido" + p_.NumeroPedido;
+    return corpo;
+}
+
+// The path below the resource. Capture and void name a partial amount (the invoiced cents) only when
+// it differs from the amount sent.
+String TExecucao::Parametro() const {
+    switch (op_) {
+        case TOp::Criar:
+            return {};
+        case TOp::Atualizar:
+        case TOp::ConsultarLink:
+        case TOp::Excluir:
+            return p_.IdLink;
+        case TOp::PagamentosLink:
+            return p_.IdLink + "/payments";
+        case TOp::PagamentoOrderNumber:
+            return p_.OrderNumberLink;
+        case TOp::Capturar:
+        case TOp::Cancelar: {
+            String parametro = p_.OrderNumberLink + (op_ == TOp::Capturar ? "/capture" : "/void");
+            const long long nota = std::llround(p_.ValorTotalNota * 100);
+            if (std::llround(p_.ValorEnviado * 100) != nota) parametro += "?amount=" + IntToStr(nota);
+            return parametro;
+        }
+    }
+    return {};
+}
+
+// The link's authorisation still holds: the latest validity of its authorisations, or the order's
+// delivery date when none has one, is not before the database's clock.
+bool TExecucao::AutorizacaoVigente() {
+    TQuery& q = Comando(R"SQL(SELECT MAX(VIGENCIA_AUTORIZACAO) VIGENCIA, COUNT(*) QTDE
+  FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   AND OPERACAO = 'A')SQL");
+    q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+    q.Open();
+    bool vigente = false;
+    if (q.FieldByName("QTDE")->AsInteger() > 0) {
+        const TDateTime agora = DataHoraServidor();
+        if (!q.FieldByName("VIGENCIA")->IsNull())
+            vigente = q.FieldByName("VIGENCIA")->AsDateTime() >= agora;
+        else if (p_.DataEntrega)
+            vigente = *p_.DataEntrega >= agora;
+    }
+    q.Close();
+    return vigente;
+}
+
+// The request, with the bearer token; the payments of a link switch on the expired-link answer once
+// the authorisation lapsed. A failure of the request core raises its error object's text.
+void TExecucao::Envia(String& AJsonRetorno) {
+    RenovaTokenVencido();
+    const String servico = conn_->RetornaNomeServico(p_.IdIntegracao, desc_.Recurso);
+    const bool pagamentos = op_ == TOp::PagamentosLink;
+    const bool vigente = pagamentos && AutorizacaoVigente();
+    int status = 0;
+    const String r = conn_->RequestJson(p_.IdIntegracao, desc_.Letra, servico, desc_.Recurso, idPedido_,
+                                        Corpo(), Parametro(), status, AJsonRetorno, desc_.Letra,
+                                        TAutenticacao::OAUTH2, pagamentos, vigente);
+    if (r != "OK") throw Exception(r);
+}
+
+// The answer's handler: the answer is read whole (refused as a whole), then written in one block.
+void TExecucao::Grava(const String& resposta, bool enviado) {
+    switch (op_) {
+        case TOp::Criar:
+        case TOp::Atualizar:
+        case TOp::ConsultarLink:
+            return GravaLink(LeResposta(*conn_, resposta, LeLink));
+        case TOp::Excluir:
+            // Nothing was sent (the resource is not configured): the link stays payable at the
+            // service, so it is not cleared here either.
+            if (!enviado)
+                throw Exception(
+                    "Recurso ExcluirLinkPagamento não configurado: o link de pagamento não foi excluído.");
+            return GravaExclusao();
+        case TOp::PagamentosLink:
+            if (const auto pagamento = LeResposta(*conn_, resposta, LePagamentosLink))
+                GravaPagamentosLink(*pagamento);
+            return;
+        case TOp::PagamentoOrderNumber:
+            return GravaPagamentoPedido(LeResposta(*conn_, resposta, LePagamentoPedido));
+        case TOp::Capturar:
+        case TOp::Cancelar:
+            return GravaTransacao(LeResposta(*conn_, resposta, LeCodigoTransacao));
+    }
+}
+
+// A link created, updated or queried: the order holds it and waits for the payment ("E"/"P"), and
+// the customer is notified.
+void TExecucao::GravaLink(const TRespostaLink& link) {
+    const TDateTime agora = Now();
+    Bloco([&] {
+        TQuery& q = Comando(R"SQL(UPDATE TORVA_VEN.PEDIDO
+   SET ID_LINK = :ID_LINK, URL_LINK = :URL_LINK, SITUACAO = 'E', CARTAO_SITUACAO = 'P'
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
+        q.ParamByName("ID_LINK")->SetAsString(link.Id);
+        q.ParamByName("URL_LINK")->SetAsString(link.Url);
+        q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        q.ExecSQL();
+        InsereHistorico({"A", agora, link.Vigencia.value_or(IncHour(agora, 360)),
+                         static_cast<double>(link.Centavos) / 100, 1, "", "", link.Url});
+        TQuery& n =
+            Comando("BEGIN TORVA_VEN.PKG_PEDIDO.INSERIR_NOTIFICACAO_LINK_PGTO(:SEQUENCIAL_PEDIDO); END;");
+        n.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        n.ExecSQL();
+    });
+}
+
+// A link deleted at the service: the order no longer holds it, and its card state is cancelled.
+void TExecucao::GravaExclusao() {
+    Bloco([&] {
+        TQuery& q = Comando(R"SQL(UPDATE TORVA_VEN.PEDIDO
+   SET ID_LINK = NULL, URL_LINK = NULL, CARTAO_SITUACAO = 'C'
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
+        q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        q.ExecSQL();
+        InsereHistorico({"C", Now(), std::nullopt, std::nullopt, 5, "", "", ""});
+    });
+}
+
+// A payment made through the link: refused (3), lapsed or cancelled (4, 5, 8), or paid or authorised
+// (2, 7) move the order and its card state; the other codes write nothing. Written with replication
+// mode on.
+void TExecucao::GravaPagamentosLink(const TPagamentoLink& pagamento) {
+    const int codigo = pagamento.Codigo;
+    const char *situacao = "A", *cartao = "A", *operacao = "P";
+    if (codigo == 3)
+        situacao = "C", cartao = "R", operacao = "C";
+    else if (codigo == 4 || codigo == 5 || codigo == 8)
+        situacao = "C", cartao = "C", operacao = "C";
+    else if (codigo != 2 && codigo != 7)
+        return;
+    const TDateTime agora = Now();
+    Bloco([&] {
+        Comando("BEGIN TORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;").ExecSQL();
+        TQuery& q = Comando(R"SQL(UPDATE TORVA_VEN.PEDIDO
+   SET ORDER_NUMBER_LINK = NVL(:ORDER_NUMBER_LINK, ORDER_NUMBER_LINK), SITUACAO = :SITUACAO,
+       CARTAO_SITUACAO = :CARTAO_SITUACAO, DATA_ALTERACAO = :DATA_ALTERACAO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
+        Vincula(q.ParamByName("ORDER_NUMBER_LINK"), ftString, pagamento.OrderNumber);
+        q.ParamByName("SITUACAO")->SetAsString(situacao);
+        q.ParamByName("CARTAO_SITUACAO")->SetAsString(cartao);
+        q.ParamByName("DATA_ALTERACAO")->SetAsDateTime(agora);
+        q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        q.ExecSQL();
+        InsereHistorico({operacao, pagamento.Criado.value_or(agora), IncHour(agora, 360),
+                         static_cast<double>(pagamento.Centavos) / 100, codigo, "", "", ""});
+    });
+    Comando("BEGIN TORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;").ExecSQL();
+}
+
+// A payment queried by its order number: the card state follows the code (the history row is added
+// also when the order already had that state); the other codes write nothing.
+void TExecucao::GravaPagamentoPedido(const TPagamentoPedido& pagamento) {
+    const int codigo = pagamento.Codigo;
+    const char *cartao = "A", *operacao = "F";
+    if (codigo == 3)
+        cartao = "R", operacao = "C";
+    else if (codigo == 4 || codigo == 5 || codigo == 8)
+        cartao = "C", operacao = "C";
+    else if (codigo != 2 && codigo != 7)
+        return;
+    const TDateTime agora = Now();
+    Bloco([&] {
+        TQuery& q = Comando(R"SQL(UPDATE TORVA_VEN.PEDIDO
+   SET CARTAO_SITUACAO = :CARTAO_SITUACAO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   AND (CARTAO_SITUACAO IS NULL OR CARTAO_SITUACAO <> :CARTAO_SITUACAO))SQL");
+        q.ParamByName("CARTAO_SITUACAO")->SetAsString(cartao);
+        q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        q.ExecSQL();
+        std::optional<TDateTime> vigencia;
+        if (pagamento.Finalizado) vigencia = IncHour(*pagamento.Finalizado, 360);
+        InsereHistorico({operacao, pagamento.Criado.value_or(agora), vigencia,
+                         static_cast<double>(pagamento.Centavos) / 100, codigo, pagamento.Bandeira,
+                         pagamento.Autorizacao, ""});
+    });
+}
+
+// A capture or a void answered: a capture the service did not carry out fails with its reason and
+// writes nothing; codes 1 to 8 record the invoiced amount (capture "A"/"V", void "C"/"C").
+void TExecucao::GravaTransacao(int codigo) {
+    const bool captura = op_ == TOp::Capturar;
+    if (captura) {
+        const char* motivo = nullptr;
+        if (codigo == 1 || codigo == 6)
+            motivo = "Transação em processamento";
+        else if (codigo == 3)
+            motivo = "Transação não autorizada";
+        else if (codigo == 4)
+            motivo = "Transação expirada";
+        else if (codigo == 5)
+            motivo = "Transação cancelada pelo logista";
+        else if (codigo == 8)
+            motivo = "Transação cancelada pelo cliente";
+        if (motivo != nullptr) throw Exception("Erro ao capturar a transação: " + String(motivo));
+    }
+    if (codigo < 1 || codigo > 8) return;
+    Bloco([&] {
+        TQuery& q = Comando(R"SQL(UPDATE TORVA_VEN.PEDIDO
+   SET CARTAO_SITUACAO = :CARTAO_SITUACAO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
+        q.ParamByName("CARTAO_SITUACAO")->SetAsString(captura ? "A" : "C");
+        q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        q.ExecSQL();
+        InsereHistorico({captura ? "V" : "C", Now(), std::nullopt, p_.ValorTotalNota, codigo, "", "", ""});
+    });
+}
+
+void TExecucao::InsereHistorico(const THistorico& h) {
+    TQuery& q = Comando(R"SQL(INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO
   (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, DATA_EVENTO, VIGENCIA_AUTORIZACAO, VALOR, STATUS,
    BANDEIRA, CODIGO_AUTORIZACAO, LINK_PREAUTORIZACAO)
 VALUES (TORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO.NEXTVAL, :SEQUENCIAL_PEDIDO, :OPERACAO, :DATA, :DATA_EVENTO,
   :VIGENCIA, :VALOR, :STATUS, :BANDEIRA, :CODIGO_AUTORIZACAO, :LINK))SQL");
-    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-    q->ParamByName("OPERACAO")->SetAsString(h.Operacao);
-    q->ParamByName("DATA")->SetAsDateTime(Now());
-    q->ParamByName("DATA_EVENTO")->SetAsDateTime(h.DataEvento);
-    if (h.TemVigencia)
-        q->ParamByName("VIGENCIA")->SetAsDateTime(h.Vigencia);
-    else {
-        q->ParamByName("VIGENCIA")->SetDataType(ftDateTime);
-        q->ParamByName("VIGENCIA")->Clear();
-    }
-    if (h.TemValor)
-        q->ParamByName("VALOR")->SetAsFloat(h.Valor);
-    else {
-        q->ParamByName("VALOR")->SetDataType(ftFloat);
-        q->ParamByName("VALOR")->Clear();
-    }
-    q->ParamByName("STATUS")->SetAsInteger(h.Status);
-    q->ParamByName("BANDEIRA")->SetDataType(ftString);
-    Vincula(q->ParamByName("BANDEIRA"), h.Bandeira);
-    q->ParamByName("CODIGO_AUTORIZACAO")->SetDataType(ftString);
-    Vincula(q->ParamByName("CODIGO_AUTORIZACAO"), h.CodigoAutorizacao);
-    q->ParamByName("LINK")->SetDataType(ftString);
-    Vincula(q->ParamByName("LINK"), h.TemLink ? h.Link : String());
-    q->ExecSQL();
+    q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+    q.ParamByName("OPERACAO")->SetAsString(h.Operacao);
+    q.ParamByName("DATA")->SetAsDateTime(Now());
+    q.ParamByName("DATA_EVENTO")->SetAsDateTime(h.DataEvento);
+    Vincula(q.ParamByName("VIGENCIA"), ftDateTime, h.Vigencia);
+    Vincula(q.ParamByName("VALOR"), ftFloat, h.Valor);
+    q.ParamByName("STATUS")->SetAsInteger(h.Status);
+    Vincula(q.ParamByName("BANDEIRA"), ftString, h.Bandeira);
+    Vincula(q.ParamByName("CODIGO_AUTORIZACAO"), ftString, h.CodigoAutorizacao);
+    Vincula(q.ParamByName("LINK"), ftString, h.Link);
+    q.ExecSQL();
 }
 }  // namespace
 
@@ -438,371 +834,12 @@ String TCieloCheckout::CancelarTransacao(const String& AIdPedido, String& AJsonR
     return Executa(TOperacao::Cancelar, AIdPedido, AJsonRetorno);
 }
 
+// The one place where an operation's failure becomes its result: nothing raises to the caller.
 String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, String& AJsonRetorno) {
-    const TDescricaoOperacao desc = Descricao(Operacao);
-    String resultado = "OK";
-    TQuorvaneCheckoutConn* conn = nullptr;
     try {
-        conn = New<TQuorvaneCheckoutConn>(nullptr);
-        const String base = conn->NomeConexao();
-        TDadosAPI->SetDatabaseName(base);
-        TPedido->SetDatabaseName(base);
-        auto q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(base);
-        conn->FDConnection->Open();
-
-        double sequencial = 0;
-        if (Extended e; TryStrToFloat(Trim(AIdPedido), e)) sequencial = static_cast<double>(e);
-
-        // 2. the pre-authorisation percentage of the order, before it is read
-        if (Operacao == TOperacao::Criar && !AIdPedido.empty() && AIdPedido != "0") {
-            q->SQL().SetText(
-                "begin\r\n  torva_ven.pkg_pedido.atualiza_perc_pre_autorizacao(:p_sequencial_pedido);\r\n  "
-                "commit;\r\nend;");
-            q->ParamByName("p_sequencial_pedido")->SetAsFloat(sequencial);
-            q->ExecSQL();
-        }
-
-        // 3. the order and its checks
-        TPedido->Close();
-        TPedido->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-        TPedido->Open();
-        if (TPedido->IsEmpty()) throw EFalha{"Pedido não foi encontrado, Verifique."};
-        TDadosPedido p;
-        p.NumeroPedido = TPedido->FieldByName("NUMERO_PEDIDO")->AsString();
-        p.IdLink = TPedido->FieldByName("ID_LINK")->AsString();
-        p.OrderNumberLink = TPedido->FieldByName("ORDER_NUMBER_LINK")->AsString();
-        p.CartaoSituacao = TPedido->FieldByName("CARTAO_SITUACAO")->AsString();
-        p.TemDataEntrega = !TPedido->FieldByName("DATA_ENTREGA")->IsNull();
-        if (p.TemDataEntrega) p.DataEntrega = TPedido->FieldByName("DATA_ENTREGA")->AsDateTime();
-        p.TipoIntegracao = Trim(TPedido->FieldByName("TIPO_INTEGRACAO_API")->AsString());
-        p.IdIntegracao = TPedido->FieldByName("ID_INTEGRACAO_API")->AsString();
-        p.ValorTotal = TPedido->FieldByName("VALOR_TOTAL")->AsFloat();
-        p.ValorEnviado = TPedido->FieldByName("VALOR_ENVIADO")->AsFloat();
-        p.ValorTotalNota = TPedido->FieldByName("VALOR_TITULOS")->IsNull()
-                               ? p.ValorEnviado
-                               : TPedido->FieldByName("VALOR_TITULOS")->AsFloat();
-        TPedido->Close();
-
-        if (p.TipoIntegracao != "1")
-            throw EFalha{"Espécie de Cobrança não configurada para Checkout Cielo, Verifique."};
-        const bool precisaLink = Operacao == TOperacao::Atualizar || Operacao == TOperacao::ConsultarLink ||
-                                 Operacao == TOperacao::PagamentosLink || Operacao == TOperacao::Excluir;
-        if (precisaLink && Trim(p.IdLink).empty())
-            throw EFalha{"ID Link Checkout Cielo não localizado, Verifique."};
-        if (Operacao == TOperacao::PagamentoOrderNumber && p.OrderNumberLink.empty())
-            throw EFalha{"Order Number Link não gerado para o pedido, Verifique."};
-        if (Operacao == TOperacao::Cancelar && p.CartaoSituacao == "C")
-            throw EFalha{"A Transação já está cancelado no sistema Cielo, Verifique."};
-        // Amounts compare as numbers, in whole cents.
-        const long long centavosEnviado = std::llround(p.ValorEnviado * 100);
-        const long long centavosNota = std::llround(p.ValorTotalNota * 100);
-        if ((Operacao == TOperacao::Capturar || Operacao == TOperacao::Cancelar) &&
-            centavosEnviado < centavosNota)
-            throw EFalha{
-                "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, "
-                "Verifique."};
-
-        if (Operacao == TOperacao::Criar || Operacao == TOperacao::Atualizar) {
-            q->SQL().SetText(kItensSql);
-            q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-            q->Open();
-            while (!q->Eof()) {
-                p.Peso += q->FieldByName("PESO")->AsFloat();
-                p.DescricaoProdutos += q->FieldByName("PECA")->AsString();
-                q->Next();
-            }
-            q->Close();
-            p.DescricaoProdutos = Copy(p.DescricaoProdutos, 1, 512);
-        }
-
-        // 4. the request
-        const bool habilitado = conn->RecursoHabilitado(p.IdIntegracao, desc.Recurso);
-        bool enviado = false;
-        if (habilitado) {
-            // token refresh
-            TDadosAPI->Close();
-            TDadosAPI->ParamByName("ID_INTEGRACAO_API")->SetAsString(p.IdIntegracao);
-            TDadosAPI->Open();
-            const bool vigente = !TDadosAPI->FieldByName("VALIDADE_TOKEN")->IsNull() &&
-                                 Now() < TDadosAPI->FieldByName("VALIDADE_TOKEN")->AsDateTime();
-            TDadosAPI->Close();
-            if (!vigente) {
-                bool renovado = false;
-                try {
-                    auto tokenConn = NewOwned<TQuorvaneCheckoutConn>(nullptr);
-                    if (tokenConn->RecursoHabilitado(p.IdIntegracao, "Token")) {
-                        int status = 0;
-                        String resposta;
-                        const String r = tokenConn->RequestJson(
-                            p.IdIntegracao, "I", tokenConn->RetornaNomeServico(p.IdIntegracao, "Token"), "",
-                            AIdPedido, net::TJson::object(), "", status, resposta, "I", TAutenticacao::BASIC,
-                            false, false);
-                        if (r == "OK" && status >= 200 && status <= 299) {
-                            const net::TJson j = net::ParseJson(resposta);
-                            const String token = Texto(j, "access_token", kTamanhoToken, true);
-                            const Int64 expira = Inteiro(j, "expires_in", 0);
-                            if (!token.empty()) {
-                                q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_API
-   SET TOKEN = :TOKEN, VALIDADE_TOKEN = :VALIDADE_TOKEN
- WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API)SQL");
-                                q->ParamByName("TOKEN")->SetAsString(token);
-                                q->ParamByName("VALIDADE_TOKEN")->SetAsDateTime(IncSecond(Now(), expira));
-                                q->ParamByName("ID_INTEGRACAO_API")->SetAsString(p.IdIntegracao);
-                                q->ExecSQL();
-                                renovado = true;
-                            }
-                        }
-                    }
-                    tokenConn->FDConnection->Close();
-                } catch (...) {  // an answer without a usable token as well
-                    renovado = false;
-                }
-                if (!renovado) throw EFalha{"Falha ao gerar novo token."};
-            }
-
-            const String servico = conn->RetornaNomeServico(p.IdIntegracao, desc.Recurso);
-            net::TJson corpo = net::TJson::object();
-            if (Operacao == TOperacao::Criar || Operacao == TOperacao::Atualizar) {
-                corpo["Type"] = "Asset";
-                corpo["name"] = "Pedido (" + p.NumeroPedido + ")";
-                corpo["description"] = p.DescricaoProdutos;
-                if (Operacao == TOperacao::Criar) corpo["showDescription"] = "true";
-                corpo["price"] = Digitos(p.ValorTotal, 2);
-                corpo["weight"] = Digitos(p.Peso, 3);
-                corpo["shipping"] = net::TJson::object({{"type", "Free"}});
-                corpo["SoftDescriptor"] = "Pedido" + p.NumeroPedido;
-            }
-            String parametro;
-            switch (Operacao) {
-                case TOperacao::Criar:
-                    break;
-                case TOperacao::Atualizar:
-                case TOperacao::ConsultarLink:
-                case TOperacao::Excluir:
-                    parametro = p.IdLink;
-                    break;
-                case TOperacao::PagamentosLink:
-                    parametro = p.IdLink + "/payments";
-                    break;
-                case TOperacao::PagamentoOrderNumber:
-                    parametro = p.OrderNumberLink;
-                    break;
-                case TOperacao::Capturar:
-                case TOperacao::Cancelar:
-                    parametro = p.OrderNumberLink + (Operacao == TOperacao::Capturar ? "/capture" : "/void");
-                    if (centavosEnviado != centavosNota) parametro += "?amount=" + IntToStr(centavosNota);
-                    break;
-            }
-            bool autorizacaoVigente = false;
-            if (Operacao == TOperacao::PagamentosLink) {
-                q->SQL().SetText(R"SQL(SELECT MAX(VIGENCIA_AUTORIZACAO) VIGENCIA, COUNT(*) QTDE
-  FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-   AND OPERACAO = 'A')SQL");
-                q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-                q->Open();
-                if (q->FieldByName("QTDE")->AsInteger() > 0) {
-                    const TDateTime agora = DataHoraServidor();
-                    if (!q->FieldByName("VIGENCIA")->IsNull())
-                        autorizacaoVigente = q->FieldByName("VIGENCIA")->AsDateTime() >= agora;
-                    else if (p.TemDataEntrega)
-                        autorizacaoVigente = p.DataEntrega >= agora;
-                }
-                q->Close();
-            }
-            int status = 0;
-            resultado = conn->RequestJson(p.IdIntegracao, desc.Letra, servico, desc.Recurso, AIdPedido, corpo,
-                                          parametro, status, AJsonRetorno, desc.Letra, TAutenticacao::OAUTH2,
-                                          Operacao == TOperacao::PagamentosLink, autorizacaoVigente);
-            enviado = true;
-        }
-
-        // 5. the answer
-        if (resultado == "OK") {
-            const TDateTime agora = Now();
-            switch (Operacao) {
-                case TOperacao::Criar:
-                case TOperacao::Atualizar:
-                case TOperacao::ConsultarLink: {
-                    const TRespostaLink link = LeResposta(*conn, AJsonRetorno, LeLink);
-                    const String& id = link.Id;
-                    const String& url = link.Url;
-                    const double preco = static_cast<double>(link.Centavos);
-                    const TDateTime vigencia = link.Vigencia.value_or(IncHour(agora, 360));
-                    conn->FDConnection->StartTransaction();
-                    q->SQL().SetText(R"SQL(UPDATE TORVA_VEN.PEDIDO
-   SET ID_LINK = :ID_LINK, URL_LINK = :URL_LINK, SITUACAO = 'E', CARTAO_SITUACAO = 'P'
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
-                    q->ParamByName("ID_LINK")->SetAsString(id);
-                    q->ParamByName("URL_LINK")->SetAsString(url);
-                    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-                    q->ExecSQL();
-                    THistorico h{"A", agora, true, vigencia, true, preco / 100, 1};
-                    h.TemLink = true;
-                    h.Link = url;
-                    InsereHistorico(q.get(), sequencial, h);
-                    q->SQL().SetText(
-                        "BEGIN TORVA_VEN.PKG_PEDIDO.INSERIR_NOTIFICACAO_LINK_PGTO(:SEQUENCIAL_PEDIDO); END;");
-                    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-                    q->ExecSQL();
-                    conn->FDConnection->Commit();
-                    break;
-                }
-                case TOperacao::Excluir: {
-                    // Nothing was sent (the resource is not configured): the link stays payable at
-                    // the service, so it is not cleared here either.
-                    if (!enviado) {
-                        resultado =
-                            "Recurso ExcluirLinkPagamento não configurado: o link de pagamento não foi "
-                            "excluído.";
-                        break;
-                    }
-                    conn->FDConnection->StartTransaction();
-                    q->SQL().SetText(R"SQL(UPDATE TORVA_VEN.PEDIDO
-   SET ID_LINK = NULL, URL_LINK = NULL, CARTAO_SITUACAO = 'C'
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
-                    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-                    q->ExecSQL();
-                    THistorico h{"C", agora, false, TDateTime(), false, 0, 5};
-                    h.TemLink = true;
-                    InsereHistorico(q.get(), sequencial, h);
-                    conn->FDConnection->Commit();
-                    break;
-                }
-                case TOperacao::PagamentosLink: {
-                    const std::optional<TPagamentoLink> pagamento =
-                        LeResposta(*conn, AJsonRetorno, LePagamentosLink);
-                    if (!pagamento) break;
-                    const String& orderNumber = pagamento->OrderNumber;
-                    const int codigo = pagamento->Codigo;
-                    const double preco = static_cast<double>(pagamento->Centavos);
-                    String situacao, cartao, operacao;
-                    if (codigo == 3) {
-                        situacao = "C", cartao = "R", operacao = "C";
-                    } else if (codigo == 4 || codigo == 5 || codigo == 8) {
-                        situacao = "C", cartao = "C", operacao = "C";
-                    } else if (codigo == 2 || codigo == 7) {
-                        situacao = "A", cartao = "A", operacao = "P";
-                    } else {
-                        break;
-                    }
-                    conn->FDConnection->StartTransaction();
-                    q->SQL().SetText("BEGIN TORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;");
-                    q->ExecSQL();
-                    q->SQL().SetText(R"SQL(UPDATE TORVA_VEN.PEDIDO
-   SET ORDER_NUMBER_LINK = NVL(:ORDER_NUMBER_LINK, ORDER_NUMBER_LINK), SITUACAO = :SITUACAO,
-       CARTAO_SITUACAO = :CARTAO_SITUACAO, DATA_ALTERACAO = :DATA_ALTERACAO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
-                    q->ParamByName("ORDER_NUMBER_LINK")->SetDataType(ftString);
-                    Vincula(q->ParamByName("ORDER_NUMBER_LINK"), orderNumber);
-                    q->ParamByName("SITUACAO")->SetAsString(situacao);
-                    q->ParamByName("CARTAO_SITUACAO")->SetAsString(cartao);
-                    q->ParamByName("DATA_ALTERACAO")->SetAsDateTime(agora);
-                    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-                    q->ExecSQL();
-                    THistorico h{operacao, pagamento->Criado.value_or(agora),
-                                 true,     IncHour(agora, 360),
-                                 true,     preco / 100,
-                                 codigo};
-                    InsereHistorico(q.get(), sequencial, h);
-                    conn->FDConnection->Commit();
-                    q->SQL().SetText("BEGIN TORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;");
-                    q->ExecSQL();
-                    break;
-                }
-                case TOperacao::PagamentoOrderNumber: {
-                    const TPagamentoPedido pagamento = LeResposta(*conn, AJsonRetorno, LePagamentoPedido);
-                    const int codigo = pagamento.Codigo;
-                    String cartao, operacao;
-                    if (codigo == 3) {
-                        cartao = "R", operacao = "C";
-                    } else if (codigo == 4 || codigo == 5 || codigo == 8) {
-                        cartao = "C", operacao = "C";
-                    } else if (codigo == 2 || codigo == 7) {
-                        cartao = "A", operacao = "F";
-                    } else {
-                        break;
-                    }
-                    conn->FDConnection->StartTransaction();
-                    q->SQL().SetText(R"SQL(UPDATE TORVA_VEN.PEDIDO
-   SET CARTAO_SITUACAO = :CARTAO_SITUACAO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-   AND (CARTAO_SITUACAO IS NULL OR CARTAO_SITUACAO <> :CARTAO_SITUACAO))SQL");
-                    q->ParamByName("CARTAO_SITUACAO")->SetAsString(cartao);
-                    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-                    q->ExecSQL();
-                    THistorico h{operacao,
-                                 pagamento.Criado.value_or(agora),
-                                 pagamento.Finalizado.has_value(),
-                                 pagamento.Finalizado ? IncHour(*pagamento.Finalizado, 360) : TDateTime(),
-                                 true,
-                                 static_cast<double>(pagamento.Centavos) / 100,
-                                 codigo};
-                    h.Bandeira = pagamento.Bandeira;
-                    h.CodigoAutorizacao = pagamento.Autorizacao;
-                    InsereHistorico(q.get(), sequencial, h);
-                    conn->FDConnection->Commit();
-                    break;
-                }
-                case TOperacao::Capturar:
-                case TOperacao::Cancelar: {
-                    const int codigo = LeResposta(*conn, AJsonRetorno, LeCodigoTransacao);
-                    if (Operacao == TOperacao::Capturar) {
-                        String texto;
-                        switch (codigo) {
-                            case 1:
-                            case 6:
-                                texto = "Transação em processamento";
-                                break;
-                            case 3:
-                                texto = "Transação não autorizada";
-                                break;
-                            case 4:
-                                texto = "Transação expirada";
-                                break;
-                            case 5:
-                                texto = "Transação cancelada pelo logista";
-                                break;
-                            case 8:
-                                texto = "Transação cancelada pelo cliente";
-                                break;
-                            default:
-                                break;
-                        }
-                        if (!texto.empty()) throw EFalha{"Erro ao capturar a transação: " + texto};
-                    }
-                    if (codigo < 1 || codigo > 8) break;
-                    const bool captura = Operacao == TOperacao::Capturar;
-                    conn->FDConnection->StartTransaction();
-                    q->SQL().SetText(R"SQL(UPDATE TORVA_VEN.PEDIDO
-   SET CARTAO_SITUACAO = :CARTAO_SITUACAO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
-                    q->ParamByName("CARTAO_SITUACAO")->SetAsString(captura ? "A" : "C");
-                    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-                    q->ExecSQL();
-                    THistorico h{captura ? "V" : "C", agora, false, TDateTime(), true,
-                                 p.ValorTotalNota,    codigo};
-                    InsereHistorico(q.get(), sequencial, h);
-                    conn->FDConnection->Commit();
-                    break;
-                }
-            }
-        }
-    } catch (const EFalha& f) {
-        resultado = f.Mensagem;
+        TExecucao(Operacao, AIdPedido, *TDadosAPI, *TPedido).Executa(AJsonRetorno);
+        return "OK";
     } catch (const std::exception& e) {
-        resultado = e.what();
+        return e.what();
     }
-    try {
-        TPedido->Close();
-        TDadosAPI->Close();
-        if (conn != nullptr) {
-            if (conn->FDConnection->InTransaction()) conn->FDConnection->Rollback();
-            conn->FDConnection->Close();
-        }
-    } catch (...) {
-    }
-    if (conn != nullptr) conn->Free();
-    return resultado;
 }

@@ -11,8 +11,9 @@
 //   cielo->Free();
 //
 // No operation raises: the result is "OK" or the message of the first failure (a refusal of the
-// order, the request core's error object, a database error's message). Card states: "P" link
-// created, "A" paid or authorised, "R" refused, "C" cancelled.
+// order, the request core's error object, an answer the operation cannot use, a database error's
+// message), and each operation's connection goes with it. Card states: "P" link created, "A" paid or
+// authorised, "R" refused, "C" cancelled.
 #pragma once
 
 #include "rtl/Component.h"

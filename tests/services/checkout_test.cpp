@@ -607,6 +607,21 @@ TEST_F(CieloTest, AServiceErrorComesBackAsTheErrorObjectAndLeavesTheOrder) {
         "ERRO DESCONHECIDO");
 }
 
+// A statement of the handler's block that fails takes the block's other writes with it: the order keeps
+// no link the customer was never told of, and the result is the database's message.
+TEST_F(CieloTest, AFailedBlockLeavesTheOrderAsItWas) {
+    host().Admin()->Execute("DROP SEQUENCE TORVA_VEN.SQ_NOTIFICACAO_LINK_PGTO");
+    const String r = Opera(&TCieloCheckout::CriarLinkPagamento);
+    EXPECT_NE(r.find("ORA-02289"), String::npos) << r;
+    EXPECT_EQ(Pedido()[0], "");
+    EXPECT_EQ(Pedido()[3], "");
+    EXPECT_EQ(Historicos(), 0);
+    // the call itself went through and stays logged as such
+    EXPECT_EQ(
+        Value("SELECT SITUACAO FROM TORVA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'INCLUSÃO'").AsString(),
+        "Integração Concluida");
+}
+
 TEST_F(CieloTest, OverHttpsTheServiceCertificateIsVerified) {
     testsupport::TTestPki pki;
     TCheckoutLoopback seguro(testsupport::TServerTls::Trusted, &pki);

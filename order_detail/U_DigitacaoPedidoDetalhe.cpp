@@ -256,8 +256,8 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     edtQuantidadePrevista = Cria<TDBEdit>(this, gbQtdeNegociadaMixProduto, "edtQuantidadePrevista");
     edtQuantidadePrevista->SetDataField("QUANTIDADE_PREVISTA");
     edtQuantidadePrevista->OnExit = [this](TObject* s) { edtQuantidadePrevistaExit(s); };
-    DBText_RestanteMix = Cria<TDBText>(this, gbQtdeNegociadaMixProduto, "DBText_RestanteMix");
-    DBText_RestanteMix->SetDataField("RESTANTE_MIX_PRODUTO");
+    DBText9 = Cria<TDBText>(this, gbQtdeNegociadaMixProduto, "DBText9");
+    DBText9->SetDataField("RESTANTE_MIX_PRODUTO");
     btnCalcular = Cria<TButton>(this, gbQtdeNegociadaMixProduto, "btnCalcular", "Calcular");
     btnCalcular->OnClick = [this](TObject* s) { btnCalcularClick(s); };
     ckbDistribuicaoRede =
@@ -351,8 +351,8 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     DBEdit8 = Cria<TDBEdit>(this, TabSheet1, "DBEdit8");
     DBEdit8->SetDataField("DESCONTO_DUPLICATA");
     Label22 = Cria<TLabel>(this, TabSheet1, "Label22", "%");
-    lblSuframa = Cria<TLabel>(this, TabSheet1, "lblSuframa", "* Desconto referênte ao Suframa");
-    lblSuframa->SetVisible(false);
+    Label34 = Cria<TLabel>(this, TabSheet1, "Label34", "* Desconto referênte ao Suframa");
+    Label34->SetVisible(false);
 
     // Delivery
     pnlOrdem = CriaPainel(this, Tab_LocalEntrega, "pnlOrdem", 24);

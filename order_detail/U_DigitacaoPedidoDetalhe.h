@@ -134,7 +134,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TPanel* Panel_Previsao_Embarque = nullptr;
     TGroupBox* gbQtdeNegociadaMixProduto = nullptr;
     TDBEdit* edtQuantidadePrevista = nullptr;
-    TDBText* DBText_RestanteMix = nullptr;
+    TDBText* DBText9 = nullptr;
     TButton* btnCalcular = nullptr;
     TCheckBox* ckbDistribuicaoRede = nullptr;
     TcxGrid* cxGridItens = nullptr;
@@ -162,7 +162,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TLabel* Label19 = nullptr;
     TLabel* Label21 = nullptr;
     TLabel* Label22 = nullptr;
-    TLabel* lblSuframa = nullptr;
+    TLabel* Label34 = nullptr;
     TTabSheet* Tab_LocalEntrega = nullptr;
     TPanel* pnlOrdem = nullptr;
     TDBEdit* DBEdit_OrdemCarregamento = nullptr;

@@ -85,7 +85,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
     Cria<TLabel>(this, pnlTabelaPreco, "lblTabelaPreco", "Tabela Preço");
     cmbTabelaPreco =
         CriaDB<TDBLookupComboBox>(this, pnlTabelaPreco, "cmbTabelaPreco", ds, "SEQUENCIAL_TABELA_PRECO");
-    cmbTabelaPreco->SetListSource(DS_TabelaPreco);
+    cmbTabelaPreco->SetListSource(dsTabelaPreco);
     cmbTabelaPreco->KeyField = "SEQUENCIAL_TABELA_PRECO";
     cmbTabelaPreco->ListField = "DESCRICAO";
     pnlTabelaPreco->SetVisible(false);
@@ -189,53 +189,49 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
-    chkProducaoDia =
-        CriaDB<TDBCheckBox>(this, TabSheet2, "chkProducaoDia", ds, "PERMITE_CARREGAR_PRODUCAO_DIA");
-    chkProducaoDia->SetCaption("Permite Carregar Produção Dia");
-    chkProducaoDia->ValueChecked = "1";
-    chkProducaoDia->ValueUnchecked = "0";
-    pnlDesativarValidacao = Painel(this, TabSheet2, "pnlDesativarValidacao");
-    DBCheckBox2 = CriaDB<TDBCheckBox>(this, pnlDesativarValidacao, "DBCheckBox2", ds, "DESATIVAR_CONTRATO");
+    DBCheckBox1 = CriaDB<TDBCheckBox>(this, TabSheet2, "DBCheckBox1", ds, "PERMITE_CARREGAR_PRODUCAO_DIA");
+    DBCheckBox1->SetCaption("Permite Carregar Produção Dia");
+    DBCheckBox1->ValueChecked = "1";
+    DBCheckBox1->ValueUnchecked = "0";
+    pnlDesativarValidacaoOrdemVenda = Painel(this, TabSheet2, "pnlDesativarValidacaoOrdemVenda");
+    DBCheckBox2 =
+        CriaDB<TDBCheckBox>(this, pnlDesativarValidacaoOrdemVenda, "DBCheckBox2", ds, "DESATIVAR_CONTRATO");
     DBCheckBox2->SetCaption("Desativar Validação da Ordem de Venda");
     DBCheckBox2->ValueChecked = "1";
     DBCheckBox2->ValueUnchecked = "0";
     TPanel* ordem = Painel(this, TabSheet2, "pnlOrdemVenda");
     lblOrdemVenda = Cria<TLabel>(this, ordem, "lblOrdemVenda", "Ordem de Venda");
-    edtOrdemVenda = CriaDB<TDBEdit>(this, ordem, "edtOrdemVenda", ds, "ID_ORDEM_VENDA");
-    btnOrdemVenda = Cria<TSpeedButton>(this, ordem, "btnOrdemVenda");
-    dbOrdemVenda = CriaDB<TDBText>(this, ordem, "dbOrdemVenda", ds, "DESC_ORDEM_VENDA");
+    DBEdit9 = CriaDB<TDBEdit>(this, ordem, "DBEdit9", ds, "ID_ORDEM_VENDA");
+    b_OrdemVenda = Cria<TSpeedButton>(this, ordem, "b_OrdemVenda");
+    DBText9 = CriaDB<TDBText>(this, ordem, "DBText9", ds, "DESC_ORDEM_VENDA");
     TPanel* destino = Painel(this, TabSheet2, "pnlDestinoAbate");
     lblDestinoAbate = Cria<TLabel>(this, destino, "lblDestinoAbate", "Mercado Destino");
-    edtDestinoAbate = CriaDB<TDBEdit>(this, destino, "edtDestinoAbate", ds, "ID_DESTINO_ABATE");
+    dbedtDestinoAbate = CriaDB<TDBEdit>(this, destino, "dbedtDestinoAbate", ds, "ID_DESTINO_ABATE");
     btnDestinoAbate = Cria<TSpeedButton>(this, destino, "btnDestinoAbate");
-    dbDestinoAbate = CriaDB<TDBText>(this, destino, "dbDestinoAbate", ds, "DESCRICAO_DESTINO_ABATE");
+    DBText15 = CriaDB<TDBText>(this, destino, "DBText15", ds, "DESCRICAO_DESTINO_ABATE");
     TPanel* criterios = Painel(this, TabSheet2, "pnlCriterios");
-    B_AdicionaCriterio = Cria<TSpeedButton>(this, criterios, "B_AdicionaCriterio");
-    B_AlteraCriterio = Cria<TSpeedButton>(this, criterios, "B_AlteraCriterio");
-    B_ExcluiCriterio = Cria<TSpeedButton>(this, criterios, "B_ExcluiCriterio");
+    B_Adiciona = Cria<TSpeedButton>(this, criterios, "B_Adiciona");
+    B_Altera = Cria<TSpeedButton>(this, criterios, "B_Altera");
+    B_Exclui = Cria<TSpeedButton>(this, criterios, "B_Exclui");
     CriaCriteriosExpedicao(TabSheet2);
     CriaReservas(TabSheet2);
 
     TPanel* produtoFat = Painel(this, TabSheet3, "pnlProdutoFaturamento");
     Cria<TLabel>(this, produtoFat, "lblProdutoFaturamento", "Produto Faturamento");
-    edtProdutoFaturamento =
-        CriaDB<TDBEdit>(this, produtoFat, "edtProdutoFaturamento", ds, "CODIGO_PRODUTO_FATURAMENTO");
+    DBEdit4 = CriaDB<TDBEdit>(this, produtoFat, "DBEdit4", ds, "CODIGO_PRODUTO_FATURAMENTO");
     b_DescFaturamento = Cria<TSpeedButton>(this, produtoFat, "b_DescFaturamento");
     DBText6 = CriaDB<TDBText>(this, produtoFat, "DBText6", ds, "NOME_PRODUTO_FATURAMENTO");
     TPanel* unidadeFat = Painel(this, TabSheet3, "pnlUnidadeFaturamento");
     Cria<TLabel>(this, unidadeFat, "lblUnidadeFaturamento", "Código Unidade Medida");
-    edtUnidadeFaturamento =
-        CriaDB<TDBEdit>(this, unidadeFat, "edtUnidadeFaturamento", ds, "UNIDADE_MEDIDA_FATURAMENTO");
-    edtUnidadeFaturamento->SetCharCase(ecUpperCase);
+    DBEdit6 = CriaDB<TDBEdit>(this, unidadeFat, "DBEdit6", ds, "UNIDADE_MEDIDA_FATURAMENTO");
+    DBEdit6->SetCharCase(ecUpperCase);
     btnUnidade = Cria<TSpeedButton>(this, unidadeFat, "btnUnidade");
     DBText7 = CriaDB<TDBText>(this, unidadeFat, "DBText7", ds, "DESC_UNIDADE_MEDIDA_FAT");
     TPanel* valoresFat = Painel(this, TabSheet3, "pnlValoresFaturamento");
     Cria<TLabel>(this, valoresFat, "lblQuantidadeFaturamento", "Quantidade Faturamento");
-    edtQuantidadeFaturamento =
-        CriaDB<TDBEdit>(this, valoresFat, "edtQuantidadeFaturamento", ds, "QUANTIDADE_FATURAMENTO");
+    DBEdit7 = CriaDB<TDBEdit>(this, valoresFat, "DBEdit7", ds, "QUANTIDADE_FATURAMENTO");
     Cria<TLabel>(this, valoresFat, "lblValorFaturamento", "Valor Unitário Faturamento");
-    edtValorFaturamento =
-        CriaDB<TDBEdit>(this, valoresFat, "edtValorFaturamento", ds, "VALOR_UNITARIO_FATURAMENTO");
+    DBEdit8 = CriaDB<TDBEdit>(this, valoresFat, "DBEdit8", ds, "VALOR_UNITARIO_FATURAMENTO");
     Cria<TLabel>(this, valoresFat, "lblTotalFaturamento", "Total Pedido");
     DBText8 = CriaDB<TDBText>(this, valoresFat, "DBText8", ds, "VALOR_TOTAL_FATURAMENTO");
     DBMemo1 = CriaDB<TDBMemo>(this, tabObs, "DBMemo1", ds, "OBSERVACAO");
@@ -245,9 +241,9 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
 
 void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
     Q_TabelaPreco = CriaQuery(this, "Q_TabelaPreco", "");
-    DS_TabelaPreco = New<TDataSource>(this);
-    DS_TabelaPreco->SetName("DS_TabelaPreco");
-    DS_TabelaPreco->SetDataSet(Q_TabelaPreco);
+    dsTabelaPreco = New<TDataSource>(this);
+    dsTabelaPreco->SetName("dsTabelaPreco");
+    dsTabelaPreco->SetDataSet(Q_TabelaPreco);
     Q_Estoque_venda = CriaQuery(this, "Q_Estoque_venda", "");
     DS_Estoque_venda = New<TDataSource>(this);
     DS_Estoque_venda->SetName("DS_Estoque_venda");
@@ -391,7 +387,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
             lblComissaoPercentual->SetVisible(true);
         }
     }
-    pnlDesativarValidacao->SetVisible(
+    pnlDesativarValidacaoOrdemVenda->SetVisible(
         !Q_Parametro_Funcionario->IsEmpty() &&
         Q_Parametro_Funcionario->FieldByName("PERMITE_DESATIVAR_VALIDACAO")->AsInteger() == 1);
     // 15
@@ -435,7 +431,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     // 22
     const bool cco = item->FieldByName("TIPO_CLASSIFICACAO")->AsString() == "CCO";
     for (TControl* c :
-         std::initializer_list<TControl*>{lblDestinoAbate, edtDestinoAbate, btnDestinoAbate, dbDestinoAbate})
+         std::initializer_list<TControl*>{lblDestinoAbate, dbedtDestinoAbate, btnDestinoAbate, DBText15})
         c->SetVisible(cco);
     // 23
     if (Editando()) {
@@ -452,9 +448,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     // 24
     const bool naoExpedido = item->FieldByName("EXPEDIDO")->AsFloat() <= 0;
     for (TControl* c : std::initializer_list<TControl*>{
-             chkProducaoDia, lblOrdemVenda, edtOrdemVenda, btnOrdemVenda, dbOrdemVenda, lblDestinoAbate,
-             edtDestinoAbate, btnDestinoAbate, dbDestinoAbate, B_AdicionaCriterio, B_AlteraCriterio,
-             B_ExcluiCriterio})
+             DBCheckBox1, lblOrdemVenda, DBEdit9, b_OrdemVenda, DBText9, lblDestinoAbate, dbedtDestinoAbate,
+             btnDestinoAbate, DBText15, B_Adiciona, B_Altera, B_Exclui})
         c->SetEnabled(naoExpedido);
     // 25
     Gravou = false;

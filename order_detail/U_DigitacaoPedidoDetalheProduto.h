@@ -97,24 +97,24 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDBEdit* edtCodigoProdutoCliente = nullptr;
 
     // ---- "Critério Expedição" ----
-    TDBCheckBox* chkProducaoDia = nullptr;
-    TPanel* pnlDesativarValidacao = nullptr;
+    TDBCheckBox* DBCheckBox1 = nullptr;
+    TPanel* pnlDesativarValidacaoOrdemVenda = nullptr;
     TDBCheckBox* DBCheckBox2 = nullptr;  // "Desativar Validação da Ordem de Venda"
     TLabel* lblOrdemVenda = nullptr;
-    TDBEdit* edtOrdemVenda = nullptr;
-    TSpeedButton* btnOrdemVenda = nullptr;
-    TDBText* dbOrdemVenda = nullptr;
+    TDBEdit* DBEdit9 = nullptr;
+    TSpeedButton* b_OrdemVenda = nullptr;
+    TDBText* DBText9 = nullptr;
     TLabel* lblDestinoAbate = nullptr;
-    TDBEdit* edtDestinoAbate = nullptr;
+    TDBEdit* dbedtDestinoAbate = nullptr;
     TSpeedButton* btnDestinoAbate = nullptr;
-    TDBText* dbDestinoAbate = nullptr;
+    TDBText* DBText15 = nullptr;
     TGroupBox* gbFifoFefo = nullptr;  // " FIFO / FEFO "
     TRadioButton* RBDataProducao = nullptr;
     TRadioButton* RbDataValidade = nullptr;
     TDBGrid* DBGrid1 = nullptr;  // the item's shipping criteria
-    TSpeedButton* B_AdicionaCriterio = nullptr;
-    TSpeedButton* B_AlteraCriterio = nullptr;
-    TSpeedButton* B_ExcluiCriterio = nullptr;
+    TSpeedButton* B_Adiciona = nullptr;
+    TSpeedButton* B_Altera = nullptr;
+    TSpeedButton* B_Exclui = nullptr;
     TGroupBox* gbReservas = nullptr;  // " Reservas "
     TDBGrid* DBGridReservaCaixas = nullptr;
     TDBGrid* DBGridResrvaPallet = nullptr;
@@ -126,14 +126,14 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TSpeedButton* btnExcluiReservaPallet = nullptr;
 
     // ---- "Critério Faturamento", "Observação", "Exportação" ----
-    TDBEdit* edtProdutoFaturamento = nullptr;
+    TDBEdit* DBEdit4 = nullptr;
     TSpeedButton* b_DescFaturamento = nullptr;
     TDBText* DBText6 = nullptr;  // billing product's name
-    TDBEdit* edtUnidadeFaturamento = nullptr;
+    TDBEdit* DBEdit6 = nullptr;
     TSpeedButton* btnUnidade = nullptr;
     TDBText* DBText7 = nullptr;  // billing unit's description
-    TDBEdit* edtQuantidadeFaturamento = nullptr;
-    TDBEdit* edtValorFaturamento = nullptr;
+    TDBEdit* DBEdit7 = nullptr;
+    TDBEdit* DBEdit8 = nullptr;
     TDBText* DBText8 = nullptr;  // billing total
     TDBMemo* DBMemo1 = nullptr;
     TDBEdit* edtDrawback = nullptr;
@@ -148,7 +148,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 
     // ---- queries ----
     TQuery* Q_TabelaPreco = nullptr;
-    TDataSource* DS_TabelaPreco = nullptr;
+    TDataSource* dsTabelaPreco = nullptr;
     TQuery* Q_Estoque_venda = nullptr;
     TDataSource* DS_Estoque_venda = nullptr;
     TQuery* Q_Disponibilidade = nullptr;
@@ -245,21 +245,21 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void CalculaValorFaturamento();
     void DBCheckBox2Click(TObject* Sender);
     void b_OrdemVendaClick(TObject* Sender);
-    void edtOrdemVendaExit(TObject* Sender);
+    void DBEdit9Exit(TObject* Sender);
     void btnDestinoAbateClick(TObject* Sender);
-    void edtDestinoAbateExit(TObject* Sender);
+    void dbedtDestinoAbateExit(TObject* Sender);
     void b_DescFaturamentoClick(TObject* Sender);
-    void edtProdutoFaturamentoExit(TObject* Sender);
+    void DBEdit4Exit(TObject* Sender);
     void btnUnidadeClick(TObject* Sender);
-    void edtUnidadeFaturamentoExit(TObject* Sender);
+    void DBEdit6Exit(TObject* Sender);
 
     // ---- shipping criteria ----
     void AbreCriteriosExpedicao();
     void AtualizaCriterioFifo();
     void ExibeColunasCriterio();
-    void B_AdicionaCriterioClick(TObject* Sender);
-    void B_AlteraCriterioClick(TObject* Sender);
-    void B_ExcluiCriterioClick(TObject* Sender);
+    void B_AdicionaClick(TObject* Sender);
+    void B_AlteraClick(TObject* Sender);
+    void B_ExcluiClick(TObject* Sender);
     void Q_CriterioExpedicaoNewRecord(TDataSet* DataSet);
     void Q_CriterioExpedicaoBeforePost(TDataSet* DataSet);
 

@@ -20,16 +20,15 @@ using namespace detalhe;
 
 void TF_DigitacaoPedidoDetalheProduto::LigaCriterios() {
     DBCheckBox2->OnClick = [this](TObject* s) { DBCheckBox2Click(s); };
-    btnOrdemVenda->OnClick = [this](TObject* s) { b_OrdemVendaClick(s); };
-    edtOrdemVenda->OnExit = [this](TObject* s) { edtOrdemVendaExit(s); };
+    b_OrdemVenda->OnClick = [this](TObject* s) { b_OrdemVendaClick(s); };
+    DBEdit9->OnExit = [this](TObject* s) { DBEdit9Exit(s); };
     btnDestinoAbate->OnClick = [this](TObject* s) { btnDestinoAbateClick(s); };
-    edtDestinoAbate->OnExit = [this](TObject* s) { edtDestinoAbateExit(s); };
+    dbedtDestinoAbate->OnExit = [this](TObject* s) { dbedtDestinoAbateExit(s); };
     b_DescFaturamento->OnClick = [this](TObject* s) { b_DescFaturamentoClick(s); };
-    edtProdutoFaturamento->OnExit = [this](TObject* s) { edtProdutoFaturamentoExit(s); };
+    DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
     btnUnidade->OnClick = [this](TObject* s) { btnUnidadeClick(s); };
-    edtUnidadeFaturamento->OnExit = [this](TObject* s) { edtUnidadeFaturamentoExit(s); };
-    for (TDBEdit* e : {edtQuantidadeFaturamento, edtValorFaturamento})
-        e->OnExit = [this](TObject*) { CalculaValorFaturamento(); };
+    DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
+    for (TDBEdit* e : {DBEdit7, DBEdit8}) e->OnExit = [this](TObject*) { CalculaValorFaturamento(); };
     // F3 opens the field's lookup; the sales order's and the destination's only while their button is
     // enabled.
     auto f3 = [](TSpeedButton* botao, bool SoHabilitado) {
@@ -37,10 +36,10 @@ void TF_DigitacaoPedidoDetalheProduto::LigaCriterios() {
             if (k == VK_F3 && (!SoHabilitado || botao->Enabled())) botao->OnClick(botao);
         };
     };
-    edtOrdemVenda->OnKeyDown = f3(btnOrdemVenda, true);
-    edtDestinoAbate->OnKeyDown = f3(btnDestinoAbate, true);
-    edtProdutoFaturamento->OnKeyDown = f3(b_DescFaturamento, false);
-    edtUnidadeFaturamento->OnKeyDown = f3(btnUnidade, false);
+    DBEdit9->OnKeyDown = f3(b_OrdemVenda, true);
+    dbedtDestinoAbate->OnKeyDown = f3(btnDestinoAbate, true);
+    DBEdit4->OnKeyDown = f3(b_DescFaturamento, false);
+    DBEdit6->OnKeyDown = f3(btnUnidade, false);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::CalculaValorFaturamento() {
@@ -57,9 +56,9 @@ void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(TObject*) {
     TQuery* item = Item();
     if (item->FieldByName("EXPEDIDO_ITEM")->AsFloat() != 0) return;
     const bool desativa = DBCheckBox2->Checked();
-    HabilitaCampo(edtOrdemVenda, !desativa);
-    dbOrdemVenda->SetEnabled(!desativa);
-    btnOrdemVenda->SetEnabled(!desativa);
+    HabilitaCampo(DBEdit9, !desativa);
+    DBText9->SetEnabled(!desativa);
+    b_OrdemVenda->SetEnabled(!desativa);
     if (desativa && EmEdicaoOuInsercao()) {
         item->FieldByName("ID_ORDEM_VENDA")->Clear();
         item->FieldByName("DESC_ORDEM_VENDA")->Clear();
@@ -67,7 +66,7 @@ void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::b_OrdemVendaClick(TObject*) {
-    if (!btnOrdemVenda->Enabled()) return;
+    if (!b_OrdemVenda->Enabled()) return;
     const String sql =
         "SELECT OV.ID_ORDEM_VENDA \"Código\", OV.DESCRICAO \"Descrição\" FROM TORVA_VEN.ORDEM_VENDA OV "
         "WHERE EXISTS (SELECT 1 FROM TORVA_VEN.ORDEM_VENDA_ITEM I WHERE I.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA "
@@ -77,10 +76,10 @@ void TF_DigitacaoPedidoDetalheProduto::b_OrdemVendaClick(TObject*) {
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("ID_ORDEM_VENDA")->SetValue(escolhido);
-    edtOrdemVendaExit(edtOrdemVenda);
+    DBEdit9Exit(DBEdit9);
 }
 
-void TF_DigitacaoPedidoDetalheProduto::edtOrdemVendaExit(TObject*) {
+void TF_DigitacaoPedidoDetalheProduto::DBEdit9Exit(TObject*) {
     if (!EmEdicaoOuInsercao()) return;
     TQuery* item = Item();
     const Variant descricao = BuscaValor("TORVA_VEN.ORDEM_VENDA", "DESCRICAO", "ID_ORDEM_VENDA", "",
@@ -100,10 +99,10 @@ void TF_DigitacaoPedidoDetalheProduto::btnDestinoAbateClick(TObject*) {
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("ID_DESTINO_ABATE")->SetValue(escolhido);
-    edtDestinoAbateExit(edtDestinoAbate);
+    dbedtDestinoAbateExit(dbedtDestinoAbate);
 }
 
-void TF_DigitacaoPedidoDetalheProduto::edtDestinoAbateExit(TObject*) {
+void TF_DigitacaoPedidoDetalheProduto::dbedtDestinoAbateExit(TObject*) {
     TQuery* item = Item();
     TField* codigo = item->FieldByName("ID_DESTINO_ABATE");
     TField* descricao = item->FieldByName("DESCRICAO_DESTINO_ABATE");
@@ -121,7 +120,7 @@ void TF_DigitacaoPedidoDetalheProduto::edtDestinoAbateExit(TObject*) {
         MessageDlg("Destino Abate não cadastrado ou inativo!", mtWarning, {mbOK}, 0);
         codigo->Clear();
         descricao->Clear();
-        if (edtDestinoAbate->CanFocus()) edtDestinoAbate->SetFocus();
+        if (dbedtDestinoAbate->CanFocus()) dbedtDestinoAbate->SetFocus();
         Abort();
     }
     descricao->SetValue(nome);
@@ -137,10 +136,10 @@ void TF_DigitacaoPedidoDetalheProduto::b_DescFaturamentoClick(TObject*) {
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->SetValue(escolhido);
-    edtProdutoFaturamentoExit(edtProdutoFaturamento);
+    DBEdit4Exit(DBEdit4);
 }
 
-void TF_DigitacaoPedidoDetalheProduto::edtProdutoFaturamentoExit(TObject*) {
+void TF_DigitacaoPedidoDetalheProduto::DBEdit4Exit(TObject*) {
     TQuery* item = Item();
     const Variant nome = BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "",
                                     item->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->AsString());
@@ -174,10 +173,10 @@ void TF_DigitacaoPedidoDetalheProduto::btnUnidadeClick(TObject*) {
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("UNIDADE_MEDIDA_FATURAMENTO")->SetValue(escolhido);
-    edtUnidadeFaturamentoExit(edtUnidadeFaturamento);
+    DBEdit6Exit(DBEdit6);
 }
 
-void TF_DigitacaoPedidoDetalheProduto::edtUnidadeFaturamentoExit(TObject*) {
+void TF_DigitacaoPedidoDetalheProduto::DBEdit6Exit(TObject*) {
     TQuery* item = Item();
     TField* unidade = item->FieldByName("UNIDADE_MEDIDA_FATURAMENTO");
     TField* descricao = item->FieldByName("DESC_UNIDADE_MEDIDA_FAT");
@@ -201,7 +200,7 @@ void TF_DigitacaoPedidoDetalheProduto::edtUnidadeFaturamentoExit(TObject*) {
             "de unidade do cadastro de produto.",
             mtWarning, {mbOK}, 0);
         descricao->Clear();
-        if (edtUnidadeFaturamento->CanFocus()) edtUnidadeFaturamento->SetFocus();
+        if (DBEdit6->CanFocus()) DBEdit6->SetFocus();
         Abort();
     }
     if (unidade->AsString() != codigo) unidade->SetAsString(codigo);
@@ -270,15 +269,15 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriteriosExpedicao(TWinControl* Pai) 
         c->SetFieldName(campo);
         c->Title().Caption = titulo;
     }
-    B_AdicionaCriterio->SetHint("Inclui Itens Pedido");
-    B_AlteraCriterio->SetHint("Altera Itens Pedido");
-    B_ExcluiCriterio->SetHint("Exclui Itens Pedido");
+    B_Adiciona->SetHint("Inclui Itens Pedido");
+    B_Altera->SetHint("Altera Itens Pedido");
+    B_Exclui->SetHint("Exclui Itens Pedido");
     RBDataProducao->OnClick = [this](TObject*) { ExibeColunasCriterio(); };
     RbDataValidade->OnClick = [this](TObject*) { ExibeColunasCriterio(); };
-    B_AdicionaCriterio->OnClick = [this](TObject* s) { B_AdicionaCriterioClick(s); };
-    B_AlteraCriterio->OnClick = [this](TObject* s) { B_AlteraCriterioClick(s); };
-    B_ExcluiCriterio->OnClick = [this](TObject* s) { B_ExcluiCriterioClick(s); };
-    DBGrid1->OnDblClick = [this](TObject* s) { B_AlteraCriterioClick(s); };
+    B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
+    B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
+    B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
+    DBGrid1->OnDblClick = [this](TObject* s) { B_AlteraClick(s); };
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AbreCriteriosExpedicao() {
@@ -343,7 +342,7 @@ bool Automatico(TQuery* q) {
 
 }  // namespace
 
-void TF_DigitacaoPedidoDetalheProduto::B_AdicionaCriterioClick(TObject*) {
+void TF_DigitacaoPedidoDetalheProduto::B_AdicionaClick(TObject*) {
     if (Item()->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() != 0) {
         MessageDlg("Para a campanha FIFO o critério de Expedição será incluido automaticamente!", mtWarning,
                    {mbYes}, 0);
@@ -359,7 +358,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_AdicionaCriterioClick(TObject*) {
     AtualizaCriterioFifo();
 }
 
-void TF_DigitacaoPedidoDetalheProduto::B_AlteraCriterioClick(TObject*) {
+void TF_DigitacaoPedidoDetalheProduto::B_AlteraClick(TObject*) {
     if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
     if (Automatico(Q_CriterioExpedicao)) {
         MessageDlg("Critério de Expedição incluido automaticamente, não será possível Alterar !", mtWarning,
@@ -375,7 +374,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_AlteraCriterioClick(TObject*) {
     dialogo.f->AlteraRegistro(Q_CriterioExpedicao);
 }
 
-void TF_DigitacaoPedidoDetalheProduto::B_ExcluiCriterioClick(TObject*) {
+void TF_DigitacaoPedidoDetalheProduto::B_ExcluiClick(TObject*) {
     if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
     if (Automatico(Q_CriterioExpedicao)) {
         MessageDlg("Critério de Expedição incluido automaticamente, não será possível Excluir !", mtWarning,

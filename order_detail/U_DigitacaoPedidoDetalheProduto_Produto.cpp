@@ -245,8 +245,8 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
         item->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
             ->SetValue(produto("PERMITE_CARREGAR_PRODUCAO_DIA")->Value());
         const bool cco = produto("TIPO_CLASSIFICACAO")->AsString() == "CCO";
-        for (TControl* c : std::initializer_list<TControl*>{lblDestinoAbate, edtDestinoAbate, btnDestinoAbate,
-                                                            dbDestinoAbate})
+        for (TControl* c :
+             std::initializer_list<TControl*>{lblDestinoAbate, dbedtDestinoAbate, btnDestinoAbate, DBText15})
             c->SetVisible(cco);
         if (!cco) {
             item->FieldByName("ID_DESTINO_ABATE")->Clear();

@@ -107,10 +107,10 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
     if (suframaValido) {
         Mostra({Label14, DBEdit2}, true);
         DBEdit2->SetEnabled(false);
-        lblSuframa->SetVisible(true);
+        Label34->SetVisible(true);
         grava("DESCONTO_PROMOCIONAL", valor("ALIQUOTA_SUFRAMA"));
     } else {
-        lblSuframa->SetVisible(false);
+        Label34->SetVisible(false);
         if (permitePromocional != 1) {
             Mostra({Label14, DBEdit2, Label19}, false);
             grava("DESCONTO_PROMOCIONAL", 0);

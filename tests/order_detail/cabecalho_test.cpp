@@ -656,7 +656,7 @@ TEST_F(Cabecalho, DiscountTabSuframaAndAgreements) {
                         {{"1", c.promocionalAcordo}});
                 ui.Act(D, [&] { D->Visualiza_Descontos(); });
                 EXPECT_EQ(D->MainTable->FieldByName("DESCONTO_PROMOCIONAL")->AsFloat(), c.promocional);
-                EXPECT_EQ(D->lblSuframa->Visible(), c.nota);
+                EXPECT_EQ(D->Label34->Visible(), c.nota);
                 EXPECT_EQ(D->DBEdit2->Visible(), c.promocional > 0);
                 if (c.promocional > 0) {
                     EXPECT_EQ(D->DBEdit2->Enabled(), c.editavel);

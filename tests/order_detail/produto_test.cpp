@@ -555,31 +555,31 @@ TEST_F(ItemForm, TheBillingCriterionChecksItsUnitAgainstTheProductsConversions) 
         f.PageControl1->SetActivePage(f.TabSheet3);
         TQuery* item = f.MainTable;
         // Billed as picanha (material 1, without conversions): CX is refused, the description emptied.
-        ui.Type(f.edtProdutoFaturamento, "1001");
-        ui.Focus(f.edtUnidadeFaturamento);
+        ui.Type(f.DBEdit4, "1001");
+        ui.Focus(f.DBEdit6);
         EXPECT_EQ(item->FieldByName("NOME_PRODUTO_FATURAMENTO")->AsString(), "PICANHA BOVINA RESFRIADA");
-        ui.Type(f.edtUnidadeFaturamento, "cx");
-        EXPECT_EQ(f.edtUnidadeFaturamento->Text(), "CX");
+        ui.Type(f.DBEdit6, "cx");
+        EXPECT_EQ(f.DBEdit6->Text(), "CX");
         ui.ExpectMessage(
             "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de "
             "unidade do cadastro de produto.");
-        ui.Focus(f.edtQuantidadeFaturamento);
-        EXPECT_EQ(f.ActiveControl(), f.edtUnidadeFaturamento);
+        ui.Focus(f.DBEdit7);
+        EXPECT_EQ(f.ActiveControl(), f.DBEdit6);
         EXPECT_TRUE(item->FieldByName("DESC_UNIDADE_MEDIDA_FAT")->IsNull());
         // Without a billing product the item's own contra-filé (material 3, counted in CX too) counts.
-        ui.Type(f.edtUnidadeFaturamento, "\b\b");
-        ui.Focus(f.edtProdutoFaturamento);
-        ui.Type(f.edtProdutoFaturamento, "\b\b\b\b");
-        ui.Focus(f.edtUnidadeFaturamento);
+        ui.Type(f.DBEdit6, "\b\b");
+        ui.Focus(f.DBEdit4);
+        ui.Type(f.DBEdit4, "\b\b\b\b");
+        ui.Focus(f.DBEdit6);
         EXPECT_TRUE(item->FieldByName("NOME_PRODUTO_FATURAMENTO")->IsNull());
-        ui.Type(f.edtUnidadeFaturamento, "cx");
-        ui.Focus(f.edtQuantidadeFaturamento);
+        ui.Type(f.DBEdit6, "cx");
+        ui.Focus(f.DBEdit7);
         EXPECT_EQ(item->FieldByName("UNIDADE_MEDIDA_FATURAMENTO")->AsString(), "CX");
         EXPECT_EQ(item->FieldByName("DESC_UNIDADE_MEDIDA_FAT")->AsString(), "CAIXA");
-        ui.Type(f.edtQuantidadeFaturamento, "3,5");
-        ui.Focus(f.edtValorFaturamento);
-        ui.Type(f.edtValorFaturamento, "12,3457");
-        ui.Focus(f.edtQuantidadeFaturamento);
+        ui.Type(f.DBEdit7, "3,5");
+        ui.Focus(f.DBEdit8);
+        ui.Type(f.DBEdit8, "12,3457");
+        ui.Focus(f.DBEdit7);
         EXPECT_NEAR(item->FieldByName("VALOR_TOTAL_FATURAMENTO")->AsFloat(), 43.20995, 1e-9);
         ui.Click(f.B_Grava);
     });
@@ -597,33 +597,33 @@ TEST_F(ItemForm, TheDestinationAndTheSalesOrder) {
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         f.PageControl1->SetActivePage(f.TabSheet2);
         TQuery* item = f.MainTable;
-        EXPECT_TRUE(f.edtDestinoAbate->Visible());
-        EXPECT_TRUE(f.pnlDesativarValidacao->Visible());
-        ui.Type(f.edtDestinoAbate, "2");
+        EXPECT_TRUE(f.dbedtDestinoAbate->Visible());
+        EXPECT_TRUE(f.pnlDesativarValidacaoOrdemVenda->Visible());
+        ui.Type(f.dbedtDestinoAbate, "2");
         ui.ExpectMessage("Destino Abate não cadastrado ou inativo!");
-        ui.Focus(f.edtOrdemVenda);
+        ui.Focus(f.DBEdit9);
         EXPECT_TRUE(item->FieldByName("ID_DESTINO_ABATE")->IsNull());
-        EXPECT_EQ(f.ActiveControl(), f.edtDestinoAbate);
-        ui.Type(f.edtDestinoAbate, "1");
-        ui.Focus(f.edtOrdemVenda);
+        EXPECT_EQ(f.ActiveControl(), f.dbedtDestinoAbate);
+        ui.Type(f.dbedtDestinoAbate, "1");
+        ui.Focus(f.DBEdit9);
         EXPECT_EQ(item->FieldByName("DESCRICAO_DESTINO_ABATE")->AsString(), "ABATE PRÓPRIO - GOIÂNIA");
-        ui.Type(f.edtOrdemVenda, "1");
-        ui.Focus(f.edtDestinoAbate);
+        ui.Type(f.DBEdit9, "1");
+        ui.Focus(f.dbedtDestinoAbate);
         EXPECT_EQ(item->FieldByName("DESC_ORDEM_VENDA")->AsString(), "CONTRATO SUPERMERCADOS 2024");
         // Shipped: the switch changes nothing else.
         item->FieldByName("EXPEDIDO_ITEM")->SetAsInteger(1);
         ui.Tick(f.DBCheckBox2, true);
-        EXPECT_TRUE(f.edtOrdemVenda->Enabled());
+        EXPECT_TRUE(f.DBEdit9->Enabled());
         EXPECT_EQ(item->FieldByName("ID_ORDEM_VENDA")->AsInteger(), 1);
         ui.Tick(f.DBCheckBox2, false);
         item->FieldByName("EXPEDIDO_ITEM")->SetAsInteger(0);
         ui.Tick(f.DBCheckBox2, true);
-        EXPECT_FALSE(f.edtOrdemVenda->Enabled());
-        EXPECT_FALSE(f.btnOrdemVenda->Enabled());
+        EXPECT_FALSE(f.DBEdit9->Enabled());
+        EXPECT_FALSE(f.b_OrdemVenda->Enabled());
         EXPECT_TRUE(item->FieldByName("ID_ORDEM_VENDA")->IsNull());
         EXPECT_TRUE(item->FieldByName("DESC_ORDEM_VENDA")->IsNull());
         ui.Tick(f.DBCheckBox2, false);
-        EXPECT_TRUE(f.edtOrdemVenda->Enabled());
+        EXPECT_TRUE(f.DBEdit9->Enabled());
         Sai(f);
     });
     SemErros();
@@ -723,7 +723,7 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
             ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
             ui.Click(d.B_Sair);
         });
-        ui.Click(f.B_AdicionaCriterio);
+        ui.Click(f.B_Adiciona);
         EXPECT_EQ(f.quantidade_pedido, 100);
         EXPECT_EQ(f.Q_CriterioExpedicao->RecordCount(), 1);
         ui.OnModal("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TCustomForm& form) {
@@ -731,16 +731,16 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
             ui.Type(d.DBEdit4, "\b\b100");
             ui.Click(d.B_Grava);
         });
-        ui.Click(f.B_AlteraCriterio);
+        ui.Click(f.B_Altera);
         EXPECT_EQ(f.peso_anterior, 60);
         Exec("UPDATE TORVA_VEN.CRITERIO_EXPEDICAO SET AUTOMATICO = 1");
         f.AbreCriteriosExpedicao();
         ui.ExpectMessage("Critério de Expedição incluido automaticamente, não será possível Alterar !",
                          mrYes);
-        ui.Click(f.B_AlteraCriterio);
+        ui.Click(f.B_Altera);
         ui.ExpectMessage("Critério de Expedição incluido automaticamente, não será possível Excluir !",
                          mrYes);
-        ui.Click(f.B_ExcluiCriterio);
+        ui.Click(f.B_Exclui);
         // The item was saved before the first criterion dialog opened: leaving asks nothing.
         ui.Click(f.B_Sair);
     });

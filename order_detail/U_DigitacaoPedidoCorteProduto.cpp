@@ -87,7 +87,10 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
     for (TDBText* t : {dbtCodigoProduto, dbtNome, dbtQuantidade, dbtUnidadeQuantidade, dbtValorUnitario,
                        dbtQuantidadeOriginal, dbtUnidadeOriginal, dbtQuantidadeCorte, dbtUnidadeCorte})
         t->SetDataSource(DetalheAberto()->DSQ_Item_Pedido);
-    const bool peso = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "P";
+    // A weight item is cut in kilos with three decimals. The detail's item dataset shows the unit as
+    // "KG" or "UN" (the table holds 'P' or 'U'): both spellings of a weight item count.
+    const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    const bool peso = unidade == "P" || unidade == "KG";
     for (const char* nome : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"}) {
         if (auto* f = dynamic_cast<TNumericField*>(it->FindField(nome)))
             f->SetEditFormat(peso ? "###,##0.000" : "###,##0");

@@ -78,4 +78,36 @@ TEST_F(Cortes, TabWithQuantityAndJustificationCuts) {
     EXPECT_EQ(Armazenado("QUANTIDADE_CORTE"), Variant(5));
 }
 
+// The item dataset shows the unit as "KG" or "UN": a weight item is cut in kilos with three decimals
+// (12,345 kg stores 12.345), a unit item in whole units.
+TEST_F(Cortes, WeightItemsAreCutWithThreeDecimals) {
+    struct Caso {
+        const char* unidade;  // as stored
+        int casas;
+        const char* digitado;
+        double cortado;
+    };
+    const Caso casos[] = {{"P", 3, "12,345", 12.345}, {"U", 0, "12", 12}};
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.unidade);
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 50, QUANTIDADE_ORIGINAL = 50, QUANTIDADE_CORTE = "
+            "0, "
+            "TIPO_UNIDADE_MEDIDA = :1 WHERE SEQUENCIAL_ITEM_PEDIDO = 5",
+            {{"1", String(c.unidade)}});
+        Altera([&] {
+            ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
+                EXPECT_EQ(static_cast<int>(d.nedtQtdeCortar->Decimals()), c.casas);
+                ui.Type(d.nedtQtdeCortar, c.digitado);
+                ui.Type(d.mmJustificativa, "Sem estoque");
+                ui.Click(d.btnCortarProduto);
+            });
+            ui.Click(D->btnCortarProdutoPedido);
+        });
+        EXPECT_NEAR(Armazenado("QUANTIDADE_CORTE").AsFloat(), c.cortado, 1e-9);
+        EXPECT_NEAR(Armazenado("QUANTIDADE").AsFloat(), 50 - c.cortado, 1e-9);
+    }
+}
+
 }  // namespace

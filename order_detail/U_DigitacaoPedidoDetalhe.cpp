@@ -291,6 +291,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
         CriaGrade(this, Tab_Produto, "cxGridItens", cxGridItens, cxGridItensLevel, DSQ_Item_Pedido,
                   {{"Produto", "CODIGO_PRODUTO"},
                    {"Descrição", "NOME"},
+                   {"Validade", "DATA_VALIDADE"},
                    {"Tabela", "NUMERO_TABELA"},
                    {"Descrição Tabela", "DESCRICAO_TABELA"},
                    {"Quantidade", "QUANTIDADE"},
@@ -300,8 +301,18 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                    {"Unitário", "VALOR_UNITARIO"},
                    {"Preço Mínimo", "PRECO_MINIMO"},
                    {"Total", "VALOR_TOTAL"},
+                   {"Qtde Original", "QUANTIDADE_ORIGINAL"},
                    {"Qtde Expedida", "QUANTIDADE_EXPEDIDO"}});
     cxGridItensDBTV->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
+    cxGridItensDBTV->GetColumnByFieldName("PESO_ITEM")->SetName("cxGridItensDBTVPESO");
+    cxGridItensDBTV->OptionsView.Footer = true;
+    {
+        auto& dc = cxGridItensDBTV->DataController();
+        dc.AddFooterSummary(cxGridItensDBTV->GetColumnByFieldName("PESO_ITEM"), skSum, "###,##0.000");
+        dc.AddFooterSummary(cxGridItensDBTV->GetColumnByFieldName("VALOR_TOTAL"), skSum, "###,##0.00");
+        dc.AddFooterSummary(cxGridItensDBTV->GetColumnByFieldName("QUANTIDADE_ORIGINAL"), skSum,
+                            "###,##0.000");
+    }
     cxGridItensDBTV->OnCustomDrawCell = [this](TcxGridTableView* v, TcxCanvas* c,
                                                TcxGridTableDataCellViewInfo* i, bool& feito) {
         cxGridItensDBTVCustomDrawCell(v, c, i, feito);
@@ -505,39 +516,118 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
 void TF_DigitacaoPedidoDetalhe::CriaLateral() {
     gbSituacaoCliente = NewControl<TGroupBox>(
         this, this, "gbSituacaoCliente", {.Caption = "Situação do Cliente ", .Width = 300, .Align = alRight});
-    Label20 = Cria<TLabel>(this, gbSituacaoCliente, "Label20", "Limite p/ Pedido");
-    dbSaldoC = Cria<TDBText>(this, gbSituacaoCliente, "dbSaldoC");
-    dbSaldoC->SetDataSource(DsQ_Credito_Cliente);
-    dbSaldoC->SetDataField("VALOR_DISPONIVEL_EXIBICAO");
-    dbSaldoR = Cria<TDBText>(this, gbSituacaoCliente, "dbSaldoR");
-    dbSaldoR->SetDataSource(DsQ_Credito_Cliente);
-    dbSaldoR->SetDataField("VALOR_DISPONIVEL_EXIBICAO");
-    dbObsAtualizacaoLimiteCredito = Cria<TDBMemo>(this, gbSituacaoCliente, "dbObsAtualizacaoLimiteCredito");
-    dbObsAtualizacaoLimiteCredito->SetDataSource(DsQ_Credito_Cliente);
-    dbObsAtualizacaoLimiteCredito->SetDataField("OBSERVACAO_ATUALIZACAO");
-    btnAtualizaLimiteCredito =
-        Cria<TButton>(this, gbSituacaoCliente, "btnAtualizaLimiteCredito", "Atualizar");
-    btnAtualizaLimiteCredito->OnClick = [this](TObject* s) { btnAtualizaLimiteCreditoClick(s); };
-    B_SolicitaCredito = Cria<TButton>(this, gbSituacaoCliente, "B_SolicitaCredito", "Solicitar Crédito");
+
+    // The credit figures: a row a figure, the customer's column and its network's.
+    pnlSituacao = NewControl<TPanel>(this, gbSituacaoCliente, "pnlSituacao",
+                                     {.Caption = "", .Height = 116, .Align = alTop});
+    struct Linha {
+        const char* Legenda;  // none: Label20
+        TDBText*& Cliente;
+        const char* NomeCliente;
+        const char* CampoCliente;
+        TDBText*& Rede;
+        const char* NomeRede;
+        const char* CampoRede;
+    };
+    const Linha linhas[] = {
+        {"Limite Crédito", dbLimiteCreditoC, "dbLimiteCreditoC", "VALOR_CREDITO_TOTAL", dbLimiteCreditoR,
+         "dbLimiteCreditoR", "VALOR_CREDITO_TOTAL"},
+        {"Débito", dbDebitoC, "dbDebitoC", "VALOR_DEBITO_FINANCEIRO", dbDebitoR, "dbDebitoR",
+         "VALOR_DEBITO_FINANCEIRO"},
+        {"Saldo", dbSaldoC, "dbSaldoC", "VALOR_DISPONIVEL_EXIBICAO", dbSaldoR, "dbSaldoR",
+         "VALOR_DISPONIVEL_EXIBICAO"},
+        {nullptr, dbLimitePedidoC, "dbLimitePedidoC", "VALOR_LIMITE_PEDIDO", dbLimitePedidoR,
+         "dbLimitePedidoR", "VALOR_LIMITE_PEDIDO_REDE"},
+        {"Pedidos Pendentes", dbPedPendenteC, "dbPedPendenteC", "VALOR_DEBITO_PED_EXIBICAO", dbPedPendenteR,
+         "dbPedPendenteR", "VALOR_DEBITO_PED_EXIBICAO"},
+        {"Tolerância Categ.", dbTolLimiteCreditoC, "dbTolLimiteCreditoC", "VALOR_TOLERANCIA_CTG",
+         dbTolLimiteCreditoR, "dbTolLimiteCreditoR", "VALOR_TOLERANCIA_CTG"},
+    };
+    NewControl<TLabel>(this, pnlSituacao, "lblColunaCliente", {.Caption = "Cliente", .Left = 110, .Top = 2});
+    NewControl<TLabel>(this, pnlSituacao, "lblColunaRede", {.Caption = "Rede", .Left = 200, .Top = 2});
+    int topo = 16;
+    int n = 0;
+    for (const Linha& l : linhas) {
+        if (l.Legenda != nullptr)
+            NewControl<TLabel>(this, pnlSituacao, "lblSituacao" + IntToStr(++n),
+                               {.Caption = l.Legenda, .Left = 4, .Top = topo});
+        else
+            Label20 = NewControl<TLabel>(this, pnlSituacao, "Label20",
+                                         {.Caption = "Limite p/ Pedido", .Left = 4, .Top = topo});
+        l.Cliente = CriaDB<TDBText>(this, pnlSituacao, l.NomeCliente, DsQ_Credito_Cliente, l.CampoCliente);
+        l.Rede = CriaDB<TDBText>(this, pnlSituacao, l.NomeRede, DsQ_Credito_Cliente, l.CampoRede);
+        SetControlProps(l.Cliente, {.Left = 110, .Top = topo, .Width = 85});
+        SetControlProps(l.Rede, {.Left = 200, .Top = topo, .Width = 85});
+        topo += 14;
+    }
+    NewControl<TLabel>(this, pnlSituacao, "lblSituacaoCliente",
+                       {.Caption = "Situação Cliente", .Left = 4, .Top = topo});
+    dbDescricaoSituacao =
+        CriaDB<TDBText>(this, pnlSituacao, "dbDescricaoSituacao", DsQ_Credito_Cliente, "DESCRICAO_SITUACAO");
+    SetControlProps(dbDescricaoSituacao, {.Left = 110, .Top = topo, .Width = 175});
+
+    // The due dates of the payment condition, the credit request and the minimum instalment.
+    pnlVencimentos = NewControl<TPanel>(this, gbSituacaoCliente, "pnlVencimentos",
+                                        {.Caption = "", .Height = 35, .Align = alTop});
+    NewControl<TLabel>(this, pnlVencimentos, "lblVencimentos",
+                       {.Caption = "Vencimentos", .Left = 4, .Top = 2});
+    dbSitVencimento =
+        CriaDB<TDBText>(this, pnlVencimentos, "dbSitVencimento", DsQ_Credito_Cliente, "VENCIMENTOS");
+    SetControlProps(dbSitVencimento, {.Left = 80, .Top = 2, .Width = 210});
+    B_SolicitaCredito =
+        NewControl<TButton>(this, pnlVencimentos, "B_SolicitaCredito",
+                            {.Caption = "Solicitar &Crédito", .Left = 4, .Top = 16, .Height = 19});
     B_SolicitaCredito->OnClick = [this](TObject* s) { B_SolicitaCreditoClick(s); };
-    pnlLogoAnaliseCredito = NewControl<TPanel>(this, gbSituacaoCliente, "pnlLogoAnaliseCredito",
-                                               {.Caption = "", .Visible = false});
+    NewControl<TLabel>(this, pnlVencimentos, "lblMinimoParcela",
+                       {.Caption = "Mínimo Parcela", .Left = 110, .Top = 18});
+    // the order row's text: bound to the list's order row with the header
+    dbMinimoParcela = Cria<TDBText>(this, pnlVencimentos, "dbMinimoParcela");
+    dbMinimoParcela->SetDataField("DESCR_VALOR_MIN_PARCELA");
+    SetControlProps(dbMinimoParcela, {.Left = 190, .Top = 18, .Width = 100});
+
+    // The card payment's situation (card collection only).
+    pnlSituacaoPagamento =
+        NewControl<TPanel>(this, gbSituacaoCliente, "pnlSituacaoPagamento",
+                           {.Caption = "", .Height = 24, .Align = alTop, .Visible = false});
+    NewControl<TLabel>(this, pnlSituacaoPagamento, "lblSituacaoPagamento",
+                       {.Caption = "Situação Pagamento", .Left = 4, .Top = 4});
+    dbSituacaoPagamento = Cria<TDBText>(this, pnlSituacaoPagamento, "dbSituacaoPagamento");
+    dbSituacaoPagamento->SetDataField("DESCRICAO_CARTAO_SITUACAO");
+    SetControlProps(dbSituacaoPagamento, {.Left = 110, .Top = 4, .Width = 150});
+    btnSituacaoPagamento = NewControl<TButton>(this, pnlSituacaoPagamento, "btnSituacaoPagamento",
+                                               {.Caption = "Situação Pagamento",
+                                                .Left = 264,
+                                                .Top = 2,
+                                                .Width = 22,
+                                                .Hint = "Consultar Histórico das Transações de Pagamento"});
+    btnSituacaoPagamento->OnClick = [this](TObject* s) { btnSituacaoPagamentoClick(s); };
+
+    // The refresh, the outside analyst's logo and the note of the last credit update.
+    Panel5 = NewControl<TPanel>(this, gbSituacaoCliente, "Panel5", {.Caption = "", .Align = alClient});
+    btnAtualizaLimiteCredito = NewControl<TButton>(
+        this, Panel5, "btnAtualizaLimiteCredito",
+        {.Caption = "Atualizar", .Left = 4, .Top = 2, .Hint = "Atualizar Situação do Cliente"});
+    btnAtualizaLimiteCredito->OnClick = [this](TObject* s) { btnAtualizaLimiteCreditoClick(s); };
+    pnlLogoAnaliseCredito =
+        NewControl<TPanel>(this, Panel5, "pnlLogoAnaliseCredito", {.Caption = "", .Visible = false});
     // The outside analyst's logo (a JPEG), stretched keeping its proportions.
     imgFoto = NewControl<TDBImage>(this, pnlLogoAnaliseCredito, "imgFoto", {.Align = alClient});
     imgFoto->SetStretch(true);
     imgFoto->SetProportional(true);
     imgFoto->SetDataSource(DsLogoAnaliseCredito);
     imgFoto->SetDataField("SUPPLIER_LOGOTIPO");
-    pnlSituacaoPagamento = NewControl<TPanel>(this, gbSituacaoCliente, "pnlSituacaoPagamento",
-                                              {.Caption = "", .Visible = false});
-    btnSituacaoPagamento =
-        Cria<TButton>(this, pnlSituacaoPagamento, "btnSituacaoPagamento", "Situação Pagamento");
-    btnSituacaoPagamento->OnClick = [this](TObject* s) { btnSituacaoPagamentoClick(s); };
+    dbObsAtualizacaoLimiteCredito =
+        NewControl<TDBMemo>(this, Panel5, "dbObsAtualizacaoLimiteCredito", {.Align = alClient});
+    dbObsAtualizacaoLimiteCredito->SetReadOnly(true);
+    dbObsAtualizacaoLimiteCredito->SetDataSource(DsQ_Credito_Cliente);
+    dbObsAtualizacaoLimiteCredito->SetDataField("OBSERVACAO_ATUALIZACAO");
 
-    gbConsultaSefaz = NewControl<TGroupBox>(this, gbSituacaoCliente, "gbConsultaSefaz",
-                                            {.Caption = "Situação Cliente Sefaz", .Align = alBottom});
+    // The taxpayer registry's situation, right below the credit panel.
+    gbConsultaSefaz = NewControl<TGroupBox>(this, this, "gbConsultaSefaz",
+                                            {.Caption = "Situação Cliente Sefaz", .Width = 300});
     txtSituacaoConsultaSefaz = Cria<TLabel>(this, gbConsultaSefaz, "txtSituacaoConsultaSefaz", "");
     btnHabilitaPedido = Cria<TButton>(this, gbConsultaSefaz, "btnHabilitaPedido", "&Habilitar Pedido");
+    AjustaPainelSituacaoCliente();
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaObservacoes() {

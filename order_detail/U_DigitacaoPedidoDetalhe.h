@@ -213,16 +213,28 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
 
     // ---- right of the header ----
     TGroupBox* gbSituacaoCliente = nullptr;
-    TLabel* Label20 = nullptr;
-    TDBText* dbSaldoC = nullptr;
-    TDBText* dbSaldoR = nullptr;
-    TDBMemo* dbObsAtualizacaoLimiteCredito = nullptr;
-    TButton* btnAtualizaLimiteCredito = nullptr;
+    TPanel* pnlSituacao = nullptr;
+    TLabel* Label20 = nullptr;  // "Limite p/ Pedido", or "Limite p/ Dia"
+    // The customer's column ("Cliente") and its network's ("Rede") of the credit figures.
+    TDBText *dbLimiteCreditoC = nullptr, *dbLimiteCreditoR = nullptr;
+    TDBText *dbDebitoC = nullptr, *dbDebitoR = nullptr;
+    TDBText *dbSaldoC = nullptr, *dbSaldoR = nullptr;
+    TDBText *dbLimitePedidoC = nullptr, *dbLimitePedidoR = nullptr;
+    TDBText *dbPedPendenteC = nullptr, *dbPedPendenteR = nullptr;
+    TDBText *dbTolLimiteCreditoC = nullptr, *dbTolLimiteCreditoR = nullptr;
+    TDBText* dbDescricaoSituacao = nullptr;  // "Situação Cliente"
+    TPanel* pnlVencimentos = nullptr;
+    TDBText* dbSitVencimento = nullptr;
     TButton* B_SolicitaCredito = nullptr;
+    TDBText* dbMinimoParcela = nullptr;
+    TPanel* pnlSituacaoPagamento = nullptr;
+    TDBText* dbSituacaoPagamento = nullptr;
+    TButton* btnSituacaoPagamento = nullptr;
+    TPanel* Panel5 = nullptr;
+    TButton* btnAtualizaLimiteCredito = nullptr;
     TPanel* pnlLogoAnaliseCredito = nullptr;
     TDBImage* imgFoto = nullptr;
-    TPanel* pnlSituacaoPagamento = nullptr;
-    TButton* btnSituacaoPagamento = nullptr;
+    TDBMemo* dbObsAtualizacaoLimiteCredito = nullptr;
     TGroupBox* gbConsultaSefaz = nullptr;
     TLabel* txtSituacaoConsultaSefaz = nullptr;
     TButton* btnHabilitaPedido = nullptr;

@@ -158,9 +158,39 @@ void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(TDataSet*) {
             f->SetDisplayFormat("###,###0.00");
 }
 
-void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {}
+// The panel's height follows what it shows: the due dates' line loses the request button's height
+// when the button is hidden, the card situation counts only for card orders; the registry's group
+// sits right below.
+void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
+    pnlVencimentos->SetHeight(B_SolicitaCredito->Visible() ? 35 : 35 - B_SolicitaCredito->Height());
+    pnlSituacao->SetHeight(116);
+    int altura = 168;
+    if (pnlSituacaoPagamento->Visible()) altura += pnlSituacaoPagamento->Height();
+    if (pnlVencimentos->Visible()) altura += pnlVencimentos->Height();
+    gbSituacaoCliente->SetHeight(altura);
+    gbConsultaSefaz->SetLeft(gbSituacaoCliente->Left());
+    gbConsultaSefaz->SetTop(gbSituacaoCliente->Top() + gbSituacaoCliente->Height());
+}
 
-void TF_DigitacaoPedidoDetalhe::ExibeLimitesMatrizRede() {}
+// A branch of a network whose limits are the head office's shows the network's column (the per-order
+// limit is the head office's) and may distribute the order among the network's stores, unless the
+// order was generated from another; any other customer shows its own column and no distribution.
+void TF_DigitacaoPedidoDetalhe::ExibeLimitesMatrizRede() {
+    const bool rede = !Q_Cliente->FieldByName("CGC_MATRIZ")->IsNull() &&
+                      !Trim(Q_Cliente->FieldByName("CGC_MATRIZ")->AsString()).empty() &&
+                      Inteiro(Q_Cliente->FieldByName("IGNORAR_LIMITE_CREDITO_MATRIZ")->Value()) != 1;
+    for (TDBText* t :
+         {dbLimitePedidoR, dbLimiteCreditoR, dbTolLimiteCreditoR, dbDebitoR, dbSaldoR, dbPedPendenteR})
+        t->SetVisible(rede);
+    for (TDBText* t : {dbLimiteCreditoC, dbTolLimiteCreditoC, dbSaldoC, dbLimitePedidoC, dbPedPendenteC})
+        t->SetVisible(!rede);
+    if (rede) {
+        ckbDistribuicaoRede->SetEnabled(MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
+    } else {
+        ckbDistribuicaoRede->SetChecked(false);
+        ckbDistribuicaoRede->SetEnabled(false);
+    }
+}
 
 // Runs the server's refresh of the customer's credit history: at most three tries, a second's pause
 // after each failure. A transaction open before (the order's save) is the owner's; a try commits only
@@ -192,7 +222,6 @@ void TF_DigitacaoPedidoDetalhe::AtualizaHistoricoCredito() {
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
-    // 1.
     AjustaPainelSituacaoCliente();
     Q_Credito_Cliente->Close();
     Q_Cliente->Close();
@@ -201,7 +230,6 @@ void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
     Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
     Q_Cliente->Open();
     if (Q_Cliente->IsEmpty()) return;
-    // 2.
     const bool replicado = Inteiro(vUtilizaLimiteCreditoRpl) == 1;
     Q_Credito_Cliente->SQL().SetText(replicado ? Q_CreditoClienteRPL->SQL().Text()
                                                : Q_CreditoCliente->SQL().Text());
@@ -225,10 +253,9 @@ void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
             !Trim(MainTable->FieldByName("codigo_entidade_cliente")->AsString()).empty())
             AtualizaHistoricoCredito();
     } catch (...) {
-        abre();  // 3. also after an error
+        abre();  // also after an error
         throw;
     }
-    // 3.
     abre();
 }
 

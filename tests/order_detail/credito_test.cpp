@@ -182,6 +182,84 @@ TEST_F(Credito, AnOrderOverTheCreditOfABlockingCustomerExceedsIt) {
     SemErros();
 }
 
+// Order 1003 (customer 102, limit 30.000, its 2.700 pending, 10 % tolerance of category 1): the
+// panel shows every figure with two decimals, in the customer's column or, for a customer whose
+// limits are its head office's, in the network's; the due dates of the payment condition; and its
+// panels sized to what they show.
+TEST_F(Credito, ThePanelShowsTheCustomersOrItsNetworksFiguresFormatted) {
+    struct Caso {
+        const char* nome;
+        const char* preparo;
+        bool rede;
+        const char* limiteRede;  // the head office's per-order limit (102 is its own head office)
+    };
+    const Caso casos[] = {
+        {"a head office's tax number", "", true, "15.000,00"},
+        {"no head office", "UPDATE TORVA_FIN.CLIENTE SET CGC_MATRIZ = NULL WHERE CODIGO_CLIENTE = 102", false,
+         "0,00"},
+        {"ignoring the head office's limit",
+         "UPDATE TORVA_FIN.CLIENTE SET CGC_MATRIZ = CGC, IGNORAR_LIMITE_CREDITO_MATRIZ = 1 WHERE "
+         "CODIGO_CLIENTE = 102",
+         false, "15.000,00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (*c.preparo) Exec(c.preparo);
+        if (D) D->Free();
+        Altera(
+            1003,
+            [&] {
+                const std::pair<TDBText*, TDBText*> colunas[] = {
+                    {D->dbLimiteCreditoC, D->dbLimiteCreditoR},
+                    {D->dbSaldoC, D->dbSaldoR},
+                    {D->dbLimitePedidoC, D->dbLimitePedidoR},
+                    {D->dbPedPendenteC, D->dbPedPendenteR},
+                    {D->dbTolLimiteCreditoC, D->dbTolLimiteCreditoR}};
+                for (const auto& [cliente, rede] : colunas) {
+                    EXPECT_EQ(cliente->Visible(), !c.rede) << cliente->Name();
+                    EXPECT_EQ(rede->Visible(), c.rede) << rede->Name();
+                }
+                EXPECT_TRUE(D->dbDebitoC->Visible());  // neither column hides it
+                EXPECT_EQ(D->dbDebitoR->Visible(), c.rede);
+                const std::pair<TDBText*, const char*> textos[] = {{D->dbLimiteCreditoC, "30.000,00"},
+                                                                   {D->dbLimiteCreditoR, "30.000,00"},
+                                                                   {D->dbDebitoC, "0,00"},
+                                                                   {D->dbDebitoR, "0,00"},
+                                                                   {D->dbSaldoC, "30.300,00"},
+                                                                   {D->dbSaldoR, "30.300,00"},
+                                                                   {D->dbLimitePedidoC, "15.000,00"},
+                                                                   {D->dbPedPendenteC, "2.700,00"},
+                                                                   {D->dbPedPendenteR, "2.700,00"},
+                                                                   {D->dbTolLimiteCreditoC, "3.000,00"},
+                                                                   {D->dbTolLimiteCreditoR, "3.000,00"}};
+                for (const auto& [texto, esperado] : textos)
+                    EXPECT_EQ(texto->Caption(), esperado) << texto->Name();
+                EXPECT_EQ(D->dbLimitePedidoR->Caption(), c.limiteRede);
+                EXPECT_EQ(D->dbDescricaoSituacao->Caption(), "NORMAL");
+                EXPECT_EQ(D->dbSitVencimento->Caption(),
+                          D->Q_Credito_Cliente->FieldByName("VENCIMENTOS")->AsString());
+                EXPECT_FALSE(D->dbSitVencimento->Caption().empty());
+                // as the customer cascade chooses the column: network distribution only for a network
+                // (the show step's enabling by the order's state comes after it)
+                D->ExibeLimitesMatrizRede();
+                EXPECT_EQ(D->ckbDistribuicaoRede->Enabled(), c.rede);
+                // no request button: the due dates' line is that much lower, and the registry's group
+                // sits right below the panel
+                EXPECT_FALSE(D->B_SolicitaCredito->Visible());
+                EXPECT_EQ(D->pnlVencimentos->Height(), 35 - D->B_SolicitaCredito->Height());
+                EXPECT_EQ(D->gbSituacaoCliente->Height(),
+                          168 + D->pnlVencimentos->Height() +
+                              (D->pnlSituacaoPagamento->Visible() ? D->pnlSituacaoPagamento->Height() : 0));
+                EXPECT_EQ(D->gbConsultaSefaz->Top(),
+                          D->gbSituacaoCliente->Top() + D->gbSituacaoCliente->Height());
+                EXPECT_EQ(D->btnAtualizaLimiteCredito->Hint(), "Atualizar Situação do Cliente");
+                EXPECT_EQ(D->btnSituacaoPagamento->Hint(), "Consultar Histórico das Transações de Pagamento");
+            },
+            false);
+    }
+    SemErros();
+}
+
 TEST_F(Credito, ACustomerAnalysedOutsideShowsTheAnalystsLogoAndNoRefreshOrRequest) {
     Exec(
         "UPDATE TORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = '2', ID_TIPO_ANALISE_CREDITO = 1 WHERE "

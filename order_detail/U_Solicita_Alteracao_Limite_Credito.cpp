@@ -2,7 +2,9 @@
 #include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
 
 #include "db/DBTables.h"
+#include "framework/C_Componentes.h"
 #include "framework/Rotinas_BD.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
@@ -12,12 +14,14 @@
 #include "ui/NumEdit.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxEdits.h"
+#include "ui/cxGrid.h"
 
 TComponentRef<TF_Solicita_Alteracao_Limite_Credito> F_Solicita_Alteracao_Limite_Credito;
 TComponentRef<TF_Solicita_Alteracao_Limite_Credito_Detalhe> F_Solicita_Alteracao_Limite_Credito_Detalhe;
 
 using detalhe::Cria;
 using detalhe::CriaDB;
+using detalhe::Real;
 
 namespace {
 
@@ -55,6 +59,15 @@ const char* const SqlSituacaoCliente =
          WHERE S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
            AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE) X)SQL";
 
+// Every customer, by name, for the customer lookups of the list and the editor.
+const char* const SqlPesquisaCliente =
+    "SELECT /*PRG# 9086*/ C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ\" "
+    "FROM TORVA_FIN.CLIENTE C ORDER BY C.RAZAO_SOCIAL";
+
+Variant PesquisaCliente() {
+    return F_PesquisaGlobal5->Open(SqlPesquisaCliente, 1, 2, 3, pgWordSearch, "");
+}
+
 }  // namespace
 
 // ---- the list
@@ -90,7 +103,67 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     edtCliente = Cria<TNumEdit>(this, Panel_Top, "edtCliente");
     edtCliente->OnExit = [this](TObject* s) { edtClienteExit(s); };
     B_ClienteSolicitaLimite = Cria<TSpeedButton>(this, Panel_Top, "B_ClienteSolicitaLimite");
+    B_ClienteSolicitaLimite->OnClick = [this](TObject* s) { B_ClienteSolicitaLimiteClick(s); };
+    edtCliente->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { edtClienteKeyDown(s, k, sh); };
     lblCliente = Cria<TLabel>(this, Panel_Top, "lblCliente", "< Todos >");
+
+    // The requests found: what was asked and what the credit analysis answered; read-only.
+    gridManutencaoCredito = Cria<TcxGrid>(this, this, "gridManutencaoCredito");
+    gridManutencaoCredito->SetAlign(alClient);
+    gridManutencaoCreditoDBBandedTableView1 =
+        NewNamed<TcxGridDBBandedTableView>(this, "gridManutencaoCreditoDBBandedTableView1");
+    TcxGridDBBandedTableView* v = gridManutencaoCreditoDBBandedTableView1;
+    v->DataController().SetDataSource(DS_MainTable);
+    v->DataController().KeyFieldNames = "ID_LIMITE_SOLICITACAO";
+    v->OptionsData.Editing = false;
+    v->OptionsData.Inserting = false;
+    v->OptionsData.Deleting = false;
+    v->OptionsView.GroupByBox = false;
+    v->AddBand("Solicitação");
+    v->AddBand("Aprovação");
+    struct Coluna {
+        int banda;
+        const char* legenda;
+        const char* campo;
+        const char* formato;
+    };
+    const Coluna colunas[] = {
+        {0, "ID", "ID_LIMITE_SOLICITACAO", nullptr},
+        {0, "Origem", "ORIGEM_SOLICITACAO", nullptr},
+        {0, "Código Cliente", "CODIGO_CLIENTE", nullptr},
+        {0, "Razão Social", "RAZAO_SOCIAL", nullptr},
+        {0, "Data", "DATA", "dd/mm/yyyy hh:nn"},
+        {0, "Usuário", "USUARIO", nullptr},
+        {0, "Motivo", "MOTIVO", nullptr},
+        {0, "Valor", "VALOR_SOLICITADO", "###,###,##0.00"},
+        {1, "Valor", "VALOR_APROVADO", "###,###,##0.00"},
+        {1, "Data", "DATA_APROVACAO", "dd/mm/yyyy hh:nn"},
+        {1, "Usuário", "USUARIO_APROVACAO", nullptr},
+        {1, "Situação", "INFO_SITUACAO", nullptr},
+    };
+    for (const Coluna& c : colunas) {
+        TcxGridDBBandedColumn* col = v->CreateColumn();
+        col->SetName(String("gridManutencaoCreditoDBBandedTableView1") + c.campo);
+        col->SetCaption(c.legenda);
+        col->FieldName = c.campo;
+        col->Position.BandIndex = c.banda;
+        col->Options.Editing = false;
+        if (c.formato != nullptr) col->Properties.DisplayFormat = c.formato;
+    }
+    v->OnCustomDrawCell = [this](TcxGridTableView* s, TcxCanvas* c, TcxGridTableDataCellViewInfo* i,
+                                 bool& feito) {
+        gridManutencaoCreditoDBBandedTableView1CustomDrawCell(s, c, i, feito);
+    };
+    v->OnCellDblClick = [this](TcxGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton, TShiftState,
+                               bool& tratado) {
+        tratado = true;
+        if (B_Altera->Enabled()) B_Altera->Click();
+    };
+    gridManutencaoCreditoLevel1 = gridManutencaoCredito->AddLevel(v);
+    gridManutencaoCreditoLevel1->SetName("gridManutencaoCreditoLevel1");
+    cxGridBandTV = v;  // the listing prints this view
+    Localiza1 = CriaItemMenu(this, PopupMenu1, "Localiza1", "&Localiza", ShortCut(VK_F9, {}));
+    Localiza1->OnClick = [this](TObject* s) { Localiza1Click(s); };
     Q_ValidaUsuario = New<TQuery>(this);
     Q_ValidaUsuario->SetName("Q_ValidaUsuario");
     Q_ValidaUsuario->SetDatabaseName(NomeBancoDados);
@@ -175,9 +248,35 @@ void TF_Solicita_Alteracao_Limite_Credito::B_ExcluiClick(TObject* Sender) {
 
 void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterOpen(TDataSet* DataSet) {
     TF_EntryGrid5::MainTableAfterOpen(DataSet);
-    // The requested value is typed in the editor: it keeps the plain form a typed value is read back in.
-    if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField("VALOR_APROVADO")))
-        f->SetDisplayFormat("###,###,##0.00");
+    for (const char* campo : {"VALOR_SOLICITADO", "VALOR_APROVADO"})
+        if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField(campo)))
+            f->SetDisplayFormat("###,###,##0.00");
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::Localiza1Click(TObject*) {
+    B_Localiza->Click();
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoDBBandedTableView1CustomDrawCell(
+    TcxGridTableView*, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool&) {
+    TcxGridColumn* situacao = gridManutencaoCreditoDBBandedTableView1->GetColumnByFieldName("INFO_SITUACAO");
+    if (situacao != nullptr && VarToStr(AViewInfo->GridRecord.Values(situacao->Index())) == "Pendente")
+        ACanvas->Font.SetColor(clRed);
+    if (AViewInfo->Selected || AViewInfo->Focused) {
+        ACanvas->Brush.Color = static_cast<TColor>(6956042);
+        ACanvas->Font.SetColor(clWhite);
+    }
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::edtClienteKeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key == VK_F3) B_ClienteSolicitaLimiteClick(B_ClienteSolicitaLimite);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::B_ClienteSolicitaLimiteClick(TObject*) {
+    const Variant v = PesquisaCliente();
+    if (v.IsNull() || v.IsEmpty()) return;
+    edtCliente->SetValue(Real(v));
+    edtClienteExit(edtCliente);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterInsert(TDataSet*) {
@@ -219,6 +318,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     DBE_Codigo = CriaDB<TDBEdit>(this, this, "DBE_Codigo", ds, "CODIGO_CLIENTE");
     DBE_Codigo->OnExit = [this](TObject* s) { DBE_CodigoExit(s); };
     B_ProcuraCliente = Cria<TSpeedButton>(this, this, "B_ProcuraCliente");
+    B_ProcuraCliente->OnClick = [this](TObject* s) { B_ProcuraClienteClick(s); };
     LBL_CNPJ = Cria<TLabel>(this, this, "LBL_CNPJ", "CNPJ ");
     DBT_CNPJ = CriaDB<TDBText>(this, this, "DBT_CNPJ", ds, "CGC");
     LBL_RazaoSocial = Cria<TLabel>(this, this, "LBL_RazaoSocial", "Razão Social ");
@@ -357,6 +457,14 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DBE_CodigoExit(TObject*) {
         MainTable->FieldByName(campo)->SetValue(q->IsEmpty() ? Variant(Null)
                                                              : q->FieldByName(campo)->Value());
     ConfiguraTipoPessoa(q->IsEmpty() ? String() : q->FieldByName("TIPO_PESSOA")->AsString());
+}
+
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::B_ProcuraClienteClick(TObject*) {
+    const Variant v = PesquisaCliente();
+    if (v.IsNull() || v.IsEmpty()) return;
+    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
+    MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(v);
+    DBE_CodigoExit(DBE_Codigo);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::Q_Situacao_ClienteAfterOpen(TDataSet*) {

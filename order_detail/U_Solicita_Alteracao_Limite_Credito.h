@@ -19,6 +19,12 @@ class TLabel;
 class TGroupBox;
 class TNumEdit;
 class TcxDateEdit;
+class TcxGrid;
+class TcxGridLevel;
+class TcxGridDBBandedTableView;
+class TcxGridTableView;
+class TcxCanvas;
+struct TcxGridTableDataCellViewInfo;
 
 class TF_Solicita_Alteracao_Limite_Credito : public TF_EntryGrid5 {
     TORVA_CLASS(TF_Solicita_Alteracao_Limite_Credito, TF_EntryGrid5)
@@ -31,6 +37,10 @@ class TF_Solicita_Alteracao_Limite_Credito : public TF_EntryGrid5 {
     TNumEdit* edtCliente = nullptr;
     TSpeedButton* B_ClienteSolicitaLimite = nullptr;
     TLabel* lblCliente = nullptr;
+    TcxGrid* gridManutencaoCredito = nullptr;
+    TcxGridLevel* gridManutencaoCreditoLevel1 = nullptr;
+    TcxGridDBBandedTableView* gridManutencaoCreditoDBBandedTableView1 = nullptr;
+    TMenuItem* Localiza1 = nullptr;  // "&Localiza", F9
     TQuery* Q_ValidaUsuario = nullptr;
 
     void FormCreate(TObject* Sender) override;
@@ -43,6 +53,13 @@ class TF_Solicita_Alteracao_Limite_Credito : public TF_EntryGrid5 {
     void MainTableAfterOpen(TDataSet* DataSet) override;
     void MainTableAfterInsert(TDataSet* DataSet);
     void edtClienteExit(TObject* Sender);
+    void edtClienteKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void B_ClienteSolicitaLimiteClick(TObject* Sender);
+    void Localiza1Click(TObject* Sender);
+    // Pending requests in red, the selected row white on dark blue.
+    void gridManutencaoCreditoDBBandedTableView1CustomDrawCell(TcxGridTableView* Sender, TcxCanvas* ACanvas,
+                                                               TcxGridTableDataCellViewInfo* AViewInfo,
+                                                               bool& ADone);
     // Keeps the form open for a user who may request credit; otherwise says why and closes it once
     // the message is dismissed.
     void ValidaPermissaoSolicitacao();
@@ -89,6 +106,7 @@ class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5 {
     void FormShow(TObject* Sender) override;
     void FormClose(TObject* Sender, TCloseAction& Action) override;
     void DBE_CodigoExit(TObject* Sender);
+    void B_ProcuraClienteClick(TObject* Sender);
     void Q_Situacao_ClienteAfterOpen(TDataSet* DataSet);
 };
 

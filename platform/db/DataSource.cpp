@@ -233,8 +233,12 @@ void TFieldDataLink::EditingChanged() {
     if (OnEditingChange) OnEditingChange(this);
 }
 
+// A layout change (a field's display format, say) refreshes the control even when its field stays
+// the same, so that what it shows follows the new layout.
 void TFieldDataLink::LayoutChanged() {
+    TField* antes = field_;
     UpdateField(false);
+    if (field_ != nullptr && field_ == antes) RecordChanged(nullptr);
 }
 
 void TFieldDataLink::RecordChanged(TField* field) {

@@ -15,6 +15,7 @@
 #include "ui/Dialogs.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxEdits.h"
+#include "ui/cxGrid.h"
 
 namespace {
 
@@ -420,6 +421,61 @@ TEST_F(Solicitacoes, APeriodOfOneDayReachesMidnightOfTheNext) {
     ui.Click(f->B_Localiza);
     EXPECT_EQ(f->MainTable->RecordCount(), 2);
     EXPECT_EQ(f->lblCliente->Caption(), "< Todos >");
+    SemErros();
+}
+
+// The requests found show in the list's grid, figures formatted, a pending one in red; a double click
+// opens the request in the editor, its figures formatted too.
+TEST_F(Solicitacoes, TheGridShowsTheRequestsFoundAndTheEditorTheirFigures) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+    Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
+    Exec(
+        "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
+        "(1, 'ANA', 1)");
+    Exec(
+        "INSERT INTO TORVA_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, USUARIO, "
+        "VALOR_SOLICITADO, SITUACAO, ORIGEM, VALOR_APROVADO, USUARIO_APROVACAO) VALUES (1, 100, "
+        "TO_DATE('15/03/2024 09:00', 'DD/MM/YYYY HH24:MI'), 'ANA', 1234567.5, 'A', 'MA', 1000000, 'CARLA')");
+    Exec(
+        "INSERT INTO TORVA_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, USUARIO, "
+        "VALOR_SOLICITADO, SITUACAO, ORIGEM, MOTIVO) VALUES (2, 102, TO_DATE('15/03/2024 10:00', 'DD/MM/YYYY "
+        "HH24:MI'), 'ANA', 30000, 'P', 'PD', 'TEMPORADA')");
+    TF_Solicita_Alteracao_Limite_Credito* f = Lista();
+    f->Show();
+    ui.Keys("F9");  // Localiza
+    TcxGridDBBandedTableView* v = f->gridManutencaoCreditoDBBandedTableView1;
+    ASSERT_EQ(v->RowCount(), 2);
+    v->DrawCells();
+    auto celula = [&](int linha, const char* campo) {
+        int coluna = 0;
+        while (v->VisibleColumns(coluna)->FieldName != campo) ++coluna;
+        return v->DrawnCells()[linha][coluna];
+    };
+    const std::tuple<int, const char*, const char*> textos[] = {
+        {0, "VALOR_SOLICITADO", "1.234.567,50"}, {0, "VALOR_APROVADO", "1.000.000,00"},
+        {0, "USUARIO_APROVACAO", "CARLA"},       {0, "RAZAO_SOCIAL", "Supermercado Bom Preço Ltda"},
+        {0, "ORIGEM_SOLICITACAO", "Manual"},     {0, "INFO_SITUACAO", "Aprovada"},
+        {1, "VALOR_SOLICITADO", "30.000,00"},    {1, "ORIGEM_SOLICITACAO", "Pedido Desktop"},
+        {1, "INFO_SITUACAO", "Pendente"},
+    };
+    for (const auto& [linha, campo, texto] : textos) EXPECT_EQ(celula(linha, campo).Text, texto) << campo;
+    // the selected row white on dark blue, every cell of a pending one in red
+    EXPECT_EQ(celula(0, "MOTIVO").FontColor, clWhite);
+    EXPECT_EQ(celula(0, "MOTIVO").BrushColor, static_cast<TColor>(6956042));
+    EXPECT_EQ(celula(1, "MOTIVO").FontColor, clRed);
+    EXPECT_EQ(celula(1, "VALOR_SOLICITADO").FontColor, clRed);
+    bool aberto = false;
+    ui.OnModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+        [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& e) {
+            aberto = true;
+            EXPECT_EQ(e.DBE_LimiteSolicitado->Text(), "30.000,00");
+            EXPECT_EQ(e.dbLimiteCreditoC->Caption(), "30.000,00");
+            EXPECT_EQ(e.dbPedPendenteC->Caption(), "2.700,00");
+            EXPECT_EQ(e.dbSaldoC->Caption(), "27.300,00");
+            ui.Click(e.B_Sair);
+        });
+    ui.DblClickCell(f->gridManutencaoCredito, 1);
+    EXPECT_TRUE(aberto);
     SemErros();
 }
 

@@ -282,6 +282,24 @@ void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
                   "LEFT JOIN TORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
                   "LEFT JOIN TORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
                   "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+    Q_Verifica = CriaQuery(this, "Q_Verifica",
+                           "SELECT /*PRG#271*/ H.TIPO FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H "
+                           "WHERE H.CODIGO_MATERIAL = :codigo_material "
+                           "AND H.DATA = (SELECT MAX(H2.DATA) FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H2 "
+                           "WHERE H2.CODIGO_MATERIAL = :codigo_material)");
+    Q_Linha = CriaQuery(this, "Q_Linha",
+                        "SELECT /*PRG#271*/ SEQUENCIAL_LINHA FROM TORVA_VEN.PRODUTO "
+                        "WHERE CODIGO_PRODUTO = :codigo_produto");
+    Q_Linha->ParamByName("codigo_produto")->SetDataType(ftString);
+    Q_CodigoProdutoClienteAnterior =
+        CriaQuery(this, "Q_CodigoProdutoClienteAnterior",
+                  "SELECT /*PRG#271*/ IP.CODIGO_PRODUTO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO IP "
+                  "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
+                  "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
+                  "WHERE PR.CODIGO_PRODUTO = :CODIGO_PRODUTO AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+                  "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO "
+                  "AND IP.CODIGO_PRODUTO_CLIENTE IS NOT NULL "
+                  "ORDER BY P.SEQUENCIAL_PEDIDO DESC, IP.SEQUENCIAL_ITEM_PEDIDO DESC");
 }
 
 // ---- access to the detail and the order -------------------------------------------------------------

@@ -155,6 +155,9 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDataSource* DS_Disponibilidade = nullptr;
     TQuery* Q_Parametro_Funcionario = nullptr;
     TQuery* Q_Comissao = nullptr;
+    TQuery* Q_Verifica = nullptr;                      // the material's latest blocking
+    TQuery* Q_Linha = nullptr;                         // the product's line
+    TQuery* Q_CodigoProdutoClienteAnterior = nullptr;  // the customer's code of the product, as last given
     TQuery* Q_CriterioExpedicao = nullptr;
     TUpdateSQL* Upd_CriterioExpedicao = nullptr;
     TDataSource* DS_CriterioExpedicao = nullptr;

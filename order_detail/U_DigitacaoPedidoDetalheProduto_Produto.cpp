@@ -129,21 +129,17 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     if (!codigo.empty()) Estoque_Vendas(StrToFloatDef(codigo, 0));
     if (!codigo.empty() && d != nullptr && d->vExigeInfPedidoCompraXML == 1 &&
         Trim(edtCodigoProdutoCliente->Text()).empty()) {
-        const Variant anterior = Primeiro(
-            "SELECT /*PRG#271*/ IP.CODIGO_PRODUTO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO IP "
-            "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
-            "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
-            "WHERE PR.CODIGO_PRODUTO = :CODIGO_PRODUTO AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-            "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO "
-            "AND IP.CODIGO_PRODUTO_CLIENTE IS NOT NULL "
-            "ORDER BY P.SEQUENCIAL_PEDIDO DESC, IP.SEQUENCIAL_ITEM_PEDIDO DESC",
-            {{"CODIGO_PRODUTO", codigo},
-             {"CODIGO_CLIENTE", pedido->FieldByName("CODIGO_CLIENTE")->Value()},
-             {"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()},
-             {"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
-        if (!anterior.IsNull() && !anterior.IsEmpty()) {
+        TQuery* anterior = Q_CodigoProdutoClienteAnterior;
+        anterior->Close();
+        anterior->ParamByName("CODIGO_PRODUTO")->SetAsString(codigo);
+        for (const char* nome : {"CODIGO_CLIENTE", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO"})
+            anterior->ParamByName(nome)->SetValue(pedido->FieldByName(nome)->Value());
+        anterior->Open();
+        TFinally fecha([anterior] { anterior->Close(); });
+        if (!anterior->IsEmpty()) {
             if (!EmEdicaoOuInsercao()) item->Edit();
-            item->FieldByName("CODIGO_PRODUTO_CLIENTE")->SetValue(anterior);
+            item->FieldByName("CODIGO_PRODUTO_CLIENTE")
+                ->SetValue(anterior->FieldByName("CODIGO_PRODUTO_CLIENTE")->Value());
         }
     }
     // The FIFO campaign offer.
@@ -204,7 +200,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     p->ParamByName("CODIGO")->SetAsString(codigo);
     p->Open();
     auto produto = [&p](const char* nome) { return p->FieldByName(nome); };
-    // 5. the new item's defaults
+    // the new item's defaults
     if (!p->IsEmpty() && Inserindo() && New_produto != Old_produto &&
         pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() <= 0) {
         String modo;
@@ -225,7 +221,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
         item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(produto("TIPO_UNIDADE_EXPEDICAO")->Value());
         item->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetValue(produto("CODIGO_UNIDADE_MEDIDA")->Value());
     }
-    // 6. the agent's product line
+    // the agent's product line
     if (!Existe(
             "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = :AGENTE "
             "AND SEQUENCIAL_LINHA = :LINHA",
@@ -240,7 +236,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
         if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
         return false;
     }
-    // 7. a product changed: its production-day flag and the slaughter destination
+    // a product changed: its production-day flag and the slaughter destination
     if (codigo != Old_produto) {
         item->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
             ->SetValue(produto("PERMITE_CARREGAR_PRODUCAO_DIA")->Value());
@@ -253,28 +249,33 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
             item->FieldByName("DESCRICAO_DESTINO_ABATE")->Clear();
         }
     }
-    // 8
+    // the product's name
     item->FieldByName("NOME")->SetValue(
         BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", codigo));
-    // 9. a blocked material
-    const Variant bloqueio = Primeiro(
-        "SELECT /*PRG#271*/ TIPO FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL WHERE CODIGO_MATERIAL = "
-        ":CODIGO_MATERIAL "
-        "AND DATA = (SELECT MAX(DATA) FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL WHERE CODIGO_MATERIAL = "
-        ":CODIGO_MATERIAL)",
-        {{"CODIGO_MATERIAL", produto("CODIGO_MATERIAL")->Value()}});
-    if (!bloqueio.IsNull() && !bloqueio.IsEmpty() && bloqueio.AsString() == "B") {
+    // a blocked material: the latest blocking of the material says so
+    Q_Verifica->Close();
+    Q_Verifica->ParamByName("codigo_material")->SetValue(produto("CODIGO_MATERIAL")->Value());
+    Q_Verifica->Open();
+    const bool bloqueado = !Q_Verifica->IsEmpty() && Q_Verifica->FieldByName("TIPO")->AsString() == "B";
+    Q_Verifica->Close();
+    if (bloqueado) {
         Application->MessageBox("Não é possível realizar esta operação com um material bloqueado",
                                 "Material bloqueado", MB_OK | MB_ICONWARNING);
         if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
         Abort();
     }
-    // 10-11
-    if (d != nullptr) d->sequencial_linha = Real(produto("SEQUENCIAL_LINHA")->Value());
+    // the product's line goes to the price lookups of the detail
+    Q_Linha->Close();
+    Q_Linha->ParamByName("codigo_produto")->SetAsString(codigo);
+    Q_Linha->Open();
+    if (d != nullptr)
+        d->sequencial_linha =
+            Q_Linha->IsEmpty() ? 0 : Real(Q_Linha->FieldByName("SEQUENCIAL_LINHA")->Value());
+    Q_Linha->Close();
     sequencial_produto = Real(produto("SEQUENCIAL_PRODUTO")->Value());
     const String unidade = produto("CODIGO_UNIDADE_MEDIDA")->AsString();
     AbreDisponibilidade();
-    // 12. the price
+    // the price
     const bool precoLivre =
         AlteraPreco && pedido->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
     TField* valor = item->FieldByName("VALOR_UNITARIO");

@@ -419,6 +419,40 @@ TEST_F(ItemForm, TheProductExitRefusesWhatTheOrderCannotSell) {
     SemErros();
 }
 
+// A customer that wants its own product codes on the invoice gets, for a product it bought before,
+// the code its latest earlier order gave; this order's own items and other customers' do not count.
+TEST_F(ItemForm, TheCustomersEarlierProductCodeIsProposed) {
+    Exec("UPDATE TORVA_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 102");
+    Exec(
+        "BEGIN "
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "QUANTIDADE, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, CODIGO_PRODUTO_CLIENTE) VALUES (901, 11, 1, 5, "
+        "'P', 60, "
+        "'PLN-OLD'); "
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "QUANTIDADE, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, CODIGO_PRODUTO_CLIENTE) VALUES (902, 11, 1, 5, "
+        "'P', 60, "
+        "'PLN-77'); "
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "QUANTIDADE, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, CODIGO_PRODUTO_CLIENTE) VALUES (903, 1, 1, 5, 'P', "
+        "60, "
+        "'BOM-1'); "
+        "END;");
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        EXPECT_TRUE(f.pnlProdutoCliente->Visible());
+        ui.Type(f.Codigo_Produto, "1001");
+        ui.Focus(f.DBEdit2);
+        EXPECT_EQ(f.MainTable->FieldByName("CODIGO_PRODUTO_CLIENTE")->AsString(), "PLN-77");
+        EXPECT_EQ(f.edtCodigoProdutoCliente->Text(), "PLN-77");
+        // the product's line reaches the detail's price lookups
+        EXPECT_EQ(
+            D->sequencial_linha,
+            Value("SELECT SEQUENCIAL_LINHA FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = '1001'").AsFloat());
+        Sai(f);
+    });
+    SemErros();
+}
+
 TEST_F(ItemForm, AServiceMaterialShipsManuallyWithTheRadioLocked) {
     Exec("UPDATE TORVA_MAT.MATERIAL SET TIPO_MATERIAL = 'S' WHERE CODIGO_MATERIAL = 1");
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {

@@ -170,9 +170,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     titulo.Font.Size = 14;
     titulo.Font.Bold = true;
     cab.Add(TReportItemKind::Label, "ppLabel2", 0, 10, 20, 5).Caption = "Empresa:";
-    cab.Add(TReportItemKind::Label, "pplbEmpresa", 22, 10, 120, 5);
+    pplbEmpresa = NewNamed<TppLabel>(this, "pplbEmpresa");
+    pplbEmpresa->SetItem(&cab.Add(TReportItemKind::Label, "pplbEmpresa", 22, 10, 120, 5));
     cab.Add(TReportItemKind::Label, "ppLabel3", 0, 16, 20, 5).Caption = "Período:";
-    cab.Add(TReportItemKind::Label, "pplbPeriodo", 22, 16, 120, 5);
+    pplbPeriodo = NewNamed<TppLabel>(this, "pplbPeriodo");
+    pplbPeriodo->SetItem(&cab.Add(TReportItemKind::Label, "pplbPeriodo", 22, 16, 120, 5));
     struct TColunaRelatorio {
         const char* Titulo;
         const char* Campo;
@@ -218,8 +220,8 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(TObject* Sender) {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(TObject*) {
-    Relatorio->Layout.Bands[0]->Find("pplbEmpresa")->Caption = sEmpresaContabil;
-    Relatorio->Layout.Bands[0]->Find("pplbPeriodo")->Caption = sPeriodoContabil;
+    pplbEmpresa->SetCaption(sEmpresaContabil);
+    pplbPeriodo->SetCaption(sPeriodoContabil);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(TObject*) {

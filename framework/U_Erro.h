@@ -58,6 +58,8 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
     TDBGrid* DBGrid1 = nullptr;
     TSpeedButton* B_Imprime = nullptr;
     TppReport* Relatorio = nullptr;
+    TppLabel* pplbEmpresa = nullptr;  // "Empresa:" of the report's header
+    TppLabel* pplbPeriodo = nullptr;  // "Período:"
 
     String sEmpresaContabil;
     String sPeriodoContabil;

@@ -56,6 +56,8 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TCompon
     : TF_Single_Form5(AOwner) {
     SetName("F_DigitacaoPedidoDetalhesRedeLojas");
     SetCaption("Redes Lojas");
+    ToolButton1 = NewControl<TToolButton>(this, ToolBar1, "ToolButton1", {.Width = 8});
+    ToolButton1->SetStyle(tbsSeparator);
     B_Adicionar = CriaBotao(this, ToolBar1, "B_Adicionar", "&Confirmar", "Adicionar Lojas Selecionadas");
     B_Adicionar->OnClick = [this](TObject* s) { B_AdicionarClick(s); };
 
@@ -125,6 +127,10 @@ Variant TF_DigitacaoPedidoDetalhesRedeLojas::Pedido() const {
 
 void TF_DigitacaoPedidoDetalhesRedeLojas::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
+    // the separator at the left edge, then Confirmar, then Sair
+    ToolButton1->SetLeft(0);
+    B_Adicionar->SetLeft(ToolButton1->Left() + ToolButton1->Width());
+    B_Sair->SetLeft(B_Adicionar->Left() + B_Adicionar->Width());
     Q_RedesLojas->Close();
     Q_RedesLojas->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido());
     Q_RedesLojas->Open();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/C_Single_Form5.h"
+#include "ui/ComCtrls.h"
 
 class TQuery;
 class TUpdateSQL;
@@ -22,6 +23,7 @@ class TF_DigitacaoPedidoDetalhesRedeLojas : public TF_Single_Form5 {
   public:
     explicit TF_DigitacaoPedidoDetalhesRedeLojas(TComponent* AOwner);
 
+    TToolButton* ToolButton1 = nullptr;   // the toolbar's leading separator
     TSpeedButton* B_Adicionar = nullptr;  // "&Confirmar"
     TcxGrid* cxGridRedesLojas = nullptr;
     TcxGridLevel* cxGridRedesLojasLevel = nullptr;

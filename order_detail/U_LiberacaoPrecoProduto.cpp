@@ -251,6 +251,10 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
     Panel1 = Cria<TPanel>(this, this, "Panel1", "");
     Panel1->SetAlign(alBottom);
 
+    Q_Entidade = CriaQuery(this, "Q_Entidade",
+                           "SELECT /*PRG #6575*/ ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
+                           ":CODIGO_ENTIDADE");
+    Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetDataType(ftFloat);
     Q_Parametros = CriaQuery(this, "Q_Parametros", SqlParametros);
     Q_PermissaoUsuario = CriaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
     Q_Atualiza = CriaQuery(this, "Q_Atualiza", SqlAtualiza);
@@ -341,10 +345,16 @@ void TF_LiberacaoPrecoProduto::b_produtosClick(TObject*) {
 
 // ---- header cascade ---------------------------------------------------------------------------------
 
+Variant TF_LiberacaoPrecoProduto::IdEntidade(double CodigoEntidade) {
+    Q_Entidade->Close();
+    Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetAsFloat(CodigoEntidade);
+    Q_Entidade->Open();
+    return Q_Entidade->IsEmpty() ? Variant(Null) : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
+}
+
 void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
     v_codigo_cliente = 0;
-    const Variant id =
-        BuscaValor("torva_ven.entidade", "id_entidade", "codigo_entidade", "", NumEdit2->Value());
+    const Variant id = IdEntidade(static_cast<double>(NumEdit2->Value()));
     if (!id.IsNull()) {
         v_codigo_cliente = Real(BuscaValor("torva_fin.cliente", "codigo_cliente", "id_entidade", "", id));
         Label5->SetCaption(BuscaValor("torva_ven.entidade", "fantasia", "id_entidade", "", id).AsString());
@@ -389,8 +399,7 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
 
 void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject*) {
     v_codigo_representante = 0;
-    const Variant id =
-        BuscaValor("torva_ven.entidade", "id_entidade", "codigo_entidade", "", NumEdit1->Value());
+    const Variant id = IdEntidade(static_cast<double>(NumEdit1->Value()));
     if (id.IsNull()) {
         Label2->SetCaption("");
         return;

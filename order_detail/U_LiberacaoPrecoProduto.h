@@ -52,6 +52,7 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     TDataSource* DS_Produtos = nullptr;
     TDBGrid* DTVProduto = nullptr;
     TPanel* Panel1 = nullptr;
+    TQuery* Q_Entidade = nullptr;  // ID_ENTIDADE by CODIGO_ENTIDADE
     TQuery* Q_Parametros = nullptr;
     TQuery* Q_PermissaoUsuario = nullptr;
     TQuery* Q_Atualiza = nullptr;
@@ -99,6 +100,8 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     double v_variacao_unidade_vendida = 0;
 
   private:
+    // The entity of the typed entity code, through Q_Entidade; Null when there is none.
+    Variant IdEntidade(double CodigoEntidade);
     // The company the rows are read with: the one chosen, or the current one for "<Todas>".
     double EmpresaEscolhida() const;
     bool Escolhido() const;

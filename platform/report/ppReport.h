@@ -40,3 +40,22 @@ class TppReport : public TComponent {
     TPageModel model_;
     bool printedToFile_ = false;
 };
+
+// TppLabel: a label of a report's layout as a component of the form that owns the report, so that
+// the form's code (and a script) reaches it by name. It is the layout item it is attached to; its
+// caption is that item's caption.
+class TppLabel : public TComponent {
+    TORVA_CLASS(TppLabel, TComponent)
+  public:
+    using TComponent::TComponent;
+
+    void SetItem(TReportItem* Item) { item_ = Item; }
+    TReportItem* Item() const { return item_; }
+    String Caption() const { return item_ != nullptr ? item_->Caption : String(); }
+    void SetCaption(const String& Value) {
+        if (item_ != nullptr) item_->Caption = Value;
+    }
+
+  private:
+    TReportItem* item_ = nullptr;
+};

@@ -25,5 +25,6 @@ torva_library(torva_forms
     ${CMAKE_CURRENT_LIST_DIR}/U_FiltroGlobal2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/U_Relatorio_Default5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/U_Listagem5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Recusa.cpp
   DEPS torva_framework torva_datamodule torva_report torva_export torva_ui_db torva_ui torva_lang torva_db
        torva_rtl)

@@ -1,9 +1,12 @@
 // The single form, consult and OK/Cancel bases: Enter as Tab and its exceptions, leaving, finding,
 // the consult form's title click, translated captions.
 #include "Fixture.h"
+#include "db/DBClient.h"
 #include "framework/C_Consult_Form5.h"
 #include "framework/C_Filter.h"
 #include "framework/C_Single_Form5.h"
+#include "framework/Recusa.h"
+#include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxGrid.h"
@@ -122,6 +125,52 @@ TEST_F(BasesTest, CaptionsFollowTheLanguage) {
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(1);
     EXPECT_EQ(f->B_Localiza->Caption(), "&Localizar");
     d->Free();
+    f->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// A rule's refusal: its message of its kind, the focus on the control that shows its field (of the
+// dataset named, when two controls show fields of one name), a silent abort.
+TEST_F(BasesTest, ARefusalShowsItsMessageFocusesItsFieldAndAborts) {
+    auto* f = New<TF_Single_Form5>(nullptr);
+    auto* dados = New<TClientDataSet>(f);
+    dados->FieldDefs().Add("QUANTIDADE", ftFloat);
+    dados->CreateDataSet();
+    auto* outros = New<TClientDataSet>(f);
+    outros->FieldDefs().Add("QUANTIDADE", ftFloat);
+    outros->CreateDataSet();
+    auto ligado = [&](const String& nome, TDataSet* conjunto) {
+        auto* fonte = New<TDataSource>(f);
+        fonte->SetDataSet(conjunto);
+        auto* e = Poe<TDBEdit>(f, nome);
+        e->SetDataSource(fonte);
+        e->SetDataField("QUANTIDADE");
+        return e;
+    };
+    auto* outro = ligado("DBEdit1", outros);
+    auto* quantidade = ligado("DBEdit2", dados);
+    auto* situacao = Poe<TEdit>(f, "edtSituacao");
+    ui.OnModal<TF_Single_Form5>([&](TF_Single_Form5& form) {
+        ui.ExpectMessage("Valor inválido para o campo quantidade.");
+        EXPECT_THROW(
+            Recusa(&form, {"Valor inválido para o campo quantidade.", mtWarning, "quantidade"}, dados),
+            EAbort);
+        EXPECT_EQ(form.ActiveControl(), quantidade);
+        ui.ExpectMessage("Sem situação.");
+        EXPECT_THROW(Recusa(&form, {"Sem situação.", mtError, "edtSituacao"}), EAbort);
+        EXPECT_EQ(form.ActiveControl(), situacao);
+        ui.ExpectMessage("Sem campo.");
+        EXPECT_THROW(Recusa(&form, {"Sem campo.", mtInformation, ""}), EAbort);
+        EXPECT_EQ(form.ActiveControl(), situacao);
+        EXPECT_EQ(ControleDoCampo(&form, "QUANTIDADE"), outro);  // the first, without a dataset
+        ui.Keys("Esc");
+    });
+    f->ShowModal();
+    ASSERT_EQ(ui.Messages().size(), 3u);
+    EXPECT_EQ(ui.Messages()[1].Kind, mtError);
     f->Free();
 }
 

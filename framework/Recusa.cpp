@@ -1,0 +1,28 @@
+#include "framework/Recusa.h"
+
+#include "rtl/SysUtils.h"
+#include "ui/Controls.h"
+#include "ui/DBCtrls.h"
+
+TWinControl* ControleDoCampo(TComponent* Form, const String& Campo, const TDataSet* Dados) {
+    if (Form == nullptr || Campo.empty()) return nullptr;
+    TWinControl* nomeado = nullptr;
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        auto* controle = dynamic_cast<TWinControl*>(Form->Components(i));
+        if (controle == nullptr) continue;
+        if (auto* ligado = dynamic_cast<TDBFieldBinding*>(controle)) {
+            const bool doConjunto = Dados == nullptr || (ligado->DataSource() != nullptr &&
+                                                         ligado->DataSource()->DataSet() == Dados);
+            if (doConjunto && SameText(ligado->DataField(), Campo)) return controle;
+        }
+        if (nomeado == nullptr && SameText(controle->Name(), Campo)) nomeado = controle;
+    }
+    return nomeado;
+}
+
+void Recusa(TComponent* Form, const TRecusa& Recusada, const TDataSet* Dados) {
+    MessageDlg(Recusada.Mensagem, Recusada.Tipo, {mbOK}, 0);
+    if (TWinControl* foco = ControleDoCampo(Form, Recusada.Campo, Dados); foco != nullptr && foco->CanFocus())
+        foco->SetFocus();
+    Abort();
+}

@@ -110,15 +110,13 @@ bool IsLastFound(Session::Impl& s, std::string_view sql, std::span<Bind> binds) 
     if (!last.entry || (s.definer > 0) != last.definer || sql != last.sql) return false;
     const auto& names = last.entry->clientNames;
     const auto& dates = last.entry->clientDates;
-    if (binds.size() != names.size() || dates.size() != names.size()) return false;
-    // the binds' value types, kept for binding them (BindCheckedCell)
-    auto& types = s.bindTypes;
-    types.resize(binds.size());
-    for (size_t i = 0; i < binds.size(); ++i) {
+    const size_t n = binds.size();
+    if (n != names.size() || dates.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
         const Bind& b = binds[i];
-        types[i] = b.Value.VarType();
-        const bool date = b.Type == DataKind::Date || (b.Type == DataKind::Unknown && types[i] == varDate);
-        if (!SameText(b.Name, names[i]) || date != (dates[i] != 0)) return false;
+        const bool date = b.Type == DataKind::Date ||
+                          (b.Type == DataKind::Unknown && b.Value.HeldAs<TDateTime>() != nullptr);
+        if (date != (dates[i] != 0) || !SameText(b.Name, names[i])) return false;
     }
     return true;
 }
@@ -486,17 +484,17 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
     s.insertCellsBusy = true;
     std::vector<int> scratch;
     const std::vector<int>& slots = BindSlots(tr, plan, binds, scratch);
-    cells.resize(slots.size());
-    for (size_t b = 0; b < slots.size(); ++b)
-        if (slots[b] < 0) return false;
-    // a value that does not convert or fails its check: the statement with its checks converts
-    // every value again (BindValues), raising the first conversion error, else the check's error
+    const size_t n = slots.size();
+    cells.resize(n);
+    // a bind not given, a value that does not convert or fails its check: the statement with its
+    // checks binds every value again (BindValues), raising ORA-01008 or the first conversion error,
+    // else the check's error
     try {
-        for (size_t b = 0; b < slots.size(); ++b) {
-            const Bind& found = binds[static_cast<size_t>(slots[b])];
-            const TVarType type =
-                tr.sameNames ? s.bindTypes[static_cast<size_t>(slots[b])] : found.Value.VarType();
-            BindCheckedCell(cells[b], found.Value, type, found.Type, plan.Checks[b], s.nls);
+        for (size_t b = 0; b < n; ++b) {
+            const int slot = slots[b];
+            if (slot < 0) return false;
+            const Bind& found = binds[static_cast<size_t>(slot)];
+            BindCheckedCell(cells[b], found.Value, found.Type, plan.Checks[b], s.nls);
         }
     } catch (const EDatabaseError&) {
         return false;
@@ -524,10 +522,9 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
     }
     // the cells outlive the run: the guard resets the statement first; its binds are dropped
     // unless every parameter is bound again by the next run
-    StmtGuard guard{
-        st, false,
-        &cells == &s.insertCells && sqlite3_bind_parameter_count(st) == static_cast<int>(cells.size())};
-    for (size_t b = 0; b < cells.size(); ++b) BindCellTo(st, static_cast<int>(b + 1), cells[b], true);
+    StmtGuard guard{st, false,
+                    &cells == &s.insertCells && sqlite3_bind_parameter_count(st) == static_cast<int>(n)};
+    for (size_t b = 0; b < n; ++b) BindCellTo(st, static_cast<int>(b + 1), cells[b], true);
     RunToEnd(s, st, plan, result);
     return true;
 }

@@ -1495,9 +1495,27 @@ void CheckCellInPlace(SqlCell& x, const ColumnCheck& check, const Nls& nls) {
         case ColumnCheck::NumCol: {
             const int prec = check.Precision, scale = check.Scale;
             if (x.Type == SQLITE_INTEGER && scale >= 0) {
+                static constexpr Int64 kLimit[] = {1,
+                                                   10,
+                                                   100,
+                                                   1000,
+                                                   10000,
+                                                   100000,
+                                                   1000000,
+                                                   10000000,
+                                                   100000000,
+                                                   1000000000,
+                                                   10000000000,
+                                                   100000000000,
+                                                   1000000000000,
+                                                   10000000000000,
+                                                   100000000000000,
+                                                   1000000000000000,
+                                                   10000000000000000,
+                                                   100000000000000000,
+                                                   1000000000000000000};
                 if (prec > 0 && prec - scale < 19) {
-                    Int64 limit = 1;
-                    for (int k = 0; k < prec - scale; ++k) limit *= 10;
+                    const Int64 limit = kLimit[prec - scale];
                     if (x.I >= limit || x.I <= -limit)
                         RaiseOra(1438, "value larger than specified precision allowed for this column");
                 }
@@ -1585,34 +1603,27 @@ SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls) {
     }
 }
 
-void BindCheckedCell(SqlCell& out, const Variant& v, TVarType type, DataKind declared,
-                     const ColumnCheck& check, const Nls& nls) {
-    switch (type) {
-        case varSmallint:
-        case varInteger:
-        case varInt64:
+void BindCheckedCell(SqlCell& out, const Variant& v, DataKind declared, const ColumnCheck& check,
+                     const Nls& nls) {
+    // the value as the variant holds it, read in place (HeldAs) for the usual types
+    if (const Int64* i = v.HeldAs<Int64>()) {
+        out.Type = SQLITE_INTEGER;
+        out.I = *i;
+        out.Decimal = false;
+    } else if (const std::int32_t* i32 = v.HeldAs<std::int32_t>()) {
+        out.Type = SQLITE_INTEGER;
+        out.I = *i32;
+        out.Decimal = false;
+    } else if (const double* given = v.HeldAs<double>(); given && declared != DataKind::Date) {
+        // NumberCell's value in place; a value that has no more decimals than its column and
+        // 15 digits is the decimal already
+        const bool kept = check.K == ColumnCheck::NumCol && KeepsDecimals(*given, check.Scale);
+        const double d = kept ? *given : DecimalNumber(*given);
+        if (d == std::floor(d) && std::fabs(d) < 9.0e18) {
             out.Type = SQLITE_INTEGER;
-            out.I = v.AsInt64();
+            out.I = static_cast<Int64>(d);
             out.Decimal = false;
-            break;
-        case varSingle:
-        case varDouble:
-        case varCurrency: {
-            if (declared == DataKind::Date) {
-                out = BindCell(v, declared, nls);
-                break;
-            }
-            // NumberCell's value in place; a value that has no more decimals than its column and
-            // 15 digits is the decimal already
-            const double given = v.AsFloat();
-            const bool kept = check.K == ColumnCheck::NumCol && KeepsDecimals(given, check.Scale);
-            const double d = kept ? given : DecimalNumber(given);
-            if (d == std::floor(d) && std::fabs(d) < 9.0e18) {
-                out.Type = SQLITE_INTEGER;
-                out.I = static_cast<Int64>(d);
-                out.Decimal = false;
-                break;
-            }
+        } else {
             out.Type = SQLITE_FLOAT;
             out.D = d;
             out.Decimal = true;
@@ -1621,27 +1632,20 @@ void BindCheckedCell(SqlCell& out, const Variant& v, TVarType type, DataKind dec
                 CheckPrecision(d, check);
                 return;
             }
-            break;
         }
-        case varDate:
-            out.Type = SQLITE_FLOAT;
-            out.D = DateValue(v.AsDateTime().Value);
-            out.Decimal = false;
-            // a date's check gives the same value again: DateValue keeps a value of whole seconds
-            if (check.K == ColumnCheck::DateCol) return;
-            break;
-        case varString:
-            if (declared == DataKind::Unknown || declared == DataKind::Text) {
-                out.Text = v.AsString();
-                out.Type = out.Text.empty() ? SQLITE_NULL : SQLITE_TEXT;  // '' is NULL
-                out.Decimal = false;
-                break;
-            }
-            out = BindCell(v, declared, nls);
-            break;
-        default:
-            out = BindCell(v, declared, nls);
-            break;
+    } else if (const TDateTime* date = v.HeldAs<TDateTime>()) {
+        out.Type = SQLITE_FLOAT;
+        out.D = DateValue(date->Value);
+        out.Decimal = false;
+        // a date's check gives the same value again: DateValue keeps a value of whole seconds
+        if (check.K == ColumnCheck::DateCol) return;
+    } else if (const String* text = v.HeldAs<String>();
+               text && (declared == DataKind::Unknown || declared == DataKind::Text)) {
+        out.Text = *text;
+        out.Type = out.Text.empty() ? SQLITE_NULL : SQLITE_TEXT;  // '' is NULL
+        out.Decimal = false;
+    } else {
+        out = BindCell(v, declared, nls);
     }
     CheckCellInPlace(out, check, nls);
 }

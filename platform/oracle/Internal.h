@@ -161,7 +161,6 @@ struct Session::Impl {
         String sql;               // the statement's text
         bool definer = false;     // run by a server routine with its owner's rights
     } lastFound;
-    std::vector<TVarType> bindTypes;   // the value types of the binds IsLastFound compared, in order
     std::vector<SqlCell> insertCells;  // the checked values of the INSERT being run, kept for the next
     bool insertCellsBusy = false;      // in use (an INSERT run from inside another's run has its own)
     std::uint64_t stmtsGen = 0;
@@ -316,8 +315,8 @@ SqlCell BindCell(const Variant& v, DataKind declared, const Nls& nls);
 // CheckCellInPlace(out = BindCell(v, declared, nls), check, nls), into a cell reused from one
 // value to the next (an INSERT's row): no cell in between, a date's seconds rounded once. `type` is
 // v.VarType().
-void BindCheckedCell(SqlCell& out, const Variant& v, TVarType type, DataKind declared,
-                     const ColumnCheck& check, const Nls& nls);
+void BindCheckedCell(SqlCell& out, const Variant& v, DataKind declared, const ColumnCheck& check,
+                     const Nls& nls);
 // The statement reads the text of a cell that outlives its run (it is reset first) where it lies.
 void BindCellTo(sqlite3_stmt* st, int index, const SqlCell& c, bool outlivesRun = false);
 // The value a column check gives (the same routine as the SQL functions); raises as they do.

@@ -385,6 +385,43 @@ TEST_F(Decimal, BoundValues) {
     EXPECT_EQ(1841, Err("INSERT INTO TORVA.MOV VALUES (4, 0, :D)", {{"D", TDateTime(3000000.0)}}));
 }
 
+// An INSERT of distinct binds checks each value against its column in C++ (the short way); the
+// same values through expressions take the SQL conversions. Both store the same values and refuse
+// the same ones, for every type a client binds.
+TEST_F(Decimal, BoundValuesOfEveryTypeStoreAsTheirExpressionsWould) {
+    s->Execute("CREATE TABLE TORVA.TIPOS (ID NUMBER(5), P NUMBER(8,2), N NUMBER, T VARCHAR2(6), D DATE)");
+    const TDateTime day(ora::EncodeDate(2024, 3, 15) + 35999.4 / 86400);
+    const Variant values[] = {Variant(std::int16_t{7}),
+                              Variant(42),
+                              Variant(Int64{1234567}),
+                              Variant(2.675f),
+                              Variant(0.1 + 0.2),
+                              Variant(12.345),
+                              Variant(Currency(9.95)),
+                              Variant(true),
+                              Variant(day),
+                              Variant("12,5"),
+                              Variant("abc"),
+                              Variant(""),
+                              Null,
+                              Variant(1e7)};
+    int id = 0;
+    for (const Variant& v : values) {
+        for (const char* column : {"P", "N", "T", "D"}) {
+            SCOPED_TRACE(std::string(column) + " <- " + v.AsString());
+            const String cols = String("(ID, ") + column + ")";
+            const int direct = ++id, expression = ++id;
+            const int a =
+                Err("INSERT INTO TORVA.TIPOS " + cols + " VALUES (:ID, :V)", {{"ID", direct}, {"V", v}});
+            const int b = Err("INSERT INTO TORVA.TIPOS " + cols + " VALUES (:ID, NVL(:V, NULL))",
+                              {{"ID", expression}, {"V", v}});
+            EXPECT_EQ(a, b);
+            const String read = String("SELECT ") + column + " FROM TORVA.TIPOS WHERE ID = ";
+            EXPECT_EQ(Q(read + std::to_string(direct)), Q(read + std::to_string(expression)));
+        }
+    }
+}
+
 // A value that already is a decimal of its column's places is stored as given, with no rounding of
 // its own: the short way an INSERT's bound values take agrees with rounding to 15 digits and to the
 // places, for decimals of every size and their neighbouring doubles.

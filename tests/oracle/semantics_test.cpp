@@ -497,6 +497,13 @@ TEST_F(Semantics, Binds) {
     EXPECT_EQ("5-8", Q(pair, {{"X", "9"}, {"A", "5"}, {"B", "8"}}));
     EXPECT_EQ(1008, Err(pair, {{"A", "1"}, {"C", "2"}}));
     EXPECT_EQ("1-2", Q(pair, {{"A", "1"}, {"B", "2"}}));
+    // names that differ only in their last character, short and long
+    const String names = "SELECT :ABCDEFGH || :ABCDEFGHI || :A FROM DUAL";
+    EXPECT_EQ("123", Q(names, {{"ABCDEFGH", "1"}, {"ABCDEFGHI", "2"}, {"A", "3"}}));
+    EXPECT_EQ(1008, Err(names, {{"ABCDEFGX", "1"}, {"ABCDEFGHI", "2"}, {"A", "3"}}));
+    EXPECT_EQ(1008, Err(names, {{"ABCDEFGH", "1"}, {"ABCDEFGHX", "2"}, {"A", "3"}}));
+    EXPECT_EQ(1008, Err(names, {{"ABCDEFGH", "1"}, {"ABCDEFGHI", "2"}, {"B", "3"}}));
+    EXPECT_EQ("456", Q(names, {{"ABCDEFGH", "4"}, {"ABCDEFGHI", "5"}, {"A", "6"}}));
     s->Execute("CREATE TABLE TORVA_VEN.PAR (X NUMBER(4), Y VARCHAR2(5))");
     const String ins = "INSERT INTO TORVA_VEN.PAR VALUES (:X, :Y)";
     EXPECT_EQ(0, Err(ins, {{"X", 1}, {"Y", "um"}}));

@@ -616,7 +616,15 @@ void TF_DigitacaoPedidoDetalheProduto::RecuperaAposFalha() {
     Gravou = false;
 }
 
+// The focus moved to the product runs the price's exit, which presses save again on an item being
+// edited: that inner save does nothing, the running one saves the item once.
 void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* Sender) {
+    if (gravacaoEmCurso_) return;
+    gravacaoEmCurso_ = true;
+    struct Fim {
+        bool& f;
+        ~Fim() { f = false; }
+    } fim{gravacaoEmCurso_};
     Foca(Codigo_Produto);
     if (Gravou) return;
     if (Trim(Codigo_Produto->Text()).empty()) {
@@ -655,9 +663,13 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
         if (Item()->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() == 0)
             PnlItemPedidoCampanhaFIFO->SetVisible(false);
         TF_DetailGrid5::B_NovoClick(Sender);
-    } catch (...) {
+    } catch (const EAbort&) {
         // The refusing check has shown its message; the item stays for the user to correct.
         RecuperaAposFalha();
+    } catch (...) {
+        // A save the database refused: the item stays as typed and the error is shown.
+        RecuperaAposFalha();
+        throw;
     }
 }
 

@@ -306,6 +306,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void RecuperaAposFalha();
     bool PassosProduto(const String& Codigo);
     bool novoEmCurso_ = false;
+    bool gravacaoEmCurso_ = false;  // B_GravaClick running: the exit its focus change runs saves nothing
     void CriaGeral(TDataSource* Fonte);
     void CriaCriterios(TDataSource* Fonte);
     void LigaCriterios();

@@ -566,6 +566,38 @@ TEST_F(TorvaHostScriptTest, TheDemosNewOrderStagePlays) {
         "3005 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n(6 rows)\n");
 }
 
+// Eight sessions at once, a torva-host each on the one database file, type the new-order stage's
+// order, twice over: every run saves its order, none is refused, each order has a number of its own.
+TEST_F(TorvaHostScriptTest, EightSessionsTypeNewOrdersAtOnce) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    constexpr int kSessoes = 8, kVoltas = 2;
+    for (int volta = 0; volta < kVoltas; ++volta) {
+        std::string lote;
+        for (int i = 0; i < kSessoes; ++i) {
+            const std::string saida = (dir_ / ("sessao" + std::to_string(i))).string();
+            lote += "(env -u TORVA_PASSWORD " + Quote(TORVA_HOST_EXE) + " run " + Quote(Db()) +
+                    " --now '12/03/2024 08:00' --script " + Quote(DEMO_PEDIDO_SCRIPT) + " --library " +
+                    Quote(REAL_LIBRARY) + " </dev/null >" + Quote(saida + ".out") + " 2>&1; echo $? >" +
+                    Quote(saida + ".rc") + ") & ";
+        }
+        ASSERT_EQ(std::system((lote + "wait").c_str()), 0);
+        for (int i = 0; i < kSessoes; ++i) {
+            const fs::path saida = dir_ / ("sessao" + std::to_string(i));
+            const std::string out = ReadFile(saida.string() + ".out");
+            EXPECT_EQ(ReadFile(saida.string() + ".rc"), "0\n") << volta << " " << i << out;
+            for (const char* recusa : {"message (warning", "message (error", "F_Erro", "failure"})
+                EXPECT_EQ(out.find(recusa), std::string::npos) << out;
+        }
+    }
+    EXPECT_EQ(
+        Host({"sql", Db(), "--command",
+              "SELECT COUNT(*) N, COUNT(DISTINCT P.NUMERO_PEDIDO) NUMEROS FROM TORVA_VEN.PEDIDO P WHERE "
+              "P.NUMERO_PEDIDO >= 3000 AND P.CODIGO_CLIENTE = 102 AND EXISTS (SELECT 1 FROM "
+              "TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO);"})
+            .Out,
+        "N | NUMEROS\n16 | 16\n(1 row)\n");
+}
+
 // scripts/demo's cut stage: with automatic cuts on, Ana redeems the customer's 20 kg cut of product
 // 1004 (order 998) into order 1003; it becomes a new item there and the cut is marked redeemed.
 TEST_F(TorvaHostScriptTest, TheDemosCutStagePlays) {

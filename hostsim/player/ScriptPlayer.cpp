@@ -529,7 +529,12 @@ ScriptPlayer::ScriptPlayer(std::string_view script, Writer write) : impl_(std::m
         const ScriptCommand* block = &c;
         impl_->driver->OnModal(c.Args[0], [self, block](TCustomForm& form) {
             for (const ScriptCommand& a : block->Body) {
-                if (!form.Visible()) {
+                // A form that has accepted closing takes no further input: an action on it is a
+                // fault of the script, reported once for the rest of the block (narration and the
+                // answers to later boxes still count).
+                const bool semAcao = a.Verb == "say" || a.Verb == "expect" || a.Verb == "expect-containing" ||
+                                     a.Verb == "input" || a.Verb == "file";
+                if (!semAcao && !form.TakesInput()) {
                     self->Failure("line " + std::to_string(a.Line) + ": " + block->Args[0] +
                                   " closed before this action");
                     break;

@@ -301,32 +301,59 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* target) {
+    // The control a move in progress is bringing the focus to has it already (the window system
+    // gives the focus before the form runs the exits and enters): a handler on the way focusing it
+    // again changes nothing.
+    if (moving_ > 0 && target == focusing_) return true;
     const int count = ++focusCount_;
-    TWinControl* from = focused_;
-    if (from == target && entered_) {
-        activeControl_ = target;
-        return true;
-    }
-    // Leave the controls that do not contain the new one, innermost first. A control that refuses
-    // (raises) keeps the focus; one that takes the focus back ends the move.
-    TWinControl* cur = entered_ ? from : nullptr;
-    while (cur != nullptr && cur != static_cast<TWinControl*>(this) &&
-           !(target && cur->ContainsControl(target))) {
-        TWinControl* leaving = cur;
-        cur = cur->Parent();
-        leaving->DoExit();
+    TWinControl* const from = focused_;
+    TWinControl* const previous = activeControl_;
+    // As in the original, the new control is the active one while the old ones are left: an exit
+    // handler reads where the focus goes.
+    activeControl_ = target;
+    TWinControl* const outerTarget = focusing_;
+    focusing_ = target;
+    ++moving_;
+    TFinally done([&] {
+        --moving_;
+        focusing_ = outerTarget;
+    });
+    if (focused_ == target) return true;
+    // Leave the controls that do not contain the new one, innermost first. Each one is left before
+    // its exit runs, so a focus change made by that exit starts from its parent: it never runs the
+    // same exit again. A control that refuses (raises) keeps the focus; one whose exit moved the focus
+    // ends this move.
+    while (focused_ != nullptr && !(target && focused_->ContainsControl(target))) {
+        TWinControl* leaving = focused_;
+        focused_ = leaving->Parent() == static_cast<TWinControl*>(this) ? nullptr : leaving->Parent();
+        if (std::find(exiting_.begin(), exiting_.end(), leaving) != exiting_.end()) continue;
+        exiting_.push_back(leaving);
+        {
+            TFinally left([&] { exiting_.erase(std::find(exiting_.begin(), exiting_.end(), leaving)); });
+            TOnFailure refused([&] {
+                if (focusCount_ != count) return;
+                focused_ = from;
+                activeControl_ = previous;
+            });
+            leaving->DoExit();
+        }
         if (focusCount_ != count) return false;
     }
-    focused_ = target;
-    activeControl_ = target;
-    entered_ = true;
     ui_detail::ForEach([this, target](TUiObserver& o) { o.FocusChanged(this, target); });
-    std::vector<TWinControl*> path;
-    for (TWinControl* t = target; t != nullptr && t != cur && t != static_cast<TWinControl*>(this);
-         t = t->Parent())
-        path.push_back(t);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        (*it)->DoEnter();
+    // Enter the controls from the outermost one that was not entered down to the new one. Each is
+    // entered before its enter runs; an enter already running for a control (a handler moving the
+    // focus back to it) does not run again inside itself.
+    while (focused_ != target) {
+        TWinControl* next = target;
+        while (next->Parent() != (focused_ != nullptr ? focused_ : static_cast<TWinControl*>(this)))
+            next = next->Parent();
+        focused_ = next;
+        if (std::find(entering_.begin(), entering_.end(), next) != entering_.end()) continue;
+        entering_.push_back(next);
+        {
+            TFinally entered([&] { entering_.erase(std::find(entering_.begin(), entering_.end(), next)); });
+            next->DoEnter();
+        }
         if (focusCount_ != count) return false;
     }
     return true;
@@ -334,8 +361,19 @@ bool TCustomForm::SetFocusedControl(TWinControl* target) {
 
 void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
     if (removing) {
-        if (focused_ && control->ContainsControl(focused_)) focused_ = nullptr, entered_ = false;
-        if (activeControl_ && control->ContainsControl(activeControl_)) activeControl_ = nullptr;
+        // The focus leaves with the control (a move in progress towards it or from it ends).
+        bool lost = false;
+        if (focused_ && control->ContainsControl(focused_)) {
+            TWinControl* parent = control->Parent();
+            focused_ = parent == static_cast<TWinControl*>(this) ? nullptr : parent;
+            lost = true;
+        }
+        if (activeControl_ && control->ContainsControl(activeControl_)) {
+            activeControl_ = nullptr;
+            lost = true;
+        }
+        if (focusing_ && control->ContainsControl(focusing_)) lost = true;
+        if (lost) ++focusCount_;
         return;
     }
     if (activeControl_ && control->ContainsControl(activeControl_)) {

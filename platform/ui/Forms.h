@@ -150,6 +150,9 @@ class TCustomForm : public TScrollingWinControl {
     bool Modal() const { return modal_; }
     // Inside ShowModal and not yet closed.
     bool InModalLoop() const { return modal_ && !inModalLoopEnd_; }
+    // Showing and not closed: a modal form that has accepted closing takes no further input, though
+    // it is hidden only once its ShowModal returns.
+    bool TakesInput() const { return Visible() && !(modal_ && inModalLoopEnd_); }
 
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult r) { modalResult_ = r; }
@@ -216,8 +219,11 @@ class TCustomForm : public TScrollingWinControl {
     bool SetFocusedControl(TWinControl* control);
 
     TWinControl* activeControl_ = nullptr;  // the control that has (or will get) the focus
-    TWinControl* focused_ = nullptr;        // the control whose enter handling last ran
-    bool entered_ = false;
+    TWinControl* focused_ = nullptr;        // the innermost control entered and not left (null: the form)
+    TWinControl* focusing_ = nullptr;       // the target of the innermost focus move in progress
+    int moving_ = 0;                        // focus moves in progress (nested through handlers)
+    std::vector<TWinControl*> exiting_;     // controls whose exit handling is running
+    std::vector<TWinControl*> entering_;    // controls whose enter handling is running
     bool active_ = false;
     bool modal_ = false;
     bool created_ = false;

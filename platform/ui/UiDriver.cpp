@@ -190,7 +190,12 @@ bool TUiDriver::InputQuery(const String& caption, const String& prompt, String& 
 TCustomForm* TUiDriver::TargetForm(const char* action) {
     const auto& modal = Application->ModalForms();
     TCustomForm* form = !modal.empty() ? modal.back() : Screen->ActiveForm();
-    if (form == nullptr) Fail(String("Cannot ") + action + ": no form is active");
+    if (form == nullptr) {
+        Fail(String("Cannot ") + action + ": no form is active");
+    } else if (!form->TakesInput()) {
+        Fail(String("Cannot ") + action + ": the form " + Describe(form) + " has closed");
+        return nullptr;
+    }
     return form;
 }
 
@@ -200,6 +205,11 @@ bool TUiDriver::CanReach(TControl* control, const char* action) {
         return false;
     }
     TCustomForm* form = GetParentForm(control);
+    if (form != nullptr && form->Visible() && !form->TakesInput()) {
+        Fail(String("Cannot ") + action + " " + Describe(control) + ": its form " + Describe(form) +
+             " has closed");
+        return false;
+    }
     if (form == nullptr || !control->Showing()) {
         Fail(String("Cannot ") + action + " " + Describe(control) + ": it is not showing");
         return false;
@@ -245,6 +255,15 @@ bool TUiDriver::ClickMenu(TMenuItem* item) {
         Fail("Cannot click the menu item " + Describe(item) + ": it is hidden or disabled");
         return false;
     }
+    for (TComponent* o = item->Owner(); o != nullptr; o = o->Owner())
+        if (auto* form = dynamic_cast<TCustomForm*>(o)) {
+            if (form->Visible() && !form->TakesInput()) {
+                Fail("Cannot click the menu item " + Describe(item) + ": its form " + Describe(form) +
+                     " has closed");
+                return false;
+            }
+            break;
+        }
     return Application->Dispatch(item, [item] { item->Click(); });
 }
 
@@ -263,6 +282,13 @@ bool TUiDriver::Type(TWinControl* control, const String& text) {
     TCustomForm* form = GetParentForm(control);
     bool ok = true;
     for (char32_t c : ui_text::ToU32(text)) {
+        // A key that closed the form (Esc, Enter on a default button) ends the typing: the rest of
+        // the text has nowhere to go.
+        if (!form->TakesInput()) {
+            Fail("Cannot type the rest of \"" + text + "\" into " + Describe(control) + ": its form " +
+                 Describe(form) + " has closed");
+            return false;
+        }
         if (c == '\r' || c == '\n')
             ok = Application->Dispatch(form, [form] { form->PressKey(VK_RETURN); }) && ok;
         else if (c == '\t')
@@ -348,6 +374,10 @@ bool TUiDriver::Tick(TWinControl* box, bool checked) {
 bool TUiDriver::CloseBox(TCustomForm* form) {
     if (form == nullptr || !form->Visible()) {
         Fail("Cannot close " + Describe(form) + ": it is not showing");
+        return false;
+    }
+    if (!form->TakesInput()) {
+        Fail("Cannot close " + Describe(form) + ": it has closed");
         return false;
     }
     return Application->Dispatch(form, [form] { form->Close(); });

@@ -120,4 +120,42 @@ TEST(ScriptPlayer, TopLevelActionsActOnModelessFormsAndUnshownMessagesFail) {
     list.form->Close();
 }
 
+// A form that accepted closing ("Dados alterados..." answered No) takes no further input: the rest of
+// its block is one failure of the script naming the line, and no handler of the form runs.
+TEST(ScriptPlayer, ActionsAfterTheFormClosedFailTheScriptWithoutReachingTheForm) {
+    OrderList list;
+    auto* marca = New<TCheckBox>(list.form);
+    marca->SetName("CheckBox1");
+    marca->SetParent(list.form);
+    int cliques = 0;
+    marca->OnClick = [&](TObject*) { ++cliques; };
+    auto* sair = New<TButton>(list.form);
+    sair->SetName("B_Sair");
+    sair->SetParent(list.form);
+    sair->OnClick = [&](TObject*) { list.form->Close(); };
+    list.form->OnCloseQuery = [](TObject*, bool& pode) {
+        pode =
+            MessageDlg("Dados alterados. Deseja gravar o registro?", mtConfirmation, {mbYes, mbNo}) == mrNo;
+    };
+    std::vector<String> lines;
+    {
+        ScriptPlayer player(
+            "when F_Lista\n"
+            "  expect \"Dados alterados. Deseja gravar o registro?\" answer no\n"
+            "  click B_Sair\n"
+            "  tick CheckBox1 on\n"
+            "  type E_Cliente \"100\"\n"
+            "end\n",
+            [&](const String& l) { lines.push_back(l); });
+        list.form->ShowModal();
+        EXPECT_EQ(player.Finish(), 1);
+    }
+    EXPECT_EQ(cliques, 0);
+    EXPECT_FALSE(marca->Checked());
+    EXPECT_EQ(list.cliente->Text(), "");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "failure: line 4: F_Lista closed before this action"),
+              lines.end())
+        << ::testing::PrintToString(lines);
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ class PedidoAberto : public FormsTest {
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
             Acoes();
             if (D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
-            ui.Click(D->B_Sair);
+            if (D->TakesInput()) ui.Click(D->B_Sair);  // a save closes the detail itself
         });
         D->AlteraRegistro(Lista->MainTable);
     }

@@ -40,6 +40,7 @@ class Cabecalho : public FormsTest {
             D->B_Adiciona->OnClick = [this](TObject*) { ++B_AdicionaClicado; };
             Acoes();
             if (Cancela) ui.Act(D, [&] { D->MainTable->Cancel(); });
+            if (!D->TakesInput()) return;  // a save closes the detail itself
             if (D->MainTable->State() == dsInsert || D->MainTable->State() == dsEdit)
                 ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
             ui.Click(D->B_Sair);

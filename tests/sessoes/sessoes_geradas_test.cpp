@@ -1,0 +1,625 @@
+// Generated sessions over the order forms: random focus moves, typing, clicks, keys, grid clicks and
+// answers to message boxes on the order list, the order detail and the item form (any other form
+// they open is closed at once), as each demo user. Each session runs in a child process that loads
+// libtorva_vendas.so and hands it the user's connection as torva-host does, on its own copy of a demo
+// database with hostsim/demo/detalhe.sql, so that a crash, a sanitizer report or a hang is seen by
+// the parent, which then fails with the session's seed and the script that replays it in the script
+// player's language (`torva-host run DB --user USER --now "15/03/2024 10:30" --script FILE` on a
+// database with hostsim/demo/detalhe.sql).
+//
+// Sessions of the users in turn, seeds from a fixed base, for a few seconds (at least one a user):
+//   TORVA_SESSOES_SEGUNDOS=N    run for N seconds instead (a longer search)
+//   TORVA_SESSOES_SEMENTE=S     run only the session of seed S and print its script
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "hostsim/SqlScript.h"
+#include "print/Printers.h"
+#include "tests/support/db/HostDatabase.h"
+#include "ui/ComCtrls.h"
+#include "ui/StdCtrls.h"
+#include "ui/UiDriver.h"
+#include "ui/cxGrid.h"
+
+namespace {
+
+constexpr const char* kUsuarios[] = {"ANA", "BRUNO", "CARLA", "DIEGO"};
+constexpr std::uint64_t kSementeBase = 35000;
+// User actions of a session, over all its forms (fewer under the sanitizers, which run slower).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPassos = 40;
+#else
+constexpr int kPassos = 80;
+#endif
+
+// The forms a session works in; any other modal form is closed with its close box.
+bool FormaDaSessao(const TCustomForm& f) {
+    return f.Name() == "F_DigitacaoPedidoDetalhe" || f.Name() == "F_DigitacaoPedidoDetalheProduto";
+}
+
+// Buttons and menu items that print, export or leave for other programs: outside these sessions.
+bool Excluido(const String& nome) {
+    for (const char* parte : {"Imprim", "Impress", "Export", "Excel", "Email", "Relat", "Etiqueta", "Print"})
+        if (nome.find(parte) != String::npos) return true;
+    return false;
+}
+
+String Aspas(const String& s) {
+    String r = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') r += '\\';
+        if (c == '\r')
+            r += "\\r";
+        else if (c == '\n')
+            r += "\\n";
+        else if (c == '\t')
+            r += "\\t";
+        else
+            r += c;
+    }
+    return r + "\"";
+}
+
+String Botao(TModalResult r) {
+    switch (r) {
+        case mrOk:
+            return "ok";
+        case mrCancel:
+            return "cancel";
+        case mrYes:
+            return "yes";
+        case mrNo:
+            return "no";
+        case mrAbort:
+            return "abort";
+        case mrRetry:
+            return "retry";
+        case mrIgnore:
+            return "ignore";
+        case mrAll:
+            return "all";
+        case mrNoToAll:
+            return "notoall";
+        case mrYesToAll:
+            return "yestoall";
+        default:
+            return "ok";
+    }
+}
+
+// ---- the child: plays one session, writing its events to a pipe ----------------------------------
+//
+// Events, one a line: "B form" a modal form's script starts, "A line" an action starts, "M line" a
+// message box or dialog was answered (its expectation), "D" the action ended, "E" the modal script
+// ended. The parent turns them into a script.
+class TSessao : public TUiDriver {
+  public:
+    TSessao(std::uint64_t semente, int fd) : TUiDriver([](const String&) {}), rng_(semente), fd_(fd) {}
+
+    void Evento(const String& linha) {
+        String l = linha + "\n";
+        for (size_t feito = 0; feito < l.size();) {
+            const ssize_t n = write(fd_, l.data() + feito, l.size() - feito);
+            if (n <= 0) _exit(3);
+            feito += static_cast<size_t>(n);
+        }
+    }
+
+    // Acts on the form until it closes (or is freed, as a modeless list may be) or the session's
+    // actions run out.
+    void Trabalha(TCustomForm* form) {
+        TComponentRef<TCustomForm> f(form);
+        while (passos_ > 0 && f && f->TakesInput()) {
+            --passos_;
+            Acao(*f);
+        }
+    }
+
+    void RunModal(TCustomForm& form) override {
+        Evento("B " + form.Name());
+        if (FormaDaSessao(form)) {
+            // Half the time the user starts as a salesperson does: a new order's agent and customer,
+            // an item's product, quantity and price; then anything.
+            if (Sorteia(2) == 0) Comeca(form);
+            Trabalha(&form);
+        }
+        // Out of actions, or a form outside the session: its close box (a refusal ends the loop).
+        if (form.TakesInput()) Faz("close", [&] { CloseBox(&form); });
+        Evento("E");
+    }
+
+    TModalResult AskMessageBox(const TMessageBoxRecord& box) override {
+        const TModalResult r = box.Buttons.empty() ? mrOk : box.Buttons[Sorteia(box.Buttons.size())];
+        Evento("M expect " + Aspas(box.Text) + " answer " + Botao(r));
+        return r;
+    }
+    bool ExecuteDialog(TCommonDialog&) override {
+        Evento("M file cancel");
+        return false;
+    }
+    bool InputQuery(const String&, const String&, String&) override {
+        Evento("M input cancel");
+        return false;
+    }
+
+    void Faz(const String& linha, const std::function<void()>& acao) {
+        Evento("A " + linha);
+        acao();
+        Evento("D");
+    }
+
+    int passos_ = kPassos;
+
+  private:
+    size_t Sorteia(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+    template <class T>
+    T& Um(std::vector<T>& v) {
+        return v[Sorteia(v.size())];
+    }
+
+    // Types into the named control and leaves it for the next one, while the form takes input.
+    void Digita(TCustomForm& f, std::initializer_list<std::pair<const char*, String>> campos,
+                const char* depois) {
+        for (const auto& [nome, texto] : campos) {
+            auto* w = dynamic_cast<TWinControl*>(f.FindComponent(nome));
+            if (passos_ <= 0 || !f.TakesInput() || w == nullptr || !Alcancavel(f, w) || !w->CanFocus())
+                return;
+            --passos_;
+            Faz(String("type ") + nome + " " + Aspas(texto), [&] { Type(w, texto); });
+        }
+        auto* w = dynamic_cast<TWinControl*>(f.FindComponent(depois));
+        if (passos_ <= 0 || !f.TakesInput() || w == nullptr || !Alcancavel(f, w) || !w->CanFocus()) return;
+        --passos_;
+        Faz(String("focus ") + depois, [&] { Focus(w); });
+    }
+
+    void Comeca(TCustomForm& f) {
+        static const std::pair<const char*, const char*> clientes[] = {
+            {"10", "100"}, {"11", "100"}, {"11", "101"}, {"10", "102"}, {"12", "103"},
+            {"10", "104"}, {"11", "105"}, {"10", "106"}, {"11", "102"}};
+        static const char* const produtos[] = {"1001", "1002", "1003", "1004", "1005", "1006", "1007"};
+        static const char* const quantidades[] = {"10", "1", "12,345", "0", "300"};
+        static const char* const precos[] = {"64,00", "54,00", "0,01", "1000", "50"};
+        if (f.Name() == "F_DigitacaoPedidoDetalhe") {
+            auto* agenteEdit = dynamic_cast<TControl*>(f.FindComponent("DBEdit1"));
+            if (agenteEdit == nullptr || !agenteEdit->Text().empty()) return;  // an order being changed
+            const auto& [agente, cliente] = clientes[Sorteia(std::size(clientes))];
+            Digita(f, {{"DBEdit1", agente}}, "DBEdit4");
+            Digita(f, {{"DBEdit4", cliente}}, "DBMemo5");
+        } else {
+            Digita(f,
+                   {{"Codigo_Produto", produtos[Sorteia(std::size(produtos))]},
+                    {"DBEdit2", quantidades[Sorteia(std::size(quantidades))]},
+                    {"DBEdit3", precos[Sorteia(std::size(precos))]}},
+                   "DBEdit2");
+        }
+    }
+
+    // A control the script can name: owned by the form under a name of its own, showing and enabled.
+    static bool Alcancavel(TCustomForm& f, TControl* c) {
+        return !c->Name().empty() && f.FindComponent(c->Name()) == c && c->Showing() && c->EnabledChain();
+    }
+
+  public:
+    // The session's way in, most of the time: a new order and its first item, or an order of the
+    // list changed and one of its items. The planned clicks are made on their forms when these show.
+    void Planeja() {
+        switch (Sorteia(4)) {
+            case 0:
+                plano_ = {{"F_DigitacaoPedido", "B_Novo"}, {"F_DigitacaoPedidoDetalhe", "B_Adiciona"}};
+                break;
+            case 1:
+            case 2:
+                plano_ = {{"F_DigitacaoPedido", "B_Localiza"},
+                          {"F_DigitacaoPedido", "grd_Pedido"},
+                          {"F_DigitacaoPedido", "B_Altera"},
+                          {"F_DigitacaoPedidoDetalhe", "cxGridItens"},
+                          {"F_DigitacaoPedidoDetalhe", Sorteia(2) == 0 ? "B_Altera" : "B_Adiciona"}};
+                break;
+            default:
+                break;
+        }
+    }
+
+  private:
+    // The next planned click on this form, when it can be made.
+    bool Planejada(TCustomForm& f) {
+        auto it =
+            std::find_if(plano_.begin(), plano_.end(), [&](const auto& p) { return p.first == f.Name(); });
+        if (it == plano_.end()) return false;
+        const String nome = it->second;
+        plano_.erase(it);
+        auto* c = dynamic_cast<TControl*>(f.FindComponent(nome));
+        if (c == nullptr || !Alcancavel(f, c)) return false;
+        if (auto* g = dynamic_cast<TcxGrid*>(c)) {
+            auto* view = dynamic_cast<TcxGridTableView*>(g->ActiveView());
+            if (view == nullptr || view->RowCount() == 0 || view->VisibleColumnCount() == 0) return false;
+            const int linha = static_cast<int>(Sorteia(static_cast<size_t>(view->RowCount())));
+            const String campo = view->VisibleColumns(0)->FieldName;
+            if (campo.empty()) return false;
+            Faz("cell " + nome + " " + std::to_string(linha) + " " + campo, [&] { ClickCell(g, linha, 0); });
+            return true;
+        }
+        Faz("click " + nome, [&] { Click(c); });
+        return true;
+    }
+
+    void Acao(TCustomForm& f) {
+        if (Planejada(f)) return;
+        std::vector<TWinControl*> focaveis, editaveis, marcaveis, listas;
+        std::vector<TControl*> botoes;
+        std::vector<TcxGrid*> grades;
+        std::vector<TMenuItem*> menus;
+        for (int i = 0; i < f.ComponentCount(); ++i) {
+            TComponent* comp = f.Components(i);
+            if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
+                if (!item->Name().empty() && item->Visible() && item->Enabled() && item->Count() == 0 &&
+                    item->OnClick && !Excluido(item->Name()))
+                    menus.push_back(item);
+                continue;
+            }
+            auto* c = dynamic_cast<TControl*>(comp);
+            if (c == nullptr || !Alcancavel(f, c)) continue;
+            auto* w = dynamic_cast<TWinControl*>(c);
+            if (w != nullptr && w->CanFocus()) focaveis.push_back(w);
+            if (auto* g = dynamic_cast<TcxGrid*>(c)) {
+                grades.push_back(g);
+            } else if (w != nullptr && dynamic_cast<TUserCheckable*>(w) != nullptr) {
+                marcaveis.push_back(w);
+            } else if (auto* p = dynamic_cast<TUserPickable*>(w); p != nullptr && p->UserItemCount() > 0) {
+                listas.push_back(w);
+            } else if (w != nullptr && (w->InheritsFrom("TCustomEdit") || w->InheritsFrom("TcxCustomEdit"))) {
+                editaveis.push_back(w);
+            } else if ((c->InheritsFrom("TButtonControl") || c->InheritsFrom("TSpeedButton") ||
+                        c->InheritsFrom("TToolButton")) &&
+                       !Excluido(c->Name())) {
+                botoes.push_back(c);
+            }
+        }
+        static const char* const textos[] = {
+            "10",  "11",   "12",   "100",        "101",        "102",        "103",  "104",
+            "105", "106",  "1",    "2",          "3",          "1001",       "1003", "5",
+            "50",  "0",    "-1",   "64,00",      "12,345",     "999999999",  "abc",  "S/N",
+            "",    "1010", "1003", "14/03/2024", "15/03/2024", "01/01/2000", "3,5",  "1.000,00"};
+        static const char* const teclas[] = {"Enter", "Esc",    "Tab",  "Shift+Tab", "F3",    "Del",
+                                             "Ins",   "Ctrl+S", "Down", "Up",        "Alt+G", "Alt+S"};
+        // The ways into the detail and the item form come up more often than the other buttons.
+        std::vector<TControl*> caminhos;
+        for (TControl* c : botoes)
+            for (const char* nome : {"B_Novo", "B_Altera", "B_Adiciona", "B_Localiza"})
+                if (c->Name() == nome) caminhos.push_back(c);
+        // Closing the list ends the session: the list is left open.
+        const bool lista = f.Name() == "F_DigitacaoPedido";
+        if (lista) std::erase_if(botoes, [](TControl* c) { return c->Name() == "B_Sair"; });
+        const int sorteio = static_cast<int>(Sorteia(100));
+        if (sorteio < (lista ? 30 : 12) && !caminhos.empty()) {
+            TControl* c = Um(caminhos);
+            Faz("click " + c->Name(), [&] { Click(c); });
+        } else if (sorteio < 25 && !focaveis.empty()) {
+            TWinControl* w = Um(focaveis);
+            Faz("focus " + w->Name(), [&] { Focus(w); });
+        } else if (sorteio < 45 && !editaveis.empty()) {
+            TWinControl* w = Um(editaveis);
+            String texto = textos[Sorteia(std::size(textos))];
+            if (Sorteia(4) == 0) texto += "\r";
+            Faz("type " + w->Name() + " " + Aspas(texto), [&] { Type(w, texto); });
+        } else if (sorteio < 70 && !botoes.empty()) {
+            TControl* c = Um(botoes);
+            Faz("click " + c->Name(), [&] { Click(c); });
+        } else if (sorteio < 75 && !marcaveis.empty()) {
+            TWinControl* w = Um(marcaveis);
+            const bool marca = Sorteia(2) == 0;
+            Faz("tick " + w->Name() + (marca ? " on" : " off"), [&] { Tick(w, marca); });
+        } else if (sorteio < 80 && !listas.empty()) {
+            TWinControl* w = Um(listas);
+            const int i = static_cast<int>(
+                Sorteia(static_cast<size_t>(dynamic_cast<TUserPickable*>(w)->UserItemCount())));
+            Faz("pick " + w->Name() + " " + std::to_string(i), [&] { Pick(w, i); });
+        } else if (sorteio < 86 && !grades.empty()) {
+            TcxGrid* g = Um(grades);
+            auto* view = dynamic_cast<TcxGridTableView*>(g->ActiveView());
+            if (view == nullptr || view->RowCount() == 0 || view->VisibleColumnCount() == 0) return;
+            const int linha = static_cast<int>(Sorteia(static_cast<size_t>(view->RowCount())));
+            const int coluna = static_cast<int>(Sorteia(static_cast<size_t>(view->VisibleColumnCount())));
+            const String campo = view->VisibleColumns(coluna)->FieldName;
+            if (campo.empty() || view->GetColumnByFieldName(campo) != view->VisibleColumns(coluna)) return;
+            Faz("cell " + g->Name() + " " + std::to_string(linha) + " " + campo,
+                [&] { ClickCell(g, linha, coluna); });
+        } else if (sorteio < 88 && !menus.empty()) {
+            TMenuItem* m = Um(menus);
+            Faz("menu " + m->Name(), [&] { ClickMenu(m); });
+        } else if (sorteio < 98) {
+            const String tecla = teclas[Sorteia(std::size(teclas))];
+            if (lista && tecla == "Esc") return;
+            if (tecla == "Tab")
+                Faz("tab", [&] { Tab(); });
+            else if (tecla == "Shift+Tab")
+                Faz("backtab", [&] { Tab(true); });
+            else
+                Faz("key " + tecla, [&] { Keys(tecla); });
+        } else if (!lista) {
+            Faz("close", [&] { CloseBox(&f); });
+        }
+    }
+
+    std::mt19937_64 rng_;
+    int fd_;
+    std::deque<std::pair<String, String>> plano_;
+};
+
+// The demo database with the February orders, made once in the parent: each session's child works
+// on its own copy (the process's memory after fork).
+testdb::HostDatabase& Base() {
+    static testdb::HostDatabase* base = [] {
+        auto* h = new testdb::HostDatabase("ANA", 1);
+        std::ifstream arquivo(String(TORVA_SOURCE_DIR) + "/hostsim/demo/detalhe.sql");
+        std::stringstream texto;
+        texto << arquivo.rdbuf();
+        hostsim::RunScript(h->session(), "demo/detalhe.sql", texto.str());
+        h->session().Execute("COMMIT");
+        return h;
+    }();
+    return *base;
+}
+
+using DBSyncFn = void (*)(void*, void*, void*);
+using DigitacaoFn = void (*)(void*, bool);
+using LibExitFn = void (*)();
+
+// The session of one seed as its user, in this (child) process: the library is loaded and handed
+// the user's connection as torva-host does, opens the modeless order list, and the session acts on it.
+void Sessao(std::uint64_t semente, const String& usuario, int fd) {
+    TScopedFormatSettings formatos;
+    TScopedClock relogio(testdb::FixedNow());
+    setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
+    // Print jobs go nowhere (a dot-matrix job would go to a printer).
+    SetPrintJobDestination([](const TPrintJob&) {});
+    testdb::HostDatabase& host = Base();
+    std::unique_ptr<ora::Session> conexao = host.Connect(usuario);
+    ora::Session& s = *conexao;
+    // The host's state before it opens the screen: the user's company and the screen's rights, and
+    // the hand-over rows DBSync reads (the user's own language).
+    const ora::Result usuarioRow =
+        s.Execute("SELECT NVL(EMPRESA_PADRAO, 1), NVL(IDIOMA, 1) FROM TORVA.USUARIO WHERE USERNAME = :U",
+                  {{"U", usuario}});
+    s.Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:E); END;", {{"E", usuarioRow.Rows.at(0).at(0)}});
+    s.Execute("BEGIN TORVA.PKG_TORVA.SET_PROGRAMA('DIGITACAO_PEDIDO'); END;");
+    void* biblioteca = dlopen(TORVA_VENDAS_SO, RTLD_NOW | RTLD_LOCAL);
+    if (biblioteca == nullptr) throw std::runtime_error(dlerror());
+    auto entrada = [&](const char* nome) {
+        void* f = dlsym(biblioteca, nome);
+        if (f == nullptr) throw std::runtime_error(String("no entry point ") + nome);
+        return f;
+    };
+    s.StartTransaction();
+    Int64 ordem = 0;
+    for (const auto& [nome, valor] : std::vector<std::pair<String, String>>{
+             {"USER NAME", usuario}, {"LANGUAGE", usuarioRow.Rows.at(0).at(1).AsString()}})
+        s.Execute("INSERT INTO TORVA.TORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:N, :C, :O)",
+                  {{"N", "*BDE*" + nome}, {"C", valor}, {"O", ++ordem}});
+    reinterpret_cast<DBSyncFn>(entrada("DBSync"))(nullptr, &s, nullptr);
+    s.Execute("DELETE FROM TORVA.TORVA_SESSION WHERE NAME LIKE '*BDE*%'");
+    s.Commit();
+    {
+        TSessao sessao(semente, fd);
+        sessao.Planeja();
+        sessao.Faz("say " + Aspas("list shown"),
+                   [&] { reinterpret_cast<DigitacaoFn>(entrada("Ex_F_DigitacaoPedido"))(nullptr, false); });
+        TCustomForm* lista = nullptr;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->Name() == "F_DigitacaoPedido" && Screen->Forms(i)->Visible())
+                lista = Screen->Forms(i);
+        sessao.Trabalha(lista);
+        Application->ProcessMessages();
+    }
+    reinterpret_cast<LibExitFn>(entrada("LibExit"))();
+}
+
+// ---- the parent: runs a session in a child and judges it ------------------------------------------
+struct Resultado {
+    bool Falhou = false;
+    String Motivo;
+    String Script;
+    String Saida;                // the child's standard error
+    std::vector<String> Formas;  // the modal forms shown, in order
+};
+
+// Builds the player's script from the events: the list's actions at the top, each modal showing a
+// when-block in the order they were shown, and each answer queued at the last point the script
+// passes before its box appears (before the action that shows it, or at the end of a modal form's
+// block that closed on the way).
+String Script(const String& usuario, std::uint64_t semente, const std::vector<String>& eventos) {
+    struct Bloco {
+        String Forma;
+        std::vector<String> Linhas;
+        std::vector<String> Pendentes;  // the answers of the action running in the block
+        String Acao;                    // its line, empty when none runs
+    };
+    std::deque<Bloco> blocos{{"", {}, {}, {}}};
+    std::vector<size_t> pilha{0};
+    std::vector<String>* ponto = &blocos[0].Linhas;
+    auto fecha = [](Bloco& b) {
+        for (String& p : b.Pendentes) b.Linhas.push_back(std::move(p));
+        b.Pendentes.clear();
+        if (!b.Acao.empty()) b.Linhas.push_back(b.Acao);
+        b.Acao.clear();
+    };
+    for (const String& e : eventos) {
+        const String resto = e.size() > 2 ? e.substr(2) : String();
+        Bloco& topo = blocos[pilha.back()];
+        switch (e[0]) {
+            case 'B':
+                blocos.push_back({resto, {}, {}, {}});
+                pilha.push_back(blocos.size() - 1);
+                ponto = &blocos.back().Linhas;
+                break;
+            case 'A':
+                topo.Acao = resto.rfind("say ", 0) == 0 ? String() : resto;
+                ponto = &topo.Pendentes;
+                break;
+            case 'M':
+                ponto->push_back(resto);
+                break;
+            case 'D':
+                fecha(topo);
+                ponto = &topo.Linhas;
+                break;
+            case 'E':
+                if (pilha.size() > 1) pilha.pop_back();
+                break;
+            default:
+                break;
+        }
+    }
+    // A session that stopped inside actions: they go in as they were started.
+    for (Bloco& b : blocos) fecha(b);
+    String out = "# Generated session " + std::to_string(semente) + " of " + usuario + "\n";
+    out += "form F_DigitacaoPedido\n";
+    for (const String& l : blocos[0].Linhas) out += l + "\n";
+    for (size_t i = 1; i < blocos.size(); ++i) {
+        out += "when " + blocos[i].Forma + "\n";
+        for (const String& l : blocos[i].Linhas) out += "  " + l + "\n";
+        out += "end\n";
+    }
+    return out;
+}
+
+Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegundos) {
+    Resultado r;
+    int canal[2];
+    if (pipe(canal) != 0) {
+        r.Falhou = true;
+        r.Motivo = "pipe failed";
+        return r;
+    }
+    char nomeSaida[] = "/tmp/torva-sessao-XXXXXX";
+    const int saida = mkstemp(nomeSaida);
+    std::fflush(nullptr);
+    const pid_t filho = fork();
+    if (filho == 0) {
+        close(canal[0]);
+        dup2(saida, 2);
+        int codigo = 0;
+        try {
+            Sessao(semente, usuario, canal[1]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "session raised: %s\n", e.what());
+            codigo = 2;
+        }
+        std::fflush(nullptr);
+        _exit(codigo);
+    }
+    close(canal[1]);
+    std::vector<String> eventos;
+    String parcial;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(limiteSegundos);
+    bool parado = false;
+    for (;;) {
+        const auto agora = std::chrono::steady_clock::now();
+        if (agora >= limite) {
+            kill(filho, SIGKILL);
+            parado = true;
+            break;
+        }
+        pollfd p{canal[0], POLLIN, 0};
+        const int ms =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(limite - agora).count());
+        if (poll(&p, 1, std::min(ms, 1000)) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = read(canal[0], buf, sizeof buf);
+        if (n <= 0) break;
+        parcial.append(buf, static_cast<size_t>(n));
+        for (size_t fim; (fim = parcial.find('\n')) != String::npos;) {
+            eventos.push_back(parcial.substr(0, fim));
+            parcial.erase(0, fim + 1);
+        }
+    }
+    close(canal[0]);
+    int status = 0;
+    waitpid(filho, &status, 0);
+    {
+        std::ifstream f(nomeSaida);
+        std::stringstream t;
+        t << f.rdbuf();
+        r.Saida = t.str();
+    }
+    close(saida);
+    unlink(nomeSaida);
+    r.Script = Script(usuario, semente, eventos);
+    for (const String& e : eventos)
+        if (e.rfind("B ", 0) == 0) r.Formas.push_back(e.substr(2));
+    if (parado) {
+        r.Falhou = true;
+        r.Motivo = "no end after " + std::to_string(limiteSegundos) + " s (a hang)";
+    } else if (WIFSIGNALED(status)) {
+        r.Falhou = true;
+        r.Motivo =
+            "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    } else if (WEXITSTATUS(status) != 0) {
+        r.Falhou = true;
+        r.Motivo = "exit code " + std::to_string(WEXITSTATUS(status));
+    } else if (r.Saida.find("Sanitizer") != String::npos || r.Saida.find("runtime error:") != String::npos) {
+        r.Falhou = true;
+        r.Motivo = "sanitizer report";
+    }
+    return r;
+}
+
+int Ambiente(const char* nome, int padrao) {
+    const char* v = std::getenv(nome);
+    return v != nullptr && *v != '\0' ? std::atoi(v) : padrao;
+}
+
+}  // namespace
+
+TEST(SessoesGeradas, NoSessionCrashesHangsOrTripsTheSanitizers) {
+    const int segundos = Ambiente("TORVA_SESSOES_SEGUNDOS", 4);
+    const int limite = 120;  // one session, sanitizers included
+    const char* semente = std::getenv("TORVA_SESSOES_SEMENTE");
+    Base();
+    const auto inicio = std::chrono::steady_clock::now();
+    int feitas = 0, detalhes = 0, itens = 0;
+    for (std::uint64_t i = 0;; ++i) {
+        const std::uint64_t s = semente != nullptr ? std::strtoull(semente, nullptr, 10) : kSementeBase + i;
+        const String usuario = kUsuarios[s % std::size(kUsuarios)];
+        const Resultado r = Executa(s, usuario, limite);
+        ++feitas;
+        auto mostrou = [&](const char* nome) {
+            return std::count(r.Formas.begin(), r.Formas.end(), nome) > 0;
+        };
+        detalhes += mostrou("F_DigitacaoPedidoDetalhe") ? 1 : 0;
+        itens += mostrou("F_DigitacaoPedidoDetalheProduto") ? 1 : 0;
+        if (r.Falhou) {
+            ADD_FAILURE() << "session " << s << " of " << usuario << ": " << r.Motivo
+                          << "\nreplay: TORVA_SESSOES_SEMENTE=" << s << " tests/sessoes/sessoes_tests"
+                          << "\n--- script ---\n"
+                          << r.Script << "--- standard error (last 4000 characters) ---\n"
+                          << (r.Saida.size() > 4000 ? r.Saida.substr(r.Saida.size() - 4000) : r.Saida);
+            return;
+        }
+        if (semente != nullptr) {
+            std::printf("%s", r.Script.c_str());
+            break;
+        }
+        const auto passados = std::chrono::steady_clock::now() - inicio;
+        if (feitas >= static_cast<int>(std::size(kUsuarios)) && passados >= std::chrono::seconds(segundos))
+            break;
+    }
+    std::printf("%d sessions (seeds from %llu): %d reached the order detail, %d the item form\n", feitas,
+                static_cast<unsigned long long>(kSementeBase), detalhes, itens);
+}

@@ -13,6 +13,7 @@
 #include "db/DBTables.h"
 #include "framework/U_DataModule_Library.h"
 #include "hostsim/HostSim.h"
+#include "hostsim/servicos/ServicosLoopback.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "hostsim/torva-host/Settings.h"
@@ -20,7 +21,6 @@
 #include "services/ConfiguracaoServicos.h"
 #include "services/U_CEP.h"
 #include "services/U_SEFAZ.h"
-#include "tests/support/net/ServicosLoopback.h"
 #include "ui/Forms.h"
 
 namespace torvahost {
@@ -60,15 +60,15 @@ int Services(const std::vector<String>& args, std::ostream& out, std::ostream& e
     const String usuario = cl.Option("--user", "ANA");
 
     // the stand-ins, with credentials of this run
-    testsupport::TCheckoutLoopback checkout;
+    hostsim::servicos::TCheckoutLoopback checkout;
     checkout.Usuario = "loja-" + Aleatorio(6);
     checkout.Senha = Aleatorio(24);
     checkout.StatusPagamento = "Authorized";
-    testsupport::TRegistroLoopback registro;
-    registro.Respostas["23456789000101"] = testsupport::TRegistroLoopback::Resposta111(
+    hostsim::servicos::TRegistroLoopback registro;
+    registro.Respostas["23456789000101"] = hostsim::servicos::TRegistroLoopback::Resposta111(
         "23456789000101", "GO", "1", "SUPERMERCADO BOM PRECO LTDA", "102345678", "74043010", "Goiânia",
         "5208707");
-    testsupport::TCepLoopback cep;
+    hostsim::servicos::TCepLoopback cep;
     cep.HashAut = Aleatorio(32);
     cep.Ceps = {{"5208707", "74043010", "Avenida Anhanguera", "GO", "Goiânia", "Setor Central"},
                 {"5201108", "75020010", "Rua Barão do Rio Branco", "GO", "Anápolis", "Centro"},

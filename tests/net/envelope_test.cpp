@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "hostsim/servicos/LoopbackServer.h"
 #include "soap/Transport.h"
 #include "soap/Xml.h"
 #include "tests/soap/ExampleUnit.h"
-#include "tests/support/net/LoopbackServer.h"
 
 using namespace soap;
 
@@ -171,7 +171,7 @@ TEST(DocumentEnvelope, CarriesTheGenericWritersXmlBothWays) {
 }
 
 TEST(SoapTransport, PostsWithTheActionAndHandsBackTheAnswerOrAFault) {
-    testsupport::TLoopbackServer server;
+    hostsim::servicos::TLoopbackServer server;
     server.Routes().Post("/soap", [](const httplib::Request& req, httplib::Response& res) {
         if (req.get_header_value("SOAPAction") != "\"urn:x#Op\"" ||
             req.get_header_value("Content-Type") != "text/xml; charset=utf-8") {
@@ -200,7 +200,7 @@ TEST(SoapTransport, PostsWithTheActionAndHandsBackTheAnswerOrAFault) {
 }
 
 TEST(SoapTransport, AServerErrorWithoutAnEnvelopeIsAnHttpError) {
-    testsupport::TLoopbackServer server;
+    hostsim::servicos::TLoopbackServer server;
     server.Routes().Post("/soap", [](const httplib::Request&, httplib::Response& res) {
         res.status = 500;
         res.set_content("<html>Internal Server Error</html>", "text/html");
@@ -219,7 +219,7 @@ TEST(SoapTransport, AServerErrorWithoutAnEnvelopeIsAnHttpError) {
 TEST(SoapTransport, NoAnswerIsAnHttpErrorThatNamesNoPassword) {
     int port;
     {
-        testsupport::TLoopbackServer gone;
+        hostsim::servicos::TLoopbackServer gone;
         gone.Start();
         port = gone.Port();
     }

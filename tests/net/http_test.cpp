@@ -6,13 +6,13 @@
 #include <chrono>
 #include <thread>
 
+#include "hostsim/servicos/LoopbackServer.h"
 #include "net/Json.h"
-#include "tests/support/net/LoopbackServer.h"
 
 using namespace net;
-using testsupport::TLoopbackServer;
-using testsupport::TServerTls;
-using testsupport::TTestPki;
+using hostsim::servicos::TLoopbackServer;
+using hostsim::servicos::TServerTls;
+using hostsim::servicos::TTestPki;
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(HttpClient, EveryMethodCarriesItsJsonBodyAndHeaders) {
 }
 
 TEST(HttpClient, GetAndDeleteSendTheirBodyAsIs) {
-    testsupport::TCaptureServer server;
+    hostsim::servicos::TCaptureServer server;
     for (const char* method : {"GET", "DELETE"}) {
         THttpRequest r = Request(method, server.BaseUrl() + "/res/7");
         r.Body = "{}";
@@ -149,7 +149,7 @@ TEST(HttpClient, CredentialsDoNotFollowARedirectToAnotherHost) {
 }
 
 TEST(HttpClient, HeadersThatWouldSplitTheRequestAreRefusedBeforeSending) {
-    testsupport::TCaptureServer server;
+    hostsim::servicos::TCaptureServer server;
     const std::pair<std::string, std::string> bad[] = {
         {"cnpj", "1\r\nX-Injected: 1"}, {"cn\npj", "1"}, {"", "1"}, {"a:b", "1"}};
     for (const auto& [name, value] : bad) {

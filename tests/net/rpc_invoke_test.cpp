@@ -1,10 +1,10 @@
 // An RPC/encoded operation called through the HTTP transport against a loopback service.
 #include <gtest/gtest.h>
 
+#include "hostsim/servicos/LoopbackServer.h"
 #include "soap/RpcInvoke.h"
 #include "soap/Xml.h"
 #include "tests/soap/ExampleUnit.h"
-#include "tests/support/net/LoopbackServer.h"
 
 using namespace soap;
 
@@ -34,7 +34,7 @@ constinit const InterfaceTable kItf{{"IConsulta", "{6A1F0C1E-0000-4000-8000-0000
 }  // namespace
 
 TEST(RpcInvoke, CallsTheOperationAndReadsItsArrayOfStructs) {
-    testsupport::TLoopbackServer server;
+    hostsim::servicos::TLoopbackServer server;
     std::string seen;
     server.Routes().Post("/soap", [&seen](const httplib::Request& req, httplib::Response& res) {
         seen = req.get_header_value("SOAPAction") + "|" + req.body;
@@ -88,7 +88,7 @@ TEST(RpcInvoke, CallsTheOperationAndReadsItsArrayOfStructs) {
 }
 
 TEST(RpcInvoke, RefusesWhatDoesNotFitBeforeSending) {
-    testsupport::TCaptureServer server;
+    hostsim::servicos::TCaptureServer server;
     THTTPReqResp http;
     http.URL = server.BaseUrl() + "/soap";
     EXPECT_THROW(InvokeRpc(http, kItf, "Outra", {}), ESOAPDomConvertError);

@@ -2,12 +2,12 @@
 // reasons offered, the payment link taken down before the order is cancelled, and the refusals that
 // leave the order as it was.
 #include "Fixture.h"
+#include "hostsim/servicos/ServicosLoopback.h"
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 #include "services/ConfiguracaoServicos.h"
-#include "tests/support/net/ServicosLoopback.h"
 #include "ui/Dialogs.h"
 
-using testsupport::TCheckoutLoopback;
+using hostsim::servicos::TCheckoutLoopback;
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "Fixture.h"
 #include "db/DBClient.h"
+#include "hostsim/servicos/ServicosLoopback.h"
 #include "services/U_CEP.h"
 #include "services/WS_CEP.h"
-#include "tests/support/net/ServicosLoopback.h"
 #include "ui/DBGrids.h"
 
-using testsupport::TCepLoopback;
+using hostsim::servicos::TCepLoopback;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <mutex>
 
 #include "Fixture.h"
+#include "hostsim/servicos/ServicosLoopback.h"
 #include "services/Cielo.API.Checkout.h"
 #include "services/QuorvaneCheckout.API.Conn.h"
-#include "tests/support/net/ServicosLoopback.h"
 
-using testsupport::TCheckoutLoopback;
+using hostsim::servicos::TCheckoutLoopback;
 
 namespace {
 
@@ -72,7 +72,7 @@ class RequestJsonTest : public ServicosTest {
         return v;
     }
 
-    testsupport::TLoopbackServer servidor;
+    hostsim::servicos::TLoopbackServer servidor;
 };
 
 }  // namespace
@@ -119,7 +119,7 @@ TEST_F(RequestJsonTest, StatusBandsDecideTheResultAndTheLogRow) {
 }
 
 TEST_F(RequestJsonTest, MethodsFollowTheFirstLetterAndTheResourceIsJoinedOnce) {
-    testsupport::TCaptureServer captura("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", 10);
+    hostsim::servicos::TCaptureServer captura("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", 10);
     // A base URL stored with its trailing "/": used without it.
     ApontaIntegracao(host(), captura.BaseUrl() + "/api/public/", nullptr);
     Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'token-secreto-123' WHERE ID_INTEGRACAO_API = 1");
@@ -210,7 +210,7 @@ TEST_F(RequestJsonTest, ALogRowKeepsABoundedPrefixOfAHugeAnswer) {
     for (int i = 0; i < 600000; ++i) enorme += "é";
     enorme += R"("})";
     servidor.Stop();
-    testsupport::TLoopbackServer grande;
+    hostsim::servicos::TLoopbackServer grande;
     grande.Routes().Get(R"(/api/public/status/(\d+))",
                         [&](const httplib::Request& req, httplib::Response& res) {
                             res.status = std::atoi(req.matches[1].str().c_str());
@@ -318,8 +318,8 @@ class CieloTest : public ServicosTest {
     int Historicos() {
         return Value("SELECT COUNT(*) FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO").AsInteger();
     }
-    std::vector<testsupport::TRequisicao> Enviadas(const std::string& metodo) {
-        std::vector<testsupport::TRequisicao> v;
+    std::vector<hostsim::servicos::TRequisicao> Enviadas(const std::string& metodo) {
+        std::vector<hostsim::servicos::TRequisicao> v;
         for (const auto& r : checkout.Requisicoes.Todas())
             if (r.Method == metodo) v.push_back(r);
         return v;
@@ -623,14 +623,14 @@ TEST_F(CieloTest, AFailedBlockLeavesTheOrderAsItWas) {
 }
 
 TEST_F(CieloTest, OverHttpsTheServiceCertificateIsVerified) {
-    testsupport::TTestPki pki;
-    TCheckoutLoopback seguro(testsupport::TServerTls::Trusted, &pki);
+    hostsim::servicos::TTestPki pki;
+    TCheckoutLoopback seguro(hostsim::servicos::TServerTls::Trusted, &pki);
     seguro.Start();
     ApontaIntegracao(host(), seguro.BaseUrl(), &seguro);
     ConfiguracaoServicos().Autoridades = pki.CaFile();
     EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
 
-    TCheckoutLoopback estranho(testsupport::TServerTls::Untrusted, &pki);
+    TCheckoutLoopback estranho(hostsim::servicos::TServerTls::Untrusted, &pki);
     estranho.Start();
     ApontaIntegracao(host(), estranho.BaseUrl(), &estranho);
     EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "Falha ao gerar novo token.");
@@ -670,7 +670,7 @@ class RespostaCheckoutTest : public CieloTest {
     }
     int Logs() { return Value("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG").AsInteger(); }
 
-    testsupport::TLoopbackServer servico;
+    hostsim::servicos::TLoopbackServer servico;
 
   private:
     std::mutex mutex_;

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
+#include "hostsim/servicos/ServicosLoopback.h"
 #include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "services/U_SEFAZ.h"
-#include "tests/support/net/ServicosLoopback.h"
 #include "ui/Dialogs.h"
 
-using testsupport::TRegistroLoopback;
+using hostsim::servicos::TRegistroLoopback;
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
+#include "hostsim/servicos/ServicosLoopback.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "services/ConsultaCadastroSefaz.h"
 #include "services/U_SEFAZ.h"
-#include "tests/support/net/ServicosLoopback.h"
 
-using testsupport::TRegistroLoopback;
+using hostsim::servicos::TRegistroLoopback;
 
 namespace {
 
@@ -218,7 +218,7 @@ namespace {
 class SefazKitTest : public SefazTest {
   protected:
     SefazKitTest()
-        : seguro(testsupport::TServerTls::RequireClient, &pki),
+        : seguro(hostsim::servicos::TServerTls::RequireClient, &pki),
           pasta(std::filesystem::temp_directory_path() / ("torva-kit-" + std::to_string(::getpid()))) {
         seguro.Start();
         std::filesystem::create_directories(pasta);
@@ -228,7 +228,8 @@ class SefazKitTest : public SefazTest {
             "UPDATE TORVA_FIS.EMPRESA SET MENSAGEIRO = 'N', CAMINHO_CERTIFICADO = :C, SENHA_CERTIFICADO = :S "
             "WHERE "
             "CODIGO_EMPRESA = 1",
-            {{"C", String(pki.ClientP12File())}, {"S", String(testsupport::TTestPki::kClientP12Password)}});
+            {{"C", String(pki.ClientP12File())},
+             {"S", String(hostsim::servicos::TTestPki::kClientP12Password)}});
     }
     ~SefazKitTest() override {
         SetHostExeName("");
@@ -238,7 +239,7 @@ class SefazKitTest : public SefazTest {
         std::ofstream f(pasta / "nfeConfig.ini");
         f << "[ConsultaCadastro]\nGO=" << seguro.BaseUrl() << "/ws/cadconsultacadastro4\n";
     }
-    testsupport::TTestPki pki;
+    hostsim::servicos::TTestPki pki;
     TRegistroLoopback seguro;
     std::filesystem::path pasta;
 };
@@ -282,7 +283,7 @@ TEST(TagsCadastro, TagsBlocksAndReferences) {
 }
 
 TEST_F(SefazTest, TheDialogComparesThePostalCodeAndTakesTheAddressChosen) {
-    testsupport::TCepLoopback cep;
+    hostsim::servicos::TCepLoopback cep;
     cep.Ceps = {{"5208707", "74043010", "Avenida Anhanguera", "GO", "Goiânia", "Setor Central"}};
     cep.Start();
     ConfiguracaoServicos().EnderecoCep = cep.BaseUrl();

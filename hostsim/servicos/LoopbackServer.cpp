@@ -1,4 +1,4 @@
-#include "tests/support/net/LoopbackServer.h"
+#include "hostsim/servicos/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,7 +16,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace testsupport {
+namespace hostsim::servicos {
 
 namespace {
 
@@ -217,9 +217,9 @@ std::string TLoopbackServer::BaseUrl() const {
     return (tls_ == TServerTls::None ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_);
 }
 
-}  // namespace testsupport
+}  // namespace hostsim::servicos
 
-namespace testsupport {
+namespace hostsim::servicos {
 
 TCaptureServer::TCaptureServer(std::string answer, int maxRequests, std::chrono::seconds maxLifetime)
     : answer_(std::move(answer)) {
@@ -289,4 +289,4 @@ void TCaptureServer::Serve(int maxRequests, std::chrono::seconds maxLifetime) {
     }
 }
 
-}  // namespace testsupport
+}  // namespace hostsim::servicos

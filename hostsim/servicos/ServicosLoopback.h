@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/net/LoopbackServer.h"
+#include "hostsim/servicos/LoopbackServer.h"
 
-namespace testsupport {
+namespace hostsim::servicos {
 
 struct TRequisicao {
     std::string Method;
@@ -115,4 +115,4 @@ class TCepLoopback {
     std::mutex mutex_;
 };
 
-}  // namespace testsupport
+}  // namespace hostsim::servicos

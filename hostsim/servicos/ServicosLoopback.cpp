@@ -1,4 +1,4 @@
-#include "tests/support/net/ServicosLoopback.h"
+#include "hostsim/servicos/ServicosLoopback.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <regex>
 #include <thread>
 
-namespace testsupport {
+namespace hostsim::servicos {
 
 namespace {
 // Upper case of ASCII and of the accented Latin-1 letters (UTF-8), as the services compare names.
@@ -336,4 +336,4 @@ TCepLoopback::TCepLoopback(TServerTls tls, const TTestPki* pki) : server_(tls, p
     });
 }
 
-}  // namespace testsupport
+}  // namespace hostsim::servicos

@@ -1,4 +1,4 @@
-// Loopback stand-ins of outside web services for the tests: an HTTP or HTTPS server on
+// Loopback stand-ins of outside web services for torva-host and the tests: an HTTP or HTTPS server on
 // cpp-httplib that listens on 127.0.0.1 only, on a port of the system's choosing, and stops by
 // itself after a bounded number of requests or a bounded time.
 //
@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace hostsim::servicos {
 
 class TTestPki {
   public:
@@ -114,4 +114,4 @@ class TCaptureServer {
     std::thread thread_;
 };
 
-}  // namespace testsupport
+}  // namespace hostsim::servicos

@@ -10,9 +10,19 @@ namespace soap {
 
 namespace {
 
+// Collects pugixml's output. A carriage return can only come from a text or attribute value (the
+// raw format adds no line breaks), and a reader turns a bare one into a line feed, so it is
+// written as a character reference and travels unchanged.
 struct StringWriter : pugi::xml_writer {
     String out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override {
+        std::string_view chunk(static_cast<const char*>(data), size);
+        for (std::size_t cr; (cr = chunk.find('\r')) != std::string_view::npos; chunk.remove_prefix(cr + 1)) {
+            out.append(chunk.substr(0, cr));
+            out += "&#13;";
+        }
+        out.append(chunk);
+    }
 };
 
 std::string_view LocalName(std::string_view qname) {
@@ -66,23 +76,6 @@ String InnerXml(pugi::xml_node node) {
     return std::move(w.out);
 }
 
-// Refuses nesting deeper than the bound (checked without recursion, before anything recurses).
-void CheckDepth(pugi::xml_node root, int bound) {
-    struct Frame {
-        pugi::xml_node node;
-        int depth;
-    };
-    std::vector<Frame> stack{{root, 0}};
-    while (!stack.empty()) {
-        Frame f = stack.back();
-        stack.pop_back();
-        if (f.depth > bound)
-            throw ESOAPDomConvertError("the message nests elements deeper than the reader accepts");
-        for (pugi::xml_node c = f.node.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element) stack.push_back({c, f.depth + 1});
-    }
-}
-
 [[noreturn]] void RaiseFault(pugi::xml_node fault) {
     String code, text, actor, detail;
     for (pugi::xml_node c = fault.first_child(); c; c = c.next_sibling()) {
@@ -106,7 +99,7 @@ pugi::xml_node OpenBody(pugi::xml_document& doc, std::string_view envelope) {
     pugi::xml_node root = doc.document_element();
     if (!Is(root, "Envelope", kSoapEnvNs))
         throw ESOAPDomConvertError("the answer is not a SOAP 1.1 envelope");
-    CheckDepth(root, kMaxDepth + 2);
+    CheckNesting(doc, kMaxDepth + 2);  // the envelope and its Body above the message's root
     pugi::xml_node body;
     for (pugi::xml_node c = FirstElement(root); c; c = c.next_sibling())
         if (Is(c, "Body", kSoapEnvNs)) {
@@ -211,6 +204,14 @@ void CheckLatin1(const TSoapValue& value, const String& argument) {
                                    " holds a character that ISO-8859-1 cannot carry");
     }
     for (const TSoapValue& child : value.Children) CheckLatin1(child, argument);
+}
+
+// Refuses a text of value (or of its members and items) that XML cannot carry, naming the argument
+// and the member or item it is in.
+void CheckXmlText(const TSoapValue& value, const String& where) {
+    if (String fault = XmlTextFault(value.Text); !fault.empty())
+        throw ESOAPDomConvertError("the argument " + where + " holds " + fault);
+    for (const TSoapValue& child : value.Children) CheckXmlText(child, where + "." + child.Name);
 }
 
 // ---- RPC/encoded reading -------------------------------------------------------------------------
@@ -346,6 +347,7 @@ String BuildRpcRequest(const TRpcCall& call) {
     const bool latin1 = SameName(call.Encoding, "ISO-8859-1");
     if (!latin1 && !call.Encoding.empty() && !SameName(call.Encoding, "utf-8"))
         throw ESOAPDomConvertError("the encoding " + call.Encoding + " is not supported");
+    for (const auto& arg : call.Arguments) CheckXmlText(arg, arg.Name);
     if (latin1)
         for (const auto& arg : call.Arguments) CheckLatin1(arg, arg.Name);
     pugi::xml_document doc;

@@ -24,6 +24,27 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// An optional member that may not travel as an explicit nil, set to nil (a decimal, date-time or
+// object it does not hold): it is left out, as if never set, rather than written as a value
+// nobody gave it.
+bool OmittedNil(const MemberDesc& m, const Value& v) {
+    if (!m.Optional() || m.Nillable()) return false;
+    switch (v.Word()) {
+        case TypeWord::Decimal:
+            return std::get<TXSDecimal>(v).IsNil();
+        case TypeWord::DateTime:
+            return std::get<TXSDateTime>(v).IsNil();
+        case TypeWord::Class:
+            return !std::get<TOwned<TRemotable>>(v);
+        default:
+            return false;
+    }
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void UnfitText(const String& what, std::string_view text) {
+    throw ESOAPDomConvertError(what + ": the text holds " + XmlTextFault(text));
+}
+
 // The text of element: its character data and CDATA sections in order, as one text (a comment
 // between two parts joins them). The usual element holds a single text, kept in the element by the
 // parser (see ParseDocument), and is answered in place; joined holds a text made of several parts.
@@ -210,6 +231,161 @@ bool VariantText(const Variant& var, String& type, String& s) {
     return true;
 }
 
+// ---- characters ---------------------------------------------------------------------------------
+
+namespace {
+
+String Hex(std::uint32_t code, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*X", digits, unsigned(code));
+    return buf;
+}
+
+// The offset of the first character of text XML cannot carry (text.size() when none), and what it is.
+std::size_t FirstUnfit(std::string_view text, String* what) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        if (i + 8 <= size) {  // eight ASCII bytes at a time, tab, line feed and CR among them
+            std::uint64_t w;
+            std::memcpy(&w, p + i, sizeof w);
+            constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+            constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+            const auto zero = [](std::uint64_t x) { return ~(((x & low7) + low7) | x | low7); };  // exact
+            // A byte below 0x20 (a borrow may flag a byte after one as well: looked at one by one).
+            const std::uint64_t control = (w - 0x20 * ones) & ~w & high;
+            const std::uint64_t allowed =
+                zero(w ^ (0x09 * ones)) | zero(w ^ (0x0A * ones)) | zero(w ^ (0x0D * ones));
+            if (!(w & high) && !(control & ~allowed)) {
+                i += 8;
+                continue;
+            }
+        }
+        std::uint32_t code = p[i];
+        std::size_t n = code < 0x80 ? 1 : Utf8Sequence(p + i, size - i, code);
+        if (n == 0) {
+            if (what)
+                *what =
+                    "the byte 0x" + Hex(p[i], 2) + " at byte " + std::to_string(i) + ", which is not UTF-8";
+            return i;
+        }
+        if (!IsXmlChar(code)) {
+            if (what)
+                *what =
+                    "U+" + Hex(code, 4) + " at byte " + std::to_string(i) + ", a character XML cannot carry";
+            return i;
+        }
+        i += n;
+    }
+    return size;
+}
+
+}  // namespace
+
+String XmlTextFault(std::string_view text) {
+    String what;
+    FirstUnfit(text, &what);
+    return what;
+}
+
+String ReferenceFault(const CharReference& ref) {
+    if (ref.Beyond) return "a reference beyond U+10FFFF";
+    if (IsXmlChar(ref.Code)) return {};
+    String what = "a reference to U+" + Hex(ref.Code, 4);
+    if (ref.Code >= 0xD800 && ref.Code <= 0xDFFF) what += " (a lone surrogate)";
+    return what;
+}
+
+namespace {
+
+[[noreturn]] void RefuseCharacters(const String& what) {
+    throw ESOAPDomConvertError("the message holds " + what + ", a character XML cannot carry");
+}
+
+// The references to characters XML cannot carry in the character data or attribute value text
+// (as written, references not replaced), in the element named; pugixml would replace them.
+void CheckReferences(std::string_view text, const char* element) {
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 1)) {
+        CharReference ref = ScanCharReference(text.data() + at, text.data() + text.size());
+        if (!ref.Ok) continue;
+        if (String fault = ReferenceFault(ref); !fault.empty())
+            RefuseCharacters(fault + " in the element " + String(element));
+    }
+}
+
+// The characters of a parsed message: written as they are (in a message of one-byte characters,
+// checked on its bytes; in UTF-16 or UTF-32 on the tree's text) and as character references
+// (checked on a second tree whose references are left as written, where the message has any).
+void CheckCharacters(std::string_view xml, pugi::xml_encoding encoding) {
+    const bool bytes = encoding == pugi::encoding_utf8 || encoding == pugi::encoding_latin1;
+    if (encoding == pugi::encoding_utf8) {
+        String what;
+        if (FirstUnfit(xml, &what) != xml.size()) throw ESOAPDomConvertError("the message holds " + what);
+    } else if (encoding == pugi::encoding_latin1) {
+        for (std::size_t i = 0; i < xml.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(xml[i]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                throw ESOAPDomConvertError("the message holds U+" + Hex(c, 4) + " at byte " +
+                                           std::to_string(i) + ", a character XML cannot carry");
+        }
+    }
+    if (bytes && xml.find("&#") == std::string_view::npos) return;
+    pugi::xml_document raw;
+    raw.load_buffer(xml.data(), xml.size(),
+                    (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_doctype |
+                        pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
+                    pugi::encoding_auto);
+    auto unfit = [&](std::string_view text) {
+        String what;
+        if (!bytes && FirstUnfit(text, &what) != text.size())
+            throw ESOAPDomConvertError("the message holds " + what);
+    };
+    pugi::xml_node n = raw.first_child();
+    while (n) {
+        unfit(n.name());
+        unfit(n.value());
+        if (n.type() == pugi::node_element) {
+            const char* element = n.name();
+            CheckReferences(n.value(), element);
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+                unfit(a.name());
+                unfit(a.value());
+                CheckReferences(a.value(), element);
+            }
+        } else if (n.type() == pugi::node_pcdata) {
+            CheckReferences(n.value(), n.parent().name());
+        }
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            if (n.type() == pugi::node_document) n = pugi::xml_node();
+        }
+        if (n) n = n.next_sibling();
+    }
+}
+
+}  // namespace
+
+void CheckNesting(pugi::xml_node parent, int bound) {
+    struct Frame {
+        pugi::xml_node node;
+        int depth;
+    };
+    std::vector<Frame> stack;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) stack.push_back({c, 0});
+    while (!stack.empty()) {
+        Frame f = stack.back();
+        stack.pop_back();
+        if (f.depth > bound) RefuseDepth("the message");
+        for (pugi::xml_node c = f.node.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element) stack.push_back({c, f.depth + 1});
+    }
+}
+
 // ---- parsing ------------------------------------------------------------------------------------
 
 // An element's first text, when nothing comes before it, is kept in the element itself (its value)
@@ -221,13 +397,17 @@ void ParseDocument(pugi::xml_document& doc, std::string_view xml) {
         xml.data(), xml.size(),
         pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
         pugi::encoding_auto);
-    if (!r)
+    if (!r) {
+        // A character XML cannot carry (a NUL byte ends pugixml's text) is named as such.
+        if (r.encoding == pugi::encoding_utf8) CheckCharacters(xml, r.encoding);
         throw ESOAPDomConvertError(String("the message is not well-formed XML: ") + r.description() +
                                    " at offset " + std::to_string(r.offset));
+    }
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
         if (n.type() == pugi::node_doctype)
             throw ESOAPDomConvertError("the message has a document type declaration, which is refused");
     if (!doc.document_element()) throw ESOAPDomConvertError("the message has no element");
+    CheckCharacters(xml, r.encoding);
 }
 
 IXMLDocument IXMLDocument::LoadXML(std::string_view xml) {
@@ -287,6 +467,9 @@ void XmlWriter::Members(pugi::xml_node element, const TRemotable& object) {
 void XmlWriter::Member(pugi::xml_node parent, const TRemotable& object, std::size_t i) {
     const MemberDesc& m = object.Member(i);
     if (m.Optional() && !object.IsSpecified(i)) return;
+    if (OmittedNil(m, object.At(i))) return;
+    owner_ = &object.Desc();
+    member_ = &m;
     std::string_view ns;
     if (!m.Unqualified()) {
         ns = m.ByReference() && m.Type.Word == TypeWord::Class && m.Type.Class
@@ -389,7 +572,12 @@ bool WriteScalar(const Value& v, const TypeRef& t, bool nillable, bool required,
 
 void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool nillable, bool required) {
     auto text = [&](std::string_view s) {
-        if (!s.empty()) e.append_child(pugi::node_pcdata).set_value(s.data(), s.size());
+        if (s.empty()) return;
+        if (String fault = XmlTextFault(s); !fault.empty())
+            throw ESOAPDomConvertError(
+                (owner_ && member_ ? MemberName(*owner_, *member_) : String("a value")) +
+                ": the text holds " + fault);
+        e.append_child(pugi::node_pcdata).set_value(s.data(), s.size());
     };
     if (WriteScalar(v, t, nillable, required, text, [&] { Nil(e); })) return;
     switch (v.Word()) {
@@ -450,6 +638,21 @@ inline bool MayNeedReference(std::uint64_t w, bool attribute) {
     return hit != 0;
 }
 
+// What a text's byte asks of the writer: nothing, a reference ('&', '<', '>', CR, and '"' in an
+// attribute; other control characters are refused there), or a look at the UTF-8 it starts.
+enum : std::uint8_t { kPlain, kQuote, kReference, kBeyondAscii };
+struct EscapeKinds {
+    std::uint8_t Kind[256] = {};
+    constexpr EscapeKinds() {
+        for (int c = 0; c < 32; ++c) Kind[c] = kReference;
+        Kind[int('\t')] = Kind[int('\n')] = kPlain;
+        Kind[int('&')] = Kind[int('<')] = Kind[int('>')] = kReference;
+        Kind[int('"')] = kQuote;
+        for (int c = 128; c < 256; ++c) Kind[c] = kBeyondAscii;
+    }
+};
+constexpr EscapeKinds kEscapeKinds;
+
 class TextWriter {
   public:
     String body;
@@ -466,7 +669,7 @@ class TextWriter {
         else
             prefix = "n" + std::to_string(prefixes_.size() + 1);
         decls += " xmlns:" + prefix + "=\"";
-        Escape(decls, ns, true);
+        if (!Escape(decls, ns, true)) UnfitText("the namespace " + String(ns), ns);
         decls += '"';
         return prefixes_.emplace(String(ns), std::move(prefix)).first->second;
     }
@@ -485,24 +688,35 @@ class TextWriter {
         return it->second;
     }
 
-    static void Escape(String& out, std::string_view text, bool attribute) {
+    // Appends text with the references it needs; false (out holding a part) when it holds
+    // something XML cannot carry.
+    static bool Escape(String& out, std::string_view text, bool attribute) {
         const char* const data = text.data();
         const std::size_t size = text.size();
         std::size_t run = 0;  // start of the text not yet copied
         std::size_t i = 0;
         while (i < size) {
-            // Eight bytes at a time while none of them may need a reference (a control character,
-            // tab and line feed included, '&', '<', '>', and '"' in an attribute).
+            // Eight bytes at a time while none of them may need a reference or a look (a control
+            // character, tab and line feed included, '&', '<', '>', '"' in an attribute, and any
+            // byte of a character beyond ASCII).
             for (; i + 8 <= size; i += 8) {
                 std::uint64_t w;
                 std::memcpy(&w, data + i, sizeof w);
-                if (MayNeedReference(w, attribute)) break;
+                if (MayNeedReference(w, attribute) || (w & 0x8080808080808080ULL)) break;
             }
             const std::size_t end = std::min(i + 8, size);
             for (; i < end; ++i) {
                 const unsigned char u = static_cast<unsigned char>(data[i]);
-                if (u >= 32 && u != '&' && u != '<' && u != '>' && !(attribute && u == '"')) continue;
-                if (u == '\t' || u == '\n') continue;
+                const std::uint8_t kind = kEscapeKinds.Kind[u];
+                if (kind == kPlain || (kind == kQuote && !attribute)) continue;
+                if (kind == kBeyondAscii) {  // well-formed UTF-8 of a character XML carries
+                    std::uint32_t code;
+                    std::size_t n =
+                        Utf8Sequence(reinterpret_cast<const unsigned char*>(data + i), size - i, code);
+                    if (n == 0 || !IsXmlChar(code)) return false;
+                    i += n - 1;
+                    continue;
+                }
                 out.append(data + run, i - run);
                 run = i + 1;
                 switch (u) {
@@ -518,14 +732,16 @@ class TextWriter {
                     case '"':
                         out.append("&quot;", 6);
                         break;
-                    default: {  // other control characters, the carriage return included
-                        const char ref[5] = {'&', '#', char('0' + u / 10), char('0' + u % 10), ';'};
-                        out.append(ref, sizeof ref);
-                    }
+                    case '\r':  // a reader would make a bare one a line feed
+                        out.append("&#13;", 5);
+                        break;
+                    default:  // other control characters: XML 1.0 has no form for them
+                        return false;
                 }
             }
         }
         out.append(data + run, size - run);
+        return true;
     }
 
     void Members(const TRemotable& object) {
@@ -535,13 +751,16 @@ class TextWriter {
     void Member(const TRemotable& object, std::size_t i) {
         const MemberDesc& m = object.Member(i);
         if (m.Optional() && !object.IsSpecified(i)) return;
+        const Value& v = object.At(i);
+        if (OmittedNil(m, v)) return;
+        owner_ = &object.Desc();
+        member_ = &m;
         const char* ns = "";
         if (!m.Unqualified()) {
             ns = m.ByReference() && m.Type.Word == TypeWord::Class && m.Type.Class
                      ? m.Type.Class->Namespace
                      : object.Layout().DeclaredBy[i]->Namespace;
         }
-        const Value& v = object.At(i);
         if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
             TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
             const ValueList& list = std::get<ValueList>(v);
@@ -578,7 +797,7 @@ class TextWriter {
                 return;
             }
             body += '>';
-            Escape(body, s, false);
+            if (!Escape(body, s, false)) UnfitText(MemberName(*owner_, *member_), s);
             body += "</";
             body += name;
             body += '>';
@@ -633,7 +852,7 @@ class TextWriter {
                     String attr = Prefix(kXsiNs) + ":type";
                     String type = Name(own.TypeName(), own.Namespace);
                     body += ' ' + attr + "=\"";
-                    Escape(body, type, true);
+                    if (!Escape(body, type, true)) UnfitText("the type name " + type, type);
                     body += '"';
                 }
                 body += '>';
@@ -668,6 +887,8 @@ class TextWriter {
     std::map<String, String, std::less<>> prefixes_;
     std::unordered_map<const void*, String> names_, items_;
     String nil_;
+    const ClassDesc* owner_ = nullptr;  // the member being written, for error texts
+    const MemberDesc* member_ = nullptr;
 };
 
 }  // namespace
@@ -864,8 +1085,8 @@ String MemberName(const ClassDesc& owner, const MemberDesc& member) {
 }
 
 void RefuseDepth(const String& what) {
-    throw ESOAPDomConvertError(what + ": the message nests deeper than " + std::to_string(kMaxDepth) +
-                               " elements");
+    throw ESOAPDomConvertError(what + " nests elements deeper than " + std::to_string(kMaxDepth) +
+                               " below its root");
 }
 
 namespace {
@@ -917,7 +1138,6 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
             if (IsByteArray(t)) break;
             ValueList list;
             if (t.Array) {
-                if (depth + 1 > kMaxDepth) RefuseDepth(MemberName(*where.Owner, *where.Member));
                 std::size_t count = 0;  // sized once: no list grows item by item
                 for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
                     count += item.type() == pugi::node_element;
@@ -1015,7 +1235,6 @@ void ReadText(const TypeRef& t, std::string_view text, const ClassDesc& owner, c
 }
 
 void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
-    if (depth > kMaxDepth) RefuseDepth(object.Desc().Name);
     const ClassLayout& layout = object.Layout();
     // The class's layout has likely left the cache since its last object: its lines are asked for
     // all at once, before the children need them one after the other.
@@ -1057,6 +1276,7 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
 TOwned<TRemotable> ReadXmlTree(const ClassDesc& cls, std::string_view xml) {
     pugi::xml_document doc;
     ParseDocument(doc, xml);
+    CheckNesting(doc, kMaxDepth);
     InstancePool pool;
     TOwned<TRemotable> object = TRemotable::Create(cls, pool);
     XmlReader(&pool).Members(doc.document_element(), *object, 0);

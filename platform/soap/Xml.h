@@ -13,17 +13,24 @@
 // after the member, no wrapper; an array of Byte as base64 text); an object of a class that
 // extends the member's class carries its own type as xsi:type. Nil: a member without object
 // (or a nil decimal, date-time, document, Variant) is an explicit nil when it is required or
-// nillable, and an empty element otherwise; but a required date-time never set is
-// "0001-01-01T00:00:00" and a required decimal never set "0", unless the member is nillable (a
-// nillable decimal or date-time that holds none is always an explicit nil, never a made-up zero).
+// nillable; an optional member that is not nillable is left out when it holds no object, decimal
+// or date-time (it reads back as never set: nil), and a nil document or Variant there is an
+// empty element; a required date-time never set is "0001-01-01T00:00:00" and a required decimal
+// never set "0", unless the member is nillable (a nillable decimal or date-time that holds none is
+// always an explicit nil, never a made-up zero). Texts: what XML 1.0 cannot carry (a control
+// character other than tab, line feed and carriage return, U+FFFE, U+FFFF, bytes that are not
+// well-formed UTF-8, surrogates among them) is refused, naming the member; a carriage return is
+// written as the reference "&#13;", so that no reader makes it a line feed.
 //
 // Reading matches child elements to members by local name (namespaces are not compared),
 // assigns every member found through its setter (so exactly the members present become
 // specified), keeps list items in message order and skips undeclared elements. An explicit nil
 // makes a member specified with its zero value. An object element's xsi:type is taken when the
 // remotable-type registry holds, under that type, a class that extends the member's class. Any failure (not
-// XML, a DOCTYPE, nesting deeper than kMaxDepth elements, a value that is not of its type, an enumeration
-// text naming no value) raises ESOAPDomConvertError naming the member, and frees everything built so far.
+// XML, a DOCTYPE, an element nested deeper than kMaxDepth below the root, read or skipped, a character
+// XML cannot carry, as it is or as a character reference, a reference to NUL included, a value that is
+// not of its type, an enumeration text naming no value) raises ESOAPDomConvertError naming the member
+// or the place in the message, and frees everything built so far.
 // Documents are parsed without DTDs or entity declarations. ReadXml reads the message as it
 // streams, straight into instances (soap/XmlStream.cpp); the envelope reads its body through
 // pugixml's tree under the same rules (soap/XmlCodec.h), and both give the same outcome.
@@ -35,7 +42,8 @@
 
 namespace soap {
 
-inline constexpr int kMaxDepth = 100;  // element nesting the reader accepts below its root
+inline constexpr int kMaxDepth =
+    100;  // element nesting every reader accepts below its root (the envelope's too)
 
 // The instance as a document: its class's global element (XML name in the class's namespace), or
 // the element given, without XML declaration or indentation.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -39,6 +40,8 @@ class XmlWriter {
     std::map<String, String, std::less<>> prefixes_;
     std::unordered_map<const void*, String> names_, items_;  // by MemberDesc
     String nil_;
+    const ClassDesc* owner_ = nullptr;  // the member being written, for error texts
+    const MemberDesc* member_ = nullptr;
 };
 
 // Reads instances from pugixml elements (see soap/Xml.h for the rules).
@@ -154,6 +157,102 @@ void ReadNil(const TypeRef& t, const MemberDesc* member, Value& into);
 // not of its type. Texts are made in pool (the heap when null).
 void ReadText(const TypeRef& t, std::string_view text, const ClassDesc& owner, const MemberDesc& member,
               Value& into, InstancePool* pool);
+
+// ---- characters a message may carry ----
+//
+// XML 1.0 carries tab, line feed, carriage return and every character from U+0020 on, except the
+// surrogates (U+D800..U+DFFF), U+FFFE and U+FFFF; UTF-8 must be well formed (no overlong form, no
+// surrogate, nothing beyond U+10FFFF, no sequence cut short). Writers refuse a text holding
+// anything else, naming the member or argument; readers refuse a message holding it, written as it
+// is or as a character reference (a reference to NUL included).
+
+constexpr bool IsXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The well-formed UTF-8 sequence at p (at most `left` bytes, left > 0) and its code point: its
+// length, or 0 when the bytes there are not one.
+inline std::size_t Utf8Sequence(const unsigned char* p, std::size_t left, std::uint32_t& code) {
+    unsigned char c = p[0];
+    if (c < 0x80) return code = c, 1;
+    std::size_t n;
+    std::uint32_t min;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2, min = 0x80, code = c & 0x1Fu;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, min = 0x800, code = c & 0x0Fu;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, min = 0x10000, code = c & 0x07u;
+    else
+        return 0;
+    if (left < n) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((p[k] & 0xC0u) != 0x80u) return 0;
+        code = (code << 6) | (p[k] & 0x3Fu);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return n;
+}
+
+// What text holds that XML cannot carry, the first such character, with its byte offset
+// ("U+0001 at byte 3, a character XML cannot carry"; "the byte 0xFF at byte 3, which is not
+// UTF-8"); "" when it holds nothing of the kind.
+String XmlTextFault(std::string_view text);
+
+// A character reference at s ('&', then '#'), ending at limit at the latest, as both readers take
+// it: decimal digits or 'x' and hexadecimal digits, then ';'. Ok: End is after the ';' and Code
+// the character (Beyond: it passed U+10FFFF on the way, so Code may have wrapped round); not ok:
+// the reference is malformed, stays as written up to End, the first character that breaks it.
+struct CharReference {
+    const char* End;
+    bool Ok;
+    std::uint32_t Code;
+    bool Beyond;
+};
+inline CharReference ScanCharReference(const char* s, const char* limit) {
+    const char* e = s + 1;  // '#'
+    auto at = [&](const char* q) { return q < limit ? *q : '\0'; };
+    std::uint32_t code = 0;
+    bool beyond = false;
+    if (at(e + 1) == 'x') {
+        e += 2;
+        char ch = at(e);
+        if (ch == ';') return {e, false, 0, false};
+        for (;; ch = at(++e)) {
+            if (static_cast<unsigned>(ch - '0') <= 9)
+                code = 16 * code + static_cast<std::uint32_t>(ch - '0');
+            else if (static_cast<unsigned>((ch | ' ') - 'a') <= 5)
+                code = 16 * code + static_cast<std::uint32_t>((ch | ' ') - 'a' + 10);
+            else if (ch == ';')
+                break;
+            else
+                return {e, false, 0, false};
+            beyond |= code > 0x10FFFF;
+        }
+    } else {
+        char ch = at(++e);
+        if (ch == ';') return {e, false, 0, false};
+        for (;; ch = at(++e)) {
+            if (static_cast<unsigned>(ch - '0') <= 9)
+                code = 10 * code + static_cast<std::uint32_t>(ch - '0');
+            else if (ch == ';')
+                break;
+            else
+                return {e, false, 0, false};
+            beyond |= code > 0x10FFFF;
+        }
+    }
+    return {e + 1, true, code, beyond};
+}
+
+// What a well-formed character reference refers to when XML cannot carry it ("a reference to
+// U+0000"; "a reference beyond U+10FFFF"), "" when it can.
+String ReferenceFault(const CharReference& ref);
+
+// Refuses (RefuseDepth) an element nested deeper than bound below the elements directly under
+// parent (the document: its root and any element after it), without recursion.
+void CheckNesting(pugi::xml_node parent, int bound);
 
 // ESOAPDomConvertError: `what` nests deeper than kMaxDepth elements.
 [[noreturn]] void RefuseDepth(const String& what);

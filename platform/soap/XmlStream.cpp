@@ -11,8 +11,10 @@
 // DOCTYPE is refused, end tags must match, and the nesting limit is kMaxDepth as in the tree.
 //
 // Left to the tree reader, for the whole message: input that is not plainly UTF-8 (a UTF-16 or
-// UTF-32 byte order mark, an XML declaration naming another encoding, a NUL byte, which ends
-// pugixml's text), and a character reference to NUL (pugixml's text ends there). An XML-document
+// UTF-32 byte order mark, an XML declaration naming another encoding, a NUL byte). Refused as the
+// tree reader refuses them: a character XML cannot carry, written as it is (checked on the whole
+// message first) or as a reference in character data or an attribute value, read or passed over;
+// an element nested deeper than kMaxDepth below the root, read or passed over. An XML-document
 // member is taken from its element's slice of the message, parsed and printed by pugixml.
 #include <cstdint>
 #include <cstring>
@@ -53,7 +55,24 @@ inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-struct NotStreamed {};  // the message is left to the tree reader
+// A character reference to a character XML cannot carry, at At.
+struct BadReference {
+    const char* At;
+    CharReference Ref;
+};
+
+// Refuses a reference to a character XML cannot carry in the character data or attribute value
+// [s, limit), which is not read otherwise.
+void CheckReferences(const char* s, const char* limit) {
+    while (const char* amp =
+               static_cast<const char*>(std::memchr(s, '&', static_cast<std::size_t>(limit - s)))) {
+        s = amp + 1;
+        if (s < limit && *s == '#') {
+            CharReference ref = ScanCharReference(amp, limit);
+            if (ref.Ok && (ref.Beyond || !IsXmlChar(ref.Code))) throw BadReference{amp, ref};
+        }
+    }
+}
 
 // The reference at s ('&'), ending at limit at the latest: its character appended to out and the
 // position after it; a reference that is none of the five entities or a character reference is
@@ -78,36 +97,11 @@ const char* Reference(const char* s, const char* limit, String& out) {
     };
     switch (at(e)) {
         case '#': {
-            std::uint32_t code = 0;
-            if (at(e + 1) == 'x') {
-                e += 2;
-                char ch = at(e);
-                if (ch == ';') break;
-                for (;; ch = at(++e)) {
-                    if (static_cast<unsigned>(ch - '0') <= 9)
-                        code = 16 * code + static_cast<std::uint32_t>(ch - '0');
-                    else if (static_cast<unsigned>((ch | ' ') - 'a') <= 5)
-                        code = 16 * code + static_cast<std::uint32_t>((ch | ' ') - 'a' + 10);
-                    else if (ch == ';')
-                        break;
-                    else
-                        goto literal;
-                }
-            } else {
-                char ch = at(++e);
-                if (ch == ';') break;
-                for (;; ch = at(++e)) {
-                    if (static_cast<unsigned>(ch - '0') <= 9)
-                        code = 10 * code + static_cast<std::uint32_t>(ch - '0');
-                    else if (ch == ';')
-                        break;
-                    else
-                        goto literal;
-                }
-            }
-            ++e;
-            if (code == 0) throw NotStreamed{};                 // pugixml's text would end at the NUL
-            unicode::Append(out, static_cast<char32_t>(code));  // any 32-bit value, as pugixml writes it
+            CharReference ref = ScanCharReference(s, limit);
+            e = ref.End;
+            if (!ref.Ok) goto literal;
+            if (ref.Beyond || !IsXmlChar(ref.Code)) throw BadReference{s, ref};
+            unicode::Append(out, static_cast<char32_t>(ref.Code));
             return e;
         }
         case 'a':
@@ -320,9 +314,11 @@ class XmlStreamReader {
         return std::string_view(from, static_cast<std::size_t>(p_ - from));
     }
 
-    // The next '<' from p_ on, p_ set after it; null past the end.
-    const char* NextTag() {
+    // The next '<' from p_ on, p_ set after it; null past the end. inElement: the text passed over
+    // is character data, whose references are checked.
+    const char* NextTag(bool inElement) {
         const char* lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_)));
+        if (inElement) CheckReferences(p_, lt ? lt : end_);
         if (lt) p_ = lt + 1;
         return lt;
     }
@@ -330,9 +326,11 @@ class XmlStreamReader {
     // The start tag whose name begins at p_, read up to its end. keep: its frame is pushed (name,
     // attributes); else only its name is answered in skipped_'s top. Whether it has content.
     bool StartTag(bool keep) {
+        if (open_ > kMaxDepth) RefuseDepth("the message");
         std::string_view name = ScanName();
         std::size_t attrs = attrs_.size(), text = attrText_.size();
         bool content = Attributes(keep);
+        open_ += content;
         if (keep)
             frames_.push_back({name, attrs, text, !content});
         else if (content)
@@ -373,6 +371,8 @@ class XmlStreamReader {
                     std::size_t at = attrText_.size();
                     AppendAttribute(value, close, attrText_);
                     attrs_.push_back({name, at, attrText_.size() - at});
+                } else {
+                    CheckReferences(value, close);
                 }
                 p_ = close + 1;
                 if (IsStart(At(p_))) Malformed(kAttr, p_);
@@ -389,6 +389,7 @@ class XmlStreamReader {
 
     // The end tag after "<" at p_ ('/'), which must close name.
     void EndTag(std::string_view name) {
+        --open_;
         const char* mark = ++p_;
         if (static_cast<std::size_t>(end_ - p_) > name.size() &&
             std::memcmp(p_, name.data(), name.size()) == 0 && p_[name.size()] == '>') {  // the usual end tag
@@ -453,7 +454,7 @@ class XmlStreamReader {
     // skipped. True at the next element's start tag (its name at p_); false at the end.
     bool Misc() {
         for (;;) {
-            const char* lt = NextTag();
+            const char* lt = NextTag(false);
             if (!lt) return false;
             char c = At(p_);
             const char* cdata;
@@ -481,7 +482,7 @@ class XmlStreamReader {
         Frame& f = frames_.back();
         if (f.Empty) return Pop(), false;
         for (;;) {
-            const char* lt = NextTag();
+            const char* lt = NextTag(true);
             if (!lt) Malformed("Start-end tags mismatch", end_);
             char c = At(p_);
             const char* cdata;
@@ -508,7 +509,7 @@ class XmlStreamReader {
     // list, not on the stack).
     void SkipContent() {
         while (!skipped_.empty()) {
-            const char* lt = NextTag();
+            const char* lt = NextTag(true);
             if (!lt) Malformed("Start-end tags mismatch", end_);
             char c = At(p_);
             const char* cdata;
@@ -616,7 +617,6 @@ class XmlStreamReader {
     }
 
     void Members(TRemotable& object, int depth) {
-        if (depth > kMaxDepth) RefuseDepth(object.Desc().Name);
         const ClassLayout& layout = object.Layout();
         std::size_t cursor = 0;
         while (NextChild()) {
@@ -680,7 +680,6 @@ class XmlStreamReader {
                 if (t.Array && t.Array->Item.Word == TypeWord::Byte) break;  // base64 text
                 ValueList list;
                 if (t.Array) {
-                    if (depth + 1 > kMaxDepth) RefuseDepth(MemberName(owner, member));
                     while (NextChild())
                         ReadInto(t.Array->Item, depth + 1, owner, member, list.emplace_back());
                 } else {
@@ -714,14 +713,20 @@ class XmlStreamReader {
     std::vector<std::string_view> skipped_;
     String joined_;
     const char* tag_ = nullptr;  // the '<' of the last child element opened
+    int open_ = 0;               // the elements open (their start tags read, not yet their end tags)
 };
 
 TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml) {
     if (PlainUtf8(xml)) {
+        if (String what = XmlTextFault(xml); !what.empty())
+            throw ESOAPDomConvertError("the message holds " + what);
         try {
             InstancePool pool;
             return XmlStreamReader(xml, &pool).Read(cls);
-        } catch (const NotStreamed&) {
+        } catch (const BadReference& bad) {
+            throw ESOAPDomConvertError("the message holds " + ReferenceFault(bad.Ref) + " at byte " +
+                                       std::to_string(bad.At - xml.data()) +
+                                       ", a character XML cannot carry");
         }
     }
     return ReadXmlTree(cls, xml);

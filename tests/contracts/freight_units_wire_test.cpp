@@ -22,6 +22,7 @@
 #include "soap/Registry.h"
 #include "soap/Xml.h"
 #include "tests/soap/Instances.h"
+#include "tests/support/xml/XmlLint.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ TEST_F(FreightWire, AnInvoiceTravelsUnderTheIdentityTheLoadAndOrderUnitRegistere
 TEST(FreightRoundTrip, EveryClassOfTheThreeUnits) {
     for (const soap::UnitDesc* unit : {&nfe::Unit(), &cte::Unit(), &mdfe::Unit()}) {
         EXPECT_EQ(soap::CheckUnit(*unit), std::vector<std::string>{}) << unit->Name;
+        std::vector<std::string> written;
         for (std::uint32_t c = 0; c < unit->ClassCount; ++c) {
             const soap::ClassDesc& cls = *unit->Classes[c];
             SCOPED_TRACE(std::string(unit->Name) + "." + cls.Name);
@@ -248,7 +250,10 @@ TEST(FreightRoundTrip, EveryClassOfTheThreeUnits) {
             auto read = soap::ReadXml(cls, text);
             EXPECT_EQ(soaptest::Difference(*full, *read), "");
             EXPECT_EQ(soap::WriteXml(*read), text);
+            written.push_back(xml);
+            written.push_back(text);
         }
+        EXPECT_EQ(testxml::XmlLint(written), "") << unit->Name;  // as a strict parser reads them
     }
 }
 

@@ -21,6 +21,7 @@
 #include "soap/Registry.h"
 #include "soap/Xml.h"
 #include "tests/contracts/Census.h"
+#include "tests/support/xml/XmlLint.h"
 
 namespace {
 
@@ -469,6 +470,7 @@ TEST(ServiceClasses, EveryClassGoesToXmlAndBackUnchanged) {
     // Registered, so that a member's extending class is found by its xsi:type.
     for (const Unit& u : kUnits) u.registra();
     int classes = 0;
+    std::vector<std::string> written;
     for (const soap::UnitDesc* t : kTables)
         for (std::uint32_t i = 0; i < t->ClassCount; ++i) {
             const soap::ClassDesc& cls = *t->Classes[i];
@@ -483,8 +485,11 @@ TEST(ServiceClasses, EveryClassGoesToXmlAndBackUnchanged) {
             TOwned<TRemotable> empty = New(cls);
             const String bare = soap::WriteXml(*empty);
             EXPECT_EQ(soap::WriteXml(*soap::ReadXml(cls, bare)), bare);
+            written.push_back(xml);
+            written.push_back(bare);
             ++classes;
         }
+    EXPECT_EQ(testxml::XmlLint(written), "");  // every one as a strict parser reads it
     EXPECT_EQ(classes, 35 + 1 + 88 + 2 + 88);
     for (const Unit& u : kUnits) {
         soap::WithdrawUnit(u.name);

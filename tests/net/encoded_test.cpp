@@ -5,6 +5,7 @@
 
 #include "soap/Xml.h"
 #include "tests/soap/ExampleUnit.h"
+#include "tests/support/xml/XmlLint.h"
 
 using namespace soap;
 
@@ -27,6 +28,7 @@ TEST(EncodedForm, AnArrayOfStructsTravelsInAnEnvelopeAndBack) {
     Value drivers(MakeList(Driver("Ana", "X1"), Driver("Bia", "")));
     TSoapValue encoded = EncodeValue("motoristas", arrayType, drivers);
     String request = BuildRpcRequest({"Envia", "urn:frota", {encoded, TSoapValue::Int("n", 2)}});
+    EXPECT_STRICT_XML(request);
 
     // Struct types and enumerations carry their XML type; members are unqualified and typed.
     EXPECT_NE(request.find("SOAP-ENC:arrayType=\"NS2:Motorista[2]\""), String::npos) << request;

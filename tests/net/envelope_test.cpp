@@ -8,6 +8,7 @@
 #include "soap/Transport.h"
 #include "soap/Xml.h"
 #include "tests/soap/ExampleUnit.h"
+#include "tests/support/xml/XmlLint.h"
 
 using namespace soap;
 
@@ -36,6 +37,7 @@ TEST(RpcEnvelope, RequestCarriesTheOperationInItsNamespaceAndTypedArguments) {
                    TSoapValue::Int("limit", 30), TSoapValue::Nil("pInfo"),
                    TSoapValue::Array("lista", "CepStruct", "urn:ActionWebService",
                                      {CepItem("01001000", "SÃO PAULO"), CepItem("20010000", "RIO")})}};
+    EXPECT_STRICT_XML(BuildRpcRequest(call));
     EXPECT_EQ(BuildRpcRequest(call),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>" ENV_OPEN ENC
               " xmlns:NS1=\"urn:U_VTQ-IVTQCep\" xmlns:NS2=\"urn:ActionWebService\">"
@@ -163,6 +165,7 @@ TEST(DocumentEnvelope, CarriesTheGenericWritersXmlBothWays) {
     person->Set("CPF", String("123"));
     String request = BuildDocumentRequest(*person);
     String body = WriteXml(*person);
+    EXPECT_STRICT_XML(request);
     EXPECT_EQ(request, "<?xml version=\"1.0\" encoding=\"utf-8\"?>" ENV_OPEN "><SOAP-ENV:Body>" + body +
                            "</SOAP-ENV:Body></SOAP-ENV:Envelope>");
     auto back = ReadDocumentResponse(exemplo::Pessoa2, request);

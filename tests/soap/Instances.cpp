@@ -27,7 +27,7 @@ bool Populate(const soap::TypeRef& t, int& seed, std::vector<const soap::ClassDe
     int k = ++seed;
     switch (t.Word) {
         case TypeWord::String:
-            out = String("texto ç ") + std::to_string(k) + " <&>\"'\r\n\t\x01]]>";
+            out = String("texto ç ") + std::to_string(k) + " <&>\"'\r\n\t\x7f]]>";
             break;
         case TypeWord::Boolean:
             out = (k % 2) == 0;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "soap/Xml.h"
+#include "tests/support/xml/XmlLint.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ TEST(WSCargasXml, GoldenFragments) {
         g.set(*object);
         std::string xml = soap::WriteXml(*object);
         EXPECT_EQ(xml, g.xml) << g.name;
+        EXPECT_STRICT_XML(xml);
         EXPECT_EQ(soap::WriteXml(*soap::ReadXml(*g.cls, xml)), xml) << g.name;
     }
 }
@@ -129,7 +131,7 @@ TEST(WSCargasXml, RefusedMessagesFailCleanly) {
          "AcondicionamentoCarga"},
         {"DOCTYPE", "<!DOCTYPE CargaIntegracao SYSTEM \"file:///etc/passwd\"><CargaIntegracao/>",
          "document type declaration"},
-        {"10,000 nested FronteiraOutroLado", deep, "nests deeper than"},
+        {"10,000 nested FronteiraOutroLado", deep, "nests elements deeper than"},
     };
     for (const Case& c : cases) {
         try {

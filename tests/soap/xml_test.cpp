@@ -9,6 +9,7 @@
 #include "contracts/freight/WSCargas.h"
 #include "soap/Registry.h"
 #include "soap/XmlCodec.h"
+#include "tests/support/xml/XmlLint.h"
 
 namespace {
 
@@ -88,11 +89,14 @@ TEST(XmlWrite, GoldenFragments) {
          "<n3:Nome>Ana</n3:Nome><n2:CNH>123</n2:CNH><Telefones>1</Telefones><Telefones>2</Telefones>"
          "</n2:Motorista></n1:Motoristas>"},
     };
+    std::vector<std::string> written;
     for (const Fragment& f : cases) {
         auto carga = TRemotable::Create(exemplo::Carga2);
         f.set(*carga);
-        EXPECT_EQ(soap::WriteXml(*carga), std::string(CARGA_OPEN) + f.xml + "</n1:Carga>") << f.name;
+        written.push_back(soap::WriteXml(*carga));
+        EXPECT_EQ(written.back(), std::string(CARGA_OPEN) + f.xml + "</n1:Carga>") << f.name;
     }
+    EXPECT_EQ(testxml::XmlLint(written), "");
 }
 
 TEST(XmlWrite, ValuesOfEveryTypeWord) {
@@ -121,8 +125,9 @@ TEST(XmlWrite, ValuesOfEveryTypeWord) {
 
 TEST(XmlWrite, TextsTakeReferencesWhereverTheyFall) {
     // Texts are scanned eight bytes at a time: a character needing a reference is found in any
-    // position of a word and in the bytes after the last whole word; tab, line feed and bytes from
-    // 0x80 stay as they are, every other control character becomes a reference.
+    // position of a word and in the bytes after the last whole word; tab, line feed and characters
+    // beyond ASCII stay as they are, a carriage return becomes a reference (other control
+    // characters are refused: xml_text_test.cpp).
     struct Case {
         std::string text, written;
     } cases[] = {
@@ -133,7 +138,7 @@ TEST(XmlWrite, TextsTakeReferencesWhereverTheyFall) {
         {"abcdefghi>", "abcdefghi&gt;"},
         {"a\"c'\tline\nnext", "a\"c'\tline\nnext"},
         {"carriage\r\nreturn", "carriage&#13;\nreturn"},
-        {std::string("nul\x01 byte\x1f", 10), "nul&#01; byte&#31;"},
+        {"abcdefg\r", "abcdefg&#13;"},
         {"Goiânia—São Paulo", "Goiânia—São Paulo"},
     };
     for (const Case& c : cases) {
@@ -357,8 +362,8 @@ TEST(XmlRead, TheMessageIsTokenizedAsTheTreeParsesIt) {
         {"another encoding is left to the tree reader",
          "<?xml version='1.0' encoding='ISO-8859-1'?><Carga><NumeroCarga>\xE9</NumeroCarga></Carga>",
          "\xC3\xA9"},
-        {"a reference to NUL ends the text, as in the tree",
-         "<Carga><NumeroCarga>ab&#0;cd</NumeroCarga></Carga>", "ab"},
+        {"a reference to NUL is refused, as in the tree",
+         "<Carga><NumeroCarga>ab&#0;cd</NumeroCarga></Carga>", nullptr, "a reference to U+0000"},
         {"an unterminated comment", "<Carga><NumeroCarga>1<!-- </NumeroCarga></Carga>", nullptr,
          "not well-formed"},
         {"a bad enumeration text",
@@ -387,12 +392,7 @@ TEST(XmlRead, TheMessageIsTokenizedAsTheTreeParsesIt) {
         }
         EXPECT_EQ(streamed, tree);
     }
-    // Nesting: an undeclared element is skipped however deep it nests; objects nest up to kMaxDepth.
-    std::string deep = "<Carga><Desconhecido>";
-    for (int i = 0; i < 10000; ++i) deep += "<a>";
-    for (int i = 0; i < 10000; ++i) deep += "</a>";
-    deep += "</Desconhecido><NumeroCarga>1</NumeroCarga></Carga>";
-    EXPECT_EQ(soap::ReadXml(exemplo::Carga2, deep)->Get<String>("NumeroCarga"), "1");
+    // Nesting: objects nest up to kMaxDepth (undeclared elements too: xml_text_test.cpp).
     auto nested = [](int levels) {
         std::string xml = "<Pessoa>";
         for (int i = 0; i < levels; ++i) xml += "<DadosBancarios><Titular>";
@@ -427,6 +427,7 @@ TEST(XmlRead, DeepNestingIsRefused) {
 const soap::UnitDesc* const kUnits[] = {&exemplo::Unit, &contracts::wscargas::Unit()};
 
 TEST(XmlRoundTrip, EveryClassOfEveryUnit) {
+    std::vector<std::string> written;
     for (const soap::UnitDesc* unit : kUnits) {
         for (std::uint32_t c = 0; c < unit->ClassCount; ++c) {
             const soap::ClassDesc& cls = *unit->Classes[c];
@@ -452,8 +453,11 @@ TEST(XmlRoundTrip, EveryClassOfEveryUnit) {
             auto read = soap::ReadXml(cls, text);
             EXPECT_EQ(soaptest::Difference(*full, *read), "");
             EXPECT_EQ(soap::WriteXml(*read), text);
+            written.push_back(xml);
+            written.push_back(text);
         }
     }
+    EXPECT_EQ(testxml::XmlLint(written), "");  // every one as a strict parser reads it
 }
 
 }  // namespace

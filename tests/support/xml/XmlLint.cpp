@@ -1,0 +1,45 @@
+#include "tests/support/xml/XmlLint.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace testxml {
+
+std::string XmlLint(std::string_view xml) {
+    return XmlLint(std::vector<std::string>{std::string(xml)});
+}
+
+std::string XmlLint(const std::vector<std::string>& xmls) {
+    if (xmls.empty()) return "";
+    char dir[] = "/tmp/torva-xmllint-XXXXXX";
+    if (!mkdtemp(dir)) return "xmllint: no temporary folder";
+    std::string command = "cd " + std::string(dir) + " && xmllint --noout --nonet";
+    for (std::size_t i = 0; i < xmls.size(); ++i) {
+        std::string name = "message" + std::to_string(i);
+        std::ofstream(std::string(dir) + "/" + name, std::ios::binary)
+            .write(xmls[i].data(), static_cast<std::streamsize>(xmls[i].size()));
+        command += " " + name;
+    }
+    command += " 2>&1";
+    std::string report;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) report.append(buf, n);
+    }
+    int status = pipe ? pclose(pipe) : -1;
+    std::filesystem::remove_all(dir);
+    if (status == -1 || !WIFEXITED(status)) return "xmllint could not be run: " + report;
+    if (WEXITSTATUS(status) == 127) return "xmllint is not installed (Debian package libxml2-utils)";
+    if (WEXITSTATUS(status) != 0 || !report.empty())
+        return report.empty() ? "xmllint refused it (exit " + std::to_string(WEXITSTATUS(status)) + ")"
+                              : report;
+    return "";
+}
+
+}  // namespace testxml

@@ -8,20 +8,129 @@
 //                                        "ratio" = run time / bare parse, the median of the
 //                                        iterations' ratios of thread CPU time (target: at most 2)
 //
+//   BM_ReadPeak                          the peak of the heap while reading a long list (200 000
+//                                        `Veiculo` objects, each with its plate and code) and
+//                                        while pugixml parses the same text, side by side; counters
+//                                        "peak_x" and "pugixml_x" = peak bytes / message bytes
+//                                        (target: reading at most 15 times the message)
+//
 // The lines printed at the end give each ratio.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../tests/soap/Instances.h"
 #include "contracts/freight/WSCargas.h"
 #include "soap/Xml.h"
+
+// ---- the heap, counted: every allocation of the program (operator new and pugixml's) ----------
+
+namespace heap {
+
+std::atomic<std::int64_t> live{0}, peak{0};  // signed: a block taken before counting may be given back
+bool counting = false;  // only while the peak is measured: the other benchmarks run on the plain heap
+
+void Taken(void* p) {
+    if (!counting) return;
+    const auto size = static_cast<std::int64_t>(malloc_usable_size(p));
+    std::int64_t now = live.fetch_add(size, std::memory_order_relaxed) + size;
+    std::int64_t seen = peak.load(std::memory_order_relaxed);
+    while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+    }
+}
+void* Take(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    Taken(p);
+    return p;
+}
+void* TakeAligned(std::size_t n, std::size_t align) {
+    void* p = std::aligned_alloc(align, (n + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    Taken(p);
+    return p;
+}
+void Give(void* p) noexcept {
+    if (!p) return;
+    if (counting) live.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+void* PugiTake(std::size_t n) {
+    void* p = std::malloc(n);
+    if (p) Taken(p);
+    return p;
+}
+
+// The peak above what is live now, from here on.
+std::int64_t Restart() {
+    std::int64_t now = live.load();
+    peak.store(now);
+    return now;
+}
+
+}  // namespace heap
+
+void* operator new(std::size_t n) {
+    return heap::Take(n);
+}
+void* operator new[](std::size_t n) {
+    return heap::Take(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return heap::TakeAligned(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return heap::TakeAligned(n, static_cast<std::size_t>(a));
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return heap::Take(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return heap::Take(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept {
+    heap::Give(p);
+}
+void operator delete[](void* p) noexcept {
+    heap::Give(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    heap::Give(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    heap::Give(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    heap::Give(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    heap::Give(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    heap::Give(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    heap::Give(p);
+}
 
 namespace {
 
@@ -109,9 +218,65 @@ void BM_ReadRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMicrosecond);
 
+// 200 000 vehicles in one list (`Reboques` of a `Veiculo`), each with its plate and code.
+const std::string& Fleet() {
+    static const std::string text = [] {
+        auto fleet = soap::TRemotable::Create(contracts::wscargas::Veiculo4_Desc);
+        soap::ValueList vehicles;
+        vehicles.reserve(200000);
+        for (int i = 0; i < 200000; ++i) {
+            auto v = soap::TRemotable::Create(contracts::wscargas::Veiculo4_Desc);
+            char plate[16];
+            std::snprintf(plate, sizeof plate, "ABC%04d", i % 10000);
+            v->Set("Placa", String(plate));
+            v->Set("Codigo", Integer{i});
+            vehicles.emplace_back(std::move(v));
+        }
+        fleet->SetList("Reboques", std::move(vehicles));
+        return soap::WriteXml(*fleet);
+    }();
+    return text;
+}
+
+std::map<std::string, double>& Peaks() {
+    static std::map<std::string, double> peaks;
+    return peaks;
+}
+
+void BM_ReadPeak(benchmark::State& state) {
+    const std::string& text = Fleet();
+    std::size_t ours = 0, bare = 0;
+    heap::counting = true;  // what is freed from here on was taken while counting
+    for (auto _ : state) {
+        // Each in a thread of its own, whose storage (the instances' spare chunks among it) starts
+        // empty, so that all it uses is counted.
+        std::int64_t base = heap::Restart();
+        std::thread([&] {
+            auto fleet = soap::ReadXml(contracts::wscargas::Veiculo4_Desc, text);
+            benchmark::DoNotOptimize(fleet.get());
+        }).join();
+        ours = std::max(ours, static_cast<std::size_t>(heap::peak.load() - base));
+        base = heap::Restart();
+        std::thread([&] {
+            pugi::xml_document doc;
+            doc.load_buffer(text.data(), text.size(),
+                            pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single);
+            benchmark::DoNotOptimize(doc.document_element());
+        }).join();
+        bare = std::max(bare, static_cast<std::size_t>(heap::peak.load() - base));
+    }
+    heap::counting = false;
+    state.counters["peak_x"] = double(ours) / double(text.size());
+    state.counters["pugixml_x"] = double(bare) / double(text.size());
+    Peaks()["read"] = double(ours);
+    Peaks()["pugixml parse"] = double(bare);
+}
+BENCHMARK(BM_ReadPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    pugi::set_memory_management_functions(heap::PugiTake, heap::Give);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -119,5 +284,11 @@ int main(int argc, char** argv) {
     std::printf("message: CargaIntegracao2, %zu bytes\n", Text().size());
     for (const auto& [name, ratio] : Ratios())
         std::printf("%s / bare pugixml parse: %.2f (target at most 2)\n", name.c_str(), ratio);
+    if (!Peaks().empty()) {
+        std::printf("message: 200 000 Veiculo, %zu bytes\n", Fleet().size());
+        for (const auto& [name, peak] : Peaks())
+            std::printf("%s: peak heap %.1f MB, %.1f times the message%s\n", name.c_str(), peak / 1e6,
+                        peak / double(Fleet().size()), name == "read" ? " (target at most 15)" : "");
+    }
     return 0;
 }

@@ -85,11 +85,10 @@ std::pair<String, String> ItemType(const TypeRef& t) {
 TSoapValue EncodeObject(std::string_view name, const TRemotable& object) {
     const ClassDesc* cls = object.Desc().MemberClass();
     std::vector<TSoapValue> members;
-    for (std::size_t i = 0; i < object.MemberCount(); ++i) {
+    object.ForEachSpecified([&](std::size_t i, const Value& v) {
         const MemberDesc& m = object.Member(i);
-        if (m.Optional() && !object.IsSpecified(i)) continue;
-        members.push_back(EncodeValue(m.ElementName(), m.Type, object.At(i)));
-    }
+        members.push_back(EncodeValue(m.ElementName(), m.Type, v));
+    });
     return TSoapValue::Struct(String(name), cls->TypeName(), cls->Namespace, std::move(members));
 }
 

@@ -389,9 +389,7 @@ TOwned<TRemotable> ReadDocumentResponse(const ClassDesc& cls, std::string_view e
     pugi::xml_document doc;
     pugi::xml_node element = OpenBody(doc, envelope);
     if (!element) throw ESOAPDomConvertError("the SOAP answer has an empty Body");
-    TOwned<TRemotable> object = TRemotable::Create(cls);
-    XmlReader().Members(element, *object, 0);
-    return object;
+    return XmlReader().Object(element, cls, 0);
 }
 
 String SoapActionFor(std::string_view pattern, std::string_view operation) {

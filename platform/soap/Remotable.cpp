@@ -193,23 +193,12 @@ const ClassLayout& ClassLayout::Build(const ClassDesc& cls) {
             if (d.Type.Word == TypeWord::Class) part.Objects.push_back(index);
             if (d.Type.Word == TypeWord::Array && d.Type.Array && d.Type.Array->Item.Word == TypeWord::Class)
                 part.ObjectLists.push_back(index);
-            switch (d.Type.Word) {
-                case TypeWord::Boolean:
-                case TypeWord::Integer:
-                case TypeWord::Int64:
-                case TypeWord::SmallInt:
-                case TypeWord::Byte:
-                case TypeWord::Double:
-                case TypeWord::Enumeration:
-                case TypeWord::Class:
-                    break;
-                case TypeWord::Array:
-                    if (!(d.Type.Array && d.Type.Array->Item.Word == TypeWord::Class))
-                        layout->Destroyed.push_back(index);
-                    break;
-                default:
-                    layout->Destroyed.push_back(index);
-            }
+            layout->HoldsObjects |= !part.Objects.empty() || !part.ObjectLists.empty();
+            layout->Frees.push_back(d.Type.Word == TypeWord::Class ? 2
+                                    : !part.ObjectLists.empty() &&
+                                            part.ObjectLists.back() == static_cast<std::size_t>(index)
+                                        ? 1
+                                        : 0);
             layout->Words.push_back(d.Type.Word);
             layout->SpecifiedAtFirst.push_back(!d.Optional());
             layout->Members.push_back(&d);
@@ -259,63 +248,6 @@ bool Fits(const TypeRef& type, const Value& v) {
     return true;
 }
 
-namespace {
-
-// The instance, its values and its flags share one block.
-constexpr std::size_t ValuesAt() {
-    return (sizeof(TRemotable) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
-}
-
-void ConstructZero(Value* at, TypeWord word) {
-    switch (word) {
-        case TypeWord::String:
-            ::new (at) Value(std::in_place_index<0>);
-            return;
-        case TypeWord::Boolean:
-            ::new (at) Value(std::in_place_index<1>);
-            return;
-        case TypeWord::Integer:
-            ::new (at) Value(std::in_place_index<2>);
-            return;
-        case TypeWord::Int64:
-            ::new (at) Value(std::in_place_index<3>);
-            return;
-        case TypeWord::SmallInt:
-            ::new (at) Value(std::in_place_index<4>);
-            return;
-        case TypeWord::Byte:
-            ::new (at) Value(std::in_place_index<5>);
-            return;
-        case TypeWord::Double:
-            ::new (at) Value(std::in_place_index<6>);
-            return;
-        case TypeWord::Decimal:
-            ::new (at) Value(std::in_place_index<7>);
-            return;
-        case TypeWord::DateTime:
-            ::new (at) Value(std::in_place_index<8>);
-            return;
-        case TypeWord::Variant:
-            ::new (at) Value(std::in_place_index<9>);
-            return;
-        case TypeWord::XmlDocument:
-            ::new (at) Value(std::in_place_index<10>);
-            return;
-        case TypeWord::Enumeration:
-            ::new (at) Value(std::in_place_index<11>);
-            return;
-        case TypeWord::Class:
-            ::new (at) Value(std::in_place_index<12>);
-            return;
-        case TypeWord::Array:
-            ::new (at) Value(std::in_place_index<13>);
-            return;
-    }
-    ::new (at) Value();
-}
-
-}  // namespace
-
 // ---- storage ------------------------------------------------------------------------------------
 
 namespace {
@@ -329,8 +261,18 @@ struct alignas(std::max_align_t) BlockHeader {
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kLargestPooled = kChunkBytes / 4;  // larger blocks get their own allocation
 
-std::size_t BlockBytes(std::size_t members) {
-    std::size_t bytes = sizeof(BlockHeader) + ValuesAt() + members * sizeof(Value) + members;
+// The instance, its bits and the room for its entries share one block, in this order.
+constexpr std::size_t BitsAt() {
+    return (sizeof(TRemotable) + alignof(std::uint64_t) - 1) / alignof(std::uint64_t) *
+           alignof(std::uint64_t);
+}
+std::size_t EntriesAt(std::size_t members) {
+    std::size_t at = BitsAt() + (members + 63) / 64 * sizeof(std::uint64_t);
+    constexpr std::size_t align = alignof(TRemotable::Entry);
+    return (at + align - 1) / align * align;
+}
+std::size_t BlockBytes(std::size_t members, std::size_t room) {
+    std::size_t bytes = sizeof(BlockHeader) + EntriesAt(members) + room * sizeof(TRemotable::Entry);
     return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 }
 
@@ -507,72 +449,92 @@ std::ostream& operator<<(std::ostream& out, const TText& t) {
 }
 
 TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls) {
-    return Create(cls, ClassLayout::Of(cls), nullptr);
+    const ClassLayout& layout = ClassLayout::Of(cls);
+    return Create(cls, layout, nullptr, std::min<std::size_t>(layout.Members.size(), 4));
 }
 
 TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls, InstancePool& pool) {
-    return Create(cls, ClassLayout::Of(cls), &pool);
+    const ClassLayout& layout = ClassLayout::Of(cls);
+    return Create(cls, layout, &pool, std::min<std::size_t>(layout.Members.size(), 4));
 }
 
-TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool) {
-    std::size_t bytes = BlockBytes(layout.Members.size());
-    void* block;
-    if (pool) {
-        block = pool->Allocate(bytes);
-    } else {
-        auto* header = static_cast<BlockHeader*>(::operator new(bytes));
-        *header = {nullptr, bytes};
-        block = header + 1;
+TOwned<TRemotable> TRemotable::Create(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool,
+                                      std::size_t room) {
+    std::size_t bytes = BlockBytes(layout.Members.size(), room);
+    void* block = pool ? pool->Allocate(bytes) : InstancePool::AllocateAlone(bytes);
+    return TOwned<TRemotable>(::new (block) TRemotable(cls, layout, room));
+}
+
+TOwned<TRemotable> TRemotable::Build(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool,
+                                     Entry* entries, std::size_t n) {
+    TOwned<TRemotable> object = Create(cls, layout, pool, n);
+    TRemotable& o = *object;
+    for (std::size_t k = 0; k < n; ++k) {
+        ::new (o.entries_ + k) Entry{std::move(entries[k].Val), entries[k].Index};
+        o.bits_[entries[k].Index >> 6] |= std::uint64_t(1) << (entries[k].Index & 63);
     }
-    return TOwned<TRemotable>(::new (block) TRemotable(cls, layout, static_cast<char*>(block) + ValuesAt()));
+    o.stored_ = static_cast<std::uint32_t>(n);
+    return object;
 }
 
-TRemotable::TRemotable(const ClassDesc& cls, const ClassLayout& layout, void* values)
+TRemotable::TRemotable(const ClassDesc& cls, const ClassLayout& layout, std::size_t room)
     : desc_(&cls),
       layout_(&layout),
-      count_(layout.Members.size()),
-      values_(static_cast<Value*>(values)),
-      specified_(reinterpret_cast<bool*>(values_ + count_)) {
-    const TypeWord* words = layout.Words.data();
-    for (std::size_t i = 0; i < count_; ++i) ConstructZero(values_ + i, words[i]);
-    if (count_) std::memcpy(specified_, layout.SpecifiedAtFirst.data(), count_);
+      count_(static_cast<std::uint32_t>(layout.Members.size())),
+      room_(static_cast<std::uint32_t>(room)),
+      entries_(reinterpret_cast<Entry*>(reinterpret_cast<char*>(this) + EntriesAt(count_))),
+      bits_(reinterpret_cast<std::uint64_t*>(reinterpret_cast<char*>(this) + BitsAt())) {
+    std::memset(bits_, 0, (count_ + 63) / 64 * sizeof(std::uint64_t));
+}
+
+TRemotable::Entry* TRemotable::InlineEntries() const {
+    return reinterpret_cast<Entry*>(reinterpret_cast<char*>(const_cast<TRemotable*>(this)) +
+                                    EntriesAt(count_));
+}
+
+const Value& TRemotable::ZeroOf(TypeWord word) {
+    static const Value zeros[] = {
+        Value::Zero(TypeWord::String),      Value::Zero(TypeWord::Boolean),
+        Value::Zero(TypeWord::Integer),     Value::Zero(TypeWord::Int64),
+        Value::Zero(TypeWord::SmallInt),    Value::Zero(TypeWord::Byte),
+        Value::Zero(TypeWord::Double),      Value::Zero(TypeWord::Decimal),
+        Value::Zero(TypeWord::DateTime),    Value::Zero(TypeWord::Variant),
+        Value::Zero(TypeWord::XmlDocument), Value::Zero(TypeWord::Enumeration),
+        Value::Zero(TypeWord::Class),       Value::Zero(TypeWord::Array),
+    };
+    return zeros[static_cast<std::size_t>(word)];
 }
 
 TRemotable::~TRemotable() {
     if (auto hook = destroy_hook.load(std::memory_order_relaxed)) hook(*this);
-    // Every value holds its member's type, so the layout tells which ones have anything to free
-    // besides objects: texts, decimals, date-times, Variants, documents and lists of other items. No
-    // instance is among them, so they go first, in one pass over the values while these are at hand
-    // (a text's bytes are not touched: it gives back its chunk only). The tree being freed is seldom
-    // still in the cache, so the lines of the values are all asked for at once first.
-    const char* lines = reinterpret_cast<const char*>(values_);
-    for (std::size_t at = 0; at < count_ * sizeof(Value); at += 64) __builtin_prefetch(lines + at);
-    for (std::size_t i : layout_->Destroyed) {
-        if (TText* text = std::get_if<TText>(&values_[i]))
-            text->~TText();  // the commonest, without the variant's dispatch; its storage goes with the block
-        else
-            values_[i].~Value();
-    }
-    // The same for the objects freed next: their first lines (instance and first values) and lists.
-    for (const ClassLayout::Part& part : layout_->Parts) {
-        for (std::size_t i : part.Objects) {
-            const auto* held = std::get_if<12>(&values_[i]);
-            if (const char* object = held ? reinterpret_cast<const char*>(held->get()) : nullptr) {
-                __builtin_prefetch(object);
-                __builtin_prefetch(object + 64);
+    // Objects first, in the order of the parts (lists of objects, each item in index order, then
+    // each object member, in declared order); then every value, which no longer holds an object.
+    if (layout_->HoldsObjects && stored_) {
+        const std::uint8_t* frees = layout_->Frees.data();
+        for (const ClassLayout::Part& part : layout_->Parts) {
+            if (part.ObjectLists.empty() && part.Objects.empty()) continue;
+            // The part's entries, by member index: lists first, then objects.
+            for (std::uint32_t k = 0; k < stored_; ++k) {
+                std::size_t i = entries_[k].Index;
+                if (i < part.First || i >= part.First + part.Count || frees[i] != 1) continue;
+                auto& list = std::get<ValueList>(entries_[k].Val);
+                for (Value& item : list) std::get<TOwned<TRemotable>>(item).reset();
+                ValueList().swap(list);
+            }
+            for (std::uint32_t k = 0; k < stored_; ++k) {
+                std::size_t i = entries_[k].Index;
+                if (i >= part.First && i < part.First + part.Count && frees[i] == 2)
+                    std::get<TOwned<TRemotable>>(entries_[k].Val).reset();
             }
         }
-        for (std::size_t i : part.ObjectLists)
-            if (const auto* list = std::get_if<13>(&values_[i])) __builtin_prefetch(list->data());
     }
-    for (const ClassLayout::Part& part : layout_->Parts) {
-        for (std::size_t i : part.ObjectLists) {
-            auto& list = std::get<ValueList>(values_[i]);
-            for (Value& item : list) std::get<TOwned<TRemotable>>(item).reset();
-            ValueList().swap(list);
-        }
-        for (std::size_t i : part.Objects) std::get<TOwned<TRemotable>>(values_[i]).reset();
+    for (std::uint32_t k = 0; k < stored_; ++k) {
+        if (TText* text = std::get_if<TText>(&entries_[k].Val))
+            text->~TText();  // the commonest, without the variant's dispatch
+        else
+            entries_[k].Val.~Value();
     }
+    if (entries_ != InlineEntries()) ::operator delete(entries_);
 }
 
 void TRemotable::SetDestroyHook(DestroyHook hook) {
@@ -623,9 +585,31 @@ void TRemotable::Check(const MemberDesc& m, const Value& v) const {
 
 Value TRemotable::Assign(std::size_t i, Value v) {
     Check(*layout_->Members[i], v);
-    std::swap(values_[i], v);
-    specified_[i] = true;
-    return v;
+    std::size_t at = Rank(i);
+    if (Stored(i)) {
+        std::swap(entries_[at].Val, v);
+        return v;
+    }
+    if (stored_ == room_) {  // room for twice as many, on the heap
+        std::uint32_t room = std::max<std::uint32_t>(4, room_ * 2);
+        auto* grown = static_cast<Entry*>(::operator new(room * sizeof(Entry)));
+        for (std::uint32_t k = 0; k < stored_; ++k) {
+            ::new (grown + k) Entry{std::move(entries_[k].Val), entries_[k].Index};
+            entries_[k].~Entry();
+        }
+        if (entries_ != InlineEntries()) ::operator delete(entries_);
+        entries_ = grown;
+        room_ = room;
+    }
+    // The entries after it move up one place.
+    for (std::size_t k = stored_; k > at; --k) {
+        ::new (entries_ + k) Entry{std::move(entries_[k - 1].Val), entries_[k - 1].Index};
+        entries_[k - 1].~Entry();
+    }
+    ::new (entries_ + at) Entry{std::move(v), static_cast<std::uint32_t>(i)};
+    ++stored_;
+    bits_[i >> 6] |= std::uint64_t(1) << (i & 63);
+    return Value::Zero(layout_->Words[i]);  // what it replaced
 }
 
 TOwned<TRemotable> TRemotable::SetObject(std::string_view name, TOwned<TRemotable> object) {

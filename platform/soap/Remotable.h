@@ -8,6 +8,10 @@
 //   TOwned<TRemotable> old = carga->SetObject("Remetente", other);          // the replaced one comes back
 //   carga->Get<String>("NumeroCarga"); carga->Object("Remetente"); carga->IsSpecified("CFOP");
 //
+// Storage. An instance keeps a value only for the members that were set, side by side in member
+// order in its own block (a member never set takes no room and reads as the zero of its type), and
+// a bit per member telling which ones have one.
+//
 // Values. Each member holds a Value of its type word: TText (a text; Get<String> answers it as a
 // String), bool, Integer, Int64, SmallInt, Byte, double, TXSDecimal, TXSDateTime, Variant,
 // IXMLDocument, TEnumValue (the position of the value in its enumeration), TOwned<TRemotable> (an
@@ -30,6 +34,7 @@
 // type, an object of an unrelated class) raises ESOAPDomConvertError.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -224,9 +229,8 @@ struct ClassLayout {
         std::vector<std::size_t> ObjectLists, Objects;  // what it frees, in declared order
     };
     std::vector<Part> Parts;
-    // The members whose values hold anything to free once the objects are gone (text, decimals,
-    // date-times, Variants, documents, lists of other items); the rest need no destructor.
-    std::vector<std::size_t> Destroyed;
+    bool HoldsObjects = false;        // some part frees objects or lists of them
+    std::vector<std::uint8_t> Frees;  // by member: 1 a list of objects, 2 an object, 0 neither
     // Each member's type word, and its flag in a new instance (set for a required member).
     std::vector<TypeWord> Words;
     std::vector<std::uint8_t> SpecifiedAtFirst;
@@ -270,9 +274,25 @@ class TRemotable : public TObject {
     bool IsA(const ClassDesc& cls) const;
 
     // The stored test: the flag of an optional member; true for a required one.
-    bool IsSpecified(std::size_t i) const { return specified_[i]; }
-    bool IsSpecified(std::string_view name) const { return specified_[Index(name)]; }
-    const Value& At(std::size_t i) const { return values_[i]; }
+    bool IsSpecified(std::size_t i) const { return Stored(i) || layout_->SpecifiedAtFirst[i]; }
+    bool IsSpecified(std::string_view name) const { return IsSpecified(Index(name)); }
+    // f(i, value) for each member that is specified (an optional one set, or a required one), in
+    // declared order: how the writers walk an instance.
+    template <class F>
+    void ForEachSpecified(F&& f) const {
+        std::size_t k = 0;
+        const std::uint8_t* required = layout_->SpecifiedAtFirst.data();
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (Stored(i))
+                f(i, entries_[k++].Val);
+            else if (required[i])
+                f(i, ZeroOf(layout_->Words[i]));
+        }
+    }
+    // The value of member i (the zero of its type while it was never set).
+    const Value& At(std::size_t i) const {
+        return Stored(i) ? entries_[Rank(i)].Val : ZeroOf(layout_->Words[i]);
+    }
 
     // The setter: stores v (of the member's type), sets the flag and hands back the value it
     // replaced, with any objects in it.
@@ -282,7 +302,7 @@ class TRemotable : public TObject {
     // The value of a member, by reference; Get<String> answers a text as a String of its own.
     template <class T>
     std::conditional_t<std::is_same_v<T, String>, String, const T&> Get(std::string_view name) const {
-        const Value& v = values_[Index(name)];
+        const Value& v = At(Index(name));
         if constexpr (std::is_same_v<T, String>) {
             if (const TText* p = std::get_if<TText>(&v)) return p->Str();
         } else {
@@ -307,21 +327,48 @@ class TRemotable : public TObject {
     // instance tells the pool chunk it came from, if any.
     static void operator delete(void* p) noexcept;
 
+    // One member's value as an instance holds it: only the members set have one (a message's
+    // objects mostly carry a few of their many members).
+    struct Entry {
+        Value Val;
+        std::uint32_t Index;  // the member's
+    };
+
   private:
-    friend class XmlReader;  // fill members they have built to their type, without checks
-    friend class XmlStreamReader;
-    // Create with cls's layout already at hand (ClassLayout::Of(cls)), in pool or on the heap.
-    static TOwned<TRemotable> Create(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool);
-    TRemotable(const ClassDesc& cls, const ClassLayout& layout, void* values);
+    friend struct MemberStack;  // the readers build instances from the members they have read
+
+    // A new instance of cls (its layout at hand: ClassLayout::Of(cls)), in pool or on the heap,
+    // with room for `room` members before its values need storage of their own.
+    static TOwned<TRemotable> Create(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool,
+                                     std::size_t room);
+    // A new instance holding the n entries given (distinct members, by member index; their values
+    // fit their members), moved in.
+    static TOwned<TRemotable> Build(const ClassDesc& cls, const ClassLayout& layout, InstancePool* pool,
+                                    Entry* entries, std::size_t n);
+    TRemotable(const ClassDesc& cls, const ClassLayout& layout, std::size_t room);
     std::size_t Index(std::string_view name) const;
     [[noreturn]] void WrongType(std::string_view name) const;
     void Check(const MemberDesc& m, const Value& v) const;
+    static const Value& ZeroOf(TypeWord word);
+
+    bool Stored(std::size_t i) const { return (bits_[i >> 6] >> (i & 63)) & 1; }
+    // The position of member i's entry: the members stored before it.
+    std::size_t Rank(std::size_t i) const {
+        std::size_t rank = 0;
+        for (std::size_t w = 0; w < (i >> 6); ++w)
+            rank += static_cast<std::size_t>(__builtin_popcountll(bits_[w]));
+        std::uint64_t below = (i & 63) ? bits_[i >> 6] & ((std::uint64_t(1) << (i & 63)) - 1) : 0;
+        return rank + static_cast<std::size_t>(__builtin_popcountll(below));
+    }
+    Entry* InlineEntries() const;  // the room in the instance's own block
 
     const ClassDesc* desc_;
     const ClassLayout* layout_;
-    std::size_t count_;
-    Value* values_;    // count_ values, in the same block right after the instance
-    bool* specified_;  // count_ flags, after the values
+    std::uint32_t count_;
+    std::uint32_t stored_ = 0;  // entries held
+    std::uint32_t room_;        // entries there is room for at entries_
+    Entry* entries_;            // by member index: in the instance's block, or a heap block once grown
+    std::uint64_t* bits_;  // a bit per member, set while it has an entry; in the block after the instance
 };
 
 // The zero value of an array item or member, and checks of a value against a type.

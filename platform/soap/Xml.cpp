@@ -1,10 +1,15 @@
 #include "soap/Xml.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
@@ -242,11 +247,35 @@ String Hex(std::uint32_t code, int digits) {
 }
 
 // The offset of the first character of text XML cannot carry (text.size() when none), and what it is.
+// The bytes that stand for a character XML carries on their own: ASCII from U+0020, tab, LF, CR.
+struct AsciiCarried {
+    bool Carried[256] = {};
+    constexpr AsciiCarried() {
+        for (int c = 0x20; c < 0x80; ++c) Carried[c] = true;
+        Carried[0x09] = Carried[0x0A] = Carried[0x0D] = true;
+    }
+};
+constexpr AsciiCarried kAsciiCarried;
+
 std::size_t FirstUnfit(std::string_view text, String* what) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        if (i + 8 <= size) {  // eight ASCII bytes at a time, tab, line feed and CR among them
+    std::size_t i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time, tab, line feed and CR among them (a signed compare puts
+        // the bytes from 0x80 below 0x20 too).
+        for (; i + 16 <= size; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+            const __m128i blank = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x09)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0D)));
+            if (_mm_movemask_epi8(_mm_andnot_si128(blank, low))) break;
+        }
+#endif
+        // Eight ASCII bytes at a time, tab, line feed and CR among them.
+        for (; i + 8 <= size; i += 8) {
             std::uint64_t w;
             std::memcpy(&w, p + i, sizeof w);
             constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
@@ -256,26 +285,30 @@ std::size_t FirstUnfit(std::string_view text, String* what) {
             const std::uint64_t control = (w - 0x20 * ones) & ~w & high;
             const std::uint64_t allowed =
                 zero(w ^ (0x09 * ones)) | zero(w ^ (0x0A * ones)) | zero(w ^ (0x0D * ones));
-            if (!(w & high) && !(control & ~allowed)) {
-                i += 8;
+            if ((w & high) || (control & ~allowed)) break;
+        }
+        // The characters of the word that stopped it, one by one.
+        for (const std::size_t end = std::min(i + 8, size); i < end;) {
+            if (kAsciiCarried.Carried[p[i]]) {
+                ++i;
                 continue;
             }
+            std::uint32_t code = p[i];
+            std::size_t n = code < 0x80 ? 1 : Utf8Sequence(p + i, size - i, code);
+            if (n == 0) {
+                if (what)
+                    *what = "the byte 0x" + Hex(p[i], 2) + " at byte " + std::to_string(i) +
+                            ", which is not UTF-8";
+                return i;
+            }
+            if (!IsXmlChar(code)) {
+                if (what)
+                    *what = "U+" + Hex(code, 4) + " at byte " + std::to_string(i) +
+                            ", a character XML cannot carry";
+                return i;
+            }
+            i += n;
         }
-        std::uint32_t code = p[i];
-        std::size_t n = code < 0x80 ? 1 : Utf8Sequence(p + i, size - i, code);
-        if (n == 0) {
-            if (what)
-                *what =
-                    "the byte 0x" + Hex(p[i], 2) + " at byte " + std::to_string(i) + ", which is not UTF-8";
-            return i;
-        }
-        if (!IsXmlChar(code)) {
-            if (what)
-                *what =
-                    "U+" + Hex(code, 4) + " at byte " + std::to_string(i) + ", a character XML cannot carry";
-            return i;
-        }
-        i += n;
     }
     return size;
 }
@@ -461,13 +494,21 @@ void XmlWriter::Nil(pugi::xml_node element) {
 }
 
 void XmlWriter::Members(pugi::xml_node element, const TRemotable& object) {
-    for (std::size_t i = 0; i < object.MemberCount(); ++i) Member(element, object, i);
+    object.ForEachSpecified([&](std::size_t i, const Value& v) { Member(element, object, i, v); });
 }
 
-void XmlWriter::Member(pugi::xml_node parent, const TRemotable& object, std::size_t i) {
+void XmlWriter::Member(pugi::xml_node parent, const TRemotable& object, std::size_t i, const Value& v) {
     const MemberDesc& m = object.Member(i);
-    if (m.Optional() && !object.IsSpecified(i)) return;
-    if (OmittedNil(m, object.At(i))) return;
+    if (OmittedNil(m, v)) return;
+    if (m.ByReference() && m.Type.Word == TypeWord::XmlDocument) {  // the global element itself
+        const auto& doc = std::get<IXMLDocument>(v);
+        if (!doc.IsNil()) {
+            pugi::xml_document parsed;
+            ParseDocument(parsed, doc.XML());
+            parent.append_copy(parsed.document_element());
+        }
+        return;
+    }
     owner_ = &object.Desc();
     member_ = &m;
     std::string_view ns;
@@ -476,7 +517,6 @@ void XmlWriter::Member(pugi::xml_node parent, const TRemotable& object, std::siz
                  ? m.Type.Class->Namespace
                  : object.Layout().DeclaredBy[i]->Namespace;
     }
-    const Value& v = object.At(i);
     if (m.Type.Word == TypeWord::Array && m.Unbounded() && !IsByteArray(m.Type)) {
         TypeRef item = m.Type.Array ? m.Type.Array->Item : TypeRef{TypeWord::String};
         const ValueList& list = std::get<ValueList>(v);
@@ -699,6 +739,20 @@ class TextWriter {
             // Eight bytes at a time while none of them may need a reference or a look (a control
             // character, tab and line feed included, '&', '<', '>', '"' in an attribute, and any
             // byte of a character beyond ASCII).
+#if defined(__SSE2__)
+            // Sixteen at a time first (a signed compare puts the bytes from 0x80 below 0x20 too).
+            for (; i + 16 <= size; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+                __m128i stop = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+                stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')),
+                                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('>')))));
+                if (attribute) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+                if (_mm_movemask_epi8(stop)) break;
+            }
+#endif
             for (; i + 8 <= size; i += 8) {
                 std::uint64_t w;
                 std::memcpy(&w, data + i, sizeof w);
@@ -745,14 +799,16 @@ class TextWriter {
     }
 
     void Members(const TRemotable& object) {
-        for (std::size_t i = 0; i < object.MemberCount(); ++i) Member(object, i);
+        object.ForEachSpecified([&](std::size_t i, const Value& v) { Member(object, i, v); });
     }
 
-    void Member(const TRemotable& object, std::size_t i) {
+    void Member(const TRemotable& object, std::size_t i, const Value& v) {
         const MemberDesc& m = object.Member(i);
-        if (m.Optional() && !object.IsSpecified(i)) return;
-        const Value& v = object.At(i);
         if (OmittedNil(m, v)) return;
+        if (m.ByReference() && m.Type.Word == TypeWord::XmlDocument) {  // the global element itself
+            body += std::get<IXMLDocument>(v).XML();                    // (nothing for none)
+            return;
+        }
         owner_ = &object.Desc();
         member_ = &m;
         const char* ns = "";
@@ -1118,18 +1174,20 @@ void XmlReader::ReadInto(pugi::xml_node e, const TypeRef& t, int depth, const Wh
                 return;
             }
             const ClassDesc& cls = attributes ? *DerivedClass(e, *t.Class) : *t.Class;
-            TOwned<TRemotable> object = TRemotable::Create(cls, LayoutOf(cls), pool_);
-            Members(e, *object, depth);
-            Slot<12>(into) = std::move(object);  // a replaced object is freed here
+            Slot<12>(into) = Object(e, cls, depth);  // a replaced object is freed here
             return;
         }
         case TypeWord::XmlDocument: {
+            // A member referring to a global element is that element itself; any other holds it.
+            pugi::xml_node root =
+                where.Member && where.Member->ByReference()
+                    ? e
+                    : e.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
             IXMLDocument doc;
-            if (pugi::xml_node root =
-                    e.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
-                StringWriter w;
-                root.print(w, "", pugi::format_raw, pugi::encoding_utf8);
-                doc.xml_ = std::make_shared<const String>(std::move(w.out));
+            if (root) {
+                pugi::xml_node above = root.parent();
+                doc = Document(root,
+                               [&](std::string_view prefix) { return TreeNode{above}.Namespace(prefix); });
             }
             Slot<10>(into) = std::move(doc);
             return;
@@ -1234,8 +1292,8 @@ void ReadText(const TypeRef& t, std::string_view text, const ClassDesc& owner, c
     into = Value::Zero(t.Word);
 }
 
-void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
-    const ClassLayout& layout = object.Layout();
+TOwned<TRemotable> XmlReader::Object(pugi::xml_node element, const ClassDesc& cls, int depth) {
+    const ClassLayout& layout = LayoutOf(cls);
     // The class's layout has likely left the cache since its last object: its lines are asked for
     // all at once, before the children need them one after the other.
     if (!layout.Readings.empty()) {
@@ -1246,6 +1304,8 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
         for (const char* name = layout.Readings.front().Element; name <= last.Element + last.Size; name += 64)
             __builtin_prefetch(name);
     }
+    const std::size_t mark = members_.Entries.size();
+    bool sorted = true;
     std::size_t cursor = 0;
     for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
         pugi::xml_node_type type = child.type();  // node_null past the last child
@@ -1258,19 +1318,112 @@ void XmlReader::Members(pugi::xml_node element, TRemotable& object, int depth) {
         std::size_t i = static_cast<std::size_t>(found);
         cursor = i;
         const ClassLayout::Reading& r = layout.Readings[i];
-        Where where{&object.Desc(), r.Member};
-        if (r.Items) {
-            Value v = Value::Zero(r.Type.Word);
-            ReadInto(child, r.Type, depth + 1, where, v);
-            if (!object.specified_[i]) std::get<ValueList>(object.values_[i]).clear();
-            std::get<ValueList>(object.values_[i]).push_back(std::move(v));
-            object.specified_[i] = true;
+        if (sorted && !r.Items && IsText(r.Type.Word) &&
+            (members_.Entries.size() == mark || members_.Entries.back().Index < i)) {
+            // The usual member, read in place (reading it adds no entries of its own).
+            members_.Entries.push_back({Value::Zero(r.Type.Word), static_cast<std::uint32_t>(i)});
+            ReadInto(child, r.Type, depth + 1, Where{&cls, r.Member}, members_.Entries.back().Val);
             continue;
         }
-        ReadInto(child, r.Type, depth + 1, where,
-                 object.values_[i]);  // a repeated element replaces the first
-        object.specified_[i] = true;
+        Value v = Value::Zero(r.Type.Word);
+        ReadInto(child, r.Type, depth + 1, Where{&cls, r.Member}, v);
+        members_.Put(mark, i, std::move(v), r.Items, sorted);
     }
+    return members_.Take(mark, cls, layout, pool_, sorted);
+}
+
+namespace {
+
+bool IsQNamePrefix(std::string_view p) {
+    if (p.empty() || !(std::isalpha(static_cast<unsigned char>(p[0])) || p[0] == '_')) return false;
+    for (char c : p)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    return true;
+}
+
+// The prefixes that the elements below root (root included) use without declaring them on the
+// way, in order of first use: those of element and attribute names ("" for an element without
+// one), and those of attribute values written as qualified names (`type="xs:string"`), told apart.
+void UndeclaredPrefixes(pugi::xml_node node, std::vector<String>& scope,
+                        std::vector<std::pair<String, bool>>& used) {
+    const std::size_t mark = scope.size();
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view name = a.name();
+        if (name == "xmlns")
+            scope.emplace_back();
+        else if (name.starts_with("xmlns:"))
+            scope.emplace_back(name.substr(6));
+    }
+    auto use = [&](std::string_view prefix, bool inName) {
+        if (prefix == "xml" || prefix == "xmlns") return;
+        for (const String& declared : scope)
+            if (declared == prefix) return;
+        for (auto& [p, name] : used)
+            if (p == prefix) {
+                name = name || inName;
+                return;
+            }
+        used.emplace_back(String(prefix), inName);
+    };
+    auto prefixOf = [](std::string_view qname) {
+        std::size_t colon = qname.find(':');
+        return colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
+    };
+    use(prefixOf(node.name()), true);
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view name = a.name();
+        if (name == "xmlns" || name.starts_with("xmlns:")) continue;
+        if (std::string_view p = prefixOf(name); !p.empty()) use(p, true);
+        std::string_view value = a.value();
+        std::size_t colon = value.find(':');
+        if (colon != std::string_view::npos && IsQNamePrefix(value.substr(0, colon)) &&
+            colon + 1 < value.size() && value.find(':', colon + 1) == std::string_view::npos)
+            use(value.substr(0, colon), false);
+    }
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) UndeclaredPrefixes(c, scope, used);
+    scope.resize(mark);
+}
+
+}  // namespace
+
+IXMLDocument XmlReader::Document(
+    pugi::xml_node root, const std::function<std::optional<std::string_view>(std::string_view)>& outer) {
+    pugi::xml_document copy;
+    pugi::xml_node own = copy.append_copy(root);
+    std::vector<String> scope;
+    std::vector<std::pair<String, bool>> used;
+    UndeclaredPrefixes(own, scope, used);
+    // The declarations in force where it stood, for what it uses, on its root ahead of its own
+    // attributes; a prefix of a name that nothing declares leaves the document one no strict
+    // parser reads.
+    pugi::xml_attribute first = own.first_attribute();
+    for (const auto& [prefix, inName] : used) {
+        std::optional<std::string_view> ns = outer(prefix);
+        if (!ns) {
+            if (inName && !prefix.empty())
+                throw ESOAPDomConvertError("the embedded document " + String(own.name()) +
+                                           " uses the prefix " + prefix + " that nothing declares");
+            continue;
+        }
+        if (prefix.empty() && ns->empty()) continue;  // no namespace, as without a declaration
+        String name = prefix.empty() ? String("xmlns") : "xmlns:" + prefix;
+        pugi::xml_attribute a =
+            first ? own.insert_attribute_before(name.c_str(), first) : own.append_attribute(name.c_str());
+        a.set_value(String(*ns).c_str());
+    }
+    StringWriter w;
+    own.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    IXMLDocument doc;
+    doc.xml_ = std::make_shared<const String>(std::move(w.out));
+    return doc;
+}
+
+IXMLDocument XmlReader::Document(
+    std::string_view xml, const std::function<std::optional<std::string_view>(std::string_view)>& outer) {
+    pugi::xml_document doc;
+    ParseDocument(doc, xml);
+    return Document(doc.document_element(), outer);
 }
 
 TOwned<TRemotable> ReadXmlTree(const ClassDesc& cls, std::string_view xml) {
@@ -1278,9 +1431,7 @@ TOwned<TRemotable> ReadXmlTree(const ClassDesc& cls, std::string_view xml) {
     ParseDocument(doc, xml);
     CheckNesting(doc, kMaxDepth);
     InstancePool pool;
-    TOwned<TRemotable> object = TRemotable::Create(cls, pool);
-    XmlReader(&pool).Members(doc.document_element(), *object, 0);
-    return object;
+    return XmlReader(&pool).Object(doc.document_element(), cls, 0);
 }
 
 }  // namespace soap

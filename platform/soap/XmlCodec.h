@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
@@ -32,7 +33,7 @@ class XmlWriter {
 
   private:
     const String& Prefix(std::string_view ns);
-    void Member(pugi::xml_node parent, const TRemotable& object, std::size_t i);
+    void Member(pugi::xml_node parent, const TRemotable& object, std::size_t i, const Value& v);
     // The qualified name of key's element, made once per writer.
     const String& Cached(std::unordered_map<const void*, String>& cache, const void* key,
                          std::string_view name, std::string_view ns);
@@ -44,13 +45,69 @@ class XmlWriter {
     const MemberDesc* member_ = nullptr;
 };
 
+// Whether a value of this type word is read from its element's text alone (no objects in it).
+constexpr bool IsText(TypeWord w) {
+    return w != TypeWord::Class && w != TypeWord::Array && w != TypeWord::XmlDocument;
+}
+
+// The members read so far of the objects being read, innermost last (each object takes its
+// own at its end): an instance is made once its members are known, holding only those.
+struct MemberStack {
+    std::vector<TRemotable::Entry> Entries;
+    // Member i's value v (the item v of an unbounded member's list, when items) for the object
+    // whose entries start at mark.
+    void Put(std::size_t mark, std::size_t i, Value&& v, bool items, bool& sorted) {
+        const auto index = static_cast<std::uint32_t>(i);
+        if (Entries.size() == mark || (sorted && Entries.back().Index < index)) {  // the usual order
+            if (items) {
+                ValueList list;
+                list.push_back(std::move(v));
+                Entries.push_back({Value(std::move(list)), index});
+            } else {
+                Entries.push_back({std::move(v), index});
+            }
+            return;
+        }
+        for (std::size_t k = mark; k < Entries.size(); ++k) {
+            if (Entries[k].Index != index) continue;
+            if (items)
+                std::get<ValueList>(Entries[k].Val).push_back(std::move(v));
+            else
+                Entries[k].Val = std::move(v);  // a repeated element replaces the first
+            return;
+        }
+        sorted = false;
+        if (items) {
+            ValueList list;
+            list.push_back(std::move(v));
+            Entries.push_back({Value(std::move(list)), index});
+        } else {
+            Entries.push_back({std::move(v), index});
+        }
+    }
+    // The instance of cls holding the entries from mark on, which it takes.
+    TOwned<TRemotable> Take(std::size_t mark, const ClassDesc& cls, const ClassLayout& layout,
+                            InstancePool* pool, bool sorted) {
+        TRemotable::Entry* first = Entries.data() + mark;
+        std::size_t n = Entries.size() - mark;
+        if (!sorted)
+            std::sort(first, first + n, [](const TRemotable::Entry& a, const TRemotable::Entry& b) {
+                return a.Index < b.Index;
+            });
+        TOwned<TRemotable> object = TRemotable::Build(cls, layout, pool, first, n);
+        Entries.resize(mark);
+        return object;
+    }
+};
+
 // Reads instances from pugixml elements (see soap/Xml.h for the rules).
 class XmlReader {
   public:
     XmlReader() = default;
     explicit XmlReader(InstancePool* pool) : pool_(pool) {}
-    // Reads element's children into object; depth counts the elements above element.
-    void Members(pugi::xml_node element, TRemotable& object, int depth);
+    // An instance of cls holding the members that element's children carry; depth counts the
+    // elements above element.
+    TOwned<TRemotable> Object(pugi::xml_node element, const ClassDesc& cls, int depth);
     // Names the member being read, for error texts.
     struct Where {
         const ClassDesc* Owner;
@@ -61,6 +118,13 @@ class XmlReader {
     // The same, stored into `into` (its old value replaced; on a failure it may hold a part).
     void ReadInto(pugi::xml_node element, const TypeRef& t, int depth, const Where& where, Value& into);
     static bool IsNil(pugi::xml_node element);
+    // An XML-document member's document: root (or the root element of xml) with the namespace
+    // declarations it needs from where it stood (outer answers a prefix's namespace there, ""
+    // for the default one) added to it, so that it reads alone as it read in its message.
+    static IXMLDocument Document(
+        pugi::xml_node root, const std::function<std::optional<std::string_view>(std::string_view)>& outer);
+    static IXMLDocument Document(
+        std::string_view xml, const std::function<std::optional<std::string_view>(std::string_view)>& outer);
     // The class an object element is read as: the one its xsi:type names when that class extends
     // the declared one (looked up in the remotable-type registry), else the declared class.
     static const ClassDesc* DerivedClass(pugi::xml_node element, const ClassDesc& declared);
@@ -77,6 +141,7 @@ class XmlReader {
         const ClassLayout* Layout = nullptr;
     };
     std::array<LayoutSlot, 256> layouts_{};
+    MemberStack members_;
 };
 
 // ---- the reading rules, shared by the tree reader (XmlReader) and the streaming one (ReadXml) ----

@@ -245,8 +245,7 @@ class XmlStreamReader {
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
         if (!Misc()) Malformed("No document element found", p_);
         Open();
-        TOwned<TRemotable> object = TRemotable::Create(cls, layouts_.LayoutOf(cls), pool_);
-        Members(*object, 0);
+        TOwned<TRemotable> object = Object(cls, 0);
         while (Misc()) {  // elements after the root are checked, not read
             Open();
             Skip();
@@ -616,8 +615,11 @@ class XmlStreamReader {
         }
     }
 
-    void Members(TRemotable& object, int depth) {
-        const ClassLayout& layout = object.Layout();
+    // The open element read as an instance of cls, holding the members its children carry, and closed.
+    TOwned<TRemotable> Object(const ClassDesc& cls, int depth) {
+        const ClassLayout& layout = layouts_.LayoutOf(cls);
+        const std::size_t mark = members_.Entries.size();
+        bool sorted = true;
         std::size_t cursor = 0;
         while (NextChild()) {
             int found = FindElement(layout, frames_.back().Name, cursor);
@@ -628,17 +630,18 @@ class XmlStreamReader {
             std::size_t i = static_cast<std::size_t>(found);
             cursor = i;
             const ClassLayout::Reading& r = layout.Readings[i];
-            if (r.Items) {
-                Value v = Value::Zero(r.Type.Word);
-                ReadInto(r.Type, depth + 1, object.Desc(), *r.Member, v);
-                if (!object.specified_[i]) std::get<ValueList>(object.values_[i]).clear();
-                std::get<ValueList>(object.values_[i]).push_back(std::move(v));
-                object.specified_[i] = true;
+            if (sorted && !r.Items && IsText(r.Type.Word) &&
+                (members_.Entries.size() == mark || members_.Entries.back().Index < i)) {
+                // The usual member, read in place (reading it adds no entries of its own).
+                members_.Entries.push_back({Value::Zero(r.Type.Word), static_cast<std::uint32_t>(i)});
+                ReadInto(r.Type, depth + 1, cls, *r.Member, members_.Entries.back().Val);
                 continue;
             }
-            ReadInto(r.Type, depth + 1, object.Desc(), *r.Member, object.values_[i]);  // a repeat replaces
-            object.specified_[i] = true;
+            Value v = Value::Zero(r.Type.Word);
+            ReadInto(r.Type, depth + 1, cls, *r.Member, v);
+            members_.Put(mark, i, std::move(v), r.Items, sorted);  // a repeat replaces the first
         }
+        return members_.Take(mark, cls, layout, pool_, sorted);
     }
 
     // The open element read as a value of type t into `into`, and closed.
@@ -659,19 +662,29 @@ class XmlStreamReader {
                     return;
                 }
                 const ClassDesc& cls = attributes ? *DerivedClassOf(XsiTypeOf(node), *t.Class) : *t.Class;
-                TOwned<TRemotable> object = TRemotable::Create(cls, layouts_.LayoutOf(cls), pool_);
-                Members(*object, depth);
-                Slot<12>(into) = std::move(object);
+                Slot<12>(into) = Object(cls, depth);
                 return;
             }
-            case TypeWord::XmlDocument: {  // the first child element, as pugixml parses and prints it
+            case TypeWord::XmlDocument: {
+                // The element itself for a member referring to a global element, else its first
+                // child element; as pugixml parses and prints it, with the declarations in force.
+                auto outer = [this](std::string_view prefix) {
+                    return Node{this, frames_.size() - 1}.Namespace(prefix);
+                };
                 IXMLDocument doc;
-                for (bool first = true; NextChild(); first = false) {
+                if (member.ByReference()) {
                     const char* from = tag_;
                     Skip();
-                    if (first)
-                        doc = IXMLDocument::LoadXML(
-                            std::string_view(from, static_cast<std::size_t>(p_ - from)));
+                    doc = XmlReader::Document(std::string_view(from, static_cast<std::size_t>(p_ - from)),
+                                              outer);
+                } else {
+                    for (bool first = true; NextChild(); first = false) {
+                        const char* from = tag_;
+                        Skip();
+                        if (first)
+                            doc = XmlReader::Document(
+                                std::string_view(from, static_cast<std::size_t>(p_ - from)), outer);
+                    }
                 }
                 Slot<10>(into) = std::move(doc);
                 return;
@@ -707,6 +720,7 @@ class XmlStreamReader {
     const char* end_;
     InstancePool* pool_;
     XmlReader layouts_;  // its table of class layouts
+    MemberStack members_;
     std::vector<Frame> frames_;
     std::vector<Attr> attrs_;
     String attrText_;

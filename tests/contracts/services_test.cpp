@@ -18,8 +18,10 @@
 #include "contracts/services/WSIntegracaoSafeTrace.h"
 #include "contracts/services/WS_MDE.h"
 #include "contracts/services/WS_PamCard.h"
+#include "soap/Envelope.h"
 #include "soap/Registry.h"
 #include "soap/Xml.h"
+#include "soap/XmlCodec.h"
 #include "tests/contracts/Census.h"
 #include "tests/support/xml/XmlLint.h"
 
@@ -384,12 +386,61 @@ TEST_F(Freed, ASchemaSharedWithAnotherHolderOutlivesItsDataset) {
 
 TEST(ServiceAnswers, ADatasetSchemaIsReadWithoutDtdOrEntities) {
     const std::string ns = "http://monitoramento-viagem.invalid/sivirafull/Service.asmx";
-    const std::string plain = "<ReturnDataset xmlns=\"" + ns + "\"><schema><xs:schema xmlns:xs=\"" +
-                              soap::kXsdNs + "\" id=\"NewDataSet\"/></schema></ReturnDataset>";
+    const std::string plain = "<ReturnDataset xmlns=\"" + ns + "\"><xs:schema xmlns:xs=\"" + soap::kXsdNs +
+                              "\" id=\"NewDataSet\"/></ReturnDataset>";
     TOwned<TRemotable> ds = soap::ReadXml(rx::ReturnDataset_Desc, plain);
     EXPECT_NE(ds->Get<soap::IXMLDocument>("schema").XML().find("NewDataSet"), std::string::npos);
     const std::string entity = "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + plain;
     EXPECT_THROW(soap::ReadXml(rx::ReturnDataset_Desc, entity), soap::ESOAPDomConvertError);
+}
+
+TEST(ServiceAnswers, ADatasetSchemaStandsInItsDatasetWithEveryNamespaceItUses) {
+    // The schema is the global XML Schema element itself, inside ReturnDataset; its prefixes are
+    // declared on the answer's root, so the document read carries the declarations it uses (not
+    // the service's own), keeps both of its elements, and travels back unchanged.
+    const std::string ns = "http://monitoramento-viagem.invalid/sivirafull/Service.asmx";
+    const std::string xsd = soap::kXsdNs, msdata = "urn:schemas-microsoft-com:xml-msdata";
+    const std::string schema_body =
+        " id=\"NewDataSet\"><xs:element name=\"NewDataSet\" msdata:IsDataSet=\"true\"><xs:complexType>"
+        "<xs:choice maxOccurs=\"unbounded\"><xs:element "
+        "ref=\"Table\"/></xs:choice></xs:complexType></xs:element>"
+        "<xs:element name=\"Table\" type=\"xs:string\"/></xs:schema>";
+    const std::string answer = "<r:sgrAdicionarProgramacaoResult xmlns:r=\"" + ns + "\" xmlns:xs=\"" + xsd +
+                               "\" xmlns:msdata=\"" + msdata +
+                               "\"><r:ReturnID>7</r:ReturnID><r:ReturnDataset><xs:schema" + schema_body +
+                               "</r:ReturnDataset></r:sgrAdicionarProgramacaoResult>";
+    const std::string expected =
+        "<xs:schema xmlns:xs=\"" + xsd + "\" xmlns:msdata=\"" + msdata + "\"" + schema_body;
+    const std::string envelope =
+        "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>" + answer +
+        "</e:Body></e:Envelope>";
+    const std::vector<std::function<TOwned<TRemotable>(const std::string&)>> readers = {
+        [](const std::string& x) { return soap::ReadXml(rx::sgrAdicionarProgramacaoResult_Desc, x); },
+        [](const std::string& x) { return soap::ReadXmlTree(rx::sgrAdicionarProgramacaoResult_Desc, x); },
+    };
+    for (const auto& read : readers) {
+        TOwned<TRemotable> result = read(answer);
+        const soap::IXMLDocument& schema = result->Object("ReturnDataset")->Get<soap::IXMLDocument>("schema");
+        EXPECT_EQ(schema.XML(), expected);
+        EXPECT_STRICT_XML(schema.XML());
+        const std::string written = soap::WriteXml(*result);
+        EXPECT_NE(written.find("<n1:ReturnDataset><xs:schema xmlns:xs="), std::string::npos) << written;
+        EXPECT_EQ(written.find("<n1:schema"), std::string::npos) << written;
+        EXPECT_STRICT_XML(written);
+        EXPECT_STRICT_XML(soap::BuildDocumentRequest(*result));
+        for (const auto& again : readers)
+            EXPECT_EQ(again(written)->Object("ReturnDataset")->Get<soap::IXMLDocument>("schema").XML(),
+                      expected);
+        EXPECT_EQ(soap::WriteXml(*read(written)), written);
+    }
+    EXPECT_EQ(soap::ReadDocumentResponse(rx::sgrAdicionarProgramacaoResult_Desc, envelope)
+                  ->Object("ReturnDataset")
+                  ->Get<soap::IXMLDocument>("schema")
+                  .XML(),
+              expected);
+    // A prefix of a name that nothing declares is refused rather than carried on.
+    EXPECT_THROW(soap::ReadXml(rx::ReturnDataset_Desc, "<ReturnDataset><q:schema/></ReturnDataset>"),
+                 soap::ESOAPDomConvertError);
 }
 
 // ---- every class written and read back ------------------------------------------------------------

@@ -19,9 +19,10 @@ TDataModule_Library* DataModule_Library = nullptr;
 namespace {
 
 // The role password goes into the statement text (a role is enabled by a statement without
-// binds), so it must be what the settings promise: upper-case letters and digits only.
+// binds), so it must be what the settings promise: 29 upper-case letters and digits (30, Oracle's
+// longest password, is taken too); a shorter one is refused before any statement.
 bool SenhaPapelValida(const String& s) {
-    if (s.empty() || s.size() > 30) return false;
+    if (s.size() < 29 || s.size() > 30) return false;
     for (char c : s)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     return true;
@@ -129,7 +130,7 @@ void TDataModule_Library::HabilitaPapel(TDatabase* Banco) {
                         arquivoAberto_);
     if (!SenhaPapelValida(senhaPapel_))
         throw Exception("A senha do papel TORVA_USER não está configurada (ou não é válida) em " +
-                        ArquivoConfiguracaoModulo() + ".");
+                        ArquivoConfiguracaoModulo() + ": ela deve ter 29 letras maiúsculas e dígitos.");
     auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName(Banco->DatabaseName());
     q->SQL().SetText("SET ROLE TORVA_USER IDENTIFIED BY " + senhaPapel_);

@@ -15,7 +15,7 @@ class TsiLangDispatcher;
 // TORVA_USER. They live in an INI file of the user's own, never in the program:
 //   [Database1]    one NAME=VALUE line per connection parameter ("SERVER NAME", "USER NAME",
 //                  "PASSWORD", "DEFAULT COMPANY" ...)
-//   [TORVA_USER]   Password=<role password: upper-case letters and digits>
+//   [TORVA_USER]   Password=<role password: 29 upper-case letters and digits>
 //   [Impressao]    Spooler=<the print spooler command of printed reports, words apart: lp -d balcao>
 // The file is $TORVA_VENDAS_CONFIG when set, else $XDG_CONFIG_HOME/torva-vendas/torva_vendas.ini
 // (~/.config when XDG_CONFIG_HOME is not set). A missing file leaves both empty. A file holding the

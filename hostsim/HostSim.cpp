@@ -82,7 +82,7 @@ void LoadDemoData(ora::Session& session) {
 }
 
 bool ValidRolePassword(const String& password) {
-    if (password.empty() || password.size() > 30) return false;
+    if (password.size() < kRolePasswordLength || password.size() > 30) return false;
     for (char c : password)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     return true;
@@ -90,8 +90,8 @@ bool ValidRolePassword(const String& password) {
 
 void InitializeDatabase(ora::Database& db, const String& rolePassword, bool demoData) {
     if (!ValidRolePassword(rolePassword))
-        throw Exception(String("The password of the role ") + kUserRole +
-                        " must be 1 to 30 upper-case letters and digits.");
+        throw Exception(String("The password of the role ") + kUserRole + " must be " + kRolePasswordForm +
+                        ".");
     RegisterPackages(db);
     auto admin = db.ConnectAs("SYS");
     admin->StartTransaction();
@@ -109,7 +109,8 @@ void InitializeDatabase(ora::Database& db, const String& rolePassword, bool demo
 void EnableRole(ora::Session& session, const String& rolePassword) {
     // checked first: the password goes into the statement's text
     if (!ValidRolePassword(rolePassword))
-        ora::RaiseOra(1979, String("missing or invalid password for role '") + kUserRole + "'");
+        ora::RaiseOra(1979, String("missing or invalid password for role '") + kUserRole + "' (it must be " +
+                                kRolePasswordForm + ")");
     session.Execute(String("SET ROLE ") + kUserRole + " IDENTIFIED BY " + rolePassword);
 }
 

@@ -22,10 +22,14 @@ void CreateSchema(ora::Session& session);
 // Fills the demo company (companies, users, employees, customers, agents, products, prices,
 // orders ...). Needs the schema.
 void LoadDemoData(ora::Session& session);
-// The role through which the host's users work, and whether a text may be its password: upper-case
-// letters and digits, 1 to 30 of them (the library's settings promise the same).
+// The role through which the host's users work, and whether a text may be its password: 29
+// upper-case letters and digits, as the library's settings hold it (30, Oracle's longest password,
+// is taken too); anything shorter is refused.
 constexpr const char* kUserRole = "TORVA_USER";
+constexpr int kRolePasswordLength = 29;
 bool ValidRolePassword(const String& password);
+// What ValidRolePassword asks for, for messages.
+constexpr const char* kRolePasswordForm = "29 upper-case letters and digits (30 at most)";
 
 // Registers the packages and the login check, creates the role TORVA_USER with the password, the
 // schema with its users and grants and, when asked, the demo data, all in one transaction: on

@@ -26,7 +26,7 @@ String SettingsFile() {
 String RolePassword() {
     const String file = SettingsFile();
     const String fix = String(" (the line Password=... under [") + hostsim::kUserRole +
-                       "]: 1 to 30 upper-case letters and digits; keep the file private with chmod 600)";
+                       "]: " + hostsim::kRolePasswordForm + "; keep the file private with chmod 600)";
     if (file.empty())
         throw std::runtime_error(
             "no settings file: set TORVA_VENDAS_CONFIG to the file holding the password of the role " +

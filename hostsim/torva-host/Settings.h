@@ -14,7 +14,7 @@ String SettingsFile();
 
 // The role password from the settings file. Raises std::runtime_error, with a message that names
 // the file and says how to fix it (never the password), when the file is missing, can be read by
-// other users, or holds no valid password (1 to 30 upper-case letters and digits).
+// other users, or holds no valid password (29 upper-case letters and digits: hostsim::ValidRolePassword).
 String RolePassword();
 
 }  // namespace torvahost

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -222,6 +223,10 @@ struct Session::Impl {
     std::optional<std::set<String>> chosenRoles;  // SET ROLE's choice; none: the roles of the logon
     bool chosenAll = false;                       // SET ROLE ALL
     int definer = 0;  // a server routine runs: its statements have the rights of its owner
+    // Wrong role passwords given by SET ROLE on this connection since its last right one, and how
+    // the session waits before it says so (FailedPasswordDelay; by default it sleeps: tests count).
+    int roleFailures = 0;
+    std::function<void(std::chrono::milliseconds)> pause;
 
     const Privileges& CurrentPrivileges();
     // Whether statements are checked: the database declares users or roles, the user is no

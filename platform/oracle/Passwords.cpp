@@ -104,4 +104,9 @@ void SpendVerificationTime(const String& password) {
     Derive(password, std::vector<unsigned char>(kSaltBytes), kPasswordIterations);
 }
 
+std::chrono::milliseconds FailedPasswordDelay(int failures) {
+    if (failures < 3) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(100 * std::min(failures - 2, 10));
+}
+
 }  // namespace ora

@@ -3,6 +3,8 @@
 // engine keeps the passwords of its users and roles this way; a host may use the same for its own.
 #pragma once
 
+#include <chrono>
+
 #include "rtl/System.h"
 
 namespace ora {
@@ -19,5 +21,9 @@ bool VerifyPassword(const String& password, const String& stored);
 // Spends the time of one verification, so that a refusal for an unknown name takes as long as one
 // for a wrong password.
 void SpendVerificationTime(const String& password);
+// How long a session waits before it is told that its n-th wrong password (n from 1) was wrong, as
+// Oracle slows failed logons: nothing for the first two, then 100 ms more for each further one, up
+// to a second (50 wrong guesses wait over 40 seconds). A right password never waits.
+std::chrono::milliseconds FailedPasswordDelay(int failures);
 
 }  // namespace ora

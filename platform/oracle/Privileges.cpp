@@ -16,6 +16,7 @@
 // was checked for one user and set of roles, is dropped.
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "oracle/Ast.h"
 #include "oracle/Internal.h"
@@ -377,8 +378,18 @@ void CompileSetRole(Session::Impl& s, Parser& p, Plan& plan) {
         if (!BuiltInRole(role)) {
             auto rows = Query(s.con, "SELECT PASSWORD FROM \"ORA$USERS\" WHERE NAME = ?1", {role});
             const String stored = rows.empty() ? String() : rows[0][0];
-            if (!stored.empty() && (!password || !VerifyPassword(*password, stored)))
+            if (!stored.empty() && (!password || !VerifyPassword(*password, stored))) {
+                // guessing is slowed down on the connection, as Oracle slows failed logons
+                const auto wait = FailedPasswordDelay(++s.roleFailures);
+                if (wait.count() > 0) {
+                    if (s.pause)
+                        s.pause(wait);
+                    else
+                        std::this_thread::sleep_for(wait);
+                }
                 RaiseOra(1979, "missing or invalid password for role '" + role + "'");
+            }
+            if (!stored.empty()) s.roleFailures = 0;
         }
         plan.Sql.push_back(role);
     } while (p.Accept(","));

@@ -411,25 +411,26 @@ TEST_F(ConexaoPropria, TheRoleOpensTheOrderTablesToItsOwnConnection) {
     q->Close();
     DataModule_Library->Database1->Close();
 
-    DataModule_Library->DefineSenhaPapel("ERRADA2024");
+    DataModule_Library->DefineSenhaPapel("ERRADA2024ERRADA2024ERRADA202");
     try {
         Conecta("1");
         ADD_FAILURE() << "connected with a wrong role password";
     } catch (const Exception& e) {
         EXPECT_NE(e.Message.find("ORA-01979"), String::npos) << e.Message;
-        EXPECT_EQ(e.Message.find("ERRADA2024"), String::npos) << e.Message;
+        EXPECT_EQ(e.Message.find("ERRADA2024ERRADA2024ERRADA202"), String::npos) << e.Message;
     }
     DataModule_Library->Database1->Close();
 }
 
 TEST_F(ConexaoPropria, RolePasswordMissingOrMalformedStopsBeforeAnyStatement) {
-    for (const char* senha : {"", "abc; DROP", "SENHA COM ESPACO"}) {
+    for (const char* senha : {"", "abc; DROP", "SENHA COM ESPACO", "ABC12"}) {
         DataModule_Library->DefineSenhaPapel(senha);
         try {
             Conecta("2");
             ADD_FAILURE() << "connected with role password '" << senha << "'";
         } catch (const Exception& e) {
             EXPECT_NE(e.Message.find("TORVA_USER"), String::npos) << e.Message;
+            EXPECT_NE(e.Message.find("29 letras maiúsculas e dígitos"), String::npos) << e.Message;
             if (*senha != '\0') {
                 EXPECT_EQ(e.Message.find(senha), String::npos) << "the password is shown";
             }

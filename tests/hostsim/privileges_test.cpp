@@ -49,6 +49,38 @@ TEST_F(PrivilegesTest, OnlyTheRoleOpensTheOrderTables) {
               0);
 }
 
+// The role's password has the installation's form (29 upper-case letters and digits): a shorter
+// one is refused when the database is made and when a connection enables the role, saying what is
+// needed, before its text goes into any statement.
+TEST_F(PrivilegesTest, ARolePasswordShorterThanItsFormIsRefused) {
+    struct Case {
+        String password;
+        bool valid;
+    } cases[] = {{"ABC12", false},        {String(28, 'A'), false}, {String(29, 'A'), true},
+                 {String(30, '7'), true}, {String(31, 'A'), false}, {String(28, 'A') + "a", false}};
+    for (const Case& c : cases) EXPECT_EQ(hostsim::ValidRolePassword(c.password), c.valid) << c.password;
+
+    auto fresh = ora::Database::OpenMemory("short_role_password");
+    try {
+        hostsim::InitializeDatabase(*fresh, "ABC12", false);
+        ADD_FAILURE() << "a database made with a 5-character role password";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find("29 upper-case letters and digits"), String::npos) << e.Message;
+        EXPECT_EQ(e.Message.find("ABC12"), String::npos) << e.Message;
+    }
+    EXPECT_EQ(Code(*fresh->ConnectAs("SYS"), "SELECT COUNT(*) FROM TORVA.USUARIO"), 942);
+
+    auto bruno = host().ConnectWithoutRole("BRUNO");
+    try {
+        hostsim::EnableRole(*bruno, "ABC12");
+        ADD_FAILURE() << "the role enabled with a 5-character password";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode, 1979);
+        EXPECT_NE(e.Message.find("29 upper-case letters and digits"), String::npos) << e.Message;
+    }
+    EXPECT_EQ(Code(*bruno, "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO"), 942);
+}
+
 TEST_F(PrivilegesTest, AReadOnlyGrantRefusesChanges) {
     // a user given only SELECT on the orders, without the role
     host().Admin()->Execute("GRANT SELECT ON TORVA_VEN.PEDIDO TO CARLA");

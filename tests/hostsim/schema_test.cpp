@@ -271,10 +271,10 @@ TEST_F(SchemaTest, HandOverRowsRoundTrip) {
 
 TEST(SchemaScripts, AFailedInitializationLeavesNothingBehind) {
     auto db = ora::Database::OpenMemory("schema_scripts_twice");
-    hostsim::InitializeDatabase(*db, "SENHA1", false);
+    hostsim::InitializeDatabase(*db, "SENHA1SENHA1SENHA1SENHA1SENHA", false);
     // A second run fails on the role or the first table, which exist; the tables and rows of the
     // first run stay as they were, and nothing of the second is left.
-    EXPECT_THROW(hostsim::InitializeDatabase(*db, "SENHA1", true), EDatabaseError);
+    EXPECT_THROW(hostsim::InitializeDatabase(*db, "SENHA1SENHA1SENHA1SENHA1SENHA", true), EDatabaseError);
     auto s = db->ConnectAs("SYS");
     EXPECT_EQ(s->Execute("SELECT COUNT(*) FROM TORVA_FIS.EMPRESA").Rows.at(0).at(0).AsInt64(), 0);
     EXPECT_EQ(hostsim::ScriptNames().front(), "schema/torva_fis.sql");

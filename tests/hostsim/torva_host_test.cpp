@@ -48,7 +48,7 @@ class TorvaHostTest : public ::testing::Test {
         ::unsetenv("TORVA_VENDAS_CONFIG");
         fs::remove_all(dir_);
     }
-    static constexpr const char* kRolePassword = "TESTE4ROLE7";
+    static constexpr const char* kRolePassword = "TESTE4ROLE7TESTE4ROLE7TESTE4R";
 
     // Runs torva-host with the arguments (and optional environment assignments and standard input).
     Outcome Host(const std::vector<std::string>& args, const std::string& env = "",
@@ -216,8 +216,11 @@ TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
         fs::perms perms;
         const char* says;
     } cases[] = {
-        {"[TORVA_USER]\nPassword=OUTRA2024\n", fs::perms::owner_read | fs::perms::group_read, "chmod 600"},
+        {"[TORVA_USER]\nPassword=OUTRA2024OUTRA2024OUTRA2024XY\n",
+         fs::perms::owner_read | fs::perms::group_read, "chmod 600"},
         {"[TORVA_USER]\nPassword=com espaco\n", fs::perms::owner_read, "no valid password"},
+        // shorter than the installation's form
+        {"[TORVA_USER]\nPassword=ABC12\n", fs::perms::owner_read, "29 upper-case letters and digits"},
         {"[Database1]\nUSER NAME=ANA\n", fs::perms::owner_read, "no valid password"},
     };
     for (const Case& c : cases) {
@@ -231,7 +234,7 @@ TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
             EXPECT_EQ(o.Code, 1);
             EXPECT_NE(o.Err.find(c.says), std::string::npos) << o.Err;
             EXPECT_NE(o.Err.find(settings_.string()), std::string::npos) << o.Err;
-            EXPECT_EQ(o.Err.find("OUTRA2024"), std::string::npos) << o.Err;
+            EXPECT_EQ(o.Err.find("OUTRA2024OUTRA2024OUTRA2024XY"), std::string::npos) << o.Err;
             EXPECT_EQ(o.Err.find(kRolePassword), std::string::npos) << o.Err;
         }
         EXPECT_FALSE(fs::exists(other));
@@ -241,12 +244,12 @@ TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("not found"), std::string::npos) << o.Err;
     // the right password in the settings, but a different one in the database: the role stays off
-    std::ofstream(settings_) << "[TORVA_USER]\nPassword=OUTRA2024\n";
+    std::ofstream(settings_) << "[TORVA_USER]\nPassword=OUTRA2024OUTRA2024OUTRA2024XY\n";
     fs::permissions(settings_, fs::perms::owner_read | fs::perms::owner_write);
     o = Host({"run", Db(), "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("ORA-01979"), std::string::npos) << o.Err;
-    EXPECT_EQ(o.Err.find("OUTRA2024"), std::string::npos) << o.Err;
+    EXPECT_EQ(o.Err.find("OUTRA2024OUTRA2024OUTRA2024XY"), std::string::npos) << o.Err;
 }
 
 TEST_F(TorvaHostTest, SqlAsAUserGoesThroughTheLoginCheck) {

@@ -1,5 +1,7 @@
 // Users, roles and object privileges; SET ROLE, ALTER SESSION and the statements the engine does
 // not build.
+#include "oracle/Internal.h"
+#include "oracle/Passwords.h"
 #include "tests/oracle/Fixture.h"
 
 namespace {
@@ -105,6 +107,36 @@ TEST_F(Privileges, APasswordRoleIsEnabledOnlyWithItsPassword) {
     EXPECT_EQ(Code(*gerente, "SELECT * FROM \"ORA$USERS\""), 942);
     EXPECT_EQ(Code(*admin, "SELECT * FROM \"ORA$USERS\""), 942);
     EXPECT_EQ(Code(*admin, "UPDATE \"ORA$USERS\" SET PASSWORD = NULL"), 942);
+}
+
+// Guessing a role's password is slowed down on the connection, as Oracle slows failed logons: 50
+// wrong guesses wait for over 40 seconds in all, a right password waits for nothing and starts the
+// count again, and another connection's first guesses are not slowed. (The waits are counted, not
+// slept: the session's pause is replaced.)
+TEST_F(Privileges, WrongRolePasswordsAreSlowedDownPerConnection) {
+    auto gerente = As("GERENTE");
+    auto outro = As("GERENTE");
+    std::chrono::milliseconds waited{0}, waitedOther{0};
+    gerente->impl().pause = [&](std::chrono::milliseconds d) { waited += d; };
+    outro->impl().pause = [&](std::chrono::milliseconds d) { waitedOther += d; };
+    std::vector<long> first;
+    for (int i = 0; i < 50; ++i) {
+        const auto before = waited;
+        EXPECT_EQ(Code(*gerente, "SET ROLE VENDAS_RW IDENTIFIED BY Tentativa" + std::to_string(i)), 1979);
+        if (i < 5) first.push_back(static_cast<long>((waited - before).count()));
+    }
+    EXPECT_EQ(first, (std::vector<long>{0, 0, 100, 200, 300}));
+    EXPECT_GE(waited, std::chrono::seconds(40));
+    EXPECT_EQ(Code(*outro, "SET ROLE VENDAS_RW IDENTIFIED BY errada"), 1979);
+    EXPECT_EQ(waitedOther.count(), 0);
+    // the right password is not slowed, and the count starts again
+    waited = std::chrono::milliseconds(0);
+    gerente->Execute("SET ROLE VENDAS_RW IDENTIFIED BY S3nhaRW");
+    EXPECT_EQ(Code(*gerente, "SET ROLE VENDAS_RW IDENTIFIED BY errada"), 1979);
+    EXPECT_EQ(waited.count(), 0);
+    // the delays themselves, up to their ceiling of a second
+    EXPECT_EQ(ora::FailedPasswordDelay(12).count(), 1000);
+    EXPECT_EQ(ora::FailedPasswordDelay(500).count(), 1000);
 }
 
 TEST_F(Privileges, GrantAndRevokeTakeEffectInTheNextStatement) {

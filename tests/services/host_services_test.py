@@ -16,7 +16,7 @@ class Services(unittest.TestCase):
         self.dir = tempfile.TemporaryDirectory()
         ini = os.path.join(self.dir.name, "torva_vendas.ini")
         with open(os.open(ini, os.O_CREAT | os.O_WRONLY, 0o600), "w") as f:
-            f.write("[TORVA_USER]\nPassword=DEMOROLE2024\n")
+            f.write("[TORVA_USER]\nPassword=DEMOROLE2024DEMOROLE2024DEMOR\n")
         self.env = dict(os.environ, TORVA_VENDAS_CONFIG=ini)
         self.db = os.path.join(self.dir.name, "demo.db")
         subprocess.run([HOST, "init", self.db], env=self.env, check=True, capture_output=True, timeout=120)

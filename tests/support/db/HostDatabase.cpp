@@ -26,7 +26,7 @@ String NewRolePassword() {
     std::random_device rd;
     std::uniform_int_distribution<int> pick(0, 35);
     String s;
-    for (int i = 0; i < 24; ++i) s += digits[pick(rd)];
+    for (int i = 0; i < 29; ++i) s += digits[pick(rd)];
     return s;
 }
 

@@ -10,7 +10,8 @@ namespace torvahost {
 
 // torva-host init DB_FILE [--force] [--no-demo]
 int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err);
-// torva-host sql DB_FILE [--user NAME] [--company N] [--file FILE | --command SQL] (else SQL from stdin)
+// torva-host sql DB_FILE [--user NAME] [--company N] [--file FILE | --command SQL] [--exit-on-error]
+// (else SQL from stdin)
 int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, std::ostream& err);
 // torva-host run DB_FILE [--user NAME] [--lang 1|2|3] [--modal] [--script FILE] [--library PATH]
 int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err);

@@ -1,5 +1,7 @@
 // torva-host sql: runs SQL statements and anonymous blocks on a database with the host's packages
-// registered, printing each result.
+// registered, printing each result. The statements run in one transaction, as in Oracle's
+// command-line client (oracle/Client.h): a normal end commits, even after failed statements;
+// --exit-on-error stops at the first error and rolls back, as an interrupt does.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "hostsim/torva-host/Output.h"
+#include "oracle/Client.h"
 #include "oracle/Script.h"
 
 namespace fs = std::filesystem;
@@ -33,11 +36,13 @@ bool DatabaseFileFound(const String& path, std::ostream& err) {
 }
 
 int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {}, {"--user", "--company", "--file", "--command"});
+    CommandLine cl(args, {"--exit-on-error"}, {"--user", "--company", "--file", "--command"});
     cl.ExpectPositional(1, "one database file: torva-host sql DB_FILE");
     if (cl.Has("--file") && cl.Has("--command")) throw UsageError{"give either --file or --command"};
     const String path = cl.Positional()[0];
     if (!DatabaseFileFound(path, err)) return 1;
+    const bool exitOnError = cl.Flag("--exit-on-error");
+    ora::CatchInterrupts();
     String text;
     if (cl.Has("--command")) {
         text = cl.Option("--command");
@@ -71,27 +76,41 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
     }
 
     int failures = 0;
+    bool stopped = false;
+    ora::ScriptClient client(*session);
     ora::ScriptSplitter splitter;
     splitter.Feed(text);
     splitter.Finish();
     ora::ScriptStatement st;
-    for (;;) {
+    while (!stopped && !ora::Interrupted()) {
         try {
             if (!splitter.Next(st)) break;
         } catch (const ora::EScriptError& e) {
             // text left open at the end: the statements before it ran; this is reported, not dropped
             ++failures;
             err << "line " << e.Line << ": " << e.Message << "\n";
+            stopped = exitOnError;
             break;
         }
         try {
-            ora::Result r = session->Execute(st.Text);
-            PrintResult(out, r);
+            if (auto r = client.Run(st.Text)) PrintResult(out, *r);
         } catch (const EDatabaseError& e) {
             ++failures;
             err << "line " << st.Line << ": " << e.Message << "\n";
+            stopped = exitOnError;
         }
     }
+    if (const int signal = ora::Interrupted()) {
+        client.Abandon();
+        err << "torva-host: interrupted; the transaction was rolled back\n";
+        return 128 + signal;
+    }
+    if (stopped) {
+        client.Abandon();
+        err << "torva-host: stopped at the first error (--exit-on-error); the transaction was rolled back\n";
+        return 1;
+    }
+    client.Finish();
     return failures == 0 ? 0 : 1;
 }
 

@@ -33,6 +33,11 @@ void ScriptSplitter::Finish() {
     finished_ = true;
 }
 
+void ScriptSplitter::Keep(const Progress& now, int end) {
+    read_ = now;
+    read_.Offset = static_cast<size_t>(end);
+}
+
 void ScriptSplitter::Consume(size_t to) {
     line_ += CountLines(std::string_view(buffer_).substr(pos_, to - pos_));
     pos_ = to;
@@ -88,8 +93,17 @@ bool ScriptSplitter::Next(ScriptStatement& statement) {
                 // a character the engine refuses belongs to its statement, which reports it
                 if (now.First < 0) now.First = at;
                 now.LastEnd = end;
-                if (final(end)) read_ = {static_cast<size_t>(end), now.First, now.LastEnd, now.Block};
+                if (final(end)) Keep(now, end);
                 continue;
+            }
+            // the client's command ends with its line
+            const auto lineEnded = [&](size_t upTo) {
+                return rest.substr(static_cast<size_t>(now.LastEnd), upTo - static_cast<size_t>(now.LastEnd))
+                           .find('\n') != std::string_view::npos;
+            };
+            if (now.Command && lineEnded(t.Kind == TokenKind::End ? rest.size() : static_cast<size_t>(at))) {
+                finish(static_cast<size_t>(now.LastEnd));
+                return true;
             }
             if (t.Kind == TokenKind::End) {
                 if (!finished_) return false;
@@ -114,9 +128,13 @@ bool ScriptSplitter::Next(ScriptStatement& statement) {
             if (now.First < 0) {
                 now.First = at;
                 now.Block = t.Is("BEGIN") || t.Is("DECLARE");
+                now.Set = t.Is("SET");
+            } else if (now.Words == 1) {
+                now.Command = now.Set && (t.Is("AUTOCOMMIT") || t.Is("AUTO"));
             }
+            if (now.Words < 2) ++now.Words;
             now.LastEnd = end;
-            if (final(end)) read_ = {static_cast<size_t>(end), now.First, now.LastEnd, now.Block};
+            if (final(end)) Keep(now, end);
         }
     }
 }

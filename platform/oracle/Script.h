@@ -4,6 +4,7 @@
 //   only "/";
 // - an anonymous block (first word BEGIN or DECLARE) keeps its ";" and ends with a line holding
 //   only "/", or with the end of the text;
+// - the client's own command SET AUTOCOMMIT (or SET AUTO) ends with its line, or with ";";
 // - comments before and after statements are dropped; a UTF-8 byte-order mark is skipped;
 // - a string, quoted name or comment left open at the end of the text is an error with its line.
 #pragma once
@@ -47,8 +48,12 @@ class ScriptSplitter {
         int First = -1;     // the statement's first token (-1: none yet)
         int LastEnd = 0;    // the end of its last token
         bool Block = false;
+        int Words = 0;         // its tokens so far, up to the second
+        bool Set = false;      // its first word is SET
+        bool Command = false;  // SET AUTOCOMMIT: the client's command, which ends with its line
     };
     void Consume(size_t to);
+    void Keep(const Progress& now, int end);  // what was read up to end is final
     Progress read_;
     String buffer_;
     size_t pos_ = 0;  // where the unread part of buffer_ starts

@@ -185,6 +185,72 @@ TEST_F(TorvaHostTest, SqlSplitsScriptsAsTheEngineReadsThem) {
     EXPECT_EQ(o.Err, "line 1: ORA-01742: comment not properly terminated\n");
 }
 
+// torva-host sql keeps the statements in one transaction, as Oracle's command-line client does. Each
+// session starts from the rows 1, 2, 3 of a table; what is left afterwards is listed.
+TEST_F(TorvaHostTest, SqlRunsTheScriptInOneTransaction) {
+    ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    const std::string exitOnError = "--exit-on-error";
+    struct Case {
+        std::string flag;
+        const char* script;
+        int code;
+        const char* left;
+    } cases[] = {
+        {"", "DELETE FROM TORVA.NOTA;\nROLLBACK;\n", 0, "1 2 3"},
+        {"", "DELETE FROM TORVA.NOTA WHERE ID = 1;\nSAVEPOINT A;\nDELETE FROM TORVA.NOTA;\nROLLBACK TO A;\n",
+         0, "2 3"},
+        {"", "DELETE FROM TORVA.NOTA WHERE ID = 1;\n", 0, "2 3"},  // a normal end commits
+        // an error is reported and undoes its statement alone: the end still commits the rest
+        {"",
+         "DELETE FROM TORVA.NOTA WHERE ID = 1;\nSELECT * FROM NADA;\nDELETE FROM TORVA.NOTA WHERE ID = 2;\n",
+         1, "3"},
+        // unless the run stops at it: then it rolls back what was not committed
+        {exitOnError,
+         "DELETE FROM TORVA.NOTA WHERE ID = 1;\nSELECT * FROM NADA;\nDELETE FROM TORVA.NOTA WHERE ID = 2;\n",
+         1, "1 2 3"},
+        {exitOnError,
+         "DELETE FROM TORVA.NOTA WHERE ID = 1;\nCOMMIT;\nDELETE FROM TORVA.NOTA WHERE ID = 2;\nSELECT * FROM "
+         "NADA;\n",
+         1, "2 3"},
+        {exitOnError, "DELETE FROM TORVA.NOTA WHERE ID = 1;\nSELECT 'open FROM DUAL;\n", 1, "1 2 3"},
+        {exitOnError,
+         "BEGIN\n  DELETE FROM TORVA.NOTA WHERE ID = 1;\n  COMMIT;\nEND;\n/\nSELECT * FROM NADA;\n", 1,
+         "2 3"},
+        // SET AUTOCOMMIT ON commits after each statement, OFF goes back to the transaction
+        {exitOnError,
+         "SET AUTOCOMMIT ON\nDELETE FROM TORVA.NOTA WHERE ID = 1;\nROLLBACK;\nSELECT * FROM NADA;\n", 1,
+         "2 3"},
+        {"",
+         "SET AUTOCOMMIT ON\nDELETE FROM TORVA.NOTA WHERE ID = 1;\nset autocommit off;\nDELETE FROM "
+         "TORVA.NOTA;\nROLLBACK;\n",
+         0, "2 3"},
+        {exitOnError, "DELETE FROM TORVA.NOTA WHERE ID = 1;\nSET AUTOCOMMIT 10\n", 1, "1 2 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag + " " + c.script);
+        ASSERT_EQ(
+            Host({"sql", Db()}, "",
+                 "DELETE FROM TORVA.NOTA;\nINSERT INTO TORVA.NOTA VALUES (1);\nINSERT INTO TORVA.NOTA VALUES "
+                 "(2);\nINSERT INTO TORVA.NOTA VALUES (3);\n")
+                .Code,
+            0);
+        std::vector<std::string> args{"sql", Db()};
+        if (!c.flag.empty()) args.push_back(c.flag);
+        Outcome o = Host(args, "", c.script);
+        EXPECT_EQ(o.Code, c.code) << o.Err;
+        if (c.code != 0 && !c.flag.empty()) {
+            EXPECT_NE(o.Err.find("the transaction was rolled back"), std::string::npos) << o.Err;
+        }
+        o = Host({"sql", Db(), "--command", "SELECT ID FROM TORVA.NOTA ORDER BY ID"});
+        std::string left;
+        for (size_t at = o.Out.find('\n') + 1, eol; (eol = o.Out.find('\n', at)) != std::string::npos;
+             at = eol + 1)
+            if (o.Out[at] != '(') left += (left.empty() ? "" : " ") + o.Out.substr(at, eol - at);
+        EXPECT_EQ(left, c.left) << o.Out;
+    }
+}
+
 // The role's password comes from the installation's settings only: a missing, public or invalid
 // one stops init and run with a message that says how to fix it and never shows a password.
 // A demo table listed by the framework's listing report (PDF) and exported by the print form

@@ -3,9 +3,11 @@
 #include "oracle/Script.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -75,6 +77,11 @@ TEST(SplitScript, SplitsAtSemicolonsOutsideQuotesAndComments) {
         {"SELECT 1 FROM DUAL\n/\nSELECT 2 FROM DUAL;\n/\n", {"SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL"}},
         // a character the engine refuses stays in its statement, for the engine to report
         {"SELECT `a` FROM DUAL; SELECT 2 FROM DUAL;", {"SELECT `a` FROM DUAL", "SELECT 2 FROM DUAL"}},
+        // the client's SET AUTOCOMMIT ends with its line (or its ";"); other SETs run to their ";"
+        {"SET AUTOCOMMIT ON\nDELETE FROM T;\nset auto off;\nSET AUTOCOMMIT ON -- each\nSELECT 1 FROM DUAL;",
+         {"SET AUTOCOMMIT ON", "DELETE FROM T", "set auto off", "SET AUTOCOMMIT ON", "SELECT 1 FROM DUAL"}},
+        {"SET AUTOCOMMIT OFF", {"SET AUTOCOMMIT OFF"}},
+        {"SET ROLE R\n  IDENTIFIED BY X;\n", {"SET ROLE R\n  IDENTIFIED BY X"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -219,6 +226,93 @@ TEST(Orasql, SplitsScriptsAsTheEngineReadsThem) {
     r = Orasql(db, "", "-e \"SELECT COUNT(*) N FROM TORVA.T; -- it's\"");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "N\n2\n");
+    for (const std::string& p : {db, db + "-wal", db + "-shm"}) std::remove(p.c_str());
+}
+
+// orasql keeps the script's statements in one transaction, as Oracle's command-line client does.
+// Each session starts from the rows 1, 2, 3; what is left afterwards is listed.
+TEST(Orasql, RunsTheScriptInOneTransaction) {
+    const std::string db = ::testing::TempDir() + "torva-orasql-txn-" + std::to_string(::getpid()) + ".db";
+    std::remove(db.c_str());
+    ora::Database::Create(db);
+    ASSERT_EQ(Orasql(db, "CREATE TABLE TORVA.T (ID NUMBER(5));\n").code, 0);
+    struct Case {
+        const char* script;
+        bool ok;
+        const char* left;
+    } cases[] = {
+        {"DELETE FROM TORVA.T;\nROLLBACK;\n", true, "1 2 3"},
+        {"DELETE FROM TORVA.T WHERE ID = 1;\nSAVEPOINT A;\nDELETE FROM TORVA.T;\nROLLBACK TO A;\n", true,
+         "2 3"},
+        {"DELETE FROM TORVA.T WHERE ID = 1;\n", true, "2 3"},  // the end commits
+        // the first error ends the run and rolls back what was not committed
+        {"DELETE FROM TORVA.T WHERE ID = 1;\nSELECT * FROM NADA;\nDELETE FROM TORVA.T;\n", false, "1 2 3"},
+        {"DELETE FROM TORVA.T WHERE ID = 1;\nCOMMIT;\nDELETE FROM TORVA.T WHERE ID = 2;\nSELECT * FROM "
+         "NADA;\n",
+         false, "2 3"},
+        {"SET AUTOCOMMIT ON\nDELETE FROM TORVA.T WHERE ID = 1;\nROLLBACK;\nSELECT * FROM NADA;\n", false,
+         "2 3"},
+        {"SET AUTOCOMMIT ON\nSET AUTOCOMMIT OFF\nDELETE FROM TORVA.T WHERE ID = 1;\nROLLBACK;\n", true,
+         "1 2 3"},
+        {"DELETE FROM TORVA.T WHERE ID = 1;\nSET AUTOCOMMIT 10\n", false, "1 2 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(
+            Orasql(db,
+                   "DELETE FROM TORVA.T;\nINSERT INTO TORVA.T VALUES (1);\nINSERT INTO TORVA.T VALUES (2);\n"
+                   "INSERT INTO TORVA.T VALUES (3);\n")
+                .code,
+            0);
+        Outcome r = Orasql(db, c.script);
+        EXPECT_EQ(r.code == 0, c.ok) << r.err;
+        r = Orasql(db, "SELECT ID FROM TORVA.T ORDER BY ID;\n");
+        std::string left;
+        for (char ch : r.out.substr(3)) left += ch == '\n' ? ' ' : ch;
+        EXPECT_EQ(left, std::string(c.left) + " ");
+    }
+    for (const std::string& p : {db, db + "-wal", db + "-shm"}) std::remove(p.c_str());
+}
+
+// An interrupted run (SIGTERM, as Ctrl-C's SIGINT) rolls back what its statements did.
+TEST(Orasql, AnInterruptRollsBack) {
+    const std::string db = ::testing::TempDir() + "torva-orasql-int-" + std::to_string(::getpid()) + ".db";
+    std::remove(db.c_str());
+    ora::Database::Create(db);
+    ASSERT_EQ(Orasql(db, "CREATE TABLE TORVA.T (ID NUMBER(5));\nINSERT INTO TORVA.T VALUES (1);\n").code, 0);
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::freopen("/dev/null", "w", stderr);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::execl(ORASQL_PATH, ORASQL_PATH, db.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    const std::string script = "DELETE FROM TORVA.T;\nSELECT 'ran' X FROM DUAL;\n";
+    ASSERT_EQ(::write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    // the input stays open: orasql waits for more, its DELETE done
+    std::string seen;
+    char buf[64];
+    while (seen.find("ran") == std::string::npos) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_NE(seen.find("ran"), std::string::npos);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(in[1]);
+    ::close(out[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_EQ(Orasql(db, "SELECT COUNT(*) N FROM TORVA.T;\n").out, "N\n1\n");
     for (const std::string& p : {db, db + "-wal", db + "-shm"}) std::remove(p.c_str());
 }
 

@@ -5,14 +5,17 @@
 //   orasql DB_FILE -e "SQL"     the statements of one text
 //   -u USER                     the session user (default ORASQL)
 //
-// Query results are printed as tab-separated text under a header line of column names. The first
-// error is printed as "ORA-nnnnn: text" on standard error and the program exits with status 1.
+// Query results are printed as tab-separated text under a header line of column names. The
+// statements run in one transaction, as in Oracle's command-line client (oracle/Client.h): the end
+// of the input commits; the first error is printed as "ORA-nnnnn: text" on standard error, rolls the
+// transaction back and ends the program with status 1; SIGINT or SIGTERM rolls it back as well.
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "oracle/Client.h"
 #include "oracle/Engine.h"
 #include "oracle/Format.h"
 #include "oracle/Script.h"
@@ -64,6 +67,10 @@ const char* kUsage =
     "  -e SQL    runs the statements in SQL instead of reading them from standard input;\n"
     "            a statement ends with ';', a block (BEGIN/DECLARE) with '/' on a line of its own\n"
     "  -u USER   the session user (default ORASQL)\n"
+    "  The statements run in one transaction, as in Oracle's command-line client: COMMIT, ROLLBACK,\n"
+    "  SAVEPOINT and ROLLBACK TO do what they say and the end of the input commits; SET AUTOCOMMIT ON\n"
+    "  commits after each statement. The first error ends the run and rolls the transaction back (as\n"
+    "  WHENEVER SQLERROR EXIT ROLLBACK), and so does an interrupt (Ctrl-C, SIGTERM).\n"
     "  --help    shows this text\n";
 
 int Usage() {
@@ -95,15 +102,19 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    ora::CatchInterrupts();
     try {
         auto db = ora::Database::Open(path);
         auto session = db->ConnectAs(user);
-        // Statements run as soon as they are complete, so that typed input answers line by line.
+        ora::ScriptClient client(*session);
+        // Statements run as soon as they are complete, so that typed input answers line by line. An
+        // error leaves the client unfinished: going away, it rolls the transaction back.
         ora::ScriptSplitter splitter;
         auto runReady = [&] {
             ora::ScriptStatement st;
             try {
-                while (splitter.Next(st)) Print(session->Execute(st.Text));
+                while (!ora::Interrupted() && splitter.Next(st))
+                    if (auto r = client.Run(st.Text)) Print(*r);
             } catch (const ora::EScriptError& e) {
                 std::cerr << "line " << e.Line << ": " << e.Message << '\n';
                 return false;
@@ -112,16 +123,23 @@ int main(int argc, char** argv) {
         };
         if (haveOne) {
             splitter.Feed(one);
-            splitter.Finish();
-            return runReady() ? 0 : 1;
+        } else {
+            String line;
+            while (!ora::Interrupted() && std::getline(std::cin, line)) {
+                splitter.Feed(line + "\n");
+                if (!runReady()) return 1;
+            }
         }
-        String line;
-        while (std::getline(std::cin, line)) {
-            splitter.Feed(line + "\n");
+        if (!ora::Interrupted()) {
+            splitter.Finish();
             if (!runReady()) return 1;
         }
-        splitter.Finish();
-        if (!runReady()) return 1;
+        if (const int signal = ora::Interrupted()) {
+            client.Abandon();
+            std::cerr << "orasql: interrupted; the transaction was rolled back\n";
+            return 128 + signal;
+        }
+        client.Finish();
     } catch (const EDatabaseError& e) {
         std::cerr << e.Message << '\n';
         return 1;

@@ -1,0 +1,103 @@
+#include "oracle/Client.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+#include "rtl/SysUtils.h"
+
+namespace ora {
+
+namespace {
+
+volatile std::sig_atomic_t caught = 0;
+
+extern "C" void OnInterrupt(int signal) {
+    caught = signal;
+    // the input ends here: a read of it that is about to wait for a line (the signal came just
+    // before it) finds its end at once instead of waiting for ever
+    const int saved = errno;
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::close(null);
+    }
+    errno = saved;
+}
+
+// The words of a statement, upper case.
+std::vector<String> Words(std::string_view text) {
+    std::vector<String> words;
+    String w;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!w.empty()) words.push_back(std::move(w)), w.clear();
+        } else {
+            w += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    if (!w.empty()) words.push_back(std::move(w));
+    return words;
+}
+
+}  // namespace
+
+ScriptClient::ScriptClient(Session& session) : session_(session) {
+    session_.StartTransaction();
+}
+
+ScriptClient::~ScriptClient() {
+    if (ended_) return;
+    try {
+        session_.Rollback();
+    } catch (const std::exception&) {
+        // going away: nothing is committed either way
+    }
+}
+
+std::optional<Result> ScriptClient::Run(std::string_view statement) {
+    const std::vector<String> w = Words(statement);
+    if (w.size() >= 2 && w[0] == "SET" && (w[1] == "AUTOCOMMIT" || w[1] == "AUTO")) {
+        if (w.size() == 3 && (w[2] == "ON" || w[2] == "IMMEDIATE" || w[2] == "IMM"))
+            autocommit_ = true;
+        else if (w.size() == 3 && w[2] == "OFF")
+            autocommit_ = false;
+        else
+            throw EDatabaseError("SET AUTOCOMMIT takes ON or OFF");
+        return std::nullopt;
+    }
+    Result r = session_.Execute(statement);
+    if (autocommit_) session_.CommitWork();
+    return r;
+}
+
+void ScriptClient::Finish() {
+    ended_ = true;
+    session_.Commit();
+}
+
+void ScriptClient::Abandon() {
+    ended_ = true;
+    session_.Rollback();
+}
+
+void CatchInterrupts() {
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    // no SA_RESTART: a read of the input waiting for a line is broken off; the second signal finds
+    // the default action back
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int Interrupted() {
+    return caught;
+}
+
+}  // namespace ora

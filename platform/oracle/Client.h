@@ -1,0 +1,53 @@
+// How Oracle's command-line client runs a script's statements, shared by orasql and torva-host sql:
+// - the statements run in a transaction of the session: COMMIT and ROLLBACK end it (the next
+//   statement begins another), SAVEPOINT and ROLLBACK TO work inside it, and nothing is committed
+//   behind the script's back (DDL too stays in it: the engine's DDL does not commit);
+// - a failed statement is undone on its own; the transaction goes on;
+// - SET AUTOCOMMIT ON (or IMMEDIATE) commits after each statement that succeeds, SET AUTOCOMMIT
+//   OFF goes back to the transaction (the client's own command: it ends with its line, see
+//   oracle/Script.h);
+// - Finish, a normal end, commits what is pending; Abandon (an error that ends the run, an
+//   interrupt) rolls it back, and so does a client that goes away without either.
+//
+//   ora::ScriptClient client(*session);
+//   while (splitter.Next(st))
+//       if (auto r = client.Run(st.Text)) Print(*r);   // EDatabaseError: report, go on or Abandon
+//   client.Finish();
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "oracle/Engine.h"
+
+namespace ora {
+
+class ScriptClient {
+  public:
+    explicit ScriptClient(Session& session);
+    ~ScriptClient();
+    ScriptClient(const ScriptClient&) = delete;
+    ScriptClient& operator=(const ScriptClient&) = delete;
+
+    // Runs one statement of the script (as oracle/Script.h splits it): SQL or a block, giving its
+    // result, or the client's SET AUTOCOMMIT, giving none. Raises EDatabaseError as
+    // Session::Execute does, and for a SET AUTOCOMMIT it does not know.
+    std::optional<Result> Run(std::string_view statement);
+    void Finish();   // commits what is pending
+    void Abandon();  // rolls back what is pending
+    bool Autocommit() const { return autocommit_; }
+
+  private:
+    Session& session_;
+    bool autocommit_ = false;
+    bool ended_ = false;
+};
+
+// The first SIGINT or SIGTERM marks the run interrupted and ends the standard input (the tool rolls
+// back and ends before its next statement, or as soon as its read of the input ends); a second one
+// ends the process at once, its open transaction never committed. Interrupted() is the signal
+// caught, 0 for none.
+void CatchInterrupts();
+int Interrupted();
+
+}  // namespace ora

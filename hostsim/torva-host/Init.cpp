@@ -1,7 +1,12 @@
 // torva-host init: creates a database file with the host schema, packages and demo data. The file
-// is built under a temporary name beside the target and renamed into place only when complete.
+// is built under a temporary name beside the target (TARGET.creating-PID) and renamed into place only
+// when complete. A database that another process has open is never replaced, and what an earlier init
+// that died left behind is removed.
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 
@@ -28,6 +33,53 @@ bool AnyDatabaseFile(const fs::path& p) {
     return false;
 }
 
+// Whether another process holds a lock on the file: every open connection to a database (SQLite's
+// locks on the file and on its -shm index, which the engine keeps while a database is open) does.
+bool LockedByOthers(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file, and beyond its end (SQLite's lock bytes lie past small files)
+    const bool locked = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+bool InUse(const fs::path& p) {
+    return LockedByOthers(p) || LockedByOthers(p.string() + "-shm");
+}
+
+// Removes the files of earlier inits of the same target whose process is gone (killed during the
+// build: TARGET.creating-PID and its -wal, -shm and -journal); a live process's are left alone.
+void RemoveLeftovers(const fs::path& target, std::ostream& out) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const String prefix = target.filename().string() + ".creating-";
+    std::error_code ec;
+    std::vector<fs::path> gone;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const String name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        size_t end = prefix.size();
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+        const String suffix = name.substr(end);
+        if (end == prefix.size() || end - prefix.size() > 9 ||
+            !(suffix.empty() || suffix == "-wal" || suffix == "-shm" || suffix == "-journal"))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name.substr(prefix.size(), end - prefix.size())));
+        if (pid == ::getpid() || !(::kill(pid, 0) != 0 && errno == ESRCH)) continue;
+        if (InUse(e.path()) || (suffix.empty() && InUse(e.path().string()))) continue;
+        gone.push_back(e.path());
+    }
+    for (const fs::path& p : gone) {
+        if (fs::remove(p, ec))
+            out << "Removed " << p.string() << ", left by an earlier init that did not finish.\n";
+    }
+}
+
 }  // namespace
 
 int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
@@ -39,10 +91,21 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
         err << "torva-host: " << target.string() << " is a folder, not a database file\n";
         return 1;
     }
+    RemoveLeftovers(target, out);
     if (AnyDatabaseFile(target) && !cl.Flag("--force")) {
         err << "torva-host: " << target.string() << " already exists; use --force to replace it\n";
         return 1;
     }
+    // replacing a database that another process has open would swap the file under it: its work
+    // would go on in the old file and be lost
+    const auto inUse = [&] {
+        if (!InUse(target)) return false;
+        err << "torva-host: " << target.string()
+            << " is in use by another process (a torva-host, orasql or the library has it open); it is "
+               "not replaced: end that process first\n";
+        return true;
+    };
+    if (inUse()) return 1;
     // --orders N: N generated orders on top of the demo data
     int pedidos = 0;
     if (cl.Has("--orders")) {
@@ -89,6 +152,11 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
         RemoveDatabaseFiles(temp);
         err << "torva-host: could not create " << target.string()
             << ": the database was not closed cleanly\n";
+        return 1;
+    }
+    // opened by another process while this one was building
+    if (inUse()) {
+        RemoveDatabaseFiles(temp);
         return 1;
     }
     RemoveDatabaseFiles(target);

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +131,106 @@ TEST_F(TorvaHostTest, InitCreatesTheDatabaseOnceUnlessForced) {
     for (const auto& e : fs::directory_iterator(dir_))
         if (e.path().filename().string().rfind("demo.db", 0) == 0) ++files;
     EXPECT_EQ(files, 1);
+}
+
+// A child process whose standard input and output the test holds.
+struct Child {
+    pid_t Pid = -1;
+    int In = -1, Out = -1;
+    Child(const std::vector<std::string>& argv) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        Pid = ::fork();
+        if (Pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::close(in[1]);
+            ::close(out[0]);
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        In = in[1];
+        Out = out[0];
+    }
+    void Write(const std::string& text) const {
+        EXPECT_EQ(::write(In, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // Reads its output until it holds what.
+    std::string ReadUntil(const std::string& what) const {
+        std::string seen;
+        char buf[256];
+        while (seen.find(what) == std::string::npos) {
+            const ssize_t n = ::read(Out, buf, sizeof buf);
+            if (n <= 0) break;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        return seen;
+    }
+    // Closes its input and waits for it: its exit code.
+    int Wait() {
+        if (In >= 0) ::close(In), In = -1;
+        int status = 0;
+        ::waitpid(Pid, &status, 0);
+        if (Out >= 0) ::close(Out), Out = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// init --force never swaps the file under a process that has the database open: a writer in the
+// middle of its work keeps its database, and its work lands in it.
+TEST_F(TorvaHostTest, InitRefusesToReplaceADatabaseInUse) {
+    ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    Child writer({ORASQL_EXE, Db(), "-u", "SYS"});
+    writer.Write("INSERT INTO TORVA.NOTA VALUES (1);\nSELECT 'written' X FROM DUAL;\n");
+    ASSERT_NE(writer.ReadUntil("written").find("written"), std::string::npos);
+    Outcome o = Host({"init", Db(), "--force"});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("is in use by another process"), std::string::npos) << o.Err;
+    writer.Write("INSERT INTO TORVA.NOTA VALUES (2);\n");
+    EXPECT_EQ(writer.Wait(), 0);
+    o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.NOTA"});
+    EXPECT_EQ(o.Out, "N\n2\n(1 row)\n") << o.Err;
+    // a reader keeps it too; once nobody has it open, --force replaces it
+    Child reader({ORASQL_EXE, Db(), "-u", "SYS"});
+    reader.Write("SELECT 'read' X FROM DUAL;\n");
+    ASSERT_NE(reader.ReadUntil("read").find("read"), std::string::npos);
+    EXPECT_EQ(Host({"init", Db(), "--force", "--no-demo"}).Code, 1);
+    EXPECT_EQ(reader.Wait(), 0);
+    o = Host({"init", Db(), "--force", "--no-demo"});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.NOTA"}).Code, 1);
+}
+
+// An init killed while it builds leaves its temporary files; the next init of the same database
+// removes them, and leaves alone those of an init still running.
+TEST_F(TorvaHostTest, InitRemovesWhatAKilledInitLeft) {
+    Child killed({TORVA_HOST_EXE, "init", Db(), "--orders", "9000000"});
+    const fs::path temp = Db() + ".creating-" + std::to_string(killed.Pid);
+    for (int i = 0; i < 3000 && !fs::exists(temp.string() + "-wal"); ++i) ::usleep(10000);
+    ASSERT_TRUE(fs::exists(temp.string() + "-wal"));
+    ::kill(killed.Pid, SIGKILL);
+    killed.Wait();
+    // a live init's files (this test's own process stands for it)
+    const fs::path live = Db() + ".creating-" + std::to_string(::getpid());
+    std::ofstream(live) << "";
+    ASSERT_TRUE(fs::exists(temp));
+    Outcome o = Host({"init", Db(), "--no-demo"});
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    EXPECT_NE(o.Out.find("Removed " + temp.string() + ", left by an earlier init"), std::string::npos)
+        << o.Out;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("demo.db", 0) == 0)
+            left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"demo.db", live.filename().string()}));
 }
 
 TEST_F(TorvaHostTest, SqlRunsStatementsWithThePackagesRegistered) {

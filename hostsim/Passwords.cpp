@@ -41,7 +41,16 @@ std::optional<Int64> CheckLogin(ora::Session& admin, const String& user, const S
 }
 
 void SetPassword(ora::Session& session, const String& user, const String& password) {
-    std::vector<ora::Bind> binds{{"SENHA_HASH", HashPassword(password)}, {"USERNAME", Upper(user)}};
+    StorePasswordHash(session, user, HashPassword(password));
+}
+
+void StorePasswordHash(ora::Session& session, const String& user, const String& hash) {
+    if (hash.empty()) {
+        std::vector<ora::Bind> binds{{"USERNAME", Upper(user)}};
+        session.Execute("DELETE FROM TORVA.USUARIO_SENHA WHERE USERNAME = :USERNAME", binds);
+        return;
+    }
+    std::vector<ora::Bind> binds{{"SENHA_HASH", hash}, {"USERNAME", Upper(user)}};
     ora::Result r = session.Execute(
         "UPDATE TORVA.USUARIO_SENHA SET SENHA_HASH = :SENHA_HASH WHERE USERNAME = :USERNAME", binds);
     if (r.RowsAffected == 0)
@@ -49,7 +58,9 @@ void SetPassword(ora::Session& session, const String& user, const String& passwo
             "INSERT INTO TORVA.USUARIO_SENHA (USERNAME, SENHA_HASH) "
             "SELECT USERNAME, :SENHA_HASH FROM TORVA.USUARIO WHERE USERNAME = :USERNAME",
             binds);
-    if (r.RowsAffected == 0) ora::RaiseOra(20001, "Usuário " + Upper(user) + " não cadastrado.");
+    if (r.RowsAffected == 0)
+        ora::RaiseOra(20001, "Usuário " + Upper(user) +
+                                 " não cadastrado: inclua-o em TORVA.USUARIO antes de lhe dar uma senha.");
 }
 
 }  // namespace hostsim

@@ -27,4 +27,10 @@ std::optional<Int64> CheckLogin(ora::Session& admin, const String& user, const S
 // Sets (or replaces) a user's password hash (an administrator's connection).
 void SetPassword(ora::Session& session, const String& user, const String& password);
 
+// The store of the login check's passwords, as the engine hands it CREATE USER ... IDENTIFIED BY,
+// ALTER USER ... IDENTIFIED BY (a hash) and DROP USER (an empty hash: the password goes). Only a user
+// of the host (a row of TORVA.USUARIO) has a password: another is refused with ORA-20001, saying to
+// add the row first.
+void StorePasswordHash(ora::Session& session, const String& user, const String& hash);
+
 }  // namespace hostsim

@@ -279,9 +279,10 @@ bool Database::ReadOnly() const {
     return impl_->readOnly;
 }
 
-void Database::SetLoginCheck(LoginCheck check) {
+void Database::SetLoginCheck(LoginCheck check, PasswordStore store) {
     std::lock_guard lk(impl_->mu);
     impl_->login = std::move(check);
+    impl_->passwordStore = std::move(store);
 }
 
 std::unique_ptr<Session> Database::Connect(const String& user, const String& password) {

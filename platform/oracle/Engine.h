@@ -127,6 +127,13 @@ struct Routine {
 
 // Login check installed by the host: user id for good credentials, nullopt to refuse.
 using LoginCheck = std::function<std::optional<Int64>(const String& user, const String& password)>;
+// Where the host keeps the passwords its login check verifies. CREATE USER u IDENTIFIED BY pw and
+// ALTER USER u IDENTIFIED BY pw hand it the user (upper case) and the new password's hash (the form
+// of oracle/Passwords.h; the password itself never leaves the engine); DROP USER u hands it an empty
+// hash (the user's password goes). It runs on the statement's session, inside the statement (what it
+// changes is undone with the statement) and with an administrator's rights; it raises to refuse
+// (a user the host does not know), and the statement then changes nothing.
+using PasswordStore = std::function<void(Session&, const String& user, const String& passwordHash)>;
 using Clock = std::function<TDateTime()>;
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -171,7 +178,12 @@ class Database : public std::enable_shared_from_this<Database> {
     // A connection that skips the login check (the host's own connection, fixtures, tools).
     std::unique_ptr<Session> ConnectAs(const String& user, Int64 userId = 0);
 
-    void SetLoginCheck(LoginCheck check);
+    // The host's login check, and where it keeps the passwords. Once a check is installed, users'
+    // passwords are the host's: CREATE/ALTER USER ... IDENTIFIED BY go to the store (refused with
+    // ORA-01031 without one) and the engine's own catalogue keeps none. Without a check, a user
+    // identified externally logs on only through a host's check, so a password set for it here would
+    // be one no logon reads: ALTER USER ... IDENTIFIED BY refuses it (ORA-01031).
+    void SetLoginCheck(LoginCheck check, PasswordStore store = {});
 
     // Routine registry (shared by every connection). Registering a name again replaces it.
     void RegisterFunction(const String& name, ScalarFunction fn, DataKind resultKind = DataKind::Unknown,

@@ -583,6 +583,15 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
             else
                 RunToEnd(s, guard.st, plan, result, i >= plan.Uncounted.size() || !plan.Uncounted[i]);
         }
+        if (plan.HostStep) {
+            // with the rights of the engine itself, as a server routine runs with its owner's
+            ++s.definer;
+            struct Back {
+                int& n;
+                ~Back() { --n; }
+            } back{s.definer};
+            plan.HostStep(session);
+        }
         if (plan.ClearsOnCommit) s.tempToClear.insert(plan.Table);
     } catch (...) {
         if (multi || ddl) {

@@ -83,6 +83,9 @@ struct Plan {
     bool ClearsOnCommit = false;     // DML on a temporary table whose rows go at commit
     bool Locks = false;              // takes the write lock before it runs (FOR UPDATE, NEXTVAL, LOCK TABLE)
     int LockWait = -1;               // seconds it waits for the lock: -1 until it is free, 0 NOWAIT
+    // DDL: a step of the host's run after Sql, inside the statement (CREATE/ALTER/DROP USER handing a
+    // password to the host's store)
+    std::function<void(Session&)> HostStep;
 };
 
 struct Database::Impl {
@@ -94,6 +97,7 @@ struct Database::Impl {
     sqlite3* keeper = nullptr;
     mutable std::mutex mu;
     LoginCheck login;
+    PasswordStore passwordStore;
     std::unordered_map<String, std::shared_ptr<Routine>> routines;
     std::map<String, String> env;
     std::atomic<std::uint64_t> schemaGen{1};

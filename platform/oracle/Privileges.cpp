@@ -272,8 +272,30 @@ void CompileGrant(Session::Impl& s, Parser& p, Plan& plan, bool grant) {
     CompileRoleGrant(s, p, plan, grant, items);
 }
 
-// IDENTIFIED BY pw | IDENTIFIED EXTERNALLY | NOT IDENTIFIED: the PASSWORD column's SQL value.
-String CompileIdentified(Parser& p, bool role) {
+// Whether the host's login check decides logons, and where it keeps passwords (may be empty).
+struct HostLogons {
+    bool Check = false;
+    PasswordStore Store;
+};
+
+HostLogons HostLogonsOf(Session::Impl& s) {
+    auto& d = s.db->impl();
+    std::lock_guard lk(d.mu);
+    return {static_cast<bool>(d.login), d.passwordStore};
+}
+
+// A user's password set while the host's login check decides logons goes to the host's store (the
+// engine's catalogue keeps it identified externally); without a store there is nowhere to keep it.
+void HandToTheHost(const HostLogons& host, Plan& plan, const String& user, const String& hash) {
+    if (!host.Store)
+        RaiseOra(1031, "insufficient privileges: the passwords of user '" + user +
+                           "' are kept by the host's login check, which takes no new one here");
+    plan.HostStep = [store = host.Store, user, hash](Session& session) { store(session, user, hash); };
+}
+
+// IDENTIFIED BY pw | IDENTIFIED EXTERNALLY | NOT IDENTIFIED: the PASSWORD column's SQL value (and in
+// hash, when given, the new password's hash).
+String CompileIdentified(Parser& p, bool role, String* hash = nullptr) {
     if (p.Accept("NOT")) {
         if (!role) p.Error(922, "missing or invalid option", p.Peek().Pos);
         p.Expect("IDENTIFIED");
@@ -285,7 +307,9 @@ String CompileIdentified(Parser& p, bool role) {
         return "'EXTERNAL'";
     }
     p.Expect("BY");
-    return Lit(HashPassword(Password(p)));
+    String h = HashPassword(Password(p));
+    if (hash) *hash = h;
+    return Lit(h);
 }
 
 void CompileCreate(Session::Impl& s, Parser& p, Plan& plan, bool role) {
@@ -294,7 +318,15 @@ void CompileCreate(Session::Impl& s, Parser& p, Plan& plan, bool role) {
     if (name == "PUBLIC" || BuiltInRole(name) || !KindOf(s, name).empty())
         RaiseOra(role ? 1921 : 1920, String(role ? "role" : "user") + " name '" + name +
                                          "' conflicts with another user or role name");
-    String password = CompileIdentified(p, role);
+    String hash;
+    String password = CompileIdentified(p, role, &hash);
+    if (!role && !hash.empty()) {
+        const HostLogons host = HostLogonsOf(s);
+        if (host.Check) {
+            HandToTheHost(host, plan, name, hash);
+            password = "'EXTERNAL'";
+        }
+    }
     if (!role) {
         // storage clauses mean nothing to this engine
         while (p.Accept("DEFAULT") || p.Accept("TEMPORARY")) {
@@ -317,9 +349,24 @@ void CompileAlter(Session::Impl& s, Parser& p, Plan& plan, bool role) {
     if (role || name != s.user) RequireAdmin(s);
     if (!p.Peek().Is("IDENTIFIED") && !p.Peek().Is("NOT"))
         Unimplemented(String("ALTER ") + (role ? "ROLE" : "USER") + " option");
-    String password = CompileIdentified(p, role);
+    String hash;
+    String password = CompileIdentified(p, role, &hash);
     if (!role && p.Accept("REPLACE")) Password(p);  // the old password: the session's logon already proved it
     p.ExpectEnd();
+    if (!role && !hash.empty()) {
+        const HostLogons host = HostLogonsOf(s);
+        if (host.Check) {
+            HandToTheHost(host, plan, name, hash);
+            return;
+        }
+        // an externally identified user logs on only through a host's check, which would never
+        // read a password kept here
+        auto rows = Query(s.con, "SELECT PASSWORD FROM \"ORA$USERS\" WHERE NAME = ?1", {name});
+        if (!rows.empty() && rows[0][0] == "EXTERNAL")
+            RaiseOra(1031, "insufficient privileges: user '" + name +
+                               "' logs on through the host's login check, which keeps its password: change "
+                               "it on a connection of the host");
+    }
     plan.Sql.push_back("UPDATE \"ORA$USERS\" SET PASSWORD = " + password + " WHERE NAME = " + Lit(name));
 }
 
@@ -346,6 +393,11 @@ void CompileDropUserOrRole(Session::Impl& s, Parser& p, Plan& plan, bool role) {
     plan.Sql.push_back("DELETE FROM \"ORA$PRIVS\" WHERE GRANTEE = " + Lit(name) +
                        (role ? " OR (PRIV = 'ROLE' AND OBJ = " + Lit(name) + ")" : String()));
     plan.Sql.push_back("DELETE FROM \"ORA$USERS\" WHERE NAME = " + Lit(name));
+    // a dropped user logs on no more: the host's store lets its password go
+    if (!role) {
+        const HostLogons host = HostLogonsOf(s);
+        if (host.Check && host.Store) HandToTheHost(host, plan, name, String());
+    }
 }
 
 // SET ROLE r [IDENTIFIED BY pw], ... | ALL | NONE: checked here; the plan lists the roles.

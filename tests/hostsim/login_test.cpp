@@ -42,6 +42,51 @@ TEST_F(LoginTest, InactiveUsersAndChangedPasswords) {
     EXPECT_THROW(hostsim::SetPassword(*admin, "NINGUEM", "x"), EDatabaseError);
 }
 
+// CREATE, ALTER and DROP USER change the login check's own store: what a statement reports done is
+// what the next logon finds, and a statement the store refuses changes nothing.
+TEST_F(LoginTest, UserStatementsChangeWhatTheLoginCheckReads) {
+    auto admin = host().Admin();
+    auto hashOf = [&](const char* user) {
+        std::vector<ora::Bind> b{{"U", user}};
+        ora::Result r = admin->Execute("SELECT SENHA_HASH FROM TORVA.USUARIO_SENHA WHERE USERNAME = :U", b);
+        return r.Rows.empty() ? String() : r.Rows[0][0].AsString();
+    };
+    // a user changes its own password (and only its own)
+    auto carla = host().Connect("CARLA", "carla2024");
+    carla->Execute("ALTER USER CARLA IDENTIFIED BY nova2025");
+    EXPECT_THROW(host().Connect("CARLA", "carla2024"), EDatabaseError);
+    EXPECT_EQ(host().Connect("CARLA", "nova2025")->UserId(), 103);
+    EXPECT_TRUE(hostsim::VerifyPassword("nova2025", hashOf("CARLA")));
+    EXPECT_EQ(hashOf("CARLA").find("nova2025"), String::npos);
+    EXPECT_THROW(carla->Execute("ALTER USER BRUNO IDENTIFIED BY dela"), EDatabaseError);
+    EXPECT_EQ(host().Connect("BRUNO", "bruno2024")->UserId(), 102);
+
+    // a user the host does not know gets no password, and nothing of the statement stays
+    try {
+        admin->Execute("CREATE USER EVE IDENTIFIED BY evinha");
+        ADD_FAILURE() << "EVE created without a row in TORVA.USUARIO";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode, 20001);
+        EXPECT_NE(e.Message.find("TORVA.USUARIO"), String::npos) << e.Message;
+    }
+    EXPECT_THROW(host().db().Connect("EVE", "evinha"), EDatabaseError);
+    admin->Execute("INSERT INTO TORVA.USUARIO (USERNAME, ID_USUARIO, NOME) VALUES ('EVE', 105, 'Eve')");
+    admin->Execute("CREATE USER EVE IDENTIFIED BY evinha");  // not ORA-01920: the refused one left nothing
+    EXPECT_EQ(host().db().Connect("EVE", "evinha")->UserId(), 105);
+
+    // a password change rolled back with its transaction was never made
+    admin->StartTransaction();
+    admin->Execute("ALTER USER EVE IDENTIFIED BY outra");
+    admin->Rollback();
+    EXPECT_THROW(host().db().Connect("EVE", "outra"), EDatabaseError);
+    EXPECT_EQ(host().db().Connect("EVE", "evinha")->UserId(), 105);
+
+    // a dropped user logs on no more
+    admin->Execute("DROP USER EVE");
+    EXPECT_THROW(host().db().Connect("EVE", "evinha"), EDatabaseError);
+    EXPECT_EQ(hashOf("EVE"), "");
+}
+
 TEST(Passwords, HashesAreSaltedAndNeverHoldThePassword) {
     const String a = hostsim::HashPassword("segredo", 1000);
     const String b = hostsim::HashPassword("segredo", 1000);

@@ -55,7 +55,13 @@ class TorvaHostTest : public ::testing::Test {
     // Runs torva-host with the arguments (and optional environment assignments and standard input).
     Outcome Host(const std::vector<std::string>& args, const std::string& env = "",
                  const std::string& input = "") {
-        std::string cmd = env + (env.empty() ? "" : " ") + Quote(TORVA_HOST_EXE);
+        return Program(TORVA_HOST_EXE, args, env, input);
+    }
+    // Runs orasql, the bare engine's tool, the same way.
+    Outcome Orasql(const std::vector<std::string>& args) { return Program(ORASQL_EXE, args, "", ""); }
+    Outcome Program(const std::string& exe, const std::vector<std::string>& args, const std::string& env,
+                    const std::string& input) {
+        std::string cmd = env + (env.empty() ? "" : " ") + Quote(exe);
         for (const auto& a : args) cmd += " " + Quote(a);
         const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
         std::ofstream(in) << input;
@@ -418,6 +424,44 @@ TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("ORA-01979"), std::string::npos) << o.Err;
     EXPECT_EQ(o.Err.find("OUTRA2024OUTRA2024OUTRA2024XY"), std::string::npos) << o.Err;
+}
+
+// ALTER USER and CREATE USER do what they report: CARLA's new password logs her in and the old one
+// no longer does; what the login check would never read is refused, and nothing changes.
+TEST_F(TorvaHostTest, UserStatementsChangeTheLoginTheToolsUse) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::vector<std::string> whoAmI{"sql",   Db(),        "--user",
+                                          "carla", "--command", "SELECT USER U FROM DUAL"};
+    Outcome o = Host({"sql", Db(), "--user", "carla", "--command", "ALTER USER CARLA IDENTIFIED BY nova2025"},
+                     "TORVA_PASSWORD=carla2024");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    o = Host(whoAmI, "TORVA_PASSWORD=carla2024");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("ORA-01017"), std::string::npos) << o.Err;
+    o = Host(whoAmI, "TORVA_PASSWORD=nova2025");
+    EXPECT_EQ(o.Out, "U\nCARLA\n(1 row)\n") << o.Err;
+
+    // the bare engine keeps no password for the host's users
+    o = Orasql({Db(), "-u", "SYS", "-e", "ALTER USER BRUNO IDENTIFIED BY dela"});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("logs on through the host's login check"), std::string::npos) << o.Err;
+    EXPECT_EQ(
+        Host({"sql", Db(), "--user", "bruno", "--command", "SELECT 1 FROM DUAL"}, "TORVA_PASSWORD=bruno2024")
+            .Code,
+        0);
+
+    // a new user logs in once the host knows it
+    o = Host({"sql", Db(), "--command", "CREATE USER EVE IDENTIFIED BY evinha"});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_NE(o.Err.find("inclua-o em TORVA.USUARIO"), std::string::npos) << o.Err;
+    const std::vector<std::string> eve{"sql", Db(), "--user", "eve", "--command", "SELECT USER U FROM DUAL"};
+    EXPECT_EQ(Host(eve, "TORVA_PASSWORD=evinha").Code, 1);
+    o = Host({"sql", Db(), "--exit-on-error"}, "",
+             "INSERT INTO TORVA.USUARIO (USERNAME, ID_USUARIO, NOME) VALUES ('EVE', 105, 'Eve');\n"
+             "CREATE USER EVE IDENTIFIED BY evinha;\n");
+    EXPECT_EQ(o.Code, 0) << o.Err;
+    o = Host(eve, "TORVA_PASSWORD=evinha");
+    EXPECT_EQ(o.Out, "U\nEVE\n(1 row)\n") << o.Err;
 }
 
 TEST_F(TorvaHostTest, SqlAsAUserGoesThroughTheLoginCheck) {

@@ -139,6 +139,37 @@ TEST_F(Privileges, WrongRolePasswordsAreSlowedDownPerConnection) {
     EXPECT_EQ(ora::FailedPasswordDelay(500).count(), 1000);
 }
 
+// A password no logon would read is refused: an externally identified user's on a database without
+// a host's login check, and any user's when the host's check keeps no store to take it. A store
+// installed with the check takes the hash (never the password) inside the statement.
+TEST_F(Privileges, PasswordsGoWhereTheLogonReadsThem) {
+    String message;
+    EXPECT_EQ(Code(*admin, "ALTER USER TORVA_VEN IDENTIFIED BY outra", &message), 1031);
+    EXPECT_NE(message.find("host's login check"), String::npos) << message;
+    EXPECT_EQ(Code(*admin, "ALTER USER CAIXA IDENTIFIED BY Caixa2"), 0);  // the engine's own user
+    EXPECT_EQ(db->Connect("CAIXA", "Caixa2")->UserName(), "CAIXA");
+
+    db->SetLoginCheck([](const String&, const String&) -> std::optional<Int64> { return std::nullopt; });
+    EXPECT_EQ(Code(*admin, "ALTER USER CAIXA IDENTIFIED BY Caixa3"), 1031);
+    EXPECT_EQ(Code(*admin, "CREATE USER NOVO IDENTIFIED BY x"), 1031);
+    EXPECT_EQ(Code(*admin, "CREATE USER NOVO"), 0);  // no password: nothing to keep
+
+    std::vector<std::pair<String, String>> stored;
+    db->SetLoginCheck([](const String&, const String&) -> std::optional<Int64> { return std::nullopt; },
+                      [&](ora::Session&, const String& user, const String& hash) {
+                          if (user == "RECUSADO") ora::RaiseOra(20001, "not a user of the host");
+                          stored.emplace_back(user, hash);
+                      });
+    admin->Execute("ALTER USER CAIXA IDENTIFIED BY Caixa3");
+    admin->Execute("DROP USER NOVO");
+    EXPECT_EQ(Code(*admin, "CREATE USER RECUSADO IDENTIFIED BY x"), 20001);
+    EXPECT_EQ(Code(*admin, "CREATE USER RECUSADO"), 0);  // the refused statement left no user behind
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].first, "CAIXA");
+    EXPECT_TRUE(ora::VerifyPassword("Caixa3", stored[0].second));
+    EXPECT_EQ(stored[1], (std::pair<String, String>{"NOVO", ""}));
+}
+
 TEST_F(Privileges, GrantAndRevokeTakeEffectInTheNextStatement) {
     auto caixa = As("CAIXA");
     const char* items = "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO";

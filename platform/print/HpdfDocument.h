@@ -30,6 +30,24 @@ class THpdfDocument {
                     " (detail " + IntToStr(static_cast<Int64>(error_.detail)) + ")");
     }
 
+    // Writes the document to path, raising E when it cannot be written whole (libharu's own file
+    // writer does not report a full disk: the bytes are made in memory and written as a file).
+    template <class E = Exception>
+    void Save(const String& path) const {
+        HPDF_SaveToStream(doc_);
+        Check<E>("PDF " + path);
+        String bytes(HPDF_GetStreamSize(doc_), '\0');
+        HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+        if (size > 0) HPDF_ReadFromStream(doc_, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+        Check<E>("PDF " + path);
+        bytes.resize(size);
+        try {
+            WriteFileBytes(path, bytes);
+        } catch (const EInOutError& e) {
+            throw E(e.Message);
+        }
+    }
+
   private:
     struct TError {
         HPDF_STATUS error = HPDF_OK;

@@ -53,7 +53,6 @@ TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
         });
         doc.Check<EPrintError>("PDF page");
     }
-    HPDF_SaveToFile(doc.Get(), fileName.c_str());
-    doc.Check<EPrintError>("PDF " + fileName);
+    doc.Save<EPrintError>(fileName);
     return out;
 }

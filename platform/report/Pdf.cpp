@@ -17,6 +17,7 @@ class TDoc {
     TDoc() { doc_.Require(); }
     HPDF_Doc Get() const { return doc_.Get(); }
     void Check(const String& what) const { doc_.Check(what); }
+    void Save(const String& path) const { doc_.Save(path); }
     // The standard font for a report font (looked up once per document).
     HPDF_Font Font(const TReportFont& f) {
         const String key = f.Name + (f.Bold ? "|B" : "|") + (f.Italic ? "I" : "");
@@ -197,6 +198,5 @@ void WritePdf(const TPageModel& model, const String& path) {
         if (inText) HPDF_Page_EndText(page);
         doc.Check("PDF page");
     }
-    if (HPDF_SaveToFile(doc.Get(), path.c_str()) != HPDF_OK) doc.Check("Cannot write the PDF " + path);
-    doc.Check("Cannot write the PDF " + path);
+    doc.Save(path);
 }

@@ -139,7 +139,7 @@ void WriteFileBytes(const String& fileName, const String& bytes) {
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     if (!out) throw EInOutError(SystemError("Cannot create file", fileName, errno), errno);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
+    out.close();
     if (!out) throw EInOutError(SystemError("Cannot write file", fileName, errno), errno);
 }
 

@@ -146,6 +146,8 @@ TEST(Pdf, OnePagePerPrintedPageReadBackFromTheFile) {
     EXPECT_NE(pdf.find("/Count 3"), String::npos);
     DeleteFile(file);
     EXPECT_THROW(RenderPdf(rd->Job(), "/nonexistent-folder/x.pdf"), EPrintError);
+    // a full disk (the device that is always full) is reported, not a PDF cut short
+    EXPECT_THROW(RenderPdf(rd->Job(), "/dev/full"), EPrintError);
 }
 
 // The renderers against the plainest reading of what they promise, on random jobs: a grid of cells

@@ -1,11 +1,14 @@
 // torva-host run and print: load the library as the desktop host does (dlopen, exports resolved by
 // name, never linked), hand over the connection and call the entry points.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -315,6 +318,81 @@ class PrintUser : public TInteraction {
     std::ostream& out_;
 };
 
+// The file a print is delivered to. A temporary file beside it is made before anything runs, so a
+// path that cannot be written is refused first; the job is written into it and renamed into place
+// once complete. A print that is not delivered leaves no file of its own behind.
+class Delivery {
+  public:
+    explicit Delivery(const String& target) : target_(target) {
+        std::error_code ec;
+        const fs::path path(target);
+        if (fs::is_directory(path, ec))
+            throw std::runtime_error("cannot write " + target + ": it is a folder");
+        const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        if (!fs::is_directory(folder, ec))
+            throw std::runtime_error("cannot write " + target + ": folder " + folder.string() +
+                                     " does not exist");
+        if (fs::exists(path, ec) && ::access(target.c_str(), W_OK) != 0)
+            throw std::runtime_error("cannot write " + target + ": " + std::strerror(errno));
+        const String ext = path.extension().string();
+        String name = (folder / ("." + path.filename().string() + ".XXXXXX")).string() + ext;
+        std::vector<char> buf(name.begin(), name.end());
+        buf.push_back('\0');
+        const int fd = ::mkstemps(buf.data(), static_cast<int>(ext.size()));
+        if (fd < 0) throw std::runtime_error("cannot write " + target + ": " + std::strerror(errno));
+        // the mode a file the user creates gets (mkstemps makes it private)
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        ::close(fd);
+        temp_ = buf.data();
+    }
+    ~Delivery() {
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+    // Where the job is written.
+    const String& File() const { return temp_; }
+    // The written job takes the target's name.
+    void Deliver() {
+        if (::rename(temp_.c_str(), target_.c_str()) != 0)
+            throw std::runtime_error("cannot write " + target_ + ": " + std::strerror(errno));
+        temp_.clear();
+        delivered_ = true;
+    }
+    // A failure's message naming the target where it named the temporary file.
+    String Why(const String& message) const {
+        String text = message;
+        if (temp_.empty()) return text;
+        for (size_t at = text.find(temp_); at != String::npos; at = text.find(temp_, at + target_.size()))
+            text.replace(at, temp_.size(), target_);
+        return text;
+    }
+    // Takes a delivered file back (its print was not kept).
+    void Withdraw() {
+        if (delivered_) ::unlink(target_.c_str());
+        delivered_ = false;
+    }
+
+  private:
+    String target_;
+    String temp_;
+    bool delivered_ = false;
+};
+
+// The orders of --orders that TORVA_VEN.PEDIDO does not hold, as "N, M".
+String MissingOrders(ora::Session& s, const std::vector<Int64>& orders) {
+    String missing;
+    for (Int64 order : orders) {
+        std::vector<ora::Bind> b{{"PEDIDO", order}};
+        if (s.Execute("SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO", b).Rows.empty())
+            missing += (missing.empty() ? "" : ", ") + std::to_string(order);
+    }
+    return missing;
+}
+
 }  // namespace
 
 int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& err) {
@@ -368,6 +446,13 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
     const String path = cl.Positional()[0];
     if (!DatabaseFileFound(path, err)) return 1;
+    std::unique_ptr<Delivery> delivery;
+    try {
+        delivery = std::make_unique<Delivery>(outFile);
+    } catch (const std::exception& e) {
+        err << "torva-host: " << e.what() << "\n";
+        return 1;
+    }
     try {
         Library lib(cl.Option("--library", DefaultLibrary()));
         const String entryName = "ex_" + layout;
@@ -391,12 +476,20 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
             auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
             if (cl.Has("--now")) session->SetClock([now] { return now; });
             PrepareScreen(*session, "CERTIFICADO_INSPECAO");
+            if (const String missing = MissingOrders(*session, orders); !missing.empty())
+                throw std::runtime_error((missing.find(',') == String::npos
+                                              ? "order " + missing + " does not exist"
+                                              : "orders " + missing + " do not exist") +
+                                         " (--orders takes the orders' SEQUENCIAL_PEDIDO)");
             const int language =
                 session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
             const char* password = std::getenv("TORVA_PASSWORD");
             HandOver(*session, path, password ? password : "", withPassword, language, dbSync);
             out << "host: DBSync\n";
 
+            // The print is one transaction of the host's: what the layout writes (the batch stamps)
+            // is kept only when it printed without error and its job was delivered.
+            session->StartTransaction();
             bool failed = false;
             // Opens the jobs, calls the entry with the form's variable, closes the jobs and writes the
             // job the layout printed on.
@@ -420,7 +513,13 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
                 if (rd2)
                     for (const TPrintCall& c : rd2->Job().Calls())
                         if (c.kind == TPrintCall::kText) job = &rd2->Job();
-                const std::vector<TBeyondPage> beyond = RenderizaTrabalho(*job, outFile);
+                std::vector<TBeyondPage> beyond;
+                try {
+                    beyond = RenderizaTrabalho(*job, delivery->File());
+                } catch (const std::exception& e) {
+                    throw std::runtime_error(delivery->Why(e.what()));
+                }
+                delivery->Deliver();
                 out << "host: " << job->Printer << ", " << job->Pages()
                     << (job->Pages() == 1 ? " page" : " pages") << " written to " << outFile << "\n";
                 for (const TBeyondPage& b : beyond)
@@ -437,6 +536,17 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
                 PreparaCertificado(*form, orders);
                 for (const String& s : sets) DefineMembro(*form, s);
                 imprime(form.get(), form->RDprint1, form->RDprint2);
+            }
+            if (failed) {
+                session->Rollback();
+                out << "host: the print failed: what it wrote to the database was undone\n";
+            } else {
+                try {
+                    session->Commit();
+                } catch (...) {
+                    delivery->Withdraw();
+                    throw;
+                }
             }
             exitLibrary();
             Application->SetInteraction(previous);

@@ -1057,6 +1057,42 @@ TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
               1);
 }
 
+// A print is kept whole or not at all: an output that cannot be written is refused before anything
+// runs, an order that does not exist is named, and neither leaves a stamp or a file; a good print
+// stamps and leaves only its file.
+TEST_F(TorvaHostTest, APrintThatIsNotDeliveredChangesNothing) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string lote =
+        "SELECT TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO L FROM TORVA_PCP.LOTE_ENTRADA WHERE "
+        "ID_LOTE_ENTRADA = 3";
+    fs::create_directory(dir_ / "pasta.txt");
+    const fs::path saida = dir_ / "saida";
+    fs::create_directory(saida);
+    struct Case {
+        std::string Orders, Out, Err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"4", (dir_ / "nao-existe" / "x.txt").string(), "does not exist"},
+             {"4", (dir_ / "pasta.txt").string(), "it is a folder"},
+             {"999999", (saida / "x.txt").string(), "order 999999 does not exist"},
+             {"999999,4,888888", (saida / "x.pdf").string(), "orders 999999, 888888 do not exist"}}) {
+        SCOPED_TRACE(c.Orders + " " + c.Out);
+        Outcome o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", c.Orders,
+                          "--out", c.Out, "--set", "numeroDocumento=77", "--library", REAL_LIBRARY});
+        EXPECT_EQ(o.Code, 1);
+        EXPECT_NE(o.Err.find(c.Err), std::string::npos) << o.Err;
+        EXPECT_EQ(o.Out.find("host: ex_"), std::string::npos) << o.Out;
+        EXPECT_TRUE(fs::is_empty(saida));
+        EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\n/\n(1 row)\n");
+    }
+    Outcome o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out",
+                      (saida / "x.txt").string(), "--set", "numeroDocumento=77", "--library", REAL_LIBRARY});
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(saida), fs::directory_iterator()), 1);
+    EXPECT_GT(fs::file_size(saida / "x.txt"), 0u);
+    EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/77\n(1 row)\n");
+}
+
 // The footer-procedure and Darvik layouts print the demo's invoiced order; the footer-procedure ones
 // stamp the batch of the company's SIF and leave the Cuiabá plant's batch alone, whose SIF the
 // certificate's SIF list still shows.

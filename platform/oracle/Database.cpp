@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -35,12 +36,7 @@ Database::~Database() {
 namespace {
 
 void ExecOrThrow(sqlite3* con, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(con, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        String msg = err ? err : "error";
-        sqlite3_free(err);
-        RaiseOra(600, "internal error code, arguments: [" + msg + "]");
-    }
+    if (sqlite3_exec(con, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseCatalogueError(con);
 }
 
 const char* kMetadata =
@@ -101,6 +97,22 @@ void Configure(sqlite3* con, bool memory, bool readOnly) {
     sqlite3_exec(con, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
 }
 
+// Whether a file that SQLite cannot read still shows it was a database: SQLite's signature at its
+// start, or this engine's application id where SQLite keeps it (a damaged file, not another kind).
+bool LooksLikeADatabase(const String& path) {
+    char header[72] = {};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    const size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    const bool signature = n >= 16 && std::memcmp(header, "SQLite format 3", 16) == 0;
+    const bool ours = n >= 72 && static_cast<unsigned char>(header[68]) == ((kApplicationId >> 24) & 0xFF) &&
+                      static_cast<unsigned char>(header[69]) == ((kApplicationId >> 16) & 0xFF) &&
+                      static_cast<unsigned char>(header[70]) == ((kApplicationId >> 8) & 0xFF) &&
+                      static_cast<unsigned char>(header[71]) == (kApplicationId & 0xFF);
+    return signature || ours;
+}
+
 // Checks, before anything is written, that the file is one of this engine's databases: one made by
 // Create carries the engine's application id; one made before it had the id has its tables.
 void CheckOurs(sqlite3* con, const String& path) {
@@ -119,7 +131,8 @@ void CheckOurs(sqlite3* con, const String& path) {
             break;
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-            RaiseFile(path, "not a database file");
+            RaiseFile(path,
+                      LooksLikeADatabase(path) ? "the database file is damaged" : "not a database file");
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_AUTH:

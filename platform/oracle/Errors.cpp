@@ -68,6 +68,16 @@ void RaiseReadOnly(const Database::Impl& d) {
                  (d.readOnly ? " is open for reading only)" : ": the file or its folder cannot be written)"));
 }
 
+void RaiseCatalogueError(sqlite3* con) {
+    const int code = sqlite3_errcode(con);
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+        const char* file = sqlite3_db_filename(con, "main");
+        RaiseOra(1578, String("ORACLE data block corrupted: the database file ") + (file ? file : "") +
+                           " is damaged");
+    }
+    RaiseOra(600, String("internal error code, arguments: [") + sqlite3_errmsg(con) + "]");
+}
+
 void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
     CheckPending();
     int ext = sqlite3_extended_errcode(con);
@@ -147,7 +157,8 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
             RaiseOra(27072, "File I/O error on " + db->impl().path + " (" + msg + ")");
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-            RaiseOra(1578, "ORACLE data block corrupted (" + db->impl().path + ": " + msg + ")");
+            RaiseOra(1578,
+                     "ORACLE data block corrupted: the database file " + db->impl().path + " is damaged");
         default:
             break;
     }

@@ -26,6 +26,10 @@ class Parser;
 
 String UpperText(std::string_view s);
 
+// A failure of SQLite outside a statement (opening the catalogue, reading the privileges): a damaged
+// database file raises ORA-01578 naming the file; anything else ORA-00600 with SQLite's text.
+[[noreturn]] void RaiseCatalogueError(sqlite3* con);
+
 // A table or view of the catalogue.
 struct TableInfo {
     String Name;  // stored name: "SCHEMA.TABLE" (or "TABLE" without a schema)

@@ -61,7 +61,7 @@ std::vector<std::vector<String>> Query(sqlite3* con, const char* sql,
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(con, sql, -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
-        RaiseOra(600, String("internal error code, arguments: [") + sqlite3_errmsg(con) + "]");
+        RaiseCatalogueError(con);
     }
     int i = 0;
     for (const String& a : args)
@@ -76,8 +76,7 @@ std::vector<std::vector<String>> Query(sqlite3* con, const char* sql,
         rows.push_back(std::move(row));
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        RaiseOra(600, String("internal error code, arguments: [") + sqlite3_errmsg(con) + "]");
+    if (rc != SQLITE_DONE) RaiseCatalogueError(con);
     return rows;
 }
 

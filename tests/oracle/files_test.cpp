@@ -80,6 +80,39 @@ TEST_F(DatabaseFiles, OpenRefusesWhatIsNotOneOfItsDatabasesAndWritesNothing) {
         EXPECT_FALSE(fs::exists(dir_ / journal));
 }
 
+// A database of this engine whose file was damaged is said to be damaged, not to be some other
+// kind of file: its header overwritten (Open refuses it), or its pages past the first (a read fails).
+TEST_F(DatabaseFiles, ADamagedDatabaseIsSaidToBeDamaged) {
+    for (const char* name : {"header.db", "pages.db"}) {
+        auto db = ora::Database::Create((dir_ / name).string());
+        auto s = db->ConnectAs("TORVA");
+        s->Execute("CREATE TABLE TORVA.T (X VARCHAR2(100))");
+        for (int i = 0; i < 50; ++i) s->Execute("INSERT INTO TORVA.T VALUES (RPAD('x', 100, 'x'))");
+    }
+    auto damage = [](const fs::path& p, std::streamoff from, std::streamoff count) {
+        std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(from);
+        f << std::string(static_cast<size_t>(count), '\xAB');
+    };
+    damage(dir_ / "header.db", 0, 16);
+    const std::string header = OpenError(dir_ / "header.db");
+    EXPECT_EQ(header, "ORA-27041: unable to open file " + (dir_ / "header.db").string() +
+                          ": the database file is damaged");
+
+    const fs::path pages = dir_ / "pages.db";
+    const auto size = static_cast<std::streamoff>(fs::file_size(pages));
+    ASSERT_GT(size, 4096);
+    damage(pages, 4096, size - 4096);
+    std::string error;
+    try {
+        ora::Database::Open(pages.string())->ConnectAs("TORVA")->Execute("SELECT COUNT(*) FROM TORVA.T");
+    } catch (const EDatabaseError& e) {
+        error = e.Message;
+    }
+    EXPECT_EQ(error,
+              "ORA-01578: ORACLE data block corrupted: the database file " + pages.string() + " is damaged");
+}
+
 TEST_F(DatabaseFiles, CreateMakesPrivateFilesAndRefusesExistingOnes) {
     const fs::path p = dir_ / "new.db";
     {

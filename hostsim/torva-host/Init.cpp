@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -147,11 +148,18 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
         err << "torva-host: could not create " << target.string() << ": " << e.what() << "\n";
         return 1;
     }
-    // The database is closed: its journal is merged back into the file.
+    // The database is closed: its journal is merged back into the file. A journal left behind could
+    // not be merged: most often the disk has no room for it.
     if (fs::exists(temp.string() + "-wal", ec)) {
+        std::error_code sizeError, spaceError;
+        const std::uintmax_t journal = fs::file_size(temp.string() + "-wal", sizeError);
+        const fs::space_info space = fs::space(folder, spaceError);
         RemoveDatabaseFiles(temp);
-        err << "torva-host: could not create " << target.string()
-            << ": the database was not closed cleanly\n";
+        err << "torva-host: could not create " << target.string() << ": ";
+        if (!sizeError && !spaceError && space.available < journal)
+            err << "the disk holding " << folder.string() << " is full\n";
+        else
+            err << "its journal could not be written back into the database file\n";
         return 1;
     }
     // opened by another process while this one was building

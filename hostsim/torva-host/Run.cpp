@@ -210,7 +210,9 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     if (!DatabaseFileFound(path, err)) return 1;
     std::error_code ec;
     if (cl.Has("--script") && !fs::is_regular_file(cl.Option("--script"), ec)) {
-        err << "torva-host: script " << cl.Option("--script") << " not found\n";
+        err << "torva-host: script " << cl.Option("--script")
+            << (fs::is_directory(cl.Option("--script"), ec) ? " is a folder, not a script file\n"
+                                                            : " not found\n");
         return 1;
     }
     try {

@@ -2,7 +2,9 @@
 // registered, printing each result. The statements run in one transaction, as in Oracle's
 // command-line client (oracle/Client.h): a normal end commits, even after failed statements;
 // --exit-on-error stops at the first error and rolls back, as an interrupt does.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -47,12 +49,24 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
     if (cl.Has("--command")) {
         text = cl.Option("--command");
     } else if (cl.Has("--file")) {
-        std::ifstream f(cl.Option("--file"), std::ios::binary);
-        if (!f) {
-            err << "torva-host: cannot read " << cl.Option("--file") << "\n";
+        const String file = cl.Option("--file");
+        std::error_code ec;
+        if (fs::is_directory(file, ec)) {
+            err << "torva-host: " << file << " is a folder, not a file of SQL\n";
             return 1;
         }
-        text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        std::ifstream f(file, std::ios::binary);
+        if (!f) {
+            err << "torva-host: cannot read " << file << ": " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        std::ostringstream all;
+        all << f.rdbuf();
+        if (f.bad()) {
+            err << "torva-host: cannot read " << file << ": " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        text = all.str();
     } else {
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

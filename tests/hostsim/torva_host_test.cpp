@@ -1193,6 +1193,13 @@ TEST_F(TorvaHostTest, HelpAndFilesAreHonest) {
     o = Host({"sql", dir_.string(), "--command", "SELECT 1 FROM DUAL"});
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("is a folder, not a database file"), std::string::npos) << o.Err;
+    // a folder given for a file of SQL or a script is named as one
+    o = Host({"sql", Db(), "--file", dir_.string()});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_EQ(o.Err, "torva-host: " + dir_.string() + " is a folder, not a file of SQL\n");
+    o = Host({"run", Db(), "--script", dir_.string()});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_EQ(o.Err, "torva-host: script " + dir_.string() + " is a folder, not a script file\n");
 }
 
 }  // namespace

@@ -1206,6 +1206,22 @@ String TF_DigitacaoPedido::CondicaoBusca(const String& Valor, bool Texto, bool& 
 void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
     // 1.
     TF_EntryGrid5::B_LocalizaClick(Sender);
+    // A field searched by number takes only a number: anything else is said to the user, and the
+    // list stays as it is.
+    {
+        const int campo = ComboCampo->ItemIndex();
+        String v = Trim(Word_Search->Text());
+        if (campo == cEquipeVenda) v = SomenteNumeros(v);
+        bool vinculado = false;
+        double numero = 0;
+        if (v != "") CondicaoBusca(v, campo == cNumeroPedido || campo == cCnpjCliente, vinculado);
+        if (vinculado && !TryStrToFloat(v, numero)) {
+            MessageDlg("Atenção! A pesquisa por " + ComboCampo->Text() + " pede um número, e \"" + v +
+                           "\" não é um número. Por favor verifique.",
+                       mtWarning, mbOK, 0);
+            return;
+        }
+    }
     MainTable->Close();
     MainTable->SQL().SetText(MainTableOriginal);
     // 2.

@@ -204,6 +204,34 @@ TEST_F(ListaPedidos, SearchConditionsReplaceTheMarkers) {
     EXPECT_EQ(Numeros().size(), 5u);
 }
 
+// A field searched by number refuses a text that is no number with a message in the interface's
+// language, and the list keeps what it showed.
+TEST_F(ListaPedidos, ANumberFieldRefusesATextThatIsNoNumber) {
+    Abre();
+    ui.Pick(F->ComboPeriodo, "Este Mês");
+    Localiza();
+    const std::vector<Int64> antes = Numeros();
+    ASSERT_FALSE(antes.empty());
+    ui.Pick(F->ComboCampo, "Cliente");
+    ui.Type(F->Word_Search, "100 OR 1=1");
+    ui.ExpectMessage(
+        "Atenção! A pesquisa por Cliente pede um número, e \"100 OR 1=1\" não é um número. Por favor "
+        "verifique.",
+        mrOk);
+    Localiza();
+    EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
+    EXPECT_TRUE(F->MainTable->Active());
+    EXPECT_EQ(Numeros(), antes);
+    // a number searches; a LIKE operator compares the text and takes any
+    ui.Type(F->Word_Search, "101");
+    Localiza();
+    EXPECT_EQ(Numeros(), std::vector<Int64>{1002});
+    ui.Pick(F->ComboOperador, "Contendo");
+    ui.Type(F->Word_Search, "1 OR");
+    Localiza();
+    EXPECT_TRUE(Numeros().empty());
+}
+
 TEST_F(ListaPedidos, TeamSearchKeepsTheDigitsAndBindsTheNumber) {
     Abre();
     ui.Pick(F->ComboPeriodo, "Este Mês");

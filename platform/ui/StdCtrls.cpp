@@ -55,7 +55,16 @@ void TCustomEdit::SetCharCase(TEditCharCase v) {
 }
 
 int TCustomEdit::TextLength() const {
+    if (PlainText()) return PlainLength();
     return static_cast<int>(ToU32(GetText()).size());
+}
+
+int TCustomEdit::PlainLength() const {
+    if (byteCount_ != text_.size()) {
+        charCount_ = static_cast<int>(ToU32(text_).size());
+        byteCount_ = text_.size();
+    }
+    return charCount_;
 }
 
 void TCustomEdit::SetSelStart(int v) {
@@ -73,7 +82,32 @@ String TCustomEdit::SelText() const {
     return FromU32(t.substr(start, static_cast<size_t>(selLength_)));
 }
 
+bool TCustomEdit::AppendInPlace(const String& added) {
+    if (!PlainText()) return false;
+    const int before = PlainLength();
+    text_ += added;
+    charCount_ = before + static_cast<int>(ToU32(added).size());
+    byteCount_ = text_.size();
+    return true;
+}
+
 void TCustomEdit::SetSelText(const String& text) {
+    // Typing at the end appends in place where the control can: the text is neither decoded nor
+    // copied whole.
+    if (selLength_ == 0 && selStart_ >= TextLength()) {
+        String added = text;
+        if (charCase_ == ecUpperCase) added = ui_text::Upper(added);
+        if (charCase_ == ecLowerCase) added = ui_text::Lower(added);
+        if (added.empty()) return;
+        const int caret = TextLength() + static_cast<int>(ToU32(added).size());
+        if (AppendInPlace(added)) {
+            Changed("Text");
+            Change();
+            selStart_ = std::min(caret, TextLength());
+            selLength_ = 0;
+            return;
+        }
+    }
     std::u32string t = ToU32(GetText());
     size_t start = std::min(static_cast<size_t>(selStart_), t.size());
     size_t len = std::min(static_cast<size_t>(selLength_), t.size() - start);
@@ -113,6 +147,7 @@ void TCustomEdit::PasteFromClipboard() {
 }
 
 void TCustomEdit::SetTextValue(const String& v) {
+    byteCount_ = String::npos;  // counted again when next asked
     String value = v;
     if (charCase_ == ecUpperCase) value = ui_text::Upper(value);
     if (charCase_ == ecLowerCase) value = ui_text::Lower(value);
@@ -153,11 +188,10 @@ void TCustomEdit::TypeText(const String& text) {
 }
 
 void TCustomEdit::HandleKeyDown(Word& key, TShiftState shift) {
-    const int len = TextLength();
     switch (key) {
         case VK_DELETE:
             if (!BeginUserEdit()) return;
-            if (selLength_ == 0 && selStart_ < len) selLength_ = 1;
+            if (selLength_ == 0 && selStart_ < TextLength()) selLength_ = 1;
             if (selLength_ > 0) {
                 modified_ = true;
                 SetSelText("");
@@ -173,7 +207,7 @@ void TCustomEdit::HandleKeyDown(Word& key, TShiftState shift) {
             SetSelStart(0);
             break;
         case VK_END:
-            SetSelStart(len);
+            SetSelStart(TextLength());
             break;
         default:
             break;
@@ -536,6 +570,7 @@ void TRadioButton::SetChecked(bool v) {
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
     SetAutoSelect(false);
     lines_.OnChange = [this](TObject*) {
+        chars_ = -1;
         if (settingText_) return;
         Changed("Lines");
         Change();
@@ -658,7 +693,35 @@ String TCustomMemo::GetText() const {
     return out;
 }
 
+int TCustomMemo::TextLength() const {
+    if (chars_ < 0) chars_ = static_cast<int>(ToU32(GetText()).size());
+    return chars_;
+}
+
+bool TCustomMemo::AppendInPlace(const String& added) {
+    // A typed line break adds a line; other text goes on the end of the last line.
+    const bool lineBreak = added == "\r\n";
+    if (!lineBreak && added.find_first_of("\r\n") != String::npos) return false;
+    const int before = TextLength();
+    {
+        settingText_ = true;
+        TFinally reset([this] { settingText_ = false; });
+        if (lineBreak) {
+            if (lines_.Count() == 0) lines_.Add("");
+            lines_.Add("");
+        } else if (lines_.Count() == 0) {
+            lines_.Add(added);
+        } else {
+            const int last = lines_.Count() - 1;
+            lines_.Put(last, lines_.Get(last) + added);
+        }
+    }
+    chars_ = before + static_cast<int>(ToU32(added).size());
+    return true;
+}
+
 void TCustomMemo::SetTextValue(const String& v) {
+    chars_ = -1;
     String value = v;
     if (CharCase() == ecUpperCase) value = ui_text::Upper(value);
     if (CharCase() == ecLowerCase) value = ui_text::Lower(value);

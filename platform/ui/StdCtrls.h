@@ -104,8 +104,18 @@ class TCustomEdit : public TWinControl {
     void TypeText(const String& text);  // a user edit at the selection
     // Length in characters of what the caret moves over (a masked edit counts its mask positions).
     virtual int TextLength() const;
+    // Whether the text is kept as it is shown (no mask, no lines of its own).
+    virtual bool PlainText() const { return true; }
+    // Appends typed text (folded already) at the end of the text in place, without running OnChange;
+    // false where the control cannot, and the whole text is then set again. Typing at the end so
+    // takes time in proportion to what is typed, not to the text's length.
+    virtual bool AppendInPlace(const String& added);
 
   private:
+    // The character count of the plain text, for the text of byteCount_ bytes it was counted on.
+    int PlainLength() const;
+    mutable int charCount_ = 0;
+    mutable size_t byteCount_ = String::npos;
     bool readOnly_ = false;
     int maxLength_ = 0;
     TEditCharCase charCase_ = ecNormal;
@@ -147,6 +157,7 @@ class TCustomMaskEdit : public TCustomEdit {
     void HandleKeyPress(TKeyChar& key) override;
     void DoExit() override;
     int TextLength() const override;
+    bool PlainText() const override { return !IsMasked(); }
 
   private:
     struct MaskChar {
@@ -321,8 +332,12 @@ class TCustomMemo : public TCustomEdit {
     String GetText() const override;
     void SetTextValue(const String& v) override;
     void HandleKeyPress(TKeyChar& key) override;
+    bool PlainText() const override { return false; }
+    int TextLength() const override;
+    bool AppendInPlace(const String& added) override;
 
   private:
+    mutable int chars_ = -1;     // the text's character count, -1 until counted again
     mutable TStringList lines_;  // the control's own list, handed out as TStrings*
     mutable TMemoVisualLines visual_{this};
     int wrapWidth_ = 0;

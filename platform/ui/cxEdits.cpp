@@ -1,5 +1,7 @@
 #include "ui/cxEdits.h"
 
+#include "rtl/Unicode.h"
+
 // ---- TcxCustomEdit ------------------------------------------------------------------------------
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner) : TcxControl(AOwner), value_(Null) {
     SetTabStop(true);
@@ -95,22 +97,33 @@ void TcxCustomEdit::HandleKeyPress(TKeyChar& key) {
     }
     if (key != 8 && key < 32) return;
     if (!BeginUserEdit()) return;
-    std::u32string t = selectAll_ ? std::u32string() : ui_text::ToU32(editText_);
+    // The key edits the end of the text in place (or replaces the selected whole), so that typing a
+    // text takes time in proportion to its length.
     if (key == 8) {
-        if (!t.empty()) t.pop_back();
+        if (selectAll_) {
+            editText_.clear();
+        } else if (!editText_.empty()) {
+            size_t last = editText_.size() - 1;
+            while (last > 0 && unicode::IsContinuation(static_cast<unsigned char>(editText_[last]))) --last;
+            editText_.erase(last);
+        }
     } else {
         String c = ui_text::FromChar(key);
         if (auto* te = dynamic_cast<TcxCustomTextEdit*>(this)) {
             if (te->CharCase == ecUpperCase) c = ui_text::Upper(c);
             if (te->CharCase == ecLowerCase) c = ui_text::Lower(c);
-            if (te->MaxLength > 0 && static_cast<int>(t.size()) >= te->MaxLength) return;
+            if (te->MaxLength > 0 && !selectAll_ &&
+                static_cast<int>(ui_text::ToU32(editText_).size()) >= te->MaxLength)
+                return;
         }
-        t += ui_text::ToU32(c);
+        if (selectAll_)
+            editText_ = c;
+        else
+            editText_ += c;
     }
     selectAll_ = false;
     typing_ = true;
     modifiedAfterEnter_ = true;
-    editText_ = ui_text::FromU32(t);
     Changed("Text");
     ValueChanged();
 }

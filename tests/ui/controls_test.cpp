@@ -57,6 +57,55 @@ TEST_F(UiTest, TypingIntoEditsFollowsTheirOptions) {
     EXPECT_EQ(f.Form->ActiveControl(), cnpj);
 }
 
+// Typing at the end appends in place; what the edit counts stays right after any other change:
+// a text replaced from code by one of as many bytes and fewer characters, keys in the middle, a
+// text editor's Backspace on a character of several bytes.
+TEST_F(UiTest, TypingAtTheEndAndElsewhereKeepsTextAndCaretRight) {
+    TTestUiDriver ui;
+    ControlsForm f;
+    auto* edit = f.Add<TEdit>("Nome");
+    auto* cx = f.Add<TcxTextEdit>("Texto");
+    std::vector<String> seen;
+    edit->OnChange = [&](TObject*) { seen.push_back(edit->Text()); };
+    f.Form->Show();
+
+    ui.Type(edit, "ab");
+    EXPECT_EQ(seen, (std::vector<String>{"a", "ab"}));
+    edit->SetText("é");  // two bytes, as "ab", and one character
+    ui.Key(VK_END);
+    EXPECT_EQ(edit->SelStart(), 1);
+    ui.Key('Z');
+    EXPECT_EQ(edit->Text(), "éz");
+    EXPECT_EQ(edit->SelStart(), 2);
+    ui.Key(VK_LEFT);
+    ui.Key(VK_BACK);  // the 'é' goes
+    ui.Key('A');
+    EXPECT_EQ(edit->Text(), "az");
+    EXPECT_EQ(edit->SelStart(), 1);
+    ui.Key(VK_END);
+    ui.Key('B');
+    EXPECT_EQ(edit->Text(), "azb");
+    EXPECT_EQ(seen.back(), "azb");
+
+    ui.Type(cx, "coração");
+    ui.Key(VK_BACK);
+    ui.Key(VK_BACK);
+    EXPECT_EQ(cx->EditText(), "coraç");
+
+    // a memo: lines typed, a line added from code, typing on after it
+    auto* memo = f.Add<TMemo>("Obs");
+    ui.Type(memo, "ação\r\rfim");
+    EXPECT_EQ(memo->Text(), "ação\r\n\r\nfim");
+    EXPECT_EQ(memo->Lines()->Count(), 3);
+    EXPECT_EQ(memo->SelStart(), 11);
+    memo->Lines()->Add("é");
+    ui.Key(VK_END);
+    EXPECT_EQ(memo->SelStart(), 14);
+    ui.Key('X');
+    EXPECT_EQ(memo->Text(), "ação\r\n\r\nfim\r\néx");
+    EXPECT_EQ(memo->Lines()->Get(3), "éx");
+}
+
 TEST_F(UiTest, ChoiceControlsRunTheirEventsAsTheOriginalDoes) {
     TTestUiDriver ui;
     ControlsForm f;

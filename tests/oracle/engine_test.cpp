@@ -566,5 +566,34 @@ TEST(Orasql, RunsScriptsAndReportsErrors) {
     for (const String& f : {path, script, out, path + "-wal", path + "-shm"}) std::remove(f.c_str());
 }
 
+// On a database with users and grants (a host's), orasql answers as the administrator unless told
+// to be another user, who has its own rights only.
+TEST(Orasql, AnswersAsTheAdministratorUnlessGivenAUser) {
+    String path = TempPath("torva-orasql-users.db");
+    String out = path + ".out";
+    std::remove(path.c_str());
+    {
+        auto db = ora::Database::Create(path);
+        auto sys = db->ConnectAs("SYS");
+        sys->Execute("CREATE USER TORVA IDENTIFIED BY segredo");
+        sys->Execute("CREATE TABLE TORVA.T (ID NUMBER(5))");
+        sys->Execute("INSERT INTO TORVA.T VALUES (7)");
+    }
+    auto run = [&](const String& args) {
+        const String cmd = String(ORASQL_PATH) + " " + path + " " + args +
+                           " -e \"SELECT ID FROM TORVA.T\" > " + out + " 2>&1";
+        const int rc = std::system(cmd.c_str());
+        std::ifstream in(out);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return std::make_pair(rc, ss.str());
+    };
+    EXPECT_EQ(run(""), std::make_pair(0, String("ID\n7\n")));
+    const auto [rc, text] = run("-u NINGUEM");
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(text, "ORA-00942: table or view does not exist\n");
+    for (const String& f : {path, out, path + "-wal", path + "-shm"}) std::remove(f.c_str());
+}
+
 }  // namespace
 }  // namespace oratest

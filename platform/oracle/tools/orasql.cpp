@@ -3,7 +3,8 @@
 //   orasql DB_FILE              statements from standard input: a SQL statement ends with ";", a
 //                               block (BEGIN/DECLARE) with "/" on a line of its own (oracle/Script.h)
 //   orasql DB_FILE -e "SQL"     the statements of one text
-//   -u USER                     the session user (default ORASQL)
+//   -u USER                     the session user (default SYS, the database's administrator, who
+//                               reads and changes everything; another user has its own rights only)
 //
 // Query results are printed as tab-separated text under a header line of column names. The
 // statements run in one transaction, as in Oracle's command-line client (oracle/Client.h): the end
@@ -66,7 +67,8 @@ const char* kUsage =
     "  (made by torva-host init); it never creates one\n"
     "  -e SQL    runs the statements in SQL instead of reading them from standard input;\n"
     "            a statement ends with ';', a block (BEGIN/DECLARE) with '/' on a line of its own\n"
-    "  -u USER   the session user (default ORASQL)\n"
+    "  -u USER   the session user: by default SYS, the database's administrator, who may read and\n"
+    "            change everything; another user has only the rights granted to it\n"
     "  The statements run in one transaction, as in Oracle's command-line client: COMMIT, ROLLBACK,\n"
     "  SAVEPOINT and ROLLBACK TO do what they say and the end of the input commits; SET AUTOCOMMIT ON\n"
     "  commits after each statement. The first error ends the run and rolls the transaction back (as\n"
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
         }
     if (argc < 2) return Usage();
     String path = argv[1];
-    String user = "ORASQL";
+    String user = "SYS";
     String one;
     bool haveOne = false;
     for (int i = 2; i < argc; ++i) {

@@ -1,6 +1,6 @@
 // The criteria filter over TORVA_FIN.CIDADE (1 Goiânia GO, 2 Anápolis GO, 3 Brasília DF, 4 Cuiabá MT)
-// with a date column DATA (14/03/2024 for 1 down to 11/03/2024 for 4): the generated statement, its
-// values arriving as parameters, and the refusals.
+// with a date column DATA (14/03/2024 for 1 down to 11/03/2024 for 4): the rows each criterion
+// leaves, its values arriving as parameters, and the refusals.
 #include "Fixture.h"
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
@@ -62,47 +62,33 @@ class Filtro : public FormsTest {
     TF_FiltroGlobal2* F = nullptr;
 };
 
-TEST_F(Filtro, EveryOperatorAndFieldTypeGivesItsLineWithTheValuesAsParameters) {
+TEST_F(Filtro, EveryOperatorAndFieldTypeNarrowsTheRowsWithTheValuesAsParameters) {
     struct Caso {
         Criterio c;
-        const char* linha;
         std::vector<Variant> parametros;
-        int linhas;
+        std::vector<int> cidades;  // ID_CIDADE of the rows listed, in order
     };
     const Caso casos[] = {
-        {{"E", "NOME", "IGUAL", "Cuiabá", ""}, "  \"NOME\" = :FILTRO_1", {"Cuiabá"}, 1},
-        {{"E", "NOME", "CONTENDO", "â", ""}, "  \"NOME\" LIKE :FILTRO_1", {"%â%"}, 1},
-        {{"E", "NOME", "INICIADO", " B ", ""}, "  \"NOME\" LIKE :FILTRO_1", {"B%"}, 1},
-        {{"E", "NOME", "FINALIZADO", "is", ""}, "  \"NOME\" LIKE :FILTRO_1", {"%is"}, 1},
-        {{"E", "ID_CIDADE", "DIFERENTE", "1", ""}, "  \"ID_CIDADE\" <> :FILTRO_1", {1.0}, 3},
-        {{"E", "ID_CIDADE", "MAIOR", "2", ""}, "  \"ID_CIDADE\" > :FILTRO_1", {2.0}, 2},
-        {{"E", "ID_CIDADE", "MAIOR IGUAL", "2", ""}, "  \"ID_CIDADE\" >= :FILTRO_1", {2.0}, 3},
-        {{"E", "ID_CIDADE", "MENOR", "2.5", ""}, "  \"ID_CIDADE\" < :FILTRO_1", {2.5}, 2},
-        {{"E", "ID_CIDADE", "MENOR IGUAL", "2", ""}, "  \"ID_CIDADE\" <= :FILTRO_1", {2.0}, 2},
-        {{"E", "ID_CIDADE", "ENTRE", "2", "3"},
-         "  \"ID_CIDADE\" BETWEEN :FILTRO_1 AND :FILTRO_2",
-         {2.0, 3.0},
-         2},
+        {{"E", "NOME", "IGUAL", "Cuiabá", ""}, {"Cuiabá"}, {4}},
+        {{"E", "NOME", "CONTENDO", "â", ""}, {"%â%"}, {1}},
+        {{"E", "NOME", "INICIADO", " B ", ""}, {"B%"}, {3}},
+        {{"E", "NOME", "FINALIZADO", "is", ""}, {"%is"}, {2}},
+        {{"E", "ID_CIDADE", "DIFERENTE", "1", ""}, {1.0}, {2, 3, 4}},
+        {{"E", "ID_CIDADE", "MAIOR", "2", ""}, {2.0}, {3, 4}},
+        {{"E", "ID_CIDADE", "MAIOR IGUAL", "2", ""}, {2.0}, {2, 3, 4}},
+        {{"E", "ID_CIDADE", "MENOR", "2.5", ""}, {2.5}, {1, 2}},
+        {{"E", "ID_CIDADE", "MENOR IGUAL", "2", ""}, {2.0}, {1, 2}},
+        {{"E", "ID_CIDADE", "ENTRE", "2", "3"}, {2.0, 3.0}, {2, 3}},
         {{"E", "DATA", "ENTRE", "11/03/2024", "12/03/2024"},
-         "  \"DATA\" BETWEEN :FILTRO_1 AND :FILTRO_2",
          {Variant(EncodeDate(2024, 3, 11)), Variant(EncodeDate(2024, 3, 12))},
-         2},
-        {{"E", "DATA", "IGUAL", "14/03/2024", ""},
-         "  \"DATA\" = :FILTRO_1",
-         {Variant(EncodeDate(2024, 3, 14))},
-         1},
-        {{"E", "ID_CIDADE", "DENTRO", "1, 3", ""},
-         "  \"ID_CIDADE\" IN (:FILTRO_1, :FILTRO_2)",
-         {1.0, 3.0},
-         2},
-        {{"E", "UF", "DENTRO", "'GO','DF'", ""}, "  \"UF\" IN (:FILTRO_1, :FILTRO_2)", {"GO", "DF"}, 3},
-        {{"E", "NOME", "NULO", "ignorado", "também"}, "  \"NOME\" IS NULL ", {}, 0},
+         {3, 4}},
+        {{"E", "DATA", "IGUAL", "14/03/2024", ""}, {Variant(EncodeDate(2024, 3, 14))}, {1}},
+        {{"E", "ID_CIDADE", "DENTRO", "1, 3", ""}, {1.0, 3.0}, {1, 3}},
+        {{"E", "UF", "DENTRO", "'GO','DF'", ""}, {"GO", "DF"}, {1, 2, 3}},
+        {{"E", "NOME", "NULO", "ignorado", "também"}, {}, {}},
         // hostile values find nothing and change nothing
-        {{"E", "NOME", "IGUAL", "x' OR 'a'='a", ""}, "  \"NOME\" = :FILTRO_1", {"x' OR 'a'='a"}, 0},
-        {{"E", "UF", "DENTRO", "'GO'') OR (''1''=''1'", ""},
-         "  \"UF\" IN (:FILTRO_1)",
-         {"GO') OR ('1'='1"},
-         0},
+        {{"E", "NOME", "IGUAL", "x' OR 'a'='a", ""}, {"x' OR 'a'='a"}, {}},
+        {{"E", "UF", "DENTRO", "'GO'') OR (''1''=''1'", ""}, {"GO') OR ('1'='1"}, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.c.operador) + " " + c.c.campo);
@@ -114,14 +100,9 @@ TEST_F(Filtro, EveryOperatorAndFieldTypeGivesItsLineWithTheValuesAsParameters) {
         F->Criterios()->Open();
         Aplica({c.c});
         EXPECT_TRUE(F->OK);
-        const std::vector<String> l = Linhas();
-        ASSERT_EQ(l.size(), 7u);
-        EXPECT_EQ(l[2], "/* Clausula WHERE */");
-        EXPECT_EQ(l[3], "WHERE ");
-        EXPECT_EQ(l[4], c.linha);
-        EXPECT_EQ(l[5], "/* Clausula ORDER BY */");
-        EXPECT_EQ(l[6], "ORDER BY ID_CIDADE");
-        EXPECT_EQ(M->RecordCount(), c.linhas);
+        std::vector<int> cidades;
+        for (M->First(); !M->Eof(); M->Next()) cidades.push_back(M->FieldByName("ID_CIDADE")->AsInteger());
+        EXPECT_EQ(cidades, c.cidades);
         EXPECT_EQ(M->ParamByName("UF_FORA")->AsString(), "XX");  // the query's own value came back
         for (size_t i = 0; i < c.parametros.size(); ++i) {
             const Variant v = M->ParamByName("FILTRO_" + std::to_string(i + 1))->Value();
@@ -221,7 +202,8 @@ TEST_F(Filtro, RefusedCriteriaAndAFailingTestLeaveTheQueryAsItWas) {
     ui.ExpectMessage("Erro no Critério de Seleção!");
     Aplica({{"E", "DATA", "IGUAL", "14/03/2024", ""}});
     EXPECT_FALSE(F->OK);
-    EXPECT_EQ(M->SQL().Count(), 3);
+    EXPECT_TRUE(M->Active());
+    EXPECT_EQ(M->RecordCount(), 4);  // the statement as it stood: every city
     SemErros();
 }
 

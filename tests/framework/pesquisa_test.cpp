@@ -75,7 +75,9 @@ TEST_F(Pesquisa, SeveralRowsSelectTheFirstAndATitleClickKeepsTheSearch) {
         ui.ClickTitle(F->DBGrid1, "UF");  // GO Anápolis, MT Cuiabá: still the search's rows
         EXPECT_EQ(F->Query->RecordCount(), 2);
         EXPECT_EQ(F->Query->FieldByName("NOME")->AsString(), "Anápolis");
-        EXPECT_EQ(F->Query->SQL().Get(F->Query->SQL().Count() - 1), "ORDER BY \"UF\"");
+        F->Query->Next();
+        EXPECT_EQ(F->Query->FieldByName("NOME")->AsString(), "Cuiabá");
+        F->Query->First();
         ui.Keys("Enter");  // OK1 from the grid
     });
     EXPECT_EQ(F->Open(Cidades, 1, 2, 3, pgWordSearch, "NOME"), Variant(2));
@@ -214,7 +216,6 @@ TEST_F(Pesquisa, TheOldestVariantBindsItsParameterAndTogglesTheTitleSort) {
         EXPECT_EQ(f->Query->RecordCount(), 4);
         ui.ClickTitle(f->DBGrid1, "UF");  // ascending: DF first
         EXPECT_EQ(f->Query->FieldByName("UF")->AsString(), "DF");
-        EXPECT_NE(f->Query->SQL().Text().find("order by \"UF\" ASC /* ORDER ASC */"), std::string::npos);
         ui.ClickTitle(f->DBGrid1, "UF");  // again: descending
         EXPECT_EQ(f->Query->FieldByName("UF")->AsString(), "MT");
         EXPECT_EQ(f->Query->RecordCount(), 4);  // the search's value went with it
@@ -228,11 +229,19 @@ TEST_F(Pesquisa, TheOldestVariantBindsItsParameterAndTogglesTheTitleSort) {
     f->Query->SQL().SetText(
         "SELECT ID_CIDADE, NOME FROM TORVA_FIN.CIDADE WHERE NOME LIKE :WordSearch FOR UPDATE");
     ui.OnModal("F_PesquisaGlobal", [&](TCustomForm&) {
-        const String antes = f->Query->SQL().Text();
+        auto nomes = [&] {
+            std::vector<String> n;
+            for (f->Query->First(); !f->Query->Eof(); f->Query->Next())
+                n.push_back(f->Query->FieldByName("NOME")->AsString());
+            f->Query->First();
+            return n;
+        };
+        const std::vector<String> antes = nomes();
+        EXPECT_FALSE(antes.empty());
         ui.ExpectMessage("Erro no filtro!");
         ui.ClickTitle(f->DBGrid1, 0);
-        EXPECT_EQ(f->Query->SQL().Text(), antes);
         EXPECT_TRUE(f->Query->Active());
+        EXPECT_EQ(nomes(), antes);
         ui.Keys("Esc");
     });
     EXPECT_TRUE(VarIsNull(f->Open()));

@@ -190,14 +190,18 @@ TEST_F(RotinasBDBanco, ConsultaSefazObrigatoria) {
 TEST_F(RotinasBDBanco, SubstituiNoSQLChangesEveryLineAndClosesTheQuery) {
     TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName("Data_Base");
-    q->SQL().Add("SELECT CODIGO_EMPRESA FROM TORVA_FIS.EMPRESA");
-    q->SQL().Add("WHERE 1 = 1 /*FILTRO*/");
-    q->SQL().Add("/*FILTRO*/ ORDER BY 1");
+    // the marker stands where only a value reads, on two lines: both must be replaced for the
+    // statement to run
+    q->SQL().Add("SELECT CODIGO_EMPRESA, 0 /*N*/ AS N");
+    q->SQL().Add("FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 0 /*N*/ ORDER BY 1");
     q->Open();
-    SubstituiNoSQL(q.get(), "/*FILTRO*/", "AND CODIGO_EMPRESA = 2");
+    EXPECT_TRUE(q->IsEmpty());
+    SubstituiNoSQL(q.get(), "/*N*/", "+ 2");
     EXPECT_FALSE(q->Active());
-    EXPECT_EQ(q->SQL().Strings(1), "WHERE 1 = 1 AND CODIGO_EMPRESA = 2");
-    EXPECT_EQ(q->SQL().Strings(2), "AND CODIGO_EMPRESA = 2 ORDER BY 1");
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("CODIGO_EMPRESA")->AsInteger(), 2);
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 2);
 }
 
 // Answers every message box with its first button and records it.

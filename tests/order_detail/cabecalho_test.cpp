@@ -1,6 +1,8 @@
 // The order header acted on as the user on the demo database: a new order typed from agent and
 // customer to delivery date, the refusals of each header field with their texts and focus, the
 // defaults the customer brings, the header-completion step and the lookup texts.
+#include <cctype>
+
 #include "Fixture.h"
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
@@ -106,42 +108,50 @@ TEST_F(Cabecalho, AnaTypesAgentAndCustomerSetsTheDeliveryDateAndSaves) {
 
 // Each refusal of the header with its exact text, the focus it leaves and what it does to the field.
 // Agent 10 and customer 102 are typed first (the customer only when the case does not type it).
-class Recusa : public Cabecalho, public ::testing::WithParamInterface<int> {};
+struct Caso;
+class Recusa : public Cabecalho, public ::testing::WithParamInterface<Caso> {
+  public:
+    static std::vector<Caso> Casos();
+};
 
-TEST_P(Recusa, OfAHeaderFieldWithItsText) {
-    struct Caso {
-        const char* nome;
-        std::vector<String> preparo;  // statements run before New
-        bool digitaCliente;           // agent and customer typed before the field of the case
-        std::function<void()> acao;
-        const char* mensagem;
-        std::function<TWinControl*()> foco;  // where the refusal leaves the focus (null: not checked)
-        std::function<void()> depois;
-    };
-    const Caso casos[] = {
+struct Caso {
+    const char* nome;
+    std::vector<String> preparo;  // statements run before New
+    bool digitaCliente;           // agent and customer typed before the field of the case
+    std::function<void(Recusa&)> acao;
+    const char* mensagem;
+    std::function<TWinControl*(Recusa&)> foco;  // where the refusal leaves the focus (null: not checked)
+    std::function<void(Recusa&)> depois;
+};
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+std::vector<Caso> Recusa::Casos() {
+    return {
         {"customer of another agent",
          {"UPDATE TORVA_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = SYSDATE, USUARIO_EXCLUSAO = 'ANA' "
           "WHERE CODIGO_CLIENTE = 102 AND CODIGO_REPRESENTANTE = 10"},
          false,
-         [&] {
-             Digita(D->DBEdit1, "10", D->DBEdit4);
-             ui.ExpectMessage(
+         [](Recusa& t) {
+             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.ui.ExpectMessage(
                  "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda "
                  "informada!",
                  mrOk);
-             Digita(D->DBEdit4, "102");
+             t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
-         [&] { return static_cast<TWinControl*>(D->DBEdit4); },
-         [&] { EXPECT_TRUE(D->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull()); }},
+         [](Recusa& t) { return static_cast<TWinControl*>(t.D->DBEdit4); },
+         [](Recusa& t) { EXPECT_TRUE(t.D->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull()); }},
         {"customer without a region",
          {"UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 102"},
          false,
-         [&] {
-             ui.ExpectMessage(
+         [](Recusa& t) {
+             t.ui.ExpectMessage(
                  " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o "
                  "cliente ou informe uma região \r na tela de seleção de pedidos.");
-             Digita(D->DBEdit4, "102");
+             t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -149,10 +159,11 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
         {"entity without postal code",
          {"UPDATE TORVA_VEN.ENTIDADE SET CEP = NULL WHERE CODIGO_ENTIDADE = 102"},
          false,
-         [&] {
-             Digita(D->DBEdit1, "10", D->DBEdit4);
-             ui.ExpectMessage("Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!");
-             Digita(D->DBEdit4, "102");
+         [](Recusa& t) {
+             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.ui.ExpectMessage(
+                 "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!");
+             t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -160,13 +171,13 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
         {"entity postal code unknown: the city message",
          {"UPDATE TORVA_VEN.ENTIDADE SET CEP = '99999-999' WHERE CODIGO_ENTIDADE = 102"},
          false,
-         [&] {
-             Digita(D->DBEdit1, "10", D->DBEdit4);
-             ui.ExpectMessage(
+         [](Recusa& t) {
+             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.ui.ExpectMessage(
                  "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do "
                  "cliente!\rCEP: "
                  "99999-999");
-             Digita(D->DBEdit4, "102");
+             t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -176,12 +187,12 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
           "FROM "
           "TORVA_FIN.CEP C, TORVA_VEN.ENTIDADE E WHERE C.CEP = E.CEP AND E.CODIGO_ENTIDADE = 102)"},
          false,
-         [&] {
-             Digita(D->DBEdit1, "10", D->DBEdit4);
-             ui.ExpectMessageContaining(
+         [](Recusa& t) {
+             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.ui.ExpectMessageContaining(
                  "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!"
                  "\rCidade: ");
-             Digita(D->DBEdit4, "102");
+             t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -189,12 +200,12 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
         {"inactive customer",
          {"UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 102"},
          false,
-         [&] {
-             Digita(D->DBEdit1, "10", D->DBEdit4);
-             ui.ExpectMessage(
+         [](Recusa& t) {
+             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.ui.ExpectMessage(
                  "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
                  "Entidades! ");
-             Digita(D->DBEdit4, "102");
+             t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -202,25 +213,25 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
         {"inactive category",
          {"UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET ATIVA = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 2"},
          true,
-         [&] {
-             ui.ExpectMessage(
+         [](Recusa& t) {
+             t.ui.ExpectMessage(
                  "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
                  "Representante, ou se está ativa!");
-             Digita(D->DBEdit3, "2");
+             t.Digita(t.D->DBEdit3, "2");
          },
          nullptr,
-         [&] { return static_cast<TWinControl*>(D->DBEdit3); },
-         [&] { EXPECT_EQ(Campo("DESCRICAO_CATEGORIA"), ""); }},
+         [](Recusa& t) { return static_cast<TWinControl*>(t.D->DBEdit3); },
+         [](Recusa& t) { EXPECT_EQ(t.Campo("DESCRICAO_CATEGORIA"), ""); }},
         {"blocked table",
          {"INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, "
           "SEQUENCIAL_TABELA_PRECO, DATA, "
           "SITUACAO) VALUES (900, 2, SYSDATE, 'B')",
           "UPDATE TORVA_FIN.CLIENTE_TABELA_PRECO SET PADRAO = 0 WHERE CODIGO_CLIENTE = 102"},
          true,
-         [&] {
-             ui.Act(D, [&] { D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(2); });
-             ui.ExpectMessage("Não é possível realizar esta operação com uma Tabela Bloqueada!");
-             ui.Act(D->DBEdit5, [&] { D->DBEdit5Exit(D->DBEdit5); });
+         [](Recusa& t) {
+             t.ui.Act(t.D, [&t] { t.D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(2); });
+             t.ui.ExpectMessage("Não é possível realizar esta operação com uma Tabela Bloqueada!");
+             t.ui.Act(t.D->DBEdit5, [&t] { t.D->DBEdit5Exit(t.D->DBEdit5); });
          },
          nullptr,
          nullptr,
@@ -228,10 +239,10 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
         {"a table of the agent for a customer with its own",
          {},
          true,
-         [&] {
-             ui.Act(D, [&] { D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(1); });
-             ui.ExpectMessage("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
-             ui.Act(D->DBEdit5, [&] { D->DBEdit5Exit(D->DBEdit5); });
+         [](Recusa& t) {
+             t.ui.Act(t.D, [&t] { t.D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(1); });
+             t.ui.ExpectMessage("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
+             t.ui.Act(t.D->DBEdit5, [&t] { t.D->DBEdit5Exit(t.D->DBEdit5); });
          },
          nullptr,
          nullptr,
@@ -239,9 +250,9 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
         {"unknown condition",
          {},
          true,
-         [&] {
-             ui.ExpectMessage("Esta Condição de Pagamento não é autorizada para este Cliente!");
-             Digita(D->DBEdit6, "99");
+         [](Recusa& t) {
+             t.ui.ExpectMessage("Esta Condição de Pagamento não é autorizada para este Cliente!");
+             t.Digita(t.D->DBEdit6, "99");
          },
          nullptr,
          nullptr,
@@ -249,36 +260,53 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
         {"collection type not the customer's",
          {},
          true,
-         [&] {
-             ui.ExpectMessage("Essa Espécie Cobrança não é autorizada para este Cliente!");
-             Digita(D->DBEdit11, "3");
+         [](Recusa& t) {
+             t.ui.ExpectMessage("Essa Espécie Cobrança não é autorizada para este Cliente!");
+             t.Digita(t.D->DBEdit11, "3");
          },
          nullptr,
          nullptr,
          nullptr},
     };
-    {
-        const Caso& c = casos[GetParam()];
-        SCOPED_TRACE(c.nome);
-        for (const String& sql : c.preparo) Exec(sql);
-        Novo(
-            [&] {
-                if (c.digitaCliente) {
-                    Digita(D->DBEdit1, "10", D->DBEdit4);
-                    Digita(D->DBEdit4, "102");
-                }
-                c.acao();
-                EXPECT_TRUE(ui.AllMessagesShown());
-                if (c.foco) {
-                    EXPECT_EQ(D->ActiveControl(), c.foco());
-                }
-                if (c.depois) c.depois();
-            },
-            true);
-    }
+}
+
+TEST_P(Recusa, OfAHeaderFieldWithItsText) {
+    const Caso& c = GetParam();
+    for (const String& sql : c.preparo) Exec(sql);
+    Novo(
+        [&] {
+            if (c.digitaCliente) {
+                Digita(D->DBEdit1, "10", D->DBEdit4);
+                Digita(D->DBEdit4, "102");
+            }
+            c.acao(*this);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            if (c.foco) {
+                EXPECT_EQ(D->ActiveControl(), c.foco(*this));
+            }
+            if (c.depois) c.depois(*this);
+        },
+        true);
     SemErros();
 }
-INSTANTIATE_TEST_SUITE_P(Cabecalho, Recusa, ::testing::Range(0, 11));
+
+// The case's name as a test name: its words run together, each capitalized.
+std::string NomeDoCaso(const ::testing::TestParamInfo<Caso>& i) {
+    std::string nome;
+    bool maiuscula = true;
+    for (const char* p = i.param.nome; *p; ++p) {
+        const auto ch = static_cast<unsigned char>(*p);
+        if (ch == '\'') continue;  // "customer's" reads CustomerS otherwise
+        if (!std::isalnum(ch)) {
+            maiuscula = true;
+            continue;
+        }
+        nome += static_cast<char>(maiuscula ? std::toupper(ch) : ch);
+        maiuscula = false;
+    }
+    return nome;
+}
+INSTANTIATE_TEST_SUITE_P(Cabecalho, Recusa, ::testing::ValuesIn(Recusa::Casos()), NomeDoCaso);
 
 // Price-table defaults: a customer with two tables gets its default one and keeps the field open;
 // an agent's two tables (customer without its own) leave the field empty and open.

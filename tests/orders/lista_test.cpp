@@ -1,5 +1,5 @@
 // The order list on the demo database, acted on as the user: what it lists after a search, by whom,
-// and how the search text becomes SQL.
+// and what the search text and the boxes narrow it to.
 #include <algorithm>
 #include <array>
 
@@ -74,8 +74,6 @@ TEST_F(ListaPedidos, ShowingListsNothingUntilASearch) {
     EXPECT_EQ(F->ComboEmpresa->KeyValue().AsInteger(), 1);
     EXPECT_EQ(F->validarGravacaoPedido, 1);
     EXPECT_EQ(F->vFiltro_digitacao_pedido, "R");
-    EXPECT_EQ(F->MainTableOriginal, F->MainTable->SQL().Text());
-    EXPECT_NE(F->MainTableOriginal.find("/*PRG# 0263*/"), String::npos);
 }
 
 TEST_F(ListaPedidos, ThisMonthListsTheDemoOrdersWithStatesAndTotals) {
@@ -142,32 +140,23 @@ TEST(PeriodoPedidos, BoundsOfEachPeriod) {
     }
 }
 
-// How the search text and the boxes become the statement's conditions.
-TEST_F(ListaPedidos, SearchConditionsReplaceTheMarkers) {
+// What the search text and the boxes list.
+TEST_F(ListaPedidos, SearchConditionsNarrowTheList) {
     Abre();
     ui.Pick(F->ComboPeriodo, "Este Mês");
-    auto sql = [&] { return F->MainTable->SQL().Text(); };
-    auto vezes = [&](const String& parte) {
-        const String t = sql();
-        int n = 0;
-        for (size_t p = t.find(parte); p != String::npos; p = t.find(parte, p + 1)) ++n;
-        return n;
-    };
 
     // all eight states, or none: no state condition
     Localiza();
-    EXPECT_EQ(vezes("/*FILTRO_SITUACAO*/"), 1);
-    EXPECT_EQ(vezes("BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)"), 2);  // both branches
+    const std::vector<Int64> todos = Numeros();
+    EXPECT_EQ(todos.size(), 5u);
     ui.Tick(F->cbSituacoes, false);
     EXPECT_FALSE(F->cbPendentes->Checked());
     Localiza();
-    EXPECT_EQ(vezes("/*FILTRO_SITUACAO*/"), 1);
-    EXPECT_EQ(Numeros().size(), 5u);
-    // some of them: the chosen texts in their fixed order
+    EXPECT_EQ(Numeros(), todos);
+    // some of them: the orders in the chosen states
     ui.Tick(F->cbPendentes, true);
     ui.Tick(F->cbIncompletos, true);
     Localiza();
-    EXPECT_EQ(vezes(" AND (SITUACAO_PED IN (  'Incompleto' , 'Pendente'  ) ) "), 1) << sql();
     EXPECT_EQ(Numeros(), (std::vector<Int64>{1003, 1002}));
     // all eight again checks " &Todas Situações " without its click
     for (TCheckBox* c : {F->cbIncompletos, F->cbPendentes, F->cbAprovados, F->cbEmExpedicao, F->cbFaturados,
@@ -182,8 +171,6 @@ TEST_F(ListaPedidos, SearchConditionsReplaceTheMarkers) {
     EXPECT_FALSE(F->gbSituacoes->Enabled());
     EXPECT_FALSE(F->ComboPeriodo->Enabled());
     Localiza();
-    EXPECT_EQ(vezes(" AND PEDIDO.NUMERO_PEDIDO = '1003'"), 2);
-    EXPECT_EQ(vezes("/*FILTRO_DATA*/"), 2);
     EXPECT_EQ(Numeros(), std::vector<Int64>{1003});
 
     // a quote in the value stays inside the quoted text: the text is no number, the search fails
@@ -193,15 +180,17 @@ TEST_F(ListaPedidos, SearchConditionsReplaceTheMarkers) {
     ASSERT_EQ(ui.Errors().size(), 1u);
     EXPECT_NE(ui.Errors()[0].find("ORA-01722"), String::npos) << ui.Errors()[0];
     Application->ClearErrorLog();
-    EXPECT_EQ(vezes(" AND PEDIDO.NUMERO_PEDIDO = '1003'' OR ''X'' = ''X'"), 2) << sql();
     EXPECT_FALSE(F->MainTable->Active());
 
     // LIKE on the number compares its text
     ui.Pick(F->ComboOperador, "Iniciado");
     ui.Type(F->Word_Search, "100");
     Localiza();
-    EXPECT_NE(sql().find(" AND PEDIDO.NUMERO_PEDIDO  LIKE '100%'"), String::npos) << sql();
     EXPECT_EQ(Numeros().size(), 5u);
+    for (Int64 n : Numeros()) EXPECT_EQ(n / 10, 100) << n;
+    ui.Type(F->Word_Search, "1002");
+    Localiza();
+    EXPECT_EQ(Numeros(), std::vector<Int64>{1002});
 }
 
 // A field searched by number refuses a text that is no number with a message in the interface's
@@ -244,7 +233,6 @@ TEST_F(ListaPedidos, TeamSearchKeepsTheDigitsAndBindsTheNumber) {
     EXPECT_EQ(F->EqpVenda(), "E-1");
     EXPECT_EQ(F->RegVenda(), "0");
     Localiza();
-    EXPECT_NE(F->MainTable->SQL().Text().find(" AND CODIGO_EQUIPE_VENDA= :VALOR_BUSCA"), String::npos);
     EXPECT_EQ(F->MainTable->ParamByName("VALOR_BUSCA")->AsFloat(), 1.0);
     EXPECT_EQ(Numeros(), std::vector<Int64>{2001});
     ui.Type(F->Word_Search, "E-12");

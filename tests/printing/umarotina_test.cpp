@@ -186,6 +186,19 @@ class Fixture : public testdb::HostDatabaseTest {
         return out;
     }
 
+    // The rows the routine's report query gives, from its first: the named columns of each,
+    // joined by "|".
+    std::vector<String> LinhasDoRelatorio(std::initializer_list<const char*> colunas) {
+        std::vector<String> out;
+        TQuery* q = form_->Q_RelatorioFrig;
+        for (q->First(); !q->Eof(); q->Next()) {
+            String linha;
+            for (const char* c : colunas) linha += (linha.empty() ? "" : "|") + q->FieldByName(c)->AsString();
+            out.push_back(linha);
+        }
+        return out;
+    }
+
     std::vector<Impresso> Imprime(const String& rotina, TRDprint* rd, TObject** variavel) {
         rd->Abrir();
         try {
@@ -390,9 +403,10 @@ TEST_F(TulmaviaNorte, InvoicesOf5And3OfTheSelectedOrders) {
     form_->Memo1->SetText("OBS DA CARGA");
     const auto v = Imprime(kTulmaviaNorte);
     EXPECT_EQ(Chave0(), (std::vector<double>{1, 2}));
-    EXPECT_EQ(form_->Q_RelatorioFrig->SQL().Count(), 75);
-    EXPECT_EQ(form_->Q_RelatorioFrig->SQL().Strings(74), " ORDER BY NOTAS, CODIGO_PRODUTO");
     EXPECT_TRUE(form_->Q_RelatorioFrig->Eof());
+    EXPECT_EQ(LinhasDoRelatorio({"NOTAS", "CODIGO_PRODUTO"}),
+              (std::vector<String>{"501|P001", "501|P002", "501|P003", "501|P004", "501|P005", "502|P001",
+                                   "502|P002", "502|P003"}));  // by invoice, then product
     EXPECT_EQ(form_->Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger(), 2);  // where it stood
     EXPECT_EQ(job_.Pages(), 2);
     EXPECT_EQ(LinhasEm(v, 1, 9), Faixa(11, 15));  // no asterisks at an invoice change
@@ -509,8 +523,7 @@ TEST_F(GuiaTulmavia, TheQueryByProductCodeSpansTheInvoicesAndAppliesTheCertifica
         "INSERT INTO TORVA_VEN.COMPOSICAO_CERTIFICADO (SEQUENCIAL_PRODUTO, DESCRICAO, FATOR, QUANTIDADE, "
         "PERCENTUAL) VALUES (101, 'CORTE COMPOSTO', 1, 2, 50)");
     const auto v = Imprime(kGuiaTulmavia);
-    EXPECT_EQ(form_->Q_RelatorioFrig->SQL().Count(), 1);
-    EXPECT_EQ(unicode::CharCount(form_->Q_RelatorioFrig->SQL().Strings(0)), 4361u);
+    EXPECT_EQ(LinhasDoRelatorio({"CODIGO_PRODUTO"}), (std::vector<String>{"P001", "P001", "P002"}));
     // By product code, one row per order: the composed product twice (quantity doubled, half the
     // weight), then the plain one.
     EXPECT_EQ(Em(v, 1, 12, 5), "CORTE COMPOSTO");
@@ -742,8 +755,10 @@ TEST_F(Harnecorp, TwoInvoicesWithoutObservationAndTheQueryLeftBehind) {
     EXPECT_EQ(LinhasEm(v, 2, 9), Faixa(11, 14));
     EXPECT_EQ(Em(v, 2, 14, 9), String(126, '*'));
     EXPECT_EQ(Em(v, 2, 24, 22), "1102");
-    EXPECT_EQ(form_->Q_RelatorioFrig->SQL().Count(), 78);
     EXPECT_TRUE(form_->Q_RelatorioFrig->Eof());
+    EXPECT_EQ(
+        LinhasDoRelatorio({"NOTAS", "CODIGO_PRODUTO"}),
+        (std::vector<String>{"1101|P001", "1101|P002", "1101|P003", "1102|P001", "1102|P002", "1102|P003"}));
 }
 
 TEST_F(Harnecorp, ABlockLongerThanTheBodyStopsAtItsLastLine) {
@@ -769,7 +784,8 @@ TEST_F(GuiaHarnecorp, ThreeRowsAndAShortObservationPutObsAloneOnLine12OfPage2) {
     form_->Memo1->SetText(memo);
     const auto v = Imprime(kGuiaHarnecorp);
     EXPECT_EQ(Chave0(), std::vector<double>{1});
-    EXPECT_EQ(form_->Q_RelatorioFrig->SQL().Count(), 75);
+    EXPECT_EQ(LinhasDoRelatorio({"NOTAS", "CODIGO_PRODUTO"}),
+              (std::vector<String>{"1301|P001", "1301|P002", "1301|P003"}));  // order 1's invoice only
     EXPECT_EQ(job_.Pages(), 2);
     EXPECT_EQ(Em(v, 1, 15, 5), String(74, '*'));
     EXPECT_EQ(Onde(v, "OBS:"), (std::vector<String>{"1/16/5", "2/12/5"}));

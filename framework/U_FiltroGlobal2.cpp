@@ -288,7 +288,7 @@ void TF_FiltroGlobal2::B_CancelaClick(TObject* Sender) {
 }
 
 void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
-    // 1. the main query's fields and parameter values
+    // the main query's fields and parameter values
     DBComboBox1->Items()->Clear();
     std::map<String, TTipoCampo> campos;  // by upper-case name
     for (int i = 0; i < MTable->FieldCount(); ++i) {
@@ -303,7 +303,7 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
     for (const auto& p : parametros) ParametersValues.push_back(p.second);
     TFinally limpa([this] { ParametersValues.clear(); });
 
-    // 2. the working copy; the dialog
+    // the working copy; the dialog
     std::vector<String> copia;
     for (int i = 0; i < MTable->SQL().Count(); ++i) copia.push_back(MTable->SQL().Get(i));
     std::vector<String> orderBy;
@@ -312,7 +312,7 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
     OK = false;
     if (ShowModal() != mrOk) return;
 
-    // 3. the ORDER BY part aside, the previous criteria out
+    // the ORDER BY part aside, the previous criteria out
     const int marcaOrderBy = UltimaLinha(copia, MarcadorOrderBy);
     if (marcaOrderBy >= 0) {
         orderBy.assign(copia.begin() + marcaOrderBy, copia.end());
@@ -322,7 +322,7 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
     if (marcaWhere >= 0) copia.resize(static_cast<size_t>(marcaWhere));
     const bool jaFiltra = JaFiltra(copia);
 
-    // 4. one line per criterion, its values as parameters
+    // one line per criterion, its values as parameters
     std::vector<TParametro> valores;
     bool recusado = false;
     bool criterios = false;
@@ -427,7 +427,7 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
         }
     };
 
-    // 5. the test, fetching nothing
+    // the test, fetching nothing
     if (!recusado) {
         try {
             QryTeste->Close();
@@ -449,7 +449,7 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
         return;
     }
 
-    // 6. the main query with the new statement
+    // the main query with the new statement
     MTable->Close();
     MTable->SQL().BeginUpdate();
     {

@@ -18,7 +18,8 @@
 //   U_DigitacaoPedidoDetalhe_Mix.cpp        the minimum-price column, the planned quantity of a mix order
 //   U_DigitacaoPedidoDetalhe_Cortes.cpp     item cuts
 //   U_DigitacaoPedidoDetalhe_Refaturamento.cpp  the items of a return report (re-invoicing)
-//   U_DigitacaoPedidoDetalhe_Pendentes.cpp  the members whose behaviour is still to come
+//   U_DigitacaoPedidoDetalhe_Eventos.cpp    the sales team, the tabs the category and customer switch on,
+//                                           the datasets' open and delete events
 #pragma once
 
 #include <functional>

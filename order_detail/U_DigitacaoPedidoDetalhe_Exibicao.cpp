@@ -46,37 +46,37 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
     auto parametro = [parametros](const char* nome) { return parametros->FieldByName(nome)->AsInteger(); };
 
-    // 1.
+    // the base form's show; the observations are posted with every save
     TF_DetailGrid5::FormShow(Sender);
     OnCommit = &TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar;
-    // 2.
+    // production to order, by the list's company
     vProducaoSobEncomenda = lista->Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
-    // 3.
+    // the price-table columns of the items when orders take several tables
     const bool multiTabela = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
     MostraColuna(cxGridItensDBTV, "NUMERO_TABELA", multiTabela);
     MostraColuna(cxGridItensDBTV, "DESCRICAO_TABELA", multiTabela);
     cxGridItensDBTV->OptionsView.ColumnAutoWidth = !multiTabela;
-    // 4.
+    // the customer's credit query takes the text of its template
     Q_Credito_Cliente->Close();
     Q_Credito_Cliente->SQL().SetText(Q_CreditoCliente->SQL().Text());
-    // 5.
+    // the order's observations, open for editing
     TQuery* obs = lista->Q_Observacoes;
     obs->Close();
     obs->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(campo("SEQUENCIAL_PEDIDO")->Value());
     obs->Open();
     if (obs->State() != dsEdit) obs->Edit();
-    // 6.
+    // the dollar index checked; the requirements and the save state reset
     ValidaIndiceDolar();
     vExigeInfPedidoCompraXML = 0;
     vExigeInfQtdeAuxiliar = 0;
     GravandoPedido = false;
     permiteFechar = true;
     exibeMensagem = true;
-    // 7.
+    // how the negotiated quantity is shown: by product mix or by item
     const bool variacao = campo("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
     lista->vExibirQtdeNegociadaMixProduto = campo("TIPO_QTDE_NEGOCIADA")->AsString() == "P" && variacao;
     lista->vQtdeNegociadaPorItem = campo("TIPO_QTDE_NEGOCIADA")->AsString() == "I" && variacao;
-    // 8.
+    // the customer's state; the export tab only for a foreign customer (EX)
     if (!inserindo) {
         vUf_Cliente =
             Primeiro("select /*PRG#270*/ uf from torva_fin.cliente where codigo_cliente = :p_codigo_cliente",
@@ -84,15 +84,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
                 .AsString();
         Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
     }
-    // 9.
     ConfiguraAbasExportacaoRemessa();
-    // 10.
+    // the item update statement: the one that also writes the commission, when the parameters allow it
     vUpdateItemPedido = UpdQ_Item_Pedido->ModifySQL().Text();
     if (parametro("altera_comissao_item_pedido") != 0)
         UpdQ_Item_Pedido->ModifySQL().SetText(Q_UpdateItemPedido->SQL().Text());
     else
         UpdQ_Item_Pedido->ModifySQL().SetText(vUpdateItemPedido);
-    // 11.
+    // the automatic cut buttons and menu items, when the parameters use cuts
     const bool corte = parametro("corte_automatico_pedido") != 0;
     for (TSpeedButton* b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
         b->SetEnabled(corte);
@@ -100,7 +99,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     }
     PopupMenu5->Items()->Items(4)->SetVisible(corte);
     PopupMenu5->Items()->Items(5)->SetVisible(corte);
-    // 12.
+    // the observation boxes shown, sharing the panel's width
     const int corpo = parametro("PED_EXIBIR_OBS_CORPO"),
               faturamento = parametro("PED_EXIBIR_OBS_FATURAMENTO");
     gbObservacaoCorpoNota->SetVisible(corpo == 1);
@@ -109,7 +108,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     for (TGroupBox* g :
          {gbObservacaoPedido, gbObservacaoCorpoNota, gbObservacaoExpedicao, gbObservacaoFaturamento})
         g->SetWidth(largura);
-    // 13.
+    // the company's sales parameters: category filter, entry filter, segmented stock quota
     const Variant empresa = campo("CODIGO_EMPRESA")->Value();
     BuscaValor("TORVA_VEN.PARAMETROS", "PERCENTUAL_FRETE_PEDIDO", "CODIGO_EMPRESA", "", empresa);
     vFiltroCategoriaVenda =
@@ -120,19 +119,19 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     vCota_Estoque_Segmentar =
         BuscaValor("TORVA_VEN.PARAMETROS", "COTA_ESTOQUE_SEGMENTAR", "CODIGO_EMPRESA", "", empresa)
             .AsString();
-    // 14.
+    // the sales-team panel when orders are entered by team; the first field focused
     Panel_EquipeVenda->SetVisible(vFiltro_digitacao_pedido == "E");
     SetActiveControl(Panel_EquipeVenda->Visible() ? static_cast<TWinControl*>(dbEquipeVenda) : DBEdit1);
-    // 15.
+    // the item-count limit, data replication and credit-limit replication settings
     limite_itens_pedido = Inteiro(LeConfiguracao("limite_itens_pedido"));
     pnlNumeroReservado->SetVisible(false);
     const Variant replicacao = LeConfiguracao("utiliza_replicacao_dados");
     vUtilizaReplicacaoDados = replicacao.IsNull() ? Variant(0) : replicacao;
     vUtilizaLimiteCreditoRpl = parametros->FieldByName("utiliza_limite_credito_rpl")->Value();
     vcodClienteAntigo = campo("CODIGO_ENTIDADE_CLIENTE")->AsFloat();
-    // 16.
+    // the loading-order panel when the list does not make load lists from orders
     pnlOrdem->SetVisible(lista->vGerarRomaneioPedido == 0);
-    // 17.
+    // every header field still to be checked
     modifica_item = false;
     inseriu = false;
     Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK =
@@ -141,13 +140,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     NotaDevolucao_Ok = true;
     QuantidadePrevista_OK = true;
     DataEntrega_OK = parametro("layout_exportacao_dados") != 3;
-    // 18.
+    // the category stays editable but in situation F and in a child order
     const bool filho = !campo("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     const bool categoria = campo("SITUACAO")->AsString() != "F" && !filho;
     HabilitaCampo(DBEdit3, categoria);
     B_Categoria->SetEnabled(categoria);
     Panel_Secao->SetVisible(false);
-    // 19.
+    // an order being edited shows its discounts, reserved numbering and the customer's limits
     if (editando) {
         Visualiza_Descontos();
         vExigeInfQtdeAuxiliar = campo("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
@@ -164,7 +163,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
         TabSheet1->SetTabVisible(false);
         tabRemessaContaOrdem->SetTabVisible(false);
     }
-    // 20.
+    // the delivery place: the main address or another one, with its district, city, postal code and state
     Q_LocalEntrega->Close();
     Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(campo("CODIGO_CLIENTE")->Value());
     Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
@@ -184,17 +183,17 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     lb_cep_local_entrega->SetCaption(local ? Q_LocalEntrega->FieldByName("CEP_LOCAL_ENTREGA")->AsString()
                                            : "");
     lb_uf_local_entrega->SetCaption(local ? Q_LocalEntrega->FieldByName("UF_LOCAL_ENTREGA")->AsString() : "");
-    // 21.
+    // the customer's credit, read afresh
     vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaCreditoCliente();
-    // 22. (the minimum prices are read once, in 37.)
+    // the items, with the minimum prices read once further down
     {
         adiaPrecoMinimo_ = true;
         TFinally fim([this] { adiaPrecoMinimo_ = false; });
         AbreItens();
     }
     sair = false;
-    // 23.
+    // whether the customer has a collection type allowed for the payment condition
     if (editando)
         especie_pagamento_cliente =
             Existe(
@@ -207,13 +206,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
                  {"SEQUENCIAL_CONDICAO_PAGAMENTO", campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()}})
                 ? 1
                 : 0;
-    // 24.
+    // the delivery date
     CheckBox1->SetChecked(!campo("DATA_ENTREGA")->IsNull());
     AtualizaDataEntrega();
-    // 25.
+    // the taxpayer registry's situation, and its release button for a refused one
     btnHabilitaPedido->SetEnabled(campo("SITUACAO_SINTEGRA")->AsString() == "N");
     txtSituacaoConsultaSefaz->SetCaption(campo("DESCRICAO_SITUACAO_SINTEGRA")->AsString());
-    // 26.
+    // the freight fields, when the parameters use freight and the user may see it
     chkCobrarFrete->SetVisible(false);
     lblValorFrete->SetVisible(false);
     edtValorFrete->SetVisible(false);
@@ -225,7 +224,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
         lblValorFrete->SetVisible(true);
         edtValorFrete->SetVisible(true);
     }
-    // 27.
+    // the item buttons by invoicing form (by load list: open until sealed, or while shipped by a mode
+    // and not invoiced; by order: open until invoiced or re-invoiced)
     if (LeConfiguracao("CALCULO_FATURAMENTO").AsString() != "METODO_C") {
         const bool excluivel =
             Q_Item_Pedido->IsEmpty() || Q_Item_Pedido->FieldByName("EXPEDIDO")->AsInteger() <= 0;
@@ -252,7 +252,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
             libera();
         }
     }
-    // 28.
+    // the agent typing the order: brought into a new order, and the agent field open by the agent's kind
     {
         TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
         q->SetDatabaseName(NomeBancoDados);
@@ -303,7 +303,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
             }
         }
     }
-    // 29.
+    // agent and customer are fixed once the order exists
     TabFretes->SetTabVisible(true);
     if (editando) {
         HabilitaCampo(DBEdit1, false);
@@ -317,14 +317,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
         b_representante->SetEnabled(vFiltro_digitacao_pedido != "E" || !vRepresentanteDigitando ||
                                     vTipoRepresentante == "S" || vTipoRepresentante == "G");
     }
-    // 30.
+    // the back-order item panel and the shipped-quantity column stay hidden
     B_Altera->SetEnabled(true);
     gbAdicionaItensBO->SetVisible(false);
     PopupMenu5->Items()->Items(7)->SetVisible(false);
     PopupMenu5->Items()->Items(8)->SetVisible(false);
     MostraColuna(cxGridItensDBTV, "QUANTIDADE_EXPEDIDO", false);
     HabilitaControles(gbAdicionaItensBO, false);
-    // 31.
+    // the registry consultation panel by the order's category
     try {
         gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ(campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat()));
     } catch (const Exception&) {
@@ -332,31 +332,31 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     }
     AjustaPainelSituacaoCliente();
     Q_Item_Pedido->First();
-    // 32.
+    // the company's country and the invoice's item limit
     v_codigo_pais_empresa = Real(LeConfiguracao("codigo_pais_empresa"));
     v_total_itens_nota = Real(LeConfiguracao("total_itens_nota"));
-    // 33.
+    // the return invoice panel of an order that returns one
     const bool notaDevolucao = editando && !campo("NOTA_DEVOLUCAO")->IsNull();
     pnlNotaDevolucao->SetVisible(notaDevolucao);
     NotaDevolucao_Ok = !notaDevolucao;
-    // 34.
+    // an order made by a transfer order is only shown
     VerificaOrdemTransferencia(campo("sequencial_pedido")->AsFloat());
     BloqueiaPedidoTransferencia();
     AtualizaBotaoFechar();
     const bool somenteVisualiza = v_gerado_automatico_ordem_transferencia;
-    // 35.
+    // whether the user may release sale prices
     vPERMITE_LIBERAR_PRECO_VENDA =
         Inteiro(BuscaValor("TORVA_RH.FUNCIONARIO", "NVL(PERMITE_LIBERAR_PRECO_VENDA,0)", "USERNAME", "",
                            UsuarioAtual())) == 1;
-    // 36.
+    // the units-sold and minimum-price columns when the order varies the unit sold
     const bool unidades = campo("VARIACAO_UNIDADE_VENDIDA")->AsFloat() > 0;
     MostraColuna(cxGridItensDBTV, "UNIDADES_VENDIDAS", unidades);
     MostraColuna(cxGridItensDBTV, "PRECO_MINIMO", unidades);
-    // 37.
+    // the price-release button, and the minimum prices of the items
     if (!somenteVisualiza) btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !filho);
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
     AtualizaPrecoMinimoItens();
-    // 38.
+    // the network distribution tab and its items
     const bool distribuicao = campo("DISTRIBUICAO_REDE")->AsInteger() == 1;
     ckbDistribuicaoRede->SetChecked(distribuicao);
     if (!distribuicao) {
@@ -370,14 +370,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
         }
         tabDistribuicaoRede->SetTabVisible(true);
     }
-    // 39.
+    // the controls by the order's situation, its colour, the freight mode and the header panel
     HabilitaControlesPorSituacao();
     atualizaCorSituacaoPedido();
     BuscaModalidadeFretePadrao();
     dblkModalidadeFrete->SetKeyValue(campo("CODIGO_MODALIDADE_FRETE")->Value());
     dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
     AjustaPainelCabecalho();
-    // 40.
+    // the credit request button by the company's credit analysis and the user's right
     Q_ValidaBotaoSolicitaCredito->Close();
     Q_ValidaBotaoSolicitaCredito->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaAtual());
     Q_ValidaBotaoSolicitaCredito->Open();
@@ -390,24 +390,24 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     if (!somenteVisualiza)
         B_SolicitaCredito->SetEnabled(
             Q_ValidaBotaoSolicitaCredito->FieldByName("SOLICITAR_CREDITO")->AsInteger() == 1);
-    // 41.
+    // a collection type brought from the sale is not typed
     if (parametro("busca_especie_cobranca_venda") == 1) {
         HabilitaCampo(DBEdit11, false);
         B_EspeciePagamento->SetEnabled(false);
     }
-    // 42.
+    // a child order without an authorised invoice keeps its invoice field open
     if (!somenteVisualiza && PedidoFilhoSemNotaAutorizada()) {
         DBEdit12->SetReadOnly(false);
         DBEdit12->SetEnabled(true);
     }
-    // 43.
+    // the product page shown; the payment situation panel for a card payment
     if (Tab_LocalEntrega->TabVisible()) PageControl1->SetActivePage(Tab_LocalEntrega);
     PageControl1->SetActivePage(Tab_Produto);
     pnlSituacaoPagamento->SetVisible(campo("TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
     AjustaPainelSituacaoCliente();
-    // 44.
+    // whether the commercial stock quota is checked
     vValidarCotaEstoqueComercial = campo("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
-    // 45.
+    // the redelivery history tab, when the order is a redelivery that has one
     PgC_LocalEntrega->SetActivePage(TbS_Local);
     TbS_HistoricoReentrega->SetTabVisible(false);
     if (campo("REENTREGA")->AsInteger() == 1 && !Q_HistoricoReentrega->SQL().Text().empty()) {
@@ -418,7 +418,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
             cxGridReentrega->SetEnabled(true);
         }
     }
-    // 46.
     HabilitaObservacoes();
 }
 

@@ -198,7 +198,7 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
     const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
     const String numero = MainTable->FieldByName("NUMERO_PEDIDO")->AsString();
 
-    {  // 1. a child order on a load list
+    {  // a child order on a load list
         TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
         q->SetDatabaseName(NomeBancoDados);
         q->SQL().SetText(
@@ -216,7 +216,7 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
                 mtWarning, {mbOK}, 0);
             Abort();
         }
-        // 2. a child order moved to another company
+        // a child order moved to another company
         for (q->First(); !q->Eof(); q->Next()) {
             if (q->FieldByName("CODIGO_EMPRESA_MOVIDO")->IsNull()) continue;
             MessageDlg(String(AberturaDistribuicao) + "\"" + q->FieldByName("NUMERO_PEDIDO")->AsString() +
@@ -228,14 +228,14 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
             Abort();
         }
     }
-    // 3. the user's right
+    // the user's right
     if (Inteiro(Primeiro(
             "SELECT /*PRG#270*/ PERMITE_REABRIR_PEDIDO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = USER",
             {})) != 1) {
         MessageDlg("Atenção! Usuário sem permissão para Reabrir pedido. Verifique!", mtWarning, {mbOK}, 0);
         Abort();
     }
-    // 4. a card pre-authorisation already requested
+    // a card pre-authorisation already requested
     const String tipoEspecie =
         Primeiro(
             "SELECT /*PRG#270*/ TIPO FROM TORVA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :ESPECIE",
@@ -250,7 +250,7 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
             mtError, {mbOK}, 0);
         Abort();
     }
-    // 5. an order of a transfer order
+    // an order of a transfer order
     if (Existe("SELECT /*PRG#270*/ 1 FROM TORVA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = "
                ":PEDIDO",
                {{"PEDIDO", pedido}})) {
@@ -259,7 +259,7 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
                    mtError, {mbOK}, 0);
         Abort();
     }
-    // 6. a sealed load list
+    // a sealed load list
     if (Existe("SELECT /*PRG#270*/ 1 FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ROMANEIO R "
                "WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
                "AND R.PLACA_VEICULO IS NOT NULL AND R.NUMERO_LACRE IS NOT NULL",

@@ -19,7 +19,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
         btnListaCortesProdutos->SetEnabled(habilita);
         btnCortarProdutoPedido->SetEnabled(habilita);
     };
-    // 1.
+    // a closed order, or a child order, takes no new or removed items
     if (pedido("FECHADO")->AsInteger() == 1 || !pedido("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
         B_Adiciona->SetEnabled(false);
         B_Exclui->SetEnabled(false);
@@ -28,13 +28,14 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
         HabilitaControles(cxGridItens, false);
         return;
     }
-    // 2.
+    // under invoicing method C the buttons stay as they are
     if (LeConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_C") return;
     const int expedido = Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty()
                              ? Inteiro(Q_Item_Pedido->FieldByName("EXPEDIDO")->Value())
                              : 0;
     if (LeConfiguracao("FORMA_FATURAMENTO").AsString() == "R") {
-        // 3.
+        // invoicing by load list: an order not sealed, or shipped by a mode and neither invoiced nor
+        // re-invoiced, still takes items; a shipped item is no longer removed or edited in the grid
         const bool aberto =
             pedido("NUMERO_LACRE")->IsNull() ||
             (pedido("MODO_EMBARQUE")->AsFloat() > 0 && pedido("SITUACAO_PED")->AsString() != "Faturado" &&
@@ -55,7 +56,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
             cortes(true);
         }
     } else {
-        // 4.
+        // invoicing by order: an invoiced or re-invoiced order is closed to items; a shipped item
+        // is no longer removed
         if (pedido("CONDICAO_PEDIDO")->AsString() == "FATURADO" ||
             pedido("PEDIDO_REFATURADO")->AsInteger() == 1) {
             B_Adiciona->SetEnabled(false);
@@ -71,7 +73,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
             HabilitaControles(cxGridItens, true);
         }
     }
-    // 5.
+    // the mix calculation needs an item, when the list shows the negotiated mix quantity
     TF_DigitacaoPedido* lista = Lista();
     if (lista != nullptr && lista->vExibirQtdeNegociadaMixProduto)
         btnCalcular->SetEnabled(Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty());

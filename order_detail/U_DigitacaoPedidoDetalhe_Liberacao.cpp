@@ -42,7 +42,7 @@ void TF_DigitacaoPedidoDetalhe::LiberaLiberacaoPreco() {
 }
 
 void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(TObject*) {
-    // 1. and 2.
+    // an item to release, and no mix quantity left to place
     if (!Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty()) return;
     auto pedido = [this](const char* nome) { return MainTable->FieldByName(nome); };
     if (TField* restante = MainTable->FindField("RESTANTE_MIX_PRODUTO");
@@ -54,7 +54,7 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(TObject*) {
     }
     TF_LiberacaoPreco* lista = F_LiberacaoPreco.Get();
     TF_LiberacaoPrecoDetalhe* editor = F_LiberacaoPrecoDetalhe.Get();
-    // 9. whatever happens from here on, the record is emptied and the items reloaded
+    // whatever happens from here on, the record is emptied and the items reloaded
     auto fim = [&] {
         if (F_LiberacaoPrecoDetalhe) F_LiberacaoPrecoDetalhe->vLiberacaoTelaPedido.clear();
         Q_Item_Pedido->Close();
@@ -73,7 +73,7 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(TObject*) {
 void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_LiberacaoPrecoDetalhe* editor) {
     auto pedido = [this](const char* nome) { return MainTable->FieldByName(nome); };
     auto item = [this](const char* nome) { return Q_Item_Pedido->FieldByName(nome); };
-    // 3. an existing release for the item's conditions
+    // an existing release for the item's conditions
     Q_LiberacaoPreco->Close();
     Q_LiberacaoPreco->ParamByName("CODIGO_CLIENTE")->SetValue(pedido("CODIGO_CLIENTE")->Value());
     Q_LiberacaoPreco->ParamByName("CODIGO_REPRESENTANTE")->SetValue(pedido("CODIGO_REPRESENTANTE")->Value());
@@ -86,12 +86,12 @@ void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_Liberaca
     Q_LiberacaoPreco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
         ->SetValue(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
     Q_LiberacaoPreco->Open();
-    // 4. to 6.
+    // the release list on the order's company, and one release record for this item
     lista->DBLookupComboBox1->SetKeyValue(pedido("CODIGO_EMPRESA")->Value());
     editor->vLiberacaoTelaPedido.assign(1, TLiberacaoTelaPedido{});
     TLiberacaoTelaPedido& r = editor->vLiberacaoTelaPedido[0];
     lista->B_LocalizaClick(lista->B_Localiza);
-    // 7. the release found, when the list shows it; one it does not show opens as a new release
+    // the release found, when the list shows it; one it does not show opens as a new release
     if (!Q_LiberacaoPreco->IsEmpty() &&
         lista->MainTable->Locate("ID_LIBERACAO_PRECO",
                                  Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
@@ -99,7 +99,7 @@ void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_Liberaca
         lista->B_NovoClick(lista->B_Altera);
         return;
     }
-    // 8. a new release filled from the item
+    // a new release filled from the item
     r.CODIGO_CLIENTE = Real(pedido("CODIGO_ENTIDADE_CLIENTE")->Value());
     r.CODIGO_EMPRESA = Real(pedido("CODIGO_EMPRESA")->Value());
     r.CODIGO_REPRESENTANTE = Real(pedido("CODIGO_ENTIDADE_REPRESENTANTE")->Value());

@@ -406,7 +406,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
     if (!btnRecuperar->Enabled()) return;
     TF_DigitacaoPedidoDetalhe* d = Detalhe();
     if (Q_Pendentes->State() == dsEdit) Q_Pendentes->Post();
-    // 1. the ticked cuts that have stock go into the IN list; their value is what the order takes on
+    // the ticked cuts that have stock go into the IN list; their value is what the order takes on
     const Variant atual =
         Q_Pendentes->IsEmpty() ? Variant() : Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
     LimpaClausulaIn(ChaveItensCorte);
@@ -422,7 +422,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
         }
     }
     if (!atual.IsNull()) Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", atual);
-    // 2. the customer's limits with what the order takes on
+    // the customer's limits with what the order takes on
     TDataSet* pedido = d->MainTable;
     d->Q_Cliente->Close();
     d->Q_Cliente->ParamByName("CODIGO_ENTIDADE")
@@ -440,12 +440,12 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
     } else if (d->UltrapassouLimiteDia(pendente)) {
         recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
     }
-    // 3.
+    // nothing ticked, nothing to redeem
     if (marcados == 0) {
         MessageDlg("Não há itens selecionados para recuperar!", mtWarning, {mbOK}, 0);
         return;
     }
-    // 4.-5.
+    // the ticked cuts return to the order, and the list of pending cuts is read again
     Executa(SqlResgate, {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
     AbreLista(Q_Pendentes);
     Close();

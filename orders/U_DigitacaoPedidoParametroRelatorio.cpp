@@ -512,7 +512,7 @@ void TF_DigitacaoPedidoParametroRelatorio::AbreItens() {
 }
 
 void TF_DigitacaoPedidoParametroRelatorio::Imprime(bool Impressora) {
-    // 1.
+    // every order of the selection, unfiltered, and whether any item has a registration problem
     Q_Pedidos->Close();
     Q_Pedidos->SetFiltered(false);
     Q_Pedidos->SetFilter({});
@@ -521,12 +521,12 @@ void TF_DigitacaoPedidoParametroRelatorio::Imprime(bool Impressora) {
     divergencia_ = false;
     for (Q_ItemPedido->First(); !Q_ItemPedido->Eof(); Q_ItemPedido->Next())
         if (Q_ItemPedido->FieldByName("PROBLEMA_CADASTRAL")->AsString() == "*") divergencia_ = true;
-    // 2.
+    // the B model has a report of its own
     if (modeloB_) {
         EnviaRelatorio(RepModeloB, Impressora);
         return;
     }
-    // 3.
+    // otherwise the report of the layout chosen
     switch (RadioGroup1->ItemIndex()) {
         case 0:
             EnviaRelatorio(Report1, Impressora);

@@ -377,12 +377,12 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
             f->MainTable->EnableControls();
         }
     } restaura{this};
-    // 1.
+    // the orders to print go to key 2 of the IN list, afresh
     LimpaClausulaIn(2);
-    // 2.
+    // the grid's filter applies to the data it walks below
     view_Pedido->ViewData().Collapse(true);
     view_Pedido->DataController().Filter().SetAutoDataSetFilter(true);
-    // 4.
+    // the ticked orders, or else every order the grid shows
     if (quantidadeSelecionados() > 0) {
         const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
         const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();

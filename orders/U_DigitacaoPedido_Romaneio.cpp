@@ -14,7 +14,7 @@ using pedidos::Consulta;
 
 void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     if (!B_Carregamento->Enabled()) return;
-    // 1.
+    // only an employee allowed to make a load list from the order list
     TOwned<TQuery> f = Consulta(
         "SELECT PERMITE_GERAR_ROM_TELA_PEDIDO   \r\n  FROM TORVA_RH.FUNCIONARIO  \r\n WHERE USERNAME = "
         "USER ");
@@ -23,7 +23,7 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
         MessageDlg("Atenção! Usuário sem permissão para gerar romaneio! Verifique!", mtWarning, {mbOK}, 0);
         Abort();
     }
-    // 2., 3.
+    // the orders the grid shows go to key 2 of the IN list: the load-list form offers only those
     LimpaClausulaIn(2);
     bool entregues = false;
     if (MainTable->Active() && !MainTable->IsEmpty()) {
@@ -43,7 +43,7 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
             entregues = true;
         }
     }
-    // 4.
+    // the form with loading order when the parameters use it
     const bool carregamento = Q_Parametros->FieldByName("UTILIZA_ORDEM_CARREGAMENTO")->AsInteger() != 0;
     TOwned<TF_AdicionaPedidoRomaneio> form;
     if (carregamento) {
@@ -64,7 +64,7 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     }
     form->ShowModal();
     form.reset();
-    // 5.
+    // the list searches again once the load list is made
     ChamadaTelaDetalhe = 1;
     struct Volta {
         TF_DigitacaoPedido* f;

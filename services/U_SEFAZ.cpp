@@ -120,7 +120,7 @@ void TF_SEFAZ::LeBloco(const String& Bloco, TXMLCadastro& Dados) {
 }
 
 void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados) {
-    // 1. the settings of the company asked for (the session's company when none is given)
+    // the settings of the company asked for (the session's company when none is given)
     auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName(NomeBancoDados);
     q->SQL().SetText(
@@ -155,10 +155,10 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
     p.UF = q->FieldByName("UF")->AsString();
     q->Close();
 
-    // 2. the document manager's address
+    // the document manager's address
     const String base = (p.Host.substr(0, 4) == "http" ? p.Host : "http://" + p.Host) + ":" + p.Porta;
 
-    // 3. an answer of the registry less than a day old
+    // an answer of the registry less than a day old
     String cache;
     q->SQL().SetText(
         "select xml from TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf = :pUF and data >= (sysdate - 1)");
@@ -206,7 +206,7 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
             Dados.XML = kit.ConsultarCadastro(CNPJ, UF);
         }
 
-        // 8. only the registry's answers about the registration are kept for the day
+        // only the registry's answers about the registration are kept for the day
         const String stat = GetValueTag("cStat", Dados.XML);
         if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000) {
             auto w = NewOwned<TQuery>(nullptr);
@@ -223,7 +223,7 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
             w->ExecSQL();
         }
 
-        // 9. an exception reported in the answer
+        // an exception reported in the answer
         if (FindString("EXCEPTION", Dados.XML) || FindString("EspdManNFeException", Dados.XML)) {
             Dados.SituacaoCadastro.clear();
             Dados.SituacaoRetorno.clear();
@@ -233,7 +233,7 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
             return;
         }
 
-        // 10. the answer's fields
+        // the answer's fields
         Dados.SituacaoRetorno = GetValueTag("cStat", Dados.XML);
         Dados.MotivoRetorno = GetValueTag("xMotivo", Dados.XML);
         LeBloco(GetValueTag("infCad", Dados.XML), Dados);

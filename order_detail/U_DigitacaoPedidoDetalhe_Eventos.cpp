@@ -1,7 +1,7 @@
-// Members of the order detail whose full behaviour belongs to the steps still to come (header
-// cascade, credit panel, items and pricing, distribution grid, cuts, price release). Until then each
-// does the least its description allows for the show step, the save and the close to run: no
-// message and no write of its own.
+// The order detail's sales team (its exit and the agent's default team), the tabs and panels the
+// order's category and customer switch on (export, remittance on behalf of a third party, reserved
+// invoice numbering, sections), and the open and delete events of the customer, category, redelivery
+// and item datasets.
 #include <cmath>
 
 #include "db/DBTables.h"
@@ -138,8 +138,6 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(TDataSet*) {
     Q_HistoricoReentrega->ParamByName("SEQUENCIAL_PEDIDO")
         ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
 }
-
-// ---- credit panel ---------------------------------------------------------------------------------
 
 // ---- items ----------------------------------------------------------------------------------------
 

@@ -502,7 +502,13 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void TabelaPrecoPadrao();
     void CondicaoPagamentoPadrao();
     void EspecieCobrancaPadrao();
-    void VerificaCepCliente();
+    // The customer cascade's steps (the customer's exit): the customer's data, its delivery place, its
+    // sales region and category, and all of them with the defaults once the customer is accepted.
+    void AbreCliente(bool Completo);
+    void MostraLocalEntregaDoCliente();
+    void RegiaoDoCliente();
+    void CategoriaPadraoDoCliente();
+    void AplicaCliente(bool MesmaRegiao);
     double vcodClienteNovo = 0;
     // The customer's or agent's only price table was adopted: the field stays locked when the
     // customer query reopens.

@@ -9,9 +9,12 @@
 #include <set>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/CascataCliente.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -460,6 +463,21 @@ String TextoCategorias(Integer Filtro, const String& Agente, const String& Clien
     }
     return "SELECT /*PRG#270*/ X.* FROM (" + uniao + ") X ORDER BY " + ordem;
 }
+
+// The candidate categories of the filter for the order's agent and customer, opened; Extra narrows each
+// half (binding the category as :PEDIDO when it names one).
+TOwned<TQuery> CategoriasCandidatas(Integer Filtro, TDataSet* Pedido, const String& Extra = "") {
+    TOwned<TQuery> q = dados::Prepara(TextoCategorias(Filtro, ":REPRESENTANTE", ":CLIENTE", Extra));
+    // Only the agent's half names the agent, and only the customer's half the customer.
+    if (Filtro != 1)
+        q->ParamByName("REPRESENTANTE")->SetValue(Pedido->FieldByName("CODIGO_REPRESENTANTE")->Value());
+    if (Filtro >= 1 && Filtro <= 3)
+        q->ParamByName("CLIENTE")->SetValue(Pedido->FieldByName("CODIGO_CLIENTE")->Value());
+    if (Extra.find(":PEDIDO") != String::npos)
+        q->ParamByName("PEDIDO")->SetValue(Pedido->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+    q->Open();
+    return q;
+}
 }  // namespace
 
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaCategoria() {
@@ -507,11 +525,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
         MainTable->FieldByName("DESCRICAO_CATEGORIA")
             ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
         TOwned<TQuery> q =
-            Consulta(TextoCategorias(vFiltroCategoriaVenda, ":REPRESENTANTE", ":CLIENTE",
-                                     " AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = :PEDIDO AND CP.ATIVA = 1"),
-                     {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-                      {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-                      {"PEDIDO", categoria->Value()}});
+            CategoriasCandidatas(vFiltroCategoriaVenda, MainTable,
+                                 " AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = :PEDIDO AND CP.ATIVA = 1");
         Categoria_OK = !q->IsEmpty();
         AtualizaCreditoCliente();
         if (q->IsEmpty() || q->FieldByName("FATURAMENTO_PRODUTO_FALTA")->AsInteger() != 1) {
@@ -865,12 +880,6 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4KeyDown(TObject*, Word& Key, TShiftState)
     }
 }
 
-namespace {
-const char* const SemRegiao =
-    " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe "
-    "uma região \r na tela de seleção de pedidos.";
-}  // namespace
-
 // A refusal that sends the user back to the customer field: warning, focus, silent abort.
 void TF_DigitacaoPedidoDetalhe::RecusaNoCliente(const String& Mensagem) {
     MessageDlg(Mensagem, mtWarning, {mbOK}, 0);
@@ -878,56 +887,136 @@ void TF_DigitacaoPedidoDetalhe::RecusaNoCliente(const String& Mensagem) {
     Abort();
 }
 
+namespace {
+std::optional<dados::Chave> ChaveDe(TField* f) {
+    if (f->IsNull()) return std::nullopt;
+    return static_cast<dados::Chave>(f->AsFloat());
+}
+}  // namespace
+
+// The order's sales region from the customer's, or the refusal of a customer with none.
+void TF_DigitacaoPedidoDetalhe::RegiaoDoCliente() {
+    const regras::TRegiaoCliente regiao =
+        regras::RegiaoDoCliente(ChaveDe(MainTable->FieldByName("CODIGO_CLIENTE")));
+    if (regiao.Recusa) ::Recusa(this, *regiao.Recusa, MainTable);
+    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regras::Vinculo(regiao.Regiao));
+    MainTable->FieldByName("REGIAO_VENDA")->SetAsString(regiao.Nome);
+}
+
+// The agent from the customer: the customer's region, then its only agent in that region.
 void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
     TField* cliente = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
-    if (!cliente->IsNull() && RegistroAlterado(MainTable) && !sair) {
-        Q_Entidade->Close();
-        Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(cliente->Value());
-        Q_Entidade->Open();
-        Q_Cliente->Close();
-        Q_Cliente->ParamByName("CODIGO_ENTIDADE")->SetValue(cliente->Value());
-        Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
-        Q_Cliente->Open();
-        MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
-        MainTable->FieldByName("NOME_CLIENTE")->SetAsString(Q_Cliente->FieldByName("NOME")->AsString());
-        vUf_Cliente = Q_Cliente->FieldByName("UF")->AsString();
-    }
-    const Variant regiao = BuscaValor("TORVA_FIN.CLIENTE", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE", "",
-                                      MainTable->FieldByName("CODIGO_CLIENTE")->Value());
-    if (regiao.IsNull()) Recusa(SemRegiao, mtInformation);
-    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regiao);
-    const Variant nome = BuscaValor("TORVA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", "", regiao);
-    MainTable->FieldByName("REGIAO_VENDA")->SetAsString(nome.IsNull() ? "" : nome.AsString());
-    TOwned<TQuery> agentes = Consulta(
-        "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE, ER.CODIGO_ENTIDADE ENTIDADE_REPRESENTANTE "
-        "FROM TORVA_VEN.ENTIDADE E, TORVA_FIN.CLIENTE C, TORVA_FIN.CLIENTE_REPRESENTANTE CR, "
-        "TORVA_VEN.ENTIDADE ER, "
-        "TORVA_FIN.REPRESENTANTE R, TORVA_FIN.REGIAO_REPRESENTANTE RR, TORVA_FIN.REGIAO_USUARIO RU, "
-        "TORVA_FIN.REGIAO_VENDA RV WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_CLIENTE = "
-        "C.CODIGO_CLIENTE "
-        "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL "
-        "AND R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE AND ER.ID_ENTIDADE = R.ID_ENTIDADE "
-        "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RR.SEQUENCIAL_REGIAO_VENDA = "
-        "RV.SEQUENCIAL_REGIAO_VENDA AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA "
-        "AND RV.SEQUENCIAL_REGIAO_VENDA = :regiao_venda AND E.CODIGO_ENTIDADE = :CLIENTE",
-        {{"regiao_venda", regiao}, {"CLIENTE", cliente->Value()}});
-    if (agentes->IsEmpty()) RecusaNoCliente("Não existe Representante relacionado com este cliente!");
-    // The number of agents of the customer in the region (the rows are distinct pairs).
-    agentes->Last();
-    const int qtdeAgente = agentes->RecordCount();
-    agentes->First();
-    if (!Trim(DBEdit1->Text()).empty() && qtdeAgente == 1) {
+    if (!cliente->IsNull() && RegistroAlterado(MainTable) && !sair) AbreCliente(false);
+    RegiaoDoCliente();
+    const regras::TAgentesCliente agentes =
+        regras::AgentesDoCliente(static_cast<dados::Chave>(cliente->AsFloat()),
+                                 ChaveDe(MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")));
+    if (agentes.Recusa) RecusaNoCliente(agentes.Recusa->Mensagem);
+    if (!Trim(DBEdit1->Text()).empty() && agentes.Quantidade == 1) {
         MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")
-            ->SetValue(agentes->FieldByName("ENTIDADE_REPRESENTANTE")->Value());
+            ->SetValue(regras::Vinculo(agentes.EntidadeRepresentante));
         DBEdit1Exit(nullptr);
         DBEdit4Exit(nullptr);
     }
 }
 
+// The customer's queries reopened for the customer typed, and its code, name and state on the order
+// (with its entity and what shows its limits when Completo).
+void TF_DigitacaoPedidoDetalhe::AbreCliente(bool Completo) {
+    const Variant entidade = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value();
+    Q_Entidade->Close();
+    Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade);
+    Q_Entidade->Open();
+    Q_Cliente->Close();
+    Q_Cliente->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade);
+    Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Cliente->Open();
+    MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
+    MainTable->FieldByName("NOME_CLIENTE")->SetAsString(Q_Cliente->FieldByName("NOME")->AsString());
+    vUf_Cliente = Q_Cliente->FieldByName("UF")->AsString();
+    if (!Completo) return;
+    MainTable->FieldByName("ID_ENTIDADE_CLIENTE")->SetValue(Q_Cliente->FieldByName("ID_ENTIDADE")->Value());
+    Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
+    if (!Q_Cliente->IsEmpty()) {
+        ExibeLimitesMatrizRede();
+        Label20->SetCaption(Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
+                                ? "Limite p/ Dia"
+                                : "Limite p/ Pedido");
+    }
+}
+
+// The customer's delivery place: its main address, or the other place the order names.
+void TF_DigitacaoPedidoDetalhe::MostraLocalEntregaDoCliente() {
+    const bool semLocal = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
+    Q_LocalEntrega->Close();
+    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
+    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(semLocal ? 0 : 1);
+    Q_LocalEntrega->Open();
+    (semLocal ? check_enderecoprincipal : check_outro)->SetChecked(true);
+    const bool vazio = Q_LocalEntrega->IsEmpty();
+    auto texto = [&](const char* campo) {
+        return vazio ? String() : Q_LocalEntrega->FieldByName(campo)->AsString();
+    };
+    lb_bairro_local_entrega->SetCaption(texto("BAIRRO_LOCAL_ENTREGA"));
+    lb_cidade_local_entrega->SetCaption(texto("CIDADE_LOCAL_ENTREGA"));
+    lb_cep_local_entrega->SetCaption(texto("CEP_LOCAL_ENTREGA"));
+    lb_uf_local_entrega->SetCaption(texto("UF_LOCAL_ENTREGA"));
+}
+
+// The category default: the only candidate category of the agent or customer, or the one marked
+// default, taken for a new order or an order without one.
+void TF_DigitacaoPedidoDetalhe::CategoriaPadraoDoCliente() {
+    TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+    if (!((categoria->IsNull() || RegistroAlterado(MainTable)) && !sair)) return;
+    TOwned<TQuery> c = CategoriasCandidatas(vFiltroCategoriaVenda, MainTable);
+    std::set<double> distintas;
+    for (; !c->Eof(); c->Next()) distintas.insert(c->FieldByName("Código")->AsFloat());
+    c->First();
+    if (!c->IsEmpty() && (distintas.size() == 1 || c->FieldByName("Padrão")->AsInteger() == 1) &&
+        (MainTable->State() == dsInsert || categoria->IsNull())) {
+        categoria->SetValue(c->FieldByName("Código")->Value());
+        MainTable->FieldByName("DESCRICAO_CATEGORIA")->SetAsString(c->FieldByName("Descrição")->AsString());
+        DBEdit3Exit(nullptr);
+    }
+    Categoria_OK = categoria->AsFloat() != 0;
+}
+
+// The customer typed: its data on the order and the defaults that follow it (region, category, price
+// table, payment condition, collection type), its postal codes checked, then the header's next field.
+void TF_DigitacaoPedidoDetalhe::AplicaCliente(bool MesmaRegiao) {
+    MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Clear();
+    TabelaPrecoUnica = false;
+    AbreCliente(true);
+    Visualiza_Descontos();
+    Cliente_OK = true;
+    MostraLocalEntregaDoCliente();
+    if (!MesmaRegiao) RegiaoDoCliente();
+    CategoriaPadraoDoCliente();
+    // A customer without a commercial section takes the price-table default.
+    if (Q_Cliente->FieldByName("TEM_SECAO")->AsInteger() == 0) {
+        Secao_OK = true;
+        if ((MainTable->FieldByName("NUMERO_TABELA")->IsNull() || RegistroAlterado(MainTable)) && !sair)
+            TabelaPrecoPadrao();
+    }
+    if ((MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->IsNull() || RegistroAlterado(MainTable)) &&
+        !sair)
+        CondicaoPagamentoPadrao();
+    EspecieCobrancaPadrao();
+    if (!MainTable->FieldByName("CODIGO_CLIENTE")->IsNull())
+        if (auto recusa = regras::VerificaCepCliente(ChaveDe(MainTable->FieldByName("CODIGO_CLIENTE"))))
+            ::Recusa(this, *recusa, MainTable);
+    // The card payment's situation shows for a card collection type.
+    pnlSituacaoPagamento->SetVisible(MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
+    AjustaPainelSituacaoCliente();
+    CompletaCabecalho(true);
+}
+
 void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
     if (MovendoFoco) return;
     TField* entidade = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
-    // 1. An emptied customer clears its columns and checks nothing.
+    // An emptied customer clears its columns and checks nothing.
     if (Trim(DBEdit4->Text()).empty()) {
         if (EmEdicaoOuInsercao()) {
             MainTable->FieldByName("CODIGO_CLIENTE")->Clear();
@@ -938,181 +1027,36 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
         return;
     }
     TField* agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
-    // 2. The agent from the customer.
     if (agente->IsNull() && !entidade->IsNull() && RegistroAlterado(MainTable)) BuscaAgenteDoCliente();
-    // 3.
     vcodClienteNovo = entidade->AsFloat();
     TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
     const bool mesmaRegiao =
         !regiao->IsNull() && regiao->AsFloat() != 0 && vcodClienteAntigo == vcodClienteNovo;
     if (!agente->IsNull()) {
-        // 4. The agent-customer link.
         if (!entidade->IsNull() && RegistroAlterado(MainTable)) {
-            String sql =
-                "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR, TORVA_FIN.CLIENTE C, "
-                "TORVA_VEN.ENTIDADE E "
-                "WHERE C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE AND E.ID_ENTIDADE = C.ID_ENTIDADE "
-                "AND CR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND E.CODIGO_ENTIDADE = :ENTIDADE "
-                "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL";
-            const char* const foraDaRegiao =
-                "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda "
-                "informada!";
-            auto vinculo = [&](const String& texto) {
-                TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-                q->SetDatabaseName(NomeBancoDados);
-                q->SQL().SetText(texto);
-                q->ParamByName("REPRESENTANTE")
-                    ->SetValue(MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value());
-                q->ParamByName("ENTIDADE")->SetValue(entidade->Value());
-                if (texto.find(":REGIAO") != String::npos)
-                    q->ParamByName("REGIAO")->SetValue(regiao->Value());
-                q->Open();
-                return !q->IsEmpty();
-            };
-            if (vFiltro_digitacao_pedido != "R") {
-                if (!vinculo(sql)) Recusa("Este Cliente não é deste Representante!", mtWarning, DBEdit4);
-            } else {
-                bool achou;
-                if (mesmaRegiao) {
-                    achou = vinculo(sql + "\n    AND C.SEQUENCIAL_REGIAO_VENDA IN (:REGIAO)");
-                } else {
-                    LimpaClausulaIn(2);
-                    TOwned<TQuery> regioes = Consulta(
-                        "SELECT /*PRG#270*/ DISTINCT SEQUENCIAL_REGIAO_VENDA FROM "
-                        "TORVA_FIN.REGIAO_REPRESENTANTE "
-                        "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE",
-                        {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
-                    if (regioes->IsEmpty()) InsereClausulaIn(2, 0.0);
-                    for (; !regioes->Eof(); regioes->Next())
-                        InsereClausulaIn(2, regioes->Fields().Fields(0)->AsFloat());
-                    achou = vinculo(
-                        sql +
-                        "\n    AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN "
-                        "WHERE CHAVE = 2) ");
-                }
-                if (!achou) {
-                    MessageDlg(foraDaRegiao, mtWarning, {mbOK}, 0);
-                    entidade->Clear();
-                    Foca(DBEdit4);
-                    Abort();
-                }
+            const regras::TVinculoCliente vinculo{static_cast<dados::Chave>(entidade->AsFloat()),
+                                                  ChaveDe(MainTable->FieldByName("CODIGO_REPRESENTANTE")),
+                                                  vFiltro_digitacao_pedido == "R",
+                                                  mesmaRegiao ? ChaveDe(regiao) : std::nullopt};
+            if (auto recusa = regras::VerificaVinculoCliente(vinculo)) {
+                // Out of the agent's regions, the customer typed is emptied.
+                if (vinculo.PorRegiao) entidade->Clear();
+                ::Recusa(this, *recusa, MainTable);
             }
         }
-        // 5. The customer's data and the defaults that follow it.
-        if (!entidade->IsNull() && RegistroAlterado(MainTable) && !sair) {
-            MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Clear();
-            TabelaPrecoUnica = false;
-            Q_Entidade->Close();
-            Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade->Value());
-            Q_Entidade->Open();
-            Q_Cliente->Close();
-            Q_Cliente->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade->Value());
-            Q_Cliente->ParamByName("CODIGO_EMPRESA")
-                ->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
-            Q_Cliente->Open();
-            MainTable->FieldByName("CODIGO_CLIENTE")
-                ->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
-            MainTable->FieldByName("NOME_CLIENTE")->SetAsString(Q_Cliente->FieldByName("NOME")->AsString());
-            vUf_Cliente = Q_Cliente->FieldByName("UF")->AsString();
-            MainTable->FieldByName("ID_ENTIDADE_CLIENTE")
-                ->SetValue(Q_Cliente->FieldByName("ID_ENTIDADE")->Value());
-            Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
-            if (!Q_Cliente->IsEmpty()) {
-                ExibeLimitesMatrizRede();
-                Label20->SetCaption(Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
-                                        ? "Limite p/ Dia"
-                                        : "Limite p/ Pedido");
-            }
-            Visualiza_Descontos();
-            Cliente_OK = true;
-            // 5.7 Delivery place.
-            const bool semLocal = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
-            Q_LocalEntrega->Close();
-            Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
-                ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
-            Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
-            Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(semLocal ? 0 : 1);
-            Q_LocalEntrega->Open();
-            (semLocal ? check_enderecoprincipal : check_outro)->SetChecked(true);
-            const bool vazio = Q_LocalEntrega->IsEmpty();
-            lb_bairro_local_entrega->SetCaption(
-                vazio ? "" : Q_LocalEntrega->FieldByName("BAIRRO_LOCAL_ENTREGA")->AsString());
-            lb_cidade_local_entrega->SetCaption(
-                vazio ? "" : Q_LocalEntrega->FieldByName("CIDADE_LOCAL_ENTREGA")->AsString());
-            lb_cep_local_entrega->SetCaption(
-                vazio ? "" : Q_LocalEntrega->FieldByName("CEP_LOCAL_ENTREGA")->AsString());
-            lb_uf_local_entrega->SetCaption(
-                vazio ? "" : Q_LocalEntrega->FieldByName("UF_LOCAL_ENTREGA")->AsString());
-            // 5.8 Sales region.
-            if (!mesmaRegiao) {
-                const Variant r = BuscaValor("TORVA_FIN.CLIENTE", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE",
-                                             "", MainTable->FieldByName("CODIGO_CLIENTE")->Value());
-                if (r.IsNull()) Recusa(SemRegiao, mtInformation);
-                regiao->SetValue(r);
-                const Variant nome =
-                    BuscaValor("TORVA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", "", r);
-                MainTable->FieldByName("REGIAO_VENDA")->SetAsString(nome.IsNull() ? "" : nome.AsString());
-            }
-            // 5.9 Category.
-            TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
-            if ((categoria->IsNull() || RegistroAlterado(MainTable)) && !sair) {
-                TOwned<TQuery> c =
-                    Consulta(TextoCategorias(vFiltroCategoriaVenda, ":REPRESENTANTE", ":CLIENTE", ""),
-                             {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-                              {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
-                std::set<double> distintas;
-                for (; !c->Eof(); c->Next()) distintas.insert(c->FieldByName("Código")->AsFloat());
-                c->First();
-                if (!c->IsEmpty() && (distintas.size() == 1 || c->FieldByName("Padrão")->AsInteger() == 1) &&
-                    (MainTable->State() == dsInsert || categoria->IsNull())) {
-                    categoria->SetValue(c->FieldByName("Código")->Value());
-                    MainTable->FieldByName("DESCRICAO_CATEGORIA")
-                        ->SetAsString(c->FieldByName("Descrição")->AsString());
-                    DBEdit3Exit(nullptr);
-                }
-                Categoria_OK = categoria->AsFloat() != 0;
-            }
-            // 5.10 Commercial section and price table.
-            if (Q_Cliente->FieldByName("TEM_SECAO")->AsInteger() == 0) {
-                Secao_OK = true;
-                if ((MainTable->FieldByName("NUMERO_TABELA")->IsNull() || RegistroAlterado(MainTable)) &&
-                    !sair)
-                    TabelaPrecoPadrao();
-            }
-            // 5.11 Payment condition.
-            if ((MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->IsNull() ||
-                 RegistroAlterado(MainTable)) &&
-                !sair)
-                CondicaoPagamentoPadrao();
-            // 5.12 Collection type.
-            EspecieCobrancaPadrao();
-            // 5.13 Postal codes.
-            if (!MainTable->FieldByName("CODIGO_CLIENTE")->IsNull()) VerificaCepCliente();
-            // 5.14
-            pnlSituacaoPagamento->SetVisible(MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() ==
-                                             "CT");
-            AjustaPainelSituacaoCliente();
-            // 5.15
-            CompletaCabecalho(true);
-        }
+        if (!entidade->IsNull() && RegistroAlterado(MainTable) && !sair) AplicaCliente(mesmaRegiao);
     }
-    // 6 to 9.
     AtualizaBotaoFechar();
     Visualiza_Descontos();
+    // Another customer: the credit is read again and the freight takes the customer's default.
     if (vcodClienteAntigo != vcodClienteNovo) {
         vExecutouAtualizacaoLimiteCredCliente = false;
         BuscaModalidadeFretePadrao();
     }
     if (!Trim(entidade->AsString()).empty()) AtualizaCreditoCliente();
-    // 10. An inactive customer entity.
-    if (Cliente_OK) {
-        const Variant id = BuscaValor("TORVA_FIN.CLIENTE", "ID_ENTIDADE", "CODIGO_CLIENTE", "",
-                                      MainTable->FieldByName("CODIGO_CLIENTE")->Value());
-        if (EntidadeAtiva(Real(id)) == 0)
-            Recusa(
-                "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-                mtError);
-    }
+    if (Cliente_OK)
+        if (auto recusa = regras::VerificaClienteAtivo(ChaveDe(MainTable->FieldByName("CODIGO_CLIENTE"))))
+            ::Recusa(this, *recusa, MainTable);
 }
 
 // Price-table default: the customer's tables (its default first), else the agent's only table.
@@ -1301,43 +1245,6 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
             {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
         doAgente->Last();
         if (doAgente->RecordCount() == 1) preenche(doAgente.get());
-    }
-}
-
-// The postal code, city and IBGE code of the customer's entity and of the customer.
-void TF_DigitacaoPedidoDetalhe::VerificaCepCliente() {
-    struct Verificacao {
-        const char* sql;
-        const char* semCep;
-        const char* semCidade;
-    };
-    const Verificacao verificacoes[] = {
-        {"SELECT /*PRG#270*/ E.CEP, CI.ID_CIDADE, CI.NOME DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE FROM "
-         "TORVA_VEN.ENTIDADE E "
-         "JOIN TORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE LEFT JOIN TORVA_FIN.CEP CE ON CE.CEP = "
-         "E.CEP "
-         "LEFT JOIN TORVA_FIN.CIDADE CI ON CI.ID_CIDADE = CE.ID_CIDADE WHERE E.CODIGO_ENTIDADE = :CLIENTE",
-         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!",
-         "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: "},
-        {"SELECT /*PRG#270*/ C.CEP, CI.ID_CIDADE, CI.NOME DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE FROM "
-         "TORVA_FIN.CLIENTE C "
-         "LEFT JOIN TORVA_FIN.CEP CE ON CE.CEP = C.CEP LEFT JOIN TORVA_FIN.CIDADE CI ON CI.ID_CIDADE = "
-         "CE.ID_CIDADE "
-         "WHERE C.CODIGO_CLIENTE = :CLIENTE",
-         "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!",
-         "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: "}};
-    for (const Verificacao& v : verificacoes) {
-        TOwned<TQuery> q = Consulta(v.sql, {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
-        if (q->IsEmpty()) continue;
-        q->Last();
-        if (q->FieldByName("CEP")->IsNull()) Recusa(v.semCep, mtWarning);
-        if (q->FieldByName("ID_CIDADE")->IsNull())
-            Recusa(v.semCidade + q->FieldByName("CEP")->AsString(), mtWarning);
-        if (q->FieldByName("CODIGO_MUNICIPIO_IBGE")->IsNull())
-            Recusa("Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: " +
-                       q->FieldByName("ID_CIDADE")->AsString() + " - " +
-                       q->FieldByName("DESCRICAO")->AsString(),
-                   mtWarning);
     }
 }
 

@@ -28,17 +28,6 @@ using namespace detalhe;
 
 namespace {
 
-TOwned<TQuery> Consulta(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    // A value goes only where its parameter appears (the texts vary with the company's filters).
-    for (const auto& [nome, valor] : Vinculos)
-        if (TParam* p = q->Params().FindParam(nome)) p->SetValue(valor);
-    q->Open();
-    return q;
-}
-
 // A code of the order row written into a lookup text: its whole number.
 String Inteiro(TField* f) {
     return f->IsNull() ? String("0") : IntToStr(static_cast<Int64>(f->AsFloat()));
@@ -98,12 +87,6 @@ void FocaOuPainel(TWinControl* Campo, TWinControl* Painel) {
             Painel->SetFocus();
     } catch (const std::exception&) {
     }
-}
-
-[[noreturn]] void Recusa(const String& Mensagem, TMsgDlgType Tipo, TWinControl* Foco = nullptr) {
-    MessageDlg(Mensagem, Tipo, {mbOK}, 0);
-    Foca(Foco);
-    Abort();
 }
 
 // The user sees the orders of every sales region (the list's VISUALIZAR_PEDIDOS right is not 0).
@@ -256,7 +239,7 @@ String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String& Tipo) {
 void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
     if (LeConfiguracao("codigo_pais_empresa").AsString() != "5860") return;
     TF_DigitacaoPedido* lista = Lista();
-    vIndiceDolar = Real(Primeiro(
+    vIndiceDolar = Real(dados::Primeiro(
         " SELECT /*PRG#270*/ I.CODIGO_INDICE, I.DESCRICAO FROM TORVA_VEN.TABELA_PRECO P, TORVA_FIN.INDICE I "
         "WHERE P.NUMERO_TABELA = :NUMERO_TABELA AND p.CODIGO_EMPRESA = :CODIGO_EMPRESA "
         "AND P.CODIGO_INDICE = I.CODIGO_INDICE",
@@ -346,7 +329,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
         lista->Q_Parametros->FieldByName("tabela_preco_descentralizada")->AsInteger() == 1;
     const Variant empresaLista = lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value();
 
-    const Variant situacao = Primeiro(
+    const Variant situacao = dados::Primeiro(
         "SELECT /*PRG#270*/ O.SITUACAO FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O, TORVA_VEN.TABELA_PRECO T "
         "WHERE O.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.NUMERO_TABELA = :NUMERO "
         "AND O.DATA = (SELECT MAX(O2.DATA) FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O2, TORVA_VEN.TABELA_PRECO "
@@ -354,12 +337,15 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
         "WHERE O2.SEQUENCIAL_TABELA_PRECO = T2.SEQUENCIAL_TABELA_PRECO AND T2.NUMERO_TABELA = :NUMERO)",
         {{"NUMERO", numero->Value()}});
     if (!situacao.IsNull() && situacao.AsString() == "B")
-        Recusa("Não é possível realizar esta operação com uma Tabela Bloqueada!", mtWarning, DBEdit5);
+        ::Recusa(this,
+                 TRecusa{"Não é possível realizar esta operação com uma Tabela Bloqueada!", mtWarning,
+                         "NUMERO_TABELA"},
+                 MainTable);
 
     // With decentralised tables both halves keep to the order's company (written as its number).
     const String empresaCond =
         descentralizada ? " AND T.CODIGO_EMPRESA = " + Inteiro(MainTable->FieldByName("CODIGO_EMPRESA")) : "";
-    TOwned<TQuery> dono = Consulta(
+    TOwned<TQuery> dono = dados::Abre(
         "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') "
         "TIPO_QTDE_NEGOCIADA, "
         "NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA "
@@ -379,7 +365,10 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
          {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
          {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
     if (dono->IsEmpty())
-        Recusa("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!", mtWarning, DBEdit5);
+        ::Recusa(this,
+                 TRecusa{"Essa Tabela de Preço não pertence ao Cliente ou ao Representante!", mtWarning,
+                         "NUMERO_TABELA"},
+                 MainTable);
 
     auto adota = [&](TDataSet* linha) {
         const String tipo = linha->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString();
@@ -401,7 +390,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
     MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
         ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
     if (pais5860) {
-        TOwned<TQuery> indice = Consulta(
+        TOwned<TQuery> indice = dados::Abre(
             "SELECT /*PRG#270*/ I.DESCRICAO, I.CODIGO_INDICE, NVL(P.TIPO_QTDE_NEGOCIADA, 'I') "
             "TIPO_QTDE_NEGOCIADA, "
             "NVL(P.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA FROM TORVA_VEN.TABELA_PRECO P, "
@@ -539,11 +528,12 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
             NotaDevolucao_Ok = false;
         }
         if (q->IsEmpty())
-            Recusa(
-                "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
-                "Representante, ou "
-                "se está ativa!",
-                mtWarning, DBEdit3);
+            ::Recusa(this,
+                     TRecusa{"Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
+                             "Representante, ou "
+                             "se está ativa!",
+                             mtWarning, "SEQUENCIAL_CATEGORIA_PEDIDO"},
+                     MainTable);
         Q_Categoria->Close();
         Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(categoria->Value());
         Q_Categoria->Open();
@@ -602,12 +592,12 @@ void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject*) {
         }
         return;
     }
-    const bool existe = Existe(
+    const bool existe = dados::Existe(
         "SELECT /*PRG#270*/ 1 FROM TORVA_VEN.CONDICAO_PAGAMENTO WHERE "
         "CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
         {{"CODIGO", codigo->AsString()}});
     if (!(existe || texto != "0") || !RegistroAlterado(MainTable)) return;
-    TOwned<TQuery> condicao = Consulta(
+    TOwned<TQuery> condicao = dados::Abre(
         "SELECT /*PRG#270*/ DESCRICAO, SEQUENCIAL_CONDICAO_PAGAMENTO FROM TORVA_VEN.CONDICAO_PAGAMENTO "
         "WHERE CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
         {{"CODIGO", codigo->AsString()}});
@@ -617,28 +607,34 @@ void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject*) {
         ->SetValue(condicao->IsEmpty() ? Variant()
                                        : condicao->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     const Variant sequencial = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
-    if (!Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
-                "WHERE S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = "
-                ":CLIENTE "
-                "AND S.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO AND (S.CODIGO_EMPRESA IS NULL OR "
-                "S.CODIGO_EMPRESA = :EMPRESA) AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC "
-                "WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = S.SEQUENCIAL_CONDICAO_PAGAMENTO)",
-                {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-                 {"CONDICAO", sequencial},
-                 {"EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}}))
-        Recusa("Esta Condição de Pagamento não é autorizada para este Cliente!", mtError);
-    if (!Existe("SELECT /*PRG#270*/ 1 FROM TORVA_VEN.PARCELA_CONDICAO PC, TORVA_VEN.CONDICAO_PAGAMENTO P "
-                "WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
-                "AND P.CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
-                {{"CODIGO", codigo->AsString()}}))
-        Recusa("Esta Condição de Pagamento não possui parcelas cadastradas !", mtWarning);
-    if (!Existe(
+    if (!dados::Existe(
+            "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
+            "WHERE S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = "
+            ":CLIENTE "
+            "AND S.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO AND (S.CODIGO_EMPRESA IS NULL OR "
+            "S.CODIGO_EMPRESA = :EMPRESA) AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC "
+            "WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = S.SEQUENCIAL_CONDICAO_PAGAMENTO)",
+            {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+             {"CONDICAO", sequencial},
+             {"EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}}))
+        ::Recusa(this, TRecusa{"Esta Condição de Pagamento não é autorizada para este Cliente!", mtError, ""},
+                 MainTable);
+    if (!dados::Existe(
+            "SELECT /*PRG#270*/ 1 FROM TORVA_VEN.PARCELA_CONDICAO PC, TORVA_VEN.CONDICAO_PAGAMENTO P "
+            "WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
+            "AND P.CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
+            {{"CODIGO", codigo->AsString()}}))
+        ::Recusa(this, TRecusa{"Esta Condição de Pagamento não possui parcelas cadastradas !", mtWarning, ""},
+                 MainTable);
+    if (!dados::Existe(
             String("SELECT /*PRG#270*/ 1 FROM TORVA_VEN.CONDICAO_PAGAMENTO P WHERE "
                    "P.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO AND ") +
                 CondicaoDaTabela,
             {{"CONDICAO", sequencial}, {"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()}}))
-        Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
-               mtWarning);
+        ::Recusa(this,
+                 TRecusa{"Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
+                         mtWarning, ""},
+                 MainTable);
     CondicaoPagamento_OK = true;
     CompletaCabecalho(false);
     Visualiza_Descontos();
@@ -673,14 +669,18 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject* Sender) {
     Foca(DBEdit11);
     if (Lista()->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() != 0) return;
     const String sql = SqlPesquisaEspecieCobranca();
-    if (Consulta(sql, {})->IsEmpty())
-        Recusa(
-            especie_pagamento_cliente != 0
-                ? "As Espécies de Cobrança permitidas neste Cliente não estão cadastradas na Condição, "
-                  "verifique!"
-                : "As Espécies de Cobrança permitidas neste Representante não estão cadastradas na Condição, "
-                  "verifique!",
-            mtWarning);
+    if (dados::Abre(sql, {})->IsEmpty())
+        ::Recusa(
+            this,
+            TRecusa{
+                especie_pagamento_cliente != 0
+                    ? "As Espécies de Cobrança permitidas neste Cliente não estão cadastradas na Condição, "
+                      "verifique!"
+                    : "As Espécies de Cobrança permitidas neste Representante não estão cadastradas na "
+                      "Condição, "
+                      "verifique!",
+                mtWarning, ""},
+            MainTable);
     if (Pesquisa(MainTable, "ID_ESPECIE_COBRANCA", sql, 2, 1, 3)) DBEdit11Exit(Sender);
 }
 
@@ -697,10 +697,10 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
     if (especie->IsNull() || especie->AsFloat() == 0 || !RegistroAlterado(MainTable)) return;
     const Variant condicao = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
     if (Real(condicao) > 0) {
-        TOwned<TQuery> e = Consulta(String(SqlDescricaoEspecie) +
-                                        " AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
-                                        "E.ID_ESPECIE_COBRANCA, :CONDICAO) = 1",
-                                    {{"ESPECIE", especie->Value()}, {"CONDICAO", condicao}});
+        TOwned<TQuery> e = dados::Abre(String(SqlDescricaoEspecie) +
+                                           " AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
+                                           "E.ID_ESPECIE_COBRANCA, :CONDICAO) = 1",
+                                       {{"ESPECIE", especie->Value()}, {"CONDICAO", condicao}});
         if (e->IsEmpty()) {
             MessageDlg("Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!",
                        mtWarning, {mbOK}, 0);
@@ -717,18 +717,22 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
     }
     if (Lista()->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() == 0) {
         if (especie_pagamento_cliente != 0) {
-            if (!Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE "
-                        "ID_ESPECIE_COBRANCA = "
-                        ":ESPECIE AND CODIGO_CLIENTE = :CLIENTE",
-                        {{"ESPECIE", especie->Value()},
-                         {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}}))
-                Recusa("Essa Espécie Cobrança não é autorizada para este Cliente!", mtWarning);
-        } else if (!Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE "
-                           "ID_ESPECIE_COBRANCA = "
-                           ":ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
-                           {{"ESPECIE", especie->Value()},
-                            {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}})) {
-            Recusa("Essa Espécie Cobrança não é deste Representante!", mtWarning);
+            if (!dados::Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE "
+                               "ID_ESPECIE_COBRANCA = "
+                               ":ESPECIE AND CODIGO_CLIENTE = :CLIENTE",
+                               {{"ESPECIE", especie->Value()},
+                                {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}}))
+                ::Recusa(this,
+                         TRecusa{"Essa Espécie Cobrança não é autorizada para este Cliente!", mtWarning, ""},
+                         MainTable);
+        } else if (!dados::Existe(
+                       "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE "
+                       "ID_ESPECIE_COBRANCA = "
+                       ":ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
+                       {{"ESPECIE", especie->Value()},
+                        {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}})) {
+            ::Recusa(this, TRecusa{"Essa Espécie Cobrança não é deste Representante!", mtWarning, ""},
+                     MainTable);
         }
     }
     EspeciePagamento_OK = true;
@@ -744,7 +748,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
 double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente,
                                                              double codigoCategoria,
                                                              double sequencialCondicaoPagamento) {
-    const Variant doCliente = Primeiro(
+    const Variant doCliente = dados::Primeiro(
         "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA E, "
         "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA "
         "AND EC.CODIGO_CLIENTE = :CLIENTE AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
@@ -754,7 +758,7 @@ double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpres
     // No row of the customer's comes back as an empty value, not as Null.
     if (doCliente.IsNull() || doCliente.IsEmpty()) {
         // The type of the customer's latest invoiced order of the category in the company.
-        candidato = Real(Primeiro(
+        candidato = Real(dados::Primeiro(
             "SELECT /*PRG#270*/ P.ID_ESPECIE_COBRANCA FROM TORVA_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = "
             ":CLIENTE "
             "AND P.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND P.CODIGO_EMPRESA = :EMPRESA AND P.SITUACAO = "
@@ -779,8 +783,6 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
         if (vFiltro_digitacao_pedido == "R") {
             TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
             const bool comRegiao = !regiao->IsNull() && regiao->AsFloat() != 0;
-            TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-            q->SetDatabaseName(NomeBancoDados);
             String sql =
                 "SELECT /*PRG#270*/ R.CODIGO_REPRESENTANTE FROM TORVA_FIN.REPRESENTANTE R, "
                 "TORVA_VEN.ENTIDADE E, "
@@ -790,22 +792,28 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
                 "RU.SEQUENCIAL_REGIAO_VENDA AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE";
             if (!todasRegioes) sql += " AND RU.USERNAME = USER";
             if (comRegiao) sql += " AND RU.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA";
-            q->SQL().SetText(sql);
+            TOwned<TQuery> q = dados::Prepara(sql);
             q->ParamByName("CODIGO_ENTIDADE")->SetValue(agente->Value());
             if (comRegiao) q->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regiao->Value());
             q->Open();
             if (q->IsEmpty()) {
                 if (!comRegiao)
-                    Recusa(
-                        "Este representante não está relacionado com pelo menos uma região de venda ou \r"
-                        "não há permissões nas regiões de venda para o usuário ! ",
-                        mtWarning);
-                Recusa(todasRegioes
-                           ? "Este representante não está relacionado com a região de venda ou \r"
-                             "não há permissões na região de venda para o usuário ! "
-                           : "Este representante não está relacionado com pelo a região de venda ou \r"
-                             "não há permissões nas região de venda para o usuário ! ",
-                       mtWarning, DBEdit1);
+                    ::Recusa(
+                        this,
+                        TRecusa{
+                            "Este representante não está relacionado com pelo menos uma região de venda ou \r"
+                            "não há permissões nas regiões de venda para o usuário ! ",
+                            mtWarning, ""},
+                        MainTable);
+                ::Recusa(
+                    this,
+                    TRecusa{todasRegioes
+                                ? "Este representante não está relacionado com a região de venda ou \r"
+                                  "não há permissões na região de venda para o usuário ! "
+                                : "Este representante não está relacionado com pelo a região de venda ou \r"
+                                  "não há permissões nas região de venda para o usuário ! ",
+                            mtWarning, "CODIGO_ENTIDADE_REPRESENTANTE"},
+                    MainTable);
             }
         } else if (vFiltro_digitacao_pedido == "E") {
             const String equipe = MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString();
@@ -817,17 +825,17 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
                 "AND EU.USERNAME = USER AND R.CODIGO_REPRESENTANTE = EM.CODIGO_REPRESENTANTE "
                 "AND E.ID_ENTIDADE = R.ID_ENTIDADE AND E.CODIGO_ENTIDADE = :codigo_entidade_representante";
             if (daEquipe) sql += " AND EQP.CODIGO_EQUIPE_VENDA = :EQUIPE";
-            TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-            q->SetDatabaseName(NomeBancoDados);
-            q->SQL().SetText(sql);
+            TOwned<TQuery> q = dados::Prepara(sql);
             q->ParamByName("codigo_entidade_representante")->SetValue(agente->Value());
             if (daEquipe) q->ParamByName("EQUIPE")->SetAsString(equipe);
             q->Open();
             if (q->IsEmpty())
-                Recusa(
-                    "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada "
-                    "!",
-                    mtWarning, vRepresentanteDigitando ? nullptr : DBEdit1);
+                ::Recusa(this,
+                         TRecusa{"Este representante não existe ou não está relacionado\rcom a Equipe de "
+                                 "Venda informada "
+                                 "!",
+                                 mtWarning, vRepresentanteDigitando ? "" : "CODIGO_ENTIDADE_REPRESENTANTE"},
+                         MainTable);
         }
     }
     if (!agente->IsNull() && agente->AsFloat() != 0) {
@@ -861,8 +869,12 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
     Visualiza_Descontos();
     Agente_OK = Q_Entidade->Active() && !Q_Entidade->IsEmpty();
     if (Agente_OK && EntidadeAtiva(Q_Entidade->FieldByName("ID_ENTIDADE")->AsFloat()) == 0)
-        Recusa("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-               mtError);
+        ::Recusa(
+            this,
+            TRecusa{
+                "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+                mtError, ""},
+            MainTable);
 }
 
 // ---- customer
@@ -1084,7 +1096,7 @@ void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao() {
         B_TabelaPreco->SetEnabled(h);
         TabelaPrecoUnica = !h;
     };
-    TOwned<TQuery> doCliente = Consulta(
+    TOwned<TQuery> doCliente = dados::Abre(
         "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA "
         "FROM TORVA_VEN.TABELA_PRECO T, TORVA_FIN.CLIENTE_TABELA_PRECO C WHERE C.SEQUENCIAL_TABELA_PRECO = "
         "T.SEQUENCIAL_TABELA_PRECO AND C.CODIGO_CLIENTE = :CLIENTE AND NVL(T.CANCELADO, 0) <> 1" +
@@ -1097,7 +1109,7 @@ void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao() {
         habilita(true);
     }
     if (!MainTable->FieldByName("NUMERO_TABELA")->IsNull()) return;
-    TOwned<TQuery> doAgente = Consulta(
+    TOwned<TQuery> doAgente = dados::Abre(
         "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA, "
         "COUNT(1) OVER () QTDE_TABELA FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE R "
         "WHERE R.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND R.CODIGO_REPRESENTANTE = "
@@ -1125,8 +1137,8 @@ void TF_DigitacaoPedidoDetalhe::CondicaoPagamentoPadrao() {
             ":CLIENTE AND ") +
         CondicaoDaTabela;
     auto abre = [&](const String& sql) {
-        return Consulta(sql, {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-                              {"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()}});
+        return dados::Abre(sql, {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
+                                 {"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()}});
     };
     auto copia = [&](TDataSet* q) {
         MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")
@@ -1175,7 +1187,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
         B_EspeciePagamento->SetEnabled(false);
     };
     if (EmEdicaoOuInsercao()) {
-        TOwned<TQuery> doCliente = Consulta(
+        TOwned<TQuery> doCliente = dados::Abre(
             "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE "
             "WHERE CODIGO_CLIENTE = :CLIENTE",
             {{"CLIENTE", NumeroDoTexto(DBEdit4->Text())}});
@@ -1188,7 +1200,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
                 NumeroDoTexto(DBEdit3->Text()),
                 MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat());
             MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetAsFloat(especie);
-            TOwned<TQuery> e = Consulta(SqlDescricaoEspecie, {{"ESPECIE", especie}});
+            TOwned<TQuery> e = dados::Abre(SqlDescricaoEspecie, {{"ESPECIE", especie}});
             if (!e->IsEmpty()) {
                 MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
                     ->SetAsString(e->FieldByName("DESCRICAO")->AsString());
@@ -1199,7 +1211,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
             DBEdit11->SetReadOnly(true);
             B_EspeciePagamento->SetEnabled(false);
         } else if (doCliente->IsEmpty()) {
-            TOwned<TQuery> doAgente = Consulta(
+            TOwned<TQuery> doAgente = dados::Abre(
                 "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
                 "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE",
                 {{"REPRESENTANTE", NumeroDoTexto(DBEdit1->Text())}});
@@ -1210,7 +1222,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
     if (!(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() || RegistroAlterado(MainTable)) || sair)
         return;
     especie_pagamento_cliente_padrao = 0;
-    TOwned<TQuery> permitidas = Consulta(
+    TOwned<TQuery> permitidas = dados::Abre(
         "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
         "E.VALOR_MINIMO_PARCELA, NVL(EC.PADRAO,0) PADRAO FROM TORVA_FIN.ESPECIE_COBRANCA E, "
         "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA "
@@ -1238,7 +1250,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
         HabilitaCampo(DBEdit11, busca == 0);
         B_EspeciePagamento->SetEnabled(busca == 0);
     } else if (especie_pagamento_cliente > 1) {
-        TOwned<TQuery> doAgente = Consulta(
+        TOwned<TQuery> doAgente = dados::Abre(
             "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
             "E.VALOR_MINIMO_PARCELA FROM TORVA_FIN.ESPECIE_COBRANCA E, TORVA_FIN.ESPECIE_COBRANCA_REPRES R "
             "WHERE R.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND R.CODIGO_REPRESENTANTE = :REPRESENTANTE",
@@ -1253,7 +1265,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
 void TF_DigitacaoPedidoDetalhe::DBEdit12Exit(TObject*) {
     TField* pedidoCliente = MainTable->FieldByName("PEDIDO_CLIENTE");
     if (!PedidoFilhoSemNotaAutorizada() || pedidoCliente->IsNull()) return;
-    Executa(
+    dados::Executa(
         "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE WHERE SEQUENCIAL_PEDIDO = "
         ":SEQUENCIAL_PEDIDO",
         {{"PEDIDO_CLIENTE", pedidoCliente->AsString()},
@@ -1274,7 +1286,7 @@ void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject* Sender) {
 void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject*) {
     TField* secao = MainTable->FieldByName("ID_SECAO_COMERCIAL");
     if (secao->IsNull() || !RegistroAlterado(MainTable)) return;
-    TOwned<TQuery> q = Consulta(
+    TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG#270*/ SC.DESCRICAO DESCRICAO_SECAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA "
         "FROM TORVA_VEN.SECAO_COMERCIAL SC, TORVA_VEN.SECAO_COMERCIAL_CLIENTE SCC, TORVA_VEN.TABELA_PRECO T "
         "WHERE SCC.ID_SECAO_COMERCIAL = SC.ID_SECAO_COMERCIAL AND SCC.CODIGO_CLIENTE = :CODIGO_CLIENTE "
@@ -1482,7 +1494,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject*) {
         tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
         return;
     }
-    TOwned<TQuery> q = Consulta(
+    TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG#270*/ C.CODIGO_CLIENTE, E.NOME FROM TORVA_FIN.CLIENTE C, "
         "TORVA_FIN.CLIENTE_REPRESENTANTE CR, "
         "TORVA_VEN.ENTIDADE E WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND E.ID_ENTIDADE = C.ID_ENTIDADE "
@@ -1635,7 +1647,7 @@ void TF_DigitacaoPedidoDetalhe::b_nota_devClick(TObject*) {
 void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(TObject*) {
     TField* nota = MainTable->FieldByName("NOTA_DEVOLUCAO");
     if (nota->IsNull() || nota->AsFloat() == 0 || !EmEdicaoOuInsercao()) return;
-    TOwned<TQuery> q = Consulta(
+    TOwned<TQuery> q = dados::Abre(
         String(
             "SELECT /*PRG#270*/ T.NOTA_ENTRADA, 'Nota: ' || TO_CHAR(T.NOTA_ENTRADA) || ' Série: ' || "
             "T.SERIE DESC_ENTRADA_DEV FROM TORVA_MAT.NOTA_ENTRADA T, TORVA_MAT.CATEGORIA_NOTA_ENTRADA CN "
@@ -1645,11 +1657,13 @@ void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(TObject*) {
         {{"NOTA", nota->Value()}});
     if (q->IsEmpty()) {
         NotaDevolucao_Ok = false;
-        Recusa(
-            "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste pedido! "
-            "Por "
-            "favor Verifique!",
-            mtError);
+        ::Recusa(this,
+                 TRecusa{"Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado "
+                         "neste pedido! "
+                         "Por "
+                         "favor Verifique!",
+                         mtError, ""},
+                 MainTable);
     }
     MainTable->FieldByName("DESC_ENTRADA_DEV")->SetAsString(q->FieldByName("DESC_ENTRADA_DEV")->AsString());
     MainTable->FieldByName("NRO_NOTA_DEV")->SetAsString(q->FieldByName("NOTA_ENTRADA")->AsString());

@@ -31,6 +31,12 @@
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
 
+namespace regras {
+struct TItemPedido;
+struct TPedidoDoItem;
+struct TContextoItem;
+struct TItemCalculado;
+}  // namespace regras
 class IEditorBoletimRefaturamento;
 class TQuery;
 class TUpdateSQL;
@@ -578,6 +584,14 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
 
   private:
     TF_DigitacaoPedido* Lista() const;
+    // The item validation (order_detail/regras/ValidacaoItem.h): the row, the order and the form's
+    // settings it reads, and its results written back.
+    regras::TItemPedido LeItemPedido() const;
+    regras::TPedidoDoItem LePedidoDoItem() const;
+    regras::TContextoItem ContextoItem();
+    void EscreveItem(regras::TItemCalculado& Calculado);
+    void LimitesCreditoItem(double Pendente);
+    bool CategoriaNecessitaAprovacao();
     double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
     void CriaCabecalho();
     void CriaPaginas();

@@ -326,8 +326,14 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TUpdateSQL* UpdQ_Item_Refaturado = nullptr;
 
     // ---- state ----
-    // GravandoPedido, FechandoPedido, especie_pagamento_cliente, modifica_item, Categoria_OK and the
-    // three discount limits are TDetalhePedido's (the list reads them).
+    bool GravandoPedido = false;            // a save, save-and-new or close of the form is under way
+    bool FechandoPedido = false;            // the close button is running
+    Integer especie_pagamento_cliente = 0;  // the customer's own collection types for the condition
+    bool modifica_item = false;             // an item quantity is being changed
+    bool Categoria_OK = false;              // cleared by the list's validation to ask for the category again
+    double promocional_ate = 0;             // largest discounts allowed for the order
+    double especial_ate = 0;
+    double financeiro_ate = 0;
     bool sair = false;
     bool permiteFechar = true;
     bool exibeMensagem = true;
@@ -425,6 +431,27 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     bool UltrapassouLimitePedido(double valorPendente) override;
     bool UltrapassouLimiteDia(double valorPendente) override;
     void DefineIndiceDolar(double Codigo) override;
+    bool Gravando() const override;
+    bool EspecieCobrancaDoCliente() const override;
+    bool AlterandoItem() const override;
+    void PedeCategoriaNovamente() override;
+    TLimitesDesconto LimitesDesconto() const override;
+    bool PedeNumeroReservado() const override;
+    bool PedeNotaDevolucao() const override;
+    bool TabelaPrecoAberta() const override;
+    bool DataEntregaMarcada() const override;
+    bool ExportacaoComItens() const override;
+    Variant LocalEntregaEscolhido() const override;
+    void FechaTabelaPreco() override;
+    void MarcaDataEntrega() override;
+    void AbreEspecieCobranca() override;
+    void AbreAgente() override;
+    void MostraSituacaoSefaz(const String& Situacao) override;
+    void PermiteHabilitarPedido(bool Permite) override;
+    void MostraBloqueioRemessa(bool Bloqueado) override;
+    bool FocaCampo(const String& Campo) override;
+    bool FocaPaginas() override;
+    void FocaInicio() override;
 
     // ---- chain-store distribution ----
     bool PedidoDistribuicaoRede();

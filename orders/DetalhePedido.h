@@ -1,24 +1,35 @@
-// What the order list reads and writes of the order detail form that is editing its row. The detail
+// What the order list reads and asks of the order detail form that is editing its row. The detail
 // belongs to a later subsystem: it derives from TDetalhePedido, and the list reaches it through
-// F_DigitacaoPedidoDetalhe with DetalhePedido(), never by including it.
+// F_DigitacaoPedidoDetalhe with DetalhePedido(), never by including it and never by a control's
+// name: the detail's controls and state are its own, and each operation below says what the list
+// reads or asks of them.
 #pragma once
 
 #include "rtl/SysUtils.h"
+#include "rtl/Variants.h"
 #include "ui/Forms.h"
+
+// The largest discounts the detail allows for the order (0: no limit).
+struct TLimitesDesconto {
+    double Promocional = 0;
+    double Especial = 0;
+    double Financeiro = 0;
+};
 
 class TDetalhePedido {
   public:
     virtual ~TDetalhePedido() = default;
 
-    // ---- state the save validation reads or writes ----
-    bool GravandoPedido = false;            // a save, save-and-new or close of the form is under way
-    bool FechandoPedido = false;            // the close button is running
-    Integer especie_pagamento_cliente = 0;  // the customer's own collection types for the condition
-    bool modifica_item = false;             // an item quantity is being changed
-    bool Categoria_OK = false;              // cleared by the validation to ask for the category again
-    double promocional_ate = 0;             // largest discounts allowed for the order
-    double especial_ate = 0;
-    double financeiro_ate = 0;
+    // ---- the detail's state the save validation reads or changes ----
+    // A save, save-and-new or close of the form is under way.
+    virtual bool Gravando() const = 0;
+    // The customer has collection types of its own for the payment condition.
+    virtual bool EspecieCobrancaDoCliente() const = 0;
+    // An item quantity is being changed.
+    virtual bool AlterandoItem() const = 0;
+    // The category must be asked for again before the order is saved.
+    virtual void PedeCategoriaNovamente() = 0;
+    virtual TLimitesDesconto LimitesDesconto() const = 0;
 
     // ---- checks the save validation calls ----
     // Whether the taxpayer-registry consultation applies to the order with that category.
@@ -30,6 +41,45 @@ class TDetalhePedido {
     // The currency index code of the order's price table (companies of country 5860); the list sets
     // it back to 0 for a new order.
     virtual void DefineIndiceDolar(double Codigo) = 0;
+
+    // ---- what the detail shows of the order ----
+    // The reserved invoice number is asked for (its panel shown).
+    virtual bool PedeNumeroReservado() const = 0;
+    // The category demands the return invoice (its panel shown).
+    virtual bool PedeNotaDevolucao() const = 0;
+    // The price table may still be chosen (its lookup enabled).
+    virtual bool TabelaPrecoAberta() const = 0;
+    // The delivery date is given (its box ticked).
+    virtual bool DataEntregaMarcada() const = 0;
+    // The export page is shown and the order has items.
+    virtual bool ExportacaoComItens() const = 0;
+    // The delivery place chosen, Null when none.
+    virtual Variant LocalEntregaEscolhido() const = 0;
+
+    // ---- what the list changes in the detail ----
+    // After a save the price table stays as saved: its field and lookup are closed.
+    virtual void FechaTabelaPreco() = 0;
+    // The delivery date is required: its box ticked.
+    virtual void MarcaDataEntrega() = 0;
+    // The collection type may be typed again (a refused customer's collection type).
+    virtual void AbreEspecieCobranca() = 0;
+    // The agent may be typed (a new order).
+    virtual void AbreAgente() = 0;
+    // The customer's registry status as the user reads it, and whether the user may enable the order.
+    virtual void MostraSituacaoSefaz(const String& Situacao) = 0;
+    virtual void PermiteHabilitarPedido(bool Permite) = 0;
+    // The remittance customer is blocked as inactive at the registry.
+    virtual void MostraBloqueioRemessa(bool Bloqueado) = 0;
+
+    // ---- the focus ----
+    // Moves the focus to the control showing the order's column Campo (showing its page first);
+    // false when there is none or it cannot take the focus.
+    virtual bool FocaCampo(const String& Campo) = 0;
+    // Moves the focus to the detail's pages.
+    virtual bool FocaPaginas() = 0;
+    // After a save: the focus back to the top of the header (the agent, the sales team, the agent and
+    // customer panel or the pages, the first that takes it).
+    virtual void FocaInicio() = 0;
 };
 
 // The detail form as the list sees it, or null (no form, or a form of another class).

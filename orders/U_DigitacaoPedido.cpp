@@ -618,10 +618,8 @@ VALUES
             (Q_Observacoes->State() == dsEdit || Q_Observacoes->State() == dsInsert))
             Q_Observacoes->Cancel();
     };
-    MainTable->OnNewRecord = [](TDataSet*) {
-        if (!F_DigitacaoPedidoDetalhe) return;
-        if (auto* agente = dynamic_cast<TControl*>(F_DigitacaoPedidoDetalhe->FindComponent("DBEdit1")))
-            agente->SetEnabled(true);
+    MainTable->OnNewRecord = [this](TDataSet*) {
+        if (TDetalhePedido* detalhe = Detalhe()) detalhe->AbreAgente();
     };
     MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
     MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
@@ -1626,17 +1624,15 @@ bool TF_DigitacaoPedido::Alterado(const char* Campo) const {
     return VarToStr(antigo) != VarToStr(novo);
 }
 
-void TF_DigitacaoPedido::FocaDetalhe(const char* Controle) {
-    if (!F_DigitacaoPedidoDetalhe) return;
-    auto* c = dynamic_cast<TWinControl*>(F_DigitacaoPedidoDetalhe->FindComponent(Controle));
-    if (c != nullptr && c->CanFocus()) c->SetFocus();
+void TF_DigitacaoPedido::FocaDetalhe(const char* Campo) {
+    if (TDetalhePedido* detalhe = Detalhe()) detalhe->FocaCampo(Campo);
 }
 
 // 1. An active category, when it is new or changed.
 bool TF_DigitacaoPedido::CategoriaAtiva() {
     if (!Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")) return true;
     if (CategoriaPedidoAtiva(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat())) return true;
-    FocaDetalhe("DBEdit3");
+    FocaDetalhe("SEQUENCIAL_CATEGORIA_PEDIDO");
     return false;
 }
 
@@ -1824,9 +1820,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
 
 // 8. The reserved invoice number, while the detail shows its panel.
 bool TF_DigitacaoPedido::NumeroReservado() {
-    if (!F_DigitacaoPedidoDetalhe) return true;
-    auto* painel = dynamic_cast<TControl*>(F_DigitacaoPedidoDetalhe->FindComponent("pnlNumeroReservado"));
-    if (painel == nullptr || !painel->Visible()) return true;
+    if (Detalhe() == nullptr || !Detalhe()->PedeNumeroReservado()) return true;
     const TField* numero = MainTable->FieldByName("NUMERO_RESERVADO_NOTA");
     if (!numero->IsNull() && numero->AsFloat() > 0 &&
         Trim(MainTable->FieldByName("SERIE_RESERVADO_NOTA")->AsString()) == "") {
@@ -1884,7 +1878,7 @@ bool TF_DigitacaoPedido::EquipeVenda() {
                 "venda não existe.\r\rInforme uma Equipe de Venda válida!",
             mtInformation, mbOK, 0);
         try {
-            FocaDetalhe("dbEquipeVenda");
+            FocaDetalhe("CODIGO_EQUIPE_VENDA");
         } catch (const Exception&) {
             // the focus stays where it is
         }
@@ -1906,13 +1900,9 @@ bool TF_DigitacaoPedido::EquipeVenda() {
     if (!membro->IsEmpty()) return true;
     MessageDlg("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !",
                mtWarning, mbOK, 0);
-    if (F_DigitacaoPedidoDetalhe) {
-        auto* agente = dynamic_cast<TWinControl*>(F_DigitacaoPedidoDetalhe->FindComponent("DBEdit1"));
-        if (agente != nullptr && agente->CanFocus())
-            agente->SetFocus();
-        else
-            FocaDetalhe("PageControl1");
-    }
+    if (TDetalhePedido* detalhe = Detalhe();
+        detalhe != nullptr && !detalhe->FocaCampo("CODIGO_ENTIDADE_REPRESENTANTE"))
+        detalhe->FocaPaginas();
     return false;
 }
 
@@ -1939,7 +1929,7 @@ bool TF_DigitacaoPedido::DuplicidadeEntrega() {
     if (vValidouDuplicidadePedido) {
         // the user said No before: a save under way drops the row's changes and closes the detail
         TDetalhePedido* detalhe = Detalhe();
-        if (detalhe != nullptr && detalhe->GravandoPedido) {
+        if (detalhe != nullptr && detalhe->Gravando()) {
             if (auto* editor = dynamic_cast<TF_DetailGrid5*>(F_DigitacaoPedidoDetalhe.Get())) {
                 editor->Cancela();
                 editor->Close();
@@ -2031,9 +2021,7 @@ bool TF_DigitacaoPedido::TabelaPreco() {
         MessageDlg("Não é possível realizar esta operação com uma Tabela Bloqueada!", mtError, mbOK, 0);
         return false;
     }
-    if (!F_DigitacaoPedidoDetalhe) return true;
-    auto* botao = dynamic_cast<TControl*>(F_DigitacaoPedidoDetalhe->FindComponent("B_TabelaPreco"));
-    if (botao == nullptr || !botao->Enabled()) return true;
+    if (Detalhe() == nullptr || !Detalhe()->TabelaPrecoAberta()) return true;
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return true;
     TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_VEN.TABELA_PRECO_REPRESENTANTE
  WHERE SEQUENCIAL_TABELA_PRECO = :TABELA AND CODIGO_REPRESENTANTE = :REPRESENTANTE

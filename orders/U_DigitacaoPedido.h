@@ -298,7 +298,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool DataEntregaExigida();
     bool EntidadesAtivas();
     bool CobrancaFrete();
-    TControl* ControleDetalhe(const char* Nome) const;
     void DialogoPedido(const char* Nome, const Variant& Argumento);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     bool CategoriaAtiva();
@@ -315,7 +314,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool ClienteLiberado();
     bool TabelaPreco();
     bool CondicaoPagamento();
-    void FocaDetalhe(const char* Controle);
+    // Moves the detail's focus to the control of the order's column Campo.
+    void FocaDetalhe(const char* Campo);
     bool Alterado(const char* Campo) const;
     void Q_EmpresaAfterOpen(TDataSet* DataSet);
     void Q_EmpresaAfterScroll(TDataSet* DataSet);

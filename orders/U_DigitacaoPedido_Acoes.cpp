@@ -65,7 +65,7 @@ void TF_DigitacaoPedido::B_NovoClick(TObject*) {
     TF_DetailGrid5* detalhe = CriaDetalhe();
     novo = 1;
     altera = 0;
-    if (TControl* b = ControleDetalhe("btnHabilitaPedido")) b->SetEnabled(false);
+    if (TDetalhePedido* d = Detalhe()) d->PermiteHabilitarPedido(false);
     struct Recarrega {
         TF_DigitacaoPedido* f;
         ~Recarrega() noexcept(false) {
@@ -85,7 +85,7 @@ void TF_DigitacaoPedido::B_NovoClick(TObject*) {
 void TF_DigitacaoPedido::B_AlteraClick(TObject*) {
     BuscaPermissaoUsuario();
     TF_DetailGrid5* detalhe = CriaDetalhe();
-    if (TControl* b = ControleDetalhe("btnHabilitaPedido")) b->SetEnabled(false);
+    if (TDetalhePedido* d = Detalhe()) d->PermiteHabilitarPedido(false);
     struct Recarrega {
         TF_DigitacaoPedido* f;
         ~Recarrega() noexcept(false) {

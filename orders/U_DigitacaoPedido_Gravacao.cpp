@@ -27,23 +27,10 @@ double Numero(const Variant& v) {
     return Vazio(v) ? 0.0 : StrToFloat(VarToStr(v));
 }
 
-// Focuses a control when it can take the focus; false when it cannot.
-bool Foca(TControl* c) {
-    auto* w = dynamic_cast<TWinControl*>(c);
-    if (w == nullptr || !w->CanFocus()) return false;
-    w->SetFocus();
-    return true;
-}
-
 }  // namespace
 
 TDetalhePedido* TF_DigitacaoPedido::Detalhe() const {
     return F_DigitacaoPedidoDetalhe ? DetalhePedido(F_DigitacaoPedidoDetalhe.Get()) : nullptr;
-}
-
-TControl* TF_DigitacaoPedido::ControleDetalhe(const char* Nome) const {
-    if (!F_DigitacaoPedidoDetalhe) return nullptr;
-    return dynamic_cast<TControl*>(F_DigitacaoPedidoDetalhe->FindComponent(Nome));
 }
 
 // 20. The payment condition allowed for the customer's situation.
@@ -112,7 +99,7 @@ bool TF_DigitacaoPedido::CondicaoTabelaPreco() {
 bool TF_DigitacaoPedido::EspecieCobranca() {
     if (!Q_Parametros->Active()) AbreParametros();
     if (Q_Parametros->FieldByName("BUSCA_ESPECIE_COBRANCA_VENDA")->AsInteger() != 0) return true;
-    const bool doCliente = Detalhe() != nullptr && Detalhe()->especie_pagamento_cliente != 0;
+    const bool doCliente = Detalhe() != nullptr && Detalhe()->EspecieCobrancaDoCliente();
     const Variant especie = MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value();
     const Variant condicao = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
     TOwned<TQuery> q = doCliente
@@ -135,11 +122,8 @@ bool TF_DigitacaoPedido::EspecieCobranca() {
             "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
             "Pagamento!",
             mtError, mbOK, 0);
-        if (TControl* edit = ControleDetalhe("DBEdit11")) {
-            edit->SetEnabled(true);
-            edit->SetColor(clWhite);
-            Foca(edit);
-        }
+        Detalhe()->AbreEspecieCobranca();
+        Detalhe()->FocaCampo("ID_ESPECIE_COBRANCA");
     } else {
         MessageDlg(
             "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!",
@@ -349,16 +333,17 @@ bool TF_DigitacaoPedido::LimitesCredito() {
 bool TF_DigitacaoPedido::LimitesDesconto() {
     TDetalhePedido* detalhe = Detalhe();
     if (detalhe == nullptr) return true;
+    const TLimitesDesconto ate = detalhe->LimitesDesconto();
     const struct {
         const char* coluna;
         double limite;
         const char* mensagem;
     } limites[] = {
-        {"DESCONTO_PROMOCIONAL", detalhe->promocional_ate,
+        {"DESCONTO_PROMOCIONAL", ate.Promocional,
          "O desconto promocional informado é maior que o desconto promocional máximo permitido."},
-        {"DESCONTO_ESPECIAL", detalhe->especial_ate,
+        {"DESCONTO_ESPECIAL", ate.Especial,
          "O desconto especial informado é maior que o desconto especial máximo permitido."},
-        {"DESCONTO_DUPLICATA", detalhe->financeiro_ate,
+        {"DESCONTO_DUPLICATA", ate.Financeiro,
          "O desconto financeiro informado é maior que o desconto financeiro máximo permitido."},
     };
     for (const auto& l : limites) {
@@ -372,12 +357,10 @@ bool TF_DigitacaoPedido::LimitesDesconto() {
 // 31. The delivery place chosen in the detail.
 void TF_DigitacaoPedido::LocalEntrega() {
     if (Detalhe() == nullptr) return;
-    auto* combo = dynamic_cast<TDBLookupComboBox*>(ControleDetalhe("DBLookupComboBox2"));
-    auto* locais = dynamic_cast<TQuery*>(F_DigitacaoPedidoDetalhe->FindComponent("Q_LocalEntrega"));
+    const Variant escolhido = Detalhe()->LocalEntregaEscolhido();
     TField* local = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
-    if (combo != nullptr && !Vazio(combo->KeyValue()) && locais != nullptr && locais->Active() &&
-        !locais->IsEmpty())
-        local->SetValue(locais->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->Value());
+    if (!Vazio(escolhido))
+        local->SetValue(escolhido);
     else
         local->Clear();
 }
@@ -424,14 +407,14 @@ bool TF_DigitacaoPedido::ValidadeSuframa() {
                    "!\r\nAtualize o cadastro do Cliente ou escolha outra Categoria de Pedido que não valide "
                    "clientes suframa.",
                mtError, mbOK, 0);
-    if (TDetalhePedido* detalhe = Detalhe()) detalhe->Categoria_OK = false;
+    if (TDetalhePedido* detalhe = Detalhe()) detalhe->PedeCategoriaNovamente();
     return false;
 }
 
 // 34. A platform order already grouped into distributions.
 bool TF_DigitacaoPedido::PedidoPlataformaAgrupado() {
     if (MainTable->State() != dsEdit) return true;
-    if (Detalhe() != nullptr && Detalhe()->modifica_item) return true;
+    if (Detalhe() != nullptr && Detalhe()->AlterandoItem()) return true;
     if (Numero(MainTable->FieldByName("PEDIDO_PLATAFORMA")->Value()) != 1) return true;
     if (VarToStr(LeConfiguracao("utiliza_pedido_plataforma")) != "1") return true;
     TOwned<TQuery> q =
@@ -476,12 +459,7 @@ bool TF_DigitacaoPedido::PedidoFaturado() {
 
 // 36. The export port of an indirect-export category.
 bool TF_DigitacaoPedido::PortoExportacao() {
-    TControl* aba = ControleDetalhe("Tab_Exp");
-    if (aba == nullptr) return true;
-    auto* pagina = dynamic_cast<TTabSheet*>(aba);
-    if (!(pagina != nullptr ? pagina->TabVisible() : aba->Visible())) return true;
-    auto* itens = dynamic_cast<TQuery*>(F_DigitacaoPedidoDetalhe->FindComponent("Q_Item_Pedido"));
-    if (itens == nullptr || !itens->Active() || itens->IsEmpty()) return true;
+    if (Detalhe() == nullptr || !Detalhe()->ExportacaoComItens()) return true;
     if (Numero(BuscaValor("torva_ven.categoria_pedido", "nvl(venda_exportacao_indireta,0)",
                           "sequencial_categoria_pedido", "",
                           MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value())) <= 0)
@@ -497,9 +475,7 @@ bool TF_DigitacaoPedido::PortoExportacao() {
         "favor "
         "verifique.",
         mtWarning, mbOK, 0);
-    if (auto* paginas = dynamic_cast<TPageControl*>(ControleDetalhe("PageControl1")))
-        paginas->SetActivePageIndex(5);
-    Foca(ControleDetalhe("DBEdit14"));
+    Detalhe()->FocaCampo("SEQUENCIAL_PORTO");
     return false;
 }
 
@@ -520,8 +496,8 @@ void TF_DigitacaoPedido::SituacaoSefazCliente() {
                          : letra == "B" ? "NÃO HABILITADO - VENDA BLOQUEADA!"
                          : letra == "F" ? "HABILITADO PELO USUÁRIO"
                                         : "Não foi possível consultar...";
-    if (TControl* t = ControleDetalhe("txtSituacaoConsultaSefaz")) t->SetCaption(texto);
-    if (TControl* b = ControleDetalhe("btnHabilitaPedido")) b->SetEnabled(letra == "N");
+    Detalhe()->MostraSituacaoSefaz(texto);
+    Detalhe()->PermiteHabilitarPedido(letra == "N");
 }
 
 // 39. The commercial agreement's discount: the first matching agreement of the customer, or of its
@@ -561,13 +537,13 @@ void TF_DigitacaoPedido::AcordoComercial() {
 
 // 40. The return invoice a category demands.
 bool TF_DigitacaoPedido::NotaDevolucao() {
-    TControl* painel = ControleDetalhe("pnlNotaDevolucao");
-    if (painel == nullptr || !painel->Visible() || !MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull())
+    if (Detalhe() == nullptr || !Detalhe()->PedeNotaDevolucao() ||
+        !MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull())
         return true;
     MessageDlg(
         "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!",
         mtError, mbOK, 0);
-    Foca(ControleDetalhe("DBNotaDevolucao"));
+    Detalhe()->FocaCampo("NOTA_DEVOLUCAO");
     return false;
 }
 
@@ -598,8 +574,10 @@ bool TF_DigitacaoPedido::DataEntregaExigida() {
     const int layout = Q_Parametros->FieldByName("LAYOUT_EXPORTACAO_DADOS")->AsInteger();
     if ((layout != 3 && layout != 5) || !MainTable->FieldByName("DATA_ENTREGA")->IsNull()) return true;
     MessageDlg("É necessário informar a data de entrega!", mtInformation, mbOK, 0);
-    if (auto* caixa = dynamic_cast<TCheckBox*>(ControleDetalhe("CheckBox1"))) caixa->SetChecked(true);
-    Foca(ControleDetalhe("AdrockDBDateTimeEdit1"));
+    if (TDetalhePedido* detalhe = Detalhe()) {
+        detalhe->MarcaDataEntrega();
+        detalhe->FocaCampo("DATA_ENTREGA");
+    }
     return false;
 }
 
@@ -657,13 +635,9 @@ void TF_DigitacaoPedido::MainTableAfterPost(TDataSet* DataSet) {
         if (validarGravacaoPedido == 0) return;
         // 3.
         TF_EntryGrid5::MainTableAfterPost(DataSet);
-        if (TControl* tabela = ControleDetalhe("DBEdit5")) {
-            tabela->SetEnabled(false);
-            tabela->SetColor(clBtnFace);
-        }
-        if (TControl* botao = ControleDetalhe("B_TabelaPreco")) botao->SetEnabled(false);
-        auto* caixa = dynamic_cast<TCheckBox*>(ControleDetalhe("CheckBox1"));
-        if (caixa != nullptr && caixa->Checked()) {
+        TDetalhePedido* detalhe = Detalhe();
+        if (detalhe != nullptr) detalhe->FechaTabelaPreco();
+        if (detalhe != nullptr && detalhe->DataEntregaMarcada()) {
             // 4.
             if (!Q_Parametros->Active()) AbreParametros();
             const int dias = Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsInteger();
@@ -681,15 +655,8 @@ void TF_DigitacaoPedido::MainTableAfterPost(TDataSet* DataSet) {
                            mtError, mbOK, 0);
                 Abort();
             }
-        } else if (F_DigitacaoPedidoDetalhe) {
-            // 5.
-            for (const char* nome : {"DBEdit1", "dbEquipeVenda", "Panel_AgenteCliente", "PageControl1"}) {
-                try {
-                    if (Foca(ControleDetalhe(nome))) break;
-                } catch (const Exception&) {
-                    // the next control
-                }
-            }
+        } else if (detalhe != nullptr) {
+            detalhe->FocaInicio();
         }
     }
     // 6.
@@ -759,13 +726,13 @@ String TF_DigitacaoPedido::consultaSituacaoSefazCliente(double CodigoCliente, do
 
 void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
     TField* situacao = MainTable->FieldByName("SITUACAO_SEFAZ_REMESSA");
-    TControl* painel = ControleDetalhe("tabRemessaContaOrdemPanelSituacaoSEFAZ");
+    TDetalhePedido* detalhe = Detalhe();
     const double remessa = std::trunc(Numero(MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->Value()));
     const double categoria =
         std::trunc(Numero(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value()));
     if (remessa <= 0 || categoria <= 0) {
         situacao->Clear();
-        if (painel != nullptr) painel->SetVisible(false);
+        if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(false);
         return;
     }
     TOwned<TQuery> q = Consulta(
@@ -774,7 +741,7 @@ void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
         {{"CATEGORIA", categoria}});
     q->Open();
     const bool gera = !q->IsEmpty() && q->Fields()[0]->AsInteger() == 1;
-    if (gera && Detalhe() != nullptr && Detalhe()->ativaConsultaSEFAZ(categoria))
+    if (gera && detalhe != nullptr && detalhe->ativaConsultaSEFAZ(categoria))
         situacao->SetAsString(consultaSituacaoSefazCliente(remessa, Numero(ComboEmpresa->KeyValue())));
     else
         situacao->Clear();
@@ -783,5 +750,5 @@ void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
         " where codigo_cliente = :codigo_cliente and tipo_motivo = 7",
         {{"codigo_cliente", remessa}});
     bloqueio->Open();
-    if (painel != nullptr) painel->SetVisible(bloqueio->Fields()[0]->AsInteger() > 0);
+    if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(bloqueio->Fields()[0]->AsInteger() > 0);
 }

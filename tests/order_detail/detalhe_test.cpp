@@ -1026,3 +1026,32 @@ TEST_F(Detalhe, SaveAndNewSavesTheOrderAndShowsANewOne) {
 }
 
 }  // namespace
+
+// The list's refusals point the user through the detail's seam, by the order's column: the export port
+// on the export page (shown first), the category and the collection type in the header.
+TEST_F(Detalhe, TheSeamFocusesTheControlOfTheColumnTheListNames) {
+    Altera(1002, [&] {
+        TDetalhePedido* seam = DetalhePedido(F_DigitacaoPedidoDetalhe.Get());
+        ASSERT_NE(seam, nullptr);
+        ui.Act(D, [&] { D->Tab_Exp->SetTabVisible(true); });
+        const struct {
+            const char* campo;
+            TWinControl* controle;
+        } casos[] = {
+            {"SEQUENCIAL_PORTO", D->DBEdit14},
+            {"SEQUENCIAL_CATEGORIA_PEDIDO", D->DBEdit3},
+            {"ID_ESPECIE_COBRANCA", D->DBEdit11},
+        };
+        for (const auto& c : casos) {
+            if (SameText(c.campo, "ID_ESPECIE_COBRANCA")) seam->AbreEspecieCobranca();
+            EXPECT_TRUE(seam->FocaCampo(c.campo)) << c.campo;
+            EXPECT_EQ(D->ActiveControl(), c.controle) << c.campo;
+            if (SameText(c.campo, "SEQUENCIAL_PORTO")) {
+                EXPECT_EQ(D->PageControl1->ActivePage(), D->Tab_Exp);
+            }
+        }
+        EXPECT_FALSE(seam->FocaCampo("COLUNA_QUE_NAO_EXISTE"));
+        ui.Click(D->B_Sair);
+    });
+    SemErros();
+}

@@ -3,6 +3,7 @@
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
 #include "framework/C_Print_Form5.h"
+#include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
@@ -1786,10 +1787,16 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (!TabelaPreco()) Abort();
     // 19.
     CondicaoPagamento();
+    // the rules of orders/regras read the row from here on; a refusal stops the save
+    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
+    auto aplica = [this](const TVeredito& veredito) {
+        if (veredito) Recusa(this, *veredito, MainTable);
+    };
     // 20. - 24.
-    if (!CondicaoSituacaoCliente() || !ParcelasCondicao() || !CondicaoTabelaPreco() || !EspecieCobranca() ||
-        !RegrasRegiao())
-        Abort();
+    aplica(pedidos::regras::CondicaoSituacaoCliente(pedido));
+    aplica(pedidos::regras::ParcelasCondicao(pedido));
+    aplica(pedidos::regras::CondicaoTabelaPreco(pedido));
+    if (!EspecieCobranca() || !RegrasRegiao()) Abort();
     // 25. - 26.
     bool retornoBeneficiamento = false;
     if (!CategoriaPermitida(retornoBeneficiamento) || !ClienteDoAgente(retornoBeneficiamento)) Abort();
@@ -1798,9 +1805,9 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     // 31.
     LocalEntrega();
     // 32. - 36.
-    if (!SecaoComercial() || !ValidadeSuframa() || !PedidoPlataformaAgrupado() || !PedidoFaturado() ||
-        !PortoExportacao())
-        Abort();
+    if (!SecaoComercial() || !ValidadeSuframa() || !PedidoPlataformaAgrupado()) Abort();
+    aplica(pedidos::regras::PedidoFaturado(pedido));
+    if (!PortoExportacao()) Abort();
     // 37. - 38.
     SituacaoSefazCliente();
     const TDataSetState estado = MainTable->State();
@@ -1815,7 +1822,36 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     SetorVenda();
     DistribuicaoRede();
     // 43. - 46.
-    if (!DataEntregaExigida() || !EntidadesAtivas() || !CobrancaFrete()) Abort();
+    if (!DataEntregaExigida() || !EntidadesAtivas()) Abort();
+    aplica(pedidos::regras::CobrancaFrete(pedido));
+}
+
+namespace {
+
+std::optional<dados::Chave> ChaveDe(const TField* Campo) {
+    if (Campo->IsNull() || VarToStr(Campo->Value()) == "") return std::nullopt;
+    return Campo->Value().AsInt64();
+}
+
+double NumeroDe(const TField* Campo) {
+    return Campo->IsNull() || VarToStr(Campo->Value()) == "" ? 0.0 : StrToFloat(VarToStr(Campo->Value()));
+}
+
+}  // namespace
+
+pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() const {
+    auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
+    pedidos::regras::TPedidoGravado p;
+    p.Pedido = ChaveDe(campo("SEQUENCIAL_PEDIDO"));
+    p.Empresa = ChaveDe(campo("CODIGO_EMPRESA"));
+    p.Cliente = ChaveDe(campo("CODIGO_CLIENTE"));
+    p.CondicaoPagamento = ChaveDe(campo("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+    p.TabelaPreco = ChaveDe(campo("SEQUENCIAL_TABELA_PRECO"));
+    p.Alterando = MainTable->State() == dsEdit;
+    p.SituacaoAlterada = Alterado("SITUACAO");
+    p.ModalidadeFrete = NumeroDe(campo("CODIGO_MODALIDADE_FRETE"));
+    p.CobrarFrete = NumeroDe(campo("COBRAR_FRETE_VENDA"));
+    return p;
 }
 
 // 8. The reserved invoice number, while the detail shows its panel.

@@ -10,6 +10,7 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_EntryGrid5.h"
 #include "orders/DetalhePedido.h"
+#include "orders/regras/Gravacao.h"
 #include "rtl/Component.h"
 #include "ui/StdCtrls.h"
 
@@ -274,9 +275,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml, double CodigoCliente);
     void registraBloqueioInativoSefaz(double CodigoCliente);
     // Checks 20 - 46 of the save validation, one routine each (false: the check stopped the save).
-    bool CondicaoSituacaoCliente();
-    bool ParcelasCondicao();
-    bool CondicaoTabelaPreco();
     bool EspecieCobranca();
     bool RegrasRegiao();
     bool CategoriaPermitida(bool& RetornoBeneficiamento);
@@ -288,7 +286,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool SecaoComercial();
     bool ValidadeSuframa();
     bool PedidoPlataformaAgrupado();
-    bool PedidoFaturado();
     bool PortoExportacao();
     void SituacaoSefazCliente();
     void AcordoComercial();
@@ -297,7 +294,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void DistribuicaoRede();
     bool DataEntregaExigida();
     bool EntidadesAtivas();
-    bool CobrancaFrete();
     void DialogoPedido(const char* Nome, const Variant& Argumento);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     bool CategoriaAtiva();
@@ -314,6 +310,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool ClienteLiberado();
     bool TabelaPreco();
     bool CondicaoPagamento();
+    // The order row as the save validation's rules (orders/regras) read it.
+    pedidos::regras::TPedidoGravado PedidoGravado() const;
     // Moves the detail's focus to the control of the order's column Campo.
     void FocaDetalhe(const char* Campo);
     bool Alterado(const char* Campo) const;

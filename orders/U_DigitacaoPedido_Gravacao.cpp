@@ -33,67 +33,6 @@ TDetalhePedido* TF_DigitacaoPedido::Detalhe() const {
     return F_DigitacaoPedidoDetalhe ? DetalhePedido(F_DigitacaoPedidoDetalhe.Get()) : nullptr;
 }
 
-// 20. The payment condition allowed for the customer's situation.
-bool TF_DigitacaoPedido::CondicaoSituacaoCliente() {
-    TOwned<TQuery> q =
-        Consulta(R"SQL(SELECT /*PRG# 0263*/ 1
-  FROM TORVA_FIN.CONDICAO_SITUACAO CS
-  JOIN TORVA_FIN.CLIENTE C ON C.SEQUENCIAL_SITUACAO_CLIENTE = CS.SEQUENCIAL_SITUACAO_CLIENTE
- WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
-   AND CS.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO
-   AND (CS.CODIGO_EMPRESA IS NULL OR CS.CODIGO_EMPRESA = :CODIGO_EMPRESA)
-   AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC
-                WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO))SQL",
-                 {{"CODIGO_CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-                  {"CONDICAO", MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()},
-                  {"CODIGO_EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}});
-    q->Open();
-    if (!q->IsEmpty()) return true;
-    MessageDlg("Esta Condição de Pagamento não é autorizada para este Cliente!", mtError, mbOK, 0);
-    return false;
-}
-
-// 21. The condition has instalments.
-bool TF_DigitacaoPedido::ParcelasCondicao() {
-    TOwned<TQuery> q = Consulta(
-        "select /*PRG# 0263*/ count(*) qtde from torva_ven.parcela_condicao\r\n"
-        " where sequencial_condicao_pagamento = :condicao",
-        {{"condicao", MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()}});
-    q->Open();
-    if (q->Fields()[0]->AsInteger() > 0) return true;
-    MessageDlg("Esta Condição de Pagamento não possui parcelas cadastradas !", mtError, mbOK, 0);
-    return false;
-}
-
-// 22. The condition of the price table, by the table's price type: "CA" the table's conditions, "CO"
-// a price of the table with that condition, "UN" any condition.
-bool TF_DigitacaoPedido::CondicaoTabelaPreco() {
-    const Variant tabela = MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value();
-    const Variant condicao = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
-    const String tipo = Trim(
-        VarToStr(BuscaValor("TORVA_VEN.TABELA_PRECO", "TIPO_PRECO", "SEQUENCIAL_TABELA_PRECO", "", tabela)));
-    bool aceita = tipo == "UN";
-    if (tipo == "CA" || tipo == "CO") {
-        TOwned<TQuery> q =
-            tipo == "CA" ? Consulta(
-                               "select /*PRG# 0263*/ 1 from torva_ven.tabela_preco_condicao\r\n"
-                               " where sequencial_tabela_preco = :tabela and sequencial_condicao_pagamento = "
-                               ":condicao",
-                               {{"tabela", tabela}, {"condicao", condicao}})
-                         : Consulta(
-                               "select /*PRG# 0263*/ 1 from torva_ven.item_preco\r\n"
-                               " where sequencial_tabela_preco = :tabela and sequencial_condicao_pagamento = "
-                               ":condicao",
-                               {{"tabela", tabela}, {"condicao", condicao}});
-        q->Open();
-        aceita = !q->IsEmpty();
-    }
-    if (aceita) return true;
-    MessageDlg("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !", mtWarning,
-               mbOK, 0);
-    return false;
-}
-
 // 23. The collection type: the customer's own (when it has some) or the agent's, allowed for the
 // payment condition.
 bool TF_DigitacaoPedido::EspecieCobranca() {
@@ -437,26 +376,6 @@ bool TF_DigitacaoPedido::PedidoPlataformaAgrupado() {
     return false;
 }
 
-// 35. The state of an invoiced order whose electronic invoice went out.
-bool TF_DigitacaoPedido::PedidoFaturado() {
-    if (MainTable->State() != dsEdit || !Alterado("SITUACAO")) return true;
-    TOwned<TQuery> q =
-        Consulta(R"SQL(SELECT /*PRG# 0263*/ P.SITUACAO, NF.SITUACAO SITUACAO_NFE
-  FROM TORVA_VEN.PEDIDO P
-  JOIN TORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
-  JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA
-                               AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
- WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
-                 {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
-    q->Open();
-    if (q->IsEmpty() || Trim(q->FieldByName("SITUACAO")->AsString()) != "F" ||
-        Trim(q->FieldByName("SITUACAO_NFE")->AsString()) == "D")
-        return true;
-    MessageDlg("Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!", mtError,
-               mbOK, 0);
-    return false;
-}
-
 // 36. The export port of an indirect-export category.
 bool TF_DigitacaoPedido::PortoExportacao() {
     if (Detalhe() == nullptr || !Detalhe()->ExportacaoComItens()) return true;
@@ -602,16 +521,6 @@ bool TF_DigitacaoPedido::EntidadesAtivas() {
         return false;
     }
     return true;
-}
-
-// 46. Freight charged to the customer only with modality 0 or 3.
-bool TF_DigitacaoPedido::CobrancaFrete() {
-    const TField* modalidade = MainTable->FieldByName("CODIGO_MODALIDADE_FRETE");
-    const double m = Numero(modalidade->Value());
-    if (m == 0 || m == 3 || Numero(MainTable->FieldByName("COBRAR_FRETE_VENDA")->Value()) != 1) return true;
-    MessageDlg("Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! ",
-               mtError, mbOK, 0);
-    return false;
 }
 
 // ---- after post ---------------------------------------------------------------------------------

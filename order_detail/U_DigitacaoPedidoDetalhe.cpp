@@ -2,6 +2,7 @@
 
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
@@ -61,46 +62,25 @@ TcxGridDBTableView* CriaGrade(TComponent* Owner, TWinControl* Parent, const char
 
 namespace detalhe {
 
+// The module's query helpers are the business code's data face (framework/Dados.h).
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
-    auto* q = New<TQuery>(Owner);
-    if (Nome != nullptr) q->SetName(Nome);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
+    return dados::CriaQuery(Owner, Nome, Sql);
 }
 
 TOwned<TQuery> Consulta(const String& Sql) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
+    return dados::Prepara(Sql);
 }
-
-namespace {
-TOwned<TQuery> Abre(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    for (const auto& [nome, valor] : Vinculos) q->ParamByName(nome)->SetValue(valor);
-    return q;
-}
-}  // namespace
 
 void Executa(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    Abre(Sql, Vinculos)->ExecSQL();
+    dados::Executa(Sql, Vinculos);
 }
 
 Variant Primeiro(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    TOwned<TQuery> q = Abre(Sql, Vinculos);
-    q->Open();
-    if (q->IsEmpty()) return Null;
-    return q->Fields().Fields(0)->Value();
+    return dados::Primeiro(Sql, Vinculos);
 }
 
 bool Existe(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    TOwned<TQuery> q = Abre(Sql, Vinculos);
-    q->Open();
-    return !q->IsEmpty();
+    return dados::Existe(Sql, Vinculos);
 }
 
 void HabilitaCampo(TControl* Campo, bool Habilita) {

@@ -20,8 +20,15 @@ TWinControl* ControleDoCampo(TComponent* Form, const String& Campo, const TDataS
     return nomeado;
 }
 
+void MostraRecusa(const TRecusa& Recusada) {
+    if (Recusada.Titulo.empty())
+        MessageDlg(Recusada.Mensagem, Recusada.Tipo, {mbOK}, 0);
+    else
+        MessageDlgCaption(Recusada.Titulo, Recusada.Mensagem, Recusada.Tipo, {mbOK});
+}
+
 void Recusa(TComponent* Form, const TRecusa& Recusada, const TDataSet* Dados) {
-    MessageDlg(Recusada.Mensagem, Recusada.Tipo, {mbOK}, 0);
+    MostraRecusa(Recusada);
     if (TWinControl* foco = ControleDoCampo(Form, Recusada.Campo, Dados); foco != nullptr && foco->CanFocus())
         foco->SetFocus();
     Abort();

@@ -25,6 +25,8 @@ struct TRecusa {
     TMsgDlgType Tipo = mtWarning;
     // The field the refusal concerns (a column of the row the rule read), "" when none.
     String Campo;
+    // The message box's caption, "" for the one of its kind.
+    String Titulo;
 };
 
 // What a rule answers: nothing when it accepts the row, or its refusal.
@@ -34,6 +36,9 @@ using TVeredito = std::optional<TRecusa>;
 // a data-aware control bound to the field Campo (of Dados when given), else a windowed control named
 // Campo; nullptr when there is none.
 TWinControl* ControleDoCampo(TComponent* Form, const String& Campo, const TDataSet* Dados = nullptr);
+
+// Shows the refusal's message, modal, of its kind and with its caption.
+void MostraRecusa(const TRecusa& Recusada);
 
 // Shows the refusal as a modal message of its kind, moves the focus to the control of its field
 // (when it has one that can take the focus) and aborts silently.

@@ -8,6 +8,9 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido_Interno.h"
+#include "orders/regras/Entrega.h"
+#include "orders/regras/Pagamento.h"
+#include "orders/regras/Pedido.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -1573,27 +1576,14 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
 }
 
 void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
-    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    Consulta(" delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
-             {{"sequencial_pedido", pedido}})
-        ->ExecSQL();
-    TField* numero = MainTable->FieldByName("NUMERO_RESERVADO_NOTA");
-    if (numero->IsNull() || numero->AsFloat() == 0) return;
-    TOwned<TQuery> existe = Consulta(
-        "select t.motivo existe from torva_mat.inutilizacao_nfe t \r\n"
-        " where t.serie = :serie and t.numero_inicial = :numero and t.sequencial_pedido <> "
-        ":sequencial_pedido",
-        {{"serie", MainTable->FieldByName("SERIE_RESERVADO_NOTA")->Value()},
-         {"numero", numero->Value()},
-         {"sequencial_pedido", pedido}});
-    existe->Open();
-    if (!existe->IsEmpty()) {
-        MessageDlg("Numeração de Nota Fiscal Reservada não permitida! " +
-                       existe->FieldByName("EXISTE")->AsString() + "! Verifique!",
-                   mtWarning, mbOK, 0);
-        Abort();
-    }
-    Consulta(
+    const pedidos::regras::TPedidoGravado p = PedidoGravado();
+    const Variant pedido = pedidos::regras::Vinculo(p.Pedido);
+    dados::Executa(
+        " delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
+        {{"sequencial_pedido", pedido}});
+    if (p.NumeroReservado == 0) return;
+    Aplica(pedidos::regras::NumeroReservadoLivre(p));
+    dados::Executa(
         "insert into torva_mat.inutilizacao_nfe \r\n"
         "  (id_inutilizacao_nfe, serie, numero_inicial, numero_final, motivo, usuario_criacao, "
         "data_criacao,\r\n"
@@ -1601,12 +1591,10 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
         "values (torva_mat.sq_inutilizacao_nfe.nextval, :serie, :numero, :numero, :motivo, USER, SYSDATE,\r\n"
         "   :codigo_empresa, :sequencial_pedido)",
         {{"serie", MainTable->FieldByName("SERIE_RESERVADO_NOTA")->Value()},
-         {"numero", numero->Value()},
-         {"motivo",
-          "Numeração Reservada para o Pedido " + MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsString()},
-         {"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA")->Value()},
-         {"sequencial_pedido", pedido}})
-        ->ExecSQL();
+         {"numero", MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->Value()},
+         {"motivo", "Numeração Reservada para o Pedido " + pedidos::regras::Texto(p.Pedido)},
+         {"codigo_empresa", pedidos::regras::Vinculo(p.Empresa)},
+         {"sequencial_pedido", pedido}});
 }
 
 void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
@@ -1772,7 +1760,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     // 7.
     if (!RegiaoVenda()) Abort();
     // 8.
-    if (!NumeroReservado()) Abort();
+    NumeroReservado();
     // 9.
     if (!RegiaoPermitida()) Abort();
     // 10.
@@ -1780,23 +1768,19 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     // 11.
     codigo_agente = MainTable->FieldByName("CODIGO_REPRESENTANTE")->AsFloat();
     // 12.
-    if (!DuplicidadeEntrega()) Abort();
+    DuplicidadeEntrega();
     // 13. - 15.
     if (!ClienteLiberado()) Abort();
     // 16. - 18.
     if (!TabelaPreco()) Abort();
     // 19.
     CondicaoPagamento();
-    // the rules of orders/regras read the row from here on; a refusal stops the save
-    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
-    auto aplica = [this](const TVeredito& veredito) {
-        if (veredito) Recusa(this, *veredito, MainTable);
-    };
     // 20. - 24.
-    aplica(pedidos::regras::CondicaoSituacaoCliente(pedido));
-    aplica(pedidos::regras::ParcelasCondicao(pedido));
-    aplica(pedidos::regras::CondicaoTabelaPreco(pedido));
-    if (!EspecieCobranca() || !RegrasRegiao()) Abort();
+    Aplica(pedidos::regras::CondicaoSituacaoCliente(PedidoGravado()));
+    Aplica(pedidos::regras::ParcelasCondicao(PedidoGravado()));
+    Aplica(pedidos::regras::CondicaoTabelaPreco(PedidoGravado()));
+    EspecieCobranca();
+    if (!RegrasRegiao()) Abort();
     // 25. - 26.
     bool retornoBeneficiamento = false;
     if (!CategoriaPermitida(retornoBeneficiamento) || !ClienteDoAgente(retornoBeneficiamento)) Abort();
@@ -1805,8 +1789,9 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     // 31.
     LocalEntrega();
     // 32. - 36.
-    if (!SecaoComercial() || !ValidadeSuframa() || !PedidoPlataformaAgrupado()) Abort();
-    aplica(pedidos::regras::PedidoFaturado(pedido));
+    if (!SecaoComercial() || !ValidadeSuframa()) Abort();
+    Aplica(pedidos::regras::PedidoPlataformaAgrupado(PedidoGravado()));
+    Aplica(pedidos::regras::PedidoFaturado(PedidoGravado()));
     if (!PortoExportacao()) Abort();
     // 37. - 38.
     SituacaoSefazCliente();
@@ -1822,15 +1807,26 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     SetorVenda();
     DistribuicaoRede();
     // 43. - 46.
-    if (!DataEntregaExigida() || !EntidadesAtivas()) Abort();
-    aplica(pedidos::regras::CobrancaFrete(pedido));
+    DataEntregaExigida();
+    if (!EntidadesAtivas()) Abort();
+    Aplica(pedidos::regras::CobrancaFrete(PedidoGravado()));
 }
 
 namespace {
 
 std::optional<dados::Chave> ChaveDe(const TField* Campo) {
-    if (Campo->IsNull() || VarToStr(Campo->Value()) == "") return std::nullopt;
-    return Campo->Value().AsInt64();
+    if (Campo->IsNull()) return std::nullopt;
+    const Variant v = Campo->Value();
+    if (v.IsNull() || VarToStr(v) == "") return std::nullopt;
+    if (!v.IsString()) return v.AsInt64();
+    Int64 chave = 0;
+    if (!TryStrToInt64(Trim(VarToStr(v)), chave)) return std::nullopt;
+    return chave;
+}
+
+std::optional<dados::Chave> ChaveDe(const Variant& v) {
+    if (v.IsNull() || v.IsEmpty() || VarToStr(v) == "") return std::nullopt;
+    return v.AsInt64();
 }
 
 double NumeroDe(const TField* Campo) {
@@ -1839,35 +1835,89 @@ double NumeroDe(const TField* Campo) {
 
 }  // namespace
 
-pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() const {
+pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() {
     auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
     pedidos::regras::TPedidoGravado p;
     p.Pedido = ChaveDe(campo("SEQUENCIAL_PEDIDO"));
     p.Empresa = ChaveDe(campo("CODIGO_EMPRESA"));
     p.Cliente = ChaveDe(campo("CODIGO_CLIENTE"));
+    p.EntidadeCliente = ChaveDe(campo("CODIGO_ENTIDADE_CLIENTE"));
+    p.ClienteRemessa = ChaveDe(campo("CODIGO_CLIENTE_REMESSA"));
+    p.Representante = ChaveDe(campo("CODIGO_REPRESENTANTE"));
+    p.EntidadeRepresentante = ChaveDe(campo("CODIGO_ENTIDADE_REPRESENTANTE"));
     p.CondicaoPagamento = ChaveDe(campo("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+    p.EspecieCobranca = ChaveDe(campo("ID_ESPECIE_COBRANCA"));
     p.TabelaPreco = ChaveDe(campo("SEQUENCIAL_TABELA_PRECO"));
-    p.Alterando = MainTable->State() == dsEdit;
-    p.SituacaoAlterada = Alterado("SITUACAO");
+    p.NumeroTabela = ChaveDe(campo("NUMERO_TABELA"));
+    p.Categoria = ChaveDe(campo("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    p.CategoriaAnterior = ChaveDe(campo("SEQUENCIAL_CATEGORIA_PEDIDO")->OldValue());
+    p.Regiao = ChaveDe(campo("SEQUENCIAL_REGIAO_VENDA"));
+    p.RegiaoUf = ChaveDe(campo("CODIGO_REGIAO_UF"));
+    p.Secao = ChaveDe(campo("ID_SECAO_COMERCIAL"));
+    p.Porto = ChaveDe(campo("SEQUENCIAL_PORTO"));
+    p.EquipeVenda = ChaveDe(campo("CODIGO_EQUIPE_VENDA"));
+    p.EquipeInformada = Trim(campo("CODIGO_EQUIPE_VENDA")->AsString()) != "";
+    p.SituacaoPedido = campo("SITUACAO_PED")->AsString();
+    p.TipoEspecieCobranca = campo("TIPO_ESPECIE_COBRANCA")->AsString();
+    p.NumeroReservado = NumeroDe(campo("NUMERO_RESERVADO_NOTA"));
+    p.SerieReservado = campo("SERIE_RESERVADO_NOTA")->AsString();
+    p.NotaDevolucao = !campo("NOTA_DEVOLUCAO")->IsNull();
+    p.PedidoPlataforma = NumeroDe(campo("PEDIDO_PLATAFORMA")) == 1;
+    p.ValorTotal = NumeroDe(campo("VALOR_TOTAL"));
+    p.DescontoPromocional = NumeroDe(campo("DESCONTO_PROMOCIONAL"));
+    p.DescontoEspecial = NumeroDe(campo("DESCONTO_ESPECIAL"));
+    p.DescontoFinanceiro = NumeroDe(campo("DESCONTO_DUPLICATA"));
     p.ModalidadeFrete = NumeroDe(campo("CODIGO_MODALIDADE_FRETE"));
     p.CobrarFrete = NumeroDe(campo("COBRAR_FRETE_VENDA"));
+    if (!campo("DATA_ENTREGA")->IsNull()) p.DataEntrega = campo("DATA_ENTREGA")->AsDateTime();
+    p.Inserindo = MainTable->State() == dsInsert;
+    p.Alterando = MainTable->State() == dsEdit;
+    p.SituacaoAlterada = Alterado("SITUACAO");
+    p.CategoriaAlterada = Alterado("SEQUENCIAL_CATEGORIA_PEDIDO");
+    p.ClienteAlterado = Alterado("CODIGO_CLIENTE");
+    p.ValorAlterado = Alterado("VALOR_TOTAL");
+    LeContextoGravacao(p);
     return p;
 }
 
-// 8. The reserved invoice number, while the detail shows its panel.
-bool TF_DigitacaoPedido::NumeroReservado() {
-    if (Detalhe() == nullptr || !Detalhe()->PedeNumeroReservado()) return true;
-    const TField* numero = MainTable->FieldByName("NUMERO_RESERVADO_NOTA");
-    if (!numero->IsNull() && numero->AsFloat() > 0 &&
-        Trim(MainTable->FieldByName("SERIE_RESERVADO_NOTA")->AsString()) == "") {
-        MessageDlg(
-            "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor "
-            "Verifique!",
-            mtWarning, mbOK, 0);
-        return false;
+void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) {
+    p.FiltroDigitacao = vFiltro_digitacao_pedido;
+    if (Q_VerificaPermissao->Active()) {
+        p.VisualizarPedidos = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+        p.VisualizarRegioes = Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() != 0;
     }
+    p.EmpresaLista = ChaveDe(Q_Empresa->FieldByName("CODIGO_EMPRESA"));
+    if (!Q_Parametros->Active()) AbreParametros();
+    auto parametro = [this](const char* nome) { return Q_Parametros->FieldByName(nome)->AsInteger(); };
+    p.BuscaEspecieCobranca = parametro("BUSCA_ESPECIE_COBRANCA_VENDA") != 0;
+    p.ValidarDuplicidade = parametro("VALIDAR_DUPLICIDADE_PEDIDO") == 1;
+    p.TabelaDescentralizada = parametro("TABELA_PRECO_DESCENTRALIZADA") == 1;
+    p.LayoutExportacao = parametro("LAYOUT_EXPORTACAO_DADOS");
+    if (const TDetalhePedido* detalhe = Detalhe()) {
+        p.EspecieDoCliente = detalhe->EspecieCobrancaDoCliente();
+        p.AlterandoItem = detalhe->AlterandoItem();
+        p.PedeNumeroReservado = detalhe->PedeNumeroReservado();
+        p.PedeNotaDevolucao = detalhe->PedeNotaDevolucao();
+        p.TabelaPrecoAberta = detalhe->TabelaPrecoAberta();
+        p.ExportacaoComItens = detalhe->ExportacaoComItens();
+    }
+}
+
+void TF_DigitacaoPedido::Aplica(const TVeredito& Veredito) {
+    if (!Veredito) return;
+    MostraRecusa(*Veredito);
+    if (TDetalhePedido* detalhe = Detalhe(); detalhe != nullptr && !Veredito->Campo.empty())
+        detalhe->FocaCampo(Veredito->Campo);
+    Abort();
+}
+
+// The reserved invoice number, while the detail shows its panel: its series given, then the
+// reservation replaced.
+void TF_DigitacaoPedido::NumeroReservado() {
+    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
+    if (!pedido.PedeNumeroReservado) return;
+    Aplica(pedidos::regras::SerieNumeroReservado(pedido));
     geraRegistroNumeroReservado();
-    return true;
 }
 
 // 9. A user working by region saves only in a region he may see.
@@ -1942,28 +1992,12 @@ bool TF_DigitacaoPedido::EquipeVenda() {
     return false;
 }
 
-// 12. Another open order of the customer for the same delivery day.
-bool TF_DigitacaoPedido::DuplicidadeEntrega() {
-    if (Q_Parametros->FieldByName("VALIDAR_DUPLICIDADE_PEDIDO")->AsInteger() != 1) return true;
-    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return true;
-    TOwned<TQuery> q =
-        Consulta(R"SQL(SELECT /*PRG# 0263*/ DATA_ENTREGA, NVL(DATA_EMISSAO, DATA_CRIACAO) DATA_DIGITACAO
-  FROM TORVA_VEN.PEDIDO
- WHERE SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO
-   AND CODIGO_EMPRESA = :CODIGO_EMPRESA
-   AND CODIGO_CLIENTE = :CODIGO_CLIENTE
-   AND SITUACAO IN ('E', 'A')
-   AND SEQUENCIAL_ROMANEIO IS NULL
-   AND TRUNC(DATA_ENTREGA) = TRUNC(:DATA_ENTREGA))SQL",
-                 {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()},
-                  {"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()},
-                  {"CODIGO_CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-                  {"DATA_ENTREGA", MainTable->FieldByName("DATA_ENTREGA")->Value()}});
-    q->ParamByName("DATA_ENTREGA")->SetDataType(ftDateTime);
-    q->Open();
-    if (q->IsEmpty()) return true;
+// Another open order of the customer for the same delivery day: the user is asked once; after a No
+// the save stops silently, and a save under way drops the row's changes and closes the detail.
+void TF_DigitacaoPedido::DuplicidadeEntrega() {
+    const TVeredito outro = pedidos::regras::OutroPedidoMesmaEntrega(PedidoGravado());
+    if (!outro) return;
     if (vValidouDuplicidadePedido) {
-        // the user said No before: a save under way drops the row's changes and closes the detail
         TDetalhePedido* detalhe = Detalhe();
         if (detalhe != nullptr && detalhe->Gravando()) {
             if (auto* editor = dynamic_cast<TF_DetailGrid5*>(F_DigitacaoPedidoDetalhe.Get())) {
@@ -1971,16 +2005,11 @@ bool TF_DigitacaoPedido::DuplicidadeEntrega() {
                 editor->Close();
             }
         }
-        return false;
+        Abort();
     }
-    const String texto = "Esse cliente já possui pedido para a entrega no dia " +
-                         FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_ENTREGA")->AsDateTime()) +
-                         ". Este pedido foi digitado em " +
-                         FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_DIGITACAO")->AsDateTime()) +
-                         "! Deseja continuar?";
-    if (MessageDlg(texto, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes) return true;
+    if (MessageDlg(outro->Mensagem, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes) return;
     vValidouDuplicidadePedido = true;
-    return false;
+    Abort();
 }
 
 // The latest block-history row of a customer: its TIPO ("" without any) and TIPO_MOTIVO.

@@ -275,7 +275,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml, double CodigoCliente);
     void registraBloqueioInativoSefaz(double CodigoCliente);
     // Checks 20 - 46 of the save validation, one routine each (false: the check stopped the save).
-    bool EspecieCobranca();
+    void EspecieCobranca();
     bool RegrasRegiao();
     bool CategoriaPermitida(bool& RetornoBeneficiamento);
     bool ClienteDoAgente(bool RetornoBeneficiamento);
@@ -285,14 +285,13 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void LocalEntrega();
     bool SecaoComercial();
     bool ValidadeSuframa();
-    bool PedidoPlataformaAgrupado();
     bool PortoExportacao();
     void SituacaoSefazCliente();
     void AcordoComercial();
     bool NotaDevolucao();
     void SetorVenda();
     void DistribuicaoRede();
-    bool DataEntregaExigida();
+    void DataEntregaExigida();
     bool EntidadesAtivas();
     void DialogoPedido(const char* Nome, const Variant& Argumento);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
@@ -302,16 +301,21 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     bool GruposIcmsItens();
     void SituacaoSintegraPadrao();
     bool RegiaoVenda();
-    bool NumeroReservado();
+    void NumeroReservado();
     bool RegiaoPermitida();
     bool EquipeVenda();
-    bool DuplicidadeEntrega();
+    void DuplicidadeEntrega();
     String UltimoBloqueio(const Variant& Cliente, Variant& TipoMotivo);
     bool ClienteLiberado();
     bool TabelaPreco();
     bool CondicaoPagamento();
-    // The order row as the save validation's rules (orders/regras) read it.
-    pedidos::regras::TPedidoGravado PedidoGravado() const;
+    // The order row as the save validation's rules (orders/regras) read it, with the user's, the
+    // company's and the detail's part (LeContextoGravacao).
+    pedidos::regras::TPedidoGravado PedidoGravado();
+    void LeContextoGravacao(pedidos::regras::TPedidoGravado& Pedido);
+    // Shows a rule's refusal (its message, then the focus on the detail's control of its field) and
+    // stops the save; nothing when the rule accepted the row.
+    void Aplica(const TVeredito& Veredito);
     // Moves the detail's focus to the control of the order's column Campo.
     void FocaDetalhe(const char* Campo);
     bool Alterado(const char* Campo) const;

@@ -7,6 +7,8 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedido_Interno.h"
+#include "orders/regras/Entrega.h"
+#include "orders/regras/Pagamento.h"
 #include "rtl/Classes.h"
 #include "rtl/DateUtils.h"
 #include "ui/ComCtrls.h"
@@ -33,42 +35,11 @@ TDetalhePedido* TF_DigitacaoPedido::Detalhe() const {
     return F_DigitacaoPedidoDetalhe ? DetalhePedido(F_DigitacaoPedidoDetalhe.Get()) : nullptr;
 }
 
-// 23. The collection type: the customer's own (when it has some) or the agent's, allowed for the
-// payment condition.
-bool TF_DigitacaoPedido::EspecieCobranca() {
-    if (!Q_Parametros->Active()) AbreParametros();
-    if (Q_Parametros->FieldByName("BUSCA_ESPECIE_COBRANCA_VENDA")->AsInteger() != 0) return true;
-    const bool doCliente = Detalhe() != nullptr && Detalhe()->EspecieCobrancaDoCliente();
-    const Variant especie = MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value();
-    const Variant condicao = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
-    TOwned<TQuery> q = doCliente
-                           ? Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE
- WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_CLIENTE = :CODIGO
-   AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:ESPECIE, :CONDICAO) = 1)SQL",
-                                      {{"ESPECIE", especie},
-                                       {"CODIGO", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-                                       {"CONDICAO", condicao}})
-                           : Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES
- WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :CODIGO
-   AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:ESPECIE, :CONDICAO) = 1)SQL",
-                                      {{"ESPECIE", especie},
-                                       {"CODIGO", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-                                       {"CONDICAO", condicao}});
-    q->Open();
-    if (!q->IsEmpty()) return true;
-    if (doCliente) {
-        MessageDlg(
-            "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
-            "Pagamento!",
-            mtError, mbOK, 0);
-        Detalhe()->AbreEspecieCobranca();
-        Detalhe()->FocaCampo("ID_ESPECIE_COBRANCA");
-    } else {
-        MessageDlg(
-            "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!",
-            mtError, mbOK, 0);
-    }
-    return false;
+// The collection type, the customer's or the agent's; the customer's may be typed again.
+void TF_DigitacaoPedido::EspecieCobranca() {
+    const TVeredito recusa = pedidos::regras::EspecieCobranca(PedidoGravado());
+    if (recusa && !recusa->Campo.empty() && Detalhe() != nullptr) Detalhe()->AbreEspecieCobranca();
+    Aplica(recusa);
 }
 
 // 24. For a user working by region: the region's collection types, the agent of the region and the
@@ -350,32 +321,6 @@ bool TF_DigitacaoPedido::ValidadeSuframa() {
     return false;
 }
 
-// 34. A platform order already grouped into distributions.
-bool TF_DigitacaoPedido::PedidoPlataformaAgrupado() {
-    if (MainTable->State() != dsEdit) return true;
-    if (Detalhe() != nullptr && Detalhe()->AlterandoItem()) return true;
-    if (Numero(MainTable->FieldByName("PEDIDO_PLATAFORMA")->Value()) != 1) return true;
-    if (VarToStr(LeConfiguracao("utiliza_pedido_plataforma")) != "1") return true;
-    TOwned<TQuery> q =
-        Consulta(R"SQL(SELECT /*PRG# 0263*/
-       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IDP
-          JOIN TORVA_VEN.DISTRIBUICAO_PEDIDO DP ON DP.ID_DISTRIBUICAO_PEDIDO = IDP.ID_DISTRIBUICAO_PEDIDO
-         WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) TEM_DISTRIBUICAO,
-       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IDP
-          JOIN TORVA_VEN.DISTRIBUICAO_PEDIDO DP ON DP.ID_DISTRIBUICAO_PEDIDO = IDP.ID_DISTRIBUICAO_PEDIDO
-          LEFT JOIN TORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = DP.SEQUENCIAL_PEDIDO
-         WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-           AND NVL(N.SITUACAO, 'X') <> 'C') TEM_NOTA
-  FROM DUAL)SQL",
-                 {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
-    q->Open();
-    if (q->FieldByName("TEM_DISTRIBUICAO")->AsInteger() == 0 || q->FieldByName("TEM_NOTA")->AsInteger() != 1)
-        return true;
-    MessageDlg("Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!",
-               mtError, mbOK, 0);
-    return false;
-}
-
 // 36. The export port of an indirect-export category.
 bool TF_DigitacaoPedido::PortoExportacao() {
     if (Detalhe() == nullptr || !Detalhe()->ExportacaoComItens()) return true;
@@ -487,17 +432,11 @@ void TF_DigitacaoPedido::DistribuicaoRede() {
         ->ExecSQL();
 }
 
-// 43. The delivery date the company's export layout needs.
-bool TF_DigitacaoPedido::DataEntregaExigida() {
-    if (!Q_Parametros->Active()) AbreParametros();
-    const int layout = Q_Parametros->FieldByName("LAYOUT_EXPORTACAO_DADOS")->AsInteger();
-    if ((layout != 3 && layout != 5) || !MainTable->FieldByName("DATA_ENTREGA")->IsNull()) return true;
-    MessageDlg("É necessário informar a data de entrega!", mtInformation, mbOK, 0);
-    if (TDetalhePedido* detalhe = Detalhe()) {
-        detalhe->MarcaDataEntrega();
-        detalhe->FocaCampo("DATA_ENTREGA");
-    }
-    return false;
+// The delivery date the company's export layout needs: its box ticked, the focus on it.
+void TF_DigitacaoPedido::DataEntregaExigida() {
+    const TVeredito recusa = pedidos::regras::DataEntregaExigida(PedidoGravado());
+    if (recusa && Detalhe() != nullptr) Detalhe()->MarcaDataEntrega();
+    Aplica(recusa);
 }
 
 // 44. - 45. The customer and the agent active at the entity registry.

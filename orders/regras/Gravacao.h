@@ -1,39 +1,95 @@
-// The rules of the order row's save validation that read only the row and the database: the payment
-// condition (for the customer's situation, with instalments, of the price table), an invoiced order
-// whose electronic invoice went out, and the freight charged to the customer. Each answers nothing
-// when the row passes, or its refusal.
+// The order row as the order list's save validation reads it. The validation's rules are functions of
+// this row and the data face (framework/Dados.h), each answering nothing when the row passes, or its
+// refusal (framework/Recusa.h); they live in files named for what they check:
+//
+//   Pagamento.h    the payment condition and the collection type
+//   Entrega.h      the delivery: date required, another order for the same day, freight charged
+//   Pedido.h       the order's own state: invoiced, grouped platform order, reserved invoice number
+//
+// A refusal's Campo names the order's column whose control (in the order detail) takes the focus; ""
+// leaves the focus where it is.
 #pragma once
 
 #include <optional>
 
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
 
-// The order row as these rules read it (a key left empty reads as none).
+using Chave = std::optional<dados::Chave>;
+
+// The order row as these rules read it (a key left empty reads as none), with what the list's user
+// and company settings and the detail editing the row say of it.
 struct TPedidoGravado {
-    std::optional<dados::Chave> Pedido;             // SEQUENCIAL_PEDIDO
-    std::optional<dados::Chave> Empresa;            // CODIGO_EMPRESA
-    std::optional<dados::Chave> Cliente;            // CODIGO_CLIENTE
-    std::optional<dados::Chave> CondicaoPagamento;  // SEQUENCIAL_CONDICAO_PAGAMENTO
-    std::optional<dados::Chave> TabelaPreco;        // SEQUENCIAL_TABELA_PRECO
-    bool Alterando = false;                         // an order already saved, being changed
-    bool SituacaoAlterada = false;                  // its SITUACAO changed
-    double ModalidadeFrete = 0;                     // CODIGO_MODALIDADE_FRETE (none reads as 0)
-    double CobrarFrete = 0;                         // COBRAR_FRETE_VENDA
+    // ---- the row's keys ----
+    Chave Pedido;                 // SEQUENCIAL_PEDIDO
+    Chave Empresa;                // CODIGO_EMPRESA
+    Chave Cliente;                // CODIGO_CLIENTE
+    Chave EntidadeCliente;        // CODIGO_ENTIDADE_CLIENTE
+    Chave ClienteRemessa;         // CODIGO_CLIENTE_REMESSA
+    Chave Representante;          // CODIGO_REPRESENTANTE
+    Chave EntidadeRepresentante;  // CODIGO_ENTIDADE_REPRESENTANTE
+    Chave CondicaoPagamento;      // SEQUENCIAL_CONDICAO_PAGAMENTO
+    Chave EspecieCobranca;        // ID_ESPECIE_COBRANCA
+    Chave TabelaPreco;            // SEQUENCIAL_TABELA_PRECO
+    Chave NumeroTabela;           // NUMERO_TABELA
+    Chave Categoria;              // SEQUENCIAL_CATEGORIA_PEDIDO
+    Chave CategoriaAnterior;      // SEQUENCIAL_CATEGORIA_PEDIDO as stored
+    Chave Regiao;                 // SEQUENCIAL_REGIAO_VENDA
+    Chave RegiaoUf;               // CODIGO_REGIAO_UF, the customer's state region
+    Chave Secao;                  // ID_SECAO_COMERCIAL
+    Chave Porto;                  // SEQUENCIAL_PORTO
+    Chave EquipeVenda;            // CODIGO_EQUIPE_VENDA (a text that is no number reads as none)
+    // ---- the row's other values (none reads as 0 or "") ----
+    bool EquipeInformada = false;          // CODIGO_EQUIPE_VENDA typed
+    String SituacaoPedido;                 // SITUACAO_PED: "Expedido", "Em Expedição", ...
+    String TipoEspecieCobranca;            // TIPO_ESPECIE_COBRANCA ("CT": card)
+    double NumeroReservado = 0;            // NUMERO_RESERVADO_NOTA
+    String SerieReservado;                 // SERIE_RESERVADO_NOTA
+    bool NotaDevolucao = false;            // NOTA_DEVOLUCAO given
+    bool PedidoPlataforma = false;         // PEDIDO_PLATAFORMA = 1
+    double ValorTotal = 0;                 // VALOR_TOTAL
+    double DescontoPromocional = 0;        // DESCONTO_PROMOCIONAL
+    double DescontoEspecial = 0;           // DESCONTO_ESPECIAL
+    double DescontoFinanceiro = 0;         // DESCONTO_DUPLICATA
+    double ModalidadeFrete = 0;            // CODIGO_MODALIDADE_FRETE
+    double CobrarFrete = 0;                // COBRAR_FRETE_VENDA
+    std::optional<TDateTime> DataEntrega;  // DATA_ENTREGA
+    // ---- the row's state ----
+    bool Inserindo = false;          // a new order
+    bool Alterando = false;          // an order already saved, being changed
+    bool SituacaoAlterada = false;   // its SITUACAO changed (a new order: always)
+    bool CategoriaAlterada = false;  // its category changed (a new order: always)
+    bool ClienteAlterado = false;    // its customer changed (a new order: always)
+    bool ValorAlterado = false;      // its total changed (a new order: always)
+    // ---- the list's user and company ----
+    String FiltroDigitacao;              // the user works by region ("R"), by team ("E") or neither
+    bool VisualizarPedidos = false;      // the user sees every agent's orders
+    bool VisualizarRegioes = false;      // the user sees every region
+    Chave EmpresaLista;                  // the company the list shows
+    bool BuscaEspecieCobranca = false;   // the company takes the collection type from elsewhere
+    bool ValidarDuplicidade = false;     // the company asks about two orders for one delivery day
+    bool TabelaDescentralizada = false;  // price-table numbers are per company
+    int LayoutExportacao = 0;            // the company's data-export layout
+    // ---- what the detail editing the row shows ----
+    bool EspecieDoCliente = false;     // the customer has collection types of its own
+    bool AlterandoItem = false;        // an item quantity is being changed
+    bool PedeNumeroReservado = false;  // the reserved invoice number is asked for
+    bool PedeNotaDevolucao = false;    // the category demands the return invoice
+    bool TabelaPrecoAberta = false;    // the price table may still be chosen
+    bool ExportacaoComItens = false;   // the export page is shown and the order has items
 };
 
-// The payment condition allowed for the customer's situation (of any company or of the order's).
-TVeredito CondicaoSituacaoCliente(const TPedidoGravado& Pedido);
-// The payment condition has instalments.
-TVeredito ParcelasCondicao(const TPedidoGravado& Pedido);
-// The payment condition of the price table, by the table's price type: "CA" one of the table's
-// conditions, "CO" a price of the table with that condition, "UN" any condition.
-TVeredito CondicaoTabelaPreco(const TPedidoGravado& Pedido);
-// An order changing its state once invoiced with its electronic invoice sent (not denied).
-TVeredito PedidoFaturado(const TPedidoGravado& Pedido);
-// Freight charged to the customer only with modality 0 or 3.
-TVeredito CobrancaFrete(const TPedidoGravado& Pedido);
+// A key of the row as a bind (Null when absent).
+inline Variant Vinculo(const Chave& Valor) {
+    return Valor ? Variant(*Valor) : Variant(Null);
+}
+
+// A key as the user reads it ("" when absent).
+inline String Texto(const Chave& Valor) {
+    return Valor ? IntToStr(*Valor) : String();
+}
 
 }  // namespace pedidos::regras

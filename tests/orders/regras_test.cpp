@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "db/DB.h"
-#include "orders/regras/Gravacao.h"
+#include "orders/regras/Entrega.h"
+#include "orders/regras/Pagamento.h"
+#include "orders/regras/Pedido.h"
+#include "rtl/DateUtils.h"
 #include "tests/support/db/HostDatabase.h"
 
 namespace {
@@ -21,18 +24,30 @@ class RegrasGravacao : public testdb::HostDatabaseTest {
     }
     ~RegrasGravacao() override { db_->SetHandle(nullptr); }
 
-    // The demo order 2 as the list's row reads it.
+    // The demo order 2 as the list's row reads it, the company's settings as the demo has them.
     TPedidoGravado Pedido2() {
-        auto chave = [this](const char* coluna) {
-            return Value(String("SELECT ") + coluna + " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2")
-                .AsInt64();
+        auto chave = [this](const char* coluna) -> std::optional<dados::Chave> {
+            const Variant v =
+                Value(String("SELECT ") + coluna + " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");
+            if (v.IsNull()) return std::nullopt;
+            return v.AsInt64();
         };
         TPedidoGravado p;
         p.Pedido = 2;
         p.Empresa = chave("CODIGO_EMPRESA");
+        p.EmpresaLista = p.Empresa;
         p.Cliente = chave("CODIGO_CLIENTE");
+        p.EntidadeCliente = p.Cliente;  // the demo's entity codes are the customer codes
+        p.Representante = chave("CODIGO_REPRESENTANTE");
         p.CondicaoPagamento = chave("SEQUENCIAL_CONDICAO_PAGAMENTO");
+        p.EspecieCobranca = chave("ID_ESPECIE_COBRANCA");
         p.TabelaPreco = chave("SEQUENCIAL_TABELA_PRECO");
+        p.Categoria = chave("SEQUENCIAL_CATEGORIA_PEDIDO");
+        p.CategoriaAnterior = p.Categoria;
+        p.Regiao = chave("SEQUENCIAL_REGIAO_VENDA");
+        p.DataEntrega =
+            Value("SELECT DATA_ENTREGA FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsDateTime();
+        p.Alterando = true;
         return p;
     }
 
@@ -48,6 +63,7 @@ struct Caso {
     std::function<void(TPedidoGravado&)> altera;  // the row as the user left it
     const char* mensagem;                         // nullptr: the row passes
     TMsgDlgType tipo = mtError;
+    const char* campo = "";  // the field whose control takes the focus
 };
 
 void PrintTo(const Caso& c, std::ostream* os) {
@@ -69,6 +85,7 @@ TEST_P(Regras, AnswerTheRowOrItsRefusal) {
     ASSERT_TRUE(veredito);
     EXPECT_EQ(veredito->Mensagem, c.mensagem);
     EXPECT_EQ(veredito->Tipo, c.tipo);
+    EXPECT_EQ(veredito->Campo, c.campo);
 }
 
 auto condicao = [](dados::Chave c) { return [c](TPedidoGravado& p) { p.CondicaoPagamento = c; }; };
@@ -181,6 +198,211 @@ INSTANTIATE_TEST_SUITE_P(
             "freight charged with modality 1", pedidos::regras::CobrancaFrete, {}, frete(1, 1), freteCobrado},
         Caso{
             "freight not charged with modality 1", pedidos::regras::CobrancaFrete, {}, frete(1, 0), nullptr}),
+    [](const testing::TestParamInfo<Caso>& i) { return "Caso" + std::to_string(i.index); });
+
+// ---- the collection type, the delivery, the order's own state ----------------------------------
+
+template <class F>
+std::function<void(TPedidoGravado&)> com(F f) {
+    return f;
+}
+auto especie = [](dados::Chave e, bool doCliente) {
+    return com([=](TPedidoGravado& p) {
+        p.EspecieCobranca = e;
+        p.EspecieDoCliente = doCliente;
+    });
+};
+auto layout = [](int l, bool semData) {
+    return com([=](TPedidoGravado& p) {
+        p.LayoutExportacao = l;
+        if (semData) p.DataEntrega.reset();
+    });
+};
+// Order 2 as customer 102's for 20/03/2024, the delivery day of its open order 3 (typed 15/03/2024).
+auto mesmoDiaDoPedido3 = [](bool valida) {
+    return com([=](TPedidoGravado& p) {
+        p.Cliente = 102;
+        p.DataEntrega = EncodeDate(2024, 3, 20) + 0.5;
+        p.ValidarDuplicidade = valida;
+    });
+};
+auto plataforma = [](TPedidoGravado& p) { p.PedidoPlataforma = true; };
+const std::vector<const char*> agrupado = {
+    "UPDATE TORVA.CONFIG_TORVA SET UTILIZA_PEDIDO_PLATAFORMA = 1",
+    "INSERT INTO TORVA_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO_ORIGEM, "
+    "SEQUENCIAL_PEDIDO, CODIGO_CLIENTE) VALUES (1, 2, 3, 102)",
+    "INSERT INTO TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO (ID_ITEM_DISTRIBUICAO_PEDIDO, ID_DISTRIBUICAO_PEDIDO, "
+    "SEQUENCIAL_PEDIDO) VALUES (1, 1, 2)"};
+auto reservado = [](double numero, const char* serie) {
+    return com([=](TPedidoGravado& p) {
+        p.PedeNumeroReservado = true;
+        p.NumeroReservado = numero;
+        p.SerieReservado = serie;
+    });
+};
+const char* const especieDoAgente =
+    "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!";
+const char* const especieDoCliente =
+    "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
+    "Pagamento!";
+const char* const semData = "É necessário informar a data de entrega!";
+const char* const grupoFeito =
+    "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!";
+const char* const semSerie =
+    "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor Verifique!";
+
+INSTANTIATE_TEST_SUITE_P(
+    EspecieEntregaPedido, Regras,
+    testing::Values(
+        Caso{"the agent's collection type", pedidos::regras::EspecieCobranca, {}, {}, nullptr},
+        Caso{"a collection type not the agent's",
+             pedidos::regras::EspecieCobranca,
+             {},
+             especie(2, false),
+             especieDoAgente},
+        Caso{"the customer's own collection type",
+             pedidos::regras::EspecieCobranca,
+             {},
+             especie(1, true),
+             nullptr},
+        Caso{"a collection type not the customer's",
+             pedidos::regras::EspecieCobranca,
+             {},
+             especie(2, true),
+             especieDoCliente,
+             mtError,
+             "ID_ESPECIE_COBRANCA"},
+        Caso{"a collection type the package refuses for the condition",
+             pedidos::regras::EspecieCobranca,
+             {"INSERT INTO TORVA_FIN.ESPECIE_COBRANCA_CONDICAO (ID_ESPECIE_COBRANCA, "
+              "SEQUENCIAL_CONDICAO_PAGAMENTO) VALUES (1, 3)"},
+             {},
+             especieDoAgente},
+        Caso{"the company takes the collection type from elsewhere",
+             pedidos::regras::EspecieCobranca,
+             {},
+             [](TPedidoGravado& p) {
+                 p.EspecieCobranca = 2;
+                 p.BuscaEspecieCobranca = true;
+             },
+             nullptr},
+        Caso{"layout 5 without a delivery date",
+             pedidos::regras::DataEntregaExigida,
+             {},
+             layout(5, true),
+             semData,
+             mtInformation,
+             "DATA_ENTREGA"},
+        Caso{"layout 3 without a delivery date",
+             pedidos::regras::DataEntregaExigida,
+             {},
+             layout(3, true),
+             semData,
+             mtInformation,
+             "DATA_ENTREGA"},
+        Caso{"layout 5 with its date", pedidos::regras::DataEntregaExigida, {}, layout(5, false), nullptr},
+        Caso{"another layout without a date",
+             pedidos::regras::DataEntregaExigida,
+             {},
+             layout(1, true),
+             nullptr},
+        Caso{"another open order for the same day",
+             pedidos::regras::OutroPedidoMesmaEntrega,
+             {},
+             mesmoDiaDoPedido3(true),
+             "Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado em "
+             "15/03/2024! Deseja continuar?",
+             mtConfirmation},
+        Caso{"the company does not ask",
+             pedidos::regras::OutroPedidoMesmaEntrega,
+             {},
+             mesmoDiaDoPedido3(false),
+             nullptr},
+        Caso{"that order on a load list",
+             pedidos::regras::OutroPedidoMesmaEntrega,
+             {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 3"},
+             mesmoDiaDoPedido3(true),
+             nullptr},
+        Caso{"the order itself",
+             pedidos::regras::OutroPedidoMesmaEntrega,
+             {},
+             com([](TPedidoGravado& p) {
+                 mesmoDiaDoPedido3(true)(p);
+                 p.Pedido = 3;
+             }),
+             nullptr},
+        Caso{"without a delivery date",
+             pedidos::regras::OutroPedidoMesmaEntrega,
+             {},
+             com([](TPedidoGravado& p) {
+                 mesmoDiaDoPedido3(true)(p);
+                 p.DataEntrega.reset();
+             }),
+             nullptr},
+        Caso{"a grouped platform order", pedidos::regras::PedidoPlataformaAgrupado, agrupado, plataforma,
+             grupoFeito},
+        Caso{"the same while an item quantity changes", pedidos::regras::PedidoPlataformaAgrupado, agrupado,
+             com([](TPedidoGravado& p) {
+                 p.PedidoPlataforma = true;
+                 p.AlterandoItem = true;
+             }),
+             nullptr},
+        Caso{"a new platform order", pedidos::regras::PedidoPlataformaAgrupado, agrupado,
+             com([](TPedidoGravado& p) {
+                 p.PedidoPlataforma = true;
+                 p.Alterando = false;
+                 p.Inserindo = true;
+             }),
+             nullptr},
+        Caso{"platform orders not in use",
+             pedidos::regras::PedidoPlataformaAgrupado,
+             {agrupado[1], agrupado[2]},
+             plataforma,
+             nullptr},
+        Caso{"a platform order not grouped",
+             pedidos::regras::PedidoPlataformaAgrupado,
+             {agrupado[0]},
+             plataforma,
+             nullptr},
+        Caso{"a reserved number without its series",
+             pedidos::regras::SerieNumeroReservado,
+             {},
+             reservado(123, " "),
+             semSerie,
+             mtWarning},
+        Caso{"with its series", pedidos::regras::SerieNumeroReservado, {}, reservado(123, "1"), nullptr},
+        Caso{"the detail not asking for it",
+             pedidos::regras::SerieNumeroReservado,
+             {},
+             com([](TPedidoGravado& p) {
+                 reservado(123, "")(p);
+                 p.PedeNumeroReservado = false;
+             }),
+             nullptr},
+        Caso{"a number another order reserved",
+             pedidos::regras::NumeroReservadoLivre,
+             {"INSERT INTO TORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, CODIGO_EMPRESA, SERIE, "
+              "NUMERO_INICIAL, "
+              "NUMERO_FINAL, MOTIVO, SEQUENCIAL_PEDIDO) VALUES (1, 1, '1', 123, 123, 'Reservada para o "
+              "Pedido 3', "
+              "3)"},
+             reservado(123, "1"),
+             "Numeração de Nota Fiscal Reservada não permitida! Reservada para o Pedido 3! Verifique!",
+             mtWarning},
+        Caso{"the order's own reservation",
+             pedidos::regras::NumeroReservadoLivre,
+             {"INSERT INTO TORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, CODIGO_EMPRESA, SERIE, "
+              "NUMERO_INICIAL, "
+              "NUMERO_FINAL, MOTIVO, SEQUENCIAL_PEDIDO) VALUES (1, 1, '1', 123, 123, 'Reservada', 2)"},
+             reservado(123, "1"),
+             nullptr},
+        Caso{"the same number in another series",
+             pedidos::regras::NumeroReservadoLivre,
+             {"INSERT INTO TORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, CODIGO_EMPRESA, SERIE, "
+              "NUMERO_INICIAL, "
+              "NUMERO_FINAL, MOTIVO, SEQUENCIAL_PEDIDO) VALUES (1, 1, '2', 123, 123, 'Reservada', 3)"},
+             reservado(123, "1"),
+             nullptr}),
     [](const testing::TestParamInfo<Caso>& i) { return "Caso" + std::to_string(i.index); });
 
 }  // namespace

@@ -1,17 +1,8 @@
-#include "orders/regras/Gravacao.h"
+#include "orders/regras/Pagamento.h"
 
 #include "framework/Rotinas_BD.h"
-#include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
-
-namespace {
-
-Variant Vinculo(const std::optional<dados::Chave>& Chave) {
-    return Chave ? Variant(*Chave) : Variant(Null);
-}
-
-}  // namespace
 
 TVeredito CondicaoSituacaoCliente(const TPedidoGravado& Pedido) {
     if (dados::Existe(R"SQL(SELECT /*PRG# 0263*/ 1
@@ -59,27 +50,27 @@ TVeredito CondicaoTabelaPreco(const TPedidoGravado& Pedido) {
                    mtWarning, ""};
 }
 
-TVeredito PedidoFaturado(const TPedidoGravado& Pedido) {
-    if (!Pedido.Alterando || !Pedido.SituacaoAlterada) return std::nullopt;
-    TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/ P.SITUACAO, NF.SITUACAO SITUACAO_NFE
-  FROM TORVA_VEN.PEDIDO P
-  JOIN TORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
-  JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA
-                               AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
- WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
-                                   {{"SEQUENCIAL_PEDIDO", Vinculo(Pedido.Pedido)}});
-    if (q->IsEmpty() || Trim(q->FieldByName("SITUACAO")->AsString()) != "F" ||
-        Trim(q->FieldByName("SITUACAO_NFE")->AsString()) == "D")
+TVeredito EspecieCobranca(const TPedidoGravado& Pedido) {
+    if (Pedido.BuscaEspecieCobranca) return std::nullopt;
+    const bool doCliente = Pedido.EspecieDoCliente;
+    const String sql = doCliente ? R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE
+ WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_CLIENTE = :CODIGO
+   AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:ESPECIE, :CONDICAO) = 1)SQL"
+                                 : R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES
+ WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :CODIGO
+   AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:ESPECIE, :CONDICAO) = 1)SQL";
+    if (dados::Existe(sql, {{"ESPECIE", Vinculo(Pedido.EspecieCobranca)},
+                            {"CODIGO", Vinculo(doCliente ? Pedido.Cliente : Pedido.Representante)},
+                            {"CONDICAO", Vinculo(Pedido.CondicaoPagamento)}}))
         return std::nullopt;
-    return TRecusa{"Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!", mtError,
-                   ""};
-}
-
-TVeredito CobrancaFrete(const TPedidoGravado& Pedido) {
-    const double m = Pedido.ModalidadeFrete;
-    if (m == 0 || m == 3 || Pedido.CobrarFrete != 1) return std::nullopt;
-    return TRecusa{"Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! ",
-                   mtError, ""};
+    if (doCliente)
+        return TRecusa{
+            "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
+            "Pagamento!",
+            mtError, "ID_ESPECIE_COBRANCA"};
+    return TRecusa{
+        "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!",
+        mtError, ""};
 }
 
 }  // namespace pedidos::regras

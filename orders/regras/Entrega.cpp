@@ -1,0 +1,44 @@
+#include "orders/regras/Entrega.h"
+
+namespace pedidos::regras {
+
+TVeredito DataEntregaExigida(const TPedidoGravado& Pedido) {
+    const int layout = Pedido.LayoutExportacao;
+    if ((layout != 3 && layout != 5) || Pedido.DataEntrega) return std::nullopt;
+    return TRecusa{"É necessário informar a data de entrega!", mtInformation, "DATA_ENTREGA"};
+}
+
+TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido) {
+    if (!Pedido.ValidarDuplicidade || !(Pedido.Inserindo || Pedido.Alterando)) return std::nullopt;
+    TOwned<TQuery> q =
+        dados::Prepara(R"SQL(SELECT /*PRG# 0263*/ DATA_ENTREGA, NVL(DATA_EMISSAO, DATA_CRIACAO) DATA_DIGITACAO
+  FROM TORVA_VEN.PEDIDO
+ WHERE SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO
+   AND CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND SITUACAO IN ('E', 'A')
+   AND SEQUENCIAL_ROMANEIO IS NULL
+   AND TRUNC(DATA_ENTREGA) = TRUNC(:DATA_ENTREGA))SQL",
+                       {{"SEQUENCIAL_PEDIDO", Vinculo(Pedido.Pedido)},
+                        {"CODIGO_EMPRESA", Vinculo(Pedido.EmpresaLista)},
+                        {"CODIGO_CLIENTE", Vinculo(Pedido.Cliente)},
+                        {"DATA_ENTREGA", Pedido.DataEntrega ? Variant(*Pedido.DataEntrega) : Variant(Null)}});
+    q->ParamByName("DATA_ENTREGA")->SetDataType(ftDateTime);
+    q->Open();
+    if (q->IsEmpty()) return std::nullopt;
+    return TRecusa{"Esse cliente já possui pedido para a entrega no dia " +
+                       FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_ENTREGA")->AsDateTime()) +
+                       ". Este pedido foi digitado em " +
+                       FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_DIGITACAO")->AsDateTime()) +
+                       "! Deseja continuar?",
+                   mtConfirmation, ""};
+}
+
+TVeredito CobrancaFrete(const TPedidoGravado& Pedido) {
+    const double m = Pedido.ModalidadeFrete;
+    if (m == 0 || m == 3 || Pedido.CobrarFrete != 1) return std::nullopt;
+    return TRecusa{"Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! ",
+                   mtError, ""};
+}
+
+}  // namespace pedidos::regras

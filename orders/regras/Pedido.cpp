@@ -1,0 +1,69 @@
+#include "orders/regras/Pedido.h"
+
+#include "framework/Rotinas_BD.h"
+
+namespace pedidos::regras {
+
+TVeredito PedidoFaturado(const TPedidoGravado& Pedido) {
+    if (!Pedido.Alterando || !Pedido.SituacaoAlterada) return std::nullopt;
+    TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/ P.SITUACAO, NF.SITUACAO SITUACAO_NFE
+  FROM TORVA_VEN.PEDIDO P
+  JOIN TORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+  JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA
+                               AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
+ WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
+                                   {{"SEQUENCIAL_PEDIDO", Vinculo(Pedido.Pedido)}});
+    if (q->IsEmpty() || Trim(q->FieldByName("SITUACAO")->AsString()) != "F" ||
+        Trim(q->FieldByName("SITUACAO_NFE")->AsString()) == "D")
+        return std::nullopt;
+    return TRecusa{"Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!", mtError,
+                   ""};
+}
+
+TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
+    if (!Pedido.Alterando || Pedido.AlterandoItem || !Pedido.PedidoPlataforma) return std::nullopt;
+    if (VarToStr(LeConfiguracao("utiliza_pedido_plataforma")) != "1") return std::nullopt;
+    TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/
+       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IDP
+          JOIN TORVA_VEN.DISTRIBUICAO_PEDIDO DP ON DP.ID_DISTRIBUICAO_PEDIDO = IDP.ID_DISTRIBUICAO_PEDIDO
+         WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) TEM_DISTRIBUICAO,
+       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IDP
+          JOIN TORVA_VEN.DISTRIBUICAO_PEDIDO DP ON DP.ID_DISTRIBUICAO_PEDIDO = IDP.ID_DISTRIBUICAO_PEDIDO
+          LEFT JOIN TORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = DP.SEQUENCIAL_PEDIDO
+         WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+           AND NVL(N.SITUACAO, 'X') <> 'C') TEM_NOTA
+  FROM DUAL)SQL",
+                                   {{"SEQUENCIAL_PEDIDO", Vinculo(Pedido.Pedido)}});
+    if (q->FieldByName("TEM_DISTRIBUICAO")->AsInteger() == 0 || q->FieldByName("TEM_NOTA")->AsInteger() != 1)
+        return std::nullopt;
+    return TRecusa{
+        "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!", mtError,
+        ""};
+}
+
+TVeredito SerieNumeroReservado(const TPedidoGravado& Pedido) {
+    if (!Pedido.PedeNumeroReservado || Pedido.NumeroReservado <= 0 || Trim(Pedido.SerieReservado) != "")
+        return std::nullopt;
+    return TRecusa{
+        "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor "
+        "Verifique!",
+        mtWarning, ""};
+}
+
+TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido) {
+    if (Pedido.NumeroReservado == 0) return std::nullopt;
+    const Variant serie = Pedido.SerieReservado.empty() ? Variant(Null) : Variant(Pedido.SerieReservado);
+    TOwned<TQuery> q = dados::Abre(
+        "select t.motivo existe from torva_mat.inutilizacao_nfe t \r\n"
+        " where t.serie = :serie and t.numero_inicial = :numero and t.sequencial_pedido <> "
+        ":sequencial_pedido",
+        {{"serie", serie},
+         {"numero", Pedido.NumeroReservado},
+         {"sequencial_pedido", Vinculo(Pedido.Pedido)}});
+    if (q->IsEmpty()) return std::nullopt;
+    return TRecusa{"Numeração de Nota Fiscal Reservada não permitida! " +
+                       q->FieldByName("EXISTE")->AsString() + "! Verifique!",
+                   mtWarning, ""};
+}
+
+}  // namespace pedidos::regras

@@ -7,7 +7,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "services/Cielo.API.Checkout.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -635,7 +635,7 @@ void TF_DigitacaoPedidoDetalhe::CriaObservacoes() {
 // The data-aware controls of the header, the status and the memos show the list's order row,
 // observations and company.
 void TF_DigitacaoPedidoDetalhe::LigaAosDadosDaLista() {
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     if (lista == nullptr || ligadoALista_) return;
     ligadoALista_ = true;
     for (TComponent* c : ComponentList()) {
@@ -644,16 +644,26 @@ void TF_DigitacaoPedidoDetalhe::LigaAosDadosDaLista() {
         const String campo = b->DataField();
         if (campo.empty()) continue;
         if (c == DBText_Empresa)
-            b->SetDataSource(lista->DsQ_Empresa);
+            b->SetDataSource(lista->FonteEmpresa());
         else if (c == DBMemo5 || c == DBMemo2 || c == DBMemo1 || c == DBMemo3 || c == DBMemo6)
-            b->SetDataSource(lista->DS_Observacoes);
+            b->SetDataSource(lista->FonteObservacoes());
         else
-            b->SetDataSource(lista->DS_MainTable);
+            b->SetDataSource(lista->FontePedido());
     }
 }
 
-TF_DigitacaoPedido* TF_DigitacaoPedidoDetalhe::Lista() const {
-    return F_DigitacaoPedido.Get();
+TListaPedidos* TF_DigitacaoPedidoDetalhe::Lista() const {
+    return ListaPedidosAberta();
+}
+
+TParametrosVenda TF_DigitacaoPedidoDetalhe::ParametrosDaLista() const {
+    TListaPedidos* lista = Lista();
+    return lista != nullptr ? lista->ParametrosVenda() : TParametrosVenda{};
+}
+
+Int64 TF_DigitacaoPedidoDetalhe::EmpresaDaLista() const {
+    TListaPedidos* lista = Lista();
+    return lista != nullptr ? lista->EmpresaSelecionada().value_or(0) : 0;
 }
 
 bool TF_DigitacaoPedidoDetalhe::EmEdicaoOuInsercao() const {
@@ -687,9 +697,7 @@ void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {
 void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
     TF_DetailGrid5::FormActivate(Sender);
     if (MainTable == nullptr || MainTable->State() == dsInsert) return;
-    TF_DigitacaoPedido* lista = Lista();
-    if (lista == nullptr || !lista->Q_Parametros->Active()) return;
-    if (lista->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() != 0) return;
+    if (Lista() == nullptr || ParametrosDaLista().BuscaEspecieCobrancaVenda != 0) return;
 
     const String cliente = DBEdit4->Text(), especie = DBEdit11->Text(), agente = DBEdit1->Text();
     auto numero = [](const String& t) -> Variant {
@@ -746,8 +754,6 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
     GravandoPedido = true;
     ValidaPedidoMinimoEspecie();
     ValidaPedidoCliente();
-    TF_DigitacaoPedido* lista = Lista();
-    if (lista != nullptr) lista->altera = 0;
     TWinControl* foco = Panel_EquipeVenda->Visible() ? static_cast<TWinControl*>(dbEquipeVenda) : DBEdit1;
     if (foco->CanFocus()) foco->SetFocus();
     AtualizaBotaoFechar();
@@ -759,18 +765,13 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
     }
     TF_DetailGrid5::B_NovoClick(Sender);
     GravandoPedido = false;
-    if (lista != nullptr) {
-        lista->novo = 1;
-        lista->altera = 0;
-    }
+    if (TListaPedidos* lista = Lista()) lista->IniciaNovoPedido();
     vExecutouAtualizacaoLimiteCredCliente = false;
 }
 
 void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {
-    TF_DigitacaoPedido* lista = Lista();
-    if (PedidoDistribuicaoRede() && lista != nullptr &&
-        (lista->Q_Observacoes->State() == dsEdit || lista->Q_Observacoes->State() == dsInsert))
-        lista->Q_Observacoes->Post();
+    TListaPedidos* lista = Lista();
+    if (PedidoDistribuicaoRede() && lista != nullptr) lista->GravaObservacoes(true);
     GravandoPedido = false;
     sair = true;
     TF_DetailGrid5::B_SairClick(Sender);

@@ -56,7 +56,8 @@ class TcxGridDBTableView;
 class TcxGridDBBandedTableView;
 class TImage;
 class TDBImage;
-class TF_DigitacaoPedido;
+class TListaPedidos;
+struct TParametrosVenda;
 class TF_LiberacaoPreco;
 class TF_LiberacaoPrecoDetalhe;
 class TcxHintStyleController;
@@ -610,7 +611,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
                          double ItemPedido, double CampanhaFifo, TDateTime Data);
 
   private:
-    TF_DigitacaoPedido* Lista() const;
+    // The order list whose row the form edits, or null.
+    TListaPedidos* Lista() const;
+    // The list's sales parameters and chosen company (all 0 without a list or a company).
+    TParametrosVenda ParametrosDaLista() const;
+    Int64 EmpresaDaLista() const;
     // The item validation (order_detail/regras/ValidacaoItem.h): the row, the order and the form's
     // settings it reads, and its results written back.
     regras::TItemPedido LeItemPedido() const;

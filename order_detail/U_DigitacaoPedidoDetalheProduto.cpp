@@ -7,7 +7,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -309,15 +309,15 @@ TF_DigitacaoPedidoDetalhe* TF_DigitacaoPedidoDetalheProduto::Detalhe() const {
     return DetalheAberto();
 }
 
-TF_DigitacaoPedido* TF_DigitacaoPedidoDetalheProduto::Lista() const {
-    return F_DigitacaoPedido.Get();
+TListaPedidos* TF_DigitacaoPedidoDetalheProduto::Lista() const {
+    return ListaPedidosAberta();
 }
 
 TQuery* TF_DigitacaoPedidoDetalheProduto::Pedido() const {
     TF_DigitacaoPedidoDetalhe* d = Detalhe();
     if (d != nullptr && d->MainTable != nullptr) return d->MainTable;
-    TF_DigitacaoPedido* l = Lista();
-    return l != nullptr ? l->MainTable : nullptr;
+    TListaPedidos* l = Lista();
+    return l != nullptr ? l->Pedido() : nullptr;
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::Inserindo() const {
@@ -329,8 +329,8 @@ bool TF_DigitacaoPedidoDetalheProduto::Editando() const {
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::ProcessoSimplificado() const {
-    TF_DigitacaoPedido* l = Lista();
-    return l != nullptr && l->ProcessoSimplificadoExpedicaoManual == 1;
+    TListaPedidos* l = Lista();
+    return l != nullptr && l->ExpedicaoManualSimplificada() == 1;
 }
 
 void TF_DigitacaoPedidoDetalheProduto::LeParametroFuncionario() {

@@ -31,7 +31,7 @@ class TDataSet;
 class TUpdateSQL;
 class TRadioButton;
 class TF_DigitacaoPedidoDetalhe;
-class TF_DigitacaoPedido;
+class TListaPedidos;
 
 // The global lookup the product and campaign buttons open (F_PesquisaGlobal5 of the framework, word-
 // search style): caption, SQL, result column, default search column and operator; the chosen row's
@@ -293,7 +293,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 
   private:
     TF_DigitacaoPedidoDetalhe* Detalhe() const;
-    TF_DigitacaoPedido* Lista() const;
+    TListaPedidos* Lista() const;
     TQuery* Pedido() const;  // the order row (the list's MainTable)
     TQuery* Item() const { return MainTable; }
     bool Inserindo() const;

@@ -9,7 +9,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -172,11 +172,8 @@ bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() {
         {{"NUMERO", numero}});
     if (!situacao.IsNull() && !situacao.IsEmpty() && situacao.AsString() == "B")
         Recusa("Não é possível realizar esta operação com uma Tabela Bloqueada!");
-    TF_DigitacaoPedido* lista = Lista();
-    const bool descentralizada =
-        lista != nullptr && lista->Q_Parametros->Active() &&
-        lista->Q_Parametros->FindField("TABELA_PRECO_DESCENTRALIZADA") != nullptr &&
-        lista->Q_Parametros->FieldByName("TABELA_PRECO_DESCENTRALIZADA")->AsInteger() == 1;
+    TListaPedidos* lista = Lista();
+    const bool descentralizada = lista != nullptr && lista->ParametrosVenda().TabelaPrecoDescentralizada;
     const String empresa = descentralizada ? " AND T.CODIGO_EMPRESA = :EMPRESA" : "";
     const bool propria = Existe(
         "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T JOIN TORVA_FIN.CLIENTE_TABELA_PRECO C "
@@ -267,11 +264,8 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
             "SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
             {{"PRODUTO", seq}}));
     };
-    TF_DigitacaoPedido* lista = Lista();
-    TField* reservado = lista != nullptr && lista->Q_Parametros->Active()
-                            ? lista->Q_Parametros->FindField("UTILIZA_ESTOQUE_RESERVADO")
-                            : nullptr;
-    const bool estoqueReservado = reservado != nullptr && reservado->AsInteger() == 1;
+    TListaPedidos* lista = Lista();
+    const bool estoqueReservado = lista != nullptr && lista->ParametrosVenda().UtilizaEstoqueReservado;
     const Variant peso =
         estoqueReservado
             ? Primeiro(
@@ -318,13 +312,13 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     TQuery* item = Item();
     TQuery* pedido = Pedido();
     TF_DigitacaoPedidoDetalhe* d = Detalhe();
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     if (d == nullptr) return 0;
     // The weight factor: the average weight to three decimals, 1 for a product not sold by the kilo.
     if (xPeso <= 0) CalculaPesoMedio();
     double fator = std::nearbyint(xPeso * 1000) / 1000;
     if (item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() != "KG" || fator <= 0) fator = 1;
-    const bool mix = lista != nullptr && lista->vExibirQtdeNegociadaMixProduto;
+    const bool mix = lista != nullptr && lista->QtdeNegociadaMix();
     const double quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
     const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
     double peso = 0, prevista = 0;
@@ -335,9 +329,9 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     } else {
         peso = tipo == "P" || tipo == "KG" ? quantidade : quantidade * fator;
     }
-    const double empresa = lista != nullptr && lista->Q_Empresa->Active()
-                               ? lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsFloat()
-                               : pedido->FieldByName("CODIGO_EMPRESA")->AsFloat();
+    const std::optional<Int64> daLista = lista != nullptr ? lista->EmpresaSelecionada() : std::nullopt;
+    const double empresa =
+        daLista ? static_cast<double>(*daLista) : pedido->FieldByName("CODIGO_EMPRESA")->AsFloat();
     d->AbrePrecoTabela(
         vSequencialTabelaPreco, sequencial_produto, empresa, pedido->FieldByName("CODIGO_CLIENTE")->AsFloat(),
         pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat(), d->sequencial_linha,
@@ -394,12 +388,12 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit2Exit(TObject*) {
     TQuery* item = Item();
     New_quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
     if (!EmEdicaoOuInsercao() || Old_quantidade == New_quantidade) return;
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     TF_DigitacaoPedidoDetalhe* d = Detalhe();
     const String codigo = item->FieldByName("CODIGO_PRODUTO")->AsString();
     const bool precoLivre =
         AlteraPreco && Pedido()->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    if (lista != nullptr && lista->vQtdeNegociadaPorItem) {
+    if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
         item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
     } else if (!precoLivre && ((Inserindo() && d != nullptr && d->vExigeInfQtdeAuxiliar == 1) ||
                                (Editando() && item->FieldByName("VALOR_UNITARIO")->IsNull()))) {

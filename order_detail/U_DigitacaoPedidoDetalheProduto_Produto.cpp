@@ -6,7 +6,7 @@
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -182,7 +182,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     TQuery* item = Item();
     TQuery* pedido = Pedido();
     TF_DigitacaoPedidoDetalhe* d = Detalhe();
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     if (!EmEdicaoOuInsercao()) item->Edit();
     TOwned<TQuery> p = NewOwned<TQuery>(nullptr);
     p->SetDatabaseName(NomeBancoDados);
@@ -279,7 +279,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     const bool precoLivre =
         AlteraPreco && pedido->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
     TField* valor = item->FieldByName("VALOR_UNITARIO");
-    if (lista != nullptr && lista->vQtdeNegociadaPorItem) {
+    if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
         valor->SetAsFloat(BuscaPrecoTabelaItem(codigo));
     } else if (Inserindo()) {
         if (d != nullptr && d->vExigeInfQtdeAuxiliar == 1)

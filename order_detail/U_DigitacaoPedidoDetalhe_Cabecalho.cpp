@@ -15,7 +15,7 @@
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/CascataCliente.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -90,9 +90,8 @@ void FocaOuPainel(TWinControl* Campo, TWinControl* Painel) {
 }
 
 // The user sees the orders of every sales region (the list's VISUALIZAR_PEDIDOS right is not 0).
-bool VeTodasRegioes(TF_DigitacaoPedido* lista) {
-    return lista->Q_VerificaPermissao->Active() && !lista->Q_VerificaPermissao->IsEmpty() &&
-           lista->Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+bool VeTodasRegioes(const TListaPedidos* lista) {
+    return lista != nullptr && lista->VisualizaTodosPedidos();
 }
 
 String TextoMinimoParcela(const Variant& valida, const Variant& valor) {
@@ -230,21 +229,19 @@ String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String& Tipo) {
         "FROM TORVA_VEN.Tabela_Preco T, TORVA_VEN.Tabela_Preco_Representante TR "
         "WHERE TR.Sequencial_Tabela_Preco = T.Sequencial_Tabela_Preco AND TR.Codigo_Representante = " +
         agente + " AND T.Cancelado <> 1";
-    TF_DigitacaoPedido* lista = Lista();
-    if (lista->Q_Parametros->FieldByName("tabela_preco_descentralizada")->AsInteger() == 1)
-        sql += " AND T.Codigo_Empresa = " + Inteiro(lista->Q_Empresa->FieldByName("CODIGO_EMPRESA"));
+    if (ParametrosDaLista().TabelaPrecoDescentralizada)
+        sql += " AND T.Codigo_Empresa = " + IntToStr(EmpresaDaLista());
     return sql;
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
     if (LeConfiguracao("codigo_pais_empresa").AsString() != "5860") return;
-    TF_DigitacaoPedido* lista = Lista();
     vIndiceDolar = Real(dados::Primeiro(
         " SELECT /*PRG#270*/ I.CODIGO_INDICE, I.DESCRICAO FROM TORVA_VEN.TABELA_PRECO P, TORVA_FIN.INDICE I "
         "WHERE P.NUMERO_TABELA = :NUMERO_TABELA AND p.CODIGO_EMPRESA = :CODIGO_EMPRESA "
         "AND P.CODIGO_INDICE = I.CODIGO_INDICE",
         {{"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->AsString()},
-         {"CODIGO_EMPRESA", lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsString()}}));
+         {"CODIGO_EMPRESA", EmpresaDaLista()}}));
 }
 
 // ---- header completion ----------------------------------------------------------------------------------
@@ -280,8 +277,8 @@ void TF_DigitacaoPedidoDetalhe::CompletaCabecalho(bool MoveFoco) {
         return;
     }
     B_Adiciona->Click();
-    TF_DigitacaoPedido* lista = Lista();
-    if (lista != nullptr && lista->origem == "BO") {
+    TListaPedidos* lista = Lista();
+    if (lista != nullptr && lista->Origem() == "BO") {
         gbAdicionaItensBO->SetVisible(true);
         IncluirProdutodoBoletimOcorrncia1->SetVisible(true);
         IncluirProdutoComposio1->SetVisible(true);
@@ -294,12 +291,10 @@ void TF_DigitacaoPedidoDetalhe::CompletaCabecalho(bool MoveFoco) {
 
 namespace {
 // The negotiated-quantity flags of the list and the item grid's unit columns, from an adopted table.
-void DerivaQuantidadeNegociada(TF_DigitacaoPedido* lista, TcxGridDBTableView* grade, const String& tipo,
+void DerivaQuantidadeNegociada(TListaPedidos* lista, TcxGridDBTableView* grade, const String& tipo,
                                double variacao) {
-    if (lista != nullptr) {
-        lista->vExibirQtdeNegociadaMixProduto = tipo == "P" && variacao == 1;
-        lista->vQtdeNegociadaPorItem = tipo == "I" && variacao == 1;
-    }
+    if (lista != nullptr)
+        lista->DefineQtdeNegociada(tipo == "P" && variacao == 1, tipo == "I" && variacao == 1);
     if (grade == nullptr) return;
     for (const char* campo : {"UNIDADES_VENDIDAS", "PRECO_MINIMO"})
         if (auto* coluna = grade->GetColumnByFieldName(campo)) coluna->SetVisible(variacao > 0);
@@ -324,10 +319,9 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
         return;
     }
     if (numero->IsNull() || numero->AsFloat() == 0 || !RegistroAlterado(MainTable)) return;
-    TF_DigitacaoPedido* lista = Lista();
-    const bool descentralizada =
-        lista->Q_Parametros->FieldByName("tabela_preco_descentralizada")->AsInteger() == 1;
-    const Variant empresaLista = lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value();
+    TListaPedidos* lista = Lista();
+    const bool descentralizada = ParametrosDaLista().TabelaPrecoDescentralizada;
+    const Int64 empresaLista = EmpresaDaLista();
 
     const Variant situacao = dados::Primeiro(
         "SELECT /*PRG#270*/ O.SITUACAO FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O, TORVA_VEN.TABELA_PRECO T "
@@ -383,9 +377,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
     const bool pais5860 = Inteiro(LeConfiguracao("codigo_pais_empresa")) == 5860;
     const Variant descricao =
         BuscaValor("TORVA_VEN.TABELA_PRECO", "DESCRICAO", "NUMERO_TABELA",
-                   descentralizada || pais5860
-                       ? "CODIGO_EMPRESA = " + Inteiro(lista->Q_Empresa->FieldByName("CODIGO_EMPRESA"))
-                       : String(),
+                   descentralizada || pais5860 ? "CODIGO_EMPRESA = " + IntToStr(empresaLista) : String(),
                    numero->Value());
     MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
         ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
@@ -505,7 +497,6 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
         if (EmEdicaoOuInsercao()) MainTable->FieldByName("DESCRICAO_CATEGORIA")->Clear();
         return;
     }
-    TF_DigitacaoPedido* lista = Lista();
     const bool alterado = RegistroAlterado(MainTable);
     if (!categoria->IsNull() && categoria->AsFloat() != 0 && alterado) {
         ConfiguraAbasExportacaoRemessa();
@@ -542,8 +533,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
     }
     ConfiguraNumeracaoReservada();
     AjustaPainelCabecalho();
-    if (lista->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() == 1 &&
-        RegistroAlterado(MainTable)) {
+    if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 1 && RegistroAlterado(MainTable)) {
         const double especie =
             buscaEspecieCobrancaPadrao(MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat(),
                                        NumeroDoTexto(DBEdit4->Text()), NumeroDoTexto(DBEdit3->Text()),
@@ -667,7 +657,7 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaEspecieCobranca() {
 
 void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject* Sender) {
     Foca(DBEdit11);
-    if (Lista()->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() != 0) return;
+    if (ParametrosDaLista().BuscaEspecieCobrancaVenda != 0) return;
     const String sql = SqlPesquisaEspecieCobranca();
     if (dados::Abre(sql, {})->IsEmpty())
         ::Recusa(
@@ -715,7 +705,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
             ->SetAsString(TextoMinimoParcela(e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
                                              e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
     }
-    if (Lista()->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() == 0) {
+    if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 0) {
         if (especie_pagamento_cliente != 0) {
             if (!dados::Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE "
                                "ID_ESPECIE_COBRANCA = "
@@ -767,8 +757,7 @@ double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpres
             {{"CLIENTE", codigoCliente}, {"CATEGORIA", codigoCategoria}, {"EMPRESA", codigoEmpresa}}));
     }
     if (candidato == 0) {
-        TField* padrao = Lista()->Q_Parametros->FindField("id_especie_cobranca_padrao");
-        candidato = padrao == nullptr ? 0 : Real(padrao->Value());
+        candidato = static_cast<double>(ParametrosDaLista().IdEspecieCobrancaPadrao);
     }
     return candidato;
 }
@@ -777,7 +766,7 @@ double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpres
 
 void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
     TField* agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     if (!agente->IsNull() && agente->AsFloat() != 0 && RegistroAlterado(MainTable) && !sair) {
         const bool todasRegioes = VeTodasRegioes(lista);
         if (vFiltro_digitacao_pedido == "R") {
@@ -1073,12 +1062,9 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
 
 // Price-table default: the customer's tables (its default first), else the agent's only table.
 void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao() {
-    TF_DigitacaoPedido* lista = Lista();
-    const bool descentralizada =
-        lista->Q_Parametros->FieldByName("tabela_preco_descentralizada")->AsInteger() == 1;
-    const String empresa = descentralizada ? " AND T.CODIGO_EMPRESA = " +
-                                                 Inteiro(lista->Q_Empresa->FieldByName("CODIGO_EMPRESA"))
-                                           : "";
+    const String empresa = ParametrosDaLista().TabelaPrecoDescentralizada
+                               ? " AND T.CODIGO_EMPRESA = " + IntToStr(EmpresaDaLista())
+                               : "";
     auto adota = [&](TDataSet* q) {
         MainTable->FieldByName("NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
         MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
@@ -1088,7 +1074,7 @@ void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao() {
         MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")
             ->SetValue(q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->Value());
         TabelaPreco_OK = true;
-        DerivaQuantidadeNegociada(lista, cxGridItensDBTV, q->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
+        DerivaQuantidadeNegociada(Lista(), cxGridItensDBTV, q->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
                                   q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat());
     };
     auto habilita = [this](bool h) {
@@ -1166,8 +1152,7 @@ void TF_DigitacaoPedidoDetalhe::CondicaoPagamentoPadrao() {
 // Collection-type default, in two phases: the customer's (or agent's) single type, then the types the
 // customer may use with the payment condition.
 void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
-    TF_DigitacaoPedido* lista = Lista();
-    const Integer busca = lista->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger();
+    const Integer busca = ParametrosDaLista().BuscaEspecieCobrancaVenda;
     auto preenche = [&](TDataSet* e) {
         MainTable->FieldByName("ID_ESPECIE_COBRANCA")
             ->SetValue(e->FieldByName("ID_ESPECIE_COBRANCA")->Value());
@@ -1504,7 +1489,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject*) {
          {"CODIGO_CLIENTE", remessa->Value()}});
     if (!q->IsEmpty()) {
         MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->SetAsString(q->FieldByName("NOME")->AsString());
-        if (TF_DigitacaoPedido* lista = Lista()) lista->ConsultaClienteNotaRemessaSituacaoSEFAZ();
+        if (TListaPedidos* lista = Lista()) lista->ConsultaClienteNotaRemessaSituacaoSEFAZ();
         return;
     }
     MessageDlg("Cliente não Encontrado", mtError, {mbOK}, 0);

@@ -11,7 +11,6 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
 #include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"

@@ -5,7 +5,6 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "ui/DBCtrls.h"
 #include "ui/StdCtrls.h"
 
@@ -197,8 +196,7 @@ void TF_DigitacaoPedidoDetalhe::LigaDescontos() {
 
 void TF_DigitacaoPedidoDetalhe::Q_CondicaoDescontoBeforeOpen(TDataSet*) {
     auto numero = [](TField* f) { return f->IsNull() ? 0.0 : f->AsFloat(); };
-    Q_CondicaoDesconto->ParamByName("p_codigo_empresa")
-        ->SetAsFloat(numero(Lista()->Q_Empresa->FieldByName("CODIGO_EMPRESA")));
+    Q_CondicaoDesconto->ParamByName("p_codigo_empresa")->SetAsFloat(static_cast<double>(EmpresaDaLista()));
     const std::pair<const char*, const char*> campos[] = {
         {"p_codigo_cliente", "CODIGO_CLIENTE"},
         {"p_codigo_representante", "CODIGO_REPRESENTANTE"},

@@ -8,7 +8,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/cxDBEdits.h"
@@ -70,15 +70,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasExportacaoRemessa() {
         tabRemessaContaOrdem->SetTabVisible(false);
         tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
         limpa("CODIGO_CLIENTE_REMESSA");
-        TF_DigitacaoPedido* lista = Lista();
-        if (lista != nullptr && lista->Q_Observacoes->Active()) {
-            TField* obs = lista->Q_Observacoes->FieldByName("OBSERVACAO_NOTA_REMESSA");
-            if (!Trim(obs->AsString()).empty()) {
-                if (lista->Q_Observacoes->State() != dsEdit && lista->Q_Observacoes->State() != dsInsert)
-                    lista->Q_Observacoes->Edit();
-                obs->Clear();
-            }
-        }
+        if (TListaPedidos* lista = Lista()) lista->LimpaObservacaoNotaRemessa();
     }
 }
 
@@ -125,9 +117,9 @@ void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen(TDataSet*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_CategoriaAfterOpen(TDataSet*) {
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     vExigeInfQtdeAuxiliar =
-        !Q_Categoria->IsEmpty() && lista != nullptr && lista->vCalculoFaturamento == "METODO_M"
+        !Q_Categoria->IsEmpty() && lista != nullptr && lista->CalculoFaturamento() == "METODO_M"
             ? Q_Categoria->FieldByName("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger()
             : 0;
     vValidarCotaEstoqueComercial =

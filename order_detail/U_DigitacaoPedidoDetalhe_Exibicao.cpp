@@ -5,7 +5,7 @@
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Graphics.h"
@@ -39,18 +39,17 @@ double Numero(const String& Texto) {
 
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     LigaAosDadosDaLista();
-    TF_DigitacaoPedido* lista = Lista();
-    TQuery* parametros = lista->Q_Parametros;
+    TListaPedidos* lista = Lista();
+    const TParametrosVenda parametros = lista->ParametrosVenda();
     const bool inserindo = MainTable->State() == dsInsert;
     const bool editando = MainTable->State() == dsEdit;
     auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-    auto parametro = [parametros](const char* nome) { return parametros->FieldByName(nome)->AsInteger(); };
 
     // the base form's show; the observations are posted with every save
     TF_DetailGrid5::FormShow(Sender);
     OnCommit = &TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar;
     // production to order, by the list's company
-    vProducaoSobEncomenda = lista->Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
+    vProducaoSobEncomenda = lista->ProducaoSobEncomenda();
     // the price-table columns of the items when orders take several tables
     const bool multiTabela = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
     MostraColuna(cxGridItensDBTV, "NUMERO_TABELA", multiTabela);
@@ -60,11 +59,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     Q_Credito_Cliente->Close();
     Q_Credito_Cliente->SQL().SetText(Q_CreditoCliente->SQL().Text());
     // the order's observations, open for editing
-    TQuery* obs = lista->Q_Observacoes;
-    obs->Close();
-    obs->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(campo("SEQUENCIAL_PEDIDO")->Value());
-    obs->Open();
-    if (obs->State() != dsEdit) obs->Edit();
+    lista->AbreObservacoes(campo("SEQUENCIAL_PEDIDO")->Value());
     // the dollar index checked; the requirements and the save state reset
     ValidaIndiceDolar();
     vExigeInfPedidoCompraXML = 0;
@@ -74,8 +69,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     exibeMensagem = true;
     // how the negotiated quantity is shown: by product mix or by item
     const bool variacao = campo("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
-    lista->vExibirQtdeNegociadaMixProduto = campo("TIPO_QTDE_NEGOCIADA")->AsString() == "P" && variacao;
-    lista->vQtdeNegociadaPorItem = campo("TIPO_QTDE_NEGOCIADA")->AsString() == "I" && variacao;
+    lista->DefineQtdeNegociada(campo("TIPO_QTDE_NEGOCIADA")->AsString() == "P" && variacao,
+                               campo("TIPO_QTDE_NEGOCIADA")->AsString() == "I" && variacao);
     // the customer's state; the export tab only for a foreign customer (EX)
     if (!inserindo) {
         vUf_Cliente =
@@ -87,12 +82,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     ConfiguraAbasExportacaoRemessa();
     // the item update statement: the one that also writes the commission, when the parameters allow it
     vUpdateItemPedido = UpdQ_Item_Pedido->ModifySQL().Text();
-    if (parametro("altera_comissao_item_pedido") != 0)
+    if (parametros.AlteraComissaoItemPedido)
         UpdQ_Item_Pedido->ModifySQL().SetText(Q_UpdateItemPedido->SQL().Text());
     else
         UpdQ_Item_Pedido->ModifySQL().SetText(vUpdateItemPedido);
     // the automatic cut buttons and menu items, when the parameters use cuts
-    const bool corte = parametro("corte_automatico_pedido") != 0;
+    const bool corte = parametros.CorteAutomaticoPedido;
     for (TSpeedButton* b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
         b->SetEnabled(corte);
         b->SetVisible(corte);
@@ -100,8 +95,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     PopupMenu5->Items()->Items(4)->SetVisible(corte);
     PopupMenu5->Items()->Items(5)->SetVisible(corte);
     // the observation boxes shown, sharing the panel's width
-    const int corpo = parametro("PED_EXIBIR_OBS_CORPO"),
-              faturamento = parametro("PED_EXIBIR_OBS_FATURAMENTO");
+    const int corpo = parametros.PedExibirObsCorpo, faturamento = parametros.PedExibirObsFaturamento;
     gbObservacaoCorpoNota->SetVisible(corpo == 1);
     gbObservacaoFaturamento->SetVisible(faturamento == 1);
     const int largura = pnObervacao->Width() / (corpo + faturamento + 2);
@@ -127,10 +121,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     pnlNumeroReservado->SetVisible(false);
     const Variant replicacao = LeConfiguracao("utiliza_replicacao_dados");
     vUtilizaReplicacaoDados = replicacao.IsNull() ? Variant(0) : replicacao;
-    vUtilizaLimiteCreditoRpl = parametros->FieldByName("utiliza_limite_credito_rpl")->Value();
+    vUtilizaLimiteCreditoRpl = parametros.UtilizaLimiteCreditoRpl;
     vcodClienteAntigo = campo("CODIGO_ENTIDADE_CLIENTE")->AsFloat();
     // the loading-order panel when the list does not make load lists from orders
-    pnlOrdem->SetVisible(lista->vGerarRomaneioPedido == 0);
+    pnlOrdem->SetVisible(!lista->GeraRomaneioPedido());
     // every header field still to be checked
     modifica_item = false;
     inseriu = false;
@@ -139,7 +133,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     Secao_OK = false;
     NotaDevolucao_Ok = true;
     QuantidadePrevista_OK = true;
-    DataEntrega_OK = parametro("layout_exportacao_dados") != 3;
+    DataEntrega_OK = parametros.LayoutExportacaoDados != 3;
     // the category stays editable but in situation F and in a child order
     const bool filho = !campo("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     const bool categoria = campo("SITUACAO")->AsString() != "F" && !filho;
@@ -216,7 +210,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     chkCobrarFrete->SetVisible(false);
     lblValorFrete->SetVisible(false);
     edtValorFrete->SetVisible(false);
-    if (parametro("utiliza_frete_pedido") == 1 &&
+    if (parametros.UtilizaFretePedido &&
         Inteiro(Primeiro(
             "select /*PRG#270*/ visualiza_frete_pedido from torva_rh.funcionario where username = USER",
             {})) == 1) {
@@ -391,7 +385,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
         B_SolicitaCredito->SetEnabled(
             Q_ValidaBotaoSolicitaCredito->FieldByName("SOLICITAR_CREDITO")->AsInteger() == 1);
     // a collection type brought from the sale is not typed
-    if (parametro("busca_especie_cobranca_venda") == 1) {
+    if (parametros.BuscaEspecieCobrancaVenda == 1) {
         HabilitaCampo(DBEdit11, false);
         B_EspeciePagamento->SetEnabled(false);
     }

@@ -5,7 +5,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -124,8 +124,8 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
         MessageDlg("Atenção! É Necessário informar os itens do pedido.", mtWarning, {mbOK}, 0);
         Abort();
     }
-    TF_DigitacaoPedido* lista = Lista();
-    const bool mix = lista != nullptr && lista->vExibirQtdeNegociadaMixProduto;
+    TListaPedidos* lista = Lista();
+    const bool mix = lista != nullptr && lista->QtdeNegociadaMix();
     if (mix) {
         if (edtQuantidadePrevista->OnExit) edtQuantidadePrevista->OnExit(edtQuantidadePrevista);
         if (MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() >
@@ -292,10 +292,9 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
-    gbQtdeNegociadaMixProduto->SetVisible(!filho && lista != nullptr &&
-                                          lista->vExibirQtdeNegociadaMixProduto);
+    gbQtdeNegociadaMixProduto->SetVisible(!filho && lista != nullptr && lista->QtdeNegociadaMix());
     const bool fechado = MainTable->FieldByName("FECHADO")->AsInteger() == 1;
     if (gbQtdeNegociadaMixProduto->Visible()) {
         QuantidadePrevista_OK = MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() > 0;

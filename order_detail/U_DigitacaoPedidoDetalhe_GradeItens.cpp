@@ -4,7 +4,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxClasses.h"
@@ -74,8 +74,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
         }
     }
     // the mix calculation needs an item, when the list shows the negotiated mix quantity
-    TF_DigitacaoPedido* lista = Lista();
-    if (lista != nullptr && lista->vExibirQtdeNegociadaMixProduto)
+    TListaPedidos* lista = Lista();
+    if (lista != nullptr && lista->QtdeNegociadaMix())
         btnCalcular->SetEnabled(Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty());
 }
 

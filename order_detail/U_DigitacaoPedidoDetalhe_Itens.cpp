@@ -11,7 +11,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/ValidacaoItem.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "rtl/Math.h"
 #include "rtl/SysUtils.h"
 #include "ui/Buttons.h"
@@ -183,8 +183,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(TDataSet*) {
 // A price table that negotiates a quantity per order (mix of products) needs the planned quantity
 // before any item is entered.
 void TF_DigitacaoPedidoDetalhe::RecusaMixSemQuantidadePrevista() {
-    TF_DigitacaoPedido* lista = Lista();
-    if (lista != nullptr && lista->vExibirQtdeNegociadaMixProduto &&
+    TListaPedidos* lista = Lista();
+    if (lista != nullptr && lista->QtdeNegociadaMix() &&
         MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() <= 0) {
         MessageDlg(
             "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por "
@@ -196,7 +196,7 @@ void TF_DigitacaoPedidoDetalhe::RecusaMixSemQuantidadePrevista() {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(TDataSet*) {
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
         ->SetAsFloat(ProximoSequencial("torva_ven.SQ_ITEM_PEDIDO"));
     Q_Item_Pedido->FieldByName("SEQUENCIAL_PEDIDO")
@@ -205,7 +205,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(TDataSet*) {
     for (const char* nome : {"DESCONTO", "PRODUTO_ENCOMENDA", "PRECO_CUSTO", "DESATIVAR_CONTRATO"})
         Q_Item_Pedido->FieldByName(nome)->SetAsFloat(0);
     const bool balcao =
-        (lista != nullptr && lista->ProcessoSimplificadoExpedicaoManual != 0) || pnlNotaDevolucao->Visible();
+        (lista != nullptr && lista->ExpedicaoManualSimplificada() != 0) || pnlNotaDevolucao->Visible();
     Q_Item_Pedido->FieldByName("MODO_EMBARQUE")->SetAsString(balcao ? "B" : "L");
     Q_Item_Pedido->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
         ->SetAsInteger(LeConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_J" ? 1 : 0);
@@ -308,16 +308,13 @@ regras::TPedidoDoItem TF_DigitacaoPedidoDetalhe::LePedidoDoItem() const {
 }
 
 regras::TContextoItem TF_DigitacaoPedidoDetalhe::ContextoItem() {
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     regras::TContextoItem c;
     c.LimiteItens = limite_itens_pedido;
-    c.QtdeNegociadaMix = lista != nullptr && lista->vExibirQtdeNegociadaMixProduto;
-    c.ExpedicaoManual = lista != nullptr && lista->ProcessoSimplificadoExpedicaoManual != 0;
-    c.Empresa = lista != nullptr
-                    ? ChaveDoCampo(lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()).value_or(0)
-                    : 0;
-    c.AbaixoTabela = lista != nullptr &&
-                     Inteiro(lista->Q_Parametros->FieldByName("item_pedido_abaixo_tabela")->Value()) != 0;
+    c.QtdeNegociadaMix = lista != nullptr && lista->QtdeNegociadaMix();
+    c.ExpedicaoManual = lista != nullptr && lista->ExpedicaoManualSimplificada() != 0;
+    c.Empresa = EmpresaDaLista();
+    c.AbaixoTabela = ParametrosDaLista().ItemPedidoAbaixoTabela;
     c.Linha = static_cast<dados::Chave>(sequencial_linha);
     c.ProdutoAnterior = old_sequencial_produto;
     c.CodigoPaisEmpresa = v_codigo_pais_empresa;

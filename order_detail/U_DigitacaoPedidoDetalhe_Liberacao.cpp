@@ -6,7 +6,6 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_LiberacaoPreco.h"
 #include "order_detail/U_LiberacaoPrecoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"

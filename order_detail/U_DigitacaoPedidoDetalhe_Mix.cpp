@@ -8,7 +8,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "rtl/Math.h"
 #include "rtl/SysUtils.h"
 #include "ui/Buttons.h"
@@ -51,8 +51,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(TDataSet*) {
                 precoMinimoItens_.find(Real(f->DataSet()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()));
             Texto = FormatFloat("###,##0.0000", it == precoMinimoItens_.end() ? 0.0 : it->second);
         };
-    TF_DigitacaoPedido* lista = Lista();
-    if (lista != nullptr && lista->vExibirQtdeNegociadaMixProduto) AtualizaRestanteMix();
+    TListaPedidos* lista = Lista();
+    if (lista != nullptr && lista->QtdeNegociadaMix()) AtualizaRestanteMix();
     if (!adiaPrecoMinimo_) AtualizaPrecoMinimoItens();
 }
 
@@ -76,7 +76,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() {
         pnlMensagemGrid->SetVisible(false);
     TQuery* it = Q_Item_Pedido;
     if (!it->Active() || it->IsEmpty() || it->State() != dsBrowse) return;
-    TF_DigitacaoPedido* lista = Lista();
+    TListaPedidos* lista = Lista();
     auto pedido = [this](const char* nome) { return Real(MainTable->FieldByName(nome)->Value()); };
     const int posicao = it->RecNo();
     auto eventoRolagem = it->AfterScroll;
@@ -91,7 +91,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() {
     for (it->First(); !it->Eof(); it->Next()) {
         auto item = [it](const char* nome) { return Real(it->FieldByName(nome)->Value()); };
         double quantidade = item("QUANTIDADE_ITEM_FATOR");
-        if (lista != nullptr && lista->vExibirQtdeNegociadaMixProduto) {
+        if (lista != nullptr && lista->QtdeNegociadaMix()) {
             const double prevista = pedido("QUANTIDADE_PREVISTA");
             const double total = item("TOTAL_QUANTIDADE_ITEM");
             quantidade = prevista >= total ? prevista : total;
@@ -117,8 +117,8 @@ double TF_DigitacaoPedidoDetalhe::PrecoMinimoItem(double Item) const {
 }
 
 void TF_DigitacaoPedidoDetalhe::edtQuantidadePrevistaExit(TObject*) {
-    TF_DigitacaoPedido* lista = Lista();
-    if (lista == nullptr || !lista->vExibirQtdeNegociadaMixProduto) return;
+    TListaPedidos* lista = Lista();
+    if (lista == nullptr || !lista->QtdeNegociadaMix()) return;
     AtualizaRestanteMix();
     const bool inserindo = MainTable->State() == dsInsert;
     QuantidadePrevista_OK = Real(MainTable->FieldByName("QUANTIDADE_PREVISTA")->Value()) > 0;
@@ -167,7 +167,6 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(TObject*) {
     if (!podeAlterar || !it->Active() || it->IsEmpty()) return;
     if (cxGridItens->CanFocus()) cxGridItens->SetFocus();
     if (it->UpdatesPending()) it->CancelUpdates();
-    TF_DigitacaoPedido* lista = Lista();
     auto pedido = [this](const char* nome) { return Real(MainTable->FieldByName(nome)->Value()); };
     TDatabase* banco = DataModule_Library->Database1;
     const bool propria = !banco->InTransaction();
@@ -182,14 +181,12 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(TObject*) {
     try {
         for (it->First(); !it->Eof(); it->Next()) {
             auto item = [it](const char* nome) { return Real(it->FieldByName(nome)->Value()); };
-            AbrePrecoTabela(
-                pedido("SEQUENCIAL_TABELA_PRECO"), item("SEQUENCIAL_PRODUTO"),
-                lista != nullptr ? Real(lista->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()) : 0,
-                pedido("CODIGO_CLIENTE"), pedido("SEQUENCIAL_CONDICAO_PAGAMENTO"), 0,
-                pedido("SEQUENCIAL_REGIAO_VENDA"), pedido("CODIGO_REPRESENTANTE"),
-                pedido("ID_ESPECIE_COBRANCA"), pedido("ID_SECAO_COMERCIAL"), 0, total,
-                item("SEQUENCIAL_ITEM_PEDIDO"), item("ID_CAMPANHA_FIFO"),
-                MainTable->FieldByName("DATA_EMISSAO")->AsDateTime());
+            AbrePrecoTabela(pedido("SEQUENCIAL_TABELA_PRECO"), item("SEQUENCIAL_PRODUTO"),
+                            static_cast<double>(EmpresaDaLista()), pedido("CODIGO_CLIENTE"),
+                            pedido("SEQUENCIAL_CONDICAO_PAGAMENTO"), 0, pedido("SEQUENCIAL_REGIAO_VENDA"),
+                            pedido("CODIGO_REPRESENTANTE"), pedido("ID_ESPECIE_COBRANCA"),
+                            pedido("ID_SECAO_COMERCIAL"), 0, total, item("SEQUENCIAL_ITEM_PEDIDO"),
+                            item("ID_CAMPANHA_FIFO"), MainTable->FieldByName("DATA_EMISSAO")->AsDateTime());
             if (Q_PPL_TABELA_PRECO->IsEmpty()) continue;
             const Variant minimo = Q_PPL_TABELA_PRECO->FieldByName("PRECO_MINIMO")->Value();
             if (Real(minimo) <= 0) continue;

@@ -6,7 +6,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -15,9 +15,8 @@
 using namespace detalhe;
 
 void TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar(int Flag) {
-    if (Flag != 0 || !F_DigitacaoPedido) return;
-    TQuery* obs = F_DigitacaoPedido->Q_Observacoes;
-    if (obs->State() == dsEdit) obs->Post();
+    if (Flag != 0) return;
+    if (TListaPedidos* lista = ListaPedidosAberta()) lista->GravaObservacoes(false);
 }
 
 bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {

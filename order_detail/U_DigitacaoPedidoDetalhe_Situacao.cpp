@@ -3,7 +3,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Graphics.h"
@@ -69,7 +69,6 @@ void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido() {
 // with the message saying so, and nothing here enables it again.
 void TF_DigitacaoPedidoDetalhe::HabilitaControlesPorSituacao() {
     try {
-        TF_DigitacaoPedido* lista = Lista();
         const bool somenteVisualiza = v_gerado_automatico_ordem_transferencia;
         const bool fechado = MainTable->FieldByName("FECHADO")->AsInteger() == 1;
         const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
@@ -141,9 +140,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPorSituacao() {
                  {"SEQUENCIAL_CONDICAO_PAGAMENTO",
                   MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()}}));
             if (!somenteVisualiza) {
-                const bool busca =
-                    lista != nullptr && lista->Q_Parametros->Active() &&
-                    lista->Q_Parametros->FieldByName("busca_especie_cobranca_venda")->AsInteger() != 0;
+                const bool busca = ParametrosDaLista().BuscaEspecieCobrancaVenda != 0;
                 const bool habilita = especie_pagamento_cliente != 1 && !filho && !busca;
                 HabilitaCampo(DBEdit11, habilita);
                 B_EspeciePagamento->SetEnabled(habilita);

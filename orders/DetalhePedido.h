@@ -82,6 +82,11 @@ class TDetalhePedido {
     virtual void FocaInicio() = 0;
 };
 
+// The order detail form editing the list's row while New or Alter runs (the list creates and
+// publishes it), or null; the save validation reads it (DetalhePedido) and moves its focus to the
+// field a refusal concerns.
+extern TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
+
 // The detail form as the list sees it, or null (no form, or a form of another class).
 inline TDetalhePedido* DetalhePedido(TForm* Detalhe) {
     return dynamic_cast<TDetalhePedido*>(Detalhe);

@@ -10,6 +10,7 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_EntryGrid5.h"
 #include "orders/DetalhePedido.h"
+#include "orders/ListaPedidos.h"
 #include "orders/regras/Gravacao.h"
 #include "rtl/Component.h"
 #include "ui/StdCtrls.h"
@@ -51,14 +52,12 @@ using TCriaConsultaSefaz = std::function<TConsultaSefazCriada(TComponent* AOwner
 // TRegistro<TDialogoPedido> under those names; a missing one raises an error naming it.
 using TDialogoPedido = std::function<void(TF_DigitacaoPedido* Lista, const Variant& Argumento)>;
 
-class TF_DigitacaoPedido : public TF_EntryGrid5 {
+class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
   public:
     explicit TF_DigitacaoPedido(TComponent* AOwner);
 
     // ---- datasets ----
-    TQuery* Q_Observacoes = nullptr;
-    TDataSource* DS_Observacoes = nullptr;
     TUpdateSQL* UPD_Observacoes = nullptr;
     TQuery* Q_ItemPedido = nullptr;
     TDataSource* DS_ItemPedido = nullptr;
@@ -66,7 +65,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     TQuery* Q_VerificaPermissao = nullptr;
     TQuery* Q_Funcionario = nullptr;
     TQuery* Q_Empresa = nullptr;
-    TDataSource* DsQ_Empresa = nullptr;
 
     // ---- filter panel ----
     TPanel* pnTop = nullptr;
@@ -142,14 +140,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     // ---- public state read and written by the order forms ----
     Integer novo = 0;
     Integer altera = 0;
-    String origem;
     String vFiltro_digitacao_pedido;
-    Integer vGerarRomaneioPedido = 0;
-    String vCalculoFaturamento;
     Integer v_controla_numeracao_pedido = 0;
-    bool vExibirQtdeNegociadaMixProduto = false;
-    bool vQtdeNegociadaPorItem = false;
-    Integer ProcessoSimplificadoExpedicaoManual = 0;
     bool vSelecao = false;
     bool vValidouDuplicidadePedido = false;
     Integer validarGravacaoPedido = 0;
@@ -233,7 +225,28 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void MainTableAfterPost(TDataSet* DataSet) override;
     // The registry status of the row's remittance customer (SITUACAO_SEFAZ_REMESSA) and the detail's
     // remittance-status panel; needs the detail.
-    void ConsultaClienteNotaRemessaSituacaoSEFAZ();
+    void ConsultaClienteNotaRemessaSituacaoSEFAZ() override;
+
+    // ---- what the order detail reads and asks of the list (TListaPedidos) ----
+    TParametrosVenda ParametrosVenda() const override;
+    std::optional<Int64> EmpresaSelecionada() const override;
+    bool ProducaoSobEncomenda() const override;
+    int ExpedicaoManualSimplificada() const override;
+    bool VisualizaTodosPedidos() const override;
+    String Origem() const override;
+    bool GeraRomaneioPedido() const override;
+    String CalculoFaturamento() const override;
+    bool QtdeNegociadaMix() const override;
+    bool QtdeNegociadaPorItem() const override;
+    void DefineQtdeNegociada(bool Mix, bool PorItem) override;
+    TQuery* Pedido() const override;
+    void AbreObservacoes(const Variant& SequencialPedido) override;
+    void GravaObservacoes(bool Inseridas) override;
+    void LimpaObservacaoNotaRemessa() override;
+    TDataSource* FontePedido() const override;
+    TDataSource* FonteObservacoes() const override;
+    TDataSource* FonteEmpresa() const override;
+    void IniciaNovoPedido() override;
 
     // ---- actions ----
     void B_CancelaClick(TObject* Sender);
@@ -262,6 +275,18 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void MainTableAfterOpen(TDataSet* DataSet) override;
 
   private:
+    // The order's observations, edited by the detail's memos.
+    TQuery* Q_Observacoes = nullptr;
+    TDataSource* DS_Observacoes = nullptr;
+    TDataSource* DsQ_Empresa = nullptr;
+    // Where the list was opened from, the host's load-list and invoicing settings, the negotiated
+    // quantity's display and the company's simplified expedition (TListaPedidos answers them).
+    String origem;
+    Integer vGerarRomaneioPedido = 0;
+    String vCalculoFaturamento;
+    bool vExibirQtdeNegociadaMixProduto = false;
+    bool vQtdeNegociadaPorItem = false;
+    Integer ProcessoSimplificadoExpedicaoManual = 0;
     // The detail of one New or Alter, through the form registry; raises naming a missing form.
     TF_DetailGrid5* CriaDetalhe();
     // The detail editing the row as the list's rules see it, or null.
@@ -326,11 +351,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5 {
     void CriaGrade();
     bool mudandoCaixas_ = false;
 };
-
-// The order detail form editing the list's row while New or Alter runs (the list creates and
-// publishes it), or null; the save validation reads it (DetalhePedido) and moves its focus to the
-// field a refusal concerns.
-extern TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
 
 // The route planner's hold on an order: both 0 unless TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO has a row
 // for the order and company.

@@ -71,7 +71,7 @@ class Cenario {
         sqlCategoria_ = d->Q_Categoria->SQL().Text();
         sqlLocal_ = d->Q_LocalEntrega->SQL().Text();
         sqlCredito_ = d->Q_ValidaBotaoSolicitaCredito->SQL().Text();
-        sqlObs_ = lista_->Q_Observacoes->SQL().Text();
+        sqlObs_ = static_cast<TQuery*>(lista_->FonteObservacoes()->DataSet())->SQL().Text();
         sqlCreditoCliente_ = d->Q_Credito_Cliente->SQL().Text();
         // the minimum price of each item, with the binds the show step gives it
         TDataSet* pedido = lista_->MainTable;

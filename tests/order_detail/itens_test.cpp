@@ -435,7 +435,7 @@ TEST_F(Mix, RecalculatingRaisesThePlannedQuantityHalfToEvenAndSetsTheMinimumPric
         Exec("UPDATE TORVA_VEN.PEDIDO SET QUANTIDADE_PREVISTA = 2000 WHERE SEQUENCIAL_PEDIDO = 3");
         if (Lista) Lista->Free();  // the list reads the order again
         Altera(Pedido1003, [&] {
-            ASSERT_TRUE(Lista->vExibirQtdeNegociadaMixProduto);
+            ASSERT_TRUE(Lista->QtdeNegociadaMix());
             EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("RESTANTE_MIX_PRODUTO")->AsFloat(), 2000 - prevista);
             EXPECT_DOUBLE_EQ(D->PrecoMinimoItem(5), 51.2345);
             ASSERT_TRUE(D->btnCalcular->Enabled());

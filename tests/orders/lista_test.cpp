@@ -63,12 +63,59 @@ TEST_F(ListaPedidos, TheHostsEntryFindsTheFormByName) {
     EXPECT_EQ(F_DigitacaoPedido.Get(), nullptr);
 }
 
+// What the order detail reads of the list: the chosen company's code and its sales parameters by name,
+// each Null read as 0 (false).
+TEST_F(ListaPedidos, TheDetailReadsTheChosenCompanysSalesParameters) {
+    Exec(
+        "UPDATE TORVA_VEN.PARAMETROS SET BUSCA_ESPECIE_COBRANCA_VENDA = 2, TABELA_PRECO_DESCENTRALIZADA = 1, "
+        "UTILIZA_ESTOQUE_RESERVADO = 1, ID_ESPECIE_COBRANCA_PADRAO = 5000000001, ITEM_PEDIDO_ABAIXO_TABELA = "
+        "1, "
+        "ALTERA_COMISSAO_ITEM_PEDIDO = 1, CORTE_AUTOMATICO_PEDIDO = 1, PED_EXIBIR_OBS_CORPO = 1, "
+        "PED_EXIBIR_OBS_FATURAMENTO = 2, UTILIZA_LIMITE_CREDITO_RPL = 1, LAYOUT_EXPORTACAO_DADOS = 3, "
+        "UTILIZA_FRETE_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Abre();
+    EXPECT_EQ(F->EmpresaSelecionada(), std::optional<Int64>(1));
+    TParametrosVenda p = F->ParametrosVenda();
+    EXPECT_EQ(p.BuscaEspecieCobrancaVenda, 2);
+    EXPECT_TRUE(p.TabelaPrecoDescentralizada);
+    EXPECT_TRUE(p.UtilizaEstoqueReservado);
+    EXPECT_EQ(p.IdEspecieCobrancaPadrao, 5000000001);
+    EXPECT_TRUE(p.ItemPedidoAbaixoTabela);
+    EXPECT_TRUE(p.AlteraComissaoItemPedido);
+    EXPECT_TRUE(p.CorteAutomaticoPedido);
+    EXPECT_EQ(p.PedExibirObsCorpo, 1);
+    EXPECT_EQ(p.PedExibirObsFaturamento, 2);
+    EXPECT_EQ(p.UtilizaLimiteCreditoRpl, 1);
+    EXPECT_EQ(p.LayoutExportacaoDados, 3);
+    EXPECT_TRUE(p.UtilizaFretePedido);
+
+    Exec(
+        "UPDATE TORVA_VEN.PARAMETROS SET BUSCA_ESPECIE_COBRANCA_VENDA = NULL, TABELA_PRECO_DESCENTRALIZADA = "
+        "NULL, "
+        "UTILIZA_ESTOQUE_RESERVADO = NULL, ID_ESPECIE_COBRANCA_PADRAO = NULL, ITEM_PEDIDO_ABAIXO_TABELA = "
+        "NULL, "
+        "ALTERA_COMISSAO_ITEM_PEDIDO = NULL, CORTE_AUTOMATICO_PEDIDO = NULL, PED_EXIBIR_OBS_CORPO = NULL, "
+        "PED_EXIBIR_OBS_FATURAMENTO = NULL, UTILIZA_LIMITE_CREDITO_RPL = NULL, LAYOUT_EXPORTACAO_DADOS = "
+        "NULL, "
+        "UTILIZA_FRETE_PEDIDO = NULL WHERE CODIGO_EMPRESA = 1");
+    F->Q_Parametros->Close();
+    F->Q_Parametros->Open();
+    p = F->ParametrosVenda();
+    EXPECT_EQ(p.BuscaEspecieCobrancaVenda, 0);
+    EXPECT_FALSE(p.TabelaPrecoDescentralizada || p.UtilizaEstoqueReservado || p.ItemPedidoAbaixoTabela ||
+                 p.AlteraComissaoItemPedido || p.CorteAutomaticoPedido || p.UtilizaFretePedido);
+    EXPECT_EQ(p.IdEspecieCobrancaPadrao, 0);
+    EXPECT_EQ(
+        p.PedExibirObsCorpo + p.PedExibirObsFaturamento + p.UtilizaLimiteCreditoRpl + p.LayoutExportacaoDados,
+        0);
+}
+
 TEST_F(ListaPedidos, ShowingListsNothingUntilASearch) {
     Abre();
     SemErros();
     EXPECT_TRUE(F->MainTable->Active());
     EXPECT_TRUE(F->MainTable->IsEmpty());
-    EXPECT_EQ(F->origem, "CA");
+    EXPECT_EQ(F->Origem(), "CA");
     EXPECT_EQ(F->Data->Date(), DateOf(testdb::FixedNow()));
     EXPECT_EQ(F->DataFinal->Date(), DateOf(testdb::FixedNow()));
     EXPECT_EQ(F->ComboEmpresa->KeyValue().AsInteger(), 1);
@@ -310,7 +357,7 @@ TEST_F(NovoPedido, FixedDefaultsAndTheNextNumber) {
     EXPECT_EQ(Campo("DESCRICAO_CARTAO_SITUACAO"), "Aguardando geração do link.");
     EXPECT_EQ(F->MainTable->FieldByName("DATA_EMISSAO")->AsDateTime(), DateOf(testdb::FixedNow()));
     EXPECT_EQ(F->MainTable->FieldByName("DATA_CHEGADA")->AsDateTime(), DateOf(testdb::FixedNow()));
-    EXPECT_FALSE(F->vExibirQtdeNegociadaMixProduto);
+    EXPECT_FALSE(F->QtdeNegociadaMix());
     // a second new order takes the next number
     F->MainTable->Cancel();
     Novo();

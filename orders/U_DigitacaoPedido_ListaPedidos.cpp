@@ -1,0 +1,122 @@
+// The order list as the order detail and its item form see it (TListaPedidos): the chosen company's
+// sales parameters and flags, the order row and its observations, and what the detail asks of the list.
+#include <cmath>
+
+#include "db/DBTables.h"
+#include "orders/U_DigitacaoPedido.h"
+
+TListaPedidos* ListaPedidosAberta() {
+    return F_DigitacaoPedido.Get();
+}
+
+namespace {
+// The number in the parameter Nome of the open row of Q, 0 when the row is not open, the column is
+// missing or Null.
+Int64 Numero(TQuery* Q, const char* Nome) {
+    if (!Q->Active() || Q->IsEmpty()) return 0;
+    TField* f = Q->FindField(Nome);
+    if (f == nullptr || f->IsNull()) return 0;
+    return static_cast<Int64>(std::llround(f->AsFloat()));
+}
+}  // namespace
+
+TParametrosVenda TF_DigitacaoPedido::ParametrosVenda() const {
+    auto n = [this](const char* nome) { return Numero(Q_Parametros, nome); };
+    TParametrosVenda p;
+    p.BuscaEspecieCobrancaVenda = static_cast<int>(n("BUSCA_ESPECIE_COBRANCA_VENDA"));
+    p.TabelaPrecoDescentralizada = n("TABELA_PRECO_DESCENTRALIZADA") == 1;
+    p.UtilizaEstoqueReservado = n("UTILIZA_ESTOQUE_RESERVADO") == 1;
+    p.IdEspecieCobrancaPadrao = n("ID_ESPECIE_COBRANCA_PADRAO");
+    p.ItemPedidoAbaixoTabela = n("ITEM_PEDIDO_ABAIXO_TABELA") != 0;
+    p.AlteraComissaoItemPedido = n("ALTERA_COMISSAO_ITEM_PEDIDO") != 0;
+    p.CorteAutomaticoPedido = n("CORTE_AUTOMATICO_PEDIDO") != 0;
+    p.PedExibirObsCorpo = static_cast<int>(n("PED_EXIBIR_OBS_CORPO"));
+    p.PedExibirObsFaturamento = static_cast<int>(n("PED_EXIBIR_OBS_FATURAMENTO"));
+    p.UtilizaLimiteCreditoRpl = static_cast<int>(n("UTILIZA_LIMITE_CREDITO_RPL"));
+    p.LayoutExportacaoDados = static_cast<int>(n("LAYOUT_EXPORTACAO_DADOS"));
+    p.UtilizaFretePedido = n("UTILIZA_FRETE_PEDIDO") == 1;
+    return p;
+}
+
+std::optional<Int64> TF_DigitacaoPedido::EmpresaSelecionada() const {
+    if (!Q_Empresa->Active() || Q_Empresa->IsEmpty()) return std::nullopt;
+    return Numero(Q_Empresa, "CODIGO_EMPRESA");
+}
+
+bool TF_DigitacaoPedido::ProducaoSobEncomenda() const {
+    return Numero(Q_Empresa, "UTILIZA_PRODUCAO_ENCOMENDA") == 1;
+}
+
+int TF_DigitacaoPedido::ExpedicaoManualSimplificada() const {
+    return ProcessoSimplificadoExpedicaoManual;
+}
+
+bool TF_DigitacaoPedido::VisualizaTodosPedidos() const {
+    return Numero(Q_VerificaPermissao, "VISUALIZAR_PEDIDOS") != 0;
+}
+
+String TF_DigitacaoPedido::Origem() const {
+    return origem;
+}
+
+bool TF_DigitacaoPedido::GeraRomaneioPedido() const {
+    return vGerarRomaneioPedido != 0;
+}
+
+String TF_DigitacaoPedido::CalculoFaturamento() const {
+    return vCalculoFaturamento;
+}
+
+bool TF_DigitacaoPedido::QtdeNegociadaMix() const {
+    return vExibirQtdeNegociadaMixProduto;
+}
+
+bool TF_DigitacaoPedido::QtdeNegociadaPorItem() const {
+    return vQtdeNegociadaPorItem;
+}
+
+void TF_DigitacaoPedido::DefineQtdeNegociada(bool Mix, bool PorItem) {
+    vExibirQtdeNegociadaMixProduto = Mix;
+    vQtdeNegociadaPorItem = PorItem;
+}
+
+TQuery* TF_DigitacaoPedido::Pedido() const {
+    return MainTable;
+}
+
+void TF_DigitacaoPedido::AbreObservacoes(const Variant& SequencialPedido) {
+    Q_Observacoes->Close();
+    Q_Observacoes->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
+    Q_Observacoes->Open();
+    if (Q_Observacoes->State() != dsEdit) Q_Observacoes->Edit();
+}
+
+void TF_DigitacaoPedido::GravaObservacoes(bool Inseridas) {
+    const TDataSetState estado = Q_Observacoes->State();
+    if (estado == dsEdit || (Inseridas && estado == dsInsert)) Q_Observacoes->Post();
+}
+
+void TF_DigitacaoPedido::LimpaObservacaoNotaRemessa() {
+    if (!Q_Observacoes->Active()) return;
+    TField* obs = Q_Observacoes->FieldByName("OBSERVACAO_NOTA_REMESSA");
+    if (Trim(obs->AsString()).empty()) return;
+    if (Q_Observacoes->State() != dsEdit && Q_Observacoes->State() != dsInsert) Q_Observacoes->Edit();
+    obs->Clear();
+}
+
+TDataSource* TF_DigitacaoPedido::FontePedido() const {
+    return DS_MainTable;
+}
+
+TDataSource* TF_DigitacaoPedido::FonteObservacoes() const {
+    return DS_Observacoes;
+}
+
+TDataSource* TF_DigitacaoPedido::FonteEmpresa() const {
+    return DsQ_Empresa;
+}
+
+void TF_DigitacaoPedido::IniciaNovoPedido() {
+    novo = 1;
+    altera = 0;
+}

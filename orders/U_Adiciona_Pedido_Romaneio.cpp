@@ -4,12 +4,15 @@
 
 #include "db/DBTables.h"
 #include "framework/C_OrdenacaoTitulo.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "orders/regras/Romaneio.h"
 #include "rtl/DateUtils.h"
 #include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "ui/DBCtrls.h"
@@ -25,8 +28,55 @@ const char* const MsgSelecione =
 const char* const MsgMarchant =
     " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ";
 
-// The candidate texts share everything but the team or region condition, the period and the marker.
-String TextoCandidatos(const String& Tag, bool Regiao, bool FiltroData, bool Carregamento) {
+// The computed columns of a candidate: its total, its agent's minimum order, the other orders of a
+// Marchant agent that day (of the same region or team, and delivery day), freight and delivery place.
+String ColunasCandidato(bool Regiao, bool FiltroData, bool Carregamento) {
+    const String mesmoGrupo =
+        Regiao
+            ? (Carregamento ? "           AND P2.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA\n"
+                            : "           AND P2.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA\n"
+                              "           AND P2.DATA_ENTREGA = PEDIDO.DATA_ENTREGA\n")
+            : (String("           AND P2.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA\n") +
+               (FiltroData ? "           AND P2.DATA_ENTREGA = PEDIDO.DATA_ENTREGA\n" : ""));
+    return String(
+        "               (SELECT ROUND(SUM(ROUND(DECODE(I.TIPO_UNIDADE_MEDIDA, 'U',\n"
+        "                         DECODE(NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA), 'KG',\n"
+        "                                I.QUANTIDADE * PR.PESO_BRUTO * I.VALOR_UNITARIO,\n"
+        "                                DECODE(NVL(I.QUANTIDADE_EXPEDIDO, 0), 0, I.QUANTIDADE, "
+        "I.QUANTIDADE_EXPEDIDO)\n"
+        "                                  * I.VALOR_UNITARIO),\n"
+        "                         I.QUANTIDADE * I.VALOR_UNITARIO), 2)), 2)\n"
+        "                  FROM TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PRODUTO PR\n"
+        "                 WHERE I.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO\n"
+        "                   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO) VALOR_TOTAL,\n"
+        "               NVL((SELECT ECR.PEDIDO_MINIMO FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES ECR\n"
+        "                     WHERE ECR.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
+        "                       AND ECR.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA), 0) "
+        "PEDIDO_MINIMO,\n"
+        "               TC.COMPOSICAO,\n"
+        "               DECODE(TC.COMPOSICAO, 'S', 'Padrão', 'O', 'Sobre Preço', 'R', 'Repasse', 'M', "
+        "'Margem')\n"
+        "                 DESCRICAO_COMPOSICAO,\n"
+        "               (SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P2, TORVA_FIN.REPRESENTANTE R2,\n"
+        "                       TORVA_FIN.TIPO_COMISSAO T2, TORVA_FIN.CLIENTE C2\n"
+        "                 WHERE P2.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA\n"
+        "                   AND TRUNC(P2.DATA_EMISSAO) = TRUNC(PEDIDO.DATA_EMISSAO)\n"
+        "                   AND P2.SITUACAO <> 'C' AND P2.SEQUENCIAL_ROMANEIO IS NULL\n"
+        "                   AND R2.CODIGO_REPRESENTANTE = P2.CODIGO_REPRESENTANTE\n"
+        "                   AND T2.ID_TIPO_COMISSAO = R2.ID_TIPO_COMISSAO AND T2.COMPOSICAO = 'R'\n"
+        "                   AND C2.CODIGO_CLIENTE = P2.CODIGO_CLIENTE AND R2.ID_ENTIDADE = "
+        "C2.ID_ENTIDADE\n" +
+        mesmoGrupo +
+        "               ) QTDE_MARCHANT,\n"
+        "               DECODE(PEDIDO.TIPO_FRETE, 'C', 'CIF', 'F', 'FOB', '') FRETE,\n"
+        "               DECODE(PEDIDO.SEQUENCIAL_LOCAL_ENTREGA, NULL,\n"
+        "                      E.ENDERECO || ' - ' || E.NUMERO || ' ,' || E.CIDADE,\n"
+        "                      LE.ENDERECO || ' - ' || LE.NUMERO || ' ,' || LE.CIDADE) LOCAL_ENTREGA\n");
+}
+
+// The conditions a candidate meets besides its company's: its state, its region or team, the period
+// and, outside loading by loading order, the user who typed it.
+String FiltroCandidatos(bool Regiao, bool FiltroData, bool Carregamento) {
     const String situacao = Carregamento ? "   AND PEDIDO.SITUACAO <> 'C'\n"
                                          : "   AND PEDIDO.SITUACAO NOT IN ('C','R','E')\n"
                                            "   AND PEDIDO.FECHADO = 1\n";
@@ -47,51 +97,17 @@ String TextoCandidatos(const String& Tag, bool Regiao, bool FiltroData, bool Car
                                ? ""
                                : "   AND PEDIDO.USUARIO_DIGITACAO = DECODE(:VISUALIZA_PEDIDOS_USUARIO, 0, "
                                  "PEDIDO.USUARIO_DIGITACAO, USER)\n";
-    const String mesmoGrupo =
-        Regiao
-            ? (Carregamento ? "           AND P2.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA\n"
-                            : "           AND P2.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA\n"
-                              "           AND P2.DATA_ENTREGA = PEDIDO.DATA_ENTREGA\n")
-            : (String("           AND P2.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA\n") +
-               (FiltroData ? "           AND P2.DATA_ENTREGA = PEDIDO.DATA_ENTREGA\n" : ""));
+    return situacao + "           AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n" + grupo + periodo + usuario;
+}
+
+// The candidate texts share everything but the team or region condition, the period and the marker.
+String TextoCandidatos(const String& Tag, bool Regiao, bool FiltroData, bool Carregamento) {
     return "SELECT " + Tag +
            " TMP.*, TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(TMP.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO\n"
            "  FROM (SELECT PEDIDO.*, E.CPF_CNPJ CGC_CLIENTE, E.NOME RAZAO_SOCIAL_CLIENTE, E.FANTASIA, "
            "E.BAIRRO,\n"
-           "               E.CEP, CID.NOME CIDADE, CID.UF,\n"
-           "               (SELECT ROUND(SUM(ROUND(DECODE(I.TIPO_UNIDADE_MEDIDA, 'U',\n"
-           "                         DECODE(NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA), 'KG',\n"
-           "                                I.QUANTIDADE * PR.PESO_BRUTO * I.VALOR_UNITARIO,\n"
-           "                                DECODE(NVL(I.QUANTIDADE_EXPEDIDO, 0), 0, I.QUANTIDADE, "
-           "I.QUANTIDADE_EXPEDIDO)\n"
-           "                                  * I.VALOR_UNITARIO),\n"
-           "                         I.QUANTIDADE * I.VALOR_UNITARIO), 2)), 2)\n"
-           "                  FROM TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PRODUTO PR\n"
-           "                 WHERE I.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO\n"
-           "                   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO) VALOR_TOTAL,\n"
-           "               NVL((SELECT ECR.PEDIDO_MINIMO FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES ECR\n"
-           "                     WHERE ECR.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
-           "                       AND ECR.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA), 0) "
-           "PEDIDO_MINIMO,\n"
-           "               TC.COMPOSICAO,\n"
-           "               DECODE(TC.COMPOSICAO, 'S', 'Padrão', 'O', 'Sobre Preço', 'R', 'Repasse', 'M', "
-           "'Margem')\n"
-           "                 DESCRICAO_COMPOSICAO,\n"
-           "               (SELECT COUNT(*) FROM TORVA_VEN.PEDIDO P2, TORVA_FIN.REPRESENTANTE R2,\n"
-           "                       TORVA_FIN.TIPO_COMISSAO T2, TORVA_FIN.CLIENTE C2\n"
-           "                 WHERE P2.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA\n"
-           "                   AND TRUNC(P2.DATA_EMISSAO) = TRUNC(PEDIDO.DATA_EMISSAO)\n"
-           "                   AND P2.SITUACAO <> 'C' AND P2.SEQUENCIAL_ROMANEIO IS NULL\n"
-           "                   AND R2.CODIGO_REPRESENTANTE = P2.CODIGO_REPRESENTANTE\n"
-           "                   AND T2.ID_TIPO_COMISSAO = R2.ID_TIPO_COMISSAO AND T2.COMPOSICAO = 'R'\n"
-           "                   AND C2.CODIGO_CLIENTE = P2.CODIGO_CLIENTE AND R2.ID_ENTIDADE = "
-           "C2.ID_ENTIDADE\n" +
-           mesmoGrupo +
-           "               ) QTDE_MARCHANT,\n"
-           "               DECODE(PEDIDO.TIPO_FRETE, 'C', 'CIF', 'F', 'FOB', '') FRETE,\n"
-           "               DECODE(PEDIDO.SEQUENCIAL_LOCAL_ENTREGA, NULL,\n"
-           "                      E.ENDERECO || ' - ' || E.NUMERO || ' ,' || E.CIDADE,\n"
-           "                      LE.ENDERECO || ' - ' || LE.NUMERO || ' ,' || LE.CIDADE) LOCAL_ENTREGA\n"
+           "               E.CEP, CID.NOME CIDADE, CID.UF,\n" +
+           ColunasCandidato(Regiao, FiltroData, Carregamento) +
            "          FROM TORVA_VEN.PEDIDO PEDIDO, TORVA_FIN.REPRESENTANTE R, TORVA_FIN.CLIENTE C,\n"
            "               TORVA_VEN.ENTIDADE E, TORVA_FIN.CIDADE CID, TORVA_FIN.LOCAL_ENTREGA LE,\n"
            "               TORVA_FIN.TIPO_COMISSAO TC\n"
@@ -103,7 +119,7 @@ String TextoCandidatos(const String& Tag, bool Regiao, bool FiltroData, bool Car
            "           AND TC.ID_TIPO_COMISSAO(+) = R.ID_TIPO_COMISSAO\n"
            "           AND PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
            "           AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL\n" +
-           situacao + "           AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n" + grupo + periodo + usuario +
+           FiltroCandidatos(Regiao, FiltroData, Carregamento) +
            "           AND NVL(PEDIDO.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B')\n"
            "           AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_PEDIDO = "
            "PEDIDO.SEQUENCIAL_PEDIDO)\n" +
@@ -161,20 +177,6 @@ String TextoRomaneio(const String& Tag, bool Carregamento) {
            " ORDER BY POSICAO";
 }
 
-TQuery* NovaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
-    auto* q = NewNamed<TQuery>(Owner, Nome);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
-
-TOwned<TQuery> Comando(const String& Sql) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
-
 // "IN (:K0, :K1, ...)" bound to the keys [Inicio, Fim).
 String ListaBinds(size_t Quantos) {
     String s = "IN (";
@@ -184,8 +186,9 @@ String ListaBinds(size_t Quantos) {
 
 constexpr size_t TamanhoLote = 1000;
 
-String Texto(double v) {
-    return FormatFloat("0", v);
+// The load list's number as the form keeps it (a text, "" while there is none) as its key.
+dados::Chave Chave(const String& Romaneio) {
+    return StrToInt64Def(Romaneio, 0);
 }
 
 }  // namespace
@@ -207,60 +210,11 @@ TF_AdicionaPedidoRomaneioCarregamento::TF_AdicionaPedidoRomaneioCarregamento(TCo
 }
 
 void TF_AdicionaPedidoRomaneio::Monta() {
-    const String tag = opcoes.Tag;
     SetName("F_AdicionaPedidoRomaneio");
     SetCaption("Adiciona Pedido ao Romaneio");
     SetWindowState(wsMaximized);
 
-    Q_PedidosRegiao =
-        NovaQuery(this, "Q_PedidosRegiao", TextoCandidatos(tag, true, false, opcoes.Carregamento));
-    Q_PedidosEquipe =
-        NovaQuery(this, "Q_PedidosEquipe", TextoCandidatos(tag, false, false, opcoes.Carregamento));
-    Q_PedidoRegiaoFiltroData =
-        NovaQuery(this, "Q_PedidoRegiaoFiltroData", TextoCandidatos(tag, true, true, opcoes.Carregamento));
-    Q_PedidoEquipeFiltroData =
-        NovaQuery(this, "Q_PedidoEquipeFiltroData", TextoCandidatos(tag, false, true, opcoes.Carregamento));
-    Q_Pedidos = NovaQuery(this, "Q_Pedidos", Q_PedidosRegiao->SQL().Text());
-    DS_Pedidos = NewNamed<TDataSource>(this, "DS_Pedidos");
-    DS_Pedidos->SetDataSet(Q_Pedidos);
-    Q_Pedido_Romaneio = NovaQuery(this, "Q_Pedido_Romaneio", TextoRomaneio(tag, opcoes.Carregamento));
-    Q_Pedido_Romaneio->AfterScroll = [this](TDataSet* d) { Q_Pedido_RomaneioAfterScroll(d); };
-    DS_Pedido_Romaneio = NewNamed<TDataSource>(this, "DS_Pedido_Romaneio");
-    DS_Pedido_Romaneio->SetDataSet(Q_Pedido_Romaneio);
-    Q_OrdemCarregamento = NovaQuery(this, "Q_OrdemCarregamento",
-                                    "SELECT " + tag +
-                                        " NVL(MAX(ORDEM_CARREGAMENTO), 0) ORDEM FROM TORVA_VEN.PEDIDO\n"
-                                        " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
-    Q_Marchant =
-        NovaQuery(this, "Q_Marchant",
-                  "SELECT " + tag +
-                      " COUNT(*) MARCHANT FROM TORVA_VEN.PEDIDO P, TORVA_FIN.REPRESENTANTE R,\n"
-                      "       TORVA_FIN.TIPO_COMISSAO T, TORVA_FIN.CLIENTE C\n"
-                      " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
-                      "   AND R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE\n"
-                      "   AND T.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO AND T.COMPOSICAO = 'R'\n"
-                      "   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND R.ID_ENTIDADE = C.ID_ENTIDADE");
-    Q_VerificaRoteirizacao = NovaQuery(
-        this, "Q_VerificaRoteirizacao",
-        "SELECT " + tag +
-            " NVL(MAX(DECODE(NVL(PI.SITUACAO_INTEGRACAO, 'P'), 'E', 1, 'R', 1, 0)), 0) POSSUI_ROTEIRIZACAO,\n"
-            "       MAX(DECODE(NVL(PA.LAYOUT_EXPORTACAO_DADOS, 0), 1, 'Roteirizador', 2, 'Roteirizador "
-            "Visilog',\n"
-            "                  3, 'Pathfind', '')) ROTEIRIZADOR\n"
-            "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.PEDIDO_INTEGRACAO PI, TORVA_VEN.PARAMETROS PA\n"
-            " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
-            "   AND PI.SEQUENCIAL_PEDIDO(+) = P.SEQUENCIAL_PEDIDO\n"
-            "   AND PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
-    Q_Inverte_Ordem = NovaQuery(this, "Q_Inverte_Ordem",
-                                "BEGIN\n"
-                                "  FOR R IN (SELECT SEQUENCIAL_PEDIDO, ROWNUM ORDEM\n"
-                                "              FROM (SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO\n"
-                                "                     WHERE SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO\n"
-                                "                     ORDER BY ORDEM_CARREGAMENTO DESC)) LOOP\n"
-                                "    UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = R.ORDEM\n"
-                                "     WHERE SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO;\n"
-                                "  END LOOP;\n"
-                                "END;");
+    criaConsultas();
 
     // ---- top panel ----
     chkMeusPedidos = NewControl<TCheckBox>(
@@ -317,6 +271,61 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     Label5 = NewControl<TLabel>(this, this, "Label5", {.Caption = "0.000"});
 
     OnCloseQuery = [this](TObject* s, bool& pode) { FormCloseQuery(s, pode); };
+}
+
+void TF_AdicionaPedidoRomaneio::criaConsultas() {
+    const String tag = opcoes.Tag;
+    Q_PedidosRegiao =
+        dados::CriaQuery(this, "Q_PedidosRegiao", TextoCandidatos(tag, true, false, opcoes.Carregamento));
+    Q_PedidosEquipe =
+        dados::CriaQuery(this, "Q_PedidosEquipe", TextoCandidatos(tag, false, false, opcoes.Carregamento));
+    Q_PedidoRegiaoFiltroData = dados::CriaQuery(this, "Q_PedidoRegiaoFiltroData",
+                                                TextoCandidatos(tag, true, true, opcoes.Carregamento));
+    Q_PedidoEquipeFiltroData = dados::CriaQuery(this, "Q_PedidoEquipeFiltroData",
+                                                TextoCandidatos(tag, false, true, opcoes.Carregamento));
+    Q_Pedidos = dados::CriaQuery(this, "Q_Pedidos", Q_PedidosRegiao->SQL().Text());
+    DS_Pedidos = NewNamed<TDataSource>(this, "DS_Pedidos");
+    DS_Pedidos->SetDataSet(Q_Pedidos);
+    Q_Pedido_Romaneio = dados::CriaQuery(this, "Q_Pedido_Romaneio", TextoRomaneio(tag, opcoes.Carregamento));
+    Q_Pedido_Romaneio->AfterScroll = [this](TDataSet* d) { Q_Pedido_RomaneioAfterScroll(d); };
+    DS_Pedido_Romaneio = NewNamed<TDataSource>(this, "DS_Pedido_Romaneio");
+    DS_Pedido_Romaneio->SetDataSet(Q_Pedido_Romaneio);
+    Q_OrdemCarregamento =
+        dados::CriaQuery(this, "Q_OrdemCarregamento",
+                         "SELECT " + tag +
+                             " NVL(MAX(ORDEM_CARREGAMENTO), 0) ORDEM FROM TORVA_VEN.PEDIDO\n"
+                             " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
+    Q_Marchant =
+        dados::CriaQuery(this, "Q_Marchant",
+                         "SELECT " + tag +
+                             " COUNT(*) MARCHANT FROM TORVA_VEN.PEDIDO P, TORVA_FIN.REPRESENTANTE R,\n"
+                             "       TORVA_FIN.TIPO_COMISSAO T, TORVA_FIN.CLIENTE C\n"
+                             " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+                             "   AND R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE\n"
+                             "   AND T.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO AND T.COMPOSICAO = 'R'\n"
+                             "   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND R.ID_ENTIDADE = C.ID_ENTIDADE");
+    Q_VerificaRoteirizacao = dados::CriaQuery(
+        this, "Q_VerificaRoteirizacao",
+        "SELECT " + tag +
+            " NVL(MAX(DECODE(NVL(PI.SITUACAO_INTEGRACAO, 'P'), 'E', 1, 'R', 1, 0)), 0) POSSUI_ROTEIRIZACAO,\n"
+            "       MAX(DECODE(NVL(PA.LAYOUT_EXPORTACAO_DADOS, 0), 1, 'Roteirizador', 2, 'Roteirizador "
+            "Visilog',\n"
+            "                  3, 'Pathfind', '')) ROTEIRIZADOR\n"
+            "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.PEDIDO_INTEGRACAO PI, TORVA_VEN.PARAMETROS PA\n"
+            " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+            "   AND PI.SEQUENCIAL_PEDIDO(+) = P.SEQUENCIAL_PEDIDO\n"
+            "   AND PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
+    Q_Inverte_Ordem =
+        dados::CriaQuery(this, "Q_Inverte_Ordem",
+                         "BEGIN\n"
+                         "  FOR R IN (SELECT SEQUENCIAL_PEDIDO, ROWNUM ORDEM\n"
+                         "              FROM (SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO\n"
+                         "                     WHERE SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO\n"
+                         "                     ORDER BY ORDEM_CARREGAMENTO DESC)) LOOP\n"
+                         "    UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = R.ORDEM\n"
+                         "     WHERE SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO;\n"
+                         "  END LOOP;\n"
+                         "END;");
 }
 
 TF_DigitacaoPedido* TF_AdicionaPedidoRomaneio::Lista() const {
@@ -376,7 +385,7 @@ void TF_AdicionaPedidoRomaneio::atualizaBotoesCandidatos() {
 void TF_AdicionaPedidoRomaneio::abreRomaneio() {
     Q_Pedido_Romaneio->Close();
     Q_Pedido_Romaneio->ParamByName("CODIGO_EMPRESA")->SetValue(Lista()->ComboEmpresa->KeyValue());
-    Q_Pedido_Romaneio->ParamByName("ROMANEIO")->SetAsFloat(StrToFloatDef(sequencial_romaneio, 0));
+    Q_Pedido_Romaneio->ParamByName("ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_Pedido_Romaneio->Open();
     Label4->SetCaption(Q_Pedido_Romaneio->IsEmpty()
                            ? String("0")
@@ -408,21 +417,20 @@ void TF_AdicionaPedidoRomaneio::ReposicionaRegistro() {
 
 int TF_AdicionaPedidoRomaneio::maiorOrdem() {
     Q_OrdemCarregamento->Close();
-    Q_OrdemCarregamento->ParamByName("SEQUENCIAL_ROMANEIO")
-        ->SetAsFloat(StrToFloatDef(sequencial_romaneio, 0));
+    Q_OrdemCarregamento->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_OrdemCarregamento->Open();
     return Q_OrdemCarregamento->FieldByName("ORDEM")->AsInteger();
 }
 
-std::vector<double> TF_AdicionaPedidoRomaneio::chavesDoRomaneio() {
-    std::vector<double> v;
+std::vector<dados::Chave> TF_AdicionaPedidoRomaneio::chavesDoRomaneio() {
+    std::vector<dados::Chave> v;
     if (!Q_Pedido_Romaneio->Active()) return v;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        v.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+        v.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
     return v;
 }
 
-double TF_AdicionaPedidoRomaneio::PesoPedidos(const std::vector<double>& Chaves) {
+double TF_AdicionaPedidoRomaneio::PesoPedidos(const std::vector<dados::Chave>& Chaves) {
     const String tag = opcoes.Tag;
     double soma = 0;
     for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
@@ -445,9 +453,8 @@ double TF_AdicionaPedidoRomaneio::PesoPedidos(const std::vector<double>& Chaves)
                       " WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
                       "AND PEDIDO.SEQUENCIAL_PEDIDO " +
                       ListaBinds(n);
-        TOwned<TQuery> q = Comando(sql);
-        for (size_t i = 0; i < n; ++i)
-            q->ParamByName("K" + std::to_string(i))->SetAsFloat(Chaves[inicio + i]);
+        TOwned<TQuery> q = dados::Prepara(sql);
+        for (size_t i = 0; i < n; ++i) q->ParamByName("K" + std::to_string(i))->SetValue(Chaves[inicio + i]);
         q->Open();
         soma += q->Fields().Fields(0)->AsFloat();
     }
@@ -455,37 +462,34 @@ double TF_AdicionaPedidoRomaneio::PesoPedidos(const std::vector<double>& Chaves)
 }
 
 void TF_AdicionaPedidoRomaneio::atualizaPeso() {
-    const std::vector<double> chaves = chavesDoRomaneio();
+    const std::vector<dados::Chave> chaves = chavesDoRomaneio();
     if (chaves.empty()) return;
     Label5->SetCaption(FormatFloat("###,###,##0.000", PesoPedidos(chaves)) + " KG");
 }
 
 void TF_AdicionaPedidoRomaneio::renumera() {
     abreRomaneio();
-    TOwned<TQuery> u =
-        Comando("update " + String(opcoes.Tag) +
-                " torva_ven.pedido set ordem_carregamento = :ordem where sequencial_pedido = :pedido");
     // by the row's position in the loading order, whatever order a title click shows the rows in
-    std::vector<std::pair<int, double>> posicoes;
+    std::vector<std::pair<int, dados::Chave>> posicoes;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
         posicoes.emplace_back(Q_Pedido_Romaneio->FieldByName("POSICAO")->AsInteger(),
-                              Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+                              Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
     std::sort(posicoes.begin(), posicoes.end());
     int ordem = 0;
-    for (const auto& [posicao, chave] : posicoes) {
-        u->ParamByName("ordem")->SetAsInteger(++ordem);
-        u->ParamByName("pedido")->SetAsFloat(chave);
-        u->ExecSQL();
-    }
+    for (const auto& [posicao, chave] : posicoes)
+        dados::Executa(
+            "update " + String(opcoes.Tag) +
+                " torva_ven.pedido set ordem_carregamento = :ordem where sequencial_pedido = :pedido",
+            {{"ordem", ++ordem}, {"pedido", chave}});
     abreRomaneio();
 }
 
 void TF_AdicionaPedidoRomaneio::habilitaBotaoRomaneio() {
-    TOwned<TQuery> q = Comando("SELECT " + String(opcoes.Tag) +
-                               " 1 FROM torva_ven.romaneio WHERE usuario_visto = USER AND expedido = 0");
-    q->Open();
-    b_Romaneio->SetVisible(!q->IsEmpty());
-    b_Romaneio->SetEnabled(!q->IsEmpty());
+    const bool aberto =
+        dados::Existe("SELECT " + String(opcoes.Tag) +
+                      " 1 FROM torva_ven.romaneio WHERE usuario_visto = USER AND expedido = 0");
+    b_Romaneio->SetVisible(aberto);
+    b_Romaneio->SetEnabled(aberto);
 }
 
 void TF_AdicionaPedidoRomaneio::semRomaneio() {
@@ -512,10 +516,11 @@ void TF_AdicionaPedidoRomaneio::FormShow(TObject* Sender) {
     Q_Pedidos->SQL().SetText(FSQLRomaneio);
     CHK_FiltroDataClick(CHK_FiltroData);
     if (!opcoes.Carregamento) {
-        TOwned<TQuery> q =
-            Comando("select max(1) filtrar_por_pedido from torva.clausula_in where chave = 2 ");
-        q->Open();
-        filtrarData_ = q->FieldByName("FILTRAR_POR_PEDIDO")->AsInteger() == 1 ? 0 : 1;
+        // the orders handed over by the order list (key 2 of the IN list) are listed whatever their date
+        filtrarData_ =
+            dados::Valor<int>("select max(1) filtrar_por_pedido from torva.clausula_in where chave = 2 ") == 1
+                ? 0
+                : 1;
         TQuery* p = Lista()->Q_VerificaPermissao;
         if (!p->Active()) {
             p->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
@@ -583,54 +588,60 @@ void TF_AdicionaPedidoRomaneio::ajustaLayout() {
 
 // ---- creating or choosing a list ----------------------------------------------------------------
 
-bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
+String TF_AdicionaPedidoRomaneio::freteDoRomaneio() {
     // the freight modality: the row's, else the company's default
-    String frete = Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString();
-    if (Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE")->IsNull()) {
-        TOwned<TQuery> q = Comando(
-            "SELECT /*PRG# 0231*/ P.FRETE_PADRAO FROM TORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = "
-            ":CODIGO_EMPRESA");
-        q->ParamByName("CODIGO_EMPRESA")->SetValue(Q_Pedidos->FieldByName("CODIGO_EMPRESA")->Value());
-        q->Open();
-        frete = q->IsEmpty() ? String("0") : q->FieldByName("FRETE_PADRAO")->AsString();
-        // the parameter holds the freight kind; the list's modality is its number (CIF 0, FOB 1)
-        if (frete == "C")
-            frete = "0";
-        else if (frete == "F")
-            frete = "1";
-    }
+    if (!Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE")->IsNull())
+        return Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString();
+    TOwned<TQuery> q = dados::Abre(
+        "SELECT /*PRG# 0231*/ P.FRETE_PADRAO FROM TORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = "
+        ":CODIGO_EMPRESA",
+        {{"CODIGO_EMPRESA", Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
+    const String frete = q->IsEmpty() ? String("0") : q->FieldByName("FRETE_PADRAO")->AsString();
+    // the parameter holds the freight kind; the list's modality is its number (CIF 0, FOB 1)
+    if (frete == "C") return "0";
+    if (frete == "F") return "1";
+    return frete;
+}
+
+void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
+    const dados::Chave romaneio = static_cast<dados::Chave>(ProximoSequencial("Torva_Ven.SQ_Romaneio"));
+    sequencial_romaneio = IntToStr(romaneio);
+    // the list's cost object is the one of the focused order's category
+    const Variant custo = dados::Primeiro(
+        "SELECT /*PRG# 0231*/ C.CODIGO_OBJETO_CUSTO FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO "
+        "C\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND P.SEQUENCIAL_PEDIDO = "
+        ":PEDIDO",
+        {{"PEDIDO", Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
+    TOwned<TQuery> q = dados::Prepara(
+        "Insert /*PRG# 0231*/ Into Torva_Ven.Romaneio\n"
+        "(Sequencial_Romaneio, Codigo_Empresa, Data, Data_Saida, Sequencial_Regiao_Venda, Usuario_visto, "
+        "codigo_objeto_custo, codigo_modalidade_frete)\n"
+        "values(:Sequencial_Romaneio, :Codigo_Empresa, SYSDATE, :Data_Saida, :Sequencial_Regiao_Venda, "
+        ":Usuario_visto, :codigo_objeto_custo, :frete)",
+        {{"Sequencial_Romaneio", romaneio},
+         {"Codigo_Empresa", Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()},
+         {"Usuario_visto", UsuarioAtual()},
+         {"frete", Frete}});
+    // the columns a null may fill keep their types
+    q->ParamByName("Data_Saida")->SetDataType(ftDateTime);
+    q->ParamByName("Data_Saida")->SetValue(Q_Pedidos->FieldByName("DATA_EMISSAO")->Value());
+    q->ParamByName("Sequencial_Regiao_Venda")->SetDataType(ftFloat);
+    q->ParamByName("Sequencial_Regiao_Venda")
+        ->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value());
+    q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
+    q->ParamByName("codigo_objeto_custo")->SetValue(custo);
+    q->ExecSQL();
+}
+
+bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
+    const String frete = freteDoRomaneio();
     bool novo = true;
     if (Lista()->Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1)
         novo = MessageDlg("Deseja gerar um novo romaneio? ", mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
                           0) == mrYes;
     if (novo) {
-        sequencial_romaneio = Texto(ProximoSequencial("Torva_Ven.SQ_Romaneio"));
-        TOwned<TQuery> q = Comando(
-            "Insert /*PRG# 0231*/ Into Torva_Ven.Romaneio\n"
-            "(Sequencial_Romaneio, Codigo_Empresa, Data, Data_Saida, Sequencial_Regiao_Venda, Usuario_visto, "
-            "codigo_objeto_custo, codigo_modalidade_frete)\n"
-            "values(:Sequencial_Romaneio, :Codigo_Empresa, SYSDATE, :Data_Saida, :Sequencial_Regiao_Venda, "
-            ":Usuario_visto, :codigo_objeto_custo, :frete)");
-        q->ParamByName("Sequencial_Romaneio")->SetAsFloat(StrToFloat(sequencial_romaneio));
-        q->ParamByName("Codigo_Empresa")->SetValue(Q_Pedidos->FieldByName("CODIGO_EMPRESA")->Value());
-        q->ParamByName("Data_Saida")->SetDataType(ftDateTime);
-        q->ParamByName("Data_Saida")->SetValue(Q_Pedidos->FieldByName("DATA_EMISSAO")->Value());
-        q->ParamByName("Sequencial_Regiao_Venda")->SetDataType(ftFloat);
-        q->ParamByName("Sequencial_Regiao_Venda")
-            ->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value());
-        q->ParamByName("Usuario_visto")->SetAsString(UsuarioAtual());
-        TOwned<TQuery> custo = Comando(
-            "SELECT /*PRG# 0231*/ C.CODIGO_OBJETO_CUSTO FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO "
-            "C\n"
-            " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND P.SEQUENCIAL_PEDIDO = "
-            ":PEDIDO");
-        custo->ParamByName("PEDIDO")->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-        custo->Open();
-        q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
-        q->ParamByName("codigo_objeto_custo")
-            ->SetValue(custo->IsEmpty() ? Variant() : custo->Fields().Fields(0)->Value());
-        q->ParamByName("frete")->SetAsString(frete);
-        q->ExecSQL();
+        criaRomaneio(frete);
         return true;
     }
     TOwned<TF_DigitacaoPedidoSelecionaRomaneio> d = NewOwned<TF_DigitacaoPedidoSelecionaRomaneio>(this);
@@ -638,169 +649,155 @@ bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
     d->ShowModal();
     if (d->cancela) Abort();
     validaPermissaoRoteirizacao(sequencial_romaneio);
+    // one load list for each order of a Marchant agent
     Q_Marchant->Close();
-    Q_Marchant->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(StrToFloat(sequencial_romaneio));
+    Q_Marchant->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_Marchant->Open();
-    if (Q_Marchant->FieldByName("MARCHANT")->AsInteger() > 0) {
-        MessageDlg(MsgMarchant, mtError, {mbOK}, 0);
-        Abort();
-    }
+    if (Q_Marchant->FieldByName("MARCHANT")->AsInteger() > 0) Recusa(this, {MsgMarchant, mtError, ""});
     return true;
 }
 
 void TF_AdicionaPedidoRomaneio::validaPermissaoRoteirizacao(const String& Romaneio) {
     Q_VerificaRoteirizacao->Close();
-    Q_VerificaRoteirizacao->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(StrToFloatDef(Romaneio, 0));
+    Q_VerificaRoteirizacao->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(Romaneio));
     Q_VerificaRoteirizacao->Open();
-    if (Q_VerificaRoteirizacao->FieldByName("POSSUI_ROTEIRIZACAO")->AsInteger() != 1) return;
-    TOwned<TQuery> q =
-        Comando("SELECT PERMITE_ALTERAR_ROM_INTEGRADO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = USER");
-    q->Open();
-    if (!q->IsEmpty() && q->Fields().Fields(0)->AsInteger() == 1) return;
-    MessageDlg("Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no " +
-                   Q_VerificaRoteirizacao->FieldByName("ROTEIRIZADOR")->AsString() + "! Verifique!",
-               mtWarning, {mbOK}, 0);
-    Abort();
+    const pedidos::regras::TRoteirizacao roteirizacao{
+        Q_VerificaRoteirizacao->FieldByName("POSSUI_ROTEIRIZACAO")->AsInteger() == 1,
+        Q_VerificaRoteirizacao->FieldByName("ROTEIRIZADOR")->AsString()};
+    if (auto recusa = pedidos::regras::AlteraRomaneioIntegrado(roteirizacao)) Recusa(this, *recusa);
 }
 
 // ---- adding ------------------------------------------------------------------------------------
 
-void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<double>& Chaves) {
+void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::Chave>& Chaves) {
     TF_DigitacaoPedido* l = Lista();
     const bool encomenda = l->Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
     int ordem = maiorOrdem();
-    TOwned<TQuery> u = Comando(
-        "update /*PRG# 0231*/ torva_ven.pedido set \n"
-        "     sequencial_romaneio = :sequencial_romaneio, \n"
-        "     usuario_inclusao_romaneio = :usuario_inclusao_romaneio, \n"
-        "     data_inclusao_romaneio = :data_inclusao_romaneio, \n"
-        "     ordem_carregamento = :ordem_carregamento\n"
-        "where sequencial_pedido = :sequencial_pedido");
-    for (double chave : Chaves) {
+    for (dados::Chave chave : Chaves) {
         if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", chave)) continue;
-        const String producao = Q_Pedidos->FieldByName("SITUACAO_PRODUCAO")->AsString();
-        if (!(producao.empty() || !encomenda || producao == "ES" || producao == "FI")) {
-            MessageDlg(
-                "Atenção! Pedido " + Texto(chave) +
-                    " está em produção! É necessário fazer a Liberação para Expedição antes de incluir no "
-                    "Romaneio.",
-                mtInformation, {mbOK}, 0);
+        const pedidos::regras::TPedidoRomaneio pedido{chave, Q_Pedidos->FieldByName("SITUACAO")->AsString(),
+                                                      Q_Pedidos->FieldByName("SITUACAO_PRODUCAO")->AsString(),
+                                                      encomenda};
+        if (auto aviso = pedidos::regras::PedidoEmProducao(pedido)) {
+            MessageDlg(aviso->Mensagem, aviso->Tipo, {mbOK}, 0);
             continue;
         }
-        if (!l->validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE")->AsFloat(),
-                                                  Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsFloat()))
+        if (!l->validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE")->AsLargeInt(),
+                                                  Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()))
             continue;
-        u->ParamByName("sequencial_romaneio")->SetAsFloat(StrToFloat(sequencial_romaneio));
-        u->ParamByName("usuario_inclusao_romaneio")->SetAsString(l->usuarioInclusaoRomaneio);
-        u->ParamByName("data_inclusao_romaneio")->SetAsDateTime(l->dataInclusaoRomaneio);
-        u->ParamByName("ordem_carregamento")->SetAsInteger(++ordem);
-        u->ParamByName("sequencial_pedido")->SetAsFloat(chave);
-        u->ExecSQL();
+        dados::Executa(
+            "update /*PRG# 0231*/ torva_ven.pedido set \n"
+            "     sequencial_romaneio = :sequencial_romaneio, \n"
+            "     usuario_inclusao_romaneio = :usuario_inclusao_romaneio, \n"
+            "     data_inclusao_romaneio = :data_inclusao_romaneio, \n"
+            "     ordem_carregamento = :ordem_carregamento\n"
+            "where sequencial_pedido = :sequencial_pedido",
+            {{"sequencial_romaneio", Chave(sequencial_romaneio)},
+             {"usuario_inclusao_romaneio", l->usuarioInclusaoRomaneio},
+             {"data_inclusao_romaneio", Variant(l->dataInclusaoRomaneio)},
+             {"ordem_carregamento", ++ordem},
+             {"sequencial_pedido", chave}});
         adicionadosNestaExibicao_.insert(chave);
     }
 }
 
-void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
-    if (Todos && opcoes.Carregamento && Q_Pedidos->Active() && !Q_Pedidos->IsEmpty() &&
-        Q_Pedidos->FieldByName("QTDE_MARCHANT")->AsInteger() > 1) {
-        MessageDlg(MsgMarchant, mtError, {mbOK}, 0);
-        Abort();
-    }
-    if (Todos) abreCandidatos();
-    std::vector<double> marchant, outros;
-    String textoMarchant;
+TF_AdicionaPedidoRomaneio::TCandidatos TF_AdicionaPedidoRomaneio::candidatosEscolhidos(bool Todos) {
+    TCandidatos c;
+    // an order of a Marchant agent (a pass-on commission) while that agent has others that day
     auto classifica = [&] {
-        const double chave = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
+        const dados::Chave chave = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
         if (Q_Pedidos->FieldByName("COMPOSICAO")->AsString() == "R" &&
             Q_Pedidos->FieldByName("QTDE_MARCHANT")->AsInteger() > 0) {
-            marchant.push_back(chave);
-            textoMarchant += Texto(chave) + ", ";
+            c.Marchant.push_back(chave);
+            c.TextoMarchant += IntToStr(chave) + ", ";
         } else {
-            outros.push_back(chave);
+            c.Outros.push_back(chave);
         }
     };
     if (Todos) {
         for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next()) classifica();
         Q_Pedidos->First();
-    } else {
-        TBookmarkList& sel = DBGrid1->SelectedRows();
-        if (sel.Count() == 0) {
-            MessageDlg(MsgSelecione, mtError, {mbOK}, 0);
-            Abort();
-        }
-        const TBookmark foco = Q_Pedidos->GetBookmark();
-        for (int i = 0; i < sel.Count(); ++i) {
-            Q_Pedidos->GotoBookmark(sel[i]);
-            classifica();
-        }
-        Q_Pedidos->GotoBookmark(foco);
-        Q_Pedidos->FreeBookmark(foco);
+        return c;
     }
-    if (marchant.empty() && outros.empty()) return;
-    if (opcoes.Carregamento) {
-        // a Marchant order may only be added alone
-        if (!Todos && (marchant.size() > 1 || (marchant.size() == 1 && !outros.empty()))) {
-            MessageDlg(MsgMarchant, mtError, {mbOK}, 0);
-            Abort();
-        }
-        std::vector<double> todos = outros;
-        todos.insert(todos.end(), marchant.begin(), marchant.end());
-        std::sort(todos.begin(), todos.end());
-        if (Todos && Q_Pedido_Romaneio->Active()) {
-            adicionaUmAUm(todos);
-            return;
-        }
-        if (!Q_Pedido_Romaneio->Active()) {
-            geraOuSelecionaRomaneio();
-            GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
-        } else if (Q_Pedido_Romaneio->FieldByName("MARCHANT")->AsInteger() > 0 &&
-                   Q_Pedidos->FieldByName("COMPOSICAO")->AsString() == "R") {
-            MessageDlg("O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! ", mtInformation,
-                       {mbOK}, 0);
-            Abort();
-        }
-        validaObjetoCustoRomaneio(todos);
-        incluiPedidosRomaneio(todos);
-        abreCandidatos();
-        abreRomaneio();
-        if (!existe_romaneio) renumera();
-        atualizaPeso();
-        B_Sair->SetEnabled(false);
-        b_enviar->SetEnabled(true);
-        abreRomaneio();
+    TBookmarkList& sel = DBGrid1->SelectedRows();
+    if (sel.Count() == 0) Recusa(this, {MsgSelecione, mtError, "DBGrid1"});
+    const TBookmark foco = Q_Pedidos->GetBookmark();
+    for (int i = 0; i < sel.Count(); ++i) {
+        Q_Pedidos->GotoBookmark(sel[i]);
+        classifica();
+    }
+    Q_Pedidos->GotoBookmark(foco);
+    Q_Pedidos->FreeBookmark(foco);
+    return c;
+}
+
+void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
+    // loading by loading order, a Marchant agent's orders are never added all at once
+    if (Todos && opcoes.Carregamento && Q_Pedidos->Active() && !Q_Pedidos->IsEmpty() &&
+        Q_Pedidos->FieldByName("QTDE_MARCHANT")->AsInteger() > 1)
+        Recusa(this, {MsgMarchant, mtError, ""});
+    if (Todos) abreCandidatos();
+    const TCandidatos c = candidatosEscolhidos(Todos);
+    if (c.Marchant.empty() && c.Outros.empty()) return;
+    if (opcoes.Carregamento)
+        adicionaComOrdem(c, Todos);
+    else
+        adicionaSemOrdem(c, Todos);
+}
+
+void TF_AdicionaPedidoRomaneio::adicionaComOrdem(const TCandidatos& c, bool Todos) {
+    // a Marchant order may only be added alone
+    if (!Todos && (c.Marchant.size() > 1 || (c.Marchant.size() == 1 && !c.Outros.empty())))
+        Recusa(this, {MsgMarchant, mtError, ""});
+    std::vector<dados::Chave> todos = c.Outros;
+    todos.insert(todos.end(), c.Marchant.begin(), c.Marchant.end());
+    std::sort(todos.begin(), todos.end());
+    if (Todos && Q_Pedido_Romaneio->Active()) {
+        adicionaUmAUm(todos);
         return;
     }
+    if (!Q_Pedido_Romaneio->Active()) {
+        geraOuSelecionaRomaneio();
+        GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
+    } else if (Q_Pedido_Romaneio->FieldByName("MARCHANT")->AsInteger() > 0 &&
+               Q_Pedidos->FieldByName("COMPOSICAO")->AsString() == "R") {
+        Recusa(this,
+               {"O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! ", mtInformation, ""});
+    }
+    validaObjetoCustoRomaneio(todos);
+    incluiLote(todos);
+}
+
+void TF_AdicionaPedidoRomaneio::adicionaSemOrdem(const TCandidatos& c, bool Todos) {
+    // the Marchant orders stay out of a list other orders join
     const String avisoMarchant =
         " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: " +
-        textoMarchant + "não serão incluidos no romaneio!";
-    std::vector<double> lote;
+        c.TextoMarchant + "não serão incluidos no romaneio!";
     if (!Q_Pedido_Romaneio->Active()) {
-        if (marchant.size() > 1 && outros.empty()) {
-            MessageDlg(MsgMarchant, mtError, {mbOK}, 0);
-            Abort();
-        }
-        if (!marchant.empty() && !outros.empty()) MessageDlg(avisoMarchant, mtInformation, {mbOK}, 0);
+        if (c.Marchant.size() > 1 && c.Outros.empty()) Recusa(this, {MsgMarchant, mtError, ""});
+        if (!c.Marchant.empty() && !c.Outros.empty()) MessageDlg(avisoMarchant, mtInformation, {mbOK}, 0);
         if (Todos) Q_Pedidos->First();
         geraOuSelecionaRomaneio();
         GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
-        lote = outros.empty() ? marchant : outros;
-    } else {
-        if (Q_Pedido_Romaneio->FieldByName("MARCHANT")->AsInteger() > 0) {
-            MessageDlg("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ",
-                       mtInformation, {mbOK}, 0);
-            Abort();
-        }
-        if (!marchant.empty()) {
-            MessageDlg(avisoMarchant, mtInformation, {mbOK}, 0);
-            if (outros.empty()) Abort();
-        }
-        if (Todos) {
-            adicionaUmAUm(outros);
-            return;
-        }
-        lote = outros;
+        incluiLote(c.Outros.empty() ? c.Marchant : c.Outros);
+        return;
     }
-    incluiPedidosRomaneio(lote);
+    if (Q_Pedido_Romaneio->FieldByName("MARCHANT")->AsInteger() > 0)
+        Recusa(this, {"O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ",
+                      mtInformation, ""});
+    if (!c.Marchant.empty()) {
+        MessageDlg(avisoMarchant, mtInformation, {mbOK}, 0);
+        if (c.Outros.empty()) Abort();
+    }
+    if (Todos) {
+        adicionaUmAUm(c.Outros);
+        return;
+    }
+    incluiLote(c.Outros);
+}
+
+void TF_AdicionaPedidoRomaneio::incluiLote(const std::vector<dados::Chave>& Chaves) {
+    incluiPedidosRomaneio(Chaves);
     abreCandidatos();
     abreRomaneio();
     if (!existe_romaneio) renumera();
@@ -814,7 +811,7 @@ void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
 // again and with the checks of its own inclusion (with loading order, the cost object's too), so a
 // refused order leaves the ones before it in the list. The candidates then end the period at the
 // order list's DataFinal box.
-void TF_AdicionaPedidoRomaneio::adicionaUmAUm(const std::vector<double>& Chaves) {
+void TF_AdicionaPedidoRomaneio::adicionaUmAUm(const std::vector<dados::Chave>& Chaves) {
     const auto reabre = [this] {
         abreCandidatos(!opcoes.Carregamento);
         abreRomaneio();
@@ -823,7 +820,7 @@ void TF_AdicionaPedidoRomaneio::adicionaUmAUm(const std::vector<double>& Chaves)
         b_enviar->SetEnabled(true);
     };
     try {
-        for (double chave : Chaves) {
+        for (dados::Chave chave : Chaves) {
             abreRomaneio();
             if (opcoes.Carregamento) validaObjetoCustoRomaneio({chave});
             incluiPedidosRomaneio({chave});
@@ -836,27 +833,10 @@ void TF_AdicionaPedidoRomaneio::adicionaUmAUm(const std::vector<double>& Chaves)
     reabre();
 }
 
-void TF_AdicionaPedidoRomaneio::validaObjetoCustoRomaneio(const std::vector<double>& Chaves) {
-    TOwned<TQuery> q = Comando(
-        "SELECT /*PRG# 6544*/ NVL(C.CODIGO_OBJETO_CUSTO, 0) OBJETO_PEDIDO,\n"
-        "       (SELECT NVL(R.CODIGO_OBJETO_CUSTO, 0) FROM TORVA_VEN.ROMANEIO R\n"
-        "         WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) OBJETO_ROMANEIO\n"
-        "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO C\n"
-        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
-        "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-    for (double chave : Chaves) {
-        q->Close();
-        q->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(StrToFloat(sequencial_romaneio));
-        q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(chave);
-        q->Open();
-        if (!q->IsEmpty() &&
-            q->FieldByName("OBJETO_PEDIDO")->AsFloat() != q->FieldByName("OBJETO_ROMANEIO")->AsFloat()) {
-            MessageDlg("A categoria do pedido (" + Texto(chave) +
-                           ") não possui o mesmo objeto de custo do romaneio!",
-                       mtError, {mbOK}, 0);
-            Abort();
-        }
-    }
+void TF_AdicionaPedidoRomaneio::validaObjetoCustoRomaneio(const std::vector<dados::Chave>& Chaves) {
+    for (dados::Chave chave : Chaves)
+        if (auto recusa = pedidos::regras::ObjetoCustoRomaneio(Chave(sequencial_romaneio), chave))
+            Recusa(this, *recusa);
 }
 
 void TF_AdicionaPedidoRomaneio::b_RomaneioClick(TObject*) {
@@ -867,7 +847,7 @@ void TF_AdicionaPedidoRomaneio::b_RomaneioClick(TObject*) {
                                               1, 1, 1, pgWordSearch, "");
     if (v.IsNull()) return;
     validaPermissaoRoteirizacao(VarToStr(v));
-    sequencial_romaneio = FormatFloat("0", v.AsFloat());
+    sequencial_romaneio = IntToStr(v.AsInt64());
     if (opcoes.Carregamento) existe_romaneio = true;
     abreRomaneio();
     GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
@@ -885,28 +865,25 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
 
 // ---- removing -----------------------------------------------------------------------------------
 
-void TF_AdicionaPedidoRomaneio::remove(const std::vector<double>& Chaves, bool Todos) {
+void TF_AdicionaPedidoRomaneio::remove(const std::vector<dados::Chave>& Chaves, bool Todos) {
     // an invoiced order stops everything before any change
-    for (double chave : Chaves) {
+    for (dados::Chave chave : Chaves) {
         Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave);
-        if (Q_Pedido_Romaneio->FieldByName("SITUACAO")->AsString() == "F") {
-            MessageDlg("Operação não Permitida! O Pedido (" + Texto(chave) + "), está Faturado!", mtError,
-                       {mbOK}, 0);
-            Abort();
-        }
+        if (auto recusa = pedidos::regras::RemovePedidoFaturado(
+                {chave, Q_Pedido_Romaneio->FieldByName("SITUACAO")->AsString(), "", false}))
+            Recusa(this, *recusa);
     }
     for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
         const size_t n = std::min(TamanhoLote, Chaves.size() - inicio);
         TOwned<TQuery> u =
-            Comando("update " + String(opcoes.Tag) +
-                    " torva_ven.pedido set sequencial_romaneio = null, ordem_carregamento = 0\n"
-                    " where sequencial_pedido " +
-                    ListaBinds(n));
-        for (size_t i = 0; i < n; ++i)
-            u->ParamByName("K" + std::to_string(i))->SetAsFloat(Chaves[inicio + i]);
+            dados::Prepara("update " + String(opcoes.Tag) +
+                           " torva_ven.pedido set sequencial_romaneio = null, ordem_carregamento = 0\n"
+                           " where sequencial_pedido " +
+                           ListaBinds(n));
+        for (size_t i = 0; i < n; ++i) u->ParamByName("K" + std::to_string(i))->SetValue(Chaves[inicio + i]);
         u->ExecSQL();
     }
-    for (double chave : Chaves) adicionadosNestaExibicao_.erase(chave);
+    for (dados::Chave chave : Chaves) adicionadosNestaExibicao_.erase(chave);
     abreCandidatos();
     abreRomaneio();
     if (!Todos && !Q_Pedido_Romaneio->IsEmpty()) {
@@ -915,7 +892,7 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<double>& Chaves, bool T
         return;
     }
     if (Q_Pedido_Romaneio->IsEmpty()) {
-        TOwned<TQuery> d = Comando(
+        dados::Executa(
             opcoes.Carregamento
                 ? "delete /*PRG# 6544*/ from torva_ven.romaneio r\n"
                   " where not exists (select 1 from torva_ven.pedido where sequencial_romaneio = "
@@ -928,9 +905,8 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<double>& Chaves, bool T
                   " where not exists (select 1 from torva_ven.pedido where sequencial_romaneio = "
                   "r.sequencial_romaneio)\n"
                   "   and usuario_visto = user\n"
-                  "   and r.sequencial_romaneio = :sequencial_romaneio");
-        d->ParamByName("sequencial_romaneio")->SetAsFloat(StrToFloatDef(sequencial_romaneio, 0));
-        d->ExecSQL();
+                  "   and r.sequencial_romaneio = :sequencial_romaneio",
+            {{"sequencial_romaneio", Chave(sequencial_romaneio)}});
         b_Romaneio->SetEnabled(false);
         b_Romaneio->SetVisible(false);
     }
@@ -939,14 +915,11 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<double>& Chaves, bool T
 
 void TF_AdicionaPedidoRomaneio::b_RemoveClick(TObject*) {
     TBookmarkList& sel = DBGrid2->SelectedRows();
-    if (!Q_Pedido_Romaneio->Active() || sel.Count() == 0) {
-        MessageDlg(MsgSelecione, mtError, {mbOK}, 0);
-        Abort();
-    }
-    std::vector<double> chaves;
+    if (!Q_Pedido_Romaneio->Active() || sel.Count() == 0) Recusa(this, {MsgSelecione, mtError, "DBGrid2"});
+    std::vector<dados::Chave> chaves;
     for (int i = 0; i < sel.Count(); ++i) {
         Q_Pedido_Romaneio->GotoBookmark(sel[i]);
-        chaves.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+        chaves.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
     }
     remove(chaves, false);
 }
@@ -954,12 +927,12 @@ void TF_AdicionaPedidoRomaneio::b_RemoveClick(TObject*) {
 void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active()) return;
     abreRomaneio();  // the batches expedited meanwhile count
-    std::vector<double> chaves;
+    std::vector<dados::Chave> chaves;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
         // loading by loading order, orders with expedited batches stay; when closing, only this
         // showing's own additions leave, never an order with expedited batches
         const bool expedido = Q_Pedido_Romaneio->FieldByName("ITEM_EXPEDIDO")->AsInteger() > 0;
-        const double chave = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
+        const dados::Chave chave = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
         if ((opcoes.Carregamento || fechando_) && expedido) continue;
         if (fechando_ && !adicionadosNestaExibicao_.count(chave)) continue;
         chaves.push_back(chave);
@@ -971,27 +944,21 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
 
 void TF_AdicionaPedidoRomaneio::b_SobeClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
-    TOwned<TQuery> q = Comando(
+    dados::Executa(
         "BEGIN\nTORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
-        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;");
-    q->ParamByName("SEQUENCIAL_ROMANEIO")
-        ->SetValue(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->Value());
-    q->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-    q->ExecSQL();
+        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
+        {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt()},
+         {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
     ReposicionaRegistro();
 }
 
 void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
-    TOwned<TQuery> q = Comando(
+    dados::Executa(
         "BEGIN\nTORVA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
-        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;");
-    q->ParamByName("SEQUENCIAL_ROMANEIO")
-        ->SetValue(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->Value());
-    q->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-    q->ExecSQL();
+        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
+        {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt()},
+         {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
     ReposicionaRegistro();
 }
 
@@ -999,14 +966,13 @@ void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
 
 bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
     TF_DigitacaoPedido* l = Lista();
-    const double romaneio = StrToFloat(sequencial_romaneio);
+    const dados::Chave romaneio = StrToInt64(sequencial_romaneio);
     if (!l->ValidaTipoFretePedidoRomaneio(romaneio)) return false;
-    TOwned<TQuery> empresa =
-        Comando("SELECT CODIGO_EMPRESA FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R");
-    empresa->ParamByName("R")->SetAsFloat(romaneio);
-    empresa->Open();
-    if (opcoes.Carregamento ||
-        ConsultaSefazObrigatoria("ROMANEIO", empresa->Fields().Fields(0)->AsFloat(), 0)) {
+    const dados::Chave empresa =
+        dados::Valor<dados::Chave>(
+            "SELECT CODIGO_EMPRESA FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", romaneio}})
+            .value_or(0);
+    if (opcoes.Carregamento || ConsultaSefazObrigatoria("ROMANEIO", static_cast<double>(empresa), 0)) {
         TOwned<TF_ExpedicaoNovoConsultaClienteSefaz> f = NewOwned<TF_ExpedicaoNovoConsultaClienteSefaz>(this);
         f->gerenciaConsultaClienteSefaz(romaneio);
         if (f->bloqueado) {
@@ -1029,30 +995,26 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
     if (propria) db->StartTransaction();
     try {
         if (!opcoes.Carregamento) {
-            TOwned<TQuery> p = Comando(
+            // the delivery order is the loading order reversed, when the company's parameters say so
+            TOwned<TQuery> p = dados::Abre(
                 " select /*PRG# 0231*/ utiliza_ordem_entrega \r\n   from torva_ven.parametros  \r\n  where "
-                "codigo_empresa = :codigo_empresa ");
-            p->ParamByName("codigo_empresa")->SetValue(l->ComboEmpresa->KeyValue());
-            p->Open();
-            if (p->IsEmpty()) {
-                MessageDlg(
-                    "É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de "
-                    "vendas. ",
-                    mtWarning, {mbOK}, 0);
-                Abort();
-            }
+                "codigo_empresa = :codigo_empresa ",
+                {{"codigo_empresa", l->ComboEmpresa->KeyValue()}});
+            if (p->IsEmpty())
+                Recusa(this,
+                       {"É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de "
+                        "vendas. ",
+                        mtWarning, ""});
             if (p->FieldByName("UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
-                Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetAsFloat(romaneio);
+                Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
                 Q_Inverte_Ordem->ExecSQL();
             }
         }
-        TOwned<TQuery> u =
-            Comando("update " + String(opcoes.Tag) +
-                    " torva_ven.romaneio set expedido = 1, \r\n   observacoes = :observacoes \r\n where "
-                    "sequencial_romaneio = :romaneio");
-        u->ParamByName("observacoes")->SetAsString(Edit1->Text());
-        u->ParamByName("romaneio")->SetAsFloat(romaneio);
-        u->ExecSQL();
+        dados::Executa(
+            "update " + String(opcoes.Tag) +
+                " torva_ven.romaneio set expedido = 1, \r\n   observacoes = :observacoes \r\n where "
+                "sequencial_romaneio = :romaneio",
+            {{"observacoes", Edit1->Text()}, {"romaneio", romaneio}});
         if (propria) db->Commit();
     } catch (...) {
         if (propria && db->InTransaction()) db->Rollback();

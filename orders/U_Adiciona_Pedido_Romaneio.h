@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/C_Single_Form5.h"
+#include "framework/Dados.h"
 #include "ui/DBGrids.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -105,7 +106,7 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
 
     // The sum of TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO (or, loading by loading order, of the items' gross
     // weight) over the orders Chaves; the keys are bound, 1,000 to a statement.
-    double PesoPedidos(const std::vector<double>& Chaves);
+    double PesoPedidos(const std::vector<dados::Chave>& Chaves);
 
   protected:
     struct TOpcoes {
@@ -117,6 +118,8 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
 
   private:
     void Monta();
+    // The candidate, list and loading-order queries, each with the form's tag.
+    void criaConsultas();
     TF_DigitacaoPedido* Lista() const;
     // FimDaCaixa: the period ends at the order list's DataFinal box instead of its current row's end.
     void preparaParametrosPedidos(bool FimDaCaixa = false);
@@ -128,21 +131,37 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     void atualizaPeso();
     void renumera();
     int maiorOrdem();
+    // The modality of the list made for the focused candidate: its own, else the company's default.
+    String freteDoRomaneio();
+    // A new list of the session's user for the focused candidate, its number in sequencial_romaneio.
+    void criaRomaneio(const String& Frete);
     bool geraOuSelecionaRomaneio();
-    void incluiPedidosRomaneio(const std::vector<double>& Chaves);
+    void incluiPedidosRomaneio(const std::vector<dados::Chave>& Chaves);
     void validaPermissaoRoteirizacao(const String& Romaneio);
     // Loading by loading order: the first order whose category has another cost object than the list
     // stops the whole batch before any order joins it.
-    void validaObjetoCustoRomaneio(const std::vector<double>& Chaves);
-    void remove(const std::vector<double>& Chaves, bool Todos);
+    void validaObjetoCustoRomaneio(const std::vector<dados::Chave>& Chaves);
+    void remove(const std::vector<dados::Chave>& Chaves, bool Todos);
+    // The orders to add (all the candidates or the grid's selection), the Marchant agent's apart.
+    struct TCandidatos {
+        std::vector<dados::Chave> Marchant, Outros;
+        String TextoMarchant;  // the Marchant orders' keys, each followed by ", "
+    };
+    TCandidatos candidatosEscolhidos(bool Todos);
     void adiciona(bool Todos);
-    void adicionaUmAUm(const std::vector<double>& Chaves);
+    // Loading by loading order: a Marchant order alone, every order with the list's cost object.
+    void adicionaComOrdem(const TCandidatos& Candidatos, bool Todos);
+    // Otherwise the Marchant orders stay out of a list other orders join.
+    void adicionaSemOrdem(const TCandidatos& Candidatos, bool Todos);
+    // The orders join the list, which is then shown renumbered and weighed.
+    void incluiLote(const std::vector<dados::Chave>& Chaves);
+    void adicionaUmAUm(const std::vector<dados::Chave>& Chaves);
     bool enviaRomaneio();
-    std::vector<double> chavesDoRomaneio();
+    std::vector<dados::Chave> chavesDoRomaneio();
 
     void abreCandidatosTexto(const String& Sql);
     int filtrarData_ = 1;
-    std::set<double> adicionadosNestaExibicao_;  // orders this showing put into a list
+    std::set<dados::Chave> adicionadosNestaExibicao_;  // orders this showing put into a list
     bool fechando_ = false;
 };
 

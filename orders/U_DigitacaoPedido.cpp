@@ -3,6 +3,7 @@
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
 #include "framework/C_Print_Form5.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
@@ -477,16 +478,6 @@ const char* const SqlEspecieCobrancaRegiao = R"SQL(SELECT /*PRG# 0263*/ ID_ESPEC
  WHERE SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA
    AND (:ID_ESPECIE_COBRANCA = 0 OR ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA))SQL";
 
-const char* const SqlBoletimOcorrencia =
-    R"SQL(SELECT /*PRG# 0263*/ ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO
-  FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
-
-const char* const SqlNotaSaida = R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QUANTIDADE
-  FROM TORVA_MAT.NOTA_SAIDA
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-   AND SITUACAO <> 'C')SQL";
-
 const char* const SqlEmpresa = R"SQL(SELECT /*PRG# 0263*/ EP.CODIGO_EMPRESA,
        '(' || LPAD(EP.CODIGO_EMPRESA, 2, '0') || ') ' || EMPRESA.RAZAO_SOCIAL RAZAO_SOCIAL,
        EMPRESA.UTILIZA_PROXY, EMPRESA.PROXY, EMPRESA.PORTA_INTERNET, EMPRESA.USUARIO_SINTEGRA,
@@ -501,14 +492,6 @@ const char* const SqlEmpresa = R"SQL(SELECT /*PRG# 0263*/ EP.CODIGO_EMPRESA,
   LEFT JOIN TORVA_VEN.PARAMETROS PARAMETROS ON PARAMETROS.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
   LEFT JOIN TORVA_PCP.PARAMETROS PCP ON PCP.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
  ORDER BY EMPRESA.RAZAO_SOCIAL)SQL";
-
-TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
-    auto* q = New<TQuery>(Owner);
-    q->SetName(Nome);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
 
 TDataSource* CriaFonte(TComponent* Owner, const char* Nome, TDataSet* DataSet) {
     auto* ds = New<TDataSource>(Owner);
@@ -637,7 +620,7 @@ VALUES
  WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO)SQL");
     UPD_Observacoes->InsertSQL().SetText("/* nada a inserir */");
     UPD_Observacoes->DeleteSQL().SetText("/* nada a excluir */");
-    Q_Observacoes = CriaQuery(this, "Q_Observacoes", SqlObservacoes);
+    Q_Observacoes = dados::CriaQuery(this, "Q_Observacoes", SqlObservacoes);
     Q_Observacoes->SetCachedUpdates(true);
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);
     Q_Observacoes->AfterPost = [this](TDataSet*) {
@@ -646,7 +629,7 @@ VALUES
     };
     DS_Observacoes = CriaFonte(this, "DS_Observacoes", Q_Observacoes);
 
-    Q_ItemPedido = CriaQuery(this, "Q_ItemPedido", TextoItemPedido);
+    Q_ItemPedido = dados::CriaQuery(this, "Q_ItemPedido", TextoItemPedido);
     Q_ItemPedido->BeforeOpen = [this](TDataSet*) {
         const bool temPedido = MainTable->Active() && !MainTable->IsEmpty();
         Q_ItemPedido->ParamByName("CODIGO_EMPRESA")
@@ -655,19 +638,17 @@ VALUES
             ->SetValue(temPedido ? MainTable->FieldByName("CODIGO_INDICE")->Value() : Variant(Null));
     };
     DS_ItemPedido = CriaFonte(this, "DS_ItemPedido", Q_ItemPedido);
-    Q_Parametros = CriaQuery(this, "Q_Parametros", SqlParametros);
-    Q_VerificaPermissao = CriaQuery(this, "Q_VerificaPermissao", SqlVerificaPermissao);
-    Q_Funcionario = CriaQuery(this, "Q_Funcionario", SqlFuncionario);
-    Q_AcordoComercial = CriaQuery(this, "Q_AcordoComercial", SqlAcordoComercial);
+    Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
+    Q_VerificaPermissao = dados::CriaQuery(this, "Q_VerificaPermissao", SqlVerificaPermissao);
+    Q_Funcionario = dados::CriaQuery(this, "Q_Funcionario", SqlFuncionario);
+    Q_AcordoComercial = dados::CriaQuery(this, "Q_AcordoComercial", SqlAcordoComercial);
     for (const char* nome : {"codigo_empresa", "codigo_cliente", "codigo_representante",
                              "seq_especie_cobranca", "seq_condicao_pagamento", "id_secao_comercial"}) {
         Q_AcordoComercial->ParamByName(nome)->SetDataType(ftFloat);
         Q_AcordoComercial->ParamByName(nome)->Clear();
     }
-    Q_EspecieCobranca = CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobrancaRegiao);
-    Q_VerificaBoletimOcorrencia = CriaQuery(this, "Q_VerificaBoletimOcorrencia", SqlBoletimOcorrencia);
-    Q_Nota_Saida = CriaQuery(this, "Q_Nota_Saida", SqlNotaSaida);
-    Q_Empresa = CriaQuery(this, "Q_Empresa", SqlEmpresa);
+    Q_EspecieCobranca = dados::CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobrancaRegiao);
+    Q_Empresa = dados::CriaQuery(this, "Q_Empresa", SqlEmpresa);
     Q_Empresa->AfterOpen = [this](TDataSet* d) { Q_EmpresaAfterOpen(d); };
     Q_Empresa->AfterScroll = [this](TDataSet* d) { Q_EmpresaAfterScroll(d); };
     DsQ_Empresa = CriaFonte(this, "DsQ_Empresa", Q_Empresa);
@@ -998,28 +979,27 @@ void TF_DigitacaoPedido::view_PedidoCustomDrawCell(TcxCanvas* ACanvas,
 }
 
 void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
-    // 1.
     TF_EntryGrid5::FormCreate(Sender);
     SqlItemPedido = Q_ItemPedido->SQL().Text();
-    // 2.
+    // the companies the user may see, on the session's company
     Q_Empresa->Open();
     ComboEmpresa->SetKeyValue(EmpresaAtual());
     Q_Empresa->Locate("CODIGO_EMPRESA", ComboEmpresa->KeyValue());
     MainTableOriginal = MainTable->SQL().Text();
-    // 3.
+    // the taxpayer registry's form, when the library registered one
     if (const TCriaConsultaSefaz* cria = TRegistro<TCriaConsultaSefaz>::Procura("TF_SEFAZ")) {
         TConsultaSefazCriada criado = (*cria)(this);
         F_SEFAZ = criado.Componente;
         consultaSefaz_ = criado.Consulta;
     }
-    // 4.
+    // cancelling follows the user's permission
     validarGravacaoPedido = 1;
     BuscaPermissaoUsuario();
     B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
-    // 5.
+    // the company's sales parameters: the list filters by region or by team
     AbreParametros();
     vFiltro_digitacao_pedido = Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString();
-    // 6.
+    // load lists are made from the list when the installation says so
     vGerarRomaneioPedido = LeConfiguracao("gerar_romaneio_pedido").AsInteger();
     B_Carregamento->SetVisible(vGerarRomaneioPedido != 0);
 }
@@ -1069,28 +1049,22 @@ void TF_DigitacaoPedido::Q_EmpresaAfterScroll(TDataSet*) {
 }
 
 void TF_DigitacaoPedido::FormShow(TObject* Sender) {
-    // 1.
     SqlItemPedido = Q_ItemPedido->SQL().Text();
     origem = "CA";
-    // 2.
+    // the period starts and ends on the server's day
     const TDateTime hoje = DateOf(DataHoraServidor());
     Data->SetDate(hoje);
     DataFinal->SetDate(hoje);
-    // 3.
     TF_EntryGrid5::FormShow(Sender);
-    // 4.
     MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
-    // 5.
+    // the installation's order numbering and invoicing calculation
     {
-        auto q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
+        TOwned<TQuery> q = dados::Abre(
             "select /*PRG# 0263*/ controla_numeracao_pedido, calculo_faturamento from torva.config_torva");
-        q->Open();
         v_controla_numeracao_pedido = q->FieldByName("controla_numeracao_pedido")->AsInteger();
         vCalculoFaturamento = q->FieldByName("calculo_faturamento")->AsString();
     }
-    // 6.
+    // the price-release panel only for an employee who may release prices
     Q_Funcionario->Close();
     Q_Funcionario->Open();
     mudandoCaixas_ = true;
@@ -1098,7 +1072,7 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
     mudandoCaixas_ = false;
     pnl_aguardando_liberacao_preco->SetVisible(
         Q_Funcionario->FieldByName("PERMITE_LIBERAR_PRECO_VENDA")->AsInteger() == 1);
-    // 7.
+    // the state boxes as the user saved them
     ChamadaTelaDetalhe = 0;
     try {
         CarregaPreferencias(Name(), gbSituacoes);
@@ -1135,15 +1109,15 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
             ~Reabilita() { d->EnableControls(); }
         } reabilita{MainTable};
         // InsereClausulaIn's statement and binds for each order, through one query kept for the run
-        TOwned<TQuery> insere = pedidos::Consulta(
-            "INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , \r\nNUMERO ) \r\nVALUES ( :CHAVE , :DADOS )");
-        insere->ParamByName("CHAVE")->SetAsInteger(2);
+        TOwned<TQuery> insere = dados::Prepara(
+            "INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , \r\nNUMERO ) \r\nVALUES ( :CHAVE , :DADOS )",
+            {{"CHAVE", 2}});
         // the rows are read where they are: walking the cursor would run the scroll event's query
         // (the move caption) for every order
         TField* pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO");
-        TParam* dados = insere->ParamByName("DADOS");
+        TParam* numero = insere->ParamByName("DADOS");
         for (int r = 0, n = MainTable->RecordCount(); r < n; ++r) {
-            dados->SetAsString(MainTable->AsStringAt(r, pedido));
+            numero->SetAsString(MainTable->AsStringAt(r, pedido));
             insere->ExecSQL();
         }
         MainTable->First();
@@ -1205,103 +1179,93 @@ String TF_DigitacaoPedido::CondicaoBusca(const String& Valor, bool Texto, bool& 
     return op + " :VALOR_BUSCA";
 }
 
-void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
-    // 1.
-    TF_EntryGrid5::B_LocalizaClick(Sender);
+String TF_DigitacaoPedido::TextoBusca() const {
+    const String v = Trim(Word_Search->Text());
+    // a team is searched by the digits of its code
+    return ComboCampo->ItemIndex() == cEquipeVenda ? SomenteNumeros(v) : v;
+}
+
+bool TF_DigitacaoPedido::BuscaNumericaValida() {
     // A field searched by number takes only a number: anything else is said to the user, and the
     // list stays as it is.
-    {
-        const int campo = ComboCampo->ItemIndex();
-        String v = Trim(Word_Search->Text());
-        if (campo == cEquipeVenda) v = SomenteNumeros(v);
-        bool vinculado = false;
-        double numero = 0;
-        if (v != "") CondicaoBusca(v, campo == cNumeroPedido || campo == cCnpjCliente, vinculado);
-        if (vinculado && !TryStrToFloat(v, numero)) {
-            MessageDlg("Atenção! A pesquisa por " + ComboCampo->Text() + " pede um número, e \"" + v +
-                           "\" não é um número. Por favor verifique.",
-                       mtWarning, mbOK, 0);
-            return;
-        }
-    }
-    MainTable->Close();
-    MainTable->SQL().SetText(MainTableOriginal);
-    // 2.
     const int campo = ComboCampo->ItemIndex();
-    String v = Trim(Word_Search->Text());
-    if (campo == cEquipeVenda) v = SomenteNumeros(v);
+    const String v = TextoBusca();
     bool vinculado = false;
-    if (v != "") {
-        const bool texto = campo == cNumeroPedido || campo == cCnpjCliente;
-        const String cond = CondicaoBusca(v, texto, vinculado);
-        // 3.
-        switch (campo) {
-            case cNumeroPedido:
-                SubstituiNoSQL(MainTable, "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO " + cond);
-                break;
-            case cRomaneio:
-                SubstituiNoSQL(MainTable, "/*FILTRO_ROMANEIO*/", " AND ROMANEIO.SEQUENCIAL_ROMANEIO" + cond);
-                break;
-            case cCategoria:
-                SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND SEQUENCIAL_CATEGORIA_PEDIDO" + cond);
-                break;
-            case cCliente:
-                SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CODIGO_CLIENTE" + cond);
-                break;
-            case cCnpjCliente:
-                SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CGC_CLIENTE " + cond);
-                break;
-            case cEquipeVenda:
-                SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CODIGO_EQUIPE_VENDA" + cond);
-                break;
-            case cRegiaoVenda:
-                SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND SEQUENCIAL_REGIAO_VENDA" + cond);
-                break;
-            default:
-                break;
-        }
-        if (vinculado) {
-            TParam* p = MainTable->ParamByName("VALOR_BUSCA");
-            p->SetDataType(ftFloat);
-            p->SetValue(StrToFloat(v));
-        }
+    if (v != "") CondicaoBusca(v, campo == cNumeroPedido || campo == cCnpjCliente, vinculado);
+    double numero = 0;
+    if (!vinculado || TryStrToFloat(v, numero)) return true;
+    MessageDlg("Atenção! A pesquisa por " + ComboCampo->Text() + " pede um número, e \"" + v +
+                   "\" não é um número. Por favor verifique.",
+               mtWarning, mbOK, 0);
+    return false;
+}
+
+void TF_DigitacaoPedido::FiltraBusca(const String& v) {
+    if (v == "") return;
+    const int campo = ComboCampo->ItemIndex();
+    bool vinculado = false;
+    const bool texto = campo == cNumeroPedido || campo == cCnpjCliente;
+    const String cond = CondicaoBusca(v, texto, vinculado);
+    switch (campo) {
+        case cNumeroPedido:
+            SubstituiNoSQL(MainTable, "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO " + cond);
+            break;
+        case cRomaneio:
+            SubstituiNoSQL(MainTable, "/*FILTRO_ROMANEIO*/", " AND ROMANEIO.SEQUENCIAL_ROMANEIO" + cond);
+            break;
+        case cCategoria:
+            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND SEQUENCIAL_CATEGORIA_PEDIDO" + cond);
+            break;
+        case cCliente:
+            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CODIGO_CLIENTE" + cond);
+            break;
+        case cCnpjCliente:
+            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CGC_CLIENTE " + cond);
+            break;
+        case cEquipeVenda:
+            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CODIGO_EQUIPE_VENDA" + cond);
+            break;
+        case cRegiaoVenda:
+            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND SEQUENCIAL_REGIAO_VENDA" + cond);
+            break;
+        default:
+            break;
     }
-    const bool porNumero = v != "" && (campo == cNumeroPedido || campo == cRomaneio);
-    for (const char* nome : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
-                             "CODIGO_EQUIPE_VENDA"})
-        MainTable->ParamByName(nome)->SetDataType(ftFloat);
-    // 4.
-    MainTable->ParamByName("DATA")->SetDataType(ftDate);
-    MainTable->ParamByName("DATA_FINAL")->SetDataType(ftDate);
-    if (!porNumero) {
-        SubstituiNoSQL(
-            MainTable, "/*FILTRO_DATA*/",
-            " AND  DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
-            "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)");
-        MainTable->ParamByName("TIPO_DATA")->SetDataType(ftInteger);
-        MainTable->ParamByName("TIPO_DATA")->SetValue(ComboTipoData->ItemIndex());
-        TDateTime de = 0, ate = 0;
-        LimitesPeriodo(ComboPeriodo->ItemIndex(), DataHoraServidor(), Data->Date(), DataFinal->Date(), de,
-                       ate);
-        MainTable->ParamByName("DATA")->SetAsDate(de);
-        MainTable->ParamByName("DATA_FINAL")->SetAsDate(ate);
-        // 5.
-        const std::pair<TCheckBox*, const char*> estados[] = {
-            {cbIncompletos, " 'Incompleto' "}, {cbPendentes, " 'Pendente' "},
-            {cbExpedidos, " 'Expedido' "},     {cbEmExpedicao, " 'Em Expedição' "},
-            {cbAprovados, " 'Aprovado' "},     {cbCancelados, " 'Cancelado' "},
-            {cbFaturados, " 'Faturado' "},     {cbReprovados, " 'Reprovado' "},
-        };
-        String lista;
-        int marcados = 0;
-        for (const auto& [caixa, texto] : estados) {
-            if (!caixa->Checked()) continue;
-            lista += (marcados++ > 0 ? "," : "") + String(texto);
-        }
-        if (marcados >= 1 && marcados <= 7)
-            SubstituiNoSQL(MainTable, "/*FILTRO_SITUACAO*/", " AND (SITUACAO_PED IN ( " + lista + " ) ) ");
+    if (vinculado) {
+        TParam* p = MainTable->ParamByName("VALOR_BUSCA");
+        p->SetDataType(ftFloat);
+        p->SetValue(StrToFloat(v));
     }
-    // 6.
+}
+
+void TF_DigitacaoPedido::FiltraPeriodo() {
+    SubstituiNoSQL(MainTable, "/*FILTRO_DATA*/",
+                   " AND  DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
+                   "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)");
+    MainTable->ParamByName("TIPO_DATA")->SetDataType(ftInteger);
+    MainTable->ParamByName("TIPO_DATA")->SetValue(ComboTipoData->ItemIndex());
+    TDateTime de = 0, ate = 0;
+    LimitesPeriodo(ComboPeriodo->ItemIndex(), DataHoraServidor(), Data->Date(), DataFinal->Date(), de, ate);
+    MainTable->ParamByName("DATA")->SetAsDate(de);
+    MainTable->ParamByName("DATA_FINAL")->SetAsDate(ate);
+    // the states ticked, unless all or none are
+    const std::pair<TCheckBox*, const char*> estados[] = {
+        {cbIncompletos, " 'Incompleto' "},   {cbPendentes, " 'Pendente' "},   {cbExpedidos, " 'Expedido' "},
+        {cbEmExpedicao, " 'Em Expedição' "}, {cbAprovados, " 'Aprovado' "},   {cbCancelados, " 'Cancelado' "},
+        {cbFaturados, " 'Faturado' "},       {cbReprovados, " 'Reprovado' "},
+    };
+    String lista;
+    int marcados = 0;
+    for (const auto& [caixa, texto] : estados) {
+        if (!caixa->Checked()) continue;
+        lista += (marcados++ > 0 ? "," : "") + String(texto);
+    }
+    if (marcados >= 1 && marcados <= 7)
+        SubstituiNoSQL(MainTable, "/*FILTRO_SITUACAO*/", " AND (SITUACAO_PED IN ( " + lista + " ) ) ");
+}
+
+void TF_DigitacaoPedido::FiltraProducao() {
+    // the production stages ticked, unless all or none are
     if (ckbProducaoSobEncomenda->Checked() && pnlProducaoEncomenda->Visible()) {
         const std::pair<TCheckBox*, const char*> etapas[] = {
             {ckbPlanejamento, " 'Planejamento' "},
@@ -1319,17 +1283,19 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
             SubstituiNoSQL(MainTable, "/*FILTRO_PRODUCAO_ENCOMENDA*/",
                            " AND (DESCRICAO_SITUACAO_PRODUCAO IN ( " + lista + " ) ) ");
     }
-    // 7.
+}
+
+void TF_DigitacaoPedido::AbreLista() {
+    // only the orders awaiting a price release, when the box says so
     MainTable->ParamByName("SOMENTE_AGUARDANDO_LIBERACAO")
         ->SetValue(
             cb_somente_aguardando_liberacao->Enabled() && cb_somente_aguardando_liberacao->Checked() ? 1 : 0);
-    // 8.
+    // the user's permissions and the company
     BuscaPermissaoUsuario();
     MainTable->ParamByName("CONSULTA")->SetValue(origem == "CO" ? 1 : 0);
     MainTable->ParamByName("REGIAO_VENDA")->SetValue(0);
     MainTable->ParamByName("CODIGO_EQUIPE_VENDA")->SetValue(0);
     MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
-    // 9.
     MainTable->Open();
     MainTable->First();
     if (MainTable->IsEmpty()) {
@@ -1344,6 +1310,25 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
         view_PedidoFocusedRecordChanged();
         AtualizaLegendaMover();
     }
+}
+
+void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
+    TF_EntryGrid5::B_LocalizaClick(Sender);
+    if (!BuscaNumericaValida()) return;
+    MainTable->Close();
+    MainTable->SQL().SetText(MainTableOriginal);
+    const int campo = ComboCampo->ItemIndex();
+    const String v = TextoBusca();
+    FiltraBusca(v);
+    for (const char* nome : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
+                             "CODIGO_EQUIPE_VENDA"})
+        MainTable->ParamByName(nome)->SetDataType(ftFloat);
+    MainTable->ParamByName("DATA")->SetDataType(ftDate);
+    MainTable->ParamByName("DATA_FINAL")->SetDataType(ftDate);
+    // a search by order or load-list number ignores the period and the states
+    if (!(v != "" && (campo == cNumeroPedido || campo == cRomaneio))) FiltraPeriodo();
+    FiltraProducao();
+    AbreLista();
 }
 
 void TF_DigitacaoPedido::ComboEmpresaCloseUp(TObject* Sender) {
@@ -1446,30 +1431,25 @@ using pedidos::Consulta;
 }  // namespace
 
 void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
-    // 2.
-    String sequencia = "Torva_Ven.SQ_Pedido";
-    {
-        TOwned<TQuery> q = Consulta(
-            " select /*PRG# 0263*/ sq_pedido from torva_ven.parametros \r\n"
-            "  where codigo_empresa = :codigo_empresa ",
-            {{"codigo_empresa", ComboEmpresa->KeyValue()}});
-        q->Open();
-        if (!q->IsEmpty() && !q->Fields()[0]->IsNull()) sequencia = q->Fields()[0]->AsString();
-    }
+    // the order's key from the company's own sequence, else the common one
+    const String sequencia = dados::Valor<String>(
+                                 " select /*PRG# 0263*/ sq_pedido from torva_ven.parametros \r\n"
+                                 "  where codigo_empresa = :codigo_empresa ",
+                                 {{"codigo_empresa", ComboEmpresa->KeyValue()}})
+                                 .value_or("Torva_Ven.SQ_Pedido");
     vExibirQtdeNegociadaMixProduto = false;
     vQtdeNegociadaPorItem = false;
     if (TDetalhePedido* detalhe = Detalhe()) detalhe->DefineIndiceDolar(0);
-    // 3.
-    const double sequencial = ProximoSequencial(sequencia);
-    MainTable->FieldByName("SEQUENCIAL_PEDIDO")->SetAsFloat(sequencial);
-    MainTable->FieldByName("NUMERO_PEDIDO")->SetAsString(FloatToStr(sequencial));
-    // 4.
+    // the order's number is its key
+    const dados::Chave sequencial = static_cast<dados::Chave>(ProximoSequencial(sequencia));
+    MainTable->FieldByName("SEQUENCIAL_PEDIDO")->SetAsLargeInt(sequencial);
+    MainTable->FieldByName("NUMERO_PEDIDO")->SetAsString(IntToStr(sequencial));
+    // the list's company and the typing user
     MainTable->FieldByName("CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
     MainTable->FieldByName("USUARIO_DIGITACAO")->SetAsString(UsuarioAtual());
-    // 5.
-    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsFloat(StrToFloat(RegVenda()));
+    // the region and team the list searches by
+    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsLargeInt(StrToInt64(RegVenda()));
     MainTable->FieldByName("REGIAO_VENDA")->SetAsString(lbRegiaoVenda->Caption());
-    // 6.
     const String equipe = Trim(EqpVenda());
     if (vFiltro_digitacao_pedido == "E" && equipe != "" && equipe != "0") {
         MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
@@ -1478,7 +1458,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
                 BuscaValor("TORVA_VEN.EQUIPE_VENDA", "ID_EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA", "", equipe));
         MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetAsString(lbEquipeVendas->Caption());
     }
-    // 7.
+    // a new order's defaults
     const TDateTime agora = DataHoraServidor();
     const TDateTime hoje = DateOf(agora);
     MainTable->FieldByName("MERCADO")->SetAsString("I");
@@ -1497,12 +1477,12 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
     MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")
         ->SetValue(Q_Empresa->FieldByName("CODIGO_MODALIDADE_FRETE")->Value());
-    // 8.
+    // issued today, or on the period's first day when that is later
     const TDateTime inicio = DateOf(Data->Date());
     MainTable->FieldByName("DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
-    // 9.
+    // an installation that controls the order numbering records the new order's occurrence
     if (v_controla_numeracao_pedido == 1) {
-        TOwned<TQuery> q = Consulta(
+        dados::Executa(
             "INSERT /*PRG# 0263*/ INTO torva_ven.ocorrencia_pedido  \r\n"
             "  (id_ocorrencia_pedido, sequencial_pedido, codigo_empresa, data_ult_alteracao, "
             "status_pedido,\r\n"
@@ -1513,9 +1493,8 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
             {{"sequencial_pedido", sequencial},
              {"codigo_empresa", ComboEmpresa->KeyValue()},
              {"usuario", UsuarioAtual()}});
-        q->ExecSQL();
     }
-    // 10.
+    // the user's pending and future-delivery orders of earlier days
     verificaPedidoPedentes();
     verificaPedidoEntregaFutura();
 }
@@ -1524,7 +1503,7 @@ void TF_DigitacaoPedido::verificaPedidoPedentes() {
     if (!Q_Parametros->Active()) AbreParametros();
     if (Q_Parametros->FieldByName("EMITIR_ALERTA_PEDIDO_PENDENTE")->AsInteger() != 1) return;
     TOwned<TQuery> q =
-        Consulta(R"SQL(SELECT /*PRG# 0263*/ GREATEST(TRUNC(NVL(PEDIDO.DATA_ENTREGA, PEDIDO.DATA_EMISSAO))
+        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ GREATEST(TRUNC(NVL(PEDIDO.DATA_ENTREGA, PEDIDO.DATA_EMISSAO))
          + NVL(EXCECAO.DIAS_CANCELAMENTO, NVL(PARAMETROS.DIAS_CANCELAMENTO_PEDIDO, 0)) - TRUNC(SYSDATE), 0) DIAS
   FROM TORVA_VEN.PEDIDO PEDIDO
   JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
@@ -1538,8 +1517,7 @@ void TF_DigitacaoPedido::verificaPedidoPedentes() {
    AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
    AND TRUNC(PEDIDO.DATA_EMISSAO) < TRUNC(SYSDATE)
  ORDER BY PEDIDO.SEQUENCIAL_PEDIDO)SQL",
-                 {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()}});
-    q->Open();
+                    {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
     if (q->IsEmpty()) return;
     const String aviso =
         "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as "
@@ -1555,7 +1533,8 @@ void TF_DigitacaoPedido::verificaPedidoPedentes() {
 void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
     if (!Q_Parametros->Active()) AbreParametros();
     if (Q_Parametros->FieldByName("EMITIR_ALERT_PEDIDO_DT_FUTURA")->AsInteger() != 1) return;
-    TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QTDE
+    const std::optional<Int64> futuros =
+        dados::Valor<Int64>(R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QTDE
   FROM TORVA_VEN.PEDIDO PEDIDO
   JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
   JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
@@ -1565,9 +1544,8 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
    AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
    AND TRUNC(PEDIDO.DATA_CRIACAO) < TRUNC(SYSDATE)
    AND TRUNC(PEDIDO.DATA_ENTREGA) > TRUNC(SYSDATE))SQL",
-                                {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()}});
-    q->Open();
-    if (q->FieldByName("QTDE")->AsInteger() > 0)
+                            {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
+    if (futuros.value_or(0) > 0)
         MessageDlg(
             "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os "
             "pedidos "
@@ -1598,9 +1576,9 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
 }
 
 void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
-    Consulta(" delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
-             {{"sequencial_pedido", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
-        ->ExecSQL();
+    dados::Executa(
+        " delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
+        {{"sequencial_pedido", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
 }
 
 // ---- the save validation ------------------------------------------------------------------------

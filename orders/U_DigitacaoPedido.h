@@ -132,8 +132,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     // ---- the save validation's and the actions' queries ----
     TQuery* Q_AcordoComercial = nullptr;
     TQuery* Q_EspecieCobranca = nullptr;
-    TQuery* Q_VerificaBoletimOcorrencia = nullptr;
-    TQuery* Q_Nota_Saida = nullptr;
     // The taxpayer-registry form, created with the list (null while no registry form is registered).
     TComponent* F_SEFAZ = nullptr;
 
@@ -156,15 +154,15 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     // "&Gerar Romaneio": hands the orders the grid shows (after its filter) to the assembly form.
     void B_CarregamentoClick(TObject* Sender);
     // False, after a warning, when the list's orders mix freight modalities and the company forbids it.
-    bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
+    bool ValidaTipoFretePedidoRomaneio(dados::Chave pSequencialRomaneio);
     // True when an order of this customer may join a load list (no overdue debt, or a supervisor's
     // confirmed login); leaves the user and time to record in usuarioInclusaoRomaneio and
     // dataInclusaoRomaneio.
-    bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
+    bool validaClienteInadimplenteRomaneio(dados::Chave codigoCliente, dados::Chave codigoEmpresa);
     // Deletions of route-planner and order rows, each committed at once (no caller in the library).
-    void excluiPedidoRoteirizador(int codigoEmpresa, int idRoteirizadorPedido);
-    void excluiIntegracao(int codigoEmpresa, int sequencialPedido);
-    void excluiPedido(int codigoEmpresa, int sequencialPedido);
+    void excluiPedidoRoteirizador(dados::Chave codigoEmpresa, dados::Chave idRoteirizadorPedido);
+    void excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
+    void excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
 
     // ---- operations and handlers ----
     void FormCreate(TObject* Sender) override;
@@ -251,7 +249,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     // ---- actions ----
     void B_CancelaClick(TObject* Sender);
     // Asks about a route planner holding the order, then opens the cancellation dialog for it.
-    void Cancela_Pedido(double pedido);
+    void Cancela_Pedido(dados::Chave pedido);
     void B_MoverPedidoClick(TObject* Sender);
     void B_PrintClick(TObject* Sender) override;
     void B_Pesquisa_PrincipalClick(TObject* Sender);
@@ -348,6 +346,15 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void Q_EmpresaAfterScroll(TDataSet* DataSet);
     void AbreParametros();
     String CondicaoBusca(const String& Valor, bool Texto, bool& Vinculado) const;
+    // The search box's text as the search reads it.
+    String TextoBusca() const;
+    // B_Localiza's steps: the check of a number field's text, then the search, period, state and
+    // production filters of the list's statement, and the list opened with its binds.
+    bool BuscaNumericaValida();
+    void FiltraBusca(const String& Texto);
+    void FiltraPeriodo();
+    void FiltraProducao();
+    void AbreLista();
     void CriaGrade();
     bool mudandoCaixas_ = false;
 };
@@ -358,7 +365,7 @@ struct TRetornoPedido {
     int idRoteirizador = 0;
     int idRoteirizadorPedido = 0;
 };
-TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido);
+TRetornoPedido verificaPedidoTemRoteirizador(dados::Chave codigoEmpresa, dados::Chave pedido);
 
 // The list opened by the host (the latest one), or null.
 extern TComponentRef<TF_DigitacaoPedido> F_DigitacaoPedido;

@@ -1,6 +1,8 @@
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
@@ -24,13 +26,6 @@ const char* const SqlPedido = R"SQL(SELECT /*PRG# 0263*/ P.ID_LINK, P.ORDER_NUMB
  WHERE E.ID_ESPECIE_COBRANCA(+) = P.ID_ESPECIE_COBRANCA
    AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 
-TQuery* NovaQuery(TComponent* Owner, const char* Nome, const char* Sql) {
-    auto* q = NewNamed<TQuery>(Owner, Nome);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
-
 using TOperacaoCielo = String (TCieloCheckout::*)(const String&, String&);
 
 // One service call on a checkout client of its own; the client answers every failure as its result.
@@ -45,10 +40,10 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent* AOwne
     SetName("F_DigitacaoPedidoCancelamento");
     SetCaption("Motivo Cancelamento Pedido");
 
-    Q_Motivo = NovaQuery(this, "Q_Motivo", SqlMotivo);
+    Q_Motivo = dados::CriaQuery(this, "Q_Motivo", SqlMotivo);
     dsMotivo = NewNamed<TDataSource>(this, "dsMotivo");
     dsMotivo->SetDataSet(Q_Motivo);
-    Q_Pedido = NovaQuery(this, "Q_Pedido", SqlPedido);
+    Q_Pedido = dados::CriaQuery(this, "Q_Pedido", SqlPedido);
 
     Label1 = NewControl<TLabel>(this, this, "Label1", {.Caption = "Motivo", .Left = 8, .Top = 48});
     cmbMotivo = NewControl<TDBLookupComboBox>(this, this, "cmbMotivo", {.Left = 8, .Top = 64, .Width = 360});
@@ -81,29 +76,23 @@ void TF_DigitacaoPedidoCancelamento::FormShow(TObject* Sender) {
 
 void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(TObject*) {
     const Variant motivo = cmbMotivo->KeyValue();
-    if (motivo.IsNull() || motivo.AsInteger() == 0) {
-        MessageDlg(TextoTraduzido(siLang_F_Single_Form5, "IDS_0"), mtWarning, {mbOK}, 0);
-        Abort();
-    }
-    if (cancelaLinkPagamentoCartao(FloatToStr(pedido))) {
-        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
+    if (motivo.IsNull() || motivo.AsInteger() == 0)
+        Recusa(this, {TextoTraduzido(siLang_F_Single_Form5, "IDS_0"), mtWarning, "cmbMotivo"});
+    if (cancelaLinkPagamentoCartao(IntToStr(pedido)))
+        dados::Executa(
             " BEGIN /*PRG# 0263*/ \r\n"
             "   torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo ); \r\n"
             "   COMMIT;  \r\n"
-            " END;       ");
-        q->ParamByName("sequencial_pedido")->SetAsFloat(pedido);
-        q->ParamByName("data")->SetAsDateTime(DataHoraServidor());
-        q->ParamByName("sequencial_motivo")->SetAsInteger(motivo.AsInteger());
-        q->ExecSQL();
-    }
+            " END;       ",
+            {{"sequencial_pedido", pedido},
+             {"data", Variant(DataHoraServidor())},
+             {"sequencial_motivo", motivo.AsInteger()}});
     Close();
 }
 
 bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AIdPedido) {
     Q_Pedido->Close();
-    Q_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(StrToFloat(AIdPedido));
+    Q_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(StrToInt64(AIdPedido));
     Q_Pedido->Open();
     if (Q_Pedido->FieldByName("TIPO")->AsString() != "CT") return true;
     if (Q_Pedido->FieldByName("TIPO_INTEGRACAO_API")->AsString() != "1") return false;
@@ -134,6 +123,6 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
 static TRegistroDe<TDialogoPedido> registro("TF_DigitacaoPedidoCancelamento", [](TF_DigitacaoPedido* Lista,
                                                                                  const Variant& Argumento) {
     TOwned<TF_DigitacaoPedidoCancelamento> f = NewOwned<TF_DigitacaoPedidoCancelamento>(Lista);
-    f->pedido = Argumento.AsFloat();
+    f->pedido = Argumento.AsInt64();
     f->ShowModal();
 });

@@ -28,7 +28,7 @@ class TF_DigitacaoPedidoCancelamento : public TF_Single_Form5 {
     TDBLookupComboBox* cmbMotivo = nullptr;
     TSpeedButton* btnConfirmar = nullptr;
 
-    double pedido = 0;  // the order's SEQUENCIAL_PEDIDO, set by the caller before showing
+    Int64 pedido = 0;  // the order's SEQUENCIAL_PEDIDO, set by the caller before showing
 
     void FormShow(TObject* Sender) override;
     virtual void btnConfirmarClick(TObject* Sender);

@@ -1,6 +1,7 @@
 #include "orders/U_DigitacaoPedidoConsultaSaldo.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Preview.h"
@@ -43,13 +44,6 @@ String TextoConsulta(bool Regiao) {
            " ORDER BY P.DESCRICAO";
 }
 
-TQuery* NovaConsulta(TComponent* Owner, const char* Nome, bool Regiao) {
-    auto* q = NewNamed<TQuery>(Owner, Nome);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(TextoConsulta(Regiao));
-    return q;
-}
-
 TReportItem& Texto(TReportBand& b, const String& nome, const String& legenda, double x, double y, double w,
                    double tamanho = 8, bool negrito = false) {
     TReportItem& i = b.Add(TReportItemKind::Label, nome, x, y, w, 5);
@@ -79,8 +73,8 @@ TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(TComponent* AOw
     : TF_Single_Form5(AOwner), lista_(Lista) {
     SetName("F_DigitacaoPedidoConsultaSaldo");
     SetCaption("Consulta Saldo Estoque");
-    Q_ConsultaEstoqueR = NovaConsulta(this, "Q_ConsultaEstoqueR", true);
-    Q_ConsultaEstoqueE = NovaConsulta(this, "Q_ConsultaEstoqueE", false);
+    Q_ConsultaEstoqueR = dados::CriaQuery(this, "Q_ConsultaEstoqueR", TextoConsulta(true));
+    Q_ConsultaEstoqueE = dados::CriaQuery(this, "Q_ConsultaEstoqueE", TextoConsulta(false));
     DS_ConsultaEstoque = NewNamed<TDataSource>(this, "DS_ConsultaEstoque");
     DBGrid1 = NewControl<TDBGrid>(this, this, "DBGrid1", {.Align = alClient});
     DBGrid1->SetReadOnly(true);

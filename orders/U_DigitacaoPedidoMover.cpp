@@ -1,8 +1,9 @@
 #include "orders/U_DigitacaoPedidoMover.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
-#include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Dialogs.h"
@@ -16,22 +17,25 @@ const char* const SqlEmpresa = R"SQL(SELECT E.CODIGO_EMPRESA,
    AND E.CODIGO_EMPRESA <> :CODIGO_EMPRESA_ORIGEM
  ORDER BY 2)SQL";
 
-TOwned<TQuery> Comando(const String& Sql) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
-
 }  // namespace
+
+pedidos::regras::TPedidoMovido PedidoMovido(TDataSet& Linha) {
+    pedidos::regras::TPedidoMovido p;
+    p.Pedido = Linha.FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+    p.Numero = Linha.FieldByName("NUMERO_PEDIDO")->AsString();
+    p.Empresa = Linha.FieldByName("CODIGO_EMPRESA")->AsLargeInt();
+    p.Romaneio = Linha.FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    p.Cancelado = Linha.FieldByName("CONDICAO_PEDIDO")->AsString() == "CANCELADO";
+    p.Fechado = Linha.FieldByName("FECHADO")->AsInteger() != 0;
+    p.NotaSaida = Linha.FieldByName("NOTA_SAIDA")->AsFloat() > 0;
+    return p;
+}
 
 TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* AOwner, TF_DigitacaoPedido* Lista)
     : TF_Single_Form5(AOwner), lista_(Lista) {
     SetName("F_DigitacaoPedidoMover");
     SetCaption("Mover Pedido");
-    Q_Empresa = NewNamed<TQuery>(this, "Q_Empresa");
-    Q_Empresa->SetDatabaseName(NomeBancoDados);
-    Q_Empresa->SQL().SetText(SqlEmpresa);
+    Q_Empresa = dados::CriaQuery(this, "Q_Empresa", SqlEmpresa);
     DS_Empresa = NewNamed<TDataSource>(this, "DS_Empresa");
     DS_Empresa->SetDataSet(Q_Empresa);
     GroupBox1 = NewControl<TGroupBox>(this, this, "GroupBox1", {.Caption = "Pedido Origem"});
@@ -94,14 +98,12 @@ void TF_DigitacaoPedidoMover::Move() {
                        VarToStr(destino) + ". Confirma a operação?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
-    TOwned<TQuery> q = Comando(
+    dados::Executa(
         " BEGIN \r\n   TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, "
         ":CODIGO_EMPRESA_DESTINO); "
-        "\r\n   COMMIT;  \r\n END;       ");
-    q->ParamByName("SEQUENCIAL_PEDIDO_ORIGEM")->SetValue(t->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-    q->ParamByName("CODIGO_EMPRESA_DESTINO")->SetDataType(ftFloat);
-    q->ParamByName("CODIGO_EMPRESA_DESTINO")->SetValue(destino);
-    q->ExecSQL();
+        "\r\n   COMMIT;  \r\n END;       ",
+        {{"SEQUENCIAL_PEDIDO_ORIGEM", t->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
+         {"CODIGO_EMPRESA_DESTINO", VarIsNullOrEmpty(destino) ? Null : Variant(destino.AsInt64())}});
     Close();
 }
 
@@ -113,49 +115,27 @@ void TF_DigitacaoPedidoMover::Desfaz() {
                        VarToStr(ComboEmpresa->KeyValue()) + ". Confirma a operação?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
-    if (t->FieldByName("SEQUENCIAL_ROMANEIO")->AsFloat() > 0) {
-        MessageDlg(
-            "Atenção! O pedido " + numero + " está adicionado ao Romaneio " +
-                t->FieldByName("SEQUENCIAL_ROMANEIO")->AsString() +
-                ". Para que seja possível desfazer a transferência de empresa, remova o pedido da carga.",
-            mtWarning, {mbOK}, 0);
-        Abort();
-    }
-    // an invoiced copy stays: deleting it would lose the order its invoice belongs to
-    TOwned<TQuery> nota =
-        Comando("SELECT COUNT(*) QUANTIDADE FROM TORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = :P");
-    nota->ParamByName("P")->SetValue(t->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-    nota->Open();
-    if (t->FieldByName("NOTA_SAIDA")->AsFloat() > 0 || nota->FieldByName("QUANTIDADE")->AsInteger() > 0) {
-        MessageDlg("Atenção! O pedido " + numero +
-                       " possui nota fiscal emitida. Não é possível desfazer a transferência de empresa.",
-                   mtWarning, {mbOK}, 0);
-        Abort();
-    }
-    const Variant pedido = t->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    const Variant empresa = t->FieldByName("CODIGO_EMPRESA")->Value();
+    if (auto recusa = pedidos::regras::DesfazerMovimentacao(PedidoMovido(*t))) Recusa(this, *recusa);
+    const dados::Chave pedido = t->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+    const dados::Chave empresa = t->FieldByName("CODIGO_EMPRESA")->AsLargeInt();
     const Variant origem = t->FieldByName("CODIGO_EMPRESA_MOVIDO")->Value();
     const Variant situacao = t->FieldByName("SITUACAO_MOVIDO")->Value();
     TDatabase* db = DataModule_Library->Database1;
     try {
         if (!db->InTransaction()) db->StartTransaction();
-        auto executa = [](const String& sql, std::initializer_list<std::pair<const char*, Variant>> binds) {
-            TOwned<TQuery> q = Comando(sql);
-            for (const auto& [nome, valor] : binds) q->ParamByName(nome)->SetValue(valor);
-            q->ExecSQL();
-        };
-        executa("BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; END;",
-                {{"SEQUENCIAL_PEDIDO", pedido}});
-        executa(
+        dados::Executa(
+            "BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; END;",
+            {{"SEQUENCIAL_PEDIDO", pedido}});
+        dados::Executa(
             "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "
             "END;",
             {{"SEQUENCIAL_PEDIDO", pedido}});
-        executa(
+        dados::Executa(
             "BEGIN DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND "
             "CODIGO_EMPRESA = "
             ":CODIGO_EMPRESA; END;",
             {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_EMPRESA", empresa}});
-        executa(
+        dados::Executa(
             "BEGIN UPDATE TORVA_VEN.PEDIDO SET SITUACAO = :SITUACAO, DATA_CANCELAMENTO = NULL, "
             "SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA = "
             ":CODIGO_EMPRESA; END;",

@@ -5,12 +5,17 @@
 #pragma once
 
 #include "framework/C_Single_Form5.h"
+#include "orders/regras/Mover.h"
 #include "ui/DBCtrls.h"
 #include "ui/StdCtrls.h"
 
+class TDataSet;
 class TQuery;
 class TDataSource;
 class TF_DigitacaoPedido;
+
+// The order of the list's row Linha (a row of the order list's MainTable) as the move rules read it.
+pedidos::regras::TPedidoMovido PedidoMovido(TDataSet& Linha);
 
 class TF_DigitacaoPedidoMover : public TF_Single_Form5 {
     TORVA_CLASS(TF_DigitacaoPedidoMover, TF_Single_Form5)

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedido_Interno.h"
 #include "print/RDprint.h"
 #include "report/ppReport.h"
 #include "ui/Dialogs.h"
@@ -182,14 +182,10 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
     SetName("F_DigitacaoPedidoParametroRelatorio");
     SetCaption("Impressão de Pedidos");
 
-    Q_Pedidos = NewNamed<TQuery>(this, "Q_Pedidos");
-    Q_Pedidos->SetDatabaseName(NomeBancoDados);
-    Q_Pedidos->SQL().SetText(SqlPedidos);
+    Q_Pedidos = dados::CriaQuery(this, "Q_Pedidos", SqlPedidos);
     DS_Pedidos = NewNamed<TDataSource>(this, "DS_Pedidos");
     DS_Pedidos->SetDataSet(Q_Pedidos);
-    Q_ItemPedido = NewNamed<TQuery>(this, "Q_ItemPedido");
-    Q_ItemPedido->SetDatabaseName(NomeBancoDados);
-    Q_ItemPedido->SQL().SetText(SqlItens);
+    Q_ItemPedido = dados::CriaQuery(this, "Q_ItemPedido", SqlItens);
     DS_ItemPedido = NewNamed<TDataSource>(this, "DS_ItemPedido");
     DS_ItemPedido->SetDataSet(Q_ItemPedido);
 
@@ -571,19 +567,18 @@ void TF_DigitacaoPedidoParametroRelatorio::EnviaRelatorio(TppReport* Relatorio, 
 
 // Every order the report printed, marked once the job reached the printer, in one transaction.
 void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos() {
-    std::vector<Variant> pedidos;
+    std::vector<dados::Chave> pedidos;
     for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next())
-        pedidos.push_back(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        pedidos.push_back(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
     if (pedidos.empty()) return;
     TDatabase* db = DataModule_Library->Database1;
     const bool propria = !db->InTransaction();
     if (propria) db->StartTransaction();
     try {
-        for (const Variant& p : pedidos)
-            pedidos::Consulta(
+        for (dados::Chave p : pedidos)
+            dados::Executa(
                 "UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-                {{"SEQUENCIAL_PEDIDO", p}})
-                ->ExecSQL();
+                {{"SEQUENCIAL_PEDIDO", p}});
         if (propria) db->Commit();
     } catch (...) {
         if (propria && db->InTransaction()) db->Rollback();

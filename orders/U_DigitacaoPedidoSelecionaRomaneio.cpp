@@ -1,7 +1,8 @@
 #include "orders/U_DigitacaoPedidoSelecionaRomaneio.h"
 
 #include "db/DBTables.h"
-#include "framework/Rotinas_BD.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Traducao.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "orders/U_Adiciona_Pedido_Romaneio.h"
@@ -59,16 +60,11 @@ void TF_DigitacaoPedidoSelecionaRomaneio::SpeedButton1Click(TObject*) {
 }
 
 void TF_DigitacaoPedidoSelecionaRomaneio::B_SairClick(TObject* Sender) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(TextoRomaneios(true));
-    q->ParamByName("sequencial_romaneio")->SetAsFloat(NumEdit1->Value());
-    q->Open();
-    if (q->IsEmpty()) {
-        MessageDlg("Atenção! Romaneio não encontrado.", mtInformation, {mbOK}, 0);
-        Abort();
-    }
-    const String numero = FormatFloat("0", NumEdit1->Value());
+    const dados::Chave romaneio = static_cast<dados::Chave>(NumEdit1->Value());
+    // a list the user sees, still without its seal, of the last 90 days
+    if (!dados::Existe(TextoRomaneios(true), {{"sequencial_romaneio", romaneio}}))
+        Recusa(this, {"Atenção! Romaneio não encontrado.", mtInformation, "NumEdit1"});
+    const String numero = IntToStr(romaneio);
     TF_AdicionaPedidoRomaneio* destino = nullptr;
     if (F_DigitacaoPedido && F_DigitacaoPedido->Q_Parametros->Active() &&
         F_DigitacaoPedido->Q_Parametros->FieldByName("UTILIZA_ORDEM_CARREGAMENTO")->AsInteger() != 0)

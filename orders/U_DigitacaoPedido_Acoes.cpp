@@ -1,23 +1,23 @@
 // The order list: New and Alter through the order detail, the buttons that follow the focused order,
 // and the actions on the focused or ticked orders (cancel, move, print, stock, selection, export).
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedido_Interno.h"
+#include "orders/U_DigitacaoPedidoMover.h"
+#include "orders/regras/Cancelamento.h"
 #include "rtl/SysUtils.h"
 #include "ui/Dialogs.h"
 #include "ui/cxGrid.h"
 
-using pedidos::Consulta;
-
-TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido) {
+TRetornoPedido verificaPedidoTemRoteirizador(dados::Chave codigoEmpresa, dados::Chave pedido) {
     TOwned<TQuery> q =
-        Consulta(R"SQL(SELECT /*PRG# 0263*/ ID_RETORNO_ROTEIRIZADOR, ID_RETORNO_ROTEIRIZADOR_PEDIDO
+        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ ID_RETORNO_ROTEIRIZADOR, ID_RETORNO_ROTEIRIZADOR_PEDIDO
   FROM TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO
  WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL",
-                 {{"PEDIDO", pedido}, {"CODIGO_EMPRESA", codigoEmpresa}});
-    q->Open();
+                    {{"PEDIDO", pedido}, {"CODIGO_EMPRESA", codigoEmpresa}});
     TRetornoPedido r;
     if (q->IsEmpty()) return r;
     r.idRoteirizador = q->Fields()[0]->AsInteger();
@@ -158,41 +158,26 @@ void TF_DigitacaoPedido::B_CancelaClick(TObject*) {
     if (MessageDlg("Deseja cancelar o pedido selecionado ?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
                    0) != mrYes)
         return;
-    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    Q_VerificaBoletimOcorrencia->Close();
-    Q_VerificaBoletimOcorrencia->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
-    Q_VerificaBoletimOcorrencia->Open();
-    if (!Q_VerificaBoletimOcorrencia->IsEmpty()) {
-        MessageDlg("Não é possivel Cancelar o Pedido " +
-                       MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsString() +
-                       ", ele esta vinculado ao Boletim de Ocorrencia " +
-                       Q_VerificaBoletimOcorrencia->FieldByName("ID_BOLETIM_OCORRENCIA_DEV")->AsString(),
-                   mtWarning, mbOK, 0);
-        Abort();
-    }
-    if (MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() != "FATURADO") {
-        Cancela_Pedido(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    const pedidos::regras::TPedidoCancelado pedido{
+        MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt(),
+        MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "FATURADO"};
+    if (auto recusa = pedidos::regras::BoletimOcorrencia(pedido)) Recusa(this, *recusa);
+    if (!pedido.Faturado) {
+        Cancela_Pedido(pedido.Pedido);
         recarregaMantendoPosicao();
         return;
     }
-    Q_Nota_Saida->Close();
-    Q_Nota_Saida->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
-    Q_Nota_Saida->Open();
-    if (Q_Nota_Saida->FieldByName("QUANTIDADE")->AsInteger() > 0) {
-        MessageDlg("É necessário cancelar a(s) nota(s) referente(s) a este pedido! ", mtWarning, mbOK, 0);
-        return;
-    }
+    if (auto recusa = pedidos::regras::NotasDoPedido(pedido)) Recusa(this, *recusa);
     if (MessageDlg("Confirma o cancelamento do pedido?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) !=
         mrYes)
         return;
-    Cancela_Pedido(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    Cancela_Pedido(pedido.Pedido);
     recarregaMantendoPosicao();
 }
 
-void TF_DigitacaoPedido::Cancela_Pedido(double pedido) {
+void TF_DigitacaoPedido::Cancela_Pedido(dados::Chave pedido) {
     const TRetornoPedido r =
-        verificaPedidoTemRoteirizador(MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger(),
-                                      MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+        verificaPedidoTemRoteirizador(MainTable->FieldByName("CODIGO_EMPRESA")->AsLargeInt(), pedido);
     if (r.idRoteirizador > 0 &&
         MessageDlg("O pedido que está tentando cancelar está vinculado ao roteirizador " +
                        IntToStr(r.idRoteirizador) + ", deseja realmente cancelar o pedido?",
@@ -215,12 +200,10 @@ void TF_DigitacaoPedido::AtualizaLegendaMover() {
     if (!MainTable->Active() || MainTable->IsEmpty()) return;
     bool copia = false;
     if (MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() != "CANCELADO") {
-        TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_VEN.PEDIDO
- WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL");
-        q->ParamByName("NUMERO_PEDIDO")->SetAsString(MainTable->FieldByName("NUMERO_PEDIDO")->AsString());
-        q->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
-        q->Open();
-        copia = !q->IsEmpty();
+        copia = dados::Existe(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_VEN.PEDIDO
+ WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL",
+                              {{"NUMERO_PEDIDO", MainTable->FieldByName("NUMERO_PEDIDO")->AsString()},
+                               {"CODIGO_EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
     }
     B_MoverPedido->SetCaption(copia ? "Desfazer &Mover" : "&Mover");
 }
@@ -228,46 +211,8 @@ void TF_DigitacaoPedido::AtualizaLegendaMover() {
 void TF_DigitacaoPedido::B_MoverPedidoClick(TObject*) {
     // Moving and undoing a move cancel, write and delete orders: a user the host denies updates on
     // this screen does neither.
-    if (NO_Update) {
-        MessageDlg("Usuário sem permissão para alterar pedidos nesta tela!", mtWarning, mbOK, 0);
-        return;
-    }
-    if (MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->AsFloat() > 0) {
-        MessageDlg("Atenção! Não é possível mover este pedido pois o mesmo já foi adicionado no Romaneio " +
-                       MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->AsString() + "! Por favor verifique.",
-                   mtWarning, mbOK, 0);
-        return;
-    }
-    if (MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "CANCELADO") {
-        MessageDlg(
-            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor "
-            "verifique.",
-            mtWarning, mbOK, 0);
-        return;
-    }
-    if (MainTable->FieldByName("FECHADO")->AsInteger() == 0) {
-        MessageDlg(
-            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se aberto! Por favor verifique.",
-            mtWarning, mbOK, 0);
-        return;
-    }
-    if (!MainTable->IsEmpty()) {
-        TOwned<TQuery> q =
-            Consulta(R"SQL(SELECT /*PRG# 0263*/ CODIGO_EMPRESA, CODIGO_EMPRESA_MOVIDO FROM TORVA_VEN.PEDIDO
- WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA <> :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL");
-        q->ParamByName("NUMERO_PEDIDO")->SetAsString(MainTable->FieldByName("NUMERO_PEDIDO")->AsString());
-        q->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
-        q->Open();
-        if (!q->IsEmpty()) {
-            MessageDlg(
-                "Atenção, este pedido foi movido da Empresa " +
-                    q->FieldByName("CODIGO_EMPRESA_MOVIDO")->AsString() + " para a empresa " +
-                    q->FieldByName("CODIGO_EMPRESA")->AsString() +
-                    ". Desfaça a movimentação inicial para que seja possível movê-lo para outra empresa.",
-                mtWarning, mbOK, 0);
-            Abort();
-        }
-    }
+    if (NO_Update) Recusa(this, {"Usuário sem permissão para alterar pedidos nesta tela!", mtWarning, ""});
+    if (auto recusa = pedidos::regras::MoverPedido(PedidoMovido(*MainTable))) Recusa(this, *recusa);
     DialogoPedido("TF_DigitacaoPedidoMover", B_MoverPedido->Caption() != "&Mover");
     B_LocalizaClick(B_Localiza);
 }
@@ -392,7 +337,7 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
     } else {
         InsereClausulaIn(2, MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
     }
-    // 3., 5., 6.
+    // the report reads the orders of key 2 of the IN list
     DialogoPedido("TF_DigitacaoPedidoParametroRelatorio",
                   " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
                   "PEDIDO.SEQUENCIAL_PEDIDO) ");

@@ -1,23 +1,21 @@
 // The order list's search box: the name label it fills when left and the customer, team and region
 // lookups beside it.
+#include "framework/Dados.h"
+#include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedido_Interno.h"
 #include "ui/DBCtrls.h"
 
 namespace {
-
-using pedidos::Consulta;
 
 // The search fields with a lookup (ComboCampo's items).
 constexpr int kCliente = 3;
 constexpr int kEquipeVenda = 5;
 constexpr int kRegiaoVenda = 6;
 
-// The first column of the first row, "" without one.
-String Primeiro(TQuery& q) {
-    q.Open();
-    return q.IsEmpty() ? String() : q.Fields().Fields(0)->AsString();
+// The name the query answers for the code typed, "" without one.
+String Nome(const String& Sql, dados::Vinculos Binds) {
+    return dados::Valor<String>(Sql, Binds).value_or("");
 }
 
 }  // namespace
@@ -38,19 +36,18 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
             const bool razao =
                 Q_Empresa->Active() && Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
             const Variant nome = BuscaValor("TORVA_FIN.CLIENTE", razao ? "RAZAO_SOCIAL" : "NOME_FANTAZIA",
-                                            "CODIGO_CLIENTE", "", StrToFloatDef(texto, -1));
+                                            "CODIGO_CLIENTE", "", StrToInt64Def(texto, -1));
             lbCliente->SetCaption(nome.IsNull() ? String() : VarToStr(nome));
             break;
         }
         case kEquipeVenda: {
             // only a team the user belongs to is named
-            TOwned<TQuery> q = Consulta(
-                "SELECT /*PRG# 0263*/ EV.DESCRICAO FROM TORVA_VEN.EQUIPE_VENDA EV\n"
-                " WHERE EV.CODIGO_EQUIPE_VENDA = :CODIGO\n"
-                "   AND EXISTS (SELECT 1 FROM TORVA_VEN.EQUIPE_VENDA_USUARIO EU\n"
-                "                WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER)",
-                {{"CODIGO", StrToFloatDef(texto, -1)}});
-            lbEquipeVendas->SetCaption(Primeiro(*q));
+            lbEquipeVendas->SetCaption(
+                Nome("SELECT /*PRG# 0263*/ EV.DESCRICAO FROM TORVA_VEN.EQUIPE_VENDA EV\n"
+                     " WHERE EV.CODIGO_EQUIPE_VENDA = :CODIGO\n"
+                     "   AND EXISTS (SELECT 1 FROM TORVA_VEN.EQUIPE_VENDA_USUARIO EU\n"
+                     "                WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER)",
+                     {{"CODIGO", StrToInt64Def(texto, -1)}}));
             break;
         }
         case kRegiaoVenda: {
@@ -60,7 +57,7 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
                 lbRegiaoVenda->SetCaption("");
                 break;
             }
-            TOwned<TQuery> q = Consulta(
+            lbRegiaoVenda->SetCaption(Nome(
                 todas
                     ? "SELECT /*PRG# 0263*/ NOME FROM TORVA_FIN.REGIAO_VENDA WHERE SEQUENCIAL_REGIAO_VENDA = "
                       ":REGIAO"
@@ -68,8 +65,7 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
                       "RU\n"
                       " WHERE RV.SEQUENCIAL_REGIAO_VENDA = :REGIAO\n"
                       "   AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA AND RU.USERNAME = USER",
-                {{"REGIAO", StrToFloatDef(texto, -1)}});
-            lbRegiaoVenda->SetCaption(Primeiro(*q));
+                {{"REGIAO", StrToInt64Def(texto, -1)}}));
             break;
         }
         default:

@@ -2,27 +2,20 @@
 // freight-mix check before a list is sent, the overdue-customer check before an order joins a list,
 // and the route-planner deletions.
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "orders/U_Adiciona_Pedido_Romaneio.h"
 #include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedido_Interno.h"
+#include "orders/regras/Romaneio.h"
 #include "ui/Dialogs.h"
 #include "ui/cxGrid.h"
-
-using pedidos::Consulta;
 
 void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     if (!B_Carregamento->Enabled()) return;
     // only an employee allowed to make a load list from the order list
-    TOwned<TQuery> f = Consulta(
-        "SELECT PERMITE_GERAR_ROM_TELA_PEDIDO   \r\n  FROM TORVA_RH.FUNCIONARIO  \r\n WHERE USERNAME = "
-        "USER ");
-    f->Open();
-    if (f->IsEmpty() || f->Fields().Fields(0)->AsInteger() != 1) {
-        MessageDlg("Atenção! Usuário sem permissão para gerar romaneio! Verifique!", mtWarning, {mbOK}, 0);
-        Abort();
-    }
+    if (auto recusa = pedidos::regras::GeraRomaneioNaLista()) Recusa(this, *recusa);
     // the orders the grid shows go to key 2 of the IN list: the load-list form offers only those
     LimpaClausulaIn(2);
     bool entregues = false;
@@ -73,25 +66,16 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     B_Localiza->Click();
 }
 
-bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio) {
+bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(dados::Chave pSequencialRomaneio) {
     if (Q_Parametros->FieldByName("VALIDAR_TIPO_FRETE_ROMANEIO")->AsInteger() == 0) return true;
-    TOwned<TQuery> q = Consulta(
-        " select p.codigo_modalidade_frete \r\n       ,count(*) over() Registros \r\n   from "
-        "torva_ven.pedido p \r\n"
-        "  where p.sequencial_romaneio = :sequencial_romaneio \r\n group by p.codigo_modalidade_frete ",
-        {{"sequencial_romaneio", pSequencialRomaneio}});
-    q->Open();
-    if (q->IsEmpty() || q->FieldByName("REGISTROS")->AsInteger() == 1) return true;
-    MessageDlgCaption(
-        "Atenção",
-        "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete "
-        "diferentes. Verifique!",
-        mtWarning, {mbOK});
-    return false;
+    const TVeredito recusa = pedidos::regras::ModalidadesFreteRomaneio(pSequencialRomaneio);
+    if (recusa) MessageDlgCaption("Atenção", recusa->Mensagem, recusa->Tipo, {mbOK});
+    return !recusa;
 }
 
-bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa) {
-    TOwned<TQuery> q = Consulta(
+bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(dados::Chave codigoCliente,
+                                                           dados::Chave codigoEmpresa) {
+    TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG# 0263*/ T.CODIGO_CLIENTE, C.RAZAO_SOCIAL, T.NUMERO_TITULO DOCUMENTO, "
         "T.DATA_VENCIMENTO, T.VALOR\n"
         "  FROM TORVA_FIN.TITULO_RECEBER T, TORVA_FIN.ESPECIE_COBRANCA E, TORVA_FIN.CLIENTE C\n"
@@ -114,7 +98,6 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente,
         "         WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA) = 1\n"
         " ORDER BY 4",
         {{"CODIGO_EMPRESA", codigoEmpresa}, {"CODIGO_CLIENTE", codigoCliente}});
-    q->Open();
     if (q->IsEmpty()) {
         usuarioInclusaoRomaneio = UsuarioAtual();
         dataInclusaoRomaneio = DataHoraServidor();
@@ -151,33 +134,30 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente,
     }
 }
 
-void TF_DigitacaoPedido::excluiPedidoRoteirizador(int codigoEmpresa, int idRoteirizadorPedido) {
-    Consulta(
+void TF_DigitacaoPedido::excluiPedidoRoteirizador(dados::Chave codigoEmpresa,
+                                                  dados::Chave idRoteirizadorPedido) {
+    dados::Executa(
         "BEGIN DELETE FROM TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO WHERE ID_RETORNO_ROTEIRIZADOR_PEDIDO = :ID "
         "AND "
         "CODIGO_EMPRESA = :EMPRESA; COMMIT; END;",
-        {{"ID", idRoteirizadorPedido}, {"EMPRESA", codigoEmpresa}})
-        ->ExecSQL();
+        {{"ID", idRoteirizadorPedido}, {"EMPRESA", codigoEmpresa}});
 }
 
-void TF_DigitacaoPedido::excluiIntegracao(int codigoEmpresa, int sequencialPedido) {
-    Consulta(
+void TF_DigitacaoPedido::excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido) {
+    dados::Executa(
         "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA "
         "= "
         ":EMPRESA; COMMIT; END;",
-        {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}})
-        ->ExecSQL();
+        {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}});
 }
 
-void TF_DigitacaoPedido::excluiPedido(int codigoEmpresa, int sequencialPedido) {
-    Consulta("BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO; COMMIT; END;",
-             {{"PEDIDO", sequencialPedido}})
-        ->ExecSQL();
+void TF_DigitacaoPedido::excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido) {
+    dados::Executa("BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO; COMMIT; END;",
+                   {{"PEDIDO", sequencialPedido}});
     excluiIntegracao(codigoEmpresa, sequencialPedido);
-    Consulta(
+    dados::Executa(
         "BEGIN DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA = :EMPRESA; "
         "COMMIT; "
         "END;",
-        {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}})
-        ->ExecSQL();
+        {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}});
 }

@@ -36,7 +36,7 @@ class Cancelamento : public FormsTest {
 
     // Shows the dialog for the order and runs the script on it; answers whether it is still open
     // when the script ends (then the close box shuts it).
-    void Mostra(double pedido, const std::function<void(TF_DigitacaoPedidoCancelamento&)>& script) {
+    void Mostra(Int64 pedido, const std::function<void(TF_DigitacaoPedidoCancelamento&)>& script) {
         TOwned<TF_DigitacaoPedidoCancelamento> f = NewOwned<TF_DigitacaoPedidoCancelamento>(nullptr);
         f->pedido = pedido;
         ui.OnModal<TF_DigitacaoPedidoCancelamento>([&](TF_DigitacaoPedidoCancelamento& d) {

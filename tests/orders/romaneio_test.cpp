@@ -236,7 +236,7 @@ TEST_F(Romaneio, ClosingWithNoTakesOutOnlyThisShowingsOrdersFromAChosenList) {
 
 TEST_F(Romaneio, WeighingBindsTheKeysAThousandAtATime) {
     Abre();
-    std::vector<double> chaves;
+    std::vector<Int64> chaves;
     for (int i = 1; i <= 1500; ++i) chaves.push_back(i);
     const double todos = A->PesoPedidos(chaves);
     double esperado = 0;

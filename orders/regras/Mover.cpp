@@ -1,0 +1,53 @@
+#include "orders/regras/Mover.h"
+
+#include "rtl/SysUtils.h"
+
+namespace pedidos::regras {
+
+TVeredito MoverPedido(const TPedidoMovido& Pedido) {
+    if (Pedido.Romaneio > 0)
+        return TRecusa{
+            "Atenção! Não é possível mover este pedido pois o mesmo já foi adicionado no Romaneio " +
+                IntToStr(Pedido.Romaneio) + "! Por favor verifique.",
+            mtWarning, ""};
+    if (Pedido.Cancelado)
+        return TRecusa{
+            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor "
+            "verifique.",
+            mtWarning, ""};
+    if (!Pedido.Fechado)
+        return TRecusa{
+            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se aberto! Por favor verifique.",
+            mtWarning, ""};
+    // the order number moved here from another company: that move is undone before any other
+    TOwned<TQuery> q = dados::Abre(
+        R"SQL(SELECT /*PRG# 0263*/ CODIGO_EMPRESA, CODIGO_EMPRESA_MOVIDO FROM TORVA_VEN.PEDIDO
+ WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA <> :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL",
+        {{"NUMERO_PEDIDO", Pedido.Numero}, {"CODIGO_EMPRESA", Pedido.Empresa}});
+    if (q->IsEmpty()) return std::nullopt;
+    return TRecusa{"Atenção, este pedido foi movido da Empresa " +
+                       q->FieldByName("CODIGO_EMPRESA_MOVIDO")->AsString() + " para a empresa " +
+                       q->FieldByName("CODIGO_EMPRESA")->AsString() +
+                       ". Desfaça a movimentação inicial para que seja possível movê-lo para outra empresa.",
+                   mtWarning, ""};
+}
+
+TVeredito DesfazerMovimentacao(const TPedidoMovido& Pedido) {
+    if (Pedido.Romaneio > 0)
+        return TRecusa{
+            "Atenção! O pedido " + Pedido.Numero + " está adicionado ao Romaneio " +
+                IntToStr(Pedido.Romaneio) +
+                ". Para que seja possível desfazer a transferência de empresa, remova o pedido da carga.",
+            mtWarning, ""};
+    // an invoiced copy stays: deleting it would lose the order its invoice belongs to
+    if (Pedido.NotaSaida || dados::Valor<Int64>("SELECT COUNT(*) QUANTIDADE FROM TORVA_MAT.NOTA_SAIDA "
+                                                "WHERE SEQUENCIAL_PEDIDO = :P",
+                                                {{"P", Pedido.Pedido}})
+                                    .value_or(0) > 0)
+        return TRecusa{"Atenção! O pedido " + Pedido.Numero +
+                           " possui nota fiscal emitida. Não é possível desfazer a transferência de empresa.",
+                       mtWarning, ""};
+    return std::nullopt;
+}
+
+}  // namespace pedidos::regras

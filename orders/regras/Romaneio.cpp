@@ -1,0 +1,77 @@
+#include "orders/regras/Romaneio.h"
+
+#include "rtl/SysUtils.h"
+
+namespace pedidos::regras {
+
+namespace {
+
+// The register's flag of the session's employee (none without a row).
+bool FuncionarioPermite(const char* Coluna) {
+    return dados::Valor<int>(String("SELECT ") + Coluna + " FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = USER")
+               .value_or(0) == 1;
+}
+
+}  // namespace
+
+TVeredito GeraRomaneioNaLista() {
+    if (FuncionarioPermite("PERMITE_GERAR_ROM_TELA_PEDIDO")) return std::nullopt;
+    return TRecusa{"Atenção! Usuário sem permissão para gerar romaneio! Verifique!", mtWarning, ""};
+}
+
+TVeredito ModalidadesFreteRomaneio(dados::Chave Romaneio) {
+    // one row a modality, each with the number of modalities
+    TOwned<TQuery> q = dados::Abre(
+        " select p.codigo_modalidade_frete \r\n       ,count(*) over() Registros \r\n   from "
+        "torva_ven.pedido p \r\n"
+        "  where p.sequencial_romaneio = :sequencial_romaneio \r\n group by p.codigo_modalidade_frete ",
+        {{"sequencial_romaneio", Romaneio}});
+    if (q->IsEmpty() || q->FieldByName("REGISTROS")->AsInteger() == 1) return std::nullopt;
+    return TRecusa{
+        "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete "
+        "diferentes. Verifique!",
+        mtWarning, ""};
+}
+
+TVeredito AlteraRomaneioIntegrado(const TRoteirizacao& Romaneio) {
+    if (!Romaneio.Integrado || FuncionarioPermite("PERMITE_ALTERAR_ROM_INTEGRADO")) return std::nullopt;
+    return TRecusa{
+        "Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no " +
+            Romaneio.Roteirizador + "! Verifique!",
+        mtWarning, ""};
+}
+
+TVeredito ObjetoCustoRomaneio(dados::Chave Romaneio, dados::Chave Pedido) {
+    TOwned<TQuery> q = dados::Abre(
+        "SELECT /*PRG# 6544*/ NVL(C.CODIGO_OBJETO_CUSTO, 0) OBJETO_PEDIDO,\n"
+        "       (SELECT NVL(R.CODIGO_OBJETO_CUSTO, 0) FROM TORVA_VEN.ROMANEIO R\n"
+        "         WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) OBJETO_ROMANEIO\n"
+        "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO C\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+        "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+        {{"SEQUENCIAL_ROMANEIO", Romaneio}, {"SEQUENCIAL_PEDIDO", Pedido}});
+    if (q->IsEmpty() ||
+        q->FieldByName("OBJETO_PEDIDO")->AsLargeInt() == q->FieldByName("OBJETO_ROMANEIO")->AsLargeInt())
+        return std::nullopt;
+    return TRecusa{
+        "A categoria do pedido (" + IntToStr(Pedido) + ") não possui o mesmo objeto de custo do romaneio!",
+        mtError, ""};
+}
+
+TVeredito PedidoEmProducao(const TPedidoRomaneio& Pedido) {
+    const String& producao = Pedido.SituacaoProducao;
+    if (producao.empty() || !Pedido.ProducaoEncomenda || producao == "ES" || producao == "FI")
+        return std::nullopt;
+    return TRecusa{"Atenção! Pedido " + IntToStr(Pedido.Pedido) +
+                       " está em produção! É necessário fazer a Liberação para Expedição antes de incluir no "
+                       "Romaneio.",
+                   mtInformation, ""};
+}
+
+TVeredito RemovePedidoFaturado(const TPedidoRomaneio& Pedido) {
+    if (Pedido.Situacao != "F") return std::nullopt;
+    return TRecusa{"Operação não Permitida! O Pedido (" + IntToStr(Pedido.Pedido) + "), está Faturado!",
+                   mtError, ""};
+}
+
+}  // namespace pedidos::regras

@@ -1,0 +1,42 @@
+// The rules of the load lists the order list makes: who may make one from the list, what a list may
+// mix, which orders may join or leave it, and who may change a list a route planner already holds.
+// Each answers nothing when the step may go on, or its refusal.
+#pragma once
+
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
+
+namespace pedidos::regras {
+
+// Only an employee the register allows (TORVA_RH.FUNCIONARIO.PERMITE_GERAR_ROM_TELA_PEDIDO) makes a
+// load list from the order list.
+TVeredito GeraRomaneioNaLista();
+
+// A load list holds orders of one freight modality only.
+TVeredito ModalidadesFreteRomaneio(dados::Chave Romaneio);
+
+// A load list a route planner integrated (what the form's Q_VerificaRoteirizacao reads).
+struct TRoteirizacao {
+    bool Integrado = false;  // POSSUI_ROTEIRIZACAO
+    String Roteirizador;     // ROTEIRIZADOR, the planner's name
+};
+// An integrated list is changed only by an employee the register allows (PERMITE_ALTERAR_ROM_INTEGRADO).
+TVeredito AlteraRomaneioIntegrado(const TRoteirizacao& Romaneio);
+
+// Loading by loading order: the order's category has the list's cost object.
+TVeredito ObjetoCustoRomaneio(dados::Chave Romaneio, dados::Chave Pedido);
+
+// An order of the form's grids, as these rules read it.
+struct TPedidoRomaneio {
+    dados::Chave Pedido = 0;         // SEQUENCIAL_PEDIDO
+    String Situacao;                 // SITUACAO
+    String SituacaoProducao;         // SITUACAO_PRODUCAO
+    bool ProducaoEncomenda = false;  // the company produces to order (UTILIZA_PRODUCAO_ENCOMENDA)
+};
+// An order still in production joins no list before its release for expedition (a notice: the order
+// stays out, the others go on).
+TVeredito PedidoEmProducao(const TPedidoRomaneio& Pedido);
+// An invoiced order leaves no list.
+TVeredito RemovePedidoFaturado(const TPedidoRomaneio& Pedido);
+
+}  // namespace pedidos::regras

@@ -2,6 +2,7 @@
 
 #include "db/DBClient.h"
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "services/ConfiguracaoServicos.h"
 #include "services/WS_CEP.h"
@@ -10,14 +11,12 @@
 namespace {
 // "SR:<server> CL:<client> DB:<database> U:<os user> UC:<session user>", empty without a row.
 String InfoConexao() {
-    auto q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
-        "SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' CL:'||SYS_CONTEXT('USERENV', 'HOST')||' "
-        "DB:'||SYS_CONTEXT('USERENV', 'DB_NAME')||' U:'||SYS_CONTEXT('USERENV', 'OS_USER')||' "
-        "UC:'||SYS_CONTEXT('USERENV', 'SESSION_USER') INFO FROM DUAL");
-    q->Open();
-    return q->IsEmpty() ? String() : q->FieldByName("INFO")->AsString();
+    return dados::Valor<String>(
+               "SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' CL:'||SYS_CONTEXT('USERENV', "
+               "'HOST')||' "
+               "DB:'||SYS_CONTEXT('USERENV', 'DB_NAME')||' U:'||SYS_CONTEXT('USERENV', 'OS_USER')||' "
+               "UC:'||SYS_CONTEXT('USERENV', 'SESSION_USER') INFO FROM DUAL")
+        .value_or("");
 }
 
 String ComHifen(const String& cep) {
@@ -71,12 +70,9 @@ TF_CEP::TF_CEP(TComponent* AOwner) : TForm(AOwner) {
     item("Cancela1", "Cancela", VK_ESCAPE, [this](TObject* s) { B_CancelaClick(s); });
     Grid->SetPopupMenu(PopupGrid);
 
-    Q_Cidade = NewNamed<TQuery>(this, "Q_Cidade");
-    Q_Cidade->SetDatabaseName(NomeBancoDados);
-    Q_Cidade->SQL().SetText("SELECT ID_CIDADE FROM TORVA_FIN.CIDADE WHERE UF = :UF AND NOME = :DESCRICAO");
-    Q_CEP = NewNamed<TQuery>(this, "Q_CEP");
-    Q_CEP->SetDatabaseName(NomeBancoDados);
-    Q_CEP->SQL().SetText("SELECT CEP FROM TORVA_FIN.CEP WHERE CEP = :CEP");
+    Q_Cidade = dados::CriaQuery(
+        this, "Q_Cidade", "SELECT ID_CIDADE FROM TORVA_FIN.CIDADE WHERE UF = :UF AND NOME = :DESCRICAO");
+    Q_CEP = dados::CriaQuery(this, "Q_CEP", "SELECT CEP FROM TORVA_FIN.CEP WHERE CEP = :CEP");
 }
 
 void TF_CEP::Inicializa() {
@@ -111,23 +107,20 @@ void TF_CEP::SincronizaTabelas() {
     Q_Cidade->ParamByName("DESCRICAO")->SetAsString(Dados.Municipio);
     Q_Cidade->Open();
     if (!Q_Cidade->IsEmpty()) {
-        Dados.IDCidade = Q_Cidade->FieldByName("ID_CIDADE")->AsFloat();
+        Dados.IDCidade = Q_Cidade->FieldByName("ID_CIDADE")->AsLargeInt();
         Q_Cidade->Close();
     } else {
         Q_Cidade->Close();
-        Dados.IDCidade = ProximoSequencial("TORVA_FIN.SQ_CIDADE");
-        auto q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
+        // a city the table does not know yet, by the service's name and IBGE code
+        Dados.IDCidade = static_cast<dados::Chave>(ProximoSequencial("TORVA_FIN.SQ_CIDADE"));
+        dados::Executa(
             "INSERT INTO TORVA_FIN.CIDADE (ID_CIDADE, CODIGO, NOME, UF, CODIGO_MUNICIPIO_IBGE) "
-            "VALUES (:ID_CIDADE, :CODIGO, :DESCRICAO, :UF, :CODIGO_MUNICIPIO_IBGE)");
-        q->ParamByName("ID_CIDADE")->SetAsFloat(Dados.IDCidade);
-        q->ParamByName("CODIGO")->SetAsFloat(Dados.IDCidade);
-        q->ParamByName("DESCRICAO")->SetAsString(Dados.Municipio);
-        q->ParamByName("UF")->SetAsString(Dados.UF);
-        q->ParamByName("CODIGO_MUNICIPIO_IBGE")
-            ->SetAsFloat(static_cast<double>(StrToFloat(Dados.CodigoMunicipio)));
-        q->ExecSQL();
+            "VALUES (:ID_CIDADE, :CODIGO, :DESCRICAO, :UF, :CODIGO_MUNICIPIO_IBGE)",
+            {{"ID_CIDADE", Dados.IDCidade},
+             {"CODIGO", Dados.IDCidade},
+             {"DESCRICAO", Dados.Municipio},
+             {"UF", Dados.UF},
+             {"CODIGO_MUNICIPIO_IBGE", StrToFloat(Dados.CodigoMunicipio)}});
     }
     Q_CEP->Close();
     Q_CEP->ParamByName("CEP")->SetAsString(Dados.CEP);
@@ -135,17 +128,14 @@ void TF_CEP::SincronizaTabelas() {
     const bool existe = !Q_CEP->IsEmpty();
     Q_CEP->Close();
     if (existe) return;
-    auto q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
+    dados::Executa(
         "INSERT INTO TORVA_FIN.CEP (CEP, LOGRADOURO, ID_CIDADE, BAIRRO) VALUES (:CEP, :LOGRADOURO, "
         ":CODIGO_CIDADE, "
-        ":BAIRRO)");
-    q->ParamByName("CEP")->SetAsString(Dados.CEP);
-    q->ParamByName("LOGRADOURO")->SetAsString(Dados.Endereco);
-    q->ParamByName("CODIGO_CIDADE")->SetAsFloat(Dados.IDCidade);
-    q->ParamByName("BAIRRO")->SetAsString(Dados.Bairro);
-    q->ExecSQL();
+        ":BAIRRO)",
+        {{"CEP", Dados.CEP},
+         {"LOGRADOURO", Dados.Endereco},
+         {"CODIGO_CIDADE", Dados.IDCidade},
+         {"BAIRRO", Dados.Bairro}});
 }
 
 int TF_CEP::Pesquisa() {

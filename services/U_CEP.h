@@ -21,7 +21,7 @@ class TDBGrid;
 class TQuery;
 
 struct TDadosCEP {
-    double IDCidade = 0;  // id_cidade in torva_fin.cidade
+    Int64 IDCidade = 0;  // id_cidade in torva_fin.cidade
     String CodigoMunicipio;
     String CEP;  // "99999-999"
     String Endereco;

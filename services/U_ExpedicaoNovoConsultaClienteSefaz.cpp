@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "db/DBTables.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
 #include "services/TagsCadastro.h"
@@ -42,37 +43,30 @@ SELECT /*PRG #9001*/ P.SEQUENCIAL_PEDIDO, 2 TIPO_CONSULTA, P.CODIGO_EMPRESA, C.C
    AND (NVL(R.LOCAL_EXPEDICAO, ' ') <> 'M' OR P.LOCAL_EXPEDICAO = 'L')
  ORDER BY 1, 2)SQL";
 
-String Formata8(double v) {
+String Formata8(dados::Chave v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%8d", static_cast<int>(v));
+    std::snprintf(buf, sizeof buf, "%8lld", static_cast<long long>(v));
     return buf;
 }
 
-std::unique_ptr<TQuery, TFreeDeleter> Consulta(const String& sql) {
-    auto q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(sql);
-    return q;
-}
-
 // The customer's current block type: TIPO of the newest row (latest DATA, then highest id); "N".
-String TipoBloqueio(double cliente) {
-    auto q = Consulta(
+String TipoBloqueio(dados::Chave cliente) {
+    TOwned<TQuery> q = dados::Abre(
         "SELECT TIPO FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE ORDER BY DATA "
         "DESC, "
-        "ID_HISTORICO_BLOQUEIO DESC");
-    q->ParamByName("CLIENTE")->SetAsFloat(cliente);
-    q->Open();
+        "ID_HISTORICO_BLOQUEIO DESC",
+        {{"CLIENTE", cliente}});
     return q->IsEmpty() ? String("N") : Trim(q->Fields()[0]->AsString());
 }
 
-void InsereOcorrencia(double cliente, const String& cnpj, const String& xml) {
-    auto q = Consulta(R"SQL(INSERT /*PRG #9001*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
+void InsereOcorrencia(dados::Chave cliente, const String& cnpj, const String& xml) {
+    TOwned<TQuery> q = dados::Prepara(R"SQL(INSERT /*PRG #9001*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
   (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO,
    USUARIO, NOME_ARQUIVO, ARQUIVO)
 VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CLIENTE, SYSDATE, 'Z', 0, 'Consulta Automática Sefaz', SYSDATE,
-   USER, :NOME_ARQUIVO, :ARQUIVO))SQL");
-    q->ParamByName("CLIENTE")->SetAsFloat(cliente);
+   USER, :NOME_ARQUIVO, :ARQUIVO))SQL",
+                                      {{"CLIENTE", cliente}});
+    // without an answer the file columns stay null, of their types
     q->ParamByName("NOME_ARQUIVO")->SetDataType(ftString);
     q->ParamByName("ARQUIVO")->SetDataType(ftMemo);
     if (xml.empty()) {
@@ -86,13 +80,12 @@ VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CLIENTE, SYSDATE, 'Z', 0, 'Con
     q->ExecSQL();
 }
 
-void InsereBloqueio(double cliente) {
-    auto q = Consulta(R"SQL(INSERT /*PRG #9001*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
+void InsereBloqueio(dados::Chave cliente) {
+    dados::Executa(R"SQL(INSERT /*PRG #9001*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
   (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)
 VALUES (TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :CLIENTE,
-   USER, 7))SQL");
-    q->ParamByName("CLIENTE")->SetAsFloat(cliente);
-    q->ExecSQL();
+   USER, 7))SQL",
+                   {{"CLIENTE", cliente}});
 }
 
 }  // namespace
@@ -132,17 +125,17 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::FormActivate(TObject*) {
     ConsultaRomaneio();
 }
 
-void TF_ExpedicaoNovoConsultaClienteSefaz::gerenciaConsultaClienteSefaz(double romaneio) {
+void TF_ExpedicaoNovoConsultaClienteSefaz::gerenciaConsultaClienteSefaz(dados::Chave romaneio) {
     romaneioConsulta = romaneio;
-    auto q = Consulta(
-        "SELECT SUM(NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1)) QTDE FROM TORVA_VEN.PEDIDO P, "
-        "TORVA_VEN.CATEGORIA_PEDIDO CP "
-        "WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND P.SEQUENCIAL_ROMANEIO = "
-        ":ROMANEIO");
-    q->ParamByName("ROMANEIO")->SetAsFloat(romaneio);
-    q->Open();
-    const double qtde = q->Fields()[0]->IsNull() ? 0 : q->Fields()[0]->AsFloat();
-    q->Close();
+    // the list's orders whose category asks for the customer's registry consultation
+    const double qtde = dados::Valor<double>(
+                            "SELECT SUM(NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1)) QTDE FROM TORVA_VEN.PEDIDO P, "
+                            "TORVA_VEN.CATEGORIA_PEDIDO CP "
+                            "WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND "
+                            "P.SEQUENCIAL_ROMANEIO = "
+                            ":ROMANEIO",
+                            {{"ROMANEIO", romaneio}})
+                            .value_or(0);
     if (qtde > 0) {
         ShowModal();
     } else {
@@ -151,25 +144,21 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::gerenciaConsultaClienteSefaz(double r
     }
 }
 
-void TF_ExpedicaoNovoConsultaClienteSefaz::GravaSituacao(double Pedido, int Tipo, const String& Situacao) {
-    auto q = Consulta(
+void TF_ExpedicaoNovoConsultaClienteSefaz::GravaSituacao(dados::Chave Pedido, int Tipo,
+                                                         const String& Situacao) {
+    dados::Executa(
         "UPDATE /*PRG #9001*/ TORVA_VEN.PEDIDO SET SITUACAO_SEFAZ_EXPEDICAO = DECODE(:TIPO, 1, :SITUACAO, "
         "SITUACAO_SEFAZ_EXPEDICAO), SITUACAO_SEFAZ_REMESSA = DECODE(:TIPO, 2, :SITUACAO, "
         "SITUACAO_SEFAZ_REMESSA) "
-        "WHERE SEQUENCIAL_PEDIDO = :PEDIDO");
-    q->ParamByName("TIPO")->SetAsInteger(Tipo);
-    q->ParamByName("SITUACAO")->SetAsString(Situacao);
-    q->ParamByName("PEDIDO")->SetAsFloat(Pedido);
-    q->ExecSQL();
+        "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+        {{"TIPO", Tipo}, {"SITUACAO", Situacao}, {"PEDIDO", Pedido}});
 }
 
 void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio() {
     bloqueado = false;
     qtdeNaoConsultado = 0;
     sMsg.clear();
-    auto q = Consulta(kConsulta);
-    q->ParamByName("ROMANEIO")->SetAsFloat(romaneioConsulta);
-    q->Open();
+    TOwned<TQuery> q = dados::Abre(kConsulta, {{"ROMANEIO", romaneioConsulta}});
     if (q->IsEmpty()) {
         redtResultado->Lines()->Clear();
         CoresResultado.clear();
@@ -178,7 +167,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio() {
     }
     barraProgressoConsulta->Max = q->RecordCount();
     barraProgressoConsulta->Position = 0;
-    lblConsultandoRomaneio->SetCaption("Consultando o Romaneio... " + FloatToStr(romaneioConsulta));
+    lblConsultandoRomaneio->SetCaption("Consultando o Romaneio... " + IntToStr(romaneioConsulta));
     redtResultado->Lines()->Clear();
     CoresResultado.clear();
     for (const char* l :
@@ -189,12 +178,12 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio() {
     while (!q->Eof()) {
         ++barraProgressoConsulta->Position;
         Application->ProcessMessages();
-        const double pedido = q->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
+        const dados::Chave pedido = q->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
         const int tipo = q->FieldByName("TIPO_CONSULTA")->AsInteger();
-        const double cliente = q->FieldByName("CODIGO_CLIENTE")->AsFloat();
+        const dados::Chave cliente = q->FieldByName("CODIGO_CLIENTE")->AsLargeInt();
         const String inicio = "|" + Formata8(pedido) + "|" + Formata8(cliente) + "-" +
                               q->FieldByName("NOME_FANTASIA")->AsString() + "|";
-        const String codigo = FloatToStr(cliente);
+        const String codigo = IntToStr(cliente);
         if (TipoBloqueio(cliente) == "B") {
             Linha(inicio + " NAO CONSULTADO  |     SIM    |", kCorVermelho);
             bloqueado = true;
@@ -237,17 +226,14 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio() {
 }
 
 bool TF_ExpedicaoNovoConsultaClienteSefaz::validarPedidosSemConsulta() {
-    auto q = Consulta(
-        " SELECT f.libera_pedido_sem_sintegra, f.username  FROM torva_rh.funcionario f WHERE f.username = "
-        "TRIM(:USUARIO)");
-    q->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
-    q->Open();
-    const bool permite = !q->IsEmpty() && !q->Fields()[0]->IsNull() && q->Fields()[0]->AsInteger() == 1;
-    q->Close();
-    if (!permite) {
-        MessageDlg("Usuário sem permissão para Liberar Romaneio", mtWarning, {mbOK}, 0);
-        Abort();
-    }
+    // only an employee who may release a list whose customers could not be consulted
+    const bool permite =
+        dados::Valor<int>(
+            " SELECT f.libera_pedido_sem_sintegra, f.username  FROM torva_rh.funcionario f WHERE "
+            "f.username = "
+            "TRIM(:USUARIO)",
+            {{"USUARIO", UsuarioAtual()}}) == 1;
+    if (!permite) Recusa(this, {"Usuário sem permissão para Liberar Romaneio", mtWarning, ""});
     TF_ExpedicaoLogin* login = New<TF_ExpedicaoLogin>(this);
     TFinally libera([login] { login->Free(); });
     try {
@@ -327,13 +313,11 @@ void TF_ExpedicaoLogin::B_OKClick(TObject*) {
         Senha->SetFocus();
     } else {
         // The account typed must itself hold the right that the confirmation stands for.
-        auto q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
-            "SELECT LIBERA_PEDIDO_SEM_SINTEGRA FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = TRIM(:USUARIO)");
-        q->ParamByName("USUARIO")->SetAsString(Usuario->Text());
-        q->Open();
-        const bool permite = !q->IsEmpty() && !q->Fields()[0]->IsNull() && q->Fields()[0]->AsInteger() == 1;
+        const bool permite =
+            dados::Valor<int>(
+                "SELECT LIBERA_PEDIDO_SEM_SINTEGRA FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = "
+                "TRIM(:USUARIO)",
+                {{"USUARIO", Usuario->Text()}}) == 1;
         Database_Login->Close();
         Conectou = permite ? 1 : 0;
         if (!permite) MessageDlg("Usuário sem permissão para Liberar Romaneio", mtWarning, {mbOK}, 0);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/C_Single_Form5.h"
+#include "framework/Dados.h"
 #include "ui/StdCtrls.h"
 
 class TDatabase;
@@ -52,10 +53,10 @@ class TF_ExpedicaoNovoConsultaClienteSefaz : public TF_Single_Form5 {
     bool bloqueado = false;
     double qtdeNaoConsultado = 0;
     String sMsg;
-    double romaneioConsulta = 0;
+    dados::Chave romaneioConsulta = 0;
     TF_SEFAZ* F_SEFAZ = nullptr;  // its own, freed with the form
 
-    void gerenciaConsultaClienteSefaz(double romaneio);
+    void gerenciaConsultaClienteSefaz(dados::Chave romaneio);
     bool validarPedidosSemConsulta();
     // The consultation of romaneioConsulta (what activating the form runs).
     void ConsultaRomaneio();
@@ -65,7 +66,7 @@ class TF_ExpedicaoNovoConsultaClienteSefaz : public TF_Single_Form5 {
 
   private:
     void Linha(const String& Texto, int Cor);
-    void GravaSituacao(double Pedido, int Tipo, const String& Situacao);
+    void GravaSituacao(dados::Chave Pedido, int Tipo, const String& Situacao);
 };
 
 // TF_ExpedicaoLogin ("Login"): the password dialog that confirms a send although customers could not

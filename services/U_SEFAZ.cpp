@@ -1,8 +1,10 @@
 #include "services/U_SEFAZ.h"
 
 #include <memory>
+#include <optional>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "net/Http.h"
@@ -37,6 +39,90 @@ String RemoveSemCaixa(String s, const String& what) {
 struct TParametrosNfe {
     String Cgc, Host, Porta, Grupo, Usuario, Senha, Mensageiro, Certificado, SenhaCertificado, UF;
 };
+
+// The electronic-document settings of the company asked for (the session's company when none is
+// given); nothing when the company has none.
+std::optional<TParametrosNfe> ParametrosNfe(double CodigoEmpresa) {
+    TOwned<TQuery> q = dados::Abre(
+        R"SQL(SELECT E.CGC, E.EDOC_HOST, E.EDOC_PORTA, E.EDOC_GRUPO, E.EDOC_USUARIO, E.EDOC_SENHA,
+       E.MENSAGEIRO, E.CAMINHO_CERTIFICADO, E.SENHA_CERTIFICADO, E.UF, E.CODIGO_EMPRESA
+  FROM TORVA_FIS.EMPRESA E, TORVA_NFE.PARAMETROS N
+ WHERE N.CODIGO_EMPRESA = E.CODIGO_EMPRESA
+   AND E.CODIGO_EMPRESA = NVL(:CODIGO_EMPRESA, TORVA.PKG_TORVA.GET_EMPRESA))SQL",
+        {{"CODIGO_EMPRESA", CodigoEmpresa > 0 ? Variant(static_cast<dados::Chave>(CodigoEmpresa)) : Null}});
+    if (q->IsEmpty()) return std::nullopt;
+    TParametrosNfe p;
+    p.Cgc = q->FieldByName("CGC")->AsString();
+    p.Host = Trim(q->FieldByName("EDOC_HOST")->AsString());
+    p.Porta = q->FieldByName("EDOC_PORTA")->AsString();
+    p.Grupo = q->FieldByName("EDOC_GRUPO")->AsString();
+    p.Usuario = q->FieldByName("EDOC_USUARIO")->AsString();
+    p.Senha = q->FieldByName("EDOC_SENHA")->AsString();
+    p.Mensageiro = q->FieldByName("MENSAGEIRO")->AsString();
+    p.Certificado = q->FieldByName("CAMINHO_CERTIFICADO")->AsString();
+    p.SenhaCertificado = q->FieldByName("SENHA_CERTIFICADO")->AsString();
+    p.UF = q->FieldByName("UF")->AsString();
+    return p;
+}
+
+// An answer of the registry about the document, less than a day old; "" without one.
+String CadastroEmCache(const String& CNPJ, const String& UF) {
+    TOwned<TQuery> q = dados::Abre(
+        "select xml from TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf = :pUF and data >= (sysdate - 1)",
+        {{"pCNPJ", CNPJ}, {"pUF", UF}});
+    for (; !q->Eof(); q->Next()) {
+        const String xml = q->Fields()[0]->AsString();
+        if (!cadastro::ValorTag("cStat", xml).empty()) return xml;
+    }
+    return "";
+}
+
+// The registry's answer, through the document manager (its messenger "M" with its credentials) or,
+// with messenger "N", straight from the registry with the company's certificate.
+String PerguntaRegistro(const TParametrosNfe& p, const String& CNPJ, const String& UF) {
+    if (p.Mensageiro == "N") {
+        TConsultaCadastroSefaz kit;
+        kit.CNPJEmpresa = cadastro::SoDigitos(p.Cgc);
+        kit.UFEmpresa = p.UF;
+        kit.CaminhoCertificado = p.Certificado;
+        kit.SenhaCertificado = p.SenhaCertificado;
+        return kit.ConsultarCadastro(CNPJ, UF);
+    }
+    // the document manager's address
+    const String base = (p.Host.substr(0, 4) == "http" ? p.Host : "http://" + p.Host) + ":" + p.Porta;
+    const TConfiguracaoServicos& config = ConfiguracaoServicos();
+    net::THttpRequest req;
+    req.Method = "GET";
+    req.Url = net::BuildUrl(base + "/ManagerAPIWeb/nfe/conscad",
+                            {{"grupo", p.Grupo}, {"cnpj", p.Cgc}, {"CNPJConsCad", CNPJ}, {"UF", UF}});
+    req.CaFile = config.Autoridades;
+    req.Timeouts = config.Timeouts;
+    if (p.Mensageiro == "M") {
+        req.AddHeader("encode", "true");
+        req.AddHeader("cnpj", p.Cgc);
+        req.AddHeader("grupo", p.Grupo);
+        req.Auth = net::TAuthKind::Basic;
+        req.UserName = p.Usuario;
+        req.Password = p.Senha;
+        req.ReadTimeoutMs = 12000;
+    }
+    const net::THttpResponse resp = net::THttpClient().Execute(req);
+    if (!resp.Answered()) throw Exception("Falha de comunicação com o eDoc: " + resp.ErrorText);
+    if (resp.Status >= 400 && cadastro::ValorTag("cStat", resp.Body).empty())
+        throw Exception("O eDoc respondeu com o status HTTP " + IntToStr(resp.Status) + ".");
+    return resp.Body;
+}
+
+// The answer kept for the day, in place of the document's earlier one; older answers go.
+void GuardaCadastro(const String& CNPJ, const String& UF, const String& XML) {
+    dados::Executa(
+        "begin\r\n"
+        "  delete TORVA.CACHE_CADASTRO where data <= trunc(sysdate-2);\r\n"
+        "  delete TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf= :pUF;\r\n"
+        "  insert into TORVA.CACHE_CADASTRO(cnpj, uf, xml) values (:pCNPJ, :pUF, :pXML);\r\n"
+        "end;",
+        {{"pCNPJ", CNPJ}, {"pUF", UF}, {"pXML", XML}});
+}
 
 }  // namespace
 
@@ -110,119 +196,27 @@ void TF_SEFAZ::LeBloco(const String& Bloco, TXMLCadastro& Dados) {
     cadastro::LeRegistro(Bloco, Dados, codigoMunicipio);
     if (codigoMunicipio.empty()) return;
     // A city named only by its IBGE code: its name in the host's city table, for the record's state.
-    auto q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText("SELECT NOME FROM TORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :CODIGO AND UF = :UF");
-    q->ParamByName("CODIGO")->SetAsString(codigoMunicipio);
-    q->ParamByName("UF")->SetAsString(Dados.UF);
-    q->Open();
-    Dados.Cidade = q->IsEmpty() ? String() : q->Fields()[0]->AsString();
+    Dados.Cidade = dados::Valor<String>(
+                       "SELECT NOME FROM TORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :CODIGO AND UF = :UF",
+                       {{"CODIGO", codigoMunicipio}, {"UF", Dados.UF}})
+                       .value_or("");
 }
 
 void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados) {
-    // the settings of the company asked for (the session's company when none is given)
-    auto q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
-        R"SQL(SELECT E.CGC, E.EDOC_HOST, E.EDOC_PORTA, E.EDOC_GRUPO, E.EDOC_USUARIO, E.EDOC_SENHA,
-       E.MENSAGEIRO, E.CAMINHO_CERTIFICADO, E.SENHA_CERTIFICADO, E.UF, E.CODIGO_EMPRESA
-  FROM TORVA_FIS.EMPRESA E, TORVA_NFE.PARAMETROS N
- WHERE N.CODIGO_EMPRESA = E.CODIGO_EMPRESA
-   AND E.CODIGO_EMPRESA = NVL(:CODIGO_EMPRESA, TORVA.PKG_TORVA.GET_EMPRESA))SQL");
-    if (CodigoEmpresa > 0)
-        q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(CodigoEmpresa);
-    else {
-        q->ParamByName("CODIGO_EMPRESA")->SetDataType(ftFloat);
-        q->ParamByName("CODIGO_EMPRESA")->Clear();
-    }
-    q->Open();
-    if (q->IsEmpty()) {
+    const std::optional<TParametrosNfe> p = ParametrosNfe(CodigoEmpresa);
+    if (!p) {
         Dados.SituacaoCadastro.clear();
         Dados.SituacaoRetorno.clear();
         Dados.MotivoRetorno = "Parametros NFE não configurado para a empresa";
         return;
     }
-    TParametrosNfe p;
-    p.Cgc = q->FieldByName("CGC")->AsString();
-    p.Host = Trim(q->FieldByName("EDOC_HOST")->AsString());
-    p.Porta = q->FieldByName("EDOC_PORTA")->AsString();
-    p.Grupo = q->FieldByName("EDOC_GRUPO")->AsString();
-    p.Usuario = q->FieldByName("EDOC_USUARIO")->AsString();
-    p.Senha = q->FieldByName("EDOC_SENHA")->AsString();
-    p.Mensageiro = q->FieldByName("MENSAGEIRO")->AsString();
-    p.Certificado = q->FieldByName("CAMINHO_CERTIFICADO")->AsString();
-    p.SenhaCertificado = q->FieldByName("SENHA_CERTIFICADO")->AsString();
-    p.UF = q->FieldByName("UF")->AsString();
-    q->Close();
-
-    // the document manager's address
-    const String base = (p.Host.substr(0, 4) == "http" ? p.Host : "http://" + p.Host) + ":" + p.Porta;
-
-    // an answer of the registry less than a day old
-    String cache;
-    q->SQL().SetText(
-        "select xml from TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf = :pUF and data >= (sysdate - 1)");
-    q->ParamByName("pCNPJ")->SetAsString(CNPJ);
-    q->ParamByName("pUF")->SetAsString(UF);
-    q->Open();
-    while (!q->Eof() && cache.empty()) {
-        const String xml = q->Fields()[0]->AsString();
-        if (!GetValueTag("cStat", xml).empty()) cache = xml;
-        q->Next();
-    }
-    q->Close();
-
+    const String cache = CadastroEmCache(CNPJ, UF);
     try {
-        if (!cache.empty()) {
-            Dados.XML = cache;
-        } else if (p.Mensageiro != "N") {
-            const TConfiguracaoServicos& config = ConfiguracaoServicos();
-            net::THttpRequest req;
-            req.Method = "GET";
-            req.Url = net::BuildUrl(base + "/ManagerAPIWeb/nfe/conscad",
-                                    {{"grupo", p.Grupo}, {"cnpj", p.Cgc}, {"CNPJConsCad", CNPJ}, {"UF", UF}});
-            req.CaFile = config.Autoridades;
-            req.Timeouts = config.Timeouts;
-            if (p.Mensageiro == "M") {
-                req.AddHeader("encode", "true");
-                req.AddHeader("cnpj", p.Cgc);
-                req.AddHeader("grupo", p.Grupo);
-                req.Auth = net::TAuthKind::Basic;
-                req.UserName = p.Usuario;
-                req.Password = p.Senha;
-                req.ReadTimeoutMs = 12000;
-            }
-            const net::THttpResponse resp = net::THttpClient().Execute(req);
-            if (!resp.Answered()) throw Exception("Falha de comunicação com o eDoc: " + resp.ErrorText);
-            if (resp.Status >= 400 && GetValueTag("cStat", resp.Body).empty())
-                throw Exception("O eDoc respondeu com o status HTTP " + IntToStr(resp.Status) + ".");
-            Dados.XML = resp.Body;
-        } else {
-            TConsultaCadastroSefaz kit;
-            kit.CNPJEmpresa = cadastro::SoDigitos(p.Cgc);
-            kit.UFEmpresa = p.UF;
-            kit.CaminhoCertificado = p.Certificado;
-            kit.SenhaCertificado = p.SenhaCertificado;
-            Dados.XML = kit.ConsultarCadastro(CNPJ, UF);
-        }
-
+        Dados.XML = !cache.empty() ? cache : PerguntaRegistro(*p, CNPJ, UF);
         // only the registry's answers about the registration are kept for the day
         const String stat = GetValueTag("cStat", Dados.XML);
-        if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000) {
-            auto w = NewOwned<TQuery>(nullptr);
-            w->SetDatabaseName(NomeBancoDados);
-            w->SQL().SetText(
-                "begin\r\n"
-                "  delete TORVA.CACHE_CADASTRO where data <= trunc(sysdate-2);\r\n"
-                "  delete TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf= :pUF;\r\n"
-                "  insert into TORVA.CACHE_CADASTRO(cnpj, uf, xml) values (:pCNPJ, :pUF, :pXML);\r\n"
-                "end;");
-            w->ParamByName("pCNPJ")->SetAsString(CNPJ);
-            w->ParamByName("pUF")->SetAsString(UF);
-            w->ParamByName("pXML")->SetAsString(Dados.XML);
-            w->ExecSQL();
-        }
-
+        if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000)
+            GuardaCadastro(CNPJ, UF, Dados.XML);
         // an exception reported in the answer
         if (FindString("EXCEPTION", Dados.XML) || FindString("EspdManNFeException", Dados.XML)) {
             Dados.SituacaoCadastro.clear();
@@ -284,15 +278,13 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const Strin
     }
 
     if (XMLCadastro.SituacaoRetorno == "112") {
-        auto q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
-            "SELECT INSCRICAO_ESTADUAL FROM TORVA_FIN.CLIENTE WHERE TORVA.SO_NUMERO(CGC) = "
-            "TORVA.SO_NUMERO(:CNPJ)");
-        q->ParamByName("CNPJ")->SetAsString(CNPJ);
-        q->Open();
-        const String ieCliente = q->IsEmpty() ? String() : cadastro::SoDigitos(q->Fields()[0]->AsString());
-        q->Close();
+        // the customer's own registration, among the registry's blocks
+        const String ieCliente = cadastro::SoDigitos(
+            dados::Valor<String>(
+                "SELECT INSCRICAO_ESTADUAL FROM TORVA_FIN.CLIENTE WHERE TORVA.SO_NUMERO(CGC) = "
+                "TORVA.SO_NUMERO(:CNPJ)",
+                {{"CNPJ", CNPJ}})
+                .value_or(""));
 
         // A 112 answer without any registration block has no registration to report.
         int resultado = -1;

@@ -12,13 +12,20 @@
 //
 // Left to the tree reader, for the whole message: input that is not plainly UTF-8 (a UTF-16 or
 // UTF-32 byte order mark, an XML declaration naming another encoding, a NUL byte). Refused as the
-// tree reader refuses them: a character XML cannot carry, written as it is (checked on the whole
-// message first) or as a reference in character data or an attribute value, read or passed over;
-// an element nested deeper than kMaxDepth below the root, read or passed over. An XML-document
-// member is taken from its element's slice of the message, parsed and printed by pugixml.
+// tree reader refuses them: a character XML cannot carry, written as it is (checked in the one pass
+// over each text, name and value that reads it; a message refused for anything is refused for the
+// first such character, when it holds one) or as a reference in character data or an attribute
+// value, read or passed over; an element nested deeper than kMaxDepth below the root, read or
+// passed over. An XML-document member is taken from its element's slice of the message, parsed
+// and printed by pugixml.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "rtl/Unicode.h"
 #include "soap/Xml.h"
@@ -29,17 +36,30 @@ namespace soap {
 namespace {
 
 // pugixml's character classes: a name starts with a letter, '_', ':' or any byte above 127 and
-// goes on with those, digits, '-' and '.'; blanks are space, tab, CR and LF.
+// goes on with those, digits, '-' and '.'; blanks are space, tab, CR and LF. Data: where a run of
+// character data or of an attribute value stops being plain text (the bits below).
+enum : std::uint8_t {
+    kLt = 1,       // '<'
+    kAmp = 2,      // '&'
+    kCr = 4,       // CR
+    kSpace = 8,    // tab and LF (an attribute value makes them spaces)
+    kUnsure = 16,  // a byte that is not a character XML carries on its own: a control character
+                   // other than tab, LF and CR, or a byte from 0x80 (looked at as UTF-8)
+};
 struct CharClasses {
     bool Start[256] = {};
     bool Name[256] = {};
-    bool Text[256] = {};  // where character data stops being copied as is: '<', '&', CR
+    std::uint8_t Data[256] = {};
     constexpr CharClasses() {
-        Text[int('<')] = Text[int('&')] = Text[int('\r')] = true;
+        Data[int('<')] = kLt;
+        Data[int('&')] = kAmp;
+        Data[int('\r')] = kCr;
+        Data[int('\t')] = Data[int('\n')] = kSpace;
         for (int c = 0; c < 256; ++c) {
             bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
             Start[c] = letter || c == '_' || c == ':' || c >= 128;
             Name[c] = Start[c] || (c >= '0' && c <= '9') || c == '-' || c == '.';
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c >= 0x80) Data[c] = kUnsure;
         }
     }
 };
@@ -61,12 +81,82 @@ struct BadReference {
     CharReference Ref;
 };
 
+// A character XML cannot carry, written as it is, met while reading: the message is looked at
+// again from its start for the first one, to name it (see ReadXml).
+struct UnfitCharacter {};
+
+// The byte at s (kUnsure, before limit) as the start of a character XML carries: the position
+// after it, or UnfitCharacter.
+[[gnu::noinline]] const char* PastCharacter(const char* s, const char* limit) {
+    std::uint32_t code;
+    auto* u = reinterpret_cast<const unsigned char*>(s);
+    std::size_t n = *u < 0x80 ? 0 : Utf8Sequence(u, static_cast<std::size_t>(limit - s), code);
+    if (n == 0 || !IsXmlChar(code)) throw UnfitCharacter{};
+    return s + n;
+}
+
+// The first byte from s on, before limit, of a class in `stops` (bits of CharClasses::Data, kUnsure
+// aside), or limit; the characters passed over are checked to be ones XML carries.
+inline const char* Scan(const char* s, const char* limit, std::uint8_t stops) {
+    const std::uint8_t looked = stops | kUnsure;
+    auto plain = [&](const char* q) { return !(kChars.Data[static_cast<unsigned char>(*q)] & looked); };
+    for (;;) {
+        // A few bytes one by one (in the usual text the next stop is near), then sixteen at a time.
+        const char* few = limit - s > 8 ? s + 8 : limit;
+        while (s < few && plain(s)) ++s;
+        if (s == few) {
+#if defined(__SSE2__)
+            // A signed compare puts the bytes from 0x80 below 0x20 too.
+            const __m128i space = _mm_set1_epi8(0x20), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                          cr = _mm_set1_epi8('\r'), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+            const __m128i all = _mm_set1_epi8(-1), none = _mm_setzero_si128();
+            const __m128i crStops = (stops & kCr) ? all : none, ltStops = (stops & kLt) ? all : none,
+                          spaceStops = (stops & kSpace) ? all : none;
+            for (; limit - s >= 16; s += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+                const __m128i isSpace = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf));
+                const __m128i low = _mm_cmplt_epi8(v, space);  // controls and bytes from 0x80
+                __m128i hit = _mm_or_si128(
+                    _mm_andnot_si128(_mm_or_si128(isCr, isSpace), low),
+                    _mm_or_si128(_mm_and_si128(ltStops, _mm_cmpeq_epi8(v, lt)), _mm_cmpeq_epi8(v, amp)));
+                hit = _mm_or_si128(
+                    hit, _mm_or_si128(_mm_and_si128(crStops, isCr), _mm_and_si128(spaceStops, isSpace)));
+                if (int mask = _mm_movemask_epi8(hit)) {
+                    s += __builtin_ctz(static_cast<unsigned>(mask));
+                    goto stopped;
+                }
+            }
+#endif
+            while (s < limit && plain(s)) ++s;
+        }
+        if (s == limit) return s;
+    stopped:
+        const std::uint8_t k = kChars.Data[static_cast<unsigned char>(*s)];
+        if (k & stops) return s;
+        if (!(k & kUnsure)) {
+            ++s;  // '&' where it does not stop a run
+        } else if (auto c = static_cast<unsigned char>(*s);
+                   c >= 0xC2 && c <= 0xDF && limit - s >= 2 &&
+                   unicode::IsContinuation(static_cast<unsigned char>(s[1]))) {
+            s += 2;  // a character from U+0080 to U+07FF
+        } else {
+            s = PastCharacter(s, limit);
+        }
+    }
+}
+
+// Checks the text [s, limit) (a comment, a processing instruction, a CDATA section): every
+// character in it one XML carries.
+void CheckCharacters(const char* s, const char* limit) {
+    while ((s = Scan(s, limit, 0)) < limit) ++s;
+}
+
 // Refuses a reference to a character XML cannot carry in the character data or attribute value
-// [s, limit), which is not read otherwise.
-void CheckReferences(const char* s, const char* limit) {
-    while (const char* amp =
-               static_cast<const char*>(std::memchr(s, '&', static_cast<std::size_t>(limit - s)))) {
-        s = amp + 1;
+// [s, limit), which is not read otherwise; its characters are checked too.
+void CheckData(const char* s, const char* limit) {
+    while ((s = Scan(s, limit, kAmp)) < limit) {
+        const char* amp = s++;
         if (s < limit && *s == '#') {
             CharReference ref = ScanCharReference(amp, limit);
             if (ref.Ok && (ref.Beyond || !IsXmlChar(ref.Code))) throw BadReference{amp, ref};
@@ -74,16 +164,75 @@ void CheckReferences(const char* s, const char* limit) {
     }
 }
 
-// The reference at s ('&'), ending at limit at the latest: its character appended to out and the
+// A text made while the message is read (an attribute value, a text of several parts): room is
+// asked for first and written through a pointer, since a text read never grows longer than it is
+// written.
+class TextBuffer {
+  public:
+    static constexpr std::size_t kSlack = 16;  // writable past the room asked for
+    std::string_view View() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    void Resize(std::size_t n) { size_ = n; }  // n at most size()
+    // Where to write n bytes at the end (and kSlack more); End tells where the writing stopped.
+    char* Room(std::size_t n) {
+        if (cap_ - size_ < n + kSlack) Grow(n + kSlack);
+        return data_.get() + size_;
+    }
+    void End(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void Append(const char* s, std::size_t n) {
+        char* w = Room(n);
+        std::memcpy(w, s, n);
+        size_ += n;
+    }
+    void Assign(std::string_view s) {
+        size_ = 0;
+        Append(s.data(), s.size());
+    }
+
+  private:
+    [[gnu::noinline]] void Grow(std::size_t n) {
+        std::size_t cap = std::max({cap_ * 2, size_ + n, std::size_t(256)});
+        std::unique_ptr<char[]> fresh(new char[cap]);
+        if (size_) std::memcpy(fresh.get(), data_.get(), size_);
+        data_ = std::move(fresh);
+        cap_ = cap;
+    }
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, cap_ = 0;
+};
+
+// The run [run, s) written at w (room for it and kSlack after it), before limit; after it.
+inline char* CopyRun(char* w, const char* run, const char* s, const char* limit) {
+    auto n = static_cast<std::size_t>(s - run);
+    if (n <= 16 && limit - run >= 16)
+        std::memcpy(w, run, 16);  // one move for the usual short run
+    else
+        std::memcpy(w, run, n);
+    return w + n;
+}
+
+// The reference at s ('&'), ending at limit at the latest: its character written at w and the
 // position after it; a reference that is none of the five entities or a character reference is
-// appended as written, up to the first character that breaks it, and reading goes on from there.
-const char* Reference(const char* s, const char* limit, String& out) {
+// written as it stands, up to the first character that breaks it, and reading goes on from there.
+const char* Reference(const char* s, const char* limit, char*& w) {
     if (limit - s >= 6) {  // the usual ones first
-        if (std::memcmp(s + 1, "lt;", 3) == 0) return out += '<', s + 4;
-        if (std::memcmp(s + 1, "gt;", 3) == 0) return out += '>', s + 4;
-        if (std::memcmp(s + 1, "amp;", 4) == 0) return out += '&', s + 5;
-        if (std::memcmp(s + 1, "quot;", 5) == 0) return out += '"', s + 6;
-        if (std::memcmp(s + 1, "apos;", 5) == 0) return out += '\'', s + 6;
+        switch (s[1]) {
+            case 'l':
+                if (s[2] == 't' && s[3] == ';') return *w++ = '<', s + 4;
+                break;
+            case 'g':
+                if (s[2] == 't' && s[3] == ';') return *w++ = '>', s + 4;
+                break;
+            case 'a':
+                if (std::memcmp(s + 2, "mp;", 3) == 0) return *w++ = '&', s + 5;
+                if (std::memcmp(s + 2, "pos;", 4) == 0) return *w++ = '\'', s + 6;
+                break;
+            case 'q':
+                if (std::memcmp(s + 2, "uot;", 4) == 0) return *w++ = '"', s + 6;
+                break;
+            default:
+                break;
+        }
     }
     const char* e = s + 1;
     auto at = [&](const char* q) { return q < limit ? *q : '\0'; };
@@ -91,7 +240,7 @@ const char* Reference(const char* s, const char* limit, String& out) {
         for (++e; *rest; ++rest, ++e)
             if (at(e) != *rest) return false;
         if (at(e) != ';') return false;
-        out += c;
+        *w++ = c;
         ++e;
         return true;
     };
@@ -101,7 +250,13 @@ const char* Reference(const char* s, const char* limit, String& out) {
             e = ref.End;
             if (!ref.Ok) goto literal;
             if (ref.Beyond || !IsXmlChar(ref.Code)) throw BadReference{s, ref};
-            unicode::Append(out, static_cast<char32_t>(ref.Code));
+            if (ref.Code < 0x80) {
+                *w++ = static_cast<char>(ref.Code);
+            } else {
+                String bytes = unicode::Encode(static_cast<char32_t>(ref.Code));  // shorter than "&#128;"
+                std::memcpy(w, bytes.data(), bytes.size());
+                w += bytes.size();
+            }
             return e;
         }
         case 'a':
@@ -128,77 +283,38 @@ const char* Reference(const char* s, const char* limit, String& out) {
             break;
     }
 literal:
-    out.append(s, static_cast<std::size_t>(e - s));
+    std::memcpy(w, s, static_cast<std::size_t>(e - s));
+    w += e - s;
     return e;
 }
 
-// Appends the character data [s, limit) as pugixml reads it: references replaced, CR LF and a
-// lone CR made LF.
-void AppendText(const char* s, const char* limit, String& out) {
+// Appends [s, limit) to out as pugixml reads it, its characters checked. stops: kCr, a CR or CR LF
+// made LF (a CDATA section); with kAmp, references replaced (character data); with kSpace too,
+// tab, LF, CR and CR LF made one space each (an attribute value).
+void Decode(const char* s, const char* limit, TextBuffer& out, std::uint8_t stops) {
+    char* w = out.Room(static_cast<std::size_t>(limit - s));
+    const char newline = (stops & kSpace) ? ' ' : '\n';
     while (s < limit) {
         const char* run = s;
-        while (s < limit && *s != '&' && *s != '\r') ++s;
-        out.append(run, static_cast<std::size_t>(s - run));
+        s = Scan(s, limit, stops);
+        w = CopyRun(w, run, s, limit);
         if (s == limit) break;
         if (*s == '&') {
-            s = Reference(s, limit, out);
+            s = Reference(s, limit, w);
         } else {
-            out += '\n';
-            if (++s < limit && *s == '\n') ++s;
+            *w++ = newline;
+            if (*s++ == '\r' && s < limit && *s == '\n') ++s;
         }
     }
+    out.End(w);
 }
 
-// Appends the character data from s up to the next '<' (or limit) as AppendText does; the '<'.
-const char* DecodeText(const char* s, const char* limit, String& out) {
-    while (s < limit) {
-        const char* run = s;
-        while (s < limit && !kChars.Text[static_cast<unsigned char>(*s)]) ++s;
-        out.append(run, static_cast<std::size_t>(s - run));
-        if (s == limit || *s == '<') break;
-        if (*s == '&') {
-            s = Reference(s, limit, out);  // '<' breaks every reference
-        } else {
-            out += '\n';
-            if (++s < limit && *s == '\n') ++s;
-        }
-    }
-    return s;
-}
-
-// The text of a CDATA section [s, limit): CR LF and a lone CR made LF.
-void AppendCData(const char* s, const char* limit, String& out) {
-    while (s < limit) {
-        const char* cr = static_cast<const char*>(std::memchr(s, '\r', static_cast<std::size_t>(limit - s)));
-        if (!cr) {
-            out.append(s, static_cast<std::size_t>(limit - s));
-            return;
-        }
-        out.append(s, static_cast<std::size_t>(cr - s));
-        out += '\n';
-        s = cr + 1;
-        if (s < limit && *s == '\n') ++s;
-    }
-}
-
-// An attribute value [s, limit) as pugixml reads it: references replaced, tab, LF, CR and CR LF
-// made one space each.
-void AppendAttribute(const char* s, const char* limit, String& out) {
-    while (s < limit) {
-        char c = *s;
-        if (c == '\t' || c == '\n') {
-            out += ' ';
-            ++s;
-        } else if (c == '\r') {
-            out += ' ';
-            if (++s < limit && *s == '\n') ++s;
-        } else if (c == '&') {
-            s = Reference(s, limit, out);
-        } else {
-            out += c;
-            ++s;
-        }
-    }
+// Appends the character data from s up to the next '<' (or limit) as Decode does; the '<'.
+const char* DecodeText(const char* s, const char* limit, TextBuffer& out) {
+    const char* lt = static_cast<const char*>(std::memchr(s, '<', static_cast<std::size_t>(limit - s)));
+    if (!lt) lt = limit;
+    Decode(s, lt, out, kAmp | kCr);  // '<' breaks every reference
+    return lt;
 }
 
 // Whether xml is plainly UTF-8 for pugixml: no NUL, no UTF-16/32 byte order mark and no XML
@@ -293,9 +409,7 @@ class XmlStreamReader {
         }
     };
 
-    std::string_view ValueOf(const Attr& a) const {
-        return std::string_view(attrText_).substr(a.Value, a.Size);
-    }
+    std::string_view ValueOf(const Attr& a) const { return attrText_.View().substr(a.Value, a.Size); }
 
     [[noreturn, gnu::noinline, gnu::cold]] void Malformed(const char* what, const char* at) const {
         throw ESOAPDomConvertError(String("the message is not well-formed XML: ") + what + " at offset " +
@@ -307,19 +421,50 @@ class XmlStreamReader {
     }
     char At(const char* q) const { return q < end_ ? *q : '\0'; }
 
+    // The name from p_ on, p_ set after it; its characters from 0x80 are checked as UTF-8.
     std::string_view ScanName() {
         const char* from = p_;
-        while (p_ < end_ && IsNameChar(*p_)) ++p_;
+        for (;;) {
+#if defined(__SSE2__)
+            // Sixteen bytes at a time, up to the first that is not an ASCII name character.
+            const auto in = [](__m128i v, char lo, char hi) {
+                return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                                     _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(hi + 1))));
+            };
+            for (; end_ - p_ >= 16; p_ += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+                const __m128i letter = in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+                const __m128i name =
+                    _mm_or_si128(_mm_or_si128(in(v, '-', '.'), in(v, '0', ':')),
+                                 _mm_or_si128(letter, _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
+                if (int mask = ~_mm_movemask_epi8(name) & 0xFFFF) {
+                    p_ += __builtin_ctz(static_cast<unsigned>(mask));
+                    break;
+                }
+            }
+#endif
+            while (p_ < end_ && IsNameChar(*p_) && static_cast<unsigned char>(*p_) < 0x80) ++p_;
+            if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x80) break;
+            p_ = PastCharacter(p_, end_);
+        }
         return std::string_view(from, static_cast<std::size_t>(p_ - from));
     }
 
-    // The next '<' from p_ on, p_ set after it; null past the end. inElement: the text passed over
-    // is character data, whose references are checked.
+    // The next '<' from p_ on, p_ set after it; null past the end. The text passed over is
+    // checked; inElement: it is character data, whose references are checked too.
     const char* NextTag(bool inElement) {
-        const char* lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_)));
-        if (inElement) CheckReferences(p_, lt ? lt : end_);
-        if (lt) p_ = lt + 1;
-        return lt;
+        for (const char* s = p_;; ++s) {
+            s = Scan(s, end_, inElement ? kLt | kAmp : kLt);
+            if (s == end_) return nullptr;
+            if (*s == '<') {
+                p_ = s + 1;
+                return s;
+            }
+            if (s + 1 < end_ && s[1] == '#') {  // '&'
+                CharReference ref = ScanCharReference(s, end_);
+                if (ref.Ok && (ref.Beyond || !IsXmlChar(ref.Code))) throw BadReference{s, ref};
+            }
+        }
     }
 
     // The start tag whose name begins at p_, read up to its end. keep: its frame is pushed (name,
@@ -336,7 +481,9 @@ class XmlStreamReader {
             skipped_.push_back(name);
         return content;
     }
-    bool Open() { return StartTag(true); }
+    bool Open() {
+        return StartTag(true);
+    }
 
     bool Attributes(bool keep) {
         const char* const kStart = "Error parsing start element tag";
@@ -368,10 +515,10 @@ class XmlStreamReader {
                 if (!close) Malformed(kAttr, value);
                 if (keep) {
                     std::size_t at = attrText_.size();
-                    AppendAttribute(value, close, attrText_);
+                    Decode(value, close, attrText_, kAmp | kCr | kSpace);
                     attrs_.push_back({name, at, attrText_.size() - at});
                 } else {
-                    CheckReferences(value, close);
+                    CheckData(value, close);
                 }
                 p_ = close + 1;
                 if (IsStart(At(p_))) Malformed(kAttr, p_);
@@ -413,6 +560,7 @@ class XmlStreamReader {
             q = static_cast<const char*>(std::memchr(q, '?', static_cast<std::size_t>(end_ - q)));
             if (!q) break;
             if (q + 1 < end_ && q[1] == '>') {
+                CheckCharacters(p_, q);
                 p_ = q + 2;
                 return;
             }
@@ -429,6 +577,7 @@ class XmlStreamReader {
             std::string_view rest(p_ + 2, static_cast<std::size_t>(end_ - p_ - 2));
             std::size_t close = rest.find("-->");
             if (close == std::string_view::npos) Malformed("Error parsing comment", end_);
+            CheckCharacters(rest.data(), rest.data() + close);
             p_ = rest.data() + close + 3;
             return false;
         }
@@ -439,6 +588,7 @@ class XmlStreamReader {
             std::string_view rest(cdata, static_cast<std::size_t>(end_ - cdata));
             std::size_t close = rest.find("]]>");
             if (close == std::string_view::npos) Malformed("Error parsing CDATA section", cdata);
+            CheckCharacters(cdata, cdata + close);
             p_ = cdata + close + 3;
             return true;
         }
@@ -472,7 +622,7 @@ class XmlStreamReader {
     void Pop() {
         const Frame& f = frames_.back();
         attrs_.resize(f.Attrs);
-        attrText_.resize(f.Text);
+        attrText_.Resize(f.Text);
         frames_.pop_back();
     }
 
@@ -549,15 +699,15 @@ class XmlStreamReader {
         bool children = false, embedded = false;
         std::string_view first;
         bool joined = false;
-        auto join = [&]() -> String& {
-            if (!joined) joined_.assign(first), joined = true;
+        auto join = [&]() -> TextBuffer& {
+            if (!joined) joined_.Assign(first), joined = true;
             return joined_;
         };
         auto add = [&](const char* from, const char* to) {  // text as written
             if (!joined && !embedded && !children)
                 first = std::string_view(from, static_cast<std::size_t>(to - from));
             else
-                join().append(from, static_cast<std::size_t>(to - from));
+                join().Append(from, static_cast<std::size_t>(to - from));
         };
         auto kept = [&] {
             if (!children && !embedded)
@@ -574,18 +724,18 @@ class XmlStreamReader {
                 p_ = q + 1;
                 if (q > from && At(p_) == '/' && !children) {
                     if (std::memchr(from, '\r', static_cast<std::size_t>(q - from)))
-                        AppendText(from, q, join());
+                        Decode(from, q, join(), kAmp | kCr);
                     else
                         add(from, q);
                     kept();
                 }
             } else {
-                for (q = from; q < end_ && !kChars.Text[static_cast<unsigned char>(*q)];) ++q;
+                q = Scan(from, end_, kLt | kAmp | kCr);
                 if (q < end_ && *q == '<') {
                     add(from, q);
                 } else {
-                    String& out = join();
-                    out.append(from, static_cast<std::size_t>(q - from));
+                    TextBuffer& out = join();
+                    out.Append(from, static_cast<std::size_t>(q - from));
                     q = DecodeText(q, end_, out);
                     if (q == end_) Malformed("Start-end tags mismatch", end_);
                 }
@@ -597,7 +747,7 @@ class XmlStreamReader {
             if (c == '/') {
                 EndTag(name);
                 Pop();
-                return joined ? std::string_view(joined_) : first;
+                return joined ? joined_.View() : first;
             }
             if (IsStart(c)) {
                 children = true;
@@ -606,7 +756,7 @@ class XmlStreamReader {
                 SkipPI();
             } else if (c == '!') {
                 if (Bang(true, cdata)) {
-                    AppendCData(cdata, p_ - 3, join());
+                    Decode(cdata, p_ - 3, join(), kCr);
                     children = true;
                 }
             } else {
@@ -723,24 +873,30 @@ class XmlStreamReader {
     MemberStack members_;
     std::vector<Frame> frames_;
     std::vector<Attr> attrs_;
-    String attrText_;
+    TextBuffer attrText_;
     std::vector<std::string_view> skipped_;
-    String joined_;
+    TextBuffer joined_;
     const char* tag_ = nullptr;  // the '<' of the last child element opened
     int open_ = 0;               // the elements open (their start tags read, not yet their end tags)
 };
 
 TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml) {
     if (PlainUtf8(xml)) {
-        if (String what = XmlTextFault(xml); !what.empty())
-            throw ESOAPDomConvertError("the message holds " + what);
         try {
             InstancePool pool;
             return XmlStreamReader(xml, &pool).Read(cls);
-        } catch (const BadReference& bad) {
-            throw ESOAPDomConvertError("the message holds " + ReferenceFault(bad.Ref) + " at byte " +
-                                       std::to_string(bad.At - xml.data()) +
-                                       ", a character XML cannot carry");
+        } catch (...) {
+            // The reader checks the characters as it reads; a message it does not read to its end
+            // is refused for the first character XML cannot carry, if it holds one, before anything else.
+            if (String what = XmlTextFault(xml); !what.empty())
+                throw ESOAPDomConvertError("the message holds " + what);
+            try {
+                throw;
+            } catch (const BadReference& bad) {
+                throw ESOAPDomConvertError("the message holds " + ReferenceFault(bad.Ref) + " at byte " +
+                                           std::to_string(bad.At - xml.data()) +
+                                           ", a character XML cannot carry");
+            }
         }
     }
     return ReadXmlTree(cls, xml);

@@ -26,6 +26,7 @@
 #include <map>
 
 #include "framework/C_DetailGrid5.h"
+#include "framework/Recusa.h"
 #include "orders/DetalhePedido.h"
 #include "rtl/Component.h"
 #include "ui/ComCtrls.h"
@@ -36,6 +37,8 @@ struct TItemPedido;
 struct TPedidoDoItem;
 struct TContextoItem;
 struct TItemCalculado;
+struct TCreditoCliente;
+struct TPedidoCredito;
 }  // namespace regras
 class IEditorBoletimRefaturamento;
 class TQuery;
@@ -431,6 +434,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
     bool UltrapassouLimitePedido(double valorPendente) override;
     bool UltrapassouLimiteDia(double valorPendente) override;
+    // The customer's credit, per-order and per-day limits with the value Pendente adds to the order:
+    // the refusal of the first one passed (order_detail/regras/LimitesCredito). AtualizaItem stores
+    // the available credit in the current item.
+    TVeredito LimitesDoCliente(double Pendente, bool AtualizaItem);
     void DefineIndiceDolar(double Codigo) override;
     bool Gravando() const override;
     bool EspecieCobrancaDoCliente() const override;
@@ -639,6 +646,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void CriaLiberacaoPreco();
     // The credit texts (U_DigitacaoPedidoDetalhe_Credito.cpp) and the server's credit-history refresh.
     void CriaCredito();
+    // The credit panel's row and the order row as the limits (order_detail/regras/LimitesCredito.h)
+    // read them.
+    regras::TCreditoCliente CreditoDoPainel() const;
+    regras::TPedidoCredito PedidoDoCredito() const;
     void AtualizaHistoricoCredito();
     void LiberaLiberacaoPreco();
     void LiberaItem(TF_LiberacaoPreco* Lista, TF_LiberacaoPrecoDetalhe* Editor);

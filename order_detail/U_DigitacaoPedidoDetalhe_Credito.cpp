@@ -11,6 +11,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
 #include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
+#include "order_detail/regras/LimitesCredito.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -87,23 +88,6 @@ const char* const SqlCreditoClienteRPL =
                    AND H.CODIGO_CLIENTE(+) = C.CODIGO_CLIENTE
                    AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE) Y) X)SQL";
 
-// The customer's (or, with a network limit, the network's) other orders of the day, not cancelled.
-const char* const SqlPedidosDia =
-    R"SQL(SELECT /*PRG#270*/ NVL(SUM(ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND P.CODIGO_UNIDADE_MEDIDA = 'KG'
-                                    THEN IT.QUANTIDADE * NVL(P.PESO_LIQUIDO, 0) * IT.VALOR_UNITARIO
-                                    ELSE IT.QUANTIDADE * IT.VALOR_UNITARIO END, 2)), 0) VALOR_TOTAL
-  FROM TORVA_VEN.PEDIDO PE, TORVA_VEN.ITEM_PEDIDO IT, TORVA_VEN.PRODUTO P
- WHERE IT.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO
-   AND P.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
-   AND PE.SEQUENCIAL_PEDIDO <> :P_SEQUENCIAL_PEDIDO
-   AND TRUNC(PE.DATA_EMISSAO) = TRUNC(:P_DATA_EMISSAO)
-   AND PE.SITUACAO <> 'C'
-   AND ((NVL(:LIMITE_REDE, 0) <= 0 AND PE.CODIGO_CLIENTE = :P_CODIGO_CLIENTE)
-     OR (NVL(:LIMITE_REDE, 0) > 0 AND PE.CODIGO_CLIENTE IN
-           (SELECT R.CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE R, TORVA_FIN.CLIENTE C
-             WHERE C.CODIGO_CLIENTE = :P_CODIGO_CLIENTE
-               AND (R.CGC_MATRIZ = C.CGC_MATRIZ OR R.CGC = C.CGC_MATRIZ)))))SQL";
-
 // The agent's commission entries of the order, with their signed total.
 const char* const SqlItemComissao =
     R"SQL(SELECT /*PRG#270*/ C.DATA_CRIACAO, C.DATA DATA_LIBERACAO, E.NOME, C.OPERACAO, C.DOCUMENTO,
@@ -137,7 +121,7 @@ TPausaCredito& PausaCredito() {
 void TF_DigitacaoPedidoDetalhe::CriaCredito() {
     Q_CreditoCliente->SQL().SetText(ComColunas(SqlCreditoCliente));
     Q_CreditoClienteRPL->SQL().SetText(ComColunas(SqlCreditoClienteRPL));
-    Q_Pedidos_Dia->SQL().SetText(SqlPedidosDia);
+    Q_Pedidos_Dia->SQL().SetText(regras::SqlPedidosDia);
     btnHabilitaPedido->OnClick = [this](TObject* s) { btnHabilitaPedidoClick(s); };
     Q_ItemComissao->SQL().SetText(SqlItemComissao);
     Q_ItemComissao->AfterOpen = [this](TDataSet* d) { Q_ItemComissaoAfterOpen(d); };
@@ -258,66 +242,78 @@ void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
     abre();
 }
 
+// The credit panel's row as the limits read it; the per-order limits are unread (no limit) when the
+// panel is closed or empty, or its row cannot be read.
+regras::TCreditoCliente TF_DigitacaoPedidoDetalhe::CreditoDoPainel() const {
+    regras::TCreditoCliente c;
+    if (!Q_Credito_Cliente->Active() || Q_Credito_Cliente->IsEmpty()) return c;
+    c.Disponivel = Q_Credito_Cliente->FieldByName("valor_disponivel")->AsFloat();
+    c.BloqueioLimite = Q_Credito_Cliente->FieldByName("bloqueio_limite_cliente")->AsInteger() == 1;
+    try {
+        c.LimitePedido = Real(Q_Credito_Cliente->FieldByName("valor_limite_pedido")->Value());
+        c.LimitePedidoRede = Real(Q_Credito_Cliente->FieldByName("valor_limite_pedido_rede")->Value());
+    } catch (const Exception&) {
+        c.LimitePedido = c.LimitePedidoRede = std::nullopt;
+    }
+    return c;
+}
+
+// The order row as the limits read it (the customer and the category are read by the checks that
+// need them).
+regras::TPedidoCredito TF_DigitacaoPedidoDetalhe::PedidoDoCredito() const {
+    regras::TPedidoCredito p;
+    const Variant sequencial = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    if (!sequencial.IsNull() && !sequencial.IsEmpty()) p.Sequencial = sequencial.AsInt64();
+    p.EspecieCobranca = MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString();
+    p.ValorTotal = Real(MainTable->FieldByName("valor_total")->Value());
+    p.DataEmissao = MainTable->FieldByName("DATA_EMISSAO")->AsDateTime();
+    return p;
+}
+
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) {
-    if (MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT") return false;
+    regras::TPedidoCredito pedido = PedidoDoCredito();
+    if (regras::PedidoCartao(pedido)) return false;
     if (!Q_Credito_Cliente->Active() || Inteiro(vUtilizaLimiteCreditoRpl) == 0) AtualizaCreditoCliente();
     if (!Q_Credito_Cliente->Active() || Q_Credito_Cliente->IsEmpty()) return false;
-    const double disponivel = Q_Credito_Cliente->FieldByName("valor_disponivel")->AsFloat();
+    const regras::TCreditoCliente credito = CreditoDoPainel();
     if (atualizaItem) {
         if (Q_Item_Pedido->State() != dsEdit && Q_Item_Pedido->State() != dsInsert) Q_Item_Pedido->Edit();
-        Q_Item_Pedido->FieldByName("LIMITE_CREDITO_CLIENTE")->SetAsFloat(disponivel);
+        Q_Item_Pedido->FieldByName("LIMITE_CREDITO_CLIENTE")->SetAsFloat(credito.Disponivel);
     }
     Q_Categoria->Close();
     Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
         ->SetValue(MainTable->FieldByName("sequencial_categoria_pedido")->Value());
     Q_Categoria->Open();
-    return !Q_Categoria->IsEmpty() && Q_Categoria->FieldByName("BLOQUEIO_POR_LIMITE")->AsInteger() == 1 &&
-           Q_Credito_Cliente->FieldByName("bloqueio_limite_cliente")->AsInteger() == 1 &&
-           valorPendente > disponivel;
+    pedido.CategoriaBloqueia =
+        !Q_Categoria->IsEmpty() && Q_Categoria->FieldByName("BLOQUEIO_POR_LIMITE")->AsInteger() == 1;
+    return regras::ExcessoCredito(pedido, credito, valorPendente) > 0;
 }
-
-namespace {
-// The per-order (or per-day) limit: the customer's when above 0; at exactly 0 the network's when
-// that is above 0; none (0) when negative or unreadable.
-double LimitePedido(TQuery* Credito) {
-    try {
-        const double pedido = Real(Credito->FieldByName("valor_limite_pedido")->Value());
-        if (pedido > 0) return pedido;
-        if (pedido < 0) return 0;
-        const double rede = Real(Credito->FieldByName("valor_limite_pedido_rede")->Value());
-        return rede > 0 ? rede : 0;
-    } catch (const Exception&) {
-        return 0;
-    }
-}
-}  // namespace
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
-    if (MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT") return false;
+    const regras::TPedidoCredito pedido = PedidoDoCredito();
+    if (regras::PedidoCartao(pedido)) return false;
     if (!Q_Credito_Cliente->Active()) AtualizaCreditoCliente();
-    const double limite = Q_Credito_Cliente->Active() ? LimitePedido(Q_Credito_Cliente) : 0;
-    return limite > 0 && limite < Real(MainTable->FieldByName("valor_total")->Value()) + valorPendente;
+    return regras::ExcessoPedido(pedido, CreditoDoPainel(), valorPendente) > 0;
 }
 
-// The per-day limit applies to every collection type, cards included.
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
     if (!Q_Credito_Cliente->Active()) AtualizaCreditoCliente();
     if (!Q_Credito_Cliente->Active() || Q_Credito_Cliente->IsEmpty()) return false;
-    Q_Pedidos_Dia->Close();
-    Q_Pedidos_Dia->ParamByName("P_CODIGO_CLIENTE")
-        ->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
-    Q_Pedidos_Dia->ParamByName("P_SEQUENCIAL_PEDIDO")
-        ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-    Q_Pedidos_Dia->ParamByName("P_DATA_EMISSAO")
-        ->SetAsDateTime(DateOf(MainTable->FieldByName("DATA_EMISSAO")->AsDateTime()));
-    TParam* rede = Q_Pedidos_Dia->ParamByName("LIMITE_REDE");
-    rede->SetDataType(ftFloat);
-    rede->SetValue(Q_Credito_Cliente->FieldByName("valor_limite_pedido_rede")->Value());
-    Q_Pedidos_Dia->Open();
-    const double limite = LimitePedido(Q_Credito_Cliente);
-    if (limite == 0) return false;
-    return limite - Q_Pedidos_Dia->FieldByName("VALOR_TOTAL")->AsFloat() <
-           Real(MainTable->FieldByName("valor_total")->Value()) + valorPendente;
+    regras::TPedidoCredito pedido = PedidoDoCredito();
+    const Variant cliente = Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value();
+    if (!cliente.IsNull() && !cliente.IsEmpty()) pedido.Cliente = cliente.AsInt64();
+    return regras::ExcessoDia(pedido, CreditoDoPainel(), valorPendente) > 0;
+}
+
+// The credit, then the per-day limit for a customer limited per day, else the per-order one.
+TVeredito TF_DigitacaoPedidoDetalhe::LimitesDoCliente(double Pendente, bool AtualizaItem) {
+    using regras::TLimite;
+    if (UltrapassouLimiteCredito(Pendente, AtualizaItem)) return regras::RecusaLimite(TLimite::Credito);
+    const bool porDia =
+        !Q_Cliente->IsEmpty() && Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D";
+    if (!porDia && UltrapassouLimitePedido(Pendente)) return regras::RecusaLimite(TLimite::Pedido);
+    if (porDia && UltrapassouLimiteDia(Pendente)) return regras::RecusaLimite(TLimite::Dia);
+    return std::nullopt;
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(TDataSet*) {

@@ -338,18 +338,10 @@ void TF_DigitacaoPedidoDetalhe::EscreveItem(regras::TItemCalculado& Calculado) {
 void TF_DigitacaoPedidoDetalhe::LimitesCreditoItem(double Pendente) {
     Q_Credito_Cliente->Close();
     AtualizaCreditoCliente();
-    auto advertencia = [](const char* texto) {
-        MessageBox(0, texto, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
+    if (const TVeredito recusa = LimitesDoCliente(Pendente, true)) {
+        MessageBox(0, recusa->Mensagem, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
         Abort();
-    };
-    if (UltrapassouLimiteCredito(Pendente, true))
-        advertencia("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
-    const bool porDia =
-        !Q_Cliente->IsEmpty() && Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D";
-    if (!porDia && UltrapassouLimitePedido(Pendente))
-        advertencia("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
-    if (porDia && UltrapassouLimiteDia(Pendente))
-        advertencia("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
+    }
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {

@@ -125,19 +125,11 @@ void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(TDataSet* D
             ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
         Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
         Q_Cliente->Open();
-        auto recusa = [DataSet](const char* Texto) {
-            MessageDlgCaption(".:: Advertência ::.", Texto, mtWarning, {mbOK});
+        if (const TVeredito recusa = LimitesDoCliente(valor, false)) {
+            MessageDlgCaption(".:: Advertência ::.", recusa->Mensagem, mtWarning, {mbOK});
             DataSet->Cancel();
             Abort();
-        };
-        if (UltrapassouLimiteCredito(valor, false))
-            recusa("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
-        const bool porDia =
-            !Q_Cliente->IsEmpty() && Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D";
-        if (!porDia && UltrapassouLimitePedido(valor))
-            recusa("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
-        if (porDia && UltrapassouLimiteDia(valor))
-            recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
+        }
     }
     if (!EmEdicaoOuInsercao()) MainTable->Edit();
     TField* total = MainTable->FieldByName("VALOR_TOTAL");

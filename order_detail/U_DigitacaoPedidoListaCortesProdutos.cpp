@@ -428,17 +428,9 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
     d->Q_Cliente->ParamByName("CODIGO_ENTIDADE")
         ->SetValue(pedido->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
     d->Q_Cliente->Open();
-    auto recusa = [](const char* texto) {
-        MessageBox(0, texto, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
+    if (const TVeredito recusa = d->LimitesDoCliente(pendente, true)) {
+        MessageBox(0, recusa->Mensagem, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
         Abort();
-    };
-    if (d->UltrapassouLimiteCredito(pendente, true))
-        recusa("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
-    if (d->Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() != "D") {
-        if (d->UltrapassouLimitePedido(pendente))
-            recusa("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
-    } else if (d->UltrapassouLimiteDia(pendente)) {
-        recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
     }
     // nothing ticked, nothing to redeem
     if (marcados == 0) {

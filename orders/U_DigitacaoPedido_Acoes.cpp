@@ -7,6 +7,7 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoMover.h"
+#include "orders/regras/Alteracao.h"
 #include "orders/regras/Cancelamento.h"
 #include "rtl/SysUtils.h"
 #include "ui/Dialogs.h"
@@ -99,28 +100,19 @@ void TF_DigitacaoPedido::B_AlteraClick(TObject*) {
                 }
         }
     } recarrega{this};
-    const bool expedido = MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "EXPEDIDO" ||
-                          MainTable->FieldByName("MODO_EMBARQUE")->AsInteger() > 0;
-    if (expedido) {
-        if (Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() != 1) {
-            MessageDlg(
-                "ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do "
-                "funcionário!",
-                mtWarning, mbOK, 0);
-            B_Altera->SetEnabled(false);
-            return;
-        }
-    } else if (MainTable->FieldByName("CATG_NECESSITA_APROVACAO")->AsString() == "S" &&
-               MainTable->FieldByName("SITUACAO")->AsString() == "A" &&
-               MainTable->FieldByName("SITUACAO_PED")->AsString() == "Aprovado") {
-        if (Q_VerificaPermissao->FieldByName("ALTERA_PEDIDO_APROVADO")->AsInteger() != 1) {
-            MessageDlg(
-                "ATENÇÃO! Usuário sem permissão para alterar pedido Aprovado! Verifique as permissões do "
-                "funcionário!",
-                mtWarning, mbOK, 0);
-            B_Altera->SetEnabled(false);
-            return;
-        }
+    const pedidos::regras::TPedidoAlterado pedido{
+        MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "EXPEDIDO" ||
+            MainTable->FieldByName("MODO_EMBARQUE")->AsInteger() > 0,
+        MainTable->FieldByName("SITUACAO")->AsString() == "A" &&
+            MainTable->FieldByName("SITUACAO_PED")->AsString() == "Aprovado",
+        MainTable->FieldByName("CATG_NECESSITA_APROVACAO")->AsString() == "S",
+        Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1,
+        Q_VerificaPermissao->FieldByName("ALTERA_PEDIDO_APROVADO")->AsInteger() == 1};
+    // the refused order stays closed, and so does the button until the list moves to another order
+    if (auto recusa = pedidos::regras::AlteraPedido(pedido)) {
+        MessageDlg(recusa->Mensagem, recusa->Tipo, mbOK, 0);
+        B_Altera->SetEnabled(false);
+        return;
     }
     detalhe->AlteraRegistro(MainTable);
 }

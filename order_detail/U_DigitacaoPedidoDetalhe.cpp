@@ -18,8 +18,6 @@
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
-double vIndiceDolar = 0;
-
 using detalhe::Cria;
 
 namespace {
@@ -93,16 +91,15 @@ void HabilitaCampo(TControl* Campo, bool Habilita) {
 using namespace detalhe;
 
 // The checkout client, created without owner for one operation and freed afterwards.
-TLinkPagamentoPedido& LinkPagamentoPedido() {
-    static TLinkPagamentoPedido link{[](const String& pedido, String& json) {
-                                         TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
-                                         return cielo->CriarLinkPagamento(pedido, json);
-                                     },
-                                     [](const String& pedido, String& json) {
-                                         TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
-                                         return cielo->AtualizarLinkPagamento(pedido, json);
-                                     }};
-    return link;
+TLinkPagamentoPedido LinkPagamentoCielo() {
+    return {[](const String& pedido, String& json) {
+                TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+                return cielo->CriarLinkPagamento(pedido, json);
+            },
+            [](const String& pedido, String& json) {
+                TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+                return cielo->AtualizarLinkPagamento(pedido, json);
+            }};
 }
 
 TF_DigitacaoPedidoDetalhe* DetalheAberto() {

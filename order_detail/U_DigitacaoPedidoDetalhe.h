@@ -76,16 +76,20 @@ struct TLinkPagamentoPedido {
     std::function<String(const String& AIdPedido, String& AJsonRetorno)> Criar;
     std::function<String(const String& AIdPedido, String& AJsonRetorno)> Atualizar;
 };
-// The operations in use: the services' TCieloCheckout; tests put a double here. An emptied member
-// raises "Cliente de links de pagamento não disponível nesta biblioteca." when called.
-TLinkPagamentoPedido& LinkPagamentoPedido();
+// The services' TCieloCheckout, created for one operation and freed afterwards.
+TLinkPagamentoPedido LinkPagamentoCielo();
 
-// The global lookup dialog the header's lookup buttons open (F_PesquisaGlobal5->Open of the
-// framework, word-search style): the SQL, the result column, the default search field and operator;
-// the chosen row's result column, or Null when cancelled. Tests may put a double here.
+// A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
+// field and operator; the chosen row's result column, or Null when cancelled.
 using TPesquisaGlobalDetalhe =
     std::function<Variant(const String& Sql, int Resultado, int Campo, int Operador)>;
-TPesquisaGlobalDetalhe& PesquisaGlobalDetalhe();
+// The framework's global lookup (F_PesquisaGlobal5->Open, word-search style, no order field).
+TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca();
+
+// The pause between two tries of the server's credit-history refresh (milliseconds).
+using TPausaCredito = std::function<void(int Milissegundos)>;
+// The pause of the clock (the thread sleeps).
+TPausaCredito PausaDoRelogio();
 
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
@@ -329,7 +333,17 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TQuery* Q_IncluirItemRefaturamento = nullptr;
     TUpdateSQL* UpdQ_Item_Refaturado = nullptr;
 
+    // ---- what the form calls outside itself: its creator (a test: a double) may replace them ----
+    // The payment links; an emptied member raises "Cliente de links de pagamento não disponível nesta
+    // biblioteca." when called.
+    TLinkPagamentoPedido LinkPagamento = LinkPagamentoCielo();
+    TPesquisaGlobalDetalhe PesquisaGlobal = PesquisaGlobalDaBiblioteca();
+    TPausaCredito PausaCredito = PausaDoRelogio();
+
     // ---- state ----
+    // The currency index code of the order's price table for companies of country 5860 (0 elsewhere);
+    // bound into the item dataset, read by the item form and set back by the list for a new order.
+    double vIndiceDolar = 0;
     bool GravandoPedido = false;            // a save, save-and-new or close of the form is under way
     bool FechandoPedido = false;            // the close button is running
     Integer especie_pagamento_cliente = 0;  // the customer's own collection types for the condition
@@ -673,14 +687,5 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     int linhaDica_ = -1;
 };
 
-// The pause between two tries of the server's credit-history refresh (milliseconds); tests put a
-// double here.
-using TPausaCredito = std::function<void(int Milissegundos)>;
-TPausaCredito& PausaCredito();
-
 // The detail form opened by the order list (the list's global F_DigitacaoPedidoDetalhe), or null.
 TF_DigitacaoPedidoDetalhe* DetalheAberto();
-
-// The currency index code of the order's price table for companies of country 5860 (0 elsewhere);
-// bound into the item dataset and set back by the list for a new order.
-extern double vIndiceDolar;

@@ -33,12 +33,12 @@ class TRadioButton;
 class TF_DigitacaoPedidoDetalhe;
 class TListaPedidos;
 
-// The global lookup the product and campaign buttons open (F_PesquisaGlobal5 of the framework, word-
-// search style): caption, SQL, result column, default search column and operator; the chosen row's
-// result column, or Null when cancelled. Tests may put a double here.
+// A lookup dialog the item form's lookup buttons open: caption, SQL, result column, default search
+// column and operator; the chosen row's result column, or Null when cancelled.
 using TPesquisaItem =
     std::function<Variant(const String& Titulo, const String& Sql, int Resultado, int Campo, int Operador)>;
-TPesquisaItem& PesquisaItem();
+// The framework's global lookup (F_PesquisaGlobal5, word-search style), under the caption given.
+TPesquisaItem PesquisaItemDaBiblioteca();
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TORVA_CLASS(TF_DigitacaoPedidoDetalheProduto, TF_DetailGrid5)
@@ -172,6 +172,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDataSource* DS_ItemPedidoExportacao = nullptr;
     // The entry-invoice link editor, created with the form.
     TComponentRef<TF_DigitacaoPedidoDetalheProdutoExportacao> F_DigitacaoPedidoDetalheProdutoExportacao;
+
+    // The lookup of the product, campaign, criteria and export buttons; its creator (a test: a
+    // double) may replace it.
+    TPesquisaItem PesquisaItem = PesquisaItemDaBiblioteca();
 
     // ---- state (read by the detail's item validation) ----
     double sequencial_produto = 0;

@@ -55,7 +55,7 @@ void TF_DigitacaoPedidoDetalheProdutoExportacao::btnNEClick(TObject*) {
     TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
     if (item == nullptr || MainTable == nullptr) return;
     if (DBEditnota->CanFocus()) DBEditnota->SetFocus();
-    const Variant escolhido = PesquisaItem()("Pesquisa", item->SqlNotasEntradaExportacao(), 1, 2, 1);
+    const Variant escolhido = item->PesquisaItem("Pesquisa", item->SqlNotasEntradaExportacao(), 1, 2, 1);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
     MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA")->SetValue(escolhido);

@@ -72,7 +72,7 @@ void TF_DigitacaoPedidoDetalheProduto::b_OrdemVendaClick(TObject*) {
         "WHERE EXISTS (SELECT 1 FROM TORVA_VEN.ORDEM_VENDA_ITEM I WHERE I.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA "
         "AND I.SEQUENCIAL_PRODUTO = " +
         FormatFloat("0", sequencial_produto) + ")";
-    const Variant escolhido = PesquisaItem()("Pesquisa", sql, 1, 2, 3);
+    const Variant escolhido = PesquisaItem("Pesquisa", sql, 1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("ID_ORDEM_VENDA")->SetValue(escolhido);
@@ -91,11 +91,11 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit9Exit(TObject*) {
 
 void TF_DigitacaoPedidoDetalheProduto::btnDestinoAbateClick(TObject*) {
     if (!btnDestinoAbate->Enabled()) return;
-    const Variant escolhido = PesquisaItem()("Pesquisa",
-                                             "SELECT ID_DESTINO_ABATE \"Código\", DESCRICAO \"Descrição\", "
-                                             "SIGLA \"Sigla\" FROM TORVA_PEC.DESTINO_ABATE "
-                                             "WHERE NVL(ATIVO, 1) = 1",
-                                             1, 2, 3);
+    const Variant escolhido = PesquisaItem("Pesquisa",
+                                           "SELECT ID_DESTINO_ABATE \"Código\", DESCRICAO \"Descrição\", "
+                                           "SIGLA \"Sigla\" FROM TORVA_PEC.DESTINO_ABATE "
+                                           "WHERE NVL(ATIVO, 1) = 1",
+                                           1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("ID_DESTINO_ABATE")->SetValue(escolhido);
@@ -129,10 +129,10 @@ void TF_DigitacaoPedidoDetalheProduto::dbedtDestinoAbateExit(TObject*) {
 // ---- the billing product and unit ----------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::b_DescFaturamentoClick(TObject*) {
-    const Variant escolhido = PesquisaItem()("Pesquisa",
-                                             "SELECT Descricao \"Descrição\", Codigo_Produto \"Cod. "
-                                             "Produto\" FROM TORVA_VEN.Produto ORDER BY Descricao",
-                                             2, 2, 3);
+    const Variant escolhido = PesquisaItem("Pesquisa",
+                                           "SELECT Descricao \"Descrição\", Codigo_Produto \"Cod. "
+                                           "Produto\" FROM TORVA_VEN.Produto ORDER BY Descricao",
+                                           2, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->SetValue(escolhido);
@@ -169,7 +169,7 @@ void TF_DigitacaoPedidoDetalheProduto::btnUnidadeClick(TObject*) {
         "TORVA_MAT.CONVERSAO_UNIDADE C "
         "WHERE C.CODIGO_MATERIAL = " +
         FormatFloat("0", MaterialFaturamento()) + ")";
-    const Variant escolhido = PesquisaItem()("Pesquisa", sql, 2, 2, 1);
+    const Variant escolhido = PesquisaItem("Pesquisa", sql, 2, 2, 1);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("UNIDADE_MEDIDA_FATURAMENTO")->SetValue(escolhido);

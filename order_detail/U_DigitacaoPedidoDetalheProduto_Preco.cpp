@@ -363,8 +363,10 @@ void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
     const bool multiplica = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() != "P" &&
                             item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() != "KG" &&
                             item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
-    const bool moedaEstrangeira = Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
-                                  Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == vIndiceDolar;
+    const TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    const bool moedaEstrangeira =
+        Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
+        Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == (d != nullptr ? d->vIndiceDolar : 0);
     if (!EmEdicaoOuInsercao()) item->Edit();
     item->FieldByName("VALOR_TOTAL")
         ->SetAsFloat(TotalItem(

@@ -16,9 +16,8 @@
 
 using namespace detalhe;
 
-TPesquisaItem& PesquisaItem() {
-    static TPesquisaItem pesquisa = [](const String& Titulo, const String& Sql, int Resultado, int Campo,
-                                       int Operador) {
+TPesquisaItem PesquisaItemDaBiblioteca() {
+    return [](const String& Titulo, const String& Sql, int Resultado, int Campo, int Operador) {
         if (!F_PesquisaGlobal5)
             throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
         F_PesquisaGlobal5->SetCaption(Titulo);
@@ -32,7 +31,6 @@ TPesquisaItem& PesquisaItem() {
         F_PesquisaGlobal5->SetCaption("Pesquisa");
         return v;
     };
-    return pesquisa;
 }
 
 namespace {
@@ -75,8 +73,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject*) {
     if (pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() > 0)
         sql += SubstituiTodos(RestricaoNotaDevolucao, ":NOTA_DEVOLUCAO", numero("NOTA_DEVOLUCAO"));
     sql += " GROUP BY SUBSTR(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO ORDER BY 1";
-    const TPesquisaItem& pesquisa = PesquisaItem();
-    const Variant escolhido = pesquisa("Pesquisa", sql, 2, 1, 3);
+    const Variant escolhido = PesquisaItem("Pesquisa", sql, 2, 1, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("CODIGO_PRODUTO")->SetValue(escolhido);
@@ -458,7 +455,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_CampanhaClick(TObject*) {
         "C.CODIGO_EMPRESA = " +
         FormatFloat("0", pedido->FieldByName("CODIGO_EMPRESA")->AsFloat()) +
         " ORDER BY C.DATA_VIGENCIA_INICIAL DESC";
-    const Variant escolhido = PesquisaItem()("Pesquisa Campanha FIFO", sql, 1, 2, 3);
+    const Variant escolhido = PesquisaItem("Pesquisa Campanha FIFO", sql, 1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("ID_CAMPANHA_FIFO")->SetValue(escolhido);

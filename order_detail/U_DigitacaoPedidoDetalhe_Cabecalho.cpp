@@ -303,7 +303,7 @@ void DerivaQuantidadeNegociada(TListaPedidos* lista, TcxGridDBTableView* grade, 
 
 void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject* Sender) {
     Foca(DBEdit5);
-    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobalDetalhe();
+    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobal;
     if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
     const Variant escolhido = pesquisa(alimentaSqlTabelaPreco("L"), 2, 1, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
@@ -472,10 +472,9 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCategoria() {
 }
 
 namespace {
-// Opens a lookup and writes its answer into the order field; false when the user cancelled.
-bool Pesquisa(TDataSet* Pedido, const char* Campo, const String& Sql, int Resultado, int Busca,
-              int Operador) {
-    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobalDetalhe();
+// Opens the form's lookup and writes its answer into the order field; false when the user cancelled.
+bool Pesquisa(const TPesquisaGlobalDetalhe& pesquisa, TDataSet* Pedido, const char* Campo, const String& Sql,
+              int Resultado, int Busca, int Operador) {
     if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
     const Variant escolhido = pesquisa(Sql, Resultado, Busca, Operador);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return false;
@@ -487,7 +486,7 @@ bool Pesquisa(TDataSet* Pedido, const char* Campo, const String& Sql, int Result
 
 void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject* Sender) {
     Foca(DBEdit3);
-    if (Pesquisa(MainTable, "SEQUENCIAL_CATEGORIA_PEDIDO", SqlPesquisaCategoria(), 1, 2, 3))
+    if (Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_CATEGORIA_PEDIDO", SqlPesquisaCategoria(), 1, 2, 3))
         DBEdit3Exit(Sender);
 }
 
@@ -568,7 +567,8 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCondicaoPagamento() {
 
 void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(TObject* Sender) {
     Foca(DBEdit6);
-    if (Pesquisa(MainTable, "CODIGO_CONDICAO_PAGAMENTO", SqlPesquisaCondicaoPagamento(), 2, 1, 3))
+    if (Pesquisa(PesquisaGlobal, MainTable, "CODIGO_CONDICAO_PAGAMENTO", SqlPesquisaCondicaoPagamento(), 2, 1,
+                 3))
         DBEdit6Exit(Sender);
 }
 
@@ -671,7 +671,7 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject* Sender) {
                       "verifique!",
                 mtWarning, ""},
             MainTable);
-    if (Pesquisa(MainTable, "ID_ESPECIE_COBRANCA", sql, 2, 1, 3)) DBEdit11Exit(Sender);
+    if (Pesquisa(PesquisaGlobal, MainTable, "ID_ESPECIE_COBRANCA", sql, 2, 1, 3)) DBEdit11Exit(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
@@ -1265,7 +1265,7 @@ void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject* Sender) {
         "WHERE EXISTS (SELECT 1 FROM TORVA_VEN.SECAO_COMERCIAL_CLIENTE SC WHERE SC.ID_SECAO_COMERCIAL = "
         "S.ID_SECAO_COMERCIAL AND SC.CODIGO_CLIENTE = " +
         Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")) + ")";
-    if (Pesquisa(MainTable, "ID_SECAO_COMERCIAL", sql, 2, 1, 3)) DBEdit9Exit(Sender);
+    if (Pesquisa(PesquisaGlobal, MainTable, "ID_SECAO_COMERCIAL", sql, 2, 1, 3)) DBEdit9Exit(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject*) {
@@ -1401,7 +1401,7 @@ void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject*) {
         "l.bairro \"Bairro\", l.cidade \"Cidade\" from torva_fin.cliente cl, torva_fin.local_entrega l "
         "where l.codigo_cliente = cl.codigo_cliente and cl.codigo_cliente = " +
         Inteiro(cliente);
-    if (!Pesquisa(MainTable, "SEQUENCIAL_LOCAL_ENTREGA", sql, 1, 1, 3)) return;
+    if (!Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_LOCAL_ENTREGA", sql, 1, 1, 3)) return;
     TField* local = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
     Q_LocalEntrega->Close();
     Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(cliente->Value());
@@ -1541,7 +1541,9 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaRepresentante() {
 void TF_DigitacaoPedidoDetalhe::b_representanteClick(TObject* Sender) {
     Foca(DBEdit1);
     const bool tinhaCliente = !MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull();
-    if (!Pesquisa(MainTable, "CODIGO_ENTIDADE_REPRESENTANTE", SqlPesquisaRepresentante(), 1, 2, 3)) return;
+    if (!Pesquisa(PesquisaGlobal, MainTable, "CODIGO_ENTIDADE_REPRESENTANTE", SqlPesquisaRepresentante(), 1,
+                  2, 3))
+        return;
     DBEdit1Exit(nullptr);
     if (vFiltro_digitacao_pedido != "R" || tinhaCliente) DBEdit4Exit(Sender);
 }
@@ -1552,7 +1554,7 @@ void TF_DigitacaoPedidoDetalhe::b_EquipeVendaClick(TObject*) {
         "SELECT /*PRG#270*/ DISTINCT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\" "
         "FROM TORVA_VEN.EQUIPE_VENDA EV, TORVA_VEN.EQUIPE_VENDA_USUARIO EU "
         "WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER ORDER BY EV.DESCRICAO";
-    if (Pesquisa(MainTable, "CODIGO_EQUIPE_VENDA", sql, 1, 2, 1)) dbEquipeVendaExit(nullptr);
+    if (Pesquisa(PesquisaGlobal, MainTable, "CODIGO_EQUIPE_VENDA", sql, 1, 2, 1)) dbEquipeVendaExit(nullptr);
 }
 
 // F3 in a header field clicks its lookup button (only when the button is enabled, unless Sempre).
@@ -1575,7 +1577,7 @@ void TF_DigitacaoPedidoDetalhe::b_portoClick(TObject*) {
     const String sql =
         "SELECT /*PRG#270*/ P.SEQUENCIAL_PORTO \"Código\", P.DESCRICAO \"Descrição\", P.UF \"UF\" "
         "FROM TORVA_VEN.PORTO P ORDER BY P.DESCRICAO";
-    if (Pesquisa(MainTable, "SEQUENCIAL_PORTO", sql, 1, 2, 1)) DBEdit14Exit(nullptr);
+    if (Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_PORTO", sql, 1, 2, 1)) DBEdit14Exit(nullptr);
 }
 
 // The remittance customers: customers with an agent link, only the order agent's live links when the
@@ -1596,7 +1598,7 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaClienteRemessa() {
 
 void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject*) {
     Foca(DBEdit15);
-    if (Pesquisa(MainTable, "CODIGO_CLIENTE_REMESSA", SqlPesquisaClienteRemessa(), 1, 2, 3))
+    if (Pesquisa(PesquisaGlobal, MainTable, "CODIGO_CLIENTE_REMESSA", SqlPesquisaClienteRemessa(), 1, 2, 3))
         DBEdit15Exit(SpeedButton4);
 }
 
@@ -1624,7 +1626,7 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaNotaDevolucao() {
 
 void TF_DigitacaoPedidoDetalhe::b_nota_devClick(TObject*) {
     Foca(DBNotaDevolucao);
-    if (Pesquisa(MainTable, "NOTA_DEVOLUCAO", SqlPesquisaNotaDevolucao(), 1, 4, 3))
+    if (Pesquisa(PesquisaGlobal, MainTable, "NOTA_DEVOLUCAO", SqlPesquisaNotaDevolucao(), 1, 4, 3))
         DBNotaDevolucaoExit(b_nota_dev);
 }
 

@@ -111,11 +111,8 @@ String ComColunas(const char* Sql) {
 
 }  // namespace
 
-TPausaCredito& PausaCredito() {
-    static TPausaCredito pausa = [](int Milissegundos) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(Milissegundos));
-    };
-    return pausa;
+TPausaCredito PausaDoRelogio() {
+    return [](int Milissegundos) { std::this_thread::sleep_for(std::chrono::milliseconds(Milissegundos)); };
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaCredito() {
@@ -197,7 +194,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaHistoricoCredito() {
             if (minha) db->Commit();
         } catch (const Exception&) {
             if (minha && db->InTransaction()) db->Rollback();
-            PausaCredito()(1000);
+            PausaCredito(1000);
         }
         ++tentativas;
     } while (!atualizou && tentativas < 3);

@@ -14,14 +14,12 @@
 
 using namespace detalhe;
 
-// The library's global lookup dialog, in the word-search style and without an order field.
-TPesquisaGlobalDetalhe& PesquisaGlobalDetalhe() {
-    static TPesquisaGlobalDetalhe pesquisa = [](const String& Sql, int Resultado, int Campo, int Operador) {
+TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca() {
+    return [](const String& Sql, int Resultado, int Campo, int Operador) {
         if (!F_PesquisaGlobal5)
             throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
         return F_PesquisaGlobal5->Open(Sql, Resultado, Campo, Operador, pgWordSearch, "");
     };
-    return pesquisa;
 }
 
 namespace {
@@ -458,7 +456,7 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject*) {
     const bool porRegiaoDoAgente =
         vFiltro_digitacao_pedido == "R" && !MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->IsNull();
     const String sql = SqlPesquisaCliente();
-    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobalDetalhe();
+    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobal;
     if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
     const Variant escolhido = pesquisa(sql, 1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;

@@ -179,7 +179,7 @@ void TF_DigitacaoPedidoDetalhe::GeraSuperLinkCartao() {
     String resposta;
     try {
         String json;
-        resposta = Chamada(LinkPagamentoPedido(), temLink, pedido, json);
+        resposta = Chamada(LinkPagamento, temLink, pedido, json);
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {

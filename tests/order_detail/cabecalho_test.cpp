@@ -21,7 +21,6 @@ class Cabecalho : public FormsTest {
     Cabecalho() { Permissoes(0, 0, 0); }
     ~Cabecalho() override {
         if (Lista) Lista->Free();
-        PesquisaGlobalDetalhe() = original_;
     }
     void AbreLista() {
         Lista = New<TF_DigitacaoPedido>(nullptr);
@@ -59,9 +58,6 @@ class Cabecalho : public FormsTest {
     TComponentRef<TF_DigitacaoPedido> Lista;
     TF_DigitacaoPedidoDetalhe* D = nullptr;
     int B_AdicionaClicado = 0;
-
-  private:
-    TPesquisaGlobalDetalhe original_ = PesquisaGlobalDetalhe();
 };
 
 // Ana clicks New, types agent and customer (the entity codes of agent 10 and customer 102), sets
@@ -472,8 +468,8 @@ TEST_F(Cabecalho, RemittanceCustomerOfAnotherAgentIsNotFound) {
     SemErros();
 }
 
-// Country 5860: the table's description carries its index and vIndiceDolar the index code; a table
-// without an index row gives 0; elsewhere ValidaIndiceDolar leaves the value as it was.
+// Country 5860: the table's description carries its index and the detail's vIndiceDolar the index
+// code; a table without an index row gives 0; elsewhere ValidaIndiceDolar leaves the value as it was.
 TEST_F(Cabecalho, CurrencyIndexOfThePriceTableIn5860) {
     Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_PAIS_EMPRESA = 5860");
     Exec("UPDATE TORVA_VEN.TABELA_PRECO SET CODIGO_INDICE = 2 WHERE SEQUENCIAL_TABELA_PRECO = 2");
@@ -481,23 +477,22 @@ TEST_F(Cabecalho, CurrencyIndexOfThePriceTableIn5860) {
         [&] {
             Digita(D->DBEdit1, "10", D->DBEdit4);
             Digita(D->DBEdit4, "102");
-            vIndiceDolar = 0;
+            EXPECT_EQ(D->vIndiceDolar, 0);
             ui.Act(D->DBEdit5, [&] {
                 D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(2);
                 D->DBEdit5Exit(D->DBEdit5);
             });
             EXPECT_EQ(Campo("DESCRICAO_TABELA_PRECO"), "TABELA ATACADO GO - DÓLAR COMERCIAL");
-            EXPECT_EQ(vIndiceDolar, 2);
+            EXPECT_EQ(D->vIndiceDolar, 2);
             D->ValidaIndiceDolar();
-            EXPECT_EQ(vIndiceDolar, 2);
+            EXPECT_EQ(D->vIndiceDolar, 2);
             Exec("UPDATE TORVA_VEN.TABELA_PRECO SET CODIGO_INDICE = NULL WHERE SEQUENCIAL_TABELA_PRECO = 2");
             D->ValidaIndiceDolar();
-            EXPECT_EQ(vIndiceDolar, 0);
+            EXPECT_EQ(D->vIndiceDolar, 0);
             Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_PAIS_EMPRESA = 1058");
-            vIndiceDolar = 7;
+            D->DefineIndiceDolar(7);
             D->ValidaIndiceDolar();
-            EXPECT_EQ(vIndiceDolar, 7);
-            vIndiceDolar = 0;
+            EXPECT_EQ(D->vIndiceDolar, 7);
         },
         true);
     SemErros();
@@ -534,7 +529,7 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
             Digita(D->DBEdit1, "10", D->DBEdit4);
             Digita(D->DBEdit4, "102");
             PesquisaGravada p;
-            PesquisaGlobalDetalhe() = p.Funcao();
+            D->PesquisaGlobal = p.Funcao();
             auto codigos = [&](const String& sql) {
                 std::vector<Int64> r;
                 TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
@@ -606,7 +601,7 @@ TEST_F(Cabecalho, PortAndRemittanceLookups) {
             Digita(D->DBEdit1, "10", D->DBEdit4);
             Digita(D->DBEdit4, "102");
             PesquisaGravada p;
-            PesquisaGlobalDetalhe() = p.Funcao();
+            D->PesquisaGlobal = p.Funcao();
             p.resposta = Variant(Int64{2});
             D->b_porto->SetEnabled(true);
             ui.Act(D->DBEdit14, [&] {
@@ -741,7 +736,7 @@ TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
             EXPECT_TRUE(ui.AllMessagesShown());
             EXPECT_FALSE(D->NotaDevolucao_Ok);
             PesquisaGravada p;
-            PesquisaGlobalDetalhe() = p.Funcao();
+            D->PesquisaGlobal = p.Funcao();
             p.resposta = Variant(Int64{1});
             ui.Act(D->b_nota_dev, [&] { D->b_nota_devClick(D->b_nota_dev); });
             ASSERT_EQ(p.pedidos.size(), 1u);

@@ -21,10 +21,7 @@ namespace {
 
 class Credito : public FormsTest {
   protected:
-    Credito() {
-        Permissoes(0, 0, 0);
-        PausaCredito() = [this](int ms) { pausas.push_back(ms); };
-    }
+    Credito() { Permissoes(0, 0, 0); }
     // The list, on this month's orders (the sales parameters as they then are).
     void AbreLista() {
         Lista = New<TF_DigitacaoPedido>(nullptr);
@@ -36,16 +33,20 @@ class Credito : public FormsTest {
     ~Credito() override {
         if (D) D->Free();
         if (Lista) Lista->Free();
-        PausaCredito() = nullptr;
+    }
+    // The detail on the list's row, its pauses recorded instead of waited.
+    void CriaDetalhe() {
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        D->PausaCredito = [this](int ms) { pausas.push_back(ms); };
     }
     // Alterou: the script changed the order row, so leaving asks whether to save it (no).
     void Altera(Int64 Numero, const std::function<void()>& Acoes, bool Alterou = true) {
         if (!Lista) AbreLista();
         ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) << Numero;
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        CriaDetalhe();
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
             Acoes();
             if (Alterou) ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
@@ -169,10 +170,7 @@ TEST_F(Credito, AnOrderOverTheCreditOfABlockingCustomerExceedsIt) {
     Exec("UPDATE TORVA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 1, LIMITE_CREDITO = 0 WHERE CODIGO_CLIENTE = 102");
     Exec("UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 1");
     ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
-    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-    TForm* f = classe.Cria(Lista.Get());
-    classe.Publica(f);
-    D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+    CriaDetalhe();
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
         D->AtualizaCreditoCliente();
         ASSERT_LT(D->Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat(), 0);

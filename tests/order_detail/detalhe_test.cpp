@@ -39,7 +39,6 @@ class Detalhe : public FormsTest {
     ~Detalhe() override {
         if (D) D->Free();
         if (Lista) Lista->Free();
-        LinkPagamentoPedido() = original_;
         if (outra_) DataModule_Library->Database1->SetHandle(&session());
     }
     // Works as another demo user from here on.
@@ -102,7 +101,6 @@ class Detalhe : public FormsTest {
     TComponentRef<TF_DigitacaoPedidoDetalhe> D;
 
   private:
-    TLinkPagamentoPedido original_ = LinkPagamentoPedido();
     std::unique_ptr<ora::Session> outra_;
 };
 
@@ -373,16 +371,18 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
     Exec("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2 WHERE SEQUENCIAL_PEDIDO = 3");
     std::vector<String> chamadas;
     String resposta = "Pedido sem data de entrega";
-    LinkPagamentoPedido().Criar = [&](const String& pedido, String&) {
+    TLinkPagamentoPedido link;
+    link.Criar = [&](const String& pedido, String&) {
         chamadas.push_back("Criar " + pedido);
         if (resposta == "OK") Exec("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1' WHERE SEQUENCIAL_PEDIDO = 3");
         return resposta;
     };
-    LinkPagamentoPedido().Atualizar = [&](const String& pedido, String&) {
+    link.Atualizar = [&](const String& pedido, String&) {
         chamadas.push_back("Atualizar " + pedido);
         return resposta;
     };
     Altera(1003, [&] {
+        D->LinkPagamento = link;
         ui.Act(D->B_FecharPedido, [&] {
             D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("OC-77");  // saved by the attempt
         });
@@ -403,12 +403,11 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
     EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
 
     // a raised failure is reported alike
-    LinkPagamentoPedido().Criar = [](const String&, String&) -> String {
-        throw Exception("Conexão recusada");
-    };
+    link.Criar = [](const String&, String&) -> String { throw Exception("Conexão recusada"); };
     Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, ID_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 3");
     Busca("Este Mês");
     Altera(1003, [&] {
+        D->LinkPagamento = link;
         const size_t antes = ui.Errors().size();
         ui.Click(D->B_FecharPedido);
         ASSERT_EQ(ui.Errors().size(), antes + 1);
@@ -940,7 +939,7 @@ TEST_F(Detalhe, TheCustomerLookupsSqlByFilterAgentAndRegion) {
 TEST_F(Detalhe, ACancelledCustomerLookupChangesNothing) {
     Altera(1003, [&] {
         std::vector<String> pedidos;
-        PesquisaGlobalDetalhe() = [&](const String& sql, int resultado, int campo, int operador) {
+        D->PesquisaGlobal = [&](const String& sql, int resultado, int campo, int operador) {
             pedidos.push_back(sql + " " + std::to_string(resultado) + std::to_string(campo) +
                               std::to_string(operador));
             return Variant();

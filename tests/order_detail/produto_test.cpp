@@ -1061,18 +1061,13 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
             r.emplace_back(linha[0].AsInt64(), linha[8].AsFloat());
         return r;
     };
-    const TPesquisaItem original = PesquisaItem();
-    struct Restaura {
-        TPesquisaItem p;
-        ~Restaura() { PesquisaItem() = p; }
-    } restaura{original};
     String sqlPesquisa;
-    PesquisaItem() = [&](const String&, const String& Sql, int, int, int) {
-        sqlPesquisa = Sql;
-        return Variant(502);
-    };
     using Dialogo = TF_DigitacaoPedidoDetalheProdutoExportacao;
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.PesquisaItem = [&](const String&, const String& Sql, int, int, int) {
+            sqlPesquisa = Sql;
+            return Variant(502);
+        };
         ASSERT_TRUE(f.GroupBoxExp->Visible());
         ASSERT_TRUE(f.PageControl1->SelectTab(f.TabSheetExport));
         EXPECT_EQ(f.lblQuantExpt->Caption(), "1000");

@@ -9,9 +9,11 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido_Interno.h"
+#include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Pagamento.h"
 #include "orders/regras/Pedido.h"
+#include "orders/regras/Regiao.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -1649,49 +1651,10 @@ bool TF_DigitacaoPedido::GruposIcmsItens() {
     return false;
 }
 
-// 4. (DaEntidade) The customer's entity, found by the customer's code as entity code, and 5. the
-// customer itself: a postal code, a city for it, an IBGE code for the city; the last row found
-// decides, no row passes.
-bool TF_DigitacaoPedido::EnderecoCliente(bool DaEntidade) {
-    const Variant cliente = MainTable->FieldByName("CODIGO_CLIENTE")->Value();
-    if (cliente.IsNull()) return true;
-    const String sql = DaEntidade
-                           ? "select /*PRG# 0263*/ e.cep, cidade.id_cidade, cidade.nome descricao, "
-                             "cidade.codigo_municipio_ibge\r\n"
-                             "  from torva_ven.entidade e\r\n"
-                             "  join torva_fin.cliente c on c.id_entidade = e.id_entidade\r\n"
-                             "  left join torva_fin.cep cep on cep.cep = e.cep\r\n"
-                             "  left join torva_fin.cidade cidade on cidade.id_cidade = cep.id_cidade\r\n"
-                             " where e.codigo_entidade = :codigo_cliente"
-                           : "select /*PRG# 0263*/ c.cep, cidade.id_cidade, cidade.nome descricao, "
-                             "cidade.codigo_municipio_ibge\r\n"
-                             "  from torva_fin.cliente c\r\n"
-                             "  left join torva_fin.cep cep on cep.cep = c.cep\r\n"
-                             "  left join torva_fin.cidade cidade on cidade.id_cidade = cep.id_cidade\r\n"
-                             " where c.codigo_cliente = :codigo_cliente";
-    TOwned<TQuery> q = Consulta(sql, {{"codigo_cliente", cliente}});
-    q->Open();
-    if (q->IsEmpty()) return true;
-    q->Last();
-    String aviso;
-    if (q->FieldByName("CEP")->IsNull())
-        aviso =
-            DaEntidade
-                ? "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!"
-                : "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!";
-    else if (q->FieldByName("ID_CIDADE")->IsNull())
-        aviso =
-            String(
-                DaEntidade
-                    ? "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!"
-                    : "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!") +
-            "\rCEP: " + q->FieldByName("CEP")->AsString();
-    else if (q->FieldByName("CODIGO_MUNICIPIO_IBGE")->IsNull())
-        aviso = "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: " +
-                q->FieldByName("ID_CIDADE")->AsString() + " - " + q->FieldByName("DESCRICAO")->AsString();
-    if (aviso.empty()) return true;
-    MessageDlg(aviso, mtWarning, mbOK, 0);
-    return false;
+// The address of the customer's entity (DaEntidade) or of the customer.
+void TF_DigitacaoPedido::EnderecoCliente(bool DaEntidade) {
+    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
+    Aplica(DaEntidade ? pedidos::regras::CepEntidadeCliente(pedido) : pedidos::regras::CepCliente(pedido));
 }
 
 // 6. Orders of a company that does not consult the registry are enabled.
@@ -1706,87 +1669,68 @@ void TF_DigitacaoPedido::SituacaoSintegraPadrao() {
         MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString("H");
 }
 
-// 7. Without a region the order takes the customer's.
-bool TF_DigitacaoPedido::RegiaoVenda() {
-    TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
-    if (!regiao->IsNull() && regiao->AsFloat() != 0) return true;
-    const Variant doCliente = BuscaValor("TORVA_FIN.CLIENTE", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE", "",
-                                         MainTable->FieldByName("CODIGO_CLIENTE")->Value());
-    if (!doCliente.IsNull() && VarToStr(doCliente) != "0") {
-        regiao->SetValue(doCliente);
-        return true;
-    }
-    MessageDlg(
-        " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
-        "informe uma região \r na tela de seleção de pedidos.",
-        mtInformation, mbOK, 0);
-    return false;
+// Without a region the order takes the customer's.
+void TF_DigitacaoPedido::RegiaoVenda() {
+    const pedidos::regras::TRegiaoVenda regiao = pedidos::regras::RegiaoVenda(PedidoGravado());
+    if (regiao.Regiao) MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(*regiao.Regiao);
+    Aplica(regiao.Recusa);
 }
 
 void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (vSelecao || validarGravacaoPedido != 1) return;
-    // 1.
+    // the category, the freight type and the items' ICMS groups for it
     if (!CategoriaAtiva()) Abort();
-    // 2.
     TipoFrete();
-    // 3.
     if (!GruposIcmsItens()) Abort();
-    // 4. - 5.
-    if (!EnderecoCliente(true) || !EnderecoCliente(false)) Abort();
-    // 6.
+    // the customer's address, the registry status by default, the region, the reserved invoice number
+    EnderecoCliente(true);
+    EnderecoCliente(false);
     SituacaoSintegraPadrao();
-    // 7.
-    if (!RegiaoVenda()) Abort();
-    // 8.
+    RegiaoVenda();
     NumeroReservado();
-    // 9.
-    if (!RegiaoPermitida()) Abort();
-    // 10.
-    if (!EquipeVenda()) Abort();
-    // 11.
+    // the user's region and team; the agent the detail's later look-ups use
+    RegiaoPermitida();
+    EquipeVenda();
     codigo_agente = MainTable->FieldByName("CODIGO_REPRESENTANTE")->AsFloat();
-    // 12.
+    // another order for the same day, the customer free of blocks and the agent's
     DuplicidadeEntrega();
-    // 13. - 15.
-    if (!ClienteLiberado()) Abort();
-    // 16. - 18.
+    ClienteLiberado();
+    // the price table and the payment condition by their numbers, then the payment's rules
     if (!TabelaPreco()) Abort();
-    // 19.
     CondicaoPagamento();
-    // 20. - 24.
     Aplica(pedidos::regras::CondicaoSituacaoCliente(PedidoGravado()));
     Aplica(pedidos::regras::ParcelasCondicao(PedidoGravado()));
     Aplica(pedidos::regras::CondicaoTabelaPreco(PedidoGravado()));
     EspecieCobranca();
-    if (!RegrasRegiao()) Abort();
-    // 25. - 26.
+    RegrasRegiao();
+    // the category for the agent or customer, the customer for the agent, the category after dispatch
     bool retornoBeneficiamento = false;
-    if (!CategoriaPermitida(retornoBeneficiamento) || !ClienteDoAgente(retornoBeneficiamento)) Abort();
-    // 27. - 30.
-    if (!CategoriaAposExpedicao() || !LimitesCredito() || !LimitesDesconto()) Abort();
-    // 31.
+    if (!CategoriaPermitida(retornoBeneficiamento)) Abort();
+    ClienteDoAgente(retornoBeneficiamento);
+    if (!CategoriaAposExpedicao()) Abort();
+    // the customer's credit and the agent's discount limits
+    if (!LimitesCredito() || !LimitesDesconto()) Abort();
+    // the delivery place, the section, SUFRAMA, the order's state, the export port
     LocalEntrega();
-    // 32. - 36.
-    if (!SecaoComercial() || !ValidadeSuframa()) Abort();
+    SecaoComercial();
+    ValidadeSuframa();
     Aplica(pedidos::regras::PedidoPlataformaAgrupado(PedidoGravado()));
     Aplica(pedidos::regras::PedidoFaturado(PedidoGravado()));
     if (!PortoExportacao()) Abort();
-    // 37. - 38.
+    // the registry status of the customer and of the remittance customer
     SituacaoSefazCliente();
     const TDataSetState estado = MainTable->State();
     if (estado == dsInsert ||
         (estado == dsEdit && (Alterado("CODIGO_CLIENTE_REMESSA") || Alterado("SEQUENCIAL_CATEGORIA_PEDIDO"))))
         ConsultaClienteNotaRemessaSituacaoSEFAZ();
-    // 39.
+    // the agreement's discount, the return invoice, the sales sector, the chain distribution
     AcordoComercial();
-    // 40.
     if (!NotaDevolucao()) Abort();
-    // 41. - 42.
     SetorVenda();
     DistribuicaoRede();
-    // 43. - 46.
+    // the delivery date, the active customer and agent, the freight charged
     DataEntregaExigida();
-    if (!EntidadesAtivas()) Abort();
+    EntidadesAtivas();
     Aplica(pedidos::regras::CobrancaFrete(PedidoGravado()));
 }
 
@@ -1898,76 +1842,32 @@ void TF_DigitacaoPedido::NumeroReservado() {
     geraRegistroNumeroReservado();
 }
 
-// 9. A user working by region saves only in a region he may see.
-bool TF_DigitacaoPedido::RegiaoPermitida() {
-    if (vFiltro_digitacao_pedido != "R") return true;
-    const Variant regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value();
-    const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
-    TOwned<TQuery> q = todas ? Consulta(
-                                   "select /*PRG# 0263*/ 1 from torva_fin.regiao_venda where "
-                                   "sequencial_regiao_venda = :regiao",
-                                   {{"regiao", regiao}})
-                             : Consulta(
-                                   "select /*PRG# 0263*/ 1 from torva_fin.regiao_usuario "
-                                   " where sequencial_regiao_venda = :regiao and username = USER",
-                                   {{"regiao", regiao}});
-    q->Open();
-    if (!q->IsEmpty()) return true;
-    MessageDlg("Região de Venda não permitida para o usuário! ", mtError, mbOK, 0);
-    return false;
+// A user working by region saves only in a region he may see.
+void TF_DigitacaoPedido::RegiaoPermitida() {
+    Aplica(pedidos::regras::RegiaoPermitida(PedidoGravado()));
 }
 
-// 10. The sales team of a user working by team: his own team, and the agent one of its members.
-bool TF_DigitacaoPedido::EquipeVenda() {
-    if (vFiltro_digitacao_pedido != "E") {
+// The sales team of a user working by team, written on the order; other users leave none. The
+// agent's refusal focuses the agent, or else the detail's pages.
+void TF_DigitacaoPedido::EquipeVenda() {
+    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
+    if (pedido.FiltroDigitacao != "E") {
         MainTable->FieldByName("ID_EQUIPE_VENDA")->Clear();
-        return true;
+        return;
     }
-    const String codigo = Trim(MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString());
-    if (codigo == "") {
-        MessageDlg("Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.", mtInformation,
-                   mbOK, 0);
-        return false;
+    const pedidos::regras::TEquipeVenda equipe = pedidos::regras::EquipeVenda(pedido);
+    if (!equipe.Id.IsNull()) {
+        MainTable->FieldByName("ID_EQUIPE_VENDA")->SetValue(equipe.Id);
+        MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetValue(equipe.Descricao);
     }
-    TOwned<TQuery> equipe = Consulta(
-        "select /*PRG# 0263*/ ev.id_equipe_venda, ev.descricao from torva_ven.equipe_venda ev\r\n"
-        "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
-        " where ev.codigo_equipe_venda = :codigo and evu.username = USER",
-        {{"codigo", MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->Value()}});
-    equipe->Open();
-    if (equipe->IsEmpty()) {
-        MessageDlg(
-            "O usuário \"" + UsuarioAtual() +
-                "\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a equipe de "
-                "venda não existe.\r\rInforme uma Equipe de Venda válida!",
-            mtInformation, mbOK, 0);
-        try {
-            FocaDetalhe("CODIGO_EQUIPE_VENDA");
-        } catch (const Exception&) {
-            // the focus stays where it is
-        }
-        return false;
+    if (!equipe.Recusa || equipe.Recusa->Campo != "CODIGO_ENTIDADE_REPRESENTANTE") {
+        Aplica(equipe.Recusa);
+        return;
     }
-    MainTable->FieldByName("ID_EQUIPE_VENDA")->SetValue(equipe->FieldByName("ID_EQUIPE_VENDA")->Value());
-    MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetValue(equipe->FieldByName("DESCRICAO")->Value());
-    TOwned<TQuery> membro = Consulta(
-        "select /*PRG# 0263*/ 1 from torva_ven.equipe_venda_membro evm\r\n"
-        "  join torva_fin.representante r on r.codigo_representante = evm.codigo_representante\r\n"
-        "  join torva_ven.entidade e on e.id_entidade = r.id_entidade\r\n"
-        "  join torva_ven.equipe_venda ev on ev.id_equipe_venda = evm.id_equipe_venda\r\n"
-        "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
-        " where e.codigo_entidade = :codigo_entidade and ev.codigo_equipe_venda = :codigo and evu.username = "
-        "USER",
-        {{"codigo_entidade", MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->Value()},
-         {"codigo", MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->Value()}});
-    membro->Open();
-    if (!membro->IsEmpty()) return true;
-    MessageDlg("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !",
-               mtWarning, mbOK, 0);
-    if (TDetalhePedido* detalhe = Detalhe();
-        detalhe != nullptr && !detalhe->FocaCampo("CODIGO_ENTIDADE_REPRESENTANTE"))
+    MostraRecusa(*equipe.Recusa);
+    if (TDetalhePedido* detalhe = Detalhe(); detalhe != nullptr && !detalhe->FocaCampo(equipe.Recusa->Campo))
         detalhe->FocaPaginas();
-    return false;
+    Abort();
 }
 
 // Another open order of the customer for the same delivery day: the user is asked once; after a No
@@ -1990,49 +1890,10 @@ void TF_DigitacaoPedido::DuplicidadeEntrega() {
     Abort();
 }
 
-// The latest block-history row of a customer: its TIPO ("" without any) and TIPO_MOTIVO.
-String TF_DigitacaoPedido::UltimoBloqueio(const Variant& Cliente, Variant& TipoMotivo) {
-    TipoMotivo = Null;
-    if (Cliente.IsNull()) return "";
-    TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ TIPO, TIPO_MOTIVO
-  FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
- WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE
- ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO DESC)SQL",
-                                {{"CODIGO_CLIENTE", Cliente}});
-    q->Open();
-    if (q->IsEmpty()) return "";
-    TipoMotivo = q->FieldByName("TIPO_MOTIVO")->Value();
-    return Trim(q->FieldByName("TIPO")->AsString());
-}
-
-// 13. - 15. Neither the customer nor the remittance customer blocked (card orders pass), and the
-// customer one of the agent's.
-bool TF_DigitacaoPedido::ClienteLiberado() {
-    if (MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() != "CT") {
-        Variant motivo;
-        if (UltimoBloqueio(MainTable->FieldByName("CODIGO_CLIENTE")->Value(), motivo) == "B") {
-            MessageDlg("Não é possível realizar esta operação com um Cliente Bloqueado!", mtError, mbOK, 0);
-            return false;
-        }
-        if (UltimoBloqueio(MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->Value(), motivo) == "B" &&
-            !motivo.IsNull() && VarToStr(motivo) == "7") {
-            MessageDlg(
-                "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - "
-                "INATIVO NA "
-                "SEFAZ\"!",
-                mtError, mbOK, 0);
-            return false;
-        }
-    }
-    TOwned<TQuery> q = Consulta(
-        "select /*PRG# 0263*/ 1 from torva_fin.cliente_representante\r\n"
-        " where codigo_cliente = :codigo_cliente and codigo_representante = :codigo_representante",
-        {{"codigo_cliente", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-         {"codigo_representante", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
-    q->Open();
-    if (!q->IsEmpty()) return true;
-    MessageDlg("Esse Cliente não é deste Representante!", mtError, mbOK, 0);
-    return false;
+// Neither the customer nor the remittance customer blocked, and the customer one of the agent's.
+void TF_DigitacaoPedido::ClienteLiberado() {
+    Aplica(pedidos::regras::ClienteBloqueado(PedidoGravado()));
+    Aplica(pedidos::regras::ClienteDoRepresentante(PedidoGravado()));
 }
 
 // 16. - 18. The price table by its number, not blocked, and the agent's or the customer's.

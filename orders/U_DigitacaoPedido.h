@@ -299,15 +299,15 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void registraBloqueioInativoSefaz(double CodigoCliente);
     // Checks 20 - 46 of the save validation, one routine each (false: the check stopped the save).
     void EspecieCobranca();
-    bool RegrasRegiao();
+    void RegrasRegiao();
     bool CategoriaPermitida(bool& RetornoBeneficiamento);
-    bool ClienteDoAgente(bool RetornoBeneficiamento);
+    void ClienteDoAgente(bool RetornoBeneficiamento);
     bool CategoriaAposExpedicao();
     bool LimitesCredito();
     bool LimitesDesconto();
     void LocalEntrega();
-    bool SecaoComercial();
-    bool ValidadeSuframa();
+    void SecaoComercial();
+    void ValidadeSuframa();
     bool PortoExportacao();
     void SituacaoSefazCliente();
     void AcordoComercial();
@@ -315,21 +315,20 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void SetorVenda();
     void DistribuicaoRede();
     void DataEntregaExigida();
-    bool EntidadesAtivas();
+    void EntidadesAtivas();
     void DialogoPedido(const char* Nome, const Variant& Argumento);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     bool CategoriaAtiva();
     void TipoFrete();
-    bool EnderecoCliente(bool DaEntidade);
+    void EnderecoCliente(bool DaEntidade);
     bool GruposIcmsItens();
     void SituacaoSintegraPadrao();
-    bool RegiaoVenda();
+    void RegiaoVenda();
     void NumeroReservado();
-    bool RegiaoPermitida();
-    bool EquipeVenda();
+    void RegiaoPermitida();
+    void EquipeVenda();
     void DuplicidadeEntrega();
-    String UltimoBloqueio(const Variant& Cliente, Variant& TipoMotivo);
-    bool ClienteLiberado();
+    void ClienteLiberado();
     bool TabelaPreco();
     bool CondicaoPagamento();
     // The order row as the save validation's rules (orders/regras) read it, with the user's, the

@@ -7,8 +7,10 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedido_Interno.h"
+#include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Pagamento.h"
+#include "orders/regras/Regiao.h"
 #include "rtl/Classes.h"
 #include "rtl/DateUtils.h"
 #include "ui/ComCtrls.h"
@@ -42,62 +44,10 @@ void TF_DigitacaoPedido::EspecieCobranca() {
     Aplica(recusa);
 }
 
-// 24. For a user working by region: the region's collection types, the agent of the region and the
+// For a user working by region: the region's collection types, the agent of the region and the
 // user's regions.
-bool TF_DigitacaoPedido::RegrasRegiao() {
-    if (vFiltro_digitacao_pedido != "R") return true;
-    const Variant regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value();
-    Q_EspecieCobranca->Close();
-    Q_EspecieCobranca->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regiao);
-    Q_EspecieCobranca->ParamByName("ID_ESPECIE_COBRANCA")->SetValue(0);
-    Q_EspecieCobranca->Open();
-    if (!Q_EspecieCobranca->IsEmpty() &&
-        !Q_EspecieCobranca->Locate("ID_ESPECIE_COBRANCA",
-                                   MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value())) {
-        MessageDlg("Espécie de Cobrança não permitida para esta Região de Venda! ", mtError, mbOK, 0);
-        return false;
-    }
-    const Variant agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->Value();
-    const char* const sqlAgente = R"SQL(SELECT /*PRG# 0263*/ 1
-  FROM TORVA_FIN.REGIAO_REPRESENTANTE RR
-  JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = RR.CODIGO_REPRESENTANTE
-  JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE
- WHERE E.CODIGO_ENTIDADE = :AGENTE AND RR.SEQUENCIAL_REGIAO_VENDA = :REGIAO)SQL";
-    if (Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0) {
-        TOwned<TQuery> q = Consulta(sqlAgente, {{"AGENTE", agente}, {"REGIAO", regiao}});
-        q->Open();
-        if (q->IsEmpty()) {
-            MessageDlg("Este agente não é permitido para a região do cliente!", mtInformation, mbOK, 0);
-            return false;
-        }
-        if (Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() == 0) {
-            TOwned<TQuery> r = Consulta(
-                "select /*PRG# 0263*/ 1 from torva_fin.regiao_usuario\r\n"
-                " where sequencial_regiao_venda = :regiao and username = trim(USER)",
-                {{"regiao", regiao}});
-            r->Open();
-            if (r->IsEmpty()) {
-                MessageDlg(
-                    "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar "
-                    "todas "
-                    "as regiões de venda",
-                    mtInformation, mbOK, 0);
-                return false;
-            }
-        }
-        return true;
-    }
-    TOwned<TQuery> q =
-        Consulta(String(sqlAgente) +
-                     "\r\n   AND EXISTS (SELECT 1 FROM TORVA_FIN.REGIAO_USUARIO RU\r\n"
-                     "                WHERE RU.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA\r\n"
-                     "                  AND RU.USERNAME = TRIM(USER))",
-                 {{"AGENTE", agente}, {"REGIAO", regiao}});
-    q->Open();
-    if (!q->IsEmpty()) return true;
-    MessageDlg("Este não é um agente válido ou \rRegião de Venda não permitida para o usuário! ",
-               mtInformation, mbOK, 0);
-    return false;
+void TF_DigitacaoPedido::RegrasRegiao() {
+    Aplica(pedidos::regras::RegrasRegiao(PedidoGravado()));
 }
 
 // 25. The category linked to the agent, the customer or either (by the company's mode), and allowed
@@ -164,34 +114,9 @@ bool TF_DigitacaoPedido::CategoriaPermitida(bool& RetornoBeneficiamento) {
     return true;
 }
 
-// 26. The customer's entity among the agent's customers; a processing return needs a stock place for
-// the third party's goods.
-bool TF_DigitacaoPedido::ClienteDoAgente(bool RetornoBeneficiamento) {
-    TOwned<TQuery> q =
-        Consulta(R"SQL(SELECT /*PRG# 0263*/ E.CODIGO_ENTIDADE, E.FANTASIA, E.NOME, E.CPF_CNPJ
-  FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR
-  JOIN TORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE
-  JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE
- WHERE CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
-   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE
- ORDER BY E.FANTASIA)SQL",
-                 {{"CODIGO_REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-                  {"CODIGO_ENTIDADE", MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value()}});
-    q->Open();
-    if (q->IsEmpty()) {
-        MessageDlg("Este Cliente não pertence ao Agente informado! ", mtInformation, mbOK, 0);
-        return false;
-    }
-    if (!RetornoBeneficiamento) return true;
-    const Variant codigo = q->FieldByName("CODIGO_ENTIDADE")->Value();
-    if (!BuscaValor("TORVA_MAT.V_ALMOXARIFADO", "ID_ENTIDADE_RELACIONADA", "ID_ENTIDADE_RELACIONADA", "",
-                    codigo)
-             .IsNull())
-        return true;
-    MessageDlg("Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro " +
-                   VarToStr(codigo) + " - " + q->FieldByName("NOME")->AsString(),
-               mtError, mbOK, 0);
-    return false;
+// The customer's entity among the agent's customers, with a stock place for a processing return.
+void TF_DigitacaoPedido::ClienteDoAgente(bool RetornoBeneficiamento) {
+    Aplica(pedidos::regras::ClienteDoAgente(PedidoGravado(), RetornoBeneficiamento));
 }
 
 // 27. After dispatch, the category changes only to one that generates entry consistency alike.
@@ -275,50 +200,18 @@ void TF_DigitacaoPedido::LocalEntrega() {
         local->Clear();
 }
 
-// 32. A section of the customer's, or none.
-bool TF_DigitacaoPedido::SecaoComercial() {
-    const Variant cliente = MainTable->FieldByName("CODIGO_CLIENTE")->Value();
-    TField* secao = MainTable->FieldByName("ID_SECAO_COMERCIAL");
-    TOwned<TQuery> q = Consulta(
-        "select /*PRG# 0263*/ count(*) qtde from torva_ven.secao_comercial_cliente where codigo_cliente = "
-        ":codigo_cliente",
-        {{"codigo_cliente", cliente}});
-    q->Open();
-    if (q->Fields()[0]->AsInteger() > 0 && !secao->IsNull()) {
-        TOwned<TQuery> s = Consulta(
-            "select /*PRG# 0263*/ 1 from torva_ven.secao_comercial_cliente\r\n"
-            " where codigo_cliente = :codigo_cliente and id_secao_comercial = :id_secao_comercial",
-            {{"codigo_cliente", cliente}, {"id_secao_comercial", secao->Value()}});
-        s->Open();
-        if (!s->IsEmpty()) return true;
-        MessageDlg("Seção inválida para o cliente informado !", mtError, mbOK, 0);
-        return false;
-    }
-    secao->Clear();
-    return true;
+// A section of the customer's, or none.
+void TF_DigitacaoPedido::SecaoComercial() {
+    const pedidos::regras::TSecaoComercial secao = pedidos::regras::SecaoComercial(PedidoGravado());
+    if (!secao.Mantem) MainTable->FieldByName("ID_SECAO_COMERCIAL")->Clear();
+    Aplica(secao.Recusa);
 }
 
-// 33. The customer's SUFRAMA validity, for a category that checks it.
-bool TF_DigitacaoPedido::ValidadeSuframa() {
-    if (Numero(BuscaValor("torva_ven.categoria_pedido", "nvl(valida_suframa,0)",
-                          "sequencial_categoria_pedido", "",
-                          MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value())) != 1)
-        return true;
-    TOwned<TQuery> q = Consulta(
-        "select /*PRG# 0263*/ suframa, trunc(data_validade_suframa) data_validade_suframa from "
-        "torva_fin.cliente\r\n"
-        " where codigo_cliente = :codigo_cliente",
-        {{"codigo_cliente", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
-    q->Open();
-    if (q->IsEmpty() || Trim(q->FieldByName("SUFRAMA")->AsString()) == "") return true;
-    const TDateTime validade = q->FieldByName("DATA_VALIDADE_SUFRAMA")->AsDateTime();  // missing: day 0
-    if (DateOf(DataHoraServidor()) <= validade) return true;
-    MessageDlg("A data de validade SUFRAMA deste cliente venceu dia " + DateToStr(validade) +
-                   "!\r\nAtualize o cadastro do Cliente ou escolha outra Categoria de Pedido que não valide "
-                   "clientes suframa.",
-               mtError, mbOK, 0);
-    if (TDetalhePedido* detalhe = Detalhe()) detalhe->PedeCategoriaNovamente();
-    return false;
+// The customer's SUFRAMA validity; a refused category is asked for again.
+void TF_DigitacaoPedido::ValidadeSuframa() {
+    const TVeredito recusa = pedidos::regras::ValidadeSuframa(PedidoGravado());
+    if (recusa && Detalhe() != nullptr) Detalhe()->PedeCategoriaNovamente();
+    Aplica(recusa);
 }
 
 // 36. The export port of an indirect-export category.
@@ -439,27 +332,9 @@ void TF_DigitacaoPedido::DataEntregaExigida() {
     Aplica(recusa);
 }
 
-// 44. - 45. The customer and the agent active at the entity registry.
-bool TF_DigitacaoPedido::EntidadesAtivas() {
-    const struct {
-        const char* coluna;
-        const char* tabela;
-        const char* mensagem;
-    } entidades[] = {
-        {"CODIGO_CLIENTE", "torva_fin.cliente",
-         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
-        {"CODIGO_REPRESENTANTE", "torva_fin.representante",
-         "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
-    };
-    for (const auto& e : entidades) {
-        const Variant codigo = MainTable->FieldByName(e.coluna)->Value();
-        if (Numero(codigo) == 0) continue;
-        const Variant id = BuscaValor(e.tabela, "id_entidade", e.coluna, "", codigo);
-        if (EntidadeAtiva(Numero(id)) != 0) continue;
-        MessageDlg(e.mensagem, mtError, mbOK, 0);
-        return false;
-    }
-    return true;
+// The customer and the agent active at the entity registry.
+void TF_DigitacaoPedido::EntidadesAtivas() {
+    Aplica(pedidos::regras::EntidadesAtivas(PedidoGravado()));
 }
 
 // ---- after post ---------------------------------------------------------------------------------

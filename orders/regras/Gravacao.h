@@ -3,6 +3,8 @@
 // refusal (framework/Recusa.h); they live in files named for what they check:
 //
 //   Pagamento.h    the payment condition and the collection type
+//   Cliente.h      the customer: address, blocks, agent, section, SUFRAMA, active entities
+//   Regiao.h       the sales region and the sales team of the user
 //   Entrega.h      the delivery: date required, another order for the same day, freight charged
 //   Pedido.h       the order's own state: invoiced, grouped platform order, reserved invoice number
 //

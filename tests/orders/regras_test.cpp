@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "db/DB.h"
+#include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Pagamento.h"
 #include "orders/regras/Pedido.h"
+#include "orders/regras/Regiao.h"
 #include "rtl/DateUtils.h"
 #include "tests/support/db/HostDatabase.h"
 
 namespace {
 
+using pedidos::regras::Chave;
 using pedidos::regras::TPedidoGravado;
 
 class RegrasGravacao : public testdb::HostDatabaseTest {
@@ -32,13 +35,21 @@ class RegrasGravacao : public testdb::HostDatabaseTest {
             if (v.IsNull()) return std::nullopt;
             return v.AsInt64();
         };
+        auto entidade = [this](const char* tabela, const char* coluna, dados::Chave codigo) {
+            return Value(String("SELECT E.CODIGO_ENTIDADE FROM TORVA_FIN.") + tabela +
+                             " X JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = X.ID_ENTIDADE WHERE X." +
+                             coluna + " = :1",
+                         {{"1", codigo}})
+                .AsInt64();
+        };
         TPedidoGravado p;
         p.Pedido = 2;
         p.Empresa = chave("CODIGO_EMPRESA");
         p.EmpresaLista = p.Empresa;
         p.Cliente = chave("CODIGO_CLIENTE");
-        p.EntidadeCliente = p.Cliente;  // the demo's entity codes are the customer codes
+        p.EntidadeCliente = entidade("CLIENTE", "CODIGO_CLIENTE", *p.Cliente);
         p.Representante = chave("CODIGO_REPRESENTANTE");
+        p.EntidadeRepresentante = entidade("REPRESENTANTE", "CODIGO_REPRESENTANTE", *p.Representante);
         p.CondicaoPagamento = chave("SEQUENCIAL_CONDICAO_PAGAMENTO");
         p.EspecieCobranca = chave("ID_ESPECIE_COBRANCA");
         p.TabelaPreco = chave("SEQUENCIAL_TABELA_PRECO");
@@ -404,5 +415,312 @@ INSTANTIATE_TEST_SUITE_P(
              reservado(123, "1"),
              nullptr}),
     [](const testing::TestParamInfo<Caso>& i) { return "Caso" + std::to_string(i.index); });
+
+// ---- the customer, the region and the team ------------------------------------------------------
+
+template <class T>
+auto muda(T TPedidoGravado::*campo, T valor) {
+    return com([=](TPedidoGravado& p) { p.*campo = valor; });
+}
+auto cliente = [](dados::Chave c) { return muda(&TPedidoGravado::Cliente, std::optional<dados::Chave>(c)); };
+auto porRegiao = [](bool pedidos, bool regioes) {
+    return com([=](TPedidoGravado& p) {
+        p.FiltroDigitacao = "R";
+        p.VisualizarPedidos = pedidos;
+        p.VisualizarRegioes = regioes;
+    });
+};
+auto equipe = [](std::optional<dados::Chave> codigo, dados::Chave agente) {
+    return com([=](TPedidoGravado& p) {
+        p.FiltroDigitacao = "E";
+        p.EquipeVenda = codigo;
+        p.EquipeInformada = codigo.has_value();
+        p.EntidadeRepresentante = agente;
+    });
+};
+TVeredito RecusaDaRegiao(const TPedidoGravado& p) {
+    return pedidos::regras::RegiaoVenda(p).Recusa;
+}
+TVeredito RecusaDaSecao(const TPedidoGravado& p) {
+    return pedidos::regras::SecaoComercial(p).Recusa;
+}
+TVeredito RecusaDaEquipe(const TPedidoGravado& p) {
+    return pedidos::regras::EquipeVenda(p).Recusa;
+}
+TVeredito ClienteDoAgenteComRetorno(const TPedidoGravado& p) {
+    return pedidos::regras::ClienteDoAgente(p, true);
+}
+TVeredito ClienteDoAgenteSemRetorno(const TPedidoGravado& p) {
+    return pedidos::regras::ClienteDoAgente(p, false);
+}
+const char* const entidadeDoCliente101 =
+    "UPDATE TORVA_VEN.ENTIDADE SET CODIGO_ENTIDADE = 101, CEP = NULL WHERE ID_ENTIDADE = (SELECT ID_ENTIDADE "
+    "FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 101)";
+const char* const suframa =
+    "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET VALIDA_SUFRAMA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1";
+const char* const suframaAte14 =
+    "UPDATE TORVA_FIN.CLIENTE SET SUFRAMA = '200123456', DATA_VALIDADE_SUFRAMA = TO_DATE('14/03/2024 18:00', "
+    "'DD/MM/YYYY HH24:MI') WHERE CODIGO_CLIENTE = 101";
+const char* const anaNaRegiao1 =
+    "INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)";
+const char* const bloqueado = "Não é possível realizar esta operação com um Cliente Bloqueado!";
+const char* const regiaoDoUsuario =
+    "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de "
+    "venda";
+
+INSTANTIATE_TEST_SUITE_P(
+    ClienteRegiaoEquipe, Regras,
+    testing::Values(
+        Caso{"the customer's postal code, city and IBGE code", pedidos::regras::CepCliente, {}, {}, nullptr},
+        Caso{"a customer without a postal code",
+             pedidos::regras::CepCliente,
+             {"UPDATE TORVA_FIN.CLIENTE SET CEP = NULL WHERE CODIGO_CLIENTE = 101"},
+             {},
+             "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!",
+             mtWarning},
+        Caso{"a postal code of no city",
+             pedidos::regras::CepCliente,
+             {"UPDATE TORVA_FIN.CLIENTE SET CEP = '74999-999' WHERE CODIGO_CLIENTE = 101"},
+             {},
+             "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: 74999-999",
+             mtWarning},
+        Caso{"a city without its IBGE code",
+             pedidos::regras::CepCliente,
+             {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = "
+              "(SELECT C.ID_CIDADE FROM TORVA_FIN.CEP C JOIN TORVA_FIN.CLIENTE CL ON CL.CEP = C.CEP "
+              "WHERE CL.CODIGO_CLIENTE = 101)"},
+             {},
+             "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - "
+             "Goiânia",
+             mtWarning},
+        Caso{
+            "no customer", pedidos::regras::CepCliente, {}, muda(&TPedidoGravado::Cliente, Chave()), nullptr},
+        Caso{"the entity of the customer's code", pedidos::regras::CepEntidadeCliente, {}, {}, nullptr},
+        Caso{"that entity without a postal code",
+             pedidos::regras::CepEntidadeCliente,
+             {entidadeDoCliente101},
+             {},
+             "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!",
+             mtWarning},
+        Caso{"a customer free of blocks", pedidos::regras::ClienteBloqueado, {}, {}, nullptr},
+        Caso{"a blocked customer", pedidos::regras::ClienteBloqueado, {}, cliente(104), bloqueado},
+        Caso{"a card order of a blocked customer",
+             pedidos::regras::ClienteBloqueado,
+             {},
+             com([](TPedidoGravado& p) {
+                 p.Cliente = 104;
+                 p.TipoEspecieCobranca = "CT";
+             }),
+             nullptr},
+        Caso{"a customer blocked, then released",
+             pedidos::regras::ClienteBloqueado,
+             {},
+             cliente(103),
+             nullptr},
+        Caso{"a remittance customer blocked for another reason",
+             pedidos::regras::ClienteBloqueado,
+             {},
+             muda(&TPedidoGravado::ClienteRemessa, Chave(104)),
+             nullptr},
+        Caso{"a remittance customer inactive at the registry",
+             pedidos::regras::ClienteBloqueado,
+             {"UPDATE TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE SET TIPO_MOTIVO = 7 WHERE ID_HISTORICO_BLOQUEIO = "
+              "2"},
+             muda(&TPedidoGravado::ClienteRemessa, Chave(104)),
+             "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO "
+             "NA "
+             "SEFAZ\"!"},
+        Caso{"the agent's customer", pedidos::regras::ClienteDoRepresentante, {}, {}, nullptr},
+        Caso{"another agent's customer",
+             pedidos::regras::ClienteDoRepresentante,
+             {},
+             cliente(103),
+             "Esse Cliente não é deste Representante!"},
+        Caso{"the agent's customer by entity", ClienteDoAgenteSemRetorno, {}, {}, nullptr},
+        Caso{"another agent's customer by entity",
+             ClienteDoAgenteSemRetorno,
+             {},
+             muda(&TPedidoGravado::EntidadeCliente, Chave(102)),
+             "Este Cliente não pertence ao Agente informado! ",
+             mtInformation},
+        Caso{"a processing return without the third party's stock place",
+             ClienteDoAgenteComRetorno,
+             {},
+             {},
+             "Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro 101 - "
+             "Açougue "
+             "Boi Gordo ME"},
+        Caso{"a processing return with it",
+             ClienteDoAgenteComRetorno,
+             {"INSERT INTO TORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, DESCRICAO, TIPO, CODIGO_EMPRESA, "
+              "ID_ENTIDADE_RELACIONADA) VALUES (9, 'TERCEIRO', 'T', 1, 101)"},
+             {},
+             nullptr},
+        Caso{"one of the customer's sections",
+             RecusaDaSecao,
+             {},
+             muda(&TPedidoGravado::Secao, Chave(1)),
+             nullptr},
+        Caso{"a section not the customer's",
+             RecusaDaSecao,
+             {},
+             muda(&TPedidoGravado::Secao, Chave(3)),
+             "Seção inválida para o cliente informado !"},
+        Caso{"an expired SUFRAMA",
+             pedidos::regras::ValidadeSuframa,
+             {suframa, suframaAte14},
+             {},
+             "A data de validade SUFRAMA deste cliente venceu dia 14/03/2024!\r\nAtualize o cadastro do "
+             "Cliente "
+             "ou escolha outra Categoria de Pedido que não valide clientes suframa."},
+        Caso{"a SUFRAMA valid today",
+             pedidos::regras::ValidadeSuframa,
+             {suframa,
+              "UPDATE TORVA_FIN.CLIENTE SET SUFRAMA = '200123456', DATA_VALIDADE_SUFRAMA = "
+              "TO_DATE('15/03/2024', 'DD/MM/YYYY') WHERE CODIGO_CLIENTE = 101"},
+             {},
+             nullptr},
+        Caso{"a category that does not check it",
+             pedidos::regras::ValidadeSuframa,
+             {suframaAte14},
+             {},
+             nullptr},
+        Caso{"an inactive customer",
+             pedidos::regras::EntidadesAtivas,
+             {"UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = (SELECT ID_ENTIDADE FROM "
+              "TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 101)"},
+             {},
+             "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        Caso{"an inactive agent",
+             pedidos::regras::EntidadesAtivas,
+             {"UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 902"},
+             {},
+             "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        Caso{"an inactive agent on an order without one",
+             pedidos::regras::EntidadesAtivas,
+             {"UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 902"},
+             muda(&TPedidoGravado::Representante, Chave()),
+             nullptr},
+        Caso{"the order's own region", RecusaDaRegiao, {}, {}, nullptr},
+        Caso{"no region, nor the customer",
+             RecusaDaRegiao,
+             {"UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 101"},
+             muda(&TPedidoGravado::Regiao, Chave(0)),
+             " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
+             "informe uma região \r na tela de seleção de pedidos.",
+             mtInformation},
+        Caso{"a user not working by region",
+             pedidos::regras::RegiaoPermitida,
+             {},
+             muda(&TPedidoGravado::Regiao, Chave(99)),
+             nullptr},
+        Caso{"a region that exists", pedidos::regras::RegiaoPermitida, {}, porRegiao(true, true), nullptr},
+        Caso{"a region that does not",
+             pedidos::regras::RegiaoPermitida,
+             {},
+             com([](TPedidoGravado& p) {
+                 porRegiao(true, true)(p);
+                 p.Regiao = 99;
+             }),
+             "Região de Venda não permitida para o usuário! "},
+        Caso{"not one of the user's regions",
+             pedidos::regras::RegiaoPermitida,
+             {},
+             porRegiao(false, true),
+             "Região de Venda não permitida para o usuário! "},
+        Caso{"one of the user's regions",
+             pedidos::regras::RegiaoPermitida,
+             {anaNaRegiao1},
+             porRegiao(false, true),
+             nullptr},
+        Caso{"an agent of the region", pedidos::regras::RegrasRegiao, {}, porRegiao(true, true), nullptr},
+        Caso{"a collection type the region does not take",
+             pedidos::regras::RegrasRegiao,
+             {"INSERT INTO TORVA_FIN.REGIAO_ESPECIE_COBRANCA (SEQUENCIAL_REGIAO_VENDA, ID_ESPECIE_COBRANCA) "
+              "VALUES (1, 3)"},
+             porRegiao(true, true),
+             "Espécie de Cobrança não permitida para esta Região de Venda! "},
+        Caso{"one the region takes",
+             pedidos::regras::RegrasRegiao,
+             {"INSERT INTO TORVA_FIN.REGIAO_ESPECIE_COBRANCA (SEQUENCIAL_REGIAO_VENDA, ID_ESPECIE_COBRANCA) "
+              "VALUES (1, 1)"},
+             porRegiao(true, true),
+             nullptr},
+        Caso{"an agent not of the region",
+             pedidos::regras::RegrasRegiao,
+             {"DELETE FROM TORVA_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 11"},
+             porRegiao(true, true),
+             "Este agente não é permitido para a região do cliente!",
+             mtInformation},
+        Caso{"a user limited to his regions",
+             pedidos::regras::RegrasRegiao,
+             {},
+             porRegiao(true, false),
+             regiaoDoUsuario,
+             mtInformation},
+        Caso{"a user seeing only his agents, outside his regions",
+             pedidos::regras::RegrasRegiao,
+             {},
+             porRegiao(false, true),
+             "Este não é um agente válido ou \rRegião de Venda não permitida para o usuário! ",
+             mtInformation},
+        Caso{"the same inside them",
+             pedidos::regras::RegrasRegiao,
+             {anaNaRegiao1},
+             porRegiao(false, false),
+             nullptr},
+        Caso{"a user not working by team", RecusaDaEquipe, {}, {}, nullptr},
+        Caso{"no team",
+             RecusaDaEquipe,
+             {},
+             equipe(std::nullopt, 12),
+             "Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.",
+             mtInformation},
+        Caso{"a team not the user's",
+             RecusaDaEquipe,
+             {},
+             equipe(9, 12),
+             "O usuário \"ANA\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou "
+             "a "
+             "equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!",
+             mtInformation,
+             "CODIGO_EQUIPE_VENDA"},
+        Caso{"an agent of the team", RecusaDaEquipe, {}, equipe(1, 12), nullptr},
+        Caso{"an agent not of the team",
+             RecusaDaEquipe,
+             {},
+             equipe(1, 11),
+             "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !",
+             mtWarning,
+             "CODIGO_ENTIDADE_REPRESENTANTE"}),
+    [](const testing::TestParamInfo<Caso>& i) { return "Caso" + std::to_string(i.index); });
+
+// What the region, section and team rules give the order to keep.
+TEST_F(RegrasGravacao, TheRegionSectionAndTeamTheOrderTakes) {
+    TPedidoGravado p = Pedido2();
+    p.Regiao = 0;
+    EXPECT_EQ(
+        pedidos::regras::RegiaoVenda(p).Regiao,
+        Value("SELECT SEQUENCIAL_REGIAO_VENDA FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 101").AsInt64());
+    p.Regiao = 1;
+    EXPECT_FALSE(pedidos::regras::RegiaoVenda(p).Regiao);  // its own: nothing to write
+
+    p.Secao = 1;
+    EXPECT_TRUE(pedidos::regras::SecaoComercial(p).Mantem);
+    p.Secao = 3;
+    EXPECT_TRUE(pedidos::regras::SecaoComercial(p).Mantem);  // refused, kept as typed
+    p.Secao.reset();
+    EXPECT_FALSE(pedidos::regras::SecaoComercial(p).Mantem);
+    p.Cliente = 102;  // a customer without sections: any section goes
+    p.Secao = 3;
+    EXPECT_FALSE(pedidos::regras::SecaoComercial(p).Mantem);
+    EXPECT_FALSE(pedidos::regras::SecaoComercial(p).Recusa);
+
+    equipe(1, 11)(p);
+    const pedidos::regras::TEquipeVenda e = pedidos::regras::EquipeVenda(p);  // the agent refused
+    EXPECT_EQ(e.Id.AsInt64(), 1);
+    EXPECT_EQ(e.Descricao.AsString(), "EQUIPE MATO GROSSO");
+    EXPECT_TRUE(e.Recusa);
+}
 
 }  // namespace

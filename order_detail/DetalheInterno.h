@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "db/DBTables.h"
@@ -48,6 +49,11 @@ inline Integer Inteiro(const Variant& v) {
 }
 inline double Real(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
+}
+// A key read from the database (a sequence, a code), nothing for Null.
+inline std::optional<Int64> ChaveDe(const Variant& v) {
+    if (v.IsNull() || v.IsEmpty()) return std::nullopt;
+    return v.AsInt64();
 }
 
 // The chain-store distribution: the grid's query and its update, the union that lists each store

@@ -3,10 +3,13 @@
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/QuantidadeItem.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -347,34 +350,35 @@ void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
     PnlItemPedidoCampanhaFIFO->SetVisible(false);
 }
 
+// What the item form shows of the item and the order: the sale type of made-to-order production,
+// the price tables, the company's warehouse, the product's stock, the average, the commission, the
+// tabs the user and the company see, the stock panels, what the item's state locks, and the focus.
 void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
     TF_DigitacaoPedidoDetalhe* d = Detalhe();
     TQuery* pedido = Pedido();
     TQuery* item = Item();
-    // 2. sale type
     const bool encomenda = d != nullptr && d->vProducaoSobEncomenda;
     rgTipoVenda->SetVisible(encomenda);
     lblTipoVenda->SetVisible(encomenda);
-    // 3. price tables
     ConfiguraTabelaPreco();
-    // 4. the company's default warehouse
-    Codigo_Almoxarifado = Real(Primeiro(
+    // The company's default warehouse, when it is one of the warehouses.
+    Codigo_Almoxarifado = Real(dados::Primeiro(
         "SELECT /*PRG#271*/ P.ALMOXARIFADO_PADRAO FROM TORVA_VEN.PARAMETROS P "
         "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM TORVA_MAT.V_ALMOXARIFADO A "
         "WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO)",
         {{"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}}));
-    // 5-7
+    // The product as the item holds it, and its quota stock for a stored item.
     Old_produto = item->FieldByName("CODIGO_PRODUTO")->AsString();
     Q_Disponibilidade->Close();
     if (!Inserindo() && !Old_produto.empty()) AbreDisponibilidade();
     sequencial_produto = item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
     if (d != nullptr) d->old_sequencial_produto = sequencial_produto;
-    // 8
+    // The general tab first, with the table's freedom over the price.
     PageControl1->SetActivePage(TabSheet1);
     AlteraPreco = TabelaPermiteAlterarPreco(vSequencialTabelaPreco);
     Foca(Codigo_Produto);
-    // 9. the dataset shows the unit type as UN/KG; the radio edits U/P
+    // The dataset shows the unit type as UN/KG; the radio edits U/P.
     if (Editando()) {
         TField* tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA");
         if (tipo->AsString() == "UN")
@@ -382,76 +386,115 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
         else if (tipo->AsString() == "KG")
             tipo->SetAsString("P");
     }
-    // 10-12
     CalculaPesoMedio();
     HabilitaPorSituacaoPedido();
     if (Editando()) Quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
-    // 13-14. commission and the user's flags
+    MostraComissao();
+    MostraAbasCriterio();
+    MostraEstoque();
+    HabilitaPorItem();
+    Gravou = false;
+    pnlProdutoCliente->SetVisible(d != nullptr && d->vExigeInfPedidoCompraXML == 1);
+    pnlItemPedidoQtdeAuxiliar->SetVisible(d != nullptr && d->vExigeInfQtdeAuxiliar == 1 &&
+                                          item->FieldByName("MODO_EMBARQUE")->AsString() == "B");
+    // The tabs by the order, the FIFO/FEFO radios, and the export tab of the export categories.
+    HabilitaAbasPorPedido();
+    AtualizaCriterioFifo();
+    ConfiguraExportacaoIndireta();
+    // An item of a FIFO campaign keeps its campaign and price (and, in a closed order, its quantity).
+    if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() > 0) {
+        HabilitaCampo(edtI_CamanhaFIFO, false);
+        B_Campanha->SetEnabled(false);
+        HabilitaCampo(DBEdit3, false);
+        if (pedido->FieldByName("FECHADO")->AsInteger() == 1) HabilitaCampo(DBEdit2, false);
+        PnlItemPedidoCampanhaFIFO->SetVisible(true);
+    }
+    // The shipping mode's permission; an edited item's quantity takes the focus.
+    AplicaPermissaoFormaExpedicao();
+    if (ProcessoSimplificado()) AdrockDBRadioGroup2->SetEnabled(false);
+    if (Editando() && DBEdit2->Enabled()) Foca(DBEdit2);
+}
+
+// The commission shows for an edited item where the company lets the item's commission change and
+// the user may see it; the user's switch of the sales-order validation shows where the user may use
+// it.
+void TF_DigitacaoPedidoDetalheProduto::MostraComissao() {
     DBEdit1->SetVisible(false);
     lblComissao->SetVisible(false);
     lblComissaoPercentual->SetVisible(false);
     LeParametroFuncionario();
+    auto usuario = [this](const char* flag) {
+        return !Q_Parametro_Funcionario->IsEmpty() &&
+               Q_Parametro_Funcionario->FieldByName(flag)->AsInteger() == 1;
+    };
     if (Editando()) {
         Q_Comissao->Close();
         Q_Comissao->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetValue(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+            ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
         Q_Comissao->Open();
         if (!Q_Comissao->IsEmpty() &&
             Q_Comissao->FieldByName("ALTERA_COMISSAO_ITEM_PEDIDO")->AsInteger() == 1 &&
-            !Q_Parametro_Funcionario->IsEmpty() &&
-            Q_Parametro_Funcionario->FieldByName("PERMITE_VISUALIZAR_COMISSAO")->AsInteger() == 1) {
+            usuario("PERMITE_VISUALIZAR_COMISSAO")) {
             DBEdit1->SetVisible(true);
             lblComissao->SetVisible(true);
             lblComissaoPercentual->SetVisible(true);
         }
     }
-    pnlDesativarValidacaoOrdemVenda->SetVisible(
-        !Q_Parametro_Funcionario->IsEmpty() &&
-        Q_Parametro_Funcionario->FieldByName("PERMITE_DESATIVAR_VALIDACAO")->AsInteger() == 1);
-    // 15
-    TabSheet2->SetTabVisible(Inteiro(Primeiro("SELECT /*PRG#271*/ VISUALIZA_CRITERIO_EXPEDICAO FROM "
-                                              "TORVA_RH.FUNCIONARIO WHERE USERNAME = USER",
-                                              {})) == 1);
+    pnlDesativarValidacaoOrdemVenda->SetVisible(usuario("PERMITE_DESATIVAR_VALIDACAO"));
+}
+
+// The shipping criteria's tab for the users who see it (with the item's criteria and reservations),
+// the billing criterion's for the companies that use it; the unit the billing criterion must differ
+// from.
+void TF_DigitacaoPedidoDetalheProduto::MostraAbasCriterio() {
+    TabSheet2->SetTabVisible(Inteiro(dados::Primeiro("SELECT /*PRG#271*/ VISUALIZA_CRITERIO_EXPEDICAO FROM "
+                                                     "TORVA_RH.FUNCIONARIO WHERE USERNAME = USER")) == 1);
     TabSheet1->SetTabVisible(true);
-    // 16
     AbreCriteriosExpedicao();
     AtualizaDadosReserva();
     situacao_alteracao = 0;
     criterio = 0;
-    // 17
     vVisualizaCriterioFat =
-        Inteiro(Primeiro("SELECT /*PRG#271*/ HABILITA_CRITERIO_FATURAMENTO FROM "
-                         "TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-                         {{"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}}));
+        Inteiro(dados::Primeiro("SELECT /*PRG#271*/ HABILITA_CRITERIO_FATURAMENTO FROM "
+                                "TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                                {{"CODIGO_EMPRESA", Pedido()->FieldByName("CODIGO_EMPRESA")->Value()}}));
     TabSheet3->SetTabVisible(vVisualizaCriterioFat == 1);
-    // 18-19
     lb_descricao_preco->SetCaption("");
     if (Inserindo())
         vUnidadeMedida = "UN";
     else
-        vUnidadeMedida = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "U" ? "UN" : "KG";
-    // 20. stock panels
+        vUnidadeMedida = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "U" ? "UN" : "KG";
+}
+
+// The stock panels: a stored item shipped otherwise than loaded shows none; else the sales quota
+// where the company checks it, the commercial stock otherwise (of a stored item's product).
+void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
+    TQuery* item = Item();
     if (!Inserindo() && item->FieldByName("MODO_EMBARQUE")->AsString() != "L") {
         gbEstoqueVirtual->SetVisible(false);
         gbEstoqueDisponibilidade->SetVisible(false);
     } else {
+        TF_DigitacaoPedidoDetalhe* d = Detalhe();
         const bool cota = d != nullptr && d->vValidarCotaEstoqueComercial;
         gbEstoqueDisponibilidade->SetVisible(cota);
         gbEstoqueVirtual->SetVisible(!cota);
     }
-    // 21
     if (Inserindo()) {
         Q_Estoque_venda->Close();
     } else {
         Estoque_Vendas(item->FieldByName("CODIGO_PRODUTO")->AsFloat());
         item->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
     }
-    // 22
+}
+
+// What the item's state locks: the slaughter destination is a "CCO" product's; an edited item keeps
+// its product, shipping mode and unit type; a shipped item keeps its criteria.
+void TF_DigitacaoPedidoDetalheProduto::HabilitaPorItem() {
+    TQuery* item = Item();
     const bool cco = item->FieldByName("TIPO_CLASSIFICACAO")->AsString() == "CCO";
     for (TControl* c :
          std::initializer_list<TControl*>{lblDestinoAbate, dbedtDestinoAbate, btnDestinoAbate, DBText15})
         c->SetVisible(cco);
-    // 23
     if (Editando()) {
         AdrockDBRadioGroup2->SetEnabled(false);
         dbRgTipoUnidadeMedida->SetEnabled(false);
@@ -463,34 +506,11 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
         B_Produto->SetEnabled(true);
         AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado());
     }
-    // 24
     const bool naoExpedido = item->FieldByName("EXPEDIDO")->AsFloat() <= 0;
     for (TControl* c : std::initializer_list<TControl*>{
              DBCheckBox1, lblOrdemVenda, DBEdit9, b_OrdemVenda, DBText9, lblDestinoAbate, dbedtDestinoAbate,
              btnDestinoAbate, DBText15, B_Adiciona, B_Altera, B_Exclui})
         c->SetEnabled(naoExpedido);
-    // 25
-    Gravou = false;
-    // 26
-    pnlProdutoCliente->SetVisible(d != nullptr && d->vExigeInfPedidoCompraXML == 1);
-    pnlItemPedidoQtdeAuxiliar->SetVisible(d != nullptr && d->vExigeInfQtdeAuxiliar == 1 &&
-                                          item->FieldByName("MODO_EMBARQUE")->AsString() == "B");
-    // 27. the tabs by the order, the FIFO/FEFO radios, and the export tab of the export categories
-    HabilitaAbasPorPedido();
-    AtualizaCriterioFifo();
-    ConfiguraExportacaoIndireta();
-    // 28. an item of a FIFO campaign keeps its campaign and price
-    if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() > 0) {
-        HabilitaCampo(edtI_CamanhaFIFO, false);
-        B_Campanha->SetEnabled(false);
-        HabilitaCampo(DBEdit3, false);
-        if (pedido->FieldByName("FECHADO")->AsInteger() == 1) HabilitaCampo(DBEdit2, false);
-        PnlItemPedidoCampanhaFIFO->SetVisible(true);
-    }
-    // 29-30
-    AplicaPermissaoFormaExpedicao();
-    if (ProcessoSimplificado()) AdrockDBRadioGroup2->SetEnabled(false);
-    if (Editando() && DBEdit2->Enabled()) Foca(DBEdit2);
 }
 
 // What the item may change by the order's state: closed or child, re-invoicing, any other.
@@ -509,7 +529,7 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
         Panel5expindireta->SetEnabled(false);
         return;
     }
-    const bool refaturamento = Existe(
+    const bool refaturamento = dados::Existe(
         "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.DEVOLUCAO_PEDIDO_REFATURADO R "
         "JOIN TORVA_VEN.DEVOLUCAO_PEDIDO D ON D.ID_DEVOLUCAO_PEDIDO = R.ID_DEVOLUCAO_PEDIDO "
         "WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
@@ -557,10 +577,10 @@ void TF_DigitacaoPedidoDetalheProduto::AplicaPermissaoFormaExpedicao() {
     TQuery* pedido = Pedido();
     const Variant empresa = pedido->FieldByName("CODIGO_EMPRESA")->Value();
     bool permitido;
-    if (Inteiro(Primeiro("SELECT /*PRG#271*/ BLOQUEIA_FORMA_EXPEDICAO FROM TORVA_VEN.PARAMETROS "
-                         "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-                         {{"CODIGO_EMPRESA", empresa}})) == 1)
-        permitido = Existe(
+    if (Inteiro(dados::Primeiro("SELECT /*PRG#271*/ BLOQUEIA_FORMA_EXPEDICAO FROM TORVA_VEN.PARAMETROS "
+                                "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                                {{"CODIGO_EMPRESA", empresa}})) == 1)
+        permitido = dados::Existe(
             "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.USUARIO_FORMA_EXPEDICAO WHERE UPPER(USUARIO) = "
             "UPPER(USER) AND CODIGO_EMPRESA = :CODIGO_EMPRESA",
             {{"CODIGO_EMPRESA", empresa}});
@@ -587,17 +607,11 @@ void TF_DigitacaoPedidoDetalheProduto::AdrockDBRadioGroup2Click(TObject*) {
 
 void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao() {
     TQuery* item = Item();
-    const bool unidade = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "U" ||
-                         item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "UN";
-    const String coluna = unidade ? "QUANTIDADE_EXPEDIDO" : "QUANTIDADE_PESO";
-    const double expedido =
-        Real(Primeiro("SELECT /*PRG#271*/ SUM(NVL(" + coluna +
-                          ", 0)) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
-                          ":SEQUENCIAL_ITEM_PEDIDO",
-                      {{"SEQUENCIAL_ITEM_PEDIDO", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
-    if (expedido > 0 && item->FieldByName("QUANTIDADE")->AsFloat() < expedido)
-        throw Exception("Este Item está Expedido. Somente quantidades maiores do que a expedida (" +
-                        FormatFloat("###,###,##0.000", expedido) + ") serão aceitas.");
+    const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    if (TVeredito recusa = regras::QuantidadeExpedida(
+            ChaveDe(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()), tipo == "U" || tipo == "UN",
+            item->FieldByName("QUANTIDADE")->AsFloat()))
+        throw Exception(recusa->Mensagem);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem() {
@@ -627,11 +641,14 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* Sender) {
     } fim{gravacaoEmCurso_};
     Foca(Codigo_Produto);
     if (Gravou) return;
-    if (Trim(Codigo_Produto->Text()).empty()) {
-        MessageDlg("Informe os dados antes de gravar !", mtWarning, {mbOK}, 0);
-        FocaEditAposMensagem();
-        Abort();
-    }
+    // Nothing typed: the focus goes back to the product of a new item, to the quantity of an edited one.
+    if (Trim(Codigo_Produto->Text()).empty())
+        Recusa(this,
+               TRecusa{"Informe os dados antes de gravar !", mtWarning,
+                       Inserindo()  ? "CODIGO_PRODUTO"
+                       : Editando() ? "QUANTIDADE"
+                                    : ""},
+               Item());
     try {
         validaQuantidadeExpIndireta();
         Valor_Total();

@@ -10,6 +10,10 @@
 //   U_DigitacaoPedidoDetalheProduto_Produto.cpp  product entry, commission, campaign and stock
 //   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  criteria tab fields and the billing criterion
 //   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab: entry-invoice links of indirect export
+// and what refuses lives in order_detail/regras/, one file per subject: Produto (the product typed),
+// PrecoItem (the item's price table), Comissao, CampanhaFifo, CriterioExpedicao (the criteria tab and
+// the criterion editor), CriterioFaturamento, Exportacao (the export tab and the link editor) and
+// QuantidadeItem (the shipped quantity); the item's save validation is regras/ValidacaoItem.
 #pragma once
 
 #include "framework/C_DetailGrid5.h"
@@ -32,6 +36,9 @@ class TUpdateSQL;
 class TRadioButton;
 class TF_DigitacaoPedidoDetalhe;
 class TListaPedidos;
+namespace regras {
+struct TCampanhaDoItem;
+}
 
 // A lookup dialog the item form's lookup buttons open: caption, SQL, result column, default search
 // column and operator; the chosen row's result column, or Null when cancelled.
@@ -155,8 +162,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TDataSource* DS_Disponibilidade = nullptr;
     TQuery* Q_Parametro_Funcionario = nullptr;
     TQuery* Q_Comissao = nullptr;
-    TQuery* Q_Verifica = nullptr;                      // the material's latest blocking
-    TQuery* Q_Linha = nullptr;                         // the product's line
+    // The material's latest blocking and the product's line: named queries of the form, which the
+    // product exit no longer runs (regras::MaterialLiberado and the product's own row answer them).
+    TQuery* Q_Verifica = nullptr;
+    TQuery* Q_Linha = nullptr;
     TQuery* Q_CodigoProdutoClienteAnterior = nullptr;  // the customer's code of the product, as last given
     TQuery* Q_CriterioExpedicao = nullptr;
     TUpdateSQL* Upd_CriterioExpedicao = nullptr;
@@ -223,7 +232,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void cmbTabelaPrecoExit(TObject* Sender);
     bool validaTabelaPrecoItem();
     bool TabelaPermiteAlterarPreco(double SequencialTabelaPreco);
+    // The average weight and units of the item (xPeso, MediaPeso, MediaQuantidade) and their labels.
     void CalculaPesoMedio();
+    // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
+    double MediaExibida() const;
     double BuscaPrecoTabelaItem(const String& CodigoProduto);
     static double ArredondarCasasItem(Byte Casas, double Valor);
     void Valor_Total();
@@ -306,9 +318,24 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     bool ProcessoSimplificado() const;
     void LeParametroFuncionario();
     void HabilitaPorSituacaoPedido();
+    // The steps of showing the form.
+    void MostraComissao();
+    void MostraAbasCriterio();
+    void MostraEstoque();
+    void HabilitaPorItem();
     void HabilitaAbasPorPedido();
     void RecuperaAposFalha();
+    void PesoPorUnidade(double Quantidade);
+    void MostraMedia(bool Unidade, bool Kg);
+    // The product exit's steps.
+    void RecusaProdutoForaDaTabela(const String& Codigo);
     bool PassosProduto(const String& Codigo);
+    void PadroesNovoItem(TQuery& Produto);
+    void AplicaClassificacaoProduto(TQuery& Produto);
+    void PropoePrecoProduto(const String& Codigo, const String& Unidade);
+    void PropoeCodigoProdutoCliente(const String& Codigo);
+    void OfereceCampanhaFifo(const String& Codigo);
+    regras::TCampanhaDoItem CampanhaDoItem(const String& CodigoProduto) const;
     bool novoEmCurso_ = false;
     bool gravacaoEmCurso_ = false;  // B_GravaClick running: the exit its focus change runs saves nothing
     void CriaGeral(TDataSource* Fonte);

@@ -2,8 +2,10 @@
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 
 #include "db/DBTables.h"
+#include "framework/Recusa.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/regras/CriterioExpedicao.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -55,20 +57,17 @@ void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::FormShow(TObject* Sender
 }
 
 void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::B_GravaClick(TObject* Sender) {
-    auto recusa = [](const char* Texto, TWinControl* Campo) {
-        MessageDlg(Texto, mtInformation, {mbOK}, 0);
-        if (Campo->CanFocus()) Campo->SetFocus();
-        Abort();
+    regras::TCamposCriterio campos;
+    campos.PorData = pnlData->Visible();
+    auto data = [this](const char* nome) -> std::optional<TDateTime> {
+        TField* f = MainTable->FieldByName(nome);
+        if (f->IsNull()) return std::nullopt;
+        return f->AsDateTime();
     };
-    if (pnlData->Visible()) {
-        TField* inicial = MainTable->FieldByName("DATA_INICIAL");
-        TField* final = MainTable->FieldByName("DATA_FINAL");
-        if (inicial->IsNull()) recusa("Data Inicial Deve Ser Preenchida.", AdrockDBDateTimeEdit1);
-        if (final->IsNull()) recusa("Data Final Deve Ser Preenchida.", AdrockDBDateTimeEdit2);
-        if (final->AsDateTime() < inicial->AsDateTime())
-            recusa("Data Inicial Deve Ser Menor Que a Data Final", AdrockDBDateTimeEdit1);
-    } else if (pnlNumeroLote->Visible() && Trim(MainTable->FieldByName("NUMERO_LOTE")->AsString()).empty()) {
-        recusa("Número do Lote dev ser Preenchido.", DBEdit1);
-    }
+    campos.DataInicial = data("DATA_INICIAL");
+    campos.DataFinal = data("DATA_FINAL");
+    campos.PorLote = pnlNumeroLote->Visible();
+    campos.NumeroLote = MainTable->FieldByName("NUMERO_LOTE")->AsString();
+    if (TVeredito recusa = regras::CamposCriterio(campos)) Recusa(this, *recusa, MainTable);
     TF_DetailGrid5::B_GravaClick(Sender);
 }

@@ -2,8 +2,10 @@
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 
 #include "db/DBTables.h"
+#include "framework/Recusa.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/regras/Exportacao.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -66,23 +68,8 @@ void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaExit(TObject*) {
     if (MainTable == nullptr) return;
     TField* nota = MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA");
     if (nota->IsNull()) return;
-    auto q = Consulta(
-        "SELECT /*PRG#271*/ N.NOTA_ENTRADA, N.DATA_ENTRADA, N.SERIE, F.CODIGO_FORNECEDOR || '-' || "
-        "F.RAZAO_SOCIAL FORNECEDOR FROM TORVA_MAT.NOTA_ENTRADA N "
-        "LEFT JOIN TORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
-        "WHERE N.ID_NOTA_ENTRADA = :NOTA AND EXISTS (SELECT 1 FROM TORVA_MAT.ITEM_ENTRADA I WHERE "
-        "I.SEQUENCIAL_NOTA_ENTRADA = N.ID_NOTA_ENTRADA AND TRUNC(I.CODIGO_NATUREZA_OPERACAO) IN (1501, "
-        "2501))");
-    q->ParamByName("NOTA")->SetValue(nota->Value());
-    q->Open();
-    if (q->IsEmpty()) {
-        MessageDlg(
-            "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por favor "
-            "verifique!",
-            mtWarning, {mbOK}, 0);
-        if (DBEditnota->CanFocus()) DBEditnota->SetFocus();
-        Abort();
-    }
+    TOwned<TQuery> q;
+    if (TVeredito recusa = regras::NotaEntradaExportacao(nota->Value(), q)) Recusa(this, *recusa, MainTable);
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
     for (const char* coluna : {"NOTA_ENTRADA", "DATA_ENTRADA", "SERIE", "FORNECEDOR"})
         MainTable->FieldByName(coluna)->SetValue(q->FieldByName(coluna)->Value());

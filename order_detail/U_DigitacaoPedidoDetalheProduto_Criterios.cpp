@@ -4,11 +4,16 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "order_detail/U_DigitacaoPedidoDetalheReserva.h"
+#include "order_detail/regras/CriterioExpedicao.h"
+#include "order_detail/regras/CriterioFaturamento.h"
+#include "order_detail/regras/Exportacao.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -113,15 +118,13 @@ void TF_DigitacaoPedidoDetalheProduto::dbedtDestinoAbateExit(TObject*) {
         }
         return;
     }
-    const Variant nome = BuscaValor("TORVA_PEC.DESTINO_ABATE", "DESCRICAO", "ID_DESTINO_ABATE",
-                                    "NVL(ATIVO,1) = 1 ", codigo->Value());
+    String nome;
+    TVeredito recusa = regras::DestinoAbate(codigo->Value(), nome);
     if (!EmEdicaoOuInsercao()) item->Edit();
-    if (nome.IsNull() || nome.IsEmpty()) {
-        MessageDlg("Destino Abate não cadastrado ou inativo!", mtWarning, {mbOK}, 0);
+    if (recusa) {
         codigo->Clear();
         descricao->Clear();
-        if (dbedtDestinoAbate->CanFocus()) dbedtDestinoAbate->SetFocus();
-        Abort();
+        Recusa(this, *recusa, item);
     }
     descricao->SetValue(nome);
 }
@@ -154,9 +157,10 @@ double TF_DigitacaoPedidoDetalheProduto::MaterialFaturamento() const {
     TQuery* item = Item();
     String codigo = Trim(item->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->AsString());
     if (codigo.empty()) codigo = item->FieldByName("CODIGO_PRODUTO")->AsString();
-    return Real(
-        Primeiro("SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
-                 {{"CODIGO", codigo}}));
+    return dados::Valor<double>(
+               "SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
+               {{"CODIGO", codigo}})
+        .value_or(0);
 }
 
 // The product code is the user's text: the lookup names the product's material by its number, read
@@ -188,20 +192,13 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit6Exit(TObject*) {
         }
         return;
     }
-    const Variant nome = Primeiro(
-        "SELECT /*PRG#271*/ U.DESCRICAO FROM TORVA_MAT.UNIDADE_MEDIDA U JOIN TORVA_MAT.CONVERSAO_UNIDADE C "
-        "ON C.UNIDADE_MEDIDA_CONVERSAO = U.CODIGO_UNIDADE_MEDIDA WHERE C.CODIGO_MATERIAL = :MATERIAL "
-        "AND U.CODIGO_UNIDADE_MEDIDA = :UNIDADE",
-        {{"MATERIAL", MaterialFaturamento()}, {"UNIDADE", codigo}});
+    String nome;
+    TVeredito recusa =
+        regras::UnidadeFaturamento(static_cast<dados::Chave>(MaterialFaturamento()), codigo, nome);
     if (!EmEdicaoOuInsercao()) item->Edit();
-    if (nome.IsNull() || nome.IsEmpty()) {
-        MessageDlg(
-            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões "
-            "de unidade do cadastro de produto.",
-            mtWarning, {mbOK}, 0);
+    if (recusa) {
         descricao->Clear();
-        if (DBEdit6->CanFocus()) DBEdit6->SetFocus();
-        Abort();
+        Recusa(this, *recusa, item);
     }
     if (unidade->AsString() != codigo) unidade->SetAsString(codigo);
     descricao->SetValue(nome);
@@ -340,14 +337,18 @@ bool Automatico(TQuery* q) {
     return q->Active() && !q->IsEmpty() && q->FieldByName("AUTOMATICO")->AsInteger() == 1;
 }
 
+// The criteria's refusals keep their single Yes button.
+void RecusaCriterio(const TVeredito& Recusada) {
+    if (!Recusada) return;
+    MessageDlg(Recusada->Mensagem, Recusada->Tipo, {mbYes}, 0);
+    Abort();
+}
+
 }  // namespace
 
 void TF_DigitacaoPedidoDetalheProduto::B_AdicionaClick(TObject*) {
-    if (Item()->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() != 0) {
-        MessageDlg("Para a campanha FIFO o critério de Expedição será incluido automaticamente!", mtWarning,
-                   {mbYes}, 0);
-        Abort();
-    }
+    RecusaCriterio(
+        regras::CriterioManual(ChaveDe(Item()->FieldByName("ID_CAMPANHA_FIFO")->Value()).value_or(0)));
     DialogoCriterio dialogo(this);
     GravaItemPendente();
     situacao_alteracao = 0;
@@ -360,11 +361,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_AdicionaClick(TObject*) {
 
 void TF_DigitacaoPedidoDetalheProduto::B_AlteraClick(TObject*) {
     if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
-    if (Automatico(Q_CriterioExpedicao)) {
-        MessageDlg("Critério de Expedição incluido automaticamente, não será possível Alterar !", mtWarning,
-                   {mbYes}, 0);
-        Abort();
-    }
+    RecusaCriterio(regras::CriterioAutomatico(Automatico(Q_CriterioExpedicao), false));
     DialogoCriterio dialogo(this);
     GravaItemPendente();
     peso_anterior =
@@ -376,11 +373,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_AlteraClick(TObject*) {
 
 void TF_DigitacaoPedidoDetalheProduto::B_ExcluiClick(TObject*) {
     if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
-    if (Automatico(Q_CriterioExpedicao)) {
-        MessageDlg("Critério de Expedição incluido automaticamente, não será possível Excluir !", mtWarning,
-                   {mbYes}, 0);
-        Abort();
-    }
+    RecusaCriterio(regras::CriterioAutomatico(Automatico(Q_CriterioExpedicao), true));
     DialogoCriterio dialogo(this);
     struct Reabre {
         TF_DigitacaoPedidoDetalheProduto* f;
@@ -415,21 +408,13 @@ void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoBeforePost(TDataSet* D
                                                   : "L");
     const String tipo = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
     if (tipo != "U" && tipo != "UN") return;
-    double total = Real(
-        Primeiro("SELECT /*PRG#271*/ SUM(C.QUANTIDADE) FROM TORVA_VEN.CRITERIO_EXPEDICAO C JOIN "
-                 "TORVA_VEN.ITEM_PEDIDO IT "
-                 "ON IT.SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO WHERE C.SEQUENCIAL_ITEM_PEDIDO = "
-                 ":SEQUENCIAL_ITEM_PEDIDO AND IT.TIPO_UNIDADE_MEDIDA = 'U'",
-                 {{"SEQUENCIAL_ITEM_PEDIDO", DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
-    if (situacao_alteracao == 1) total -= peso_anterior;
-    total += DataSet->FieldByName("QUANTIDADE")->AsFloat();
-    if (total > quantidade_pedido) {
-        MessageDlg("Quantidade do critério(" + FloatToStr(total) +
-                       ") deve ser menor ou igual a quantidade do Pedido(" + FloatToStr(quantidade_pedido) +
-                       ")!!\r\rObs: Aqui é considerado a quantidade da composição do produto.",
-                   mtWarning, {mbOK}, 0);
-        Abort();
-    }
+    // The criteria of a unit item add up to at most its units.
+    regras::TQuantidadeCriterio quantidade;
+    quantidade.Item = ChaveDe(DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    quantidade.Quantidade = DataSet->FieldByName("QUANTIDADE")->AsFloat();
+    quantidade.QuantidadeAnterior = situacao_alteracao == 1 ? peso_anterior : 0;
+    quantidade.UnidadesItem = quantidade_pedido;
+    if (TVeredito recusa = regras::QuantidadeCriterio(quantidade)) Recusa(this, *recusa, DataSet);
 }
 
 // ---- box and pallet reservations -----------------------------------------------------------------------
@@ -559,16 +544,16 @@ void TF_DigitacaoPedidoDetalheProduto::btnReservaPalletClick(TObject*) {
 void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaCaixaClick(TObject*) {
     if (!Q_ReservaCaixa->Active() || Q_ReservaCaixa->IsEmpty()) return;
     if (MessageDlg("Deseja excluir a Caixa da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
-    Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_ITEM_RESERVA_CAIXA = :ID",
-            {{"ID", Q_ReservaCaixa->FieldByName("ID_ITEM_RESERVA_CAIXA")->Value()}});
+    dados::Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_ITEM_RESERVA_CAIXA = :ID",
+                   {{"ID", Q_ReservaCaixa->FieldByName("ID_ITEM_RESERVA_CAIXA")->Value()}});
     AtualizaDadosReserva();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaPalletClick(TObject*) {
     if (!Q_ReservaPallet->Active() || Q_ReservaPallet->IsEmpty()) return;
     if (MessageDlg("Deseja excluir o Pallet da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
-    Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE ID_ITEM_RESERVA_PALLET = :ID",
-            {{"ID", Q_ReservaPallet->FieldByName("ID_ITEM_RESERVA_PALLET")->Value()}});
+    dados::Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE ID_ITEM_RESERVA_PALLET = :ID",
+                   {{"ID", Q_ReservaPallet->FieldByName("ID_ITEM_RESERVA_PALLET")->Value()}});
     AtualizaDadosReserva();
 }
 
@@ -580,15 +565,14 @@ void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaPalletClick(TObject*) {
 void TF_DigitacaoPedidoDetalheProduto::ConfiguraExportacaoIndireta() {
     GroupBoxExp->SetVisible(false);
     TabSheetExport->SetTabVisible(false);
-    if (Inteiro(Primeiro("SELECT /*PRG#271*/ UTILIZA_EXPORTACAO FROM TORVA.CONFIG_TORVA", {})) != 0) return;
+    if (Inteiro(dados::Primeiro("SELECT /*PRG#271*/ UTILIZA_EXPORTACAO FROM TORVA.CONFIG_TORVA")) != 0)
+        return;
     TQuery* pedido = Pedido();
     if (pedido == nullptr) return;
-    auto categoria = Consulta(
+    auto categoria = dados::Abre(
         "SELECT /*PRG#271*/ SUB_OPERACAO, VENDA_EXPORTACAO_INDIRETA FROM TORVA_VEN.CATEGORIA_PEDIDO "
-        "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO");
-    categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
-        ->SetValue(pedido->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
-    categoria->Open();
+        "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO",
+        {{"SEQUENCIAL_CATEGORIA_PEDIDO", pedido->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value()}});
     if (categoria->IsEmpty() || categoria->FieldByName("SUB_OPERACAO")->AsString() != "EXP") return;
     TabSheetExport->SetTabVisible(true);
     if (Inteiro(categoria->FieldByName("VENDA_EXPORTACAO_INDIRETA")->Value()) != 1) return;
@@ -612,16 +596,12 @@ void TF_DigitacaoPedidoDetalheProduto::validaQuantidadeExpIndireta() {
     if (unidade && peso == 0) peso = PesoMedioArmazenado();
     const double quantidade = unidade ? item->FieldByName("QUANTIDADE_ITEM")->AsFloat() * peso
                                       : item->FieldByName("QUANTIDADE")->AsFloat();
-    const double exportado = Real(Primeiro(
-        "SELECT /*PRG#271*/ ROUND(SUM(QUANTIDADE_EXPORTADA), 3) FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO "
-        "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-        {{"SEQUENCIAL_ITEM_PEDIDO", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
-    if (exportado == quantidade) return;
-    MessageDlg(String("Atenção! Na aba exportação, a quantidade informada que será exportada ") +
-                   (exportado > quantidade ? "está maior que" : "está menor que") +
-                   " a quantidade do item do Pedido! Quantidade exportada:" + FloatToStr(exportado) +
-                   ", Quantidade do pedido:" + FloatToStr(quantidade) + ".  Por Favor verifique!",
-               mtError, {mbOK}, 0);
-    FocaEditAposMensagem();
-    Abort();
+    if (TVeredito recusa = regras::QuantidadeExportada(
+            ChaveDe(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()), quantidade))
+        Recusa(this,
+               TRecusa{recusa->Mensagem, recusa->Tipo,
+                       Inserindo()  ? "CODIGO_PRODUTO"
+                       : Editando() ? "QUANTIDADE"
+                                    : ""},
+               item);
 }

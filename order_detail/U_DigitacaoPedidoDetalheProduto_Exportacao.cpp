@@ -1,9 +1,12 @@
 // The order item form's export tab: the entry invoices an item of indirect export takes its goods
 // from, edited one by one in the link editor, and the item's quantity in kilos they must add up to.
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/regras/Exportacao.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -96,7 +99,7 @@ void TF_DigitacaoPedidoDetalheProduto::AbreNotasExportacao() {
 }
 
 double TF_DigitacaoPedidoDetalheProduto::PesoMedioArmazenado() {
-    return Real(Primeiro(
+    return Real(dados::Primeiro(
         "SELECT /*PRG#271*/ NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) FROM TORVA_VEN.ITEM_PEDIDO IT "
         "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO "
         "WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
@@ -169,24 +172,16 @@ void TF_DigitacaoPedidoDetalheProduto::Q_ItemPedidoExportacaoNewRecord(TDataSet*
     DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
         ->SetValue(Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value());
     DataSet->FieldByName("CODIGO_MATERIAL")
-        ->SetValue(Primeiro("SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE "
+        ->SetValue(
+            dados::Primeiro("SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE "
                             "SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO",
                             {{"SEQUENCIAL_PRODUTO", Item()->FieldByName("SEQUENCIAL_PRODUTO")->Value()}}));
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Q_ItemPedidoExportacaoBeforePost(TDataSet* DataSet) {
-    TF_DigitacaoPedidoDetalheProdutoExportacao* d = F_DigitacaoPedidoDetalheProdutoExportacao.Get();
-    auto recusa = [](const char* Texto, TWinControl* Campo) {
-        MessageDlg(Texto, mtError, {mbOK}, 0);
-        if (Campo != nullptr && Campo->CanFocus()) Campo->SetFocus();
-        Abort();
-    };
-    if (Trim(DataSet->FieldByName("NUMERO_RE")->AsString()).empty())
-        recusa("Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor verifique!",
-               d != nullptr ? d->DBEditRE : nullptr);
-    if (DataSet->FieldByName("QUANTIDADE_EXPORTADA")->AsFloat() <= 0)
-        recusa("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!",
-               d != nullptr ? d->DBEditqtd : nullptr);
+    if (TVeredito recusa = regras::LinkExportacao(DataSet->FieldByName("NUMERO_RE")->AsString(),
+                                                  DataSet->FieldByName("QUANTIDADE_EXPORTADA")->AsFloat()))
+        Recusa(F_DigitacaoPedidoDetalheProdutoExportacao.Get(), *recusa, DataSet);
 }
 
 String TF_DigitacaoPedidoDetalheProduto::SqlNotasEntradaExportacao() {

@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
+#include "order_detail/regras/PrecoItem.h"
 #include "orders/ListaPedidos.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -20,11 +23,6 @@ namespace {
 
 bool Unidade(const String& Tipo) {
     return Tipo == "U" || Tipo == "UN";
-}
-
-void Recusa(const String& Mensagem) {
-    MessageDlg(Mensagem, mtWarning, {mbOK}, 0);
-    Abort();
 }
 
 }  // namespace
@@ -145,65 +143,25 @@ void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(TObject*) {
     validaTabelaPrecoItem();
 }
 
+// The item's own table (the one chosen in the list, else the order's) refused by its rule.
 bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() {
     TQuery* pedido = Pedido();
-    const Variant numero = Q_TabelaPreco->Active() && !Q_TabelaPreco->IsEmpty()
-                               ? Q_TabelaPreco->FieldByName("NUMERO_TABELA")->Value()
-                               : pedido->FieldByName("NUMERO_TABELA")->Value();
-    const Variant condicao = pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
-    if (!Existe("SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T WHERE T.NUMERO_TABELA = :NUMERO AND ("
-                "(T.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO C "
-                "WHERE C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
-                "AND C.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)) "
-                "OR (T.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO I "
-                "WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
-                "AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)) OR T.TIPO_PRECO = 'UN')",
-                {{"NUMERO", numero}, {"CONDICAO", condicao}}))
-        Recusa(
-            "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de preço "
-            "informada neste Item !");
-    const Variant situacao = Primeiro(
-        "SELECT /*PRG#271*/ O.SITUACAO FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O "
-        "JOIN TORVA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = O.SEQUENCIAL_TABELA_PRECO "
-        "WHERE T.NUMERO_TABELA = :NUMERO AND O.DATA = (SELECT MAX(O2.DATA) FROM "
-        "TORVA_VEN.OCORRENCIA_TABELA_PRECO O2 "
-        "JOIN TORVA_VEN.TABELA_PRECO T2 ON T2.SEQUENCIAL_TABELA_PRECO = O2.SEQUENCIAL_TABELA_PRECO "
-        "WHERE T2.NUMERO_TABELA = :NUMERO)",
-        {{"NUMERO", numero}});
-    if (!situacao.IsNull() && !situacao.IsEmpty() && situacao.AsString() == "B")
-        Recusa("Não é possível realizar esta operação com uma Tabela Bloqueada!");
+    regras::TTabelaDoItem tabela;
+    tabela.NumeroTabela = Q_TabelaPreco->Active() && !Q_TabelaPreco->IsEmpty()
+                              ? Q_TabelaPreco->FieldByName("NUMERO_TABELA")->Value()
+                              : pedido->FieldByName("NUMERO_TABELA")->Value();
+    tabela.CondicaoPagamento = ChaveDe(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    tabela.Cliente = ChaveDe(pedido->FieldByName("CODIGO_CLIENTE")->Value());
+    tabela.Representante = ChaveDe(pedido->FieldByName("CODIGO_REPRESENTANTE")->Value());
+    tabela.Empresa = ChaveDe(pedido->FieldByName("CODIGO_EMPRESA")->Value());
     TListaPedidos* lista = Lista();
-    const bool descentralizada = lista != nullptr && lista->ParametrosVenda().TabelaPrecoDescentralizada;
-    const String empresa = descentralizada ? " AND T.CODIGO_EMPRESA = :EMPRESA" : "";
-    const bool propria = Existe(
-        "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T JOIN TORVA_FIN.CLIENTE_TABELA_PRECO C "
-        "ON C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO WHERE T.NUMERO_TABELA = :NUMERO "
-        "AND C.CODIGO_CLIENTE = :CLIENTE AND (:EMPRESA IS NULL OR 1 = 1)" +
-            empresa,
-        {{"NUMERO", numero},
-         {"CLIENTE", pedido->FieldByName("CODIGO_CLIENTE")->Value()},
-         {"EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}});
-    bool doAgente = false;
-    if (!propria)
-        doAgente =
-            !Existe(
-                "SELECT /*PRG#271*/ 1 FROM TORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = :CLIENTE",
-                {{"CLIENTE", pedido->FieldByName("CODIGO_CLIENTE")->Value()}}) &&
-            Existe(
-                "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T JOIN "
-                "TORVA_VEN.TABELA_PRECO_REPRESENTANTE R "
-                "ON R.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO WHERE T.NUMERO_TABELA = :NUMERO "
-                "AND R.CODIGO_REPRESENTANTE = :AGENTE AND (:EMPRESA IS NULL OR 1 = 1)" +
-                    empresa,
-                {{"NUMERO", numero},
-                 {"AGENTE", pedido->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-                 {"EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}});
-    if (!propria && !doAgente) Recusa("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
+    tabela.Descentralizada = lista != nullptr && lista->ParametrosVenda().TabelaPrecoDescentralizada;
+    if (TVeredito recusa = regras::TabelaPrecoDoItem(tabela)) Recusa(this, *recusa, Item());
     return true;
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::TabelaPermiteAlterarPreco(double SequencialTabelaPreco) {
-    const Variant v = Primeiro(
+    const Variant v = dados::Primeiro(
         "SELECT /*PRG#271*/ NVL(TP.PERMITIR_ALTERAR_PRECO, 1) PERMITE FROM TORVA_VEN.TABELA_PRECO T "
         "LEFT JOIN TORVA_VEN.TIPO_TABELA TP ON TP.ID_TIPO_TABELA = T.ID_TIPO_TABELA "
         "WHERE T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO",
@@ -213,54 +171,45 @@ bool TF_DigitacaoPedidoDetalheProduto::TabelaPermiteAlterarPreco(double Sequenci
 
 // ---- average weight ------------------------------------------------------------------------------------
 
+// The item's average: an item shipped with both its weight and its units shows what shipped (a
+// weight item its units, a unit item sold by the kilo its weight per unit); any other shows what the
+// product weighs per unit.
 void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
     TQuery* item = Item();
-    xPeso = 0;
+    auto expedido = dados::Abre(
+        "SELECT /*PRG#271*/ SUM(NVL(IP.QUANTIDADE_PESO, 0)) PESO, SUM(NVL(IP.QUANTIDADE_EXPEDIDO, 0)) "
+        "UNIDADES FROM TORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+        {{"SEQUENCIAL_ITEM_PEDIDO", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}});
+    const double peso = expedido->IsEmpty() ? 0 : Real(expedido->FieldByName("PESO")->Value());
+    const double unidades = expedido->IsEmpty() ? 0 : Real(expedido->FieldByName("UNIDADES")->Value());
+    xPeso = peso;
     MediaQuantidade = 0;
-    MediaPeso = 0;
-    double pesoExpedido = 0, unidadesExpedidas = 0;
-    {
-        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
-            "SELECT /*PRG#271*/ SUM(NVL(IP.QUANTIDADE_PESO, 0)) PESO, SUM(NVL(IP.QUANTIDADE_EXPEDIDO, 0)) "
-            "UNIDADES FROM TORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_ITEM_PEDIDO = "
-            ":SEQUENCIAL_ITEM_PEDIDO");
-        q->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-            ->SetValue(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value());
-        q->Open();
-        if (!q->IsEmpty()) {
-            pesoExpedido = Real(q->FieldByName("PESO")->Value());
-            unidadesExpedidas = Real(q->FieldByName("UNIDADES")->Value());
-        }
-    }
-    xPeso = pesoExpedido;
-    MediaPeso = pesoExpedido;
+    MediaPeso = peso;
     const bool unidade = Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString());
     const bool kg = item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
-    const double quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
-    if (item->FieldByName("EXPEDIDO_ITEM")->AsInteger() == 1 && pesoExpedido != 0 && unidadesExpedidas != 0) {
+    if (item->FieldByName("EXPEDIDO_ITEM")->AsInteger() == 1 && peso != 0 && unidades != 0) {
         if (!unidade) {
-            lbDescMedia->SetCaption("Unidade Média :");
-            MediaQuantidade = static_cast<Integer>(std::nearbyint(unidadesExpedidas));
-            lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
-        } else {
-            lbDescMedia->SetCaption("Peso Médio :");
-            if (!kg) {
-                lbMedia->SetCaption("0,000");
-            } else {
-                xPeso = pesoExpedido / unidadesExpedidas;
-                lbMedia->SetCaption(FormatFloat(",0.000", xPeso));
-            }
+            MediaQuantidade = static_cast<Integer>(std::nearbyint(unidades));
+        } else if (kg) {
+            xPeso = peso / unidades;
         }
+        MostraMedia(unidade, kg);
         return;
     }
-    // The weight per unit of the product: its net weight, or, where the company sells reserved stock,
-    // the average weight of its stock, and the net weight when the stock has none.
+    PesoPorUnidade(item->FieldByName("QUANTIDADE")->AsFloat());
+    MostraMedia(unidade, kg);
+}
+
+// The weight per unit of the product: its net weight, or, where the company sells reserved stock,
+// the average weight of its stock, and the net weight when the stock has none (the average weight
+// is then the quantity's). A weight item's average units follow: the quantity over the weight per
+// unit, at least 1, 0 without either.
+void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
+    TQuery* item = Item();
     const double seq =
         sequencial_produto != 0 ? sequencial_produto : item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
     auto pesoLiquido = [seq] {
-        return Real(Primeiro(
+        return Real(dados::Primeiro(
             "SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
             {{"PRODUTO", seq}}));
     };
@@ -268,7 +217,7 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
     const bool estoqueReservado = lista != nullptr && lista->ParametrosVenda().UtilizaEstoqueReservado;
     const Variant peso =
         estoqueReservado
-            ? Primeiro(
+            ? dados::Primeiro(
                   "SELECT /*PRG#271*/ TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(:PRODUTO, :EMPRESA, :DATA, "
                   ":ALMOXARIFADO) FROM DUAL",
                   {{"PRODUTO", seq},
@@ -283,21 +232,33 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
     }
     if (estoqueReservado && (!achou || xPeso == 0)) {
         xPeso = pesoLiquido();
-        MediaPeso = xPeso * quantidade;
+        MediaPeso = xPeso * Quantidade;
     }
-    if (!unidade) {
+    if (Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString())) return;
+    if (xPeso <= 0 || Quantidade <= 0) {
+        MediaQuantidade = 0;
+    } else {
+        MediaQuantidade = static_cast<Integer>(ArredondaMoeda(Quantidade / xPeso));
+        if (MediaQuantidade < 1) MediaQuantidade = 1;
+    }
+}
+
+// A weight item shows its average units, a unit item its weight per unit (by the kilo only).
+void TF_DigitacaoPedidoDetalheProduto::MostraMedia(bool Unidade, bool Kg) {
+    if (!Unidade) {
         lbDescMedia->SetCaption("Unidade Média :");
-        if (xPeso <= 0 || quantidade <= 0) {
-            MediaQuantidade = 0;
-        } else {
-            MediaQuantidade = static_cast<Integer>(ArredondaMoeda(quantidade / xPeso));
-            if (MediaQuantidade < 1) MediaQuantidade = 1;
-        }
         lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
     } else {
         lbDescMedia->SetCaption("Peso Médio :");
-        lbMedia->SetCaption(kg ? FormatFloat(",0.000", xPeso) : String("0,000"));
+        lbMedia->SetCaption(Kg ? FormatFloat(",0.000", xPeso) : String("0,000"));
     }
+}
+
+double TF_DigitacaoPedidoDetalheProduto::MediaExibida() const {
+    String texto;
+    for (char c : lbMedia->Caption())
+        if (c != FormatSettings.ThousandSeparator) texto += c;
+    return StrToFloatDef(texto, 0);
 }
 
 // ---- price lookup, rounding and total ----------------------------------------------------------------

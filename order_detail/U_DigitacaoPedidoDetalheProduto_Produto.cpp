@@ -1,11 +1,16 @@
 // The item's product: lookup, entry and exit steps, the commission proposal and its permission, the
 // FIFO campaign and the stock panels.
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/regras/CampanhaFifo.h"
+#include "order_detail/regras/Comissao.h"
+#include "order_detail/regras/Produto.h"
 #include "orders/ListaPedidos.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
@@ -35,18 +40,9 @@ TPesquisaItem PesquisaItemDaBiblioteca() {
 
 namespace {
 
-void Recusa(const String& Mensagem, TWinControl* Foco) {
-    MessageDlg(Mensagem, mtWarning, {mbOK}, 0);
-    if (Foco != nullptr && Foco->CanFocus()) Foco->SetFocus();
-    Abort();
+void Foca(TWinControl* c) {
+    if (c != nullptr && c->CanFocus()) c->SetFocus();
 }
-
-// The products of the order's return note (the materials of its entry items).
-const char* const RestricaoNotaDevolucao =
-    " AND P.CODIGO_PRODUTO IN (SELECT P2.CODIGO_PRODUTO FROM TORVA_VEN.PRODUTO P2 WHERE P2.CODIGO_MATERIAL "
-    "IN "
-    "(SELECT IE.CODIGO_MATERIAL FROM TORVA_MAT.ITEM_ENTRADA IE WHERE IE.SEQUENCIAL_NOTA_ENTRADA = "
-    ":NOTA_DEVOLUCAO))";
 
 }  // namespace
 
@@ -71,7 +67,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject*) {
     if (pedido->FieldByName("TIPO_PRECO")->AsString() == "CO")
         sql += " AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = " + numero("SEQUENCIAL_CONDICAO_PAGAMENTO");
     if (pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() > 0)
-        sql += SubstituiTodos(RestricaoNotaDevolucao, ":NOTA_DEVOLUCAO", numero("NOTA_DEVOLUCAO"));
+        sql += SubstituiTodos(regras::SqlProdutosNotaDevolucao, ":NOTA_DEVOLUCAO", numero("NOTA_DEVOLUCAO"));
     sql += " GROUP BY SUBSTR(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO ORDER BY 1";
     const Variant escolhido = PesquisaItem("Pesquisa", sql, 2, 1, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
@@ -85,64 +81,74 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject*) {
     DBEdit3->SetEnabled(true);
 }
 
+// The product typed: it must be in the item's price table; then its steps (PassosProduto), the
+// commission proposal, the stock, the customer's own code of the product, the FIFO campaign offer and
+// the shipping mode's permission.
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
-    TQuery* item = Item();
-    TQuery* pedido = Pedido();
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
     Q_Disponibilidade->Close();
-    const String codigo = Trim(item->FieldByName("CODIGO_PRODUTO")->AsString());
+    const String codigo = Trim(Item()->FieldByName("CODIGO_PRODUTO")->AsString());
     if (!codigo.empty()) {
         New_produto = codigo;
-        // Membership of the price table (for the payment condition on a "CO" table, among the return
-        // note's products when there is one).
-        String sql =
-            "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.ITEM_PRECO I JOIN TORVA_VEN.PRODUTO P "
-            "ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO WHERE I.SEQUENCIAL_TABELA_PRECO = :TABELA "
-            "AND P.CODIGO_PRODUTO = :CODIGO";
-        const bool co = pedido->FieldByName("TIPO_PRECO")->AsString() == "CO";
-        const bool devolucao = pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() > 0;
-        if (co) sql += " AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO";
-        if (devolucao) sql += RestricaoNotaDevolucao;
-        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(sql);
-        q->ParamByName("TABELA")->SetAsFloat(vSequencialTabelaPreco);
-        q->ParamByName("CODIGO")->SetAsString(codigo);
-        if (co)
-            q->ParamByName("CONDICAO")
-                ->SetValue(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
-        if (devolucao)
-            q->ParamByName("NOTA_DEVOLUCAO")->SetValue(pedido->FieldByName("NOTA_DEVOLUCAO")->Value());
-        q->Open();
-        if (q->IsEmpty()) {
-            if (!EmEdicaoOuInsercao()) item->Edit();
-            item->FieldByName("CODIGO_PRODUTO")->Clear();
-            item->FieldByName("NOME")->Clear();
-            Recusa("Este produto não pertence à tabela de preço selecionada ! ", Codigo_Produto);
-        }
+        RecusaProdutoForaDaTabela(codigo);
         if (!PassosProduto(codigo)) return;
     }
     PropoeComissao();
-    if (!codigo.empty()) Estoque_Vendas(StrToFloatDef(codigo, 0));
-    if (!codigo.empty() && d != nullptr && d->vExigeInfPedidoCompraXML == 1 &&
-        Trim(edtCodigoProdutoCliente->Text()).empty()) {
-        TQuery* anterior = Q_CodigoProdutoClienteAnterior;
-        anterior->Close();
-        anterior->ParamByName("CODIGO_PRODUTO")->SetAsString(codigo);
-        for (const char* nome : {"CODIGO_CLIENTE", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO"})
-            anterior->ParamByName(nome)->SetValue(pedido->FieldByName(nome)->Value());
-        anterior->Open();
-        TFinally fecha([anterior] { anterior->Close(); });
-        if (!anterior->IsEmpty()) {
-            if (!EmEdicaoOuInsercao()) item->Edit();
-            item->FieldByName("CODIGO_PRODUTO_CLIENTE")
-                ->SetValue(anterior->FieldByName("CODIGO_PRODUTO_CLIENTE")->Value());
-        }
+    if (!codigo.empty()) {
+        Estoque_Vendas(StrToFloatDef(codigo, 0));
+        PropoeCodigoProdutoCliente(codigo);
     }
-    // The FIFO campaign offer.
-    bool campanha = false;
-    if (!codigo.empty())
-        campanha = Existe(
+    OfereceCampanhaFifo(codigo);
+    AplicaPermissaoFormaExpedicao();
+    Application->ProcessMessages();
+}
+
+// A product out of the item's price table is emptied and refused.
+void TF_DigitacaoPedidoDetalheProduto::RecusaProdutoForaDaTabela(const String& Codigo) {
+    TQuery* item = Item();
+    TQuery* pedido = Pedido();
+    regras::TProdutoNaTabela produto;
+    produto.Codigo = Codigo;
+    produto.TabelaPreco = static_cast<dados::Chave>(vSequencialTabelaPreco);
+    produto.PorCondicao = pedido->FieldByName("TIPO_PRECO")->AsString() == "CO";
+    produto.CondicaoPagamento = ChaveDe(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    produto.NotaDevolucao = ChaveDe(pedido->FieldByName("NOTA_DEVOLUCAO")->Value()).value_or(0);
+    if (TVeredito recusa = regras::ProdutoNaTabela(produto)) {
+        if (!EmEdicaoOuInsercao()) item->Edit();
+        item->FieldByName("CODIGO_PRODUTO")->Clear();
+        item->FieldByName("NOME")->Clear();
+        Recusa(this, *recusa, item);
+    }
+}
+
+// The customer's code of the product as its last order gave it, where the customer's invoices need
+// one and none is typed.
+void TF_DigitacaoPedidoDetalheProduto::PropoeCodigoProdutoCliente(const String& Codigo) {
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    if (d == nullptr || d->vExigeInfPedidoCompraXML != 1 || !Trim(edtCodigoProdutoCliente->Text()).empty())
+        return;
+    TQuery* pedido = Pedido();
+    TQuery* anterior = Q_CodigoProdutoClienteAnterior;
+    anterior->Close();
+    anterior->ParamByName("CODIGO_PRODUTO")->SetAsString(Codigo);
+    for (const char* nome : {"CODIGO_CLIENTE", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO"})
+        anterior->ParamByName(nome)->SetValue(pedido->FieldByName(nome)->Value());
+    anterior->Open();
+    TFinally fecha([anterior] { anterior->Close(); });
+    if (anterior->IsEmpty()) return;
+    if (!EmEdicaoOuInsercao()) Item()->Edit();
+    Item()
+        ->FieldByName("CODIGO_PRODUTO_CLIENTE")
+        ->SetValue(anterior->FieldByName("CODIGO_PRODUTO_CLIENTE")->Value());
+}
+
+// A product of a FIFO campaign of the order's agent and table in force on the emission date shows the
+// campaign's panel; any other hides it and loses the campaign it had.
+void TF_DigitacaoPedidoDetalheProduto::OfereceCampanhaFifo(const String& Codigo) {
+    TQuery* pedido = Pedido();
+    TQuery* item = Item();
+    const bool campanha =
+        !Codigo.empty() &&
+        dados::Existe(
             "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.CAMPANHA_FIFO C "
             "JOIN TORVA_VEN.CAMPANHA_FIFO_ITEM CI ON CI.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO "
             "JOIN TORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = CI.SEQUENCIAL_PRODUTO "
@@ -157,19 +163,14 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
              {"DATA", pedido->FieldByName("DATA_EMISSAO")->Value()},
              {"ENTIDADE", pedido->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->Value()},
              {"NUMERO_TABELA", pedido->FieldByName("NUMERO_TABELA")->Value()},
-             {"CODIGO", codigo}});
+             {"CODIGO", Codigo}});
+    PnlItemPedidoCampanhaFIFO->SetVisible(campanha);
     if (campanha) {
-        PnlItemPedidoCampanhaFIFO->SetVisible(true);
-        if (edtI_CamanhaFIFO->CanFocus()) edtI_CamanhaFIFO->SetFocus();
-    } else {
-        PnlItemPedidoCampanhaFIFO->SetVisible(false);
-        if (!codigo.empty() && item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() != 0) {
-            if (!EmEdicaoOuInsercao()) item->Edit();
-            item->FieldByName("ID_CAMPANHA_FIFO")->Clear();
-        }
+        Foca(edtI_CamanhaFIFO);
+    } else if (!Codigo.empty() && item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() != 0) {
+        if (!EmEdicaoOuInsercao()) item->Edit();
+        item->FieldByName("ID_CAMPANHA_FIFO")->Clear();
     }
-    AplicaPermissaoFormaExpedicao();
-    Application->ProcessMessages();
 }
 
 // Steps of the product exit for a product of the price table: the new item's defaults, the agent's
@@ -178,12 +179,8 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
 bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     TQuery* item = Item();
     TQuery* pedido = Pedido();
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
-    TListaPedidos* lista = Lista();
     if (!EmEdicaoOuInsercao()) item->Edit();
-    TOwned<TQuery> p = NewOwned<TQuery>(nullptr);
-    p->SetDatabaseName(NomeBancoDados);
-    p->SQL().SetText(
+    auto p = dados::Abre(
         "SELECT /*PRG#271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.TIPO_CLASSIFICACAO, "
         "P.CODIGO_MATERIAL, "
         "P.TIPO_UNIDADE_EXPEDICAO, P.FORMA_EXPEDICAO_PADRAO, P.PERMITE_CARREGAR_PRODUCAO_DIA, "
@@ -193,101 +190,99 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
         "FROM TORVA_VEN.PRODUTO P LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = "
         "P.CODIGO_UNIDADE_MEDIDA "
         "LEFT JOIN TORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL WHERE P.CODIGO_PRODUTO = "
-        ":CODIGO");
-    p->ParamByName("CODIGO")->SetAsString(codigo);
-    p->Open();
-    auto produto = [&p](const char* nome) { return p->FieldByName(nome); };
-    // the new item's defaults
+        ":CODIGO",
+        {{"CODIGO", codigo}});
     if (!p->IsEmpty() && Inserindo() && New_produto != Old_produto &&
-        pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() <= 0) {
-        String modo;
-        if (produto("TIPO_MATERIAL")->AsString() == "S" || ProcessoSimplificado()) {
-            AdrockDBRadioGroup2->SetEnabled(false);
-            modo = "B";
-        } else if (TabSheetExport->TabVisible()) {
-            modo = "B";
-        } else {
-            modo = produto("FORMA_EXPEDICAO_PADRAO")->AsString() == "L" ? "L" : "B";
-        }
-        item->FieldByName("MODO_EMBARQUE")->SetAsString(modo);
-        item->FieldByName("PRODUTO_ENCOMENDA")
-            ->SetAsInteger(d != nullptr && d->vProducaoSobEncomenda
-                               ? produto("PERMITE_PRODUCAO_ENCOMENDA")->AsInteger()
-                               : 0);
-        item->FieldByName("DESC_UNIDADE_PRODUTO")->SetValue(produto("DESC_UNIDADE_PRODUTO")->Value());
-        item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(produto("TIPO_UNIDADE_EXPEDICAO")->Value());
-        item->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetValue(produto("CODIGO_UNIDADE_MEDIDA")->Value());
-    }
-    // the agent's product line
-    if (!Existe(
-            "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = :AGENTE "
-            "AND SEQUENCIAL_LINHA = :LINHA",
-            {{"AGENTE", pedido->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-             {"LINHA", p->IsEmpty() ? Variant() : produto("SEQUENCIAL_LINHA")->Value()}})) {
-        MessageDlg(
-            "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as "
-            "preferências do "
-            "cadastro do agente.",
-            mtWarning, {mbOK}, 0);
+        pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() <= 0)
+        PadroesNovoItem(*p);
+    // The agent's line refuses without aborting: the exit ends with the code emptied.
+    if (TVeredito recusa =
+            regras::LinhaDoRepresentante(ChaveDe(p->FieldByName("SEQUENCIAL_LINHA")->Value()),
+                                         ChaveDe(pedido->FieldByName("CODIGO_REPRESENTANTE")->Value()))) {
+        MessageDlg(recusa->Mensagem, recusa->Tipo, {mbOK}, 0);
         item->FieldByName("CODIGO_PRODUTO")->Clear();
-        if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+        Foca(Codigo_Produto);
         return false;
     }
-    // a product changed: its production-day flag and the slaughter destination
-    if (codigo != Old_produto) {
-        item->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
-            ->SetValue(produto("PERMITE_CARREGAR_PRODUCAO_DIA")->Value());
-        const bool cco = produto("TIPO_CLASSIFICACAO")->AsString() == "CCO";
-        for (TControl* c :
-             std::initializer_list<TControl*>{lblDestinoAbate, dbedtDestinoAbate, btnDestinoAbate, DBText15})
-            c->SetVisible(cco);
-        if (!cco) {
-            item->FieldByName("ID_DESTINO_ABATE")->Clear();
-            item->FieldByName("DESCRICAO_DESTINO_ABATE")->Clear();
-        }
-    }
-    // the product's name
+    if (codigo != Old_produto) AplicaClassificacaoProduto(*p);
     item->FieldByName("NOME")->SetValue(
         BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", codigo));
-    // a blocked material: the latest blocking of the material says so
-    Q_Verifica->Close();
-    Q_Verifica->ParamByName("codigo_material")->SetValue(produto("CODIGO_MATERIAL")->Value());
-    Q_Verifica->Open();
-    const bool bloqueado = !Q_Verifica->IsEmpty() && Q_Verifica->FieldByName("TIPO")->AsString() == "B";
-    Q_Verifica->Close();
-    if (bloqueado) {
-        Application->MessageBox("Não é possível realizar esta operação com um material bloqueado",
-                                "Material bloqueado", MB_OK | MB_ICONWARNING);
-        if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+    if (TVeredito recusa = regras::MaterialLiberado(ChaveDe(p->FieldByName("CODIGO_MATERIAL")->Value()))) {
+        Application->MessageBox(recusa->Mensagem, "Material bloqueado", MB_OK | MB_ICONWARNING);
+        Foca(Codigo_Produto);
         Abort();
     }
-    // the product's line goes to the price lookups of the detail
-    Q_Linha->Close();
-    Q_Linha->ParamByName("codigo_produto")->SetAsString(codigo);
-    Q_Linha->Open();
-    if (d != nullptr)
-        d->sequencial_linha =
-            Q_Linha->IsEmpty() ? 0 : Real(Q_Linha->FieldByName("SEQUENCIAL_LINHA")->Value());
-    Q_Linha->Close();
-    sequencial_produto = Real(produto("SEQUENCIAL_PRODUTO")->Value());
-    const String unidade = produto("CODIGO_UNIDADE_MEDIDA")->AsString();
+    // The product's line goes to the price lookups of the detail.
+    if (TF_DigitacaoPedidoDetalhe* d = Detalhe())
+        d->sequencial_linha = Real(p->FieldByName("SEQUENCIAL_LINHA")->Value());
+    sequencial_produto = Real(p->FieldByName("SEQUENCIAL_PRODUTO")->Value());
     AbreDisponibilidade();
-    // the price
+    PropoePrecoProduto(codigo, p->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString());
+    return true;
+}
+
+// A new item takes its shipping mode (a service, a counter sale or an export item ships as sold,
+// else as the product's default), its made-to-order flag and its units from the product.
+void TF_DigitacaoPedidoDetalheProduto::PadroesNovoItem(TQuery& Produto) {
+    TQuery* item = Item();
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    auto produto = [&Produto](const char* nome) { return Produto.FieldByName(nome); };
+    String modo;
+    if (produto("TIPO_MATERIAL")->AsString() == "S" || ProcessoSimplificado()) {
+        AdrockDBRadioGroup2->SetEnabled(false);
+        modo = "B";
+    } else if (TabSheetExport->TabVisible()) {
+        modo = "B";
+    } else {
+        modo = produto("FORMA_EXPEDICAO_PADRAO")->AsString() == "L" ? "L" : "B";
+    }
+    item->FieldByName("MODO_EMBARQUE")->SetAsString(modo);
+    item->FieldByName("PRODUTO_ENCOMENDA")
+        ->SetAsInteger(d != nullptr && d->vProducaoSobEncomenda
+                           ? produto("PERMITE_PRODUCAO_ENCOMENDA")->AsInteger()
+                           : 0);
+    item->FieldByName("DESC_UNIDADE_PRODUTO")->SetValue(produto("DESC_UNIDADE_PRODUTO")->Value());
+    item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(produto("TIPO_UNIDADE_EXPEDICAO")->Value());
+    item->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetValue(produto("CODIGO_UNIDADE_MEDIDA")->Value());
+}
+
+// A product changed: its production-day flag, and the slaughter destination, which only a product
+// classified "CCO" has.
+void TF_DigitacaoPedidoDetalheProduto::AplicaClassificacaoProduto(TQuery& Produto) {
+    TQuery* item = Item();
+    item->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
+        ->SetValue(Produto.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")->Value());
+    const bool cco = Produto.FieldByName("TIPO_CLASSIFICACAO")->AsString() == "CCO";
+    for (TControl* c :
+         std::initializer_list<TControl*>{lblDestinoAbate, dbedtDestinoAbate, btnDestinoAbate, DBText15})
+        c->SetVisible(cco);
+    if (!cco) {
+        item->FieldByName("ID_DESTINO_ABATE")->Clear();
+        item->FieldByName("DESCRICAO_DESTINO_ABATE")->Clear();
+    }
+}
+
+// The table's price for the product: always where the quantity is negotiated per item; for a new
+// item unless its price is free (then a counter sale with an auxiliary quantity takes the product's
+// unit); for an edited item when it has none and its price is not free, or when its product changed.
+void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, const String& Unidade) {
+    TQuery* item = Item();
+    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TListaPedidos* lista = Lista();
     const bool precoLivre =
-        AlteraPreco && pedido->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
+        AlteraPreco && Pedido()->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
     TField* valor = item->FieldByName("VALOR_UNITARIO");
     if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
-        valor->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+        valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
     } else if (Inserindo()) {
         if (d != nullptr && d->vExigeInfQtdeAuxiliar == 1)
-            item->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetAsString(unidade);
-        if (!precoLivre) valor->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+            item->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetAsString(Unidade);
+        if (!precoLivre) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
     } else if (Editando()) {
         const bool trocou = item->FieldByName("CODIGO_PRODUTO")->AsString() !=
                             item->FieldByName("CODIGO_PRODUTO")->OldValue().AsString();
-        if ((valor->IsNull() && !precoLivre) || trocou) valor->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+        if ((valor->IsNull() && !precoLivre) || trocou) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
     }
-    return true;
 }
 
 // ---- commission ----------------------------------------------------------------------------------------
@@ -303,22 +298,25 @@ void TF_DigitacaoPedidoDetalheProduto::PropoeComissao() {
         Q_Parametro_Funcionario->IsEmpty() ||
         Q_Parametro_Funcionario->FieldByName("PERMITE_VISUALIZAR_COMISSAO")->AsInteger() != 1)
         return;
-    const Variant seqProduto = Primeiro(
+    const Variant seqProduto = dados::Primeiro(
         "SELECT /*PRG#271*/ SEQUENCIAL_PRODUTO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
         {{"CODIGO", item->FieldByName("CODIGO_PRODUTO")->AsString()}});
     const bool existe = !seqProduto.IsNull() && !seqProduto.IsEmpty();
     Variant proposta;
     if (existe)
-        proposta =
-            Primeiro("SELECT /*PRG#271*/ TORVA_VEN.PKG_PEDIDO.COMISSAO(:PEDIDO, :PRODUTO, :TABELA) FROM DUAL",
-                     {{"PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()},
-                      {"PRODUTO", seqProduto},
-                      {"TABELA", item->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value()}});
+        proposta = dados::Primeiro(
+            "SELECT /*PRG#271*/ TORVA_VEN.PKG_PEDIDO.COMISSAO(:PEDIDO, :PRODUTO, :TABELA) FROM DUAL",
+            {{"PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()},
+             {"PRODUTO", seqProduto},
+             {"TABELA", item->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value()}});
     const bool semValor = proposta.IsNull() || proposta.IsEmpty();
-    if (existe && semValor && Q_Comissao->FieldByName("UTILIZA_COMISSAO_PEDIDO")->AsInteger() == 0 &&
-        !Q_Comissao->FieldByName("ID_TIPO_COMISSAO")->IsNull() &&
-        Q_Comissao->FieldByName("COMPOSICAO")->AsString() != "R")
-        Recusa("Verifique a configuração do Tipo de Comissão do Agente: !", nullptr);
+    regras::TComissaoDoItem comissao;
+    comissao.ProdutoCadastrado = existe;
+    comissao.ComProposta = !semValor;
+    comissao.ComissaoPorPedido = Q_Comissao->FieldByName("UTILIZA_COMISSAO_PEDIDO")->AsInteger() != 0;
+    comissao.AgenteComTipo = !Q_Comissao->FieldByName("ID_TIPO_COMISSAO")->IsNull();
+    comissao.Composicao = Q_Comissao->FieldByName("COMPOSICAO")->AsString();
+    if (TVeredito recusa = regras::ComissaoProposta(comissao)) Recusa(this, *recusa, item);
     const double valor = semValor ? 0 : proposta.AsFloat();
     if (!EmEdicaoOuInsercao()) item->Edit();
     if (Inserindo() || item->FieldByName("COMISSAO")->IsNull()) {
@@ -337,15 +335,11 @@ bool TF_DigitacaoPedidoDetalheProduto::ValidaPermissaoUsuario(double Value) {
     if (Q_Parametro_Funcionario->IsEmpty() ||
         Q_Parametro_Funcionario->FieldByName("PERMITE_VISUALIZAR_COMISSAO")->AsInteger() != 1)
         return true;
-    const Integer modo = Q_Parametro_Funcionario->FieldByName("MODO_ALTERACAO_COMISSAO")->AsInteger();
-    if (modo == 0 && Value < OldComissao) {
-        MessageDlg("Usuário não possui permissão para reduzir o percentual de comissão!", mtInformation,
-                   {mbOK}, 0);
-        return false;
-    }
-    if (modo == 1 && Value > OldComissao) {
-        MessageDlg("Usuário não possui permissão para aumentar o percentual de comissão!", mtInformation,
-                   {mbOK}, 0);
+    // The refusal is only explained here: the item validation that asks aborts the post itself.
+    if (TVeredito recusa = regras::AlteracaoComissao(
+            Q_Parametro_Funcionario->FieldByName("MODO_ALTERACAO_COMISSAO")->AsInteger(), Value,
+            OldComissao)) {
+        MessageDlg(recusa->Mensagem, recusa->Tipo, {mbOK}, 0);
         return false;
     }
     return true;
@@ -393,7 +387,7 @@ void TF_DigitacaoPedidoDetalheProduto::AbreDisponibilidade() {
     TQuery* pedido = Pedido();
     TQuery* item = Item();
     Q_Disponibilidade->Close();
-    const Variant produto = Primeiro(
+    const Variant produto = dados::Primeiro(
         "SELECT /*PRG#271*/ SEQUENCIAL_PRODUTO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
         {{"CODIGO", item->FieldByName("CODIGO_PRODUTO")->AsString()}});
     if (produto.IsNull() || produto.IsEmpty()) return;
@@ -462,47 +456,44 @@ void TF_DigitacaoPedidoDetalheProduto::B_CampanhaClick(TObject*) {
     edtI_CamanhaFIFOExit(edtI_CamanhaFIFO);
 }
 
+// The campaign typed: it must exist (refused only while its field can take the focus) and hold the
+// item's product on the order's emission date; the price is the table's for it.
 void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(TObject*) {
     TQuery* item = Item();
     TField* descricao = item->FindField("DESCRICAO_CAMPANHA");
-    const double campanha = item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat();
-    if (campanha != 0) {
-        const Variant nome = BuscaValor("TORVA_VEN.CAMPANHA_FIFO", "DESCRICAO", "ID_CAMPANHA_FIFO", "",
-                                        item->FieldByName("ID_CAMPANHA_FIFO")->Value());
-        if (!nome.IsNull() && !nome.IsEmpty()) {
-            if (!ValidaCampanhaFifoProduto(item->FieldByName("CODIGO_PRODUTO")->AsString()))
-                Recusa("Data de vigência da campanha " + item->FieldByName("ID_CAMPANHA_FIFO")->AsString() +
-                           " está fora da data de emissão deste pedido!",
-                       edtI_CamanhaFIFO);
-            if (!EmEdicaoOuInsercao()) item->Edit();
-            if (descricao != nullptr) descricao->SetValue(nome);
-            lblDescricaoCampanha->SetCaption(nome.AsString());
-            item->FieldByName("VALOR_UNITARIO")
-                ->SetAsFloat(BuscaPrecoTabelaItem(item->FieldByName("CODIGO_PRODUTO")->AsString()));
-        } else if (edtI_CamanhaFIFO->CanFocus()) {
-            MessageDlg("Não foi localizado Campanha. Por favor verifique.", mtWarning, {mbOK}, 0);
-            if (descricao != nullptr) descricao->Clear();
-            lblDescricaoCampanha->SetCaption("");
-            edtI_CamanhaFIFO->SetFocus();
-            Abort();
-        }
-    } else {
+    const dados::Chave campanha = ChaveDe(item->FieldByName("ID_CAMPANHA_FIFO")->Value()).value_or(0);
+    if (campanha == 0) {
         if (descricao != nullptr && EmEdicaoOuInsercao()) descricao->Clear();
         lblDescricaoCampanha->SetCaption("");
+    } else if (String nome; TVeredito recusa = regras::CampanhaCadastrada(campanha, nome)) {
+        if (edtI_CamanhaFIFO->CanFocus()) {
+            if (descricao != nullptr) descricao->Clear();
+            lblDescricaoCampanha->SetCaption("");
+            Recusa(this, *recusa, item);
+        }
+    } else {
+        if (TVeredito fora =
+                regras::CampanhaVigente(CampanhaDoItem(item->FieldByName("CODIGO_PRODUTO")->AsString())))
+            Recusa(this, *fora, item);
+        if (!EmEdicaoOuInsercao()) item->Edit();
+        if (descricao != nullptr) descricao->SetValue(nome);
+        lblDescricaoCampanha->SetCaption(nome);
+        item->FieldByName("VALOR_UNITARIO")
+            ->SetAsFloat(BuscaPrecoTabelaItem(item->FieldByName("CODIGO_PRODUTO")->AsString()));
     }
     if (!Trim(item->FieldByName("CODIGO_PRODUTO")->AsString()).empty()) AbreDisponibilidade();
 }
 
-bool TF_DigitacaoPedidoDetalheProduto::ValidaCampanhaFifoProduto(const String& CodigoProduto) {
+regras::TCampanhaDoItem TF_DigitacaoPedidoDetalheProduto::CampanhaDoItem(const String& CodigoProduto) const {
     TQuery* pedido = Pedido();
-    return Existe(
-        "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.CAMPANHA_FIFO C JOIN TORVA_VEN.CAMPANHA_FIFO_ITEM CI "
-        "ON CI.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO JOIN TORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
-        "CI.SEQUENCIAL_PRODUTO "
-        "WHERE C.ID_CAMPANHA_FIFO = :CAMPANHA AND C.CODIGO_EMPRESA = :EMPRESA "
-        "AND :DATA BETWEEN C.DATA_VIGENCIA_INICIAL AND C.DATA_VIGENCIA_FINAL AND P.CODIGO_PRODUTO = :CODIGO",
-        {{"CAMPANHA", Item()->FieldByName("ID_CAMPANHA_FIFO")->Value()},
-         {"EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()},
-         {"DATA", pedido->FieldByName("DATA_EMISSAO")->Value()},
-         {"CODIGO", CodigoProduto}});
+    regras::TCampanhaDoItem c;
+    c.Campanha = ChaveDe(Item()->FieldByName("ID_CAMPANHA_FIFO")->Value()).value_or(0);
+    c.CodigoProduto = CodigoProduto;
+    c.Empresa = ChaveDe(pedido->FieldByName("CODIGO_EMPRESA")->Value());
+    c.DataEmissao = pedido->FieldByName("DATA_EMISSAO")->Value();
+    return c;
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::ValidaCampanhaFifoProduto(const String& CodigoProduto) {
+    return !regras::CampanhaVigente(CampanhaDoItem(CodigoProduto));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "ui/Buttons.h"
@@ -188,7 +189,7 @@ void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(TObject*) {
     Q_Selecao->First();
     while (!Q_Selecao->Eof()) {
         if (Q_Selecao->FieldByName("SELECIONADO")->AsInteger() == 1)
-            Executa(
+            dados::Executa(
                 "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, "
                 "ID_LOTE_ENTRADA, "
                 "DATA_RESERVA, USUARIO_RESERVA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA, SYSDATE, "
@@ -235,7 +236,7 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject*) {
     while (!Q_Selecao->Eof() && falta > 0) {
         if (Q_Selecao->FieldByName("SELECIONADO")->AsInteger() == 1) {
             const double quantidade = Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();
-            Executa(
+            dados::Executa(
                 "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, "
                 "DATA_RESERVA, USUARIO_RESERVA, QUANTIDADE_RESERVADA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, "
                 ":ID_PALLET, SYSDATE, USER, :QUANTIDADE_RESERVADA)",

@@ -321,6 +321,11 @@ regras::TContextoItem TF_DigitacaoPedidoDetalhe::ContextoItem() {
     c.TotalItensNota = v_total_itens_nota;
     c.ExigePedidoCompraXML = vExigeInfPedidoCompraXML == 1;
     c.ExigeQtdeAuxiliar = vExigeInfQtdeAuxiliar == 1;
+    if (F_DigitacaoPedidoDetalheProduto) {
+        c.MediaExibida = F_DigitacaoPedidoDetalheProduto->MediaExibida();
+        c.MediaQuantidade = F_DigitacaoPedidoDetalheProduto->MediaQuantidade;
+        c.MediaPeso = F_DigitacaoPedidoDetalheProduto->MediaPeso;
+    }
     c.NecessitaAprovacao = [this] { return CategoriaNecessitaAprovacao(); };
     c.Avisa = [](const TRecusa& aviso) { MessageDlg(aviso.Mensagem, aviso.Tipo, {mbOK}, 0); };
     return c;

@@ -127,9 +127,10 @@ TVeredito Validacao::Produto() {
             "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as "
             "preferências do cadastro do agente.",
             "CODIGO_PRODUTO");
-    // The piece count and the weight (the item form's averages count as 0).
-    contagem_ = item_.TipoUnidade == "U" ? item_.Quantidade : 0;
-    peso_ = item_.TipoUnidade == "U" ? 0 : item_.Quantidade;
+    // The piece count and the weight: a unit item weighs the item form's average weight, a weight
+    // item counts its average units.
+    contagem_ = item_.TipoUnidade == "U" ? item_.Quantidade : ctx_.MediaQuantidade;
+    peso_ = item_.TipoUnidade == "U" ? ctx_.MediaPeso : item_.Quantidade;
     auto q = dados::Abre(
         "SELECT /*PRG #271 */ P.SEQUENCIAL_PRODUTO, P.PESO_LIQUIDO, M.TIPO_MATERIAL FROM TORVA_VEN.PRODUTO P "
         "LEFT JOIN TORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
@@ -144,13 +145,15 @@ TVeredito Validacao::Produto() {
 }
 
 // The quantity the price row is asked for: the planned quantity of a mix order when it is larger,
-// the table's factor of a new or changed quantity, else the stored factor.
+// the table's factor of a new or changed quantity (of a weight item, of the units the item form
+// shows as its average), else the stored factor.
 double Validacao::QuantidadePreco() {
     if (ctx_.QtdeNegociadaMix)
         return item_.Quantidade > pedido_.QuantidadePrevista ? item_.Quantidade : pedido_.QuantidadePrevista;
     if (!item_.Novo && !item_.QuantidadeAlterada) return item_.QuantidadeFator;
     const String& tipo = item_.TipoUnidade;
-    const double base = !tipo.empty() && String("KG,P").find(tipo) != String::npos ? 0 : item_.Quantidade;
+    const double base =
+        !tipo.empty() && String("KG,P").find(tipo) != String::npos ? ctx_.MediaExibida : item_.Quantidade;
     return Real(dados::Primeiro(SqlCalculaFator, {{"SEQUENCIAL_TABELA_PRECO", tabela_},
                                                   {"SEQUENCIAL_PRODUTO", Vinculo(produto_)},
                                                   {"QUANTIDADE", base}}));

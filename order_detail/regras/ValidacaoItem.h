@@ -76,6 +76,12 @@ struct TContextoItem {
     double TotalItensNota = 0;  // items per invoice, 0 for no limit
     bool ExigePedidoCompraXML = false;
     bool ExigeQtdeAuxiliar = false;
+    // The item form's averages while it edits the item (0 without it): the number its average label
+    // shows (for a weight item, the units its quantity makes at the average weight), its average
+    // units and its average weight.
+    double MediaExibida = 0;
+    double MediaQuantidade = 0;
+    double MediaPeso = 0;
     // Whether the order's category sends a price over the maximum for approval (the form reads its
     // category when the ceiling is checked).
     std::function<bool()> NecessitaAprovacao;

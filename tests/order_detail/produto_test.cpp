@@ -343,6 +343,46 @@ TEST_F(ItemForm, TheItemTotalOfUnitsOfAKiloProduct) {
 
 namespace {
 
+// Saving a changed weight item: the price row is asked for the units the form shows as the item's
+// average ("1.234" units of 0.01 kg in 12.34 kg, the dot a thousands separator), and the item counts
+// them as its pieces (the price row was asked for 0 units and the count was 0).
+TEST_F(ItemForm, AWeightItemIsPricedAndCountedByTheUnitsTheFormShows) {
+    std::vector<double> pedidas;
+    std::vector<ora::ColumnInfo> colunas;
+    for (const char* nome :
+         {"VENDA_LIBERADA", "PRECO_MAXIMO", "PRECO_FIFO", "PRECO_TABELA", "PRECO_LIBERADO", "PRECO_ACORDO",
+          "PRECO_BASE", "PRECO_PROMOCAO", "PRECO_MINIMO", "PRECO_MINIMO_TABELA", "PESO_MINIMO_NEGOCIADO",
+          "TABELA_PRECO_BASE", "SEQUENCIAL_PRODUTO_BASE", "NUMERO_TABELA_BASE"}) {
+        ora::ColumnInfo c;
+        c.Name = nome;
+        c.Kind = ora::DataKind::Number;
+        c.Scale = -1;
+        colunas.push_back(c);
+    }
+    host().db().RegisterTableFunction(
+        "TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO", colunas,
+        [&pedidas, n = colunas.size()](ora::Session&, std::span<const Variant> a) {
+            pedidas.push_back(a[12].AsFloat());
+            ora::Row linha(n, Variant(0));
+            linha[0] = Variant(1);     // released
+            linha[1] = Variant(1000);  // the ceiling
+            return std::vector<ora::Row>{linha};
+        });
+    Exec("UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 0.01 WHERE SEQUENCIAL_PRODUTO = 3");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        f.MainTable->FieldByName("QUANTIDADE")->SetAsFloat(12.34);
+        pedidas.clear();
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(f.lbMedia->Caption(), "1.234");
+        EXPECT_EQ(f.MainTable->FieldByName("QUANTIDADE_ITEM")->AsInteger(), 1234);
+        // the item validation's ask comes first
+        ASSERT_FALSE(pedidas.empty());
+        EXPECT_DOUBLE_EQ(pedidas.front(), 1234);
+    });
+    SemErros();
+    EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), 12.34);
+}
+
 TEST_F(ItemForm, AnaAddsProduct1001ToOrder1003AndANextItemStarts) {
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         ui.Type(f.Codigo_Produto, "1001");

@@ -228,6 +228,64 @@ TEST_F(ValidacaoItem, TheFifoFloorEmptiesTheQuantityAndPrice) {
     EXPECT_TRUE(Escrito("VALOR_UNITARIO").IsNull());
 }
 
+// The price row of a new or changed weight item is asked for the units its quantity makes at the
+// average weight (the number the item form shows), in the table's unit; a unit item's for its
+// quantity. A weight item asked for 0 units before: its price bands never applied.
+TEST_F(ValidacaoItem, AWeightItemsPriceRowIsAskedForItsAverageUnits) {
+    std::vector<double> pedidas;
+    host().db().RegisterTableFunction(
+        "TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO",
+        [] {
+            ora::ColumnInfo c;
+            c.Name = "VENDA_LIBERADA";
+            c.Kind = ora::DataKind::Number;
+            c.Scale = -1;
+            return std::vector<ora::ColumnInfo>{c};
+        }(),
+        [&pedidas](ora::Session&, std::span<const Variant> a) {
+            pedidas.push_back(a[12].AsFloat());
+            return std::vector<ora::Row>{{Variant(0)}};  // not released: the rule stops there
+        });
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PRECO SET FATOR = 2 WHERE SEQUENCIAL_PRODUTO = 3 AND SEQUENCIAL_TABELA_PRECO "
+        "= 2");
+    const struct {
+        const char* tipo;
+        double quantidade, media;
+        double pedida;
+    } casos[] = {{"P", 50, 7, 14}, {"KG", 50, 7, 14}, {"U", 50, 0, 100}, {"U", 50, 7, 100}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        pedidas.clear();
+        calculado_ = {};
+        Valida({"",
+                [&](auto& i, auto&, auto& ctx) {
+                    i.TipoUnidade = c.tipo, i.Quantidade = c.quantidade, i.QuantidadeAlterada = true;
+                    ctx.MediaExibida = c.media;
+                },
+                "", ""});
+        ASSERT_FALSE(pedidas.empty());
+        EXPECT_DOUBLE_EQ(pedidas.front(), c.pedida);
+    }
+}
+
+// The item form's averages: a weight item stores the units, a unit item the weight it shows.
+TEST_F(ValidacaoItem, TheItemFormsAveragesAreStored) {
+    ASSERT_FALSE(
+        Valida({"weight", [](auto&, auto&, auto& c) { c.MediaQuantidade = 4, c.MediaPeso = 50; }, "", ""}));
+    EXPECT_DOUBLE_EQ(Escrito("QUANTIDADE_ITEM").AsFloat(), 4);
+    EXPECT_DOUBLE_EQ(Escrito("PESO_ITEM").AsFloat(), 50);
+    calculado_ = {};
+    ASSERT_FALSE(Valida({"unit",
+                         [](auto& i, auto&, auto& c) {
+                             i.TipoUnidade = "U", i.Quantidade = 3, i.ValorTotal = 162;
+                             c.MediaPeso = 12.5;
+                         },
+                         "", ""}));
+    EXPECT_DOUBLE_EQ(Escrito("QUANTIDADE_ITEM").AsFloat(), 3);
+    EXPECT_DOUBLE_EQ(Escrito("PESO_ITEM").AsFloat(), 12.5);
+}
+
 // Over the maximum: refused, or only noticed when the category sends the order for approval under
 // METODO_O; the item goes on then.
 TEST_F(ValidacaoItem, OverTheMaximumRefusedOrSentForApproval) {

@@ -1,0 +1,58 @@
+#include "order_detail/regras/CriterioExpedicao.h"
+
+namespace regras {
+
+TVeredito CriterioManual(Chave CampanhaFifo) {
+    if (CampanhaFifo == 0) return std::nullopt;
+    return TRecusa{"Para a campanha FIFO o critério de Expedição será incluido automaticamente!", mtWarning,
+                   ""};
+}
+
+TVeredito CriterioAutomatico(bool Automatico, bool Exclusao) {
+    if (!Automatico) return std::nullopt;
+    return TRecusa{Exclusao ? "Critério de Expedição incluido automaticamente, não será possível Excluir !"
+                            : "Critério de Expedição incluido automaticamente, não será possível Alterar !",
+                   mtWarning, ""};
+}
+
+TVeredito QuantidadeCriterio(const TQuantidadeCriterio& c) {
+    const std::optional<double> gravado = dados::Valor<double>(
+        "SELECT /*PRG#271*/ SUM(C.QUANTIDADE) FROM TORVA_VEN.CRITERIO_EXPEDICAO C JOIN "
+        "TORVA_VEN.ITEM_PEDIDO IT "
+        "ON IT.SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO WHERE C.SEQUENCIAL_ITEM_PEDIDO = "
+        ":SEQUENCIAL_ITEM_PEDIDO AND IT.TIPO_UNIDADE_MEDIDA = 'U'",
+        {{"SEQUENCIAL_ITEM_PEDIDO", c.Item ? Variant(*c.Item) : Variant(Null)}});
+    const double total = gravado.value_or(0) - c.QuantidadeAnterior + c.Quantidade;
+    if (total <= c.UnidadesItem) return std::nullopt;
+    return TRecusa{"Quantidade do critério(" + FloatToStr(total) +
+                       ") deve ser menor ou igual a quantidade do Pedido(" + FloatToStr(c.UnidadesItem) +
+                       ")!!\r\rObs: Aqui é considerado a quantidade da composição do produto.",
+                   mtWarning, "QUANTIDADE"};
+}
+
+TVeredito CamposCriterio(const TCamposCriterio& c) {
+    auto recusa = [](const char* Mensagem, const char* Campo) {
+        return TRecusa{Mensagem, mtInformation, Campo};
+    };
+    if (c.PorData) {
+        if (!c.DataInicial) return recusa("Data Inicial Deve Ser Preenchida.", "DATA_INICIAL");
+        if (!c.DataFinal) return recusa("Data Final Deve Ser Preenchida.", "DATA_FINAL");
+        if (*c.DataFinal < *c.DataInicial)
+            return recusa("Data Inicial Deve Ser Menor Que a Data Final", "DATA_INICIAL");
+    } else if (c.PorLote && Trim(c.NumeroLote).empty()) {
+        return recusa("Número do Lote dev ser Preenchido.", "NUMERO_LOTE");
+    }
+    return std::nullopt;
+}
+
+TVeredito DestinoAbate(const Variant& Destino, String& Descricao) {
+    const std::optional<String> nome = dados::Valor<String>(
+        "SELECT /*PRG#271*/ DESCRICAO FROM TORVA_PEC.DESTINO_ABATE WHERE ID_DESTINO_ABATE = :DESTINO "
+        "AND NVL(ATIVO, 1) = 1",
+        {{"DESTINO", Destino}});
+    if (!nome) return TRecusa{"Destino Abate não cadastrado ou inativo!", mtWarning, "ID_DESTINO_ABATE"};
+    Descricao = *nome;
+    return std::nullopt;
+}
+
+}  // namespace regras

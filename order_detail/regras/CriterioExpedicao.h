@@ -1,0 +1,47 @@
+// The item form's checks on its "Critério Expedição" tab: the shipping criteria (a FIFO campaign's
+// item gets its criterion by itself, an automatic criterion stays as it is, the criteria of a unit
+// item add up to at most the item's units, a criterion's dates or batch), and the slaughter
+// destination, which must be registered and active.
+#pragma once
+
+#include <optional>
+
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
+
+namespace regras {
+
+using dados::Chave;
+
+// A criterion added by hand to an item of a FIFO campaign.
+TVeredito CriterioManual(Chave CampanhaFifo);
+
+// A criterion included automatically, to be changed (Exclusao false) or deleted.
+TVeredito CriterioAutomatico(bool Automatico, bool Exclusao);
+
+// The criterion being posted on a unit item.
+struct TQuantidadeCriterio {
+    std::optional<Chave> Item;      // SEQUENCIAL_ITEM_PEDIDO
+    double Quantidade = 0;          // the criterion's
+    double QuantidadeAnterior = 0;  // what the criterion held before, when it is being changed
+    double UnidadesItem = 0;        // the units of the item's composition
+};
+
+// The item's stored criteria (less the changed one's former quantity) and this one must not exceed
+// the item's units.
+TVeredito QuantidadeCriterio(const TQuantidadeCriterio& Criterio);
+
+// The criterion's own fields: its dates when it is by date (both given, the first not after the
+// last), else its batch number.
+struct TCamposCriterio {
+    bool PorData = false;
+    std::optional<TDateTime> DataInicial, DataFinal;
+    bool PorLote = false;
+    String NumeroLote;
+};
+TVeredito CamposCriterio(const TCamposCriterio& Criterio);
+
+// The slaughter destination typed: its description when it is registered and active.
+TVeredito DestinoAbate(const Variant& Destino, String& Descricao);
+
+}  // namespace regras

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 
+#include "db/DB.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/Recusa.h"
 #include "orders/DetalhePedido.h"
@@ -685,6 +686,41 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     void AtualizaRestanteMix();
     // The item row the "Nº Itens" hint is showing for (-1: none).
     int linhaDica_ = -1;
+    // The show step's parts (U_DigitacaoPedidoDetalhe_Exibicao.cpp), in the order FormShow runs them,
+    // and the state (edited or new) the order was shown in.
+    TDataSetState estadoAoExibir_ = dsInactive;
+    void ReiniciaExibicao();
+    void MostraUfDoCliente();
+    void AplicaParametrosDaLista();
+    void LeParametrosDaEmpresa();
+    void ReiniciaVerificacoesCabecalho();
+    void MostraDescontosELimites();
+    void MostraLocalEntrega();
+    void LeEspeciesCobrancaDoCliente();
+    void MostraEntregaESefaz();
+    void MostraFrete();
+    void HabilitaItensPorFaturamento();
+    void AplicaRepresentanteDigitando();
+    void TrazRepresentanteDigitando(TDataSet* Representante);
+    void FixaAgenteECliente();
+    void EscondeItensBackOrder();
+    void MostraConsultaSefazENotaDevolucao();
+    void MostraLiberacaoPreco();
+    void MostraDistribuicaoRede();
+    void MostraSolicitacaoCredito();
+    void AplicaCamposFixos();
+    void MostraPaginasIniciais();
+    // The header's steps (U_DigitacaoPedidoDetalhe_Cabecalho.cpp).
+    void TrazDadosDoRepresentante(const Variant& Entidade);
+    void AdotaQuantidadeNegociada(const String& Tipo, double Variacao);
+    void MostraDescricaoTabela(bool Descentralizada);
+    void EspecieCobrancaUnica(Integer Busca);
+    void AdotaEspecieUnica(TDataSet* Tipos);
+    void EspecieCobrancaPermitida(Integer Busca);
+    // What the form enables by the order's situation (U_DigitacaoPedidoDetalhe_Situacao.cpp).
+    void HabilitaPedidoAberto();
+    void TravaPedidoEncerrado();
+    void HabilitaEspecieCobrancaPorCliente();
 };
 
 // The detail form opened by the order list (the list's global F_DigitacaoPedidoDetalhe), or null.

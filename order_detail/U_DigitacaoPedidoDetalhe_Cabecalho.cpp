@@ -15,6 +15,8 @@
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/CascataCliente.h"
+#include "order_detail/regras/Representante.h"
+#include "order_detail/regras/TabelaPreco.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -312,6 +314,8 @@ void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(TObject* Sender) {
     DBEdit5Exit(Sender);
 }
 
+// The price table typed is checked (regras/TabelaPreco) when the row changed; the order takes its price
+// type, negotiated quantity and description.
 void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
     TField* numero = MainTable->FieldByName("NUMERO_TABELA");
     if (Trim(DBEdit5->Text()).empty()) {
@@ -319,86 +323,58 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
         return;
     }
     if (numero->IsNull() || numero->AsFloat() == 0 || !RegistroAlterado(MainTable)) return;
-    TListaPedidos* lista = Lista();
     const bool descentralizada = ParametrosDaLista().TabelaPrecoDescentralizada;
-    const Int64 empresaLista = EmpresaDaLista();
-
-    const Variant situacao = dados::Primeiro(
-        "SELECT /*PRG#270*/ O.SITUACAO FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O, TORVA_VEN.TABELA_PRECO T "
-        "WHERE O.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.NUMERO_TABELA = :NUMERO "
-        "AND O.DATA = (SELECT MAX(O2.DATA) FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O2, TORVA_VEN.TABELA_PRECO "
-        "T2 "
-        "WHERE O2.SEQUENCIAL_TABELA_PRECO = T2.SEQUENCIAL_TABELA_PRECO AND T2.NUMERO_TABELA = :NUMERO)",
-        {{"NUMERO", numero->Value()}});
-    if (!situacao.IsNull() && situacao.AsString() == "B")
-        ::Recusa(this,
-                 TRecusa{"Não é possível realizar esta operação com uma Tabela Bloqueada!", mtWarning,
-                         "NUMERO_TABELA"},
-                 MainTable);
-
-    // With decentralised tables both halves keep to the order's company (written as its number).
-    const String empresaCond =
-        descentralizada ? " AND T.CODIGO_EMPRESA = " + Inteiro(MainTable->FieldByName("CODIGO_EMPRESA")) : "";
-    TOwned<TQuery> dono = dados::Abre(
-        "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') "
-        "TIPO_QTDE_NEGOCIADA, "
-        "NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA "
-        "FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE TR "
-        "WHERE TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.NUMERO_TABELA = :NUMERO "
-        "AND TR.CODIGO_REPRESENTANTE = :REPRESENTANTE "
-        "AND NOT EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE_TABELA_PRECO CT WHERE CT.CODIGO_CLIENTE = "
-        ":CLIENTE)" +
-            empresaCond +
-            " UNION SELECT T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I'), "
-            "NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) FROM TORVA_VEN.TABELA_PRECO T, "
-            "TORVA_FIN.CLIENTE_TABELA_PRECO CT "
-            "WHERE CT.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.NUMERO_TABELA = :NUMERO "
-            "AND CT.CODIGO_CLIENTE = :CLIENTE" +
-            empresaCond,
-        {{"NUMERO", numero->Value()},
-         {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-         {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
-    if (dono->IsEmpty())
-        ::Recusa(this,
-                 TRecusa{"Essa Tabela de Preço não pertence ao Cliente ou ao Representante!", mtWarning,
-                         "NUMERO_TABELA"},
-                 MainTable);
-
-    auto adota = [&](TDataSet* linha) {
-        const String tipo = linha->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString();
-        const double variacao = linha->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat();
-        DerivaQuantidadeNegociada(lista, cxGridItensDBTV, tipo, variacao);
-        MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")->SetAsFloat(variacao);
-        MainTable->FieldByName("TIPO_QTDE_NEGOCIADA")->SetAsString(tipo);
+    auto chave = [this](const char* nome) {
+        TField* f = MainTable->FieldByName(nome);
+        return f->IsNull() ? std::nullopt : std::optional<dados::Chave>(f->AsLargeInt());
     };
-    adota(dono.get());
-    MainTable->FieldByName("TIPO_PRECO")->SetValue(dono->FieldByName("TIPO_PRECO")->Value());
-
-    const bool pais5860 = Inteiro(LeConfiguracao("codigo_pais_empresa")) == 5860;
-    const Variant descricao =
-        BuscaValor("TORVA_VEN.TABELA_PRECO", "DESCRICAO", "NUMERO_TABELA",
-                   descentralizada || pais5860 ? "CODIGO_EMPRESA = " + IntToStr(empresaLista) : String(),
-                   numero->Value());
-    MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
-        ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
-    if (pais5860) {
-        TOwned<TQuery> indice = dados::Abre(
-            "SELECT /*PRG#270*/ I.DESCRICAO, I.CODIGO_INDICE, NVL(P.TIPO_QTDE_NEGOCIADA, 'I') "
-            "TIPO_QTDE_NEGOCIADA, "
-            "NVL(P.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA FROM TORVA_VEN.TABELA_PRECO P, "
-            "TORVA_FIN.INDICE I WHERE P.CODIGO_INDICE = I.CODIGO_INDICE AND P.NUMERO_TABELA = :NUMERO "
-            "AND P.CODIGO_EMPRESA = :EMPRESA",
-            {{"NUMERO", numero->Value()}, {"EMPRESA", empresaLista}});
-        vIndiceDolar = indice->IsEmpty() ? 0 : indice->FieldByName("CODIGO_INDICE")->AsFloat();
-        if (!indice->IsEmpty()) {
-            TField* d = MainTable->FieldByName("DESCRICAO_TABELA_PRECO");
-            d->SetAsString(d->AsString() + " - " + indice->FieldByName("DESCRICAO")->AsString());
-            adota(indice.get());
-        }
-    }
+    const regras::TTabelaPrecoAdotada tabela = regras::VerificaTabelaPreco(
+        {numero->AsLargeInt(), chave("CODIGO_REPRESENTANTE"), chave("CODIGO_CLIENTE"),
+         descentralizada ? std::optional<dados::Chave>(chave("CODIGO_EMPRESA").value_or(0)) : std::nullopt});
+    if (tabela.Recusa) ::Recusa(this, *tabela.Recusa, MainTable);
+    AdotaQuantidadeNegociada(tabela.TipoQtdeNegociada, tabela.VariacaoUnidadeVendida);
+    MainTable->FieldByName("TIPO_PRECO")->SetValue(tabela.TipoPreco);
+    MostraDescricaoTabela(descentralizada);
     TabelaPreco_OK = true;
     AtualizaBotaoFechar();
     CompletaCabecalho(false);
+}
+
+// How the order's quantities are negotiated, from its table: the list's display and the item grid's
+// columns follow.
+void TF_DigitacaoPedidoDetalhe::AdotaQuantidadeNegociada(const String& Tipo, double Variacao) {
+    DerivaQuantidadeNegociada(Lista(), cxGridItensDBTV, Tipo, Variacao);
+    MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")->SetAsFloat(Variacao);
+    MainTable->FieldByName("TIPO_QTDE_NEGOCIADA")->SetAsString(Tipo);
+}
+
+// The table's description, of the list's company with decentralised tables or in country 5860; there
+// the table's currency index follows it (the dollar index of the order, its name after the description,
+// and the index's own negotiated quantity).
+void TF_DigitacaoPedidoDetalhe::MostraDescricaoTabela(bool Descentralizada) {
+    const Int64 empresaLista = EmpresaDaLista();
+    TField* numero = MainTable->FieldByName("NUMERO_TABELA");
+    const bool pais5860 = Inteiro(LeConfiguracao("codigo_pais_empresa")) == 5860;
+    const Variant descricao =
+        BuscaValor("TORVA_VEN.TABELA_PRECO", "DESCRICAO", "NUMERO_TABELA",
+                   Descentralizada || pais5860 ? "CODIGO_EMPRESA = " + IntToStr(empresaLista) : String(),
+                   numero->Value());
+    MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
+        ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
+    if (!pais5860) return;
+    TOwned<TQuery> indice = dados::Abre(
+        "SELECT /*PRG#270*/ I.DESCRICAO, I.CODIGO_INDICE, NVL(P.TIPO_QTDE_NEGOCIADA, 'I') "
+        "TIPO_QTDE_NEGOCIADA, "
+        "NVL(P.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA FROM TORVA_VEN.TABELA_PRECO P, "
+        "TORVA_FIN.INDICE I WHERE P.CODIGO_INDICE = I.CODIGO_INDICE AND P.NUMERO_TABELA = :NUMERO "
+        "AND P.CODIGO_EMPRESA = :EMPRESA",
+        {{"NUMERO", numero->Value()}, {"EMPRESA", empresaLista}});
+    vIndiceDolar = indice->IsEmpty() ? 0 : indice->FieldByName("CODIGO_INDICE")->AsFloat();
+    if (indice->IsEmpty()) return;
+    TField* d = MainTable->FieldByName("DESCRICAO_TABELA_PRECO");
+    d->SetAsString(d->AsString() + " - " + indice->FieldByName("DESCRICAO")->AsString());
+    AdotaQuantidadeNegociada(indice->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
+                             indice->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat());
 }
 
 // ---- category ---------------------------------------------------------------------------------------------
@@ -764,106 +740,61 @@ double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpres
 
 // ---- agent ------------------------------------------------------------------------------------------------
 
+// The agent typed is checked against the company's typing filter (regras/Representante) when the row
+// changed; its code, name and sales form (and by team its default team) come into the order; its entity
+// must be active.
 void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
     TField* agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
-    TListaPedidos* lista = Lista();
-    if (!agente->IsNull() && agente->AsFloat() != 0 && RegistroAlterado(MainTable) && !sair) {
-        const bool todasRegioes = VeTodasRegioes(lista);
-        if (vFiltro_digitacao_pedido == "R") {
-            TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
-            const bool comRegiao = !regiao->IsNull() && regiao->AsFloat() != 0;
-            String sql =
-                "SELECT /*PRG#270*/ R.CODIGO_REPRESENTANTE FROM TORVA_FIN.REPRESENTANTE R, "
-                "TORVA_VEN.ENTIDADE E, "
-                "TORVA_FIN.REGIAO_REPRESENTANTE RR, TORVA_FIN.REGIAO_USUARIO RU WHERE R.ID_ENTIDADE = "
-                "E.ID_ENTIDADE "
-                "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RR.SEQUENCIAL_REGIAO_VENDA = "
-                "RU.SEQUENCIAL_REGIAO_VENDA AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE";
-            if (!todasRegioes) sql += " AND RU.USERNAME = USER";
-            if (comRegiao) sql += " AND RU.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA";
-            TOwned<TQuery> q = dados::Prepara(sql);
-            q->ParamByName("CODIGO_ENTIDADE")->SetValue(agente->Value());
-            if (comRegiao) q->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regiao->Value());
-            q->Open();
-            if (q->IsEmpty()) {
-                if (!comRegiao)
-                    ::Recusa(
-                        this,
-                        TRecusa{
-                            "Este representante não está relacionado com pelo menos uma região de venda ou \r"
-                            "não há permissões nas regiões de venda para o usuário ! ",
-                            mtWarning, ""},
-                        MainTable);
-                ::Recusa(
-                    this,
-                    TRecusa{todasRegioes
-                                ? "Este representante não está relacionado com a região de venda ou \r"
-                                  "não há permissões na região de venda para o usuário ! "
-                                : "Este representante não está relacionado com pelo a região de venda ou \r"
-                                  "não há permissões nas região de venda para o usuário ! ",
-                            mtWarning, "CODIGO_ENTIDADE_REPRESENTANTE"},
-                    MainTable);
-            }
-        } else if (vFiltro_digitacao_pedido == "E") {
-            const String equipe = MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString();
-            const bool daEquipe = !Trim(equipe).empty() && equipe != "0";
-            String sql =
-                "SELECT /*PRG#270*/ 1 FROM TORVA_VEN.EQUIPE_VENDA EQP, TORVA_VEN.EQUIPE_VENDA_MEMBRO EM, "
-                "TORVA_VEN.EQUIPE_VENDA_USUARIO EU, TORVA_FIN.REPRESENTANTE R, TORVA_VEN.ENTIDADE E "
-                "WHERE EM.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA AND EU.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA "
-                "AND EU.USERNAME = USER AND R.CODIGO_REPRESENTANTE = EM.CODIGO_REPRESENTANTE "
-                "AND E.ID_ENTIDADE = R.ID_ENTIDADE AND E.CODIGO_ENTIDADE = :codigo_entidade_representante";
-            if (daEquipe) sql += " AND EQP.CODIGO_EQUIPE_VENDA = :EQUIPE";
-            TOwned<TQuery> q = dados::Prepara(sql);
-            q->ParamByName("codigo_entidade_representante")->SetValue(agente->Value());
-            if (daEquipe) q->ParamByName("EQUIPE")->SetAsString(equipe);
-            q->Open();
-            if (q->IsEmpty())
-                ::Recusa(this,
-                         TRecusa{"Este representante não existe ou não está relacionado\rcom a Equipe de "
-                                 "Venda informada "
-                                 "!",
-                                 mtWarning, vRepresentanteDigitando ? "" : "CODIGO_ENTIDADE_REPRESENTANTE"},
-                         MainTable);
-        }
+    const bool informado = !agente->IsNull() && agente->AsFloat() != 0;
+    if (informado && RegistroAlterado(MainTable) && !sair) {
+        TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+        const regras::TRepresentantePedido representante{
+            agente->AsLargeInt(),
+            vFiltro_digitacao_pedido,
+            regiao->IsNull() ? std::nullopt : std::optional<dados::Chave>(regiao->AsLargeInt()),
+            VeTodasRegioes(Lista()),
+            MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString(),
+            vRepresentanteDigitando};
+        if (auto recusa = regras::VerificaRepresentante(representante)) ::Recusa(this, *recusa, MainTable);
     }
-    if (!agente->IsNull() && agente->AsFloat() != 0) {
-        Q_Entidade->Close();
-        Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(agente->Value());
-        Q_Entidade->Open();
-        const Variant idEntidade =
-            Q_Entidade->IsEmpty() ? Variant() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
-        const Variant representante =
-            BuscaValor("TORVA_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "ID_ENTIDADE", "", idEntidade);
-        MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetValue(representante);
-        const Variant fantasia = BuscaValor("TORVA_VEN.ENTIDADE", "FANTASIA", "ID_ENTIDADE", "", idEntidade);
-        MainTable->FieldByName("NOME_FANTASIA_REPRESENTANTE")
-            ->SetAsString(fantasia.IsNull() ? "" : fantasia.AsString());
-        const Variant forma =
-            BuscaValor("TORVA_FIN.REPRESENTANTE", "VENDA_PADRAO", "CODIGO_REPRESENTANTE", "", representante);
-        if (TField* f = MainTable->FindField("FORMA_PEDIDO"))
-            f->SetAsString(forma.IsNull() ? "" : forma.AsString());
-        if (MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString().empty() &&
-            vFiltro_digitacao_pedido == "E") {
-            String equipe;
-            BuscaEquipeVendaPadrao(equipe, Real(representante));
-            MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
-            dbEquipeVendaExit(nullptr);
-        }
-    } else {
+    if (informado)
+        TrazDadosDoRepresentante(agente->Value());
+    else {
         MainTable->FieldByName("CODIGO_REPRESENTANTE")->Clear();
         MainTable->FieldByName("NOME_FANTASIA_REPRESENTANTE")->Clear();
         if (TField* f = MainTable->FindField("FORMA_PEDIDO")) f->Clear();
     }
     Visualiza_Descontos();
     Agente_OK = Q_Entidade->Active() && !Q_Entidade->IsEmpty();
-    if (Agente_OK && EntidadeAtiva(Q_Entidade->FieldByName("ID_ENTIDADE")->AsFloat()) == 0)
-        ::Recusa(
-            this,
-            TRecusa{
-                "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-                mtError, ""},
-            MainTable);
+    if (!Agente_OK) return;
+    if (auto recusa = regras::VerificaRepresentanteAtivo(Q_Entidade->FieldByName("ID_ENTIDADE")->AsFloat()))
+        ::Recusa(this, *recusa, MainTable);
+}
+
+// The agent's code, name and sales form from its entity, and by team its default team.
+void TF_DigitacaoPedidoDetalhe::TrazDadosDoRepresentante(const Variant& Entidade) {
+    Q_Entidade->Close();
+    Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(Entidade);
+    Q_Entidade->Open();
+    const Variant idEntidade =
+        Q_Entidade->IsEmpty() ? Variant() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
+    const Variant representante =
+        BuscaValor("TORVA_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "ID_ENTIDADE", "", idEntidade);
+    MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetValue(representante);
+    const Variant fantasia = BuscaValor("TORVA_VEN.ENTIDADE", "FANTASIA", "ID_ENTIDADE", "", idEntidade);
+    MainTable->FieldByName("NOME_FANTASIA_REPRESENTANTE")
+        ->SetAsString(fantasia.IsNull() ? "" : fantasia.AsString());
+    const Variant forma =
+        BuscaValor("TORVA_FIN.REPRESENTANTE", "VENDA_PADRAO", "CODIGO_REPRESENTANTE", "", representante);
+    if (TField* f = MainTable->FindField("FORMA_PEDIDO"))
+        f->SetAsString(forma.IsNull() ? "" : forma.AsString());
+    if (MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString().empty() &&
+        vFiltro_digitacao_pedido == "E") {
+        String equipe;
+        BuscaEquipeVendaPadrao(equipe, Real(representante));
+        MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
+        dbEquipeVendaExit(nullptr);
+    }
 }
 
 // ---- customer
@@ -1149,63 +1080,77 @@ void TF_DigitacaoPedidoDetalhe::CondicaoPagamentoPadrao() {
     B_CondicaoPagamento->SetEnabled(true);
 }
 
+namespace {
+// The collection type E (a row with its id, description, type and minimum instalment) into the order.
+void PreencheEspecie(TDataSet* Pedido, TDataSet* E) {
+    Pedido->FieldByName("ID_ESPECIE_COBRANCA")->SetValue(E->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+    Pedido->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->SetAsString(E->FieldByName("DESCRICAO")->AsString());
+    Pedido->FieldByName("TIPO_ESPECIE_COBRANCA")->SetAsString(E->FieldByName("TIPO")->AsString());
+    Pedido->FieldByName("DESCR_VALOR_MIN_PARCELA")
+        ->SetAsString(TextoMinimoParcela(E->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
+                                         E->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
+}
+}  // namespace
+
 // Collection-type default, in two phases: the customer's (or agent's) single type, then the types the
 // customer may use with the payment condition.
 void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
     const Integer busca = ParametrosDaLista().BuscaEspecieCobrancaVenda;
-    auto preenche = [&](TDataSet* e) {
-        MainTable->FieldByName("ID_ESPECIE_COBRANCA")
-            ->SetValue(e->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+    if (EmEdicaoOuInsercao()) EspecieCobrancaUnica(busca);
+    if (!(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() || RegistroAlterado(MainTable)) || sair)
+        return;
+    EspecieCobrancaPermitida(busca);
+}
+
+// The only type the customer has; a customer without types takes, when the sale brings the type
+// (Busca), the default of its company, category and condition, else the agent's only type.
+void TF_DigitacaoPedidoDetalhe::EspecieCobrancaUnica(Integer Busca) {
+    TOwned<TQuery> doCliente = dados::Abre(
+        "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE "
+        "WHERE CODIGO_CLIENTE = :CLIENTE",
+        {{"CLIENTE", NumeroDoTexto(DBEdit4->Text())}});
+    doCliente->Last();
+    if (doCliente->RecordCount() == 1) return AdotaEspecieUnica(doCliente.get());
+    if (!doCliente->IsEmpty()) return;
+    if (Busca == 0) {
+        TOwned<TQuery> doAgente = dados::Abre(
+            "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
+            "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE",
+            {{"REPRESENTANTE", NumeroDoTexto(DBEdit1->Text())}});
+        doAgente->Last();
+        if (doAgente->RecordCount() == 1) AdotaEspecieUnica(doAgente.get());
+        return;
+    }
+    const double especie = buscaEspecieCobrancaPadrao(
+        MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat(), NumeroDoTexto(DBEdit4->Text()),
+        NumeroDoTexto(DBEdit3->Text()), MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat());
+    MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetAsFloat(especie);
+    TOwned<TQuery> e = dados::Abre(SqlDescricaoEspecie, {{"ESPECIE", especie}});
+    if (!e->IsEmpty()) {
         MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
             ->SetAsString(e->FieldByName("DESCRICAO")->AsString());
-        MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->SetAsString(e->FieldByName("TIPO")->AsString());
         MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")
             ->SetAsString(TextoMinimoParcela(e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
                                              e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
-    };
-    auto unica = [&](TDataSet* tipos) {
-        DBEdit11->SetText(tipos->FieldByName("ID_ESPECIE_COBRANCA")->AsString());
-        MainTable->FieldByName("ID_ESPECIE_COBRANCA")
-            ->SetValue(tipos->FieldByName("ID_ESPECIE_COBRANCA")->Value());
-        DBEdit11Exit(this);
-        DBEdit11->SetReadOnly(true);
-        B_EspeciePagamento->SetEnabled(false);
-    };
-    if (EmEdicaoOuInsercao()) {
-        TOwned<TQuery> doCliente = dados::Abre(
-            "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE "
-            "WHERE CODIGO_CLIENTE = :CLIENTE",
-            {{"CLIENTE", NumeroDoTexto(DBEdit4->Text())}});
-        doCliente->Last();
-        if (doCliente->RecordCount() == 1) {
-            unica(doCliente.get());
-        } else if (doCliente->IsEmpty() && busca != 0) {
-            const double especie = buscaEspecieCobrancaPadrao(
-                MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat(), NumeroDoTexto(DBEdit4->Text()),
-                NumeroDoTexto(DBEdit3->Text()),
-                MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat());
-            MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetAsFloat(especie);
-            TOwned<TQuery> e = dados::Abre(SqlDescricaoEspecie, {{"ESPECIE", especie}});
-            if (!e->IsEmpty()) {
-                MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
-                    ->SetAsString(e->FieldByName("DESCRICAO")->AsString());
-                MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")
-                    ->SetAsString(TextoMinimoParcela(e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
-                                                     e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
-            }
-            DBEdit11->SetReadOnly(true);
-            B_EspeciePagamento->SetEnabled(false);
-        } else if (doCliente->IsEmpty()) {
-            TOwned<TQuery> doAgente = dados::Abre(
-                "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
-                "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE",
-                {{"REPRESENTANTE", NumeroDoTexto(DBEdit1->Text())}});
-            doAgente->Last();
-            if (doAgente->RecordCount() == 1) unica(doAgente.get());
-        }
     }
-    if (!(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() || RegistroAlterado(MainTable)) || sair)
-        return;
+    DBEdit11->SetReadOnly(true);
+    B_EspeciePagamento->SetEnabled(false);
+}
+
+// A single type (a row of Tipos) is the order's and is not typed.
+void TF_DigitacaoPedidoDetalhe::AdotaEspecieUnica(TDataSet* Tipos) {
+    DBEdit11->SetText(Tipos->FieldByName("ID_ESPECIE_COBRANCA")->AsString());
+    MainTable->FieldByName("ID_ESPECIE_COBRANCA")
+        ->SetValue(Tipos->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+    DBEdit11Exit(this);
+    DBEdit11->SetReadOnly(true);
+    B_EspeciePagamento->SetEnabled(false);
+}
+
+// The types the customer may use with the payment condition: one is the order's and is not typed; of
+// several, the one marked default is taken (typed only when the sale does not bring the type), else the
+// agent's only type.
+void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPermitida(Integer Busca) {
     especie_pagamento_cliente_padrao = 0;
     TOwned<TQuery> permitidas = dados::Abre(
         "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
@@ -1226,14 +1171,14 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
     especie_pagamento_cliente = static_cast<Integer>(tipos.size());
     especie_pagamento_cliente_padrao = padroes;
     if (especie_pagamento_cliente == 1) {
-        preenche(permitidas.get());
+        PreencheEspecie(MainTable, permitidas.get());
         HabilitaCampo(DBEdit11, false);
         B_EspeciePagamento->SetEnabled(false);
         EspeciePagamento_OK = true;
     } else if (especie_pagamento_cliente > 1 && especie_pagamento_cliente_padrao == 1) {
-        preenche(permitidas.get());
-        HabilitaCampo(DBEdit11, busca == 0);
-        B_EspeciePagamento->SetEnabled(busca == 0);
+        PreencheEspecie(MainTable, permitidas.get());
+        HabilitaCampo(DBEdit11, Busca == 0);
+        B_EspeciePagamento->SetEnabled(Busca == 0);
     } else if (especie_pagamento_cliente > 1) {
         TOwned<TQuery> doAgente = dados::Abre(
             "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
@@ -1241,7 +1186,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
             "WHERE R.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND R.CODIGO_REPRESENTANTE = :REPRESENTANTE",
             {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
         doAgente->Last();
-        if (doAgente->RecordCount() == 1) preenche(doAgente.get());
+        if (doAgente->RecordCount() == 1) PreencheEspecie(MainTable, doAgente.get());
     }
 }
 

@@ -2,6 +2,7 @@
 // and the customer may give or receive, the values and limits of the commercial agreements, and the
 // tax-free-zone (Suframa) rate; and the binding of the agreements' query.
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -26,11 +27,13 @@ void Mostra(std::initializer_list<TControl*> Controles, bool Visivel) {
 
 }  // namespace
 
-void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
-    if (MainTable == nullptr || !MainTable->Active()) return;
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
+namespace {
+
+// The discounts the order's agent and customer allow, the commercial agreements' values and limits for
+// the order's keys, and the customer's Suframa registration with the rate of the order's category at the
+// customer's state (one row, none when the agent or customer is not found).
+TOwned<TQuery> AbreDescontos(TDataSet* Pedido) {
+    TOwned<TQuery> q = dados::Prepara(
         "SELECT /*PRG#270*/ NVL(R.DESCONTO_PROMOCIONAL, 0) DESCONTO_PROMOCIONAL, NVL(R.DESCONTO_CONCEDIDO, "
         "0) "
         "DESCONTO_CONCEDIDO, NVL(R.DESCONTO_ESPECIAL, 0) DESCONTO_ESPECIAL, "
@@ -52,7 +55,7 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
     for (const char* campo :
          {"CODIGO_EMPRESA", "CODIGO_REPRESENTANTE", "CODIGO_CLIENTE", "ID_ESPECIE_COBRANCA",
           "SEQUENCIAL_CONDICAO_PAGAMENTO", "SEQUENCIAL_CATEGORIA_PEDIDO"}) {
-        TField* f = MainTable->FieldByName(campo);
+        TField* f = Pedido->FieldByName(campo);
         TParam* p = q->ParamByName(campo);
         p->SetDataType(ftFloat);
         if (f->IsNull())
@@ -61,30 +64,41 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
             p->SetAsFloat(f->AsFloat());
     }
     q->Open();
+    return q;
+}
+
+// A Suframa registration is valid up to its validity date, inclusive, for the order's issue date (today
+// for an order not yet issued); without a date it is not.
+bool SuframaValido(TDataSet* Descontos, TDataSet* Pedido) {
+    if (Descontos->IsEmpty() || Descontos->FieldByName("SUFRAMA")->IsNull() ||
+        Descontos->FieldByName("DATA_VALIDADE_SUFRAMA")->IsNull())
+        return false;
+    TField* emissao = Pedido->FieldByName("DATA_EMISSAO");
+    const double dia = emissao->IsNull() ? static_cast<double>(Date()) : emissao->AsFloat();
+    return static_cast<Int64>(dia) <=
+           static_cast<Int64>(Descontos->FieldByName("DATA_VALIDADE_SUFRAMA")->AsFloat());
+}
+
+}  // namespace
+
+// The discount tab shows the discounts the order may have: none hides it. Each discount is shown when
+// the agent (for the special one, the agent and the customer) allows it, and cleared otherwise; an
+// agreement's value is written and fixed; the Suframa rate is the promotional discount of a customer
+// with a valid registration.
+void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
+    if (MainTable == nullptr || !MainTable->Active()) return;
+    TOwned<TQuery> q = AbreDescontos(MainTable);
     auto valor = [&](const char* campo) { return q->IsEmpty() ? 0.0 : Real(q->FieldByName(campo)->Value()); };
-    const double permitePromocional = valor("DESCONTO_PROMOCIONAL");
-    const double permiteFinanceiro = valor("DESCONTO_CONCEDIDO");
-    const double permiteEspecial = valor("DESCONTO_ESPECIAL");
-    const double clientePermiteEspecial = valor("CLIENTE_PERMITE_ESPECIAL");
+    const bool permitePromocional = valor("DESCONTO_PROMOCIONAL") == 1;
+    const bool permiteFinanceiro = valor("DESCONTO_CONCEDIDO") == 1;
+    const bool especialPermitido = valor("CLIENTE_PERMITE_ESPECIAL") == 1 && valor("DESCONTO_ESPECIAL") == 1;
     const double valorPromocional = valor("VALOR_DESCONTO_PROMOCIONAL");
-    const double valorEspecial = valor("VALOR_DESCONTO_ESPECIAL");
     const double valorFinanceiro = valor("DESCONTO_FINANCEIRO");
     promocional_ate = valor("DESCONTO_PROMOCIONAL_ATE");
     especial_ate = valor("DESCONTO_ESPECIAL_ATE");
     financeiro_ate = valor("DESCONTO_FINANCEIRO_ATE");
-
-    // A Suframa registration is valid up to its validity date, inclusive; without a date it is not.
-    bool suframaValido = false;
-    if (!q->IsEmpty() && !q->FieldByName("SUFRAMA")->IsNull() &&
-        !q->FieldByName("DATA_VALIDADE_SUFRAMA")->IsNull()) {
-        TField* emissao = MainTable->FieldByName("DATA_EMISSAO");
-        const double dia = emissao->IsNull() ? static_cast<double>(Date()) : emissao->AsFloat();
-        suframaValido =
-            static_cast<Int64>(dia) <= static_cast<Int64>(q->FieldByName("DATA_VALIDADE_SUFRAMA")->AsFloat());
-    }
-    const bool especialPermitido = clientePermiteEspecial == 1 && permiteEspecial == 1;
-
-    if (permitePromocional != 1 && valorPromocional <= 0 && permiteFinanceiro != 1 && valorFinanceiro <= 0 &&
+    const bool suframaValido = SuframaValido(q.get(), MainTable);
+    if (!permitePromocional && valorPromocional <= 0 && !permiteFinanceiro && valorFinanceiro <= 0 &&
         !suframaValido && !especialPermitido) {
         TabSheet1->SetTabVisible(false);
         return;
@@ -101,54 +115,31 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
         if (!EmEdicaoOuInsercao()) MainTable->Edit();
         f->SetAsFloat(v);
     };
-
-    // Promotional: the Suframa rate, else the agent's permission; an agreement's value overrides both.
+    // A discount allowed is shown, one not allowed hidden and cleared; an agreement's value overrides.
+    auto aplica = [&](bool Permitido, double Acordado, const char* Campo,
+                      std::initializer_list<TControl*> Controles, TControl* Edicao) {
+        Mostra(Controles, Permitido);
+        if (!Permitido) grava(Campo, 0);
+        if (Acordado <= 0) return;
+        grava(Campo, Acordado);
+        Mostra(Controles, true);
+        Edicao->SetEnabled(false);
+    };
+    Label34->SetVisible(suframaValido);
     if (suframaValido) {
         Mostra({Label14, DBEdit2}, true);
         DBEdit2->SetEnabled(false);
-        Label34->SetVisible(true);
         grava("DESCONTO_PROMOCIONAL", valor("ALIQUOTA_SUFRAMA"));
+        if (valorPromocional > 0)
+            aplica(true, valorPromocional, "DESCONTO_PROMOCIONAL", {Label14, DBEdit2, Label19}, DBEdit2);
     } else {
-        Label34->SetVisible(false);
-        if (permitePromocional != 1) {
-            Mostra({Label14, DBEdit2, Label19}, false);
-            grava("DESCONTO_PROMOCIONAL", 0);
-        } else {
-            Mostra({Label14, DBEdit2, Label19}, true);
-            DBEdit2->SetEnabled(true);
-        }
+        if (permitePromocional) DBEdit2->SetEnabled(true);
+        aplica(permitePromocional, valorPromocional, "DESCONTO_PROMOCIONAL", {Label14, DBEdit2, Label19},
+               DBEdit2);
     }
-    if (valorPromocional > 0) {
-        grava("DESCONTO_PROMOCIONAL", valorPromocional);
-        Mostra({Label14, DBEdit2, Label19}, true);
-        DBEdit2->SetEnabled(false);
-    }
-
-    // Financial.
-    if (permiteFinanceiro != 1) {
-        Mostra({Label16, DBEdit8, Label22}, false);
-        grava("DESCONTO_DUPLICATA", 0);
-    } else {
-        Mostra({Label16, DBEdit8, Label22}, true);
-    }
-    if (valorFinanceiro > 0) {
-        grava("DESCONTO_DUPLICATA", valorFinanceiro);
-        Mostra({Label16, DBEdit8, Label22}, true);
-        DBEdit8->SetEnabled(false);
-    }
-
-    // Special: the customer and the agent must both allow it.
-    if (!especialPermitido) {
-        Mostra({Label15, DBEdit7, Label21}, false);
-        grava("DESCONTO_ESPECIAL", 0);
-    } else {
-        Mostra({Label15, DBEdit7, Label21}, true);
-    }
-    if (valorEspecial > 0) {
-        grava("DESCONTO_ESPECIAL", valorEspecial);
-        Mostra({Label15, DBEdit7, Label21}, true);
-        DBEdit7->SetEnabled(false);
-    }
+    aplica(permiteFinanceiro, valorFinanceiro, "DESCONTO_DUPLICATA", {Label16, DBEdit8, Label22}, DBEdit8);
+    aplica(especialPermitido, valor("VALOR_DESCONTO_ESPECIAL"), "DESCONTO_ESPECIAL",
+           {Label15, DBEdit7, Label21}, DBEdit7);
 }
 
 // The commercial agreements of the order: its own before its head office's, the most specific first.

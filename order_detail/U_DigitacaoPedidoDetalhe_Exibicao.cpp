@@ -1,10 +1,12 @@
 // Showing an order: the show step, run at each showing and after save-and-new, and the customer
 // lookup of the header.
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -35,146 +37,23 @@ double Numero(const String& Texto) {
 
 }  // namespace
 
+// The show step: each showing of the form (and each save-and-new) lays the order out afresh, in this
+// order: the settings of the list and the company, the header's checks reset, the order's own data
+// (discounts, delivery place, credit, items), who may change what, and the pages.
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     LigaAosDadosDaLista();
-    TListaPedidos* lista = Lista();
-    const TParametrosVenda parametros = lista->ParametrosVenda();
-    const bool inserindo = MainTable->State() == dsInsert;
-    const bool editando = MainTable->State() == dsEdit;
-    auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-
+    // the state the order is shown in (edited or new), which every step below reads
+    estadoAoExibir_ = MainTable->State();
     // the base form's show; the observations are posted with every save
     TF_DetailGrid5::FormShow(Sender);
     OnCommit = &TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar;
-    // production to order, by the list's company
-    vProducaoSobEncomenda = lista->ProducaoSobEncomenda();
-    // the price-table columns of the items when orders take several tables
-    const bool multiTabela = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
-    MostraColuna(cxGridItensDBTV, "NUMERO_TABELA", multiTabela);
-    MostraColuna(cxGridItensDBTV, "DESCRICAO_TABELA", multiTabela);
-    cxGridItensDBTV->OptionsView.ColumnAutoWidth = !multiTabela;
-    // the customer's credit query takes the text of its template
-    Q_Credito_Cliente->Close();
-    Q_Credito_Cliente->SQL().SetText(Q_CreditoCliente->SQL().Text());
-    // the order's observations, open for editing
-    lista->AbreObservacoes(campo("SEQUENCIAL_PEDIDO")->Value());
-    // the dollar index checked; the requirements and the save state reset
-    ValidaIndiceDolar();
-    vExigeInfPedidoCompraXML = 0;
-    vExigeInfQtdeAuxiliar = 0;
-    GravandoPedido = false;
-    permiteFechar = true;
-    exibeMensagem = true;
-    // how the negotiated quantity is shown: by product mix or by item
-    const bool variacao = campo("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
-    lista->DefineQtdeNegociada(campo("TIPO_QTDE_NEGOCIADA")->AsString() == "P" && variacao,
-                               campo("TIPO_QTDE_NEGOCIADA")->AsString() == "I" && variacao);
-    // the customer's state; the export tab only for a foreign customer (EX)
-    if (!inserindo) {
-        vUf_Cliente =
-            Primeiro("select /*PRG#270*/ uf from torva_fin.cliente where codigo_cliente = :p_codigo_cliente",
-                     {{"p_codigo_cliente", Numero(DBEdit4->Text())}})
-                .AsString();
-        Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
-    }
-    ConfiguraAbasExportacaoRemessa();
-    // the item update statement: the one that also writes the commission, when the parameters allow it
-    vUpdateItemPedido = UpdQ_Item_Pedido->ModifySQL().Text();
-    if (parametros.AlteraComissaoItemPedido)
-        UpdQ_Item_Pedido->ModifySQL().SetText(Q_UpdateItemPedido->SQL().Text());
-    else
-        UpdQ_Item_Pedido->ModifySQL().SetText(vUpdateItemPedido);
-    // the automatic cut buttons and menu items, when the parameters use cuts
-    const bool corte = parametros.CorteAutomaticoPedido;
-    for (TSpeedButton* b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
-        b->SetEnabled(corte);
-        b->SetVisible(corte);
-    }
-    PopupMenu5->Items()->Items(4)->SetVisible(corte);
-    PopupMenu5->Items()->Items(5)->SetVisible(corte);
-    // the observation boxes shown, sharing the panel's width
-    const int corpo = parametros.PedExibirObsCorpo, faturamento = parametros.PedExibirObsFaturamento;
-    gbObservacaoCorpoNota->SetVisible(corpo == 1);
-    gbObservacaoFaturamento->SetVisible(faturamento == 1);
-    const int largura = pnObervacao->Width() / (corpo + faturamento + 2);
-    for (TGroupBox* g :
-         {gbObservacaoPedido, gbObservacaoCorpoNota, gbObservacaoExpedicao, gbObservacaoFaturamento})
-        g->SetWidth(largura);
-    // the company's sales parameters: category filter, entry filter, segmented stock quota
-    const Variant empresa = campo("CODIGO_EMPRESA")->Value();
-    BuscaValor("TORVA_VEN.PARAMETROS", "PERCENTUAL_FRETE_PEDIDO", "CODIGO_EMPRESA", "", empresa);
-    vFiltroCategoriaVenda =
-        Inteiro(BuscaValor("TORVA_VEN.PARAMETROS", "FILTRO_CATEGORIA_PEDIDO", "CODIGO_EMPRESA", "", empresa));
-    vFiltro_digitacao_pedido =
-        BuscaValor("TORVA_VEN.PARAMETROS", "FILTRO_DIGITACAO_PEDIDO", "CODIGO_EMPRESA", "", empresa)
-            .AsString();
-    vCota_Estoque_Segmentar =
-        BuscaValor("TORVA_VEN.PARAMETROS", "COTA_ESTOQUE_SEGMENTAR", "CODIGO_EMPRESA", "", empresa)
-            .AsString();
-    // the sales-team panel when orders are entered by team; the first field focused
-    Panel_EquipeVenda->SetVisible(vFiltro_digitacao_pedido == "E");
-    SetActiveControl(Panel_EquipeVenda->Visible() ? static_cast<TWinControl*>(dbEquipeVenda) : DBEdit1);
-    // the item-count limit, data replication and credit-limit replication settings
-    limite_itens_pedido = Inteiro(LeConfiguracao("limite_itens_pedido"));
-    pnlNumeroReservado->SetVisible(false);
-    const Variant replicacao = LeConfiguracao("utiliza_replicacao_dados");
-    vUtilizaReplicacaoDados = replicacao.IsNull() ? Variant(0) : replicacao;
-    vUtilizaLimiteCreditoRpl = parametros.UtilizaLimiteCreditoRpl;
-    vcodClienteAntigo = campo("CODIGO_ENTIDADE_CLIENTE")->AsFloat();
-    // the loading-order panel when the list does not make load lists from orders
-    pnlOrdem->SetVisible(!lista->GeraRomaneioPedido());
-    // every header field still to be checked
-    modifica_item = false;
-    inseriu = false;
-    Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK =
-        false;
-    Secao_OK = false;
-    NotaDevolucao_Ok = true;
-    QuantidadePrevista_OK = true;
-    DataEntrega_OK = parametros.LayoutExportacaoDados != 3;
-    // the category stays editable but in situation F and in a child order
-    const bool filho = !campo("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
-    const bool categoria = campo("SITUACAO")->AsString() != "F" && !filho;
-    HabilitaCampo(DBEdit3, categoria);
-    B_Categoria->SetEnabled(categoria);
-    Panel_Secao->SetVisible(false);
-    // an order being edited shows its discounts, reserved numbering and the customer's limits
-    if (editando) {
-        Visualiza_Descontos();
-        vExigeInfQtdeAuxiliar = campo("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
-        ConfiguraNumeracaoReservada();
-        Q_Cliente->Close();
-        Q_Cliente->ParamByName("CODIGO_ENTIDADE")->SetValue(campo("CODIGO_ENTIDADE_CLIENTE")->Value());
-        Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(empresa);
-        Q_Cliente->Open();
-        Label20->SetCaption(Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
-                                ? "Limite p/ Dia"
-                                : "Limite p/ Pedido");
-        ExibeLimitesMatrizRede();
-    } else if (inserindo) {
-        TabSheet1->SetTabVisible(false);
-        tabRemessaContaOrdem->SetTabVisible(false);
-    }
-    // the delivery place: the main address or another one, with its district, city, postal code and state
-    Q_LocalEntrega->Close();
-    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(campo("CODIGO_CLIENTE")->Value());
-    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
-    if (campo("SEQUENCIAL_LOCAL_ENTREGA")->IsNull()) {
-        Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsInteger(0);
-        check_enderecoprincipal->SetChecked(true);
-    } else {
-        Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsInteger(1);
-        check_outro->SetChecked(true);
-    }
-    if (!Q_LocalEntrega->Active()) Q_LocalEntrega->Open();
-    const bool local = !Q_LocalEntrega->IsEmpty();
-    lb_bairro_local_entrega->SetCaption(
-        local ? Q_LocalEntrega->FieldByName("BAIRRO_LOCAL_ENTREGA")->AsString() : "");
-    lb_cidade_local_entrega->SetCaption(
-        local ? Q_LocalEntrega->FieldByName("CIDADE_LOCAL_ENTREGA")->AsString() : "");
-    lb_cep_local_entrega->SetCaption(local ? Q_LocalEntrega->FieldByName("CEP_LOCAL_ENTREGA")->AsString()
-                                           : "");
-    lb_uf_local_entrega->SetCaption(local ? Q_LocalEntrega->FieldByName("UF_LOCAL_ENTREGA")->AsString() : "");
+    ReiniciaExibicao();
+    MostraUfDoCliente();
+    AplicaParametrosDaLista();
+    LeParametrosDaEmpresa();
+    ReiniciaVerificacoesCabecalho();
+    MostraDescontosELimites();
+    MostraLocalEntrega();
     // the customer's credit, read afresh
     vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaCreditoCliente();
@@ -185,191 +64,346 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
         AbreItens();
     }
     sair = false;
-    // whether the customer has a collection type allowed for the payment condition
-    if (editando)
-        especie_pagamento_cliente =
-            Existe(
-                "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE C, TORVA_FIN.ESPECIE_COBRANCA "
-                "E "
-                "WHERE C.CODIGO_CLIENTE = :CLIENTE AND E.ID_ESPECIE_COBRANCA = C.ID_ESPECIE_COBRANCA "
-                "AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, "
-                ":SEQUENCIAL_CONDICAO_PAGAMENTO) = 1",
-                {{"CLIENTE", campo("CODIGO_CLIENTE")->Value()},
-                 {"SEQUENCIAL_CONDICAO_PAGAMENTO", campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()}})
-                ? 1
-                : 0;
-    // the delivery date
-    CheckBox1->SetChecked(!campo("DATA_ENTREGA")->IsNull());
+    LeEspeciesCobrancaDoCliente();
+    MostraEntregaESefaz();
+    MostraFrete();
+    HabilitaItensPorFaturamento();
+    AplicaRepresentanteDigitando();
+    FixaAgenteECliente();
+    EscondeItensBackOrder();
+    MostraConsultaSefazENotaDevolucao();
+    // an order made by a transfer order is only shown
+    VerificaOrdemTransferencia(MainTable->FieldByName("sequencial_pedido")->AsFloat());
+    BloqueiaPedidoTransferencia();
+    AtualizaBotaoFechar();
+    MostraLiberacaoPreco();
+    MostraDistribuicaoRede();
+    // the controls by the order's situation, its colour, the freight mode and the header panel
+    HabilitaControlesPorSituacao();
+    atualizaCorSituacaoPedido();
+    BuscaModalidadeFretePadrao();
+    dblkModalidadeFrete->SetKeyValue(MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->Value());
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    AjustaPainelCabecalho();
+    MostraSolicitacaoCredito();
+    AplicaCamposFixos();
+    MostraPaginasIniciais();
+    HabilitaObservacoes();
+}
+
+// The company's production to order, the price-table columns, the credit query's text, the order's
+// observations open for editing, the dollar index and the save state reset.
+void TF_DigitacaoPedidoDetalhe::ReiniciaExibicao() {
+    TListaPedidos* lista = Lista();
+    vProducaoSobEncomenda = lista->ProducaoSobEncomenda();
+    // the price-table columns of the items when orders take several tables
+    const bool multiTabela = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
+    MostraColuna(cxGridItensDBTV, "NUMERO_TABELA", multiTabela);
+    MostraColuna(cxGridItensDBTV, "DESCRICAO_TABELA", multiTabela);
+    cxGridItensDBTV->OptionsView.ColumnAutoWidth = !multiTabela;
+    // the customer's credit query takes the text of its template
+    Q_Credito_Cliente->Close();
+    Q_Credito_Cliente->SQL().SetText(Q_CreditoCliente->SQL().Text());
+    lista->AbreObservacoes(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    ValidaIndiceDolar();
+    vExigeInfPedidoCompraXML = 0;
+    vExigeInfQtdeAuxiliar = 0;
+    GravandoPedido = false;
+    permiteFechar = true;
+    exibeMensagem = true;
+    // how the negotiated quantity is shown: by product mix or by item
+    const bool variacao = MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
+    const String tipo = MainTable->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString();
+    lista->DefineQtdeNegociada(tipo == "P" && variacao, tipo == "I" && variacao);
+}
+
+// The customer's state of an existing order; the export tab only for a foreign customer (EX).
+void TF_DigitacaoPedidoDetalhe::MostraUfDoCliente() {
+    if (estadoAoExibir_ != dsInsert) {
+        vUf_Cliente =
+            dados::Valor<String>(
+                "select /*PRG#270*/ uf from torva_fin.cliente where codigo_cliente = :p_codigo_cliente",
+                {{"p_codigo_cliente", Numero(DBEdit4->Text())}})
+                .value_or("");
+        Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
+    }
+    ConfiguraAbasExportacaoRemessa();
+}
+
+// The list's parameters: the item update statement (the one that also writes the commission when the
+// parameters allow it), the automatic cuts, and the observation boxes sharing the panel's width.
+void TF_DigitacaoPedidoDetalhe::AplicaParametrosDaLista() {
+    const TParametrosVenda parametros = ParametrosDaLista();
+    vUpdateItemPedido = UpdQ_Item_Pedido->ModifySQL().Text();
+    if (parametros.AlteraComissaoItemPedido)
+        UpdQ_Item_Pedido->ModifySQL().SetText(Q_UpdateItemPedido->SQL().Text());
+    else
+        UpdQ_Item_Pedido->ModifySQL().SetText(vUpdateItemPedido);
+    const bool corte = parametros.CorteAutomaticoPedido;
+    for (TSpeedButton* b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
+        b->SetEnabled(corte);
+        b->SetVisible(corte);
+    }
+    PopupMenu5->Items()->Items(4)->SetVisible(corte);
+    PopupMenu5->Items()->Items(5)->SetVisible(corte);
+    const int corpo = parametros.PedExibirObsCorpo, faturamento = parametros.PedExibirObsFaturamento;
+    gbObservacaoCorpoNota->SetVisible(corpo == 1);
+    gbObservacaoFaturamento->SetVisible(faturamento == 1);
+    const int largura = pnObervacao->Width() / (corpo + faturamento + 2);
+    for (TGroupBox* g :
+         {gbObservacaoPedido, gbObservacaoCorpoNota, gbObservacaoExpedicao, gbObservacaoFaturamento})
+        g->SetWidth(largura);
+}
+
+// The company's sales parameters (category filter, entry filter, segmented stock quota), the sales
+// team panel and the first field focused, the item-count limit, the replication settings and the
+// loading-order panel (when the list does not make load lists from orders).
+void TF_DigitacaoPedidoDetalhe::LeParametrosDaEmpresa() {
+    const Variant empresa = MainTable->FieldByName("CODIGO_EMPRESA")->Value();
+    auto parametro = [&empresa](const char* nome) {
+        return BuscaValor("TORVA_VEN.PARAMETROS", nome, "CODIGO_EMPRESA", "", empresa);
+    };
+    vFiltroCategoriaVenda = Inteiro(parametro("FILTRO_CATEGORIA_PEDIDO"));
+    vFiltro_digitacao_pedido = parametro("FILTRO_DIGITACAO_PEDIDO").AsString();
+    vCota_Estoque_Segmentar = parametro("COTA_ESTOQUE_SEGMENTAR").AsString();
+    Panel_EquipeVenda->SetVisible(vFiltro_digitacao_pedido == "E");
+    SetActiveControl(Panel_EquipeVenda->Visible() ? static_cast<TWinControl*>(dbEquipeVenda) : DBEdit1);
+    limite_itens_pedido = Inteiro(LeConfiguracao("limite_itens_pedido"));
+    pnlNumeroReservado->SetVisible(false);
+    const Variant replicacao = LeConfiguracao("utiliza_replicacao_dados");
+    vUtilizaReplicacaoDados = replicacao.IsNull() ? Variant(0) : replicacao;
+    vUtilizaLimiteCreditoRpl = ParametrosDaLista().UtilizaLimiteCreditoRpl;
+    vcodClienteAntigo = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->AsFloat();
+    pnlOrdem->SetVisible(!Lista()->GeraRomaneioPedido());
+}
+
+// Every header field is to be checked again; the category stays editable but in situation F and in a
+// child order.
+void TF_DigitacaoPedidoDetalhe::ReiniciaVerificacoesCabecalho() {
+    modifica_item = false;
+    inseriu = false;
+    Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK =
+        false;
+    Secao_OK = false;
+    NotaDevolucao_Ok = true;
+    QuantidadePrevista_OK = true;
+    DataEntrega_OK = ParametrosDaLista().LayoutExportacaoDados != 3;
+    const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    const bool categoria = MainTable->FieldByName("SITUACAO")->AsString() != "F" && !filho;
+    HabilitaCampo(DBEdit3, categoria);
+    B_Categoria->SetEnabled(categoria);
+    Panel_Secao->SetVisible(false);
+}
+
+// An order being edited shows its discounts, reserved numbering and the customer's limits; a new order
+// hides the discount and third-party shipment tabs.
+void TF_DigitacaoPedidoDetalhe::MostraDescontosELimites() {
+    if (estadoAoExibir_ == dsEdit) {
+        Visualiza_Descontos();
+        vExigeInfQtdeAuxiliar = MainTable->FieldByName("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
+        ConfiguraNumeracaoReservada();
+        Q_Cliente->Close();
+        Q_Cliente->ParamByName("CODIGO_ENTIDADE")
+            ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+        Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+        Q_Cliente->Open();
+        Label20->SetCaption(Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
+                                ? "Limite p/ Dia"
+                                : "Limite p/ Pedido");
+        ExibeLimitesMatrizRede();
+    } else if (estadoAoExibir_ == dsInsert) {
+        TabSheet1->SetTabVisible(false);
+        tabRemessaContaOrdem->SetTabVisible(false);
+    }
+}
+
+// The delivery place: the main address or another one, with its district, city, postal code and state.
+void TF_DigitacaoPedidoDetalhe::MostraLocalEntrega() {
+    Q_LocalEntrega->Close();
+    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
+    const bool principal = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
+    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsInteger(principal ? 0 : 1);
+    (principal ? check_enderecoprincipal : check_outro)->SetChecked(true);
+    if (!Q_LocalEntrega->Active()) Q_LocalEntrega->Open();
+    const bool local = !Q_LocalEntrega->IsEmpty();
+    auto texto = [&](const char* campo) {
+        return local ? Q_LocalEntrega->FieldByName(campo)->AsString() : String();
+    };
+    lb_bairro_local_entrega->SetCaption(texto("BAIRRO_LOCAL_ENTREGA"));
+    lb_cidade_local_entrega->SetCaption(texto("CIDADE_LOCAL_ENTREGA"));
+    lb_cep_local_entrega->SetCaption(texto("CEP_LOCAL_ENTREGA"));
+    lb_uf_local_entrega->SetCaption(texto("UF_LOCAL_ENTREGA"));
+}
+
+// Whether the customer of an order being edited has a collection type allowed for the payment
+// condition.
+void TF_DigitacaoPedidoDetalhe::LeEspeciesCobrancaDoCliente() {
+    if (estadoAoExibir_ != dsEdit) return;
+    const int permitidas =
+        regras::EspeciesCobrancaPermitidas(MainTable->FieldByName("CODIGO_CLIENTE")->Value(),
+                                           MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    especie_pagamento_cliente = permitidas > 0 ? 1 : 0;
+}
+
+// The delivery date, and the taxpayer registry's situation with its release button for a refused one.
+void TF_DigitacaoPedidoDetalhe::MostraEntregaESefaz() {
+    CheckBox1->SetChecked(!MainTable->FieldByName("DATA_ENTREGA")->IsNull());
     AtualizaDataEntrega();
-    // the taxpayer registry's situation, and its release button for a refused one
-    btnHabilitaPedido->SetEnabled(campo("SITUACAO_SINTEGRA")->AsString() == "N");
-    txtSituacaoConsultaSefaz->SetCaption(campo("DESCRICAO_SITUACAO_SINTEGRA")->AsString());
-    // the freight fields, when the parameters use freight and the user may see it
-    chkCobrarFrete->SetVisible(false);
-    lblValorFrete->SetVisible(false);
-    edtValorFrete->SetVisible(false);
-    if (parametros.UtilizaFretePedido &&
-        Inteiro(Primeiro(
-            "select /*PRG#270*/ visualiza_frete_pedido from torva_rh.funcionario where username = USER",
-            {})) == 1) {
-        chkCobrarFrete->SetVisible(true);
-        lblValorFrete->SetVisible(true);
-        edtValorFrete->SetVisible(true);
+    btnHabilitaPedido->SetEnabled(MainTable->FieldByName("SITUACAO_SINTEGRA")->AsString() == "N");
+    txtSituacaoConsultaSefaz->SetCaption(MainTable->FieldByName("DESCRICAO_SITUACAO_SINTEGRA")->AsString());
+}
+
+// The freight fields, when the parameters use freight and the user may see it.
+void TF_DigitacaoPedidoDetalhe::MostraFrete() {
+    const bool frete =
+        ParametrosDaLista().UtilizaFretePedido &&
+        dados::Valor<Int64>(
+            "select /*PRG#270*/ visualiza_frete_pedido from torva_rh.funcionario where username = USER")
+                .value_or(0) == 1;
+    for (TControl* c : std::initializer_list<TControl*>{chkCobrarFrete, lblValorFrete, edtValorFrete})
+        c->SetVisible(frete);
+}
+
+// The item buttons by invoicing form: by load list, open until sealed, or while shipped by a mode and
+// not invoiced; by order, open until invoiced or re-invoiced.
+void TF_DigitacaoPedidoDetalhe::HabilitaItensPorFaturamento() {
+    if (LeConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_C") return;
+    auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
+    const bool refaturado = campo("PEDIDO_REFATURADO")->AsInteger() == 1;
+    bool aberto;
+    if (LeConfiguracao("forma_faturamento").AsString() == "R")
+        aberto = campo("NUMERO_LACRE")->IsNull() ||
+                 (campo("MODO_EMBARQUE")->AsInteger() > 0 &&
+                  campo("SITUACAO_PED")->AsString() != "Faturado" && !refaturado);
+    else
+        aberto = campo("CONDICAO_PEDIDO")->AsString() != "FATURADO" && !refaturado;
+    B_Adiciona->SetEnabled(aberto);
+    if (aberto) B_Altera->SetEnabled(true);
+    B_Exclui->SetEnabled(
+        aberto && (Q_Item_Pedido->IsEmpty() || Q_Item_Pedido->FieldByName("EXPEDIDO")->AsInteger() <= 0));
+}
+
+// The agent typing the order: brought into a new order, and the agent field open by the agent's kind
+// (a supervisor or manager may change it when orders are entered by team).
+void TF_DigitacaoPedidoDetalhe::AplicaRepresentanteDigitando() {
+    TOwned<TQuery> q = dados::Abre(
+        "select /*PRG#270*/ e.codigo_entidade, r.codigo_representante, r.tipo_agente, e.fantasia, "
+        "r.venda_padrao "
+        "from torva_fin.representante r, torva_ven.entidade e, torva_rh.funcionario f "
+        "where f.username = USER and e.id_entidade = f.id_entidade and r.id_entidade = e.id_entidade");
+    vRepresentanteDigitando = !q->IsEmpty();
+    vCodigoRepresentanteConectado =
+        vRepresentanteDigitando ? q->FieldByName("codigo_entidade")->AsFloat() : 0;
+    vTipoRepresentante = vRepresentanteDigitando ? q->FieldByName("tipo_agente")->AsString() : String();
+    if (estadoAoExibir_ == dsInsert) TrazRepresentanteDigitando(q.get());
+    const String condicao = MainTable->FieldByName("CONDICAO_PEDIDO")->AsString();
+    const bool alteravel = condicao != "FATURADO" && condicao != "CANCELADO" &&
+                           MainTable->FieldByName("PEDIDO_REFATURADO")->AsInteger() != 1;
+    if (!alteravel || (vRepresentanteDigitando && vFiltro_digitacao_pedido != "E")) return;
+    const bool muda = !vRepresentanteDigitando || vTipoRepresentante == "S" || vTipoRepresentante == "G";
+    DBEdit1->SetReadOnly(!muda);
+    DBEdit1->SetColor(muda ? clWindow : clMenu);
+    b_representante->SetEnabled(muda);
+}
+
+// A new order takes the agent typing it (its entity, code, name and sales form, and by team its
+// default team), or no agent when the user is none.
+void TF_DigitacaoPedidoDetalhe::TrazRepresentanteDigitando(TDataSet* Representante) {
+    auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
+    if (!vRepresentanteDigitando) {
+        campo("CODIGO_ENTIDADE_REPRESENTANTE")->Clear();
+        campo("NOME_FANTASIA_REPRESENTANTE")->SetAsString("");
+        campo("CODIGO_REPRESENTANTE")->Clear();
+        campo("Forma_Pedido")->SetAsString("");
+        return;
     }
-    // the item buttons by invoicing form (by load list: open until sealed, or while shipped by a mode
-    // and not invoiced; by order: open until invoiced or re-invoiced)
-    if (LeConfiguracao("CALCULO_FATURAMENTO").AsString() != "METODO_C") {
-        const bool excluivel =
-            Q_Item_Pedido->IsEmpty() || Q_Item_Pedido->FieldByName("EXPEDIDO")->AsInteger() <= 0;
-        auto libera = [&] {
-            B_Adiciona->SetEnabled(true);
-            B_Altera->SetEnabled(true);
-            B_Exclui->SetEnabled(excluivel);
-        };
-        auto bloqueia = [&] {
-            B_Adiciona->SetEnabled(false);
-            B_Exclui->SetEnabled(false);
-        };
-        const bool refaturado = campo("PEDIDO_REFATURADO")->AsInteger() == 1;
-        if (LeConfiguracao("forma_faturamento").AsString() == "R") {
-            if (campo("NUMERO_LACRE")->IsNull() ||
-                (campo("MODO_EMBARQUE")->AsInteger() > 0 && campo("SITUACAO_PED")->AsString() != "Faturado" &&
-                 !refaturado))
-                libera();
-            else
-                bloqueia();
-        } else if (campo("CONDICAO_PEDIDO")->AsString() == "FATURADO" || refaturado) {
-            bloqueia();
-        } else {
-            libera();
-        }
+    campo("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(Representante->FieldByName("codigo_entidade")->Value());
+    campo("CODIGO_REPRESENTANTE")->SetValue(Representante->FieldByName("codigo_representante")->Value());
+    campo("NOME_FANTASIA_REPRESENTANTE")->SetValue(Representante->FieldByName("fantasia")->Value());
+    campo("Forma_Pedido")->SetValue(Representante->FieldByName("venda_padrao")->Value());
+    if (campo("CODIGO_EQUIPE_VENDA")->AsString().empty() && vFiltro_digitacao_pedido == "E") {
+        String equipe;
+        BuscaEquipeVendaPadrao(equipe, campo("CODIGO_REPRESENTANTE")->AsFloat());
+        campo("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
+        dbEquipeVendaExit(dbEquipeVenda);
     }
-    // the agent typing the order: brought into a new order, and the agent field open by the agent's kind
-    {
-        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
-            "select /*PRG#270*/ e.codigo_entidade, r.codigo_representante, r.tipo_agente, e.fantasia, "
-            "r.venda_padrao "
-            "from torva_fin.representante r, torva_ven.entidade e, torva_rh.funcionario f "
-            "where f.username = USER and e.id_entidade = f.id_entidade and r.id_entidade = e.id_entidade");
-        q->Open();
-        vRepresentanteDigitando = !q->IsEmpty();
-        vCodigoRepresentanteConectado = 0;
-        vTipoRepresentante = "";
-        const String condicao = campo("CONDICAO_PEDIDO")->AsString();
-        const bool alteravel =
-            condicao != "FATURADO" && condicao != "CANCELADO" && campo("PEDIDO_REFATURADO")->AsInteger() != 1;
-        if (vRepresentanteDigitando) {
-            vCodigoRepresentanteConectado = q->FieldByName("codigo_entidade")->AsFloat();
-            vTipoRepresentante = q->FieldByName("tipo_agente")->AsString();
-            if (inserindo) {
-                campo("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(q->FieldByName("codigo_entidade")->Value());
-                campo("CODIGO_REPRESENTANTE")->SetValue(q->FieldByName("codigo_representante")->Value());
-                campo("NOME_FANTASIA_REPRESENTANTE")->SetValue(q->FieldByName("fantasia")->Value());
-                campo("Forma_Pedido")->SetValue(q->FieldByName("venda_padrao")->Value());
-                if (campo("CODIGO_EQUIPE_VENDA")->AsString().empty() && vFiltro_digitacao_pedido == "E") {
-                    String equipe;
-                    BuscaEquipeVendaPadrao(equipe, campo("CODIGO_REPRESENTANTE")->AsFloat());
-                    campo("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
-                    dbEquipeVendaExit(dbEquipeVenda);
-                }
-            }
-            if (vFiltro_digitacao_pedido == "E" && alteravel) {
-                const bool muda = vTipoRepresentante == "S" || vTipoRepresentante == "G";
-                DBEdit1->SetReadOnly(!muda);
-                DBEdit1->SetColor(muda ? clWindow : clMenu);
-                b_representante->SetEnabled(muda);
-            }
-        } else {
-            if (inserindo) {
-                campo("CODIGO_ENTIDADE_REPRESENTANTE")->Clear();
-                campo("NOME_FANTASIA_REPRESENTANTE")->SetAsString("");
-                campo("CODIGO_REPRESENTANTE")->Clear();
-                campo("Forma_Pedido")->SetAsString("");
-            }
-            if (alteravel) {
-                DBEdit1->SetReadOnly(false);
-                DBEdit1->SetColor(clWindow);
-                b_representante->SetEnabled(true);
-            }
-        }
-    }
-    // agent and customer are fixed once the order exists
+}
+
+// Agent and customer are fixed once the order exists; a new order opens them (the agent's lookup by
+// the agent's kind when orders are entered by team).
+void TF_DigitacaoPedidoDetalhe::FixaAgenteECliente() {
     TabFretes->SetTabVisible(true);
-    if (editando) {
-        HabilitaCampo(DBEdit1, false);
-        HabilitaCampo(DBEdit4, false);
-        b_representante->SetEnabled(false);
-        B_Cliente->SetEnabled(false);
-    } else if (inserindo) {
-        HabilitaCampo(DBEdit1, true);
-        HabilitaCampo(DBEdit4, true);
-        B_Cliente->SetEnabled(true);
-        b_representante->SetEnabled(vFiltro_digitacao_pedido != "E" || !vRepresentanteDigitando ||
-                                    vTipoRepresentante == "S" || vTipoRepresentante == "G");
-    }
-    // the back-order item panel and the shipped-quantity column stay hidden
+    const bool editando = estadoAoExibir_ == dsEdit;
+    if (!editando && estadoAoExibir_ != dsInsert) return;
+    HabilitaCampo(DBEdit1, !editando);
+    HabilitaCampo(DBEdit4, !editando);
+    B_Cliente->SetEnabled(!editando);
+    b_representante->SetEnabled(!editando && (vFiltro_digitacao_pedido != "E" || !vRepresentanteDigitando ||
+                                              vTipoRepresentante == "S" || vTipoRepresentante == "G"));
+}
+
+// The back-order item panel and the shipped-quantity column stay hidden.
+void TF_DigitacaoPedidoDetalhe::EscondeItensBackOrder() {
     B_Altera->SetEnabled(true);
     gbAdicionaItensBO->SetVisible(false);
     PopupMenu5->Items()->Items(7)->SetVisible(false);
     PopupMenu5->Items()->Items(8)->SetVisible(false);
     MostraColuna(cxGridItensDBTV, "QUANTIDADE_EXPEDIDO", false);
     HabilitaControles(gbAdicionaItensBO, false);
-    // the registry consultation panel by the order's category
+}
+
+// The registry consultation panel by the order's category, the company's country and the invoice's
+// item limit, and the return invoice panel of an order that returns one.
+void TF_DigitacaoPedidoDetalhe::MostraConsultaSefazENotaDevolucao() {
     try {
-        gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ(campo("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat()));
+        gbConsultaSefaz->SetVisible(
+            ativaConsultaSEFAZ(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat()));
     } catch (const Exception&) {
         gbConsultaSefaz->SetVisible(false);
     }
     AjustaPainelSituacaoCliente();
     Q_Item_Pedido->First();
-    // the company's country and the invoice's item limit
     v_codigo_pais_empresa = Real(LeConfiguracao("codigo_pais_empresa"));
     v_total_itens_nota = Real(LeConfiguracao("total_itens_nota"));
-    // the return invoice panel of an order that returns one
-    const bool notaDevolucao = editando && !campo("NOTA_DEVOLUCAO")->IsNull();
+    const bool notaDevolucao =
+        estadoAoExibir_ == dsEdit && !MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull();
     pnlNotaDevolucao->SetVisible(notaDevolucao);
     NotaDevolucao_Ok = !notaDevolucao;
-    // an order made by a transfer order is only shown
-    VerificaOrdemTransferencia(campo("sequencial_pedido")->AsFloat());
-    BloqueiaPedidoTransferencia();
-    AtualizaBotaoFechar();
-    const bool somenteVisualiza = v_gerado_automatico_ordem_transferencia;
-    // whether the user may release sale prices
+}
+
+// Whether the user may release sale prices, the units-sold and minimum-price columns of an order that
+// varies the unit sold, the price-release button, and the minimum prices of the items.
+void TF_DigitacaoPedidoDetalhe::MostraLiberacaoPreco() {
     vPERMITE_LIBERAR_PRECO_VENDA =
         Inteiro(BuscaValor("TORVA_RH.FUNCIONARIO", "NVL(PERMITE_LIBERAR_PRECO_VENDA,0)", "USERNAME", "",
                            UsuarioAtual())) == 1;
-    // the units-sold and minimum-price columns when the order varies the unit sold
-    const bool unidades = campo("VARIACAO_UNIDADE_VENDIDA")->AsFloat() > 0;
+    const bool unidades = MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat() > 0;
     MostraColuna(cxGridItensDBTV, "UNIDADES_VENDIDAS", unidades);
     MostraColuna(cxGridItensDBTV, "PRECO_MINIMO", unidades);
-    // the price-release button, and the minimum prices of the items
-    if (!somenteVisualiza) btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !filho);
+    const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    if (!v_gerado_automatico_ordem_transferencia)
+        btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !filho);
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
     AtualizaPrecoMinimoItens();
-    // the network distribution tab and its items
-    const bool distribuicao = campo("DISTRIBUICAO_REDE")->AsInteger() == 1;
+}
+
+// The network distribution tab and its items.
+void TF_DigitacaoPedidoDetalhe::MostraDistribuicaoRede() {
+    const bool distribuicao = MainTable->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1;
     ckbDistribuicaoRede->SetChecked(distribuicao);
-    if (!distribuicao) {
-        tabDistribuicaoRede->SetTabVisible(false);
-    } else {
-        if (!Q_ItemDistribuicaoRede->SQL().Text().empty()) {
-            Q_ItemDistribuicaoRede->Close();
-            Q_ItemDistribuicaoRede->ParamByName("SEQUENCIAL_PEDIDO")
-                ->SetValue(campo("SEQUENCIAL_PEDIDO")->Value());
-            Q_ItemDistribuicaoRede->Open();
-        }
-        tabDistribuicaoRede->SetTabVisible(true);
+    if (distribuicao && !Q_ItemDistribuicaoRede->SQL().Text().empty()) {
+        Q_ItemDistribuicaoRede->Close();
+        Q_ItemDistribuicaoRede->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        Q_ItemDistribuicaoRede->Open();
     }
-    // the controls by the order's situation, its colour, the freight mode and the header panel
-    HabilitaControlesPorSituacao();
-    atualizaCorSituacaoPedido();
-    BuscaModalidadeFretePadrao();
-    dblkModalidadeFrete->SetKeyValue(campo("CODIGO_MODALIDADE_FRETE")->Value());
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
-    AjustaPainelCabecalho();
-    // the credit request button by the company's credit analysis and the user's right
+    tabDistribuicaoRede->SetTabVisible(distribuicao);
+}
+
+// The credit request button by the company's credit analysis and the user's right.
+void TF_DigitacaoPedidoDetalhe::MostraSolicitacaoCredito() {
     Q_ValidaBotaoSolicitaCredito->Close();
     Q_ValidaBotaoSolicitaCredito->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaAtual());
     Q_ValidaBotaoSolicitaCredito->Open();
@@ -379,38 +413,42 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
                                    : "Você não possui permissão para Solicitar Crédito!");
     B_SolicitaCredito->SetVisible(
         Q_ValidaBotaoSolicitaCredito->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->AsInteger() == 1);
-    if (!somenteVisualiza)
+    if (!v_gerado_automatico_ordem_transferencia)
         B_SolicitaCredito->SetEnabled(
             Q_ValidaBotaoSolicitaCredito->FieldByName("SOLICITAR_CREDITO")->AsInteger() == 1);
-    // a collection type brought from the sale is not typed
-    if (parametros.BuscaEspecieCobrancaVenda == 1) {
+}
+
+// A collection type brought from the sale is not typed; a child order without an authorised invoice
+// keeps its invoice field open.
+void TF_DigitacaoPedidoDetalhe::AplicaCamposFixos() {
+    if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 1) {
         HabilitaCampo(DBEdit11, false);
         B_EspeciePagamento->SetEnabled(false);
     }
-    // a child order without an authorised invoice keeps its invoice field open
-    if (!somenteVisualiza && PedidoFilhoSemNotaAutorizada()) {
+    if (!v_gerado_automatico_ordem_transferencia && PedidoFilhoSemNotaAutorizada()) {
         DBEdit12->SetReadOnly(false);
         DBEdit12->SetEnabled(true);
     }
-    // the product page shown; the payment situation panel for a card payment
+}
+
+// The product page shown, the payment situation panel of a card payment, whether the commercial stock
+// quota is checked, and the redelivery history tab of a redelivery that has one.
+void TF_DigitacaoPedidoDetalhe::MostraPaginasIniciais() {
     if (Tab_LocalEntrega->TabVisible()) PageControl1->SetActivePage(Tab_LocalEntrega);
     PageControl1->SetActivePage(Tab_Produto);
-    pnlSituacaoPagamento->SetVisible(campo("TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
+    pnlSituacaoPagamento->SetVisible(MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
     AjustaPainelSituacaoCliente();
-    // whether the commercial stock quota is checked
-    vValidarCotaEstoqueComercial = campo("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
-    // the redelivery history tab, when the order is a redelivery that has one
+    vValidarCotaEstoqueComercial = MainTable->FieldByName("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
     PgC_LocalEntrega->SetActivePage(TbS_Local);
     TbS_HistoricoReentrega->SetTabVisible(false);
-    if (campo("REENTREGA")->AsInteger() == 1 && !Q_HistoricoReentrega->SQL().Text().empty()) {
-        Q_HistoricoReentrega->Close();
-        Q_HistoricoReentrega->Open();
-        if (!Q_HistoricoReentrega->IsEmpty()) {
-            TbS_HistoricoReentrega->SetTabVisible(true);
-            cxGridReentrega->SetEnabled(true);
-        }
+    if (MainTable->FieldByName("REENTREGA")->AsInteger() != 1 || Q_HistoricoReentrega->SQL().Text().empty())
+        return;
+    Q_HistoricoReentrega->Close();
+    Q_HistoricoReentrega->Open();
+    if (!Q_HistoricoReentrega->IsEmpty()) {
+        TbS_HistoricoReentrega->SetTabVisible(true);
+        cxGridReentrega->SetEnabled(true);
     }
-    HabilitaObservacoes();
 }
 
 // ---- customer lookup -------------------------------------------------------------------------------
@@ -435,13 +473,10 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCliente() {
             sql += ativos + inteiro(agente) + " AND C.SEQUENCIAL_REGIAO_VENDA IN (" + inteiro(regiao) + ")";
         } else {
             LimpaClausulaIn(2);
-            TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-            q->SetDatabaseName(NomeBancoDados);
-            q->SQL().SetText(
+            TOwned<TQuery> q = dados::Abre(
                 "select /*PRG#270*/ sequencial_regiao_venda from torva_fin.regiao_representante "
-                "where codigo_representante = :representante");
-            q->ParamByName("representante")->SetValue(agente->Value());
-            q->Open();
+                "where codigo_representante = :representante",
+                {{"representante", agente->Value()}});
             if (q->IsEmpty()) InsereClausulaIn(2, 0.0);
             for (; !q->Eof(); q->Next()) InsereClausulaIn(2, q->Fields().Fields(0)->AsFloat());
             sql += ativos + inteiro(agente) +

@@ -2,9 +2,12 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/Reabertura.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -49,8 +52,6 @@ const char* const SqlReabrir = R"SQL(BEGIN
    WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
   COMMIT;
 END;)SQL";
-
-const char* const AberturaDistribuicao = "Atenção! Este pedido possui Distribuição de Rede e o pedido filho ";
 
 String Chamada(const TLinkPagamentoPedido& link, bool atualiza, const String& pedido, String& json) {
     const auto& operacao = atualiza ? link.Atualizar : link.Criar;
@@ -141,15 +142,9 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
     const String producao =
         vProducaoSobEncomenda && Q_Item_Pedido->FieldByName("TOTAL_PRODUTO_ENCOMENDA")->AsFloat() > 0 ? "PL"
                                                                                                       : "ES";
-    {
-        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(SqlFecharPedido);
-        q->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetAsFloat(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
-        q->ParamByName("SITUACAO_PRODUCAO")->SetAsString(producao);
-        q->ExecSQL();
-    }
+    dados::Executa(SqlFecharPedido,
+                   {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
+                    {"SITUACAO_PRODUCAO", producao}});
     if (mix)
         MainTable->FieldByName("QUANTIDADE_PREVISTA")
             ->SetAsFloat(std::nearbyint(Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()));
@@ -173,8 +168,8 @@ void TF_DigitacaoPedidoDetalhe::GeraSuperLinkCartao() {
         return;
     const String pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsString();
     const bool temLink =
-        !Primeiro("SELECT /*PRG#270*/ ID_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-                  {{"PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
+        !dados::Primeiro("SELECT /*PRG#270*/ ID_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                         {{"PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
              .IsNull();
     String resposta;
     try {
@@ -198,82 +193,15 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
     const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
     const String numero = MainTable->FieldByName("NUMERO_PEDIDO")->AsString();
 
-    {  // a child order on a load list
-        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName(NomeBancoDados);
-        q->SQL().SetText(
-            "SELECT /*PRG#270*/ NUMERO_PEDIDO, SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, CODIGO_EMPRESA_MOVIDO "
-            "FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO ORDER BY SEQUENCIAL_PEDIDO");
-        q->ParamByName("PEDIDO")->SetValue(pedido);
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            if (q->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull()) continue;
-            MessageDlg(
-                String(AberturaDistribuicao) + "\"" + q->FieldByName("NUMERO_PEDIDO")->AsString() + "\"" +
-                    " está adicionado ao romaneio " + q->FieldByName("SEQUENCIAL_ROMANEIO")->AsString() +
-                    "." +
-                    " Remova o pedido filho da carga para que seja possível reabrir o pedido principal.",
-                mtWarning, {mbOK}, 0);
-            Abort();
-        }
-        // a child order moved to another company
-        for (q->First(); !q->Eof(); q->Next()) {
-            if (q->FieldByName("CODIGO_EMPRESA_MOVIDO")->IsNull()) continue;
-            MessageDlg(String(AberturaDistribuicao) + "\"" + q->FieldByName("NUMERO_PEDIDO")->AsString() +
-                           "\"" + " foi movido da Empresa " +
-                           q->FieldByName("CODIGO_EMPRESA_MOVIDO")->AsString() + " para a empresa " +
-                           q->FieldByName("CODIGO_EMPRESA")->AsString() +
-                           ". Desfaça a movimentação inicial para que seja possível reabri-lo.",
-                       mtWarning, {mbOK}, 0);
-            Abort();
-        }
-    }
-    // the user's right
-    if (Inteiro(Primeiro(
-            "SELECT /*PRG#270*/ PERMITE_REABRIR_PEDIDO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = USER",
-            {})) != 1) {
-        MessageDlg("Atenção! Usuário sem permissão para Reabrir pedido. Verifique!", mtWarning, {mbOK}, 0);
-        Abort();
-    }
-    // a card pre-authorisation already requested
-    const String tipoEspecie =
-        Primeiro(
-            "SELECT /*PRG#270*/ TIPO FROM TORVA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :ESPECIE",
-            {{"ESPECIE", MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value()}})
-            .AsString();
-    if (tipoEspecie == "CT" && !Trim(MainTable->FieldByName("CARTAO_SITUACAO")->AsString()).empty()) {
-        MessageDlg(
-            "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por "
-            "meio de "
-            "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do "
-            "Cartão!",
-            mtError, {mbOK}, 0);
-        Abort();
-    }
-    // an order of a transfer order
-    if (Existe("SELECT /*PRG#270*/ 1 FROM TORVA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = "
-               ":PEDIDO",
-               {{"PEDIDO", pedido}})) {
-        MessageDlg("Operação não permitida! O Pedido " + numero +
-                       " é proveniente de uma transferência e não pode ser alterado nesta tela.",
-                   mtError, {mbOK}, 0);
-        Abort();
-    }
-    // a sealed load list
-    if (Existe("SELECT /*PRG#270*/ 1 FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ROMANEIO R "
-               "WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
-               "AND R.PLACA_VEICULO IS NOT NULL AND R.NUMERO_LACRE IS NOT NULL",
-               {{"PEDIDO", pedido}})) {
-        MessageDlg("Operação não permitida! O Pedido " + numero +
-                       " já teve seu romaneio encerrado ao receber o lacre.",
-                   mtError, {mbOK}, 0);
-        Abort();
-    }
+    const regras::TReabertura reabertura{MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt(), numero,
+                                         MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value(),
+                                         MainTable->FieldByName("CARTAO_SITUACAO")->AsString()};
+    if (auto recusa = regras::VerificaReabertura(reabertura)) ::Recusa(this, *recusa, MainTable);
     if (PossuiPedidosFilhos()) {
-        Executa(SqlReabrirDistribuicao, {{"SEQUENCIAL_PEDIDO", pedido}});
+        dados::Executa(SqlReabrirDistribuicao, {{"SEQUENCIAL_PEDIDO", pedido}});
         MainTable->FieldByName("FECHADO")->SetAsInteger(0);
     } else {
-        Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}});
+        dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}});
         MainTable->FieldByName("FECHADO")->SetAsInteger(0);
         if (MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
             HabilitaControles(this, true);
@@ -282,7 +210,7 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
         } else {
             HabilitaControles(pnlDataEntrega, true);
         }
-        Executa(
+        dados::Executa(
             "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
             {{"PEDIDO", pedido}});
         if (!EmEdicaoOuInsercao()) MainTable->Edit();

@@ -1,8 +1,10 @@
 // The order's status text and colour, and what the form enables in each state of the order.
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -69,86 +71,19 @@ void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido() {
 // with the message saying so, and nothing here enables it again.
 void TF_DigitacaoPedidoDetalhe::HabilitaControlesPorSituacao() {
     try {
-        const bool somenteVisualiza = v_gerado_automatico_ordem_transferencia;
-        const bool fechado = MainTable->FieldByName("FECHADO")->AsInteger() == 1;
-        const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
-        const bool distribuicao = MainTable->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1;
         const String condicao = MainTable->FieldByName("CONDICAO_PEDIDO")->AsString();
-        const bool aberto = !fechado && condicao != "FATURADO" && condicao != "CANCELADO" &&
+        const bool aberto = MainTable->FieldByName("FECHADO")->AsInteger() != 1 && condicao != "FATURADO" &&
+                            condicao != "CANCELADO" &&
                             MainTable->FieldByName("PEDIDO_REFATURADO")->AsInteger() != 1;
-        if (aberto) {
-            B_FecharPedido->SetCaption("&Fechar");
-            if (!somenteVisualiza) {
-                if (!filho) {
-                    HabilitaControles(this, true);
-                    // The bulk enabling reaches the lookup buttons too; an existing order keeps its
-                    // agent and customer (their edits stay disabled, the bulk only makes them writable).
-                    if (MainTable->State() == dsEdit) {
-                        b_representante->SetEnabled(false);
-                        B_Cliente->SetEnabled(false);
-                    }
-                }
-                if (filho)
-                    ckbDistribuicaoRede->SetEnabled(false);
-                else if (Q_Cliente->Active())
-                    ckbDistribuicaoRede->SetEnabled(!Q_Cliente->FieldByName("cgc_matriz")->IsNull());
-                else
-                    ckbDistribuicaoRede->SetEnabled(true);
-                const bool inserindo = MainTable->State() == dsInsert;
-                HabilitaCampo(DBEdit9, inserindo);
-                b_secao->SetEnabled(inserindo);
-                HabilitaCondicaoPagamento();
-                const bool semItens = !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty();
-                HabilitaCampo(DBEdit5, semItens);
-                B_TabelaPreco->SetEnabled(semItens);
-                if (distribuicao) ColunasDistribuicaoEditaveis(cxGridDistribuicaoRedeDBBTV, true);
-            }
-        } else {
-            if (fechado) {
-                B_FecharPedido->SetCaption("&Reabrir");
-                HabilitaControles(this, false);
-                cxGridItens->SetEnabled(true);
-                btnSituacaoPagamento->SetEnabled(true);
-            }
-            B_Sair->SetEnabled(true);
-            if (condicao == "CANCELADO" && !distribuicao)
-                B_FecharPedido->SetEnabled(false);
-            else
-                B_FecharPedido->SetEnabled(condicao != "FATURADO");
-            exibeMensagem = false;
-            if (Existe("SELECT /*PRG#270*/ 1 FROM TORVA_MAT.NOTA_SAIDA NS, TORVA_NFE.NOTA_FISCAL NF "
-                       "WHERE NS.SEQUENCIAL_PEDIDO = :PEDIDO AND NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA "
-                       "AND NF.SITUACAO = 'D'",
-                       {{"PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})) {
-                DBMemo5->SetEnabled(true);
-                B_Grava->SetEnabled(true);
-                exibeMensagem = true;
-            }
-            if (distribuicao) ColunasDistribuicaoEditaveis(cxGridDistribuicaoRedeDBBTV, false);
-            Q_Item_PedidoAfterScroll(Q_Item_Pedido);
-        }
-
-        if (!MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() &&
-            MainTable->FieldByName("FECHADO")->AsInteger() == 0) {
-            especie_pagamento_cliente = Inteiro(Primeiro(
-                "SELECT /*PRG#270*/ COUNT(DISTINCT E.ID_ESPECIE_COBRANCA) "
-                "FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE C, TORVA_FIN.ESPECIE_COBRANCA E "
-                "WHERE C.CODIGO_CLIENTE = :CLIENTE AND E.ID_ESPECIE_COBRANCA = C.ID_ESPECIE_COBRANCA "
-                "AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, "
-                ":SEQUENCIAL_CONDICAO_PAGAMENTO) = 1",
-                {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-                 {"SEQUENCIAL_CONDICAO_PAGAMENTO",
-                  MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()}}));
-            if (!somenteVisualiza) {
-                const bool busca = ParametrosDaLista().BuscaEspecieCobrancaVenda != 0;
-                const bool habilita = especie_pagamento_cliente != 1 && !filho && !busca;
-                HabilitaCampo(DBEdit11, habilita);
-                B_EspeciePagamento->SetEnabled(habilita);
-            }
-        }
-        if (filho) {
+        if (aberto)
+            HabilitaPedidoAberto();
+        else
+            TravaPedidoEncerrado();
+        HabilitaEspecieCobrancaPorCliente();
+        // A child order is closed with its parent; its delivery date stays open until it is invoiced.
+        if (!MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
             B_FecharPedido->SetEnabled(false);
-            if (condicao != "FATURADO" && !somenteVisualiza) {
+            if (condicao != "FATURADO" && !v_gerado_automatico_ordem_transferencia) {
                 CheckBox1->SetChecked(!MainTable->FieldByName("DATA_ENTREGA")->IsNull());
                 pnlDataEntrega->SetEnabled(true);
                 AdrockDBDateTimeEdit1->SetEnabled(true);
@@ -158,4 +93,85 @@ void TF_DigitacaoPedidoDetalhe::HabilitaControlesPorSituacao() {
     } catch (const Exception&) {
         // The controls keep the state they had reached.
     }
+}
+
+// An open order: everything is enabled but for its fixed fields (an existing order's agent and customer,
+// the commercial section after insertion, the price table once it has items); the network distribution
+// only for a customer of a chain (not in a child order).
+void TF_DigitacaoPedidoDetalhe::HabilitaPedidoAberto() {
+    B_FecharPedido->SetCaption("&Fechar");
+    if (v_gerado_automatico_ordem_transferencia) return;
+    const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    if (!filho) {
+        HabilitaControles(this, true);
+        // The bulk enabling reaches the lookup buttons too; an existing order keeps its agent and
+        // customer (their edits stay disabled, the bulk only makes them writable).
+        if (MainTable->State() == dsEdit) {
+            b_representante->SetEnabled(false);
+            B_Cliente->SetEnabled(false);
+        }
+    }
+    if (filho)
+        ckbDistribuicaoRede->SetEnabled(false);
+    else if (Q_Cliente->Active())
+        ckbDistribuicaoRede->SetEnabled(!Q_Cliente->FieldByName("cgc_matriz")->IsNull());
+    else
+        ckbDistribuicaoRede->SetEnabled(true);
+    const bool inserindo = MainTable->State() == dsInsert;
+    HabilitaCampo(DBEdit9, inserindo);
+    b_secao->SetEnabled(inserindo);
+    HabilitaCondicaoPagamento();
+    const bool semItens = !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty();
+    HabilitaCampo(DBEdit5, semItens);
+    B_TabelaPreco->SetEnabled(semItens);
+    if (MainTable->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1)
+        ColunasDistribuicaoEditaveis(cxGridDistribuicaoRedeDBBTV, true);
+}
+
+// A closed, invoiced, cancelled or re-invoiced order: a closed one is disabled but for its items' grid
+// and payment situation; the close button reopens it unless it is invoiced (or cancelled without
+// network distribution); an order whose invoice was denied keeps its invoice observation open to save.
+void TF_DigitacaoPedidoDetalhe::TravaPedidoEncerrado() {
+    const String condicao = MainTable->FieldByName("CONDICAO_PEDIDO")->AsString();
+    const bool distribuicao = MainTable->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1;
+    if (MainTable->FieldByName("FECHADO")->AsInteger() == 1) {
+        B_FecharPedido->SetCaption("&Reabrir");
+        HabilitaControles(this, false);
+        cxGridItens->SetEnabled(true);
+        btnSituacaoPagamento->SetEnabled(true);
+    }
+    B_Sair->SetEnabled(true);
+    if (condicao == "CANCELADO" && !distribuicao)
+        B_FecharPedido->SetEnabled(false);
+    else
+        B_FecharPedido->SetEnabled(condicao != "FATURADO");
+    exibeMensagem = false;
+    if (dados::Existe("SELECT /*PRG#270*/ 1 FROM TORVA_MAT.NOTA_SAIDA NS, TORVA_NFE.NOTA_FISCAL NF "
+                      "WHERE NS.SEQUENCIAL_PEDIDO = :PEDIDO AND NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA "
+                      "AND NF.SITUACAO = 'D'",
+                      {{"PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})) {
+        DBMemo5->SetEnabled(true);
+        B_Grava->SetEnabled(true);
+        exibeMensagem = true;
+    }
+    if (distribuicao) ColunasDistribuicaoEditaveis(cxGridDistribuicaoRedeDBBTV, false);
+    Q_Item_PedidoAfterScroll(Q_Item_Pedido);
+}
+
+// The collection type of an open order with one is typed only when the customer has not exactly one
+// type allowed for the payment condition, in an order that is no child and whose sale does not bring
+// the type.
+void TF_DigitacaoPedidoDetalhe::HabilitaEspecieCobrancaPorCliente() {
+    if (MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() ||
+        MainTable->FieldByName("FECHADO")->AsInteger() != 0)
+        return;
+    especie_pagamento_cliente =
+        regras::EspeciesCobrancaPermitidas(MainTable->FieldByName("CODIGO_CLIENTE")->Value(),
+                                           MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    if (v_gerado_automatico_ordem_transferencia) return;
+    const bool busca = ParametrosDaLista().BuscaEspecieCobrancaVenda != 0;
+    const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    const bool habilita = especie_pagamento_cliente != 1 && !filho && !busca;
+    HabilitaCampo(DBEdit11, habilita);
+    B_EspeciePagamento->SetEnabled(habilita);
 }

@@ -1,0 +1,17 @@
+#include "order_detail/regras/EspecieCobranca.h"
+
+namespace regras {
+
+int EspeciesCobrancaPermitidas(const Variant& Cliente, const Variant& CondicaoPagamento) {
+    return static_cast<int>(
+        dados::Valor<Int64>(
+            "SELECT /*PRG#270*/ COUNT(DISTINCT E.ID_ESPECIE_COBRANCA) "
+            "FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE C, TORVA_FIN.ESPECIE_COBRANCA E "
+            "WHERE C.CODIGO_CLIENTE = :CLIENTE AND E.ID_ESPECIE_COBRANCA = C.ID_ESPECIE_COBRANCA "
+            "AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, "
+            ":SEQUENCIAL_CONDICAO_PAGAMENTO) = 1",
+            {{"CLIENTE", Cliente}, {"SEQUENCIAL_CONDICAO_PAGAMENTO", CondicaoPagamento}})
+            .value_or(0));
+}
+
+}  // namespace regras

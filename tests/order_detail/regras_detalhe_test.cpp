@@ -1,0 +1,323 @@
+// The order detail's header and closing rules on the demo database, without forms: the agent typed
+// (regras/Representante), the price table typed (regras/TabelaPreco) and the reopening of a closed
+// order (regras/Reabertura), each a table of cases: the set-up statements and the refusal (or
+// acceptance) the rule answers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "db/DB.h"
+#include "order_detail/regras/Reabertura.h"
+#include "order_detail/regras/Representante.h"
+#include "order_detail/regras/TabelaPreco.h"
+#include "tests/support/db/HostDatabase.h"
+
+namespace {
+
+class RegrasDetalhe : public testdb::HostDatabaseTest {
+  protected:
+    RegrasDetalhe() {
+        db_->SetDatabaseName("Data_Base");
+        db_->SetHandle(&session());
+    }
+    ~RegrasDetalhe() override { db_->SetHandle(nullptr); }
+    void Prepara(const std::vector<const char*>& Sqls) {
+        for (const char* sql : Sqls) Exec(sql);
+    }
+    // The message of a refusal, "" when the rule accepts.
+    static String Mensagem(const TVeredito& v) { return v ? v->Mensagem : String(); }
+
+    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
+};
+
+// A refusal expected: its message ("" when the rule accepts), kind and field.
+struct Esperado {
+    const char* mensagem;
+    TMsgDlgType tipo = mtWarning;
+    const char* campo = "";
+};
+
+void Confere(const TVeredito& v, const Esperado& e) {
+    EXPECT_EQ(v ? v->Mensagem : String(), e.mensagem);
+    if (!v) return;
+    EXPECT_EQ(v->Tipo, e.tipo);
+    EXPECT_EQ(v->Campo, e.campo);
+}
+
+// ---- the agent typed ----------------------------------------------------------------------------------
+
+const char* const SemRegiaoDoUsuario =
+    "Este representante não está relacionado com pelo menos uma região de venda ou \r"
+    "não há permissões nas regiões de venda para o usuário ! ";
+const char* const ForaDaRegiaoTodas =
+    "Este representante não está relacionado com a região de venda ou \r"
+    "não há permissões na região de venda para o usuário ! ";
+const char* const ForaDaRegiaoDoUsuario =
+    "Este representante não está relacionado com pelo a região de venda ou \r"
+    "não há permissões nas região de venda para o usuário ! ";
+const char* const ForaDaEquipe =
+    "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !";
+const char* const Agente = "CODIGO_ENTIDADE_REPRESENTANTE";
+
+// Agent 10 (entity code 10) has regions 1 and 2, agent 12 region 3; BRUNO sees region 1, CARLA 2, DIEGO 3
+// and ANA (the session's user) none. Team 1 has agent 12 and the users ANA and DIEGO.
+const char* const AnaNaRegiao2 =
+    "INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 2)";
+struct CasoRepresentante {
+    const char* nome;
+    std::vector<const char*> preparo;
+    regras::TRepresentantePedido representante;
+    Esperado esperado;
+};
+const CasoRepresentante CasosRepresentante[] = {
+    {"no filter checks nothing", {}, {999, "", {}, false, "", false}, {""}},
+    {"by region: the user sees none of the agent's regions",
+     {},
+     {10, "R", {}, false, "", false},
+     {SemRegiaoDoUsuario}},
+    {"by region: the user sees one of the agent's regions",
+     {AnaNaRegiao2},
+     {10, "R", {}, false, "", false},
+     {""}},
+    {"by region: region 0 is no region", {AnaNaRegiao2}, {10, "R", 0, false, "", false}, {""}},
+    {"by region: the user's region is not the agent's",
+     {AnaNaRegiao2},
+     {12, "R", {}, false, "", false},
+     {SemRegiaoDoUsuario}},
+    {"by region: the order's region is the agent's and the user's",
+     {AnaNaRegiao2},
+     {10, "R", 2, false, "", false},
+     {""}},
+    {"by region: the order's region is the agent's but not the user's",
+     {AnaNaRegiao2},
+     {10, "R", 1, false, "", false},
+     {ForaDaRegiaoDoUsuario, mtWarning, Agente}},
+    {"by region, every region seen: the order's region is the agent's",
+     {},
+     {10, "R", 1, true, "", false},
+     {""}},
+    {"by region, every region seen: the order's region is not the agent's",
+     {},
+     {12, "R", 1, true, "", false},
+     {ForaDaRegiaoTodas, mtWarning, Agente}},
+    {"by team: a member of a team of the user's", {}, {12, "E", {}, false, "", false}, {""}},
+    {"by team: team 0 is any team", {}, {12, "E", {}, false, "0", false}, {""}},
+    {"by team: a member of the order's team", {}, {12, "E", {}, false, "1", false}, {""}},
+    {"by team: not of the order's team",
+     {},
+     {12, "E", {}, false, "2", false},
+     {ForaDaEquipe, mtWarning, Agente}},
+    {"by team: no member of the user's teams",
+     {},
+     {10, "E", {}, false, "", false},
+     {ForaDaEquipe, mtWarning, Agente}},
+    {"by team: the user typing is the agent: no field", {}, {10, "E", {}, false, "", true}, {ForaDaEquipe}},
+    {"by team: a team the user is not in",
+     {"DELETE FROM TORVA_VEN.EQUIPE_VENDA_USUARIO WHERE USERNAME = 'ANA'"},
+     {12, "E", {}, false, "", false},
+     {ForaDaEquipe, mtWarning, Agente}},
+};
+
+class Representante : public RegrasDetalhe, public ::testing::WithParamInterface<CasoRepresentante> {};
+
+TEST_P(Representante, TheAgentMustBeOfTheUsersRegionsOrTeams) {
+    const CasoRepresentante& c = GetParam();
+    SCOPED_TRACE(c.nome);
+    Prepara(c.preparo);
+    Confere(regras::VerificaRepresentante(c.representante), c.esperado);
+}
+INSTANTIATE_TEST_SUITE_P(RegrasDetalhe, Representante, ::testing::ValuesIn(CasosRepresentante));
+
+TEST_F(RegrasDetalhe, AnInactiveAgentIsRefused) {
+    EXPECT_FALSE(regras::VerificaRepresentanteAtivo(801));
+    Exec("UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 801");
+    Confere(regras::VerificaRepresentanteAtivo(801),
+            {"Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+             mtError});
+    // An entity that does not exist is no active one.
+    EXPECT_TRUE(regras::VerificaRepresentanteAtivo(77777));
+}
+
+// ---- the price table typed ---------------------------------------------------------------------------
+
+const char* const Bloqueada = "Não é possível realizar esta operação com uma Tabela Bloqueada!";
+const char* const NaoPertence = "Essa Tabela de Preço não pertence ao Cliente ou ao Representante!";
+
+// Tables: number 1 of company 1 (sequence 1) and of company 2 (sequence 3), number 2 of company 1
+// (sequence 2). Customer 102 has table 2, customer 103 the table 1 of company 2; agent 10 has tables 1
+// and 2, agent 12 the table 1 of company 2. Customer 999 has no tables of its own.
+struct CasoTabela {
+    const char* nome;
+    std::vector<const char*> preparo;
+    regras::TTabelaPrecoPedido tabela;
+    const char* recusa;          // "" when accepted
+    const char* tipoPreco = "";  // of the table accepted
+    const char* tipoQtde = "I";
+    double variacao = 0;
+};
+const CasoTabela CasosTabela[] = {
+    {"the customer's table", {}, {2, 11, 102, {}}, "", "CA"},
+    {"a table the customer does not have", {}, {1, 10, 102, {}}, NaoPertence},
+    {"a customer without tables: the agent's table", {}, {2, 10, 999, {}}, "", "CA"},
+    {"a customer without tables: a table the agent does not have", {}, {2, 12, 999, {}}, NaoPertence},
+    {"a customer without tables and no agent", {}, {2, std::nullopt, 999, {}}, NaoPertence},
+    {"a table number of another company", {}, {1, 12, 103, {}}, "", "UN"},
+    {"decentralised: the customer's table of the order's company", {}, {1, 12, 103, 2}, "", "UN"},
+    {"decentralised: the number is the customer's in another company", {}, {1, 12, 103, 1}, NaoPertence},
+    {"the table's negotiated quantity",
+     {"UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1 "
+      "WHERE SEQUENCIAL_TABELA_PRECO = 2"},
+     {2, 11, 102, {}},
+     "",
+     "CA",
+     "P",
+     1},
+    {"blocked by its latest occurrence",
+     {"INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, "
+      "DATA, "
+      "SITUACAO) VALUES (1, 2, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'B')"},
+     {2, 11, 102, {}},
+     Bloqueada},
+    {"released after being blocked",
+     {"INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, "
+      "DATA, "
+      "SITUACAO) VALUES (1, 2, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'B')",
+      "INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, "
+      "DATA, "
+      "SITUACAO) VALUES (2, 2, TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'A')"},
+     {2, 11, 102, {}},
+     "",
+     "CA"},
+    {"blocked comes before not belonging",
+     {"INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, "
+      "DATA, "
+      "SITUACAO) VALUES (1, 1, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'B')"},
+     {1, 10, 102, {}},
+     Bloqueada},
+};
+
+class Tabela : public RegrasDetalhe, public ::testing::WithParamInterface<CasoTabela> {};
+
+TEST_P(Tabela, TheTableMustBeOpenAndTheCustomersOrTheAgents) {
+    const CasoTabela& c = GetParam();
+    SCOPED_TRACE(c.nome);
+    Prepara(c.preparo);
+    const regras::TTabelaPrecoAdotada t = regras::VerificaTabelaPreco(c.tabela);
+    EXPECT_EQ(Mensagem(t.Recusa), c.recusa);
+    if (t.Recusa) {
+        EXPECT_EQ(t.Recusa->Campo, "NUMERO_TABELA");
+        EXPECT_EQ(t.Recusa->Tipo, mtWarning);
+        return;
+    }
+    EXPECT_EQ(t.TipoPreco.AsString(), c.tipoPreco);
+    EXPECT_EQ(t.TipoQtdeNegociada, c.tipoQtde);
+    EXPECT_EQ(t.VariacaoUnidadeVendida, c.variacao);
+}
+INSTANTIATE_TEST_SUITE_P(RegrasDetalhe, Tabela, ::testing::ValuesIn(CasosTabela));
+
+// ---- reopening a closed order ----------------------------------------------------------------------------
+
+// Order 3 (number 1003) reopened; order 2 (number 1002, company 1) made its child of the network
+// distribution where a case needs one. Collection type 1 is a bank slip, 2 a credit card.
+const char* const Filho =
+    "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO_ORIGEM = 3 WHERE SEQUENCIAL_PEDIDO = 2";
+const char* const FilhoNaCarga =
+    "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1002\" está adicionado ao romaneio "
+    "1. "
+    "Remova o pedido filho da carga para que seja possível reabrir o pedido principal.";
+const char* const SemPermissao = "Atenção! Usuário sem permissão para Reabrir pedido. Verifique!";
+const char* const Cartao =
+    "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de "
+    "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!";
+struct CasoReabertura {
+    const char* nome;
+    std::vector<const char*> preparo;
+    int especie;
+    const char* cartao;
+    Esperado esperado;
+};
+const CasoReabertura CasosReabertura[] = {
+    {"an order that may be reopened",
+     {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 3"},
+     1,
+     "",
+     {""}},
+    {"a child order off any load list",
+     {Filho, "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO IN (2, 3)"},
+     1,
+     "",
+     {""}},
+    {"a child order on a load list",
+     {Filho, "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 2"},
+     1,
+     "",
+     {FilhoNaCarga}},
+    {"a child order moved to another company",
+     {Filho,
+      "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, CODIGO_EMPRESA_MOVIDO = 2 WHERE "
+      "SEQUENCIAL_PEDIDO = 2"},
+     1,
+     "",
+     {"Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1002\" foi movido da Empresa 2 "
+      "para a "
+      "empresa 1. Desfaça a movimentação inicial para que seja possível reabri-lo."}},
+    {"the child on a load list comes before the user's right",
+     {Filho, "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 2",
+      "UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 0 WHERE USERNAME = 'ANA'"},
+     1,
+     "",
+     {FilhoNaCarga}},
+    {"a user without the right",
+     {"UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 0 WHERE USERNAME = 'ANA'"},
+     1,
+     "",
+     {SemPermissao}},
+    {"a user whose right is unset",
+     {"UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = NULL WHERE USERNAME = 'ANA'"},
+     1,
+     "",
+     {SemPermissao}},
+    {"a card payment sent for pre-authorisation", {}, 2, "PENDENTE", {Cartao, mtError}},
+    {"a card payment not yet sent",
+     {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 3"},
+     2,
+     "  ",
+     {""}},
+    {"a bank slip with a card situation",
+     {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 3"},
+     1,
+     "PENDENTE",
+     {""}},
+    {"an order of a transfer order",
+     {"INSERT INTO TORVA_PCP.ORDEM_TRANSFERENCIA (ID_ORDEM_TRANSFERENCIA, CODIGO_EMPRESA_ORIGEM, "
+      "CODIGO_EMPRESA_DESTINO, TRANSF_SEQUENCIAL_PEDIDO) VALUES (1, 1, 2, 3)"},
+     1,
+     "",
+     {"Operação não permitida! O Pedido 1003 é proveniente de uma transferência e não pode ser alterado "
+      "nesta "
+      "tela.",
+      mtError}},
+    {"an order on a sealed load list",
+     {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 3"},
+     1,
+     "",
+     {"Operação não permitida! O Pedido 1003 já teve seu romaneio encerrado ao receber o lacre.", mtError}},
+    {"an order on a load list not sealed",
+     {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 3",
+      "UPDATE TORVA_VEN.ROMANEIO SET NUMERO_LACRE = NULL WHERE SEQUENCIAL_ROMANEIO = 1"},
+     1,
+     "",
+     {""}},
+};
+
+class Reabertura : public RegrasDetalhe, public ::testing::WithParamInterface<CasoReabertura> {};
+
+TEST_P(Reabertura, AClosedOrderIsReopenedOnlyWhenNothingHoldsIt) {
+    const CasoReabertura& c = GetParam();
+    SCOPED_TRACE(c.nome);
+    Prepara(c.preparo);
+    Confere(regras::VerificaReabertura({3, "1003", Variant(c.especie), c.cartao}), c.esperado);
+}
+INSTANTIATE_TEST_SUITE_P(RegrasDetalhe, Reabertura, ::testing::ValuesIn(CasosReabertura));
+
+}  // namespace

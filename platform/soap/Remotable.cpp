@@ -329,9 +329,9 @@ struct InstancePool::Chunk {
         }
         return ::new (raw) Chunk{{kHeld}, 0};
     }
-    // A block of chunk is freed.
-    static void Release(Chunk* chunk) {
-        if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1) Recycle(chunk);
+    // n blocks of chunk are freed.
+    static void Release(Chunk* chunk, std::size_t n = 1) {
+        if (chunk->live.fetch_sub(n, std::memory_order_acq_rel) == n) Recycle(chunk);
     }
     // The pool leaves chunk, having handed out `given` blocks from it.
     static void Leave(Chunk* chunk, std::size_t given) {
@@ -430,6 +430,23 @@ void InstancePool::FreeText(char* text, std::size_t bytes, void* chunk) noexcept
     Chunk::Release(static_cast<Chunk*>(chunk));
 }
 
+void InstancePool::FreeTexts(void* chunk, std::size_t n) noexcept {
+    Chunk::Release(static_cast<Chunk*>(chunk), n);
+}
+
+void* TText::LeaveChunk() noexcept {
+    void* chunk = chunk_;
+    if (!data_) return nullptr;
+    if (chunk)
+        ASAN_POISON_MEMORY_REGION(data_, size_ + 1);
+    else
+        delete[] data_;
+    data_ = nullptr;
+    size_ = 0;
+    chunk_ = nullptr;
+    return chunk;
+}
+
 TText::TText(std::string_view s) : size_(s.size()) {
     if (s.empty()) return;
     data_ = new char[s.size() + 1];
@@ -470,7 +487,11 @@ TOwned<TRemotable> TRemotable::Build(const ClassDesc& cls, const ClassLayout& la
     TOwned<TRemotable> object = Create(cls, layout, pool, n);
     TRemotable& o = *object;
     for (std::size_t k = 0; k < n; ++k) {
-        ::new (o.entries_ + k) Entry{std::move(entries[k].Val), entries[k].Index};
+        // A text, the commonest, without the variant's dispatch.
+        if (TText* text = std::get_if<TText>(&entries[k].Val))
+            ::new (o.entries_ + k) Entry{Value(std::in_place_index<0>, std::move(*text)), entries[k].Index};
+        else
+            ::new (o.entries_ + k) Entry{std::move(entries[k].Val), entries[k].Index};
         o.bits_[entries[k].Index >> 6] |= std::uint64_t(1) << (entries[k].Index & 63);
     }
     o.stored_ = static_cast<std::uint32_t>(n);
@@ -505,12 +526,30 @@ const Value& TRemotable::ZeroOf(TypeWord word) {
     return zeros[static_cast<std::size_t>(word)];
 }
 
+namespace {
+
+// Asks for the first lines of an instance's block (its header, its flags and its first entries)
+// ahead of its freeing: a large tree has long left the cache.
+inline void Prefetch(const TOwned<TRemotable>& object) {
+    if (const char* p = reinterpret_cast<const char*>(object.get()))
+        for (int line = 0; line < 6; ++line) __builtin_prefetch(p + 64 * line);
+}
+
+}  // namespace
+
 TRemotable::~TRemotable() {
     if (auto hook = destroy_hook.load(std::memory_order_relaxed)) hook(*this);
     // Objects first, in the order of the parts (lists of objects, each item in index order, then
     // each object member, in declared order); then every value, which no longer holds an object.
     if (layout_->HoldsObjects && stored_) {
         const std::uint8_t* frees = layout_->Frees.data();
+        for (std::uint32_t k = 0; k < stored_; ++k) {
+            std::uint8_t f = frees[entries_[k].Index];
+            if (f == 2)
+                Prefetch(std::get<TOwned<TRemotable>>(entries_[k].Val));
+            else if (f == 1 && !std::get<ValueList>(entries_[k].Val).empty())
+                Prefetch(std::get<TOwned<TRemotable>>(std::get<ValueList>(entries_[k].Val).front()));
+        }
         for (const ClassLayout::Part& part : layout_->Parts) {
             if (part.ObjectLists.empty() && part.Objects.empty()) continue;
             // The part's entries, by member index: lists first, then objects.
@@ -518,7 +557,10 @@ TRemotable::~TRemotable() {
                 std::size_t i = entries_[k].Index;
                 if (i < part.First || i >= part.First + part.Count || frees[i] != 1) continue;
                 auto& list = std::get<ValueList>(entries_[k].Val);
-                for (Value& item : list) std::get<TOwned<TRemotable>>(item).reset();
+                for (std::size_t j = 0; j < list.size(); ++j) {
+                    if (j + 1 < list.size()) Prefetch(std::get<TOwned<TRemotable>>(list[j + 1]));
+                    std::get<TOwned<TRemotable>>(list[j]).reset();
+                }
                 ValueList().swap(list);
             }
             for (std::uint32_t k = 0; k < stored_; ++k) {
@@ -528,12 +570,25 @@ TRemotable::~TRemotable() {
             }
         }
     }
+    // Texts, the commonest, without the variant's dispatch; those of one chunk in a row are given
+    // back to it at once.
+    void* chunk = nullptr;
+    std::size_t texts = 0;
     for (std::uint32_t k = 0; k < stored_; ++k) {
-        if (TText* text = std::get_if<TText>(&entries_[k].Val))
-            text->~TText();  // the commonest, without the variant's dispatch
-        else
+        if (TText* text = std::get_if<TText>(&entries_[k].Val)) {
+            void* held = text->LeaveChunk();
+            if (held != chunk) {
+                if (texts) InstancePool::FreeTexts(chunk, texts);
+                chunk = held;
+                texts = 0;
+            }
+            texts += held != nullptr;
+            text->~TText();
+        } else {
             entries_[k].Val.~Value();
+        }
     }
+    if (texts) InstancePool::FreeTexts(chunk, texts);
     if (entries_ != InlineEntries()) ::operator delete(entries_);
 }
 

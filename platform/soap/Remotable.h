@@ -81,6 +81,8 @@ class InstancePool {
     // made with new[]) and gives both back.
     char* AllocateText(std::size_t bytes, void*& chunk);
     static void FreeText(char* text, std::size_t bytes, void* chunk) noexcept;
+    // n texts' bytes of chunk, given back at once (their holders have left it: TText::LeaveChunk).
+    static void FreeTexts(void* chunk, std::size_t n) noexcept;
     Chunk* current_ = nullptr;  // the chunk being filled, held by the pool (see Chunk)
     std::size_t given_ = 0;     // the blocks handed out from it, counted in once it is left
 };
@@ -126,6 +128,11 @@ class TText {
     friend std::ostream& operator<<(std::ostream& out, const TText& t);
 
   private:
+    friend class TRemotable;
+    // Empties the text, giving its bytes back but for their chunk's count: the chunk that holds
+    // them is answered (to InstancePool::FreeTexts), null for none (bytes on the heap are freed).
+    void* LeaveChunk() noexcept;
+
     char* data_ = nullptr;  // the bytes and a NUL, in a chunk of a pool or on the heap; none when empty
     std::size_t size_ = 0;
     void* chunk_ = nullptr;  // the pool chunk holding them (freeing them touches only the chunk)

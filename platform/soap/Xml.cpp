@@ -1321,8 +1321,7 @@ TOwned<TRemotable> XmlReader::Object(pugi::xml_node element, const ClassDesc& cl
         if (sorted && !r.Items && IsText(r.Type.Word) &&
             (members_.Entries.size() == mark || members_.Entries.back().Index < i)) {
             // The usual member, read in place (reading it adds no entries of its own).
-            members_.Entries.push_back({Value::Zero(r.Type.Word), static_cast<std::uint32_t>(i)});
-            ReadInto(child, r.Type, depth + 1, Where{&cls, r.Member}, members_.Entries.back().Val);
+            ReadInto(child, r.Type, depth + 1, Where{&cls, r.Member}, members_.Push(i));
             continue;
         }
         Value v = Value::Zero(r.Type.Word);

@@ -54,6 +54,13 @@ constexpr bool IsText(TypeWord w) {
 // own at its end): an instance is made once its members are known, holding only those.
 struct MemberStack {
     std::vector<TRemotable::Entry> Entries;
+    // A new entry for member i, to be read into: a value read from a text (IsText), which the
+    // reading replaces whatever its type.
+    Value& Push(std::size_t i) {
+        TRemotable::Entry& e = Entries.emplace_back();
+        e.Index = static_cast<std::uint32_t>(i);
+        return e.Val;
+    }
     // Member i's value v (the item v of an unbounded member's list, when items) for the object
     // whose entries start at mark.
     void Put(std::size_t mark, std::size_t i, Value&& v, bool items, bool& sorted) {
@@ -341,9 +348,26 @@ inline bool IsElement(const char* local, const ClassLayout::Reading& r) {
     return r.Element[0] == local[0] && std::strncmp(local + 1, r.Element + 1, r.Size - 1) == 0 &&
            local[r.Size] == '\0';
 }
+// Whether the n bytes at a and at b are the same: a name of up to sixteen bytes in two compares of
+// words that overlap (no call, no byte read past either).
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) {
+        std::uint64_t a0, b0, a1, b1;
+        std::memcpy(&a0, a, 8), std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 8, 8), std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n >= 4) {
+        std::uint32_t a0, b0, a1, b1;
+        std::memcpy(&a0, a, 4), std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + n - 4, 4), std::memcpy(&b1, b + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
 inline bool IsElement(std::string_view local, const ClassLayout::Reading& r) {
-    return local.size() == r.Size && local[0] == r.Element[0] &&
-           std::memcmp(local.data() + 1, r.Element + 1, r.Size - 1) == 0;
+    return local.size() == r.Size && local[0] == r.Element[0] && SameBytes(local.data(), r.Element, r.Size);
 }
 template <class Name>
 int FindElement(const ClassLayout& layout, Name name, std::size_t from) {

@@ -95,55 +95,66 @@ struct UnfitCharacter {};
     return s + n;
 }
 
+#if defined(__SSE2__)
+// The bytes of a block of sixteen that are in `stops` (bits of CharClasses::Data: kLt, kCr and
+// kSpace as asked, kAmp always) or kUnsure: a signed compare puts the bytes from 0x80 below 0x20 too.
+inline unsigned Stops(__m128i v, std::uint8_t stops) {
+    const __m128i all = _mm_set1_epi8(-1), none = _mm_setzero_si128();
+    const __m128i isCr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
+    const __m128i isSpace =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));  // controls and bytes from 0x80
+    const __m128i isLt = _mm_and_si128((stops & kLt) ? all : none, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+    __m128i hit = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(isCr, isSpace), low),
+                               _mm_or_si128(isLt, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_and_si128((stops & kCr) ? all : none, isCr),
+                                         _mm_and_si128((stops & kSpace) ? all : none, isSpace)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// The byte at q (before limit), not in the stops of a run: the position after the character it
+// starts, checked to be one XML carries.
+inline const char* PastByte(const char* q, const char* limit) {
+    auto c = static_cast<unsigned char>(*q);
+    if (c < 0x80 && c >= 0x20) return q + 1;  // '&' where it does not stop a run
+    if (c >= 0xC2 && c <= 0xDF && limit - q >= 2 && unicode::IsContinuation(static_cast<unsigned char>(q[1])))
+        return q + 2;  // a character from U+0080 to U+07FF
+    return PastCharacter(q, limit);
+}
+
 // The first byte from s on, before limit, of a class in `stops` (bits of CharClasses::Data, kUnsure
 // aside), or limit; the characters passed over are checked to be ones XML carries.
 inline const char* Scan(const char* s, const char* limit, std::uint8_t stops) {
-    const std::uint8_t looked = stops | kUnsure;
-    auto plain = [&](const char* q) { return !(kChars.Data[static_cast<unsigned char>(*q)] & looked); };
-    for (;;) {
-        // A few bytes one by one (in the usual text the next stop is near), then sixteen at a time.
-        const char* few = limit - s > 8 ? s + 8 : limit;
-        while (s < few && plain(s)) ++s;
-        if (s == few) {
 #if defined(__SSE2__)
-            // A signed compare puts the bytes from 0x80 below 0x20 too.
-            const __m128i space = _mm_set1_epi8(0x20), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
-                          cr = _mm_set1_epi8('\r'), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
-            const __m128i all = _mm_set1_epi8(-1), none = _mm_setzero_si128();
-            const __m128i crStops = (stops & kCr) ? all : none, ltStops = (stops & kLt) ? all : none,
-                          spaceStops = (stops & kSpace) ? all : none;
-            for (; limit - s >= 16; s += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-                const __m128i isCr = _mm_cmpeq_epi8(v, cr);
-                const __m128i isSpace = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf));
-                const __m128i low = _mm_cmplt_epi8(v, space);  // controls and bytes from 0x80
-                __m128i hit = _mm_or_si128(
-                    _mm_andnot_si128(_mm_or_si128(isCr, isSpace), low),
-                    _mm_or_si128(_mm_and_si128(ltStops, _mm_cmpeq_epi8(v, lt)), _mm_cmpeq_epi8(v, amp)));
-                hit = _mm_or_si128(
-                    hit, _mm_or_si128(_mm_and_si128(crStops, isCr), _mm_and_si128(spaceStops, isSpace)));
-                if (int mask = _mm_movemask_epi8(hit)) {
-                    s += __builtin_ctz(static_cast<unsigned>(mask));
-                    goto stopped;
-                }
+    while (limit - s >= 16) {
+        unsigned mask = Stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), stops);
+        // The bytes of the block looked at in turn, each character passed over clearing its bits.
+        const char* next = s + 16;
+        while (mask) {
+            const char* q = s + __builtin_ctz(mask);
+            if (kChars.Data[static_cast<unsigned char>(*q)] & stops) return q;
+            const char* after = PastByte(q, limit);
+            if (after >= next) {
+                next = after;
+                break;
             }
-#endif
-            while (s < limit && plain(s)) ++s;
+            mask &= ~0u << (after - s);
         }
-        if (s == limit) return s;
-    stopped:
-        const std::uint8_t k = kChars.Data[static_cast<unsigned char>(*s)];
-        if (k & stops) return s;
-        if (!(k & kUnsure)) {
-            ++s;  // '&' where it does not stop a run
-        } else if (auto c = static_cast<unsigned char>(*s);
-                   c >= 0xC2 && c <= 0xDF && limit - s >= 2 &&
-                   unicode::IsContinuation(static_cast<unsigned char>(s[1]))) {
-            s += 2;  // a character from U+0080 to U+07FF
-        } else {
-            s = PastCharacter(s, limit);
-        }
+        s = next;
     }
+#endif
+    const std::uint8_t looked = stops | kUnsure;
+    while (s < limit) {
+        const std::uint8_t k = kChars.Data[static_cast<unsigned char>(*s)];
+        if (!(k & looked))
+            ++s;
+        else if (k & stops)
+            return s;
+        else
+            s = PastByte(s, limit);
+    }
+    return s;
 }
 
 // Checks the text [s, limit) (a comment, a processing instruction, a CDATA section): every
@@ -200,16 +211,6 @@ class TextBuffer {
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0, cap_ = 0;
 };
-
-// The run [run, s) written at w (room for it and kSlack after it), before limit; after it.
-inline char* CopyRun(char* w, const char* run, const char* s, const char* limit) {
-    auto n = static_cast<std::size_t>(s - run);
-    if (n <= 16 && limit - run >= 16)
-        std::memcpy(w, run, 16);  // one move for the usual short run
-    else
-        std::memcpy(w, run, n);
-    return w + n;
-}
 
 // The reference at s ('&'), ending at limit at the latest: its character written at w and the
 // position after it; a reference that is none of the five entities or a character reference is
@@ -290,30 +291,52 @@ literal:
 
 // Appends [s, limit) to out as pugixml reads it, its characters checked. stops: kCr, a CR or CR LF
 // made LF (a CDATA section); with kAmp, references replaced (character data); with kSpace too,
-// tab, LF, CR and CR LF made one space each (an attribute value).
-void Decode(const char* s, const char* limit, TextBuffer& out, std::uint8_t stops) {
+// tab, LF, CR and CR LF made one space each (an attribute value). The message goes on to end.
+void Decode(const char* s, const char* limit, const char* end, TextBuffer& out, std::uint8_t stops) {
     char* w = out.Room(static_cast<std::size_t>(limit - s));
     const char newline = (stops & kSpace) ? ' ' : '\n';
+    const std::uint8_t looked = stops | kUnsure;
     while (s < limit) {
-        const char* run = s;
-        s = Scan(s, limit, stops);
-        w = CopyRun(w, run, s, limit);
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, copied before they are looked at (w has room for them), up to
+        // the first that is not plain or limit.
+        while (end - s >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+            unsigned mask = Stops(v, stops);
+            if (limit - s < 16) mask |= 1u << (limit - s);
+            if (mask) {
+                unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+                s += k;
+                w += k;
+                break;
+            }
+            s += 16;
+            w += 16;
+        }
         if (s == limit) break;
-        if (*s == '&') {
+#endif
+        const std::uint8_t k = kChars.Data[static_cast<unsigned char>(*s)];
+        if (!(k & looked)) {
+            *w++ = *s++;
+        } else if (k & stops & kAmp) {
             s = Reference(s, limit, w);
-        } else {
+        } else if (k & stops) {
             *w++ = newline;
             if (*s++ == '\r' && s < limit && *s == '\n') ++s;
+        } else {
+            const char* after = PastByte(s, limit);
+            while (s < after) *w++ = *s++;
         }
     }
     out.End(w);
 }
 
-// Appends the character data from s up to the next '<' (or limit) as Decode does; the '<'.
-const char* DecodeText(const char* s, const char* limit, TextBuffer& out) {
-    const char* lt = static_cast<const char*>(std::memchr(s, '<', static_cast<std::size_t>(limit - s)));
-    if (!lt) lt = limit;
-    Decode(s, lt, out, kAmp | kCr);  // '<' breaks every reference
+// Appends the character data from s up to the next '<' (or end) as Decode does; the '<'.
+const char* DecodeText(const char* s, const char* end, TextBuffer& out) {
+    const char* lt = static_cast<const char*>(std::memchr(s, '<', static_cast<std::size_t>(end - s)));
+    if (!lt) lt = end;
+    Decode(s, lt, end, out, kAmp | kCr);  // '<' breaks every reference
     return lt;
 }
 
@@ -515,7 +538,7 @@ class XmlStreamReader {
                 if (!close) Malformed(kAttr, value);
                 if (keep) {
                     std::size_t at = attrText_.size();
-                    Decode(value, close, attrText_, kAmp | kCr | kSpace);
+                    Decode(value, close, end_, attrText_, kAmp | kCr | kSpace);
                     attrs_.push_back({name, at, attrText_.size() - at});
                 } else {
                     CheckData(value, close);
@@ -537,8 +560,8 @@ class XmlStreamReader {
     void EndTag(std::string_view name) {
         --open_;
         const char* mark = ++p_;
-        if (static_cast<std::size_t>(end_ - p_) > name.size() &&
-            std::memcmp(p_, name.data(), name.size()) == 0 && p_[name.size()] == '>') {  // the usual end tag
+        if (static_cast<std::size_t>(end_ - p_) > name.size() && p_[name.size()] == '>' &&
+            SameBytes(p_, name.data(), name.size())) {  // the usual end tag
             p_ += name.size() + 1;
             return;
         }
@@ -724,7 +747,7 @@ class XmlStreamReader {
                 p_ = q + 1;
                 if (q > from && At(p_) == '/' && !children) {
                     if (std::memchr(from, '\r', static_cast<std::size_t>(q - from)))
-                        Decode(from, q, join(), kAmp | kCr);
+                        Decode(from, q, end_, join(), kAmp | kCr);
                     else
                         add(from, q);
                     kept();
@@ -756,7 +779,7 @@ class XmlStreamReader {
                 SkipPI();
             } else if (c == '!') {
                 if (Bang(true, cdata)) {
-                    Decode(cdata, p_ - 3, join(), kCr);
+                    Decode(cdata, p_ - 3, end_, join(), kCr);
                     children = true;
                 }
             } else {
@@ -783,8 +806,7 @@ class XmlStreamReader {
             if (sorted && !r.Items && IsText(r.Type.Word) &&
                 (members_.Entries.size() == mark || members_.Entries.back().Index < i)) {
                 // The usual member, read in place (reading it adds no entries of its own).
-                members_.Entries.push_back({Value::Zero(r.Type.Word), static_cast<std::uint32_t>(i)});
-                ReadInto(r.Type, depth + 1, cls, *r.Member, members_.Entries.back().Val);
+                ReadInto(r.Type, depth + 1, cls, *r.Member, members_.Push(i));
                 continue;
             }
             Value v = Value::Zero(r.Type.Word);

@@ -2,11 +2,14 @@
 #include "order_detail/U_LiberacaoPreco.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_LiberacaoPrecoDetalhe.h"
 #include "order_detail/U_LiberacaoPrecoProduto.h"
+#include "order_detail/regras/LiberacaoPreco.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
@@ -16,9 +19,8 @@
 
 TComponentRef<TF_LiberacaoPreco> F_LiberacaoPreco;
 
-using detalhe::Consulta;
+using dados::CriaQuery;
 using detalhe::Cria;
-using detalhe::CriaQuery;
 using detalhe::Real;
 
 namespace {
@@ -85,129 +87,7 @@ const char* const SqlParametros = R"SQL(SELECT /*PRG#295*/ UTILIZA_ORDEM_CARREGA
 const char* const SqlPermissaoUsuario =
     "SELECT /*PRG#295*/ PERMITE_PREC_FORA_FX_LIBERACAO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = TRIM(USER)";
 
-const char* const SqlFaixas = R"SQL(SELECT /*PRG#295*/ F.PERCENTUAL_MINIMO, F.PERCENTUAL_MAXIMO, F.TIPO_FAIXA
-  FROM TORVA_VEN.FAIXA_LIBERACAO_PRECO F, TORVA_VEN.FAIXA_LIBERACAO_PRECO_USER U
- WHERE U.ID_FAIXA_LIBERACAO_PRECO = F.ID_FAIXA_LIBERACAO_PRECO
-   AND TRIM(U.USUARIO) = TRIM(USER)
- ORDER BY F.PERCENTUAL_MINIMO)SQL";
-
-// The table price: the discounted price plus the quantity band's value for tables that price by
-// quantity, then the condition's addition and discount limit.
-const char* const SqlPrecoTabela = R"SQL(SELECT /*PRG#295*/ BASE
-       + DECODE(NVL(TC.ACRESCIMO, 0), 0, 0, ROUND(BASE * TC.ACRESCIMO / 100, NVL(TC.PRECISAO, 0)))
-       - DECODE(NVL(TC.LIMITE_DESCONTO, 0), 0, 0, ROUND(BASE * TC.LIMITE_DESCONTO / 100, NVL(TC.PRECISAO, 0))) PRECO,
-       PRECO_CUSTO, VENDA_LIBERADA
-  FROM (SELECT V.SEQUENCIAL_TABELA_PRECO, NVL(V.PRECO_CUSTO, 0) PRECO_CUSTO, V.VENDA_LIBERADA,
-               CASE WHEN NVL(V.VARIACAO_UNIDADE_VENDIDA, 0) = 1 THEN
-                      DECODE(NVL(V.PERMITE_DESCONTO, 0), 1, V.PRECO * (1 - NVL(V.DESCONTO, 0) / 100), V.PRECO)
-                      + CASE WHEN :UNIDADE <= V.FAIXA1 OR V.FAIXA2 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA, 0)
-                             WHEN :UNIDADE <= V.FAIXA2 OR V.FAIXA3 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA2, 0)
-                             WHEN :UNIDADE <= V.FAIXA3 OR V.FAIXA4 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA3, 0)
-                             WHEN :UNIDADE <= V.FAIXA4 OR V.FAIXA5 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA4, 0)
-                             WHEN :UNIDADE <= V.FAIXA5 OR V.FAIXA6 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA5, 0)
-                             ELSE NVL(V.VLR_DESCONTO_FAIXA6, 0) END
-                    ELSE NVL(V.PRECO, 0) END BASE
-          FROM TORVA_VEN.V_TABELA_PRECO_VARIACAO V
-         WHERE V.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
-           AND V.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) X,
-       TORVA_VEN.TABELA_PRECO_CONDICAO TC
- WHERE TC.SEQUENCIAL_TABELA_PRECO(+) = X.SEQUENCIAL_TABELA_PRECO
-   AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO(+) = :SEQUENCIAL_CONDICAO_PAGAMENTO)SQL";
-
-void Recusa(const String& Mensagem, TMsgDlgType Tipo, TWinControl* Foco = nullptr) {
-    MessageDlg(Mensagem, Tipo, {mbOK}, 0);
-    if (Foco != nullptr && Foco->CanFocus()) Foco->SetFocus();
-    Abort();
-}
-
 }  // namespace
-
-// ---- shared queries ---------------------------------------------------------------------------------
-
-TPrecoTabelaLiberacao PrecoTabelaLiberacao(const Variant& TabelaPreco, const Variant& Produto,
-                                           const Variant& CondicaoPagamento, double Unidade) {
-    TOwned<TQuery> q = Consulta(SqlPrecoTabela);
-    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(Real(TabelaPreco));
-    q->ParamByName("SEQUENCIAL_PRODUTO")->SetAsFloat(Real(Produto));
-    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(Real(CondicaoPagamento));
-    q->ParamByName("UNIDADE")->SetAsFloat(Unidade);
-    q->Open();
-    TPrecoTabelaLiberacao r;
-    if (q->IsEmpty()) return r;
-    r.Encontrado = true;
-    r.Preco = q->FieldByName("PRECO")->AsFloat();
-    r.PrecoCusto = q->FieldByName("PRECO_CUSTO")->AsFloat();
-    r.VendaLiberada = q->FieldByName("VENDA_LIBERADA")->Value();
-    return r;
-}
-
-String SqlCondicaoPermitida() {
-    return R"SQL(SELECT /*PRG#295*/ CP.SEQUENCIAL_CONDICAO_PAGAMENTO, CP.CODIGO_CONDICAO_PAGAMENTO, CP.DESCRICAO,
-       CS.PRINCIPAL
-  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.CONDICAO_SITUACAO CS, TORVA_VEN.CONDICAO_PAGAMENTO CP,
-       TORVA_VEN.TABELA_PRECO T
- WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
-   AND CS.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
-   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO
-   AND T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
-   AND ((T.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO TC
-                                           WHERE TC.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
-                                             AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO))
-     OR (T.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO IP
-                                           WHERE IP.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
-                                             AND IP.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO))
-     OR T.TIPO_PRECO = 'UN'))SQL";
-}
-
-bool CondicaoPermitida(const Variant& Cliente, const Variant& TabelaPreco, const Variant& Condicao) {
-    TOwned<TQuery> q =
-        Consulta(SqlCondicaoPermitida() + "\r\n   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO");
-    q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(Real(Cliente));
-    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(Real(TabelaPreco));
-    q->ParamByName("CONDICAO")->SetAsFloat(Real(Condicao));
-    q->Open();
-    return !q->IsEmpty();
-}
-
-TResultadoFaixa TestaFaixasLiberacao(double Anterior, double Liberado) {
-    TResultadoFaixa r;
-    // A previous price of 0 or less has no percentage: the whole price is taken off.
-    const double percentual = Anterior > 0 ? Arredonda(2, (Anterior - Liberado) / Anterior * 100) : 100;
-    const double valor = Arredonda(2, Anterior - Liberado);
-    auto permissaoForaFaixa = [] {
-        TOwned<TQuery> q = Consulta(SqlPermissaoUsuario);
-        q->Open();
-        return !q->IsEmpty() && Real(q->FieldByName("PERMITE_PREC_FORA_FX_LIBERACAO")->Value()) != 0;
-    };
-    TOwned<TQuery> faixas = Consulta(SqlFaixas);
-    faixas->Open();
-    if (faixas->IsEmpty()) {
-        if (!permissaoForaFaixa()) {
-            r.Permitido = false;
-            r.Mensagem = "Usuário não tem permissão para liberação de preço.";
-        } else {
-            r.ForaAlcada = true;
-        }
-        return r;
-    }
-    String tipoUltima;
-    for (faixas->First(); !faixas->Eof(); faixas->Next()) {
-        tipoUltima = faixas->FieldByName("TIPO_FAIXA")->AsString();
-        const double medida = tipoUltima == "V" ? valor : percentual;
-        if (faixas->FieldByName("PERCENTUAL_MINIMO")->AsFloat() <= medida &&
-            medida <= faixas->FieldByName("PERCENTUAL_MAXIMO")->AsFloat())
-            return r;  // inside a band of the user
-    }
-    if (permissaoForaFaixa()) {
-        r.ForaAlcada = true;
-        return r;
-    }
-    r.Permitido = false;
-    r.Mensagem =
-        "Usuário não tem permissão de liberação de preço de " +
-        (tipoUltima == "V" ? FormatFloat("R$ ##,###,##0.0000", Liberado) : FloatToStr(percentual) + "%");
-    return r;
-}
 
 // ---- TCF_LiberacaoPreco -------------------------------------------------------------------------------
 
@@ -374,9 +254,7 @@ void TF_LiberacaoPreco::MainTableAfterInsert(TDataSet*) {
         MainTable->FieldByName(campo)->SetAsInteger(0);
     MainTable->FieldByName("Usuário Liberação")->SetAsString(UsuarioAtual());
     if (LeConfiguracao("calculo_faturamento").AsString() != "METODO_C") return;
-    TOwned<TQuery> q = Consulta(SqlUltimaLiberacao);
-    q->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaSelecionada());
-    q->Open();
+    auto q = dados::Abre(SqlUltimaLiberacao, {{"CODIGO_EMPRESA", EmpresaSelecionada()}});
     if (q->IsEmpty()) return;
     for (const char* campo : {"CODIGO_REPRESENTANTE", "CODIGO_CLIENTE", "SEQUENCIAL_TABELA_PRECO",
                               "SEQUENCIAL_CONDICAO_PAGAMENTO", "CODIGO_ENTIDADE_REPRESENTANTE",
@@ -385,86 +263,35 @@ void TF_LiberacaoPreco::MainTableAfterInsert(TDataSet*) {
         MainTable->FieldByName(campo)->SetValue(q->FieldByName(campo)->Value());
 }
 
-void TF_LiberacaoPreco::MainTableBeforePost(TDataSet*) {
-    TF_LiberacaoPrecoDetalhe* editor = F_LiberacaoPrecoDetalhe.Get();
+// The release as the check reads it from the row.
+regras::TLiberacao TF_LiberacaoPreco::LeLiberacao() const {
     auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-    // 1. and 2. inactive entities
-    auto entidadeInativa = [&](const char* nome) {
-        const double codigo = campo(nome)->AsFloat();
-        if (campo(nome)->IsNull() || codigo == 0) return false;
-        const Variant id = BuscaValor("torva_ven.entidade", "id_entidade", "codigo_entidade", "", codigo);
-        return !id.IsNull() && EntidadeAtiva(id.AsFloat()) == 0;
-    };
-    if (entidadeInativa("CODIGO_ENTIDADE_CLIENTE"))
-        Recusa("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-               mtError);
-    if (entidadeInativa("CODIGO_ENTIDADE_REPRESENTANTE"))
-        Recusa("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-               mtError);
-    // 3. and 4.
-    if (campo("SEQUENCIAL_PRODUTO")->IsNull())
-        Recusa("Não foi informado o produto. Por favor, verifique!", mtError,
-               editor != nullptr ? editor->DBEdit2 : nullptr);
-    if (campo("Preço Liberado")->IsNull())
-        Recusa("Não foi informado o Preço Liberado. Por favor, verifique!", mtError,
-               editor != nullptr ? editor->DBEdit4 : nullptr);
-    // 5.
-    campo("LIBERADO_PRECO_FORA_ALCADA")->SetAsInteger(0);
-    // The table price of step 8 is read before the band test: the reduction is measured against the
-    // price of the table and product being saved, never against one the row kept from another table.
-    const bool atualizaPreco =
-        MainTable->State() == dsInsert ||
-        !(campo("SEQUENCIAL_PRODUTO")->Value() == campo("SEQUENCIAL_PRODUTO")->OldValue()) ||
-        !(campo("SEQUENCIAL_TABELA_PRECO")->Value() == campo("SEQUENCIAL_TABELA_PRECO")->OldValue());
-    auto atualizaPrecoAnterior = [&] {
-        const double unidade = campo("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1
-                                   ? campo("PESO_MINIMO_LIBERACAO")->AsFloat()
-                                   : 0;
-        const TPrecoTabelaLiberacao preco = PrecoTabelaLiberacao(
-            campo("SEQUENCIAL_TABELA_PRECO")->Value(), campo("SEQUENCIAL_PRODUTO")->Value(),
-            campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value(), unidade);
-        if (!preco.Encontrado) return;
-        campo("Preço Anterior")->SetAsFloat(preco.Preco);
-        campo("PRECO_CUSTO_ANTERIOR")->SetAsFloat(preco.PrecoCusto);
-    };
-    if (atualizaPreco) atualizaPrecoAnterior();
-    // 6. the bands
-    const double anterior = campo("Preço Anterior")->AsFloat();
-    const double liberado = campo("Preço Liberado")->AsFloat();
-    if (anterior > liberado) {
-        const TResultadoFaixa faixa = TestaFaixasLiberacao(anterior, liberado);
-        if (!faixa.Permitido) Recusa(faixa.Mensagem, mtWarning);
-        campo("Usuário Liberação")->SetAsString(UsuarioAtual());
-        if (!faixa.ForaAlcada) return;  // inside a band: the check ends here
-        campo("LIBERADO_PRECO_FORA_ALCADA")->SetAsInteger(1);
-    }
-    // 7. the price table
-    {
-        String sql = "SELECT /*PRG#295*/ 1 FROM TORVA_VEN.TABELA_PRECO WHERE NUMERO_TABELA = :NUMERO_TABELA";
-        if (TabelaPrecoDescentralizada()) sql += " AND CODIGO_EMPRESA = :CODIGO_EMPRESA";
-        TOwned<TQuery> q = Consulta(sql);
-        q->ParamByName("NUMERO_TABELA")->SetAsString(campo("Número Tabela")->AsString());
-        if (TabelaPrecoDescentralizada())
-            q->ParamByName("CODIGO_EMPRESA")->SetValue(campo("CODIGO_EMPRESA")->Value());
-        q->Open();
-        if (q->IsEmpty())
-            Recusa("Tabela de Preço não existente ou não permitida para a empresa selecionada! ", mtError);
-    }
-    // 8. has run above.
-    // 9. the payment condition
-    const Variant tipo = BuscaValor("torva_ven.tabela_preco", "tipo_preco", "sequencial_tabela_preco", "",
-                                    campo("SEQUENCIAL_TABELA_PRECO")->Value());
-    if (!tipo.IsNull() && Trim(tipo.AsString()) == "UN") {
-        campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Clear();
-    } else if (!CondicaoPermitida(campo("CODIGO_CLIENTE")->Value(), campo("SEQUENCIAL_TABELA_PRECO")->Value(),
-                                  campo("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value())) {
-        Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
-               mtWarning);
-    }
-    // 10. the expected quantity
-    if (campo("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1 && campo("PESO_MINIMO_LIBERACAO")->AsFloat() <= 0)
-        Recusa(
-            "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor "
-            "verifique.",
-            mtError);
+    auto chave = [&](const char* nome) { return regras::ChaveDoValor(campo(nome)->Value()); };
+    regras::TLiberacao l;
+    l.Nova = MainTable->State() == dsInsert;
+    l.EntidadeCliente = chave("CODIGO_ENTIDADE_CLIENTE");
+    l.EntidadeRepresentante = chave("CODIGO_ENTIDADE_REPRESENTANTE");
+    l.Cliente = chave("CODIGO_CLIENTE");
+    l.Empresa = chave("CODIGO_EMPRESA");
+    l.Produto = chave("SEQUENCIAL_PRODUTO");
+    l.ProdutoGravado = regras::ChaveDoValor(campo("SEQUENCIAL_PRODUTO")->OldValue());
+    l.Tabela = chave("SEQUENCIAL_TABELA_PRECO");
+    l.TabelaGravada = regras::ChaveDoValor(campo("SEQUENCIAL_TABELA_PRECO")->OldValue());
+    l.Condicao = chave("SEQUENCIAL_CONDICAO_PAGAMENTO");
+    l.NumeroTabela = campo("Número Tabela")->AsString();
+    l.PrecoAnterior = campo("Preço Anterior")->AsFloat();
+    if (!campo("Preço Liberado")->IsNull()) l.PrecoLiberado = campo("Preço Liberado")->AsFloat();
+    l.PorQuantidade = campo("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
+    l.QuantidadePrevista = campo("PESO_MINIMO_LIBERACAO")->AsFloat();
+    l.TabelaDescentralizada = TabelaPrecoDescentralizada();
+    return l;
+}
+
+// The release check (order_detail/regras/LiberacaoPreco): the columns it completes are written, its
+// refusal shown on the editor.
+void TF_LiberacaoPreco::MainTableBeforePost(TDataSet*) {
+    regras::TLiberacaoCompletada completada;
+    const TVeredito recusa = regras::VerificaLiberacao(LeLiberacao(), completada);
+    for (const auto& [coluna, valor] : completada.Colunas) MainTable->FieldByName(coluna)->SetValue(valor);
+    if (recusa) ::Recusa(F_LiberacaoPrecoDetalhe.Get(), *recusa, MainTable);
 }

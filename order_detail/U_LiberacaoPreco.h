@@ -15,6 +15,9 @@ class TDBGrid;
 class TDBLookupComboBox;
 class TLabel;
 class TF_LiberacaoPrecoDetalhe;
+namespace regras {
+struct TLiberacao;
+}
 
 // TCF_LiberacaoPreco: the grid and the company selector of the list.
 class TCF_LiberacaoPreco : public TF_EntryGrid5 {
@@ -60,35 +63,7 @@ class TF_LiberacaoPreco : public TCF_LiberacaoPreco {
 
   private:
     void AbreParametros();
-    // Step 6 of the check: the user's bands; false when the post is to be refused (message shown).
-    // Fora tells whether the check goes on with the table, condition and quantity checks.
-    bool TestaFaixas(bool& Fora);
+    regras::TLiberacao LeLiberacao() const;
 };
-
-// The table price of a product (the release's previous price): PRECO, PRECO_CUSTO (0 for none) and
-// the table's VENDA_LIBERADA; Encontrado false when the product is not in the table.
-struct TPrecoTabelaLiberacao {
-    bool Encontrado = false;
-    double Preco = 0;
-    double PrecoCusto = 0;
-    Variant VendaLiberada;
-};
-TPrecoTabelaLiberacao PrecoTabelaLiberacao(const Variant& TabelaPreco, const Variant& Produto,
-                                           const Variant& CondicaoPagamento, double Unidade);
-// The condition-fit query's text (parameters CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO); the caller
-// adds its own restriction on the condition.
-String SqlCondicaoPermitida();
-// Whether the payment condition fits the customer and the price table.
-bool CondicaoPermitida(const Variant& Cliente, const Variant& TabelaPreco, const Variant& Condicao);
-
-// The band test's answer for a reduction from Anterior to Liberado by the current user: the
-// message to show when the user may not release it (empty when he may), and whether the release
-// is out of his bands (stored as LIBERADO_PRECO_FORA_ALCADA).
-struct TResultadoFaixa {
-    bool Permitido = true;
-    bool ForaAlcada = false;
-    String Mensagem;
-};
-TResultadoFaixa TestaFaixasLiberacao(double Anterior, double Liberado);
 
 extern TComponentRef<TF_LiberacaoPreco> F_LiberacaoPreco;

@@ -3,11 +3,14 @@
 #include "order_detail/U_LiberacaoPrecoDetalhe.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_LiberacaoPreco.h"
+#include "order_detail/regras/LiberacaoPreco.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/Graphics.h"
@@ -16,18 +19,11 @@
 
 TComponentRef<TF_LiberacaoPrecoDetalhe> F_LiberacaoPrecoDetalhe;
 
-using detalhe::Consulta;
 using detalhe::Cria;
 using detalhe::CriaDB;
 using detalhe::Real;
 
 namespace {
-
-void Recusa(const String& Mensagem, TMsgDlgType Tipo, TWinControl* Foco) {
-    MessageDlg(Mensagem, Tipo, {mbOK}, 0);
-    if (Foco != nullptr && Foco->CanFocus()) Foco->SetFocus();
-    Abort();
-}
 
 TDataSource* FonteDaLista(TComponent* Owner) {
     if (auto* lista = dynamic_cast<TF_LiberacaoPreco*>(Owner)) return lista->DS_MainTable;
@@ -138,16 +134,11 @@ TCF_LiberacaoPrecoDetalhe::TCF_LiberacaoPrecoDetalhe(TComponent* AOwner) : TF_De
 TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent* AOwner) : TCF_LiberacaoPrecoDetalhe(AOwner) {
     SetName("F_LiberacaoPrecoDetalhe");
     SetCaption("Detalhes da Liberação de Preço");
-    Q_Entidade = New<TQuery>(this);
-    Q_Entidade->SetName("Q_Entidade");
-    Q_Entidade->SetDatabaseName(NomeBancoDados);
-    Q_Entidade->SQL().SetText(
+    Q_Entidade = dados::CriaQuery(
+        this, "Q_Entidade",
         "SELECT /*PRG#295*/ ID_ENTIDADE, FANTASIA FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
         ":CODIGO_ENTIDADE");
-    qryAcordoComercial = New<TQuery>(this);
-    qryAcordoComercial->SetName("qryAcordoComercial");
-    qryAcordoComercial->SetDatabaseName(NomeBancoDados);
-    qryAcordoComercial->SQL().SetText(SqlAcordoComercial);
+    qryAcordoComercial = dados::CriaQuery(this, "qryAcordoComercial", SqlAcordoComercial);
 
     DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
     DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
@@ -188,16 +179,23 @@ TF_LiberacaoPreco* Lista() {
 bool Descentralizada() {
     return Lista() != nullptr && Lista()->TabelaPrecoDescentralizada();
 }
+std::optional<dados::Chave> ChaveDe(TDataSet* Tabela, const char* Campo) {
+    return regras::ChaveDoValor(Tabela->FieldByName(Campo)->Value());
+}
+// A key of the row as the lookups bind it (0 for none).
+Variant ChaveVinculada(TDataSet* Tabela, const char* Campo) {
+    return Variant(ChaveDe(Tabela, Campo).value_or(0));
+}
 }  // namespace
 
 // ---- agent and customer -----------------------------------------------------------------------------------
 
 void TF_LiberacaoPrecoDetalhe::EntidadeExit(bool Agente) {
     TQuery* t = Tabela();
-    TField* entidade = t->FieldByName(Agente ? "CODIGO_ENTIDADE_REPRESENTANTE" : "CODIGO_ENTIDADE_CLIENTE");
+    const char* campo = Agente ? "CODIGO_ENTIDADE_REPRESENTANTE" : "CODIGO_ENTIDADE_CLIENTE";
+    TField* entidade = t->FieldByName(campo);
     TField* codigo = t->FieldByName(Agente ? "CODIGO_REPRESENTANTE" : "CODIGO_CLIENTE");
     TField* nome = t->FieldByName(Agente ? "Representante" : "Cliente");
-    TDBEdit* edit = Agente ? DBEdit3 : DBEdit1;
     if (entidade->IsNull() || Trim(entidade->AsString()).empty()) {
         codigo->Clear();
         nome->Clear();
@@ -213,15 +211,20 @@ void TF_LiberacaoPrecoDetalhe::EntidadeExit(bool Agente) {
                 : BuscaValor(Agente ? "torva_fin.representante" : "torva_fin.cliente",
                              Agente ? "codigo_representante" : "codigo_cliente", "id_entidade", "", id);
         if (valor.IsNull() || valor.IsEmpty())
-            Recusa(Agente ? "Representante não cadastrado!" : "Cliente não cadastrado!", mtWarning, edit);
+            Recusa(this,
+                   {Agente ? "Representante não cadastrado!" : "Cliente não cadastrado!", mtWarning, campo},
+                   t);
         codigo->SetValue(valor);
         nome->SetValue(Q_Entidade->FieldByName("FANTASIA")->Value());
         if (entidade->AsFloat() != 0 && EntidadeAtiva(id.AsFloat()) == 0)
-            Recusa(Agente ? "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de "
-                            "Entidades! "
-                          : "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
-                            "Entidades! ",
-                   mtError, edit);
+            Recusa(
+                this,
+                {Agente ? "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                          "Entidades! "
+                        : "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                          "Entidades! ",
+                 mtError, campo},
+                t);
     }
     sugereTabelaCondicao();
     carregaAcordoComercial();
@@ -253,46 +256,44 @@ void TF_LiberacaoPrecoDetalhe::sugereTabelaPreco() {
         t->FieldByName("Número Tabela")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
         t->FieldByName("Tabela Preço")->SetValue(q->FieldByName("DESCRICAO")->Value());
     };
+    // Opened with the company's bind when the tables are the companies'.
+    auto abre = [&](const String& Sql, const char* Parametro, const char* Campo) {
+        TOwned<TQuery> q = dados::Prepara(Sql, {{Parametro, ChaveVinculada(t, Campo)}});
+        if (!empresa.empty())
+            q->ParamByName("CODIGO_EMPRESA")->SetValue(t->FieldByName("CODIGO_EMPRESA")->Value());
+        q->Open();
+        return q;
+    };
     {
-        TOwned<TQuery> q = Consulta(
+        TOwned<TQuery> q = abre(
             "SELECT /*PRG#295*/ T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO FROM "
             "TORVA_FIN.CLIENTE_TABELA_PRECO CT, TORVA_VEN.TABELA_PRECO T WHERE CT.CODIGO_CLIENTE = "
             ":CODIGO_CLIENTE "
             "AND T.SEQUENCIAL_TABELA_PRECO = CT.SEQUENCIAL_TABELA_PRECO AND NVL(T.CANCELADO, 0) <> 1" +
-            empresa + " ORDER BY NVL(CT.PADRAO, 0) DESC");
-        q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(t->FieldByName("CODIGO_CLIENTE")->AsFloat());
-        if (!empresa.empty())
-            q->ParamByName("CODIGO_EMPRESA")->SetValue(t->FieldByName("CODIGO_EMPRESA")->Value());
-        q->Open();
+                empresa + " ORDER BY NVL(CT.PADRAO, 0) DESC",
+            "CODIGO_CLIENTE", "CODIGO_CLIENTE");
         if (!q->IsEmpty()) define(q.get());
     }
     if (!t->FieldByName("Número Tabela")->IsNull() || t->FieldByName("CODIGO_REPRESENTANTE")->IsNull())
         return;
-    TOwned<TQuery> q = Consulta(
+    TOwned<TQuery> q = abre(
         "SELECT /*PRG#295*/ T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO, COUNT(*) OVER () QTDE "
         "FROM "
         "TORVA_VEN.TABELA_PRECO_REPRESENTANTE TR, TORVA_VEN.TABELA_PRECO T WHERE TR.CODIGO_REPRESENTANTE = "
         ":CODIGO_REPRESENTANTE AND T.SEQUENCIAL_TABELA_PRECO = TR.SEQUENCIAL_TABELA_PRECO AND "
         "NVL(T.CANCELADO, 0) "
         "<> 1" +
-        empresa);
-    q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(t->FieldByName("CODIGO_REPRESENTANTE")->AsFloat());
-    if (!empresa.empty())
-        q->ParamByName("CODIGO_EMPRESA")->SetValue(t->FieldByName("CODIGO_EMPRESA")->Value());
-    q->Open();
+            empresa,
+        "CODIGO_REPRESENTANTE", "CODIGO_REPRESENTANTE");
     if (!q->IsEmpty() && q->FieldByName("QTDE")->AsInteger() == 1) define(q.get());
 }
 
 void TF_LiberacaoPrecoDetalhe::sugereCondicaoPagamento() {
     TQuery* t = Tabela();
     auto abre = [&](bool Principal) {
-        TOwned<TQuery> q =
-            Consulta(SqlCondicaoPermitida() + (Principal ? "\r\n   AND CS.PRINCIPAL = 1" : ""));
-        q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(t->FieldByName("CODIGO_CLIENTE")->AsFloat());
-        q->ParamByName("SEQUENCIAL_TABELA_PRECO")
-            ->SetAsFloat(t->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat());
-        q->Open();
-        return q;
+        return dados::Abre(regras::SqlCondicaoPermitida() + (Principal ? "\r\n   AND CS.PRINCIPAL = 1" : ""),
+                           {{"CODIGO_CLIENTE", ChaveVinculada(t, "CODIGO_CLIENTE")},
+                            {"SEQUENCIAL_TABELA_PRECO", ChaveVinculada(t, "SEQUENCIAL_TABELA_PRECO")}});
     };
     auto define = [&](TQuery* q) {
         t->FieldByName("CODIGO_CONDICAO_PAGAMENTO")
@@ -324,12 +325,11 @@ void TF_LiberacaoPrecoDetalhe::DBEdit5Exit(TObject*) {
             "NVL(VARIACAO_UNIDADE_VENDIDA, 0) "
             "VARIACAO_UNIDADE_VENDIDA FROM TORVA_VEN.TABELA_PRECO WHERE NUMERO_TABELA = :NUMERO_TABELA";
         if (Descentralizada()) sql += " AND CODIGO_EMPRESA = :CODIGO_EMPRESA";
-        TOwned<TQuery> q = Consulta(sql);
-        q->ParamByName("NUMERO_TABELA")->SetAsString(numero->AsString());
+        TOwned<TQuery> q = dados::Prepara(sql, {{"NUMERO_TABELA", numero->AsString()}});
         if (Descentralizada())
             q->ParamByName("CODIGO_EMPRESA")->SetValue(t->FieldByName("CODIGO_EMPRESA")->Value());
         q->Open();
-        if (q->IsEmpty()) Recusa("Tabela de preço não cadastrada!", mtWarning, DBEdit5);
+        if (q->IsEmpty()) Recusa(this, {"Tabela de preço não cadastrada!", mtWarning, "Número Tabela"}, t);
         t->FieldByName("SEQUENCIAL_TABELA_PRECO")
             ->SetValue(q->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
         t->FieldByName("Tabela Preço")->SetValue(q->FieldByName("DESCRICAO")->Value());
@@ -381,11 +381,9 @@ void TF_LiberacaoPrecoDetalhe::DBEdit6Exit(TObject*) {
                                         : BuscaValor("torva_ven.condicao_pagamento", "descricao",
                                                      "sequencial_condicao_pagamento", "", seq));
         }
-        if (!CondicaoPermitida(t->FieldByName("CODIGO_CLIENTE")->Value(),
-                               t->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value(),
-                               t->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value())) {
-            MessageDlg("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
-                       mtWarning, {mbOK}, 0);
+        if (!regras::CondicaoPermitida(ChaveDe(t, "CODIGO_CLIENTE"), ChaveDe(t, "SEQUENCIAL_TABELA_PRECO"),
+                                       ChaveDe(t, "SEQUENCIAL_CONDICAO_PAGAMENTO"))) {
+            MessageDlg(regras::MensagemCondicaoNaoPermitida, mtWarning, {mbOK}, 0);
             limpa();
             Abort();
         }
@@ -397,12 +395,11 @@ void TF_LiberacaoPrecoDetalhe::DBEdit2Exit(TObject* Sender) {
     TQuery* t = Tabela();
     TField* codigo = t->FieldByName("CODIGO_PRODUTO");
     if (!codigo->IsNull() && !Trim(codigo->AsString()).empty()) {
-        TOwned<TQuery> q = Consulta(
+        TOwned<TQuery> q = dados::Abre(
             "SELECT /*PRG#295*/ SEQUENCIAL_PRODUTO, DESCRICAO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = "
-            ":CODIGO");
-        q->ParamByName("CODIGO")->SetAsString(codigo->AsString());
-        q->Open();
-        if (q->IsEmpty()) Recusa("Produto não cadastrado!", mtWarning, DBEdit2);
+            ":CODIGO",
+            {{"CODIGO", codigo->AsString()}});
+        if (q->IsEmpty()) Recusa(this, {"Produto não cadastrado!", mtWarning, "CODIGO_PRODUTO"}, t);
         t->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(q->FieldByName("SEQUENCIAL_PRODUTO")->Value());
         t->FieldByName("Produto")->SetValue(q->FieldByName("DESCRICAO")->Value());
     } else {
@@ -422,13 +419,13 @@ void TF_LiberacaoPrecoDetalhe::AdrockDBDateTimeEdit1Exit(TObject*) {
     const double unidade = t->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1
                                ? t->FieldByName("PESO_MINIMO_LIBERACAO")->AsFloat()
                                : 0;
-    const TPrecoTabelaLiberacao preco = PrecoTabelaLiberacao(
-        t->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value(), t->FieldByName("SEQUENCIAL_PRODUTO")->Value(),
-        t->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value(), unidade);
-    if (!preco.Encontrado) return;
-    t->FieldByName("Preço Anterior")->SetAsFloat(preco.Preco);
-    t->FieldByName("PRECO_CUSTO_ANTERIOR")->SetAsFloat(preco.PrecoCusto);
-    t->FieldByName("VENDA_LIBERADA")->SetValue(preco.VendaLiberada);
+    const std::optional<regras::TPrecoTabela> preco =
+        regras::PrecoTabela(ChaveDe(t, "SEQUENCIAL_TABELA_PRECO"), ChaveDe(t, "SEQUENCIAL_PRODUTO"),
+                            ChaveDe(t, "SEQUENCIAL_CONDICAO_PAGAMENTO"), unidade);
+    if (!preco) return;
+    t->FieldByName("Preço Anterior")->SetAsFloat(preco->Preco);
+    t->FieldByName("PRECO_CUSTO_ANTERIOR")->SetAsFloat(preco->PrecoCusto);
+    t->FieldByName("VENDA_LIBERADA")->SetValue(preco->VendaLiberada);
 }
 
 void TF_LiberacaoPrecoDetalhe::DBEdit9Exit(TObject* Sender) {
@@ -441,8 +438,8 @@ void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(TObject*) {
     const double anterior = t->FieldByName("Preço Anterior")->AsFloat();
     const double liberado = t->FieldByName("Preço Liberado")->AsFloat();
     if (!(anterior > liberado)) return;
-    const TResultadoFaixa faixa = TestaFaixasLiberacao(anterior, liberado);
-    if (!faixa.Permitido) MessageDlg(faixa.Mensagem, mtWarning, {mbOK}, 0);
+    const regras::TResultadoFaixa faixa = regras::TestaFaixas(anterior, liberado);
+    if (faixa.Recusa) MessageDlg(faixa.Recusa->Mensagem, faixa.Recusa->Tipo, {mbOK}, 0);
 }
 
 // ---- commission and cost price
@@ -562,7 +559,7 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton4Click(TObject*) {
     TQuery* t = Tabela();
     const String sql =
         "SELECT DISTINCT DESCRICAO \"Descrição\", CODIGO_CONDICAO_PAGAMENTO \"Código\" FROM (" +
-        StringReplace(StringReplace(SqlCondicaoPermitida(), ":CODIGO_CLIENTE",
+        StringReplace(StringReplace(regras::SqlCondicaoPermitida(), ":CODIGO_CLIENTE",
                                     FormatFloat("0", Real(t->FieldByName("CODIGO_CLIENTE")->Value())), {}),
                       ":SEQUENCIAL_TABELA_PRECO",
                       FormatFloat("0", Real(t->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value())), {}) +

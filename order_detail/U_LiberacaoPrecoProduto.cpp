@@ -2,12 +2,15 @@
 #include "order_detail/U_LiberacaoPrecoProduto.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_LiberacaoPreco.h"
 #include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
+#include "order_detail/regras/LiberacaoPreco.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
@@ -23,11 +26,6 @@ using detalhe::CriaQuery;
 using detalhe::Real;
 
 namespace {
-
-void Recusa(const String& Mensagem, TMsgDlgType Tipo) {
-    MessageDlg(Mensagem, Tipo, {mbOK}, 0);
-    Abort();
-}
 
 const char* const SqlEmpresa = R"SQL(SELECT E.CODIGO_EMPRESA,
        '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' || E.RAZAO_SOCIAL RAZAO_SOCIAL
@@ -94,15 +92,6 @@ const char* const SqlParametros =
 
 const char* const SqlPermissaoUsuario =
     "SELECT PERMITE_PREC_FORA_FX_LIBERACAO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = TRIM(USER)";
-
-// The user's bands grouped by kind (percent or value).
-const char* const SqlFaixasAgrupadas = R"SQL(SELECT F.TIPO_FAIXA, MIN(F.PERCENTUAL_MINIMO) PERCENTUAL_MINIMO,
-       MAX(F.PERCENTUAL_MAXIMO) PERCENTUAL_MAXIMO
-  FROM TORVA_VEN.FAIXA_LIBERACAO_PRECO F, TORVA_VEN.FAIXA_LIBERACAO_PRECO_USER U
- WHERE U.ID_FAIXA_LIBERACAO_PRECO = F.ID_FAIXA_LIBERACAO_PRECO
-   AND TRIM(U.USUARIO) = TRIM(USER)
- GROUP BY F.TIPO_FAIXA
- ORDER BY 2)SQL";
 
 // The write block: updates the releases of the product and combination whose period holds both
 // dates, or inserts one. A release without a condition is matched as condition 0, as the rows are
@@ -266,8 +255,15 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
     OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
 }
 
-double TF_LiberacaoPrecoProduto::EmpresaEscolhida() const {
-    const double e = Real(dblEmpresa->KeyValue());
+namespace {
+// A key read from the database or a selector, 0 for none.
+dados::Chave Chave(const Variant& Valor) {
+    return regras::ChaveDoValor(Valor).value_or(0);
+}
+}  // namespace
+
+dados::Chave TF_LiberacaoPrecoProduto::EmpresaEscolhida() const {
+    const dados::Chave e = Chave(dblEmpresa->KeyValue());
     return e != 0 ? e : v_codigo_empresa;
 }
 
@@ -288,7 +284,7 @@ void TF_LiberacaoPrecoProduto::PostaPendente() {
 
 void TF_LiberacaoPrecoProduto::AbreParametros() {
     Q_Parametros->Close();
-    Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
+    Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
     Q_Parametros->Open();
 }
 
@@ -299,7 +295,7 @@ void TF_LiberacaoPrecoProduto::AbreProdutos() {
 
 void TF_LiberacaoPrecoProduto::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
-    v_codigo_empresa = Real(EmpresaAtual());
+    v_codigo_empresa = Chave(EmpresaAtual());
     AdrockDateTimeEdit1->SetDate(DateOf(DataHoraServidor()));
     AdrockDateTimeEdit2->SetDate(AdrockDateTimeEdit1->Date());
     QEmpresa->Close();
@@ -356,13 +352,13 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
     v_codigo_cliente = 0;
     const Variant id = IdEntidade(static_cast<double>(NumEdit2->Value()));
     if (!id.IsNull()) {
-        v_codigo_cliente = Real(BuscaValor("torva_fin.cliente", "codigo_cliente", "id_entidade", "", id));
+        v_codigo_cliente = Chave(BuscaValor("torva_fin.cliente", "codigo_cliente", "id_entidade", "", id));
         Label5->SetCaption(BuscaValor("torva_ven.entidade", "fantasia", "id_entidade", "", id).AsString());
         if (Real(id) != 0 && EntidadeAtiva(Real(id)) == 0) {
             v_codigo_cliente = 0;
-            Recusa(
-                "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-                mtError);
+            Recusa(this, {"Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                          "Entidades! ",
+                          mtError});
         }
     } else {
         Label5->SetCaption("");
@@ -374,13 +370,13 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
    AND R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE
    AND E.ID_ENTIDADE = R.ID_ENTIDADE
  ORDER BY E.CODIGO_ENTIDADE DESC)SQL");
-    ag->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    ag->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
     ag->Open();
     if (ag->IsEmpty())
-        Recusa(
-            "Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
-            "verifique!",
-            mtError);
+        Recusa(this,
+               {"Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
+                "verifique!",
+                mtError});
     NumEdit1->SetValue(ag->FieldByName("CODIGO_ENTIDADE")->AsFloat());
     NumEdit1Exit(NumEdit1);
     TOwned<TQuery> tab = Consulta(R"SQL(SELECT T.NUMERO_TABELA
@@ -390,8 +386,8 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
    AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND NVL(T.CANCELADO, 0) <> 1
  ORDER BY T.NUMERO_TABELA)SQL");
-    tab->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(v_codigo_representante);
-    tab->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
+    tab->ParamByName("CODIGO_REPRESENTANTE")->SetValue(v_codigo_representante);
+    tab->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
     tab->Open();
     if (!tab->IsEmpty()) NumEdit3->SetText(tab->FieldByName("NUMERO_TABELA")->AsString());
     NumEdit3Exit(NumEdit3);
@@ -405,11 +401,12 @@ void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject*) {
         return;
     }
     v_codigo_representante =
-        Real(BuscaValor("torva_fin.representante", "codigo_representante", "id_entidade", "", id));
+        Chave(BuscaValor("torva_fin.representante", "codigo_representante", "id_entidade", "", id));
     if (Real(id) != 0 && EntidadeAtiva(Real(id)) == 0) {
         v_codigo_representante = 0;
-        Recusa("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-               mtError);
+        Recusa(this,
+               {"Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+                mtError});
     }
     Label2->SetCaption(BuscaValor("torva_ven.entidade", "fantasia", "id_entidade", "", id).AsString());
 }
@@ -421,10 +418,10 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
   FROM TORVA_VEN.TABELA_PRECO
  WHERE NUMERO_TABELA = :NUMERO_TABELA AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL");
     q->ParamByName("NUMERO_TABELA")->SetAsString(Trim(NumEdit3->Text()));
-    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
+    q->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
     q->Open();
     if (!q->IsEmpty()) {
-        v_sequencial_tabela_preco = q->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+        v_sequencial_tabela_preco = Chave(q->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
         Label6->SetCaption(q->FieldByName("DESCRICAO")->AsString());
         v_variacao_unidade_vendida = q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat();
         if (Trim(q->FieldByName("TIPO_PRECO")->AsString()) != "UN") {
@@ -436,7 +433,7 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
    AND CS.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
    AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO
  ORDER BY NVL(CS.PRINCIPAL, 0) DESC, CP.CODIGO_CONDICAO_PAGAMENTO)SQL");
-            c->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+            c->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
             c->Open();
             if (!c->IsEmpty()) NumEdit4->SetText(c->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->AsString());
             NumEdit4Exit(NumEdit4);
@@ -452,10 +449,10 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
  WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE
    AND T.SEQUENCIAL_TABELA_PRECO = CT.SEQUENCIAL_TABELA_PRECO
    AND NVL(T.CANCELADO, 0) <> 1)SQL");
-    t->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    t->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
     t->Open();
     if (t->IsEmpty()) return;
-    v_sequencial_tabela_preco = t->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    v_sequencial_tabela_preco = Chave(t->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
     NumEdit3->SetText(t->FieldByName("NUMERO_TABELA")->AsString());
     Label6->SetCaption(t->FieldByName("DESCRICAO")->AsString());
 }
@@ -470,8 +467,9 @@ void TF_LiberacaoPrecoProduto::NumEdit4Exit(TObject*) {
         if (NumEdit4->CanFocus()) NumEdit4->SetFocus();
         return;
     }
-    v_sequencial_condicao_pagamento = Real(chave);
-    if (CondicaoPermitida(v_codigo_cliente, v_sequencial_tabela_preco, v_sequencial_condicao_pagamento)) {
+    v_sequencial_condicao_pagamento = Chave(chave);
+    if (regras::CondicaoPermitida(v_codigo_cliente, v_sequencial_tabela_preco,
+                                  v_sequencial_condicao_pagamento)) {
         Label9->SetCaption(BuscaValor("torva_ven.condicao_pagamento", "descricao",
                                       "sequencial_condicao_pagamento", "", chave)
                                .AsString());
@@ -518,7 +516,7 @@ void TF_LiberacaoPrecoProduto::SpeedButton2Click(TObject*) {
  WHERE R.ID_ENTIDADE = E.ID_ENTIDADE
    AND CR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE
    AND CR.CODIGO_CLIENTE = )SQL" +
-                 FormatFloat("0", v_codigo_cliente) +
+                 IntToStr(v_codigo_cliente) +
                  R"SQL(
    AND CR.DATA_EXCLUSAO IS NULL
    AND CR.USUARIO_EXCLUSAO IS NULL
@@ -535,7 +533,7 @@ void TF_LiberacaoPrecoProduto::SpeedButton3Click(TObject*) {
                  FormatFloat("0", EmpresaEscolhida()) +
                  R"SQL(
    AND TR.CODIGO_REPRESENTANTE = )SQL" +
-                 FormatFloat("0", v_codigo_representante) +
+                 IntToStr(v_codigo_representante) +
                  R"SQL(
    AND NVL(T.CANCELADO, 0) <> 1)SQL",
              1, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit3Exit);
@@ -545,8 +543,8 @@ void TF_LiberacaoPrecoProduto::SpeedButton4Click(TObject*) {
     const String sql =
         "SELECT DISTINCT DESCRICAO \"Descrição\", CODIGO_CONDICAO_PAGAMENTO \"Código\" FROM (" +
         StringReplace(
-            StringReplace(SqlCondicaoPermitida(), ":CODIGO_CLIENTE", FormatFloat("0", v_codigo_cliente), {}),
-            ":SEQUENCIAL_TABELA_PRECO", FormatFloat("0", v_sequencial_tabela_preco), {}) +
+            StringReplace(regras::SqlCondicaoPermitida(), ":CODIGO_CLIENTE", IntToStr(v_codigo_cliente), {}),
+            ":SEQUENCIAL_TABELA_PRECO", IntToStr(v_sequencial_tabela_preco), {}) +
         ")";
     Pesquisa(NumEdit4, sql, 2, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit4Exit);
 }
@@ -589,10 +587,11 @@ void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const Str
     }
     double quantidade = 0;
     if (!TryStrToFloat(Trim(Texto), quantidade)) quantidade = 0;
-    const TPrecoTabelaLiberacao preco = PrecoTabelaLiberacao(
-        v_sequencial_tabela_preco, Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value(),
-        v_sequencial_condicao_pagamento, quantidade);
-    if (preco.Encontrado) Q_Produtos->FieldByName("PRECO_ANTERIOR")->SetAsFloat(preco.Preco);
+    const std::optional<regras::TPrecoTabela> preco =
+        regras::PrecoTabela(v_sequencial_tabela_preco,
+                            regras::ChaveDoValor(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value()),
+                            v_sequencial_condicao_pagamento, quantidade);
+    if (preco) Q_Produtos->FieldByName("PRECO_ANTERIOR")->SetAsFloat(preco->Preco);
     peso->SetAsFloat(quantidade);
 }
 
@@ -600,11 +599,11 @@ void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const Str
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosBeforeOpen(TDataSet*) {
     if (!Q_Produtos->Prepared()) Q_Produtos->Prepare();
-    Q_Produtos->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
-    Q_Produtos->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(v_codigo_representante);
-    Q_Produtos->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
-    Q_Produtos->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(v_sequencial_tabela_preco);
-    Q_Produtos->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(v_sequencial_condicao_pagamento);
+    Q_Produtos->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
+    Q_Produtos->ParamByName("CODIGO_REPRESENTANTE")->SetValue(v_codigo_representante);
+    Q_Produtos->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
+    Q_Produtos->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetValue(v_sequencial_tabela_preco);
+    Q_Produtos->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(v_sequencial_condicao_pagamento);
     Q_Produtos->ParamByName("DATA_INICIAL")->SetAsDateTime(AdrockDateTimeEdit1->Date());
     Q_Produtos->ParamByName("DATA_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
     AbreParametros();
@@ -662,10 +661,10 @@ void TF_LiberacaoPrecoProduto::preencheProduto() {
            PRECO_MINIMO
   FROM TORVA_VEN.PRODUTO P
  WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO)SQL");
-    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(v_sequencial_tabela_preco);
-    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(v_codigo_empresa);
-    q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
-    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(v_sequencial_condicao_pagamento);
+    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetValue(v_sequencial_tabela_preco);
+    q->ParamByName("CODIGO_EMPRESA")->SetValue(v_codigo_empresa);
+    q->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
+    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(v_sequencial_condicao_pagamento);
     q->ParamByName("DATA_INICIAL")->SetAsDateTime(AdrockDateTimeEdit1->Date());
     q->ParamByName("CODIGO_PRODUTO")->SetAsString(Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString());
     q->Open();
@@ -698,63 +697,38 @@ void TF_LiberacaoPrecoProduto::FormKeyUp(TObject*, Word& Key, TShiftState) {
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet*) {
     auto campo = [this](const char* nome) { return Q_Produtos->FieldByName(nome); };
-    // 1.
+    // A row without a product is dropped.
     if (Trim(campo("CODIGO_PRODUTO")->AsString()).empty()) {
         Q_Produtos->Cancel();
         Abort();
     }
-    // 2.
+    // No released price, no commission.
     if (Real(campo("PRECO_LIBERADO")->Value()) == 0) {
         campo("COMISSAO")->SetAsFloat(0);
         campo("ALTERA_COMISSAO")->SetAsInteger(0);
     }
-    // 3.
     if (v_sequencial_condicao_pagamento != 0 &&
-        !CondicaoPermitida(v_codigo_cliente, v_sequencial_tabela_preco, v_sequencial_condicao_pagamento))
-        Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
-               mtWarning);
-    // 4. the bands, grouped by kind: the last group decides
+        !regras::CondicaoPermitida(v_codigo_cliente, v_sequencial_tabela_preco,
+                                   v_sequencial_condicao_pagamento))
+        Recusa(this, {regras::MensagemCondicaoNaoPermitida}, Q_Produtos);
+    // A reduction needs the user's bands, grouped by kind.
     int foraAlcada = 0;
     const double anterior = Real(campo("PRECO_ANTERIOR")->Value());
     const double liberado = Real(campo("PRECO_LIBERADO")->Value());
     if (anterior > liberado) {
-        const double percentual = Arredonda(2, (anterior - liberado) / anterior * 100);
-        const double valor = Arredonda(2, anterior - liberado);
-        auto permiteFora = [this] {
-            Q_PermissaoUsuario->Close();
-            Q_PermissaoUsuario->Open();
-            return !Q_PermissaoUsuario->IsEmpty() &&
-                   Real(Q_PermissaoUsuario->FieldByName("PERMITE_PREC_FORA_FX_LIBERACAO")->Value()) != 0;
-        };
-        TOwned<TQuery> faixas = Consulta(SqlFaixasAgrupadas);
-        faixas->Open();
-        if (faixas->IsEmpty()) {
-            if (!permiteFora()) Recusa("Usuário não tem permissão para liberação de preço.", mtWarning);
-            foraAlcada = 1;
-        } else {
-            faixas->Last();
-            const String tipo = faixas->FieldByName("TIPO_FAIXA")->AsString();
-            const double medida = tipo == "V" ? valor : percentual;
-            if (medida < faixas->FieldByName("PERCENTUAL_MINIMO")->AsFloat() ||
-                medida > faixas->FieldByName("PERCENTUAL_MAXIMO")->AsFloat()) {
-                if (!permiteFora())
-                    Recusa("Usuário não tem permissão de liberação de preço de " +
-                               (tipo == "V" ? FormatFloat("R$ ##,###,##0.0000", liberado)
-                                            : FloatToStr(percentual) + "%"),
-                           mtWarning);
-                foraAlcada = 1;
-            }
-        }
+        const regras::TResultadoFaixa faixa = regras::TestaFaixasAgrupadas(anterior, liberado);
+        if (faixa.Recusa) Recusa(this, *faixa.Recusa, Q_Produtos);
+        foraAlcada = faixa.ForaAlcada ? 1 : 0;
     }
-    // 5. the write block
+    // The release written (or updated) for the period.
     const double empresa = EmpresaEscolhida();
     auto p = [this](const char* nome) { return Q_Atualiza->ParamByName(nome); };
     p("ID_LIBERACAO_PRECO")->SetAsFloat(ProximoSequencial("TORVA_VEN.SQ_LIBERACAO_PRECO"));
-    p("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
+    p("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
     p("CODIGO_EMPRESA")->SetAsFloat(empresa);
-    p("CODIGO_REPRESENTANTE")->SetAsFloat(v_codigo_representante);
-    p("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(v_sequencial_tabela_preco);
-    p("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(v_sequencial_condicao_pagamento);
+    p("CODIGO_REPRESENTANTE")->SetValue(v_codigo_representante);
+    p("SEQUENCIAL_TABELA_PRECO")->SetValue(v_sequencial_tabela_preco);
+    p("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(v_sequencial_condicao_pagamento);
     p("SEQUENCIAL_PRODUTO")->SetAsFloat(Real(campo("SEQUENCIAL_PRODUTO")->Value()));
     p("PRECO_ANTERIOR")->SetAsFloat(anterior);
     p("PRECO_LIBERADO")->SetAsFloat(liberado);
@@ -785,11 +759,11 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
    AND :DATA_FINAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO))SQL");
     q->ParamByName("SEQUENCIAL_PRODUTO")
         ->SetAsFloat(Real(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value()));
-    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaEscolhida());
-    q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(v_codigo_cliente);
-    q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(v_codigo_representante);
-    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(v_sequencial_tabela_preco);
-    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(v_sequencial_condicao_pagamento);
+    q->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
+    q->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
+    q->ParamByName("CODIGO_REPRESENTANTE")->SetValue(v_codigo_representante);
+    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetValue(v_sequencial_tabela_preco);
+    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(v_sequencial_condicao_pagamento);
     q->ParamByName("DATA_INICIAL")->SetAsDateTime(AdrockDateTimeEdit1->Date());
     q->ParamByName("DATA_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
     q->ExecSQL();

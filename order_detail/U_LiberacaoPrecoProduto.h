@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/C_Single_Form5.h"
+#include "framework/Dados.h"
 #include "rtl/Variants.h"
 
 class TQuery;
@@ -92,18 +93,19 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     void Q_ProdutosAfterInsert(TDataSet* DataSet);
     void Q_ProdutosBeforePost(TDataSet* DataSet);
 
-    double v_codigo_representante = 0;
-    double v_codigo_cliente = 0;
-    double v_sequencial_tabela_preco = 0;
-    double v_sequencial_condicao_pagamento = 0;
-    double v_codigo_empresa = 0;
+    // The chosen combination's keys (0 for none).
+    dados::Chave v_codigo_representante = 0;
+    dados::Chave v_codigo_cliente = 0;
+    dados::Chave v_sequencial_tabela_preco = 0;
+    dados::Chave v_sequencial_condicao_pagamento = 0;
+    dados::Chave v_codigo_empresa = 0;
     double v_variacao_unidade_vendida = 0;
 
   private:
     // The entity of the typed entity code, through Q_Entidade; Null when there is none.
     Variant IdEntidade(double CodigoEntidade);
     // The company the rows are read with: the one chosen, or the current one for "<Todas>".
-    double EmpresaEscolhida() const;
+    dados::Chave EmpresaEscolhida() const;
     bool Escolhido() const;
     void PostaPendente();
     void AbreParametros();

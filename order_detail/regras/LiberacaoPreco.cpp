@@ -1,0 +1,249 @@
+#include "order_detail/regras/LiberacaoPreco.h"
+
+#include "framework/Rotinas.h"
+#include "framework/Rotinas_BD.h"
+
+namespace regras {
+
+const char* const MensagemCondicaoNaoPermitida =
+    "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !";
+
+namespace {
+
+// The table price: the discounted price plus the quantity band's value for tables that price by
+// quantity, then the condition's addition and discount limit.
+const char* const SqlPrecoTabela = R"SQL(SELECT /*PRG#295*/ BASE
+       + DECODE(NVL(TC.ACRESCIMO, 0), 0, 0, ROUND(BASE * TC.ACRESCIMO / 100, NVL(TC.PRECISAO, 0)))
+       - DECODE(NVL(TC.LIMITE_DESCONTO, 0), 0, 0, ROUND(BASE * TC.LIMITE_DESCONTO / 100, NVL(TC.PRECISAO, 0))) PRECO,
+       PRECO_CUSTO, VENDA_LIBERADA
+  FROM (SELECT V.SEQUENCIAL_TABELA_PRECO, NVL(V.PRECO_CUSTO, 0) PRECO_CUSTO, V.VENDA_LIBERADA,
+               CASE WHEN NVL(V.VARIACAO_UNIDADE_VENDIDA, 0) = 1 THEN
+                      DECODE(NVL(V.PERMITE_DESCONTO, 0), 1, V.PRECO * (1 - NVL(V.DESCONTO, 0) / 100), V.PRECO)
+                      + CASE WHEN :UNIDADE <= V.FAIXA1 OR V.FAIXA2 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA, 0)
+                             WHEN :UNIDADE <= V.FAIXA2 OR V.FAIXA3 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA2, 0)
+                             WHEN :UNIDADE <= V.FAIXA3 OR V.FAIXA4 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA3, 0)
+                             WHEN :UNIDADE <= V.FAIXA4 OR V.FAIXA5 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA4, 0)
+                             WHEN :UNIDADE <= V.FAIXA5 OR V.FAIXA6 IS NULL THEN NVL(V.VLR_DESCONTO_FAIXA5, 0)
+                             ELSE NVL(V.VLR_DESCONTO_FAIXA6, 0) END
+                    ELSE NVL(V.PRECO, 0) END BASE
+          FROM TORVA_VEN.V_TABELA_PRECO_VARIACAO V
+         WHERE V.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
+           AND V.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) X,
+       TORVA_VEN.TABELA_PRECO_CONDICAO TC
+ WHERE TC.SEQUENCIAL_TABELA_PRECO(+) = X.SEQUENCIAL_TABELA_PRECO
+   AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO(+) = :SEQUENCIAL_CONDICAO_PAGAMENTO)SQL";
+
+const char* const SqlPermissaoUsuario =
+    "SELECT /*PRG#295*/ PERMITE_PREC_FORA_FX_LIBERACAO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = TRIM(USER)";
+
+const char* const SqlFaixas = R"SQL(SELECT /*PRG#295*/ F.PERCENTUAL_MINIMO, F.PERCENTUAL_MAXIMO, F.TIPO_FAIXA
+  FROM TORVA_VEN.FAIXA_LIBERACAO_PRECO F, TORVA_VEN.FAIXA_LIBERACAO_PRECO_USER U
+ WHERE U.ID_FAIXA_LIBERACAO_PRECO = F.ID_FAIXA_LIBERACAO_PRECO
+   AND TRIM(U.USUARIO) = TRIM(USER)
+ ORDER BY F.PERCENTUAL_MINIMO)SQL";
+
+// The user's bands grouped by kind (percent or value).
+const char* const SqlFaixasAgrupadas = R"SQL(SELECT F.TIPO_FAIXA, MIN(F.PERCENTUAL_MINIMO) PERCENTUAL_MINIMO,
+       MAX(F.PERCENTUAL_MAXIMO) PERCENTUAL_MAXIMO
+  FROM TORVA_VEN.FAIXA_LIBERACAO_PRECO F, TORVA_VEN.FAIXA_LIBERACAO_PRECO_USER U
+ WHERE U.ID_FAIXA_LIBERACAO_PRECO = F.ID_FAIXA_LIBERACAO_PRECO
+   AND TRIM(U.USUARIO) = TRIM(USER)
+ GROUP BY F.TIPO_FAIXA
+ ORDER BY 2)SQL";
+
+// A key as the release's statements bind it: 0 for none.
+Variant Vinculo(const std::optional<dados::Chave>& Chave) {
+    return Variant(Chave.value_or(0));
+}
+double Real(const Variant& v) {
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
+}
+
+TRecusa Erro(const char* Mensagem, const char* Campo = "") {
+    return TRecusa{Mensagem, mtError, Campo};
+}
+
+// The reduction's two measures, each rounded to two decimals; a previous price of 0 or less has no
+// percentage: the whole price is taken off.
+struct TReducao {
+    double Percentual, Valor;
+};
+TReducao Reducao(double Anterior, double Liberado) {
+    return {Anterior > 0 ? Arredonda(2, (Anterior - Liberado) / Anterior * 100) : 100,
+            Arredonda(2, Anterior - Liberado)};
+}
+
+bool PermiteForaDasFaixas() {
+    return Real(dados::Primeiro(SqlPermissaoUsuario)) != 0;
+}
+
+// No band holds the reduction: out of the bands when the user may go outside them, else refused with
+// the measure of the band of type Tipo.
+TResultadoFaixa ForaDasFaixas(const String& Tipo, const TReducao& Medidas, double Liberado) {
+    TResultadoFaixa r;
+    if (PermiteForaDasFaixas()) {
+        r.ForaAlcada = true;
+        return r;
+    }
+    r.Recusa = TRecusa{
+        "Usuário não tem permissão de liberação de preço de " +
+        (Tipo == "V" ? FormatFloat("R$ ##,###,##0.0000", Liberado) : FloatToStr(Medidas.Percentual) + "%")};
+    return r;
+}
+
+// No band at all: only the permission to go outside the bands releases.
+TResultadoFaixa SemFaixas() {
+    TResultadoFaixa r;
+    if (PermiteForaDasFaixas())
+        r.ForaAlcada = true;
+    else
+        r.Recusa = TRecusa{"Usuário não tem permissão para liberação de preço."};
+    return r;
+}
+
+bool NaFaixa(TQuery* Faixas, const TReducao& Medidas) {
+    const double medida =
+        Faixas->FieldByName("TIPO_FAIXA")->AsString() == "V" ? Medidas.Valor : Medidas.Percentual;
+    return Faixas->FieldByName("PERCENTUAL_MINIMO")->AsFloat() <= medida &&
+           medida <= Faixas->FieldByName("PERCENTUAL_MAXIMO")->AsFloat();
+}
+
+}  // namespace
+
+std::optional<dados::Chave> ChaveDoValor(const Variant& Valor) {
+    if (Valor.IsNull() || Valor.IsEmpty() || VarToStr(Valor).empty()) return std::nullopt;
+    return Valor.AsInt64();
+}
+
+std::optional<TPrecoTabela> PrecoTabela(std::optional<dados::Chave> Tabela,
+                                        std::optional<dados::Chave> Produto,
+                                        std::optional<dados::Chave> Condicao, double Unidade) {
+    auto q = dados::Abre(SqlPrecoTabela, {{"SEQUENCIAL_TABELA_PRECO", Vinculo(Tabela)},
+                                          {"SEQUENCIAL_PRODUTO", Vinculo(Produto)},
+                                          {"SEQUENCIAL_CONDICAO_PAGAMENTO", Vinculo(Condicao)},
+                                          {"UNIDADE", Unidade}});
+    if (q->IsEmpty()) return std::nullopt;
+    return TPrecoTabela{q->FieldByName("PRECO")->AsFloat(), q->FieldByName("PRECO_CUSTO")->AsFloat(),
+                        q->FieldByName("VENDA_LIBERADA")->Value()};
+}
+
+String SqlCondicaoPermitida() {
+    return R"SQL(SELECT /*PRG#295*/ CP.SEQUENCIAL_CONDICAO_PAGAMENTO, CP.CODIGO_CONDICAO_PAGAMENTO, CP.DESCRICAO,
+       CS.PRINCIPAL
+  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.CONDICAO_SITUACAO CS, TORVA_VEN.CONDICAO_PAGAMENTO CP,
+       TORVA_VEN.TABELA_PRECO T
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND CS.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
+   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO
+   AND T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
+   AND ((T.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO TC
+                                           WHERE TC.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
+                                             AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO))
+     OR (T.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO IP
+                                           WHERE IP.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
+                                             AND IP.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO))
+     OR T.TIPO_PRECO = 'UN'))SQL";
+}
+
+bool CondicaoPermitida(std::optional<dados::Chave> Cliente, std::optional<dados::Chave> Tabela,
+                       std::optional<dados::Chave> Condicao) {
+    return dados::Existe(SqlCondicaoPermitida() + "\r\n   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO",
+                         {{"CODIGO_CLIENTE", Vinculo(Cliente)},
+                          {"SEQUENCIAL_TABELA_PRECO", Vinculo(Tabela)},
+                          {"CONDICAO", Vinculo(Condicao)}});
+}
+
+TResultadoFaixa TestaFaixas(double Anterior, double Liberado) {
+    const TReducao medidas = Reducao(Anterior, Liberado);
+    auto faixas = dados::Abre(SqlFaixas);
+    if (faixas->IsEmpty()) return SemFaixas();
+    String tipoUltima;
+    for (faixas->First(); !faixas->Eof(); faixas->Next()) {
+        tipoUltima = faixas->FieldByName("TIPO_FAIXA")->AsString();
+        if (NaFaixa(faixas.get(), medidas)) return {};
+    }
+    return ForaDasFaixas(tipoUltima, medidas, Liberado);
+}
+
+TResultadoFaixa TestaFaixasAgrupadas(double Anterior, double Liberado) {
+    const TReducao medidas = Reducao(Anterior, Liberado);
+    auto faixas = dados::Abre(SqlFaixasAgrupadas);
+    if (faixas->IsEmpty()) return SemFaixas();
+    faixas->Last();
+    if (NaFaixa(faixas.get(), medidas)) return {};
+    return ForaDasFaixas(faixas->FieldByName("TIPO_FAIXA")->AsString(), medidas, Liberado);
+}
+
+namespace {
+
+// An entity (by its code) that exists and is inactive.
+bool EntidadeInativa(const std::optional<dados::Chave>& Codigo) {
+    if (!Codigo || *Codigo == 0) return false;
+    const Variant id =
+        BuscaValor("torva_ven.entidade", "id_entidade", "codigo_entidade", "", static_cast<double>(*Codigo));
+    return !id.IsNull() && EntidadeAtiva(id.AsFloat()) == 0;
+}
+
+// The table of the release's number, of the release's company when the tables are the companies'.
+bool TabelaExiste(const TLiberacao& l) {
+    const String sql =
+        "SELECT /*PRG#295*/ 1 FROM TORVA_VEN.TABELA_PRECO WHERE NUMERO_TABELA = :NUMERO_TABELA";
+    if (!l.TabelaDescentralizada) return dados::Existe(sql, {{"NUMERO_TABELA", l.NumeroTabela}});
+    return dados::Existe(sql + " AND CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                         {{"NUMERO_TABELA", l.NumeroTabela},
+                          {"CODIGO_EMPRESA", l.Empresa ? Variant(*l.Empresa) : Variant(Null)}});
+}
+
+// The table, the condition and the quantity, for a release the user's bands do not hold.
+TVeredito VerificaTabelaCondicaoQuantidade(const TLiberacao& l, TLiberacaoCompletada& c) {
+    if (!TabelaExiste(l))
+        return Erro("Tabela de Preço não existente ou não permitida para a empresa selecionada! ");
+    const Variant tipo = BuscaValor("torva_ven.tabela_preco", "tipo_preco", "sequencial_tabela_preco", "",
+                                    l.Tabela ? Variant(*l.Tabela) : Variant(Null));
+    if (!tipo.IsNull() && Trim(tipo.AsString()) == "UN")
+        c.Escreve("SEQUENCIAL_CONDICAO_PAGAMENTO", Null);
+    else if (!CondicaoPermitida(l.Cliente, l.Tabela, l.Condicao))
+        return TRecusa{MensagemCondicaoNaoPermitida};
+    if (l.PorQuantidade && l.QuantidadePrevista <= 0)
+        return Erro(
+            "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor "
+            "verifique.");
+    return std::nullopt;
+}
+
+}  // namespace
+
+TVeredito VerificaLiberacao(const TLiberacao& l, TLiberacaoCompletada& c) {
+    if (EntidadeInativa(l.EntidadeCliente))
+        return Erro(
+            "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    if (EntidadeInativa(l.EntidadeRepresentante))
+        return Erro(
+            "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    if (!l.Produto) return Erro("Não foi informado o produto. Por favor, verifique!", "CODIGO_PRODUTO");
+    if (!l.PrecoLiberado)
+        return Erro("Não foi informado o Preço Liberado. Por favor, verifique!", "Preço Liberado");
+    c.Escreve("LIBERADO_PRECO_FORA_ALCADA", 0);
+    // The table price is read before the band test: the reduction is measured against the price of
+    // the table and product being saved, never against one the row kept from another table.
+    double anterior = l.PrecoAnterior;
+    if (l.Nova || l.Produto != l.ProdutoGravado || l.Tabela != l.TabelaGravada) {
+        if (auto preco =
+                PrecoTabela(l.Tabela, l.Produto, l.Condicao, l.PorQuantidade ? l.QuantidadePrevista : 0)) {
+            anterior = preco->Preco;
+            c.Escreve("Preço Anterior", preco->Preco);
+            c.Escreve("PRECO_CUSTO_ANTERIOR", preco->PrecoCusto);
+        }
+    }
+    // A reduction needs the user's bands; a release within them is saved as it is.
+    if (anterior > *l.PrecoLiberado) {
+        const TResultadoFaixa faixa = TestaFaixas(anterior, *l.PrecoLiberado);
+        if (faixa.Recusa) return faixa.Recusa;
+        c.Escreve("Usuário Liberação", UsuarioAtual());
+        if (!faixa.ForaAlcada) return std::nullopt;
+        c.Escreve("LIBERADO_PRECO_FORA_ALCADA", 1);
+    }
+    return VerificaTabelaCondicaoQuantidade(l, c);
+}
+
+}  // namespace regras

@@ -9,11 +9,13 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido_Interno.h"
+#include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Pagamento.h"
 #include "orders/regras/Pedido.h"
 #include "orders/regras/Regiao.h"
+#include "orders/regras/TabelaPreco.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -1597,58 +1599,24 @@ void TF_DigitacaoPedido::FocaDetalhe(const char* Campo) {
     if (TDetalhePedido* detalhe = Detalhe()) detalhe->FocaCampo(Campo);
 }
 
-// 1. An active category, when it is new or changed.
-bool TF_DigitacaoPedido::CategoriaAtiva() {
-    if (!Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")) return true;
-    if (CategoriaPedidoAtiva(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat())) return true;
-    FocaDetalhe("SEQUENCIAL_CATEGORIA_PEDIDO");
-    return false;
+// An active category, when it is new or changed.
+void TF_DigitacaoPedido::CategoriaAtiva() {
+    Aplica(pedidos::regras::CategoriaAtiva(PedidoGravado()));
 }
 
-// 2. The freight type follows the freight modality.
+// The freight type follows the freight modality.
 void TF_DigitacaoPedido::TipoFrete() {
     const TField* modalidade = MainTable->FieldByName("CODIGO_MODALIDADE_FRETE");
     const int m = modalidade->IsNull() ? -1 : modalidade->AsInteger();
     MainTable->FieldByName("TIPO_FRETE")->SetAsString(m == 1 || m == 2 || m == 4 ? "F" : "C");
 }
 
-// 3. When an existing order changes its category, every item's ICMS group needs a row for the new
-// category and the customer's state region.
-bool TF_DigitacaoPedido::GruposIcmsItens() {
-    TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
-    if (MainTable->State() != dsEdit || categoria->IsNull() || !Alterado("SEQUENCIAL_CATEGORIA_PEDIDO"))
-        return true;
-    TOwned<TQuery> q =
-        Consulta(R"SQL(SELECT /*PRG# 0263*/ PR.CODIGO_PRODUTO, PR.DESCRICAO, GRUPO_ICMS.CODIGO_GRUPO_ICMS,
-       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_GRUPO_ICMS IGI
-         WHERE IGI.ID_GRUPO_ICMS = GRUPO_ICMS.ID_GRUPO_ICMS
-           AND IGI.DESTINO = :DESTINO
-           AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA) QTDE
-  FROM TORVA_VEN.ITEM_PEDIDO IT
-  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
-  JOIN TORVA_VEN.GRUPO_ICMS GRUPO_ICMS ON GRUPO_ICMS.ID_GRUPO_ICMS = PR.ID_GRUPO_ICMS
- WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
- ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL",
-                 {{"DESTINO", MainTable->FieldByName("CODIGO_REGIAO_UF")->Value()},
-                  {"CATEGORIA", categoria->Value()},
-                  {"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
-    q->Open();
-    String produtos, grupo;
-    for (q->First(); !q->Eof(); q->Next()) {
-        grupo = q->FieldByName("CODIGO_GRUPO_ICMS")->AsString();
-        if (q->FieldByName("QTDE")->AsInteger() > 0) continue;
-        if (!produtos.empty()) produtos += "\r";
-        produtos += q->FieldByName("CODIGO_PRODUTO")->AsString() + " " +
-                    Copy(q->FieldByName("DESCRICAO")->AsString(), 1, 20);
-    }
-    if (produtos.empty()) return true;
-    MessageDlgCaption(
-        Caption(),
-        "Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a categoria " +
-            categoria->AsString() + " e destino " + MainTable->FieldByName("CODIGO_REGIAO_UF")->AsString() +
-            "\rGrupo ICMS: " + grupo + "\rProdutos: \r" + produtos,
-        mtWarning, mbOK);
-    return false;
+// When an existing order changes its category, every item's ICMS group for it; the refusal under the
+// list's caption.
+void TF_DigitacaoPedido::GruposIcmsItens() {
+    TVeredito recusa = pedidos::regras::GruposIcmsItens(PedidoGravado());
+    if (recusa) recusa->Titulo = Caption();
+    Aplica(recusa);
 }
 
 // The address of the customer's entity (DaEntidade) or of the customer.
@@ -1679,9 +1647,9 @@ void TF_DigitacaoPedido::RegiaoVenda() {
 void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (vSelecao || validarGravacaoPedido != 1) return;
     // the category, the freight type and the items' ICMS groups for it
-    if (!CategoriaAtiva()) Abort();
+    CategoriaAtiva();
     TipoFrete();
-    if (!GruposIcmsItens()) Abort();
+    GruposIcmsItens();
     // the customer's address, the registry status by default, the region, the reserved invoice number
     EnderecoCliente(true);
     EnderecoCliente(false);
@@ -1696,7 +1664,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     DuplicidadeEntrega();
     ClienteLiberado();
     // the price table and the payment condition by their numbers, then the payment's rules
-    if (!TabelaPreco()) Abort();
+    TabelaPreco();
     CondicaoPagamento();
     Aplica(pedidos::regras::CondicaoSituacaoCliente(PedidoGravado()));
     Aplica(pedidos::regras::ParcelasCondicao(PedidoGravado()));
@@ -1704,19 +1672,18 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     EspecieCobranca();
     RegrasRegiao();
     // the category for the agent or customer, the customer for the agent, the category after dispatch
-    bool retornoBeneficiamento = false;
-    if (!CategoriaPermitida(retornoBeneficiamento)) Abort();
-    ClienteDoAgente(retornoBeneficiamento);
-    if (!CategoriaAposExpedicao()) Abort();
+    ClienteDoAgente(CategoriaPermitida());
+    CategoriaAposExpedicao();
     // the customer's credit and the agent's discount limits
-    if (!LimitesCredito() || !LimitesDesconto()) Abort();
+    LimitesCredito();
+    LimitesDesconto();
     // the delivery place, the section, SUFRAMA, the order's state, the export port
     LocalEntrega();
     SecaoComercial();
     ValidadeSuframa();
     Aplica(pedidos::regras::PedidoPlataformaAgrupado(PedidoGravado()));
     Aplica(pedidos::regras::PedidoFaturado(PedidoGravado()));
-    if (!PortoExportacao()) Abort();
+    PortoExportacao();
     // the registry status of the customer and of the remittance customer
     SituacaoSefazCliente();
     const TDataSetState estado = MainTable->State();
@@ -1725,7 +1692,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
         ConsultaClienteNotaRemessaSituacaoSEFAZ();
     // the agreement's discount, the return invoice, the sales sector, the chain distribution
     AcordoComercial();
-    if (!NotaDevolucao()) Abort();
+    NotaDevolucao();
     SetorVenda();
     DistribuicaoRede();
     // the delivery date, the active customer and agent, the freight charged
@@ -1809,6 +1776,7 @@ void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) 
         p.VisualizarRegioes = Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() != 0;
     }
     p.EmpresaLista = ChaveDe(Q_Empresa->FieldByName("CODIGO_EMPRESA"));
+    p.EmpresaEscolhida = ChaveDe(ComboEmpresa->KeyValue());
     if (!Q_Parametros->Active()) AbreParametros();
     auto parametro = [this](const char* nome) { return Q_Parametros->FieldByName(nome)->AsInteger(); };
     p.BuscaEspecieCobranca = parametro("BUSCA_ESPECIE_COBRANCA_VENDA") != 0;
@@ -1822,6 +1790,10 @@ void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) 
         p.PedeNotaDevolucao = detalhe->PedeNotaDevolucao();
         p.TabelaPrecoAberta = detalhe->TabelaPrecoAberta();
         p.ExportacaoComItens = detalhe->ExportacaoComItens();
+        const TLimitesDesconto ate = detalhe->LimitesDesconto();
+        p.PromocionalAte = ate.Promocional;
+        p.EspecialAte = ate.Especial;
+        p.FinanceiroAte = ate.Financeiro;
     }
 }
 
@@ -1896,56 +1868,18 @@ void TF_DigitacaoPedido::ClienteLiberado() {
     Aplica(pedidos::regras::ClienteDoRepresentante(PedidoGravado()));
 }
 
-// 16. - 18. The price table by its number, not blocked, and the agent's or the customer's.
-bool TF_DigitacaoPedido::TabelaPreco() {
-    const bool descentralizada = Q_Parametros->FieldByName("TABELA_PRECO_DESCENTRALIZADA")->AsInteger() == 1;
-    TOwned<TQuery> tabela =
-        descentralizada ? Consulta(
-                              "select /*PRG# 0263*/ sequencial_tabela_preco from torva_ven.tabela_preco\r\n"
-                              " where numero_tabela = :numero_tabela and codigo_empresa = :codigo_empresa",
-                              {{"numero_tabela", MainTable->FieldByName("NUMERO_TABELA")->Value()},
-                               {"codigo_empresa", Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()}})
-                        : Consulta(
-                              "select /*PRG# 0263*/ sequencial_tabela_preco from torva_ven.tabela_preco\r\n"
-                              " where numero_tabela = :numero_tabela",
-                              {{"numero_tabela", MainTable->FieldByName("NUMERO_TABELA")->Value()}});
-    tabela->Open();
+// The price table by its number, not blocked, and the agent's or the customer's.
+void TF_DigitacaoPedido::TabelaPreco() {
     MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")
-        ->SetValue(tabela->IsEmpty() ? Variant(0) : tabela->Fields()[0]->Value());
-    const Variant sequencial = MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value();
-    // the table's own occurrences at its latest date (another table's block says nothing of this one)
-    TOwned<TQuery> ocorrencia = Consulta(R"SQL(SELECT /*PRG# 0263*/ O.SITUACAO
-  FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O
- WHERE O.SEQUENCIAL_TABELA_PRECO = :TABELA
-   AND O.DATA = (SELECT MAX(X.DATA) FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO X WHERE X.SEQUENCIAL_TABELA_PRECO = :TABELA)
- ORDER BY O.ID_OCORRENCIA_TABELA_PRECO DESC)SQL",
-                                         {{"TABELA", sequencial}});
-    ocorrencia->Open();
-    if (!ocorrencia->IsEmpty() && Trim(ocorrencia->Fields()[0]->AsString()) == "B") {
-        MessageDlg("Não é possível realizar esta operação com uma Tabela Bloqueada!", mtError, mbOK, 0);
-        return false;
-    }
-    if (Detalhe() == nullptr || !Detalhe()->TabelaPrecoAberta()) return true;
-    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return true;
-    TOwned<TQuery> q = Consulta(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_VEN.TABELA_PRECO_REPRESENTANTE
- WHERE SEQUENCIAL_TABELA_PRECO = :TABELA AND CODIGO_REPRESENTANTE = :REPRESENTANTE
-UNION ALL
-SELECT 1 FROM TORVA_FIN.CLIENTE_TABELA_PRECO
- WHERE CODIGO_CLIENTE = :CLIENTE AND SEQUENCIAL_TABELA_PRECO = :TABELA)SQL",
-                                {{"TABELA", sequencial},
-                                 {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-                                 {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
-    q->Open();
-    if (!q->IsEmpty()) return true;
-    MessageDlg("Essa Tabela de Preço não pertence a este Representante!", mtWarning, mbOK, 0);
-    return false;
+        ->SetValue(pedidos::regras::SequencialTabelaPreco(PedidoGravado()));
+    Aplica(pedidos::regras::TabelaBloqueada(PedidoGravado()));
+    Aplica(pedidos::regras::TabelaDoRepresentante(PedidoGravado()));
 }
 
-// 19. The payment condition by its code.
-bool TF_DigitacaoPedido::CondicaoPagamento() {
+// The payment condition by its code.
+void TF_DigitacaoPedido::CondicaoPagamento() {
     MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
         ->SetValue(BuscaValor("TORVA_VEN.CONDICAO_PAGAMENTO", "SEQUENCIAL_CONDICAO_PAGAMENTO",
                               "CODIGO_CONDICAO_PAGAMENTO", "",
                               MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->Value()));
-    return true;
 }

@@ -300,28 +300,29 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     // Checks 20 - 46 of the save validation, one routine each (false: the check stopped the save).
     void EspecieCobranca();
     void RegrasRegiao();
-    bool CategoriaPermitida(bool& RetornoBeneficiamento);
+    // Whether the category allowed returns goods processed for a third party.
+    bool CategoriaPermitida();
     void ClienteDoAgente(bool RetornoBeneficiamento);
-    bool CategoriaAposExpedicao();
-    bool LimitesCredito();
-    bool LimitesDesconto();
+    void CategoriaAposExpedicao();
+    void LimitesCredito();
+    void LimitesDesconto();
     void LocalEntrega();
     void SecaoComercial();
     void ValidadeSuframa();
-    bool PortoExportacao();
+    void PortoExportacao();
     void SituacaoSefazCliente();
     void AcordoComercial();
-    bool NotaDevolucao();
+    void NotaDevolucao();
     void SetorVenda();
     void DistribuicaoRede();
     void DataEntregaExigida();
     void EntidadesAtivas();
     void DialogoPedido(const char* Nome, const Variant& Argumento);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
-    bool CategoriaAtiva();
+    void CategoriaAtiva();
     void TipoFrete();
     void EnderecoCliente(bool DaEntidade);
-    bool GruposIcmsItens();
+    void GruposIcmsItens();
     void SituacaoSintegraPadrao();
     void RegiaoVenda();
     void NumeroReservado();
@@ -329,8 +330,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void EquipeVenda();
     void DuplicidadeEntrega();
     void ClienteLiberado();
-    bool TabelaPreco();
-    bool CondicaoPagamento();
+    void TabelaPreco();
+    void CondicaoPagamento();
     // The order row as the save validation's rules (orders/regras) read it, with the user's, the
     // company's and the detail's part (LeContextoGravacao).
     pedidos::regras::TPedidoGravado PedidoGravado();

@@ -7,8 +7,10 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedido_Interno.h"
+#include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
+#include "orders/regras/Limites.h"
 #include "orders/regras/Pagamento.h"
 #include "orders/regras/Regiao.h"
 #include "rtl/Classes.h"
@@ -50,68 +52,13 @@ void TF_DigitacaoPedido::RegrasRegiao() {
     Aplica(pedidos::regras::RegrasRegiao(PedidoGravado()));
 }
 
-// 25. The category linked to the agent, the customer or either (by the company's mode), and allowed
-// for the order's company. RetornoBeneficiamento: the category returns goods processed for a third
-// party.
-bool TF_DigitacaoPedido::CategoriaPermitida(bool& RetornoBeneficiamento) {
-    RetornoBeneficiamento = false;
-    const int modo = static_cast<int>(Numero(BuscaValor("TORVA_VEN.PARAMETROS", "FILTRO_CATEGORIA_PEDIDO",
-                                                        "CODIGO_EMPRESA", "", ComboEmpresa->KeyValue())));
-    // the company code is a number of the row, written as digits
-    const String empresa = FormatFloat("0", Numero(MainTable->FieldByName("CODIGO_EMPRESA")->Value()));
-    const String permissao =
-        "   AND (C.PERMISSAO_EMPRESA = 0\r\n"
-        "        OR (C.PERMISSAO_EMPRESA = 1\r\n"
-        "            AND EXISTS (SELECT 1 FROM TORVA_VEN.CATEGORIA_PEDIDO_EMPRESA CE\r\n"
-        "                         WHERE CE.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\r\n"
-        "                           AND CE.CODIGO_EMPRESA = " +
-        empresa + ")))";
-    const String doAgente =
-        "SELECT /*PRG# 0263*/ C.SEQUENCIAL_CATEGORIA_PEDIDO, C.DESCRICAO, C.RETORNO_BENEF_TERCEIRO\r\n"
-        "  FROM TORVA_VEN.CATEGORIA_PEDIDO C\r\n"
-        "  JOIN TORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CR\r\n"
-        "    ON CR.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\r\n"
-        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND CR.CODIGO_REPRESENTANTE = :REPRESENTANTE\r\n" +
-        permissao;
-    const String doCliente =
-        "SELECT C.SEQUENCIAL_CATEGORIA_PEDIDO, C.DESCRICAO, C.RETORNO_BENEF_TERCEIRO\r\n"
-        "  FROM TORVA_VEN.CATEGORIA_PEDIDO C\r\n"
-        "  JOIN TORVA_VEN.CATEGORIA_PEDIDO_CLIENTE CC\r\n"
-        "    ON CC.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO\r\n"
-        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND CC.CODIGO_CLIENTE = :CLIENTE\r\n" +
-        permissao;
-    String sql;
-    const char* mensagem = nullptr;
-    switch (modo) {
-        case 0:
-            sql = doAgente;
-            mensagem =
-                "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!";
-            break;
-        case 1:
-            sql = "SELECT /*PRG# 0263*/ " + doCliente.substr(7);
-            mensagem =
-                "Categoria de Pedido inválida para o Cliente ou não permitida para a empresa do  Pedido!";
-            break;
-        default:
-            sql = doAgente + "\r\nUNION ALL\r\n" + doCliente;
-            mensagem =
-                "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  "
-                "Pedido!";
-            break;
-    }
-    TOwned<TQuery> q = Consulta(sql);
-    q->ParamByName("CATEGORIA")->SetValue(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
-    if (modo != 1)
-        q->ParamByName("REPRESENTANTE")->SetValue(MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value());
-    if (modo != 0) q->ParamByName("CLIENTE")->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
-    q->Open();
-    if (q->IsEmpty()) {
-        MessageDlg(mensagem, mtInformation, mbOK, 0);
-        return false;
-    }
-    RetornoBeneficiamento = Numero(q->FieldByName("RETORNO_BENEF_TERCEIRO")->Value()) == 1;
-    return true;
+// The category for the agent, the customer or either, allowed for the company; whether it returns
+// goods processed for a third party.
+bool TF_DigitacaoPedido::CategoriaPermitida() {
+    const pedidos::regras::TCategoriaPermitida categoria =
+        pedidos::regras::CategoriaPermitida(PedidoGravado());
+    Aplica(categoria.Recusa);
+    return categoria.RetornoBeneficiamento;
 }
 
 // The customer's entity among the agent's customers, with a stock place for a processing return.
@@ -119,77 +66,29 @@ void TF_DigitacaoPedido::ClienteDoAgente(bool RetornoBeneficiamento) {
     Aplica(pedidos::regras::ClienteDoAgente(PedidoGravado(), RetornoBeneficiamento));
 }
 
-// 27. After dispatch, the category changes only to one that generates entry consistency alike.
-bool TF_DigitacaoPedido::CategoriaAposExpedicao() {
-    if (MainTable->State() != dsEdit) return true;
-    const String situacao = MainTable->FieldByName("SITUACAO_PED")->AsString();
-    if (situacao != "Expedido" && situacao != "Em Expedição") return true;
-    if (!Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")) return true;
-    TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
-    auto consistencia = [](const Variant& c) {
-        return static_cast<int>(Numero(BuscaValor("TORVA_VEN.CATEGORIA_PEDIDO", "GERA_CONSISTENCIA_ENTRADA",
-                                                  "SEQUENCIAL_CATEGORIA_PEDIDO", "", c)));
-    };
-    if (consistencia(categoria->OldValue()) == consistencia(categoria->Value())) return true;
-    MessageDlg(
-        "Não é permitido alterar a Categoria Pedido " + VarToStr(categoria->OldValue()) + " para categoria " +
-            categoria->AsString() +
-            ", pois divergem no parâmetro Gera Consistência Entrada.\rInforme uma categoria com o "
-            "parâmetro Gera Consistência Entrada, parametrizado conforme a categoria anterior, ou caso "
-            "\rseja necessário gere um novo pedido com a categoria desejada, e transfira as caixas "
-            "expedidas pelo programa de \"Exportação Produtos Expedidos\".",
-        mtInformation, mbOK, 0);
-    return false;
+// After dispatch, the category changes only to one that generates entry consistency alike.
+void TF_DigitacaoPedido::CategoriaAposExpedicao() {
+    Aplica(pedidos::regras::CategoriaAposExpedicao(PedidoGravado()));
 }
 
-// 28. - 29. The customer's credit and per-order limits, asked of the detail.
-bool TF_DigitacaoPedido::LimitesCredito() {
+// The customer's credit limit (when the order's total, customer or category changed) and its
+// per-order limit, as the detail computes them.
+void TF_DigitacaoPedido::LimitesCredito() {
     TDetalhePedido* detalhe = Detalhe();
-    if (detalhe == nullptr) return true;
-    const TDataSetState estado = MainTable->State();
-    const bool pergunta =
-        (estado == dsInsert && Numero(MainTable->FieldByName("VALOR_TOTAL")->Value()) != 0) ||
-        (estado == dsEdit &&
-         (Alterado("VALOR_TOTAL") || Alterado("CODIGO_CLIENTE") || Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")));
-    if (pergunta && detalhe->UltrapassouLimiteCredito(0, false)) {
-        MessageDlgCaption(".:: Advertência ::.",
-                          "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !", mtWarning, mbOK);
-        return false;
-    }
-    if (detalhe->UltrapassouLimitePedido(0)) {
-        MessageDlgCaption(".:: Advertência ::.",
-                          "Valor do Pedido Ultrapassou o limite por pedido do Cliente !", mtWarning, mbOK);
-        return false;
-    }
-    return true;
+    if (detalhe == nullptr) return;
+    pedidos::regras::TLimitesUltrapassados limites;
+    limites.Credito = pedidos::regras::PerguntaLimiteCredito(PedidoGravado()) &&
+                      detalhe->UltrapassouLimiteCredito(0, false);
+    if (!limites.Credito) limites.Pedido = detalhe->UltrapassouLimitePedido(0);
+    Aplica(pedidos::regras::LimitesCredito(limites));
 }
 
-// 30. The discounts within the agent's limits (a limit of 0 is none).
-bool TF_DigitacaoPedido::LimitesDesconto() {
-    TDetalhePedido* detalhe = Detalhe();
-    if (detalhe == nullptr) return true;
-    const TLimitesDesconto ate = detalhe->LimitesDesconto();
-    const struct {
-        const char* coluna;
-        double limite;
-        const char* mensagem;
-    } limites[] = {
-        {"DESCONTO_PROMOCIONAL", ate.Promocional,
-         "O desconto promocional informado é maior que o desconto promocional máximo permitido."},
-        {"DESCONTO_ESPECIAL", ate.Especial,
-         "O desconto especial informado é maior que o desconto especial máximo permitido."},
-        {"DESCONTO_DUPLICATA", ate.Financeiro,
-         "O desconto financeiro informado é maior que o desconto financeiro máximo permitido."},
-    };
-    for (const auto& l : limites) {
-        if (l.limite == 0 || Numero(MainTable->FieldByName(l.coluna)->Value()) <= l.limite) continue;
-        MessageDlg(l.mensagem, mtError, mbOK, 0);
-        return false;
-    }
-    return true;
+// The discounts within the largest the detail allows.
+void TF_DigitacaoPedido::LimitesDesconto() {
+    Aplica(pedidos::regras::LimitesDesconto(PedidoGravado()));
 }
 
-// 31. The delivery place chosen in the detail.
+// The delivery place chosen in the detail.
 void TF_DigitacaoPedido::LocalEntrega() {
     if (Detalhe() == nullptr) return;
     const Variant escolhido = Detalhe()->LocalEntregaEscolhido();
@@ -214,26 +113,9 @@ void TF_DigitacaoPedido::ValidadeSuframa() {
     Aplica(recusa);
 }
 
-// 36. The export port of an indirect-export category.
-bool TF_DigitacaoPedido::PortoExportacao() {
-    if (Detalhe() == nullptr || !Detalhe()->ExportacaoComItens()) return true;
-    if (Numero(BuscaValor("torva_ven.categoria_pedido", "nvl(venda_exportacao_indireta,0)",
-                          "sequencial_categoria_pedido", "",
-                          MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value())) <= 0)
-        return true;
-    TField* porto = MainTable->FieldByName("SEQUENCIAL_PORTO");
-    if (porto->IsNull()) return true;
-    TOwned<TQuery> q = Consulta("select /*PRG# 0263*/ 1 from torva_ven.porto where sequencial_porto = :porto",
-                                {{"porto", porto->Value()}});
-    q->Open();
-    if (!q->IsEmpty()) return true;
-    MessageDlg(
-        "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "
-        "favor "
-        "verifique.",
-        mtWarning, mbOK, 0);
-    Detalhe()->FocaCampo("SEQUENCIAL_PORTO");
-    return false;
+// The export port of an indirect-export category.
+void TF_DigitacaoPedido::PortoExportacao() {
+    Aplica(pedidos::regras::PortoExportacao(PedidoGravado()));
 }
 
 // 37. The customer's registry status, when the consultation applies to the order's category.
@@ -292,16 +174,9 @@ void TF_DigitacaoPedido::AcordoComercial() {
     acrescer->SetValue(Q_AcordoComercial->FieldByName("CONDICAO_DESCONTO_ACRESCER")->Value());
 }
 
-// 40. The return invoice a category demands.
-bool TF_DigitacaoPedido::NotaDevolucao() {
-    if (Detalhe() == nullptr || !Detalhe()->PedeNotaDevolucao() ||
-        !MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull())
-        return true;
-    MessageDlg(
-        "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!",
-        mtError, mbOK, 0);
-    Detalhe()->FocaCampo("NOTA_DEVOLUCAO");
-    return false;
+// The return invoice a category demands.
+void TF_DigitacaoPedido::NotaDevolucao() {
+    Aplica(pedidos::regras::NotaDevolucao(PedidoGravado()));
 }
 
 // 41. The sales sector of the row's region.

@@ -5,6 +5,14 @@
 //   Pagamento.h    the payment condition and the collection type
 //   Cliente.h      the customer: address, blocks, agent, section, SUFRAMA, active entities
 //   Regiao.h       the sales region and the sales team of the user
+//   Categoria.h    the order category: active, allowed, ICMS groups, after dispatch, return invoice,
+//                  export port
+//   TabelaPreco.h  the price table: by its number, blocked, the agent's or the customer's
+//   Limites.h      the customer's credit and per-order limits, the agent's discount limits
+//   Categoria.h    the order category: active, allowed, ICMS groups, after dispatch, return invoice,
+//                  export port
+//   TabelaPreco.h  the price table: by its number, blocked, the agent's or the customer's
+//   Limites.h      the customer's credit and per-order limits, the agent's discount limits
 //   Entrega.h      the delivery: date required, another order for the same day, freight charged
 //   Pedido.h       the order's own state: invoiced, grouped platform order, reserved invoice number
 //
@@ -70,7 +78,8 @@ struct TPedidoGravado {
     String FiltroDigitacao;              // the user works by region ("R"), by team ("E") or neither
     bool VisualizarPedidos = false;      // the user sees every agent's orders
     bool VisualizarRegioes = false;      // the user sees every region
-    Chave EmpresaLista;                  // the company the list shows
+    Chave EmpresaLista;                  // the company the list shows (its row of the companies)
+    Chave EmpresaEscolhida;              // the company chosen in the list\'s company box
     bool BuscaEspecieCobranca = false;   // the company takes the collection type from elsewhere
     bool ValidarDuplicidade = false;     // the company asks about two orders for one delivery day
     bool TabelaDescentralizada = false;  // price-table numbers are per company
@@ -82,6 +91,9 @@ struct TPedidoGravado {
     bool PedeNotaDevolucao = false;    // the category demands the return invoice
     bool TabelaPrecoAberta = false;    // the price table may still be chosen
     bool ExportacaoComItens = false;   // the export page is shown and the order has items
+    double PromocionalAte = 0;         // the largest discounts the detail allows (0: no limit)
+    double EspecialAte = 0;
+    double FinanceiroAte = 0;
 };
 
 // A key of the row as a bind (Null when absent).

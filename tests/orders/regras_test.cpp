@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "db/DB.h"
+#include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
+#include "orders/regras/Limites.h"
 #include "orders/regras/Pagamento.h"
 #include "orders/regras/Pedido.h"
 #include "orders/regras/Regiao.h"
+#include "orders/regras/TabelaPreco.h"
 #include "rtl/DateUtils.h"
 #include "tests/support/db/HostDatabase.h"
 
@@ -46,6 +49,7 @@ class RegrasGravacao : public testdb::HostDatabaseTest {
         p.Pedido = 2;
         p.Empresa = chave("CODIGO_EMPRESA");
         p.EmpresaLista = p.Empresa;
+        p.EmpresaEscolhida = p.Empresa;
         p.Cliente = chave("CODIGO_CLIENTE");
         p.EntidadeCliente = entidade("CLIENTE", "CODIGO_CLIENTE", *p.Cliente);
         p.Representante = chave("CODIGO_REPRESENTANTE");
@@ -74,7 +78,8 @@ struct Caso {
     std::function<void(TPedidoGravado&)> altera;  // the row as the user left it
     const char* mensagem;                         // nullptr: the row passes
     TMsgDlgType tipo = mtError;
-    const char* campo = "";  // the field whose control takes the focus
+    const char* campo = "";   // the field whose control takes the focus
+    const char* titulo = "";  // the message box's caption ("": its kind's)
 };
 
 void PrintTo(const Caso& c, std::ostream* os) {
@@ -97,6 +102,7 @@ TEST_P(Regras, AnswerTheRowOrItsRefusal) {
     EXPECT_EQ(veredito->Mensagem, c.mensagem);
     EXPECT_EQ(veredito->Tipo, c.tipo);
     EXPECT_EQ(veredito->Campo, c.campo);
+    EXPECT_EQ(veredito->Titulo, c.titulo);
 }
 
 auto condicao = [](dados::Chave c) { return [c](TPedidoGravado& p) { p.CondicaoPagamento = c; }; };
@@ -721,6 +727,326 @@ TEST_F(RegrasGravacao, TheRegionSectionAndTeamTheOrderTakes) {
     EXPECT_EQ(e.Id.AsInt64(), 1);
     EXPECT_EQ(e.Descricao.AsString(), "EQUIPE MATO GROSSO");
     EXPECT_TRUE(e.Recusa);
+}
+
+// ---- the category, the price table and the limits ------------------------------------------------
+
+auto categoria = [](dados::Chave c) {
+    return com([=](TPedidoGravado& p) {
+        p.Categoria = c;
+        p.CategoriaAlterada = true;
+    });
+};
+auto filtroCategoria = [](int modo) {
+    return "UPDATE TORVA_VEN.PARAMETROS SET FILTRO_CATEGORIA_PEDIDO = " + std::to_string(modo) +
+           " WHERE CODIGO_EMPRESA = 1";
+};
+// The SQL texts of the mode statements, kept alive for the cases.
+const std::string modo0 = filtroCategoria(0), modo1 = filtroCategoria(1), modo3 = filtroCategoria(3);
+const char* const soNaEmpresa1 =
+    "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1";
+TVeredito RecusaDaCategoria(const TPedidoGravado& p) {
+    return pedidos::regras::CategoriaPermitida(p).Recusa;
+}
+auto expedido = [](const char* situacao) {
+    return com([=](TPedidoGravado& p) {
+        p.SituacaoPedido = situacao;
+        p.Categoria = 2;
+        p.CategoriaAlterada = true;
+    });
+};
+const char* const consistencia2 =
+    "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET GERA_CONSISTENCIA_ENTRADA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
+    "2";
+auto exportacao = [](std::optional<dados::Chave> porto) {
+    return com([=](TPedidoGravado& p) {
+        p.ExportacaoComItens = true;
+        p.Porto = porto;
+    });
+};
+const char* const indireta =
+    "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET VENDA_EXPORTACAO_INDIRETA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
+    "1";
+auto desconto = [](double TPedidoGravado::*campo, double valor, double TPedidoGravado::*limite, double ate) {
+    return com([=](TPedidoGravado& p) {
+        p.*campo = valor;
+        p.*limite = ate;
+    });
+};
+const char* const promocional =
+    "O desconto promocional informado é maior que o desconto promocional máximo permitido.";
+auto ocorrencia = [](int id, dados::Chave tabela, const char* data, const char* situacao) {
+    return "INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, "
+           "SEQUENCIAL_TABELA_PRECO, "
+           "DATA, SITUACAO) VALUES (" +
+           std::to_string(id) + ", " + std::to_string(tabela) + ", TO_DATE('" + data + "', 'DD/MM/YYYY'), '" +
+           situacao + "')";
+};
+const std::string bloqueio1 = ocorrencia(1, 1, "01/03/2024", "B"),
+                  liberacao1 = ocorrencia(2, 1, "05/03/2024", "L"),
+                  bloqueio2 = ocorrencia(3, 2, "10/03/2024", "B"),
+                  mesmoDia1 = ocorrencia(4, 1, "01/03/2024", "L");
+auto tabelaAberta = [](dados::Chave tabela) {
+    return com([=](TPedidoGravado& p) {
+        p.TabelaPreco = tabela;
+        p.TabelaPrecoAberta = true;
+    });
+};
+const char* const categoriaDoAgente =
+    "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!";
+const char* const categoriaDivergente =
+    "Não é permitido alterar a Categoria Pedido 1 para categoria 2, pois divergem no parâmetro Gera "
+    "Consistência "
+    "Entrada.\rInforme uma categoria com o parâmetro Gera Consistência Entrada, parametrizado conforme a "
+    "categoria anterior, ou caso \rseja necessário gere um novo pedido com a categoria desejada, e transfira "
+    "as "
+    "caixas expedidas pelo programa de \"Exportação Produtos Expedidos\".";
+const char* const tabelaBloqueada = "Não é possível realizar esta operação com uma Tabela Bloqueada!";
+
+INSTANTIATE_TEST_SUITE_P(
+    CategoriaTabelaLimites, Regras,
+    testing::Values(
+        Caso{"an inactive category kept",
+             pedidos::regras::CategoriaAtiva,
+             {},
+             muda(&TPedidoGravado::Categoria, Chave(3)),
+             nullptr},
+        Caso{"a change to an inactive category",
+             pedidos::regras::CategoriaAtiva,
+             {},
+             categoria(3),
+             "Atenção! Esta categoria está desativada!",
+             mtError,
+             "SEQUENCIAL_CATEGORIA_PEDIDO",
+             "Atenção"},
+        Caso{"a change to a category that does not exist",
+             pedidos::regras::CategoriaAtiva,
+             {},
+             categoria(99),
+             "Categoria não cadastrada!",
+             mtWarning,
+             "SEQUENCIAL_CATEGORIA_PEDIDO",
+             "Atenção"},
+        Caso{"a change to an active category", pedidos::regras::CategoriaAtiva, {}, categoria(2), nullptr},
+        Caso{"mode 0, a category of the agent's", RecusaDaCategoria, {modo0.c_str()}, {}, nullptr},
+        Caso{"mode 0, one not the agent's",
+             RecusaDaCategoria,
+             {modo0.c_str()},
+             categoria(2),
+             categoriaDoAgente,
+             mtInformation},
+        Caso{"mode 1, a category only the agent's",
+             RecusaDaCategoria,
+             {modo1.c_str()},
+             {},
+             "Categoria de Pedido inválida para o Cliente ou não permitida para a empresa do  Pedido!",
+             mtInformation},
+        Caso{"mode 1, one of the customer's", RecusaDaCategoria, {modo1.c_str()}, cliente(100), nullptr},
+        Caso{"mode 3, either's", RecusaDaCategoria, {modo3.c_str()}, {}, nullptr},
+        Caso{
+            "mode 3, a category not allowed for the company",
+            RecusaDaCategoria,
+            {modo3.c_str(), soNaEmpresa1},
+            {},
+            "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  Pedido!",
+            mtInformation},
+        Caso{"mode 0, a category allowed for the order's company",
+             RecusaDaCategoria,
+             {modo0.c_str(), soNaEmpresa1,
+              "INSERT INTO TORVA_VEN.CATEGORIA_PEDIDO_EMPRESA (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_EMPRESA) "
+              "VALUES (1, 1)"},
+             {},
+             nullptr},
+        Caso{"the same for another company",
+             RecusaDaCategoria,
+             {modo0.c_str(), soNaEmpresa1,
+              "INSERT INTO TORVA_VEN.CATEGORIA_PEDIDO_EMPRESA (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_EMPRESA) "
+              "VALUES (1, 2)"},
+             {},
+             categoriaDoAgente,
+             mtInformation},
+        Caso{"a category change after dispatch",
+             pedidos::regras::CategoriaAposExpedicao,
+             {consistencia2},
+             expedido("Expedido"),
+             categoriaDivergente,
+             mtInformation},
+        Caso{"the same during dispatch",
+             pedidos::regras::CategoriaAposExpedicao,
+             {consistencia2},
+             expedido("Em Expedição"),
+             categoriaDivergente,
+             mtInformation},
+        Caso{"a category alike after dispatch",
+             pedidos::regras::CategoriaAposExpedicao,
+             {},
+             expedido("Expedido"),
+             nullptr},
+        Caso{"a change before dispatch",
+             pedidos::regras::CategoriaAposExpedicao,
+             {consistencia2},
+             expedido("Digitado"),
+             nullptr},
+        Caso{
+            "the return invoice demanded",
+            pedidos::regras::NotaDevolucao,
+            {},
+            muda(&TPedidoGravado::PedeNotaDevolucao, true),
+            "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!",
+            mtError,
+            "NOTA_DEVOLUCAO"},
+        Caso{"and given",
+             pedidos::regras::NotaDevolucao,
+             {},
+             com([](TPedidoGravado& p) {
+                 p.PedeNotaDevolucao = true;
+                 p.NotaDevolucao = true;
+             }),
+             nullptr},
+        Caso{"an export port that does not exist",
+             pedidos::regras::PortoExportacao,
+             {indireta},
+             exportacao(9),
+             "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! "
+             "Por "
+             "favor verifique.",
+             mtWarning,
+             "SEQUENCIAL_PORTO"},
+        Caso{"a port that exists", pedidos::regras::PortoExportacao, {indireta}, exportacao(1), nullptr},
+        Caso{"no port", pedidos::regras::PortoExportacao, {indireta}, exportacao(std::nullopt), nullptr},
+        Caso{"a category not of indirect export",
+             pedidos::regras::PortoExportacao,
+             {},
+             exportacao(9),
+             nullptr},
+        Caso{"a table blocked", pedidos::regras::TabelaBloqueada, {bloqueio1.c_str()}, {}, tabelaBloqueada},
+        Caso{"a table blocked, then released",
+             pedidos::regras::TabelaBloqueada,
+             {bloqueio1.c_str(), liberacao1.c_str()},
+             {},
+             nullptr},
+        Caso{"another table's block", pedidos::regras::TabelaBloqueada, {bloqueio2.c_str()}, {}, nullptr},
+        Caso{"the last occurrence of the latest day",
+             pedidos::regras::TabelaBloqueada,
+             {mesmoDia1.c_str(), bloqueio1.c_str()},
+             {},
+             nullptr},
+        Caso{"the agent's table", pedidos::regras::TabelaDoRepresentante, {}, tabelaAberta(1), nullptr},
+        Caso{"a table neither the agent's nor the customer's",
+             pedidos::regras::TabelaDoRepresentante,
+             {},
+             tabelaAberta(2),
+             "Essa Tabela de Preço não pertence a este Representante!",
+             mtWarning},
+        Caso{"the customer's table",
+             pedidos::regras::TabelaDoRepresentante,
+             {"INSERT INTO TORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES "
+              "(101, 2)"},
+             tabelaAberta(2),
+             nullptr},
+        Caso{"a table no longer to choose",
+             pedidos::regras::TabelaDoRepresentante,
+             {},
+             muda(&TPedidoGravado::TabelaPreco, Chave(2)),
+             nullptr},
+        Caso{"a promotional discount above its limit",
+             pedidos::regras::LimitesDesconto,
+             {},
+             desconto(&TPedidoGravado::DescontoPromocional, 5.5, &TPedidoGravado::PromocionalAte, 5),
+             promocional},
+        Caso{"at its limit",
+             pedidos::regras::LimitesDesconto,
+             {},
+             desconto(&TPedidoGravado::DescontoPromocional, 5, &TPedidoGravado::PromocionalAte, 5),
+             nullptr},
+        Caso{"a limit of 0 is none",
+             pedidos::regras::LimitesDesconto,
+             {},
+             desconto(&TPedidoGravado::DescontoPromocional, 50, &TPedidoGravado::PromocionalAte, 0),
+             nullptr},
+        Caso{"a special discount above its limit",
+             pedidos::regras::LimitesDesconto,
+             {},
+             desconto(&TPedidoGravado::DescontoEspecial, 3, &TPedidoGravado::EspecialAte, 2),
+             "O desconto especial informado é maior que o desconto especial máximo permitido."},
+        Caso{"a financial discount above its limit",
+             pedidos::regras::LimitesDesconto,
+             {},
+             desconto(&TPedidoGravado::DescontoFinanceiro, 3, &TPedidoGravado::FinanceiroAte, 2),
+             "O desconto financeiro informado é maior que o desconto financeiro máximo permitido."}),
+    [](const testing::TestParamInfo<Caso>& i) { return "Caso" + std::to_string(i.index); });
+
+TEST_F(RegrasGravacao, TheItemsIcmsGroupsForANewCategory) {
+    Exec("UPDATE TORVA_VEN.PRODUTO SET ID_GRUPO_ICMS = 10");
+    TPedidoGravado p = Pedido2();
+    p.RegiaoUf = 3;
+    p.CategoriaAlterada = true;
+    EXPECT_FALSE(pedidos::regras::GruposIcmsItens(p));  // category 1 has the row for state region 3
+    p.Categoria = 2;
+    const TVeredito recusa = pedidos::regras::GruposIcmsItens(p);
+    ASSERT_TRUE(recusa);
+    EXPECT_EQ(
+        recusa->Mensagem.rfind("Operação cancelada! Os seguintes itens não possuem grupo de icms informado "
+                               "para a categoria 2 e destino 3\rGrupo ICMS: 10\rProdutos: \r",
+                               0),
+        0u)
+        << recusa->Mensagem;
+    EXPECT_EQ(recusa->Tipo, mtWarning);
+    p.RegiaoUf = 5;  // both categories have it there
+    EXPECT_FALSE(pedidos::regras::GruposIcmsItens(p));
+    p.RegiaoUf = 3;
+    p.Alterando = false;  // a new order has no items saved yet
+    p.Inserindo = true;
+    EXPECT_FALSE(pedidos::regras::GruposIcmsItens(p));
+}
+
+TEST_F(RegrasGravacao, TheCategoryOfAProcessingReturn) {
+    EXPECT_FALSE(pedidos::regras::CategoriaPermitida(Pedido2()).RetornoBeneficiamento);
+    Exec(
+        "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET RETORNO_BENEF_TERCEIRO = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO "
+        "= 1");
+    EXPECT_TRUE(pedidos::regras::CategoriaPermitida(Pedido2()).RetornoBeneficiamento);
+}
+
+TEST_F(RegrasGravacao, ThePriceTableByItsNumber) {
+    TPedidoGravado p = Pedido2();
+    p.NumeroTabela = 2;
+    EXPECT_EQ(pedidos::regras::SequencialTabelaPreco(p), 2);
+    p.NumeroTabela = 1;  // tables 1 (company 1) and 3 (company 2)
+    p.TabelaDescentralizada = true;
+    p.EmpresaLista = 2;
+    EXPECT_EQ(pedidos::regras::SequencialTabelaPreco(p), 3);
+    p.NumeroTabela = 77;
+    EXPECT_EQ(pedidos::regras::SequencialTabelaPreco(p), 0);
+}
+
+TEST_F(RegrasGravacao, TheCustomersCreditAndPerOrderLimits) {
+    TPedidoGravado p;
+    p.Inserindo = true;
+    EXPECT_FALSE(pedidos::regras::PerguntaLimiteCredito(p));  // a new order without a total
+    p.ValorTotal = 10;
+    EXPECT_TRUE(pedidos::regras::PerguntaLimiteCredito(p));
+    p = TPedidoGravado{};
+    p.Alterando = true;
+    p.ValorTotal = 10;
+    EXPECT_FALSE(pedidos::regras::PerguntaLimiteCredito(p));  // nothing the credit depends on changed
+    for (bool TPedidoGravado::*mudou : {&TPedidoGravado::ValorAlterado, &TPedidoGravado::ClienteAlterado,
+                                        &TPedidoGravado::CategoriaAlterada}) {
+        TPedidoGravado q = p;
+        q.*mudou = true;
+        EXPECT_TRUE(pedidos::regras::PerguntaLimiteCredito(q));
+    }
+
+    EXPECT_FALSE(pedidos::regras::LimitesCredito({}));
+    const TVeredito credito = pedidos::regras::LimitesCredito({true, true});
+    ASSERT_TRUE(credito);
+    EXPECT_EQ(credito->Mensagem, "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+    EXPECT_EQ(credito->Titulo, ".:: Advertência ::.");
+    EXPECT_EQ(credito->Tipo, mtWarning);
+    const TVeredito pedido = pedidos::regras::LimitesCredito({false, true});
+    ASSERT_TRUE(pedido);
+    EXPECT_EQ(pedido->Mensagem, "Valor do Pedido Ultrapassou o limite por pedido do Cliente !");
+    EXPECT_EQ(pedido->Titulo, ".:: Advertência ::.");
 }
 
 }  // namespace

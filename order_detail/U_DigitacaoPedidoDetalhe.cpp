@@ -123,6 +123,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaPaginas();
     CriaObservacoes();
     LigaCabecalho();
+    LigaControles(ControlesDetalhePedido(*this));
 
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
@@ -908,128 +909,8 @@ void TF_DigitacaoPedidoDetalhe::DefineIndiceDolar(double Codigo) {
     vIndiceDolar = Codigo;
 }
 
-bool TF_DigitacaoPedidoDetalhe::Gravando() const {
-    return GravandoPedido;
-}
-
-bool TF_DigitacaoPedidoDetalhe::EspecieCobrancaDoCliente() const {
-    return especie_pagamento_cliente != 0;
-}
-
-bool TF_DigitacaoPedidoDetalhe::AlterandoItem() const {
-    return modifica_item;
-}
-
-void TF_DigitacaoPedidoDetalhe::PedeCategoriaNovamente() {
-    Categoria_OK = false;
-}
-
-TLimitesDesconto TF_DigitacaoPedidoDetalhe::LimitesDesconto() const {
-    return {promocional_ate, especial_ate, financeiro_ate};
-}
-
-bool TF_DigitacaoPedidoDetalhe::PedeNumeroReservado() const {
-    return pnlNumeroReservado->Visible();
-}
-
-bool TF_DigitacaoPedidoDetalhe::PedeNotaDevolucao() const {
-    return pnlNotaDevolucao->Visible();
-}
-
-bool TF_DigitacaoPedidoDetalhe::TabelaPrecoAberta() const {
-    return B_TabelaPreco->Enabled();
-}
-
-bool TF_DigitacaoPedidoDetalhe::DataEntregaMarcada() const {
-    return CheckBox1->Checked();
-}
-
-bool TF_DigitacaoPedidoDetalhe::ExportacaoComItens() const {
-    return Tab_Exp->TabVisible() && Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty();
-}
-
-Variant TF_DigitacaoPedidoDetalhe::LocalEntregaEscolhido() const {
-    const Variant escolhido = DBLookupComboBox2->KeyValue();
-    if (escolhido.IsNull() || VarToStr(escolhido) == "" || !Q_LocalEntrega->Active() ||
-        Q_LocalEntrega->IsEmpty())
-        return Null;
-    return Q_LocalEntrega->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->Value();
-}
-
-void TF_DigitacaoPedidoDetalhe::FechaTabelaPreco() {
-    DBEdit5->SetEnabled(false);
-    DBEdit5->SetColor(clBtnFace);
-    B_TabelaPreco->SetEnabled(false);
-}
-
-void TF_DigitacaoPedidoDetalhe::MarcaDataEntrega() {
-    CheckBox1->SetChecked(true);
-}
-
-void TF_DigitacaoPedidoDetalhe::AbreEspecieCobranca() {
-    DBEdit11->SetEnabled(true);
-    DBEdit11->SetColor(clWhite);
-}
-
-void TF_DigitacaoPedidoDetalhe::AbreAgente() {
-    DBEdit1->SetEnabled(true);
-}
-
-void TF_DigitacaoPedidoDetalhe::MostraSituacaoSefaz(const String& Situacao) {
-    txtSituacaoConsultaSefaz->SetCaption(Situacao);
-}
-
-void TF_DigitacaoPedidoDetalhe::PermiteHabilitarPedido(bool Permite) {
-    btnHabilitaPedido->SetEnabled(Permite);
-}
-
-void TF_DigitacaoPedidoDetalhe::MostraBloqueioRemessa(bool Bloqueado) {
-    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(Bloqueado);
-}
-
-namespace {
-
-bool FocaSePuder(TWinControl* c) {
-    if (c == nullptr || !c->CanFocus()) return false;
-    c->SetFocus();
-    return true;
-}
-
-}  // namespace
-
-bool TF_DigitacaoPedidoDetalhe::FocaCampo(const String& Campo) {
-    const struct {
-        const char* campo;
-        TWinControl* controle;
-    } controles[] = {
-        {"CODIGO_ENTIDADE_REPRESENTANTE", DBEdit1},
-        {"SEQUENCIAL_CATEGORIA_PEDIDO", DBEdit3},
-        {"CODIGO_EQUIPE_VENDA", dbEquipeVenda},
-        {"ID_ESPECIE_COBRANCA", DBEdit11},
-        {"SEQUENCIAL_PORTO", DBEdit14},
-        {"NOTA_DEVOLUCAO", DBNotaDevolucao},
-        {"DATA_ENTREGA", AdrockDBDateTimeEdit1},
-    };
-    // the export port is typed on the export page, shown first
-    if (SameText(Campo, "SEQUENCIAL_PORTO")) PageControl1->SetActivePage(Tab_Exp);
-    for (const auto& c : controles)
-        if (SameText(Campo, c.campo)) return FocaSePuder(c.controle);
-    return FocaSePuder(ControleDoCampo(this, Campo, MainTable));
-}
-
-bool TF_DigitacaoPedidoDetalhe::FocaPaginas() {
-    return FocaSePuder(PageControl1);
-}
-
-void TF_DigitacaoPedidoDetalhe::FocaInicio() {
-    for (TWinControl* c :
-         std::initializer_list<TWinControl*>{DBEdit1, dbEquipeVenda, Panel_AgenteCliente, PageControl1}) {
-        try {
-            if (FocaSePuder(c)) return;
-        } catch (const Exception&) {
-            // the next control
-        }
-    }
+TWinControl* TF_DigitacaoPedidoDetalhe::OutroControleDoCampo(const String& Campo) {
+    return ControleDoCampo(this, Campo, MainTable);
 }
 
 // ---- chain-store distribution questions ----------------------------------------------------------

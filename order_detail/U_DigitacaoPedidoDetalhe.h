@@ -28,7 +28,7 @@
 #include "db/DB.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/Recusa.h"
-#include "orders/DetalhePedido.h"
+#include "orders/DetalhePedidoComum.h"
 #include "rtl/Component.h"
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
@@ -92,7 +92,7 @@ using TPausaCredito = std::function<void(int Milissegundos)>;
 // The pause of the clock (the thread sleeps).
 TPausaCredito PausaDoRelogio();
 
-class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoComum {
     TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
   public:
     explicit TF_DigitacaoPedidoDetalhe(TComponent* AOwner);
@@ -341,18 +341,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     TPesquisaGlobalDetalhe PesquisaGlobal = PesquisaGlobalDaBiblioteca();
     TPausaCredito PausaCredito = PausaDoRelogio();
 
-    // ---- state ----
+    // ---- state (what the list's rules read of it: TDetalhePedidoComum) ----
     // The currency index code of the order's price table for companies of country 5860 (0 elsewhere);
     // bound into the item dataset, read by the item form and set back by the list for a new order.
     double vIndiceDolar = 0;
-    bool GravandoPedido = false;            // a save, save-and-new or close of the form is under way
-    bool FechandoPedido = false;            // the close button is running
-    Integer especie_pagamento_cliente = 0;  // the customer's own collection types for the condition
-    bool modifica_item = false;             // an item quantity is being changed
-    bool Categoria_OK = false;              // cleared by the list's validation to ask for the category again
-    double promocional_ate = 0;             // largest discounts allowed for the order
-    double especial_ate = 0;
-    double financeiro_ate = 0;
+    bool FechandoPedido = false;  // the close button is running
     bool sair = false;
     bool permiteFechar = true;
     bool exibeMensagem = true;
@@ -454,27 +447,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
     // the available credit in the current item.
     TVeredito LimitesDoCliente(double Pendente, bool AtualizaItem);
     void DefineIndiceDolar(double Codigo) override;
-    bool Gravando() const override;
-    bool EspecieCobrancaDoCliente() const override;
-    bool AlterandoItem() const override;
-    void PedeCategoriaNovamente() override;
-    TLimitesDesconto LimitesDesconto() const override;
-    bool PedeNumeroReservado() const override;
-    bool PedeNotaDevolucao() const override;
-    bool TabelaPrecoAberta() const override;
-    bool DataEntregaMarcada() const override;
-    bool ExportacaoComItens() const override;
-    Variant LocalEntregaEscolhido() const override;
-    void FechaTabelaPreco() override;
-    void MarcaDataEntrega() override;
-    void AbreEspecieCobranca() override;
-    void AbreAgente() override;
-    void MostraSituacaoSefaz(const String& Situacao) override;
-    void PermiteHabilitarPedido(bool Permite) override;
-    void MostraBloqueioRemessa(bool Bloqueado) override;
-    bool FocaCampo(const String& Campo) override;
-    bool FocaPaginas() override;
-    void FocaInicio() override;
+    // (the seam's other operations: TDetalhePedidoComum, over the controls named in the constructor)
 
     // ---- chain-store distribution ----
     bool PedidoDistribuicaoRede();
@@ -631,6 +604,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedido {
                          double CondicaoPagamento, double Linha, double RegiaoVenda, double Representante,
                          double EspecieCobranca, double SecaoComercial, double Peso, double Quantidade,
                          double ItemPedido, double CampanhaFifo, TDateTime Data);
+
+  protected:
+    // Any other column's data-aware control (the refusals of the list's rules focus it).
+    TWinControl* OutroControleDoCampo(const String& Campo) override;
 
   private:
     // The order list whose row the form edits, or null.

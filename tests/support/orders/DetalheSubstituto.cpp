@@ -75,6 +75,7 @@ TF_DetalhePedidoSubstituto::TF_DetalhePedidoSubstituto(TComponent* AOwner) : TF_
     DBLookupComboBox2->SetListSource(DS_LocalEntrega);
     DBLookupComboBox2->KeyField = "SEQUENCIAL_LOCAL_ENTREGA";
     DBLookupComboBox2->ListField = "DESCRICAO";
+    LigaControles(ControlesDetalhePedido(*this));
 }
 
 bool TF_DetalhePedidoSubstituto::ativaConsultaSEFAZ(double) {
@@ -96,124 +97,6 @@ bool TF_DetalhePedidoSubstituto::UltrapassouLimiteDia(double) {
 
 void TF_DetalhePedidoSubstituto::DefineIndiceDolar(double Codigo) {
     IndiceDolar = Codigo;
-}
-
-bool TF_DetalhePedidoSubstituto::Gravando() const {
-    return GravandoPedido;
-}
-
-bool TF_DetalhePedidoSubstituto::EspecieCobrancaDoCliente() const {
-    return especie_pagamento_cliente != 0;
-}
-
-bool TF_DetalhePedidoSubstituto::AlterandoItem() const {
-    return modifica_item;
-}
-
-void TF_DetalhePedidoSubstituto::PedeCategoriaNovamente() {
-    Categoria_OK = false;
-}
-
-TLimitesDesconto TF_DetalhePedidoSubstituto::LimitesDesconto() const {
-    return {promocional_ate, especial_ate, financeiro_ate};
-}
-
-bool TF_DetalhePedidoSubstituto::PedeNumeroReservado() const {
-    return pnlNumeroReservado->Visible();
-}
-
-bool TF_DetalhePedidoSubstituto::PedeNotaDevolucao() const {
-    return pnlNotaDevolucao->Visible();
-}
-
-bool TF_DetalhePedidoSubstituto::TabelaPrecoAberta() const {
-    return B_TabelaPreco->Enabled();
-}
-
-bool TF_DetalhePedidoSubstituto::DataEntregaMarcada() const {
-    return CheckBox1->Checked();
-}
-
-bool TF_DetalhePedidoSubstituto::ExportacaoComItens() const {
-    return Tab_Exp->TabVisible() && Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty();
-}
-
-Variant TF_DetalhePedidoSubstituto::LocalEntregaEscolhido() const {
-    const Variant escolhido = DBLookupComboBox2->KeyValue();
-    if (escolhido.IsNull() || VarToStr(escolhido) == "" || !Q_LocalEntrega->Active() ||
-        Q_LocalEntrega->IsEmpty())
-        return Null;
-    return Q_LocalEntrega->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->Value();
-}
-
-void TF_DetalhePedidoSubstituto::FechaTabelaPreco() {
-    DBEdit5->SetEnabled(false);
-    DBEdit5->SetColor(clBtnFace);
-    B_TabelaPreco->SetEnabled(false);
-}
-
-void TF_DetalhePedidoSubstituto::MarcaDataEntrega() {
-    CheckBox1->SetChecked(true);
-}
-
-void TF_DetalhePedidoSubstituto::AbreEspecieCobranca() {
-    DBEdit11->SetEnabled(true);
-    DBEdit11->SetColor(clWhite);
-}
-
-void TF_DetalhePedidoSubstituto::AbreAgente() {
-    DBEdit1->SetEnabled(true);
-}
-
-void TF_DetalhePedidoSubstituto::MostraSituacaoSefaz(const String& Situacao) {
-    txtSituacaoConsultaSefaz->SetCaption(Situacao);
-}
-
-void TF_DetalhePedidoSubstituto::PermiteHabilitarPedido(bool Permite) {
-    btnHabilitaPedido->SetEnabled(Permite);
-}
-
-void TF_DetalhePedidoSubstituto::MostraBloqueioRemessa(bool Bloqueado) {
-    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(Bloqueado);
-}
-
-namespace {
-
-bool FocaSePuder(TWinControl* c) {
-    if (c == nullptr || !c->CanFocus()) return false;
-    c->SetFocus();
-    return true;
-}
-
-}  // namespace
-
-bool TF_DetalhePedidoSubstituto::FocaCampo(const String& Campo) {
-    const struct {
-        const char* campo;
-        TWinControl* controle;
-    } controles[] = {
-        {"CODIGO_ENTIDADE_REPRESENTANTE", DBEdit1},
-        {"SEQUENCIAL_CATEGORIA_PEDIDO", DBEdit3},
-        {"CODIGO_EQUIPE_VENDA", dbEquipeVenda},
-        {"ID_ESPECIE_COBRANCA", DBEdit11},
-        {"SEQUENCIAL_PORTO", DBEdit14},
-        {"NOTA_DEVOLUCAO", DBNotaDevolucao},
-        {"DATA_ENTREGA", AdrockDBDateTimeEdit1},
-    };
-    if (SameText(Campo, "SEQUENCIAL_PORTO")) PageControl1->SetActivePage(Tab_Exp);
-    for (const auto& c : controles)
-        if (SameText(Campo, c.campo)) return FocaSePuder(c.controle);
-    return false;
-}
-
-bool TF_DetalhePedidoSubstituto::FocaPaginas() {
-    return FocaSePuder(PageControl1);
-}
-
-void TF_DetalhePedidoSubstituto::FocaInicio() {
-    for (TWinControl* c :
-         std::initializer_list<TWinControl*>{DBEdit1, dbEquipeVenda, Panel_AgenteCliente, PageControl1})
-        if (FocaSePuder(c)) return;
 }
 
 TRegistroDetalheSubstituto::TRegistroDetalheSubstituto() {

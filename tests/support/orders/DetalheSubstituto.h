@@ -1,12 +1,14 @@
 // A stand-in for the order detail form (TF_DigitacaoPedidoDetalhe) answering the list's seam
-// (TDetalhePedido) over controls like the real detail's: New and Alter of the list open it through the form
-// registry and it edits the list's row through the record editor's real save. Its answers (registry
-// consultation applies, credit limits exceeded) are settable, and every control starts as the real detail
-// shows it for an ordinary order. A test scripts what the user does while it is shown (TUiDriver::OnModal).
+// (TDetalhePedido) over controls like the real detail's, through the detail's own answers
+// (TDetalhePedidoComum): New and Alter of the list open it through the form registry and it edits the
+// list's row through the record editor's real save. The answers that read the database in the detail
+// (registry consultation applies, credit limits exceeded) are settable, and every control starts as the
+// real detail shows it for an ordinary order. A test scripts what the user does while it is shown
+// (TUiDriver::OnModal).
 #pragma once
 
 #include "framework/C_DetailGrid5.h"
-#include "orders/DetalhePedido.h"
+#include "orders/DetalhePedidoComum.h"
 
 class TPanel;
 class TPageControl;
@@ -19,7 +21,7 @@ class TDBLookupComboBox;
 class TDataSource;
 class TQuery;
 
-class TF_DetalhePedidoSubstituto : public TF_DetailGrid5, public TDetalhePedido {
+class TF_DetalhePedidoSubstituto : public TF_DetailGrid5, public TDetalhePedidoComum {
     TORVA_CLASS(TF_DetalhePedidoSubstituto, TF_DetailGrid5)
   public:
     explicit TF_DetalhePedidoSubstituto(TComponent* AOwner);
@@ -47,15 +49,6 @@ class TF_DetalhePedidoSubstituto : public TF_DetailGrid5, public TDetalhePedido 
     TLabel* txtSituacaoConsultaSefaz = nullptr;
     TPanel* tabRemessaContaOrdemPanelSituacaoSEFAZ = nullptr;
 
-    // the detail's state the list reads or changes
-    bool GravandoPedido = false;
-    Integer especie_pagamento_cliente = 0;
-    bool modifica_item = false;
-    bool Categoria_OK = false;
-    double promocional_ate = 0;
-    double especial_ate = 0;
-    double financeiro_ate = 0;
-
     bool ConsultaSefazAtiva = false;
     bool LimiteCreditoUltrapassado = false;
     bool LimitePedidoUltrapassado = false;
@@ -67,27 +60,6 @@ class TF_DetalhePedidoSubstituto : public TF_DetailGrid5, public TDetalhePedido 
     bool UltrapassouLimitePedido(double valorPendente) override;
     bool UltrapassouLimiteDia(double valorPendente) override;
     void DefineIndiceDolar(double Codigo) override;
-    bool Gravando() const override;
-    bool EspecieCobrancaDoCliente() const override;
-    bool AlterandoItem() const override;
-    void PedeCategoriaNovamente() override;
-    TLimitesDesconto LimitesDesconto() const override;
-    bool PedeNumeroReservado() const override;
-    bool PedeNotaDevolucao() const override;
-    bool TabelaPrecoAberta() const override;
-    bool DataEntregaMarcada() const override;
-    bool ExportacaoComItens() const override;
-    Variant LocalEntregaEscolhido() const override;
-    void FechaTabelaPreco() override;
-    void MarcaDataEntrega() override;
-    void AbreEspecieCobranca() override;
-    void AbreAgente() override;
-    void MostraSituacaoSefaz(const String& Situacao) override;
-    void PermiteHabilitarPedido(bool Permite) override;
-    void MostraBloqueioRemessa(bool Bloqueado) override;
-    bool FocaCampo(const String& Campo) override;
-    bool FocaPaginas() override;
-    void FocaInicio() override;
 };
 
 // Registers the stand-in as "TF_DigitacaoPedidoDetalhe" for the object's lifetime.

@@ -42,4 +42,12 @@ TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
     return q;
 }
 
+TStoredProc* CriaProcedimento(TComponent* Owner, const char* Nome, const String& Procedimento) {
+    auto* p = New<TStoredProc>(Owner);
+    if (Nome != nullptr) p->SetName(Nome);
+    p->SetDatabaseName(NomeBancoDados);
+    p->SetStoredProcName(Procedimento);
+    return p;
+}
+
 }  // namespace dados

@@ -5,6 +5,7 @@
 
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "rtl/SysUtils.h"
@@ -123,14 +124,10 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
             mtWarning, {mbOK}, 0);
         return;
     }
-    TOwned<TQuery> bloco = NewOwned<TQuery>(nullptr);
-    bloco->SetDatabaseName(NomeBancoDados);
-    bloco->SQL().SetText(SqlCorte);
-    bloco->ParamByName("QUANTIDADE_CORTAR")->SetAsFloat(q);
-    bloco->ParamByName("JUSTIFICATIVA")->SetAsString(mmJustificativa->Text());
-    bloco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-        ->SetAsFloat(it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
-    bloco->ExecSQL();
+    dados::Executa(SqlCorte,
+                   {{"QUANTIDADE_CORTAR", q},
+                    {"JUSTIFICATIVA", mmJustificativa->Text()},
+                    {"SEQUENCIAL_ITEM_PEDIDO", it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt()}});
     Close();
 }
 

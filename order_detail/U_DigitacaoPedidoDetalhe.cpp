@@ -702,18 +702,18 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
         double v = 0;
         return TryStrToFloat(Trim(t), v) ? Variant(v) : Variant();
     };
-    const bool temProprias = Existe(
+    const bool temProprias = dados::Existe(
         "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE",
         {{"CODIGO_CLIENTE", numero(cliente)}});
     bool autorizada;
     if (!temProprias)
-        autorizada = Existe(
+        autorizada = dados::Existe(
             "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE ID_ESPECIE_COBRANCA = "
             ":ESPECIE "
             "AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
             {{"ESPECIE", numero(especie)}, {"REPRESENTANTE", numero(agente)}});
     else
-        autorizada = Existe(
+        autorizada = dados::Existe(
             "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = "
             ":CODIGO_CLIENTE "
             "AND ID_ESPECIE_COBRANCA = :ESPECIE",
@@ -806,13 +806,10 @@ void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action)
 // with it) by the close button.
 void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
     if (MainTable == nullptr || !MainTable->Active()) return;
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
+    TOwned<TQuery> q = dados::Abre(
         "select /*PRG#270*/ fechado, sequencial_romaneio from torva_Ven.pedido where sequencial_pedido = "
-        ":sequencial_pedido");
-    q->ParamByName("sequencial_pedido")->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-    q->Open();
+        ":sequencial_pedido",
+        {{"sequencial_pedido", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
     if (q->IsEmpty()) return;
     if (B_FecharPedido->Caption() != "&Fechar" || q->FieldByName("sequencial_romaneio")->AsFloat() <= 0)
         return;
@@ -821,7 +818,7 @@ void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
 }
 
 void TF_DigitacaoPedidoDetalhe::VerificaOrdemTransferencia(double SequencialPedido) {
-    v_gerado_automatico_ordem_transferencia = Existe(
+    v_gerado_automatico_ordem_transferencia = dados::Existe(
         "SELECT /*PRG#270*/ 1 FROM TORVA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :PEDIDO",
         {{"PEDIDO", SequencialPedido}});
 }
@@ -855,7 +852,7 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {
 
 bool TF_DigitacaoPedidoDetalhe::PedidoFilhoSemNotaAutorizada() {
     if (MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    return !Existe(
+    return !dados::Existe(
         "SELECT /*PRG#270*/ 1 FROM TORVA_NFE.NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :NOTA AND TIPO_DOCUMENTO = "
         "1 "
         "AND SITUACAO = 'A'",
@@ -898,7 +895,7 @@ bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ(double categoriaPedido) {
                                   MainTable->FieldByName("ID_ENTIDADE_CLIENTE")->AsFloat()))
         return false;
     if (categoriaPedido == 0) return true;
-    return Existe(
+    return dados::Existe(
         "SELECT /*PRG#270*/ 1 FROM TORVA_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = "
         ":CATEGORIA "
         "AND NVL(C.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1",
@@ -917,7 +914,7 @@ TWinControl* TF_DigitacaoPedidoDetalhe::OutroControleDoCampo(const String& Campo
 
 bool TF_DigitacaoPedidoDetalhe::PedidoDistribuicaoRede() {
     if (MainTable == nullptr || MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    return Inteiro(Primeiro(
+    return Inteiro(dados::Primeiro(
                "SELECT /*PRG#270*/ NVL(DISTRIBUICAO_REDE, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
                ":ORIGEM",
                {{"ORIGEM", MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->Value()}})) == 1;
@@ -926,6 +923,6 @@ bool TF_DigitacaoPedidoDetalhe::PedidoDistribuicaoRede() {
 bool TF_DigitacaoPedidoDetalhe::PossuiPedidosFilhos() {
     if (!MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
     if (MainTable->FieldByName("DISTRIBUICAO_REDE")->AsInteger() != 1) return false;
-    return Existe("SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO",
-                  {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    return dados::Existe("SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO",
+                         {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
 }

@@ -698,6 +698,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void HabilitaPedidoAberto();
     void TravaPedidoEncerrado();
     void HabilitaEspecieCobrancaPorCliente();
+    // Re-invoicing a return report's products (U_DigitacaoPedidoDetalhe_Refaturamento.cpp).
+    void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, double IdBoletim);
+    void IncluiItensDoBoletim(double IdBoletim, const Variant& Pedido);
 };
 
 // The detail form opened by the order list (the list's global F_DigitacaoPedidoDetalhe), or null.

@@ -1,5 +1,6 @@
 // The datasets of the order detail: their SQL, update statements and handlers.
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -225,7 +226,7 @@ VALUES
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::CriaDados() {
-    Q_Item_Pedido = CriaQuery(this, "Q_Item_Pedido", SqlItemPedido);
+    Q_Item_Pedido = dados::CriaQuery(this, "Q_Item_Pedido", SqlItemPedido);
     Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetDataType(ftFloat);
     Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
     UpdQ_Item_Pedido = New<TUpdateSQL>(this);
@@ -245,26 +246,24 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_Item_Pedido->AfterPost = [this](TDataSet* d) { Q_Item_PedidoAfterPost(d); };
     Q_Item_Pedido->AfterDelete = [this](TDataSet* d) { Q_Item_PedidoAfterDelete(d); };
     Q_Item_Pedido->AfterScroll = [this](TDataSet* d) { Q_Item_PedidoAfterScroll(d); };
-    Q_UpdateItemPedido = CriaQuery(this, "Q_UpdateItemPedido", "");
+    Q_UpdateItemPedido = dados::CriaQuery(this, "Q_UpdateItemPedido", "");
 
-    Q_Credito_Cliente = CriaQuery(this, "Q_Credito_Cliente", "");
+    Q_Credito_Cliente = dados::CriaQuery(this, "Q_Credito_Cliente", "");
     Q_Credito_Cliente->AfterOpen = [this](TDataSet* d) { Q_Credito_ClienteAfterOpen(d); };
     DsQ_Credito_Cliente = New<TDataSource>(this);
     DsQ_Credito_Cliente->SetName("DsQ_Credito_Cliente");
     DsQ_Credito_Cliente->SetDataSet(Q_Credito_Cliente);
-    Q_CreditoCliente = CriaQuery(this, "Q_CreditoCliente", "");
-    Q_CreditoClienteRPL = CriaQuery(this, "Q_CreditoClienteRPL", "");
-    prcAtualizaHistCreditoCliente = New<TStoredProc>(this);
-    prcAtualizaHistCreditoCliente->SetName("prcAtualizaHistCreditoCliente");
-    prcAtualizaHistCreditoCliente->SetDatabaseName(NomeBancoDados);
-    prcAtualizaHistCreditoCliente->SetStoredProcName("TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE");
+    Q_CreditoCliente = dados::CriaQuery(this, "Q_CreditoCliente", "");
+    Q_CreditoClienteRPL = dados::CriaQuery(this, "Q_CreditoClienteRPL", "");
+    prcAtualizaHistCreditoCliente = dados::CriaProcedimento(this, "prcAtualizaHistCreditoCliente",
+                                                            "TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE");
 
-    Q_Cliente = CriaQuery(this, "Q_Cliente", SqlCliente);
+    Q_Cliente = dados::CriaQuery(this, "Q_Cliente", SqlCliente);
     Q_Cliente->AfterOpen = [this](TDataSet* d) { Q_ClienteAfterOpen(d); };
-    Q_Categoria = CriaQuery(this, "Q_Categoria", SqlCategoria);
+    Q_Categoria = dados::CriaQuery(this, "Q_Categoria", SqlCategoria);
     Q_Categoria->AfterOpen = [this](TDataSet* d) { Q_CategoriaAfterOpen(d); };
 
-    Q_ItemDistribuicaoRede = CriaQuery(this, "Q_ItemDistribuicaoRede", SqlItemDistribuicaoRede());
+    Q_ItemDistribuicaoRede = dados::CriaQuery(this, "Q_ItemDistribuicaoRede", SqlItemDistribuicaoRede());
     UPD_ItemDistribuicaoRede = New<TUpdateSQL>(this);
     UPD_ItemDistribuicaoRede->SetName("UPD_ItemDistribuicaoRede");
     UPD_ItemDistribuicaoRede->ModifySQL().SetText(SqlModificaDistribuicaoRede());
@@ -276,72 +275,67 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_ItemDistribuicaoRede->AfterOpen = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterOpen(d); };
     Q_ItemDistribuicaoRede->BeforePost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeBeforePost(d); };
     Q_ItemDistribuicaoRede->AfterPost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterPost(d); };
-    Q_LocalizaColuna = CriaQuery(this, "Q_LocalizaColuna", SqlLocalizaColuna());
+    Q_LocalizaColuna = dados::CriaQuery(this, "Q_LocalizaColuna", SqlLocalizaColuna());
 
-    Q_LocalEntrega = CriaQuery(this, "Q_LocalEntrega", SqlLocalEntrega);
+    Q_LocalEntrega = dados::CriaQuery(this, "Q_LocalEntrega", SqlLocalEntrega);
     DS_LocalEntrega = New<TDataSource>(this);
     DS_LocalEntrega->SetName("DS_LocalEntrega");
     DS_LocalEntrega->SetDataSet(Q_LocalEntrega);
-    Q_ModalidadePadrao = CriaQuery(this, "Q_ModalidadePadrao", "");
+    Q_ModalidadePadrao = dados::CriaQuery(this, "Q_ModalidadePadrao", "");
     DS_ModalidadePadrao = New<TDataSource>(this);
     DS_ModalidadePadrao->SetName("DS_ModalidadePadrao");
     DS_ModalidadePadrao->SetDataSet(Q_ModalidadePadrao);
     Q_ValidaBotaoSolicitaCredito =
-        CriaQuery(this, "Q_ValidaBotaoSolicitaCredito",
-                  R"SQL(SELECT /*PRG#270*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
+        dados::CriaQuery(this, "Q_ValidaBotaoSolicitaCredito",
+                         R"SQL(SELECT /*PRG#270*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
   FROM TORVA_VEN.PARAMETROS P
   LEFT JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL");
-    Q_LogoAnaliseCredito = CriaQuery(this, "Q_LogoAnaliseCredito", "");
+    Q_LogoAnaliseCredito = dados::CriaQuery(this, "Q_LogoAnaliseCredito", "");
     DsLogoAnaliseCredito = New<TDataSource>(this);
     DsLogoAnaliseCredito->SetName("DsLogoAnaliseCredito");
     DsLogoAnaliseCredito->SetDataSet(Q_LogoAnaliseCredito);
-    Q_HistoricoReentrega = CriaQuery(this, "Q_HistoricoReentrega", "");
+    Q_HistoricoReentrega = dados::CriaQuery(this, "Q_HistoricoReentrega", "");
     Q_HistoricoReentrega->BeforeOpen = [this](TDataSet* d) { Q_HistoricoReentregaBeforeOpen(d); };
     DS_HistoricoReentrega = New<TDataSource>(this);
     DS_HistoricoReentrega->SetName("DS_HistoricoReentrega");
     DS_HistoricoReentrega->SetDataSet(Q_HistoricoReentrega);
-    Q_ItemComissao = CriaQuery(this, "Q_ItemComissao", "");
+    Q_ItemComissao = dados::CriaQuery(this, "Q_ItemComissao", "");
     DS_ItemComissao = New<TDataSource>(this);
     DS_ItemComissao->SetName("DS_ItemComissao");
     DS_ItemComissao->SetDataSet(Q_ItemComissao);
 
-    Q_ExcluirPedido = CriaQuery(this, "Q_ExcluirPedido", SqlExcluirPedido);
-    Q_Peso = CriaQuery(this, "Q_Peso", SqlPeso);
+    Q_ExcluirPedido = dados::CriaQuery(this, "Q_ExcluirPedido", SqlExcluirPedido);
+    Q_Peso = dados::CriaQuery(this, "Q_Peso", SqlPeso);
     Q_Peso->AfterOpen = [this](TDataSet* d) { Q_PesoAfterOpen(d); };
-    Q_Pedidos_Dia = CriaQuery(this, "Q_Pedidos_Dia", "");
-    Q_Limite = CriaQuery(this, "Q_Limite", "");
-    Q_PPL_TABELA_PRECO = CriaQuery(this, "Q_PPL_TABELA_PRECO", "");
-    Q_CALCULA_FATOR = CriaQuery(this, "Q_CALCULA_FATOR", "");
-    Q_VerificaTabelaPrecoCliente = CriaQuery(this, "Q_VerificaTabelaPrecoCliente", "");
-    Q_LiberacaoPreco = CriaQuery(this, "Q_LiberacaoPreco", "");
-    Q_Valor = CriaQuery(this, "Q_Valor", "");
-    Q_TabelaPreco = CriaQuery(this, "Q_TabelaPreco", "");
-    StoredProcPromocao = New<TStoredProc>(this);
-    StoredProcPromocao->SetName("StoredProcPromocao");
-    StoredProcPromocao->SetDatabaseName(NomeBancoDados);
-    StoredProcPromocao->SetStoredProcName("TORVA_VEN.PKG_PROMOCAO.VALOR_PROMOCAO");
-    Q_Entidade = CriaQuery(this, "Q_Entidade", "");
-    Q_PercentualAgente = CriaQuery(this, "Q_PercentualAgente", "");
-    Q_TipoComissao = CriaQuery(this, "Q_TipoComissao", "");
-    Q_VerificaExpedicao = CriaQuery(this, "Q_VerificaExpedicao", "");
-    Q_Composicao = CriaQuery(this, "Q_Composicao", "");
-    Q_EspecieCobranca = CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobranca);
-    Q_CondicaoDesconto = CriaQuery(this, "Q_CondicaoDesconto", "");
-    Q_BuscaSituacao = CriaQuery(this, "Q_BuscaSituacao", SqlBuscaSituacao);
+    Q_Pedidos_Dia = dados::CriaQuery(this, "Q_Pedidos_Dia", "");
+    Q_Limite = dados::CriaQuery(this, "Q_Limite", "");
+    Q_PPL_TABELA_PRECO = dados::CriaQuery(this, "Q_PPL_TABELA_PRECO", "");
+    Q_CALCULA_FATOR = dados::CriaQuery(this, "Q_CALCULA_FATOR", "");
+    Q_VerificaTabelaPrecoCliente = dados::CriaQuery(this, "Q_VerificaTabelaPrecoCliente", "");
+    Q_LiberacaoPreco = dados::CriaQuery(this, "Q_LiberacaoPreco", "");
+    Q_Valor = dados::CriaQuery(this, "Q_Valor", "");
+    Q_TabelaPreco = dados::CriaQuery(this, "Q_TabelaPreco", "");
+    StoredProcPromocao =
+        dados::CriaProcedimento(this, "StoredProcPromocao", "TORVA_VEN.PKG_PROMOCAO.VALOR_PROMOCAO");
+    Q_Entidade = dados::CriaQuery(this, "Q_Entidade", "");
+    Q_PercentualAgente = dados::CriaQuery(this, "Q_PercentualAgente", "");
+    Q_TipoComissao = dados::CriaQuery(this, "Q_TipoComissao", "");
+    Q_VerificaExpedicao = dados::CriaQuery(this, "Q_VerificaExpedicao", "");
+    Q_Composicao = dados::CriaQuery(this, "Q_Composicao", "");
+    Q_EspecieCobranca = dados::CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobranca);
+    Q_CondicaoDesconto = dados::CriaQuery(this, "Q_CondicaoDesconto", "");
+    Q_BuscaSituacao = dados::CriaQuery(this, "Q_BuscaSituacao", SqlBuscaSituacao);
     Q_BuscaSituacao->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
-    Q_AnaliseVerificaEstoque = CriaQuery(this, "Q_AnaliseVerificaEstoque", "");
-    Q_ConsultaAgente = CriaQuery(this, "Q_ConsultaAgente", "");
-    Q_Situacao_Sintegra = CriaQuery(this, "Q_Situacao_Sintegra", "");
-    Q_ExisteComposicao = CriaQuery(this, "Q_ExisteComposicao", "");
-    Q_ExisteFilho = CriaQuery(this, "Q_ExisteFilho", "");
-    Q_boletim_ocorrencia_dev_item = CriaQuery(this, "Q_boletim_ocorrencia_dev_item", SqlBoletimItens);
-    spQuantidadeRefaturar = New<TStoredProc>(this);
-    spQuantidadeRefaturar->SetName("spQuantidadeRefaturar");
-    spQuantidadeRefaturar->SetDatabaseName(NomeBancoDados);
-    spQuantidadeRefaturar->SetStoredProcName(
-        "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO");
-    Q_IncluirItemRefaturamento = CriaQuery(this, "Q_IncluirItemRefaturamento", SqlItemRefaturado);
+    Q_AnaliseVerificaEstoque = dados::CriaQuery(this, "Q_AnaliseVerificaEstoque", "");
+    Q_ConsultaAgente = dados::CriaQuery(this, "Q_ConsultaAgente", "");
+    Q_Situacao_Sintegra = dados::CriaQuery(this, "Q_Situacao_Sintegra", "");
+    Q_ExisteComposicao = dados::CriaQuery(this, "Q_ExisteComposicao", "");
+    Q_ExisteFilho = dados::CriaQuery(this, "Q_ExisteFilho", "");
+    Q_boletim_ocorrencia_dev_item = dados::CriaQuery(this, "Q_boletim_ocorrencia_dev_item", SqlBoletimItens);
+    spQuantidadeRefaturar = dados::CriaProcedimento(
+        this, "spQuantidadeRefaturar", "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO");
+    Q_IncluirItemRefaturamento = dados::CriaQuery(this, "Q_IncluirItemRefaturamento", SqlItemRefaturado);
     UpdQ_Item_Refaturado = New<TUpdateSQL>(this);
     UpdQ_Item_Refaturado->SetName("UpdQ_Item_Refaturado");
     UpdQ_Item_Refaturado->InsertSQL().SetText(SqlInsereItemRefaturado);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -117,7 +118,7 @@ void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(TObject*) {
 // store column in use is spread over all the order's rows, unless the order is cancelled.
 void TF_DigitacaoPedidoDetalhe::PreparaDistribuicaoRede() {
     const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    Executa(
+    dados::Executa(
         "BEGIN\n"
         "  INSERT INTO /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
         "SEQUENCIAL_ITEM_PEDIDO)\n"
@@ -137,10 +138,10 @@ void TF_DigitacaoPedidoDetalhe::PreparaDistribuicaoRede() {
     for (Q_LocalizaColuna->First(); !Q_LocalizaColuna->Eof(); Q_LocalizaColuna->Next()) {
         const int coluna = Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
         if (coluna < 1 || coluna > 50) continue;
-        Executa("BEGIN\n  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" +
-                    N(coluna) + " = :CODIGO_CLIENTE WHERE " + ItensDoPedido() + ";\n  COMMIT;\nEND;",
-                {{"CODIGO_CLIENTE", Q_LocalizaColuna->FieldByName("CODIGO_CLIENTE")->Value()},
-                 {"SEQUENCIAL_PEDIDO", pedido}});
+        dados::Executa("BEGIN\n  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" +
+                           N(coluna) + " = :CODIGO_CLIENTE WHERE " + ItensDoPedido() + ";\n  COMMIT;\nEND;",
+                       {{"CODIGO_CLIENTE", Q_LocalizaColuna->FieldByName("CODIGO_CLIENTE")->Value()},
+                        {"SEQUENCIAL_PEDIDO", pedido}});
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -21,15 +22,12 @@ using namespace detalhe;
 void TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit(TObject*) {
     TField* codigo = MainTable->FieldByName("CODIGO_EQUIPE_VENDA");
     if (codigo->IsNull() || !RegistroAlterado(MainTable)) return;
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
+    TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG#270*/ EV.ID_EQUIPE_VENDA, EV.DESCRICAO FROM TORVA_VEN.EQUIPE_VENDA EV, "
         "TORVA_VEN.EQUIPE_VENDA_USUARIO EU WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = "
         "USER "
-        "AND EV.CODIGO_EQUIPE_VENDA = :CODIGO");
-    q->ParamByName("CODIGO")->SetAsString(codigo->AsString());
-    q->Open();
+        "AND EV.CODIGO_EQUIPE_VENDA = :CODIGO",
+        {{"CODIGO", codigo->AsString()}});
     if (q->IsEmpty()) {
         MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->Clear();
         MainTable->FieldByName("ID_EQUIPE_VENDA")->Clear();
@@ -62,7 +60,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasExportacaoRemessa() {
     }
     if (Q_Categoria->FieldByName("GERAR_NOTA_REMESSA")->AsInteger() == 1) {
         tabRemessaContaOrdem->SetTabVisible(true);
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(Existe(
+        tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(dados::Existe(
             "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE "
             "AND TIPO_MOTIVO = 7",
             {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->Value()}}));
@@ -87,17 +85,14 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraNumeracaoReservada() {
 
 void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe, double CodigoRepresentante) {
     CodigoEquipe = "";
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
+    TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG#270*/ DISTINCT EV.CODIGO_EQUIPE_VENDA, COUNT(*) OVER () QTDE FROM "
         "TORVA_VEN.EQUIPE_VENDA EV, "
         "TORVA_VEN.EQUIPE_VENDA_MEMBRO EM, TORVA_VEN.EQUIPE_VENDA_USUARIO EU "
         "WHERE EM.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA "
         "AND (EM.CODIGO_REPRESENTANTE = :REPRESENTANTE OR :REPRESENTANTE = 0) AND EU.USERNAME = USER "
-        "ORDER BY EV.CODIGO_EQUIPE_VENDA");
-    q->ParamByName("REPRESENTANTE")->SetAsFloat(CodigoRepresentante);
-    q->Open();
+        "ORDER BY EV.CODIGO_EQUIPE_VENDA",
+        {{"REPRESENTANTE", static_cast<dados::Chave>(CodigoRepresentante)}});
     if (!q->IsEmpty() && q->FieldByName("QTDE")->AsInteger() == 1)
         CodigoEquipe = q->FieldByName("CODIGO_EQUIPE_VENDA")->AsString();
 }

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/regras/Sefaz.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "orders/ListaPedidos.h"
 #include "rtl/Math.h"
@@ -172,11 +174,8 @@ bool TF_DigitacaoPedidoDetalhe::CategoriaNecessitaAprovacao() {
 // ---- the item dataset's events ---------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(TDataSet*) {
-    if (MainTable->FieldByName("SITUACAO_SINTEGRA")->AsString() == "B") {
-        MessageDlg("Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz", mtError,
-                   {mbOK}, 0);
-        Abort();
-    }
+    if (auto recusa = regras::VerificaSefazNovoItem(MainTable->FieldByName("SITUACAO_SINTEGRA")->AsString()))
+        Recusa(this, *recusa, MainTable);
     RecusaMixSemQuantidadePrevista();
 }
 
@@ -371,9 +370,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {
     AtualizaCreditoCliente();
     // The automatic cut warning reads the item form's stock: without the item form there is none.
     if (Inteiro(MainTable->FieldByName("DISTRIBUICAO_REDE")->Value()) == 1)
-        Executa(SqlLinhaDistribuicao(),
-                {{"SEQUENCIAL_ITEM_PEDIDO", Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()},
-                 {"SEQUENCIAL_PEDIDO", Q_Item_Pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+        dados::Executa(
+            SqlLinhaDistribuicao(),
+            {{"SEQUENCIAL_ITEM_PEDIDO", Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()},
+             {"SEQUENCIAL_PEDIDO", Q_Item_Pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(TDataSet*) {
@@ -386,11 +386,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(TDataSet*) {
         MainTable->Edit();
     }
     const Variant item = Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
-    Executa(
+    dados::Executa(
         "DELETE /*PRG#270*/ FROM torva_ven.item_pedido_exportacao WHERE sequencial_item_pedido = "
         ":SEQUENCIAL_ITEM_PEDIDO",
         {{"SEQUENCIAL_ITEM_PEDIDO", item}});
-    Executa(
+    dados::Executa(
         "BEGIN DELETE /*PRG#270*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = "
         ":SEQUENCIAL_ITEM_PEDIDO; END;",
         {{"SEQUENCIAL_ITEM_PEDIDO", item}});

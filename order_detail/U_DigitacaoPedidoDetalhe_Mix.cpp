@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "order_detail/DetalheInterno.h"
@@ -190,7 +191,7 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(TObject*) {
             if (Q_PPL_TABELA_PRECO->IsEmpty()) continue;
             const Variant minimo = Q_PPL_TABELA_PRECO->FieldByName("PRECO_MINIMO")->Value();
             if (Real(minimo) <= 0) continue;
-            Executa(
+            dados::Executa(
                 "UPDATE /*PRG#270*/ TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = :PRECO_MINIMO, "
                 "VALOR_UNITARIO_MINIMO = :PRECO_MINIMO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO, "
                 "VALOR_UNITARIO_TABELA = :PRECO_MINIMO_TABELA WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",

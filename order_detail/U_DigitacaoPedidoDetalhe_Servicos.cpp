@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -25,20 +26,21 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
     if (especie_pagamento_cliente != 0) return true;
 
     const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    qtd_item_expedido =
-        Inteiro(Primeiro("SELECT /*PRG#270*/ COUNT(*) QTD_ITEM_EXPEDIDO FROM TORVA_VEN.ITEM_PEDIDO "
-                         "WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND EXPEDIDO = 1 AND QUANTIDADE_EXPEDIDO = 0",
-                         {{"PEDIDO", pedido}}));
-    const Variant minimo = Primeiro(
+    qtd_item_expedido = Inteiro(
+        dados::Primeiro("SELECT /*PRG#270*/ COUNT(*) QTD_ITEM_EXPEDIDO FROM TORVA_VEN.ITEM_PEDIDO "
+                        "WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND EXPEDIDO = 1 AND QUANTIDADE_EXPEDIDO = 0",
+                        {{"PEDIDO", pedido}}));
+    const Variant minimo = dados::Primeiro(
         "SELECT /*PRG# 0263*/ PEDIDO_MINIMO FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
         "WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
         {{"ESPECIE", MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value()},
          {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
     const bool semEspecie =
-        Inteiro(Primeiro("SELECT /*PRG# 0263*/ COUNT(*) FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
-                         "WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
-                         {{"ESPECIE", MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value()},
-                          {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}})) == 0;
+        Inteiro(dados::Primeiro(
+            "SELECT /*PRG# 0263*/ COUNT(*) FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
+            "WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
+            {{"ESPECIE", MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value()},
+             {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}})) == 0;
     const bool semItens = !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty();
     if ((semEspecie || semItens) && qtd_item_expedido == 0) return true;
 
@@ -90,7 +92,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaDataEntrega() {
 }
 
 double TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(double seqPedido) {
-    const Variant n = Primeiro(
+    const Variant n = dados::Primeiro(
         "SELECT /*PRG#4189*/ count(1) QTD_ITENS FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
         {{"PEDIDO", seqPedido}});
     return n.IsNull() ? 0 : n.AsFloat();

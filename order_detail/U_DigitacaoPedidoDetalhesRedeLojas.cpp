@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -47,7 +48,7 @@ String SqlRedesLojas() {
 }
 
 void Bloco(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    Executa("BEGIN\n  " + Sql + ";\n  COMMIT;\nEND;", Vinculos);
+    dados::Executa("BEGIN\n  " + Sql + ";\n  COMMIT;\nEND;", Vinculos);
 }
 
 }  // namespace
@@ -61,10 +62,11 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TCompon
     B_Adicionar = CriaBotao(this, ToolBar1, "B_Adicionar", "&Confirmar", "Adicionar Lojas Selecionadas");
     B_Adicionar->OnClick = [this](TObject* s) { B_AdicionarClick(s); };
 
-    Q_RedesLojas = CriaQuery(this, "Q_RedesLojas",
-                             "SELECT X.*, DECODE(X.SITUACAO_CLIENTE, 'B', 'Bloqueado', 'Desbloqueado') "
-                             "DESCRICAO_SIT_CLIENTE FROM (" +
-                                 SqlRedesLojas() + ") X");
+    Q_RedesLojas =
+        dados::CriaQuery(this, "Q_RedesLojas",
+                         "SELECT X.*, DECODE(X.SITUACAO_CLIENTE, 'B', 'Bloqueado', 'Desbloqueado') "
+                         "DESCRICAO_SIT_CLIENTE FROM (" +
+                             SqlRedesLojas() + ") X");
     UPD_RedesLojas = New<TUpdateSQL>(this);
     UPD_RedesLojas->SetName("UPD_RedesLojas");
     Q_RedesLojas->SetCachedUpdates(true);
@@ -72,9 +74,10 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TCompon
     DS_RedesLojas = New<TDataSource>(this);
     DS_RedesLojas->SetName("DS_RedesLojas");
     DS_RedesLojas->SetDataSet(Q_RedesLojas);
-    Q_LocalizaColuna = CriaQuery(this, "Q_LocalizaColuna",
-                                 "SELECT /*PRG#270*/ X.COLUNA, X.CODIGO_CLIENTE FROM (" + SqlColunasLojas() +
-                                     ") X WHERE X.CODIGO_CLIENTE = :CODIGO_CLIENTE ORDER BY X.COLUNA");
+    Q_LocalizaColuna =
+        dados::CriaQuery(this, "Q_LocalizaColuna",
+                         "SELECT /*PRG#270*/ X.COLUNA, X.CODIGO_CLIENTE FROM (" + SqlColunasLojas() +
+                             ") X WHERE X.CODIGO_CLIENTE = :CODIGO_CLIENTE ORDER BY X.COLUNA");
 
     cxGridRedesLojas = Cria<TcxGrid>(this, this, "cxGridRedesLojas");
     cxGridRedesLojas->SetAlign(alClient);
@@ -209,8 +212,8 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasSelecionadas() {
     for (int n = 1; n <= 50; ++n)
         contagens += (n == 1 ? "" : ", ") + String("COUNT(CODIGO_CLIENTE_") + N(n) + ") C" + N(n);
     for (const Variant& loja : novas) {
-        TOwned<TQuery> livres = Consulta("SELECT /*PRG#270*/ " + contagens +
-                                         " FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE " + itens);
+        TOwned<TQuery> livres = dados::Prepara("SELECT /*PRG#270*/ " + contagens +
+                                               " FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE " + itens);
         livres->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
         livres->Open();
         int coluna = 0;

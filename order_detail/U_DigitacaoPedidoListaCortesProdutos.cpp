@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -180,7 +181,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     rdgTipoFiltro->OnClick = [this](TObject* s) { rdgTipoFiltroClick(s); };
 
     // ---- data ----
-    Q_Pendentes = CriaQuery(this, "Q_Pendentes", SqlPendentes);
+    Q_Pendentes = dados::CriaQuery(this, "Q_Pendentes", SqlPendentes);
     UPD_Pendentes = New<TUpdateSQL>(this);
     UPD_Pendentes->SetName("UPD_Pendentes");
     Q_Pendentes->SetCachedUpdates(true);
@@ -189,7 +190,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     DS_Pendentes = New<TDataSource>(this);
     DS_Pendentes->SetName("DS_Pendentes");
     DS_Pendentes->SetDataSet(Q_Pendentes);
-    Q_Descartados = CriaQuery(this, "Q_Descartados", SqlDescartados);
+    Q_Descartados = dados::CriaQuery(this, "Q_Descartados", SqlDescartados);
     Q_Descartados->AfterOpen = [this](TDataSet* d) { Q_DescartadosAfterOpen(d); };
     DS_Descartados = New<TDataSource>(this);
     DS_Descartados->SetName("DS_Descartados");
@@ -398,7 +399,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject*) {
             "Confirma Operação?",
             mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return;
-    Executa(SqlDescarte, {});
+    dados::Executa(SqlDescarte, {});
     AbreListas();
 }
 
@@ -438,7 +439,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
         return;
     }
     // the ticked cuts return to the order, and the list of pending cuts is read again
-    Executa(SqlResgate, {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    dados::Executa(SqlResgate, {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
     AbreLista(Q_Pendentes);
     Close();
 }

@@ -2,6 +2,7 @@
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "ui/cxGrid.h"
 
@@ -26,10 +27,7 @@ const char* const SqlHistorico =
 TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_HistoricoTransacaoPagamento");
     SetCaption("Histórico Transação Pagamento");
-    Q_HistoricoTransacaoPagamento = New<TQuery>(this);
-    Q_HistoricoTransacaoPagamento->SetName("Q_HistoricoTransacaoPagamento");
-    Q_HistoricoTransacaoPagamento->SetDatabaseName(NomeBancoDados);
-    Q_HistoricoTransacaoPagamento->SQL().SetText(SqlHistorico);
+    Q_HistoricoTransacaoPagamento = dados::CriaQuery(this, "Q_HistoricoTransacaoPagamento", SqlHistorico);
     Q_HistoricoTransacaoPagamento->AfterOpen = [this](TDataSet* d) {
         Q_HistoricoTransacaoPagamentoAfterOpen(d);
     };

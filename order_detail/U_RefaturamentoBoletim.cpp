@@ -2,25 +2,11 @@
 #include "order_detail/U_RefaturamentoBoletim.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/SysUtils.h"
 
 namespace {
-
-TQuery* Consulta(TComponent* AOwner, const String& Sql) {
-    auto* q = New<TQuery>(AOwner);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(Sql);
-    return q;
-}
-
-// A query owned by AOwner and freed when the routine ends.
-struct TConsultaLocal {
-    TQuery* q;
-    TConsultaLocal(TComponent* AOwner, const String& Sql) : q(Consulta(AOwner, Sql)) {}
-    ~TConsultaLocal() { q->Free(); }
-    TQuery* operator->() const { return q; }
-};
 
 [[noreturn]] void Relanca(const String& Prefixo, const Exception& e) {
     throw Exception(Prefixo + "\r" + e.Message);
@@ -39,8 +25,7 @@ String FormataPlaca(const String& Placa) {
 }
 
 double RomaneioAbertoBoletim(TComponent* AOwner, double IdBoletim) {
-    TConsultaLocal q(
-        AOwner,
+    TOwned<TQuery> q = dados::Prepara(
         "SELECT /*PRG# 8339*/ B.SEQUENCIAL_ROMANEIO FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO B "
         "WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM "
         "AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO "
@@ -59,7 +44,7 @@ void RelacionaPedidoBoletim(TComponent* AOwner, double IdBoletim, double Sequenc
     TDatabase* db = Banco();
     const bool proprio = db != nullptr && !db->InTransaction();
     try {
-        TConsultaLocal q(AOwner, R"SQL(BEGIN
+        TOwned<TQuery> q = dados::Prepara(R"SQL(BEGIN
   UPDATE /*PRG# 8339*/ TORVA_VEN.BOLETIM_PEDIDO_REFATURADO SET SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
    WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM AND SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
      AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
@@ -95,8 +80,7 @@ void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, double IdBoletim,
                 romaneio = ProximoSequencial("Torva_Ven.SQ_Romaneio");
                 TDataSet* pedido = Boletim.Pedido();
                 TDataSet* veiculo = Boletim.Veiculo();
-                TConsultaLocal q(
-                    dono,
+                TOwned<TQuery> q = dados::Prepara(
                     R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA,
   DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA, USUARIO_VISTO, LIBERADO, EXPEDIDO, UF_PLACA, CODIGO_VEICULO, NUMERO_LACRE,
   SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, PLACA_CARRETA, PLACA_CARRETA2)
@@ -135,7 +119,7 @@ VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL
         }
         RelacionaPedidoBoletim(dono, IdBoletim, SequencialPedido, romaneio);
         try {
-            TConsultaLocal q(dono, R"SQL(BEGIN
+            TOwned<TQuery> q = dados::Prepara(R"SQL(BEGIN
   UPDATE /*PRG# 8339*/ TORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
   UPDATE /*PRG# 8339*/ TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
    WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
@@ -168,7 +152,7 @@ void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, double Sequencial
         "  DELETE /*PRG# 8339*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\r\n"
         "  DELETE /*PRG# 8339*/ FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\r\n"
         "  COMMIT;\r\nEND;";
-    TConsultaLocal q(nullptr, bloco);
+    TOwned<TQuery> q = dados::Prepara(bloco);
     q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(SequencialPedido);
     if (!Boletim.MantemPendencia())
         q->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")
@@ -179,10 +163,10 @@ void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, double Sequencial
 
 void AtualizaPendenciaBoletim(IBoletimRefaturamento& Boletim) {
     TDataSet* boletim = Boletim.MainTable();
-    TConsultaLocal q(nullptr,
-                     "SELECT /*PRG# 8339*/ PENDENTE_REFATURAMENTO, DECODE(REFATURAMENTO, 1, "
-                     "DECODE(PENDENTE_REFATURAMENTO, 0, 'SIM', 'NÃO'), 'NÃO') DESC_RAFATURAMENTO "
-                     "FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID");
+    TOwned<TQuery> q = dados::Prepara(
+        "SELECT /*PRG# 8339*/ PENDENTE_REFATURAMENTO, DECODE(REFATURAMENTO, 1, "
+        "DECODE(PENDENTE_REFATURAMENTO, 0, 'SIM', 'NÃO'), 'NÃO') DESC_RAFATURAMENTO "
+        "FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID");
     q->ParamByName("ID")->SetValue(boletim->FieldByName("id_boletim_ocorrencia_dev")->Value());
     q->Open();
     if (q->IsEmpty() || (boletim->State() != dsEdit && boletim->State() != dsInsert)) return;

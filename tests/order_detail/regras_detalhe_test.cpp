@@ -1,7 +1,7 @@
 // The order detail's header and closing rules on the demo database, without forms: the agent typed
-// (regras/Representante), the price table typed (regras/TabelaPreco) and the reopening of a closed
-// order (regras/Reabertura), each a table of cases: the set-up statements and the refusal (or
-// acceptance) the rule answers.
+// (regras/Representante), the price table typed (regras/TabelaPreco), the reopening of a closed order
+// (regras/Reabertura) and the customer's registry situation (regras/Sefaz), each a table of cases: the
+// set-up statements and the refusal (or acceptance) the rule answers.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +9,7 @@
 #include "db/DB.h"
 #include "order_detail/regras/Reabertura.h"
 #include "order_detail/regras/Representante.h"
+#include "order_detail/regras/Sefaz.h"
 #include "order_detail/regras/TabelaPreco.h"
 #include "tests/support/db/HostDatabase.h"
 
@@ -319,5 +320,23 @@ TEST_P(Reabertura, AClosedOrderIsReopenedOnlyWhenNothingHoldsIt) {
     Confere(regras::VerificaReabertura({3, "1003", Variant(c.especie), c.cartao}), c.esperado);
 }
 INSTANTIATE_TEST_SUITE_P(RegrasDetalhe, Reabertura, ::testing::ValuesIn(CasosReabertura));
+
+// ---- the customer's registry situation ------------------------------------------------------------------
+
+// Only a blocked customer is refused, a typed item and a re-invoiced one each with its own message.
+TEST(RegrasSefaz, ABlockedCustomerTakesNoNewItems) {
+    const char* const tipado = "Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz";
+    const char* const refaturado =
+        "Operação não permitida! O Cliente está com a Situação Bloqueado na Sefaz.";
+    struct Caso {
+        const char* situacao;
+        bool recusa;
+    };
+    for (const Caso& c : {Caso{"B", true}, Caso{"N", false}, Caso{"F", false}, Caso{"", false}}) {
+        SCOPED_TRACE(c.situacao);
+        Confere(regras::VerificaSefazNovoItem(c.situacao), {c.recusa ? tipado : "", mtError});
+        Confere(regras::VerificaSefazRefaturamento(c.situacao), {c.recusa ? refaturado : "", mtError});
+    }
+}
 
 }  // namespace

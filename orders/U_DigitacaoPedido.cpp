@@ -8,7 +8,6 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
-#include "orders/U_DigitacaoPedido_Interno.h"
 #include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
@@ -1428,12 +1427,6 @@ String TF_DigitacaoPedido::RegVenda() const {
     return ComboCampo->ItemIndex() == cRegiaoVenda && v != "" ? v : String("0");
 }
 
-namespace {
-
-using pedidos::Consulta;
-
-}  // namespace
-
 void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     // the order's key from the company's own sequence, else the common one
     const String sequencia = dados::Valor<String>(
@@ -1595,10 +1588,6 @@ bool TF_DigitacaoPedido::Alterado(const char* Campo) const {
     return VarToStr(antigo) != VarToStr(novo);
 }
 
-void TF_DigitacaoPedido::FocaDetalhe(const char* Campo) {
-    if (TDetalhePedido* detalhe = Detalhe()) detalhe->FocaCampo(Campo);
-}
-
 // An active category, when it is new or changed.
 void TF_DigitacaoPedido::CategoriaAtiva() {
     Aplica(pedidos::regras::CategoriaAtiva(PedidoGravado()));
@@ -1625,14 +1614,13 @@ void TF_DigitacaoPedido::EnderecoCliente(bool DaEntidade) {
     Aplica(DaEntidade ? pedidos::regras::CepEntidadeCliente(pedido) : pedidos::regras::CepCliente(pedido));
 }
 
-// 6. Orders of a company that does not consult the registry are enabled.
+// Orders of a company that does not consult the registry are enabled.
 void TF_DigitacaoPedido::SituacaoSintegraPadrao() {
-    TOwned<TQuery> q = Consulta(
-        "select nvl(p.consultar_sefaz_pedido, 0) as consultar_sefaz_pedido \r\n"
-        "  from torva_ven.parametros p where p.codigo_empresa = :codigo_empresa",
-        {{"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}});
-    q->Open();
-    const bool consulta = !q->IsEmpty() && q->Fields()[0]->AsInteger() != 0;
+    const bool consulta = dados::Valor<Int64>(
+                              "select nvl(p.consultar_sefaz_pedido, 0) as consultar_sefaz_pedido \r\n"
+                              "  from torva_ven.parametros p where p.codigo_empresa = :codigo_empresa",
+                              {{"codigo_empresa", pedidos::regras::Vinculo(PedidoGravado().Empresa)}})
+                              .value_or(0) != 0;
     if (!consulta && MainTable->FieldByName("SITUACAO_SINTEGRA")->IsNull())
         MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString("H");
 }

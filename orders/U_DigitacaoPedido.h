@@ -11,6 +11,7 @@
 #include "framework/C_EntryGrid5.h"
 #include "orders/DetalhePedido.h"
 #include "orders/ListaPedidos.h"
+#include "orders/regras/Entrega.h"
 #include "orders/regras/Gravacao.h"
 #include "rtl/Component.h"
 #include "ui/StdCtrls.h"
@@ -292,12 +293,31 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void RecarregaAposDetalhe();
     void MainTableAfterScroll(TDataSet* DataSet);
     void view_PedidoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
-    // The business day Dias business days after Data for the row's company.
-    TDateTime calculaDataLimiteDiasUteis(int Dias, TDateTime Data);
-    String consultaSituacaoSefazCliente(double CodigoCliente, double CodigoEmpresa);
-    void registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml, double CodigoCliente);
-    void registraBloqueioInativoSefaz(double CodigoCliente);
-    // Checks 20 - 46 of the save validation, one routine each (false: the check stopped the save).
+    // The delivery date's term of the row, as the company's parameters set it.
+    pedidos::regras::TPrazoEntrega PrazoDoPedido();
+    // The registry status letter of a customer for a company ("H", "B" or "N"), the consultation's
+    // occurrence and block rows written.
+    String consultaSituacaoSefazCliente(dados::Chave CodigoCliente, dados::Chave CodigoEmpresa);
+    void registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml,
+                                         dados::Chave CodigoCliente);
+    void registraBloqueioInativoSefaz(dados::Chave CodigoCliente);
+    void DialogoPedido(const char* Nome, const Variant& Argumento);
+    IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
+    // The save validation's steps, in the order MainTableBeforePost runs them: each reads the row,
+    // calls its rule of orders/regras and refuses through Aplica, or writes a value of the row.
+    void CategoriaAtiva();
+    void TipoFrete();
+    void GruposIcmsItens();
+    void EnderecoCliente(bool DaEntidade);
+    void SituacaoSintegraPadrao();
+    void RegiaoVenda();
+    void NumeroReservado();
+    void RegiaoPermitida();
+    void EquipeVenda();
+    void DuplicidadeEntrega();
+    void ClienteLiberado();
+    void TabelaPreco();
+    void CondicaoPagamento();
     void EspecieCobranca();
     void RegrasRegiao();
     // Whether the category allowed returns goods processed for a third party.
@@ -317,21 +337,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void DistribuicaoRede();
     void DataEntregaExigida();
     void EntidadesAtivas();
-    void DialogoPedido(const char* Nome, const Variant& Argumento);
-    IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
-    void CategoriaAtiva();
-    void TipoFrete();
-    void EnderecoCliente(bool DaEntidade);
-    void GruposIcmsItens();
-    void SituacaoSintegraPadrao();
-    void RegiaoVenda();
-    void NumeroReservado();
-    void RegiaoPermitida();
-    void EquipeVenda();
-    void DuplicidadeEntrega();
-    void ClienteLiberado();
-    void TabelaPreco();
-    void CondicaoPagamento();
     // The order row as the save validation's rules (orders/regras) read it, with the user's, the
     // company's and the detail's part (LeContextoGravacao).
     pedidos::regras::TPedidoGravado PedidoGravado();
@@ -339,8 +344,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     // Shows a rule's refusal (its message, then the focus on the detail's control of its field) and
     // stops the save; nothing when the rule accepted the row.
     void Aplica(const TVeredito& Veredito);
-    // Moves the detail's focus to the control of the order's column Campo.
-    void FocaDetalhe(const char* Campo);
     bool Alterado(const char* Campo) const;
     void Q_EmpresaAfterOpen(TDataSet* DataSet);
     void Q_EmpresaAfterScroll(TDataSet* DataSet);

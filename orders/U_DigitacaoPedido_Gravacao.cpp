@@ -1,12 +1,14 @@
-// The order list: checks 20 to 46 of the order row's save validation, the after-post rule (price
-// table kept, delivery-date limit) and the taxpayer-registry status of the order's customers.
+// The order list: the handlers of the order row's save validation from the payment's rules on (each
+// reads the row, calls its rule of orders/regras and refuses through Aplica), the values the save
+// writes (delivery place, registry status, agreement discount, sales sector, chain distribution), the
+// after-post rule (price table kept, delivery-date limit) and the taxpayer-registry status of the
+// order's customers.
 #include <cmath>
 
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedido_Interno.h"
 #include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
@@ -19,8 +21,6 @@
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
-
-using pedidos::Consulta;
 
 namespace {
 
@@ -118,18 +118,17 @@ void TF_DigitacaoPedido::PortoExportacao() {
     Aplica(pedidos::regras::PortoExportacao(PedidoGravado()));
 }
 
-// 37. The customer's registry status, when the consultation applies to the order's category.
+// The customer's registry status, when the consultation applies to the order's category.
 void TF_DigitacaoPedido::SituacaoSefazCliente() {
     if (Detalhe() == nullptr) return;
     const TDataSetState estado = MainTable->State();
     if (!(estado == dsInsert ||
           (estado == dsEdit && (Alterado("CODIGO_CLIENTE") || Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")))))
         return;
-    if (!Detalhe()->ativaConsultaSEFAZ(
-            Numero(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value())))
-        return;
-    const String letra = consultaSituacaoSefazCliente(
-        Numero(MainTable->FieldByName("CODIGO_CLIENTE")->Value()), Numero(ComboEmpresa->KeyValue()));
+    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
+    if (!Detalhe()->ativaConsultaSEFAZ(static_cast<double>(pedido.Categoria.value_or(0)))) return;
+    const String letra =
+        consultaSituacaoSefazCliente(pedido.Cliente.value_or(0), pedido.EmpresaEscolhida.value_or(0));
     MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString(letra);
     const String texto = letra == "H"   ? "HABILITADO"
                          : letra == "B" ? "NÃO HABILITADO - VENDA BLOQUEADA!"
@@ -139,7 +138,7 @@ void TF_DigitacaoPedido::SituacaoSefazCliente() {
     Detalhe()->PermiteHabilitarPedido(letra == "N");
 }
 
-// 39. The commercial agreement's discount: the first matching agreement of the customer, or of its
+// The commercial agreement's discount: the first matching agreement of the customer, or of its
 // chain, in the statement's order.
 void TF_DigitacaoPedido::AcordoComercial() {
     if (MainTable->State() == dsEdit &&
@@ -179,7 +178,7 @@ void TF_DigitacaoPedido::NotaDevolucao() {
     Aplica(pedidos::regras::NotaDevolucao(PedidoGravado()));
 }
 
-// 41. The sales sector of the row's region.
+// The sales sector of the row's region.
 void TF_DigitacaoPedido::SetorVenda() {
     const Variant regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value();
     if (Numero(regiao) == 0) return;
@@ -188,16 +187,15 @@ void TF_DigitacaoPedido::SetorVenda() {
                               "", regiao));
 }
 
-// 42. The chain-store distribution goes when the order stops distributing to the chain.
+// The chain-store distribution goes when the order stops distributing to the chain.
 void TF_DigitacaoPedido::DistribuicaoRede() {
     TField* rede = MainTable->FieldByName("DISTRIBUICAO_REDE");
     const double antes = MainTable->State() == dsInsert ? 0 : Numero(rede->OldValue());
     if (!(Numero(rede->Value()) == 0 && antes == 1)) return;
-    Consulta(R"SQL(DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE
+    dados::Executa(R"SQL(DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE
  WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT IT.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO IT
                                    WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO))SQL",
-             {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
-        ->ExecSQL();
+                   {{"SEQUENCIAL_PEDIDO", pedidos::regras::Vinculo(PedidoGravado().Pedido)}});
 }
 
 // The delivery date the company's export layout needs: its box ticked, the focus on it.
@@ -214,84 +212,64 @@ void TF_DigitacaoPedido::EntidadesAtivas() {
 
 // ---- after post ---------------------------------------------------------------------------------
 
-TDateTime TF_DigitacaoPedido::calculaDataLimiteDiasUteis(int Dias, TDateTime Data) {
-    TDateTime x = Data;
-    for (int i = 0; i < Dias; ++i) {
-        TOwned<TQuery> q = Consulta(
-            "select torva_fin.pkg_financeiro.vencimento_prorrogado(:codigo_empresa, :data) data from dual",
-            {{"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}});
-        q->ParamByName("data")->SetAsDateTime(x + 1);
-        q->Open();
-        x = q->Fields()[0]->AsDateTime();
-    }
-    return x;
-}
-
 void TF_DigitacaoPedido::MainTableAfterPost(TDataSet* DataSet) {
     if (!vSelecao) {
-        // 2.
+        // the list's own saves (not the detail's) end here
         if (validarGravacaoPedido == 0) return;
-        // 3.
         TF_EntryGrid5::MainTableAfterPost(DataSet);
+        // a saved order keeps its price table; a delivery date given stays within the company's term,
+        // else the focus goes back to the top of the header
         TDetalhePedido* detalhe = Detalhe();
         if (detalhe != nullptr) detalhe->FechaTabelaPreco();
-        if (detalhe != nullptr && detalhe->DataEntregaMarcada()) {
-            // 4.
-            if (!Q_Parametros->Active()) AbreParametros();
-            const int dias = Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsInteger();
-            const bool uteis = Trim(Q_Parametros->FieldByName("TIPO_DIAS_MAXIMO_ENTREGA")->AsString()) == "U";
-            const TDateTime emissao = MainTable->FieldByName("DATA_EMISSAO")->AsDateTime();
-            const TDateTime entrega = MainTable->FieldByName("DATA_ENTREGA")->AsDateTime();
-            const TDateTime limite =
-                uteis ? calculaDataLimiteDiasUteis(dias, emissao) : TDateTime(emissao + dias);
-            if (entrega > limite || emissao > entrega) {
-                MessageDlg("Data de Entrega ultrapassou o limite permitido de " +
-                               Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsString() + " dias" +
-                               (uteis ? " úteis" : "") +
-                               "! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro "
-                               "Comercial!",
-                           mtError, mbOK, 0);
-                Abort();
-            }
-        } else if (detalhe != nullptr) {
+        if (detalhe != nullptr && detalhe->DataEntregaMarcada())
+            Aplica(pedidos::regras::PrazoEntrega(PrazoDoPedido()));
+        else if (detalhe != nullptr)
             detalhe->FocaInicio();
-        }
     }
-    // 6.
+    // the next save asks again about another order for the same day
     vSelecao = false;
     vValidouDuplicidadePedido = false;
+}
+
+pedidos::regras::TPrazoEntrega TF_DigitacaoPedido::PrazoDoPedido() {
+    if (!Q_Parametros->Active()) AbreParametros();
+    pedidos::regras::TPrazoEntrega prazo;
+    prazo.Empresa = PedidoGravado().Empresa;
+    prazo.Dias = Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsInteger();
+    prazo.Uteis = Trim(Q_Parametros->FieldByName("TIPO_DIAS_MAXIMO_ENTREGA")->AsString()) == "U";
+    prazo.Emissao = MainTable->FieldByName("DATA_EMISSAO")->AsDateTime();
+    prazo.Entrega = MainTable->FieldByName("DATA_ENTREGA")->AsDateTime();
+    return prazo;
 }
 
 // ---- the registry status ------------------------------------------------------------------------
 
 void TF_DigitacaoPedido::registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml,
-                                                         double CodigoCliente) {
-    Consulta(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
+                                                         dados::Chave CodigoCliente) {
+    dados::Executa(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
   (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO,
    USUARIO, NOME_ARQUIVO, ARQUIVO)
 VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'Z', 0, 'Consulta Automática Sefaz',
    SYSDATE, USER, :NOME_ARQUIVO, :ARQUIVO))SQL",
-             {{"CODIGO_CLIENTE", CodigoCliente},
-              {"NOME_ARQUIVO", CNPJ + FormatDateTime("ddmmyyyy", Date()) + ".xml"},
-              {"ARQUIVO", Xml.Text()}})
-        ->ExecSQL();
+                   {{"CODIGO_CLIENTE", CodigoCliente},
+                    {"NOME_ARQUIVO", CNPJ + FormatDateTime("ddmmyyyy", Date()) + ".xml"},
+                    {"ARQUIVO", Xml.Text()}});
 }
 
-void TF_DigitacaoPedido::registraBloqueioInativoSefaz(double CodigoCliente) {
-    Consulta(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
+void TF_DigitacaoPedido::registraBloqueioInativoSefaz(dados::Chave CodigoCliente) {
+    dados::Executa(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
   (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)
 VALUES (TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B',
    :CODIGO_CLIENTE, USER, 7))SQL",
-             {{"CODIGO_CLIENTE", CodigoCliente}})
-        ->ExecSQL();
+                   {{"CODIGO_CLIENTE", CodigoCliente}});
 }
 
-String TF_DigitacaoPedido::consultaSituacaoSefazCliente(double CodigoCliente, double CodigoEmpresa) {
-    TOwned<TQuery> cliente = Consulta(
+String TF_DigitacaoPedido::consultaSituacaoSefazCliente(dados::Chave CodigoCliente,
+                                                        dados::Chave CodigoEmpresa) {
+    TOwned<TQuery> cliente = dados::Abre(
         "select /*PRG# 0263*/ cgc, uf, tipo_pessoa from torva_fin.cliente where codigo_cliente = "
         ":codigo_cliente",
         {{"codigo_cliente", CodigoCliente}});
-    cliente->Open();
     const String cgc = cliente->IsEmpty() ? "" : cliente->FieldByName("CGC")->AsString();
     const String uf = cliente->IsEmpty() ? "" : cliente->FieldByName("UF")->AsString();
     const String tipo = cliente->IsEmpty() ? "" : Trim(cliente->FieldByName("TIPO_PESSOA")->AsString());
@@ -299,7 +277,7 @@ String TF_DigitacaoPedido::consultaSituacaoSefazCliente(double CodigoCliente, do
     try {
         if (consultaSefaz_ == nullptr)
             throw Exception("Formulário TF_SEFAZ não disponível nesta biblioteca.");
-        const int resultado = consultaSefaz_->ConsultaCNPJ(CodigoEmpresa, cgc, uf);
+        const int resultado = consultaSefaz_->ConsultaCNPJ(static_cast<double>(CodigoEmpresa), cgc, uf);
         TOwned<TStringList> xml = NewOwned<TStringList>();
         xml->SetText(consultaSefaz_->XMLCadastroXML());
         // No answer at all (no settings, transport failure, time-out): nothing to record, and the
@@ -325,28 +303,29 @@ String TF_DigitacaoPedido::consultaSituacaoSefazCliente(double CodigoCliente, do
 void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
     TField* situacao = MainTable->FieldByName("SITUACAO_SEFAZ_REMESSA");
     TDetalhePedido* detalhe = Detalhe();
-    const double remessa = std::trunc(Numero(MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->Value()));
-    const double categoria =
-        std::trunc(Numero(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value()));
+    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
+    const dados::Chave remessa = pedido.ClienteRemessa.value_or(0);
+    const dados::Chave categoria = pedido.Categoria.value_or(0);
     if (remessa <= 0 || categoria <= 0) {
         situacao->Clear();
         if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(false);
         return;
     }
-    TOwned<TQuery> q = Consulta(
-        "SELECT NVL(GERAR_NOTA_REMESSA,0) GERAR_NOTA_REMESSA FROM TORVA_VEN.CATEGORIA_PEDIDO\r\n"
-        " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA",
-        {{"CATEGORIA", categoria}});
-    q->Open();
-    const bool gera = !q->IsEmpty() && q->Fields()[0]->AsInteger() == 1;
-    if (gera && detalhe != nullptr && detalhe->ativaConsultaSEFAZ(categoria))
-        situacao->SetAsString(consultaSituacaoSefazCliente(remessa, Numero(ComboEmpresa->KeyValue())));
+    const bool gera = dados::Valor<Int64>(
+                          "SELECT NVL(GERAR_NOTA_REMESSA,0) GERAR_NOTA_REMESSA FROM "
+                          "TORVA_VEN.CATEGORIA_PEDIDO\r\n"
+                          " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA",
+                          {{"CATEGORIA", categoria}})
+                          .value_or(0) == 1;
+    if (gera && detalhe != nullptr && detalhe->ativaConsultaSEFAZ(static_cast<double>(categoria)))
+        situacao->SetAsString(consultaSituacaoSefazCliente(remessa, pedido.EmpresaEscolhida.value_or(0)));
     else
         situacao->Clear();
-    TOwned<TQuery> bloqueio = Consulta(
-        "select /*PRG# 0263*/ count(*) qtde from torva_fin.historico_bloqueio_cliente\r\n"
-        " where codigo_cliente = :codigo_cliente and tipo_motivo = 7",
-        {{"codigo_cliente", remessa}});
-    bloqueio->Open();
-    if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(bloqueio->Fields()[0]->AsInteger() > 0);
+    const Int64 bloqueios =
+        dados::Valor<Int64>(
+            "select /*PRG# 0263*/ count(*) qtde from torva_fin.historico_bloqueio_cliente\r\n"
+            " where codigo_cliente = :codigo_cliente and tipo_motivo = 7",
+            {{"codigo_cliente", remessa}})
+            .value_or(0);
+    if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(bloqueios > 0);
 }

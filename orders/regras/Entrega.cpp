@@ -34,6 +34,27 @@ TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido) {
                    mtConfirmation, ""};
 }
 
+TVeredito PrazoEntrega(const TPrazoEntrega& Prazo) {
+    TDateTime limite = Prazo.Emissao + Prazo.Dias;
+    if (Prazo.Uteis) {
+        limite = Prazo.Emissao;
+        for (int i = 0; i < Prazo.Dias; ++i) {
+            TOwned<TQuery> q = dados::Prepara(
+                "select torva_fin.pkg_financeiro.vencimento_prorrogado(:codigo_empresa, :data) data from "
+                "dual",
+                {{"codigo_empresa", Vinculo(Prazo.Empresa)}});
+            q->ParamByName("data")->SetAsDateTime(limite + 1);
+            q->Open();
+            limite = q->Fields()[0]->AsDateTime();
+        }
+    }
+    if (Prazo.Entrega <= limite && Prazo.Emissao <= Prazo.Entrega) return std::nullopt;
+    return TRecusa{"Data de Entrega ultrapassou o limite permitido de " + IntToStr(Prazo.Dias) + " dias" +
+                       (Prazo.Uteis ? " úteis" : "") +
+                       "! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!",
+                   mtError, ""};
+}
+
 TVeredito CobrancaFrete(const TPedidoGravado& Pedido) {
     const double m = Pedido.ModalidadeFrete;
     if (m == 0 || m == 3 || Pedido.CobrarFrete != 1) return std::nullopt;

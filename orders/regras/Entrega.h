@@ -1,5 +1,6 @@
 // The delivery of the order: the delivery date the company's export layout needs, another open order
-// of the customer for the same delivery day, and the freight charged to the customer.
+// of the customer for the same delivery day, the delivery date's term, and the freight charged to the
+// customer.
 #pragma once
 
 #include "orders/regras/Gravacao.h"
@@ -12,6 +13,17 @@ TVeredito DataEntregaExigida(const TPedidoGravado& Pedido);
 // for the same delivery day, when the company asks about it: the question put to the user (of kind
 // mtConfirmation), with the other order's delivery and typing dates.
 TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido);
+// The delivery date's term, checked after the save while the detail has the date given.
+struct TPrazoEntrega {
+    Chave Empresa;          // the order's company, whose calendar counts the business days
+    int Dias = 0;           // the company's largest number of days to the delivery
+    bool Uteis = false;     // business days (else calendar days)
+    TDateTime Emissao = 0;  // DATA_EMISSAO
+    TDateTime Entrega = 0;  // DATA_ENTREGA (none reads as day 0)
+};
+// The delivery not past the term from the issue date (each business day the day after the last, as
+// the financial package moves it past holidays and weekends) and not before the issue date.
+TVeredito PrazoEntrega(const TPrazoEntrega& Prazo);
 // Freight charged to the customer only with modality 0 or 3.
 TVeredito CobrancaFrete(const TPedidoGravado& Pedido);
 

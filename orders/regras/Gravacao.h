@@ -9,12 +9,12 @@
 //                  export port
 //   TabelaPreco.h  the price table: by its number, blocked, the agent's or the customer's
 //   Limites.h      the customer's credit and per-order limits, the agent's discount limits
-//   Categoria.h    the order category: active, allowed, ICMS groups, after dispatch, return invoice,
-//                  export port
-//   TabelaPreco.h  the price table: by its number, blocked, the agent's or the customer's
-//   Limites.h      the customer's credit and per-order limits, the agent's discount limits
-//   Entrega.h      the delivery: date required, another order for the same day, freight charged
+//   Entrega.h      the delivery: date required, another order for the same day, the date's term,
+//                  freight charged
 //   Pedido.h       the order's own state: invoiced, grouped platform order, reserved invoice number
+//
+// Beside them, the rules of the list's actions: Alteracao.h (opening an order for change),
+// Cancelamento.h, Mover.h and Romaneio.h (the load lists).
 //
 // A refusal's Campo names the order's column whose control (in the order detail) takes the focus; ""
 // leaves the focus where it is.

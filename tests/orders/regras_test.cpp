@@ -1049,4 +1049,48 @@ TEST_F(RegrasGravacao, TheCustomersCreditAndPerOrderLimits) {
     EXPECT_EQ(pedido->Titulo, ".:: Advertência ::.");
 }
 
+TEST_F(RegrasGravacao, TheDeliveryDatesTerm) {
+    pedidos::regras::TPrazoEntrega prazo;
+    prazo.Empresa = 1;
+    prazo.Dias = 10;
+    prazo.Emissao = EncodeDate(2024, 3, 1);
+    const struct {
+        bool uteis;
+        int dias;
+        TDateTime emissao, entrega;
+        const char* mensagem;  // nullptr: within the term
+    } casos[] = {
+        {false, 10, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 11), nullptr},
+        {false, 10, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 12),
+         "Data de Entrega ultrapassou o limite permitido de 10 dias! Verificar o Parametro \"Dias Máximo "
+         "Entrega\" nos cadastro de Parametro Comercial!"},
+        {false, 10, EncodeDate(2024, 3, 1), EncodeDate(2024, 2, 29),  // before the issue
+         "Data de Entrega ultrapassou o limite permitido de 10 dias! Verificar o Parametro \"Dias Máximo "
+         "Entrega\" nos cadastro de Parametro Comercial!"},
+        // from a Friday: Monday, then Tuesday
+        {true, 2, EncodeDate(2024, 3, 15), EncodeDate(2024, 3, 19), nullptr},
+        {true, 2, EncodeDate(2024, 3, 15), EncodeDate(2024, 3, 20),
+         "Data de Entrega ultrapassou o limite permitido de 2 dias úteis! Verificar o Parametro \"Dias "
+         "Máximo "
+         "Entrega\" nos cadastro de Parametro Comercial!"},
+        // Good Friday is a holiday: from Thursday 28 March, Monday 1 April, then Tuesday 2 April
+        {true, 2, EncodeDate(2024, 3, 28), EncodeDate(2024, 4, 2), nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(DateToStr(c.entrega));
+        prazo.Uteis = c.uteis;
+        prazo.Dias = c.dias;
+        prazo.Emissao = c.emissao;
+        prazo.Entrega = c.entrega;
+        const TVeredito recusa = pedidos::regras::PrazoEntrega(prazo);
+        if (c.mensagem == nullptr) {
+            EXPECT_FALSE(recusa) << recusa->Mensagem;
+            continue;
+        }
+        ASSERT_TRUE(recusa);
+        EXPECT_EQ(recusa->Mensagem, c.mensagem);
+        EXPECT_EQ(recusa->Tipo, mtError);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
+#include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
 #include "services/Cielo.API.Checkout.h"
 #include "ui/Buttons.h"
@@ -836,18 +837,17 @@ void TF_DigitacaoPedidoDetalhe::BloqueiaPedidoTransferencia() {
 bool TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {
     if (vExigeInfPedidoCompraXML != 1 || Q_Item_Pedido->IsEmpty()) return true;
     if (ActiveControl() == DBEdit12) SelectNext(DBEdit12, true, true);
-    const String pedidoCliente = Trim(MainTable->FieldByName("PEDIDO_CLIENTE")->AsString());
-    if (!pedidoCliente.empty() && pedidoCliente != "S/N") {
+    const TVeredito recusa =
+        regras::VerificaPedidoCliente(MainTable->FieldByName("PEDIDO_CLIENTE")->AsString());
+    if (!recusa) {
         sair = true;
         permiteFechar = true;
         return true;
     }
-    MessageDlg("Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!",
-               mtError, {mbOK}, 0);
     GravandoPedido = false;
     sair = false;
     permiteFechar = false;
-    Abort();
+    ::Recusa(this, *recusa, MainTable);
 }
 
 bool TF_DigitacaoPedidoDetalhe::PedidoFilhoSemNotaAutorizada() {

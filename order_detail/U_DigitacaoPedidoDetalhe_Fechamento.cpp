@@ -7,6 +7,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
@@ -113,31 +114,20 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
         MainTable->FieldByName("DATA_ENTREGA")->Clear();
     SalvaEVoltaAEditar();
 
-    if (tabRemessaContaOrdem->TabVisible() &&
-        !(MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->AsFloat() > 0)) {
-        MessageDlg(
-            "Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. Por favor verifique.",
-            mtWarning, {mbOK}, 0);
-        Abort();
-    }
+    if (auto recusa = regras::VerificaClienteRemessa(
+            tabRemessaContaOrdem->TabVisible(), MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->AsFloat()))
+        ::Recusa(this, *recusa, MainTable);
     if (!Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty()) AbreItens();
-    if (Q_Item_Pedido->IsEmpty()) {
-        MessageDlg("Atenção! É Necessário informar os itens do pedido.", mtWarning, {mbOK}, 0);
-        Abort();
-    }
+    if (auto recusa = regras::VerificaItensDoPedido(Q_Item_Pedido->IsEmpty()))
+        ::Recusa(this, *recusa, MainTable);
     TListaPedidos* lista = Lista();
     const bool mix = lista != nullptr && lista->QtdeNegociadaMix();
     if (mix) {
         if (edtQuantidadePrevista->OnExit) edtQuantidadePrevista->OnExit(edtQuantidadePrevista);
-        if (MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() >
-            Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()) {
-            MessageDlg(
-                "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade "
-                "Prevista "
-                "para realizar o Fechamento do Pedido!",
-                mtError, {mbOK}, 0);
-            Abort();
-        }
+        if (auto recusa = regras::VerificaQuantidadePrevista(
+                MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(),
+                Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()))
+            ::Recusa(this, *recusa, MainTable);
     }
     const String producao =
         vProducaoSobEncomenda && Q_Item_Pedido->FieldByName("TOTAL_PRODUTO_ENCOMENDA")->AsFloat() > 0 ? "PL"

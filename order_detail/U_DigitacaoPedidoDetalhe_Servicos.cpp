@@ -7,6 +7,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -25,31 +26,18 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
     exibeMensagem = true;
     if (especie_pagamento_cliente != 0) return true;
 
-    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    qtd_item_expedido = Inteiro(
-        dados::Primeiro("SELECT /*PRG#270*/ COUNT(*) QTD_ITEM_EXPEDIDO FROM TORVA_VEN.ITEM_PEDIDO "
-                        "WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND EXPEDIDO = 1 AND QUANTIDADE_EXPEDIDO = 0",
-                        {{"PEDIDO", pedido}}));
-    const Variant minimo = dados::Primeiro(
-        "SELECT /*PRG# 0263*/ PEDIDO_MINIMO FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
-        "WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
-        {{"ESPECIE", MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value()},
-         {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
-    const bool semEspecie =
-        Inteiro(dados::Primeiro(
-            "SELECT /*PRG# 0263*/ COUNT(*) FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
-            "WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
-            {{"ESPECIE", MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value()},
-             {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}})) == 0;
     const bool semItens = !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty();
-    if ((semEspecie || semItens) && qtd_item_expedido == 0) return true;
-
-    const double valorMinimo = minimo.IsNull() ? 0 : minimo.AsFloat();
-    const double total = semItens ? 0 : Q_Item_Pedido->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat();
-    if (valorMinimo > total && qtd_item_expedido == 0 && (GravandoPedido || FechandoPedido)) {
-        const String texto = "O Valor do pedido está abaixo do valor mínimo ( " +
-                             FormatFloat("##,###,##0.00", valorMinimo) + " ) para a Espécie Pagamento ( " +
-                             MainTable->FieldByName("ID_ESPECIE_COBRANCA")->AsString() + " )!";
+    const regras::TVereditoMinimo minimo = regras::VerificaMinimoEspecie(
+        {MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value(),
+         MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value(),
+         MainTable->FieldByName("ID_ESPECIE_COBRANCA")->AsString(),
+         MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value(), semItens,
+         semItens ? 0 : Q_Item_Pedido->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat()});
+    qtd_item_expedido = minimo.ItensExpedidosSemQuantidade;
+    if (!minimo.Aplica) return true;
+    // Below the minimum, a save or close is refused; leaving the form asks whether to go on typing.
+    if (minimo.Recusa && (GravandoPedido || FechandoPedido)) {
+        const String texto = minimo.Recusa->Mensagem;
         if (!sair) {
             MessageDlg(texto, mtError, {mbOK}, 0);
             GravandoPedido = false;

@@ -1,12 +1,14 @@
 // The order detail's header and closing rules on the demo database, without forms: the agent typed
 // (regras/Representante), the price table typed (regras/TabelaPreco), the reopening of a closed order
-// (regras/Reabertura) and the customer's registry situation (regras/Sefaz), each a table of cases: the
-// set-up statements and the refusal (or acceptance) the rule answers.
+// (regras/Reabertura), what a closed order must have (regras/Fechamento) and the customer's registry
+// situation (regras/Sefaz), each a table of cases: the set-up statements and the refusal (or acceptance)
+// the rule answers.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "db/DB.h"
+#include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
 #include "order_detail/regras/Representante.h"
 #include "order_detail/regras/Sefaz.h"
@@ -338,5 +340,69 @@ TEST(RegrasSefaz, ABlockedCustomerTakesNoNewItems) {
         Confere(regras::VerificaSefazRefaturamento(c.situacao), {c.recusa ? refaturado : "", mtError});
     }
 }
+
+// ---- what a closed order must have ------------------------------------------------------------------------
+
+TEST(RegrasFechamento, TheRemittanceCustomerTheItemsThePlannedQuantityAndThePurchaseOrder) {
+    const char* const remessa =
+        "Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. Por favor verifique.";
+    Confere(regras::VerificaClienteRemessa(true, 0), {remessa});
+    Confere(regras::VerificaClienteRemessa(true, 105), {""});
+    Confere(regras::VerificaClienteRemessa(false, 0), {""});
+
+    Confere(regras::VerificaItensDoPedido(true), {"Atenção! É Necessário informar os itens do pedido."});
+    Confere(regras::VerificaItensDoPedido(false), {""});
+
+    const char* const prevista =
+        "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista "
+        "para realizar o Fechamento do Pedido!";
+    Confere(regras::VerificaQuantidadePrevista(100.5, 100), {prevista, mtError});
+    Confere(regras::VerificaQuantidadePrevista(100, 100), {""});
+    Confere(regras::VerificaQuantidadePrevista(0, 0), {""});
+
+    const char* const pedidoCliente =
+        "Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!";
+    for (const char* vazio : {"", "   ", "S/N", " S/N "}) {
+        SCOPED_TRACE(vazio);
+        Confere(regras::VerificaPedidoCliente(vazio), {pedidoCliente, mtError});
+    }
+    Confere(regras::VerificaPedidoCliente("OC-4471"), {""});
+}
+
+// Agent 10's bank slip (collection type 1) asks for an order of at least 500; its card (2) for none.
+struct CasoMinimo {
+    const char* nome;
+    std::vector<const char*> preparo;
+    int especie;
+    bool semItens;
+    double total;
+    bool aplica;
+    const char* recusa;
+};
+const char* const AbaixoDoMinimo =
+    "O Valor do pedido está abaixo do valor mínimo ( 500,00 ) para a Espécie Pagamento ( 1 )!";
+const char* const ItemExpedidoSemQuantidade =
+    "UPDATE TORVA_VEN.ITEM_PEDIDO SET EXPEDIDO = 1, QUANTIDADE_EXPEDIDO = 0 WHERE SEQUENCIAL_PEDIDO = 3";
+const CasoMinimo CasosMinimo[] = {
+    {"below the minimum", {}, 1, false, 499.99, true, AbaixoDoMinimo},
+    {"at the minimum", {}, 1, false, 500, true, ""},
+    {"a type without a minimum", {}, 2, false, 10, true, ""},
+    {"no items: not held to it", {}, 1, true, 0, false, ""},
+    {"a type the agent does not have: no minimum", {}, 3, false, 10, false, ""},
+    {"an item shipped without quantity: not held to it", {ItemExpedidoSemQuantidade}, 1, false, 10, true, ""},
+};
+
+class MinimoEspecie : public RegrasDetalhe, public ::testing::WithParamInterface<CasoMinimo> {};
+
+TEST_P(MinimoEspecie, AnOrderBelowItsCollectionTypesMinimumIsRefused) {
+    const CasoMinimo& c = GetParam();
+    SCOPED_TRACE(c.nome);
+    Prepara(c.preparo);
+    const regras::TVereditoMinimo v = regras::VerificaMinimoEspecie(
+        {Variant(3), Variant(c.especie), IntToStr(c.especie), Variant(10), c.semItens, c.total});
+    EXPECT_EQ(v.Aplica, c.aplica);
+    Confere(v.Recusa, {c.recusa, mtError});
+}
+INSTANTIATE_TEST_SUITE_P(RegrasDetalhe, MinimoEspecie, ::testing::ValuesIn(CasosMinimo));
 
 }  // namespace

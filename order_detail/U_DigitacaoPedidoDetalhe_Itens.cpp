@@ -320,10 +320,16 @@ regras::TContextoItem TF_DigitacaoPedidoDetalhe::ContextoItem() {
     c.TotalItensNota = v_total_itens_nota;
     c.ExigePedidoCompraXML = vExigeInfPedidoCompraXML == 1;
     c.ExigeQtdeAuxiliar = vExigeInfQtdeAuxiliar == 1;
-    if (F_DigitacaoPedidoDetalheProduto) {
-        c.MediaExibida = F_DigitacaoPedidoDetalheProduto->MediaExibida();
-        c.MediaQuantidade = F_DigitacaoPedidoDetalheProduto->MediaQuantidade;
-        c.MediaPeso = F_DigitacaoPedidoDetalheProduto->MediaPeso;
+    if (TF_DigitacaoPedidoDetalheProduto* f = F_DigitacaoPedidoDetalheProduto.Get()) {
+        c.MediaExibida = f->MediaExibida();
+        c.MediaQuantidade = f->MediaQuantidade;
+        c.MediaPeso = f->MediaPeso;
+        c.QuantidadeInicial = f->Quantidade;
+        c.PesoMedio = f->xPeso;
+        c.CriterioFaturamento = f->vVisualizaCriterioFat == 1;
+        c.UnidadeMedida = f->vUnidadeMedida;
+        c.TabelaDoItem = [f] { f->validaTabelaPrecoItem(); };
+        c.VerificacoesFormulario = [f] { f->VerificaExpedicao(); };
     }
     c.NecessitaAprovacao = [this] { return CategoriaNecessitaAprovacao(); };
     c.Avisa = [](const TRecusa& aviso) { MessageDlg(aviso.Mensagem, aviso.Tipo, {mbOK}, 0); };

@@ -17,4 +17,14 @@ TVeredito UnidadeFaturamento(std::optional<Chave> Material, const String& Unidad
     return std::nullopt;
 }
 
+TVeredito UnidadeDoCriterio(bool CriterioVisivel, const String& UnidadeFaturamento,
+                            const String& UnidadeItem) {
+    if (!CriterioVisivel || UnidadeFaturamento != UnidadeItem) return std::nullopt;
+    return TRecusa{
+        "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada "
+        "no "
+        "folder geral opção \"Tipo de Medida\".",
+        mtError, "UNIDADE_MEDIDA_FATURAMENTO"};
+}
+
 }  // namespace regras

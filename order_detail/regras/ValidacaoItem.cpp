@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/Rotinas_BD.h"
+#include "order_detail/regras/CriterioFaturamento.h"
 #include "rtl/Math.h"
 
 namespace regras {
@@ -54,9 +55,10 @@ class Validacao {
 
     TVeredito Executa() {
         for (auto etapa : {&Validacao::Produto, &Validacao::Preco, &Validacao::Credito, &Validacao::Expedicao,
-                           &Validacao::Faturamento, &Validacao::Situacao})
+                           &Validacao::Faturamento, &Validacao::Formulario, &Validacao::Situacao})
             if (TVeredito v = (this->*etapa)()) return v;
-        // The stored counts and unit codes.
+        // The stored weight per unit, counts and unit codes.
+        if (item_.TipoUnidade == "P" && ctx_.PesoMedio) r_.Escreve("PESO_MEDIO_ESTOQUE", *ctx_.PesoMedio);
         r_.Escreve("QUANTIDADE_ITEM", contagem_);
         r_.Escreve("PESO_ITEM", peso_);
         if (item_.TipoUnidade == "KG") r_.Escreve("TIPO_UNIDADE_MEDIDA", "P");
@@ -72,6 +74,7 @@ class Validacao {
     TVeredito Credito();
     TVeredito Expedicao();
     TVeredito Faturamento();
+    TVeredito Formulario();
     TVeredito Situacao();
     TVeredito Agrupamento();
 
@@ -103,6 +106,7 @@ TVeredito Validacao::Produto() {
     tabela_ = item_.TabelaPreco.value_or(0);
     if (tabela_ == 0) tabela_ = pedido_.TabelaPreco;
     if (tabela_ == pedido_.TabelaPreco && item_.TabelaPreco) r_.Escreve("SEQUENCIAL_TABELA_PRECO", Null);
+    if (tabela_ != pedido_.TabelaPreco && ctx_.TabelaDoItem) ctx_.TabelaDoItem();
     if (item_.Novo && ctx_.LimiteItens > 0 &&
         Real(dados::Primeiro("SELECT /*PRG#4189*/ count(1) QTD_ITENS FROM TORVA_VEN.ITEM_PEDIDO WHERE "
                              "SEQUENCIAL_PEDIDO = :PEDIDO",
@@ -320,8 +324,8 @@ TVeredito Validacao::Expedicao() {
         for (const char* nome : {"QUANTIDADE_EXPEDIDO", "QUANTIDADE_PESO", "EXPEDIDO_ITEM"})
             r_.Escreve(nome, 0.0);
     }
-    // The item form's opening quantity counts as 0: any quantity is a raised one.
-    if (item_.Quantidade > 0) r_.Escreve("EXPEDIDO_ITEM", 0);
+    // A quantity raised above the one the item form opened with ships again.
+    if (item_.Quantidade > ctx_.QuantidadeInicial) r_.Escreve("EXPEDIDO_ITEM", 0);
     if (!ctx_.ExpedicaoManual) {
         if (item_.ModoEmbarque == "B")
             r_.Escreve("EXPEDIDO_ITEM", 1);
@@ -366,6 +370,16 @@ TVeredito Validacao::Faturamento() {
             "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de "
             "unidade do cadastro de produto.",
             "UNIDADE_MEDIDA_FATURAMENTO");
+    return std::nullopt;
+}
+
+// The item form's billing criterion, in a unit of its own, then the form's checks of the shipped
+// quantity and the commission right.
+TVeredito Validacao::Formulario() {
+    if (TVeredito v =
+            UnidadeDoCriterio(ctx_.CriterioFaturamento, item_.UnidadeFaturamento, ctx_.UnidadeMedida))
+        return v;
+    if (ctx_.VerificacoesFormulario) ctx_.VerificacoesFormulario();
     return std::nullopt;
 }
 

@@ -82,6 +82,18 @@ struct TContextoItem {
     double MediaExibida = 0;
     double MediaQuantidade = 0;
     double MediaPeso = 0;
+    // The rest of the item form's state while it edits the item: the quantity the item had when the
+    // form opened (0 without it: any quantity is a raised one), the weight per unit it stores for a
+    // weight item (none without it), and whether it shows the billing criterion, whose unit must then
+    // differ from the form's unit type (UnidadeMedida, "UN" or "KG").
+    double QuantidadeInicial = 0;
+    std::optional<double> PesoMedio;
+    bool CriterioFaturamento = false;
+    String UnidadeMedida;
+    // The item form's own checks, which refuse by themselves (none without the form): of the table
+    // the item keeps of its own, and of the shipped quantity and the commission right.
+    std::function<void()> TabelaDoItem;
+    std::function<void()> VerificacoesFormulario;
     // Whether the order's category sends a price over the maximum for approval (the form reads its
     // category when the ceiling is checked).
     std::function<bool()> NecessitaAprovacao;

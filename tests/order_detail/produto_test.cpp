@@ -383,6 +383,32 @@ TEST_F(ItemForm, AWeightItemIsPricedAndCountedByTheUnitsTheFormShows) {
     EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), 12.34);
 }
 
+// The billing criterion may not bill a kilo item by the kilo: saving is refused (the save validation
+// did not ask the item form and let it through).
+TEST_F(ItemForm, TheBillingCriterionNeedsAnotherUnitThanTheItems) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET HABILITA_CRITERIO_FATURAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec(
+        "INSERT INTO TORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR) VALUES "
+        "(3, "
+        "'KG', 1)");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        EXPECT_EQ(f.vUnidadeMedida, "KG");
+        f.PageControl1->SetActivePage(f.TabSheet3);
+        ui.Type(f.DBEdit6, "kg");
+        ui.Focus(f.DBEdit7);
+        ui.ExpectMessage(
+            "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida "
+            "informada no folder geral opção \"Tipo de Medida\".");
+        ui.Click(f.B_Grava);
+        EXPECT_TRUE(RegistroAlterado(f.MainTable));
+        ui.Type(f.DBEdit6, "\b\bCX");
+        ui.Focus(f.DBEdit7);
+        ui.Click(f.B_Grava);
+    });
+    SemErros();
+    EXPECT_EQ(Item(5, "UNIDADE_MEDIDA_FATURAMENTO").AsString(), "CX");
+}
+
 TEST_F(ItemForm, AnaAddsProduct1001ToOrder1003AndANextItemStarts) {
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         ui.Type(f.Codigo_Produto, "1001");

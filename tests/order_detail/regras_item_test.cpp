@@ -163,6 +163,25 @@ const Caso Casos[] = {
      [](auto& i, auto&, auto& c) { c.ExigePedidoCompraXML = true, i.CodigoItemPedidoCliente = 4; }, "",
      "ATENÇÃO! É obrigatório informar o Código Produto Cliente. Por favor verifique!",
      "CODIGO_PRODUTO_CLIENTE"},
+    {"a billing criterion in the item's own unit",
+     [](auto& i, auto&, auto& c) {
+         i.UnidadeFaturamento = "KG", c.CriterioFaturamento = true, c.UnidadeMedida = "KG";
+     },
+     "INSERT INTO TORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR) VALUES (3, "
+     "'KG', 1)",
+     "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada no "
+     "folder geral opção \"Tipo de Medida\".",
+     "UNIDADE_MEDIDA_FATURAMENTO", mtError},
+    {"a billing criterion in another unit",
+     [](auto& i, auto&, auto& c) {
+         i.UnidadeFaturamento = "CX", c.CriterioFaturamento = true, c.UnidadeMedida = "KG";
+     },
+     "", ""},
+    {"a billing unit where the form hides the criterion",
+     [](auto& i, auto&, auto& c) { i.UnidadeFaturamento = "KG", c.UnidadeMedida = "KG"; },
+     "INSERT INTO TORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR) VALUES (3, "
+     "'KG', 1)",
+     ""},
     {"a counter sale's auxiliary quantity required",
      [](auto& i, auto&, auto& c) { c.ExigeQtdeAuxiliar = true, i.ModoEmbarque = "B"; }, "",
      "ATENÇÃO! É obrigatório informar a Quantidade Auxiliar. Por favor verifique!", "QUANTIDADE_AUXILIAR"},
@@ -284,6 +303,51 @@ TEST_F(ValidacaoItem, TheItemFormsAveragesAreStored) {
                          "", ""}));
     EXPECT_DOUBLE_EQ(Escrito("QUANTIDADE_ITEM").AsFloat(), 3);
     EXPECT_DOUBLE_EQ(Escrito("PESO_ITEM").AsFloat(), 12.5);
+}
+
+// The item form's state while it edits the item: its checks run (of the table the item keeps of its
+// own only), an item shipped keeps its flag unless its quantity rose above the one the form opened
+// with, and a weight item stores the form's weight per unit.
+TEST_F(ValidacaoItem, TheItemFormsStateAndChecks) {
+    Exec(
+        "BEGIN UPDATE TORVA_VEN.ITEM_PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_ITEM_PEDIDO = 5; "
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
+        "ID_LOTE_ENTRADA, "
+        "QUANTIDADE) VALUES (900, 5, 1, 10); END;");
+    std::vector<String> chamadas;
+    auto formulario = [&](double quantidade) {
+        return Caso{"form",
+                    [&, quantidade](auto& i, auto&, auto& c) {
+                        i.Quantidade = quantidade, i.QuantidadeAlterada = quantidade != 50;
+                        c.QuantidadeInicial = 50, c.PesoMedio = 5.25;
+                        c.TabelaDoItem = [&] { chamadas.push_back("tabela"); };
+                        c.VerificacoesFormulario = [&] { chamadas.push_back("verificacoes"); };
+                    },
+                    "", ""};
+    };
+    ASSERT_FALSE(Valida(formulario(50)));
+    EXPECT_EQ(Escrito("EXPEDIDO_ITEM").AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(Escrito("PESO_MEDIO_ESTOQUE").AsFloat(), 5.25);
+    EXPECT_EQ(chamadas, std::vector<String>{"verificacoes"});  // the item follows the order's table
+    calculado_ = {};
+    chamadas.clear();
+    ASSERT_FALSE(Valida(formulario(60)));
+    EXPECT_EQ(Escrito("EXPEDIDO_ITEM").AsInteger(), 0);
+    // without the form nothing is stored of it
+    calculado_ = {};
+    contexto_ = {};
+    ASSERT_FALSE(Valida({"no form", nullptr, "", ""}));
+    EXPECT_TRUE(Escrito("PESO_MEDIO_ESTOQUE").IsEmpty());
+    // a table of the item's own is the form's to check
+    calculado_ = {};
+    chamadas.clear();
+    Valida({"own table",
+            [&](auto& i, auto&, auto& c) {
+                i.TabelaPreco = 1;
+                c.TabelaDoItem = [&] { chamadas.push_back("tabela"); };
+            },
+            "", ""});
+    EXPECT_EQ(chamadas, std::vector<String>{"tabela"});
 }
 
 // Over the maximum: refused, or only noticed when the category sends the order for approval under

@@ -27,6 +27,7 @@
 
 #include "db/DB.h"
 #include "framework/C_DetailGrid5.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "orders/DetalhePedidoComum.h"
 #include "rtl/Component.h"
@@ -556,7 +557,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void btnHabilitaPedidoClick(TObject* Sender);
     void AbreComissao();  // the commission tab's entries of the order
     void Q_ItemComissaoAfterOpen(TDataSet* DataSet);
-    void RegistraOcorrenciaCliente(const String& Motivo, double CodigoCliente);
+    void RegistraOcorrenciaCliente(const String& Motivo, dados::Chave CodigoCliente);
     void btnSituacaoPagamentoClick(TObject* Sender);
 
     // ---- price release of the current item (U_DigitacaoPedidoDetalhe_Liberacao.cpp) ----

@@ -383,8 +383,8 @@ void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(TObject*) {
 
 // ---- release of an order whose registry consultation failed -------------------------------------------
 
-void TF_DigitacaoPedidoDetalhe::RegistraOcorrenciaCliente(const String& Motivo, double CodigoCliente) {
-    Executa(
+void TF_DigitacaoPedidoDetalhe::RegistraOcorrenciaCliente(const String& Motivo, dados::Chave CodigoCliente) {
+    dados::Executa(
         "INSERT INTO TORVA_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, "
         "TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO, USUARIO) VALUES "
         "(TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'O', 0, :HISTORICO, SYSDATE, "
@@ -403,10 +403,9 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
                    mtWarning, {mbOK}, 0);
         return;
     }
-    if (Inteiro(Primeiro(
-            "SELECT /*PRG#270*/ LIBERA_PEDIDO_SEM_SINTEGRA FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = "
-            "TRIM(USER)",
-            {})) != 1) {
+    if (dados::Valor<int>("SELECT /*PRG#270*/ LIBERA_PEDIDO_SEM_SINTEGRA FROM TORVA_RH.FUNCIONARIO WHERE "
+                          "USERNAME = TRIM(USER)")
+            .value_or(0) != 1) {
         MessageDlg("Usuário sem permissão para Habilitar o Pedido", mtWarning, {mbOK}, 0);
         Abort();
     }
@@ -435,7 +434,7 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
             db->StartTransaction();
             situacao->SetAsString("F");
             txtSituacaoConsultaSefaz->SetCaption("HABILITADO PELO USUÁRIO");
-            RegistraOcorrenciaCliente(motivo, MainTable->FieldByName("CODIGO_CLIENTE")->AsFloat());
+            RegistraOcorrenciaCliente(motivo, MainTable->FieldByName("CODIGO_CLIENTE")->AsLargeInt());
         }
         Grava();  // commits the occurrence with the order
     } catch (...) {

@@ -20,9 +20,8 @@
 #include "ui/StdCtrls.h"
 #include "ui/cxEdits.h"
 
-using detalhe::Consulta;
+using dados::CriaQuery;
 using detalhe::Cria;
-using detalhe::CriaQuery;
 using detalhe::Real;
 
 namespace {
@@ -154,6 +153,26 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
         if (QEmpresa->Active()) QEmpresa->Locate("CODIGO_EMPRESA", dblEmpresa->KeyValue());
         b_executeClick(s);
     };
+    CriaCabecalho(cab);
+    CriaGrade();
+    Q_Entidade = CriaQuery(this, "Q_Entidade",
+                           "SELECT /*PRG #6575*/ ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
+                           ":CODIGO_ENTIDADE");
+    Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetDataType(ftFloat);
+    Q_Parametros = CriaQuery(this, "Q_Parametros", SqlParametros);
+    Q_PermissaoUsuario = CriaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
+    Q_Atualiza = CriaQuery(this, "Q_Atualiza", SqlAtualiza);
+    SetKeyPreview(true);
+    // The column a key is pressed in: Tab and Enter move on before they are released.
+    OnKeyDown = [this](TObject*, Word&, TShiftState) {
+        colunaTecla_ = DTVProduto->Focused() ? DTVProduto->SelectedField() : nullptr;
+    };
+    OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
+}
+
+// The header: customer, agent, table and condition with their lookups, the period, the network flag
+// and the buttons.
+void TF_LiberacaoPrecoProduto::CriaCabecalho(TPanel* cab) {
     // F3 in an edit clicks its lookup button.
     auto f3 = [](TSpeedButton* Botao) {
         return [Botao](TObject*, Word& Key, TShiftState) {
@@ -205,7 +224,10 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
     B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
     b_produtos = Cria<TSpeedButton>(this, cab, "b_produtos", "&Produtos Padrão");
     b_produtos->OnClick = [this](TObject* s) { b_produtosClick(s); };
+}
 
+// The rows (the default products and those already released) and their grid.
+void TF_LiberacaoPrecoProduto::CriaGrade() {
     Q_Produtos = CriaQuery(this, "Q_Produtos", SqlProdutos());
     Q_Produtos->SetCachedUpdates(true);  // the rows stay in memory; the write block saves them
     // Nothing is ever applied from the cache: each row is written by Q_Atualiza as it is posted.
@@ -239,20 +261,6 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
     DTVProduto->OnExit = [this](TObject*) { AtualizaPainelDica(); };
     Panel1 = Cria<TPanel>(this, this, "Panel1", "");
     Panel1->SetAlign(alBottom);
-
-    Q_Entidade = CriaQuery(this, "Q_Entidade",
-                           "SELECT /*PRG #6575*/ ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
-                           ":CODIGO_ENTIDADE");
-    Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetDataType(ftFloat);
-    Q_Parametros = CriaQuery(this, "Q_Parametros", SqlParametros);
-    Q_PermissaoUsuario = CriaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
-    Q_Atualiza = CriaQuery(this, "Q_Atualiza", SqlAtualiza);
-    SetKeyPreview(true);
-    // The column a key is pressed in: Tab and Enter move on before they are released.
-    OnKeyDown = [this](TObject*, Word&, TShiftState) {
-        colunaTecla_ = DTVProduto->Focused() ? DTVProduto->SelectedField() : nullptr;
-    };
-    OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
 }
 
 namespace {
@@ -363,15 +371,14 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
     } else {
         Label5->SetCaption("");
     }
-    TOwned<TQuery> ag = Consulta(R"SQL(SELECT E.CODIGO_ENTIDADE
+    TOwned<TQuery> ag = dados::Abre(R"SQL(SELECT E.CODIGO_ENTIDADE
   FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR, TORVA_FIN.REPRESENTANTE R, TORVA_VEN.ENTIDADE E
  WHERE CR.CODIGO_CLIENTE = :CODIGO_CLIENTE
    AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL
    AND R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE
    AND E.ID_ENTIDADE = R.ID_ENTIDADE
- ORDER BY E.CODIGO_ENTIDADE DESC)SQL");
-    ag->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
-    ag->Open();
+ ORDER BY E.CODIGO_ENTIDADE DESC)SQL",
+                                    {{"CODIGO_CLIENTE", v_codigo_cliente}});
     if (ag->IsEmpty())
         Recusa(this,
                {"Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
@@ -379,16 +386,15 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
                 mtError});
     NumEdit1->SetValue(ag->FieldByName("CODIGO_ENTIDADE")->AsFloat());
     NumEdit1Exit(NumEdit1);
-    TOwned<TQuery> tab = Consulta(R"SQL(SELECT T.NUMERO_TABELA
+    TOwned<TQuery> tab = dados::Abre(
+        R"SQL(SELECT T.NUMERO_TABELA
   FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE TR
  WHERE TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
    AND TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
    AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND NVL(T.CANCELADO, 0) <> 1
- ORDER BY T.NUMERO_TABELA)SQL");
-    tab->ParamByName("CODIGO_REPRESENTANTE")->SetValue(v_codigo_representante);
-    tab->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
-    tab->Open();
+ ORDER BY T.NUMERO_TABELA)SQL",
+        {{"CODIGO_REPRESENTANTE", v_codigo_representante}, {"CODIGO_EMPRESA", EmpresaEscolhida()}});
     if (!tab->IsEmpty()) NumEdit3->SetText(tab->FieldByName("NUMERO_TABELA")->AsString());
     NumEdit3Exit(NumEdit3);
 }
@@ -413,13 +419,12 @@ void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject*) {
 
 void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
     v_sequencial_tabela_preco = 0;
-    TOwned<TQuery> q = Consulta(R"SQL(SELECT SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO,
+    TOwned<TQuery> q =
+        dados::Abre(R"SQL(SELECT SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO,
        NVL(VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA
   FROM TORVA_VEN.TABELA_PRECO
- WHERE NUMERO_TABELA = :NUMERO_TABELA AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL");
-    q->ParamByName("NUMERO_TABELA")->SetAsString(Trim(NumEdit3->Text()));
-    q->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
-    q->Open();
+ WHERE NUMERO_TABELA = :NUMERO_TABELA AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL",
+                    {{"NUMERO_TABELA", Trim(NumEdit3->Text())}, {"CODIGO_EMPRESA", EmpresaEscolhida()}});
     if (!q->IsEmpty()) {
         v_sequencial_tabela_preco = Chave(q->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
         Label6->SetCaption(q->FieldByName("DESCRICAO")->AsString());
@@ -427,14 +432,13 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
         if (Trim(q->FieldByName("TIPO_PRECO")->AsString()) != "UN") {
             NumEdit4->SetEnabled(true);
             SpeedButton4->SetEnabled(true);
-            TOwned<TQuery> c = Consulta(R"SQL(SELECT CP.CODIGO_CONDICAO_PAGAMENTO
+            TOwned<TQuery> c = dados::Abre(R"SQL(SELECT CP.CODIGO_CONDICAO_PAGAMENTO
   FROM TORVA_FIN.CLIENTE C, TORVA_FIN.CONDICAO_SITUACAO CS, TORVA_VEN.CONDICAO_PAGAMENTO CP
  WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
    AND CS.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
    AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO
- ORDER BY NVL(CS.PRINCIPAL, 0) DESC, CP.CODIGO_CONDICAO_PAGAMENTO)SQL");
-            c->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
-            c->Open();
+ ORDER BY NVL(CS.PRINCIPAL, 0) DESC, CP.CODIGO_CONDICAO_PAGAMENTO)SQL",
+                                           {{"CODIGO_CLIENTE", v_codigo_cliente}});
             if (!c->IsEmpty()) NumEdit4->SetText(c->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->AsString());
             NumEdit4Exit(NumEdit4);
         } else {
@@ -444,13 +448,12 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
         }
         return;
     }
-    TOwned<TQuery> t = Consulta(R"SQL(SELECT T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO
+    TOwned<TQuery> t = dados::Abre(R"SQL(SELECT T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO
   FROM TORVA_FIN.CLIENTE_TABELA_PRECO CT, TORVA_VEN.TABELA_PRECO T
  WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE
    AND T.SEQUENCIAL_TABELA_PRECO = CT.SEQUENCIAL_TABELA_PRECO
-   AND NVL(T.CANCELADO, 0) <> 1)SQL");
-    t->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
-    t->Open();
+   AND NVL(T.CANCELADO, 0) <> 1)SQL",
+                                   {{"CODIGO_CLIENTE", v_codigo_cliente}});
     if (t->IsEmpty()) return;
     v_sequencial_tabela_preco = Chave(t->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
     NumEdit3->SetText(t->FieldByName("NUMERO_TABELA")->AsString());
@@ -654,20 +657,20 @@ void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesValidate(const 
 }
 
 void TF_LiberacaoPrecoProduto::preencheProduto() {
-    TOwned<TQuery> q = Consulta(R"SQL(SELECT P.SEQUENCIAL_PRODUTO, P.DESCRICAO,
+    TOwned<TQuery> q =
+        dados::Abre(R"SQL(SELECT P.SEQUENCIAL_PRODUTO, P.DESCRICAO,
        TORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:SEQUENCIAL_TABELA_PRECO, P.SEQUENCIAL_PRODUTO, :CODIGO_EMPRESA,
            :CODIGO_CLIENTE, :SEQUENCIAL_CONDICAO_PAGAMENTO, :DATA_INICIAL, P.SEQUENCIAL_LINHA,
            (SELECT C.SEQUENCIAL_REGIAO_VENDA FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE))
            PRECO_MINIMO
   FROM TORVA_VEN.PRODUTO P
- WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO)SQL");
-    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetValue(v_sequencial_tabela_preco);
-    q->ParamByName("CODIGO_EMPRESA")->SetValue(v_codigo_empresa);
-    q->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
-    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(v_sequencial_condicao_pagamento);
-    q->ParamByName("DATA_INICIAL")->SetAsDateTime(AdrockDateTimeEdit1->Date());
-    q->ParamByName("CODIGO_PRODUTO")->SetAsString(Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString());
-    q->Open();
+ WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO)SQL",
+                    {{"SEQUENCIAL_TABELA_PRECO", v_sequencial_tabela_preco},
+                     {"CODIGO_EMPRESA", v_codigo_empresa},
+                     {"CODIGO_CLIENTE", v_codigo_cliente},
+                     {"SEQUENCIAL_CONDICAO_PAGAMENTO", v_sequencial_condicao_pagamento},
+                     {"DATA_INICIAL", AdrockDateTimeEdit1->Date()},
+                     {"CODIGO_PRODUTO", Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString()}});
     if (q->IsEmpty()) {
         MessageDlg("Produto não encontrado!", mtError, {mbOK}, 0);
         Q_Produtos->FieldByName("CODIGO_PRODUTO")->Clear();
@@ -729,7 +732,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet*) {
     p("CODIGO_REPRESENTANTE")->SetValue(v_codigo_representante);
     p("SEQUENCIAL_TABELA_PRECO")->SetValue(v_sequencial_tabela_preco);
     p("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(v_sequencial_condicao_pagamento);
-    p("SEQUENCIAL_PRODUTO")->SetAsFloat(Real(campo("SEQUENCIAL_PRODUTO")->Value()));
+    p("SEQUENCIAL_PRODUTO")->SetValue(Chave(campo("SEQUENCIAL_PRODUTO")->Value()));
     p("PRECO_ANTERIOR")->SetAsFloat(anterior);
     p("PRECO_LIBERADO")->SetAsFloat(liberado);
     p("PESO_MINIMO_LIBERACAO")->SetAsFloat(Real(campo("PESO_MINIMO_LIBERACAO")->Value()));
@@ -748,7 +751,7 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
     if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
     if (Q_Produtos->State() == dsInsert) Q_Produtos->Cancel();
     if (Q_Produtos->State() == dsEdit) Q_Produtos->Post();
-    TOwned<TQuery> q = Consulta(R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
+    dados::Executa(R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
  WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
    AND CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND CODIGO_CLIENTE = :CODIGO_CLIENTE
@@ -756,16 +759,14 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
    AND SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
    AND NVL(SEQUENCIAL_CONDICAO_PAGAMENTO, 0) = :SEQUENCIAL_CONDICAO_PAGAMENTO
    AND :DATA_INICIAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO)
-   AND :DATA_FINAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO))SQL");
-    q->ParamByName("SEQUENCIAL_PRODUTO")
-        ->SetAsFloat(Real(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value()));
-    q->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
-    q->ParamByName("CODIGO_CLIENTE")->SetValue(v_codigo_cliente);
-    q->ParamByName("CODIGO_REPRESENTANTE")->SetValue(v_codigo_representante);
-    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetValue(v_sequencial_tabela_preco);
-    q->ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(v_sequencial_condicao_pagamento);
-    q->ParamByName("DATA_INICIAL")->SetAsDateTime(AdrockDateTimeEdit1->Date());
-    q->ParamByName("DATA_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
-    q->ExecSQL();
+   AND :DATA_FINAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO))SQL",
+                   {{"SEQUENCIAL_PRODUTO", Chave(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value())},
+                    {"CODIGO_EMPRESA", EmpresaEscolhida()},
+                    {"CODIGO_CLIENTE", v_codigo_cliente},
+                    {"CODIGO_REPRESENTANTE", v_codigo_representante},
+                    {"SEQUENCIAL_TABELA_PRECO", v_sequencial_tabela_preco},
+                    {"SEQUENCIAL_CONDICAO_PAGAMENTO", v_sequencial_condicao_pagamento},
+                    {"DATA_INICIAL", AdrockDateTimeEdit1->Date()},
+                    {"DATA_FINAL", AdrockDateTimeEdit2->Date()}});
     AbreProdutos();
 }

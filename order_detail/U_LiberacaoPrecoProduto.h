@@ -102,6 +102,8 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     double v_variacao_unidade_vendida = 0;
 
   private:
+    void CriaCabecalho(TPanel* Cabecalho);
+    void CriaGrade();
     // The entity of the typed entity code, through Q_Entidade; Null when there is none.
     Variant IdEntidade(double CodigoEntidade);
     // The company the rows are read with: the one chosen, or the current one for "<Todas>".

@@ -2,6 +2,7 @@
 #include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "ui/DBGrids.h"
@@ -25,10 +26,8 @@ TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(TComponent* AOwne
     B_Exclui->SetParent(barra);
     B_Exclui->SetCaption("&Excluir");
     B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-    Q_ProdutosPadrao = New<TQuery>(this);
-    Q_ProdutosPadrao->SetName("Q_ProdutosPadrao");
-    Q_ProdutosPadrao->SetDatabaseName(NomeBancoDados);
-    Q_ProdutosPadrao->SQL().SetText(R"SQL(SELECT LP.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO,
+    Q_ProdutosPadrao = dados::CriaQuery(this, "Q_ProdutosPadrao",
+                                        R"SQL(SELECT LP.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO,
        TORVA.SO_NUMERO(SUBSTR(P.CODIGO_PRODUTO, 1, 50)) ORDEM
   FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO LP, TORVA_VEN.PRODUTO P
  WHERE P.SEQUENCIAL_PRODUTO = LP.SEQUENCIAL_PRODUTO
@@ -65,13 +64,10 @@ void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
     const Variant produto =
         BuscaValor("torva_ven.produto", "sequencial_produto", "codigo_produto", "", codigo);
     if (produto.IsNull()) return;
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
+    dados::Executa(
         "INSERT INTO TORVA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) "
-        "VALUES (TORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO.NEXTVAL, :SEQUENCIAL_PRODUTO)");
-    q->ParamByName("SEQUENCIAL_PRODUTO")->SetValue(produto);
-    q->ExecSQL();
+        "VALUES (TORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO.NEXTVAL, :SEQUENCIAL_PRODUTO)",
+        {{"SEQUENCIAL_PRODUTO", Variant(produto.AsInt64())}});
     Q_ProdutosPadrao->Close();
     Q_ProdutosPadrao->Open();
 }
@@ -79,13 +75,9 @@ void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
 void TF_LiberacaoPrecoProdutoPadrao::B_ExcluiClick(TObject*) {
     if (!Q_ProdutosPadrao->Active() || Q_ProdutosPadrao->IsEmpty()) return;
     if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
-        "DELETE FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO");
-    q->ParamByName("SEQUENCIAL_PRODUTO")
-        ->SetValue(Q_ProdutosPadrao->FieldByName("SEQUENCIAL_PRODUTO")->Value());
-    q->ExecSQL();
+    dados::Executa(
+        "DELETE FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO",
+        {{"SEQUENCIAL_PRODUTO", Variant(Q_ProdutosPadrao->FieldByName("SEQUENCIAL_PRODUTO")->AsLargeInt())}});
     Q_ProdutosPadrao->Close();
     Q_ProdutosPadrao->Open();
 }

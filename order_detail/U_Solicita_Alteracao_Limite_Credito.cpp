@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
@@ -107,7 +108,20 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     edtCliente->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { edtClienteKeyDown(s, k, sh); };
     lblCliente = Cria<TLabel>(this, Panel_Top, "lblCliente", "< Todos >");
 
-    // The requests found: what was asked and what the credit analysis answered; read-only.
+    CriaGrade();
+    Localiza1 = CriaItemMenu(this, PopupMenu1, "Localiza1", "&Localiza", ShortCut(VK_F9, {}));
+    Localiza1->OnClick = [this](TObject* s) { Localiza1Click(s); };
+    Q_ValidaUsuario = dados::CriaQuery(
+        this, "Q_ValidaUsuario",
+        "SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO FROM TORVA_VEN.PARAMETROS P, "
+        "TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC WHERE AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND "
+        "P.CODIGO_EMPRESA = "
+        ":CODIGO_EMPRESA AND AC.USUARIO = :USUARIO");
+    B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
+}
+
+// The requests found: what was asked and what the credit analysis answered; read-only.
+void TF_Solicita_Alteracao_Limite_Credito::CriaGrade() {
     gridManutencaoCredito = Cria<TcxGrid>(this, this, "gridManutencaoCredito");
     gridManutencaoCredito->SetAlign(alClient);
     gridManutencaoCreditoDBBandedTableView1 =
@@ -162,17 +176,6 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     gridManutencaoCreditoLevel1 = gridManutencaoCredito->AddLevel(v);
     gridManutencaoCreditoLevel1->SetName("gridManutencaoCreditoLevel1");
     cxGridBandTV = v;  // the listing prints this view
-    Localiza1 = CriaItemMenu(this, PopupMenu1, "Localiza1", "&Localiza", ShortCut(VK_F9, {}));
-    Localiza1->OnClick = [this](TObject* s) { Localiza1Click(s); };
-    Q_ValidaUsuario = New<TQuery>(this);
-    Q_ValidaUsuario->SetName("Q_ValidaUsuario");
-    Q_ValidaUsuario->SetDatabaseName(NomeBancoDados);
-    Q_ValidaUsuario->SQL().SetText(
-        "SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO FROM TORVA_VEN.PARAMETROS P, "
-        "TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC WHERE AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND "
-        "P.CODIGO_EMPRESA = "
-        ":CODIGO_EMPRESA AND AC.USUARIO = :USUARIO");
-    B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::FormCreate(TObject* Sender) {
@@ -333,10 +336,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     DBT_AprovadoPor = CriaDB<TDBText>(this, this, "DBT_AprovadoPor", ds, "USUARIO_APROVACAO");
     DBT_Origem = CriaDB<TDBText>(this, this, "DBT_Origem", ds, "ORIGEM_SOLICITACAO");
 
-    Q_Situacao_Cliente = New<TQuery>(this);
-    Q_Situacao_Cliente->SetName("Q_Situacao_Cliente");
-    Q_Situacao_Cliente->SetDatabaseName(NomeBancoDados);
-    Q_Situacao_Cliente->SQL().SetText(SqlSituacaoCliente);
+    Q_Situacao_Cliente = dados::CriaQuery(this, "Q_Situacao_Cliente", SqlSituacaoCliente);
     Q_Situacao_Cliente->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetDataType(ftFloat);
     Q_Situacao_Cliente->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Clear();
     Q_Situacao_Cliente->AfterOpen = [this](TDataSet* d) { Q_Situacao_ClienteAfterOpen(d); };
@@ -445,13 +445,10 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormClose(TObject* Sender, TC
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DBE_CodigoExit(TObject*) {
-    TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-    q->SetDatabaseName(NomeBancoDados);
-    q->SQL().SetText(
+    TOwned<TQuery> q = dados::Abre(
         "SELECT CODIGO_CLIENTE, CGC, RAZAO_SOCIAL, NOME_FANTAZIA, TIPO_PESSOA FROM TORVA_FIN.CLIENTE WHERE "
-        "CODIGO_CLIENTE = :CODIGO_CLIENTE");
-    q->ParamByName("CODIGO_CLIENTE")->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
-    q->Open();
+        "CODIGO_CLIENTE = :CODIGO_CLIENTE",
+        {{"CODIGO_CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
     if (MainTable->State() == dsBrowse) MainTable->Edit();
     for (const char* campo : {"CGC", "RAZAO_SOCIAL", "NOME_FANTAZIA"})
         MainTable->FieldByName(campo)->SetValue(q->IsEmpty() ? Variant(Null)

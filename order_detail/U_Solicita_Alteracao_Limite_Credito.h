@@ -65,6 +65,7 @@ class TF_Solicita_Alteracao_Limite_Credito : public TF_EntryGrid5 {
     void ValidaPermissaoSolicitacao();
 
   private:
+    void CriaGrade();
     void AbreSolicitacoes();
 };
 

@@ -15,6 +15,8 @@
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/CascataCliente.h"
+#include "order_detail/regras/CondicaoPagamento.h"
+#include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Representante.h"
 #include "order_detail/regras/TabelaPreco.h"
 #include "orders/ListaPedidos.h"
@@ -100,20 +102,6 @@ String TextoMinimoParcela(const Variant& valida, const Variant& valor) {
     if (Real(valida) != 1) return "Não há";
     return FormatFloat(",0.00", Real(valor));
 }
-
-// The table fit rule of a payment condition: linked to a "CA" table of that number, used by a price
-// item of a "CO" table of that number, or any "UN" table of that number.
-const char* const CondicaoDaTabela =
-    "(EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO TC, TORVA_VEN.TABELA_PRECO T "
-    "WHERE TC.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.TIPO_PRECO = 'CA' "
-    "AND T.NUMERO_TABELA = :NUMERO_TABELA AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-    "P.SEQUENCIAL_CONDICAO_PAGAMENTO) "
-    "OR EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO I, TORVA_VEN.TABELA_PRECO T "
-    "WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.TIPO_PRECO = 'CO' "
-    "AND T.NUMERO_TABELA = :NUMERO_TABELA AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-    "P.SEQUENCIAL_CONDICAO_PAGAMENTO) "
-    "OR EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO T WHERE T.TIPO_PRECO = 'UN' "
-    "AND T.NUMERO_TABELA = :NUMERO_TABELA))";
 
 }  // namespace
 
@@ -528,7 +516,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaCondicaoPagamento() {
     // The customer, company and table codes are quoted literals of plain numbers.
     const String tabela = LiteralCodigo(MainTable->FieldByName("NUMERO_TABELA")->AsString());
-    String fit = CondicaoDaTabela;
+    String fit = regras::CondicaoDaTabela;
     fit = TrocaTodos(fit, ":NUMERO_TABELA", tabela);
     return "SELECT /*PRG#270*/ DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\" "
            "FROM TORVA_VEN.CONDICAO_PAGAMENTO P, TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
@@ -572,35 +560,11 @@ void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject*) {
     MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
         ->SetValue(condicao->IsEmpty() ? Variant()
                                        : condicao->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
-    const Variant sequencial = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
-    if (!dados::Existe(
-            "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
-            "WHERE S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = "
-            ":CLIENTE "
-            "AND S.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO AND (S.CODIGO_EMPRESA IS NULL OR "
-            "S.CODIGO_EMPRESA = :EMPRESA) AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC "
-            "WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = S.SEQUENCIAL_CONDICAO_PAGAMENTO)",
-            {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
-             {"CONDICAO", sequencial},
-             {"EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}}))
-        ::Recusa(this, TRecusa{"Esta Condição de Pagamento não é autorizada para este Cliente!", mtError, ""},
-                 MainTable);
-    if (!dados::Existe(
-            "SELECT /*PRG#270*/ 1 FROM TORVA_VEN.PARCELA_CONDICAO PC, TORVA_VEN.CONDICAO_PAGAMENTO P "
-            "WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
-            "AND P.CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
-            {{"CODIGO", codigo->AsString()}}))
-        ::Recusa(this, TRecusa{"Esta Condição de Pagamento não possui parcelas cadastradas !", mtWarning, ""},
-                 MainTable);
-    if (!dados::Existe(
-            String("SELECT /*PRG#270*/ 1 FROM TORVA_VEN.CONDICAO_PAGAMENTO P WHERE "
-                   "P.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO AND ") +
-                CondicaoDaTabela,
-            {{"CONDICAO", sequencial}, {"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()}}))
-        ::Recusa(this,
-                 TRecusa{"Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
-                         mtWarning, ""},
-                 MainTable);
+    const regras::TCondicaoPedido pedido{
+        MainTable->FieldByName("CODIGO_CLIENTE")->Value(), MainTable->FieldByName("CODIGO_EMPRESA")->Value(),
+        MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value(), codigo->AsString(),
+        MainTable->FieldByName("NUMERO_TABELA")->Value()};
+    if (auto recusa = regras::VerificaCondicaoPagamento(pedido)) ::Recusa(this, *recusa, MainTable);
     CondicaoPagamento_OK = true;
     CompletaCabecalho(false);
     Visualiza_Descontos();
@@ -682,24 +646,11 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
                                              e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
     }
     if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 0) {
-        if (especie_pagamento_cliente != 0) {
-            if (!dados::Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE "
-                               "ID_ESPECIE_COBRANCA = "
-                               ":ESPECIE AND CODIGO_CLIENTE = :CLIENTE",
-                               {{"ESPECIE", especie->Value()},
-                                {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}}))
-                ::Recusa(this,
-                         TRecusa{"Essa Espécie Cobrança não é autorizada para este Cliente!", mtWarning, ""},
-                         MainTable);
-        } else if (!dados::Existe(
-                       "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE "
-                       "ID_ESPECIE_COBRANCA = "
-                       ":ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
-                       {{"ESPECIE", especie->Value()},
-                        {"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()}})) {
-            ::Recusa(this, TRecusa{"Essa Espécie Cobrança não é deste Representante!", mtWarning, ""},
-                     MainTable);
-        }
+        if (auto recusa =
+                regras::VerificaEspecieAutorizada(especie->Value(), especie_pagamento_cliente != 0,
+                                                  MainTable->FieldByName("CODIGO_CLIENTE")->Value(),
+                                                  MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()))
+            ::Recusa(this, *recusa, MainTable);
     }
     EspeciePagamento_OK = true;
     const bool cartao = MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT";
@@ -1052,7 +1003,7 @@ void TF_DigitacaoPedidoDetalhe::CondicaoPagamentoPadrao() {
             "WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
             "AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = "
             ":CLIENTE AND ") +
-        CondicaoDaTabela;
+        regras::CondicaoDaTabela;
     auto abre = [&](const String& sql) {
         return dados::Abre(sql, {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
                                  {"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()}});

@@ -14,4 +14,22 @@ int EspeciesCobrancaPermitidas(const Variant& Cliente, const Variant& CondicaoPa
             .value_or(0));
 }
 
+TVeredito VerificaEspecieAutorizada(const Variant& Especie, bool DoCliente, const Variant& Cliente,
+                                    const Variant& Representante) {
+    if (DoCliente) {
+        if (dados::Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE "
+                          "ID_ESPECIE_COBRANCA = "
+                          ":ESPECIE AND CODIGO_CLIENTE = :CLIENTE",
+                          {{"ESPECIE", Especie}, {"CLIENTE", Cliente}}))
+            return std::nullopt;
+        return TRecusa{"Essa Espécie Cobrança não é autorizada para este Cliente!", mtWarning, ""};
+    }
+    if (dados::Existe("SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE "
+                      "ID_ESPECIE_COBRANCA = "
+                      ":ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
+                      {{"ESPECIE", Especie}, {"REPRESENTANTE", Representante}}))
+        return std::nullopt;
+    return TRecusa{"Essa Espécie Cobrança não é deste Representante!", mtWarning, ""};
+}
+
 }  // namespace regras

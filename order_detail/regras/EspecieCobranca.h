@@ -1,12 +1,19 @@
-// The collection types of a customer: which of them the payment condition allows.
+// The collection types of a customer: which of them the payment condition allows, and whether the
+// type typed for an order is the customer's (or, for a customer without types, the agent's).
 #pragma once
 
 #include "framework/Dados.h"
+#include "framework/Recusa.h"
 
 namespace regras {
 
 // How many distinct collection types of the customer (CODIGO_CLIENTE) the payment condition allows
 // (TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA).
 int EspeciesCobrancaPermitidas(const Variant& Cliente, const Variant& CondicaoPagamento);
+
+// The type typed (ID_ESPECIE_COBRANCA) must be one of the customer's when the customer has types
+// (DoCliente), else one of the agent's.
+TVeredito VerificaEspecieAutorizada(const Variant& Especie, bool DoCliente, const Variant& Cliente,
+                                    const Variant& Representante);
 
 }  // namespace regras

@@ -1,5 +1,6 @@
 // The order detail's header and closing rules on the demo database, without forms: the agent typed
-// (regras/Representante), the price table typed (regras/TabelaPreco), the reopening of a closed order
+// (regras/Representante), the price table typed (regras/TabelaPreco), the payment condition and the
+// collection type typed (regras/CondicaoPagamento, regras/EspecieCobranca), the reopening of a closed order
 // (regras/Reabertura), what a closed order must have (regras/Fechamento) and the customer's registry
 // situation (regras/Sefaz), each a table of cases: the set-up statements and the refusal (or acceptance)
 // the rule answers.
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "db/DB.h"
+#include "order_detail/regras/CondicaoPagamento.h"
+#include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
 #include "order_detail/regras/Representante.h"
@@ -404,5 +407,77 @@ TEST_P(MinimoEspecie, AnOrderBelowItsCollectionTypesMinimumIsRefused) {
     Confere(v.Recusa, {c.recusa, mtError});
 }
 INSTANTIATE_TEST_SUITE_P(RegrasDetalhe, MinimoEspecie, ::testing::ValuesIn(CasosMinimo));
+
+// ---- the payment condition and the collection type typed
+// ---------------------------------------------------
+
+// Customer 100 (situation 1) may use conditions 1, 2 and 3, a customer in situation 2 condition 1 only;
+// table number 2 takes conditions 2 and 3.
+struct CasoCondicao {
+    const char* nome;
+    std::vector<const char*> preparo;
+    int condicao;
+    const char* codigo;
+    int tabela;
+    Esperado esperado;
+};
+const char* const NaoAutorizada = "Esta Condição de Pagamento não é autorizada para este Cliente!";
+const CasoCondicao CasosCondicao[] = {
+    {"authorised and of the table", {}, 2, "28", 2, {""}},
+    {"a table of unit prices takes any condition",
+     {"UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'UN' WHERE SEQUENCIAL_TABELA_PRECO = 2"},
+     1,
+     "1",
+     2,
+     {""}},
+    {"not authorised for the customer's situation",
+     {"UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_SITUACAO_CLIENTE = 2 WHERE CODIGO_CLIENTE = 100"},
+     2,
+     "28",
+     2,
+     {NaoAutorizada, mtError}},
+    {"a condition without instalments is not authorised",
+     {"DELETE FROM TORVA_VEN.PARCELA_CONDICAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = 2"},
+     2,
+     "28",
+     2,
+     {NaoAutorizada, mtError}},
+    {"a code typed without instalments",
+     {},
+     2,
+     "999",
+     2,
+     {"Esta Condição de Pagamento não possui parcelas cadastradas !"}},
+    {"not of the table",
+     {},
+     1,
+     "1",
+     2,
+     {"Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"}},
+};
+
+class Condicao : public RegrasDetalhe, public ::testing::WithParamInterface<CasoCondicao> {};
+
+TEST_P(Condicao, TheConditionMustBeAuthorisedHaveInstalmentsAndFitTheTable) {
+    const CasoCondicao& c = GetParam();
+    SCOPED_TRACE(c.nome);
+    Prepara(c.preparo);
+    Confere(regras::VerificaCondicaoPagamento(
+                {Variant(100), Variant(1), Variant(c.condicao), c.codigo, Variant(c.tabela)}),
+            c.esperado);
+}
+INSTANTIATE_TEST_SUITE_P(RegrasDetalhe, Condicao, ::testing::ValuesIn(CasosCondicao));
+
+// Customer 100 has types 1 and 2, agent 11 types 1 and 3.
+TEST_F(RegrasDetalhe, TheCollectionTypeIsTheCustomersOrForACustomerWithoutTypesTheAgents) {
+    Confere(regras::VerificaEspecieAutorizada(1, true, 100, 11), {""});
+    Confere(regras::VerificaEspecieAutorizada(3, true, 100, 11),
+            {"Essa Espécie Cobrança não é autorizada para este Cliente!"});
+    Confere(regras::VerificaEspecieAutorizada(3, false, 100, 11), {""});
+    Confere(regras::VerificaEspecieAutorizada(2, false, 100, 11),
+            {"Essa Espécie Cobrança não é deste Representante!"});
+    EXPECT_EQ(regras::EspeciesCobrancaPermitidas(100, 1), 2);
+    EXPECT_EQ(regras::EspeciesCobrancaPermitidas(999, 1), 0);
+}
 
 }  // namespace

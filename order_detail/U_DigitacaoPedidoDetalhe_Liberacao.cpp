@@ -86,16 +86,14 @@ void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_Liberaca
         ->SetValue(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
     Q_LiberacaoPreco->Open();
     // the release list on the order's company, and one release record for this item
-    lista->DBLookupComboBox1->SetKeyValue(pedido("CODIGO_EMPRESA")->Value());
     editor->vLiberacaoTelaPedido.assign(1, TLiberacaoTelaPedido{});
     TLiberacaoTelaPedido& r = editor->vLiberacaoTelaPedido[0];
-    lista->B_LocalizaClick(lista->B_Localiza);
+    lista->MostraLiberacoesDaEmpresa(pedido("CODIGO_EMPRESA")->Value());
     // the release found, when the list shows it; one it does not show opens as a new release
     if (!Q_LiberacaoPreco->IsEmpty() &&
-        lista->MainTable->Locate("ID_LIBERACAO_PRECO",
-                                 Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
+        lista->LocalizaLiberacao(Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
         r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
-        lista->B_NovoClick(lista->B_Altera);
+        lista->AlteraLiberacao();
         return;
     }
     // a new release filled from the item
@@ -114,5 +112,5 @@ void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_Liberaca
     r.SEQUENCIAL_CONDICAO_PAGAMENTO = Real(pedido("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     r.CODIGO_CONDICAO_PAGAMENTO = pedido("CODIGO_CONDICAO_PAGAMENTO")->AsString();
     r.SEQUENCIAL_ITEM_PEDIDO = Real(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
-    lista->B_NovoClick(lista->B_Novo);
+    lista->NovaLiberacao();
 }

@@ -221,6 +221,23 @@ void TF_LiberacaoPreco::B_NovoClick(TObject* Sender) {
     }
 }
 
+void TF_LiberacaoPreco::MostraLiberacoesDaEmpresa(const Variant& Empresa) {
+    DBLookupComboBox1->SetKeyValue(Empresa);
+    B_LocalizaClick(B_Localiza);
+}
+
+bool TF_LiberacaoPreco::LocalizaLiberacao(const Variant& IdLiberacao) {
+    return MainTable->Locate("ID_LIBERACAO_PRECO", IdLiberacao);
+}
+
+void TF_LiberacaoPreco::AlteraLiberacao() {
+    B_NovoClick(B_Altera);
+}
+
+void TF_LiberacaoPreco::NovaLiberacao() {
+    B_NovoClick(B_Novo);
+}
+
 void TF_LiberacaoPreco::B_PrintClick(TObject* Sender) {
     Grid = DBGrid1;
     TF_EntryGrid5::B_PrintClick(Sender);

@@ -61,6 +61,15 @@ class TF_LiberacaoPreco : public TCF_LiberacaoPreco {
     Variant EmpresaSelecionada() const;
     bool TabelaPrecoDescentralizada() const;
 
+    // ---- what the order detail asks of the list (the price release of an order's item) ----
+    // Lists the releases of company Empresa, as when the user chooses it and searches.
+    void MostraLiberacoesDaEmpresa(const Variant& Empresa);
+    // Makes the release IdLiberacao the current one; false when the list does not show it.
+    bool LocalizaLiberacao(const Variant& IdLiberacao);
+    // Opens the release editor on the current release, or on a new one.
+    void AlteraLiberacao();
+    void NovaLiberacao();
+
   private:
     void AbreParametros();
     regras::TLiberacao LeLiberacao() const;

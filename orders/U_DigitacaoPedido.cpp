@@ -536,6 +536,11 @@ String Aspas(const String& v) {
 
 }  // namespace
 
+TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta)
+    : TF_DigitacaoPedido(AOwner) {
+    criaConsultaSefaz_ = std::move(CriaConsulta);
+}
+
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
     SetName("F_DigitacaoPedido");
     SetCaption("Digitação Pedido Venda");
@@ -989,9 +994,12 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
     ComboEmpresa->SetKeyValue(EmpresaAtual());
     Q_Empresa->Locate("CODIGO_EMPRESA", ComboEmpresa->KeyValue());
     MainTableOriginal = MainTable->SQL().Text();
-    // the taxpayer registry's form, when the library registered one
-    if (const TCriaConsultaSefaz* cria = TRegistro<TCriaConsultaSefaz>::Procura("TF_SEFAZ")) {
-        TConsultaSefazCriada criado = (*cria)(this);
+    // the taxpayer registry's form: the one the creator handed, else the one the library registered
+    if (!criaConsultaSefaz_)
+        if (const TCriaConsultaSefaz* registrada = TRegistro<TCriaConsultaSefaz>::Procura("TF_SEFAZ"))
+            criaConsultaSefaz_ = *registrada;
+    if (criaConsultaSefaz_) {
+        TConsultaSefazCriada criado = criaConsultaSefaz_(this);
         F_SEFAZ = criado.Componente;
         consultaSefaz_ = criado.Consulta;
     }

@@ -57,6 +57,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
   public:
     explicit TF_DigitacaoPedido(TComponent* AOwner);
+    // A list whose registry consultation CriaConsulta creates (a test: a double) instead of the form
+    // registered under "TF_SEFAZ".
+    TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta);
 
     // ---- datasets ----
     TUpdateSQL* UPD_Observacoes = nullptr;
@@ -303,6 +306,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void registraBloqueioInativoSefaz(dados::Chave CodigoCliente);
     void DialogoPedido(const char* Nome, const Variant& Argumento);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
+    TCriaConsultaSefaz criaConsultaSefaz_;
     // The save validation's steps, in the order MainTableBeforePost runs them: each reads the row,
     // calls its rule of orders/regras and refuses through Aplica, or writes a value of the row.
     void CategoriaAtiva();

@@ -22,8 +22,9 @@ class Gravacao : public FormsTest {
         if (F) F->Free();
     }
     // The list searched for this month, with the stand-in as the detail editing its row.
-    void AbreMes() {
-        F = New<TF_DigitacaoPedido>(nullptr);
+    // CriaConsulta: the registry consultation handed to the list (none: the library's).
+    void AbreMes(TCriaConsultaSefaz CriaConsulta = {}) {
+        F = New<TF_DigitacaoPedido>(nullptr, std::move(CriaConsulta));
         F->Show();
         ui.Pick(F->ComboPeriodo, "Este Mês");
         ui.Click(F->B_Localiza);
@@ -478,14 +479,14 @@ class ConsultaDupla : public TComponent, public IConsultaCadastroSefaz {
 
 class Registro : public Gravacao {
   protected:
-    Registro() {
-        TRegistro<TCriaConsultaSefaz>::Registra("TF_SEFAZ", [this](TComponent* dono) {
+    // The list, with the double as its registry consultation.
+    void AbreMes() {
+        Gravacao::AbreMes([this](TComponent* dono) {
             auto* d = New<ConsultaDupla>(dono);
             consulta = d;
             return TConsultaSefazCriada{d, d};
         });
     }
-    ~Registro() override { TRegistro<TCriaConsultaSefaz>::Registra("TF_SEFAZ", {}); }
     int Ocorrencias() { return Value("SELECT COUNT(*) FROM TORVA_FIN.OCORRENCIA_CLIENTE").AsInteger(); }
     int Bloqueios() {
         return Value("SELECT COUNT(*) FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE TIPO_MOTIVO = 7")

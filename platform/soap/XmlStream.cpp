@@ -192,7 +192,7 @@ class TextBuffer {
     void End(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
     void Append(const char* s, std::size_t n) {
         char* w = Room(n);
-        std::memcpy(w, s, n);
+        if (n) std::memcpy(w, s, n);  // s may be null when n is 0
         size_ += n;
     }
     void Assign(std::string_view s) {

@@ -530,10 +530,6 @@ TComboBox* CriaCombo(TComponent* Owner, TWinControl* Parent, const char* Nome,
 // The search fields of ComboCampo.
 enum Campo { cNumeroPedido, cCategoria, cRomaneio, cCliente, cCnpjCliente, cEquipeVenda, cRegiaoVenda };
 
-String Aspas(const String& v) {
-    return "'" + SubstituiTodos(v, "'", "''") + "'";
-}
-
 }  // namespace
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta)
@@ -1179,15 +1175,23 @@ void TF_DigitacaoPedido::LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime I
     }
 }
 
-String TF_DigitacaoPedido::CondicaoBusca(const String& Valor, bool Texto, bool& Vinculado) const {
-    Vinculado = false;
+String TF_DigitacaoPedido::CondicaoBusca(const String& Valor, bool Texto, bool& Numerica,
+                                         String& Busca) const {
     const String op = ComboOperador->Text();
-    if (op == "Contendo") return " LIKE " + Aspas("%" + Valor + "%");
-    if (op == "Iniciado") return " LIKE " + Aspas(Valor + "%");
-    if (op == "Finalizado") return " LIKE " + Aspas("%" + Valor);
-    if (Texto) return op + " " + Aspas(Valor);
-    Vinculado = true;
-    return op + " :VALOR_BUSCA";
+    // a LIKE compares the column's text with the typed one, a text field compares texts
+    Numerica = false;
+    if (op == "Contendo")
+        Busca = "%" + Valor + "%";
+    else if (op == "Iniciado")
+        Busca = Valor + "%";
+    else if (op == "Finalizado")
+        Busca = "%" + Valor;
+    else {
+        Busca = Valor;
+        Numerica = !Texto;
+        return op + " :VALOR_BUSCA";
+    }
+    return " LIKE :VALOR_BUSCA";
 }
 
 String TF_DigitacaoPedido::TextoBusca() const {
@@ -1201,10 +1205,11 @@ bool TF_DigitacaoPedido::BuscaNumericaValida() {
     // list stays as it is.
     const int campo = ComboCampo->ItemIndex();
     const String v = TextoBusca();
-    bool vinculado = false;
-    if (v != "") CondicaoBusca(v, campo == cNumeroPedido || campo == cCnpjCliente, vinculado);
+    bool numerica = false;
+    String busca;
+    if (v != "") CondicaoBusca(v, campo == cNumeroPedido || campo == cCnpjCliente, numerica, busca);
     double numero = 0;
-    if (!vinculado || TryStrToFloat(v, numero)) return true;
+    if (!numerica || TryStrToFloat(v, numero)) return true;
     MessageDlg("Atenção! A pesquisa por " + ComboCampo->Text() + " pede um número, e \"" + v +
                    "\" não é um número. Por favor verifique.",
                mtWarning, mbOK, 0);
@@ -1214,9 +1219,9 @@ bool TF_DigitacaoPedido::BuscaNumericaValida() {
 void TF_DigitacaoPedido::FiltraBusca(const String& v) {
     if (v == "") return;
     const int campo = ComboCampo->ItemIndex();
-    bool vinculado = false;
-    const bool texto = campo == cNumeroPedido || campo == cCnpjCliente;
-    const String cond = CondicaoBusca(v, texto, vinculado);
+    bool numerica = false;
+    String busca;
+    const String cond = CondicaoBusca(v, campo == cNumeroPedido || campo == cCnpjCliente, numerica, busca);
     switch (campo) {
         case cNumeroPedido:
             SubstituiNoSQL(MainTable, "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO " + cond);
@@ -1242,10 +1247,14 @@ void TF_DigitacaoPedido::FiltraBusca(const String& v) {
         default:
             break;
     }
-    if (vinculado) {
-        TParam* p = MainTable->ParamByName("VALOR_BUSCA");
+    // the typed value is bound, never put in the statement's text
+    TParam* p = MainTable->ParamByName("VALOR_BUSCA");
+    if (numerica) {
         p->SetDataType(ftFloat);
         p->SetValue(StrToFloat(v));
+    } else {
+        p->SetDataType(ftString);
+        p->SetAsString(busca);
     }
 }
 

@@ -352,7 +352,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void Q_EmpresaAfterOpen(TDataSet* DataSet);
     void Q_EmpresaAfterScroll(TDataSet* DataSet);
     void AbreParametros();
-    String CondicaoBusca(const String& Valor, bool Texto, bool& Vinculado) const;
+    // The search's condition on its column with the bound :VALOR_BUSCA, and the value to bind: Busca
+    // (the text, with a LIKE's wildcards) unless Numerica, when the typed value binds as a number.
+    String CondicaoBusca(const String& Valor, bool Texto, bool& Numerica, String& Busca) const;
     // The search box's text as the search reads it.
     String TextoBusca() const;
     // B_Localiza's steps: the check of a number field's text, then the search, period, state and

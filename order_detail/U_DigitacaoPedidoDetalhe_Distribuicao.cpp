@@ -4,10 +4,12 @@
 
 #include "db/DBTables.h"
 #include "framework/Dados.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "order_detail/regras/DistribuicaoRede.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
@@ -21,10 +23,6 @@ namespace {
 String N(int n) {
     return std::to_string(n);
 }
-
-const char* const MensagemTotalDistribuido =
-    "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. "
-    "Por favor verifique.";
 
 }  // namespace
 
@@ -200,12 +198,9 @@ void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeBeforePost(TDataSet*) {
     double soma = 0;
     for (int n = 1; n <= 50; ++n)
         soma += Real(Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE_" + N(n))->Value());
-    // Compared in thousandths, as the quantities are kept.
-    const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
-    if (milesimos(Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat()) < milesimos(soma)) {
-        MessageDlg(MensagemTotalDistribuido, mtError, {mbOK}, 0);
-        Abort();
-    }
+    if (auto recusa = regras::VerificaTotalDistribuido(
+            Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat(), soma))
+        ::Recusa(this, *recusa, Q_ItemDistribuicaoRede);
     Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO")->SetAsFloat(soma);
 }
 
@@ -221,10 +216,10 @@ void TF_DigitacaoPedidoDetalhe::cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesV
                                                                                         Variant& DisplayValue,
                                                                                         String& ErrorText,
                                                                                         bool& Error) {
-    const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
-    if (milesimos(calculaTotalDistribuido(DisplayValue, Coluna)) >
-        milesimos(Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat())) {
-        ErrorText = MensagemTotalDistribuido;
+    if (auto recusa =
+            regras::VerificaTotalDistribuido(Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat(),
+                                             calculaTotalDistribuido(DisplayValue, Coluna))) {
+        ErrorText = recusa->Mensagem;
         Error = true;
     }
 }

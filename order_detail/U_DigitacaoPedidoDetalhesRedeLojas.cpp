@@ -7,6 +7,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/DistribuicaoRede.h"
 #include "ui/Dialogs.h"
 #include "ui/cxGrid.h"
 
@@ -147,16 +148,14 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::cxGridRedesLojasDBTVSELECIONADOPropert
         if (!marca->IsNull() && marca->AsInteger() == 0) --qtdeAdicionada;
         return;
     }
-    auto recusa = [&](const char* texto) {
-        MessageDlg(texto, mtError, {mbOK}, 0);
+    // A store refused is unticked again.
+    if (auto recusa = regras::VerificaLojaEscolhida(Q_RedesLojas->FieldByName("SITUACAO_CLIENTE")->AsString(),
+                                                    qtdeAdicionada)) {
+        MessageDlg(recusa->Mensagem, recusa->Tipo, {mbOK}, 0);
         marca->SetAsInteger(0);
         Q_RedesLojas->Post();
         Abort();
-    };
-    if (Q_RedesLojas->FieldByName("SITUACAO_CLIENTE")->AsString() == "B")
-        recusa("ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.");
-    if (qtdeAdicionada + 1 > 50)
-        recusa("ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.");
+    }
     ++qtdeAdicionada;
 }
 

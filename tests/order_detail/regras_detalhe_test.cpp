@@ -1,6 +1,7 @@
 // The order detail's header and closing rules on the demo database, without forms: the agent typed
 // (regras/Representante), the price table typed (regras/TabelaPreco), the payment condition and the
-// collection type typed (regras/CondicaoPagamento, regras/EspecieCobranca), the reopening of a closed order
+// collection type typed (regras/CondicaoPagamento, regras/EspecieCobranca), the chain-store
+// distribution (regras/DistribuicaoRede), the reopening of a closed order
 // (regras/Reabertura), what a closed order must have (regras/Fechamento) and the customer's registry
 // situation (regras/Sefaz), each a table of cases: the set-up statements and the refusal (or acceptance)
 // the rule answers.
@@ -10,6 +11,7 @@
 
 #include "db/DB.h"
 #include "order_detail/regras/CondicaoPagamento.h"
+#include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
@@ -478,6 +480,26 @@ TEST_F(RegrasDetalhe, TheCollectionTypeIsTheCustomersOrForACustomerWithoutTypesT
             {"Essa Espécie Cobrança não é deste Representante!"});
     EXPECT_EQ(regras::EspeciesCobrancaPermitidas(100, 1), 2);
     EXPECT_EQ(regras::EspeciesCobrancaPermitidas(999, 1), 0);
+}
+
+// ---- the chain-store distribution -----------------------------------------------------------------------
+
+TEST(RegrasDistribuicao, TheStoresTakeNoMoreThanTheItemAndAreNoBlockedCustomersNorMoreThan50) {
+    const char* const excede =
+        "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. "
+        "Por favor verifique.";
+    Confere(regras::VerificaTotalDistribuido(10, 10.001), {excede, mtError});
+    // Compared in thousandths: a difference below half a thousandth is no excess.
+    Confere(regras::VerificaTotalDistribuido(10, 10.0004), {""});
+    Confere(regras::VerificaTotalDistribuido(10, 9.5), {""});
+    Confere(regras::VerificaTotalDistribuido(0, 0), {""});
+
+    Confere(regras::VerificaLojaEscolhida("B", 0),
+            {"ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.", mtError});
+    Confere(regras::VerificaLojaEscolhida("A", 49), {""});
+    Confere(regras::VerificaLojaEscolhida("A", 50),
+            {"ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.",
+             mtError});
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "order_detail/regras/DistribuicaoRede.h"
+
+#include <cmath>
+
+namespace regras {
+
+TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuido) {
+    const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
+    if (milesimos(TotalDistribuido) <= milesimos(QuantidadeItem)) return std::nullopt;
+    return TRecusa{
+        "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. "
+        "Por favor verifique.",
+        mtError, ""};
+}
+
+TVeredito VerificaLojaEscolhida(const String& SituacaoCliente, int Escolhidas) {
+    if (SituacaoCliente == "B")
+        return TRecusa{"ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.", mtError, ""};
+    if (Escolhidas + 1 > 50)
+        return TRecusa{
+            "ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.",
+            mtError, ""};
+    return std::nullopt;
+}
+
+}  // namespace regras

@@ -1,0 +1,17 @@
+// The chain-store distribution of an order: what each item's quantity allows the stores to take, and
+// which stores may be chosen.
+#pragma once
+
+#include "framework/Recusa.h"
+
+namespace regras {
+
+// The quantities given to the stores must not add up to more than the item's quantity (compared in
+// thousandths, as the quantities are kept).
+TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuido);
+
+// A store chosen for the distribution must not be a blocked customer (SITUACAO_CLIENTE "B"), and no more
+// than 50 stores are chosen (Escolhidas: the stores already chosen, this one apart).
+TVeredito VerificaLojaEscolhida(const String& SituacaoCliente, int Escolhidas);
+
+}  // namespace regras

@@ -11,8 +11,6 @@
 
 namespace detalhe {
 
-using Vinculo = std::pair<const char*, Variant>;
-
 // A component of class T owned by Owner and named Nome, on Parent and with Legenda as its caption when
 // they are given.
 template <class T>
@@ -32,16 +30,9 @@ T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource*
     return c;
 }
 
-// A query on "Data_Base" owned by Owner, named Nome, with its SQL.
+// A query on "Data_Base" owned by Owner, named Nome, with its SQL: the data face's dados::CriaQuery,
+// which the item form and the price-release lists still call by this name.
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql);
-// A query on "Data_Base" with its SQL, owned by the caller.
-TOwned<TQuery> Consulta(const String& Sql);
-// Runs a statement of its own (a query created and freed here) with the binds given by name.
-void Executa(const String& Sql, std::initializer_list<Vinculo> Vinculos);
-// The first column of the first row of a query of its own, or Null when no row comes back.
-Variant Primeiro(const String& Sql, std::initializer_list<Vinculo> Vinculos);
-// Whether a query of its own returns a row.
-bool Existe(const String& Sql, std::initializer_list<Vinculo> Vinculos);
 
 // A number read from the database, 0 for Null.
 inline Integer Inteiro(const Variant& v) {

@@ -66,22 +66,6 @@ TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
     return dados::CriaQuery(Owner, Nome, Sql);
 }
 
-TOwned<TQuery> Consulta(const String& Sql) {
-    return dados::Prepara(Sql);
-}
-
-void Executa(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    dados::Executa(Sql, Vinculos);
-}
-
-Variant Primeiro(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    return dados::Primeiro(Sql, Vinculos);
-}
-
-bool Existe(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
-    return dados::Existe(Sql, Vinculos);
-}
-
 void HabilitaCampo(TControl* Campo, bool Habilita) {
     Campo->SetEnabled(Habilita);
     Campo->SetColor(Habilita ? clWindow : clMenu);

@@ -48,7 +48,7 @@ String SqlRedesLojas() {
            "ORDER BY NVL(X.COLUNA, 9999), CL.RAZAO_SOCIAL, CL.CODIGO_CLIENTE";
 }
 
-void Bloco(const String& Sql, std::initializer_list<Vinculo> Vinculos) {
+void Bloco(const String& Sql, dados::Vinculos Vinculos) {
     dados::Executa("BEGIN\n  " + Sql + ";\n  COMMIT;\nEND;", Vinculos);
 }
 

@@ -7,6 +7,7 @@
 // the rule answers.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "db/DB.h"
@@ -77,6 +78,10 @@ struct CasoRepresentante {
     regras::TRepresentantePedido representante;
     Esperado esperado;
 };
+// Named by the case, so that the test runner lists each case by a stable name.
+void PrintTo(const CasoRepresentante& c, std::ostream* os) {
+    *os << c.nome;
+}
 const CasoRepresentante CasosRepresentante[] = {
     {"no filter checks nothing", {}, {999, "", {}, false, "", false}, {""}},
     {"by region: the user sees none of the agent's regions",
@@ -163,6 +168,9 @@ struct CasoTabela {
     const char* tipoQtde = "I";
     double variacao = 0;
 };
+void PrintTo(const CasoTabela& c, std::ostream* os) {
+    *os << c.nome;
+}
 const CasoTabela CasosTabela[] = {
     {"the customer's table", {}, {2, 11, 102, {}}, "", "CA"},
     {"a table the customer does not have", {}, {1, 10, 102, {}}, NaoPertence},
@@ -244,6 +252,9 @@ struct CasoReabertura {
     const char* cartao;
     Esperado esperado;
 };
+void PrintTo(const CasoReabertura& c, std::ostream* os) {
+    *os << c.nome;
+}
 const CasoReabertura CasosReabertura[] = {
     {"an order that may be reopened",
      {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 3"},
@@ -384,6 +395,9 @@ struct CasoMinimo {
     bool aplica;
     const char* recusa;
 };
+void PrintTo(const CasoMinimo& c, std::ostream* os) {
+    *os << c.nome;
+}
 const char* const AbaixoDoMinimo =
     "O Valor do pedido está abaixo do valor mínimo ( 500,00 ) para a Espécie Pagamento ( 1 )!";
 const char* const ItemExpedidoSemQuantidade =
@@ -423,6 +437,9 @@ struct CasoCondicao {
     int tabela;
     Esperado esperado;
 };
+void PrintTo(const CasoCondicao& c, std::ostream* os) {
+    *os << c.nome;
+}
 const char* const NaoAutorizada = "Esta Condição de Pagamento não é autorizada para este Cliente!";
 const CasoCondicao CasosCondicao[] = {
     {"authorised and of the table", {}, 2, "28", 2, {""}},

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -666,17 +667,48 @@ void XmlWriter::Fill(pugi::xml_node e, const TypeRef& t, const Value& v, bool ni
 
 namespace {
 
-// Writes the same text as XmlWriter followed by pugixml's raw save, straight into a string.
-// Whether a word of text holds a byte that may need a character reference: one below 0x20, '&',
-// '<', '>' (and '"' in an attribute).
-inline bool MayNeedReference(std::uint64_t w, bool attribute) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
-    const auto zero = [](std::uint64_t x) { return (x - ones) & ~x & high; };
-    std::uint64_t hit = (w - 0x20 * ones) & ~w & high;  // a byte below 0x20
-    hit |= zero(w ^ ('&' * ones)) | zero(w ^ ('<' * ones)) | zero(w ^ ('>' * ones));
-    if (attribute) hit |= zero(w ^ ('"' * ones));
-    return hit != 0;
-}
+// Writes the same text as XmlWriter followed by pugixml's raw save, straight into a buffer.
+
+// A growing run of bytes written through a pointer: ask for room, write, then set the end.
+class TextBuffer {
+  public:
+    // Room for at least n more bytes, at the end.
+    char* Room(std::size_t n) {
+        if (capacity_ - size_ < n) Grow(n);
+        return data_.get() + size_;
+    }
+    void SetEnd(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void Append(const char* s, std::size_t n) {
+        if (n == 0) return;  // nothing to copy, and perhaps no room yet
+        std::memcpy(Room(n), s, n);
+        size_ += n;
+    }
+    TextBuffer& operator+=(std::string_view s) {
+        Append(s.data(), s.size());
+        return *this;
+    }
+    TextBuffer& operator+=(char c) {
+        *Room(1) = c;
+        ++size_;
+        return *this;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    char& back() { return data_[size_ - 1]; }
+    std::string_view View() const { return {data_.get(), size_}; }
+
+  private:
+    void Grow(std::size_t n) {
+        std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{4096}});
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_) std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
 
 // What a text's byte asks of the writer: nothing, a reference ('&', '<', '>', CR, and '"' in an
 // attribute; other control characters are refused there), or a look at the UTF-8 it starts.
@@ -695,8 +727,8 @@ constexpr EscapeKinds kEscapeKinds;
 
 class TextWriter {
   public:
-    String body;
-    String decls;  // the root's namespace declarations, in order of first use
+    TextBuffer body;
+    TextBuffer decls;  // the root's namespace declarations, in order of first use
 
     const String& Prefix(std::string_view ns) {
         auto it = prefixes_.find(ns);
@@ -708,7 +740,9 @@ class TextWriter {
             prefix = "x";
         else
             prefix = "n" + std::to_string(prefixes_.size() + 1);
-        decls += " xmlns:" + prefix + "=\"";
+        decls += " xmlns:";
+        decls += prefix;
+        decls += "=\"";
         if (!Escape(decls, ns, true)) UnfitText("the namespace " + String(ns), ns);
         decls += '"';
         return prefixes_.emplace(String(ns), std::move(prefix)).first->second;
@@ -728,21 +762,22 @@ class TextWriter {
         return it->second;
     }
 
-    // Appends text with the references it needs; false (out holding a part) when it holds
-    // something XML cannot carry.
-    static bool Escape(String& out, std::string_view text, bool attribute) {
-        const char* const data = text.data();
-        const std::size_t size = text.size();
-        std::size_t run = 0;  // start of the text not yet copied
-        std::size_t i = 0;
-        while (i < size) {
-            // Eight bytes at a time while none of them may need a reference or a look (a control
-            // character, tab and line feed included, '&', '<', '>', '"' in an attribute, and any
-            // byte of a character beyond ASCII).
+    // Appends text with the references it needs; false (out unchanged) when it holds something XML
+    // cannot carry. Room for the worst case (every byte a reference of up to six bytes) is asked for
+    // first, so that the text and its references are written through a pointer.
+    static bool Escape(TextBuffer& out, std::string_view text, bool attribute) {
+        if (text.empty()) return true;
+        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned char* const end = s + text.size();
+        char* p = out.Room(text.size() * 6);
+        while (s < end) {
 #if defined(__SSE2__)
-            // Sixteen at a time first (a signed compare puts the bytes from 0x80 below 0x20 too).
-            for (; i + 16 <= size; i += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            // Sixteen bytes copied at a time up to the first that may need a reference or a look (a
+            // control character, tab and line feed aside, '&', '<', '>', '"' in an attribute, and any
+            // byte of a character beyond ASCII: a signed compare puts those below 0x20 too). The
+            // room asked for holds the sixteen: six for each byte still to come.
+            while (end - s >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
                 __m128i stop = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
                                                              _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
                                                 _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
@@ -750,51 +785,61 @@ class TextWriter {
                                                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
                                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('>')))));
                 if (attribute) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
-                if (_mm_movemask_epi8(stop)) break;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+                const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+                if (mask) {
+                    const int plain = __builtin_ctz(mask);
+                    s += plain;
+                    p += plain;
+                    break;
+                }
+                s += 16;
+                p += 16;
             }
+            if (s == end) break;
 #endif
-            for (; i + 8 <= size; i += 8) {
-                std::uint64_t w;
-                std::memcpy(&w, data + i, sizeof w);
-                if (MayNeedReference(w, attribute) || (w & 0x8080808080808080ULL)) break;
+            const unsigned char u = *s;
+            const std::uint8_t kind = kEscapeKinds.Kind[u];
+            if (kind == kPlain || (kind == kQuote && !attribute)) {
+                *p++ = static_cast<char>(u);
+                ++s;
+                continue;
             }
-            const std::size_t end = std::min(i + 8, size);
-            for (; i < end; ++i) {
-                const unsigned char u = static_cast<unsigned char>(data[i]);
-                const std::uint8_t kind = kEscapeKinds.Kind[u];
-                if (kind == kPlain || (kind == kQuote && !attribute)) continue;
-                if (kind == kBeyondAscii) {  // well-formed UTF-8 of a character XML carries
-                    std::uint32_t code;
-                    std::size_t n =
-                        Utf8Sequence(reinterpret_cast<const unsigned char*>(data + i), size - i, code);
-                    if (n == 0 || !IsXmlChar(code)) return false;
-                    i += n - 1;
-                    continue;
-                }
-                out.append(data + run, i - run);
-                run = i + 1;
-                switch (u) {
-                    case '&':
-                        out.append("&amp;", 5);
-                        break;
-                    case '<':
-                        out.append("&lt;", 4);
-                        break;
-                    case '>':
-                        out.append("&gt;", 4);
-                        break;
-                    case '"':
-                        out.append("&quot;", 6);
-                        break;
-                    case '\r':  // a reader would make a bare one a line feed
-                        out.append("&#13;", 5);
-                        break;
-                    default:  // other control characters: XML 1.0 has no form for them
-                        return false;
-                }
+            if (kind == kBeyondAscii) {  // well-formed UTF-8 of a character XML carries
+                std::uint32_t code;
+                const std::size_t n = Utf8Sequence(s, static_cast<std::size_t>(end - s), code);
+                if (n == 0 || !IsXmlChar(code)) return false;
+                for (std::size_t k = 0; k < n; ++k) *p++ = static_cast<char>(s[k]);
+                s += n;
+                continue;
             }
+            switch (u) {
+                case '&':
+                    std::memcpy(p, "&amp;", 5);
+                    p += 5;
+                    break;
+                case '<':
+                    std::memcpy(p, "&lt;", 4);
+                    p += 4;
+                    break;
+                case '>':
+                    std::memcpy(p, "&gt;", 4);
+                    p += 4;
+                    break;
+                case '"':
+                    std::memcpy(p, "&quot;", 6);
+                    p += 6;
+                    break;
+                case '\r':  // a reader would make a bare one a line feed
+                    std::memcpy(p, "&#13;", 5);
+                    p += 5;
+                    break;
+                default:  // other control characters: XML 1.0 has no form for them
+                    return false;
+            }
+            ++s;
         }
-        out.append(data + run, size - run);
+        out.SetEnd(p);
         return true;
     }
 
@@ -874,7 +919,11 @@ class TextWriter {
                 }
                 String attr = Prefix(kXsiNs) + ":type";
                 String qtype = Prefix(kXsdNs) + ":" + type;
-                body += ' ' + attr + "=\"" + qtype + '"';
+                body += ' ';
+                body += attr;
+                body += "=\"";
+                body += qtype;
+                body += '"';
                 text(value);
                 break;
             }
@@ -907,7 +956,9 @@ class TextWriter {
                     const ClassDesc& own = *object->Desc().MemberClass();
                     String attr = Prefix(kXsiNs) + ":type";
                     String type = Name(own.TypeName(), own.Namespace);
-                    body += ' ' + attr + "=\"";
+                    body += ' ';
+                    body += attr;
+                    body += "=\"";
                     if (!Escape(body, type, true)) UnfitText("the type name " + type, type);
                     body += '"';
                 }
@@ -957,12 +1008,12 @@ String WriteXml(const TRemotable& object, std::string_view elementName, std::str
     out.reserve(root.size() * 2 + writer.decls.size() + writer.body.size() + 8);
     out += '<';
     out += root;
-    out += writer.decls;
+    out += writer.decls.View();
     if (writer.body.empty()) {
         out += "/>";
     } else {
         out += '>';
-        out += writer.body;
+        out += writer.body.View();
         out += "</";
         out += root;
         out += '>';

@@ -147,6 +147,36 @@ TEST(XmlText, WhatXmlCarriesIsWrittenForAStrictParserAndReadBackUnchanged) {
     }
 }
 
+TEST(XmlText, TheTextWriterWritesWhatTheTreeWriterWritesWhereverTheSpecialCharactersFall) {
+    // Each byte that needs a reference or a look, at every place of a run longer than one pass
+    // of the scan, twice in one text; a text many times the writer's first room; a refusal's byte.
+    auto write = [](const std::string& text, auto writer) {
+        auto c = TRemotable::Create(exemplo::Carga2);
+        c->Set("NumeroCarga", String(text));
+        c->SetList("Lacres", soap::MakeList(String(text), String("x")));
+        return writer(*c);
+    };
+    auto plain = [](const TRemotable& c) { return soap::WriteXml(c); };
+    auto tree = [](const TRemotable& c) { return soap::WriteXmlTree(c, "Carga", exemplo::Carga2.Namespace); };
+    const char* const specials[] = {"&",  "<",  ">",    "\"", "'", "\r",
+                                    "\t", "\n", "\x7f", "ç",  "€", "\xF0\x9F\x98\x80"};
+    for (const char* special : specials) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::string text = std::string(at, 'a') + special + std::string(at % 17, 'b') + special + "c";
+            SCOPED_TRACE(testing::PrintToString(text));
+            EXPECT_EQ(write(text, plain), write(text, tree));
+        }
+    }
+    std::string big;
+    for (int i = 0; i < 3000; ++i) big += "S\xC3\xA3o <Paulo> & \"Goi\xC3\xA2nia\"\r\n";
+    EXPECT_EQ(write(big, plain), write(big, tree));
+    for (std::size_t at = 0; at <= 40; ++at) {
+        std::string error =
+            ErrorOf([&] { write(std::string(at, 'a') + "\x01" + std::string(20, 'b'), plain); });
+        EXPECT_NE(error.find("U+0001 at byte " + std::to_string(at) + ","), std::string::npos) << error;
+    }
+}
+
 // Each way a message comes in, wrapping the content of a Carga's NumeroCarga element.
 struct Reader {
     const char* name;

@@ -1,6 +1,7 @@
 #include "order_detail/regras/CascataCliente.h"
 
 #include "framework/Rotinas_BD.h"
+#include "orders/regras/Cliente.h"
 
 namespace regras {
 
@@ -119,15 +120,7 @@ TVeredito VerificaCepCliente(std::optional<dados::Chave> Cliente) {
     for (const Verificacao& v : verificacoes) {
         TOwned<TQuery> q = dados::Abre(v.sql, {{"CLIENTE", Vinculo(Cliente)}});
         if (q->IsEmpty()) continue;
-        q->Last();
-        if (q->FieldByName("CEP")->IsNull()) return TRecusa{v.semCep, mtWarning, ""};
-        if (q->FieldByName("ID_CIDADE")->IsNull())
-            return TRecusa{v.semCidade + q->FieldByName("CEP")->AsString(), mtWarning, ""};
-        if (q->FieldByName("CODIGO_MUNICIPIO_IBGE")->IsNull())
-            return TRecusa{
-                "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: " +
-                    q->FieldByName("ID_CIDADE")->AsString() + " - " + q->FieldByName("DESCRICAO")->AsString(),
-                mtWarning, ""};
+        if (TVeredito recusa = pedidos::regras::RecusaEndereco(*q, v.semCep, v.semCidade)) return recusa;
     }
     return std::nullopt;
 }

@@ -18,18 +18,7 @@ struct TMensagensCep {
 TVeredito VerificaCep(const String& Sql, const TPedidoGravado& Pedido, const TMensagensCep& Mensagens) {
     if (!Pedido.Cliente) return std::nullopt;
     TOwned<TQuery> q = dados::Abre(Sql, {{"codigo_cliente", Vinculo(Pedido.Cliente)}});
-    if (q->IsEmpty()) return std::nullopt;
-    q->Last();
-    if (q->FieldByName("CEP")->IsNull()) return TRecusa{Mensagens.semCep, mtWarning, ""};
-    if (q->FieldByName("ID_CIDADE")->IsNull())
-        return TRecusa{String(Mensagens.semCidade) + "\rCEP: " + q->FieldByName("CEP")->AsString(), mtWarning,
-                       ""};
-    if (q->FieldByName("CODIGO_MUNICIPIO_IBGE")->IsNull())
-        return TRecusa{
-            "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: " +
-                q->FieldByName("ID_CIDADE")->AsString() + " - " + q->FieldByName("DESCRICAO")->AsString(),
-            mtWarning, ""};
-    return std::nullopt;
+    return RecusaEndereco(*q, Mensagens.semCep, String(Mensagens.semCidade) + "\rCEP: ");
 }
 
 // The latest block-history row of a customer: its TIPO ("" without any) and its TIPO_MOTIVO.
@@ -52,6 +41,21 @@ TBloqueio UltimoBloqueio(const Chave& Cliente) {
 }
 
 }  // namespace
+
+TVeredito RecusaEndereco(TQuery& Enderecos, const String& SemCep, const String& SemCidade) {
+    if (Enderecos.IsEmpty()) return std::nullopt;
+    Enderecos.Last();
+    if (Enderecos.FieldByName("CEP")->IsNull()) return TRecusa{SemCep, mtWarning, ""};
+    if (Enderecos.FieldByName("ID_CIDADE")->IsNull())
+        return TRecusa{SemCidade + Enderecos.FieldByName("CEP")->AsString(), mtWarning, ""};
+    if (Enderecos.FieldByName("CODIGO_MUNICIPIO_IBGE")->IsNull())
+        return TRecusa{
+            "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: " +
+                Enderecos.FieldByName("ID_CIDADE")->AsString() + " - " +
+                Enderecos.FieldByName("DESCRICAO")->AsString(),
+            mtWarning, ""};
+    return std::nullopt;
+}
 
 TVeredito CepEntidadeCliente(const TPedidoGravado& Pedido) {
     return VerificaCep(

@@ -12,6 +12,11 @@ namespace pedidos::regras {
 // last row found decides; no row passes.
 TVeredito CepEntidadeCliente(const TPedidoGravado& Pedido);
 TVeredito CepCliente(const TPedidoGravado& Pedido);
+// The address check both the save and the customer's exit make, on an opened query of address rows
+// (CEP, ID_CIDADE, DESCRICAO, CODIGO_MUNICIPIO_IBGE): its last row decides, no row passes. SemCep is
+// the refusal without a postal code; SemCidade, followed by the postal code, the one without a city
+// for it; a city without an IBGE code is refused naming the city.
+TVeredito RecusaEndereco(TQuery& Enderecos, const String& SemCep, const String& SemCidade);
 // Neither the customer nor (for reason 7, inactive at the registry) the remittance customer blocked
 // by its latest block-history row; card orders pass.
 TVeredito ClienteBloqueado(const TPedidoGravado& Pedido);

@@ -5,21 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "db/DB.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
-class DadosBanco : public testdb::HostDatabaseTest {
+class DadosBanco : public testdb::SharedDatabaseTest {
   protected:
     DadosBanco() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
         Exec("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (7, 4000000000123, 'a')");
         Exec("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (7, 20, NULL)");
     }
-    ~DadosBanco() override { db_->SetHandle(nullptr); }
-
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
 };
 
 TEST_F(DadosBanco, TypedValuesAndNothingForNoRowOrNull) {

@@ -6,7 +6,7 @@
 #include "db/DBClient.h"
 #include "db/DBTables.h"
 #include "rtl/Classes.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
@@ -16,16 +16,9 @@
 namespace {
 
 // The shared database "Data_Base" attached to the host's connection, as after DBSync.
-class RotinasBDBanco : public testdb::HostDatabaseTest {
+class RotinasBDBanco : public testdb::SharedDatabaseTest {
   protected:
-    RotinasBDBanco() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
-    }
-    ~RotinasBDBanco() override { db_->SetHandle(nullptr); }
     Int64 Conta(std::string_view sql) { return Value(sql).AsInt64(); }
-
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
 };
 
 TEST_F(RotinasBDBanco, BuscaValorNoRowSeveralRowsAndBothShapes) {

@@ -7,26 +7,19 @@
 
 #include "db/DB.h"
 #include "order_detail/regras/CascataCliente.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
 using regras::TVinculoCliente;
 
-class RegrasCabecalho : public testdb::HostDatabaseTest {
+class RegrasCabecalho : public testdb::SharedDatabaseTest {
   protected:
-    RegrasCabecalho() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
-    }
-    ~RegrasCabecalho() override { db_->SetHandle(nullptr); }
     void Prepara(const std::vector<const char*>& Sqls) {
         for (const char* sql : Sqls) Exec(sql);
     }
     // The message of a refusal, "" when the rule accepts.
     static String Mensagem(const TVeredito& v) { return v ? v->Mensagem : String(); }
-
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
 };
 
 const char* const NaoEDoRepresentante = "Este Cliente não é deste Representante!";

@@ -19,24 +19,17 @@
 #include "order_detail/regras/Representante.h"
 #include "order_detail/regras/Sefaz.h"
 #include "order_detail/regras/TabelaPreco.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
-class RegrasDetalhe : public testdb::HostDatabaseTest {
+class RegrasDetalhe : public testdb::SharedDatabaseTest {
   protected:
-    RegrasDetalhe() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
-    }
-    ~RegrasDetalhe() override { db_->SetHandle(nullptr); }
     void Prepara(const std::vector<const char*>& Sqls) {
         for (const char* sql : Sqls) Exec(sql);
     }
     // The message of a refusal, "" when the rule accepts.
     static String Mensagem(const TVeredito& v) { return v ? v->Mensagem : String(); }
-
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
 };
 
 // A refusal expected: its message ("" when the rule accepts), kind and field.

@@ -17,7 +17,7 @@
 #include "order_detail/regras/Produto.h"
 #include "order_detail/regras/QuantidadeItem.h"
 #include "rtl/SysUtils.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
@@ -85,16 +85,7 @@ struct Caso {
     TMsgDlgType tipo = mtWarning;
 };
 
-class RegrasFormularioItem : public testdb::HostDatabaseTest, public ::testing::WithParamInterface<Caso> {
-  protected:
-    RegrasFormularioItem() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
-    }
-    ~RegrasFormularioItem() override { db_->SetHandle(nullptr); }
-
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
-};
+class RegrasFormularioItem : public testdb::SharedDatabaseTest, public ::testing::WithParamInterface<Caso> {};
 
 TEST_P(RegrasFormularioItem, AnswersItsRefusal) {
     const Caso& c = GetParam();

@@ -9,7 +9,7 @@
 #include "db/DB.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "rtl/SysUtils.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
@@ -58,14 +58,8 @@ struct Caso {
     TMsgDlgType tipo = mtWarning;
 };
 
-class ValidacaoItem : public testdb::HostDatabaseTest, public ::testing::WithParamInterface<Caso> {
+class ValidacaoItem : public testdb::SharedDatabaseTest, public ::testing::WithParamInterface<Caso> {
   protected:
-    ValidacaoItem() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
-    }
-    ~ValidacaoItem() override { db_->SetHandle(nullptr); }
-
     // The rule on the item, the order and the context as the case leaves them.
     TVeredito Valida(const Caso& c) {
         TItemPedido item = Item5();
@@ -85,7 +79,6 @@ class ValidacaoItem : public testdb::HostDatabaseTest, public ::testing::WithPar
         return v;
     }
 
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
     TContextoItem contexto_;
     TItemCalculado calculado_;
     std::vector<String> avisos_;

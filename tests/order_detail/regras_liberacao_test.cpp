@@ -12,17 +12,15 @@
 
 #include "db/DB.h"
 #include "order_detail/regras/LiberacaoPreco.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
 using regras::TLiberacao;
 
-class RegrasLiberacao : public testdb::HostDatabaseTest {
+class RegrasLiberacao : public testdb::SharedDatabaseTest {
   protected:
     RegrasLiberacao() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
         Exec(
             "UPDATE TORVA_VEN.ITEM_PRECO SET PRECO = 100 WHERE SEQUENCIAL_TABELA_PRECO = 2 AND "
             "SEQUENCIAL_PRODUTO = 3");
@@ -31,7 +29,6 @@ class RegrasLiberacao : public testdb::HostDatabaseTest {
             "SEQUENCIAL_PRODUTO = 3");
         PermiteForaDaFaixa(false);
     }
-    ~RegrasLiberacao() override { db_->SetHandle(nullptr); }
     void PermiteForaDaFaixa(bool Permite) {
         Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_PREC_FORA_FX_LIBERACAO = :1 WHERE USERNAME = 'ANA'",
              {{"1", Permite ? 1 : 0}});
@@ -48,8 +45,6 @@ class RegrasLiberacao : public testdb::HostDatabaseTest {
             {{"1", Id}});
     }
     static String Mensagem(const TVeredito& v) { return v ? v->Mensagem : String(); }
-
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
 };
 
 // A new release at Liberado, as the editor leaves it typed.

@@ -8,7 +8,7 @@
 #include "db/DB.h"
 #include "order_detail/regras/LimitesCredito.h"
 #include "rtl/DateUtils.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
@@ -93,15 +93,7 @@ TEST(LimitesCredito, EachRefusalNamesItsLimit) {
     }
 }
 
-class LimiteDia : public testdb::HostDatabaseTest {
-  protected:
-    LimiteDia() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
-    }
-    ~LimiteDia() override { db_->SetHandle(nullptr); }
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
-};
+class LimiteDia : public testdb::SharedDatabaseTest {};
 
 // Order 1001 (sequence 1, customer 100: 120 kg at 69.90 and 80 kg at 42.50, 11 788.00) moved around
 // the day of order 1003; customer 100 is the head office of customer 102's network when 102 names it.

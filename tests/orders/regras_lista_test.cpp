@@ -11,7 +11,7 @@
 #include "orders/regras/Cancelamento.h"
 #include "orders/regras/Mover.h"
 #include "orders/regras/Romaneio.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
@@ -29,16 +29,7 @@ void PrintTo(const Caso& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class RegrasLista : public testdb::HostDatabaseTest, public testing::WithParamInterface<Caso> {
-  protected:
-    RegrasLista() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
-    }
-    ~RegrasLista() override { db_->SetHandle(nullptr); }
-
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
-};
+class RegrasLista : public testdb::SharedDatabaseTest, public testing::WithParamInterface<Caso> {};
 
 TEST_P(RegrasLista, AnswerTheStepOrItsRefusal) {
     const Caso& c = GetParam();

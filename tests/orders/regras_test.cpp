@@ -15,21 +15,15 @@
 #include "orders/regras/Regiao.h"
 #include "orders/regras/TabelaPreco.h"
 #include "rtl/DateUtils.h"
-#include "tests/support/db/HostDatabase.h"
+#include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
 using pedidos::regras::Chave;
 using pedidos::regras::TPedidoGravado;
 
-class RegrasGravacao : public testdb::HostDatabaseTest {
+class RegrasGravacao : public testdb::SharedDatabaseTest {
   protected:
-    RegrasGravacao() {
-        db_->SetDatabaseName("Data_Base");
-        db_->SetHandle(&session());
-    }
-    ~RegrasGravacao() override { db_->SetHandle(nullptr); }
-
     // The demo order 2 as the list's row reads it, the company's settings as the demo has them.
     TPedidoGravado Pedido2() {
         auto chave = [this](const char* coluna) -> std::optional<dados::Chave> {
@@ -65,8 +59,6 @@ class RegrasGravacao : public testdb::HostDatabaseTest {
         p.Alterando = true;
         return p;
     }
-
-    TOwned<TDatabase> db_ = NewOwned<TDatabase>(nullptr);
 };
 
 using TRegra = TVeredito (*)(const TPedidoGravado&);

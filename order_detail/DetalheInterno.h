@@ -30,10 +30,6 @@ T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource*
     return c;
 }
 
-// A query on "Data_Base" owned by Owner, named Nome, with its SQL: the data face's dados::CriaQuery,
-// which the item form and the price-release lists still call by this name.
-TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql);
-
 // A number read from the database, 0 for Null.
 inline Integer Inteiro(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();

@@ -61,11 +61,6 @@ TcxGridDBTableView* CriaGrade(TComponent* Owner, TWinControl* Parent, const char
 
 namespace detalhe {
 
-// The module's query helpers are the business code's data face (framework/Dados.h).
-TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
-    return dados::CriaQuery(Owner, Nome, Sql);
-}
-
 void HabilitaCampo(TControl* Campo, bool Habilita) {
     Campo->SetEnabled(Habilita);
     Campo->SetColor(Habilita ? clWindow : clMenu);

@@ -243,15 +243,15 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
-    Q_TabelaPreco = CriaQuery(this, "Q_TabelaPreco", "");
+    Q_TabelaPreco = dados::CriaQuery(this, "Q_TabelaPreco", "");
     dsTabelaPreco = New<TDataSource>(this);
     dsTabelaPreco->SetName("dsTabelaPreco");
     dsTabelaPreco->SetDataSet(Q_TabelaPreco);
-    Q_Estoque_venda = CriaQuery(this, "Q_Estoque_venda", "");
+    Q_Estoque_venda = dados::CriaQuery(this, "Q_Estoque_venda", "");
     DS_Estoque_venda = New<TDataSource>(this);
     DS_Estoque_venda->SetName("DS_Estoque_venda");
     DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
-    Q_Disponibilidade = CriaQuery(this, "Q_Disponibilidade", "");
+    Q_Disponibilidade = dados::CriaQuery(this, "Q_Disponibilidade", "");
     // Both stock queries show their two numbers with three decimals.
     auto formata = [](std::initializer_list<const char*> Campos) {
         return [Campos = std::vector<const char*>(Campos)](TDataSet* q) {
@@ -267,42 +267,43 @@ void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
     DS_Disponibilidade = New<TDataSource>(this);
     DS_Disponibilidade->SetName("DS_Disponibilidade");
     DS_Disponibilidade->SetDataSet(Q_Disponibilidade);
-    Q_Parametro_Funcionario =
-        CriaQuery(this, "Q_Parametro_Funcionario",
-                  "SELECT /*PRG#271*/ NVL(F.PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO, "
-                  "NVL(F.MODO_ALTERACAO_COMISSAO, 0) MODO_ALTERACAO_COMISSAO, "
-                  "NVL(F.PERMITE_DESATIVAR_VALIDACAO, 0) PERMITE_DESATIVAR_VALIDACAO "
-                  "FROM TORVA_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(USER)");
-    Q_Comissao =
-        CriaQuery(this, "Q_Comissao",
-                  "SELECT /*PRG#271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, "
-                  "PA.ALTERA_COMISSAO_ITEM_PEDIDO "
-                  "FROM TORVA_VEN.PEDIDO P "
-                  "JOIN TORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
-                  "P.SEQUENCIAL_CATEGORIA_PEDIDO "
-                  "CROSS JOIN TORVA.CONFIG_TORVA C "
-                  "LEFT JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
-                  "LEFT JOIN TORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
-                  "LEFT JOIN TORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
-                  "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-    Q_Verifica = CriaQuery(this, "Q_Verifica",
-                           "SELECT /*PRG#271*/ H.TIPO FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H "
-                           "WHERE H.CODIGO_MATERIAL = :codigo_material "
-                           "AND H.DATA = (SELECT MAX(H2.DATA) FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H2 "
-                           "WHERE H2.CODIGO_MATERIAL = :codigo_material)");
-    Q_Linha = CriaQuery(this, "Q_Linha",
-                        "SELECT /*PRG#271*/ SEQUENCIAL_LINHA FROM TORVA_VEN.PRODUTO "
-                        "WHERE CODIGO_PRODUTO = :codigo_produto");
+    Q_Parametro_Funcionario = dados::CriaQuery(
+        this, "Q_Parametro_Funcionario",
+        "SELECT /*PRG#271*/ NVL(F.PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO, "
+        "NVL(F.MODO_ALTERACAO_COMISSAO, 0) MODO_ALTERACAO_COMISSAO, "
+        "NVL(F.PERMITE_DESATIVAR_VALIDACAO, 0) PERMITE_DESATIVAR_VALIDACAO "
+        "FROM TORVA_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(USER)");
+    Q_Comissao = dados::CriaQuery(
+        this, "Q_Comissao",
+        "SELECT /*PRG#271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, "
+        "PA.ALTERA_COMISSAO_ITEM_PEDIDO "
+        "FROM TORVA_VEN.PEDIDO P "
+        "JOIN TORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
+        "P.SEQUENCIAL_CATEGORIA_PEDIDO "
+        "CROSS JOIN TORVA.CONFIG_TORVA C "
+        "LEFT JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
+        "LEFT JOIN TORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
+        "LEFT JOIN TORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+        "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+    Q_Verifica =
+        dados::CriaQuery(this, "Q_Verifica",
+                         "SELECT /*PRG#271*/ H.TIPO FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H "
+                         "WHERE H.CODIGO_MATERIAL = :codigo_material "
+                         "AND H.DATA = (SELECT MAX(H2.DATA) FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H2 "
+                         "WHERE H2.CODIGO_MATERIAL = :codigo_material)");
+    Q_Linha = dados::CriaQuery(this, "Q_Linha",
+                               "SELECT /*PRG#271*/ SEQUENCIAL_LINHA FROM TORVA_VEN.PRODUTO "
+                               "WHERE CODIGO_PRODUTO = :codigo_produto");
     Q_Linha->ParamByName("codigo_produto")->SetDataType(ftString);
-    Q_CodigoProdutoClienteAnterior =
-        CriaQuery(this, "Q_CodigoProdutoClienteAnterior",
-                  "SELECT /*PRG#271*/ IP.CODIGO_PRODUTO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO IP "
-                  "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
-                  "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
-                  "WHERE PR.CODIGO_PRODUTO = :CODIGO_PRODUTO AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-                  "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO "
-                  "AND IP.CODIGO_PRODUTO_CLIENTE IS NOT NULL "
-                  "ORDER BY P.SEQUENCIAL_PEDIDO DESC, IP.SEQUENCIAL_ITEM_PEDIDO DESC");
+    Q_CodigoProdutoClienteAnterior = dados::CriaQuery(
+        this, "Q_CodigoProdutoClienteAnterior",
+        "SELECT /*PRG#271*/ IP.CODIGO_PRODUTO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO IP "
+        "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
+        "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
+        "WHERE PR.CODIGO_PRODUTO = :CODIGO_PRODUTO AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+        "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO "
+        "AND IP.CODIGO_PRODUTO_CLIENTE IS NOT NULL "
+        "ORDER BY P.SEQUENCIAL_PEDIDO DESC, IP.SEQUENCIAL_ITEM_PEDIDO DESC");
 }
 
 // ---- access to the detail and the order -------------------------------------------------------------

@@ -207,12 +207,12 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit6Exit(TObject*) {
 // ---- shipping criteria (FIFO / FEFO) -----------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::CriaCriteriosExpedicao(TWinControl* Pai) {
-    Q_CriterioExpedicao =
-        CriaQuery(this, "Q_CriterioExpedicao",
-                  "SELECT /*PRG#271*/ ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL, "
-                  "DATA_FINAL, QUANTIDADE, "
-                  "USUARIO_CRIACAO, AUTOMATICO, NUMERO_LOTE, CRITERIO FROM TORVA_VEN.CRITERIO_EXPEDICAO "
-                  "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY ID_CRITERIO_EXPEDICAO");
+    Q_CriterioExpedicao = dados::CriaQuery(
+        this, "Q_CriterioExpedicao",
+        "SELECT /*PRG#271*/ ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL, "
+        "DATA_FINAL, QUANTIDADE, "
+        "USUARIO_CRIACAO, AUTOMATICO, NUMERO_LOTE, CRITERIO FROM TORVA_VEN.CRITERIO_EXPEDICAO "
+        "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY ID_CRITERIO_EXPEDICAO");
     Upd_CriterioExpedicao = New<TUpdateSQL>(this);
     Upd_CriterioExpedicao->SetName("Upd_CriterioExpedicao");
     Upd_CriterioExpedicao->ModifySQL().SetText(
@@ -238,7 +238,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriteriosExpedicao(TWinControl* Pai) 
     DS_CriterioExpedicao = New<TDataSource>(this);
     DS_CriterioExpedicao->SetName("DS_CriterioExpedicao");
     DS_CriterioExpedicao->SetDataSet(Q_CriterioExpedicao);
-    Q_Peso = CriaQuery(
+    Q_Peso = dados::CriaQuery(
         this, "Q_Peso",
         "SELECT /*PRG#271*/ NVL(SUM(UNIDADES), 0) QUANTIDADE FROM ("
         "SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.COMPOSICAO C "
@@ -420,7 +420,7 @@ void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoBeforePost(TDataSet* D
 // ---- box and pallet reservations -----------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::CriaReservas(TWinControl* Pai) {
-    Q_ReservaCaixa = CriaQuery(
+    Q_ReservaCaixa = dados::CriaQuery(
         this, "Q_ReservaCaixa",
         "SELECT /*PRG#271*/ RC.ID_ITEM_RESERVA_CAIXA, RC.SEQUENCIAL_ITEM_PEDIDO, RC.ID_LOTE_ENTRADA, "
         "RC.DATA_RESERVA, "
@@ -433,7 +433,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaReservas(TWinControl* Pai) {
         "  ON E.ID_ENDERECO_ALMOXARIFADO = NVL(PA.ID_ENDERECO_ALMOXARIFADO, L.ID_ENDERECO_ALMOXARIFADO) "
         "LEFT JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
         "WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY RC.ID_ITEM_RESERVA_CAIXA");
-    Q_ReservaPallet = CriaQuery(
+    Q_ReservaPallet = dados::CriaQuery(
         this, "Q_ReservaPallet",
         "SELECT /*PRG#271*/ RP.ID_ITEM_RESERVA_PALLET, RP.SEQUENCIAL_ITEM_PEDIDO, RP.ID_PALLET, "
         "RP.DATA_RESERVA, "
@@ -449,7 +449,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaReservas(TWinControl* Pai) {
         "PA.ID_ENDERECO_ALMOXARIFADO "
         "LEFT JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
         "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY RP.ID_ITEM_RESERVA_PALLET");
-    Q_Reserva = CriaQuery(
+    Q_Reserva = dados::CriaQuery(
         this, "Q_Reserva",
         "SELECT /*PRG#271*/ NVL((SELECT SUM(RP.QUANTIDADE_RESERVADA) FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
         "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO), 0) + (SELECT COUNT(*) FROM "

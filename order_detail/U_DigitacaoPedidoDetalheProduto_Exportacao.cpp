@@ -26,7 +26,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaExportacao(TDataSource* ds) {
     Cria<TLabel>(this, produto, "lblDrawback", "Drawnback");
     edtDrawback = CriaDB<TDBEdit>(this, produto, "DBEditdrAWN", ds, "NUMERO_DRAWNBACK");
 
-    Q_ItemPedidoExportacao = CriaQuery(
+    Q_ItemPedidoExportacao = dados::CriaQuery(
         this, "Q_ItemPedidoExportacao",
         "SELECT /*PRG#271*/ E.ID_ITEM_PEDIDO_EXPORTACAO, E.SEQUENCIAL_NOTA_ENTRADA, E.CODIGO_MATERIAL, "
         "E.SEQUENCIAL_ITEM_PEDIDO, E.QUANTIDADE_EXPORTADA, E.NUMERO_RE, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, "

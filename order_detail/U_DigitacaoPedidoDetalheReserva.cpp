@@ -89,7 +89,7 @@ TF_DigitacaoPedidoDetalheReservaBase::TF_DigitacaoPedidoDetalheReservaBase(
     SetName(Nome);
     SetCaption(Legenda);
     // Marks stay in the selection: it caches its changes and writes none.
-    Q_Selecao = CriaQuery(this, "Q_Selecao", Sql);
+    Q_Selecao = dados::CriaQuery(this, "Q_Selecao", Sql);
     Q_Selecao->SetCachedUpdates(true);
     Q_Selecao->SetUpdateObject(New<TUpdateSQL>(this));
     DS_Selecao = New<TDataSource>(this);

@@ -19,7 +19,6 @@
 
 TComponentRef<TF_LiberacaoPreco> F_LiberacaoPreco;
 
-using dados::CriaQuery;
 using detalhe::Cria;
 using detalhe::Real;
 
@@ -130,12 +129,12 @@ VALUES
     MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
     MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
 
-    Q_Empresa = CriaQuery(this, "Q_Empresa", SqlEmpresa);
+    Q_Empresa = dados::CriaQuery(this, "Q_Empresa", SqlEmpresa);
     DS_Empresa = New<TDataSource>(this);
     DS_Empresa->SetName("DS_Empresa");
     DS_Empresa->SetDataSet(Q_Empresa);
-    Q_Parametros = CriaQuery(this, "Q_Parametros", SqlParametros);
-    Q_PermissaoUsuario = CriaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
+    Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
+    Q_PermissaoUsuario = dados::CriaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
     DBLookupComboBox1->SetListSource(DS_Empresa);
     DBLookupComboBox1->KeyField = "CODIGO_EMPRESA";
     DBLookupComboBox1->ListField = "RAZAO_SOCIAL";

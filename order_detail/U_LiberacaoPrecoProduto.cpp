@@ -20,7 +20,6 @@
 #include "ui/StdCtrls.h"
 #include "ui/cxEdits.h"
 
-using dados::CriaQuery;
 using detalhe::Cria;
 using detalhe::Real;
 
@@ -142,7 +141,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
     SetCaption("Planilha de Liberação");
     auto* cab = Cria<TPanel>(this, this, "Panel3", "");
     cab->SetAlign(alTop);
-    QEmpresa = CriaQuery(this, "QEmpresa", SqlEmpresa);
+    QEmpresa = dados::CriaQuery(this, "QEmpresa", SqlEmpresa);
     DS_Empresa = New<TDataSource>(this);
     DS_Empresa->SetDataSet(QEmpresa);
     dblEmpresa = Cria<TDBLookupComboBox>(this, cab, "dblEmpresa");
@@ -155,13 +154,14 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Sing
     };
     CriaCabecalho(cab);
     CriaGrade();
-    Q_Entidade = CriaQuery(this, "Q_Entidade",
-                           "SELECT /*PRG #6575*/ ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
-                           ":CODIGO_ENTIDADE");
+    Q_Entidade =
+        dados::CriaQuery(this, "Q_Entidade",
+                         "SELECT /*PRG #6575*/ ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
+                         ":CODIGO_ENTIDADE");
     Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetDataType(ftFloat);
-    Q_Parametros = CriaQuery(this, "Q_Parametros", SqlParametros);
-    Q_PermissaoUsuario = CriaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
-    Q_Atualiza = CriaQuery(this, "Q_Atualiza", SqlAtualiza);
+    Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
+    Q_PermissaoUsuario = dados::CriaQuery(this, "Q_PermissaoUsuario", SqlPermissaoUsuario);
+    Q_Atualiza = dados::CriaQuery(this, "Q_Atualiza", SqlAtualiza);
     SetKeyPreview(true);
     // The column a key is pressed in: Tab and Enter move on before they are released.
     OnKeyDown = [this](TObject*, Word&, TShiftState) {
@@ -228,7 +228,7 @@ void TF_LiberacaoPrecoProduto::CriaCabecalho(TPanel* cab) {
 
 // The rows (the default products and those already released) and their grid.
 void TF_LiberacaoPrecoProduto::CriaGrade() {
-    Q_Produtos = CriaQuery(this, "Q_Produtos", SqlProdutos());
+    Q_Produtos = dados::CriaQuery(this, "Q_Produtos", SqlProdutos());
     Q_Produtos->SetCachedUpdates(true);  // the rows stay in memory; the write block saves them
     // Nothing is ever applied from the cache: each row is written by Q_Atualiza as it is posted.
     Q_Produtos->OnUpdateRecord = [](TDataSet*, TUpdateKind, TUpdateAction& Acao) { Acao = uaApplied; };

@@ -627,23 +627,17 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
     if (especie->IsNull() || especie->AsFloat() == 0 || !RegistroAlterado(MainTable)) return;
     const Variant condicao = MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
     if (Real(condicao) > 0) {
-        TOwned<TQuery> e = dados::Abre(String(SqlDescricaoEspecie) +
-                                           " AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
-                                           "E.ID_ESPECIE_COBRANCA, :CONDICAO) = 1",
-                                       {{"ESPECIE", especie->Value()}, {"CONDICAO", condicao}});
-        if (e->IsEmpty()) {
-            MessageDlg("Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!",
-                       mtWarning, {mbOK}, 0);
+        const regras::TEspecieDaCondicao e = regras::EspecieDaCondicao(especie->Value(), condicao);
+        if (e.Recusa) {
+            MostraRecusa(*e.Recusa);
             MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->Clear();
             MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")->Clear();
             Abort();
         }
-        MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
-            ->SetAsString(e->FieldByName("DESCRICAO")->AsString());
-        MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->SetAsString(e->FieldByName("TIPO")->AsString());
+        MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->SetAsString(e.Descricao);
+        MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->SetAsString(e.Tipo);
         MainTable->FieldByName("DESCR_VALOR_MIN_PARCELA")
-            ->SetAsString(TextoMinimoParcela(e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
-                                             e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
+            ->SetAsString(TextoMinimoParcela(e.ValidaMinimoParcelas, e.ValorMinimoParcela));
     }
     if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 0) {
         if (auto recusa =
@@ -1375,20 +1369,14 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject*) {
         tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
         return;
     }
-    TOwned<TQuery> q = dados::Abre(
-        "SELECT /*PRG#270*/ C.CODIGO_CLIENTE, E.NOME FROM TORVA_FIN.CLIENTE C, "
-        "TORVA_FIN.CLIENTE_REPRESENTANTE CR, "
-        "TORVA_VEN.ENTIDADE E WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND E.ID_ENTIDADE = C.ID_ENTIDADE "
-        "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL "
-        "AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
-        {{"CODIGO_REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()},
-         {"CODIGO_CLIENTE", remessa->Value()}});
-    if (!q->IsEmpty()) {
-        MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->SetAsString(q->FieldByName("NOME")->AsString());
+    const regras::TClienteRemessa cliente = regras::ClienteRemessaDoRepresentante(
+        MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value(), remessa->Value());
+    if (!cliente.Recusa) {
+        MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->SetAsString(cliente.Nome);
         if (TListaPedidos* lista = Lista()) lista->ConsultaClienteNotaRemessaSituacaoSEFAZ();
         return;
     }
-    MessageDlg("Cliente não Encontrado", mtError, {mbOK}, 0);
+    MostraRecusa(*cliente.Recusa);
     MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->Clear();
     remessa->Clear();
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);

@@ -133,4 +133,16 @@ TVeredito VerificaClienteAtivo(std::optional<dados::Chave> Cliente) {
         mtError, ""};
 }
 
+TClienteRemessa ClienteRemessaDoRepresentante(const Variant& Representante, const Variant& ClienteRemessa) {
+    TOwned<TQuery> q = dados::Abre(
+        "SELECT /*PRG#270*/ C.CODIGO_CLIENTE, E.NOME FROM TORVA_FIN.CLIENTE C, "
+        "TORVA_FIN.CLIENTE_REPRESENTANTE CR, "
+        "TORVA_VEN.ENTIDADE E WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND E.ID_ENTIDADE = C.ID_ENTIDADE "
+        "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL "
+        "AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
+        {{"CODIGO_REPRESENTANTE", Representante}, {"CODIGO_CLIENTE", ClienteRemessa}});
+    if (q->IsEmpty()) return {{}, TRecusa{"Cliente não Encontrado", mtError, ""}};
+    return {q->FieldByName("NOME")->AsString(), std::nullopt};
+}
+
 }  // namespace regras

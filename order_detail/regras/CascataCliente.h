@@ -56,6 +56,14 @@ TVeredito VerificaCepCliente(std::optional<dados::Chave> Cliente);
 // The customer's entity must be active.
 TVeredito VerificaClienteAtivo(std::optional<dados::Chave> Cliente);
 
+// The remittance customer typed (CODIGO_CLIENTE_REMESSA) must be a live customer of the order's agent:
+// its name, or the refusal of a customer not found among the agent's.
+struct TClienteRemessa {
+    String Nome;
+    TVeredito Recusa;
+};
+TClienteRemessa ClienteRemessaDoRepresentante(const Variant& Representante, const Variant& ClienteRemessa);
+
 // A key of the row as a bind (Null when absent).
 inline Variant Vinculo(const std::optional<dados::Chave>& Chave) {
     return Chave ? Variant(*Chave) : Null;

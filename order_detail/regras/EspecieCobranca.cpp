@@ -2,6 +2,24 @@
 
 namespace regras {
 
+TEspecieDaCondicao EspecieDaCondicao(const Variant& Especie, const Variant& CondicaoPagamento) {
+    TOwned<TQuery> e = dados::Abre(
+        "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
+        "E.VALOR_MINIMO_PARCELA FROM TORVA_FIN.ESPECIE_COBRANCA E WHERE E.ID_ESPECIE_COBRANCA = :ESPECIE "
+        "AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, :CONDICAO) = 1",
+        {{"ESPECIE", Especie}, {"CONDICAO", CondicaoPagamento}});
+    if (e->IsEmpty())
+        return {{},
+                {},
+                {},
+                {},
+                TRecusa{"Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!",
+                        mtWarning, ""}};
+    return {e->FieldByName("DESCRICAO")->AsString(), e->FieldByName("TIPO")->AsString(),
+            e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
+            e->FieldByName("VALOR_MINIMO_PARCELA")->Value(), std::nullopt};
+}
+
 int EspeciesCobrancaPermitidas(const Variant& Cliente, const Variant& CondicaoPagamento) {
     return static_cast<int>(
         dados::Valor<Int64>(

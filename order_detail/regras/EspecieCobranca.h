@@ -7,6 +7,18 @@
 
 namespace regras {
 
+// The collection type typed (ID_ESPECIE_COBRANCA) as the payment condition allows it
+// (ESPECIE_COBRANCA_PERMITIDA): its description, type and minimum instalment, or the refusal of a type
+// not found or not allowed for the condition.
+struct TEspecieDaCondicao {
+    String Descricao;
+    String Tipo;
+    Variant ValidaMinimoParcelas;
+    Variant ValorMinimoParcela;
+    TVeredito Recusa;
+};
+TEspecieDaCondicao EspecieDaCondicao(const Variant& Especie, const Variant& CondicaoPagamento);
+
 // How many distinct collection types of the customer (CODIGO_CLIENTE) the payment condition allows
 // (TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA).
 int EspeciesCobrancaPermitidas(const Variant& Cliente, const Variant& CondicaoPagamento);

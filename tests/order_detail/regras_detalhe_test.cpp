@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/DB.h"
+#include "order_detail/regras/CascataCliente.h"
 #include "order_detail/regras/CondicaoPagamento.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/EspecieCobranca.h"
@@ -490,6 +491,40 @@ TEST_F(RegrasDetalhe, TheCollectionTypeIsTheCustomersOrForACustomerWithoutTypesT
             {"Essa Espécie Cobrança não é deste Representante!"});
     EXPECT_EQ(regras::EspeciesCobrancaPermitidas(100, 1), 2);
     EXPECT_EQ(regras::EspeciesCobrancaPermitidas(999, 1), 0);
+}
+
+// The collection type typed fills the row as the condition allows it: a type tied to other conditions,
+// or one that does not exist, is refused.
+TEST_F(RegrasDetalhe, TheCollectionTypeTypedIsOneTheConditionAllows) {
+    // the card (2) is tied to the conditions 1 and 2; the other types to none, so to every condition
+    const regras::TEspecieDaCondicao boleto = regras::EspecieDaCondicao(1, 2);
+    Confere(boleto.Recusa, {""});
+    EXPECT_EQ(boleto.Descricao, "BOLETO BANCÁRIO");
+    EXPECT_EQ(boleto.Tipo, "BL");
+    EXPECT_EQ(boleto.ValorMinimoParcela.AsInteger(), 300);
+    Confere(regras::EspecieDaCondicao(2, 1).Recusa, {""});
+    const char* const recusada =
+        "Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!";
+    for (const auto& [especie, condicao] : {std::pair{2, 3}, std::pair{99, 1}}) {
+        const regras::TEspecieDaCondicao e = regras::EspecieDaCondicao(especie, condicao);
+        Confere(e.Recusa, {recusada});
+        EXPECT_EQ(e.Descricao, "");
+    }
+}
+
+// The remittance customer must be a live customer of the order's agent.
+TEST_F(RegrasDetalhe, TheRemittanceCustomerIsALiveCustomerOfTheAgent) {
+    const regras::TClienteRemessa doAgente = regras::ClienteRemessaDoRepresentante(11, 101);
+    Confere(doAgente.Recusa, {""});
+    EXPECT_EQ(doAgente.Nome, "Açougue Boi Gordo ME");
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = SYSDATE WHERE CODIGO_REPRESENTANTE = 11 "
+        "AND CODIGO_CLIENTE = 105");
+    for (const auto& [agente, cliente] : {std::pair{10, 101}, std::pair{11, 105}, std::pair{11, 999}}) {
+        const regras::TClienteRemessa c = regras::ClienteRemessaDoRepresentante(agente, cliente);
+        Confere(c.Recusa, {"Cliente não Encontrado", mtError});
+        EXPECT_EQ(c.Nome, "");
+    }
 }
 
 // ---- the chain-store distribution -----------------------------------------------------------------------

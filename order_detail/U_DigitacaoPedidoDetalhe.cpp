@@ -7,6 +7,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
+#include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
 #include "services/Cielo.API.Checkout.h"
@@ -682,24 +683,10 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
         double v = 0;
         return TryStrToFloat(Trim(t), v) ? Variant(v) : Variant();
     };
-    const bool temProprias = dados::Existe(
-        "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE",
-        {{"CODIGO_CLIENTE", numero(cliente)}});
-    bool autorizada;
-    if (!temProprias)
-        autorizada = dados::Existe(
-            "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE ID_ESPECIE_COBRANCA = "
-            ":ESPECIE "
-            "AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
-            {{"ESPECIE", numero(especie)}, {"REPRESENTANTE", numero(agente)}});
-    else
-        autorizada = dados::Existe(
-            "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = "
-            ":CODIGO_CLIENTE "
-            "AND ID_ESPECIE_COBRANCA = :ESPECIE",
-            {{"CODIGO_CLIENTE", numero(cliente)}, {"ESPECIE", numero(especie)}});
-    if (autorizada) return;
-    MessageDlg("Essa Espécie Cobrança não é autorizada para este Cliente!", mtError, {mbOK}, 0);
+    const TVeredito recusa =
+        regras::VerificaEspecieNaAtivacao(numero(cliente), numero(especie), numero(agente));
+    if (!recusa) return;
+    MostraRecusa(*recusa);
     HabilitaCampo(DBEdit11, true);
     DBEdit11->SetReadOnly(false);
     if (DBEdit11->CanFocus()) DBEdit11->SetFocus();

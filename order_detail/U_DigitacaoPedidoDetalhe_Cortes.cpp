@@ -6,6 +6,7 @@
 #include "order_detail/U_DigitacaoPedidoCorteProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "order_detail/regras/Corte.h"
 #include "ui/Dialogs.h"
 
 using namespace detalhe;
@@ -13,20 +14,9 @@ using namespace detalhe;
 // An item with batches assigned is in expedition and may not be cut; the message names the product
 // by its own code and description.
 bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String&, double Item) {
-    TOwned<TQuery> q = dados::Abre(
-        "SELECT /*PRG#270*/ IP.EXPEDIDO, P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO DESCRICAO, "
-        "COUNT(IPL.ID_ITEM_PEDIDO_LOTE) TEM_ITEM_LOTE "
-        "FROM TORVA_VEN.ITEM_PEDIDO IP "
-        "LEFT JOIN TORVA_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO "
-        "JOIN TORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
-        "WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO "
-        "GROUP BY P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO, IP.EXPEDIDO",
-        {{"SEQUENCIAL_ITEM_PEDIDO", static_cast<dados::Chave>(Item)}});
-    if (q->IsEmpty() || q->FieldByName("TEM_ITEM_LOTE")->AsInteger() <= 0) return true;
-    MessageDlg("ATENÇÃO: O produto " + q->FieldByName("DESCRICAO")->AsString() +
-                   " encontra-se em expedição! Não será possível realizar o corte de produtos.",
-               mtInformation, {mbOK}, 0);
-    return false;
+    const TVeredito recusa = regras::VerificaCorteItemExpedido(static_cast<dados::Chave>(Item));
+    if (recusa) MostraRecusa(*recusa);
+    return !recusa;
 }
 
 namespace {

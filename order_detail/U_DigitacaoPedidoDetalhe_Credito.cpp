@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "db/DBTables.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
@@ -12,6 +13,7 @@
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
 #include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
 #include "order_detail/regras/LimitesCredito.h"
+#include "order_detail/regras/Sefaz.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -397,16 +399,12 @@ void TF_DigitacaoPedidoDetalhe::RegistraOcorrenciaCliente(const String& Motivo, 
 void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
     TField* situacao = MainTable->FieldByName("SITUACAO_SINTEGRA");
     const String atual = situacao->AsString();
-    if (atual == "B" || atual == "H" || atual == "F") {
-        MessageDlg("Não é possivel Habilitar o pedido por que o pedido esta com a situação: " +
-                       txtSituacaoConsultaSefaz->Caption(),
-                   mtWarning, {mbOK}, 0);
+    if (auto recusa = regras::VerificaHabilitacaoPedido(atual, txtSituacaoConsultaSefaz->Caption())) {
+        MostraRecusa(*recusa);
         return;
     }
-    if (dados::Valor<int>("SELECT /*PRG#270*/ LIBERA_PEDIDO_SEM_SINTEGRA FROM TORVA_RH.FUNCIONARIO WHERE "
-                          "USERNAME = TRIM(USER)")
-            .value_or(0) != 1) {
-        MessageDlg("Usuário sem permissão para Habilitar o Pedido", mtWarning, {mbOK}, 0);
+    if (auto recusa = regras::VerificaPermissaoHabilitarPedido()) {
+        MostraRecusa(*recusa);
         Abort();
     }
     F_Login_Confirmacao = New<TF_Login_Confirmacao>(this);

@@ -50,4 +50,22 @@ TVeredito VerificaEspecieAutorizada(const Variant& Especie, bool DoCliente, cons
     return TRecusa{"Essa Espécie Cobrança não é deste Representante!", mtWarning, ""};
 }
 
+TVeredito VerificaEspecieNaAtivacao(const Variant& Cliente, const Variant& Especie,
+                                    const Variant& Representante) {
+    const bool temProprias = dados::Existe(
+        "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE",
+        {{"CODIGO_CLIENTE", Cliente}});
+    const bool autorizada =
+        temProprias ? dados::Existe(
+                          "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE "
+                          "CODIGO_CLIENTE = :CODIGO_CLIENTE AND ID_ESPECIE_COBRANCA = :ESPECIE",
+                          {{"CODIGO_CLIENTE", Cliente}, {"ESPECIE", Especie}})
+                    : dados::Existe(
+                          "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE "
+                          "ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :REPRESENTANTE",
+                          {{"ESPECIE", Especie}, {"REPRESENTANTE", Representante}});
+    if (autorizada) return std::nullopt;
+    return TRecusa{"Essa Espécie Cobrança não é autorizada para este Cliente!", mtError, ""};
+}
+
 }  // namespace regras

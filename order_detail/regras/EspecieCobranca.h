@@ -28,4 +28,9 @@ int EspeciesCobrancaPermitidas(const Variant& Cliente, const Variant& CondicaoPa
 TVeredito VerificaEspecieAutorizada(const Variant& Especie, bool DoCliente, const Variant& Cliente,
                                     const Variant& Representante);
 
+// When the order is activated the collection type typed must be one of the customer's when the
+// customer has types, else one of the agent's; either way the refusal names the customer, as an error.
+TVeredito VerificaEspecieNaAtivacao(const Variant& Cliente, const Variant& Especie,
+                                    const Variant& Representante);
+
 }  // namespace regras

@@ -3,7 +3,8 @@
 // collection type typed (regras/CondicaoPagamento, regras/EspecieCobranca), the chain-store
 // distribution (regras/DistribuicaoRede), the reopening of a closed order
 // (regras/Reabertura), what a closed order must have (regras/Fechamento) and the customer's registry
-// situation (regras/Sefaz), each a table of cases: the set-up statements and the refusal (or acceptance)
+// situation (regras/Sefaz), the cut of an item (regras/Corte) and the remittance customer
+// (regras/CascataCliente), each a table of cases: the set-up statements and the refusal (or acceptance)
 // the rule answers.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "db/DB.h"
 #include "order_detail/regras/CascataCliente.h"
 #include "order_detail/regras/CondicaoPagamento.h"
+#include "order_detail/regras/Corte.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
@@ -510,6 +512,41 @@ TEST_F(RegrasDetalhe, TheCollectionTypeTypedIsOneTheConditionAllows) {
         Confere(e.Recusa, {recusada});
         EXPECT_EQ(e.Descricao, "");
     }
+}
+
+// At an activation the collection type must be the customer's (a customer with types) or the agent's;
+// the refusal names the customer either way.
+TEST_F(RegrasDetalhe, AtAnActivationTheCollectionTypeIsTheCustomersOrTheAgents) {
+    const char* const recusada = "Essa Espécie Cobrança não é autorizada para este Cliente!";
+    struct {
+        int cliente, especie, agente;
+        const char* mensagem;
+    } const casos[] = {{100, 1, 11, ""}, {100, 3, 11, recusada}, {104, 3, 11, ""}, {104, 2, 11, recusada}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.cliente << "/" << c.especie << "/" << c.agente);
+        Confere(regras::VerificaEspecieNaAtivacao(c.cliente, c.especie, c.agente), {c.mensagem, mtError});
+    }
+}
+
+// The user enables the order only from a situation the registry left open, and with the right to.
+TEST_F(RegrasDetalhe, TheOrderIsEnabledFromAnOpenSituationByAUserWithTheRight) {
+    for (const char* situacao : {"B", "H", "F"})
+        Confere(regras::VerificaHabilitacaoPedido(situacao, "BLOQUEADO"),
+                {"Não é possivel Habilitar o pedido por que o pedido esta com a situação: BLOQUEADO"});
+    for (const char* situacao : {"N", ""}) Confere(regras::VerificaHabilitacaoPedido(situacao, "X"), {""});
+    Confere(regras::VerificaPermissaoHabilitarPedido(), {""});  // ANA may
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET LIBERA_PEDIDO_SEM_SINTEGRA = 0 WHERE USERNAME = 'ANA'");
+    Confere(regras::VerificaPermissaoHabilitarPedido(), {"Usuário sem permissão para Habilitar o Pedido"});
+}
+
+// An item with batches picked for shipping is not cut.
+TEST_F(RegrasDetalhe, AnItemWithPickedBatchesIsNotCut) {
+    Confere(regras::VerificaCorteItemExpedido(1),
+            {"ATENÇÃO: O produto 1001 - PICANHA BOVINA RESFRIADA encontra-se em expedição! Não será possível "
+             "realizar o corte de produtos.",
+             mtInformation});
+    Confere(regras::VerificaCorteItemExpedido(3), {""});
+    Confere(regras::VerificaCorteItemExpedido(999999), {""});
 }
 
 // The remittance customer must be a live customer of the order's agent.

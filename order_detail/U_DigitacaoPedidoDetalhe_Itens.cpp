@@ -11,6 +11,7 @@
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/regras/MixProdutos.h"
 #include "order_detail/regras/Sefaz.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "orders/ListaPedidos.h"
@@ -183,13 +184,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(TDataSet*) {
 // before any item is entered.
 void TF_DigitacaoPedidoDetalhe::RecusaMixSemQuantidadePrevista() {
     TListaPedidos* lista = Lista();
-    if (lista != nullptr && lista->QtdeNegociadaMix() &&
-        MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() <= 0) {
-        MessageDlg(
-            "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por "
-            "Pedido "
-            "(Mix de Produtos) e não foi informado a Quantidade Prevista!",
-            mtError, {mbOK}, 0);
+    if (auto recusa =
+            regras::VerificaMixQuantidadePrevista(lista != nullptr && lista->QtdeNegociadaMix(),
+                                                  MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat())) {
+        MostraRecusa(*recusa);
         Abort();
     }
 }

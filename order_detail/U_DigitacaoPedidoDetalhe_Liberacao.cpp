@@ -1,11 +1,13 @@
 // The order detail's price release of the current item: the hidden release list the form creates,
 // the existing-release query and the button that opens the release editor on the item.
 #include "db/DBTables.h"
+#include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_LiberacaoPreco.h"
 #include "order_detail/U_LiberacaoPrecoDetalhe.h"
+#include "order_detail/regras/MixProdutos.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -44,11 +46,9 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(TObject*) {
     // an item to release, and no mix quantity left to place
     if (!Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty()) return;
     auto pedido = [this](const char* nome) { return MainTable->FieldByName(nome); };
-    if (TField* restante = MainTable->FindField("RESTANTE_MIX_PRODUTO");
-        restante != nullptr && restante->AsFloat() > 0) {
-        MessageDlg(
-            "Não é permitido lançar Liberação de Preço enquanto a quantidade restante for maior que zero",
-            mtError, {mbOK}, 0);
+    TField* restante = MainTable->FindField("RESTANTE_MIX_PRODUTO");
+    if (auto recusa = regras::VerificaLiberacaoMixRestante(restante != nullptr ? restante->AsFloat() : 0)) {
+        MostraRecusa(*recusa);
         return;
     }
     TF_LiberacaoPreco* lista = F_LiberacaoPreco.Get();

@@ -3,9 +3,9 @@
 // collection type typed (regras/CondicaoPagamento, regras/EspecieCobranca), the chain-store
 // distribution (regras/DistribuicaoRede), the reopening of a closed order
 // (regras/Reabertura), what a closed order must have (regras/Fechamento) and the customer's registry
-// situation (regras/Sefaz), the cut of an item (regras/Corte) and the remittance customer
-// (regras/CascataCliente), each a table of cases: the set-up statements and the refusal (or acceptance)
-// the rule answers.
+// situation (regras/Sefaz), the mix of products (regras/MixProdutos), the cut of an item (regras/Corte) and
+// the remittance customer (regras/CascataCliente), each a table of cases: the set-up statements and the
+// refusal (or acceptance) the rule answers.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -18,6 +18,7 @@
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
+#include "order_detail/regras/MixProdutos.h"
 #include "order_detail/regras/Reabertura.h"
 #include "order_detail/regras/Representante.h"
 #include "order_detail/regras/Sefaz.h"
@@ -547,6 +548,23 @@ TEST_F(RegrasDetalhe, AnItemWithPickedBatchesIsNotCut) {
              mtInformation});
     Confere(regras::VerificaCorteItemExpedido(3), {""});
     Confere(regras::VerificaCorteItemExpedido(999999), {""});
+}
+
+// A table that negotiates the quantity per order needs the planned quantity before an item, and no price
+// is released while some of it is left to place.
+TEST(RegrasMix, APlannedQuantityBeforeAnItemAndNoReleaseWhileSomeIsLeft) {
+    const String semPrevista =
+        "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido "
+        "(Mix "
+        "de Produtos) e não foi informado a Quantidade Prevista!";
+    Confere(regras::VerificaMixQuantidadePrevista(true, 0), {semPrevista.c_str(), mtError});
+    Confere(regras::VerificaMixQuantidadePrevista(true, -1), {semPrevista.c_str(), mtError});
+    Confere(regras::VerificaMixQuantidadePrevista(true, 10), {""});
+    Confere(regras::VerificaMixQuantidadePrevista(false, 0), {""});
+    Confere(regras::VerificaLiberacaoMixRestante(0.5),
+            {"Não é permitido lançar Liberação de Preço enquanto a quantidade restante for maior que zero",
+             mtError});
+    Confere(regras::VerificaLiberacaoMixRestante(0), {""});
 }
 
 // The remittance customer must be a live customer of the order's agent.

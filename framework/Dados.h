@@ -32,6 +32,17 @@ using Chave = Int64;
 using Vinculo = std::pair<const char*, Variant>;
 using Vinculos = std::initializer_list<Vinculo>;
 
+// An optional value as a bind's value: Null when absent (a key left empty, a date not given).
+template <class T>
+Variant OuNulo(const std::optional<T>& Valor) {
+    return Valor ? Variant(*Valor) : Variant(Null);
+}
+// A key read from the database (a column's value), nothing for Null.
+inline std::optional<Chave> ChaveDe(const Variant& Valor) {
+    if (Valor.IsNull() || Valor.IsEmpty()) return std::nullopt;
+    return Valor.AsInt64();
+}
+
 // A query on "Data_Base" with its SQL and binds, owned by the caller and not yet opened (for a
 // query the caller opens again with other binds, or hands to a grid).
 TOwned<TQuery> Prepara(const String& Sql, Vinculos Binds = {});

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "rtl/Variants.h"
 #include "ui/Controls.h"
 
@@ -38,10 +39,7 @@ inline double Real(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
 }
 // A key read from the database (a sequence, a code), nothing for Null.
-inline std::optional<Int64> ChaveDe(const Variant& v) {
-    if (v.IsNull() || v.IsEmpty()) return std::nullopt;
-    return v.AsInt64();
-}
+using dados::ChaveDe;
 
 // The chain-store distribution: the grid's query and its update, the union that lists each store
 // column in use with its store (:SEQUENCIAL_PEDIDO at every select), the column finder over it, and

@@ -776,7 +776,7 @@ void TF_DigitacaoPedidoDetalhe::RegiaoDoCliente() {
     const regras::TRegiaoCliente regiao =
         regras::RegiaoDoCliente(ChaveDe(MainTable->FieldByName("CODIGO_CLIENTE")));
     if (regiao.Recusa) ::Recusa(this, *regiao.Recusa, MainTable);
-    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(regras::Vinculo(regiao.Regiao));
+    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(dados::OuNulo(regiao.Regiao));
     MainTable->FieldByName("REGIAO_VENDA")->SetAsString(regiao.Nome);
 }
 
@@ -791,7 +791,7 @@ void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
     if (agentes.Recusa) RecusaNoCliente(agentes.Recusa->Mensagem);
     if (!Trim(DBEdit1->Text()).empty() && agentes.Quantidade == 1) {
         MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")
-            ->SetValue(regras::Vinculo(agentes.EntidadeRepresentante));
+            ->SetValue(dados::OuNulo(agentes.EntidadeRepresentante));
         DBEdit1Exit(nullptr);
         DBEdit4Exit(nullptr);
     }

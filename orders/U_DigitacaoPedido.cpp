@@ -1569,7 +1569,7 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
 
 void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
     const pedidos::regras::TPedidoGravado p = PedidoGravado();
-    const Variant pedido = pedidos::regras::Vinculo(p.Pedido);
+    const Variant pedido = dados::OuNulo(p.Pedido);
     dados::Executa(
         " delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
         {{"sequencial_pedido", pedido}});
@@ -1585,7 +1585,7 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
         {{"serie", MainTable->FieldByName("SERIE_RESERVADO_NOTA")->Value()},
          {"numero", MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->Value()},
          {"motivo", "Numeração Reservada para o Pedido " + pedidos::regras::Texto(p.Pedido)},
-         {"codigo_empresa", pedidos::regras::Vinculo(p.Empresa)},
+         {"codigo_empresa", dados::OuNulo(p.Empresa)},
          {"sequencial_pedido", pedido}});
 }
 
@@ -1636,7 +1636,7 @@ void TF_DigitacaoPedido::SituacaoSintegraPadrao() {
     const bool consulta = dados::Valor<Int64>(
                               "select nvl(p.consultar_sefaz_pedido, 0) as consultar_sefaz_pedido \r\n"
                               "  from torva_ven.parametros p where p.codigo_empresa = :codigo_empresa",
-                              {{"codigo_empresa", pedidos::regras::Vinculo(PedidoGravado().Empresa)}})
+                              {{"codigo_empresa", dados::OuNulo(PedidoGravado().Empresa)}})
                               .value_or(0) != 0;
     if (!consulta && MainTable->FieldByName("SITUACAO_SINTEGRA")->IsNull())
         MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString("H");

@@ -195,7 +195,7 @@ void TF_DigitacaoPedido::DistribuicaoRede() {
     dados::Executa(R"SQL(DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE
  WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT IT.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO IT
                                    WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO))SQL",
-                   {{"SEQUENCIAL_PEDIDO", pedidos::regras::Vinculo(PedidoGravado().Pedido)}});
+                   {{"SEQUENCIAL_PEDIDO", dados::OuNulo(PedidoGravado().Pedido)}});
 }
 
 // The delivery date the company's export layout needs: its box ticked, the focus on it.

@@ -21,7 +21,7 @@ TVeredito CampanhaVigente(const TCampanhaDoItem& c) {
             "AND :DATA BETWEEN C.DATA_VIGENCIA_INICIAL AND C.DATA_VIGENCIA_FINAL AND P.CODIGO_PRODUTO = "
             ":CODIGO",
             {{"CAMPANHA", c.Campanha},
-             {"EMPRESA", c.Empresa ? Variant(*c.Empresa) : Variant(Null)},
+             {"EMPRESA", dados::OuNulo(c.Empresa)},
              {"DATA", c.DataEmissao},
              {"CODIGO", c.CodigoProduto}}))
         return std::nullopt;

@@ -26,7 +26,7 @@ void ListaRegioesDoRepresentante(const std::optional<dados::Chave>& Representant
         "SELECT /*PRG#270*/ DISTINCT SEQUENCIAL_REGIAO_VENDA FROM "
         "TORVA_FIN.REGIAO_REPRESENTANTE "
         "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE",
-        {{"REPRESENTANTE", Vinculo(Representante)}});
+        {{"REPRESENTANTE", dados::OuNulo(Representante)}});
     if (regioes->IsEmpty()) InsereClausulaIn(2, 0.0);
     for (; !regioes->Eof(); regioes->Next()) InsereClausulaIn(2, regioes->Fields().Fields(0)->AsFloat());
 }
@@ -34,7 +34,7 @@ void ListaRegioesDoRepresentante(const std::optional<dados::Chave>& Representant
 }  // namespace
 
 TVeredito VerificaVinculoCliente(const TVinculoCliente& Vinculo) {
-    const Variant representante = regras::Vinculo(Vinculo.Representante);
+    const Variant representante = dados::OuNulo(Vinculo.Representante);
     const String sql = SqlVinculoCliente;
     if (!Vinculo.PorRegiao) {
         if (dados::Existe(sql, {{"REPRESENTANTE", representante}, {"ENTIDADE", Vinculo.EntidadeCliente}}))
@@ -63,8 +63,8 @@ TVeredito VerificaVinculoCliente(const TVinculoCliente& Vinculo) {
 }
 
 TRegiaoCliente RegiaoDoCliente(std::optional<dados::Chave> Cliente) {
-    const Variant regiao =
-        BuscaValor("TORVA_FIN.CLIENTE", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE", "", Vinculo(Cliente));
+    const Variant regiao = BuscaValor("TORVA_FIN.CLIENTE", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE", "",
+                                      dados::OuNulo(Cliente));
     if (regiao.IsNull()) return {std::nullopt, "", TRecusa{SemRegiao, mtInformation, ""}};
     const Variant nome = BuscaValor("TORVA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", "", regiao);
     return {regiao.AsInt64(), nome.IsNull() ? String() : nome.AsString(), std::nullopt};
@@ -83,7 +83,7 @@ TAgentesCliente AgentesDoCliente(dados::Chave EntidadeCliente, std::optional<dad
         "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RR.SEQUENCIAL_REGIAO_VENDA = "
         "RV.SEQUENCIAL_REGIAO_VENDA AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA "
         "AND RV.SEQUENCIAL_REGIAO_VENDA = :regiao_venda AND E.CODIGO_ENTIDADE = :CLIENTE",
-        {{"regiao_venda", Vinculo(Regiao)}, {"CLIENTE", EntidadeCliente}});
+        {{"regiao_venda", dados::OuNulo(Regiao)}, {"CLIENTE", EntidadeCliente}});
     if (agentes->IsEmpty())
         return {0, std::nullopt,
                 TRecusa{"Não existe Representante relacionado com este cliente!", mtWarning, CampoCliente}};
@@ -118,7 +118,7 @@ TVeredito VerificaCepCliente(std::optional<dados::Chave> Cliente) {
          "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!",
          "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: "}};
     for (const Verificacao& v : verificacoes) {
-        TOwned<TQuery> q = dados::Abre(v.sql, {{"CLIENTE", Vinculo(Cliente)}});
+        TOwned<TQuery> q = dados::Abre(v.sql, {{"CLIENTE", dados::OuNulo(Cliente)}});
         if (q->IsEmpty()) continue;
         if (TVeredito recusa = pedidos::regras::RecusaEndereco(*q, v.semCep, v.semCidade)) return recusa;
     }
@@ -126,7 +126,8 @@ TVeredito VerificaCepCliente(std::optional<dados::Chave> Cliente) {
 }
 
 TVeredito VerificaClienteAtivo(std::optional<dados::Chave> Cliente) {
-    const Variant id = BuscaValor("TORVA_FIN.CLIENTE", "ID_ENTIDADE", "CODIGO_CLIENTE", "", Vinculo(Cliente));
+    const Variant id =
+        BuscaValor("TORVA_FIN.CLIENTE", "ID_ENTIDADE", "CODIGO_CLIENTE", "", dados::OuNulo(Cliente));
     if (EntidadeAtiva(id.IsNull() || id.IsEmpty() ? 0 : id.AsFloat()) != 0) return std::nullopt;
     return TRecusa{
         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",

@@ -64,9 +64,4 @@ struct TClienteRemessa {
 };
 TClienteRemessa ClienteRemessaDoRepresentante(const Variant& Representante, const Variant& ClienteRemessa);
 
-// A key of the row as a bind (Null when absent).
-inline Variant Vinculo(const std::optional<dados::Chave>& Chave) {
-    return Chave ? Variant(*Chave) : Null;
-}
-
 }  // namespace regras

@@ -21,7 +21,7 @@ TVeredito QuantidadeCriterio(const TQuantidadeCriterio& c) {
         "TORVA_VEN.ITEM_PEDIDO IT "
         "ON IT.SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO WHERE C.SEQUENCIAL_ITEM_PEDIDO = "
         ":SEQUENCIAL_ITEM_PEDIDO AND IT.TIPO_UNIDADE_MEDIDA = 'U'",
-        {{"SEQUENCIAL_ITEM_PEDIDO", c.Item ? Variant(*c.Item) : Variant(Null)}});
+        {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(c.Item)}});
     const double total = gravado.value_or(0) - c.QuantidadeAnterior + c.Quantidade;
     if (total <= c.UnidadesItem) return std::nullopt;
     return TRecusa{"Quantidade do critério(" + FloatToStr(total) +

@@ -7,7 +7,7 @@ TVeredito UnidadeFaturamento(std::optional<Chave> Material, const String& Unidad
         "SELECT /*PRG#271*/ U.DESCRICAO FROM TORVA_MAT.UNIDADE_MEDIDA U JOIN TORVA_MAT.CONVERSAO_UNIDADE C "
         "ON C.UNIDADE_MEDIDA_CONVERSAO = U.CODIGO_UNIDADE_MEDIDA WHERE C.CODIGO_MATERIAL = :MATERIAL "
         "AND U.CODIGO_UNIDADE_MEDIDA = :UNIDADE",
-        {{"MATERIAL", Material ? Variant(*Material) : Variant(Null)}, {"UNIDADE", Unidade}});
+        {{"MATERIAL", dados::OuNulo(Material)}, {"UNIDADE", Unidade}});
     if (!nome)
         return TRecusa{
             "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões "

@@ -34,7 +34,7 @@ TVeredito QuantidadeExportada(std::optional<Chave> Item, double QuantidadeItem) 
         dados::Valor<double>(
             "SELECT /*PRG#271*/ ROUND(SUM(QUANTIDADE_EXPORTADA), 3) FROM "
             "TORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-            {{"SEQUENCIAL_ITEM_PEDIDO", Item ? Variant(*Item) : Variant(Null)}})
+            {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(Item)}})
             .value_or(0);
     if (exportado == QuantidadeItem) return std::nullopt;
     return TRecusa{String("Atenção! Na aba exportação, a quantidade informada que será exportada ") +

@@ -52,7 +52,7 @@ const char* const SqlFaixasAgrupadas = R"SQL(SELECT F.TIPO_FAIXA, MIN(F.PERCENTU
  ORDER BY 2)SQL";
 
 // A key as the release's statements bind it: 0 for none.
-Variant Vinculo(const std::optional<dados::Chave>& Chave) {
+Variant ChaveOuZero(const std::optional<dados::Chave>& Chave) {
     return Variant(Chave.value_or(0));
 }
 double Real(const Variant& v) {
@@ -118,9 +118,9 @@ std::optional<dados::Chave> ChaveDoValor(const Variant& Valor) {
 std::optional<TPrecoTabela> PrecoTabela(std::optional<dados::Chave> Tabela,
                                         std::optional<dados::Chave> Produto,
                                         std::optional<dados::Chave> Condicao, double Unidade) {
-    auto q = dados::Abre(SqlPrecoTabela, {{"SEQUENCIAL_TABELA_PRECO", Vinculo(Tabela)},
-                                          {"SEQUENCIAL_PRODUTO", Vinculo(Produto)},
-                                          {"SEQUENCIAL_CONDICAO_PAGAMENTO", Vinculo(Condicao)},
+    auto q = dados::Abre(SqlPrecoTabela, {{"SEQUENCIAL_TABELA_PRECO", ChaveOuZero(Tabela)},
+                                          {"SEQUENCIAL_PRODUTO", ChaveOuZero(Produto)},
+                                          {"SEQUENCIAL_CONDICAO_PAGAMENTO", ChaveOuZero(Condicao)},
                                           {"UNIDADE", Unidade}});
     if (q->IsEmpty()) return std::nullopt;
     return TPrecoTabela{q->FieldByName("PRECO")->AsFloat(), q->FieldByName("PRECO_CUSTO")->AsFloat(),
@@ -148,9 +148,9 @@ String SqlCondicaoPermitida() {
 bool CondicaoPermitida(std::optional<dados::Chave> Cliente, std::optional<dados::Chave> Tabela,
                        std::optional<dados::Chave> Condicao) {
     return dados::Existe(SqlCondicaoPermitida() + "\r\n   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO",
-                         {{"CODIGO_CLIENTE", Vinculo(Cliente)},
-                          {"SEQUENCIAL_TABELA_PRECO", Vinculo(Tabela)},
-                          {"CONDICAO", Vinculo(Condicao)}});
+                         {{"CODIGO_CLIENTE", ChaveOuZero(Cliente)},
+                          {"SEQUENCIAL_TABELA_PRECO", ChaveOuZero(Tabela)},
+                          {"CONDICAO", ChaveOuZero(Condicao)}});
 }
 
 TResultadoFaixa TestaFaixas(double Anterior, double Liberado) {
@@ -190,8 +190,7 @@ bool TabelaExiste(const TLiberacao& l) {
         "SELECT /*PRG#295*/ 1 FROM TORVA_VEN.TABELA_PRECO WHERE NUMERO_TABELA = :NUMERO_TABELA";
     if (!l.TabelaDescentralizada) return dados::Existe(sql, {{"NUMERO_TABELA", l.NumeroTabela}});
     return dados::Existe(sql + " AND CODIGO_EMPRESA = :CODIGO_EMPRESA",
-                         {{"NUMERO_TABELA", l.NumeroTabela},
-                          {"CODIGO_EMPRESA", l.Empresa ? Variant(*l.Empresa) : Variant(Null)}});
+                         {{"NUMERO_TABELA", l.NumeroTabela}, {"CODIGO_EMPRESA", dados::OuNulo(l.Empresa)}});
 }
 
 // The table, the condition and the quantity, for a release the user's bands do not hold.
@@ -199,7 +198,7 @@ TVeredito VerificaTabelaCondicaoQuantidade(const TLiberacao& l, TLiberacaoComple
     if (!TabelaExiste(l))
         return Erro("Tabela de Preço não existente ou não permitida para a empresa selecionada! ");
     const Variant tipo = BuscaValor("torva_ven.tabela_preco", "tipo_preco", "sequencial_tabela_preco", "",
-                                    l.Tabela ? Variant(*l.Tabela) : Variant(Null));
+                                    dados::OuNulo(l.Tabela));
     if (!tipo.IsNull() && Trim(tipo.AsString()) == "UN")
         c.Escreve("SEQUENCIAL_CONDICAO_PAGAMENTO", Null);
     else if (!CondicaoPermitida(l.Cliente, l.Tabela, l.Condicao))

@@ -21,9 +21,6 @@ const char* const SqlPedidosDia =
                AND (R.CGC_MATRIZ = C.CGC_MATRIZ OR R.CGC = C.CGC_MATRIZ)))))SQL";
 
 namespace {
-Variant Vinculo(const std::optional<dados::Chave>& Chave) {
-    return Chave ? Variant(*Chave) : Null;
-}
 // What passes Limite, 0 when nothing does.
 double Excesso(double Valor, double Limite) {
     return Valor > Limite ? Valor - Limite : 0;
@@ -55,8 +52,8 @@ double ExcessoPedido(const TPedidoCredito& Pedido, const TCreditoCliente& Credit
 }
 
 double TotalPedidosDia(const TPedidoCredito& Pedido, const TCreditoCliente& Credito) {
-    return dados::Valor<double>(SqlPedidosDia, {{"P_CODIGO_CLIENTE", Vinculo(Pedido.Cliente)},
-                                                {"P_SEQUENCIAL_PEDIDO", Vinculo(Pedido.Sequencial)},
+    return dados::Valor<double>(SqlPedidosDia, {{"P_CODIGO_CLIENTE", dados::OuNulo(Pedido.Cliente)},
+                                                {"P_SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Sequencial)},
                                                 {"P_DATA_EMISSAO", DateOf(Pedido.DataEmissao)},
                                                 {"LIMITE_REDE", Credito.LimitePedidoRede.value_or(0)}})
         .value_or(0);

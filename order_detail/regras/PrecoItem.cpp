@@ -4,10 +4,6 @@ namespace regras {
 
 namespace {
 
-Variant Vinculo(const std::optional<Chave>& Valor) {
-    return Valor ? Variant(*Valor) : Null;
-}
-
 TRecusa Aviso(const char* Mensagem) {
     return TRecusa{Mensagem, mtWarning, ""};
 }
@@ -26,7 +22,7 @@ TVeredito TabelaPrecoDoItem(const TTabelaDoItem& Tabela) {
             "OR (T.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO I "
             "WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
             "AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)) OR T.TIPO_PRECO = 'UN')",
-            {{"NUMERO", numero}, {"CONDICAO", Vinculo(Tabela.CondicaoPagamento)}}))
+            {{"NUMERO", numero}, {"CONDICAO", dados::OuNulo(Tabela.CondicaoPagamento)}}))
         return Aviso(
             "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de preço "
             "informada neste Item !");
@@ -48,11 +44,13 @@ TVeredito TabelaPrecoDoItem(const TTabelaDoItem& Tabela) {
             "ON C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO WHERE T.NUMERO_TABELA = :NUMERO "
             "AND C.CODIGO_CLIENTE = :CLIENTE AND (:EMPRESA IS NULL OR 1 = 1)" +
                 empresa,
-            {{"NUMERO", numero}, {"CLIENTE", Vinculo(Tabela.Cliente)}, {"EMPRESA", Vinculo(Tabela.Empresa)}}))
+            {{"NUMERO", numero},
+             {"CLIENTE", dados::OuNulo(Tabela.Cliente)},
+             {"EMPRESA", dados::OuNulo(Tabela.Empresa)}}))
         return std::nullopt;
     const bool semTabelas = !dados::Existe(
         "SELECT /*PRG#271*/ 1 FROM TORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = :CLIENTE",
-        {{"CLIENTE", Vinculo(Tabela.Cliente)}});
+        {{"CLIENTE", dados::OuNulo(Tabela.Cliente)}});
     if (semTabelas &&
         dados::Existe(
             "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T JOIN "
@@ -61,8 +59,8 @@ TVeredito TabelaPrecoDoItem(const TTabelaDoItem& Tabela) {
             "AND R.CODIGO_REPRESENTANTE = :AGENTE AND (:EMPRESA IS NULL OR 1 = 1)" +
                 empresa,
             {{"NUMERO", numero},
-             {"AGENTE", Vinculo(Tabela.Representante)},
-             {"EMPRESA", Vinculo(Tabela.Empresa)}}))
+             {"AGENTE", dados::OuNulo(Tabela.Representante)},
+             {"EMPRESA", dados::OuNulo(Tabela.Empresa)}}))
         return std::nullopt;
     return Aviso("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
 }

@@ -2,13 +2,7 @@
 
 namespace regras {
 
-namespace {
-
-Variant Vinculo(const std::optional<Chave>& Valor) {
-    return Valor ? Variant(*Valor) : Null;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const char* const SqlProdutosNotaDevolucao =
     " AND P.CODIGO_PRODUTO IN (SELECT P2.CODIGO_PRODUTO FROM TORVA_VEN.PRODUTO P2 WHERE P2.CODIGO_MATERIAL "
@@ -24,7 +18,7 @@ TVeredito ProdutoNaTabela(const TProdutoNaTabela& Produto) {
     if (Produto.PorCondicao) sql += " AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO";
     if (Produto.NotaDevolucao > 0) sql += SqlProdutosNotaDevolucao;
     auto q = dados::Prepara(sql, {{"TABELA", Produto.TabelaPreco}, {"CODIGO", Produto.Codigo}});
-    if (Produto.PorCondicao) q->ParamByName("CONDICAO")->SetValue(Vinculo(Produto.CondicaoPagamento));
+    if (Produto.PorCondicao) q->ParamByName("CONDICAO")->SetValue(dados::OuNulo(Produto.CondicaoPagamento));
     if (Produto.NotaDevolucao > 0) q->ParamByName("NOTA_DEVOLUCAO")->SetValue(Produto.NotaDevolucao);
     q->Open();
     if (q->IsEmpty())
@@ -36,7 +30,7 @@ TVeredito ProdutoNaTabela(const TProdutoNaTabela& Produto) {
 TVeredito LinhaDoRepresentante(std::optional<Chave> Linha, std::optional<Chave> Representante) {
     if (dados::Existe("SELECT /*PRG#271*/ 1 FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = "
                       ":AGENTE AND SEQUENCIAL_LINHA = :LINHA",
-                      {{"AGENTE", Vinculo(Representante)}, {"LINHA", Vinculo(Linha)}}))
+                      {{"AGENTE", dados::OuNulo(Representante)}, {"LINHA", dados::OuNulo(Linha)}}))
         return std::nullopt;
     return TRecusa{
         "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências "
@@ -51,7 +45,7 @@ TVeredito MaterialLiberado(std::optional<Chave> Material) {
         "WHERE H.CODIGO_MATERIAL = :codigo_material "
         "AND H.DATA = (SELECT MAX(H2.DATA) FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H2 "
         "WHERE H2.CODIGO_MATERIAL = :codigo_material)",
-        {{"codigo_material", Vinculo(Material)}});
+        {{"codigo_material", dados::OuNulo(Material)}});
     if (tipo && *tipo == "B")
         return TRecusa{"Não é possível realizar esta operação com um material bloqueado", mtWarning,
                        "CODIGO_PRODUTO"};

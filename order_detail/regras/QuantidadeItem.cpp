@@ -8,7 +8,7 @@ TVeredito QuantidadeExpedida(std::optional<Chave> Item, bool Unidade, double Qua
         dados::Valor<double>("SELECT /*PRG#271*/ SUM(NVL(" + coluna +
                                  ", 0)) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
                                  ":SEQUENCIAL_ITEM_PEDIDO",
-                             {{"SEQUENCIAL_ITEM_PEDIDO", Item ? Variant(*Item) : Variant(Null)}})
+                             {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(Item)}})
             .value_or(0);
     if (expedido > 0 && Quantidade < expedido)
         return TRecusa{"Este Item está Expedido. Somente quantidades maiores do que a expedida (" +

@@ -15,10 +15,6 @@ bool Bloqueada(dados::Chave Numero) {
     return situacao && *situacao == "B";
 }
 
-Variant ChaveOuNulo(const std::optional<dados::Chave>& Chave) {
-    return Chave ? Variant(*Chave) : Null;
-}
-
 }  // namespace
 
 TTabelaPrecoAdotada VerificaTabelaPreco(const TTabelaPrecoPedido& Tabela) {
@@ -45,8 +41,8 @@ TTabelaPrecoAdotada VerificaTabelaPreco(const TTabelaPrecoPedido& Tabela) {
             "AND CT.CODIGO_CLIENTE = :CLIENTE" +
             daEmpresa,
         {{"NUMERO", Tabela.Numero},
-         {"REPRESENTANTE", ChaveOuNulo(Tabela.Representante)},
-         {"CLIENTE", ChaveOuNulo(Tabela.Cliente)}});
+         {"REPRESENTANTE", dados::OuNulo(Tabela.Representante)},
+         {"CLIENTE", dados::OuNulo(Tabela.Cliente)}});
     if (Tabela.Empresa) dono->ParamByName("EMPRESA")->SetValue(*Tabela.Empresa);
     dono->Open();
     if (dono->IsEmpty())

@@ -32,13 +32,6 @@ namespace {
 
 const char* const MensagemPrecoMinimo = "Valor unitário não pode ser menor que %.4F !";
 
-Variant Vinculo(const std::optional<Chave>& Valor) {
-    return Valor ? Variant(*Valor) : Null;
-}
-std::optional<Chave> ChaveDe(const Variant& v) {
-    if (v.IsNull() || v.IsEmpty()) return std::nullopt;
-    return v.AsInt64();
-}
 double Real(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
 }
@@ -115,7 +108,7 @@ TVeredito Validacao::Produto() {
     if (ctx_.ProdutoAnterior == 0)
         r_.ProdutoAnterior = item_.Produto ? static_cast<double>(*item_.Produto) : 0;
     if (!item_.Novo && item_.ModoEmbarqueAlterado &&
-        dados::Existe(SqlVerificaExpedicao, {{"SEQUENCIAL_ITEM_PEDIDO", Vinculo(item_.Sequencial)}}))
+        dados::Existe(SqlVerificaExpedicao, {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(item_.Sequencial)}}))
         throw Exception(
             "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de "
             "Expedição\"!");
@@ -126,7 +119,7 @@ TVeredito Validacao::Produto() {
                        "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA "
                        "AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
                        {{"CODIGO_PRODUTO", item_.CodigoProduto},
-                        {"CODIGO_REPRESENTANTE", Vinculo(pedido_.Representante)}}))
+                        {"CODIGO_REPRESENTANTE", dados::OuNulo(pedido_.Representante)}}))
         return Aviso(
             "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as "
             "preferências do cadastro do agente.",
@@ -140,8 +133,8 @@ TVeredito Validacao::Produto() {
         "LEFT JOIN TORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
         "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO",
         {{"CODIGO_PRODUTO", item_.CodigoProduto}});
-    produto_ = q->IsEmpty() ? std::nullopt : ChaveDe(q->FieldByName("SEQUENCIAL_PRODUTO")->Value());
-    r_.Escreve("SEQUENCIAL_PRODUTO", Vinculo(produto_));
+    produto_ = q->IsEmpty() ? std::nullopt : dados::ChaveDe(q->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    r_.Escreve("SEQUENCIAL_PRODUTO", dados::OuNulo(produto_));
     if (!q->IsEmpty() && Real(q->FieldByName("PESO_LIQUIDO")->Value()) <= 0 &&
         q->FieldByName("TIPO_MATERIAL")->AsString() != "S")
         return Aviso("Produto sem Peso Líquido Cadastrado!", "CODIGO_PRODUTO");
@@ -159,7 +152,7 @@ double Validacao::QuantidadePreco() {
     const double base =
         !tipo.empty() && String("KG,P").find(tipo) != String::npos ? ctx_.MediaExibida : item_.Quantidade;
     return Real(dados::Primeiro(SqlCalculaFator, {{"SEQUENCIAL_TABELA_PRECO", tabela_},
-                                                  {"SEQUENCIAL_PRODUTO", Vinculo(produto_)},
+                                                  {"SEQUENCIAL_PRODUTO", dados::OuNulo(produto_)},
                                                   {"QUANTIDADE", base}}));
 }
 
@@ -216,8 +209,8 @@ TVeredito Validacao::Preco() {
     }
     if (TVeredito v = PoliticaPreco()) return v;
     // The commission over the table price.
-    const std::optional<String> composicao =
-        dados::Valor<String>(SqlTipoComissao, {{"CODIGO_REPRESENTANTE", Vinculo(pedido_.Representante)}});
+    const std::optional<String> composicao = dados::Valor<String>(
+        SqlTipoComissao, {{"CODIGO_REPRESENTANTE", dados::OuNulo(pedido_.Representante)}});
     if (composicao && *composicao == "O") {
         if (LeConfiguracao("valor_unitario_tabela_preco").AsString() == "T")
             r_.Escreve("VALOR_UNITARIO_TABELA",
@@ -225,11 +218,11 @@ TVeredito Validacao::Preco() {
                                        "TORVA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA(:TABELA, :PRODUTO, "
                                        ":LINHA, :CONDICAO, :CLIENTE, :REGIAO) VALOR_TABELA FROM DUAL",
                                        {{"TABELA", tabela_},
-                                        {"PRODUTO", Vinculo(produto_)},
+                                        {"PRODUTO", dados::OuNulo(produto_)},
                                         {"LINHA", static_cast<double>(ctx_.Linha)},
-                                        {"CONDICAO", Vinculo(pedido_.CondicaoPagamento)},
-                                        {"CLIENTE", Vinculo(pedido_.Cliente)},
-                                        {"REGIAO", Vinculo(pedido_.RegiaoVenda)}}));
+                                        {"CONDICAO", dados::OuNulo(pedido_.CondicaoPagamento)},
+                                        {"CLIENTE", dados::OuNulo(pedido_.Cliente)},
+                                        {"REGIAO", dados::OuNulo(pedido_.RegiaoVenda)}}));
         else
             r_.Escreve("VALOR_UNITARIO_TABELA", linha_->FieldByName("PRECO_MINIMO_TABELA")->Value());
     }
@@ -306,13 +299,13 @@ TVeredito Validacao::Credito() {
 TVeredito Validacao::Expedicao() {
     if (!dados::Existe("SELECT /*PRG #271 */ 1 FROM TORVA_VEN.ITEM_PRECO WHERE SEQUENCIAL_PRODUTO = :PRODUTO "
                        "AND SEQUENCIAL_TABELA_PRECO = :TABELA",
-                       {{"PRODUTO", Vinculo(produto_)}, {"TABELA", tabela_}}))
+                       {{"PRODUTO", dados::OuNulo(produto_)}, {"TABELA", tabela_}}))
         return Aviso("Este produto não pertence à esta tabela! ", "CODIGO_PRODUTO");
     auto q = dados::Abre(
         "SELECT /*PRG #271 */ I.EXPEDIDO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE_PESO, (SELECT COUNT(*) FROM "
         "TORVA_VEN.ITEM_PEDIDO_LOTE L WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO) LOTES "
         "FROM TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_ITEM_PEDIDO = :ITEM",
-        {{"ITEM", Vinculo(item_.Sequencial)}});
+        {{"ITEM", dados::OuNulo(item_.Sequencial)}});
     double expedido = 0, peso = 0;
     if (!q->IsEmpty() && q->FieldByName("LOTES")->AsInteger() > 0) {
         expedido = Real(q->FieldByName("QUANTIDADE_EXPEDIDO")->Value());
@@ -417,7 +410,7 @@ TVeredito Validacao::Agrupamento() {
 TVeredito Validacao::Situacao() {
     std::optional<Chave> faturamento;
     for (const auto& [coluna, valor] : r_.Colunas)
-        if (coluna == "SEQUENCIAL_PRODUTO_FATURAMENTO") faturamento = ChaveDe(valor);
+        if (coluna == "SEQUENCIAL_PRODUTO_FATURAMENTO") faturamento = dados::ChaveDe(valor);
     const bool alterou = faturamento != item_.ProdutoFaturamentoOriginal ||
                          item_.UnidadeFaturamentoAlterada || item_.QuantidadeFaturamentoAlterada ||
                          item_.ValorUnitarioFaturamentoAlterado || produto_ != item_.ProdutoOriginal ||
@@ -434,7 +427,7 @@ TVeredito Validacao::Situacao() {
             "select /*PRG #271 */ count(1) + 1 from torva_ven.item_pedido where sequencial_pedido = "
             ":SEQUENCIAL_PEDIDO and sequencial_item_pedido <> :SEQUENCIAL_ITEM_PEDIDO",
             {{"SEQUENCIAL_PEDIDO", pedido_.Sequencial},
-             {"SEQUENCIAL_ITEM_PEDIDO", Vinculo(item_.Sequencial)}}));
+             {"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(item_.Sequencial)}}));
         if (itens > ctx_.TotalItensNota)
             return Aviso("Este pedido excedeu o total de " + FloatToStr(ctx_.TotalItensNota) +
                              " itens! Por favor, gere um novo pedido! ",

@@ -9,7 +9,7 @@ Int64 DaCategoria(const char* Coluna, const Chave& Categoria) {
     return dados::Valor<Int64>(String("select /*PRG# 0263*/ nvl(") + Coluna +
                                    ", 0) from torva_ven.categoria_pedido where sequencial_categoria_pedido = "
                                    ":categoria",
-                               {{"categoria", Vinculo(Categoria)}})
+                               {{"categoria", dados::OuNulo(Categoria)}})
         .value_or(0);
 }
 
@@ -20,7 +20,7 @@ TVeredito CategoriaAtiva(const TPedidoGravado& Pedido) {
     TOwned<TQuery> q = dados::Abre(
         " Select Ativa \r\n   from torva_ven.categoria_pedido \r\n  where sequencial_categoria_pedido = "
         ":sequencial_categoria_pedido",
-        {{"sequencial_categoria_pedido", Vinculo(Pedido.Categoria)}});
+        {{"sequencial_categoria_pedido", dados::OuNulo(Pedido.Categoria)}});
     if (q->IsEmpty())
         return TRecusa{"Categoria não cadastrada!", mtWarning, "SEQUENCIAL_CATEGORIA_PEDIDO", "Atenção"};
     if (q->FieldByName("Ativa")->AsInteger() == 0)
@@ -42,9 +42,9 @@ TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
   JOIN TORVA_VEN.GRUPO_ICMS GRUPO_ICMS ON GRUPO_ICMS.ID_GRUPO_ICMS = PR.ID_GRUPO_ICMS
  WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
  ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL",
-                    {{"DESTINO", Vinculo(Pedido.RegiaoUf)},
-                     {"CATEGORIA", Vinculo(Pedido.Categoria)},
-                     {"SEQUENCIAL_PEDIDO", Vinculo(Pedido.Pedido)}});
+                    {{"DESTINO", dados::OuNulo(Pedido.RegiaoUf)},
+                     {"CATEGORIA", dados::OuNulo(Pedido.Categoria)},
+                     {"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
     String produtos, grupo;
     for (q->First(); !q->Eof(); q->Next()) {
         grupo = q->FieldByName("CODIGO_GRUPO_ICMS")->AsString();
@@ -65,7 +65,7 @@ TCategoriaPermitida CategoriaPermitida(const TPedidoGravado& Pedido) {
     const Int64 modo = dados::Valor<Int64>(
                            "select /*PRG# 0263*/ filtro_categoria_pedido from torva_ven.parametros where "
                            "codigo_empresa = :empresa",
-                           {{"empresa", Vinculo(Pedido.EmpresaEscolhida)}})
+                           {{"empresa", dados::OuNulo(Pedido.EmpresaEscolhida)}})
                            .value_or(0);
     const String permissao =
         "   AND (C.PERMISSAO_EMPRESA = 0\r\n"
@@ -107,10 +107,10 @@ TCategoriaPermitida CategoriaPermitida(const TPedidoGravado& Pedido) {
                 "Pedido!";
             break;
     }
-    TOwned<TQuery> q = dados::Prepara(
-        sql, {{"CATEGORIA", Vinculo(Pedido.Categoria)}, {"EMPRESA", Vinculo(Pedido.Empresa.value_or(0))}});
-    if (modo != 1) q->ParamByName("REPRESENTANTE")->SetValue(Vinculo(Pedido.Representante));
-    if (modo != 0) q->ParamByName("CLIENTE")->SetValue(Vinculo(Pedido.Cliente));
+    TOwned<TQuery> q = dados::Prepara(sql, {{"CATEGORIA", dados::OuNulo(Pedido.Categoria)},
+                                            {"EMPRESA", Variant(Pedido.Empresa.value_or(0))}});
+    if (modo != 1) q->ParamByName("REPRESENTANTE")->SetValue(dados::OuNulo(Pedido.Representante));
+    if (modo != 0) q->ParamByName("CLIENTE")->SetValue(dados::OuNulo(Pedido.Cliente));
     q->Open();
     if (q->IsEmpty()) return {false, TRecusa{mensagem, mtInformation, ""}};
     const TField* retorno = q->FieldByName("RETORNO_BENEF_TERCEIRO");
@@ -146,7 +146,7 @@ TVeredito PortoExportacao(const TPedidoGravado& Pedido) {
         !Pedido.Porto)
         return std::nullopt;
     if (dados::Existe("select /*PRG# 0263*/ 1 from torva_ven.porto where sequencial_porto = :porto",
-                      {{"porto", Vinculo(Pedido.Porto)}}))
+                      {{"porto", dados::OuNulo(Pedido.Porto)}}))
         return std::nullopt;
     return TRecusa{
         "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "

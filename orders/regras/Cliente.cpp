@@ -17,7 +17,7 @@ struct TMensagensCep {
 
 TVeredito VerificaCep(const String& Sql, const TPedidoGravado& Pedido, const TMensagensCep& Mensagens) {
     if (!Pedido.Cliente) return std::nullopt;
-    TOwned<TQuery> q = dados::Abre(Sql, {{"codigo_cliente", Vinculo(Pedido.Cliente)}});
+    TOwned<TQuery> q = dados::Abre(Sql, {{"codigo_cliente", dados::OuNulo(Pedido.Cliente)}});
     return RecusaEndereco(*q, Mensagens.semCep, String(Mensagens.semCidade) + "\rCEP: ");
 }
 
@@ -33,7 +33,7 @@ TBloqueio UltimoBloqueio(const Chave& Cliente) {
   FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
  WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE
  ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO DESC)SQL",
-                                   {{"CODIGO_CLIENTE", Vinculo(Cliente)}});
+                                   {{"CODIGO_CLIENTE", dados::OuNulo(Cliente)}});
     if (q->IsEmpty()) return {};
     TBloqueio b{Trim(q->FieldByName("TIPO")->AsString()), std::nullopt};
     if (!q->FieldByName("TIPO_MOTIVO")->IsNull()) b.Motivo = q->FieldByName("TIPO_MOTIVO")->Value().AsInt64();
@@ -102,8 +102,8 @@ TVeredito ClienteDoRepresentante(const TPedidoGravado& Pedido) {
     if (dados::Existe(
             "select /*PRG# 0263*/ 1 from torva_fin.cliente_representante\r\n"
             " where codigo_cliente = :codigo_cliente and codigo_representante = :codigo_representante",
-            {{"codigo_cliente", Vinculo(Pedido.Cliente)},
-             {"codigo_representante", Vinculo(Pedido.Representante)}}))
+            {{"codigo_cliente", dados::OuNulo(Pedido.Cliente)},
+             {"codigo_representante", dados::OuNulo(Pedido.Representante)}}))
         return std::nullopt;
     return TRecusa{"Esse Cliente não é deste Representante!", mtError, ""};
 }
@@ -117,8 +117,8 @@ TVeredito ClienteDoAgente(const TPedidoGravado& Pedido, bool RetornoBeneficiamen
  WHERE CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
    AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE
  ORDER BY E.FANTASIA)SQL",
-                    {{"CODIGO_REPRESENTANTE", Vinculo(Pedido.Representante)},
-                     {"CODIGO_ENTIDADE", Vinculo(Pedido.EntidadeCliente)}});
+                    {{"CODIGO_REPRESENTANTE", dados::OuNulo(Pedido.Representante)},
+                     {"CODIGO_ENTIDADE", dados::OuNulo(Pedido.EntidadeCliente)}});
     if (q->IsEmpty()) return TRecusa{"Este Cliente não pertence ao Agente informado! ", mtInformation, ""};
     if (!RetornoBeneficiamento) return std::nullopt;
     const Variant entidade = q->FieldByName("CODIGO_ENTIDADE")->Value();
@@ -132,7 +132,7 @@ TVeredito ClienteDoAgente(const TPedidoGravado& Pedido, bool RetornoBeneficiamen
 }
 
 TSecaoComercial SecaoComercial(const TPedidoGravado& Pedido) {
-    const Variant cliente = Vinculo(Pedido.Cliente);
+    const Variant cliente = dados::OuNulo(Pedido.Cliente);
     const std::optional<Int64> secoes = dados::Valor<Int64>(
         "select /*PRG# 0263*/ count(*) qtde from torva_ven.secao_comercial_cliente where codigo_cliente = "
         ":codigo_cliente",
@@ -140,7 +140,7 @@ TSecaoComercial SecaoComercial(const TPedidoGravado& Pedido) {
     if (secoes.value_or(0) == 0 || !Pedido.Secao) return {};
     if (dados::Existe("select /*PRG# 0263*/ 1 from torva_ven.secao_comercial_cliente\r\n"
                       " where codigo_cliente = :codigo_cliente and id_secao_comercial = :id_secao_comercial",
-                      {{"codigo_cliente", cliente}, {"id_secao_comercial", Vinculo(Pedido.Secao)}}))
+                      {{"codigo_cliente", cliente}, {"id_secao_comercial", dados::OuNulo(Pedido.Secao)}}))
         return {true, std::nullopt};
     return {true, TRecusa{"Seção inválida para o cliente informado !", mtError, ""}};
 }
@@ -148,14 +148,14 @@ TSecaoComercial SecaoComercial(const TPedidoGravado& Pedido) {
 TVeredito ValidadeSuframa(const TPedidoGravado& Pedido) {
     if (dados::Valor<Int64>("select /*PRG# 0263*/ nvl(valida_suframa, 0) from torva_ven.categoria_pedido\r\n"
                             " where sequencial_categoria_pedido = :categoria",
-                            {{"categoria", Vinculo(Pedido.Categoria)}})
+                            {{"categoria", dados::OuNulo(Pedido.Categoria)}})
             .value_or(0) != 1)
         return std::nullopt;
     TOwned<TQuery> q = dados::Abre(
         "select /*PRG# 0263*/ suframa, trunc(data_validade_suframa) data_validade_suframa from "
         "torva_fin.cliente\r\n"
         " where codigo_cliente = :codigo_cliente",
-        {{"codigo_cliente", Vinculo(Pedido.Cliente)}});
+        {{"codigo_cliente", dados::OuNulo(Pedido.Cliente)}});
     if (q->IsEmpty() || Trim(q->FieldByName("SUFRAMA")->AsString()) == "") return std::nullopt;
     const TDateTime validade = q->FieldByName("DATA_VALIDADE_SUFRAMA")->AsDateTime();  // missing: day 0
     if (DateOf(DataHoraServidor()) <= validade) return std::nullopt;
@@ -185,7 +185,7 @@ TVeredito EntidadesAtivas(const TPedidoGravado& Pedido) {
     };
     for (const auto& e : entidades) {
         if (e.codigo.value_or(0) == 0) continue;
-        if (dados::Valor<Int64>(e.sql, {{"codigo", Vinculo(e.codigo)}}).value_or(0) != 0) continue;
+        if (dados::Valor<Int64>(e.sql, {{"codigo", dados::OuNulo(e.codigo)}}).value_or(0) != 0) continue;
         return TRecusa{e.mensagem, mtError, ""};
     }
     return std::nullopt;

@@ -19,10 +19,10 @@ TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido) {
    AND SITUACAO IN ('E', 'A')
    AND SEQUENCIAL_ROMANEIO IS NULL
    AND TRUNC(DATA_ENTREGA) = TRUNC(:DATA_ENTREGA))SQL",
-                       {{"SEQUENCIAL_PEDIDO", Vinculo(Pedido.Pedido)},
-                        {"CODIGO_EMPRESA", Vinculo(Pedido.EmpresaLista)},
-                        {"CODIGO_CLIENTE", Vinculo(Pedido.Cliente)},
-                        {"DATA_ENTREGA", Pedido.DataEntrega ? Variant(*Pedido.DataEntrega) : Variant(Null)}});
+                       {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)},
+                        {"CODIGO_EMPRESA", dados::OuNulo(Pedido.EmpresaLista)},
+                        {"CODIGO_CLIENTE", dados::OuNulo(Pedido.Cliente)},
+                        {"DATA_ENTREGA", dados::OuNulo(Pedido.DataEntrega)}});
     q->ParamByName("DATA_ENTREGA")->SetDataType(ftDateTime);
     q->Open();
     if (q->IsEmpty()) return std::nullopt;
@@ -42,7 +42,7 @@ TVeredito PrazoEntrega(const TPrazoEntrega& Prazo) {
             TOwned<TQuery> q = dados::Prepara(
                 "select torva_fin.pkg_financeiro.vencimento_prorrogado(:codigo_empresa, :data) data from "
                 "dual",
-                {{"codigo_empresa", Vinculo(Prazo.Empresa)}});
+                {{"codigo_empresa", dados::OuNulo(Prazo.Empresa)}});
             q->ParamByName("data")->SetAsDateTime(limite + 1);
             q->Open();
             limite = q->Fields()[0]->AsDateTime();

@@ -96,11 +96,6 @@ struct TPedidoGravado {
     double FinanceiroAte = 0;
 };
 
-// A key of the row as a bind (Null when absent).
-inline Variant Vinculo(const Chave& Valor) {
-    return Valor ? Variant(*Valor) : Variant(Null);
-}
-
 // A key as the user reads it ("" when absent).
 inline String Texto(const Chave& Valor) {
     return Valor ? IntToStr(*Valor) : String();

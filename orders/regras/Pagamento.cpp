@@ -13,9 +13,9 @@ TVeredito CondicaoSituacaoCliente(const TPedidoGravado& Pedido) {
    AND (CS.CODIGO_EMPRESA IS NULL OR CS.CODIGO_EMPRESA = :CODIGO_EMPRESA)
    AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC
                 WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO))SQL",
-                      {{"CODIGO_CLIENTE", Vinculo(Pedido.Cliente)},
-                       {"CONDICAO", Vinculo(Pedido.CondicaoPagamento)},
-                       {"CODIGO_EMPRESA", Vinculo(Pedido.Empresa)}}))
+                      {{"CODIGO_CLIENTE", dados::OuNulo(Pedido.Cliente)},
+                       {"CONDICAO", dados::OuNulo(Pedido.CondicaoPagamento)},
+                       {"CODIGO_EMPRESA", dados::OuNulo(Pedido.Empresa)}}))
         return std::nullopt;
     return TRecusa{"Esta Condição de Pagamento não é autorizada para este Cliente!", mtError, ""};
 }
@@ -24,14 +24,14 @@ TVeredito ParcelasCondicao(const TPedidoGravado& Pedido) {
     const std::optional<Int64> parcelas = dados::Valor<Int64>(
         "select /*PRG# 0263*/ count(*) qtde from torva_ven.parcela_condicao\r\n"
         " where sequencial_condicao_pagamento = :condicao",
-        {{"condicao", Vinculo(Pedido.CondicaoPagamento)}});
+        {{"condicao", dados::OuNulo(Pedido.CondicaoPagamento)}});
     if (parcelas.value_or(0) > 0) return std::nullopt;
     return TRecusa{"Esta Condição de Pagamento não possui parcelas cadastradas !", mtError, ""};
 }
 
 TVeredito CondicaoTabelaPreco(const TPedidoGravado& Pedido) {
-    const Variant tabela = Vinculo(Pedido.TabelaPreco);
-    const Variant condicao = Vinculo(Pedido.CondicaoPagamento);
+    const Variant tabela = dados::OuNulo(Pedido.TabelaPreco);
+    const Variant condicao = dados::OuNulo(Pedido.CondicaoPagamento);
     const String tipo = Trim(
         VarToStr(BuscaValor("TORVA_VEN.TABELA_PRECO", "TIPO_PRECO", "SEQUENCIAL_TABELA_PRECO", "", tabela)));
     bool aceita = tipo == "UN";
@@ -59,9 +59,9 @@ TVeredito EspecieCobranca(const TPedidoGravado& Pedido) {
                                  : R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES
  WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND CODIGO_REPRESENTANTE = :CODIGO
    AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(:ESPECIE, :CONDICAO) = 1)SQL";
-    if (dados::Existe(sql, {{"ESPECIE", Vinculo(Pedido.EspecieCobranca)},
-                            {"CODIGO", Vinculo(doCliente ? Pedido.Cliente : Pedido.Representante)},
-                            {"CONDICAO", Vinculo(Pedido.CondicaoPagamento)}}))
+    if (dados::Existe(sql, {{"ESPECIE", dados::OuNulo(Pedido.EspecieCobranca)},
+                            {"CODIGO", dados::OuNulo(doCliente ? Pedido.Cliente : Pedido.Representante)},
+                            {"CONDICAO", dados::OuNulo(Pedido.CondicaoPagamento)}}))
         return std::nullopt;
     if (doCliente)
         return TRecusa{

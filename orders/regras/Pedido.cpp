@@ -12,7 +12,7 @@ TVeredito PedidoFaturado(const TPedidoGravado& Pedido) {
   JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA
                                AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
-                                   {{"SEQUENCIAL_PEDIDO", Vinculo(Pedido.Pedido)}});
+                                   {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
     if (q->IsEmpty() || Trim(q->FieldByName("SITUACAO")->AsString()) != "F" ||
         Trim(q->FieldByName("SITUACAO_NFE")->AsString()) == "D")
         return std::nullopt;
@@ -33,7 +33,7 @@ TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
          WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
            AND NVL(N.SITUACAO, 'X') <> 'C') TEM_NOTA
   FROM DUAL)SQL",
-                                   {{"SEQUENCIAL_PEDIDO", Vinculo(Pedido.Pedido)}});
+                                   {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
     if (q->FieldByName("TEM_DISTRIBUICAO")->AsInteger() == 0 || q->FieldByName("TEM_NOTA")->AsInteger() != 1)
         return std::nullopt;
     return TRecusa{
@@ -59,7 +59,7 @@ TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido) {
         ":sequencial_pedido",
         {{"serie", serie},
          {"numero", Pedido.NumeroReservado},
-         {"sequencial_pedido", Vinculo(Pedido.Pedido)}});
+         {"sequencial_pedido", dados::OuNulo(Pedido.Pedido)}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Numeração de Nota Fiscal Reservada não permitida! " +
                        q->FieldByName("EXISTE")->AsString() + "! Verifique!",

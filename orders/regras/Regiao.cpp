@@ -14,12 +14,12 @@ const char* const SqlAgenteDaRegiao = R"SQL(SELECT /*PRG# 0263*/ 1
 
 // The region limits the collection types and the order's is not one of them.
 bool EspecieForaDaRegiao(const TPedidoGravado& Pedido) {
-    const Variant regiao = Vinculo(Pedido.Regiao);
+    const Variant regiao = dados::OuNulo(Pedido.Regiao);
     const char* const sql = R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_FIN.REGIAO_ESPECIE_COBRANCA
  WHERE SEQUENCIAL_REGIAO_VENDA = :REGIAO)SQL";
     if (!dados::Existe(sql, {{"REGIAO", regiao}})) return false;
     return !dados::Existe(String(sql) + " AND ID_ESPECIE_COBRANCA = :ESPECIE",
-                          {{"REGIAO", regiao}, {"ESPECIE", Vinculo(Pedido.EspecieCobranca)}});
+                          {{"REGIAO", regiao}, {"ESPECIE", dados::OuNulo(Pedido.EspecieCobranca)}});
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ TRegiaoVenda RegiaoVenda(const TPedidoGravado& Pedido) {
     if (Pedido.Regiao.value_or(0) != 0) return {};
     const std::optional<dados::Chave> doCliente = dados::Valor<dados::Chave>(
         "select /*PRG# 0263*/ sequencial_regiao_venda from torva_fin.cliente where codigo_cliente = :cliente",
-        {{"cliente", Vinculo(Pedido.Cliente)}});
+        {{"cliente", dados::OuNulo(Pedido.Cliente)}});
     if (doCliente.value_or(0) != 0) return {doCliente, std::nullopt};
     return {
         std::nullopt,
@@ -45,7 +45,7 @@ TVeredito RegiaoPermitida(const TPedidoGravado& Pedido) {
                              "sequencial_regiao_venda = :regiao"
                            : "select /*PRG# 0263*/ 1 from torva_fin.regiao_usuario "
                              " where sequencial_regiao_venda = :regiao and username = USER";
-    if (dados::Existe(sql, {{"regiao", Vinculo(Pedido.Regiao)}})) return std::nullopt;
+    if (dados::Existe(sql, {{"regiao", dados::OuNulo(Pedido.Regiao)}})) return std::nullopt;
     return TRecusa{"Região de Venda não permitida para o usuário! ", mtError, ""};
 }
 
@@ -53,8 +53,8 @@ TVeredito RegrasRegiao(const TPedidoGravado& Pedido) {
     if (Pedido.FiltroDigitacao != "R") return std::nullopt;
     if (EspecieForaDaRegiao(Pedido))
         return TRecusa{"Espécie de Cobrança não permitida para esta Região de Venda! ", mtError, ""};
-    const Variant regiao = Vinculo(Pedido.Regiao);
-    const Variant agente = Vinculo(Pedido.EntidadeRepresentante);
+    const Variant regiao = dados::OuNulo(Pedido.Regiao);
+    const Variant agente = dados::OuNulo(Pedido.EntidadeRepresentante);
     if (!Pedido.VisualizarPedidos) {
         if (dados::Existe(
                 String(SqlAgenteDaRegiao) +
@@ -86,7 +86,7 @@ TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
         return {Null, Null,
                 TRecusa{"Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.",
                         mtInformation, ""}};
-    const Variant codigo = Vinculo(Pedido.EquipeVenda);
+    const Variant codigo = dados::OuNulo(Pedido.EquipeVenda);
     TOwned<TQuery> equipe = dados::Abre(
         "select /*PRG# 0263*/ ev.id_equipe_venda, ev.descricao from torva_ven.equipe_venda ev\r\n"
         "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
@@ -109,7 +109,7 @@ TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
             "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
             " where e.codigo_entidade = :codigo_entidade and ev.codigo_equipe_venda = :codigo and "
             "evu.username = USER",
-            {{"codigo_entidade", Vinculo(Pedido.EntidadeRepresentante)}, {"codigo", codigo}}))
+            {{"codigo_entidade", dados::OuNulo(Pedido.EntidadeRepresentante)}, {"codigo", codigo}}))
         achada.Recusa = TRecusa{
             "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !",
             mtWarning, "CODIGO_ENTIDADE_REPRESENTANTE"};

@@ -167,6 +167,9 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
     for (f.Q_Pedidos->First(); !f.Q_Pedidos->Eof(); f.Q_Pedidos->Next())
         f.DBGrid2->SelectedRows().SetCurrentRowSelected(true);
     f.Q_Pedidos->First();
+    // The memo under the grid shows the certificate observation of the order the grid stands on.
+    f.DBMemo1->SetDataSource(dsPedidos);
+    f.DBMemo1->SetDataField("OBSERVACAO_CERTIFICADO");
 
     Sql(f.Q_RelatorioFrig, kRelatorio);
     f.Q_RelatorioFrig->Open();

@@ -1163,6 +1163,24 @@ TEST_F(TorvaHostTest, PrintTheFooterProcedureAndDarvikLayoutsOnTheDemoDatabase) 
     EXPECT_EQ(Host({"sql", Db(), "--command", lotes}).Out,
               "ID_LOTE_ENTRADA | L\n3 | G/15432\n4 | /\n(2 rows)\n");
 }
+
+// The footer-procedure layouts that print the order's certificate observation read it from the
+// form's memo of the order grid: the demo's order 4 carries one.
+TEST_F(TorvaHostTest, TheOrdersCertificateObservationPrints) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    for (const char* layout :
+         {"impressao_certificado_sanitario_cutrello", "ImpressaoGuiaTransitoCutrello",
+          "impressao_certificado_sanitario_wxrbeef", "impressao_guia_transito_wxrbeef",
+          "impressao_certificado_sanitario_tkh_alimentos", "impressao_guia_transito_tkh_alimentos"}) {
+        SCOPED_TRACE(layout);
+        const std::string file = (dir_ / (std::string(layout) + ".txt")).string();
+        Outcome o = Host({"print", Db(), layout, "--orders", "4", "--out", file, "--library", REAL_LIBRARY});
+        ASSERT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_NE(ReadFile(file).find("OBS: PRODUTO MANTIDO CONGELADO A -18 GRAUS CELSIUS.*"),
+                  std::string::npos)
+            << ReadFile(file);
+    }
+}
 #endif
 
 }  // namespace

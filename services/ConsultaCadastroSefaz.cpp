@@ -3,6 +3,7 @@
 #include "net/Http.h"
 #include "rtl/IniFiles.h"
 #include "services/ConfiguracaoServicos.h"
+#include "services/TagsCadastro.h"
 
 namespace {
 constexpr const char* kNsNfe = "http://www.portalfiscal.inf.br/nfe";
@@ -55,10 +56,14 @@ String TConsultaCadastroSefaz::ConsultarCadastro(const String& CNPJ, const Strin
     req.ClientCertificatePassword = SenhaCertificado;
     const net::THttpResponse resp = net::THttpClient().Execute(req);
     if (!resp.Answered()) throw Exception("Falha na consulta cadastro da SEFAZ: " + resp.ErrorText);
-    const size_t ini0 = resp.Body.find("<retConsCad");
-    const size_t fim = resp.Body.rfind("</retConsCad>");
-    if (resp.Status != 200 || ini0 == String::npos || fim == String::npos || fim < ini0)
+    if (resp.Status != 200)
         throw Exception("A SEFAZ respondeu à consulta cadastro com o status HTTP " + IntToStr(resp.Status) +
                         " sem o retorno da consulta.");
-    return resp.Body.substr(ini0, fim + 13 - ini0);
+    const String corpo = cadastro::TextoResposta(resp.Body, resp.Header("Content-Type"));
+    const size_t ini0 = corpo.find("<retConsCad");
+    const size_t fim = corpo.rfind("</retConsCad>");
+    if (ini0 == String::npos || fim == String::npos || fim < ini0)
+        throw Exception("A SEFAZ respondeu à consulta cadastro com o status HTTP " + IntToStr(resp.Status) +
+                        " sem o retorno da consulta.");
+    return corpo.substr(ini0, fim + 13 - ini0);
 }

@@ -3,6 +3,7 @@
 // exception text) still yields its fields. On its own so that it can be fuzzed.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -28,6 +29,14 @@ struct TXMLCadastro {
 };
 
 namespace cadastro {
+
+// The registry's answer as UTF-8 text, decoded by the charset it declares: the Content-Type's
+// charset parameter, else the encoding of its XML declaration, else UTF-8 (a UTF-8 byte order mark
+// is dropped). UTF-8, US-ASCII and ISO-8859-1 are read; a declaration naming another encoding is
+// rewritten to "UTF-8" with the text. Raises Exception, naming the fault and its byte, for another
+// charset, bytes that are not of the charset, and characters XML cannot carry (NUL and the other
+// control characters but tab, line feed and carriage return, U+FFFE, U+FFFF).
+String TextoResposta(std::string_view corpo, std::string_view contentType);
 
 // The text between the first "<tag>" and the first "</tag>" of xml; empty unless both occur and the
 // closing one comes after the opening one.

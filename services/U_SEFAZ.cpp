@@ -108,9 +108,10 @@ String PerguntaRegistro(const TParametrosNfe& p, const String& CNPJ, const Strin
     }
     const net::THttpResponse resp = net::THttpClient().Execute(req);
     if (!resp.Answered()) throw Exception("Falha de comunicação com o eDoc: " + resp.ErrorText);
-    if (resp.Status >= 400 && cadastro::ValorTag("cStat", resp.Body).empty())
+    // an HTTP error is a failed consultation, whatever its body holds
+    if (resp.Status < 200 || resp.Status > 299)
         throw Exception("O eDoc respondeu com o status HTTP " + IntToStr(resp.Status) + ".");
-    return resp.Body;
+    return cadastro::TextoResposta(resp.Body, resp.Header("Content-Type"));
 }
 
 // The answer kept for the day, in place of the document's earlier one; older answers go.

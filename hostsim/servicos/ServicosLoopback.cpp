@@ -249,7 +249,10 @@ TRegistroLoopback::TRegistroLoopback(TServerTls tls, const TTestPki* pki) : serv
                              std::string cnpj;
                              for (char c : req.get_param_value("CNPJConsCad"))
                                  if (c >= '0' && c <= '9') cnpj += c;
-                             res.set_content(resposta(cnpj), "text/xml; charset=utf-8");
+                             const std::string corpo = resposta(cnpj);
+                             std::lock_guard lock(mutex_);
+                             res.status = StatusHttp;
+                             res.set_content(corpo, "text/xml; charset=" + Charset);
                          });
     server_.Routes().Post("/ws/cadconsultacadastro4", [this, resposta, espera](const httplib::Request& req,
                                                                                httplib::Response& res) {
@@ -266,11 +269,13 @@ TRegistroLoopback::TRegistroLoopback(TServerTls tls, const TTestPki* pki) : serv
                 "application/soap+xml; charset=utf-8");
             return;
         }
-        res.set_content(
+        const std::string corpo =
             R"(<?xml version="1.0" encoding="utf-8"?><soap12:Envelope xmlns:soap12="http://www.w3.org/2003/05/soap-envelope">)"
             R"(<soap12:Body><nfeResultMsg xmlns="http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4">)" +
-                resposta(cnpj) + "</nfeResultMsg></soap12:Body></soap12:Envelope>",
-            "application/soap+xml; charset=utf-8");
+            resposta(cnpj) + "</nfeResultMsg></soap12:Body></soap12:Envelope>";
+        std::lock_guard lock(mutex_);
+        res.status = StatusHttp;
+        res.set_content(corpo, "application/soap+xml; charset=" + Charset);
     });
 }
 

@@ -81,9 +81,11 @@ class TRegistroLoopback {
     TLoopbackServer& Server() { return server_; }
     TRegistroRequisicoes Requisicoes;
 
-    // The registry's answer (retConsCad) for each CNPJ (digits).
+    // The registry's answer (retConsCad) for each CNPJ (digits), as the bytes to send.
     std::map<std::string, std::string> Respostas;
-    int AtrasoMs = 0;  // waits this long before answering
+    int AtrasoMs = 0;               // waits this long before answering
+    int StatusHttp = 200;           // the status of every answer (the body is the answer all the same)
+    std::string Charset = "utf-8";  // the charset parameter of every answer's Content-Type
 
     // A retConsCad of status 111 for one registration (cSit "1" enabled, "0" not), with an address.
     static std::string Resposta111(const std::string& cnpj, const std::string& uf, const std::string& cSit,

@@ -1,11 +1,13 @@
 // libFuzzer target: reading the taxpayer registry's answer by its tags (the status, the registration
-// blocks, their fields, HTML references). Whatever the answer holds, reading it never crashes, hangs or
-// leaks, and a value read lies inside the answer.
+// blocks, their fields, HTML references), and decoding it by its declared charset. Whatever the answer
+// holds, reading it never crashes, hangs or leaks, a value read lies inside the answer, and a decoded
+// answer is well-formed UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "rtl/Unicode.h"
 #include "services/TagsCadastro.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,6 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (xml.find(bloco) == std::string::npos) std::abort();
         cadastro::LeRegistro(bloco, d, municipio);
         (void)cadastro::ComHifen(d.CEP);
+    }
+    for (const char* contentType : {"", "text/xml; charset=ISO-8859-1"}) {
+        try {
+            const String texto = cadastro::TextoResposta(xml, contentType);
+            for (size_t i = 0; i < texto.size();) {
+                bool valido = true;
+                unicode::Decode(texto, i, &valido);
+                if (!valido) std::abort();
+            }
+        } catch (const Exception&) {  // refused: not of its charset
+        }
     }
     return 0;
 }

@@ -131,6 +131,88 @@ TEST_F(SefazTest, AnswersOtherThan111And112GiveMinusOneAndAreNotCached) {
     EXPECT_EQ(Cache(), 0);
 }
 
+TEST_F(SefazTest, AnAnswerIsReadInTheCharsetItDeclares) {
+    // ISO-8859-1, declared in the answer's XML declaration and its Content-Type
+    std::string latin1 = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "A\xC7OUGUE S\xC3O JO\xC3O",
+                                                        "123456789", "74043010", "Goi\xE2nia");
+    latin1.insert(0, R"(<?xml version="1.0" encoding="ISO-8859-1"?>)");
+    registro.Respostas[kCliente] = latin1;
+    registro.Charset = "ISO-8859-1";
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "AÇOUGUE SÃO JOÃO");
+    EXPECT_EQ(sefaz->XMLCadastro.Cidade, "Goiânia");
+    // kept as the UTF-8 text it now is, its declaration saying so
+    const String guardado = Value("SELECT XML FROM TORVA.CACHE_CADASTRO").AsString();
+    EXPECT_EQ(guardado.find(R"(<?xml version="1.0" encoding="UTF-8"?>)"), 0u);
+    EXPECT_NE(guardado.find("AÇOUGUE SÃO JOÃO"), String::npos);
+
+    // only the declaration: the same
+    Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+    registro.Charset = "";
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "AÇOUGUE SÃO JOÃO");
+}
+
+TEST_F(SefazTest, AnAnswerThatCannotBeDecodedIsRefusedAndNotCached) {
+    struct Caso {
+        const char* Nome;
+        std::string XNome;
+        std::string Charset;
+        const char* Motivo;
+    } casos[] = {
+        {"Latin-1 bytes declared UTF-8", "A\xC7OUGUE", "utf-8", "o byte 0xC7, que não é UTF-8, no byte "},
+        {"a lone continuation byte",
+         "A\x80"
+         "B",
+         "utf-8", "o byte 0x80, que não é UTF-8"},
+        {"an encoded surrogate",
+         "A\xED\xA0\x80"
+         "B",
+         "utf-8", "o byte 0xED, que não é UTF-8"},
+        {"a NUL", std::string("AB\0CD", 5), "utf-8", "o caractere U+0000, que o XML não admite"},
+        {"a control character in Latin-1",
+         "AB\x01"
+         "C",
+         "ISO-8859-1", "o caractere U+0001"},
+        {"a byte beyond US-ASCII", "S\xC3O", "us-ascii", "o byte 0xC3, que não é US-ASCII"},
+        {"another charset", "SAO", "windows-1250", "a codificação \"windows-1250\" não é lida"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", c.XNome);
+        registro.Charset = c.Charset;
+        EXPECT_EQ(Consulta(), -1);
+        EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+        EXPECT_EQ(sefaz->XMLCadastro.Nome, "");
+        EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno.find("A resposta do registro não pôde ser lida: "), 0u)
+            << sefaz->XMLCadastro.MotivoRetorno;
+        EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find(c.Motivo), String::npos)
+            << sefaz->XMLCadastro.MotivoRetorno;
+        EXPECT_EQ(Cache(), 0);
+    }
+    // a reference to a control character is not decoded either
+    registro.Charset = "utf-8";
+    registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AB&#1;");
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "AB&#1;");
+}
+
+TEST_F(SefazTest, AnHttpErrorIsAFailedConsultationWhateverItsBody) {
+    // a registry answer in the body of a 500: not taken, not cached
+    registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "DE UM ERRO");
+    for (int status : {500, 404}) {
+        SCOPED_TRACE(status);
+        registro.StatusHttp = status;
+        EXPECT_EQ(Consulta(), -1);
+        EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+        EXPECT_EQ(sefaz->XMLCadastro.Nome, "");
+        EXPECT_EQ(Cache(), 0);
+    }
+    registro.StatusHttp = 500;
+    Consulta();
+    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "O eDoc respondeu com o status HTTP 500.");
+}
+
 TEST_F(SefazTest, SeveralRegistrationsPickTheEnabledOneOrTheCustomersStateRegistration) {
     auto bloco = [](const char* ie, const char* cSit, const char* nome) {
         return std::string("<infCad><IE>") + ie + "</IE><CNPJ>" + kCliente + "</CNPJ><UF>GO</UF><cSit>" +
@@ -271,6 +353,23 @@ TEST_F(SefazKitTest, TheStatesServiceIsAskedWithTheCompanysClientCertificate) {
     Exec("UPDATE TORVA_FIS.EMPRESA SET CAMINHO_CERTIFICADO = NULL WHERE CODIGO_EMPRESA = 1");
     EXPECT_EQ(Consulta(), -1);
     EXPECT_EQ(seguro.Requisicoes.Quantas(), 1u);
+}
+
+TEST_F(SefazKitTest, TheStatesAnswerIsReadInItsCharsetAndAnHttpErrorIsRefused) {
+    EscreveConfiguracao();
+    seguro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "A\xC7OUGUE");
+    seguro.Charset = "ISO-8859-1";
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "AÇOUGUE");
+    Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+    seguro.Charset = "utf-8";
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find("que não é UTF-8"), String::npos);
+    seguro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AÇOUGUE");
+    seguro.StatusHttp = 500;
+    EXPECT_EQ(Consulta(), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+    EXPECT_EQ(Cache(), 0);
 }
 
 TEST(TagsCadastro, TagsBlocksAndReferences) {

@@ -7,6 +7,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
+#include "net/Http.h"
 #include "net/Json.h"
 #include "rtl/DateUtils.h"
 #include "services/CamposJson.h"
@@ -101,6 +102,27 @@ String Texto(const net::TJson& obj, const char* nome, Integer tamanho, bool obri
     return t;
 }
 
+// An id of the service (a link's, an order number) goes into later paths as one segment: it holds
+// no control character (a NUL would end the path where it stands) and is not "." or "..", which a
+// path reads as a step; anything else it holds is percent-encoded there (Segmento).
+bool IdDeSegmento(const String& id) {
+    if (id.empty() || id == "." || id == "..") return false;
+    for (unsigned char c : id)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+String Segmento(const String& id) {
+    return net::UrlEncode(id);
+}
+
+// An id member; one that cannot be a path segment is an answer the operation cannot use.
+String Id(const net::TJson& obj, const char* nome, bool obrigatorio) {
+    String id = Texto(obj, nome, kTamanhoIdLink, obrigatorio);
+    if (!id.empty() && !IdDeSegmento(id)) throw ERespostaInvalida{};
+    return id;
+}
+
 // A whole number member (a JSON integer, or a text of digits with an optional sign); absent or null
 // gives seAusente when one is given.
 Int64 Inteiro(const net::TJson& obj, const char* nome, std::optional<Int64> seAusente = std::nullopt) {
@@ -178,8 +200,8 @@ struct TRespostaLink {
 };
 
 TRespostaLink LeLink(const net::TJson& j) {
-    return {Texto(j, "id", kTamanhoIdLink, true), Texto(j, "shortUrl", kTamanhoUrlLink, true),
-            Centavos(j, "price"), Data(j, "expirationDate")};
+    return {Id(j, "id", true), Texto(j, "shortUrl", kTamanhoUrlLink, true), Centavos(j, "price"),
+            Data(j, "expirationDate")};
 }
 
 // The first payment made through a link.
@@ -197,7 +219,7 @@ std::optional<TPagamentoLink> LePagamentosLink(const net::TJson& j) {
     if (ordens->empty()) return std::nullopt;
     const net::TJson& ordem = (*ordens)[0];
     const net::TJson& pagamento = Objeto(Membro(ordem, "payment"));
-    return TPagamentoLink{Texto(ordem, "orderNumber", kTamanhoIdLink, false), Data(pagamento, "createdDate"),
+    return TPagamentoLink{Id(ordem, "orderNumber", false), Data(pagamento, "createdDate"),
                           TCieloCheckout::CodigoStatus(Texto(pagamento, "status", kSemLimite, true)),
                           Centavos(pagamento, "price")};
 }
@@ -479,6 +501,13 @@ void TExecucao::ConfereOperacao() const {
         throw Exception("ID Link Checkout Cielo não localizado, Verifique.");
     if (op_ == TOp::PagamentoOrderNumber && p_.OrderNumberLink.empty())
         throw Exception("Order Number Link não gerado para o pedido, Verifique.");
+    // a stored id that cannot be a path segment is sent nowhere
+    if (precisaLink && !IdDeSegmento(p_.IdLink))
+        throw Exception("ID Link Checkout Cielo inválido, Verifique.");
+    const bool precisaOrderNumber =
+        op_ == TOp::PagamentoOrderNumber || op_ == TOp::Capturar || op_ == TOp::Cancelar;
+    if (precisaOrderNumber && !p_.OrderNumberLink.empty() && !IdDeSegmento(p_.OrderNumberLink))
+        throw Exception("Order Number Link inválido para o pedido, Verifique.");
     if (op_ == TOp::Cancelar && p_.CartaoSituacao == "C")
         throw Exception("A Transação já está cancelado no sistema Cielo, Verifique.");
     if ((op_ == TOp::Capturar || op_ == TOp::Cancelar) &&
@@ -559,14 +588,14 @@ String TExecucao::Parametro() const {
         case TOp::Atualizar:
         case TOp::ConsultarLink:
         case TOp::Excluir:
-            return p_.IdLink;
+            return Segmento(p_.IdLink);
         case TOp::PagamentosLink:
-            return p_.IdLink + "/payments";
+            return Segmento(p_.IdLink) + "/payments";
         case TOp::PagamentoOrderNumber:
-            return p_.OrderNumberLink;
+            return Segmento(p_.OrderNumberLink);
         case TOp::Capturar:
         case TOp::Cancelar: {
-            String parametro = p_.OrderNumberLink + (op_ == TOp::Capturar ? "/capture" : "/void");
+            String parametro = Segmento(p_.OrderNumberLink) + (op_ == TOp::Capturar ? "/capture" : "/void");
             const long long nota = std::llround(p_.ValorTotalNota * 100);
             if (std::llround(p_.ValorEnviado * 100) != nota) parametro += "?amount=" + IntToStr(nota);
             return parametro;

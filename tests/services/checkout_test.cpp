@@ -645,8 +645,9 @@ namespace {
 class RespostaCheckoutTest : public CieloTest {
   protected:
     RespostaCheckoutTest() {
-        auto responde = [this](const httplib::Request&, httplib::Response& res) {
+        auto responde = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
+            alvos_.push_back(req.method + " " + req.target);
             res.status = 200;
             res.set_content(corpo_, "application/json");
         };
@@ -669,12 +670,18 @@ class RespostaCheckoutTest : public CieloTest {
         corpo_ = std::move(corpo);
     }
     int Logs() { return Value("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG").AsInteger(); }
+    // The method and target (path and query, as sent) of every request so far.
+    std::vector<std::string> Alvos() {
+        std::lock_guard lock(mutex_);
+        return alvos_;
+    }
 
     hostsim::servicos::TLoopbackServer servico;
 
   private:
     std::mutex mutex_;
     std::string corpo_;
+    std::vector<std::string> alvos_;
 };
 }  // namespace
 
@@ -716,6 +723,12 @@ TEST_F(RespostaCheckoutTest, AnAnswerMissingWhatTheOperationReadsIsAFailureLogge
          R"({"id":")" + std::string(101, 'x') + R"(",)" + url + R"(,"price":1})", vazio},
         {"an id of 100 000 characters", criar,
          R"({"id":")" + std::string(100000, 'x') + R"(",)" + url + R"(,"price":1})", vazio},
+        {"an id with a NUL", criar, R"({"id":"L-1\u0000X",)" + url + R"(,"price":1})", vazio},
+        {"an id with a line feed", criar, R"({"id":"L-1\nX",)" + url + R"(,"price":1})", vazio},
+        {"an id that is a step up", criar, R"({"id":"..",)" + url + R"(,"price":1})", vazio},
+        {"an id that is a step", criar, R"({"id":".",)" + url + R"(,"price":1})", vazio},
+        {"an order number with a NUL", pagamentos,
+         R"({"orders":[{"orderNumber":"N-2\u0000","payment":{"status":"Paid","price":1}}]})", vazio},
         {"a url longer than URL_LINK", criar,
          R"({"id":"L-2","shortUrl":"https://)" + std::string(493, 'u') + R"(","price":1})", vazio},
         {"payments without orders", pagamentos, R"({"productId":"L-1"})", vazio},
@@ -781,6 +794,62 @@ TEST_F(RespostaCheckoutTest, AnAnswerThatJustFitsIsRecorded) {
     EXPECT_EQ(p[1], url);
     EXPECT_EQ(UltimoHistorico(), (std::vector<String>{"A", "2700", "1", url, "14/04/2024 00:00", ""}));
     EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_MAT.INTEGRACAO_LOG").AsString(), "Integração Concluida");
+}
+
+// An id the service hands back is one path segment of the later requests: what a path reads in it
+// (steps, a query, a fragment, blanks) is percent-encoded, so the request reaches that id's resource.
+TEST_F(RespostaCheckoutTest, AnIdOfTheServiceIsOnePathSegmentOfLaterRequests) {
+    const std::string link = "a/../../v2/orders/X?amount=1#";
+    Responde(R"({"id":")" + link + R"(","shortUrl":"https://cielolink.com.br/x","price":100})");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = NULL, ORDER_NUMBER_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 3");
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    EXPECT_EQ(Pedido()[0], link);  // kept as the service wrote it
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "OK") << retorno;
+    const std::string numero = "7 /../../products/L-9?x=%41";
+    Responde(R"({"orders":[{"orderNumber":")" + numero +
+             R"(","payment":{"status":"Paid","price":100,"createdDate":"2024-03-15T09:05:00"}}]})");
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarPagamentoIDLink), "OK") << retorno;
+    EXPECT_EQ(Pedido()[2], numero);
+    Responde(R"({"status":2})");
+    EXPECT_EQ(Opera(&TCieloCheckout::CapturarTransacao), "OK") << retorno;
+    Responde("");
+    EXPECT_EQ(Opera(&TCieloCheckout::ExcluirLinkPagamento), "OK") << retorno;
+    const std::string segmento = "a%2F..%2F..%2Fv2%2Forders%2FX%3Famount%3D1%23";
+    EXPECT_EQ(Alvos(), (std::vector<std::string>{
+                           "POST /api/public/v1/products",
+                           "GET /api/public/v1/products/" + segmento,
+                           "GET /api/public/v1/products/" + segmento + "/payments",
+                           "PUT /api/public/v2/orders/7%20%2F..%2F..%2Fproducts%2FL-9%3Fx%3D%2541/capture",
+                           "DELETE /api/public/v1/products/" + segmento,
+                       }));
+}
+
+// A stored id that cannot be a path segment is sent nowhere.
+TEST_F(RespostaCheckoutTest, AStoredIdThatCannotBeASegmentIsRefusedBeforeAnyRequest) {
+    using TOp = String (TCieloCheckout::*)(const String&, String&);
+    struct Caso {
+        const char* IdLink;
+        const char* OrderNumber;
+        TOp Op;
+        const char* Mensagem;
+    } casos[] = {
+        {"L-1' || CHR(10) || 'X", "N-1", &TCieloCheckout::ConsultarLinkPagamento,
+         "ID Link Checkout Cielo inválido, Verifique."},
+        {"..", "N-1", &TCieloCheckout::ExcluirLinkPagamento, "ID Link Checkout Cielo inválido, Verifique."},
+        {"L-1", "N-1' || CHR(9) || '", &TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber,
+         "Order Number Link inválido para o pedido, Verifique."},
+        {"L-1", ".", &TCieloCheckout::CapturarTransacao,
+         "Order Number Link inválido para o pedido, Verifique."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Mensagem);
+        Exec(std::string("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = '") + c.IdLink + "', ORDER_NUMBER_LINK = '" +
+             c.OrderNumber + "' WHERE SEQUENCIAL_PEDIDO = 3");
+        const std::vector<String> antes = Pedido();
+        EXPECT_EQ(Opera(c.Op), c.Mensagem);
+        EXPECT_EQ(Pedido(), antes);
+    }
+    EXPECT_EQ(Alvos(), std::vector<std::string>{});
 }
 
 TEST(CamposJson, FirstNonEmptyMemberDepthFirst) {

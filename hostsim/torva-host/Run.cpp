@@ -15,6 +15,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "db/DBTables.h"
 #include "hostsim/HostSim.h"
 #include "hostsim/player/ScriptPlayer.h"
 #include "hostsim/torva-host/Certificado.h"
@@ -134,6 +135,22 @@ void PrepareScreen(ora::Session& s, const String& programa) {
     s.Execute("BEGIN TORVA.PKG_TORVA.SET_PROGRAMA(:PROGRAMA); END;", p);
 }
 
+// While it lives, the server name the host hands over (the database's path) names this database to
+// the library's own connections (the payment-link module's, the re-authentication dialogs'): a new
+// database object of the library given that name reaches the same database, through its login check.
+class HandedOverServer {
+  public:
+    HandedOverServer(const String& name, std::shared_ptr<ora::Database> db) : name_(name) {
+        TDatabase::RegisterServer(name_, std::move(db));
+    }
+    ~HandedOverServer() { TDatabase::UnregisterServer(name_); }
+    HandedOverServer(const HandedOverServer&) = delete;
+    HandedOverServer& operator=(const HandedOverServer&) = delete;
+
+  private:
+    String name_;
+};
+
 // Writes the hand-over rows, calls DBSync and ends the transaction: the rows (with the password)
 // exist only inside it and are gone whether DBSync succeeds or fails.
 void HandOver(ora::Session& s, const String& dbPath, const String& password, bool withPassword, int language,
@@ -227,6 +244,7 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         try {
             auto db = ora::Database::Open(path);
             hostsim::RegisterPackages(*db);
+            HandedOverServer server(path, db);
             bool withPassword = false;
             auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
             if (cl.Has("--now")) session->SetClock([now] { return now; });
@@ -474,6 +492,7 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         try {
             auto db = ora::Database::Open(path);
             hostsim::RegisterPackages(*db);
+            HandedOverServer server(path, db);
             bool withPassword = false;
             auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
             if (cl.Has("--now")) session->SetClock([now] { return now; });

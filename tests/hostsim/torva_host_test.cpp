@@ -11,6 +11,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "hostsim/servicos/ServicosLoopback.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -880,6 +882,174 @@ TEST_F(TorvaHostScriptTest, TheDemosReleaseStagePlays) {
               "CODIGO_CLIENTE | ORIGEM | SITUACAO | USUARIO | VALOR_SOLICITADO | DATA\n102 | PD | P | ANA | "
               "45000 | "
               "12/03/2024 08:00:00\n(1 row)\n");
+}
+
+// The library's own connections under torva-host run: the re-authentication dialog opens a new
+// database object on the server name the host handed over and proves the typed password through
+// the login check. The load list's supervisor re-login for an overdue customer: a wrong password is
+// refused and leaves the order out, CARLA's own adds it under her name.
+TEST_F(TorvaHostScriptTest, TheLoadListsSupervisorReloginChecksThePassword) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_ROMANEIO_SQL}).Code, 0);
+    // the company refuses overdue customers on a load list unless a supervisor confirms; CARLA may
+    // confirm; customer 102's overdue title is a wallet one
+    ASSERT_EQ(
+        Host({"sql", Db(), "--exit-on-error", "--command",
+              "UPDATE TORVA_VEN.PARAMETROS SET VALIDA_CLIENTE_DEV_ROMANEIO = 1 WHERE CODIGO_EMPRESA = 1;"
+              "UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_CLIENTE_DEV_ROMANEIO = 1 WHERE USERNAME = 'CARLA';"
+              "INSERT INTO TORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
+              "VALIDA_MINIMO_PARCELAS, VALOR_MINIMO_PARCELA, ATIVA) VALUES (9, 'CARTEIRA', 'CA', 0, 0, 1);"
+              "UPDATE TORVA_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 9 WHERE ID_TITULO_RECEBER = 9201;"})
+            .Code,
+        0);
+    const std::string script = Script(
+        "form F_DigitacaoPedido\n"
+        "type Word_Search \"1025\"\n"
+        "click B_Localiza\n"
+        "when F_AdicionaPedidoRomaneio\n"
+        "  row DBGrid1 NUMERO_PEDIDO \"1025\"\n"
+        "  click b_Adiciona\n"
+        "  show Label4\n"
+        "  row DBGrid1 NUMERO_PEDIDO \"1025\"\n"
+        "  click b_Adiciona\n"
+        "  show Label4\n"
+        "  close\n"
+        "end\n"
+        "expect \"Deseja gerar um novo romaneio? \" answer yes\n"
+        "expect-containing \"possui título vencido desde 01/02/2024\" answer yes\n"
+        "expect \"Senha e usuário não combinam !\" answer ok\n"
+        "expect-containing \"possui título vencido desde 01/02/2024\" answer yes\n"
+        "expect \"Deseja enviar o romaneio gerado para expedição ?\" answer yes\n"
+        "when F_Login_Confirmacao\n"
+        "  type Usuario \"CARLA\"\n"
+        "  type Senha \"carla2025\"\n"
+        "  click B_OK\n"
+        "  click B_Cancela\n"
+        "end\n"
+        "when F_Login_Confirmacao\n"
+        "  type Usuario \"CARLA\"\n"
+        "  type Senha \"carla2024\"\n"
+        "  click B_OK\n"
+        "end\n"
+        "click B_Carregamento\n"
+        "close\n");
+    Outcome o = Host({"run", Db(), "--script", script, "--library", REAL_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    // the wrong password leaves the list empty; the right one adds the order
+    EXPECT_NE(o.Out.find("> click B_Cancela\nmodal ended: F_Login_Confirmacao (mrCancel)\n> show Label4\n  "
+                         "Label4: \"0\"\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("> type Senha carla2024\n> click B_OK\nmodal ended: F_Login_Confirmacao "
+                         "(mrCancel)\n> show Label4\n  Label4: \"1\"\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_EQ(Host({"sql", Db(), "--command",
+                    "SELECT SEQUENCIAL_ROMANEIO, USUARIO_INCLUSAO_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE "
+                    "NUMERO_PEDIDO = 1025;"})
+                  .Out,
+              "SEQUENCIAL_ROMANEIO | USUARIO_INCLUSAO_ROMANEIO\n100 | CARLA\n(1 row)\n");
+}
+
+// "Habilitar Pedido" of an order whose customer the registry could not consult: a second person
+// confirms with the password; a wrong one changes nothing, CARLA's enables the order with the reason
+// recorded.
+TEST_F(TorvaHostScriptTest, EnablingAnOrderChecksTheConfirmingUsersPassword) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
+    const std::string script = Script(
+        "form F_DigitacaoPedido\n"
+        "type Word_Search \"1010\"\n"
+        "click B_Localiza\n"
+        "row grd_Pedido NUMERO_PEDIDO \"1010\"\n"
+        "when F_DigitacaoPedidoDetalhe\n"
+        "  click btnHabilitaPedido\n"
+        "  show txtSituacaoConsultaSefaz btnHabilitaPedido\n"
+        "  click btnHabilitaPedido\n"
+        "  show txtSituacaoConsultaSefaz btnHabilitaPedido\n"
+        "  click B_Sair\n"
+        "end\n"
+        "expect \"Senha e usuário não combinam !\" answer ok\n"
+        "when F_Login_Confirmacao\n"
+        "  type Usuario \"CARLA\"\n"
+        "  type Senha \"carla2025\"\n"
+        "  click B_OK\n"
+        "  click B_Cancela\n"
+        "end\n"
+        "when F_Login_Confirmacao\n"
+        "  type Usuario \"CARLA\"\n"
+        "  type Senha \"carla2024\"\n"
+        "  click B_OK\n"
+        "end\n"
+        "when F_MotivoSintegra\n"
+        "  type Memo1 \"Cliente confirmado por telefone\"\n"
+        "  click B_Sair\n"
+        "end\n"
+        "click B_Altera\n"
+        "close\n");
+    Outcome o =
+        Host({"run", Db(), "--now", "12/03/2024 08:00", "--script", script, "--library", REAL_LIBRARY},
+             "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("modal ended: F_Login_Confirmacao (mrCancel)\n"
+                         "> show txtSituacaoConsultaSefaz btnHabilitaPedido\n"
+                         "  txtSituacaoConsultaSefaz: \"Não foi possível consultar...\"\n"
+                         "  btnHabilitaPedido: \"&Habilitar Pedido\"\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_NE(o.Out.find("  txtSituacaoConsultaSefaz: \"HABILITADO PELO USUÁRIO\"\n"
+                         "  btnHabilitaPedido: \"&Habilitar Pedido\", disabled\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_EQ(
+        Host({"sql", Db(), "--command",
+              "SELECT P.SITUACAO_SINTEGRA, O.TIPO_CONSULTA, RTRIM(O.HISTORICO, CHR(13) || CHR(10)) HISTORICO "
+              "FROM TORVA_VEN.PEDIDO P, "
+              "TORVA_FIN.OCORRENCIA_CLIENTE O WHERE P.NUMERO_PEDIDO = 1010 AND O.CODIGO_CLIENTE = "
+              "P.CODIGO_CLIENTE;"})
+            .Out,
+        "SITUACAO_SINTEGRA | TIPO_CONSULTA | HISTORICO\nF | O | Cliente confirmado por telefone\n(1 row)\n");
+}
+
+// Closing card order 1003 creates its payment link through the payment-link module's own connection
+// (the handed-over server name, user and password) against the loopback checkout, and the order
+// closes waiting for the payment.
+TEST_F(TorvaHostScriptTest, ACardOrderClosesWithItsPaymentLink) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    hostsim::servicos::TCheckoutLoopback checkout;
+    checkout.Start();
+    ASSERT_EQ(Host({"sql", Db(), "--command",
+                    "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = '" + checkout.BaseUrl() + "', USUARIO = '" +
+                        checkout.Usuario + "', SENHA = '" + checkout.Senha +
+                        "', TOKEN = NULL, VALIDADE_TOKEN = NULL WHERE ID_INTEGRACAO_API = 1;"})
+                  .Code,
+              0);
+    const std::string script = Script(
+        "form F_DigitacaoPedido\n"
+        "type Word_Search \"1003\"\n"
+        "click B_Localiza\n"
+        "row grd_Pedido NUMERO_PEDIDO \"1003\"\n"
+        "when F_DigitacaoPedidoDetalhe\n"
+        "  click B_FecharPedido\n"
+        "end\n"
+        "click B_Altera\n"
+        "grid grd_Pedido NUMERO_PEDIDO SITUACAO_PED\n"
+        "close\n");
+    Outcome o =
+        Host({"run", Db(), "--now", "15/03/2024 10:00", "--script", script, "--library", REAL_LIBRARY},
+             "TORVA_PASSWORD=ana2024");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_EQ(o.Out.find("ORA-"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("  | 1003 | Pendente |\n"), std::string::npos) << o.Out;
+    bool criado = false;
+    for (const auto& r : checkout.Requisicoes.Todas())
+        criado = criado || (r.Method == "POST" && r.Path == "/api/public/v1/products");
+    EXPECT_TRUE(criado);
+    EXPECT_EQ(Host({"sql", Db(), "--command",
+                    "SELECT FECHADO, SITUACAO, CARTAO_SITUACAO, NVL2(ID_LINK, 'link', 'none') L FROM "
+                    "TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003;"})
+                  .Out,
+              "FECHADO | SITUACAO | CARTAO_SITUACAO | L\n1 | E | P | link\n(1 row)\n");
 }
 #endif
 

@@ -19,9 +19,10 @@ String SoAlfanumericos(const String& s) {
 }  // namespace
 
 String TConsultaCadastroSefaz::MensagemConsCad(const String& CNPJ, const String& UF) {
-    return String("<consCad xmlns=\"") + kNsNfe + "\" versao=\"2.00\"><infCons><xServ>CONS-CAD</xServ><UF>" +
+    // the layout's root is ConsCad (XML names are case-sensitive: a state service refuses consCad)
+    return String("<ConsCad xmlns=\"") + kNsNfe + "\" versao=\"2.00\"><infCons><xServ>CONS-CAD</xServ><UF>" +
            UpperCase(SoAlfanumericos(UF)) + "</UF><CNPJ>" + SoAlfanumericos(CNPJ) +
-           "</CNPJ></infCons></consCad>";
+           "</CNPJ></infCons></ConsCad>";
 }
 
 String TConsultaCadastroSefaz::Envelope(const String& CNPJ, const String& UF) {

@@ -1,5 +1,5 @@
 // The registry consultation straight at the state tax authority (in place of a fiscal-document kit):
-// the consCad request of the taxpayer-registry consultation service (CadConsultaCadastro4, SOAP 1.2)
+// the ConsCad request of the taxpayer-registry consultation service (CadConsultaCadastro4, SOAP 1.2)
 // sent to the state's service address over TLS with the company's client certificate (PKCS#12 and
 // its password), answering the registry's retConsCad XML.
 //
@@ -30,7 +30,7 @@ struct TConsultaCadastroSefaz {
     // statuses other than 200 and answers that are not the service's envelope.
     String ConsultarCadastro(const String& CNPJ, const String& UF) const;
 
-    // The consCad request and its SOAP 1.2 envelope.
+    // The ConsCad request (version 2.00 of the layout) and its SOAP 1.2 envelope.
     static String MensagemConsCad(const String& CNPJ, const String& UF);
     static String Envelope(const String& CNPJ, const String& UF);
 };

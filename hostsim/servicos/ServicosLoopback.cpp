@@ -259,7 +259,11 @@ TRegistroLoopback::TRegistroLoopback(TServerTls tls, const TTestPki* pki) : serv
         Requisicoes.Registra(req);
         espera();
         const std::string cnpj = Elemento(req.body, "CNPJ");
-        if (Elemento(req.body, "xServ") != "CONS-CAD" || cnpj.empty()) {
+        // the layout's request: its root ConsCad, of version 2.00, asking CONS-CAD for a CNPJ
+        const bool pedido =
+            req.body.find(R"(<ConsCad xmlns="http://www.portalfiscal.inf.br/nfe" versao="2.00">)") !=
+            std::string::npos;
+        if (!pedido || Elemento(req.body, "xServ") != "CONS-CAD" || cnpj.empty()) {
             res.status = 500;
             res.set_content(
                 R"(<soap12:Envelope xmlns:soap12="http://www.w3.org/2003/05/soap-envelope"><soap12:Body><soap12:Fault>)"

@@ -6,8 +6,9 @@
 //   payments of a link (GET v1/products/id/payments), an order (GET v2/orders/n) and its capture and
 //   void (PUT v2/orders/n/capture|void[?amount=]). Every call but the token needs the bearer token.
 // - TRegistroLoopback: the document manager's registry query (GET /ManagerAPIWeb/nfe/conscad) and
-//   the state's registry consultation service (POST /ws/cadconsultacadastro4, SOAP 1.2), answering
-//   the XML kept for each CNPJ (registry status 259, "not found", otherwise).
+//   the state's registry consultation service (POST /ws/cadconsultacadastro4, SOAP 1.2; a request
+//   other than the layout's ConsCad of version 2.00 is a Fault), answering the XML kept for each CNPJ
+//   (registry status 259, "not found", otherwise).
 // - TCepLoopback: the postal-code SOAP service (RPC/encoded, /WS/ConsultaCepWS.dll/soap/IVTQCep)
 //   answering ConsultaCep and ConsultaEndereco from its table of codes; a wrong pHashAut is a Fault.
 //

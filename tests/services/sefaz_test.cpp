@@ -12,6 +12,7 @@
 #include "orders/U_DigitacaoPedido.h"
 #include "services/ConsultaCadastroSefaz.h"
 #include "services/U_SEFAZ.h"
+#include "tests/support/xml/XmlLint.h"
 
 using hostsim::servicos::TRegistroLoopback;
 
@@ -353,6 +354,33 @@ TEST_F(SefazKitTest, TheStatesServiceIsAskedWithTheCompanysClientCertificate) {
     Exec("UPDATE TORVA_FIS.EMPRESA SET CAMINHO_CERTIFICADO = NULL WHERE CODIGO_EMPRESA = 1");
     EXPECT_EQ(Consulta(), -1);
     EXPECT_EQ(seguro.Requisicoes.Quantas(), 1u);
+}
+
+// The request is the public layout's: checked against its schema (ConsCad, version 2.00, infCons with
+// xServ, UF and CNPJ), as the state's service checks it.
+TEST_F(SefazKitTest, TheRequestIsTheLayoutsConsCad) {
+    EscreveConfiguracao();
+    seguro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "PELA SEFAZ");
+    EXPECT_EQ(Consulta(kCliente, "go"), 0);
+    auto reqs = seguro.Requisicoes.Todas();
+    ASSERT_EQ(reqs.size(), 1u);
+    const std::string& corpo = reqs[0].Body;
+    EXPECT_STRICT_XML(corpo);
+    const size_t inicio = corpo.find("<ConsCad"), fim = corpo.find("</ConsCad>");
+    ASSERT_NE(inicio, std::string::npos);
+    ASSERT_NE(fim, std::string::npos);
+    const std::string pedido = corpo.substr(inicio, fim + 10 - inicio);
+    const std::string xsd = std::string(TORVA_SERVICES_TEST_DATA) + "/consCad_v2.00.xsd";
+    EXPECT_EQ(testxml::XmlLintSchema(pedido, xsd), "") << pedido;
+    EXPECT_EQ(
+        pedido,
+        R"(<ConsCad xmlns="http://www.portalfiscal.inf.br/nfe" versao="2.00"><infCons><xServ>CONS-CAD</xServ>)"
+        "<UF>GO</UF><CNPJ>23456789000101</CNPJ></infCons></ConsCad>");
+    // the schema tells the root's case apart
+    std::string minusculas = pedido;
+    minusculas.replace(1, 7, "consCad");
+    minusculas.replace(minusculas.size() - 8, 7, "consCad");
+    EXPECT_NE(testxml::XmlLintSchema(minusculas, xsd), "");
 }
 
 TEST_F(SefazKitTest, TheStatesAnswerIsReadInItsCharsetAndAnHttpErrorIsRefused) {

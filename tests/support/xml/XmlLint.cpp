@@ -14,11 +14,15 @@ std::string XmlLint(std::string_view xml) {
     return XmlLint(std::vector<std::string>{std::string(xml)});
 }
 
-std::string XmlLint(const std::vector<std::string>& xmls) {
+namespace {
+
+// xmllint, with the options given, on each message (written to files of a temporary folder): its
+// report, or "" when it accepts them all.
+std::string Run(const std::vector<std::string>& xmls, const std::string& options) {
     if (xmls.empty()) return "";
     char dir[] = "/tmp/torva-xmllint-XXXXXX";
     if (!mkdtemp(dir)) return "xmllint: no temporary folder";
-    std::string command = "cd " + std::string(dir) + " && xmllint --noout --nonet";
+    std::string command = "cd " + std::string(dir) + " && xmllint --noout --nonet" + options;
     for (std::size_t i = 0; i < xmls.size(); ++i) {
         std::string name = "message" + std::to_string(i);
         std::ofstream(std::string(dir) + "/" + name, std::ios::binary)
@@ -40,6 +44,19 @@ std::string XmlLint(const std::vector<std::string>& xmls) {
         return report.empty() ? "xmllint refused it (exit " + std::to_string(WEXITSTATUS(status)) + ")"
                               : report;
     return "";
+}
+
+}  // namespace
+
+std::string XmlLint(const std::vector<std::string>& xmls) {
+    return Run(xmls, "");
+}
+
+std::string XmlLintSchema(std::string_view xml, const std::string& xsd) {
+    std::string report = Run({std::string(xml)}, " --schema '" + xsd + "'");
+    // xmllint names a valid message so ("message0 validates"), on its error stream
+    const std::string valid = "message0 validates\n";
+    return report == valid ? "" : report;
 }
 
 }  // namespace testxml

@@ -17,6 +17,9 @@ std::string XmlLint(std::string_view xml);
 // its complaints, each naming the message by its position ("message 3: ...").
 std::string XmlLint(const std::vector<std::string>& xmls);
 
+// "" when xmllint finds xml valid against the XML Schema in the file xsd; else what it reports.
+std::string XmlLintSchema(std::string_view xml, const std::string& xsd);
+
 // A gtest-friendly form: an assertion failure naming xmllint's complaint and the message.
 #define EXPECT_STRICT_XML(xml)                                                   \
     do {                                                                         \

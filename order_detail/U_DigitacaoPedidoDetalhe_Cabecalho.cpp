@@ -1497,7 +1497,8 @@ const char* const NotaDevolucaoAberta =
 // The return notes the lookup offers: the open return entry notes of the order's company, with their
 // customer, newest entry first.
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaNotaDevolucao() {
-    return "SELECT /*PRG#270*/ T.ID_NOTA_ENTRADA \"Chave\", T.ESPECIE \"Espécie\", T.SERIE \"Série\", "
+    return "SELECT /*PRG#270*/ T.SEQUENCIAL_NOTA_ENTRADA \"Chave\", T.ESPECIE \"Espécie\", T.SERIE "
+           "\"Série\", "
            "T.NOTA_ENTRADA \"Documento\", T.DATA_EMISSAO \"Data Emissão\", T.DATA_ENTRADA \"Data Entrada\", "
            "C.CODIGO_CLIENTE \"Código Cliente\", E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\" "
            "FROM TORVA_MAT.NOTA_ENTRADA T JOIN TORVA_MAT.CATEGORIA_NOTA_ENTRADA CN "
@@ -1519,11 +1520,11 @@ void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(TObject*) {
     TField* nota = MainTable->FieldByName("NOTA_DEVOLUCAO");
     if (nota->IsNull() || nota->AsFloat() == 0 || !EmEdicaoOuInsercao()) return;
     TOwned<TQuery> q = dados::Abre(
-        String(
-            "SELECT /*PRG#270*/ T.NOTA_ENTRADA, 'Nota: ' || TO_CHAR(T.NOTA_ENTRADA) || ' Série: ' || "
-            "T.SERIE DESC_ENTRADA_DEV FROM TORVA_MAT.NOTA_ENTRADA T, TORVA_MAT.CATEGORIA_NOTA_ENTRADA CN "
-            "WHERE CN.ID_CATEGORIA_NOTA_ENTRADA = T.ID_CATEGORIA_NOTA_ENTRADA AND T.ID_NOTA_ENTRADA = :NOTA "
-            "AND") +
+        String("SELECT /*PRG#270*/ T.NOTA_ENTRADA, 'Nota: ' || TO_CHAR(T.NOTA_ENTRADA) || ' Série: ' || "
+               "T.SERIE DESC_ENTRADA_DEV FROM TORVA_MAT.NOTA_ENTRADA T, TORVA_MAT.CATEGORIA_NOTA_ENTRADA CN "
+               "WHERE CN.ID_CATEGORIA_NOTA_ENTRADA = T.ID_CATEGORIA_NOTA_ENTRADA AND "
+               "T.SEQUENCIAL_NOTA_ENTRADA = :NOTA "
+               "AND") +
             NotaDevolucaoAberta,
         {{"NOTA", nota->Value()}});
     if (q->IsEmpty()) {

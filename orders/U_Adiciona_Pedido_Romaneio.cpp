@@ -106,7 +106,7 @@ String TextoCandidatos(const String& Tag, bool Regiao, bool FiltroData, bool Car
            " TMP.*, TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(TMP.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO\n"
            "  FROM (SELECT PEDIDO.*, E.CPF_CNPJ CGC_CLIENTE, E.NOME RAZAO_SOCIAL_CLIENTE, E.FANTASIA, "
            "E.BAIRRO,\n"
-           "               E.CEP, CID.NOME CIDADE, CID.UF,\n" +
+           "               E.CEP, CID.DESCRICAO CIDADE, CID.UF,\n" +
            ColunasCandidato(Regiao, FiltroData, Carregamento) +
            "          FROM TORVA_VEN.PEDIDO PEDIDO, TORVA_FIN.REPRESENTANTE R, TORVA_FIN.CLIENTE C,\n"
            "               TORVA_VEN.ENTIDADE E, TORVA_FIN.CIDADE CID, TORVA_FIN.LOCAL_ENTREGA LE,\n"
@@ -145,7 +145,8 @@ String TextoRomaneio(const String& Tag, bool Carregamento) {
            (Carregamento
                 ? "       SUM(V.ITEM_EXPEDIDO) OVER (PARTITION BY V.SEQUENCIAL_PEDIDO) QDTE_EXPEDIDO\n"
                 : "       SUM(V.ITEM_EXPEDIDO) OVER () QDTE_EXPEDIDO\n") +
-           "  FROM (SELECT PEDIDO.*, E.NOME RAZAO_SOCIAL_CLIENTE, E.FANTASIA, E.BAIRRO, CID.NOME CIDADE, "
+           "  FROM (SELECT PEDIDO.*, E.NOME RAZAO_SOCIAL_CLIENTE, E.FANTASIA, E.BAIRRO, CID.DESCRICAO "
+           "CIDADE, "
            "CID.UF,\n"
            "               E.ID_ENTIDADE ID_ENTIDADE_CLIENTE,\n"
            "               (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO_LOTE L, TORVA_VEN.ITEM_PEDIDO I\n"

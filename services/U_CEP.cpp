@@ -71,7 +71,7 @@ TF_CEP::TF_CEP(TComponent* AOwner) : TForm(AOwner) {
     Grid->SetPopupMenu(PopupGrid);
 
     Q_Cidade = dados::CriaQuery(
-        this, "Q_Cidade", "SELECT ID_CIDADE FROM TORVA_FIN.CIDADE WHERE UF = :UF AND NOME = :DESCRICAO");
+        this, "Q_Cidade", "SELECT ID_CIDADE FROM TORVA_FIN.CIDADE WHERE UF = :UF AND DESCRICAO = :DESCRICAO");
     Q_CEP = dados::CriaQuery(this, "Q_CEP", "SELECT CEP FROM TORVA_FIN.CEP WHERE CEP = :CEP");
 }
 
@@ -114,7 +114,7 @@ void TF_CEP::SincronizaTabelas() {
         // a city the table does not know yet, by the service's name and IBGE code
         Dados.IDCidade = static_cast<dados::Chave>(ProximoSequencial("TORVA_FIN.SQ_CIDADE"));
         dados::Executa(
-            "INSERT INTO TORVA_FIN.CIDADE (ID_CIDADE, CODIGO, NOME, UF, CODIGO_MUNICIPIO_IBGE) "
+            "INSERT INTO TORVA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
             "VALUES (:ID_CIDADE, :CODIGO, :DESCRICAO, :UF, :CODIGO_MUNICIPIO_IBGE)",
             {{"ID_CIDADE", Dados.IDCidade},
              {"CODIGO", Dados.IDCidade},
@@ -129,7 +129,7 @@ void TF_CEP::SincronizaTabelas() {
     Q_CEP->Close();
     if (existe) return;
     dados::Executa(
-        "INSERT INTO TORVA_FIN.CEP (CEP, LOGRADOURO, ID_CIDADE, BAIRRO) VALUES (:CEP, :LOGRADOURO, "
+        "INSERT INTO TORVA_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) VALUES (:CEP, :LOGRADOURO, "
         ":CODIGO_CIDADE, "
         ":BAIRRO)",
         {{"CEP", Dados.CEP},

@@ -197,10 +197,11 @@ void TF_SEFAZ::LeBloco(const String& Bloco, TXMLCadastro& Dados) {
     cadastro::LeRegistro(Bloco, Dados, codigoMunicipio);
     if (codigoMunicipio.empty()) return;
     // A city named only by its IBGE code: its name in the host's city table, for the record's state.
-    Dados.Cidade = dados::Valor<String>(
-                       "SELECT NOME FROM TORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :CODIGO AND UF = :UF",
-                       {{"CODIGO", codigoMunicipio}, {"UF", Dados.UF}})
-                       .value_or("");
+    Dados.Cidade =
+        dados::Valor<String>(
+            "SELECT DESCRICAO FROM TORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :CODIGO AND UF = :UF",
+            {{"CODIGO", codigoMunicipio}, {"UF", Dados.UF}})
+            .value_or("");
 }
 
 void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados) {

@@ -42,7 +42,7 @@ const char* const kViagem = R"(SELECT e.cgc AS CNPJ_UNIDADE,
   FROM torva_ven.romaneio r
   JOIN torva_fis.empresa e ON e.codigo_empresa = r.codigo_empresa
   JOIN torva_fin.cep c ON c.cep = e.cep
-  JOIN torva_fin.cidade ci ON ci.id_cidade = c.id_cidade
+  JOIN torva_fin.cidade ci ON ci.id_cidade = c.codigo_cidade
   JOIN torva_fin.regiao_venda rv ON rv.sequencial_regiao_venda = r.sequencial_regiao_venda
   JOIN torva_ven.parametros p ON p.codigo_empresa = r.codigo_empresa
   LEFT JOIN torva_rh.funcionario f ON f.codigo_funcionario = r.codigo_motorista

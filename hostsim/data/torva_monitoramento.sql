@@ -2,7 +2,7 @@
 -- cold-chain temperatures, its own postal code, a weighing and a package, and load list 10, a trip
 -- whose cargo goes on by load list 2 (a cargo transshipment), with its driver, carrier and weighing,
 -- the issued invoice of that load list, its line and the weights of the line's batches.
-INSERT INTO TORVA_FIN.CEP (CEP, ID_CIDADE)
+INSERT INTO TORVA_FIN.CEP (CEP, CODIGO_CIDADE)
 SELECT '74000-000', 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM TORVA_FIN.CEP WHERE CEP = '74000-000');
 
 UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 1, WEB_SERVICE_HOST = 'monitoramento-viagem.invalid',

@@ -43,7 +43,7 @@ CREATE TABLE TORVA_FIN.INDICE (
 
 CREATE TABLE TORVA_FIN.CIDADE (
   ID_CIDADE                      NUMBER(10)     NOT NULL,
-  NOME                           VARCHAR2(60)   NOT NULL,
+  DESCRICAO                      VARCHAR2(60)   NOT NULL,
   UF                             CHAR(2)        NOT NULL,
   CODIGO_MUNICIPIO_IBGE          NUMBER(7),
   CODIGO                         NUMBER(10),
@@ -55,11 +55,11 @@ CREATE SEQUENCE TORVA_FIN.SQ_CIDADE START WITH 1000;
 -- Postal codes and their cities.
 CREATE TABLE TORVA_FIN.CEP (
   CEP                            VARCHAR2(9)    NOT NULL,
-  ID_CIDADE                      NUMBER(10),
+  CODIGO_CIDADE                  NUMBER(10),
   LOGRADOURO                     VARCHAR2(100),
   BAIRRO                         VARCHAR2(60),
   CONSTRAINT PK_CEP PRIMARY KEY (CEP),
-  CONSTRAINT FK_CEP_CIDADE FOREIGN KEY (ID_CIDADE) REFERENCES TORVA_FIN.CIDADE (ID_CIDADE)
+  CONSTRAINT FK_CEP_CIDADE FOREIGN KEY (CODIGO_CIDADE) REFERENCES TORVA_FIN.CIDADE (ID_CIDADE)
 );
 
 -- Collection types (boleto, card, deposit ...).

@@ -167,9 +167,9 @@ int Services(const std::vector<String>& args, std::ostream& out, std::ostream& e
             << f->Dados.Municipio << "-" << f->Dados.UF << " (IBGE " << f->Dados.CodigoMunicipio << ")\n";
         out << "host's postal-code row: "
             << Texto(*session,
-                     "SELECT C.CEP, C.LOGRADOURO, C.BAIRRO, D.NOME, D.UF, D.CODIGO_MUNICIPIO_IBGE FROM "
+                     "SELECT C.CEP, C.LOGRADOURO, C.BAIRRO, D.DESCRICAO, D.UF, D.CODIGO_MUNICIPIO_IBGE FROM "
                      "TORVA_FIN.CEP C, "
-                     "TORVA_FIN.CIDADE D WHERE D.ID_CIDADE = C.ID_CIDADE AND C.CEP = '01001-000'")
+                     "TORVA_FIN.CIDADE D WHERE D.ID_CIDADE = C.CODIGO_CIDADE AND C.CEP = '01001-000'")
             << "\n";
         falhas += r != 0;
         f->Free();

@@ -103,17 +103,18 @@ TVeredito VerificaCepCliente(std::optional<dados::Chave> Cliente) {
         const char* semCidade;
     };
     const Verificacao verificacoes[] = {
-        {"SELECT /*PRG#270*/ E.CEP, CI.ID_CIDADE, CI.NOME DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE FROM "
+        {"SELECT /*PRG#270*/ E.CEP, CI.ID_CIDADE, CI.DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE FROM "
          "TORVA_VEN.ENTIDADE E "
          "JOIN TORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE LEFT JOIN TORVA_FIN.CEP CE ON CE.CEP = "
          "E.CEP "
-         "LEFT JOIN TORVA_FIN.CIDADE CI ON CI.ID_CIDADE = CE.ID_CIDADE WHERE E.CODIGO_ENTIDADE = :CLIENTE",
+         "LEFT JOIN TORVA_FIN.CIDADE CI ON CI.ID_CIDADE = CE.CODIGO_CIDADE WHERE E.CODIGO_ENTIDADE = "
+         ":CLIENTE",
          "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!",
          "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: "},
-        {"SELECT /*PRG#270*/ C.CEP, CI.ID_CIDADE, CI.NOME DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE FROM "
+        {"SELECT /*PRG#270*/ C.CEP, CI.ID_CIDADE, CI.DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE FROM "
          "TORVA_FIN.CLIENTE C "
          "LEFT JOIN TORVA_FIN.CEP CE ON CE.CEP = C.CEP LEFT JOIN TORVA_FIN.CIDADE CI ON CI.ID_CIDADE = "
-         "CE.ID_CIDADE "
+         "CE.CODIGO_CIDADE "
          "WHERE C.CODIGO_CLIENTE = :CLIENTE",
          "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!",
          "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: "}};

@@ -59,12 +59,12 @@ TVeredito RecusaEndereco(TQuery& Enderecos, const String& SemCep, const String& 
 
 TVeredito CepEntidadeCliente(const TPedidoGravado& Pedido) {
     return VerificaCep(
-        "select /*PRG# 0263*/ e.cep, cidade.id_cidade, cidade.nome descricao, "
+        "select /*PRG# 0263*/ e.cep, cidade.id_cidade, cidade.descricao, "
         "cidade.codigo_municipio_ibge\r\n"
         "  from torva_ven.entidade e\r\n"
         "  join torva_fin.cliente c on c.id_entidade = e.id_entidade\r\n"
         "  left join torva_fin.cep cep on cep.cep = e.cep\r\n"
-        "  left join torva_fin.cidade cidade on cidade.id_cidade = cep.id_cidade\r\n"
+        "  left join torva_fin.cidade cidade on cidade.id_cidade = cep.codigo_cidade\r\n"
         " where e.codigo_entidade = :codigo_cliente",
         Pedido,
         {"Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!",
@@ -73,11 +73,11 @@ TVeredito CepEntidadeCliente(const TPedidoGravado& Pedido) {
 
 TVeredito CepCliente(const TPedidoGravado& Pedido) {
     return VerificaCep(
-        "select /*PRG# 0263*/ c.cep, cidade.id_cidade, cidade.nome descricao, "
+        "select /*PRG# 0263*/ c.cep, cidade.id_cidade, cidade.descricao, "
         "cidade.codigo_municipio_ibge\r\n"
         "  from torva_fin.cliente c\r\n"
         "  left join torva_fin.cep cep on cep.cep = c.cep\r\n"
-        "  left join torva_fin.cidade cidade on cidade.id_cidade = cep.id_cidade\r\n"
+        "  left join torva_fin.cidade cidade on cidade.id_cidade = cep.codigo_cidade\r\n"
         " where c.codigo_cliente = :codigo_cliente",
         Pedido,
         {"Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!",

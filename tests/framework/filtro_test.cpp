@@ -9,7 +9,7 @@
 namespace {
 
 const char* const Principal =
-    "SELECT * FROM (SELECT ID_CIDADE, NOME, UF, TRUNC(SYSDATE) - ID_CIDADE DATA FROM TORVA_FIN.CIDADE\n"
+    "SELECT * FROM (SELECT ID_CIDADE, DESCRICAO, UF, TRUNC(SYSDATE) - ID_CIDADE DATA FROM TORVA_FIN.CIDADE\n"
     "WHERE UF <> :UF_FORA)\n"
     "/* Clausula WHERE */\n"
     "/* Clausula ORDER BY */\n"
@@ -69,10 +69,10 @@ TEST_F(Filtro, EveryOperatorAndFieldTypeNarrowsTheRowsWithTheValuesAsParameters)
         std::vector<int> cidades;  // ID_CIDADE of the rows listed, in order
     };
     const Caso casos[] = {
-        {{"E", "NOME", "IGUAL", "Cuiabá", ""}, {"Cuiabá"}, {4}},
-        {{"E", "NOME", "CONTENDO", "â", ""}, {"%â%"}, {1}},
-        {{"E", "NOME", "INICIADO", " B ", ""}, {"B%"}, {3}},
-        {{"E", "NOME", "FINALIZADO", "is", ""}, {"%is"}, {2}},
+        {{"E", "DESCRICAO", "IGUAL", "Cuiabá", ""}, {"Cuiabá"}, {4}},
+        {{"E", "DESCRICAO", "CONTENDO", "â", ""}, {"%â%"}, {1}},
+        {{"E", "DESCRICAO", "INICIADO", " B ", ""}, {"B%"}, {3}},
+        {{"E", "DESCRICAO", "FINALIZADO", "is", ""}, {"%is"}, {2}},
         {{"E", "ID_CIDADE", "DIFERENTE", "1", ""}, {1.0}, {2, 3, 4}},
         {{"E", "ID_CIDADE", "MAIOR", "2", ""}, {2.0}, {3, 4}},
         {{"E", "ID_CIDADE", "MAIOR IGUAL", "2", ""}, {2.0}, {2, 3, 4}},
@@ -85,9 +85,9 @@ TEST_F(Filtro, EveryOperatorAndFieldTypeNarrowsTheRowsWithTheValuesAsParameters)
         {{"E", "DATA", "IGUAL", "14/03/2024", ""}, {Variant(EncodeDate(2024, 3, 14))}, {1}},
         {{"E", "ID_CIDADE", "DENTRO", "1, 3", ""}, {1.0, 3.0}, {1, 3}},
         {{"E", "UF", "DENTRO", "'GO','DF'", ""}, {"GO", "DF"}, {1, 2, 3}},
-        {{"E", "NOME", "NULO", "ignorado", "também"}, {}, {}},
+        {{"E", "DESCRICAO", "NULO", "ignorado", "também"}, {}, {}},
         // hostile values find nothing and change nothing
-        {{"E", "NOME", "IGUAL", "x' OR 'a'='a", ""}, {"x' OR 'a'='a"}, {}},
+        {{"E", "DESCRICAO", "IGUAL", "x' OR 'a'='a", ""}, {"x' OR 'a'='a"}, {}},
         {{"E", "UF", "DENTRO", "'GO'') OR (''1''=''1'", ""}, {"GO') OR ('1'='1"}, {}},
     };
     for (const Caso& c : casos) {
@@ -116,12 +116,12 @@ TEST_F(Filtro, EveryOperatorAndFieldTypeNarrowsTheRowsWithTheValuesAsParameters)
 TEST_F(Filtro, ConnectorsRemovalAndCancel) {
     Aplica({{"", "UF", "IGUAL", "GO", ""},
             {"OU", "ID_CIDADE", "IGUAL", "4", ""},
-            {"E", "NOME", "CONTENDO", "á", ""}});
+            {"E", "DESCRICAO", "CONTENDO", "á", ""}});
     const std::vector<String> l = Linhas();
     ASSERT_EQ(l.size(), 9u);
     EXPECT_EQ(l[4], "  \"UF\" = :FILTRO_1");
     EXPECT_EQ(l[5], "OR  \"ID_CIDADE\" = :FILTRO_2");
-    EXPECT_EQ(l[6], "AND  \"NOME\" LIKE :FILTRO_3");
+    EXPECT_EQ(l[6], "AND  \"DESCRICAO\" LIKE :FILTRO_3");
     EXPECT_EQ(M->RecordCount(), 3);  // GO OR (4 AND á): Goiânia, Anápolis, Cuiabá
 
     // cancel: the query and its statement stay
@@ -142,7 +142,7 @@ TEST_F(Filtro, ConnectorsRemovalAndCancel) {
 // the criteria join it with AND, as one condition, so an "OU" does not reach past it; removing them
 // gives the statement back.
 TEST_F(Filtro, AStatementThatAlreadyFiltersIsNarrowedWithinItsCondition) {
-    const String proprio = "SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE\nWHERE UF <> :UF_FORA";
+    const String proprio = "SELECT ID_CIDADE, DESCRICAO, UF FROM TORVA_FIN.CIDADE\nWHERE UF <> :UF_FORA";
     M->Close();
     M->SQL().SetText(proprio);
     M->ParamByName("UF_FORA")->SetAsString("GO");
@@ -155,16 +155,16 @@ TEST_F(Filtro, AStatementThatAlreadyFiltersIsNarrowedWithinItsCondition) {
     Aplica({{"E", "ID_CIDADE", "IGUAL", "3", ""}, {"OU", "ID_CIDADE", "IGUAL", "1", ""}});
     EXPECT_TRUE(F->OK);
     EXPECT_EQ(ids(), std::vector<Int64>{3});  // Goiânia (1) stays out with the statement's own condition
-    Aplica({{"E", "NOME", "INICIADO", "C", ""}});  // added to the criteria: 3 OR (1 AND "C%")
+    Aplica({{"E", "DESCRICAO", "INICIADO", "C", ""}});  // added to the criteria: 3 OR (1 AND "C%")
     EXPECT_EQ(ids(), std::vector<Int64>{3});
     TDataSet* q = F->Criterios();
     while (!q->IsEmpty()) q->Delete();
-    Aplica({{"E", "NOME", "INICIADO", "C", ""}});
+    Aplica({{"E", "DESCRICAO", "INICIADO", "C", ""}});
     EXPECT_EQ(ids(), std::vector<Int64>{4});
     while (!q->IsEmpty()) q->Delete();
     Aplica({});
     EXPECT_TRUE(F->OK);
-    EXPECT_EQ(Linhas(), (std::vector<String>{"SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE",
+    EXPECT_EQ(Linhas(), (std::vector<String>{"SELECT ID_CIDADE, DESCRICAO, UF FROM TORVA_FIN.CIDADE",
                                              "WHERE UF <> :UF_FORA"}));
     EXPECT_EQ(ids(), (std::vector<Int64>{3, 4}));
     SemErros();
@@ -172,11 +172,11 @@ TEST_F(Filtro, AStatementThatAlreadyFiltersIsNarrowedWithinItsCondition) {
 
 TEST_F(Filtro, RefusedCriteriaAndAFailingTestLeaveTheQueryAsItWas) {
     const Criterio recusados[] = {
-        {"E", "ID_CIDADE", "DENTRO", "1) OR (1=1", ""},      // not a list of numbers or texts
-        {"E", "ID_CIDADE", "IGUAL", "1 OR 1=1", ""},         // not a number
-        {"E", "ID_CIDADE", "CONTENDO", "1", ""},             // "%1%" is not a number
-        {"E", "NOME\" = NOME OR \"NOME", "IGUAL", "x", ""},  // not a field of the query
-        {"E", "NOME", "SEMELHANTE", "x", ""},                // not an operator of the list
+        {"E", "ID_CIDADE", "DENTRO", "1) OR (1=1", ""},                     // not a list of numbers or texts
+        {"E", "ID_CIDADE", "IGUAL", "1 OR 1=1", ""},                        // not a number
+        {"E", "ID_CIDADE", "CONTENDO", "1", ""},                            // "%1%" is not a number
+        {"E", "DESCRICAO\" = DESCRICAO OR \"DESCRICAO", "IGUAL", "x", ""},  // not a field of the query
+        {"E", "DESCRICAO", "SEMELHANTE", "x", ""},                          // not an operator of the list
     };
     const std::vector<String> antes = Linhas();
     for (const Criterio& c : recusados) {

@@ -53,7 +53,7 @@ class Impressao : public FormsTest {
         fs::create_directories(dir_);
         Q = New<TQuery>(nullptr);
         Q->SetDatabaseName("Data_Base");
-        Q->SQL().SetText("SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE ORDER BY ID_CIDADE");
+        Q->SQL().SetText("SELECT ID_CIDADE, DESCRICAO NOME, UF FROM TORVA_FIN.CIDADE ORDER BY ID_CIDADE");
         Q->Open();
         R = New<TppReport>(nullptr);
         R->Layout.DataSet = Q;
@@ -130,7 +130,7 @@ TEST_F(Impressao, ExportDialogWritesPdfOnceNamedAndTheSpreadsheetItOffersToOpen)
 TEST_F(Impressao, AnEmptyQueryGivesTheHeaderRowOnlyAndAFailureItsMessage) {
     TOwned<TF_Print_Form5> f = NewOwned<TF_Print_Form5>(nullptr);
     Q->Close();
-    Q->SQL().SetText("SELECT ID_CIDADE, NOME FROM TORVA_FIN.CIDADE WHERE 1 = 0");
+    Q->SQL().SetText("SELECT ID_CIDADE, DESCRICAO NOME FROM TORVA_FIN.CIDADE WHERE 1 = 0");
     Q->Open();
     ui.ExpectMessage("Exportação concluída! \nDeseja visualizar a planilha?", mrNo);
     ui.Act(f.get(), [&] { f->exportar_excel2(Q, Arquivo("vazia.xlsx")); });

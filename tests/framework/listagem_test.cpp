@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 // 64 rows: every pair of the four cities, four times over.
 const char* const Linhas =
-    "SELECT (a.ID_CIDADE * 100 + b.ID_CIDADE * 10 + c.ID_CIDADE) NUMERO, a.NOME, b.UF, c.NOME CIDADE2, "
+    "SELECT (a.ID_CIDADE * 100 + b.ID_CIDADE * 10 + c.ID_CIDADE) NUMERO, a.DESCRICAO NOME, b.UF, c.DESCRICAO "
+    "CIDADE2, "
     "a.ID_CIDADE * 1.5 VALOR FROM TORVA_FIN.CIDADE a, TORVA_FIN.CIDADE b, TORVA_FIN.CIDADE c "
     "ORDER BY 1";
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const Cidades = "SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE\nORDER BY ID_CIDADE";
+const char* const Cidades = "SELECT ID_CIDADE, DESCRICAO, UF FROM TORVA_FIN.CIDADE\nORDER BY ID_CIDADE";
 
 class Pesquisa : public FormsTest {
   protected:
@@ -45,7 +45,7 @@ TEST_F(Pesquisa, WordSearchModesConfirmASingleRowByThemselves) {
             ui.Click(c.modo == Maiusculas   ? F->RadioMaiuscula
                      : c.modo == Minusculas ? F->RadioMinuscula
                                             : F->RadioIdentico);
-            ui.Pick(F->ComboBox1, "NOME");
+            ui.Pick(F->ComboBox1, "DESCRICAO");
             ui.Pick(F->ComboBox2, c.operador);
             ui.Type(F->Word_Search, c.texto);
             ui.Click(F->B_Localiza);
@@ -64,8 +64,8 @@ TEST_F(Pesquisa, WordSearchModesConfirmASingleRowByThemselves) {
 
 TEST_F(Pesquisa, SeveralRowsSelectTheFirstAndATitleClickKeepsTheSearch) {
     ui.OnModal("F_PesquisaGlobal5", [&](TCustomForm&) {
-        // defaults: field 2 (NOME), operator 3 (Contendo), upper case
-        EXPECT_EQ(F->ComboBox1->Text(), "NOME");
+        // defaults: field 2 (DESCRICAO), operator 3 (Contendo), upper case
+        EXPECT_EQ(F->ComboBox1->Text(), "DESCRICAO");
         EXPECT_EQ(F->ComboBox2->Text(), "Contendo");
         ui.Type(F->Word_Search, "á");  // ANÁPOLIS, BRASÍLIA has Í, CUIABÁ
         ui.Keys("Enter");              // Localizar1: search, then the grid
@@ -74,13 +74,13 @@ TEST_F(Pesquisa, SeveralRowsSelectTheFirstAndATitleClickKeepsTheSearch) {
         ui.Click(F->B_Localiza);
         ui.ClickTitle(F->DBGrid1, "UF");  // GO Anápolis, MT Cuiabá: still the search's rows
         EXPECT_EQ(F->Query->RecordCount(), 2);
-        EXPECT_EQ(F->Query->FieldByName("NOME")->AsString(), "Anápolis");
+        EXPECT_EQ(F->Query->FieldByName("DESCRICAO")->AsString(), "Anápolis");
         F->Query->Next();
-        EXPECT_EQ(F->Query->FieldByName("NOME")->AsString(), "Cuiabá");
+        EXPECT_EQ(F->Query->FieldByName("DESCRICAO")->AsString(), "Cuiabá");
         F->Query->First();
         ui.Keys("Enter");  // OK1 from the grid
     });
-    EXPECT_EQ(F->Open(Cidades, 1, 2, 3, pgWordSearch, "NOME"), Variant(2));
+    EXPECT_EQ(F->Open(Cidades, 1, 2, 3, pgWordSearch, "DESCRICAO"), Variant(2));
     SemErros();
 }
 
@@ -89,10 +89,10 @@ TEST_F(Pesquisa, ContendoOnAnEmptyTextListsEveryRowAndOrderFieldSorts) {
         EXPECT_FALSE(F->B_Localiza->Enabled());
         ui.Keys("Enter");
         EXPECT_EQ(F->Query->RecordCount(), 4);
-        EXPECT_EQ(F->Query->FieldByName("NOME")->AsString(), "Anápolis");  // ORDER BY "NOME"
-        ui.DblClickCell(F->DBGrid1, 2);                                    // Cuiabá
+        EXPECT_EQ(F->Query->FieldByName("DESCRICAO")->AsString(), "Anápolis");  // ORDER BY "DESCRICAO"
+        ui.DblClickCell(F->DBGrid1, 2);                                         // Cuiabá
     });
-    EXPECT_EQ(F->Open(Cidades, 1, 2, 3, pgWordSearch, " NOME "), Variant(4));
+    EXPECT_EQ(F->Open(Cidades, 1, 2, 3, pgWordSearch, " DESCRICAO "), Variant(4));
     EXPECT_FALSE(F->Query->Active());
     SemErros();
 }
@@ -122,10 +122,10 @@ TEST_F(Pesquisa, RowIdIsHiddenAndNotOfferedDefaultFieldCountsBeforeItsRemoval) {
         }
         EXPECT_EQ(F->ComboBox1->Items()->IndexOf("ROWID"), -1);
         EXPECT_EQ(F->ComboBox1->Items()->Count(), 2);
-        EXPECT_EQ(F->ComboBox1->Text(), "NOME");  // position 3 before ROWID went
+        EXPECT_EQ(F->ComboBox1->Text(), "DESCRICAO");  // position 3 before ROWID went
         ui.Click(F->B_Cancela);
     });
-    F->Open("SELECT ROWID, ID_CIDADE, NOME FROM TORVA_FIN.CIDADE", 2, 3, 3, pgWordSearch, "");
+    F->Open("SELECT ROWID, ID_CIDADE, DESCRICAO FROM TORVA_FIN.CIDADE", 2, 3, 3, pgWordSearch, "");
     SemErros();
 }
 
@@ -157,7 +157,7 @@ TEST_F(Pesquisa, TheSecondVariantNeverConfirmsByItselfAndKeepsRowId) {
         EXPECT_EQ(f->ComboBox2->Items()->Get(0), "Contendo");
         EXPECT_EQ(f->ComboBox2->Text(), "Iniciado");  // position 2
         EXPECT_NE(f->ComboBox1->Items()->IndexOf("ROWID"), -1);
-        ui.Pick(f->ComboBox1, "NOME");
+        ui.Pick(f->ComboBox1, "DESCRICAO");
         ui.Type(f->Word_Search, "cuiab");
         ui.Click(f->B_Pesquisa);
         EXPECT_EQ(f->B_Pesquisa->Name(), "B_Pesquisa");
@@ -165,7 +165,7 @@ TEST_F(Pesquisa, TheSecondVariantNeverConfirmsByItselfAndKeepsRowId) {
         EXPECT_EQ(f->Query->RecordCount(), 1);
         ui.Click(f->B_OK);
     });
-    EXPECT_EQ(f->Open("SELECT ROWID, ID_CIDADE, NOME FROM TORVA_FIN.CIDADE", 2, 1, 2, pgWordSearch),
+    EXPECT_EQ(f->Open("SELECT ROWID, ID_CIDADE, DESCRICAO FROM TORVA_FIN.CIDADE", 2, 1, 2, pgWordSearch),
               Variant(4));
 
     TOwned<TF_PesquisaGlobalXE> xe = NewOwned<TF_PesquisaGlobalXE>(nullptr);
@@ -186,7 +186,8 @@ TEST_F(Pesquisa, TheSecondVariantNeverConfirmsByItselfAndKeepsRowId) {
 TEST_F(Pesquisa, TheOldestVariantBindsItsParameterAndTogglesTheTitleSort) {
     TOwned<TF_PesquisaGlobal> f = NewOwned<TF_PesquisaGlobal>(nullptr);
     f->Query->SQL().SetText(
-        "SELECT ID_CIDADE, NOME, UF FROM TORVA_FIN.CIDADE\r\nwhere UPPER(NOME) LIKE :WordSearch\r\norder by "
+        "SELECT ID_CIDADE, DESCRICAO, UF FROM TORVA_FIN.CIDADE\r\nwhere UPPER(DESCRICAO) LIKE "
+        ":WordSearch\r\norder by "
         "ID_CIDADE");
     f->ResultField = 2;
     ui.OnModal("F_PesquisaGlobal", [&](TCustomForm&) {
@@ -202,7 +203,7 @@ TEST_F(Pesquisa, TheOldestVariantBindsItsParameterAndTogglesTheTitleSort) {
             ui.Act(f.get(), [&] { f->Word_Search->SetText(m.texto); });
             ui.Click(f->B_Localiza);
             EXPECT_EQ(f->Query->RecordCount(), 1) << m.texto;
-            EXPECT_EQ(f->Query->FieldByName("NOME")->AsString(), m.cidade);
+            EXPECT_EQ(f->Query->FieldByName("DESCRICAO")->AsString(), m.cidade);
             ui.Pick(f->RadioGroup1,
                     m.modo == 0 ? 1 : 0);  // the text in the middle finds nothing at the start
             ui.Click(f->B_Localiza);
@@ -227,12 +228,12 @@ TEST_F(Pesquisa, TheOldestVariantBindsItsParameterAndTogglesTheTitleSort) {
 
     // a sort the server refuses: the message, and the previous statement back
     f->Query->SQL().SetText(
-        "SELECT ID_CIDADE, NOME FROM TORVA_FIN.CIDADE WHERE NOME LIKE :WordSearch FOR UPDATE");
+        "SELECT ID_CIDADE, DESCRICAO FROM TORVA_FIN.CIDADE WHERE DESCRICAO LIKE :WordSearch FOR UPDATE");
     ui.OnModal("F_PesquisaGlobal", [&](TCustomForm&) {
         auto nomes = [&] {
             std::vector<String> n;
             for (f->Query->First(); !f->Query->Eof(); f->Query->Next())
-                n.push_back(f->Query->FieldByName("NOME")->AsString());
+                n.push_back(f->Query->FieldByName("DESCRICAO")->AsString());
             f->Query->First();
             return n;
         };

@@ -69,6 +69,31 @@ TEST_F(SchemaTest, ColumnsAreDescribedFromTheCatalogue) {
               ora::DataKind::Blob);
 }
 
+// The host's names of the tables and columns the library reads: a database shaped as the host's
+// schema answers every statement of the library, so the stand-in carries no name of its own where
+// the host has one (the engine's description of each table must hold every name listed).
+TEST_F(SchemaTest, TheLibraryReadsTheHostsNames) {
+    struct Tabela {
+        const char* nome;
+        std::vector<const char*> colunas;
+    };
+    const Tabela tabelas[] = {
+        {"TORVA_MAT.NOTA_ENTRADA",
+         {"SEQUENCIAL_NOTA_ENTRADA", "CODIGO_EMPRESA", "NOTA_ENTRADA", "SERIE", "ESPECIE", "DATA_ENTRADA",
+          "DATA_EMISSAO", "SITUACAO", "CODIGO_FORNECEDOR", "ID_NOTA_FISCAL"}},
+        {"TORVA_MAT.ITEM_ENTRADA", {"SEQUENCIAL_NOTA_ENTRADA", "CODIGO_MATERIAL", "QUANTIDADE"}},
+        {"TORVA_FIN.CIDADE", {"ID_CIDADE", "CODIGO", "DESCRICAO", "UF", "CODIGO_MUNICIPIO_IBGE"}},
+        {"TORVA_FIN.CEP", {"CEP", "LOGRADOURO", "CODIGO_CIDADE", "BAIRRO"}},
+    };
+    for (const Tabela& t : tabelas) {
+        std::set<String> descritas;
+        for (const ora::ColumnInfo& c : Exec(String("SELECT * FROM ") + t.nome + " WHERE 1 = 0").Columns)
+            descritas.insert(c.Name);
+        for (const char* coluna : t.colunas)
+            EXPECT_TRUE(descritas.count(coluna)) << t.nome << "." << coluna << " is not in the schema";
+    }
+}
+
 TEST_F(SchemaTest, KeysAndRequiredColumnsAreEnforced) {
     EXPECT_EQ(OraCode([&] {
                   Exec("INSERT INTO TORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Outra')");
@@ -174,7 +199,7 @@ TEST(DemoSequences, DrawPastEveryKeyTheDemoAndItsStagesUse) {
          "TORVA_FIS.INCONSISTENCIA_CONTABIL_PEND",
          {"ID_PENDENCIA"}},
         {"TORVA_MAT.SQ_NOTA_SAIDA", "TORVA_MAT.NOTA_SAIDA", {"ID_NOTA_SAIDA"}},
-        {"TORVA_MAT.SQ_NOTA_ENTRADA", "TORVA_MAT.NOTA_ENTRADA", {"ID_NOTA_ENTRADA"}},
+        {"TORVA_MAT.SQ_NOTA_ENTRADA", "TORVA_MAT.NOTA_ENTRADA", {"SEQUENCIAL_NOTA_ENTRADA"}},
         {"TORVA_MAT.SQ_INTEGRACAO_LOG", "TORVA_MAT.INTEGRACAO_LOG", {"ID_INTEGRACAO_LOG"}},
         {"TORVA_MAT.SQ_INUTILIZACAO_NFE", "TORVA_MAT.INUTILIZACAO_NFE", {"ID_INUTILIZACAO_NFE"}},
         {"TORVA_VEN.SQ_ENTIDADE", "TORVA_VEN.ENTIDADE", {"ID_ENTIDADE"}},

@@ -179,7 +179,8 @@ std::vector<Caso> Recusa::Casos() {
          nullptr,
          nullptr},
         {"city without IBGE code",
-         {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = (SELECT C.ID_CIDADE "
+         {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = (SELECT "
+          "C.CODIGO_CIDADE "
           "FROM "
           "TORVA_FIN.CEP C, TORVA_VEN.ENTIDADE E WHERE C.CEP = E.CEP AND E.CODIGO_ENTIDADE = 102)"},
          false,

@@ -1084,7 +1084,8 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
             "VALUES (:1, :1, 'A', 'NFE', '1')",
             {{"1", nota + 9000}});
         Exec(
-            "INSERT INTO TORVA_MAT.NOTA_ENTRADA (ID_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
+            "INSERT INTO TORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+            "SERIE, "
             "DATA_ENTRADA, CODIGO_FORNECEDOR, ID_NOTA_FISCAL) VALUES (:1, 1, :2, '1', SYSDATE, 40, :3)",
             {{"1", nota}, {"2", nota + 7000}, {"3", nota + 9000}});
         Exec(

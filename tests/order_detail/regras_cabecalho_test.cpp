@@ -121,7 +121,8 @@ const CasoCep CasosCep[] = {
     {{"UPDATE TORVA_VEN.ENTIDADE SET CEP = NULL WHERE CODIGO_ENTIDADE = 102",
       "UPDATE TORVA_FIN.CLIENTE SET CEP = NULL WHERE CODIGO_CLIENTE = 102"},
      "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!"},
-    {{"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = (SELECT C.ID_CIDADE FROM "
+    {{"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = (SELECT C.CODIGO_CIDADE "
+      "FROM "
       "TORVA_FIN.CEP C, TORVA_VEN.ENTIDADE E WHERE C.CEP = E.CEP AND E.CODIGO_ENTIDADE = 102)"},
      "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: "},
 };

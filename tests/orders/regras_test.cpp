@@ -485,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"a city without its IBGE code",
              pedidos::regras::CepCliente,
              {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = "
-              "(SELECT C.ID_CIDADE FROM TORVA_FIN.CEP C JOIN TORVA_FIN.CLIENTE CL ON CL.CEP = C.CEP "
+              "(SELECT C.CODIGO_CIDADE FROM TORVA_FIN.CEP C JOIN TORVA_FIN.CLIENTE CL ON CL.CEP = C.CEP "
               "WHERE CL.CODIGO_CLIENTE = 101)"},
              {},
              "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - "

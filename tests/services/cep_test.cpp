@@ -75,22 +75,24 @@ TEST_F(CepTest, AKnownCodeFillsTheRecordAndTheHostTablesOnce) {
     EXPECT_EQ(Ceps(), ceps + 1);
     // a new city gets its own id as its code, and the IBGE code as a number
     ora::Result r = Exec(
-        "SELECT ID_CIDADE, CODIGO, CODIGO_MUNICIPIO_IBGE FROM TORVA_FIN.CIDADE WHERE NOME = 'São Paulo'");
+        "SELECT ID_CIDADE, CODIGO, CODIGO_MUNICIPIO_IBGE FROM TORVA_FIN.CIDADE WHERE DESCRICAO = 'São "
+        "Paulo'");
     ASSERT_EQ(r.Rows.size(), 1u);
     EXPECT_EQ(r.Rows[0][0].AsString(), r.Rows[0][1].AsString());
     EXPECT_EQ(r.Rows[0][2].AsInteger(), 3550308);
     EXPECT_DOUBLE_EQ(form->Dados.IDCidade, r.Rows[0][0].AsFloat());
-    EXPECT_EQ(Value("SELECT LOGRADOURO || '/' || BAIRRO || '/' || ID_CIDADE FROM TORVA_FIN.CEP WHERE CEP = "
-                    "'01001-000'")
-                  .AsString(),
-              "Praça da Sé/Sé/" + r.Rows[0][0].AsString());
+    EXPECT_EQ(
+        Value("SELECT LOGRADOURO || '/' || BAIRRO || '/' || CODIGO_CIDADE FROM TORVA_FIN.CEP WHERE CEP = "
+              "'01001-000'")
+            .AsString(),
+        "Praça da Sé/Sé/" + r.Rows[0][0].AsString());
     // the same code again, and another code of that city: no second city, one new code
     ASSERT_EQ(form->Consulta("01001-000"), 0);
     ASSERT_EQ(form->Consulta("01002-000"), 0);
     EXPECT_EQ(Cidades(), cidades + 1);
     EXPECT_EQ(Ceps(), ceps + 2);
     // a city known by name and state is reused whatever IBGE code the service gives
-    Exec("UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = 1 WHERE NOME = 'Goiânia'");
+    Exec("UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = 1 WHERE DESCRICAO = 'Goiânia'");
     ASSERT_EQ(form->Consulta("74043-010"), 0);
     EXPECT_DOUBLE_EQ(form->Dados.IDCidade, 1);
     EXPECT_EQ(Cidades(), cidades + 1);

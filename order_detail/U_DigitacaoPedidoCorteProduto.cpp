@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
@@ -77,7 +78,7 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* AOwne
 }
 
 TDataSet* TF_DigitacaoPedidoCorteProduto::Item() const {
-    TF_DigitacaoPedidoDetalhe* d = DetalheAberto();
+    TF_DigitacaoPedidoDetalhe* d = Abridor<TF_DigitacaoPedidoDetalhe>(this);
     if (!d) throw Exception("O detalhe do pedido não está aberto.");
     return d->Q_Item_Pedido;
 }
@@ -87,7 +88,7 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
     TDataSet* it = Item();
     for (TDBText* t : {dbtCodigoProduto, dbtNome, dbtQuantidade, dbtUnidadeQuantidade, dbtValorUnitario,
                        dbtQuantidadeOriginal, dbtUnidadeOriginal, dbtQuantidadeCorte, dbtUnidadeCorte})
-        t->SetDataSource(DetalheAberto()->DSQ_Item_Pedido);
+        t->SetDataSource(Abridor<TF_DigitacaoPedidoDetalhe>(this)->DSQ_Item_Pedido);
     // A weight item is cut in kilos with three decimals. The detail's item dataset shows the unit as
     // "KG" or "UN" (the table holds 'P' or 'U'): both spellings of a weight item count.
     const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();

@@ -1,6 +1,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
@@ -24,8 +25,8 @@ using detalhe::Cria;
 
 namespace {
 
-// The form is created through the library's registry by the order list, which publishes it in its
-// global F_DigitacaoPedidoDetalhe.
+// The form is created through the library's registry by the order list that opens it (its owner, the
+// list whose row it edits), which also publishes it in the unit's global F_DigitacaoPedidoDetalhe.
 const bool registrado = [] {
     RegistraFormulario({"TF_DigitacaoPedidoDetalhe",
                         [](TComponent* Owner) -> TForm* { return New<TF_DigitacaoPedidoDetalhe>(Owner); },
@@ -81,10 +82,6 @@ TLinkPagamentoPedido LinkPagamentoCielo() {
                 TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
                 return cielo->AtualizarLinkPagamento(pedido, json);
             }};
-}
-
-TF_DigitacaoPedidoDetalhe* DetalheAberto() {
-    return dynamic_cast<TF_DigitacaoPedidoDetalhe*>(F_DigitacaoPedidoDetalhe.Get());
 }
 
 // ---- composition -------------------------------------------------------------------------------
@@ -632,7 +629,7 @@ void TF_DigitacaoPedidoDetalhe::LigaAosDadosDaLista() {
 }
 
 TListaPedidos* TF_DigitacaoPedidoDetalhe::Lista() const {
-    return ListaPedidosAberta();
+    return Abridor<TListaPedidos>(this);
 }
 
 TParametrosVenda TF_DigitacaoPedidoDetalhe::ParametrosDaLista() const {

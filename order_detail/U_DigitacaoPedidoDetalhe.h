@@ -406,8 +406,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void HabilitaObservacoes();
 
     // ---- composition services ----
-    // The detail's commit hook: after a save (0) posts the list's observations when they are edited.
-    static void PostObservacoesAoGravar(int Flag);
+    // The detail's commit hook: after a save (0) posts its list's observations when they are edited.
+    void PostObservacoesAoGravar(int Flag);
     // The minimum order value of the agent's collection type. Refuses by a silent abort; answers True
     // whenever it returns.
     bool ValidaPedidoMinimoEspecie();
@@ -703,6 +703,3 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, double IdBoletim);
     void IncluiItensDoBoletim(double IdBoletim, const Variant& Pedido);
 };
-
-// The detail form opened by the order list (the list's global F_DigitacaoPedidoDetalhe), or null.
-TF_DigitacaoPedidoDetalhe* DetalheAberto();

@@ -3,6 +3,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
@@ -56,7 +57,6 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     SetName("F_DigitacaoPedidoDetalheProduto");
     SetCaption("Detalhe Itens");
     auto* detalhe = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(AOwner);
-    if (detalhe == nullptr) detalhe = DetalheAberto();
     TDataSource* fonte = detalhe != nullptr ? detalhe->DSQ_Item_Pedido : nullptr;
 
     PageControl1 = Cria<TPageControl>(this, this, "PageControl1");
@@ -309,12 +309,11 @@ void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
 // ---- access to the detail and the order -------------------------------------------------------------
 
 TF_DigitacaoPedidoDetalhe* TF_DigitacaoPedidoDetalheProduto::Detalhe() const {
-    if (auto* d = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(Owner())) return d;
-    return DetalheAberto();
+    return Abridor<TF_DigitacaoPedidoDetalhe>(this);
 }
 
 TListaPedidos* TF_DigitacaoPedidoDetalheProduto::Lista() const {
-    return ListaPedidosAberta();
+    return Abridor<TListaPedidos>(this);
 }
 
 TQuery* TF_DigitacaoPedidoDetalheProduto::Pedido() const {

@@ -46,7 +46,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     estadoAoExibir_ = MainTable->State();
     // the base form's show; the observations are posted with every save
     TF_DetailGrid5::FormShow(Sender);
-    OnCommit = &TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar;
+    OnCommit = [this](int Flag) { PostObservacoesAoGravar(Flag); };
     ReiniciaExibicao();
     MostraUfDoCliente();
     AplicaParametrosDaLista();

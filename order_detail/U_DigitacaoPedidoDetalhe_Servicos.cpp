@@ -18,7 +18,7 @@ using namespace detalhe;
 
 void TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar(int Flag) {
     if (Flag != 0) return;
-    if (TListaPedidos* lista = ListaPedidosAberta()) lista->GravaObservacoes(false);
+    if (TListaPedidos* lista = Lista()) lista->GravaObservacoes(false);
 }
 
 bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {

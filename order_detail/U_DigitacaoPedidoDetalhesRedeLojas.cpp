@@ -2,6 +2,7 @@
 #include "order_detail/U_DigitacaoPedidoDetalhesRedeLojas.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
@@ -124,7 +125,7 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TCompon
 }
 
 Variant TF_DigitacaoPedidoDetalhesRedeLojas::Pedido() const {
-    TF_DigitacaoPedidoDetalhe* d = DetalheAberto();
+    TF_DigitacaoPedidoDetalhe* d = Abridor<TF_DigitacaoPedidoDetalhe>(this);
     if (!d) throw Exception("O detalhe do pedido não está aberto.");
     return d->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
 }

@@ -2,6 +2,7 @@
 #include "order_detail/U_DigitacaoPedidoListaCortesProdutos.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
@@ -306,7 +307,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
 }
 
 TF_DigitacaoPedidoDetalhe* TF_DigitacaoPedidoListaCortesProdutos::Detalhe() const {
-    TF_DigitacaoPedidoDetalhe* d = DetalheAberto();
+    TF_DigitacaoPedidoDetalhe* d = Abridor<TF_DigitacaoPedidoDetalhe>(this);
     if (!d) throw Exception("O detalhe do pedido não está aberto.");
     return d;
 }

@@ -1,7 +1,7 @@
 // TF_DigitacaoPedidoListaCortesProdutos ("Lista de Cortes de Produtos"): the cuts of the open order's
 // customer (or of the open order only) with the stock now available. Ticked pending cuts can be
 // redeemed into the open order, as far as the stock goes, or discarded; discarded cuts are listed
-// apart. The dialog reads the open order through the detail form (F_DigitacaoPedidoDetalhe).
+// apart. The dialog reads the open order through the detail form that opened it.
 #pragma once
 
 #include "framework/C_Single_Form5.h"

@@ -1,6 +1,6 @@
 // What the order list reads and asks of the order detail form that is editing its row. The detail
-// belongs to a later subsystem: it derives from TDetalhePedido, and the list reaches it through
-// F_DigitacaoPedidoDetalhe with DetalhePedido(), never by including it and never by a control's
+// belongs to a later subsystem: it derives from TDetalhePedido, and the list that opened it (its owner)
+// reaches it with DetalhePedido(), never by including it and never by a control's
 // name: the detail's controls and state are its own, and each operation below says what the list
 // reads or asks of them.
 #pragma once
@@ -82,9 +82,8 @@ class TDetalhePedido {
     virtual void FocaInicio() = 0;
 };
 
-// The order detail form editing the list's row while New or Alter runs (the list creates and
-// publishes it), or null; the save validation reads it (DetalhePedido) and moves its focus to the
-// field a refusal concerns.
+// The latest order detail form a list opened, the unit's global as the host knows it; no form reads
+// it (a list asks its own detail, FormDetalhe).
 extern TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
 
 // The detail form as the list sees it, or null (no form, or a form of another class).

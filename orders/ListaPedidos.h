@@ -1,6 +1,7 @@
 // What the order detail and its item form read and ask of the order list whose row they edit. The
-// list (TF_DigitacaoPedido) derives from TListaPedidos and the detail reaches it with
-// ListaPedidosAberta(), never by including the list's unit and never by a member or a control's name:
+// list (TF_DigitacaoPedido) derives from TListaPedidos and opens the detail, which reaches it as its
+// opener (Abridor, framework/Abridor.h), never by including the list's unit, never through a global
+// (the host may open the list more than once) and never by a member or a control's name:
 // the list's datasets, fields and controls are its own, and each operation below says what the detail
 // reads or asks of them.
 #pragma once
@@ -91,6 +92,3 @@ class TListaPedidos {
     // The registry status of the row's remittance customer, read again and shown in the detail.
     virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ() = 0;
 };
-
-// The order list opened by the host (the latest one), as the detail sees it, or null.
-TListaPedidos* ListaPedidosAberta();

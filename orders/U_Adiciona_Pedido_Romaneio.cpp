@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
@@ -330,8 +331,9 @@ void TF_AdicionaPedidoRomaneio::criaConsultas() {
 }
 
 TF_DigitacaoPedido* TF_AdicionaPedidoRomaneio::Lista() const {
-    if (!F_DigitacaoPedido) throw Exception("Formulário F_DigitacaoPedido não está aberto.");
-    return F_DigitacaoPedido.Get();
+    TF_DigitacaoPedido* lista = Abridor<TF_DigitacaoPedido>(this);
+    if (lista == nullptr) throw Exception("Formulário F_DigitacaoPedido não está aberto.");
+    return lista;
 }
 
 // ---- candidates and the list ---------------------------------------------------------------------

@@ -1855,7 +1855,7 @@ void TF_DigitacaoPedido::DuplicidadeEntrega() {
     if (vValidouDuplicidadePedido) {
         TDetalhePedido* detalhe = Detalhe();
         if (detalhe != nullptr && detalhe->Gravando()) {
-            if (auto* editor = dynamic_cast<TF_DetailGrid5*>(F_DigitacaoPedidoDetalhe.Get())) {
+            if (auto* editor = dynamic_cast<TF_DetailGrid5*>(FormDetalhe())) {
                 editor->Cancela();
                 editor->Close();
             }

@@ -291,6 +291,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     Integer ProcessoSimplificadoExpedicaoManual = 0;
     // The detail of one New or Alter, through the form registry; raises naming a missing form.
     TF_DetailGrid5* CriaDetalhe();
+    // The detail this list opened (it owns it), editing the row, or null: with two lists open, each
+    // one's rules see its own detail.
+    TForm* FormDetalhe() const;
     // The detail editing the row as the list's rules see it, or null.
     TDetalhePedido* Detalhe() const;
     void RecarregaAposDetalhe();

@@ -1,12 +1,12 @@
 #include "orders/U_DigitacaoPedidoSelecionaRomaneio.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Traducao.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "orders/U_Adiciona_Pedido_Romaneio.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "ui/Dialogs.h"
 
 TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(TComponent* AOwner)
@@ -65,14 +65,8 @@ void TF_DigitacaoPedidoSelecionaRomaneio::B_SairClick(TObject* Sender) {
     if (!dados::Existe(TextoRomaneios(true), {{"sequencial_romaneio", romaneio}}))
         Recusa(this, {"Atenção! Romaneio não encontrado.", mtInformation, "NumEdit1"});
     const String numero = IntToStr(romaneio);
-    TF_AdicionaPedidoRomaneio* destino = nullptr;
-    if (F_DigitacaoPedido && F_DigitacaoPedido->Q_Parametros->Active() &&
-        F_DigitacaoPedido->Q_Parametros->FieldByName("UTILIZA_ORDEM_CARREGAMENTO")->AsInteger() != 0)
-        destino = F_AdicionaPedidoRomaneioCarregamento.Get();
-    else
-        destino = F_AdicionaPedidoRomaneio.Get();
-    if (destino == nullptr) destino = dynamic_cast<TF_AdicionaPedidoRomaneio*>(Owner());
-    if (destino != nullptr) {
+    // the load-list form that opened the dialog (by loading order or not) takes the list chosen
+    if (auto* destino = Abridor<TF_AdicionaPedidoRomaneio>(this)) {
         destino->sequencial_romaneio = numero;
         destino->existe_romaneio = true;
     }

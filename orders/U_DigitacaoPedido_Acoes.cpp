@@ -46,9 +46,8 @@ void TF_DigitacaoPedido::RecarregaAposDetalhe() {
         TF_DigitacaoPedido* f;
         ~Libera() {
             f->ChamadaTelaDetalhe = 0;
-            if (F_DigitacaoPedidoDetalhe) {
-                TForm* d = F_DigitacaoPedidoDetalhe.Get();
-                F_DigitacaoPedidoDetalhe = nullptr;
+            if (TForm* d = f->FormDetalhe()) {
+                if (F_DigitacaoPedidoDetalhe.Get() == d) F_DigitacaoPedidoDetalhe = nullptr;
                 d->Free();
             }
         }

@@ -35,8 +35,16 @@ double Numero(const Variant& v) {
 
 }  // namespace
 
+TForm* TF_DigitacaoPedido::FormDetalhe() const {
+    const auto& proprios = ComponentList();
+    for (auto it = proprios.rbegin(); it != proprios.rend(); ++it)
+        if (auto* f = dynamic_cast<TForm*>(*it); f != nullptr && DetalhePedido(f) != nullptr) return f;
+    return nullptr;
+}
+
 TDetalhePedido* TF_DigitacaoPedido::Detalhe() const {
-    return F_DigitacaoPedidoDetalhe ? DetalhePedido(F_DigitacaoPedidoDetalhe.Get()) : nullptr;
+    TForm* f = FormDetalhe();
+    return f != nullptr ? DetalhePedido(f) : nullptr;
 }
 
 // The collection type, the customer's or the agent's; the customer's may be typed again.

@@ -5,10 +5,6 @@
 #include "db/DBTables.h"
 #include "orders/U_DigitacaoPedido.h"
 
-TListaPedidos* ListaPedidosAberta() {
-    return F_DigitacaoPedido.Get();
-}
-
 namespace {
 // The number in the parameter Nome of the open row of Q, 0 when the row is not open, the column is
 // missing or Null.

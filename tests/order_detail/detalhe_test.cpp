@@ -174,6 +174,44 @@ TEST_F(Detalhe, AnaClosesOrder1003AndReopensIt) {
     EXPECT_TRUE(Pedido(1003, "SITUACAO_PRODUCAO").IsNull());
 }
 
+// The host may open the order list more than once (modeless): each list's Alter opens a detail on its
+// own row, whichever list was opened last.
+TEST_F(Detalhe, WithTwoListsOpenEachDetailEditsItsOwnListsOrder) {
+    AbreLista();
+    ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+    TComponentRef<TF_DigitacaoPedido> outra = New<TF_DigitacaoPedido>(nullptr);
+    F_DigitacaoPedido = outra.Get();  // the latest list opened
+    outra->Show();
+    ui.Pick(outra->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    ui.Pick(outra->ComboPeriodo, "Este Mês");
+    ui.Click(outra->B_Localiza);
+    SemErros();
+    ASSERT_TRUE(outra->MainTable->Locate("NUMERO_PEDIDO", 2001));
+    const String fechado2001 = Pedido(2001, "FECHADO").AsString();
+
+    String mostrado;
+    ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
+        auto& d = dynamic_cast<TF_DigitacaoPedidoDetalhe&>(f);
+        mostrado = d.DBText_NumeroPedido->Caption();
+        ui.Click(d.B_FecharPedido);  // closes the order shown, and the form
+    });
+    ui.Click(Lista->B_Altera);
+    SemErros();
+    EXPECT_EQ(mostrado, "1003");
+    EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
+    EXPECT_EQ(Pedido(2001, "FECHADO").AsString(), fechado2001);
+
+    ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
+        auto& d = dynamic_cast<TF_DigitacaoPedidoDetalhe&>(f);
+        mostrado = d.DBText_NumeroPedido->Caption();
+        ui.Click(d.B_Sair);
+    });
+    ui.Click(outra->B_Altera);
+    SemErros();
+    EXPECT_EQ(mostrado, "2001");
+    outra->Free();
+}
+
 TEST_F(Detalhe, BrunoMayNotReopenOrder1002) {
     ComoUsuario("BRUNO");
     const Variant antes = Pedido(1002, "FECHADO || '/' || REVALIDAR_PEDIDO || '/' || SITUACAO_PRODUCAO");

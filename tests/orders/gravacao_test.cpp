@@ -29,8 +29,7 @@ class Gravacao : public FormsTest {
         ui.Pick(F->ComboPeriodo, "Este Mês");
         ui.Click(F->B_Localiza);
         SemErros();
-        D = New<TF_DetalhePedidoSubstituto>(nullptr);
-        F_DigitacaoPedidoDetalhe = D.Get();
+        D = New<TF_DetalhePedidoSubstituto>(F.Get());  // opened by the list
     }
     void Edita(Int64 numero) {
         ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", numero)) << numero;

@@ -725,10 +725,9 @@ TEST_F(GravaPedido, SalesTeamOfAUserWorkingByTeam) {
 
 TEST_F(GravaPedido, AReservedNumberNeedsItsSeriesWhileTheDetailShowsIt) {
     AbreMes();
-    TOwned<TF_DetalhePedidoSubstituto> detalhe = NewOwned<TF_DetalhePedidoSubstituto>(nullptr);
+    TOwned<TF_DetalhePedidoSubstituto> detalhe = NewOwned<TF_DetalhePedidoSubstituto>(F.Get());
     TPanel* painel = detalhe->pnlNumeroReservado;
     painel->SetVisible(true);
-    F_DigitacaoPedidoDetalhe = detalhe.get();
     ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
     F->MainTable->Edit();
     F->MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->SetAsInteger(5);
@@ -877,9 +876,8 @@ TEST_F(GravaPedido, PriceTableByNumberNotBlockedAndTheAgents) {
     Exec("DELETE FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO");
 
     // while the detail's price-table button is enabled: the agent's table, or the customer's
-    TOwned<TF_DetalhePedidoSubstituto> detalhe = NewOwned<TF_DetalhePedidoSubstituto>(nullptr);
+    TOwned<TF_DetalhePedidoSubstituto> detalhe = NewOwned<TF_DetalhePedidoSubstituto>(F.Get());
     detalhe->B_TabelaPreco->SetEnabled(true);
-    F_DigitacaoPedidoDetalhe = detalhe.get();
     F->MainTable->Edit();
     F->MainTable->FieldByName("NUMERO_TABELA")->SetValue(numero2);  // agent 10's only
     ui.ExpectMessage("Essa Tabela de Preço não pertence a este Representante!", mrOk);

@@ -35,7 +35,7 @@ class Romaneio : public FormsTest {
         if (L) L->Free();
     }
     void Abre() {
-        A = New<TF_AdicionaPedidoRomaneio>(nullptr);
+        A = New<TF_AdicionaPedidoRomaneio>(L.Get());  // opened by the list
         F_AdicionaPedidoRomaneio = A.Get();
         A->vFiltro_digitacao_pedido = "R";
         A->Show();
@@ -308,7 +308,7 @@ class RomaneioCarregamento : public Romaneio {
         ui.Type(L->Data, de);
         ui.Type(L->DataFinal, ate);
         ui.Focus(L->Data);  // leaving the box takes the date typed
-        auto* c = New<TF_AdicionaPedidoRomaneioCarregamento>(nullptr);
+        auto* c = New<TF_AdicionaPedidoRomaneioCarregamento>(L.Get());
         F_AdicionaPedidoRomaneioCarregamento = c;
         A = c;
         A->vFiltro_digitacao_pedido = "R";

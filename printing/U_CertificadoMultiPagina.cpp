@@ -124,33 +124,41 @@ class TImpressao {
         ++atual_;
     }
 
+    // Stamps the entry batches of the row's order and product with the document: one block, built
+    // and parsed once for the print, run again for every row with the row's values.
     void Carimba() {
-        TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
-        q->SetDatabaseName("Data_Base");
-        const String programa = g_.Programa.empty() ? String() : g_.Programa + " ";
-        for (const String& l : std::initializer_list<String>{
-                 "BEGIN",
-                 "FOR REG IN (SELECT " + programa + "LE.ID_LOTE_ENTRADA",
-                 "              FROM TORVA_FIS.EMPRESA E,",
-                 "                   TORVA_VEN.PEDIDO P,",
-                 "                   TORVA_VEN.ITEM_PEDIDO IP,",
-                 "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
-                 "                   TORVA_PCP.LOTE_ENTRADA LE",
-                 "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-                 "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
-                 "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
-                 "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
-                 "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
-                 "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-                 "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
-                 " LOOP",
-                 "   UPDATE " + (layout_.ProgramaNoUpdate ? programa : String()) + "TORVA_PCP.LOTE_ENTRADA",
-                 "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
-                 "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
-                 "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
-                 " END LOOP;",
-                 "END;"})
-            q->SQL().Add(l);
+        if (!carimbo_) {
+            carimbo_ = NewOwned<TQuery>(nullptr);
+            carimbo_->SetDatabaseName("Data_Base");
+            const String programa = g_.Programa.empty() ? String() : g_.Programa + " ";
+            String texto;
+            for (const String& l : std::initializer_list<String>{
+                     "BEGIN",
+                     "FOR REG IN (SELECT " + programa + "LE.ID_LOTE_ENTRADA",
+                     "              FROM TORVA_FIS.EMPRESA E,",
+                     "                   TORVA_VEN.PEDIDO P,",
+                     "                   TORVA_VEN.ITEM_PEDIDO IP,",
+                     "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
+                     "                   TORVA_PCP.LOTE_ENTRADA LE",
+                     "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+                     "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
+                     "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
+                     "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
+                     "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
+                     "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                     "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
+                     " LOOP",
+                     "   UPDATE " + (layout_.ProgramaNoUpdate ? programa : String()) +
+                         "TORVA_PCP.LOTE_ENTRADA",
+                     "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
+                     "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
+                     "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
+                     " END LOOP;",
+                     "END;"})
+                texto += l + "\r\n";
+            carimbo_->SQL().SetText(texto);
+        }
+        TQuery* q = carimbo_.get();
         q->ParamByName("SEQUENCIAL_PEDIDO")
             ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
         q->ParamByName("SEQUENCIAL_PRODUTO")
@@ -270,6 +278,7 @@ class TImpressao {
     int linhas_ = 0, b_ = 0, atual_ = 0, e_ = 0;
     double totalQuantidade_ = 0, totalPeso_ = 0;
     String tipo_, consignatario_, embarcador_, remetente_, obs_;
+    TOwned<TQuery> carimbo_;  // the batch stamp, made at the first row
     TDateTime emissao_{0};
 };
 

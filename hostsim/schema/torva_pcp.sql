@@ -13,6 +13,7 @@ CREATE TABLE TORVA_PCP.LOTE_ENTRADA (
   CODIGO_SIF                     VARCHAR2(10),
   CONSTRAINT PK_LOTE_ENTRADA PRIMARY KEY (ID_LOTE_ENTRADA)
 );
+CREATE INDEX TORVA_PCP.IX_LOTE_ENTRADA_ITEM_LOTE ON TORVA_PCP.LOTE_ENTRADA (ID_ITEM_PEDIDO_LOTE);
 
 -- Production settings of a company: manual simplified expedition is in TORVA_FIS.EMPRESA; here,
 -- whether the company produces to order (the order list then shows the production stage).

@@ -122,10 +122,13 @@ void TDBGridColumns::RebuildDefault() {
 TBookmark TBookmarkList::Items(int index) const {
     if (index < 0 || index >= Count())
         throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    Sort();
     return list_[static_cast<size_t>(index)];
 }
 
-void TBookmarkList::Sort() {
+void TBookmarkList::Sort() const {
+    if (sorted_) return;
+    sorted_ = true;
     TDataSet* ds = grid_->DataSet();
     if (ds == nullptr) return;
     std::sort(list_.begin(), list_.end(),
@@ -133,6 +136,8 @@ void TBookmarkList::Sort() {
 }
 
 int TBookmarkList::IndexOf(TBookmark b) const {
+    if (!chosen_.contains(b)) return -1;
+    Sort();
     auto it = std::find(list_.begin(), list_.end(), b);
     return it == list_.end() ? -1 : static_cast<int>(it - list_.begin());
 }
@@ -145,19 +150,18 @@ bool TBookmarkList::Find(TBookmark b, int& index) const {
 bool TBookmarkList::CurrentRowSelected() const {
     TDataSet* ds = grid_->DataSet();
     if (ds == nullptr || !ds->Active() || ds->IsEmpty()) return false;
-    return IndexOf(ds->GetBookmark()) >= 0;
+    return chosen_.contains(ds->GetBookmark());
 }
 
 void TBookmarkList::SetCurrentRowSelected(bool selected) {
     TDataSet* ds = grid_->DataSet();
     if (ds == nullptr || !ds->Active() || ds->IsEmpty()) return;
     const TBookmark b = ds->GetBookmark();
-    const int i = IndexOf(b);
-    if (selected && i < 0) {
+    if (selected && chosen_.insert(b).second) {
+        if (!list_.empty() && sorted_ && ds->CompareBookmarks(list_.back(), b) > 0) sorted_ = false;
         list_.push_back(b);
-        Sort();
-    } else if (!selected && i >= 0) {
-        list_.erase(list_.begin() + i);
+    } else if (!selected && chosen_.erase(b) > 0) {
+        list_.erase(std::find(list_.begin(), list_.end(), b));
     }
     ui_detail::Changed(grid_, "SelectedRows");
 }
@@ -165,6 +169,8 @@ void TBookmarkList::SetCurrentRowSelected(bool selected) {
 void TBookmarkList::Clear() {
     if (list_.empty()) return;
     list_.clear();
+    chosen_.clear();
+    sorted_ = true;
     ui_detail::Changed(grid_, "SelectedRows");
 }
 
@@ -172,7 +178,11 @@ bool TBookmarkList::Refresh() {
     TDataSet* ds = grid_->DataSet();
     const size_t before = list_.size();
     list_.erase(std::remove_if(list_.begin(), list_.end(),
-                               [ds](TBookmark b) { return ds == nullptr || !ds->BookmarkValid(b); }),
+                               [&](TBookmark b) {
+                                   const bool gone = ds == nullptr || !ds->BookmarkValid(b);
+                                   if (gone) chosen_.erase(b);
+                                   return gone;
+                               }),
                 list_.end());
     return list_.size() != before;
 }
@@ -180,6 +190,7 @@ bool TBookmarkList::Refresh() {
 void TBookmarkList::Delete() {
     TDataSet* ds = grid_->DataSet();
     if (ds == nullptr) return;
+    Sort();
     {
         TOnFailure forget([this] { Refresh(); });  // the rows deleted before the failure leave the list
         ds->DisableControls();
@@ -191,6 +202,7 @@ void TBookmarkList::Delete() {
         }
     }
     list_.clear();
+    chosen_.clear();
 }
 
 // ---- the grid -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "db/DB.h"
 #include "ui/StdCtrls.h"
@@ -113,9 +114,13 @@ class TBookmarkList {
     void Delete();
 
   private:
-    void Sort();
+    // The list in the dataset's order, sorted when it is read after rows were added (selecting
+    // every row of a large grid one by one stays linear).
+    void Sort() const;
     TCustomDBGrid* grid_;
-    std::vector<TBookmark> list_;
+    mutable std::vector<TBookmark> list_;
+    mutable bool sorted_ = true;
+    std::unordered_set<TBookmark> chosen_;  // the same bookmarks, to answer "is it selected"
 };
 
 enum TGridDrawStateItem : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };

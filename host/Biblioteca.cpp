@@ -93,26 +93,26 @@ void CarregaBiblioteca() {
 
 void SincronizaBanco(void* Handle) {
     CarregaBiblioteca();
-    // 1. the application's window handle
+    // the application's window handle
     if (Application->Handle() == 0) Application->SetHandle(reinterpret_cast<std::uintptr_t>(Application));
-    // 2. errors that reach the library's message handling are shown translated
+    // errors that reach the library's message handling are shown translated
     if (const TManipuladorErros* tratador = ProcuraManipuladorErros(); tratador != nullptr) {
         Application->OnException = *tratador;
         tratadorInstalado = true;
     }
     TDatabase* db = DataModule_Library->Database1;
     auto* sessao = static_cast<ora::Session*>(Handle);
-    // 3. - 4.
+    // the shared database takes the host's session, its open datasets closed first
     db->CloseDataSets();
     db->Close();
     db->SetHandle(sessao);
-    // 5.
+    // the connection rows the host left for this hand-over (read and deleted)
     const String linhas = DataModule_Library->LeParametrosSessao();
-    // 6. the host's parameters replace the stored ones
+    // the host's parameters replace the stored ones
     db->SetHandle(nullptr);
     db->Params().SetText(linhas);
     db->SetHandle(sessao);
-    // 7. interface language: 1 unless LANGUAGE is a number
+    // interface language: 1 unless LANGUAGE is a number
     const Integer idioma = StrToIntDef(Trim(db->Params().Values("LANGUAGE")), 1);
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
 }

@@ -766,10 +766,23 @@ void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action)
     B_Cliente->SetEnabled(true);
 }
 
+std::optional<Int64> TF_DigitacaoPedidoDetalhe::ChaveDaLinha() const {
+    if (MainTable == nullptr || !MainTable->Active() || MainTable->IsEmpty()) return std::nullopt;
+    TField* chave = MainTable->FieldByName("SEQUENCIAL_PEDIDO");
+    if (chave->IsNull()) return std::nullopt;
+    return chave->AsLargeInt();
+}
+
+bool TF_DigitacaoPedidoDetalhe::MostraOPedidoExibido() const {
+    const std::optional<Int64> atual = ChaveDaLinha();
+    return atual && atual == pedidoExibido_;
+}
+
 // An open order that a load list already holds in the database is closed at once (and the form
-// with it) by the close button.
+// with it) by the close button. Only the order the form shows: after a new order was discarded the
+// list's row is another order, which stays as it is stored.
 void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
-    if (MainTable == nullptr || !MainTable->Active()) return;
+    if (!MostraOPedidoExibido()) return;
     TOwned<TQuery> q = dados::Abre(
         "select /*PRG#270*/ fechado, sequencial_romaneio from torva_Ven.pedido where sequencial_pedido = "
         ":sequencial_pedido",

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "db/DB.h"
 #include "framework/C_DetailGrid5.h"
@@ -667,6 +668,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     // The show step's parts (U_DigitacaoPedidoDetalhe_Exibicao.cpp), in the order FormShow runs them,
     // and the state (edited or new) the order was shown in.
     TDataSetState estadoAoExibir_ = dsInactive;
+    // The key of the order the form shows: a new order discarded on leaving gives the list's row back
+    // to the order that was current before, which the form never edited.
+    std::optional<Int64> pedidoExibido_;
+    std::optional<Int64> ChaveDaLinha() const;
+    bool MostraOPedidoExibido() const;
     void ReiniciaExibicao();
     void MostraUfDoCliente();
     void AplicaParametrosDaLista();

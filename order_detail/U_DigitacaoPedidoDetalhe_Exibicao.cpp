@@ -44,6 +44,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     LigaAosDadosDaLista();
     // the state the order is shown in (edited or new), which every step below reads
     estadoAoExibir_ = MainTable->State();
+    pedidoExibido_ = ChaveDaLinha();
     // the base form's show; the observations are posted with every save
     TF_DetailGrid5::FormShow(Sender);
     OnCommit = [this](int Flag) { PostObservacoesAoGravar(Flag); };

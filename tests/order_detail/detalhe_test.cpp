@@ -91,6 +91,17 @@ class Detalhe : public FormsTest {
                      " FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = " + std::to_string(Numero));
     }
     String Campo(const char* nome) { return D->MainTable->FieldByName(nome)->AsString(); }
+    // Every stored order and item, one text a row, to see that an action changed none of them.
+    String Pedidos() {
+        String texto;
+        for (const char* sql : {"SELECT * FROM TORVA_VEN.PEDIDO ORDER BY SEQUENCIAL_PEDIDO",
+                                "SELECT * FROM TORVA_VEN.ITEM_PEDIDO ORDER BY SEQUENCIAL_ITEM_PEDIDO"})
+            for (const auto& linha : Exec(sql).Rows) {
+                for (const Variant& v : linha) texto += VarToStr(v) + "|";
+                texto += "\n";
+            }
+        return texto;
+    }
     // Leaves the form; an order left with changes answers No to the changed-data question.
     void Sai(bool alterado = false) {
         if (alterado) ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
@@ -1041,6 +1052,40 @@ TEST_F(Detalhe, LeavingAnOpenOrderALoadListHoldsClosesIt) {
     EXPECT_TRUE(ui.Messages().empty());
     EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
     EXPECT_EQ(Pedido(1003, "SITUACAO_PRODUCAO").AsString(), "ES");
+}
+
+// With an invoiced order of a load list chosen in the list (998 of February, 1004 of March), a new
+// order left at once and discarded changes no stored order: the list's row goes back to the invoiced
+// order, which the detail never showed.
+TEST_F(Detalhe, ANewOrderDiscardedOnLeavingChangesNoOtherOrder) {
+    for (const auto& [numero, periodo] : {std::pair{998, "Mês Passado"}, std::pair{1004, "Este Mês"}}) {
+        SCOPED_TRACE(numero);
+        if (!Lista) AbreLista();
+        Busca(periodo);
+        auto* view = dynamic_cast<TcxGridTableView*>(Lista->grd_Pedido->ActiveView());
+        ASSERT_NE(view, nullptr);
+        TcxGridColumn* coluna = view->GetColumnByFieldName("NUMERO_PEDIDO");
+        const std::vector<int> linhas = view->RowRecordIndexes();
+        int linha = 0;
+        while (linha < static_cast<int>(linhas.size()) &&
+               VarToStr(coluna->Values(linhas[linha])) != IntToStr(numero))
+            ++linha;
+        ASSERT_LT(linha, static_cast<int>(linhas.size()));
+        ui.ClickCell(Lista->grd_Pedido, linha);
+        ASSERT_EQ(Lista->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), numero);
+        const String antes = Pedidos();
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
+            D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(&f);
+            Sai(true);
+        });
+        ui.Click(Lista->B_Novo);
+        SemErros();
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(Pedidos(), antes);
+        EXPECT_EQ(Pedido(numero, "SITUACAO_PRODUCAO").AsString(), "");
+        EXPECT_FALSE(Pedido(numero, "DATA_ENTREGA").IsNull());
+        D = nullptr;
+    }
 }
 
 TEST_F(Detalhe, SaveAndNewSavesTheOrderAndShowsANewOne) {

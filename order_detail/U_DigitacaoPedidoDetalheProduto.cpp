@@ -370,6 +370,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
         {{"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}}));
     // The product as the item holds it, and its quota stock for a stored item.
     Old_produto = item->FieldByName("CODIGO_PRODUTO")->AsString();
+    produtoDosPadroes_ = Trim(Old_produto);
     Q_Disponibilidade->Close();
     if (!Inserindo() && !Old_produto.empty()) AbreDisponibilidade();
     sequencial_produto = item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
@@ -660,10 +661,10 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* Sender) {
     }
 }
 
-// A next item started again from an exit handler that the save runs (the price's exit presses New)
-// does nothing: the running one saves the item once.
+// A next item started again from an exit handler that a save runs (the price's exit presses New)
+// does nothing: the running save stores the item once (and a save-and-close closes the form).
 void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
-    if (novoEmCurso_) return;
+    if (novoEmCurso_ || gravacaoEmCurso_) return;
     if (Trim(Codigo_Produto->Text()).empty()) {
         Foca(Codigo_Produto);
         return;

@@ -337,7 +337,12 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void OfereceCampanhaFifo(const String& Codigo);
     regras::TCampanhaDoItem CampanhaDoItem(const String& CodigoProduto) const;
     bool novoEmCurso_ = false;
-    bool gravacaoEmCurso_ = false;  // B_GravaClick running: the exit its focus change runs saves nothing
+    // B_GravaClick running: the exits its focus change runs save nothing and start no next item.
+    bool gravacaoEmCurso_ = false;
+    // The product whose defaults and flags the item took: a product exit run again for it (by a save,
+    // without the product having been entered) keeps what the user chose since (the unit type above
+    // all).
+    String produtoDosPadroes_;
     void CriaGeral(TDataSource* Fonte);
     void CriaCriterios(TDataSource* Fonte);
     void LigaCriterios();

@@ -192,7 +192,10 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
         "LEFT JOIN TORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL WHERE P.CODIGO_PRODUTO = "
         ":CODIGO",
         {{"CODIGO", codigo}});
-    if (!p->IsEmpty() && Inserindo() && New_produto != Old_produto &&
+    // Another product than the one the item took its defaults from: a save that runs this exit again
+    // keeps the unit type and flags chosen since.
+    const bool outroProduto = codigo != produtoDosPadroes_;
+    if (!p->IsEmpty() && Inserindo() && New_produto != Old_produto && outroProduto &&
         pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() <= 0)
         PadroesNovoItem(*p);
     // The agent's line refuses without aborting: the exit ends with the code emptied.
@@ -204,7 +207,8 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
         Foca(Codigo_Produto);
         return false;
     }
-    if (codigo != Old_produto) AplicaClassificacaoProduto(*p);
+    if (codigo != Old_produto && outroProduto) AplicaClassificacaoProduto(*p);
+    produtoDosPadroes_ = codigo;
     item->FieldByName("NOME")->SetValue(
         BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", codigo));
     if (TVeredito recusa = regras::MaterialLiberado(ChaveDe(p->FieldByName("CODIGO_MATERIAL")->Value()))) {

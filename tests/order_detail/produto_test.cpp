@@ -1200,3 +1200,47 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ten kilos of picanha at a price under the table's floor: the refused save keeps the item as typed,
+// by the kilo ("Unidade Média :"), and once the price is corrected the same save stores 10 kg and
+// closes the form (the product's defaults, by the unit, were taken again by the save and the kilos
+// became units).
+TEST_F(ItemForm, ARefusedSaveKeepsTheKiloItemAsTyped) {
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Type(f.Codigo_Produto, "1001");
+        ui.Focus(f.DBEdit2);
+        ui.Pick(f.dbRgTipoUnidadeMedida, "Quilos");
+        ui.Focus(f.DBEdit2);
+        ui.Type(f.DBEdit2, "10");
+        ui.Focus(f.DBEdit3);
+        ui.Type(f.DBEdit3, "1,00");
+        ui.ExpectMessageContaining("Valor unitário não pode ser menor que ");
+        ui.Click(f.B_Grava);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        TDataSet* item = f.MainTable;
+        EXPECT_EQ(item->State(), dsInsert);
+        EXPECT_EQ(item->FieldByName("CODIGO_PRODUTO")->AsString(), "1001");
+        EXPECT_EQ(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(), "P");
+        EXPECT_EQ(f.dbRgTipoUnidadeMedida->ItemIndex(), 1);
+        EXPECT_EQ(f.lbDescMedia->Caption(), "Unidade Média :");
+        EXPECT_DOUBLE_EQ(item->FieldByName("QUANTIDADE")->AsFloat(), 10);
+        EXPECT_DOUBLE_EQ(item->FieldByName("VALOR_UNITARIO")->AsFloat(), 1);
+
+        ui.Type(f.DBEdit3, "64,00");
+        ui.Click(f.B_Grava);
+        EXPECT_NE(f.ModalResult(), mrNone);
+    });
+    SemErros();
+    const ora::Result r = Exec(
+        "SELECT QUANTIDADE, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO "
+        "WHERE SEQUENCIAL_PEDIDO = 3 AND SEQUENCIAL_PRODUTO = 1");
+    ASSERT_EQ(r.Rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.Rows[0][0].AsFloat(), 10);
+    EXPECT_EQ(r.Rows[0][1].AsString(), "P");
+    EXPECT_DOUBLE_EQ(r.Rows[0][2].AsFloat(), 64);
+}
+
+}  // namespace

@@ -18,6 +18,8 @@ volatile std::sig_atomic_t caught = 0;
 
 extern "C" void OnInterrupt(int signal) {
     caught = signal;
+    // the statement running now stops (ORA-01013) instead of running on to its end
+    CancelStatements();
     // the input ends here: a read of it that is about to wait for a line (the signal came just
     // before it) finds its end at once instead of waiting for ever
     const int saved = errno;

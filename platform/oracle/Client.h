@@ -43,8 +43,9 @@ class ScriptClient {
     bool ended_ = false;
 };
 
-// The first SIGINT or SIGTERM marks the run interrupted and ends the standard input (the tool rolls
-// back and ends before its next statement, or as soon as its read of the input ends); a second one
+// The first SIGINT or SIGTERM marks the run interrupted, cancels the statement running (ORA-01013,
+// see CancelStatements) and ends the standard input (the tool rolls back and ends at once, before
+// its next statement, or as soon as its read of the input ends); a second one
 // ends the process at once, its open transaction never committed. Interrupted() is the signal
 // caught, 0 for none.
 void CatchInterrupts();

@@ -338,6 +338,11 @@ std::unique_ptr<Session> Database::ConnectAs(const String& user, Int64 userId) {
         if (!cur.empty()) si.nls.Currency = cur;
     }
     InstallLockWait(si);
+    // a cancel stops the statement being stepped (never the engine's own ending of the work)
+    sqlite3_progress_handler(
+        si.con, 1000,
+        [](void* p) { return StatementsCancelled() && static_cast<Session::Impl*>(p)->stepping > 0 ? 1 : 0; },
+        &si);
     RegisterSqlFunctions(si);
     return s;
 }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,23 @@ String OraMessage(int code, const String& text) {
 
 void RaiseOra(int code, const String& text) {
     throw EDatabaseError(OraMessage(code, text), code);
+}
+
+namespace {
+std::atomic<bool> cancelled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+}  // namespace
+
+void CancelStatements() {
+    cancelled.store(true, std::memory_order_relaxed);
+}
+
+bool StatementsCancelled() {
+    return cancelled.load(std::memory_order_relaxed);
+}
+
+void CheckCancelled() {
+    if (StatementsCancelled()) RaiseOra(1013, "user requested cancel of current operation");
 }
 
 ColumnInfo ColumnFromDecl(const String& name, const String& declIn, bool notNull) {

@@ -281,6 +281,17 @@ class Session {
     std::unique_ptr<Impl> impl_;
 };
 
+// Cancelling what this process runs (an interrupt of a command-line tool). After
+// CancelStatements(), which a signal handler may call, the statement each session is running stops
+// with "ORA-01013: user requested cancel of current operation" and is undone as a failed statement
+// is: a query or DML within a few thousand of its steps, a PL/SQL block before its next statement, a
+// wait for the write lock at once. Every later statement stops the same way; ending the work
+// (Rollback) still works. It lasts as long as the process.
+void CancelStatements();
+bool StatementsCancelled();
+// Raises ORA-01013 when the statements are cancelled.
+void CheckCancelled();
+
 // Raises EDatabaseError with "ORA-nnnnn: text" and ErrorCode nnnnn.
 [[noreturn]] void RaiseOra(int code, const String& text);
 String OraMessage(int code, const String& text);

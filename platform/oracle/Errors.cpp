@@ -135,6 +135,7 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
         case SQLITE_LOCKED_SHAREDCACHE: {
             const int why = lockError;
             lockError = 0;
+            if (why == 1013) RaiseOra(1013, "user requested cancel of current operation");
             if (why == 30006) RaiseOra(30006, "resource busy; acquire with WAIT timeout expired");
             if (why == 60) RaiseOra(60, "deadlock detected while waiting for resource");
             RaiseOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");

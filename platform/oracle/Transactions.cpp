@@ -48,6 +48,10 @@ bool HeldByThisThread(const Session::Impl& s) {
 
 int WaitForLock(void* p, int tries) {
     auto& s = *static_cast<Session::Impl*>(p);
+    if (StatementsCancelled()) {
+        s.lockError = 1013;
+        return 0;
+    }
     if (s.lockWait == 0) {
         s.lockError = 54;
         return 0;

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "hostsim/servicos/ServicosLoopback.h"
@@ -359,6 +361,65 @@ TEST_F(TorvaHostTest, SqlRunsTheScriptInOneTransaction) {
             if (o.Out[at] != '(') left += (left.empty() ? "" : " ") + o.Out.substr(at, eol - at);
         EXPECT_EQ(left, c.left) << o.Out;
     }
+}
+
+// An interrupt (Ctrl-C's SIGINT, SIGTERM) in the middle of one long statement cancels it: the tool
+// rolls the whole transaction back and ends at once. Both tools, both signals, a join of eight
+// billion rows and a PL/SQL loop that never ends; each run first adds 2001 rows in its transaction.
+TEST_F(TorvaHostTest, AnInterruptCancelsTheLongStatementAndRollsBack) {
+    ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(10))"}).Code, 0);
+    const std::string fill =
+        "INSERT INTO TORVA.NOTA VALUES (0);\n"
+        "BEGIN\n  FOR I IN 1 .. 2000 LOOP\n    INSERT INTO TORVA.NOTA VALUES (I);\n  END LOOP;\nEND;\n/\n";
+    const std::string longOnes[] = {
+        "SELECT COUNT(*) FROM TORVA.NOTA A, TORVA.NOTA B, TORVA.NOTA C;\n",
+        "DECLARE\n  X NUMBER := 0;\nBEGIN\n  LOOP\n    X := X + 1;\n  END LOOP;\nEND;\n/\n"};
+    for (const bool orasql : {true, false})
+        for (const std::string& statement : longOnes)
+            for (const int signal : {SIGINT, SIGTERM}) {
+                SCOPED_TRACE(std::string(orasql ? "orasql " : "torva-host sql ") + std::to_string(signal) +
+                             " " + statement);
+                // orasql reads its input line by line and shows each result before reading on;
+                // torva-host sql reports a failed statement at once
+                std::unique_ptr<Child> tool;
+                if (orasql) {
+                    tool = std::make_unique<Child>(std::vector<std::string>{ORASQL_EXE, Db()});
+                    tool->Write(fill + "SELECT 'started' X FROM DUAL;\n");
+                    ASSERT_NE(tool->ReadUntil("started").find("started"), std::string::npos);
+                    tool->Write(statement);
+                } else {
+                    tool = std::make_unique<Child>(
+                        std::vector<std::string>{TORVA_HOST_EXE, "sql", Db(), "--command",
+                                                 fill + "SELECT * FROM TORVA.NAO_HA;\n" + statement});
+                    ASSERT_NE(tool->ReadUntil("ORA-00942").find("ORA-00942"), std::string::npos);
+                }
+                ::usleep(300 * 1000);  // well inside the statement
+                ASSERT_EQ(::kill(tool->Pid, signal), 0);
+                const auto sent = std::chrono::steady_clock::now();
+                int status = 0;
+                pid_t ended = 0;
+                while ((ended = ::waitpid(tool->Pid, &status, WNOHANG)) == 0 &&
+                       std::chrono::steady_clock::now() - sent < std::chrono::seconds(1))
+                    ::usleep(5 * 1000);
+                if (ended == 0) {
+                    ::kill(tool->Pid, SIGKILL);
+                    ::waitpid(tool->Pid, &status, 0);
+                    ADD_FAILURE() << "still running a second after the signal";
+                }
+                const std::string said = tool->ReadUntil("\x01");
+                ::close(tool->In);
+                ::close(tool->Out);
+                tool->Pid = -1;
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status << said;
+                EXPECT_NE(said.find("ORA-01013: user requested cancel of current operation"),
+                          std::string::npos)
+                    << said;
+                EXPECT_NE(said.find("interrupted; the transaction was rolled back"), std::string::npos)
+                    << said;
+                EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.NOTA"}).Out,
+                          "N\n0\n(1 row)\n");
+            }
 }
 
 // The role's password comes from the installation's settings only: a missing, public or invalid

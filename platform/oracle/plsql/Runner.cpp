@@ -679,6 +679,7 @@ class Runner {
     }
 
     Flow RunStmt(const Stmt& st) {
+        CheckCancelled();
         switch (st.Kind) {
             case SKind::Null:
                 return Flow::Next;

@@ -144,6 +144,11 @@ int main(int argc, char** argv) {
         client.Finish();
     } catch (const EDatabaseError& e) {
         std::cerr << e.Message << '\n';
+        // the statement an interrupt cancelled: the client, gone, has rolled the transaction back
+        if (const int signal = ora::Interrupted()) {
+            std::cerr << "orasql: interrupted; the transaction was rolled back\n";
+            return 128 + signal;
+        }
         return 1;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';

@@ -322,6 +322,23 @@ String XmlTextFault(std::string_view text) {
     return what;
 }
 
+String ReferenceSyntaxFault(const char* s, const char* limit) {
+    const char* e = s + 1;
+    if (e < limit && *e == '#')
+        return ScanCharReference(s, limit).Ok ? String() : "a malformed character reference";
+    auto start = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    };
+    auto inName = [&](unsigned char c) { return start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+    if (e == limit || !start(static_cast<unsigned char>(*e))) return "a '&' that starts no reference";
+    while (e < limit && inName(static_cast<unsigned char>(*e))) ++e;
+    if (e == limit || *e != ';') return "an entity reference without its ';'";
+    const std::string_view name(s + 1, static_cast<std::size_t>(e - s - 1));
+    for (std::string_view known : {"lt", "gt", "amp", "apos", "quot"})
+        if (name == known) return {};
+    return "an undefined entity reference &" + String(name) + ";";
+}
+
 String ReferenceFault(const CharReference& ref) {
     if (ref.Beyond) return "a reference beyond U+10FFFF";
     if (IsXmlChar(ref.Code)) return {};
@@ -336,21 +353,55 @@ namespace {
     throw ESOAPDomConvertError("the message holds " + what + ", a character XML cannot carry");
 }
 
-// The references to characters XML cannot carry in the character data or attribute value text
-// (as written, references not replaced), in the element named; pugixml would replace them.
+[[noreturn]] void RefuseMalformed(const String& what) {
+    throw ESOAPDomConvertError("the message is not well-formed XML: " + what);
+}
+
+// The references in the character data or attribute value text (as written, references not
+// replaced), in the element named: each one XML has (pugixml keeps any other as it is written), and
+// none to a character XML cannot carry (pugixml would replace it).
 void CheckReferences(std::string_view text, const char* element) {
-    for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 1)) {
-        CharReference ref = ScanCharReference(text.data() + at, text.data() + text.size());
-        if (!ref.Ok) continue;
-        if (String fault = ReferenceFault(ref); !fault.empty())
+    const char* end = text.data() + text.size();
+    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+        const char* s = text.data() + at;
+        if (String fault = ReferenceSyntaxFault(s, end); !fault.empty())
+            RefuseMalformed(fault + " in the element " + String(element));
+        if (s + 1 == end || s[1] != '#') continue;
+        if (String fault = ReferenceFault(ScanCharReference(s, end)); !fault.empty())
             RefuseCharacters(fault + " in the element " + String(element));
     }
 }
 
+// An attribute value as written: '<' has no place in it.
+void CheckAttributeValue(const char* value, const char* element) {
+    if (std::strchr(value, '<'))
+        RefuseMalformed("'<' in an attribute value of the element " + String(element));
+}
+
+// The attribute values of the elements under parent, read: none holds '<' (a message without
+// references, so a '<' in a value is one written there).
+void CheckAttributes(pugi::xml_node parent) {
+    for (pugi::xml_node n = parent.first_child(); n;) {
+        if (n.type() == pugi::node_element)
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+                CheckAttributeValue(a.value(), n.name());
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            if (n == parent) n = pugi::xml_node();
+        }
+        if (n) n = n.next_sibling();
+    }
+}
+
 // The characters of a parsed message: written as they are (in a message of one-byte characters,
-// checked on its bytes; in UTF-16 or UTF-32 on the tree's text) and as character references
-// (checked on a second tree whose references are left as written, where the message has any).
-void CheckCharacters(std::string_view xml, pugi::xml_encoding encoding) {
+// checked on its bytes; in UTF-16 or UTF-32 on the tree's text); and its references and attribute
+// values as written (checked on a second tree whose references are left as written, where the
+// message may have any; else on the tree itself).
+void CheckCharacters(std::string_view xml, pugi::xml_encoding encoding, pugi::xml_node doc) {
     const bool bytes = encoding == pugi::encoding_utf8 || encoding == pugi::encoding_latin1;
     if (encoding == pugi::encoding_utf8) {
         String what;
@@ -363,11 +414,11 @@ void CheckCharacters(std::string_view xml, pugi::xml_encoding encoding) {
                                            std::to_string(i) + ", a character XML cannot carry");
         }
     }
-    if (bytes && xml.find("&#") == std::string_view::npos) return;
+    if (bytes && xml.find('&') == std::string_view::npos) return CheckAttributes(doc);
     pugi::xml_document raw;
     raw.load_buffer(xml.data(), xml.size(),
                     (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_doctype |
-                        pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
+                        pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata | pugi::parse_fragment,
                     pugi::encoding_auto);
     auto unfit = [&](std::string_view text) {
         String what;
@@ -384,6 +435,7 @@ void CheckCharacters(std::string_view xml, pugi::xml_encoding encoding) {
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
                 unfit(a.name());
                 unfit(a.value());
+                CheckAttributeValue(a.value(), element);
                 CheckReferences(a.value(), element);
             }
         } else if (n.type() == pugi::node_pcdata) {
@@ -427,21 +479,38 @@ void CheckNesting(pugi::xml_node parent, int bound) {
 // this halves the nodes made. text() and child_value() read it there, and print() writes it; code
 // that walks the children of an element whose text it wants must look at the value first.
 void ParseDocument(pugi::xml_document& doc, std::string_view xml) {
-    pugi::xml_parse_result r = doc.load_buffer(
-        xml.data(), xml.size(),
-        pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
-        pugi::encoding_auto);
+    // parsed as a fragment, so that what stands beside the root is in the tree, to be refused
+    pugi::xml_parse_result r =
+        doc.load_buffer(xml.data(), xml.size(),
+                        pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single |
+                            pugi::parse_embed_pcdata | pugi::parse_fragment,
+                        pugi::encoding_auto);
     if (!r) {
         // A character XML cannot carry (a NUL byte ends pugixml's text) is named as such.
-        if (r.encoding == pugi::encoding_utf8) CheckCharacters(xml, r.encoding);
+        if (r.encoding == pugi::encoding_utf8) CheckCharacters(xml, r.encoding, doc);
         throw ESOAPDomConvertError(String("the message is not well-formed XML: ") + r.description() +
                                    " at offset " + std::to_string(r.offset));
     }
-    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_doctype)
-            throw ESOAPDomConvertError("the message has a document type declaration, which is refused");
-    if (!doc.document_element()) throw ESOAPDomConvertError("the message has no element");
-    CheckCharacters(xml, r.encoding);
+    // One root element; beside it only comments, processing instructions and white space.
+    bool root = false;
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        switch (n.type()) {
+            case pugi::node_doctype:
+                throw ESOAPDomConvertError("the message has a document type declaration, which is refused");
+            case pugi::node_element:
+                if (root) RefuseMalformed("a second root element " + String(n.name()));
+                root = true;
+                break;
+            case pugi::node_pcdata:
+                RefuseMalformed("text outside the root element");
+            case pugi::node_cdata:
+                RefuseMalformed("a CDATA section outside the root element");
+            default:
+                break;
+        }
+    }
+    if (!root) throw ESOAPDomConvertError("the message has no element");
+    CheckCharacters(xml, r.encoding, doc);
 }
 
 IXMLDocument IXMLDocument::LoadXML(std::string_view xml) {

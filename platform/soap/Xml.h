@@ -31,7 +31,10 @@
 // XML cannot carry, as it is or as a character reference, a reference to NUL included, a value that is
 // not of its type, an enumeration text naming no value) raises ESOAPDomConvertError naming the member
 // or the place in the message, and frees everything built so far.
-// Documents are parsed without DTDs or entity declarations. ReadXml reads the message as it
+// Documents are parsed without DTDs or entity declarations, and refused when not well-formed as
+// XML 1.0 has it, naming the fault: besides what pugixml refuses, an undefined entity reference (or
+// another '&' that starts no reference), '<' in an attribute value, text or a CDATA section outside
+// the root element and a second root element. ReadXml reads the message as it
 // streams, straight into instances (soap/XmlStream.cpp); the envelope reads its body through
 // pugixml's tree under the same rules (soap/XmlCodec.h), and both give the same outcome.
 #pragma once

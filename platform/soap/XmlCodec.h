@@ -272,10 +272,18 @@ inline std::size_t Utf8Sequence(const unsigned char* p, std::size_t left, std::u
 // UTF-8"); "" when it holds nothing of the kind.
 String XmlTextFault(std::string_view text);
 
+// The reference at s ('&'), ending at limit at the latest, checked as XML 1.0 has it: one of the
+// five predefined entities or a character reference ("&#" digits ";" or "&#x" hexadecimal digits
+// ";"), since no document type declares other entities. "" when it is one (what the character
+// reference names is checked apart); else its fault: "an undefined entity reference &name;", "an
+// entity reference without its ';'", "a '&' that starts no reference", "a malformed character
+// reference".
+String ReferenceSyntaxFault(const char* s, const char* limit);
+
 // A character reference at s ('&', then '#'), ending at limit at the latest, as both readers take
 // it: decimal digits or 'x' and hexadecimal digits, then ';'. Ok: End is after the ';' and Code
 // the character (Beyond: it passed U+10FFFF on the way, so Code may have wrapped round); not ok:
-// the reference is malformed, stays as written up to End, the first character that breaks it.
+// the reference is malformed, up to End, the first character that breaks it.
 struct CharReference {
     const char* End;
     bool Ok;

@@ -2,13 +2,14 @@
 // into instances, without building pugixml's tree, under the rules of soap/Xml.h, with the same
 // outcome as the tree reader (XmlReader over ParseDocument), which stays for the envelope.
 //
-// The tokenizer takes what ParseDocument's parser takes, the way it takes it: comments and
-// processing instructions (the XML declaration among them) anywhere, CDATA sections, the five
-// predefined entities and character references (a malformed reference stays as it is written),
-// CR LF and a lone CR read as LF in text, tab, CR, LF and CR LF read as a space in attribute
-// values, white space alone between markup dropped unless it is all an element holds before its
-// end tag, text outside the root element ignored and elements after it checked but not read. A
-// DOCTYPE is refused, end tags must match, and the nesting limit is kMaxDepth as in the tree.
+// The tokenizer takes what ParseDocument takes, the way it takes it: comments and processing
+// instructions (the XML declaration among them) anywhere, CDATA sections inside the root, the five
+// predefined entities and character references, CR LF and a lone CR read as LF in text, tab, CR, LF
+// and CR LF read as a space in attribute values, white space alone between markup dropped unless it
+// is all an element holds before its end tag. Refused, each by name, as XML 1.0 refuses them: a
+// reference that is neither (an undefined entity, a '&' that starts none, a malformed character
+// reference), '<' in an attribute value, text or a CDATA section outside the root element, a second
+// root element; a DOCTYPE; end tags that do not match; nesting beyond kMaxDepth as in the tree.
 //
 // Left to the tree reader, for the whole message: input that is not plainly UTF-8 (a UTF-16 or
 // UTF-32 byte order mark, an XML declaration naming another encoding, a NUL byte). Refused as the
@@ -80,6 +81,23 @@ struct BadReference {
     const char* At;
     CharReference Ref;
 };
+
+// A reference XML does not have (an undefined entity, a '&' that starts none), at At.
+struct BadSyntax {
+    const char* At;
+    String What;
+};
+
+// Checks the reference at s ('&'): one XML has, to a character it carries; the position after it.
+const char* PastReference(const char* s, const char* limit) {
+    if (String fault = ReferenceSyntaxFault(s, limit); !fault.empty()) throw BadSyntax{s, fault};
+    if (s + 1 < limit && s[1] == '#') {
+        CharReference ref = ScanCharReference(s, limit);
+        if (ref.Beyond || !IsXmlChar(ref.Code)) throw BadReference{s, ref};
+        return ref.End;
+    }
+    return static_cast<const char*>(std::memchr(s, ';', static_cast<std::size_t>(limit - s))) + 1;
+}
 
 // A character XML cannot carry, written as it is, met while reading: the message is looked at
 // again from its start for the first one, to name it (see ReadXml).
@@ -163,16 +181,10 @@ void CheckCharacters(const char* s, const char* limit) {
     while ((s = Scan(s, limit, 0)) < limit) ++s;
 }
 
-// Refuses a reference to a character XML cannot carry in the character data or attribute value
-// [s, limit), which is not read otherwise; its characters are checked too.
+// Refuses a reference XML does not have, or to a character it cannot carry, in the character data
+// or attribute value [s, limit), which is not read otherwise; its characters are checked too.
 void CheckData(const char* s, const char* limit) {
-    while ((s = Scan(s, limit, kAmp)) < limit) {
-        const char* amp = s++;
-        if (s < limit && *s == '#') {
-            CharReference ref = ScanCharReference(amp, limit);
-            if (ref.Ok && (ref.Beyond || !IsXmlChar(ref.Code))) throw BadReference{amp, ref};
-        }
-    }
+    while ((s = Scan(s, limit, kAmp)) < limit) s = PastReference(s, limit);
 }
 
 // A text made while the message is read (an attribute value, a text of several parts): room is
@@ -213,8 +225,7 @@ class TextBuffer {
 };
 
 // The reference at s ('&'), ending at limit at the latest: its character written at w and the
-// position after it; a reference that is none of the five entities or a character reference is
-// written as it stands, up to the first character that breaks it, and reading goes on from there.
+// position after it; one that is none of the five entities nor a character reference is refused.
 const char* Reference(const char* s, const char* limit, char*& w) {
     if (limit - s >= 6) {  // the usual ones first
         switch (s[1]) {
@@ -284,9 +295,7 @@ const char* Reference(const char* s, const char* limit, char*& w) {
             break;
     }
 literal:
-    std::memcpy(w, s, static_cast<std::size_t>(e - s));
-    w += e - s;
-    return e;
+    throw BadSyntax{s, ReferenceSyntaxFault(s, limit)};
 }
 
 // Appends [s, limit) to out as pugixml reads it, its characters checked. stops: kCr, a CR or CR LF
@@ -385,10 +394,7 @@ class XmlStreamReader {
         if (!Misc()) Malformed("No document element found", p_);
         Open();
         TOwned<TRemotable> object = Object(cls, 0);
-        while (Misc()) {  // elements after the root are checked, not read
-            Open();
-            Skip();
-        }
+        if (Misc()) Malformed("a second root element", p_ - 1);
         return object;
     }
 
@@ -473,20 +479,17 @@ class XmlStreamReader {
         return std::string_view(from, static_cast<std::size_t>(p_ - from));
     }
 
-    // The next '<' from p_ on, p_ set after it; null past the end. The text passed over is
-    // checked; inElement: it is character data, whose references are checked too.
-    const char* NextTag(bool inElement) {
+    // The next '<' from p_ on, p_ set after it; null past the end. The character data passed over
+    // is checked, its references too.
+    const char* NextTag() {
         for (const char* s = p_;; ++s) {
-            s = Scan(s, end_, inElement ? kLt | kAmp : kLt);
+            s = Scan(s, end_, kLt | kAmp);
             if (s == end_) return nullptr;
             if (*s == '<') {
                 p_ = s + 1;
                 return s;
             }
-            if (s + 1 < end_ && s[1] == '#') {  // '&'
-                CharReference ref = ScanCharReference(s, end_);
-                if (ref.Ok && (ref.Beyond || !IsXmlChar(ref.Code))) throw BadReference{s, ref};
-            }
+            s = PastReference(s, end_) - 1;  // '&'
         }
     }
 
@@ -536,6 +539,8 @@ class XmlStreamReader {
                 const char* close = static_cast<const char*>(
                     std::memchr(value, quote, static_cast<std::size_t>(end_ - value)));
                 if (!close) Malformed(kAttr, value);
+                if (const void* lt = std::memchr(value, '<', static_cast<std::size_t>(close - value)))
+                    Malformed("'<' in an attribute value", static_cast<const char*>(lt));
                 if (keep) {
                     std::size_t at = attrText_.size();
                     Decode(value, close, end_, attrText_, kAmp | kCr | kSpace);
@@ -622,20 +627,22 @@ class XmlStreamReader {
         Malformed("Unrecognized tag", p_);
     }
 
-    // Outside the root: text is ignored, comments, processing instructions and CDATA sections are
-    // skipped. True at the next element's start tag (its name at p_); false at the end.
+    // Outside the root: white space, comments and processing instructions, skipped; text and CDATA
+    // sections are refused. True at the next element's start tag (its name at p_); false at the end.
     bool Misc() {
         for (;;) {
-            const char* lt = NextTag(false);
-            if (!lt) return false;
+            Blanks();
+            if (p_ == end_) return false;
+            if (*p_ != '<') Malformed("text outside the root element", p_);
+            const char* lt = p_++;
             char c = At(p_);
             const char* cdata;
             if (IsStart(c)) return true;
             if (c == '?')
                 SkipPI();
-            else if (c == '!')
-                Bang(false, cdata);
-            else if (c == '/')
+            else if (c == '!') {
+                if (Bang(false, cdata)) Malformed("a CDATA section outside the root element", lt);
+            } else if (c == '/')
                 Malformed("Start-end tags mismatch", p_ + 1);
             else
                 Malformed("Unrecognized tag", p_);
@@ -654,7 +661,7 @@ class XmlStreamReader {
         Frame& f = frames_.back();
         if (f.Empty) return Pop(), false;
         for (;;) {
-            const char* lt = NextTag(true);
+            const char* lt = NextTag();
             if (!lt) Malformed("Start-end tags mismatch", end_);
             char c = At(p_);
             const char* cdata;
@@ -681,7 +688,7 @@ class XmlStreamReader {
     // list, not on the stack).
     void SkipContent() {
         while (!skipped_.empty()) {
-            const char* lt = NextTag(true);
+            const char* lt = NextTag();
             if (!lt) Malformed("Start-end tags mismatch", end_);
             char c = At(p_);
             const char* cdata;
@@ -918,6 +925,9 @@ TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml) {
                 throw ESOAPDomConvertError("the message holds " + ReferenceFault(bad.Ref) + " at byte " +
                                            std::to_string(bad.At - xml.data()) +
                                            ", a character XML cannot carry");
+            } catch (const BadSyntax& bad) {
+                throw ESOAPDomConvertError("the message is not well-formed XML: " + bad.What + " at offset " +
+                                           std::to_string(bad.At - xml.data()));
             }
         }
     }

@@ -325,9 +325,6 @@ TEST(XmlRead, TheMessageIsTokenizedAsTheTreeParsesIt) {
          "x"},
         {"a child element's text is not the value", "<Carga><NumeroCarga>a<y>b</y>c</NumeroCarga></Carga>",
          "ac"},
-        {"a malformed reference stays as written",
-         "<Carga><NumeroCarga>&bogus; &#x; &#12a &amp &#X41;</NumeroCarga></Carga>",
-         "&bogus; &#x; &#12a &amp &#X41;"},
         {"character references of every length",
          "<Carga><NumeroCarga>&#65;&#xe9;&#x20AC;&#128512;</NumeroCarga></Carga>",
          "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
@@ -340,16 +337,16 @@ TEST(XmlRead, TheMessageIsTokenizedAsTheTreeParsesIt) {
         {"the innermost binding of a prefix counts",
          "<Carga xmlns:i='" XSI "'><NumeroCarga xmlns:i='urn:other' i:nil='true'>x</NumeroCarga></Carga>",
          "x"},
-        {"'<' in an attribute value is taken, as the parser takes it",
-         "<Carga><NumeroCarga a='<'>x</NumeroCarga></Carga>", "x"},
+        {"'>' and the five entities in an attribute value",
+         "<Carga><NumeroCarga a='>&lt;&gt;&amp;&apos;&quot;'>x</NumeroCarga></Carga>", "x"},
         {"attributes without a blank between", "<Carga><NumeroCarga a='1'b='2'>x</NumeroCarga></Carga>",
          nullptr, "not well-formed"},
         {"an unmatched end tag", "<Carga><NumeroCarga>1</Numero></Carga>", nullptr, "not well-formed"},
         {"an end tag with nothing open", "<Carga/></Carga>", nullptr, "not well-formed"},
         {"an unclosed element after the root", "<Carga><NumeroCarga>1</NumeroCarga></Carga><x>", nullptr,
          "not well-formed"},
-        {"text and elements after the root are ignored, as the parser does",
-         "<Carga><NumeroCarga>1</NumeroCarga></Carga>tail &bogus;<x><y/></x><!--c-->", "1"},
+        {"white space, comments and instructions after the root",
+         "<Carga><NumeroCarga>1</NumeroCarga></Carga>\r\n <!--c--><?p x?>\t\n", "1"},
         {"a DOCTYPE before the root", "<!DOCTYPE Carga><Carga><NumeroCarga>1</NumeroCarga></Carga>", nullptr,
          "document type declaration"},
         {"a DOCTYPE inside the root", "<Carga><!DOCTYPE Carga><NumeroCarga>1</NumeroCarga></Carga>", nullptr,
@@ -405,6 +402,70 @@ TEST(XmlRead, TheMessageIsTokenizedAsTheTreeParsesIt) {
                  soap::ESOAPDomConvertError);
     EXPECT_THROW(soap::ReadXmlTree(exemplo::Pessoa2, nested(soap::kMaxDepth / 2 + 1)),
                  soap::ESOAPDomConvertError);
+}
+
+TEST(XmlRead, IllFormedMessagesAreRefusedByBothReadersNamingTheFault) {
+    // What XML 1.0 does not allow and a lenient parser would take: refused by the streaming reader and
+    // by the tree (also for a message of another encoding, which only the tree reads), each naming it.
+    const std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>";
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* fault;
+    } cases[] = {
+        {"an undefined entity", "<Carga><NumeroCarga>S&atilde;o Paulo</NumeroCarga></Carga>",
+         "an undefined entity reference &atilde;"},
+        {"an undefined entity in an attribute", "<Carga><NumeroCarga a='&nbsp;'>1</NumeroCarga></Carga>",
+         "an undefined entity reference &nbsp;"},
+        {"an undefined entity in an element not read", "<Carga><Outro><x>&x;</x></Outro></Carga>",
+         "an undefined entity reference &x;"},
+        {"an undefined entity in an attribute not read", "<Carga><Outro b='&x;'/></Carga>",
+         "an undefined entity reference &x;"},
+        {"an entity without its ';'", "<Carga><NumeroCarga>&amp x</NumeroCarga></Carga>",
+         "an entity reference without its ';'"},
+        {"a '&' alone", "<Carga><NumeroCarga>a & b</NumeroCarga></Carga>", "a '&' that starts no reference"},
+        {"a character reference without digits", "<Carga><NumeroCarga>&#x;</NumeroCarga></Carga>",
+         "a malformed character reference"},
+        {"a character reference with a letter", "<Carga><NumeroCarga>&#12a;</NumeroCarga></Carga>",
+         "a malformed character reference"},
+        {"a character reference with a capital X", "<Carga><NumeroCarga>&#X41;</NumeroCarga></Carga>",
+         "a malformed character reference"},
+        {"text after the root", "<Carga><NumeroCarga>1</NumeroCarga></Carga>tail",
+         "text outside the root element"},
+        {"text before the root", "x<Carga><NumeroCarga>1</NumeroCarga></Carga>",
+         "text outside the root element"},
+        {"a CDATA section after the root", "<Carga/><![CDATA[x]]>",
+         "a CDATA section outside the root element"},
+        {"a second root", "<Carga><NumeroCarga>1</NumeroCarga></Carga><Carga/>", "a second root element"},
+        {"a second root after a comment", "<Carga/><!--c--><x><y/></x>", "a second root element"},
+        {"'<' in an attribute value", "<Carga><NumeroCarga a='<'>x</NumeroCarga></Carga>",
+         "'<' in an attribute value"},
+        {"'<' in an attribute value not read", "<Carga><Outro b=\"1<2\"/></Carga>",
+         "'<' in an attribute value"},
+        {"another encoding: an undefined entity",
+         latin1 + "<Carga><NumeroCarga>S&atilde;o</NumeroCarga></Carga>",
+         "an undefined entity reference &atilde;"},
+        {"another encoding: text after the root", latin1 + "<Carga/>\xE9", "text outside the root element"},
+        {"another encoding: a second root", latin1 + "<Carga/><Carga/>", "a second root element"},
+        {"another encoding: '<' in an attribute value", latin1 + "<Carga a='\xE9<'/>",
+         "'<' in an attribute value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool streamed : {true, false}) {
+            try {
+                if (streamed)
+                    soap::ReadXml(exemplo::Carga2, c.xml);
+                else
+                    soap::ReadXmlTree(exemplo::Carga2, c.xml);
+                ADD_FAILURE() << (streamed ? "streamed" : "tree") << ": read";
+            } catch (const soap::ESOAPDomConvertError& e) {
+                EXPECT_NE(e.Message.find("not well-formed XML: "), std::string::npos) << e.Message;
+                EXPECT_NE(e.Message.find(c.fault), std::string::npos) << e.Message;
+            }
+        }
+        EXPECT_NE(testxml::XmlLint(c.xml), "");  // an independent parser refuses it too
+    }
 }
 
 TEST(XmlRead, DeepNestingIsRefused) {

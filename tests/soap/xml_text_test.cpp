@@ -236,8 +236,8 @@ TEST(XmlText, EveryReaderRefusesAMessageCarryingWhatXmlCannot) {
             EXPECT_NE(error.find(c.fault), std::string::npos) << error;
         }
     }
-    // What only looks like a reference (in a CDATA section, a comment, escaped, malformed) is text.
-    for (const char* content : {"<![CDATA[&#0;]]>", "<!-- &#0; -->&amp;#0;", "&#12a &#x;"}) {
+    // What only looks like a reference (in a CDATA section, a comment, escaped) is text.
+    for (const char* content : {"<![CDATA[&#0;]]>", "<!-- &#0; -->&amp;#0;"}) {
         for (const Reader& r : Readers())
             EXPECT_EQ(ErrorOf([&] { r.read(content); }), "") << r.name << content;
     }

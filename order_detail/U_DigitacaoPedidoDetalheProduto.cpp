@@ -417,8 +417,10 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
 }
 
 // The commission shows for an edited item where the company lets the item's commission change and
-// the user may see it; the user's switch of the sales-order validation shows where the user may use
-// it.
+// the user may see it; the user may then change it from the server's proposal for the item's product
+// only as the user's mode allows (the save checks it). Where it does not show, the item's own
+// commission is the one the user cannot change. The user's switch of the sales-order validation
+// shows where the user may use it.
 void TF_DigitacaoPedidoDetalheProduto::MostraComissao() {
     DBEdit1->SetVisible(false);
     lblComissao->SetVisible(false);
@@ -429,13 +431,9 @@ void TF_DigitacaoPedidoDetalheProduto::MostraComissao() {
                Q_Parametro_Funcionario->FieldByName(flag)->AsInteger() == 1;
     };
     if (Editando()) {
-        Q_Comissao->Close();
-        Q_Comissao->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-        Q_Comissao->Open();
-        if (!Q_Comissao->IsEmpty() &&
-            Q_Comissao->FieldByName("ALTERA_COMISSAO_ITEM_PEDIDO")->AsInteger() == 1 &&
-            usuario("PERMITE_VISUALIZAR_COMISSAO")) {
+        const std::optional<double> proposta = ComissaoProposta(false);
+        OldComissao = proposta.value_or(Item()->FieldByName("COMISSAO")->AsFloat());
+        if (proposta) {
             DBEdit1->SetVisible(true);
             lblComissao->SetVisible(true);
             lblComissaoPercentual->SetVisible(true);

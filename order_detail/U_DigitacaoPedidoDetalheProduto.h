@@ -252,6 +252,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void Codigo_ProdutoExit(TObject* Sender);
     bool ValidaPermissaoUsuario(double Value);
     void PropoeComissao();
+    std::optional<double> ComissaoProposta(bool ComRecusa);
     void Estoque_Vendas(double Codigo_Produto);
     void AbreDisponibilidade();
     void btnAtualizaEstoqueClick(TObject* Sender);

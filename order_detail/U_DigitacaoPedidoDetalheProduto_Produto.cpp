@@ -291,7 +291,10 @@ void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, 
 
 // ---- commission ----------------------------------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalheProduto::PropoeComissao() {
+// Where the company lets the item's commission change and the user sees it: the commission the
+// server proposes for the item's product (0 when it proposes none); nothing elsewhere. A product
+// without a proposal is refused (ComRecusa) where the agent's commission type needs one.
+std::optional<double> TF_DigitacaoPedidoDetalheProduto::ComissaoProposta(bool ComRecusa) {
     TQuery* pedido = Pedido();
     TQuery* item = Item();
     Q_Comissao->Close();
@@ -301,7 +304,7 @@ void TF_DigitacaoPedidoDetalheProduto::PropoeComissao() {
     if (Q_Comissao->IsEmpty() || Q_Comissao->FieldByName("ALTERA_COMISSAO_ITEM_PEDIDO")->AsInteger() != 1 ||
         Q_Parametro_Funcionario->IsEmpty() ||
         Q_Parametro_Funcionario->FieldByName("PERMITE_VISUALIZAR_COMISSAO")->AsInteger() != 1)
-        return;
+        return std::nullopt;
     const Variant seqProduto = dados::Primeiro(
         "SELECT /*PRG#271*/ SEQUENCIAL_PRODUTO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
         {{"CODIGO", item->FieldByName("CODIGO_PRODUTO")->AsString()}});
@@ -314,21 +317,27 @@ void TF_DigitacaoPedidoDetalheProduto::PropoeComissao() {
              {"PRODUTO", seqProduto},
              {"TABELA", item->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value()}});
     const bool semValor = proposta.IsNull() || proposta.IsEmpty();
-    regras::TComissaoDoItem comissao;
-    comissao.ProdutoCadastrado = existe;
-    comissao.ComProposta = !semValor;
-    comissao.ComissaoPorPedido = Q_Comissao->FieldByName("UTILIZA_COMISSAO_PEDIDO")->AsInteger() != 0;
-    comissao.AgenteComTipo = !Q_Comissao->FieldByName("ID_TIPO_COMISSAO")->IsNull();
-    comissao.Composicao = Q_Comissao->FieldByName("COMPOSICAO")->AsString();
-    if (TVeredito recusa = regras::ComissaoProposta(comissao)) Recusa(this, *recusa, item);
-    const double valor = semValor ? 0 : proposta.AsFloat();
-    if (!EmEdicaoOuInsercao()) item->Edit();
-    if (Inserindo() || item->FieldByName("COMISSAO")->IsNull()) {
-        item->FieldByName("COMISSAO")->SetAsFloat(valor);
-        OldComissao = valor;
-    } else {
-        OldComissao = valor;
+    if (ComRecusa) {
+        regras::TComissaoDoItem comissao;
+        comissao.ProdutoCadastrado = existe;
+        comissao.ComProposta = !semValor;
+        comissao.ComissaoPorPedido = Q_Comissao->FieldByName("UTILIZA_COMISSAO_PEDIDO")->AsInteger() != 0;
+        comissao.AgenteComTipo = !Q_Comissao->FieldByName("ID_TIPO_COMISSAO")->IsNull();
+        comissao.Composicao = Q_Comissao->FieldByName("COMPOSICAO")->AsString();
+        if (TVeredito recusa = regras::ComissaoProposta(comissao)) Recusa(this, *recusa, item);
     }
+    return semValor ? 0 : proposta.AsFloat();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::PropoeComissao() {
+    const std::optional<double> proposta = ComissaoProposta(true);
+    if (!proposta) return;
+    TQuery* item = Item();
+    if (!EmEdicaoOuInsercao()) item->Edit();
+    // A new item, or one without a commission, takes the proposal; an edited item keeps its own.
+    if (Inserindo() || item->FieldByName("COMISSAO")->IsNull())
+        item->FieldByName("COMISSAO")->SetAsFloat(*proposta);
+    OldComissao = *proposta;
     DBEdit1->SetVisible(true);
     lblComissao->SetVisible(true);
     lblComissaoPercentual->SetVisible(true);

@@ -327,7 +327,16 @@ regras::TContextoItem TF_DigitacaoPedidoDetalhe::ContextoItem() {
         c.CriterioFaturamento = f->vVisualizaCriterioFat == 1;
         c.UnidadeMedida = f->vUnidadeMedida;
         c.TabelaDoItem = [f] { f->validaTabelaPrecoItem(); };
-        c.VerificacoesFormulario = [f] { f->VerificaExpedicao(); };
+        // The shipped quantity, then the commission right of an edited item: the user may move its
+        // commission away from the proposal the form opened it with only as the user's mode allows
+        // (the form explains a refusal; the post aborts silently).
+        c.VerificacoesFormulario = [this, f] {
+            f->VerificaExpedicao();
+            TField* comissao = Q_Item_Pedido->FieldByName("COMISSAO");
+            if (Q_Item_Pedido->State() == dsEdit && !comissao->IsNull() &&
+                !f->ValidaPermissaoUsuario(comissao->AsFloat()))
+                Abort();
+        };
     }
     c.NecessitaAprovacao = [this] { return CategoriaNecessitaAprovacao(); };
     c.Avisa = [](const TRecusa& aviso) { MessageDlg(aviso.Mensagem, aviso.Tipo, {mbOK}, 0); };

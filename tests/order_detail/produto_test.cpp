@@ -1244,3 +1244,45 @@ TEST_F(ItemForm, ARefusedSaveKeepsTheKiloItemAsTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The company lets an item's commission change: ANA (who may not raise it) and a user who may not
+// lower it change the 3 % of order 1003's item, the agent's proposal, and save. A change the user's
+// mode forbids is refused with its message and the item keeps 3 %; the other way is stored.
+TEST_F(ItemForm, TheItemsCommissionChangesOnlyAsTheUsersModeAllows) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    struct Caso {
+        int Modo;
+        const char* Digitada;
+        const char* Mensagem;
+        double Armazenada;
+    };
+    const Caso casos[] = {
+        {1, "5", "Usuário não possui permissão para aumentar o percentual de comissão!", 3},
+        {1, "2", nullptr, 2},
+        {0, "2", "Usuário não possui permissão para reduzir o percentual de comissão!", 3},
+        {0, "5", nullptr, 5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.Modo) + " " + c.Digitada);
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET MODO_ALTERACAO_COMISSAO = :1 WHERE USERNAME = 'ANA'",
+             {{"1", c.Modo}});
+        Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET COMISSAO = 3 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            ASSERT_TRUE(f.DBEdit1->Visible());
+            ui.Type(f.DBEdit1, c.Digitada);
+            if (c.Mensagem != nullptr) ui.ExpectMessage(c.Mensagem);
+            ui.Click(f.B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            if (c.Mensagem != nullptr) {
+                EXPECT_EQ(f.ModalResult(), mrNone);
+                Sai(f);
+            }
+        });
+        SemErros();
+        EXPECT_DOUBLE_EQ(Item(5, "COMISSAO").AsFloat(), c.Armazenada);
+    }
+}
+
+}  // namespace

@@ -706,6 +706,9 @@ class TDataSet : public TComponent {
     Variant ValueAt(int recIndex, const TField* field);
     // The field's AsString on row `recIndex`, without moving (so without scroll events).
     String AsStringAt(int recIndex, const TField* field);
+    // The field's DisplayText on row `recIndex`, without moving: its DisplayFormat, or its OnGetText
+    // run while every field reads that row. For grids that show several rows.
+    String DisplayTextAt(int recIndex, const TField* field);
 
     // Events
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;

@@ -383,6 +383,20 @@ String TDataSet::AsStringAt(int recIndex, const TField* field) {
     return v.IsNull() ? String() : field->ValueToString(v);
 }
 
+String TDataSet::DisplayTextAt(int recIndex, const TField* field) {
+    if (!Active() || field == nullptr || field->dataSet_ != this || field->slot_ < 0) return String();
+    if (recIndex < 0 || recIndex >= static_cast<int>(rows_.size())) return String();
+    if (recIndex == cur_) return field->DisplayText();
+    if (!field->OnGetText) return field->FormatValue(ValueAt(recIndex, field), true);
+    // the text event reads the row through the fields, as it reads the current record
+    const Row& r = rows_[static_cast<size_t>(recIndex)];
+    Row calc(static_cast<size_t>(slotCount_ - dataSlots_), kNull);
+    CalculateFieldsFor(r, calc, 0);
+    String text;
+    RunOnRow(r, calc, 0, state_, [&] { text = field->DisplayText(); });
+    return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Open / Close
 

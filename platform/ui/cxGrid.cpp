@@ -366,6 +366,12 @@ String TcxCustomGridTableItem::DisplayText(int recordIndex) const {
     const Variant v = Values(recordIndex);
     if (Properties.CheckBox)
         return !IsBlank(v) && VarToStr(v) == VarToStr(Properties.ValueChecked) ? "[X]" : "[ ]";
+    // the column's own editor formats first; a column left to its field shows the field's display
+    // text (its display format and its text event), as the data-aware edits do
+    const bool ownFormat =
+        Properties.DisplayFormat != "" || (Properties.Editor == ekCurrency && v.IsNumeric());
+    if (!ownFormat)
+        if (TField* f = Field()) return f->DataSet()->DisplayTextAt(recordIndex, f);
     if (IsBlank(v)) return "";
     if (Properties.Editor == ekCurrency && Properties.DisplayFormat == "" && v.IsNumeric())
         return FormatFloat(

@@ -236,7 +236,9 @@ class TcxCustomGridTableItem : public TComponent, public TTranslatableTexts {
     TAlignment HeaderAlignmentHorz = taLeftJustify;
     // Value of this column in a record.
     Variant Values(int recordIndex) const;
-    // The value as the cell shows it: through Properties.DisplayFormat, "[X]" / "[ ]" for a check box.
+    // The value as the cell shows it: "[X]" / "[ ]" for a check box, through Properties.DisplayFormat
+    // (or the currency editor) when the column formats, else the bound field's display text on that
+    // record (its DisplayFormat and OnGetText), else the value's text.
     String DisplayText(int recordIndex) const;
     // The field of a data-bound column (DataBinding.FieldName), or null.
     String FieldName;

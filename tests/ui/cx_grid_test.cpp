@@ -207,3 +207,95 @@ TEST_F(UiTest, DataAwareAndGridPackClassNames) {
     EXPECT_TRUE(banded->CreateColumn()->InheritsFrom("TcxGridBandedColumn"));
     form->Free();
 }
+
+// A column left to its field shows, on every row and whichever row is current, the text a data-aware
+// edit shows for that field: its display format (numbers, money, dates, flags) and its text event,
+// which reads the row's other fields; a column that formats on its own keeps its format.
+TEST_F(UiTest, GridPackCellsShowTheirFieldsDisplayText) {
+    TScopedFormatSettings settings;
+    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
+    ds->FieldDefs().Add("ITEM", ftInteger);
+    ds->FieldDefs().Add("PESO", ftFloat);
+    ds->FieldDefs().Add("PRECO", ftCurrency);
+    ds->FieldDefs().Add("VALIDADE", ftDateTime);
+    ds->FieldDefs().Add("ATIVO", ftBoolean);
+    ds->FieldDefs().Add("UNIDADE", ftString, 2);
+    auto campo = [&](auto* f, const char* nome) {
+        f->SetFieldName(nome);
+        f->SetDataSet(ds.get());
+    };
+    campo(New<TIntegerField>(ds.get()), "ITEM");
+    campo(New<TFloatField>(ds.get()), "PESO");
+    campo(New<TCurrencyField>(ds.get()), "PRECO");
+    campo(New<TDateTimeField>(ds.get()), "VALIDADE");
+    campo(New<TBooleanField>(ds.get()), "ATIVO");
+    campo(New<TStringField>(ds.get()), "UNIDADE");
+    auto* total = New<TFloatField>(ds.get());
+    total->SetFieldName("TOTAL");
+    total->SetFieldKind(fkCalculated);
+    total->SetDataSet(ds.get());
+    ds->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName("TOTAL")->SetAsFloat(d->FieldByName("PESO")->AsFloat() *
+                                            d->FieldByName("PRECO")->AsFloat());
+    };
+    ds->CreateDataSet();
+    ds->AppendRecord({1001, 2700.5, 12.5, EncodeDate(2024, 3, 15), true, "P"});
+    ds->AppendRecord({1002, 0.25, 1234.4, Null, false, "U"});
+    ds->AppendRecord({1003, Null, Null, EncodeDate(2025, 1, 2), Null, Null});
+    ds->FieldByName("ITEM")->SetDisplayFormat("000000");
+    ds->FieldByName("PESO")->SetDisplayFormat("###,##0.000");
+    ds->FieldByName("VALIDADE")->SetDisplayFormat("dd/mm/yyyy");
+    total->SetDisplayFormat("#,###,###,##0.00");
+    static_cast<TBooleanField*>(ds->FieldByName("ATIVO"))->SetDisplayValues("Sim;Não");
+    // the unit's text names it from the item's own weight: a null one is still described
+    ds->FieldByName("UNIDADE")->OnGetText = [](TField* f, String& text, bool display) {
+        const String u = f->AsString();
+        text = !display   ? u
+               : u == "P" ? "KG (" + f->DataSet()->FieldByName("PESO")->DisplayText() + ")"
+               : u == "U" ? "UN"
+                          : "sem unidade";
+    };
+    TOwned<TDataSource> source = NewOwned<TDataSource>();
+    source->SetDataSet(ds.get());
+    TForm* form = New<TForm>(nullptr);
+    TFinally fim([&] { form->Free(); });
+    auto* grid = Place<TcxGrid>(form, "cxGrid1");
+    auto* view = New<TcxGridDBTableView>(form);
+    view->DataController().SetDataSource(source.get());
+    std::vector<TcxGridDBColumn*> columns;
+    for (const char* n : {"ITEM", "PESO", "PRECO", "VALIDADE", "ATIVO", "UNIDADE", "TOTAL"}) {
+        columns.push_back(view->CreateColumn());
+        columns.back()->FieldName = n;
+    }
+    grid->AddLevel(view);
+    form->Show();
+
+    ds->First();  // the texts are read with the first row current, the others without moving
+    std::vector<std::vector<String>> shown;
+    for (int r = 0; r < 3; ++r) {
+        shown.emplace_back();
+        for (TcxGridDBColumn* c : columns) shown.back().push_back(c->DisplayText(r));
+    }
+    EXPECT_EQ(ds->RecNo(), 1);
+    const std::vector<std::vector<String>> expected = {
+        {"001001", "2.700,500", "R$ 12,50", "15/03/2024", "Sim", "KG (2.700,500)", "33.756,25"},
+        {"001002", "0,250", "R$ 1.234,40", "", "Não", "UN", "308,60"},
+        {"001003", "", "", "02/01/2025", "", "sem unidade", "0,00"},
+    };
+    EXPECT_EQ(shown, expected);
+    // the same texts the fields give with each row current
+    for (int r = 0; r < 3; ++r) {
+        ds->SetRecNo(r + 1);
+        for (size_t c = 0; c < columns.size(); ++c)
+            EXPECT_EQ(shown[static_cast<size_t>(r)][c], ds->FieldByName(columns[c]->FieldName)->DisplayText())
+                << r << " " << columns[c]->FieldName;
+    }
+    // what the view draws and its grid shows row by row
+    view->DrawCells();
+    ASSERT_EQ(view->DrawnCells().size(), 3u);
+    EXPECT_EQ(view->DrawnCells()[0][5].Text, "KG (2.700,500)");
+    EXPECT_EQ(view->DrawnCells()[1][1].Text, "0,250");
+    // a column with a format of its own formats the value itself
+    columns[1]->Properties.DisplayFormat = "0.0";
+    EXPECT_EQ(columns[1]->DisplayText(0), "2700,5");
+}

@@ -49,27 +49,42 @@ END;)SQL";
 TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_DigitacaoPedidoCorteProduto");
     SetCaption("Cortar Produto do Pedido");
-    auto texto = [this](const char* nome, const char* campo) {
+    // The item's figures in rows, each with its caption and, for a quantity, its unit.
+    auto legenda = [this](const char* nome, const char* texto, int topo, TWinControl* campo = nullptr) {
+        auto* l = NewControl<TLabel>(this, this, nome, {.Caption = texto, .Left = 8, .Top = topo});
+        if (campo != nullptr) l->SetFocusControl(campo);
+    };
+    auto texto = [this](const char* nome, const char* campo, int esquerda, int topo, int largura) {
         auto* t = NewNamed<TDBText>(this, nome);
         t->SetParent(this);
         t->SetDataField(campo);
+        SetControlProps(t, {.Left = esquerda, .Top = topo, .Width = largura});
         return t;
     };
-    dbtCodigoProduto = texto("dbtCodigoProduto", "CODIGO_PRODUTO");
-    dbtNome = texto("dbtNome", "NOME");
-    dbtQuantidade = texto("dbtQuantidade", "QUANTIDADE");
-    dbtUnidadeQuantidade = texto("dbtUnidadeQuantidade", "DESC_UNIDADE");
-    dbtValorUnitario = texto("dbtValorUnitario", "VALOR_UNITARIO");
-    dbtQuantidadeOriginal = texto("dbtQuantidadeOriginal", "QUANTIDADE_ORIGINAL");
-    dbtUnidadeOriginal = texto("dbtUnidadeOriginal", "DESC_UNIDADE");
-    dbtQuantidadeCorte = texto("dbtQuantidadeCorte", "QUANTIDADE_CORTE");
-    dbtUnidadeCorte = texto("dbtUnidadeCorte", "DESC_UNIDADE");
+    legenda("lblProduto", "Produto", 40);
+    dbtCodigoProduto = texto("dbtCodigoProduto", "CODIGO_PRODUTO", 150, 40, 60);
+    dbtNome = texto("dbtNome", "NOME", 214, 40, 300);
+    legenda("lblQuantidade", "Quantidade", 60);
+    dbtQuantidade = texto("dbtQuantidade", "QUANTIDADE", 150, 60, 90);
+    dbtUnidadeQuantidade = texto("dbtUnidadeQuantidade", "DESC_UNIDADE", 244, 60, 80);
+    legenda("lblValorUnitario", "Valor Unitário", 80);
+    dbtValorUnitario = texto("dbtValorUnitario", "VALOR_UNITARIO", 150, 80, 90);
+    legenda("lblQuantidadeOriginal", "Quantidade Original", 100);
+    dbtQuantidadeOriginal = texto("dbtQuantidadeOriginal", "QUANTIDADE_ORIGINAL", 150, 100, 90);
+    dbtUnidadeOriginal = texto("dbtUnidadeOriginal", "DESC_UNIDADE", 244, 100, 80);
+    legenda("lblQuantidadeCorte", "Quantidade Já Cortada", 120);
+    dbtQuantidadeCorte = texto("dbtQuantidadeCorte", "QUANTIDADE_CORTE", 150, 120, 90);
+    dbtUnidadeCorte = texto("dbtUnidadeCorte", "DESC_UNIDADE", 244, 120, 80);
     nedtQtdeCortar = NewNamed<TNumEdit>(this, "nedtQtdeCortar");
     nedtQtdeCortar->SetParent(this);
     nedtQtdeCortar->SetShowSeparator(true);
+    SetControlProps(nedtQtdeCortar, {.Left = 150, .Top = 144, .Width = 90});
+    legenda("lblQtdeCortar", "Quantidade à Cortar", 147, nedtQtdeCortar);
     mmJustificativa = NewNamed<TMemo>(this, "mmJustificativa");
     mmJustificativa->SetParent(this);
     mmJustificativa->SetMaxLength(100);
+    SetControlProps(mmJustificativa, {.Left = 150, .Top = 172, .Width = 360, .Height = 60});
+    legenda("lblJustificativa", "Justificativa", 175, mmJustificativa);
     btnCortarProduto = CriaBotao(this, ToolBar1, "btnCortarProduto", "&Cortar Produto", "Cortar Produto");
     btnCortarProduto->OnClick = [this](TObject* s) { btnCortarProdutoClick(s); };
     CortarProduto1 = CriaItemMenu(this, PopupMenu3, "CortarProduto1", "Cortar Produto", 0);

@@ -318,23 +318,52 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     SetCaption("Detalhes Solicitação de Limite de Crédito");
     TDataSource* ds =
         F_Solicita_Alteracao_Limite_Credito ? F_Solicita_Alteracao_Limite_Credito->DS_MainTable : nullptr;
+    auto posiciona = [](TControl* c, int esquerda, int topo, int largura) {
+        SetControlProps(c, {.Left = esquerda, .Top = topo, .Width = largura});
+    };
+    // The request: the customer, the limit asked for and the reason.
+    NewControl<TLabel>(this, this, "LBL_Codigo", {.Caption = "Cliente", .Left = 8, .Top = 44});
     DBE_Codigo = CriaDB<TDBEdit>(this, this, "DBE_Codigo", ds, "CODIGO_CLIENTE");
     DBE_Codigo->OnExit = [this](TObject* s) { DBE_CodigoExit(s); };
+    posiciona(DBE_Codigo, 120, 41, 80);
     B_ProcuraCliente = Cria<TSpeedButton>(this, this, "B_ProcuraCliente");
     B_ProcuraCliente->OnClick = [this](TObject* s) { B_ProcuraClienteClick(s); };
+    posiciona(B_ProcuraCliente, 202, 41, 22);
     LBL_CNPJ = Cria<TLabel>(this, this, "LBL_CNPJ", "CNPJ ");
+    posiciona(LBL_CNPJ, 8, 68, 100);
     DBT_CNPJ = CriaDB<TDBText>(this, this, "DBT_CNPJ", ds, "CGC");
+    posiciona(DBT_CNPJ, 120, 68, 200);
     LBL_RazaoSocial = Cria<TLabel>(this, this, "LBL_RazaoSocial", "Razão Social ");
+    posiciona(LBL_RazaoSocial, 8, 88, 100);
     DBT_RazaoSocial = CriaDB<TDBText>(this, this, "DBT_RazaoSocial", ds, "RAZAO_SOCIAL");
+    posiciona(DBT_RazaoSocial, 120, 88, 380);
     DBT_NomeFantasia = CriaDB<TDBText>(this, this, "DBT_NomeFantasia", ds, "NOME_FANTAZIA");
+    posiciona(DBT_NomeFantasia, 120, 106, 380);
     DBE_LimiteSolicitado = CriaDB<TRxDBCalcEdit>(this, this, "DBE_LimiteSolicitado", ds, "VALOR_SOLICITADO");
     DBE_LimiteSolicitado->SetDisplayFormat("###,###,##0.00");
+    posiciona(DBE_LimiteSolicitado, 120, 128, 120);
+    NewControl<TLabel>(this, this, "LBL_LimiteSolicitado",
+                       {.Caption = "Limite Solicitado", .Left = 8, .Top = 131})
+        ->SetFocusControl(DBE_LimiteSolicitado);
+    NewControl<TLabel>(this, this, "LBL_Motivo", {.Caption = "Motivo", .Left = 8, .Top = 156});
     DBM_Motivo = CriaDB<TDBMemo>(this, this, "DBM_Motivo", ds, "MOTIVO");
-    DBT_Situacao = CriaDB<TDBText>(this, this, "DBT_Situacao", ds, "Info_Situacao");
-    DBT_User = CriaDB<TDBText>(this, this, "DBT_User", ds, "USUARIO");
-    DBT_DataUser = CriaDB<TDBText>(this, this, "DBT_DataUser", ds, "DATA_SITUACAO");
-    DBT_AprovadoPor = CriaDB<TDBText>(this, this, "DBT_AprovadoPor", ds, "USUARIO_APROVACAO");
-    DBT_Origem = CriaDB<TDBText>(this, this, "DBT_Origem", ds, "ORIGEM_SOLICITACAO");
+    SetControlProps(DBM_Motivo, {.Left = 120, .Top = 154, .Width = 380, .Height = 50});
+    // This request's situation, who asked for it and who approved it.
+    gbEstaSolicitacao = Cria<TGroupBox>(this, this, "gbEstaSolicitacao", "Esta Solicitação");
+    SetControlProps(gbEstaSolicitacao, {.Left = 8, .Top = 212, .Width = 492, .Height = 92});
+    auto solicitacao = [&](const char* nomeLegenda, const char* legenda, TDBText*& texto, const char* nome,
+                           const char* campo, int topo) {
+        NewControl<TLabel>(this, gbEstaSolicitacao, nomeLegenda,
+                           {.Caption = legenda, .Left = 8, .Top = topo});
+        texto = CriaDB<TDBText>(this, gbEstaSolicitacao, nome, ds, campo);
+        posiciona(texto, 112, topo, 200);
+    };
+    solicitacao("LBL_Situacao", "Situação", DBT_Situacao, "DBT_Situacao", "Info_Situacao", 16);
+    solicitacao("LBL_User", "Solicitado Por", DBT_User, "DBT_User", "USUARIO", 32);
+    solicitacao("LBL_DataUser", "Data Situação", DBT_DataUser, "DBT_DataUser", "DATA_SITUACAO", 48);
+    solicitacao("LBL_AprovadoPor", "Aprovado Por", DBT_AprovadoPor, "DBT_AprovadoPor", "USUARIO_APROVACAO",
+                64);
+    solicitacao("LBL_Origem", "Origem", DBT_Origem, "DBT_Origem", "ORIGEM_SOLICITACAO", 80);
 
     Q_Situacao_Cliente = dados::CriaQuery(this, "Q_Situacao_Cliente", SqlSituacaoCliente);
     Q_Situacao_Cliente->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetDataType(ftFloat);
@@ -342,24 +371,51 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     Q_Situacao_Cliente->AfterOpen = [this](TDataSet* d) { Q_Situacao_ClienteAfterOpen(d); };
     DS_Situacao_Cliente = New<TDataSource>(this);
     DS_Situacao_Cliente->SetDataSet(Q_Situacao_Cliente);
+    // The customer's credit figures, a row a figure, in the customer's column and its network's.
     gbSituacaoCliente = Cria<TGroupBox>(this, this, "gbSituacaoCliente", "Situação do Cliente");
+    SetControlProps(gbSituacaoCliente, {.Left = 510, .Top = 40, .Width = 300, .Height = 150});
+    NewControl<TLabel>(this, gbSituacaoCliente, "LBL_ColunaCliente",
+                       {.Caption = "Cliente", .Left = 110, .Top = 16});
+    LBL_ColunaRede = NewControl<TLabel>(this, gbSituacaoCliente, "LBL_ColunaRede",
+                                        {.Caption = "Rede", .Left = 200, .Top = 16});
+    struct Linha {
+        const char* NomeLegenda;
+        const char* Legenda;
+        TDBText*& Cliente;
+        const char* NomeCliente;
+        TDBText*& Rede;
+        const char* NomeRede;
+        const char* CampoCliente;
+        const char* CampoRede;
+    };
+    const Linha linhas[] = {
+        {"LBL_LimiteCredito", "Limite Crédito", dbLimiteCreditoC, "dbLimiteCreditoC", dbLimiteCreditoR,
+         "dbLimiteCreditoR", "VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL"},
+        {"LBL_TolLimiteCredito", "Tolerância Categ.", dbTolLimiteCreditoC, "dbTolLimiteCreditoC",
+         dbTolLimiteCreditoR, "dbTolLimiteCreditoR", "VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG"},
+        {"LBL_Debito", "Débito", dbDebitoC, "dbDebitoC", dbDebitoR, "dbDebitoR", "VALOR_DEBITO_FINANCEIRO",
+         "VALOR_DEBITO_FINANCEIRO"},
+        {"LBL_PedPendente", "Pedidos Pendentes", dbPedPendenteC, "dbPedPendenteC", dbPedPendenteR,
+         "dbPedPendenteR", "VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO"},
+        {"LBL_LimitePedido", "Limite p/ Pedido", dbLimitePedidoC, "dbLimitePedidoC", dbLimitePedidoR,
+         "dbLimitePedidoR", "VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO_REDE"},
+        {"LBL_Saldo", "Saldo", dbSaldoC, "dbSaldoC", dbSaldoR, "dbSaldoR", "VALOR_DISPONIVEL_EXIBICAO",
+         "VALOR_DISPONIVEL_EXIBICAO"},
+    };
+    int topo = 32;
+    for (const Linha& l : linhas) {
+        NewControl<TLabel>(this, gbSituacaoCliente, l.NomeLegenda,
+                           {.Caption = l.Legenda, .Left = 8, .Top = topo});
+        l.Cliente =
+            CriaDB<TDBText>(this, gbSituacaoCliente, l.NomeCliente, DS_Situacao_Cliente, l.CampoCliente);
+        posiciona(l.Cliente, 110, topo, 85);
+        l.Rede = CriaDB<TDBText>(this, gbSituacaoCliente, l.NomeRede, DS_Situacao_Cliente, l.CampoRede);
+        posiciona(l.Rede, 200, topo, 85);
+        topo += 16;
+    }
     DBT_Dias =
         CriaDB<TDBText>(this, gbSituacaoCliente, "DBT_Dias", DS_Situacao_Cliente, "DESCRICAO_SITUACAO");
-    auto texto = [&](const char* nome, const char* campo) {
-        return CriaDB<TDBText>(this, gbSituacaoCliente, nome, DS_Situacao_Cliente, campo);
-    };
-    dbLimiteCreditoC = texto("dbLimiteCreditoC", "VALOR_CREDITO_TOTAL");
-    dbLimiteCreditoR = texto("dbLimiteCreditoR", "VALOR_CREDITO_TOTAL");
-    dbTolLimiteCreditoC = texto("dbTolLimiteCreditoC", "VALOR_TOLERANCIA_CTG");
-    dbTolLimiteCreditoR = texto("dbTolLimiteCreditoR", "VALOR_TOLERANCIA_CTG");
-    dbDebitoC = texto("dbDebitoC", "VALOR_DEBITO_FINANCEIRO");
-    dbDebitoR = texto("dbDebitoR", "VALOR_DEBITO_FINANCEIRO");
-    dbPedPendenteC = texto("dbPedPendenteC", "VALOR_DEBITO_PED_EXIBICAO");
-    dbPedPendenteR = texto("dbPedPendenteR", "VALOR_DEBITO_PED_EXIBICAO");
-    dbLimitePedidoC = texto("dbLimitePedidoC", "VALOR_LIMITE_PEDIDO");
-    dbLimitePedidoR = texto("dbLimitePedidoR", "VALOR_LIMITE_PEDIDO_REDE");
-    dbSaldoC = texto("dbSaldoC", "VALOR_DISPONIVEL_EXIBICAO");
-    dbSaldoR = texto("dbSaldoR", "VALOR_DISPONIVEL_EXIBICAO");
+    posiciona(DBT_Dias, 8, topo + 4, 280);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCliente,
@@ -407,8 +463,8 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraTipoPessoa(const Str
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ExibeValoresRede() {
     const bool rede = !Q_Situacao_Cliente->IsEmpty() &&
                       !Trim(Q_Situacao_Cliente->FieldByName("CGC_MATRIZ")->AsString()).empty();
-    for (TDBText* t :
-         {dbLimiteCreditoR, dbTolLimiteCreditoR, dbDebitoR, dbPedPendenteR, dbLimitePedidoR, dbSaldoR})
+    for (TControl* t : std::initializer_list<TControl*>{LBL_ColunaRede, dbLimiteCreditoR, dbTolLimiteCreditoR,
+                                                        dbDebitoR, dbPedPendenteR, dbLimitePedidoR, dbSaldoR})
         t->SetVisible(rede);
 }
 

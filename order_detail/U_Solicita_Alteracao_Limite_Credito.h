@@ -88,6 +88,8 @@ class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5 {
     TDBText* DBT_DataUser = nullptr;
     TDBText* DBT_AprovadoPor = nullptr;
     TDBText* DBT_Origem = nullptr;
+    TGroupBox* gbEstaSolicitacao = nullptr;  // "Esta Solicitação": situation, requester, approver, origin
+    TLabel* LBL_ColunaRede = nullptr;        // the network's column, shown with it
     TGroupBox* gbSituacaoCliente = nullptr;
     TDBText* DBT_Dias = nullptr;
     // "Cliente" and "Rede" columns of the customer's credit situation.

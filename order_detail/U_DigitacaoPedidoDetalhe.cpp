@@ -107,54 +107,89 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
+// The header: each field with its caption on its left, its lookup button and the description the
+// order row carries beside it.
 void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
     Panel_Abaixo_DbEdits = CriaPainel(this, this, "Panel_Abaixo_DbEdits", 250);
 
     Panel7 = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel7", 30);
     Label1 = Cria<TLabel>(this, Panel7, "Label1", "Pedido");
+    SetControlProps(Label1, {.Left = 4, .Top = 8});
     DBText_NumeroPedido = Cria<TDBText>(this, Panel7, "DBText_NumeroPedido");
     DBText_NumeroPedido->SetDataField("NUMERO_PEDIDO");
+    SetControlProps(DBText_NumeroPedido, {.Left = 110, .Top = 8, .Width = 80});
     txtSituacaoPedido = Cria<TDBText>(this, Panel7, "txtSituacaoPedido");
     txtSituacaoPedido->SetDataField("SITUACAO_PED");
+    SetControlProps(txtSituacaoPedido, {.Left = 200, .Top = 8, .Width = 150});
+
+    // A caption at the row's left, for the field it names.
+    auto legenda = [this](TWinControl* painel, const char* nome, const char* texto, int topo,
+                          TWinControl* campo = nullptr) {
+        auto* l = NewControl<TLabel>(this, painel, nome, {.Caption = texto, .Left = 4, .Top = topo + 3});
+        if (campo != nullptr) l->SetFocusControl(campo);
+        return l;
+    };
+    // A header row: caption, edit, lookup button and description.
+    auto linha = [&](TWinControl* painel, const char* nomeLegenda, const char* texto, int topo,
+                     TDBEdit* campo, TSpeedButton* botao, TDBText* descricao) {
+        legenda(painel, nomeLegenda, texto, topo, campo);
+        SetControlProps(campo, {.Left = 110, .Top = topo, .Width = 70});
+        SetControlProps(botao, {.Left = 182, .Top = topo, .Width = 22, .Height = 21});
+        SetControlProps(descricao, {.Left = 210, .Top = topo + 3, .Width = 380});
+    };
+    auto texto = [this](TWinControl* painel, const char* nome, const char* campo) {
+        auto* t = Cria<TDBText>(this, painel, nome);
+        t->SetDataField(campo);
+        return t;
+    };
 
     Panel_Agente_Cliente = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Agente_Cliente", 30);
-    DBText_RegiaoVenda = Cria<TDBText>(this, Panel_Agente_Cliente, "DBText_RegiaoVenda");
-    DBText_RegiaoVenda->SetDataField("REGIAO_VENDA");
-    DBText_Empresa = Cria<TDBText>(this, Panel_Agente_Cliente, "DBText_Empresa");
-    DBText_Empresa->SetDataField("RAZAO_SOCIAL");
-    DBText_DataEmissao = Cria<TDBText>(this, Panel_Agente_Cliente, "DBText_DataEmissao");
-    DBText_DataEmissao->SetDataField("DATA_EMISSAO");
-    DBText_Criacao = Cria<TDBText>(this, Panel_Agente_Cliente, "DBText_Criacao");
-    DBText_Criacao->SetDataField("CRIACAO");
+    legenda(Panel_Agente_Cliente, "lblRegiaoVenda", "Região Venda", 4);
+    DBText_RegiaoVenda = texto(Panel_Agente_Cliente, "DBText_RegiaoVenda", "REGIAO_VENDA");
+    SetControlProps(DBText_RegiaoVenda, {.Left = 110, .Top = 7, .Width = 150});
+    NewControl<TLabel>(this, Panel_Agente_Cliente, "lblEmpresa",
+                       {.Caption = "Empresa", .Left = 270, .Top = 7});
+    DBText_Empresa = texto(Panel_Agente_Cliente, "DBText_Empresa", "RAZAO_SOCIAL");
+    SetControlProps(DBText_Empresa, {.Left = 330, .Top = 7, .Width = 260});
+    NewControl<TLabel>(this, Panel_Agente_Cliente, "lblDataEmissao",
+                       {.Caption = "Data Emissão", .Left = 600, .Top = 7});
+    DBText_DataEmissao = texto(Panel_Agente_Cliente, "DBText_DataEmissao", "DATA_EMISSAO");
+    SetControlProps(DBText_DataEmissao, {.Left = 680, .Top = 7, .Width = 120});
+    NewControl<TLabel>(this, Panel_Agente_Cliente, "lblCriacao",
+                       {.Caption = "Criação", .Left = 810, .Top = 7});
+    DBText_Criacao = texto(Panel_Agente_Cliente, "DBText_Criacao", "CRIACAO");
+    SetControlProps(DBText_Criacao, {.Left = 860, .Top = 7, .Width = 130});
 
     Panel_EquipeVenda = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_EquipeVenda", 24);
     dbEquipeVenda = Cria<TDBEdit>(this, Panel_EquipeVenda, "dbEquipeVenda");
     dbEquipeVenda->SetDataField("CODIGO_EQUIPE_VENDA");
     dbEquipeVenda->OnExit = [this](TObject* s) { dbEquipeVendaExit(s); };
     b_EquipeVenda = Cria<TSpeedButton>(this, Panel_EquipeVenda, "b_EquipeVenda");
-    DBText_EquipeVenda = Cria<TDBText>(this, Panel_EquipeVenda, "DBText_EquipeVenda");
-    DBText_EquipeVenda->SetDataField("DESCRICAO_EQUIPE_VENDA");
+    DBText_EquipeVenda = texto(Panel_EquipeVenda, "DBText_EquipeVenda", "DESCRICAO_EQUIPE_VENDA");
+    linha(Panel_EquipeVenda, "lblEquipeVenda", "Equipe Venda", 1, dbEquipeVenda, b_EquipeVenda,
+          DBText_EquipeVenda);
 
     Panel_AgenteCliente = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_AgenteCliente", 50);
     DBEdit1 = Cria<TDBEdit>(this, Panel_AgenteCliente, "DBEdit1");
     DBEdit1->SetDataField("CODIGO_ENTIDADE_REPRESENTANTE");
     b_representante = Cria<TSpeedButton>(this, Panel_AgenteCliente, "b_representante");
-    DBText_NomeRepresentante = Cria<TDBText>(this, Panel_AgenteCliente, "DBText_NomeRepresentante");
-    DBText_NomeRepresentante->SetDataField("NOME_FANTASIA_REPRESENTANTE");
+    DBText_NomeRepresentante =
+        texto(Panel_AgenteCliente, "DBText_NomeRepresentante", "NOME_FANTASIA_REPRESENTANTE");
+    linha(Panel_AgenteCliente, "lblAgente", "Agente", 2, DBEdit1, b_representante, DBText_NomeRepresentante);
     DBEdit4 = Cria<TDBEdit>(this, Panel_AgenteCliente, "DBEdit4");
     DBEdit4->SetDataField("CODIGO_ENTIDADE_CLIENTE");
     DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
     B_Cliente = Cria<TSpeedButton>(this, Panel_AgenteCliente, "B_Cliente");
     B_Cliente->OnClick = [this](TObject* s) { B_ClienteClick(s); };
-    DBText_NomeCliente = Cria<TDBText>(this, Panel_AgenteCliente, "DBText_NomeCliente");
-    DBText_NomeCliente->SetDataField("NOME_CLIENTE");
+    DBText_NomeCliente = texto(Panel_AgenteCliente, "DBText_NomeCliente", "NOME_CLIENTE");
+    linha(Panel_AgenteCliente, "lblCliente", "Cliente", 26, DBEdit4, B_Cliente, DBText_NomeCliente);
 
     Panel_Secao = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Secao", 24);
     DBEdit9 = Cria<TDBEdit>(this, Panel_Secao, "DBEdit9");
     DBEdit9->SetDataField("ID_SECAO_COMERCIAL");
     b_secao = Cria<TSpeedButton>(this, Panel_Secao, "b_secao");
-    DBText_Secao = Cria<TDBText>(this, Panel_Secao, "DBText_Secao");
-    DBText_Secao->SetDataField("DESCRICAO_SECAO_COMERCIAL");
+    DBText_Secao = texto(Panel_Secao, "DBText_Secao", "DESCRICAO_SECAO_COMERCIAL");
+    linha(Panel_Secao, "lblSecao", "Seção", 1, DBEdit9, b_secao, DBText_Secao);
 
     Panel_Categoria_Tabela_Condi_Esp =
         CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Categoria_Tabela_Condi_Esp", 170);
@@ -163,29 +198,42 @@ void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
     DBEdit3->SetDataField("SEQUENCIAL_CATEGORIA_PEDIDO");
     DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
     B_Categoria = Cria<TSpeedButton>(this, Panel4, "B_Categoria");
+    DBText_Categoria = texto(Panel4, "DBText_Categoria", "DESCRICAO_CATEGORIA");
+    linha(Panel4, "lblCategoria", "Categoria", 2, DBEdit3, B_Categoria, DBText_Categoria);
     DBEdit5 = Cria<TDBEdit>(this, Panel4, "DBEdit5");
     DBEdit5->SetDataField("NUMERO_TABELA");
     DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
     B_TabelaPreco = Cria<TSpeedButton>(this, Panel4, "B_TabelaPreco");
     B_TabelaPreco->OnClick = [this](TObject* s) { B_TabelaPrecoClick(s); };
+    DBText_TabelaPreco = texto(Panel4, "DBText_TabelaPreco", "DESCRICAO_TABELA_PRECO");
+    linha(Panel4, "lblTabelaPreco", "Tabela Preço", 26, DBEdit5, B_TabelaPreco, DBText_TabelaPreco);
     DBEdit6 = Cria<TDBEdit>(this, Panel4, "DBEdit6");
     DBEdit6->SetDataField("CODIGO_CONDICAO_PAGAMENTO");
     DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
     B_CondicaoPagamento = Cria<TSpeedButton>(this, Panel4, "B_CondicaoPagamento");
+    DBText_CondicaoPagamento = texto(Panel4, "DBText_CondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO");
+    linha(Panel4, "lblCondicaoPagamento", "Condição Pagamento", 50, DBEdit6, B_CondicaoPagamento,
+          DBText_CondicaoPagamento);
     DBEdit11 = Cria<TDBEdit>(this, Panel4, "DBEdit11");
     DBEdit11->SetDataField("ID_ESPECIE_COBRANCA");
     B_EspeciePagamento = Cria<TSpeedButton>(this, Panel4, "B_EspeciePagamento");
+    DBText_EspecieCobranca = texto(Panel4, "DBText_EspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA");
+    linha(Panel4, "lblEspecieCobranca", "Espécie Cobrança", 74, DBEdit11, B_EspeciePagamento,
+          DBText_EspecieCobranca);
     pnlNotaDevolucao = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlNotaDevolucao", 24);
     DBNotaDevolucao = Cria<TDBEdit>(this, pnlNotaDevolucao, "DBNotaDevolucao");
     DBNotaDevolucao->SetDataField("NOTA_DEVOLUCAO");
     b_nota_dev = Cria<TSpeedButton>(this, pnlNotaDevolucao, "b_nota_dev");
-    DBtDev = Cria<TDBText>(this, pnlNotaDevolucao, "DBtDev");
-    DBtDev->SetDataField("DESC_ENTRADA_DEV");
+    DBtDev = texto(pnlNotaDevolucao, "DBtDev", "DESC_ENTRADA_DEV");
+    linha(pnlNotaDevolucao, "lblNotaDevolucao", "Chave Nota Devolução", 1, DBNotaDevolucao, b_nota_dev,
+          DBtDev);
     pnlDataEntrega = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlDataEntrega", 24);
     CheckBox1 = Cria<TCheckBox>(this, pnlDataEntrega, "CheckBox1", "Data Entrega");
+    SetControlProps(CheckBox1, {.Left = 4, .Top = 3, .Width = 100});
     CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
     AdrockDBDateTimeEdit1 = Cria<TcxDBDateEdit>(this, pnlDataEntrega, "AdrockDBDateTimeEdit1");
     AdrockDBDateTimeEdit1->SetDataField("DATA_ENTREGA");
+    SetControlProps(AdrockDBDateTimeEdit1, {.Left = 110, .Top = 1, .Width = 100});
     AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
 }
 
@@ -213,8 +261,14 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     edtQuantidadePrevista = Cria<TDBEdit>(this, gbQtdeNegociadaMixProduto, "edtQuantidadePrevista");
     edtQuantidadePrevista->SetDataField("QUANTIDADE_PREVISTA");
     edtQuantidadePrevista->OnExit = [this](TObject* s) { edtQuantidadePrevistaExit(s); };
+    NewControl<TLabel>(this, gbQtdeNegociadaMixProduto, "lblQuantidadePrevista",
+                       {.Caption = "Quantidade Prevista", .Left = 8, .Top = 18});
+    SetControlProps(edtQuantidadePrevista, {.Left = 120, .Top = 15, .Width = 80});
+    NewControl<TLabel>(this, gbQtdeNegociadaMixProduto, "lblRestante",
+                       {.Caption = "Restante", .Left = 210, .Top = 18});
     DBText9 = Cria<TDBText>(this, gbQtdeNegociadaMixProduto, "DBText9");
     DBText9->SetDataField("RESTANTE_MIX_PRODUTO");
+    SetControlProps(DBText9, {.Left = 262, .Top = 18, .Width = 70});
     btnCalcular = Cria<TButton>(this, gbQtdeNegociadaMixProduto, "btnCalcular", "Calcular");
     btnCalcular->OnClick = [this](TObject* s) { btnCalcularClick(s); };
     ckbDistribuicaoRede =
@@ -244,32 +298,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                             .Height = 18,
                             .Align = alBottom,
                             .Visible = false});
-    cxGridItensDBTV =
-        CriaGrade(this, Tab_Produto, "cxGridItens", cxGridItens, cxGridItensLevel, DSQ_Item_Pedido,
-                  {{"Produto", "CODIGO_PRODUTO"},
-                   {"Descrição", "NOME"},
-                   {"Validade", "DATA_VALIDADE"},
-                   {"Tabela", "NUMERO_TABELA"},
-                   {"Descrição Tabela", "DESCRICAO_TABELA"},
-                   {"Quantidade", "QUANTIDADE"},
-                   {"Nº Itens", "UNIDADES_VENDIDAS"},
-                   {"Und.", "TIPO_UNIDADE_MEDIDA"},
-                   {"Peso", "PESO_ITEM"},
-                   {"Unitário", "VALOR_UNITARIO"},
-                   {"Preço Mínimo", "PRECO_MINIMO"},
-                   {"Total", "VALOR_TOTAL"},
-                   {"Qtde Original", "QUANTIDADE_ORIGINAL"},
-                   {"Qtde Expedida", "QUANTIDADE_EXPEDIDO"}});
-    cxGridItensDBTV->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
-    cxGridItensDBTV->GetColumnByFieldName("PESO_ITEM")->SetName("cxGridItensDBTVPESO");
-    cxGridItensDBTV->OptionsView.Footer = true;
-    {
-        auto& dc = cxGridItensDBTV->DataController();
-        dc.AddFooterSummary(cxGridItensDBTV->GetColumnByFieldName("PESO_ITEM"), skSum, "###,##0.000");
-        dc.AddFooterSummary(cxGridItensDBTV->GetColumnByFieldName("VALOR_TOTAL"), skSum, "###,##0.00");
-        dc.AddFooterSummary(cxGridItensDBTV->GetColumnByFieldName("QUANTIDADE_ORIGINAL"), skSum,
-                            "###,##0.000");
-    }
+    CriaGradeItens();
     cxGridItensDBTV->OnCustomDrawCell = [this](TcxGridTableView* v, TcxCanvas* c,
                                                TcxGridTableDataCellViewInfo* i, bool& feito) {
         cxGridItensDBTVCustomDrawCell(v, c, i, feito);
@@ -323,20 +352,35 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     Label34->SetVisible(false);
 
     // Delivery
+    // A caption and its edit, side by side.
+    auto campo = [this](TWinControl* painel, const char* nomeLegenda, const char* legenda, int esquerda,
+                        TWinControl* edit, int largura) {
+        auto* l =
+            NewControl<TLabel>(this, painel, nomeLegenda, {.Caption = legenda, .Left = esquerda, .Top = 4});
+        l->SetFocusControl(edit);
+        SetControlProps(edit, {.Left = esquerda + 110, .Top = 1, .Width = largura});
+    };
     pnlOrdem = CriaPainel(this, Tab_LocalEntrega, "pnlOrdem", 24);
     DBEdit_OrdemCarregamento = Cria<TDBEdit>(this, pnlOrdem, "DBEdit_OrdemCarregamento");
     DBEdit_OrdemCarregamento->SetDataField("ORDEM_CARREGAMENTO");
+    campo(pnlOrdem, "lblOrdemCarregamento", "Ordem Carregamento", 4, DBEdit_OrdemCarregamento, 60);
     panelPedidoCliente = CriaPainel(this, Tab_LocalEntrega, "panelPedidoCliente", 24);
     DBEdit12 = Cria<TDBEdit>(this, panelPedidoCliente, "DBEdit12");
     DBEdit12->SetDataField("PEDIDO_CLIENTE");
     DBEdit12->SetMaxLength(15);
+    DBEdit12->SetHint("Tamanho máximo de 15 posições - TecnoSpeed");
+    DBEdit12->SetShowHint(true);
+    campo(panelPedidoCliente, "lblPedidoCliente", "Pedido Cliente", 4, DBEdit12, 120);
     DBEdit_FilialCliente = Cria<TDBEdit>(this, panelPedidoCliente, "DBEdit_FilialCliente");
     DBEdit_FilialCliente->SetDataField("OBS_CONT");
+    campo(panelPedidoCliente, "lblFilialCliente", "Filial Cliente", 250, DBEdit_FilialCliente, 200);
     pnlNumeroReservado = CriaPainel(this, Tab_LocalEntrega, "pnlNumeroReservado", 24);
     DBEdit_NumeroReservado = Cria<TDBEdit>(this, pnlNumeroReservado, "DBEdit_NumeroReservado");
     DBEdit_NumeroReservado->SetDataField("NUMERO_RESERVADO_NOTA");
+    campo(pnlNumeroReservado, "lblNumeroReservado", "Número Nota  Fiscal", 4, DBEdit_NumeroReservado, 100);
     DBEdit_SerieReservado = Cria<TDBEdit>(this, pnlNumeroReservado, "DBEdit_SerieReservado");
     DBEdit_SerieReservado->SetDataField("SERIE_RESERVADO_NOTA");
+    campo(pnlNumeroReservado, "lblSerieReservado", "Série", 250, DBEdit_SerieReservado, 40);
     PgC_LocalEntrega =
         NewControl<TPageControl>(this, Tab_LocalEntrega, "PgC_LocalEntrega", {.Align = alClient});
     TbS_Local = Cria<TTabSheet>(this, nullptr, "TbS_Local", "Local");
@@ -352,12 +396,34 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     DBLookupComboBox2->SetDataField("SEQUENCIAL_LOCAL_ENTREGA");
     DBLookupComboBox2->SetListSource(DS_LocalEntrega);
     DBLookupComboBox2->KeyField = "SEQUENCIAL_LOCAL_ENTREGA";
-    DBLookupComboBox2->ListField = "DESCRICAO_LOCAL_ENTREGA";
+    DBLookupComboBox2->ListField = "ENDERECO_LOCAL_ENTREGA";
     B_Local_Entrega = Cria<TSpeedButton>(this, TbS_Local, "B_Local_Entrega");
-    lb_bairro_local_entrega = Cria<TLabel>(this, TbS_Local, "lb_bairro_local_entrega", "");
-    lb_cidade_local_entrega = Cria<TLabel>(this, TbS_Local, "lb_cidade_local_entrega", "");
-    lb_cep_local_entrega = Cria<TLabel>(this, TbS_Local, "lb_cep_local_entrega", "");
-    lb_uf_local_entrega = Cria<TLabel>(this, TbS_Local, "lb_uf_local_entrega", "");
+    // the customer's main address beside the chosen delivery place's
+    SetControlProps(check_enderecoprincipal, {.Left = 4, .Top = 4, .Width = 130});
+    SetControlProps(check_outro, {.Left = 400, .Top = 4, .Width = 60});
+    SetControlProps(DBLookupComboBox2, {.Left = 400, .Top = 24, .Width = 360});
+    SetControlProps(B_Local_Entrega, {.Left = 764, .Top = 24, .Width = 22, .Height = 21});
+    const std::pair<const char*, const char*> principal[] = {{"dbtEnderecoCliente", "ENDERECO_CLIENTE"},
+                                                             {"dbtBairroCliente", "BAIRRO_CLIENTE"},
+                                                             {"dbtCidadeCliente", "CIDADE_CLIENTE"},
+                                                             {"dbtCepCliente", "CEP_CLIENTE"},
+                                                             {"dbtUfCliente", "UF_CLIENTE"}};
+    int topo = 28;
+    for (const auto& [nome, endereco] : principal) {
+        SetControlProps(CriaDB<TDBText>(this, TbS_Local, nome, DS_LocalEntrega, endereco),
+                        {.Left = 4, .Top = topo, .Width = 380});
+        topo += 18;
+    }
+    topo = 50;
+    for (const auto& [rotulo, nome] :
+         {std::pair<TLabel**, const char*>{&lb_bairro_local_entrega, "lb_bairro_local_entrega"},
+          {&lb_cidade_local_entrega, "lb_cidade_local_entrega"},
+          {&lb_cep_local_entrega, "lb_cep_local_entrega"},
+          {&lb_uf_local_entrega, "lb_uf_local_entrega"}}) {
+        *rotulo = Cria<TLabel>(this, TbS_Local, nome, "");
+        SetControlProps(*rotulo, {.Left = 400, .Top = topo, .Width = 380});
+        topo += 18;
+    }
     cxGridReentregaDBTV = CriaGrade(this, TbS_HistoricoReentrega, "cxGridReentrega", cxGridReentrega,
                                     cxGridReentregaLevel, DS_HistoricoReentrega,
                                     {{"Romaneio", "ROMANEIO"},
@@ -371,6 +437,9 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     lblValorFrete = Cria<TLabel>(this, TabFretes, "lblValorFrete", "Valor Frete");
     edtValorFrete = Cria<TDBEdit>(this, TabFretes, "edtValorFrete");
     edtValorFrete->SetDataField("VALOR_FRETE");
+    SetControlProps(lblValorFrete, {.Left = 4, .Top = 56});
+    SetControlProps(edtValorFrete, {.Left = 130, .Top = 53, .Width = 100});
+    lblValorFrete->SetFocusControl(edtValorFrete);
     dblkModalidadeFrete = Cria<TDBLookupComboBox>(this, TabFretes, "dblkModalidadeFrete");
     dblkModalidadeFrete->SetDataField("CODIGO_MODALIDADE_FRETE");
     dblkModalidadeFrete->SetListSource(DS_ModalidadePadrao);
@@ -384,11 +453,21 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     chkCobrarFrete->ValueUnchecked = 0;
 
     // Export
+    // A caption, its edit, lookup button and description in a row.
+    auto pesquisa = [this](TWinControl* pagina, const char* nomeLegenda, const char* legenda,
+                           TWinControl* edit, TControl* botao, TControl* descricao) {
+        auto* l = NewControl<TLabel>(this, pagina, nomeLegenda, {.Caption = legenda, .Left = 4, .Top = 11});
+        l->SetFocusControl(edit);
+        SetControlProps(edit, {.Left = 130, .Top = 8, .Width = 70});
+        SetControlProps(botao, {.Left = 202, .Top = 8, .Width = 22, .Height = 21});
+        SetControlProps(descricao, {.Left = 230, .Top = 11, .Width = 400});
+    };
     DBEdit14 = Cria<TDBEdit>(this, Tab_Exp, "DBEdit14");
     DBEdit14->SetDataField("SEQUENCIAL_PORTO");
     b_porto = Cria<TSpeedButton>(this, Tab_Exp, "b_porto");
     DBText_Porto = Cria<TDBText>(this, Tab_Exp, "DBText_Porto");
     DBText_Porto->SetDataField("DESCRICAO_PORTO");
+    pesquisa(Tab_Exp, "lblPorto", "Porto Origem", DBEdit14, b_porto, DBText_Porto);
 
     // Remittance
     DBEdit15 = Cria<TDBEdit>(this, tabRemessaContaOrdem, "DBEdit15");
@@ -396,6 +475,8 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     SpeedButton4 = Cria<TSpeedButton>(this, tabRemessaContaOrdem, "SpeedButton4");
     DBText_ClienteRemessa = Cria<TDBText>(this, tabRemessaContaOrdem, "DBText_ClienteRemessa");
     DBText_ClienteRemessa->SetDataField("RAZAO_CLIENTE_REMESSA");
+    pesquisa(tabRemessaContaOrdem, "lblClienteRemessa", "Cliente Nota Remessa", DBEdit15, SpeedButton4,
+             DBText_ClienteRemessa);
     tabRemessaContaOrdemPanelSituacaoSEFAZ =
         NewControl<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ",
                            {.Caption = "Situação SEFAZ: NEGATIVADO - INATIVO NA SEFAZ", .Visible = false});
@@ -461,13 +542,82 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     // Commission
     cxGridComissaoDBTV =
         CriaGrade(this, tabComissao, "cxGridComissao", cxGridComissao, cxGridComissaoLevel, DS_ItemComissao,
-                  {{"Data", "DATA"},
-                   {"Espécie", "DESCRICAO_ESPECIE"},
-                   {"Base", "VALOR_BASE"},
-                   {"Alíquota", "ALIQUOTA_COMISSAO"},
-                   {"Comissão", "VALOR_COMISSAO"}});
+                  {{"Data Criação", "DATA_CRIACAO"},
+                   {"Data Liberação", "DATA_LIBERACAO"},
+                   {"Espécie", "NOME"},
+                   {"Operação", "OPERACAO"},
+                   {"Documento", "DOCUMENTO"},
+                   {"Título Liberação", "SEQUENCIAL_TITULO_LIBERACAO"},
+                   {"Valor Base", "VALOR_BASE"},
+                   {"Aliquota (%)", "ALIQUOTA_COMISSAO"},
+                   {"Valor Comissão", "VALOR_COMISSAO"}});
 
     PageControl1->SetActivePage(Tab_Produto);
+}
+
+// The item grid: the columns in the order the user reads them, the hidden ones the minimum-price
+// refresh reads, and the footer sums.
+void TF_DigitacaoPedidoDetalhe::CriaGradeItens() {
+    cxGridItensDBTV =
+        CriaGrade(this, Tab_Produto, "cxGridItens", cxGridItens, cxGridItensLevel, DSQ_Item_Pedido, {});
+    struct Coluna {
+        const char* Nome;  // after cxGridItensDBTV; none for a hidden column
+        const char* Legenda;
+        const char* Campo;
+    };
+    const Coluna colunas[] = {
+        {"CODIGO_PRODUTO", "Produto", "CODIGO_PRODUTO"},
+        {"NOME", "Descrição", "NOME"},
+        {"DATA_VALIDADE", "Validade", "DATA_VALIDADE"},
+        {"UNIDADES_VENDIDAS", "Nº Itens", "QUANTIDADE_ITEM_FATOR"},
+        {"QUANTIDADE", "Quantidade", "QUANTIDADE_ITEM"},
+        {"PESO", "Peso", "PESO_ITEM"},
+        {"TIPO_UNIDADE_MEDIDA", "Und", "TIPO_UNIDADE_MEDIDA"},
+        {"VALOR_UNITARIO", "Unitário", "VALOR_UNITARIO"},
+        {"PRECO_MINIMO", "Preço Mínimo", "PRECO_MINIMO"},
+        {"VALOR_TOTAL", "Total", "VALOR_TOTAL"},
+        {"QUANTIDADE_ORIGINAL", "Qtde Original", "QUANTIDADE_ORIGINAL"},
+        {"QUANTIDADE_EXPEDIDO", "Unidade", "QUANTIDADE_EXPEDIDO"},
+        {nullptr, "", "SEQUENCIAL_ITEM_PEDIDO"},
+        {nullptr, "", "SEQUENCIAL_PRODUTO"},
+        {nullptr, "", "TOTAL_QUANTIDADE_ITEM"},
+        {nullptr, "", "SEQUENCIAL_LINHA"},
+        {nullptr, "", "QUANTIDADE_ITEM_FATOR"},
+        {nullptr, "", "ID_CAMPANHA_FIFO"},
+        {nullptr, "", "SEQUENCIAL_TABELA_PRECO"},
+        {"NUMERO_TABELA", "Código", "NUMERO_TABELA"},
+        {"DESCRICAO_TABELA", "Tabela de Preço", "DESCRICAO_TABELA"},
+    };
+    for (const Coluna& c : colunas) {
+        TcxGridDBColumn* col = cxGridItensDBTV->CreateColumn();
+        if (c.Nome != nullptr) col->SetName(String("cxGridItensDBTV") + c.Nome);
+        col->SetCaption(c.Legenda);
+        col->FieldName = c.Campo;
+        col->Options.Editing = false;
+        col->SetVisible(c.Nome != nullptr);
+    }
+    auto coluna = [this](const char* nome) {
+        return static_cast<TcxGridDBColumn*>(FindComponent(String("cxGridItensDBTV") + nome));
+    };
+    cxGridItensDBTVUNIDADES_VENDIDAS = coluna("UNIDADES_VENDIDAS");
+    cxGridItensDBTVPRECO_MINIMO = coluna("PRECO_MINIMO");
+    cxGridItensDBTVNUMERO_TABELA = coluna("NUMERO_TABELA");
+    cxGridItensDBTVDESCRICAO_TABELA = coluna("DESCRICAO_TABELA");
+    cxGridItensDBTVUNIDADES_VENDIDAS->SetVisible(false);
+    cxGridItensDBTVPRECO_MINIMO->SetVisible(false);
+    cxGridItensDBTV->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
+    cxGridItensDBTV->OptionsData.Editing = false;
+    cxGridItensDBTV->OptionsData.Inserting = false;
+    cxGridItensDBTV->OptionsData.Deleting = false;
+    cxGridItensDBTV->OptionsView.GroupByBox = false;
+    cxGridItensDBTV->OptionsView.Footer = true;
+    auto& dc = cxGridItensDBTV->DataController();
+    dc.AddFooterSummary(cxGridItensDBTVUNIDADES_VENDIDAS, skSum, ",##0");
+    dc.AddFooterSummary(coluna("PESO"), skSum, "###,##0.000");
+    dc.AddFooterSummary(coluna("VALOR_TOTAL"), skSum, "###,##0.00");
+    dc.AddFooterSummary(coluna("QUANTIDADE_ORIGINAL"), skSum, "###,##0.000");
+    dc.AddFooterSummary(nullptr, skSum, "###,##0", "QUANTIDADE_ITEM");
+    dc.AddFooterSummary(nullptr, skSum, "###,##0", "QUANTIDADE_ITEM_FATOR");
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaLateral() {

@@ -59,6 +59,7 @@ class TcxDBDateEdit;
 class TcxGrid;
 class TcxGridLevel;
 class TcxGridDBTableView;
+class TcxGridDBColumn;
 class TcxGridDBBandedTableView;
 class TImage;
 class TDBImage;
@@ -128,12 +129,16 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     TPanel* Panel4 = nullptr;
     TDBEdit* DBEdit3 = nullptr;
     TSpeedButton* B_Categoria = nullptr;
+    TDBText* DBText_Categoria = nullptr;
     TDBEdit* DBEdit5 = nullptr;
     TSpeedButton* B_TabelaPreco = nullptr;
+    TDBText* DBText_TabelaPreco = nullptr;
     TDBEdit* DBEdit6 = nullptr;
     TSpeedButton* B_CondicaoPagamento = nullptr;
+    TDBText* DBText_CondicaoPagamento = nullptr;
     TDBEdit* DBEdit11 = nullptr;
     TSpeedButton* B_EspeciePagamento = nullptr;
+    TDBText* DBText_EspecieCobranca = nullptr;
     TPanel* Panel_AgenteCliente = nullptr;
     TDBEdit* DBEdit4 = nullptr;
     TSpeedButton* B_Cliente = nullptr;
@@ -158,6 +163,12 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     TcxGrid* cxGridItens = nullptr;
     TcxGridLevel* cxGridItensLevel = nullptr;
     TcxGridDBTableView* cxGridItensDBTV = nullptr;
+    // "Nº Itens" and "Preço Mínimo" (orders whose prices vary with the units sold), "Código" and
+    // "Tabela de Preço" (orders of several price tables)
+    TcxGridDBColumn* cxGridItensDBTVUNIDADES_VENDIDAS = nullptr;
+    TcxGridDBColumn* cxGridItensDBTVPRECO_MINIMO = nullptr;
+    TcxGridDBColumn* cxGridItensDBTVNUMERO_TABELA = nullptr;
+    TcxGridDBColumn* cxGridItensDBTVDESCRICAO_TABELA = nullptr;
     TPanel* Panel2 = nullptr;
     TSpeedButton* B_Adiciona = nullptr;
     TSpeedButton* B_Altera = nullptr;
@@ -628,6 +639,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
     void CriaCabecalho();
     void CriaPaginas();
+    void CriaGradeItens();
     void CriaLateral();
     void CriaObservacoes();
     void CriaDados();

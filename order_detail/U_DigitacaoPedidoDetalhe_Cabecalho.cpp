@@ -281,13 +281,11 @@ void TF_DigitacaoPedidoDetalhe::CompletaCabecalho(bool MoveFoco) {
 
 namespace {
 // The negotiated-quantity flags of the list and the item grid's unit columns, from an adopted table.
-void DerivaQuantidadeNegociada(TListaPedidos* lista, TcxGridDBTableView* grade, const String& tipo,
-                               double variacao) {
+void DerivaQuantidadeNegociada(TListaPedidos* lista, std::initializer_list<TcxGridColumn*> colunasUnidades,
+                               const String& tipo, double variacao) {
     if (lista != nullptr)
         lista->DefineQtdeNegociada(tipo == "P" && variacao == 1, tipo == "I" && variacao == 1);
-    if (grade == nullptr) return;
-    for (const char* campo : {"UNIDADES_VENDIDAS", "PRECO_MINIMO"})
-        if (auto* coluna = grade->GetColumnByFieldName(campo)) coluna->SetVisible(variacao > 0);
+    for (TcxGridColumn* coluna : colunasUnidades) coluna->SetVisible(variacao > 0);
 }
 }  // namespace
 
@@ -331,7 +329,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
 // How the order's quantities are negotiated, from its table: the list's display and the item grid's
 // columns follow.
 void TF_DigitacaoPedidoDetalhe::AdotaQuantidadeNegociada(const String& Tipo, double Variacao) {
-    DerivaQuantidadeNegociada(Lista(), cxGridItensDBTV, Tipo, Variacao);
+    DerivaQuantidadeNegociada(Lista(), {cxGridItensDBTVUNIDADES_VENDIDAS, cxGridItensDBTVPRECO_MINIMO}, Tipo,
+                              Variacao);
     MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")->SetAsFloat(Variacao);
     MainTable->FieldByName("TIPO_QTDE_NEGOCIADA")->SetAsString(Tipo);
 }
@@ -950,7 +949,8 @@ void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao() {
         MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")
             ->SetValue(q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->Value());
         TabelaPreco_OK = true;
-        DerivaQuantidadeNegociada(Lista(), cxGridItensDBTV, q->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
+        DerivaQuantidadeNegociada(Lista(), {cxGridItensDBTVUNIDADES_VENDIDAS, cxGridItensDBTVPRECO_MINIMO},
+                                  q->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
                                   q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat());
     };
     auto habilita = [this](bool h) {

@@ -99,8 +99,8 @@ void TF_DigitacaoPedidoDetalhe::ReiniciaExibicao() {
     vProducaoSobEncomenda = lista->ProducaoSobEncomenda();
     // the price-table columns of the items when orders take several tables
     const bool multiTabela = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
-    MostraColuna(cxGridItensDBTV, "NUMERO_TABELA", multiTabela);
-    MostraColuna(cxGridItensDBTV, "DESCRICAO_TABELA", multiTabela);
+    cxGridItensDBTVNUMERO_TABELA->SetVisible(multiTabela);
+    cxGridItensDBTVDESCRICAO_TABELA->SetVisible(multiTabela);
     cxGridItensDBTV->OptionsView.ColumnAutoWidth = !multiTabela;
     // the customer's credit query takes the text of its template
     Q_Credito_Cliente->Close();
@@ -381,8 +381,8 @@ void TF_DigitacaoPedidoDetalhe::MostraLiberacaoPreco() {
         Inteiro(BuscaValor("TORVA_RH.FUNCIONARIO", "NVL(PERMITE_LIBERAR_PRECO_VENDA,0)", "USERNAME", "",
                            UsuarioAtual())) == 1;
     const bool unidades = MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat() > 0;
-    MostraColuna(cxGridItensDBTV, "UNIDADES_VENDIDAS", unidades);
-    MostraColuna(cxGridItensDBTV, "PRECO_MINIMO", unidades);
+    cxGridItensDBTVUNIDADES_VENDIDAS->SetVisible(unidades);
+    cxGridItensDBTVPRECO_MINIMO->SetVisible(unidades);
     const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     if (!v_gerado_automatico_ordem_transferencia)
         btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !filho);

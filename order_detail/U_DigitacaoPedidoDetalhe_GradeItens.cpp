@@ -108,7 +108,7 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(TcxGridTableView* 
 
 void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVMouseMove(TObject*, TShiftState, int X, int Y) {
     const TcxGridHitTest h = cxGridItensDBTV->GetHitTest(X, Y);
-    if (h.HitTestCode == htCell && h.Item == cxGridItensDBTV->GetColumnByFieldName("UNIDADES_VENDIDAS")) {
+    if (h.HitTestCode == htCell && h.Item == cxGridItensDBTVUNIDADES_VENDIDAS) {
         const int registro = cxGridItensDBTV->Rows(h.RowIndex).RecordIndex;
         if (registro == linhaDica_) return;
         linhaDica_ = registro;

@@ -907,7 +907,8 @@ TEST_F(TorvaHostScriptTest, TheDemosItemStagePlays) {
         {"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_ITENS_SCRIPT, "--library", REAL_LIBRARY},
         "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
-    EXPECT_NE(o.Out.find("  | 1003 | 60 | 54 |\n  | 1001 | 5 | 64 |\n  (2 rows)\n"), std::string::npos)
+    // the grid's weights: the new item holds 5 units of the product's 1,2 kg
+    EXPECT_NE(o.Out.find("  | 1003 | 60 | 54 |\n  | 1001 | 6 | 64 |\n  (2 rows)\n"), std::string::npos)
         << o.Out;
     EXPECT_EQ(
         Host({"sql", Db(), "--command",
@@ -1111,6 +1112,90 @@ TEST_F(TorvaHostScriptTest, ACardOrderClosesWithItsPaymentLink) {
                     "TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003;"})
                   .Out,
               "FECHADO | SITUACAO | CARTAO_SITUACAO | L\n1 | E | P | link\n(1 row)\n");
+}
+
+// What the order forms show of order 1003 (a mix order of the wholesale table, in multi-table mode):
+// the header's captions with the descriptions of its codes, the item grid's columns in their order
+// with formatted values (the minimum price of each item, the one below it marked), the delivery
+// place, the nine commission columns, and the captions of the credit request and of the cut.
+TEST_F(TorvaHostScriptTest, TheOrderFormsShowTheirCaptionsAndFormattedValues) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--file", EXIBICAO_SQL, "--exit-on-error"}).Code, 0);
+    Outcome o = Host(
+        {"run", Db(), "--now", "12/03/2024 08:00", "--script", EXIBICAO_SCRIPT, "--library", REAL_LIBRARY},
+        "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    for (const char* mostrado : {
+             "  lblAgente: \"Agente\"\n  DBEdit1: \"10\", disabled\n"
+             "  DBText_NomeRepresentante: \"CERRADO REPRESENTAÇÕES\"\n"
+             "  lblCliente: \"Cliente\"\n  DBEdit4: \"102\", disabled\n"
+             "  DBText_NomeCliente: \"Churrascaria Planalto Ltda\"\n",
+             "  lblCategoria: \"Categoria\"\n  DBEdit3: \"1\"\n  DBText_Categoria: \"VENDA NORMAL\"\n"
+             "  lblTabelaPreco: \"Tabela Preço\"\n  DBEdit5: \"2\", disabled\n"
+             "  DBText_TabelaPreco: \"TABELA ATACADO GO\"\n",
+             "  lblCondicaoPagamento: \"Condição Pagamento\"\n  DBEdit6: \"28\", disabled\n"
+             "  DBText_CondicaoPagamento: \"28 DIAS\"\n"
+             "  lblEspecieCobranca: \"Espécie Cobrança\"\n  DBEdit11: \"1\"\n"
+             "  DBText_EspecieCobranca: \"BOLETO BANCÁRIO\"\n",
+             "  lblSecao: \"Seção\"\n  lblEquipeVenda: \"Equipe Venda\"\n"
+             "  lblNotaDevolucao: \"Chave Nota Devolução\"\n  CheckBox1: \"Data Entrega\"\n",
+             // the items in the columns' order; the second item's unit price is below its minimum
+             "  | Produto | Descrição | Validade | Nº Itens | Quantidade | Peso | Und | Unitário | Preço "
+             "Mínimo | "
+             "Total | Qtde Original | Código | Tabela de Preço | colours\n"
+             "  | 1003 | CONTRA-FILÉ BOVINO RESFRIADO |  | 10 | 10 | 50,000 | KG | 54,0000 | 50,0000 | "
+             "2.700,00 | 50 "
+             "| 2 | TABELA ATACADO GO | $FFFFFF/$6A240A\n"
+             "  | 1001 | PICANHA BOVINA RESFRIADA |  | 2,08333333333333 | 2 | 2,500 | KG | 55,5000 | 60,0000 "
+             "| "
+             "138,75 | 2,5 | 2 | TABELA ATACADO GO | $0000FF/default\n"
+             "  footer |  |  |  | 12 |  | 52,500 |  |  |  | 2.838,75 | 52,500 |  |  |\n",
+             "  pnlMensagemGrid: \"* Preço unitário venda menor que o preço mínimo permitido\"\n",
+             "  lblPedidoCliente: \"Pedido Cliente\"\n  DBEdit12: \"S/N\"\n  lblFilialCliente: \"Filial "
+             "Cliente\"\n"
+             "  lblNumeroReservado: \"Número Nota  Fiscal\"\n  lblSerieReservado: \"Série\"\n",
+             "  dbtEnderecoCliente: \"Endereço: SCLS 404 Bloco C 30\"\n  dbtBairroCliente: \"Bairro: Asa "
+             "Sul\"\n"
+             "  dbtCidadeCliente: \"Cidade: Brasília\"\n  dbtCepCliente: \"Cep: 70238-530\"\n  dbtUfCliente: "
+             "\"UF: DF\"\n",
+             // the delivery place by its address; a district and a postal code it lacks show nothing
+             "  check_outro: \"Outro\"\n  DBLookupComboBox2: \"Endereço: SIA Trecho 3 625\"\n"
+             "  lb_bairro_local_entrega: \"\"\n  lb_cidade_local_entrega: \"Cidade: Brasília\"\n"
+             "  lb_cep_local_entrega: \"\"\n",
+             "  lblPorto: \"Porto Origem\"\n",
+             "  lblClienteRemessa: \"Cliente Nota Remessa\"\n",
+             "  | Data Criação | Data Liberação | Espécie | Operação | Documento | Título Liberação | Valor "
+             "Base | "
+             "Aliquota (%) | Valor Comissão | colours\n"
+             "  | 15/03/2024 09:00:00 | 20/03/2024 | COMISSÃO VENDA | C | PED 1003 | 77 | 2.700,50 | 3,00 | "
+             "81,02 | "
+             "default/default\n"
+             "  | 16/03/2024 10:00:00 |  | ESTORNO DEVOLUÇÃO | D | DEV 15 |  | 1.200,00 | 3,00 | 36,00 | "
+             "default/default\n",
+             // the credit request from the order
+             "  LBL_Codigo: \"Cliente\"\n  DBE_Codigo: \"102\", disabled\n",
+             "  LBL_LimiteSolicitado: \"Limite Solicitado\"\n",
+             "  LBL_ColunaCliente: \"Cliente\"\n  LBL_ColunaRede: \"Rede\"\n  LBL_LimiteCredito: \"Limite "
+             "Crédito\"\n"
+             "  dbLimiteCreditoC: \"30.000,00\"\n  LBL_TolLimiteCredito: \"Tolerância Categ.\"\n"
+             "  LBL_Debito: \"Débito\"\n",
+             "  LBL_PedPendente: \"Pedidos Pendentes\"\n  LBL_LimitePedido: \"Limite p/ Pedido\"\n"
+             "  LBL_Saldo: \"Saldo\"\n",
+             "  gbEstaSolicitacao: \"Esta Solicitação\"\n",
+             "  LBL_User: \"Solicitado Por\"\n  DBT_User: \"ANA\"\n",
+             // the cut of the item
+             "  lblProduto: \"Produto\"\n  dbtCodigoProduto: \"1003\"\n  dbtNome: \"CONTRA-FILÉ BOVINO "
+             "RESFRIADO\"\n"
+             "  lblQuantidade: \"Quantidade\"\n",
+             "  lblValorUnitario: \"Valor Unitário\"\n  dbtValorUnitario: \"54,0000\"\n"
+             "  lblQuantidadeOriginal: \"Quantidade Original\"\n",
+             "  lblQuantidadeCorte: \"Quantidade Já Cortada\"\n  dbtQuantidadeCorte: \"0\"\n"
+             "  lblQtdeCortar: \"Quantidade à Cortar\"\n  lblJustificativa: \"Justificativa\"\n",
+             // a new item starts on the order's price table
+             "  lblTabelaPreco: \"Tabela Preço\"\n  cmbTabelaPreco: \"TABELA ATACADO GO\"\n",
+         })
+        EXPECT_NE(o.Out.find(mostrado), std::string::npos) << mostrado << "\n----\n" << o.Out;
 }
 #endif
 

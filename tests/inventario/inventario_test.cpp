@@ -145,7 +145,13 @@ const Linha Tabela[] = {
       {"TQuery", "Q_ConsultaEstoqueE Q_ConsultaEstoqueR"},
       {"TppReport", "RB_RelatorioE RB_RelatorioR"}}},
     {"TF_DigitacaoPedidoCorteProduto",
-     {{"TMemo", "mmJustificativa"},
+     {{"TDBText",
+       "dbtCodigoProduto dbtNome dbtQuantidade dbtQuantidadeCorte dbtQuantidadeOriginal "
+       "dbtUnidadeCorte dbtUnidadeOriginal dbtUnidadeQuantidade dbtValorUnitario"},
+      {"TLabel",
+       "lblJustificativa lblProduto lblQtdeCortar lblQuantidade lblQuantidadeCorte "
+       "lblQuantidadeOriginal lblValorUnitario"},
+      {"TMemo", "mmJustificativa"},
       {"TMenuItem", "CortarProduto1"},
       {"TNumEdit", "nedtQtdeCortar"},
       {"TSpeedButton", "B_Sair btnCortarProduto"}}},
@@ -164,7 +170,9 @@ const Linha Tabela[] = {
       {"TDBText",
        "dbDebitoC dbDebitoR dbLimiteCreditoC dbLimiteCreditoR dbLimitePedidoC "
        "dbLimitePedidoR dbPedPendenteC dbPedPendenteR dbSaldoC dbSaldoR dbSitVencimento "
-       "DBtDev DBText9 dbTolLimiteCreditoC dbTolLimiteCreditoR txtSituacaoPedido"},
+       "DBtDev DBText9 DBText_Categoria DBText_CondicaoPagamento DBText_EspecieCobranca "
+       "DBText_TabelaPreco dbtBairroCliente dbtCepCliente dbtCidadeCliente dbtEnderecoCliente "
+       "dbTolLimiteCreditoC dbTolLimiteCreditoR dbtUfCliente txtSituacaoPedido"},
       {"TDataSource",
        "DS_HistoricoReentrega DS_ItemComissao DS_ItemDistribuicaoRede DS_LocalEntrega "
        "DS_ModalidadePadrao DsLogoAnaliseCredito DsQ_Credito_Cliente DSQ_Item_Pedido"},
@@ -174,7 +182,12 @@ const Linha Tabela[] = {
       {"TLabel",
        "Label14 Label15 Label16 Label19 Label20 Label21 Label22 Label34 "
        "lb_bairro_local_entrega lb_cep_local_entrega lb_cidade_local_entrega "
-       "lb_uf_local_entrega lblValorFrete txtSituacaoConsultaSefaz"},
+       "lb_uf_local_entrega lblAgente lblCategoria lblCliente lblClienteRemessa "
+       "lblCondicaoPagamento lblCriacao lblDataEmissao lblEmpresa lblEquipeVenda "
+       "lblEspecieCobranca lblFilialCliente lblNotaDevolucao lblNumeroReservado "
+       "lblOrdemCarregamento lblPedidoCliente lblPorto lblQuantidadePrevista lblRegiaoVenda "
+       "lblRestante lblSecao lblSerieReservado lblTabelaPreco lblValorFrete "
+       "txtSituacaoConsultaSefaz"},
       {"TMenuItem",
        "Adiciona2 CortarProduto1 Exclui2 Grava1 IncluirProdutoComposio1 "
        "IncluirProdutodoBoletimOcorrncia1 ListadeCortesdeProdutos1 Modifica2 Novo1 Sair1"},
@@ -211,7 +224,7 @@ const Linha Tabela[] = {
       {"TUpdateSQL", "UPD_ItemDistribuicaoRede UpdQ_Item_Pedido UpdQ_Item_Refaturado"},
       {"TcxDBCheckBox", "chkCobrarFrete"},
       {"TcxDBDateEdit", "AdrockDBDateTimeEdit1"},
-      {"TcxGrid", "cxGridDistribuicaoRede cxGridItens"},
+      {"TcxGrid", "cxGridComissao cxGridDistribuicaoRede cxGridItens"},
       {"TcxGridDBBandedColumn",
        "cxGridDistribuicaoRedeDBBTVQUANTIDADE_1 cxGridDistribuicaoRedeDBBTVQUANTIDADE_15 "
        "cxGridDistribuicaoRedeDBBTVQUANTIDADE_50"},
@@ -222,8 +235,12 @@ const Linha Tabela[] = {
        "cxGridItensDBTVPESO cxGridItensDBTVPRECO_MINIMO cxGridItensDBTVQUANTIDADE "
        "cxGridItensDBTVQUANTIDADE_EXPEDIDO cxGridItensDBTVQUANTIDADE_ORIGINAL "
        "cxGridItensDBTVTIPO_UNIDADE_MEDIDA cxGridItensDBTVUNIDADES_VENDIDAS "
-       "cxGridItensDBTVVALOR_TOTAL cxGridItensDBTVVALOR_UNITARIO"},
-      {"TcxGridDBTableView", "cxGridItensDBTV"},
+       "cxGridItensDBTVVALOR_TOTAL cxGridItensDBTVVALOR_UNITARIO "
+       "cxGridComissaoDBTVALIQUOTA_COMISSAO cxGridComissaoDBTVDATA_CRIACAO "
+       "cxGridComissaoDBTVDATA_LIBERACAO cxGridComissaoDBTVDOCUMENTO cxGridComissaoDBTVNOME "
+       "cxGridComissaoDBTVOPERACAO cxGridComissaoDBTVSEQUENCIAL_TITULO_LIBERACAO "
+       "cxGridComissaoDBTVVALOR_BASE cxGridComissaoDBTVVALOR_COMISSAO"},
+      {"TcxGridDBTableView", "cxGridComissaoDBTV cxGridItensDBTV"},
       {"TcxHintStyleController", "cxHintStyleController1"}}},
     {"TF_DigitacaoPedidoDetalheProduto",
      {{"TDBCheckBox", "DBCheckBox1 DBCheckBox2"},
@@ -476,8 +493,12 @@ const Linha Tabela[] = {
        "dbLimitePedidoR dbPedPendenteC dbPedPendenteR dbSaldoC dbSaldoR DBT_AprovadoPor "
        "DBT_CNPJ DBT_DataUser DBT_Dias DBT_NomeFantasia DBT_Origem DBT_RazaoSocial "
        "DBT_Situacao DBT_User dbTolLimiteCreditoC dbTolLimiteCreditoR"},
-      {"TGroupBox", "gbSituacaoCliente"},
-      {"TLabel", "LBL_CNPJ LBL_RazaoSocial"},
+      {"TGroupBox", "gbEstaSolicitacao gbSituacaoCliente"},
+      {"TLabel",
+       "LBL_AprovadoPor LBL_CNPJ LBL_Codigo LBL_ColunaCliente LBL_ColunaRede LBL_DataUser "
+       "LBL_Debito LBL_LimiteCredito LBL_LimitePedido LBL_LimiteSolicitado LBL_Motivo "
+       "LBL_Origem LBL_PedPendente LBL_RazaoSocial LBL_Saldo LBL_Situacao "
+       "LBL_TolLimiteCredito LBL_User"},
       {"TMenuItem", "Novo1"},
       {"TQuery", "Q_Situacao_Cliente"},
       {"TRxDBCalcEdit", "DBE_LimiteSolicitado"},

@@ -129,7 +129,7 @@ TEST_F(Distribuicao, TheStoreDialogPlacesEachNewStoreInTheLowestFreeColumn) {
 TEST_F(Distribuicao, TheUnitsHintShowsOncePerRow) {
     Altera([&] {
         TcxGridTableView* v = D->cxGridItensDBTV;
-        TcxGridColumn* unidades = v->GetColumnByFieldName("UNIDADES_VENDIDAS");
+        TcxGridColumn* unidades = D->cxGridItensDBTVUNIDADES_VENDIDAS;
         unidades->SetVisible(true);
         int coluna = 0;
         for (int i = 0; i < v->VisibleColumnCount(); ++i)

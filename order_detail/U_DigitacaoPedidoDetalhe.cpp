@@ -477,9 +477,13 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     DBText_ClienteRemessa->SetDataField("RAZAO_CLIENTE_REMESSA");
     pesquisa(tabRemessaContaOrdem, "lblClienteRemessa", "Cliente Nota Remessa", DBEdit15, SpeedButton4,
              DBText_ClienteRemessa);
-    tabRemessaContaOrdemPanelSituacaoSEFAZ =
-        NewControl<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ",
-                           {.Caption = "Situação SEFAZ: NEGATIVADO - INATIVO NA SEFAZ", .Visible = false});
+    tabRemessaContaOrdemPanelSituacaoSEFAZ = NewControl<TPanel>(
+        this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ",
+        {.Caption = "", .Left = 4, .Top = 34, .Width = 400, .Height = 20, .Visible = false});
+    NewControl<TLabel>(this, tabRemessaContaOrdemPanelSituacaoSEFAZ, "lblSituacaoSefazRemessa",
+                       {.Caption = "Situação SEFAZ", .Left = 4, .Top = 3});
+    NewControl<TLabel>(this, tabRemessaContaOrdemPanelSituacaoSEFAZ, "lblNegativadoSefazRemessa",
+                       {.Caption = "NEGATIVADO - INATIVO NA SEFAZ", .Left = 126, .Top = 3});
     DBMemo6 = Cria<TDBMemo>(this, tabRemessaContaOrdem, "DBMemo6");
     DBMemo6->SetDataField("OBSERVACAO_NOTA_REMESSA");
 

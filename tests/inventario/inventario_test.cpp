@@ -184,9 +184,9 @@ const Linha Tabela[] = {
        "lb_bairro_local_entrega lb_cep_local_entrega lb_cidade_local_entrega "
        "lb_uf_local_entrega lblAgente lblCategoria lblCliente lblClienteRemessa "
        "lblCondicaoPagamento lblCriacao lblDataEmissao lblEmpresa lblEquipeVenda "
-       "lblEspecieCobranca lblFilialCliente lblNotaDevolucao lblNumeroReservado "
+       "lblEspecieCobranca lblFilialCliente lblNegativadoSefazRemessa lblNotaDevolucao lblNumeroReservado "
        "lblOrdemCarregamento lblPedidoCliente lblPorto lblQuantidadePrevista lblRegiaoVenda "
-       "lblRestante lblSecao lblSerieReservado lblTabelaPreco lblValorFrete "
+       "lblRestante lblSecao lblSerieReservado lblSituacaoSefazRemessa lblTabelaPreco lblValorFrete "
        "txtSituacaoConsultaSefaz"},
       {"TMenuItem",
        "Adiciona2 CortarProduto1 Exclui2 Grava1 IncluirProdutoComposio1 "

@@ -1407,7 +1407,7 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaRepresentante() {
         "TORVA_FIN.REGIAO_VENDA RV, TORVA_FIN.REGIAO_USUARIO RU WHERE R.ID_ENTIDADE = E.ID_ENTIDADE "
         "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RV.SEQUENCIAL_REGIAO_VENDA = "
         "RR.SEQUENCIAL_REGIAO_VENDA AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA";
-    if (!VeTodasRegioes(Lista())) sql += " AND RU.USERNAME = USER";
+    if (!VeTodasRegioes(Lista())) sql += " AND RU.USUARIO = USER";
     TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
     if (!regiao->IsNull() && regiao->AsFloat() != 0)
         sql += " AND RV.SEQUENCIAL_REGIAO_VENDA = " + Inteiro(regiao);

@@ -312,7 +312,7 @@ const char* const RamoSemEquipeVisibilidade =
                            AND (FUNCIONARIO.VISUALIZAR_PEDIDOS = 1
                                 OR (FUNCIONARIO.VISUALIZAR_PEDIDOS = 0
                                     AND EXISTS (SELECT 1 FROM TORVA_FIN.REGIAO_USUARIO REGIAO_USUARIO
-                                                 WHERE REGIAO_USUARIO.USERNAME = USER
+                                                 WHERE REGIAO_USUARIO.USUARIO = USER
                                                    AND REGIAO_USUARIO.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA)))
                            AND (FUNCIONARIO.VISUALIZA_PEDIDOS_USUARIO = 0
                                 OR (FUNCIONARIO.VISUALIZA_PEDIDOS_USUARIO = 1

@@ -36,7 +36,7 @@ String TF_DigitacaoPedidoSelecionaRomaneio::TextoRomaneios(bool Numero) const {
                "  FROM torva_ven.romaneio r, torva_fin.regiao_venda re, torva_fin.regiao_usuario ru\n"
                " WHERE re.sequencial_regiao_venda = r.sequencial_regiao_venda\n"
                "   AND ru.sequencial_regiao_venda = r.sequencial_regiao_venda\n"
-               "   AND ru.username = r.usuario_visto\n"
+               "   AND ru.usuario = r.usuario_visto\n"
                "   AND r.numero_lacre IS NULL\n"
                "   AND TRUNC(r.data) >= TRUNC(SYSDATE) - 90\n" +
                numero;

@@ -64,7 +64,7 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
                     : "SELECT /*PRG# 0263*/ RV.NOME FROM TORVA_FIN.REGIAO_VENDA RV, TORVA_FIN.REGIAO_USUARIO "
                       "RU\n"
                       " WHERE RV.SEQUENCIAL_REGIAO_VENDA = :REGIAO\n"
-                      "   AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA AND RU.USERNAME = USER",
+                      "   AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA AND RU.USUARIO = USER",
                 {{"REGIAO", StrToInt64Def(texto, -1)}}));
             break;
         }
@@ -117,6 +117,6 @@ void TF_DigitacaoPedido::btnPesqRegiaoVendaClick(TObject*) {
                 (todas ? ""
                        : "\n WHERE EXISTS (SELECT 1 FROM TORVA_FIN.REGIAO_USUARIO RU\n"
                          "                WHERE RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA\n"
-                         "                  AND RU.USERNAME = USER)"),
+                         "                  AND RU.USUARIO = USER)"),
             1, 2, 1, pgWordSearch, ""));
 }

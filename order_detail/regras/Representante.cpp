@@ -15,7 +15,7 @@ TVeredito VerificaPorRegiao(const TRepresentantePedido& R) {
         "E.ID_ENTIDADE "
         "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RR.SEQUENCIAL_REGIAO_VENDA = "
         "RU.SEQUENCIAL_REGIAO_VENDA AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE";
-    if (!R.TodasRegioes) sql += " AND RU.USERNAME = USER";
+    if (!R.TodasRegioes) sql += " AND RU.USUARIO = USER";
     if (comRegiao) sql += " AND RU.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA";
     TOwned<TQuery> q = dados::Prepara(sql, {{"CODIGO_ENTIDADE", R.EntidadeRepresentante}});
     if (comRegiao) q->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(*R.Regiao);

@@ -44,7 +44,7 @@ TVeredito RegiaoPermitida(const TPedidoGravado& Pedido) {
                            ? "select /*PRG# 0263*/ 1 from torva_fin.regiao_venda where "
                              "sequencial_regiao_venda = :regiao"
                            : "select /*PRG# 0263*/ 1 from torva_fin.regiao_usuario "
-                             " where sequencial_regiao_venda = :regiao and username = USER";
+                             " where sequencial_regiao_venda = :regiao and usuario = USER";
     if (dados::Existe(sql, {{"regiao", dados::OuNulo(Pedido.Regiao)}})) return std::nullopt;
     return TRecusa{"Região de Venda não permitida para o usuário! ", mtError, ""};
 }
@@ -60,7 +60,7 @@ TVeredito RegrasRegiao(const TPedidoGravado& Pedido) {
                 String(SqlAgenteDaRegiao) +
                     "\r\n   AND EXISTS (SELECT 1 FROM TORVA_FIN.REGIAO_USUARIO RU\r\n"
                     "                WHERE RU.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA\r\n"
-                    "                  AND RU.USERNAME = TRIM(USER))",
+                    "                  AND RU.USUARIO = TRIM(USER))",
                 {{"AGENTE", agente}, {"REGIAO", regiao}}))
             return std::nullopt;
         return TRecusa{"Este não é um agente válido ou \rRegião de Venda não permitida para o usuário! ",
@@ -70,7 +70,7 @@ TVeredito RegrasRegiao(const TPedidoGravado& Pedido) {
         return TRecusa{"Este agente não é permitido para a região do cliente!", mtInformation, ""};
     if (Pedido.VisualizarRegioes ||
         dados::Existe("select /*PRG# 0263*/ 1 from torva_fin.regiao_usuario\r\n"
-                      " where sequencial_regiao_venda = :regiao and username = trim(USER)",
+                      " where sequencial_regiao_venda = :regiao and usuario = trim(USER)",
                       {{"regiao", regiao}}))
         return std::nullopt;
     return TRecusa{

@@ -68,7 +68,7 @@ const char* const Agente = "CODIGO_ENTIDADE_REPRESENTANTE";
 // Agent 10 (entity code 10) has regions 1 and 2, agent 12 region 3; BRUNO sees region 1, CARLA 2, DIEGO 3
 // and ANA (the session's user) none. Team 1 has agent 12 and the users ANA and DIEGO.
 const char* const AnaNaRegiao2 =
-    "INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 2)";
+    "INSERT INTO TORVA_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 2)";
 struct CasoRepresentante {
     const char* nome;
     std::vector<const char*> preparo;

@@ -100,7 +100,7 @@ TEST_F(Pesquisa, TheRegionLookupOffersAllOrOnlyTheUsersRegions) {
     EXPECT_EQ(L->lbRegiaoVenda->Caption(), "BRASÍLIA");
     // a user who sees only his own regions
     Exec("UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = 'ANA'");
-    Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 3)");
+    Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 3)");
     Escolhe(L->btnPesqRegiaoVenda, 3);
     EXPECT_EQ(Oferta, (std::vector<String>{"0 < Todas >", "3 CUIABÁ"}));
     EXPECT_EQ(L->lbRegiaoVenda->Caption(), "CUIABÁ");

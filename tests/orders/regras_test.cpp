@@ -460,7 +460,7 @@ const char* const suframaAte14 =
     "UPDATE TORVA_FIN.CLIENTE SET SUFRAMA = '200123456', DATA_VALIDADE_SUFRAMA = TO_DATE('14/03/2024 18:00', "
     "'DD/MM/YYYY HH24:MI') WHERE CODIGO_CLIENTE = 101";
 const char* const anaNaRegiao1 =
-    "INSERT INTO TORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)";
+    "INSERT INTO TORVA_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)";
 const char* const bloqueado = "Não é possível realizar esta operação com um Cliente Bloqueado!";
 const char* const regiaoDoUsuario =
     "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de "

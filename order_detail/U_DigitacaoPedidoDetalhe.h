@@ -669,6 +669,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     bool ligadoALista_ = false;
     // What the item being posted adds to the order's value, until it is written.
     double valorPendenteItem_ = 0;
+    // The quantity of the item being posted before this edit (0 for a new item), for the automatic
+    // cut's warning after the post.
+    double quantidadeAntesDaEdicao_ = 0;
+    void AvisaCorteAutomatico();
     // The minimum price of each item (by SEQUENCIAL_ITEM_PEDIDO), from the last refresh.
     std::map<double, double> precoMinimoItens_;
     // Set while the show step opens the items: it refreshes the minimum prices itself once its other

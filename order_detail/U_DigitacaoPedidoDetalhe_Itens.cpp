@@ -215,6 +215,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(TDataSet*) {
 // every check has passed.
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(TDataSet*) {
     const regras::TItemPedido item = LeItemPedido();
+    quantidadeAntesDaEdicao_ = item.Novo ? 0 : Real(Q_Item_Pedido->FieldByName("QUANTIDADE")->OldValue());
     TField* total = Q_Item_Pedido->FieldByName("VALOR_TOTAL");
     if (item.Novo || total->Value() != total->OldValue()) vExecutouAtualizacaoLimiteCredCliente = false;
     regras::TItemCalculado calculado;
@@ -381,12 +382,35 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {
     vExecutouAtualizacaoLimiteCredCliente = false;
     HabilitaCondicaoPagamento();
     AtualizaCreditoCliente();
-    // The automatic cut warning reads the item form's stock: without the item form there is none.
+    AvisaCorteAutomatico();
     if (Inteiro(MainTable->FieldByName("DISTRIBUICAO_REDE")->Value()) == 1)
         dados::Executa(
             SqlLinhaDistribuicao(),
             {{"SEQUENCIAL_ITEM_PEDIDO", Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()},
              {"SEQUENCIAL_PEDIDO", Q_Item_Pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+}
+
+// Where the company cuts automatically, a scanned item for more than the stock the item form shows
+// (an altered item's own quantity counted in) is told that what remains goes to the cut of orders;
+// the item stays as posted. Without the item form there is no stock to compare with.
+void TF_DigitacaoPedidoDetalhe::AvisaCorteAutomatico() {
+    TF_DigitacaoPedidoDetalheProduto* f = F_DigitacaoPedidoDetalheProduto.Get();
+    if (f == nullptr || !ParametrosDaLista().CorteAutomaticoPedido ||
+        Q_Item_Pedido->FieldByName("MODO_EMBARQUE")->AsString() != "L")
+        return;
+    TQuery* estoque = f->Q_Estoque_venda;
+    double disponivel = 0;
+    if (estoque->Active() && !estoque->IsEmpty()) {
+        const String tipo = Q_Item_Pedido->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+        disponivel =
+            Real(estoque->FieldByName(tipo == "U" || tipo == "UN" ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO")
+                     ->Value());
+    }
+    if (modifica_item) disponivel += quantidadeAntesDaEdicao_;
+    if (Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat() > disponivel)
+        MessageDlg(
+            "Estoque disponível insuficiente, a quantidade remanescente será incluída no corte de pedidos!",
+            mtInformation, {mbOK}, 0);
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(TDataSet*) {

@@ -53,13 +53,7 @@ class ItemForm : public FormsTest {
     // item; Acoes runs while the item form is shown.
     void NoItem(Int64 Numero, bool Novo,
                 const std::function<void(TF_DigitacaoPedidoDetalheProduto&)>& Acoes) {
-        Localiza(Numero);
-        if (D) D->Free();
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
-        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+        NoDetalhe(Numero, [&] {
             TComponentRef<TF_DigitacaoPedidoDetalheProduto> item = CriaItem();
             ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm&) { Acoes(*item); });
             if (Novo)
@@ -67,7 +61,19 @@ class ItemForm : public FormsTest {
             else
                 item->AlteraRegistro(D->Q_Item_Pedido);
             if (item) item->Free();
-            // An item written raises the order's value: the order is left unsaved.
+        });
+    }
+    // Opens order Numero in the detail; Acoes runs while the detail is shown, which is then left
+    // unsaved (an item written raises the order's value).
+    void NoDetalhe(Int64 Numero, const std::function<void()>& Acoes) {
+        Localiza(Numero);
+        if (D) D->Free();
+        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
+        TForm* f = classe.Cria(Lista.Get());
+        classe.Publica(f);
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
+        ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
+            Acoes();
             if (RegistroAlterado(D->MainTable))
                 ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
             ui.Click(D->B_Sair);
@@ -1282,6 +1288,61 @@ TEST_F(ItemForm, TheItemsCommissionChangesOnlyAsTheUsersModeAllows) {
         });
         SemErros();
         EXPECT_DOUBLE_EQ(Item(5, "COMISSAO").AsFloat(), c.Armazenada);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The company cuts automatically: a scanned item for more than the commercial stock is told that the
+// rest goes to the cut of orders, and is stored as typed. Order 1003 has no stock of picanha (1001)
+// nor of product 1003; its item of 50 kg counts its own 50 kg as available when it is altered.
+TEST_F(ItemForm, AScannedItemOverTheStockIsToldOfTheAutomaticCut) {
+    const char* const aviso =
+        "Estoque disponível insuficiente, a quantidade remanescente será incluída no corte de pedidos!";
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'L' WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Type(f.Codigo_Produto, "1001");
+        ui.Focus(f.DBEdit2);
+        EXPECT_EQ(f.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "L");
+        ui.Pick(f.dbRgTipoUnidadeMedida, "Quilos");
+        ui.Focus(f.DBEdit2);
+        ui.Type(f.DBEdit2, "900");
+        ui.Focus(f.DBEdit3);
+        ui.Type(f.DBEdit3, "64,00");
+        ui.ExpectMessage(aviso);
+        ui.Click(f.B_Grava);
+        EXPECT_TRUE(ui.AllMessagesShown());
+    });
+    SemErros();
+    EXPECT_DOUBLE_EQ(Value("SELECT QUANTIDADE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND "
+                           "SEQUENCIAL_PRODUTO = 1")
+                         .AsFloat(),
+                     900);
+    for (const auto& [quantidade, avisa] :
+         {std::pair{"40", false}, std::pair{"50", false}, std::pair{"60", true}}) {
+        SCOPED_TRACE(quantidade);
+        Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 50 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        const size_t antes = ui.Messages().size();
+        // altered from the detail's button, as the user does
+        NoDetalhe(1003, [&] {
+            ASSERT_TRUE(D->Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
+            ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
+                auto& f = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
+                ui.Type(f.DBEdit2, quantidade);
+                if (avisa) ui.ExpectMessage(aviso);
+                ui.Click(f.B_Grava);
+                EXPECT_TRUE(ui.AllMessagesShown());
+            });
+            ui.Click(D->B_Altera);
+        });
+        SemErros();
+        std::vector<String> vistas;
+        for (size_t i = antes; i < ui.Messages().size(); ++i) vistas.push_back(ui.Messages()[i].Text);
+        EXPECT_EQ(std::count(vistas.begin(), vistas.end(), String(aviso)), avisa ? 1 : 0);
+        EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), std::stod(quantidade));
     }
 }
 

@@ -1,14 +1,13 @@
-// A recorded 20-page Ostrevo certificate (18 rows a page, its footer on every page) replayed into
-// TRDprint and rendered, each renderer side by side with the plainest way to the same output, in
-// one run.
+// A 20-page Ostrevo certificate (18 rows a page, its footer on every page) printed as the layout
+// prints it: its calls recorded into a fresh TRDprint, then the job rendered; side by side with the
+// plainest way to the same output, in one run.
 //
 //   BM_Text   text pages, against writing the same bytes to a buffer (target: at most 5x)
 //   BM_EscP   ESC/P, against writing the same bytes to a buffer (target: at most 5x)
 //   BM_Pdf    PDF, against the same texts placed straight through libharu (target: at most 1.5x)
-// Each iteration replays the certificate into a fresh TRDprint, renders the job and runs the plain
-// side, in turn. Counters, medians of the iterations' ratios of thread CPU time: "ratio" is the
-// renderer's against the plain side; "with_replay" adds the replay (the layout's calls recorded)
-// to the renderer's side; replay_us, render_us and plain_us are the medians of each part's time.
+// Each iteration runs both sides, taking turns at starting. Counters, medians of the iterations'
+// thread CPU times and ratios: "ratio" is the print (recording and rendering) against the plain
+// side; "render_ratio" the rendering alone; record_us, render_us and plain_us each part's time.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 #include <time.h>
@@ -99,30 +98,47 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Replays, renders (render takes the job) and runs the plain side, in turn, once per iteration.
+// Records and renders (render takes the job) on one side, runs the plain side on the other, in
+// turn, once per iteration; the side that starts alternates.
 void SideBySide(benchmark::State& state, const std::function<size_t(const TPrintJob&)>& render,
                 const std::function<size_t()>& plain) {
-    std::vector<double> ratios, withReplay, replays, renders, plains;
+    std::vector<double> ratios, renderRatios, records, renders, plains;
     size_t bytes = 0;
+    bool printFirst = true;
     for (auto _ : state) {
-        const double t0 = CpuNow();
-        const TOwned<TRDprint> rd = Replay();
-        const double t1 = CpuNow();
-        bytes = render(rd->Job());
-        const double t2 = CpuNow();
-        benchmark::DoNotOptimize(plain());
-        const double t3 = CpuNow();
-        const double base = std::max(t3 - t2, 1e-9);
-        ratios.push_back((t2 - t1) / base);
-        withReplay.push_back((t2 - t0) / base);
-        replays.push_back((t1 - t0) * 1e6);
-        renders.push_back((t2 - t1) * 1e6);
-        plains.push_back((t3 - t2) * 1e6);
+        double record = 0, rendering = 0, base = 0;
+        const auto print = [&] {
+            const double t0 = CpuNow();
+            const TOwned<TRDprint> rd = Replay();
+            const double t1 = CpuNow();
+            bytes = render(rd->Job());
+            const double t2 = CpuNow();
+            record = t1 - t0;
+            rendering = t2 - t1;
+        };
+        const auto floor = [&] {
+            const double t0 = CpuNow();
+            benchmark::DoNotOptimize(plain());
+            base = std::max(CpuNow() - t0, 1e-9);
+        };
+        if (printFirst) {
+            print();
+            floor();
+        } else {
+            floor();
+            print();
+        }
+        printFirst = !printFirst;
+        ratios.push_back((record + rendering) / base);
+        renderRatios.push_back(rendering / base);
+        records.push_back(record * 1e6);
+        renders.push_back(rendering * 1e6);
+        plains.push_back(base * 1e6);
     }
     state.counters["ratio"] = Median(ratios);
-    state.counters["with_replay"] = Median(withReplay);
+    state.counters["render_ratio"] = Median(renderRatios);
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["replay_us"] = Median(replays);
+    state.counters["record_us"] = Median(records);
     state.counters["render_us"] = Median(renders);
     state.counters["plain_us"] = Median(plains);
 }

@@ -7,67 +7,34 @@
 #include "print/Printers.h"
 #include "rtl/Unicode.h"
 
-double CharactersPerInch(TTamanhoFonte size) {
-    switch (size) {
-        case S05cpp:
-            return 5;
-        case S10cpp:
-            return 10;
-        case S12cpp:
-            return 12;
-        case S17cpp:
-            return 17;
-        case S20cpp:
-            return 20;
-    }
-    return 10;
-}
-
-double LinesPerInch(TLPP lpp) {
-    return lpp == Oito ? 8 : 6;
-}
-
-double FontPitch(TFonte font, TTamanhoFonte defaultSize) {
-    double pitch = CharactersPerInch(defaultSize);
-    if (font & comp20)
-        pitch = 20;
-    else if (font & comp17)
-        pitch = 17;
-    else if (font & comp12)
-        pitch = 12;
-    else if (font & normal)
-        pitch = 10;
-    if (font & expandido) pitch /= 2;
-    return pitch;
-}
-
 TRDprint::TRDprint(TComponent* AOwner) : TComponent(AOwner) {}
 
-void TRDprint::CheckOpen(const char* what) const {
-    if (!open_)
-        throw EPrintError(String(what) + ": no print job open on " + (Name().empty() ? "TRDprint" : Name()));
+void TRDprint::NotOpen(const char* what) const {
+    throw EPrintError(String(what) + ": no print job open on " + (Name().empty() ? "TRDprint" : Name()));
 }
 
-TPrintCall& TRDprint::Record(TPrintCall::Kind kind, std::string_view text) {
-    String& texts = job_.texts_;
-    if (texts.empty()) texts.assign(TPrintJob::kTextSlack, '\0');
-    const size_t at = texts.size() - TPrintJob::kTextSlack;
-    if (at + text.size() > UINT32_MAX)
+// Inline: a text is one of a job's many calls, recorded in a few stores.
+[[gnu::always_inline]] inline TPrintCall& TRDprint::Record(TPrintCall::Kind kind, std::string_view text) {
+    const size_t at = job_.texts_.size();
+    if (at + text.size() > UINT32_MAX) [[unlikely]]
         throw EPrintError("the print job on " + (Name().empty() ? String("TRDprint") : Name()) +
                           " holds more text than it can record");
-    std::vector<TPageFormat>& formats = job_.formats_;
-    if (formats.empty() || formats.back() != format_) formats.push_back(format_);
-    if (job_.pages_.size() < static_cast<size_t>(page_))
-        job_.pages_.push_back({static_cast<uint32_t>(job_.calls_.size()), 0, 0});
-    TPrintCall& call = job_.calls_.emplace_back();
-    call.kind = kind;
-    call.Page = page_;
-    call.FormatAt = static_cast<uint32_t>(formats.size() - 1);
-    call.TextAt = static_cast<uint32_t>(at);
-    call.TextSize = static_cast<uint32_t>(text.size());
-    texts.resize(at + text.size() + TPrintJob::kTextSlack);  // the slack stays zeros
-    if (!text.empty()) std::memcpy(texts.data() + at, text.data(), text.size());
-    return call;
+    if (!formatRecorded_) [[unlikely]] {
+        std::vector<TPageFormat>& formats = job_.formats_;
+        if (formats.empty() || formats.back() != format_) formats.push_back(format_);
+        formatRecorded_ = true;
+    }
+    char* const store = job_.texts_.Reserve(text.size());
+    if (!text.empty()) std::memcpy(store, text.data(), text.size());
+    job_.texts_.Commit(text.size());
+    TPrintCall* const call = job_.calls_.Reserve(1);
+    *call = TPrintCall{.kind = kind,
+                       .Page = page_,
+                       .TextAt = static_cast<uint32_t>(at),
+                       .TextSize = static_cast<uint32_t>(text.size()),
+                       .FormatAt = static_cast<uint32_t>(job_.formats_.size() - 1)};
+    job_.calls_.Commit(1);
+    return *call;
 }
 
 void TRDprint::Abrir() {
@@ -78,6 +45,8 @@ void TRDprint::Abrir() {
     job_.texts_.clear();
     job_.formats_.clear();
     job_.pages_.clear();
+    job_.pages_.push_back({0, 0, 0});
+    formatRecorded_ = false;
     job_.Printer = Name();
     job_.Title = Titulo;
     job_.Port = PortaComunicacao;
@@ -95,31 +64,29 @@ void TRDprint::Fechar() {
     if (!job_.Port.empty()) DeliverPrintJob(job_);
 }
 
-void TRDprint::Extend(int linha, int coluna, size_t bytes) {
-    TPrintJob::TPageExtent& page = job_.pages_.back();
-    page.Rows = std::max({page.Rows, linha, 1});
-    page.Reach =
-        std::max(page.Reach, static_cast<int64_t>(std::max(coluna, 1)) - 1 + static_cast<int64_t>(bytes));
-}
-
-void TRDprint::ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor) {
-    CheckOpen("ImpF");
+[[gnu::always_inline]] inline void TRDprint::RecordText(int linha, int coluna, std::string_view texto,
+                                                        TFonte fonte, bool withFont, float pitch) {
     TPrintCall& call = Record(TPrintCall::kText, texto);
     call.Line = linha;
     call.Column = coluna;
     call.Font = fonte;
-    call.WithFont = true;
-    call.Pitch = static_cast<float>(FontPitch(fonte, format_.FontSize));
-    Extend(linha, coluna, texto.size());
+    call.WithFont = withFont;
+    call.Pitch = pitch;
+    TPrintJob::TPageExtent& page = job_.pages_.back();
+    const int rows = std::max(linha, 1);
+    if (rows > page.Rows) page.Rows = rows;
+    const int64_t reach = static_cast<int64_t>(std::max(coluna, 1)) - 1 + static_cast<int64_t>(texto.size());
+    if (reach > page.Reach) page.Reach = reach;
+}
+
+void TRDprint::ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor) {
+    CheckOpen("ImpF");
+    RecordText(linha, coluna, texto, fonte, true, static_cast<float>(FontPitch(fonte, format_.FontSize)));
 }
 
 void TRDprint::Imp(int linha, int coluna, const String& texto) {
     CheckOpen("Imp");
-    TPrintCall& call = Record(TPrintCall::kText, texto);
-    call.Line = linha;
-    call.Column = coluna;
-    call.Pitch = static_cast<float>(CharactersPerInch(format_.FontSize));
-    Extend(linha, coluna, texto.size());
+    RecordText(linha, coluna, texto, 0, false, static_cast<float>(CharactersPerInch(format_.FontSize)));
 }
 
 void TRDprint::ImpD(int linha, int coluna, const String& texto) {
@@ -135,6 +102,7 @@ void TRDprint::ImpLinha(int linha, int colunaInicial, int colunaFinal) {
 void TRDprint::Novapagina() {
     CheckOpen("Novapagina");
     ++page_;
+    job_.pages_.push_back({static_cast<uint32_t>(job_.calls_.size()), 0, 0});
     Record(TPrintCall::kNewPage);
     if (OnNewPage) OnNewPage(this, page_);
 }
@@ -146,20 +114,24 @@ void TRDprint::PropertyChanged(const char* name, int value) {
 
 void TRDprint::SetFonteTamanhoPadrao(TTamanhoFonte v) {
     format_.FontSize = v;
+    FormatChanged();
     PropertyChanged("FonteTamanhoPadrao", v);
 }
 
 void TRDprint::SetTamanhoQteLinhas(int v) {
     format_.Lines = v;
+    FormatChanged();
     PropertyChanged("TamanhoQteLinhas", v);
 }
 
 void TRDprint::SetTamanhoQteColunas(int v) {
     format_.Columns = v;
+    FormatChanged();
     PropertyChanged("TamanhoQteColunas", v);
 }
 
 void TRDprint::SetTamanhoQteLPP(TLPP v) {
     format_.LPP = v;
+    FormatChanged();
     PropertyChanged("TamanhoQteLPP", v);
 }

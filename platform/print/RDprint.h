@@ -16,8 +16,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <new>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rtl/Component.h"
@@ -43,11 +48,38 @@ enum TLPP { Seis, Oito };
 // What reaches the printer for accented letters: the base letter, or the code page's character.
 enum TAcentuacao { SemAcento, Transliterate };
 
-double CharactersPerInch(TTamanhoFonte size);
-double LinesPerInch(TLPP lpp);
+constexpr double CharactersPerInch(TTamanhoFonte size) {
+    switch (size) {
+        case S05cpp:
+            return 5;
+        case S12cpp:
+            return 12;
+        case S17cpp:
+            return 17;
+        case S20cpp:
+            return 20;
+        default:
+            return 10;
+    }
+}
+constexpr double LinesPerInch(TLPP lpp) {
+    return lpp == Oito ? 8 : 6;
+}
 // The pitch of a text printed with that font set, in characters per inch; a set without a size
 // (normal aside) prints at the default pitch, expandido at half the pitch it widens.
-double FontPitch(TFonte font, TTamanhoFonte defaultSize);
+constexpr double FontPitch(TFonte font, TTamanhoFonte defaultSize) {
+    double pitch = CharactersPerInch(defaultSize);
+    if (font & comp20)
+        pitch = 20;
+    else if (font & comp17)
+        pitch = 17;
+    else if (font & comp12)
+        pitch = 12;
+    else if (font & normal)
+        pitch = 10;
+    if (font & expandido) pitch /= 2;
+    return pitch;
+}
 
 // The page format in force: lines and columns per page (columns at the default pitch), lines per
 // inch, default pitch.
@@ -75,6 +107,71 @@ struct TPrintCall {
     uint32_t FormatAt = 0;              // the page format in force when the call was made
 };
 
+namespace print_internal {
+
+// A growing array of trivially copyable elements that a job records into: grown by doubling
+// through realloc (which often extends the block where it lies instead of copying it); Slack
+// zero elements follow the last one once any was taken. Copies copy the elements.
+template <class T, size_t Slack = 0>
+class TRecordBuffer {
+  public:
+    TRecordBuffer() = default;
+    TRecordBuffer(const TRecordBuffer& o) { Assign(o); }
+    TRecordBuffer& operator=(const TRecordBuffer& o) {
+        if (this != &o) Assign(o);
+        return *this;
+    }
+    TRecordBuffer(TRecordBuffer&& o) noexcept
+        : data_(std::exchange(o.data_, nullptr)),
+          size_(std::exchange(o.size_, 0)),
+          room_(std::exchange(o.room_, 0)) {}
+    TRecordBuffer& operator=(TRecordBuffer&& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(room_, o.room_);
+        return *this;
+    }
+    ~TRecordBuffer() { std::free(data_); }
+
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Room for `n` more elements past the size (and the slack; the size unchanged); returns where
+    // they go.
+    T* Reserve(size_t n) {
+        if (room_ - size_ < n + Slack) [[unlikely]]
+            Grow(size_ + n + Slack);
+        return data_ + size_;
+    }
+    // Takes `n` elements more (written by the caller at what Reserve gave).
+    void Commit(size_t n) {
+        size_ += n;
+        if constexpr (Slack > 0) std::memset(data_ + size_, 0, Slack * sizeof(T));
+    }
+
+  private:
+    void Grow(size_t need) {
+        size_t room = room_ == 0 ? 4096 / sizeof(T) : room_ * 2;
+        while (room < need) room *= 2;
+        void* grown = std::realloc(data_, room * sizeof(T));
+        if (grown == nullptr) throw std::bad_alloc();
+        data_ = static_cast<T*>(grown);
+        room_ = room;
+    }
+    void Assign(const TRecordBuffer& o) {
+        size_ = 0;
+        if (o.data_ == nullptr) return;
+        std::memcpy(Reserve(o.size_), o.data_, o.size_ * sizeof(T));
+        Commit(o.size_);
+    }
+
+    T* data_ = nullptr;
+    size_t size_ = 0, room_ = 0;
+};
+
+}  // namespace print_internal
+
 // A recorded job: the calls in order, their texts one after another in one store, the formats in
 // force in the order they came. Pages only grow along the calls, so each page is one run of them.
 class TPrintJob {
@@ -90,14 +187,15 @@ class TPrintJob {
     bool Preview = false;  // opened for the preview (else for the printer)
     String PreviewCaption;
 
-    const std::vector<TPrintCall>& Calls() const { return calls_; }
+    std::span<const TPrintCall> Calls() const { return {calls_.data(), calls_.size()}; }
     std::string_view Text(const TPrintCall& call) const {
         return {texts_.data() + call.TextAt, call.TextSize};
     }
     const TPageFormat& Format(const TPrintCall& call) const { return formats_[call.FormatAt]; }
     // The bytes of all the texts.
-    size_t TextBytes() const { return texts_.empty() ? 0 : texts_.size() - kTextSlack; }
-    int Pages() const { return calls_.empty() ? 0 : calls_.back().Page; }  // pages of the job (1 once opened)
+    size_t TextBytes() const { return texts_.size(); }
+    // pages of the job (1 once opened)
+    int Pages() const { return calls_.size() == 0 ? 0 : calls_.data()[calls_.size() - 1].Page; }
     // The calls of page p (1 to Pages()): [PageBegin(p), PageBegin(p + 1)).
     size_t PageBegin(int page) const {
         return page > Pages() ? calls_.size() : pages_[static_cast<size_t>(page - 1)].First;
@@ -115,8 +213,8 @@ class TPrintJob {
         int Rows = 0;
         int64_t Reach = 0;
     };
-    std::vector<TPrintCall> calls_;
-    String texts_;
+    print_internal::TRecordBuffer<TPrintCall> calls_;
+    print_internal::TRecordBuffer<char, kTextSlack> texts_;
     std::vector<TPageFormat> formats_;
     std::vector<TPageExtent> pages_;
 };
@@ -180,15 +278,21 @@ class TRDprint : public TComponent {
     const TPrintJob& Job() const { return job_; }
 
   private:
-    void CheckOpen(const char* what) const;
+    void CheckOpen(const char* what) const {
+        if (!open_) [[unlikely]]
+            NotOpen(what);
+    }
+    [[noreturn]] void NotOpen(const char* what) const;
     // Appends a call of that kind on the current page and format, with its text, for the caller
     // to fill in.
     TPrintCall& Record(TPrintCall::Kind kind, std::string_view text = {});
+    // Records a text at a line and a column, and widens the page's rows and reach to it.
+    void RecordText(int linha, int coluna, std::string_view texto, TFonte fonte, bool withFont, float pitch);
     void PropertyChanged(const char* name, int value);
-    // Widens the current page's rows and reach to a text's.
-    void Extend(int linha, int coluna, size_t bytes);
+    void FormatChanged() { formatRecorded_ = false; }
 
     TPageFormat format_;
+    bool formatRecorded_ = false;  // format_ is the job's last format
     TPrintJob job_;
     bool open_ = false;
     int page_ = 0;

@@ -330,17 +330,22 @@ void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
             Campo(f, "USUARIO_DIGITACAO", 16, 1 + 3 * Linha, 40);
         }
     };
-    // the items of the order under its header; totals in the summary
+    // the items of the order under its header; totals in the summary. Columns side by side, `folga`
+    // millimetres apart, their texts in `tamanho` points (each cut to its column when it does not fit).
     auto itens = [this](TReportBand& g, const std::vector<TColuna>& colunas,
-                        const std::vector<std::pair<const char*, const char*>>& totais) {
+                        const std::vector<std::pair<const char*, const char*>>& totais, double tamanho = 8,
+                        double folga = 0) {
         TReport& sub = g.AddSubReport(Q_ItemPedido);
         TReportBand& tit = sub.AddBand(TBandKind::Title, "ppTitleItens", Linha + 1);
         TReportBand& det = sub.AddBand(TBandKind::Detail, "ppDetailItens", Linha);
         TReportBand& sum = sub.AddBand(TBandKind::Summary, "ppSummaryItens", Linha + 2.5);
         double x = 0;
         for (const TColuna& c : colunas) {
-            Rotulo(tit, String("lb") + c.Campo, c.Titulo, x, 0, c.Largura).Alignment = c.Alinhamento;
+            TReportItem& rotulo = Rotulo(tit, String("lb") + c.Campo, c.Titulo, x, 0, c.Largura);
+            rotulo.Alignment = c.Alinhamento;
+            rotulo.Font.Size = tamanho;
             TReportItem& i = Campo(det, c.Campo, x, 0, c.Largura, c.Formato, c.Alinhamento);
+            i.Font.Size = tamanho;
             if (String(c.Campo) == "VALOR_UNITARIO")  // the order's price decimals
                 i.BeforePrint = [this](TReportItem& item, bool&) {
                     item.DisplayFormat =
@@ -350,9 +355,11 @@ void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
                 if (String(c.Campo) == campo) {
                     TReportItem& t = Campo(sum, total, x, 1.5, c.Largura, c.Formato, c.Alinhamento);
                     t.Font.Bold = true;
+                    t.Font.Size = tamanho;
                 }
-            x += c.Largura;
+            x += c.Largura + folga;
         }
+        x -= folga;
         tit.Add(TReportItemKind::Shape, "lnItens", 0, Linha, x, 0);
         sum.Add(TReportItemKind::Shape, "lnTotais", 0, 0.2, x, 0);
     };
@@ -432,24 +439,26 @@ void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
     {
         TReportBand& g = grupo(RepModeloB->Layout, 8 * Linha + 2);
         cabecalhoVenda(g, true);
+        // twelve columns across the page: 7 points, a millimetre apart
         itens(g,
-              {{"Item", "NUMERO_ITEM", 8, "00", taCenter},
-               {"Produto", "COD_NOME_PRODUTO", 52, "", taLeftJustify},
-               {"Quantidade", "QUANTIDADE", 16, "#,0.000", taRightJustify},
-               {"Valor Un.", "VALOR_UNITARIO", 16, "#,0.00", taRightJustify},
-               {"Total Produto", "VALOR_TOTAL", 18, "#,0.00", taRightJustify},
-               {"ICMS (%)", "ALIQ_ICMS", 12, "#,0.00", taRightJustify},
-               {"IPI (%)", "ALIQ_IPI", 11, "#,0.00", taRightJustify},
-               {"Valor IPI", "VALOR_IPI", 14, "#,0.00", taRightJustify},
-               {"Total Item", "TOTAL_ITEM", 18, "#,0.00", taRightJustify},
-               {"Peso Bruto", "PESO_BRUTO", 12, "#,0.000", taRightJustify},
-               {"Peso Líquido", "PESO_LIQUIDO", 12, "#,0.000", taRightJustify},
-               {"Div", "PROBLEMA_CADASTRAL", 5, "", taCenter}},
+              {{"Item", "NUMERO_ITEM", 6, "00", taCenter},
+               {"Produto", "COD_NOME_PRODUTO", 49, "", taLeftJustify},
+               {"Quantidade", "QUANTIDADE", 14, "#,0.000", taRightJustify},
+               {"Valor Un.", "VALOR_UNITARIO", 13, "#,0.00", taRightJustify},
+               {"Total Produto", "VALOR_TOTAL", 17, "#,0.00", taRightJustify},
+               {"ICMS (%)", "ALIQ_ICMS", 11, "#,0.00", taRightJustify},
+               {"IPI (%)", "ALIQ_IPI", 8, "#,0.00", taRightJustify},
+               {"Valor IPI", "VALOR_IPI", 12, "#,0.00", taRightJustify},
+               {"Total Item", "TOTAL_ITEM", 14, "#,0.00", taRightJustify},
+               {"Peso Bruto", "PESO_BRUTO", 14, "#,0.000", taRightJustify},
+               {"Peso Líquido", "PESO_LIQUIDO", 16, "#,0.000", taRightJustify},
+               {"Div", "PROBLEMA_CADASTRAL", 4, "", taCenter}},
               {{"VALOR_TOTAL", "TOTAL_VALOR"},
                {"TOTAL_ITEM", "TOTAL_TOTAL_ITEM"},
                {"VALOR_IPI", "TOTAL_VALOR_IPI"},
                {"PESO_BRUTO", "TOTAL_PESO_BRUTO"},
-               {"PESO_LIQUIDO", "TOTAL_PESO_LIQUIDO"}});
+               {"PESO_LIQUIDO", "TOTAL_PESO_LIQUIDO"}},
+              7, 1);
         rodapeVenda(RepModeloB->Layout, true);
     }
 }

@@ -1,4 +1,6 @@
 // Font metrics and the PDF output: the one place of the report engine that speaks to libharu.
+#include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
 
@@ -6,6 +8,7 @@
 #include "report/Picture.h"
 #include "report/Report.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 namespace {
 
@@ -56,18 +59,89 @@ TDoc& MetricsDoc() {
     return doc;
 }
 
-double WidthIn(HPDF_Font font, const String& text, double size) {
-    const String bytes = Utf8ToWin1252(text);
-    const HPDF_TextWidth w = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
-                                                 static_cast<HPDF_UINT>(bytes.size()));
-    return w.width * size / 1000.0 / kPointsPerMm;
+// The widths of a face's 256 characters (Windows-1252) in thousandths of the font size, read once
+// (under metricsLock), and the widest of them.
+struct TWidths {
+    std::array<double, 256> Of{};
+    double Widest = 0;
+    double operator[](size_t c) const { return Of[c]; }
+};
+const TWidths& Widths(const TReportFont& f) {
+    static std::map<String, TWidths> faces;
+    const String key = f.Name + (f.Bold ? "|B" : "|") + (f.Italic ? "I" : "");
+    auto [it, added] = faces.try_emplace(key);
+    if (added) {
+        HPDF_Font font = MetricsDoc().Font(f);
+        for (int c = 0; c < 256; ++c) {
+            const HPDF_BYTE b = static_cast<HPDF_BYTE>(c);
+            it->second.Of[static_cast<size_t>(c)] = HPDF_Font_TextWidth(font, &b, 1).width;
+            it->second.Widest = std::max(it->second.Widest, it->second.Of[static_cast<size_t>(c)]);
+        }
+    }
+    return it->second;
+}
+
+// The widths of a face as the thread last asked for them (the tables never move nor change once
+// read, so a thread keeps its own without the lock).
+const TWidths& WidthsOf(const TReportFont& f) {
+    thread_local TReportFont last;
+    thread_local const TWidths* widths = nullptr;
+    if (widths == nullptr || last.Bold != f.Bold || last.Italic != f.Italic || last.Name != f.Name) {
+        std::lock_guard lock(metricsLock);
+        widths = &Widths(f);
+        last = f;
+    }
+    return *widths;
+}
+
+// The byte in the PDF's encoding (Windows-1252; '?' outside it, as Utf8ToWin1252 gives it) of the
+// character from U+0080 at text[i]; i moves past it.
+unsigned char PdfByte(std::string_view text, size_t& i) {
+    bool valid = true;
+    const char32_t c = unicode::Decode(text, i, &valid);
+    if (!valid) return '?';
+    if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
+    return static_cast<unsigned char>(Utf8ToWin1252(unicode::Encode(c))[0]);
+}
+
+// The width of text (UTF-8) in thousandths of the font size: its characters' widths in the
+// PDF's encoding. With `room`, stops at the first character that would pass it and sets `fits` to
+// the bytes of the start that fit.
+double Units(const TWidths& widths, std::string_view text, double room = -1, size_t* fits = nullptr) {
+    double units = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t at = i;
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        const double w = b < 0x80 ? (++i, widths[b]) : widths[PdfByte(text, i)];
+        if (room >= 0 && units + w > room) {
+            *fits = at;
+            return units;
+        }
+        units += w;
+    }
+    if (fits != nullptr) *fits = text.size();
+    return units;
+}
+
+double UnitsToMm(double units, double size) {
+    return units * size / 1000.0 / kPointsPerMm;
 }
 
 }  // namespace
 
 double TextWidthMm(const TReportFont& font, const String& text) {
-    std::lock_guard lock(metricsLock);
-    return WidthIn(MetricsDoc().Font(font), text, font.Size);
+    return UnitsToMm(Units(WidthsOf(font), text), font.Size);
+}
+
+size_t FitTextMm(const TReportFont& font, std::string_view text, double width) {
+    const TWidths& widths = WidthsOf(font);
+    const double room = width * 1000.0 * kPointsPerMm / font.Size + 1e-6;
+    // as many bytes as characters at most, none wider than the widest: a short text fits unmeasured
+    if (static_cast<double>(text.size()) * widths.Widest <= room) return text.size();
+    size_t fits = 0;
+    Units(widths, text, room, &fits);
+    return fits;
 }
 
 double LineHeightMm(const TReportFont& font) {
@@ -77,9 +151,25 @@ double LineHeightMm(const TReportFont& font) {
     return units * font.Size / 1000.0 / kPointsPerMm * 1.15;
 }
 
+namespace {
+
+HPDF_Image LoadImage(const TDoc& doc, const String& picture) {
+    const auto* bytes = reinterpret_cast<const HPDF_BYTE*>(picture.data());
+    const auto size = static_cast<HPDF_UINT>(picture.size());
+    if (report_internal::IsPng(picture)) return HPDF_LoadPngImageFromMem(doc.Get(), bytes, size);
+    if (auto bmp = report_internal::DecodeBmp(picture))
+        return HPDF_LoadRawImageFromMem(doc.Get(), reinterpret_cast<const HPDF_BYTE*>(bmp->Rgb.data()),
+                                        static_cast<HPDF_UINT>(bmp->Width),
+                                        static_cast<HPDF_UINT>(bmp->Height), HPDF_CS_DEVICE_RGB, 8);
+    return HPDF_LoadJpegImageFromMem(doc.Get(), bytes, size);
+}
+
+}  // namespace
+
 void WritePdf(const TPageModel& model, const String& path) {
     TDoc doc;
     HPDF_SetCompressionMode(doc.Get(), HPDF_COMP_NONE);
+    std::vector<std::pair<std::string_view, HPDF_Image>> images;  // the pictures embedded, by their bytes
     if (!model.Title.empty())
         HPDF_SetInfoAttr(doc.Get(), HPDF_INFO_TITLE, Utf8ToWin1252(model.Title).c_str());
     for (const TPageModelPage& p : model.Pages) {
@@ -131,20 +221,16 @@ void WritePdf(const TPageModel& model, const String& path) {
                     inText = false;
                     current = nullptr;
                 }
-                const auto* bytes = reinterpret_cast<const HPDF_BYTE*>(item.Picture.data());
-                const auto size = static_cast<HPDF_UINT>(item.Picture.size());
+                // A picture the document holds already (the logo of every page) is drawn again, not
+                // embedded again.
                 HPDF_Image image = nullptr;
-                if (report_internal::IsPng(item.Picture)) {
-                    image = HPDF_LoadPngImageFromMem(doc.Get(), bytes, size);
-                } else if (auto bmp = report_internal::DecodeBmp(item.Picture)) {
-                    image = HPDF_LoadRawImageFromMem(
-                        doc.Get(), reinterpret_cast<const HPDF_BYTE*>(bmp->Rgb.data()),
-                        static_cast<HPDF_UINT>(bmp->Width), static_cast<HPDF_UINT>(bmp->Height),
-                        HPDF_CS_DEVICE_RGB, 8);
-                } else {
-                    image = HPDF_LoadJpegImageFromMem(doc.Get(), bytes, size);
+                for (const auto& [held, loaded] : images)
+                    if (held == item.Picture) image = loaded;
+                if (image == nullptr) {
+                    image = LoadImage(doc, item.Picture);
+                    doc.Check("PDF image " + item.Name);
+                    images.emplace_back(item.Picture, image);
                 }
-                doc.Check("PDF image " + item.Name);
                 const double w = item.Width * kPointsPerMm, h = item.Height * kPointsPerMm;
                 HPDF_Page_DrawImage(page, image, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - h),
                                     static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
@@ -177,8 +263,15 @@ void WritePdf(const TPageModel& model, const String& path) {
                 const std::string_view piece(item.Text.data() + start, end - start);
                 bool ascii = true;
                 for (char c : piece) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-                linha.assign(piece);
-                if (!ascii) linha = Utf8ToWin1252(linha);
+                if (ascii) {
+                    linha.assign(piece);
+                } else {
+                    linha.clear();
+                    for (size_t i = 0; i < piece.size();) {
+                        const unsigned char b = static_cast<unsigned char>(piece[i]);
+                        linha += static_cast<char>(b < 0x80 ? (++i, b) : PdfByte(piece, i));
+                    }
+                }
                 const String& text = linha;
                 double tx = x;
                 if (item.Alignment != taLeftJustify) {

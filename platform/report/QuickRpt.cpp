@@ -184,7 +184,7 @@ TQuickRep::~TQuickRep() {
     bands_.clear();
 }
 
-TPageModel TQuickRep::Generate() {
+const TPageModel& TQuickRep::Generate() {
     bool imprime = true;
     if (BeforePrint) BeforePrint(this, imprime);
     if (!imprime) {
@@ -203,12 +203,13 @@ TPageModel TQuickRep::Generate() {
         destino.GroupField = b->Expression;
         destino.NewPagePerGroup = b->ForceNewPage;
         Preenche(destino, *b);
-        destino.BeforePrint = [b](TReportBand& band, bool& print) {
-            if (b->BeforePrint) b->BeforePrint(b, print);
-            // what the handler changed on the components prints now
-            Preenche(band, *b);
-            band.Visible = b->Enabled;
-        };
+        if (b->BeforePrint)
+            destino.BeforePrint = [b](TReportBand& band, bool& print) {
+                b->BeforePrint(b, print);
+                // what the handler changed on the components prints now
+                Preenche(band, *b);
+                band.Visible = b->Enabled;
+            };
     }
     model_ = r.Generate();
     return model_;

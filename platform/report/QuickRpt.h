@@ -143,7 +143,9 @@ class TQuickRep : public TComponent {
     const std::vector<TQRBand*>& Bands() const { return bands_; }
 
     // Builds the report from the components and lays it out (BeforePrint may cancel: no pages).
-    TPageModel Generate();
+    // Before a band prints, its BeforePrint handler may change the band's own components: what it
+    // changed prints from then on.
+    const TPageModel& Generate();
     const TPageModel& PageModel() const { return model_; }
     // Shows the pages in the modal preview window.
     void Preview();

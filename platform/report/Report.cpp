@@ -300,6 +300,10 @@ class TLayout {
                     p.Text = IntToStr(static_cast<Int64>(m_.Pages.size())) + "/";
                     break;
             }
+            // A line of text stays in its box ("N/" of N/M is completed after the last page).
+            if (item.Width > 0 && item.Kind != TReportItemKind::Memo &&
+                item.Kind != TReportItemKind::PageOfPages && !p.Text.empty())
+                p.Text.resize(FitTextMm(item.Font, p.Text, item.Width));
             out.push_back(std::move(p));
         }
     }

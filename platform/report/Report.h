@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "rtl/Component.h"
@@ -30,6 +31,9 @@ struct TReportFont {
 // Width of a text and height of a line in millimetres, from the font's metrics.
 double TextWidthMm(const TReportFont& font, const String& text);
 double LineHeightMm(const TReportFont& font);
+// The bytes of the start of a text that print in a box of that width: all, when it fits; else up to
+// its last character that fits.
+size_t FitTextMm(const TReportFont& font, std::string_view text, double width);
 
 enum class TReportOrientation { Portrait, Landscape };
 
@@ -43,6 +47,8 @@ struct TReportPage {
     double PrintableWidth() const { return PageWidth() - LeftMm - RightMm; }
 };
 
+// A text on one line (a label, a field, the date or page number) stays inside its item's box: a
+// text wider than the box is cut after the last character that fits, and aligned in the box.
 enum class TReportItemKind {
     Label,        // Caption
     DataText,     // the field DataField of the band's dataset, through DisplayFormat when set

@@ -10,6 +10,7 @@
 #include "framework/C_EntryGrid5.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_Listagem5.h"
+#include "tests/support/report/PlacedTexts.h"
 #include "ui/DBGrids.h"
 #include "ui/cxGrid.h"
 
@@ -159,6 +160,29 @@ TEST_F(Listagem, AWideGridTurnsTheListingToLandscapeOnceAndLeavesOutWhatStillDoe
     for (const char* t : {"Listagem Larga", " TORVA - Sistemas Corporativos",
                           "Emiss\xE3o:", "P\xE1gina:", "15/03/2024 10:30:00", "Goi\xE2nia", "444"})
         EXPECT_NE(std::find(textos.begin(), textos.end(), t), textos.end()) << t;
+}
+
+// A table as torva-host lists it: every column at the grid's default width, long descriptions and
+// numeric columns whose captions are wider than their column. Each text is cut to its column: none
+// runs into the next one or past the page's edge.
+TEST_F(Listagem, LongTextsAndCaptionsStayInsideTheirColumns) {
+    Exec(
+        "UPDATE TORVA_VEN.PRODUTO SET DESCRICAO = 'PICANHA BOVINA RESFRIADA EMBALADA A VÁCUO PEÇA INTEIRA "
+        "TIPO "
+        "EXPORTAÇÃO' WHERE SEQUENCIAL_PRODUTO = 1");
+    Q->Close();
+    Q->SQL().SetText(
+        "SELECT SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, TIPO_CLASSIFICACAO, CODIGO_UNIDADE_PESO, "
+        "PESO_LIQUIDO, PESO_BRUTO, QUANTIDADE_EMBALAGEM FROM TORVA_VEN.PRODUTO ORDER BY 1");
+    Q->Open();
+    TOwned<TF_Listagem5> rel = NewOwned<TF_Listagem5>(nullptr);
+    rel->CriaRelatorio(Grade);
+    rel->QRLabel1->Caption = "Listagem TORVA_VEN.PRODUTO";
+    const TPageModel m = rel->Generate();
+    ASSERT_EQ(Campos(rel->DetailBand1).size(), 8u);
+    EXPECT_EQ(testreport::TextFaults(m), std::vector<String>{});
+    const std::vector<String> textos = m.Texts(0);
+    EXPECT_NE(std::find(textos.begin(), textos.end(), "PICANHA "), textos.end());  // cut to its 64 pixels
 }
 
 TEST_F(Listagem, GridPackViewsAndAGridWithoutData) {

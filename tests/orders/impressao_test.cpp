@@ -16,6 +16,7 @@
 #include "print/Render.h"
 #include "report/Spooler.h"
 #include "report/ppReport.h"
+#include "tests/support/report/PlacedTexts.h"
 #include "ui/Buttons.h"
 #include "ui/cxEdits.h"
 
@@ -382,6 +383,43 @@ TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
     ASSERT_EQ(paginas.Pages.size(), 1u);  // the current order alone, one per page
     const std::vector<String> textos = paginas.Texts(0);
     for (const char* t : {"ICMS (%)", "IPI (%)", "Valor IPI", "Total Item", "Usuário: ", "Tabela de Preço:"})
+        EXPECT_NE(std::find(textos.begin(), textos.end(), t), textos.end()) << t;
+    lista->Free();
+    SemErros();
+}
+
+// Model B's twelve item columns on a portrait page, with a long product name, a four-decimal price
+// and totals in the hundreds of thousands: every text stays in its column, none over another.
+TEST_F(Impressao, ModelBKeepsEveryTextInsideItsColumn) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 1");
+    Exec(
+        "UPDATE TORVA_VEN.PRODUTO SET DESCRICAO = 'PICANHA BOVINA RESFRIADA EMBALADA A VÁCUO PEÇA INTEIRA "
+        "TIPO "
+        "EXPORTAÇÃO' WHERE SEQUENCIAL_PRODUTO = 1");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "QUANTIDADE, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, EXPEDIDO) VALUES (5900, 2, 1, 4980, 'P', 98.7654, "
+        "0)");
+    TComponentRef<TF_DigitacaoPedido> lista = New<TF_DigitacaoPedido>(nullptr);
+    lista->Show();
+    ui.Pick(lista->ComboPeriodo, "Este Mês");
+    ui.Click(lista->B_Localiza);
+    ASSERT_TRUE(lista->MainTable->Locate("NUMERO_PEDIDO", Int64{1002}));
+    TPageModel paginas;
+    ui.OnModal<TF_DigitacaoPedidoParametroRelatorio>([&](TF_DigitacaoPedidoParametroRelatorio& d) {
+        ui.OnModal("F_Preview", [&](TCustomForm&) {
+            paginas = F_Preview->ppViewer1->Pages();
+            ui.Keys("Esc");
+        });
+        ui.Click(d.B_Visualiza);
+        d.Close();
+    });
+    ui.Click(lista->B_Print);
+    ASSERT_EQ(paginas.Pages.size(), 1u);
+    EXPECT_EQ(testreport::TextFaults(paginas), std::vector<String>{});
+    const std::vector<String> textos = paginas.Texts(0);
+    for (const char* t :
+         {"Total Produto", "Peso Bruto", "Peso Líquido", "4.980,000", "98,7654", "491.851,69"})
         EXPECT_NE(std::find(textos.begin(), textos.end(), t), textos.end()) << t;
     lista->Free();
     SemErros();

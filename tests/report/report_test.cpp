@@ -378,6 +378,30 @@ TEST(Report, BlobPicturesAsBitmapsAndBandBackgroundsAlternatingByRow) {
     EXPECT_NE(ss.str().find("0.81569 0.87843 0.94118 rg"), std::string::npos) << "the alternate row's fill";
 }
 
+// The logo of every page header is one picture in the file, drawn on each page.
+TEST(Report, ThePdfHoldsAPictureOnceAndDrawsItOnEveryPage) {
+    Sales sales(30);
+    TReport r;
+    BuildListing(r, sales.ds.get());
+    r.Find("Cabecalho")->Add(TReportItemKind::Image, "Logo", 0, 0, 10, 10).Picture = Bitmap(24);
+    const TPageModel model = r.Generate();
+    ASSERT_EQ(model.Pages.size(), 2u);
+    const fs::path path = fs::temp_directory_path() / ("torva_logo_" + std::to_string(::getpid()) + ".pdf");
+    WritePdf(model, path.string());
+    std::ifstream is(path, std::ios::binary);
+    std::stringstream ss;
+    ss << is.rdbuf();
+    fs::remove(path);
+    const std::string pdf = ss.str();
+    auto count = [&pdf](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = pdf.find(what); at != std::string::npos; at = pdf.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("/Subtype /Image"), 1u);
+    EXPECT_EQ(count(" Do\n"), 2u);
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,273 @@
+// A table's listing as a browse screen prints it: TF_Listagem5 built from a grid over 20 000 rows
+// (a code, a long description cut to its column, a city, a value, a date), the company's logo in
+// every page header, laid out and written to PDF (ExportToPdf); beside the same pages written by
+// hand straight through libharu (the rows read from the same dataset, their texts cut by libharu's
+// measure): the same texts, fonts, lines and positions, the logo embedded once, the same (no)
+// compression.
+//
+//   BM_Listagem  time against libharu (target: at most 1.3); file size against libharu's (target:
+//                at most 1.2)
+//
+// Each iteration runs both sides, taking turns at starting. Counters: "ratio", the median of the
+// iterations' ratios of thread CPU time; "size_ratio", the files' sizes; pages, ms and ms_libharu.
+// With BENCH_SPLIT set, the listing's layout and writing are also timed apart.
+#include <benchmark/benchmark.h>
+#include <hpdf.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "bench/support/BenchLibrary.h"
+#include "db/DBClient.h"
+#include "framework/U_Listagem5.h"
+#include "report/Picture.h"
+#include "rtl/SysUtils.h"
+#include "ui/DBGrids.h"
+#include "ui/Forms.h"
+
+namespace {
+
+constexpr int kLinhas = 20000;
+
+double CpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string TempFile(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
+}
+
+// The listing written straight through libharu, as a program would write it by hand: for each page
+// the page's design as the listing's first page places it (logo embedded once, title, lines,
+// captions, footer with its page number), then the rows read from the dataset, each field's
+// display text cut to its column by libharu's own measure, at the listing's columns and row height.
+class TLibharu {
+  public:
+    TLibharu(const TPageModel& model, TDataSet& ds) : ds_(ds) {
+        const TPageModelPage& first = model.Pages.at(0);
+        double firstRow = -1;
+        for (const TPlacedItem& i : first.Items) {
+            if (i.Band != "DetailBand1") {
+                fixed_.push_back(i);
+            } else if (firstRow < 0 || i.Y == firstRow) {
+                firstRow = i.Y;
+                columns_.push_back(i);
+            } else if (pitch_ == 0) {
+                pitch_ = i.Y - firstRow;
+            }
+            if (i.Band == "DetailBand1") ++texts_;
+        }
+        rows_ = texts_ / std::max<size_t>(columns_.size(), 1);
+        width_ = first.WidthMm;
+        height_ = first.HeightMm;
+    }
+
+    void Write(const std::string& path) {
+        doc_ = HPDF_New(nullptr, nullptr);
+        HPDF_SetCompressionMode(doc_, HPDF_COMP_NONE);
+        logo_ = nullptr;
+        fonts_.clear();
+        int number = 0;
+        ds_.First();
+        while (!ds_.Eof()) {
+            page_ = HPDF_AddPage(doc_);
+            HPDF_Page_SetWidth(page_, static_cast<HPDF_REAL>(width_ * k));
+            HPDF_Page_SetHeight(page_, static_cast<HPDF_REAL>(height_ * k));
+            inText_ = false;
+            current_ = nullptr;
+            ++number;
+            for (const TPlacedItem& i : fixed_)
+                Draw(i, i.Kind == TReportItemKind::PageNumber ? std::to_string(number) : i.Text, i.Y);
+            for (size_t r = 0; r < rows_ && !ds_.Eof(); ++r, ds_.Next())
+                for (size_t c = 0; c < columns_.size(); ++c) {
+                    const TPlacedItem& column = columns_[c];
+                    Draw(column, ds_.Fields()[static_cast<int>(c)]->DisplayText(),
+                         column.Y + static_cast<double>(r) * pitch_, true);
+                }
+            if (inText_) HPDF_Page_EndText(page_);
+        }
+        HPDF_SaveToFile(doc_, path.c_str());
+        HPDF_Free(doc_);
+    }
+
+  private:
+    static constexpr double k = 72.0 / 25.4;
+
+    void Draw(const TPlacedItem& i, const String& utf8, double y, bool cut = false) {
+        const double x = i.X * k, top = (height_ - y) * k;
+        if (i.Kind == TReportItemKind::Shape || i.Kind == TReportItemKind::Image) {
+            if (inText_) HPDF_Page_EndText(page_);
+            inText_ = false;
+            if (i.Kind == TReportItemKind::Image) {
+                if (logo_ == nullptr) {  // the host keeps logos as bitmaps: their pixels
+                    const auto bmp = report_internal::DecodeBmp(i.Picture);
+                    if (!bmp) return;
+                    logo_ =
+                        HPDF_LoadRawImageFromMem(doc_, reinterpret_cast<const HPDF_BYTE*>(bmp->Rgb.data()),
+                                                 static_cast<HPDF_UINT>(bmp->Width),
+                                                 static_cast<HPDF_UINT>(bmp->Height), HPDF_CS_DEVICE_RGB, 8);
+                }
+                HPDF_Page_DrawImage(
+                    page_, logo_, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - i.Height * k),
+                    static_cast<HPDF_REAL>(i.Width * k), static_cast<HPDF_REAL>(i.Height * k));
+            } else {
+                HPDF_Page_SetLineWidth(page_, 0.5);
+                HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top));
+                HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(x + i.Width * k),
+                                 static_cast<HPDF_REAL>(top - i.Height * k));
+                HPDF_Page_Stroke(page_);
+            }
+            return;
+        }
+        if (utf8.empty()) return;
+        const char* face = i.Font.Bold ? "Helvetica-Bold" : "Helvetica";
+        HPDF_Font& font = fonts_[face];
+        if (font == nullptr) font = HPDF_GetFont(doc_, face, "WinAnsiEncoding");
+        if (!inText_) {
+            HPDF_Page_BeginText(page_);
+            current_ = nullptr;
+        }
+        inText_ = true;
+        if (font != current_ || i.Font.Size != size_) {  // the font when it changes
+            HPDF_Page_SetFontAndSize(page_, font, static_cast<HPDF_REAL>(i.Font.Size));
+            current_ = font;
+            size_ = i.Font.Size;
+        }
+        bool ascii = true;
+        for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        String text = ascii ? utf8 : Utf8ToWin1252(utf8);
+        if (cut)
+            text.resize(HPDF_Font_MeasureText(font, reinterpret_cast<const HPDF_BYTE*>(text.data()),
+                                              static_cast<HPDF_UINT>(text.size()),
+                                              static_cast<HPDF_REAL>(i.Width * k),
+                                              static_cast<HPDF_REAL>(size_), 0, 0, HPDF_FALSE, nullptr));
+        double tx = x;
+        if (i.Alignment != taLeftJustify) {
+            const double w = HPDF_Page_TextWidth(page_, text.c_str());
+            tx = i.Alignment == taRightJustify ? x + i.Width * k - w : x + (i.Width * k - w) / 2;
+        }
+        const double ascent = HPDF_Font_GetAscent(font) * i.Font.Size / 1000.0;
+        HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(tx), static_cast<HPDF_REAL>(top - ascent),
+                          text.c_str());
+    }
+
+    TDataSet& ds_;
+    std::vector<TPlacedItem> fixed_, columns_;  // copies: the design outlives the listing it came from
+    size_t texts_ = 0, rows_ = 0;
+    double pitch_ = 0, width_ = 0, height_ = 0;
+    HPDF_Doc doc_ = nullptr;
+    HPDF_Page page_ = nullptr;
+    HPDF_Image logo_ = nullptr;
+    std::map<std::string, HPDF_Font> fonts_;
+    HPDF_Font current_ = nullptr;
+    double size_ = 0;
+    bool inText_ = false;
+};
+
+void BM_Listagem(benchmark::State& state) {
+    testdb::HostDatabase host;
+    bench::TBenchLibrary library(host);
+    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
+    ds->FieldDefs().Add("CODIGO", ftInteger);
+    ds->FieldDefs().Add("DESCRICAO", ftString, 80);
+    ds->FieldDefs().Add("CIDADE", ftString, 40);
+    ds->FieldDefs().Add("VALOR", ftFloat);
+    ds->FieldDefs().Add("EMISSAO", ftDate);
+    ds->CreateDataSet();
+    const char* const nomes[] = {"PICANHA BOVINA RESFRIADA EMBALADA A VÁCUO PEÇA INTEIRA TIPO EXPORTAÇÃO",
+                                 "CARNE MOÍDA BOVINA 500 G - CAIXA COM 20",
+                                 "COSTELA BOVINA CONGELADA EM TIRAS"};
+    for (int i = 0; i < kLinhas; ++i) {
+        ds->Append();
+        ds->FieldByName("CODIGO")->SetAsInteger(100000 + i);
+        ds->FieldByName("DESCRICAO")->SetAsString(nomes[i % 3]);
+        ds->FieldByName("CIDADE")->SetAsString(i % 2 ? "Goiânia" : "Aparecida de Goiânia");
+        ds->FieldByName("VALOR")->SetAsFloat(i * 12.34);
+        ds->FieldByName("EMISSAO")->SetAsDateTime(45292 + i % 366);
+        ds->Post();
+    }
+    TOwned<TForm> dono = NewOwned<TForm>(nullptr);
+    TDataSource* fonte = NewNamed<TDataSource>(dono.get(), "Ds");
+    fonte->SetDataSet(ds.get());
+    TDBGrid* grade = NewControl<TDBGrid>(dono.get(), dono.get(), "Grade", {});
+    grade->SetDataSource(fonte);
+    const int larguras[] = {70, 260, 120, 90, 80};
+    for (int c = 0; c < 5; ++c) grade->Columns()[c]->Width = larguras[c];
+
+    const std::string ours = TempFile("listagem.pdf"), bare = TempFile("listagem_libharu.pdf");
+    std::vector<double> ratios, mine, theirs;
+    std::unique_ptr<TLibharu> plain;
+    double sizeRatio = 0;
+    size_t pages = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        TOwned<TF_Listagem5> rel = NewOwned<TF_Listagem5>(nullptr);
+        rel->CriaRelatorio(grade);
+        rel->QRLabel1->Caption = "Listagem de Produtos";
+        double a = 0, b = 0;
+        const auto nossa = [&] {
+            const double t0 = CpuNow();
+            rel->ExportToPdf(ours);
+            a = CpuNow() - t0;
+        };
+        const auto libharu = [&] {
+            const double t0 = CpuNow();
+            plain->Write(bare);
+            b = CpuNow() - t0;
+        };
+        if (plain == nullptr) {  // the pages' design, from a first listing
+            rel->Generate();
+            plain = std::make_unique<TLibharu>(rel->PageModel(), *ds);
+        }
+        if (oursFirst) {
+            nossa();
+            libharu();
+        } else {
+            libharu();
+            nossa();
+        }
+        oursFirst = !oursFirst;
+        pages = rel->PageModel().Pages.size();
+        if (std::getenv("BENCH_SPLIT") != nullptr) {  // the layout and the writing apart
+            const double t0 = CpuNow();
+            rel->Generate();
+            const double t1 = CpuNow();
+            WritePdf(rel->PageModel(), ours);
+            std::printf("layout %.1f ms, writing %.1f ms\n", (t1 - t0) * 1e3, (CpuNow() - t1) * 1e3);
+        }
+        ratios.push_back(a / std::max(b, 1e-9));
+        mine.push_back(a * 1e3);
+        theirs.push_back(b * 1e3);
+        sizeRatio = static_cast<double>(std::filesystem::file_size(ours)) /
+                    static_cast<double>(std::filesystem::file_size(bare));
+    }
+    std::remove(ours.c_str());
+    std::remove(bare.c_str());
+    state.counters["ratio"] = Median(ratios);
+    state.counters["size_ratio"] = sizeRatio;
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["ms"] = Median(mine);
+    state.counters["ms_libharu"] = Median(theirs);
+    std::printf(
+        "listing of %d rows to PDF / libharu: %.2f (target: at most 1.3); its file %.2f of libharu's "
+        "(target: at most 1.2)\n",
+        kLinhas, Median(ratios), sizeRatio);
+}
+BENCHMARK(BM_Listagem)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -819,7 +819,7 @@ TEST_F(TorvaHostScriptTest, TheDemosNewOrderStagePlays) {
                          "env -u TORVA_PASSWORD");
         EXPECT_EQ(o.Code, 0) << vez << o.Out << o.Err;
         EXPECT_NE(o.Out.find("  | " + std::to_string(3000 + vez) +
-                             " | Incompleto | 14/03/2024 | 102 | Churrascaria Planalto Ltda | 12 | 640 |\n"),
+                             " | Incompleto | 14/03/2024 | 102 | Churrascaria Planalto Ltda | 10 | 640 |\n"),
                   std::string::npos)
             << vez << o.Out;
     }
@@ -842,6 +842,219 @@ TEST_F(TorvaHostScriptTest, TheDemosNewOrderStagePlays) {
         "3003 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n"
         "3004 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n"
         "3005 | 10 | 102 | 12/03/2024 | 14/03/2024 | 0 | 1 | 10 | 64\n(6 rows)\n");
+}
+
+// What a salesperson types for a new order: the agent, the customer (a customer with commercial
+// sections chooses the section, which gives the order its price table), the delivery date, then each
+// item with its price and quantity; the order is saved open.
+struct ItemDigitado {
+    const char* produto;
+    const char* quantidade;
+    const char* preco;
+    const char* unidade;  // the unit the item is stored in: P kilos, U units
+    const char* total;    // what the item form shows as the item's total
+};
+struct PedidoDigitado {
+    const char* usuario;
+    int agente, cliente;
+    bool secao;   // the customer buys under a commercial section
+    int empresa;  // the company chosen in the order list
+    ItemDigitado corte, caixa;
+};
+
+std::string ScriptDoPedido(const PedidoDigitado& p) {
+    std::string s = "form F_DigitacaoPedido\n";
+    if (p.empresa == 2) s += "pick ComboEmpresa \"(02) Frigorífico Serra Azul Ltda - Filial Cuiabá\"\n";
+    if (p.secao) s += "when F_PesquisaGlobal5\n  click B_OK\nend\n";
+    s += "when F_DigitacaoPedidoDetalhe\n  type DBEdit1 \"" + std::to_string(p.agente) +
+         "\"\n  focus DBEdit4\n  type DBEdit4 \"" + std::to_string(p.cliente) + "\"\n  focus DBMemo5\n";
+    if (p.secao) s += "  click b_secao\n  focus DBMemo5\n";
+    s += "  tick CheckBox1 on\n  type AdrockDBDateTimeEdit1 \"14/03/2024\"\n  focus DBMemo5\n  click "
+         "B_Adiciona\n"
+         "  expect \"Fechar o pedido?\" answer no\n  click B_Grava\nend\n"
+         "when F_DigitacaoPedidoDetalheProduto\n";
+    for (const ItemDigitado* i : {&p.corte, &p.caixa})
+        s += std::string("  type Codigo_Produto \"") + i->produto + "\"\n  focus DBEdit3\n  type DBEdit3 \"" +
+             i->preco + "\"\n  focus DBEdit2\n  type DBEdit2 \"" + i->quantidade +
+             "\"\n  focus DBEdit3\n  show DBText3\n  focus DBEdit2\n";
+    s += "  expect \"Dados alterados. Deseja gravar o registro?\" answer no\n  click B_Sair\nend\n"
+         "click B_Novo\nclose\n";
+    return s;
+}
+
+// A number as the item form shows it ("1.045,50") or as `sql` prints it ("1045.5").
+double Numero(std::string texto) {
+    if (texto.find(',') != std::string::npos) {
+        std::erase(texto, '.');
+        std::replace(texto.begin(), texto.end(), ',', '.');
+    }
+    return std::stod(texto);
+}
+
+// A new order for every active customer with each of its agents, typed as ANA, and BRUNO's for his
+// own customers (his region, GOIÂNIA): a cut in kilos and a box product in boxes, each priced as the
+// table allows; the item form's totals are the stored items' totals, and the order is stored under
+// the user, the agent, the customer and the company typed.
+TEST_F(TorvaHostScriptTest, ANewOrderForEveryActiveCustomerWithEachOfItsAgents) {
+    const PedidoDigitado pedidos[] = {
+        {"ANA",
+         10,
+         100,
+         true,
+         1,
+         {"1001", "10", "69,90", "P", "699,00"},
+         {"2002", "2", "145,00", "U", "290,00"}},
+        {"ANA",
+         11,
+         100,
+         true,
+         1,
+         {"1003", "10", "56,00", "P", "560,00"},
+         {"2001", "1", "189,00", "U", "189,00"}},
+        {"ANA",
+         11,
+         101,
+         true,
+         1,
+         {"1004", "20", "24,90", "P", "498,00"},
+         {"2001", "1", "189,00", "U", "189,00"}},
+        {"ANA",
+         10,
+         102,
+         false,
+         1,
+         {"1001", "10", "64,00", "P", "640,00"},
+         {"2002", "2", "139,00", "U", "278,00"}},
+        {"ANA",
+         12,
+         103,
+         false,
+         2,
+         {"1001", "10", "67,50", "P", "675,00"},
+         {"2001", "2", "185,00", "U", "370,00"}},
+        {"ANA",
+         11,
+         105,
+         false,
+         1,
+         {"1002", "5", "42,50", "P", "212,50"},
+         {"2001", "1", "189,00", "U", "189,00"}},
+        {"BRUNO",
+         11,
+         100,
+         true,
+         1,
+         {"1003", "10", "56,00", "P", "560,00"},
+         {"2002", "1", "145,00", "U", "145,00"}},
+        {"BRUNO",
+         11,
+         101,
+         true,
+         1,
+         {"1001", "3,5", "69,90", "P", "244,65"},
+         {"2001", "1", "189,00", "U", "189,00"}},
+        {"BRUNO",
+         11,
+         105,
+         false,
+         1,
+         {"1002", "5", "42,50", "P", "212,50"},
+         {"2002", "1", "145,00", "U", "145,00"}},
+    };
+    for (const PedidoDigitado& p : pedidos) {
+        const std::string caso = std::string(p.usuario) + ": agent " + std::to_string(p.agente) +
+                                 ", customer " + std::to_string(p.cliente);
+        SCOPED_TRACE(caso);
+        ASSERT_EQ(Host({"init", Db(), "--force"}).Code, 0);
+        Outcome o = Host({"run", Db(), "--user", p.usuario, "--now", "12/03/2024 08:00", "--script",
+                          Script(ScriptDoPedido(p)), "--library", REAL_LIBRARY},
+                         "env -u TORVA_PASSWORD");
+        ASSERT_EQ(o.Code, 0) << o.Out << o.Err;
+        const size_t corte = o.Out.find(std::string("DBText3: \"") + p.corte.total + "\"");
+        EXPECT_NE(corte, std::string::npos) << o.Out;
+        EXPECT_NE(o.Out.find(std::string("DBText3: \"") + p.caixa.total + "\"", corte), std::string::npos)
+            << o.Out;
+        const std::string lidos =
+            Host({"sql", Db(), "--command",
+                  "SELECT P.USUARIO_DIGITACAO || ';' || P.CODIGO_EMPRESA || ';' || P.CODIGO_REPRESENTANTE || "
+                  "';' "
+                  "|| P.CODIGO_CLIENTE || ';' || NVL(P.FECHADO, 0) || ';' || PR.CODIGO_PRODUTO || ';' || "
+                  "I.TIPO_UNIDADE_MEDIDA || ';' || I.QUANTIDADE || ';' || I.VALOR_UNITARIO || ';' || "
+                  "TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(I.EXPEDIDO, I.TIPO_UNIDADE_MEDIDA, "
+                  "I.QUANTIDADE_PESO, I.VALOR_UNITARIO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE, "
+                  "I.PESO_MEDIO_ESTOQUE, "
+                  "PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO, NULL, NULL, NULL, 2) "
+                  "LIDO "
+                  "FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I, TORVA_VEN.PRODUTO PR "
+                  "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND PR.SEQUENCIAL_PRODUTO = "
+                  "I.SEQUENCIAL_PRODUTO AND P.SEQUENCIAL_PEDIDO = (SELECT MAX(SEQUENCIAL_PEDIDO) FROM "
+                  "TORVA_VEN.PEDIDO) "
+                  "ORDER BY I.SEQUENCIAL_ITEM_PEDIDO;"})
+                .Out;
+        std::vector<std::vector<std::string>> linhas;
+        std::istringstream in(lidos);
+        for (std::string l; std::getline(in, l);) {
+            if (l.find(';') == std::string::npos) continue;
+            std::vector<std::string> campos;
+            std::istringstream c(l);
+            for (std::string f; std::getline(c, f, ';');) campos.push_back(f);
+            linhas.push_back(campos);
+        }
+        ASSERT_EQ(linhas.size(), 2u) << lidos;
+        for (size_t n = 0; n < 2; ++n) {
+            const ItemDigitado& i = n == 0 ? p.corte : p.caixa;
+            const std::vector<std::string>& l = linhas[n];
+            ASSERT_EQ(l.size(), 10u) << lidos;
+            EXPECT_EQ(l[0], p.usuario);
+            EXPECT_EQ(l[1], std::to_string(p.empresa));
+            EXPECT_EQ(l[2], std::to_string(p.agente));
+            EXPECT_EQ(l[3], std::to_string(p.cliente));
+            EXPECT_EQ(l[4], "0");  // saved open
+            EXPECT_EQ(l[5], i.produto);
+            EXPECT_EQ(l[6], i.unidade);
+            EXPECT_DOUBLE_EQ(Numero(l[7]), Numero(i.quantidade));
+            EXPECT_DOUBLE_EQ(Numero(l[8]), Numero(i.preco));
+            EXPECT_DOUBLE_EQ(Numero(l[9]), Numero(i.total));  // the total the item form showed
+        }
+    }
+}
+
+// The refusals the demo company keeps: customer 104 is inactive (and financially blocked), refused
+// as soon as it is typed; BRUNO may not sell outside his region (Churrascaria Planalto is in
+// BRASÍLIA), refused when the header is stored to add the first item. No order is saved.
+TEST_F(TorvaHostScriptTest, TheDemoCompanysDeliberateRefusals) {
+    struct Recusa {
+        const char* usuario;
+        int agente, cliente;
+        const char* ate;  // what the user does after typing the customer, until the refusal
+        const char* mensagem;
+    };
+    const Recusa recusas[] = {
+        {"ANA", 10, 104, "",
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {"BRUNO", 10, 102,
+         "  tick CheckBox1 on\n  type AdrockDBDateTimeEdit1 \"14/03/2024\"\n  focus DBMemo5\n  click "
+         "B_Adiciona\n",
+         "Região de Venda não permitida para o usuário! "},
+    };
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    for (const Recusa& r : recusas) {
+        SCOPED_TRACE(r.usuario + std::string(" ") + std::to_string(r.cliente));
+        const std::string script =
+            "form F_DigitacaoPedido\nwhen F_DigitacaoPedidoDetalhe\n  type DBEdit1 \"" +
+            std::to_string(r.agente) + "\"\n  focus DBEdit4\n  type DBEdit4 \"" + std::to_string(r.cliente) +
+            "\"\n  expect \"" + r.mensagem + "\"\n  focus DBMemo5\n" + r.ate +
+            "  expect \"Dados alterados. Deseja gravar o registro?\" answer no\n"
+            "  close\nend\nclick B_Novo\nclose\n";
+        Outcome o = Host({"run", Db(), "--user", r.usuario, "--now", "12/03/2024 08:00", "--script",
+                          Script(script), "--library", REAL_LIBRARY},
+                         "env -u TORVA_PASSWORD");
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_NE(o.Out.find(std::string("message (error, \"Error\"): ") + r.mensagem), std::string::npos)
+            << o.Out;
+    }
+    EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO;"}).Out,
+              "COUNT(*)\n7\n(1 row)\n");  // the demo's orders only
 }
 
 // Eight sessions at once, a torva-host each on the one database file, type the new-order stage's
@@ -907,8 +1120,8 @@ TEST_F(TorvaHostScriptTest, TheDemosItemStagePlays) {
         {"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_ITENS_SCRIPT, "--library", REAL_LIBRARY},
         "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
-    // the grid's weights: the new item holds 5 units of the product's 1,2 kg
-    EXPECT_NE(o.Out.find("  | 1003 | 60 | 54 |\n  | 1001 | 6 | 64 |\n  (2 rows)\n"), std::string::npos)
+    // the grid's weights: the new item holds 5 kg (picanha ships by the kilo)
+    EXPECT_NE(o.Out.find("  | 1003 | 60 | 54 |\n  | 1001 | 5 | 64 |\n  (2 rows)\n"), std::string::npos)
         << o.Out;
     EXPECT_EQ(
         Host({"sql", Db(), "--command",

@@ -152,6 +152,8 @@ TEST_F(RegrasDetalhe, AnInactiveAgentIsRefused) {
 
 const char* const Bloqueada = "Não é possível realizar esta operação com uma Tabela Bloqueada!";
 const char* const NaoPertence = "Essa Tabela de Preço não pertence ao Cliente ou ao Representante!";
+const char* const kNumeroRepetido =
+    "UPDATE TORVA_VEN.TABELA_PRECO SET NUMERO_TABELA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 3";
 
 // Tables: number 1 of company 1 (sequence 1) and of company 2 (sequence 3), number 2 of company 1
 // (sequence 2). Customer 102 has table 2, customer 103 the table 1 of company 2; agent 10 has tables 1
@@ -174,9 +176,18 @@ const CasoTabela CasosTabela[] = {
     {"a customer without tables: the agent's table", {}, {2, 10, 999, {}}, "", "CA"},
     {"a customer without tables: a table the agent does not have", {}, {2, 12, 999, {}}, NaoPertence},
     {"a customer without tables and no agent", {}, {2, std::nullopt, 999, {}}, NaoPertence},
-    {"a table number of another company", {}, {1, 12, 103, {}}, "", "UN"},
-    {"decentralised: the customer's table of the order's company", {}, {1, 12, 103, 2}, "", "UN"},
-    {"decentralised: the number is the customer's in another company", {}, {1, 12, 103, 1}, NaoPertence},
+    // Each company numbers its tables; these cases give the Mato Grosso table the number of the
+    // head plant's retail table.
+    {"a table number of another company", {kNumeroRepetido}, {1, 12, 103, {}}, "", "UN"},
+    {"decentralised: the customer's table of the order's company",
+     {kNumeroRepetido},
+     {1, 12, 103, 2},
+     "",
+     "UN"},
+    {"decentralised: the number is the customer's in another company",
+     {kNumeroRepetido},
+     {1, 12, 103, 1},
+     NaoPertence},
     {"the table's negotiated quantity",
      {"UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1 "
       "WHERE SEQUENCIAL_TABELA_PRECO = 2"},

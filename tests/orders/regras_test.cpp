@@ -1004,7 +1004,9 @@ TEST_F(RegrasGravacao, ThePriceTableByItsNumber) {
     TPedidoGravado p = Pedido2();
     p.NumeroTabela = 2;
     EXPECT_EQ(pedidos::regras::SequencialTabelaPreco(p), 2);
-    p.NumeroTabela = 1;  // tables 1 (company 1) and 3 (company 2)
+    // The Mato Grosso table (3, company 2) under the number of the retail table (1, company 1).
+    Exec("UPDATE TORVA_VEN.TABELA_PRECO SET NUMERO_TABELA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 3");
+    p.NumeroTabela = 1;
     p.TabelaDescentralizada = true;
     p.EmpresaLista = 2;
     EXPECT_EQ(pedidos::regras::SequencialTabelaPreco(p), 3);

@@ -1339,8 +1339,10 @@ void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject*) {
     cxDBCheckBox1PropertiesChange(chkCobrarFrete);
 }
 
+// The freight value is typed only while the freight is charged to the customer. The box's value is
+// read, not the field: a user's tick reaches the field only after the box's change has run.
 void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(TObject*) {
-    if (MainTable->FieldByName("COBRAR_FRETE_VENDA")->AsInteger() != 1) {
+    if (!chkCobrarFrete->Checked()) {
         edtValorFrete->SetReadOnly(true);
         edtValorFrete->SetColor(clBtnFace);
         TField* valor = MainTable->FieldByName("VALOR_FRETE");

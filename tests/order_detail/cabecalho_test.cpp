@@ -445,6 +445,32 @@ TEST_F(Cabecalho, FreightModalitiesByLayoutAndTheChargingRule) {
     SemErros();
 }
 
+// Ana ticks "Cobrar Frete do Cliente" on a new order: the freight value opens for typing at the tick
+// and the 150 she types is the order's freight.
+TEST_F(Cabecalho, TickingTheFreightChargeOpensTheFreightValue) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_FRETE_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZA_FRETE_PEDIDO = 1 WHERE USERNAME = 'ANA'");
+    Novo(
+        [&] {
+            Digita(D->DBEdit1, "10", D->DBEdit4);
+            Digita(D->DBEdit4, "102");
+            ui.Act(D, [&] { D->PageControl1->SetActivePage(D->TabFretes); });
+            ASSERT_TRUE(D->chkCobrarFrete->Enabled());
+            ASSERT_FALSE(D->chkCobrarFrete->Checked());
+            EXPECT_TRUE(D->edtValorFrete->ReadOnly());
+            ui.Tick(D->chkCobrarFrete, true);
+            EXPECT_FALSE(D->edtValorFrete->ReadOnly());
+            ui.Type(D->edtValorFrete, "150");
+            ui.Focus(D->chkCobrarFrete);
+            EXPECT_EQ(D->MainTable->FieldByName("VALOR_FRETE")->AsFloat(), 150);
+            ui.Tick(D->chkCobrarFrete, false);
+            EXPECT_TRUE(D->edtValorFrete->ReadOnly());
+            EXPECT_EQ(D->MainTable->FieldByName("VALOR_FRETE")->AsFloat(), 0);
+        },
+        true);
+    SemErros();
+}
+
 // A remittance customer of another agent is refused and the field emptied; the agent's own is named.
 TEST_F(Cabecalho, RemittanceCustomerOfAnotherAgentIsNotFound) {
     Novo(

@@ -293,7 +293,7 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
         dados::CriaQuery(this, "Q_ValidaBotaoSolicitaCredito",
                          R"SQL(SELECT /*PRG#270*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
   FROM TORVA_VEN.PARAMETROS P
-  LEFT JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
+  JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL");
     Q_LogoAnaliseCredito = dados::CriaQuery(this, "Q_LogoAnaliseCredito", "");
     DsLogoAnaliseCredito = New<TDataSource>(this);

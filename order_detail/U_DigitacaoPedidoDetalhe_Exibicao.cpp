@@ -403,7 +403,8 @@ void TF_DigitacaoPedidoDetalhe::MostraDistribuicaoRede() {
     tabDistribuicaoRede->SetTabVisible(distribuicao);
 }
 
-// The credit request button by the company's credit analysis and the user's right.
+// The credit request button by the company's credit analysis and the user's right: a user with no
+// credit-analysis row has neither the control nor the right.
 void TF_DigitacaoPedidoDetalhe::MostraSolicitacaoCredito() {
     Q_ValidaBotaoSolicitaCredito->Close();
     Q_ValidaBotaoSolicitaCredito->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaAtual());
@@ -412,7 +413,11 @@ void TF_DigitacaoPedidoDetalhe::MostraSolicitacaoCredito() {
     B_SolicitaCredito->SetHint(B_SolicitaCredito->Enabled()
                                    ? "Criar Solicitação de Crédito"
                                    : "Você não possui permissão para Solicitar Crédito!");
+    // A customer whose credit an outside service analyses has no request from here.
+    const bool analiseExterna = Q_Credito_Cliente->Active() && !Q_Credito_Cliente->IsEmpty() &&
+                                Q_Credito_Cliente->FieldByName("forma_analise_credito")->AsString() == "2";
     B_SolicitaCredito->SetVisible(
+        !analiseExterna &&
         Q_ValidaBotaoSolicitaCredito->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->AsInteger() == 1);
     if (!v_gerado_automatico_ordem_transferencia)
         B_SolicitaCredito->SetEnabled(

@@ -348,6 +348,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     NewControl<TLabel>(this, this, "LBL_Motivo", {.Caption = "Motivo", .Left = 8, .Top = 156});
     DBM_Motivo = CriaDB<TDBMemo>(this, this, "DBM_Motivo", ds, "MOTIVO");
     SetControlProps(DBM_Motivo, {.Left = 120, .Top = 154, .Width = 380, .Height = 50});
+    DBM_Motivo->SetMaxLength(128);
     // This request's situation, who asked for it and who approved it.
     gbEstaSolicitacao = Cria<TGroupBox>(this, this, "gbEstaSolicitacao", "Esta Solicitação");
     SetControlProps(gbEstaSolicitacao, {.Left = 8, .Top = 212, .Width = 492, .Height = 92});

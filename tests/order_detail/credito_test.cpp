@@ -325,6 +325,8 @@ TEST_F(Credito, TheCommissionTabSumsCreditsLessDebits) {
 // ---- credit-limit requests --------------------------------------------------------------------------------
 
 TEST_F(Credito, ARequestFromTheOrderIsStoredWithItsOrigin) {
+    String motivo = "AUMENTO DE COMPRAS NA ALTA TEMPORADA";
+    motivo += String(128 - motivo.size(), '.');
     Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
     Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
     Exec(
@@ -340,7 +342,9 @@ TEST_F(Credito, ARequestFromTheOrderIsStoredWithItsOrigin) {
                     EXPECT_EQ(f.DBT_RazaoSocial->Field()->AsString(), "Churrascaria Planalto Ltda");
                     EXPECT_EQ(f.DBE_LimiteSolicitado->Field()->AsFloat(), 0);
                     ui.Type(f.DBE_LimiteSolicitado, "45.000,00");  // read back with its separator
-                    ui.Type(f.DBM_Motivo, "AUMENTO DE COMPRAS NA ALTA TEMPORADA");
+                    // the reason takes 128 characters: the rest of a longer text is not typed
+                    ui.Type(f.DBM_Motivo, motivo + String(22, 'X'));
+                    EXPECT_EQ(f.DBM_Motivo->Text(), motivo);
                     ui.Click(f.B_Grava);
                 });
             ui.Click(D->B_SolicitaCredito);
@@ -349,7 +353,7 @@ TEST_F(Credito, ARequestFromTheOrderIsStoredWithItsOrigin) {
         false);
     SemErros();
     ora::Result r = Exec(
-        "SELECT CODIGO_CLIENTE, ORIGEM, SITUACAO, USUARIO, VALOR_SOLICITADO FROM "
+        "SELECT CODIGO_CLIENTE, ORIGEM, SITUACAO, USUARIO, VALOR_SOLICITADO, MOTIVO FROM "
         "TORVA_FIN.LIMITE_SOLICITACAO");
     ASSERT_EQ(r.Rows.size(), 1u);
     EXPECT_EQ(r.Rows[0][0].AsInteger(), 102);
@@ -357,6 +361,33 @@ TEST_F(Credito, ARequestFromTheOrderIsStoredWithItsOrigin) {
     EXPECT_EQ(r.Rows[0][2].AsString(), "P");
     EXPECT_EQ(r.Rows[0][3].AsString(), "ANA");
     EXPECT_DOUBLE_EQ(r.Rows[0][4].AsFloat(), 45000);
+    EXPECT_EQ(r.Rows[0][5].AsString(), motivo);
+}
+
+// The request button is hidden for a customer whose credit an outside service analyses and for a
+// user without a credit-analysis right, the company's control being on.
+TEST_F(Credito, TheRequestButtonIsHiddenOutsideTheAnalysisOrWithoutTheRight) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+    struct Caso {
+        const char* forma;
+        bool direito;
+        bool visivel;
+    };
+    for (const Caso& c : {Caso{"1", true, true}, Caso{"2", true, false}, Caso{"1", false, false}}) {
+        SCOPED_TRACE(String("forma ") + c.forma + (c.direito ? " com direito" : " sem direito"));
+        Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
+        if (c.direito)
+            Exec(
+                "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, "
+                "SOLICITAR_CREDITO) "
+                "VALUES (1, 'ANA', 1)");
+        Exec(String("UPDATE TORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = '") + c.forma +
+             "', ID_TIPO_ANALISE_CREDITO = 1 WHERE CODIGO_CLIENTE = 102");
+        Altera(
+            1003, [&] { EXPECT_EQ(D->B_SolicitaCredito->Visible(), c.visivel); }, false);
+        D->Free();
+    }
+    SemErros();
 }
 
 class Solicitacoes : public FormsTest {

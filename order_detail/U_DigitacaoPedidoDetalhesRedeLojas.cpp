@@ -165,8 +165,9 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::B_AdicionarClick(TObject*) {
     B_Sair->Click();
 }
 
-// Each statement commits on its own. Unticked stores give their column back first (store and
-// quantities cleared), then each new store takes the lowest column free on all the order's rows.
+// Each statement commits on its own. Unticked stores give their column back first (the store
+// cleared, its quantities kept), then each new store takes the lowest column free on all the
+// order's rows, its quantities empty.
 void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasSelecionadas() {
     if (Q_RedesLojas->State() == dsEdit) Q_RedesLojas->Post();
     const Variant pedido = Pedido();
@@ -202,7 +203,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasSelecionadas() {
             const int coluna = Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
             if (coluna < 1 || coluna > 50) continue;
             Bloco("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + N(coluna) +
-                      " = NULL, QUANTIDADE_" + N(coluna) + " = NULL WHERE " + itens,
+                      " = NULL WHERE " + itens,
                   {{"SEQUENCIAL_PEDIDO", pedido}});
         }
         Q_LocalizaColuna->Close();

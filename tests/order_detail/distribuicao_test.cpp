@@ -79,8 +79,8 @@ TEST_F(Distribuicao, TheDistributedTotalMayNotExceedTheItem) {
 }
 
 // The dialog lists the head office's network, the placed store first. A blocked store is refused;
-// unticking the placed store clears its column, store and quantity; three new stores land in the
-// three lowest free columns; the grid shows them once the dialog closes.
+// unticking the placed store frees its column; three new stores land in the three lowest free
+// columns, their quantities empty; the grid shows them once the dialog closes.
 TEST_F(Distribuicao, TheStoreDialogPlacesEachNewStoreInTheLowestFreeColumn) {
     for (int loja = 201; loja <= 204; ++loja)
         Exec(
@@ -123,6 +123,32 @@ TEST_F(Distribuicao, TheStoreDialogPlacesEachNewStoreInTheLowestFreeColumn) {
         Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE CODIGO_CLIENTE_4 IS NOT NULL OR "
               "CODIGO_CLIENTE_50 IS NOT NULL"),
         Variant(0));
+}
+
+// Unticking one of two placed stores takes the store out of its column and keeps the quantities
+// typed there; the other store and its quantities stay as they were.
+TEST_F(Distribuicao, UntickingAPlacedStoreKeepsItsQuantities) {
+    Exec(
+        "INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTAZIA, CGC, "
+        "CGC_MATRIZ, SEQUENCIAL_SITUACAO_CLIENTE) VALUES (201, 1003, 'Loja 201', 'LOJA 201', "
+        "'45.678.901/0002-04', '45.678.901/0001-23', 1)");
+    Distribui("CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_2, QUANTIDADE_2", "102, 4, 201, 6");
+    Altera([&] {
+        AbreAba();
+        ui.OnModal<TF_DigitacaoPedidoDetalhesRedeLojas>([&](TF_DigitacaoPedidoDetalhesRedeLojas& f) {
+            EXPECT_EQ(f.qtdeAdicionada, 2);
+            ASSERT_TRUE(f.Q_RedesLojas->Locate("CODIGO_CLIENTE", 201));
+            ASSERT_EQ(f.Q_RedesLojas->FieldByName("SELECIONADO")->AsInteger(), 1);
+            ui.ClickCell(f.cxGridRedesLojas, f.Q_RedesLojas->RecNo() - 1, 0);
+            EXPECT_EQ(f.qtdeAdicionada, 1);
+            ui.Click(f.B_Adicionar);
+        });
+        ui.Click(D->btnDestinos);
+    });
+    EXPECT_EQ(Linha("CODIGO_CLIENTE_1"), Variant(102));
+    EXPECT_EQ(Linha("QUANTIDADE_1"), Variant(4));
+    EXPECT_TRUE(Linha("CODIGO_CLIENTE_2").IsNull());
+    EXPECT_EQ(Linha("QUANTIDADE_2"), Variant(6));
 }
 
 // Hovering along the "Nº Itens" cells of a row shows the hint once; elsewhere it goes.

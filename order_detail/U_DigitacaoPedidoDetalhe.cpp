@@ -269,7 +269,9 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     DBText9 = Cria<TDBText>(this, gbQtdeNegociadaMixProduto, "DBText9");
     DBText9->SetDataField("RESTANTE_MIX_PRODUTO");
     SetControlProps(DBText9, {.Left = 262, .Top = 18, .Width = 70});
-    btnCalcular = Cria<TButton>(this, gbQtdeNegociadaMixProduto, "btnCalcular", "Calcular");
+    btnCalcular = Cria<TButton>(this, gbQtdeNegociadaMixProduto, "btnCalcular", "&Calcular");
+    btnCalcular->SetHint("Calcula Preço Mínimo para os itens do pedido");
+    btnCalcular->SetShowHint(true);
     btnCalcular->OnClick = [this](TObject* s) { btnCalcularClick(s); };
     ckbDistribuicaoRede =
         Cria<TCheckBox>(this, Panel_Previsao_Embarque, "ckbDistribuicaoRede", "Distribuição Rede");

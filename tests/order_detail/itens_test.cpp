@@ -439,6 +439,8 @@ TEST_F(Mix, RecalculatingRaisesThePlannedQuantityHalfToEvenAndSetsTheMinimumPric
             EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("RESTANTE_MIX_PRODUTO")->AsFloat(), 2000 - prevista);
             EXPECT_DOUBLE_EQ(D->PrecoMinimoItem(5), 51.2345);
             ASSERT_TRUE(D->btnCalcular->Enabled());
+            EXPECT_EQ(D->btnCalcular->Caption(), "&Calcular");
+            EXPECT_EQ(D->btnCalcular->Hint(), "Calcula Preço Mínimo para os itens do pedido");
             ui.ExpectMessage(Pergunta, mrYes);
             ui.Click(D->btnCalcular);
             SemErros();

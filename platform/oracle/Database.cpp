@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <thread>
 
 #include "oracle/Engine.h"
 #include "oracle/Internal.h"
+#include "oracle/Passwords.h"
 
 namespace ora {
 
@@ -50,7 +54,9 @@ const char* kMetadata =
     " PREC INTEGER, SCALE INTEGER, NULLABLE INTEGER, PRIMARY KEY (VIEWNAME, POS));"
     "CREATE TABLE IF NOT EXISTS \"ORA$SYN\" (NAME TEXT PRIMARY KEY, TARGET TEXT);"
     // global temporary tables: PRESERVE 1 keeps a session's rows past its commits
-    "CREATE TABLE IF NOT EXISTS \"ORA$TEMPTAB\" (NAME TEXT PRIMARY KEY, PRESERVE INTEGER NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS \"ORA$TEMPTAB\" (NAME TEXT PRIMARY KEY, PRESERVE INTEGER NOT NULL);"
+    // failed logons in a row, by user
+    "CREATE TABLE IF NOT EXISTS \"ORA$LOGON\" (NAME TEXT PRIMARY KEY, FAILURES INTEGER NOT NULL);";
 
 // A database made before sequences had limits gets their columns (NULL limits: none, no cycle).
 void AddSequenceLimits(sqlite3* con) {
@@ -148,6 +154,77 @@ sqlite3* OpenConnection(const Database::Impl& d) {
     sqlite3* con = RawConnection(d.uri, d.readOnly);
     Configure(con, d.memory, d.readOnly);
     return con;
+}
+
+// A user's failed logons in a row, kept in the database file (table ORA$LOGON) so that every
+// connection and every process counts them. Waiting long for the write lock would hold up the
+// answer: a busy file leaves the count to this process's own (Impl::logonFailures).
+int StoredLogonFailures(sqlite3* con, const String& user) {
+    sqlite3_stmt* st = nullptr;
+    int n = 0;
+    if (sqlite3_prepare_v2(con, "SELECT FAILURES FROM \"ORA$LOGON\" WHERE NAME = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, user.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
+bool ExecForUser(sqlite3* con, const char* sql, const String& user) {
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(con, sql, -1, &st, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_text(st, 1, user.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+// Counts a failed logon of user (upper case); gives the failures in a row, this one included: the
+// file's count, or this process's own when the file cannot take it.
+int CountFailedLogon(Database::Impl& d, const String& user) {
+    int stored = 0;
+    if (!d.readOnly) {
+        sqlite3* con = nullptr;
+        try {
+            con = OpenConnection(d);
+        } catch (const EDatabaseError&) {
+        }
+        if (con != nullptr) {
+            sqlite3_busy_timeout(con, 200);
+            if (ExecForUser(con,
+                            "INSERT INTO \"ORA$LOGON\" (NAME, FAILURES) VALUES (?1, 1) "
+                            "ON CONFLICT (NAME) DO UPDATE SET FAILURES = FAILURES + 1",
+                            user))
+                stored = StoredLogonFailures(con, user);
+            sqlite3_close_v2(con);
+        }
+    }
+    std::lock_guard lk(d.mu);
+    int& seen = d.logonFailures[user];
+    seen = stored > 0 ? stored : seen + 1;
+    return seen;
+}
+
+// A right password starts the user's count again.
+void ClearFailedLogons(Database::Impl& d, const String& user) {
+    {
+        std::lock_guard lk(d.mu);
+        d.logonFailures.erase(user);
+    }
+    if (d.readOnly) return;
+    sqlite3* con = nullptr;
+    try {
+        con = OpenConnection(d);
+    } catch (const EDatabaseError&) {
+        return;
+    }
+    sqlite3_busy_timeout(con, 200);
+    if (StoredLogonFailures(con, user) > 0)
+        ExecForUser(con, "DELETE FROM \"ORA$LOGON\" WHERE NAME = ?1", user);
+    sqlite3_close_v2(con);
 }
 
 // Whether this process may write the file and make its journals beside it.
@@ -304,17 +381,37 @@ std::unique_ptr<Session> Database::Connect(const String& user, const String& pas
         std::lock_guard lk(impl_->mu);
         check = impl_->login;
     }
-    Int64 uid = 0;
+    // guessing is slowed down: each refusal of the user's in a row is answered later than the one
+    // before (FailedPasswordDelay), whichever connection or process made it
+    const String name = UpperText(user);
+    auto refuse = [&] {
+        const auto wait = FailedPasswordDelay(CountFailedLogon(*impl_, name));
+        std::function<void(std::chrono::milliseconds)> pause;
+        {
+            std::lock_guard lk(impl_->mu);
+            pause = impl_->logonPause;
+        }
+        if (wait.count() > 0) {
+            if (pause)
+                pause(wait);
+            else
+                std::this_thread::sleep_for(wait);
+        }
+        RaiseOra(1017, "invalid username/password; logon denied");
+    };
     if (check) {
         auto r = check(user, password);
-        if (!r) RaiseOra(1017, "invalid username/password; logon denied");
-        uid = *r;
-        return ConnectAs(user, uid);
+        if (!r) refuse();
+        ClearFailedLogons(*impl_, name);
+        return ConnectAs(user, *r);
     }
     // without the host's check: the engine's own users, once the database declares any
-    auto s = ConnectAs(user, uid);
-    if (CheckEnginePassword(*s->impl_, password) == false)
-        RaiseOra(1017, "invalid username/password; logon denied");
+    auto s = ConnectAs(user, 0);
+    if (CheckEnginePassword(*s->impl_, password) == false) {
+        s.reset();
+        refuse();
+    }
+    ClearFailedLogons(*impl_, name);
     return s;
 }
 

@@ -173,7 +173,9 @@ class Database : public std::enable_shared_from_this<Database> {
     // "ORA-01017: invalid username/password; logon denied" when refused); without one, a database
     // that declares users (CREATE USER) accepts only a user of its own with its password, and one
     // that declares none accepts every user with id 0. The user name is kept in upper case, as
-    // Oracle's USER reports it.
+    // Oracle's USER reports it. Guessing is slowed down as Oracle slows failed logons: a user's n-th
+    // refusal in a row (counted in the database file, so by every connection and process; a right
+    // password starts the count again) is answered after FailedPasswordDelay(n) (oracle/Passwords.h).
     std::unique_ptr<Session> Connect(const String& user, const String& password);
     // A connection that skips the login check (the host's own connection, fixtures, tools).
     std::unique_ptr<Session> ConnectAs(const String& user, Int64 userId = 0);

@@ -104,6 +104,10 @@ struct Database::Impl {
     PasswordStore passwordStore;
     std::unordered_map<String, std::shared_ptr<Routine>> routines;
     std::map<String, String> env;
+    // failed logons in a row by user (upper case), as far as this process saw them, and how a refusal
+    // waits (FailedPasswordDelay; by default it sleeps: tests count)
+    std::map<String, int> logonFailures;
+    std::function<void(std::chrono::milliseconds)> logonPause;
     std::atomic<std::uint64_t> schemaGen{1};
     // translation cache (statement text -> plan), valid for one schema generation
     std::unordered_map<String, std::shared_ptr<const Plan>> plans;

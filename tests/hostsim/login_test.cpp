@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <numeric>
 
 #include "hostsim/Passwords.h"
+#include "hostsim/packages/Packages.h"
+#include "oracle/Internal.h"
 #include "tests/support/db/HostDatabase.h"
 
 namespace {
@@ -85,6 +92,63 @@ TEST_F(LoginTest, UserStatementsChangeWhatTheLoginCheckReads) {
     admin->Execute("DROP USER EVE");
     EXPECT_THROW(host().db().Connect("EVE", "evinha"), EDatabaseError);
     EXPECT_EQ(hashOf("EVE"), "");
+}
+
+// Guessing a user's password is slowed down across connections and processes, as Oracle slows
+// failed logons: of ten wrong passwords in a row, each on a new connection, every one after the
+// second is answered later than the one before; another database object on the same file (as
+// another process) goes on with the count and really waits; another user is not slowed; the right
+// password still logs on and starts the count again. (The first object's waits are counted.)
+TEST(FailedLogons, AreSlowedDownForTheUserAcrossConnectionsAndProcesses) {
+    const std::string file = ::testing::TempDir() + "torva-logons-" + std::to_string(::getpid()) + ".db";
+    auto remove = [&] {
+        for (const std::string& p : {file, file + "-wal", file + "-shm"}) std::remove(p.c_str());
+    };
+    remove();
+    hostsim::InitializeDatabase(*ora::Database::Create(file), "TESTE4ROLE7TESTE4ROLE7TESTE4R", false);
+    auto refused = [](ora::Database& db, const char* user, const String& password) {
+        try {
+            db.Connect(user, password);
+        } catch (const EDatabaseError& e) {
+            return e.ErrorCode == 1017;
+        }
+        return false;
+    };
+    auto first = ora::Database::Open(file);
+    hostsim::RegisterPackages(*first);
+    auto admin = first->ConnectAs("SYS");
+    admin->Execute("INSERT INTO TORVA.USUARIO (USERNAME, ID_USUARIO, NOME) VALUES ('EVE', 105, 'Eve')");
+    admin->Execute("INSERT INTO TORVA.USUARIO (USERNAME, ID_USUARIO, NOME) VALUES ('IVO', 106, 'Ivo')");
+    admin->Execute("CREATE USER EVE IDENTIFIED BY evinha");
+    admin->Execute("CREATE USER IVO IDENTIFIED BY ivinho");
+    std::chrono::milliseconds waited{0};
+    first->impl().logonPause = [&](std::chrono::milliseconds d) { waited += d; };
+    std::vector<std::chrono::milliseconds> answers;
+    for (int i = 0; i < 10; ++i) {
+        const auto before = waited;
+        EXPECT_TRUE(refused(*first, "eve", "tentativa" + std::to_string(i)));
+        answers.push_back(waited - before);
+    }
+    EXPECT_EQ(answers[0].count(), 0);
+    for (size_t i = 2; i < answers.size(); ++i) EXPECT_GT(answers[i], answers[i - 1]) << i;
+    EXPECT_TRUE(refused(*first, "IVO", "errada"));  // another user's first guess
+    EXPECT_EQ(waited, std::accumulate(answers.begin(), answers.end(), std::chrono::milliseconds(0)));
+
+    auto second = ora::Database::Open(file);
+    hostsim::RegisterPackages(*second);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(refused(*second, "EVE", "tentativa10"));
+    EXPECT_GT(std::chrono::steady_clock::now() - start, answers.back());
+    EXPECT_EQ(second->Connect("EVE", "evinha")->UserId(), 105);
+    // counted again from the start
+    const auto before = waited;
+    EXPECT_TRUE(refused(*first, "EVE", "errada"));
+    EXPECT_TRUE(refused(*first, "EVE", "errada"));
+    EXPECT_EQ(waited, before);
+    admin.reset();
+    first.reset();
+    second.reset();
+    remove();
 }
 
 TEST(Passwords, HashesAreSaltedAndNeverHoldThePassword) {

@@ -132,6 +132,8 @@ void CheckOurs(sqlite3* con, const String& path) {
     const int tables = rc == SQLITE_ROW ? sqlite3_column_int(st, 1) : 0;
     const String msg = sqlite3_errmsg(con);
     sqlite3_finalize(st);
+    if (((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN) && DiskFull(con, path))
+        RaiseFile(path, "the disk holding it is full");
     switch (rc & 0xff) {
         case SQLITE_ROW:
             break;

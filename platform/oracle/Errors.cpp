@@ -1,7 +1,9 @@
 // SQLite failures as Oracle errors (constraint names, value sizes, locks), and errors raised
 // inside the engine's SQL functions.
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -68,8 +70,23 @@ void RaiseReadOnly(const Database::Impl& d) {
                  (d.readOnly ? " is open for reading only)" : ": the file or its folder cannot be written)"));
 }
 
+bool DiskFull(sqlite3* con, const String& path) {
+    if (con != nullptr && sqlite3_system_errno(con) == ENOSPC) return true;
+    const size_t slash = path.rfind('/');
+    const String folder = slash == String::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct statvfs st {};
+    return !path.empty() && ::statvfs(folder.c_str(), &st) == 0 &&
+           static_cast<unsigned long long>(st.f_bavail) * st.f_frsize < (1u << 20);
+}
+
 void RaiseCatalogueError(sqlite3* con) {
     const int code = sqlite3_errcode(con);
+    if (code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN) {
+        const char* file = sqlite3_db_filename(con, "main");
+        const String path = file ? file : "";
+        if (code == SQLITE_FULL || DiskFull(con, path))
+            RaiseOra(1653, "unable to extend table: the disk holding " + path + " is full");
+    }
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
         const char* file = sqlite3_db_filename(con, "main");
         RaiseOra(1578, String("ORACLE data block corrupted: the database file ") + (file ? file : "") +
@@ -145,7 +162,11 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
         default:
             break;
     }
-    // Errors of the file under the database, whatever their detail.
+    // Errors of the file under the database, whatever their detail: a full disk is said so, however
+    // SQLite reports it.
+    if (((ext & 0xff) == SQLITE_IOERR || (ext & 0xff) == SQLITE_CANTOPEN) &&
+        DiskFull(con, db->impl().memory ? db->impl().file : db->impl().path))
+        ext = SQLITE_FULL;
     switch (ext & 0xff) {
         case SQLITE_READONLY:
             RaiseReadOnly(db->impl());

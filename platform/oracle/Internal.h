@@ -29,6 +29,10 @@ String UpperText(std::string_view s);
 // A failure of SQLite outside a statement (opening the catalogue, reading the privileges): a damaged
 // database file raises ORA-01578 naming the file; anything else ORA-00600 with SQLite's text.
 [[noreturn]] void RaiseCatalogueError(sqlite3* con);
+// Whether a failure to read or write the database file at path came from a full disk: the system
+// said so (ENOSPC), or the disk holding the file has next to no room left (SQLite reports a journal
+// or shared-memory file it could not grow as an I/O error).
+bool DiskFull(sqlite3* con, const String& path);
 
 // A table or view of the catalogue.
 struct TableInfo {

@@ -28,6 +28,9 @@ bool Scanner::Next(Token& token, ScanError& error) {
     const std::string_view sql = text_;
     const size_t n = sql.size();
     size_t& i = i_;
+    // a NUL byte cannot stand in a statement's text, not even inside a quoted text
+    static constexpr const char* kNulInText =
+        "invalid character: a NUL byte inside a text (CHR(0) gives one)";
     auto make = [&](TokenKind k, String text, size_t start, size_t end) {
         token.Kind = k;
         token.Text = std::move(text);
@@ -80,6 +83,8 @@ bool Scanner::Next(Token& token, ScanError& error) {
             size_t p = i + 3;
             while (p + 1 < n && !(sql[p] == close && sql[p + 1] == '\'')) ++p;
             if (p + 1 >= n) return fail(1756, "quoted string not properly terminated", start, n);
+            if (sql.substr(i + 3, p - (i + 3)).find('\0') != std::string_view::npos)
+                return fail(911, kNulInText, start, p + 2);
             return make(TokenKind::String, String(sql.substr(i + 3, p - (i + 3))), start, p + 2);
         }
         if ((c == 'n' || c == 'N') && i + 1 < n && sql[i + 1] == '\'') {
@@ -101,6 +106,7 @@ bool Scanner::Next(Token& token, ScanError& error) {
                 }
                 v += sql[p++];
             }
+            if (v.find('\0') != String::npos) return fail(911, kNulInText, start, p + 1);
             return make(TokenKind::String, std::move(v), start, p + 1);
         }
         if (c == '"') {

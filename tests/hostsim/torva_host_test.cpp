@@ -338,6 +338,18 @@ TEST_F(TorvaHostTest, SqlRunsTheScriptInOneTransaction) {
          "TORVA.NOTA;\nROLLBACK;\n",
          0, "2 3"},
         {exitOnError, "DELETE FROM TORVA.NOTA WHERE ID = 1;\nSET AUTOCOMMIT 10\n", 1, "1 2 3"},
+        // a block rolls back to the script's savepoint, and to one of its own
+        {exitOnError,
+         "DELETE FROM TORVA.NOTA WHERE ID = 1;\nSAVEPOINT A;\nDELETE FROM TORVA.NOTA WHERE ID = 2;\nBEGIN\n  "
+         "DELETE FROM TORVA.NOTA WHERE ID = 3;\n  ROLLBACK TO A;\nEND;\n/\n",
+         0, "2 3"},
+        {exitOnError,
+         "SAVEPOINT A;\nBEGIN\n  DELETE FROM TORVA.NOTA WHERE ID = 1;\n  SAVEPOINT B;\n  DELETE FROM "
+         "TORVA.NOTA WHERE ID = 2;\n  ROLLBACK TO B;\n  ROLLBACK TO A;\n  DELETE FROM TORVA.NOTA WHERE ID = "
+         "3;\nEND;\n/\n",
+         0, "1 2"},
+        {exitOnError, "DELETE FROM TORVA.NOTA WHERE ID = 1;\nBEGIN\n  ROLLBACK TO NENHUM;\nEND;\n/\n", 1,
+         "1 2 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag + " " + c.script);
@@ -420,6 +432,29 @@ TEST_F(TorvaHostTest, AnInterruptCancelsTheLongStatementAndRollsBack) {
                 EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.NOTA"}).Out,
                           "N\n0\n(1 row)\n");
             }
+}
+
+// A NUL byte inside a text of a statement is refused with a clear error, as a character the
+// statement cannot hold; the statements after it are read as they stand.
+TEST_F(TorvaHostTest, ANulByteInATextIsRefusedClearly) {
+    ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    for (const std::string& text : {std::string("'a\0b'", 6), std::string("q'[a\0b]'", 9)}) {
+        Outcome o = Host({"sql", Db()}, "",
+                         "INSERT INTO TORVA.NOTA VALUES (1);\nSELECT " + text +
+                             " X FROM DUAL;\nINSERT INTO TORVA.NOTA VALUES (2);\n");
+        EXPECT_EQ(o.Code, 1);
+        EXPECT_EQ(o.Err,
+                  "line 2: ORA-00911: invalid character: a NUL byte inside a text (CHR(0) gives one)\n");
+        o = Program(ORASQL_EXE, {Db()}, "", "SELECT " + text + " X FROM DUAL;\n");
+        EXPECT_EQ(o.Code, 1);
+        EXPECT_NE(o.Err.find("ORA-00911: invalid character: a NUL byte"), std::string::npos) << o.Err;
+    }
+    EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) N, SUM(ID) S FROM TORVA.NOTA"}).Out,
+              "N | S\n4 | 6\n(1 row)\n");
+    // CHR(0) puts one into a text
+    EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT LENGTH('a' || CHR(0) || 'b') L FROM DUAL"}).Out,
+              "L\n3\n(1 row)\n");
 }
 
 // The role's password comes from the installation's settings only: a missing, public or invalid
@@ -1284,6 +1319,52 @@ TEST_F(TorvaHostScriptTest, EnablingAnOrderChecksTheConfirmingUsersPassword) {
               "P.CODIGO_CLIENTE;"})
             .Out,
         "SITUACAO_SINTEGRA | TIPO_CONSULTA | HISTORICO\nF | O | Cliente confirmado por telefone\n(1 row)\n");
+}
+
+// With the disk holding the database nearly full, every tool says that the disk is full, whichever
+// of the database's files could not grow (the file, its write-ahead log, its shared memory): never a
+// bare "disk I/O error". On a small file system of the test's own, in a mount namespace of its own,
+// filled to a few levels of free room; skipped where the test may not make one.
+TEST_F(TorvaHostTest, ANearlyFullDiskIsSaidToBeFull) {
+    const fs::path small = dir_ / "pequeno";
+    fs::create_directories(small);
+    const std::string db = (small / "d.db").string();
+    const fs::path nada = dir_ / "nada.script";
+    std::ofstream(nada) << "form F_DigitacaoPedido\nclose\n";
+    std::string script = "mount -t tmpfs -o size=8M tmpfs " + Quote(small.string()) + " || exit 77\n" +
+                         Quote(TORVA_HOST_EXE) + " init " + Quote(db) + " >/dev/null || exit 1\n";
+    for (int free : {16, 24, 32, 40, 48, 64}) {
+        const std::string n = std::to_string(free);
+        script += "rm -f " + Quote((small / "cheio").string()) + " " + Quote(db) + "-wal " + Quote(db) +
+                  "-shm\n"
+                  "avail=$(df -k --output=avail " +
+                  Quote(small.string()) + " | tail -1)\n" +
+                  "dd if=/dev/zero of=" + Quote((small / "cheio").string()) + " bs=1k count=$((avail - " + n +
+                  ")) 2>/dev/null\n"
+                  "echo '== sql " +
+                  n + "'\n" + Quote(TORVA_HOST_EXE) + " sql " + Quote(db) +
+                  " --command \"UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'y'\" 2>&1\n"
+                  "echo '== run " +
+                  n + "'\n" + Quote(TORVA_HOST_EXE) + " run " + Quote(db) + " --script " +
+                  Quote(nada.string()) + " --library " + Quote(REAL_LIBRARY) + " 2>&1\necho '== orasql " + n +
+                  "'\n" + Quote(ORASQL_EXE) + " " + Quote(db) +
+                  " -e \"UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'z';\" 2>&1\n";
+    }
+    const fs::path sh = dir_ / "cheio.sh";
+    std::ofstream(sh) << script;
+    Outcome o = Program("/usr/bin/unshare", {"-m", "--propagation", "private", "sh", sh.string()}, "", "");
+    if (o.Code == 77 || o.Err.find("unshare") != std::string::npos) GTEST_SKIP() << o.Err;
+    ASSERT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_EQ(o.Out.find("I/O error"), std::string::npos) << o.Out;
+    // each tool met the full disk at some level
+    for (const char* tool : {"== sql", "== run", "== orasql"}) {
+        bool full = false;
+        for (size_t at = o.Out.find(tool); at != std::string::npos; at = o.Out.find(tool, at + 1)) {
+            const size_t next = o.Out.find("== ", at + 3);
+            full = full || o.Out.substr(at, next - at).find("is full") != std::string::npos;
+        }
+        EXPECT_TRUE(full) << tool << "\n" << o.Out;
+    }
 }
 
 // Closing card order 1003 creates its payment link through the payment-link module's own connection

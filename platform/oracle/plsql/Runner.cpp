@@ -107,8 +107,9 @@ class UserException : public EDatabaseError {
     int Index;
 };
 
-constexpr const char* kBlockSavepoint = "PLSQL_BLOCK";
-constexpr const char* kStmtSavepoint = "PLSQL_STMT";
+// The runner's own savepoints: names that no savepoint of a script or block can take.
+constexpr const char* kBlockSavepoint = "PLSQL BLOCK";
+constexpr const char* kStmtSavepoint = "PLSQL STMT";
 
 class Runner {
   public:
@@ -125,11 +126,32 @@ class Runner {
         s_.CommitWork();
         s_.BeginWork();
         s_.Savepoint(kBlockSavepoint);
+        savepoints_.clear();
     }
     void RollbackInBlock() {
         s_.RollbackWork();
         s_.BeginWork();
         s_.Savepoint(kBlockSavepoint);
+        savepoints_.clear();
+    }
+    // ROLLBACK TO a savepoint of the block itself, or of the work before the block (the script's, a
+    // caller's): rolling back to one of those takes the block's own savepoint with it, and the rest
+    // of the block collects after it, as after a COMMIT of the block.
+    void RollbackToInBlock(const String& name) {
+        const String upper = UpperText(name);
+        const auto own = std::find(savepoints_.rbegin(), savepoints_.rend(), upper);
+        try {
+            s_.RollbackToSavepoint(name);
+        } catch (const EDatabaseError&) {
+            RaiseOra(1086, "savepoint '" + upper + "' never established in this session or is invalid");
+        }
+        if (own != savepoints_.rend()) {
+            savepoints_.erase(own.base(), savepoints_.end());
+            return;
+        }
+        s_.BeginWork();
+        s_.Savepoint(kBlockSavepoint);
+        savepoints_.clear();
     }
 
   private:
@@ -142,6 +164,7 @@ class Runner {
     bool haveSql_ = false;  // a DML statement ran: SQL% attributes are defined
     Int64 rowCount_ = 0;
     int handlerDepth_ = 0;  // enclosing blocks with handlers: routine calls need their own savepoint
+    std::vector<String> savepoints_;          // the savepoints the block set, upper case, oldest first
     std::vector<std::exception_ptr> active_;  // errors being handled (for RAISE;)
     // per SQL fragment: which references name a column of the statement's tables
     std::unordered_map<const Fragment*, std::vector<char>> columnRefs_;
@@ -729,15 +752,11 @@ class Runner {
                 return Flow::Next;
             case SKind::Savepoint:
                 s_.BeginWork();
-                s_.Savepoint("USR_" + st.Name);
+                s_.Savepoint(st.Name);
+                savepoints_.push_back(UpperText(st.Name));
                 return Flow::Next;
             case SKind::RollbackTo:
-                try {
-                    s_.RollbackToSavepoint("USR_" + st.Name);
-                } catch (const EDatabaseError&) {
-                    RaiseOra(1086,
-                             "savepoint '" + st.Name + "' never established in this session or is invalid");
-                }
+                RollbackToInBlock(st.Name);
                 return Flow::Next;
             case SKind::Raise:
                 return RunRaise(st);
@@ -923,6 +942,7 @@ class Runner {
         if (!s_.WorkPending()) {
             s_.BeginWork();
             s_.Savepoint(kBlockSavepoint);
+            savepoints_.clear();
         }
         for (size_t k = 0; k < params.size(); ++k)
             if (params[k].Dir != BindDir::In) Assign(*byParam[k]->AsTarget, args[k]);

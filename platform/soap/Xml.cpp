@@ -378,13 +378,23 @@ void CheckAttributeValue(const char* value, const char* element) {
         RefuseMalformed("'<' in an attribute value of the element " + String(element));
 }
 
-// The attribute values of the elements under parent, read: none holds '<' (a message without
-// references, so a '<' in a value is one written there).
+// The attribute a of an element: given once in its start tag.
+void CheckAttributeOnce(pugi::xml_attribute a, const char* element) {
+    for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
+        if (std::strcmp(a.name(), b.name()) == 0)
+            RefuseMalformed("an attribute given twice in one start tag, " + String(a.name()) +
+                            " of the element " + String(element));
+}
+
+// The attributes of the elements under parent, read: each given once, and no value holds '<' (a
+// message without references, so a '<' in a value is one written there).
 void CheckAttributes(pugi::xml_node parent) {
     for (pugi::xml_node n = parent.first_child(); n;) {
         if (n.type() == pugi::node_element)
-            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
                 CheckAttributeValue(a.value(), n.name());
+                CheckAttributeOnce(a, n.name());
+            }
         if (pugi::xml_node child = n.first_child()) {
             n = child;
             continue;
@@ -436,6 +446,7 @@ void CheckCharacters(std::string_view xml, pugi::xml_encoding encoding, pugi::xm
                 unfit(a.name());
                 unfit(a.value());
                 CheckAttributeValue(a.value(), element);
+                CheckAttributeOnce(a, element);
                 CheckReferences(a.value(), element);
             }
         } else if (n.type() == pugi::node_pcdata) {

@@ -33,10 +33,11 @@
 // or the place in the message, and frees everything built so far.
 // Documents are parsed without DTDs or entity declarations, and refused when not well-formed as
 // XML 1.0 has it, naming the fault: besides what pugixml refuses, an undefined entity reference (or
-// another '&' that starts no reference), '<' in an attribute value, text or a CDATA section outside
-// the root element and a second root element. ReadXml reads the message as it
-// streams, straight into instances (soap/XmlStream.cpp); the envelope reads its body through
-// pugixml's tree under the same rules (soap/XmlCodec.h), and both give the same outcome.
+// another '&' that starts no reference), '<' in an attribute value, an attribute given twice in a
+// start tag, text or a CDATA section outside the root element and a second root element. ReadXml
+// reads the message as it streams, straight into instances (soap/XmlStream.cpp); the envelope reads
+// its body through pugixml's tree under the same rules (soap/XmlCodec.h), and both give the same
+// outcome.
 #pragma once
 
 #include <string_view>

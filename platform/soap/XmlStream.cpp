@@ -8,8 +8,9 @@
 // and CR LF read as a space in attribute values, white space alone between markup dropped unless it
 // is all an element holds before its end tag. Refused, each by name, as XML 1.0 refuses them: a
 // reference that is neither (an undefined entity, a '&' that starts none, a malformed character
-// reference), '<' in an attribute value, text or a CDATA section outside the root element, a second
-// root element; a DOCTYPE; end tags that do not match; nesting beyond kMaxDepth as in the tree.
+// reference), '<' in an attribute value, an attribute given twice in a start tag, text or a CDATA
+// section outside the root element, a second root element; a DOCTYPE; end tags that do not match;
+// nesting beyond kMaxDepth as in the tree.
 //
 // Left to the tree reader, for the whole message: input that is not plainly UTF-8 (a UTF-16 or
 // UTF-32 byte order mark, an XML declaration naming another encoding, a NUL byte). Refused as the
@@ -521,11 +522,16 @@ class XmlStreamReader {
             Malformed(kStart, p_);
         }
         if (!IsBlank(c)) Malformed(kStart, p_);
+        tagNames_.clear();
         for (;;) {
             Blanks();
             c = At(p_);
             if (IsStart(c)) {
+                const char* at = p_;
                 std::string_view name = ScanName();
+                for (std::string_view seen : tagNames_)
+                    if (seen == name) Malformed("an attribute given twice in one start tag", at);
+                tagNames_.push_back(name);
                 c = At(p_++);
                 if (IsBlank(c)) {
                     Blanks();
@@ -904,6 +910,7 @@ class XmlStreamReader {
     std::vector<Attr> attrs_;
     TextBuffer attrText_;
     std::vector<std::string_view> skipped_;
+    std::vector<std::string_view> tagNames_;  // the attributes of the start tag being read
     TextBuffer joined_;
     const char* tag_ = nullptr;  // the '<' of the last child element opened
     int open_ = 0;               // the elements open (their start tags read, not yet their end tags)

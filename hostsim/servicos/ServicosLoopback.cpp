@@ -336,8 +336,8 @@ TCepLoopback::TCepLoopback(TServerTls tls, const TTestPki* pki) : server_(tls, p
                 {"endereco", &c->endereco},     {"uf", &c->uf},
                 {"nome_munic", &c->nome_munic}, {"bairro", &c->bairro}};
             for (const auto& [nome, valor] : campos)
-                corpo += std::string("<") + nome + R"( xsi:type="xsd:string">)" + Escapa(*valor) + "</" +
-                         nome + ">";
+                corpo += std::string("<") + nome + R"( xsi:type="xsd:string">)" +
+                         (TextosComoEscritos ? *valor : Escapa(*valor)) + "</" + nome + ">";
             corpo += "</item>";
         }
         corpo += "</return></NS1:" + operacao + "Response>" + fecha;

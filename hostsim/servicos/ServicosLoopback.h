@@ -111,7 +111,8 @@ class TCepLoopback {
     TRegistroRequisicoes Requisicoes;
 
     std::string HashAut = "hash-da-instalacao";
-    std::vector<TCep> Ceps;  // in the service's order
+    std::vector<TCep> Ceps;           // in the service's order
+    bool TextosComoEscritos = false;  // the codes' texts go into the answer unescaped, as markup
 
   private:
     TLoopbackServer server_;

@@ -115,6 +115,17 @@ TEST_F(CepTest, UnknownMalformedFaultAndNoService) {
     EXPECT_EQ(form->Consulta("01001-000"), 9);
 }
 
+TEST_F(CepTest, AnAnswerThatIsNotWellFormedAddsNoCity) {
+    // an entity HTML knows and XML does not: the answer is refused, not stored as written
+    cep.Ceps = {{"3550308", "01003000", "Rua Boa Vista", "SP", "S&atilde;o Paulo", "Centro"}};
+    cep.TextosComoEscritos = true;
+    const int cidades = Cidades(), ceps = Ceps();
+    EXPECT_EQ(form->Consulta("01003-000"), 9);
+    EXPECT_EQ(Cidades(), cidades);
+    EXPECT_EQ(Ceps(), ceps);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE WHERE DESCRICAO LIKE '%&%'").AsInteger(), 0);
+}
+
 TEST_F(CepTest, TheSearchFormListsTheServicesRowsAndConsultsTheChosenOne) {
     ui.OnModal("F_CEP", [this](TCustomForm&) {
         ui.Type(form->edtMunic, "são paulo");

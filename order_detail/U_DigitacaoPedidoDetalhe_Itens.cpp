@@ -18,6 +18,7 @@
 #include "rtl/Math.h"
 #include "rtl/SysUtils.h"
 #include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 
 using namespace detalhe;
@@ -462,6 +463,12 @@ void TF_DigitacaoPedidoDetalhe::LiberaFormularioItem() {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {
+    // A mix order whose planned quantity shows 0 asks for it; one without any is refused as the new
+    // item would be, before the order is saved.
+    TListaPedidos* lista = Lista();
+    if (auto recusa = regras::VerificaMixQuantidadeInformada(lista != nullptr && lista->QtdeNegociadaMix(),
+                                                             edtQuantidadePrevista->Text()))
+        Recusa(this, *recusa, MainTable);
     RecusaMixSemQuantidadePrevista();
     Visualiza_Descontos();
     if (EmEdicaoOuInsercao()) {

@@ -1,5 +1,7 @@
 #include "order_detail/regras/MixProdutos.h"
 
+#include "rtl/SysUtils.h"
+
 namespace regras {
 
 TVeredito VerificaMixQuantidadePrevista(bool NegociadaPorMix, double QuantidadePrevista) {
@@ -8,6 +10,11 @@ TVeredito VerificaMixQuantidadePrevista(bool NegociadaPorMix, double QuantidadeP
         "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido "
         "(Mix de Produtos) e não foi informado a Quantidade Prevista!",
         mtError, ""};
+}
+
+TVeredito VerificaMixQuantidadeInformada(bool NegociadaPorMix, const String& QuantidadePrevista) {
+    if (!NegociadaPorMix || Trim(QuantidadePrevista) != "0") return std::nullopt;
+    return TRecusa{"Por favor Informe a Quantidade Prevista, não pode ser 0", mtInformation, ""};
 }
 
 TVeredito VerificaLiberacaoMixRestante(double Restante) {

@@ -7,9 +7,11 @@
 #include "PedidoAberto.h"
 #include "framework/RegistroBiblioteca.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/SysUtils.h"
 #include "ui/Buttons.h"
+#include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/StdCtrls.h"
 
@@ -494,6 +496,40 @@ TEST_F(Mix, AnOrderThatMayNotChangeOrAFailureLeavesEveryPrice) {
         Value("SELECT VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 901")
             .AsFloat(),
         64);
+}
+
+// A mix order whose planned quantity shows 0 asks for it when an item is added; one without any is
+// refused as the item would be. No item form opens and the order is not saved.
+TEST_F(Mix, AddingAnItemWithoutThePlannedQuantity) {
+    struct Caso {
+        const char* Prevista;
+        const char* Mensagem;
+        TMsgDlgType Tipo;
+    };
+    const Caso casos[] = {
+        {"0", "Por favor Informe a Quantidade Prevista, não pode ser 0", mtInformation},
+        {"NULL",
+         "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido "
+         "(Mix de Produtos) e não foi informado a Quantidade Prevista!",
+         mtError},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Prevista);
+        Exec(String("UPDATE TORVA_VEN.PEDIDO SET QUANTIDADE_PREVISTA = ") + c.Prevista +
+             " WHERE SEQUENCIAL_PEDIDO = 3");
+        if (Lista) Lista->Free();
+        Altera(Pedido1003, [&] {
+            ASSERT_TRUE(Lista->QtdeNegociadaMix());
+            ASSERT_TRUE(D->edtQuantidadePrevista->Showing());
+            ui.ExpectMessage(c.Mensagem);
+            ui.Click(D->B_Adiciona);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            EXPECT_EQ(ui.Messages().back().Kind, c.Tipo);
+            EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
+            EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 1);
+        });
+        SemErros();
+    }
 }
 
 TEST_F(Itens, AnItemInExpeditionMayNotBeCut) {

@@ -5,7 +5,8 @@
 // database with hostsim/demo/detalhe.sql, so that a crash, a sanitizer report or a hang is seen by
 // the parent, which then fails with the session's seed and the script that replays it in the script
 // player's language (`torva-host run DB --user USER --now "15/03/2024 10:30" --script FILE` on a
-// database with hostsim/demo/detalhe.sql).
+// database with hostsim/demo/detalhe.sql). A session also fails when it changed a stored invoiced or
+// cancelled order or the unit type of a stored item.
 //
 // Sessions of the users in turn, seeds from a fixed base, for a few seconds (at least one a user):
 //   TORVA_SESSOES_SEGUNDOS=N    run for N seconds instead (a longer search)
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -377,19 +379,55 @@ testdb::HostDatabase& Base() {
     return *base;
 }
 
+// What no session may change, one value a column ("order 11 DATA_ENTREGA"): every invoiced or
+// cancelled order as stored (but a cancelled chain-store distribution order, which may be reopened)
+// and the unit type of every item.
+std::map<String, String> Intocaveis(ora::Session& s) {
+    std::map<String, String> valores;
+    auto le = [&](const char* tipo, const char* sql) {
+        const ora::Result r = s.Execute(sql);
+        for (const ora::Row& linha : r.Rows)
+            for (size_t i = 1; i < linha.size(); ++i)
+                valores[String(tipo) + " " + VarToStr(linha[0]) + " " + r.Columns[i].Name] =
+                    linha[i].IsNull() ? String("(null)") : VarToStr(linha[i]);
+    };
+    le("order",
+       "SELECT P.SEQUENCIAL_PEDIDO CHAVE, P.* FROM TORVA_VEN.PEDIDO P WHERE P.SITUACAO = 'F' OR "
+       "(P.SITUACAO = 'C' AND NVL(P.DISTRIBUICAO_REDE, 0) <> 1)");
+    le("item", "SELECT SEQUENCIAL_ITEM_PEDIDO, TIPO_UNIDADE_MEDIDA FROM TORVA_VEN.ITEM_PEDIDO");
+    return valores;
+}
+
+// The values of Antes that the session changed, one a line (a deleted item is no change of its unit
+// type; an order gone is).
+String Alteradas(const std::map<String, String>& Antes, const std::map<String, String>& Depois) {
+    String texto;
+    for (const auto& [chave, valor] : Antes) {
+        auto it = Depois.find(chave);
+        if (it == Depois.end()) {
+            if (chave.rfind("order ", 0) == 0) texto += chave + ": " + valor + ", the order is gone\n";
+        } else if (it->second != valor) {
+            texto += chave + ": " + valor + " -> " + it->second + "\n";
+        }
+    }
+    return texto;
+}
+
 using DBSyncFn = void (*)(void*, void*, void*);
 using DigitacaoFn = void (*)(void*, bool);
 using LibExitFn = void (*)();
 
 // The session of one seed as its user, in this (child) process: the library is loaded and handed
 // the user's connection as torva-host does, opens the modeless order list, and the session acts on it.
-void Sessao(std::uint64_t semente, const String& usuario, int fd) {
+// Answers the stored rows the session changed that no session may change (empty when none).
+String Sessao(std::uint64_t semente, const String& usuario, int fd) {
     TScopedFormatSettings formatos;
     TScopedClock relogio(testdb::FixedNow());
     setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
     // Print jobs go nowhere (a dot-matrix job would go to a printer).
     SetPrintJobDestination([](const TPrintJob&) {});
     testdb::HostDatabase& host = Base();
+    const std::map<String, String> antes = Intocaveis(host.session());
     std::unique_ptr<ora::Session> conexao = host.Connect(usuario);
     ora::Session& s = *conexao;
     // The host's state before it opens the screen: the user's company and the screen's rights, and
@@ -428,6 +466,7 @@ void Sessao(std::uint64_t semente, const String& usuario, int fd) {
         Application->ProcessMessages();
     }
     reinterpret_cast<LibExitFn>(entrada("LibExit"))();
+    return Alteradas(antes, Intocaveis(host.session()));
 }
 
 // ---- the parent: runs a session in a child and judges it ------------------------------------------
@@ -516,7 +555,11 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
         dup2(saida, 2);
         int codigo = 0;
         try {
-            Sessao(semente, usuario, canal[1]);
+            const String alteradas = Sessao(semente, usuario, canal[1]);
+            if (!alteradas.empty()) {
+                std::fprintf(stderr, "rows no session may change:\n%s", alteradas.c_str());
+                codigo = 4;
+            }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "session raised: %s\n", e.what());
             codigo = 2;
@@ -570,6 +613,10 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
         r.Falhou = true;
         r.Motivo =
             "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    } else if (WEXITSTATUS(status) == 4) {
+        r.Falhou = true;
+        r.Motivo =
+            "an invoiced or cancelled order, or an item's unit type, changed (standard error names them)";
     } else if (WEXITSTATUS(status) != 0) {
         r.Falhou = true;
         r.Motivo = "exit code " + std::to_string(WEXITSTATUS(status));

@@ -1,17 +1,21 @@
-// Opening a 100 000-row query through TQuery against the raw engine, and reading its fields, in one run.
+// Opening a 100 000-row query through TQuery, and reading its fields, against the same work done with
+// plain SQLite through its C API (a connection opened as the engine opens its own, the rows read into
+// Variants as a client keeps them), in one run.
 //
-//   BM_EngineExecute   the engine alone: execute and fetch every row
+//   BM_RawFetch        plain SQLite alone: prepare, step every row, each value into a Variant
 //   BM_QueryOpen       TQuery: Close + Open (fetch, fields from the description)
-//   BM_Ratio           both, alternately, per iteration; counter "ratio" = TQuery / engine
+//   BM_Ratio           both, taking turns, per iteration; counter "ratio" = TQuery / plain SQLite
 //                      (target: at most 1.5) and "bytes_per_row" kept by an open query
-//   BM_ReadEngine      reading every value of the 100 000 fetched rows of the engine, each as its
-//                      type (integer, text, float, integer, date)
+//   BM_ReadRaw         reading every value of the 100 000 rows plain SQLite fetched, each as its type
+//                      (integer, text, float, integer, date)
 //   BM_ReadQuery       the same values through an open TQuery: First, the fields' typed readers, Next
-//   BM_ReadRatio       both, alternately, per iteration; counter "ratio" = TQuery / engine (target:
-//                      at most 1.5) with the fields looked up once, "by_name_ratio" with
-//                      FieldByName on every row, as most callers write it. Each ratio is the median
-//                      of the iterations' ratios of thread CPU time.
+//   BM_ReadRatio       both, taking turns, per iteration; counter "ratio" = TQuery / plain rows
+//                      (target: at most 1.5) with the fields looked up once, "by_name_ratio" with
+//                      FieldByName on every row, as most callers write it.
+// Each ratio is the median of the iterations' ratios of thread CPU time; the closing lines give them
+// with their targets.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <time.h>
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/support/Ratios.h"
 #include "db/DBTables.h"
 #include "oracle/Engine.h"
 
@@ -61,6 +66,7 @@ namespace {
 
 constexpr int kRows = 100000;
 const char* const kSql = "SELECT ID, NOME, VALOR, QTD, DATA FROM TORVA.BENCH_ITEM";
+const char* const kRawSql = "SELECT ID, NOME, VALOR, QTD, DATA FROM \"TORVA.BENCH_ITEM\"";
 
 struct Fixture {
     std::shared_ptr<ora::Database> engine = ora::Database::OpenMemory("bench_db");
@@ -68,6 +74,8 @@ struct Fixture {
     TOwned<TComponent> owner = NewOwned<TComponent>();
     TDatabase* db = nullptr;
     TQuery* q = nullptr;
+    sqlite3* raw = nullptr;
+    sqlite3_stmt* rawSelect = nullptr;
 
     Fixture() {
         session->Execute(
@@ -89,6 +97,30 @@ struct Fixture {
         q = New<TQuery>(owner.get());
         q->SetDatabaseName("Data_Base");
         q->SQL().SetText(kSql);
+        raw = engine->OpenSqliteConnection();
+        sqlite3_prepare_v3(raw, kRawSql, -1, SQLITE_PREPARE_PERSISTENT, &rawSelect, nullptr);
+    }
+    ~Fixture() {
+        sqlite3_finalize(rawSelect);
+        sqlite3_close_v2(raw);
+    }
+
+    // Plain SQLite: every row, each value as a Variant of its storage class (the date a number).
+    std::vector<ora::Row> RawRows() {
+        std::vector<ora::Row> rows;
+        while (sqlite3_step(rawSelect) == SQLITE_ROW) {
+            ora::Row row;
+            row.reserve(5);
+            row.emplace_back(static_cast<long long>(sqlite3_column_int64(rawSelect, 0)));
+            row.emplace_back(String(reinterpret_cast<const char*>(sqlite3_column_text(rawSelect, 1)),
+                                    static_cast<size_t>(sqlite3_column_bytes(rawSelect, 1))));
+            row.emplace_back(sqlite3_column_double(rawSelect, 2));
+            row.emplace_back(static_cast<long long>(sqlite3_column_int64(rawSelect, 3)));
+            row.emplace_back(TDateTime(sqlite3_column_double(rawSelect, 4)));
+            rows.push_back(std::move(row));
+        }
+        sqlite3_reset(rawSelect);
+        return rows;
     }
 };
 
@@ -97,16 +129,16 @@ Fixture& F() {
     return f;
 }
 
-void BM_EngineExecute(benchmark::State& state) {
+void BM_RawFetch(benchmark::State& state) {
     Fixture& f = F();
     for (auto _ : state) {
-        ora::Result r = f.session->Execute(kSql);
-        benchmark::DoNotOptimize(r.Rows.data());
-        if (r.Rows.size() != kRows) state.SkipWithError("wrong row count");
+        std::vector<ora::Row> rows = f.RawRows();
+        benchmark::DoNotOptimize(rows.data());
+        if (rows.size() != kRows) state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_EngineExecute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFetch)->Unit(benchmark::kMillisecond);
 
 void BM_QueryOpen(benchmark::State& state) {
     Fixture& f = F();
@@ -122,29 +154,28 @@ BENCHMARK(BM_QueryOpen)->Unit(benchmark::kMillisecond);
 
 void BM_Ratio(benchmark::State& state) {
     Fixture& f = F();
-    using Clock = std::chrono::steady_clock;
-    double engineSeconds = 0, querySeconds = 0;
-    double engineBytes = 0, queryBytes = 0;
-    for (auto _ : state) {
-        long long before = g_live.load();
-        auto t0 = Clock::now();
-        {
-            ora::Result r = f.session->Execute(kSql);
-            engineSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-            engineBytes = static_cast<double>(g_live.load() - before);
-            benchmark::DoNotOptimize(r.Rows.data());
-        }
-        f.q->Close();
-        before = g_live.load();
-        auto t1 = Clock::now();
-        f.q->Open();
-        querySeconds += std::chrono::duration<double>(Clock::now() - t1).count();
-        queryBytes = static_cast<double>(g_live.load() - before);
-        f.q->Close();
-    }
-    state.counters["ratio"] = querySeconds / engineSeconds;
+    double queryBytes = 0, rawBytes = 0;
+    size_t rawRows = 0;
+    int queryRows = 0;
+    bench::AlternatingRatio(
+        state, "TQuery open of 100 000 rows / plain SQLite fetch", "at most 1.5",
+        [&] {
+            f.q->Close();
+            const long long before = g_live.load();
+            f.q->Open();
+            queryBytes = static_cast<double>(g_live.load() - before);
+            queryRows = f.q->RecordCount();
+        },
+        [&] {
+            const long long before = g_live.load();
+            std::vector<ora::Row> rows = f.RawRows();
+            rawBytes = static_cast<double>(g_live.load() - before);
+            rawRows = rows.size();
+        },
+        [&] { return queryRows == kRows && rawRows == static_cast<size_t>(kRows); });
+    f.q->Close();
     state.counters["bytes_per_row"] = queryBytes / kRows;
-    state.counters["engine_bytes_per_row"] = engineBytes / kRows;
+    state.counters["raw_bytes_per_row"] = rawBytes / kRows;
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -198,13 +229,13 @@ Sums ReadFieldsByName(TQuery& q) {
     return sums;
 }
 
-void BM_ReadEngine(benchmark::State& state) {
+void BM_ReadRaw(benchmark::State& state) {
     Fixture& f = F();
-    ora::Result r = f.session->Execute(kSql);
-    for (auto _ : state) benchmark::DoNotOptimize(ReadRows(r.Rows));
+    const std::vector<ora::Row> rows = f.RawRows();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadRows(rows));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ReadEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond);
 
 void BM_ReadQuery(benchmark::State& state) {
     Fixture& f = F();
@@ -215,53 +246,39 @@ void BM_ReadQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadQuery)->Unit(benchmark::kMillisecond);
 
-// CPU seconds of this thread: on a shared machine the time the thread waits for a core is not
-// counted on either side.
-double ThreadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_ReadRatio(benchmark::State& state) {
     Fixture& f = F();
-    std::vector<double> ratios, byNameRatios;
-    ora::Result r = f.session->Execute(kSql);
+    const std::vector<ora::Row> rows = f.RawRows();
     f.q->Open();
-    for (auto _ : state) {
-        // the sides take turns starting, so neither always runs on caches the other warmed
-        const bool engineFirst = ratios.size() % 2 == 0;
-        Sums a, b, c;
-        double engine = 0, query = 0;
-        for (int side = 0; side < 2; ++side) {
-            const double t0 = ThreadSeconds();
-            if ((side == 0) == engineFirst) {
-                a = ReadRows(r.Rows);
-                engine = ThreadSeconds() - t0;
+    Sums a, b;
+    bench::AlternatingRatio(
+        state, "reading 100 000 rows through TQuery's fields / plain rows", "at most 1.5",
+        [&] { b = ReadFields(*f.q); }, [&] { a = ReadRows(rows); }, [&] { return a == b; });
+    // FieldByName on every row, as most callers write it, against the same floor, in turns
+    std::vector<double> byName;
+    for (int i = 0; i < 6; ++i) {
+        double ours = 0, plain = 0;
+        Sums c;
+        for (int turn = 0; turn < 2; ++turn) {
+            const double t0 = bench::ThreadSeconds();
+            if ((turn == 0) == (i % 2 == 0)) {
+                c = ReadFieldsByName(*f.q);
+                ours = bench::ThreadSeconds() - t0;
             } else {
-                b = ReadFields(*f.q);
-                query = ThreadSeconds() - t0;
+                benchmark::DoNotOptimize(ReadRows(rows));
+                plain = bench::ThreadSeconds() - t0;
             }
         }
-        const double t0 = ThreadSeconds();
-        c = ReadFieldsByName(*f.q);
-        const double byName = ThreadSeconds() - t0;
-        ratios.push_back(query / engine);
-        byNameRatios.push_back(byName / engine);
-        if (!(a == b) || !(a == c)) state.SkipWithError("the two sides read different values");
+        byName.push_back(ours / plain);
+        if (!(c == b)) state.SkipWithError("the two sides read different values");
     }
     f.q->Close();
-    state.counters["ratio"] = Median(ratios);
-    state.counters["by_name_ratio"] = Median(byNameRatios);
+    state.counters["by_name_ratio"] = bench::Median(byName);
 }
 BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunRatioBenchmarks(argc, argv);
+}

@@ -6,8 +6,9 @@
 //                 same texts at the same places written straight through libharu (target: at
 //                 most 1.5)
 // Each iteration runs both sides, taking turns at starting; the ratio is the median of the
-// iterations' ratios of thread CPU time. The lines printed at the end give each ratio; with
-// BENCH_SPLIT set, the PDF side's layout and writing are also timed apart.
+// iterations' ratios of thread CPU time. The lines printed at the end give each ratio (the median
+// of the repetitions' under --benchmark_repetitions) with its target; with BENCH_SPLIT set, the PDF
+// side's layout and writing are also timed apart.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 #include <time.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <map>
 
+#include "bench/support/Ratios.h"
 #include "db/DBClient.h"
 #include "export/Spreadsheet.h"
 #include "report/Report.h"
@@ -26,43 +28,15 @@
 
 namespace {
 
-double ThreadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-std::map<std::string, double>& Ratios() {
-    static std::map<std::string, double> ratios;
-    return ratios;
-}
+using bench::ThreadSeconds;
 
 std::string TempFile(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
 }
 
 template <class Ours, class Bare>
-void Ratio(benchmark::State& state, const char* name, Ours ours, Bare bare) {
-    std::vector<double> ratios;
-    bool first = true;
-    for (auto _ : state) {
-        double a = 0, b = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool mine = (turn == 0) == first;
-            const double t0 = ThreadSeconds();
-            if (mine)
-                ours();
-            else
-                bare();
-            (mine ? a : b) += ThreadSeconds() - t0;
-        }
-        first = !first;
-        if (b > 0) ratios.push_back(a / b);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-    state.counters["ratio"] = median;
-    Ratios()[name] = median;
+void Ratio(benchmark::State& state, const char* name, const char* target, Ours ours, Bare bare) {
+    bench::AlternatingRatio(state, name, target, ours, bare);
 }
 
 struct Rows {
@@ -92,7 +66,7 @@ void BM_XlsxRatio(benchmark::State& state) {
     Rows rows;
     const std::string ours = TempFile("ours.xlsx"), bare = TempFile("bare.xlsx");
     Ratio(
-        state, "XLSX export of 100,000 rows / bare libxlsxwriter",
+        state, "XLSX export of 100,000 rows / bare libxlsxwriter", "at most 1.3",
         [&] { ExportDataSet(*rows.ds, ours, TSpreadsheetFormat::Xlsx); },
         [&] {
             lxw_workbook* book = workbook_new(bare.c_str());
@@ -150,7 +124,7 @@ void BM_PdfRatio(benchmark::State& state) {
         std::printf("generate %.2f ms, write %.2f ms\n", (t1 - t0) * 100, (ThreadSeconds() - t1) * 100);
     }
     Ratio(
-        state, "50-page listing to PDF / bare libharu", [&] { WritePdf(r.Generate(), ours); },
+        state, "50-page listing to PDF / bare libharu", "at most 1.5", [&] { WritePdf(r.Generate(), ours); },
         [&] {
             HPDF_Doc doc = HPDF_New(nullptr, nullptr);
             HPDF_SetCompressionMode(doc, HPDF_COMP_NONE);
@@ -178,11 +152,5 @@ BENCHMARK(BM_PdfRatio)->Unit(benchmark::kMillisecond)->Iterations(7);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& [name, ratio] : Ratios()) std::printf("%s: %.2f\n", name.c_str(), ratio);
-    std::printf("targets: XLSX at most 1.3, PDF at most 1.5\n");
-    return 0;
+    return bench::RunRatioBenchmarks(argc, argv);
 }

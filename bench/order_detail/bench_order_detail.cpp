@@ -7,7 +7,8 @@
 //                   and employee reads, the status and the small checks, the customer's credit panel
 //                   (twice) and each item's minimum price), each executed and every row and value
 //                   fetched
-//   BM_Ratio        both, alternately, per iteration; counter "ratio" = detail / raw, the median of
+//   BM_Ratio        both, taking turns at starting, per iteration (thread CPU time); counter "ratio" = detail
+//   / raw, the median of
 //                   the iterations' ratios (target: at most 2)
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/Ratios.h"
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_DataModule_Library.h"
@@ -211,17 +213,14 @@ BENCHMARK(BM_RawQueries)->Unit(benchmark::kMillisecond);
 
 void BM_Ratio(benchmark::State& state) {
     Cenario& c = C();
-    std::vector<double> razoes;
-    for (auto _ : state) {
-        const double cru = bench::Seconds([&] { benchmark::DoNotOptimize(c.Cru()); });
-        const double detalhe = bench::Seconds([&] { c.Mostra(); });
-        razoes.push_back(detalhe / cru);
-    }
-    std::sort(razoes.begin(), razoes.end());
-    state.counters["ratio"] = razoes.empty() ? 0 : razoes[razoes.size() / 2];
+    bench::AlternatingRatio(
+        state, "detail of an order of 300 items / its statements run alone", "at most 2", [&] { c.Mostra(); },
+        [&] { benchmark::DoNotOptimize(c.Cru()); });
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunRatioBenchmarks(argc, argv);
+}

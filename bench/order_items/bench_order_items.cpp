@@ -5,7 +5,8 @@
 //   BM_ItemDataset  Q_Item_Pedido closed and opened in the detail (the minimum price of every item)
 //   BM_RawQueries   the item query, then the price lookup for each of its rows with that row's
 //                   binds, each executed and every row and value fetched
-//   BM_Ratio        both, alternately, per iteration; counter "ratio" = dataset / raw, the median of
+//   BM_Ratio        both, taking turns at starting, per iteration (thread CPU time); counter "ratio" =
+//   dataset / raw, the median of
 //                   the iterations' ratios (target: at most 1.5)
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/Ratios.h"
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_DataModule_Library.h"
@@ -146,19 +148,17 @@ BENCHMARK(BM_RawQueries)->Unit(benchmark::kMillisecond);
 
 void BM_Ratio(benchmark::State& state) {
     Cenario& c = C();
-    std::vector<double> razoes;
     c.NoDetalhe([&](TF_DigitacaoPedidoDetalhe& d) {
-        for (auto _ : state) {
-            const double cru = bench::Seconds([&] { benchmark::DoNotOptimize(c.Cru()); });
-            const double detalhe = bench::Seconds([&] { benchmark::DoNotOptimize(Cenario::Dataset(d)); });
-            razoes.push_back(detalhe / cru);
-        }
+        bench::AlternatingRatio(
+            state, "items of an order of 500 / their statements run alone", "at most 1.5",
+            [&] { benchmark::DoNotOptimize(Cenario::Dataset(d)); },
+            [&] { benchmark::DoNotOptimize(c.Cru()); });
     });
-    std::sort(razoes.begin(), razoes.end());
-    state.counters["ratio"] = razoes.empty() ? 0 : razoes[razoes.size() / 2];
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunRatioBenchmarks(argc, argv);
+}

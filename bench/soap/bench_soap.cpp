@@ -1,12 +1,14 @@
-// The generic document/literal writer and reader against a bare pugixml parse of the same text:
+// The generic document/literal writer and reader against pugixml doing the same with the same text:
 // a fully populated load integration record (`CargaIntegracao2`, lists of two, depth cut at the
 // first repeat of a class), about the largest message of the freight contract.
 //
-//   BM_Write / BM_Read / BM_PugiParse   each alone
-//   BM_WriteRatio / BM_ReadRatio         the run-time side and the bare parse, taking turns in every
-//                                        iteration (each starts first every other time); counter
-//                                        "ratio" = run time / bare parse, the median of the
-//                                        iterations' ratios of thread CPU time (target: at most 2)
+//   BM_Write / BM_Read / BM_PugiParse / BM_PugiWrite   each alone
+//   BM_WriteRatio   writing the record against pugixml writing the same document (parsed once,
+//                   untimed) into a memory buffer
+//   BM_ReadRatio    reading the record against a pugixml parse of the text
+//                   Both take turns in every iteration (each starts first every other time); counter
+//                   "ratio" = run time / pugixml, the median of the iterations' ratios of thread CPU
+//                   time (target: at most 2)
 //
 //   BM_ReadPeak                          the peak of the heap while reading a long list (200 000
 //                                        `Veiculo` objects, each with its plate and code) and
@@ -14,7 +16,8 @@
 //                                        "peak_x" and "pugixml_x" = peak bytes / message bytes
 //                                        (target: reading at most 15 times the message)
 //
-// The lines printed at the end give each ratio.
+// The lines printed at the end give each ratio (the median of the repetitions' under
+// --benchmark_repetitions) with its target.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "../../tests/soap/Instances.h"
+#include "bench/support/Ratios.h"
 #include "contracts/freight/WSCargas.h"
 #include "soap/Xml.h"
 
@@ -146,12 +150,6 @@ const std::string& Text() {
     return text;
 }
 
-double ThreadSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
 void Parse(const std::string& text) {
     pugi::xml_document doc;
     doc.load_buffer(text.data(), text.size(),
@@ -159,9 +157,28 @@ void Parse(const std::string& text) {
     benchmark::DoNotOptimize(doc.document_element());
 }
 
-std::map<std::string, double>& Ratios() {
-    static std::map<std::string, double> ratios;
-    return ratios;
+// The text as pugixml's document, and pugixml writing it into a memory buffer as the run time writes
+// its text (no declaration, no indentation).
+const pugi::xml_document& Document() {
+    static const pugi::xml_document* doc = [] {
+        auto* d = new pugi::xml_document;
+        d->load_buffer(Text().data(), Text().size(),
+                       pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single);
+        return d;
+    }();
+    return *doc;
+}
+
+struct BufferWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+std::string PugiWrite() {
+    BufferWriter w;
+    w.out.reserve(Text().size());
+    Document().save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return std::move(w.out);
 }
 
 void BM_Write(benchmark::State& state) {
@@ -183,38 +200,26 @@ void BM_PugiParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PugiParse)->Unit(benchmark::kMicrosecond);
 
-template <class Work>
-void Ratio(benchmark::State& state, const char* name, Work work) {
-    std::vector<double> ratios;
-    bool first = true;
-    for (auto _ : state) {
-        double ours = 0, bare = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            double t0 = ThreadSeconds();
-            if ((turn == 0) == first)
-                work();
-            else
-                Parse(Text());
-            double t = ThreadSeconds() - t0;
-            ((turn == 0) == first ? ours : bare) += t;
-        }
-        first = !first;
-        if (bare > 0) ratios.push_back(ours / bare);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    double median = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-    state.counters["ratio"] = median;
-    Ratios()[name] = median;
+void BM_PugiWrite(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(PugiWrite());
+    state.SetBytesProcessed(state.iterations() * Text().size());
+    state.counters["bytes"] = static_cast<double>(PugiWrite().size());
 }
+BENCHMARK(BM_PugiWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteRatio(benchmark::State& state) {
     auto record = soap::ReadXml(Record(), Text());
-    Ratio(state, "write", [&] { benchmark::DoNotOptimize(soap::WriteXml(*record)); });
+    bench::AlternatingRatio(
+        state, "write / pugixml write", "at most 2",
+        [&] { benchmark::DoNotOptimize(soap::WriteXml(*record)); },
+        [] { benchmark::DoNotOptimize(PugiWrite()); });
 }
 BENCHMARK(BM_WriteRatio)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadRatio(benchmark::State& state) {
-    Ratio(state, "read", [&] { benchmark::DoNotOptimize(soap::ReadXml(Record(), Text())); });
+    bench::AlternatingRatio(
+        state, "read / pugixml parse", "at most 2",
+        [&] { benchmark::DoNotOptimize(soap::ReadXml(Record(), Text())); }, [] { Parse(Text()); });
 }
 BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMicrosecond);
 
@@ -279,11 +284,11 @@ int main(int argc, char** argv) {
     pugi::set_memory_management_functions(heap::PugiTake, heap::Give);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("message: CargaIntegracao2, %zu bytes\n", Text().size());
-    for (const auto& [name, ratio] : Ratios())
-        std::printf("%s / bare pugixml parse: %.2f (target at most 2)\n", name.c_str(), ratio);
+    reporter.Print();
     if (!Peaks().empty()) {
         std::printf("message: 200 000 Veiculo, %zu bytes\n", Fleet().size());
         for (const auto& [name, peak] : Peaks())

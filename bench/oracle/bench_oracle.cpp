@@ -13,6 +13,11 @@
 //                                     decimal in the engine, binary doubles on the raw side
 //   BM_FirstRunRatio                  a statement never seen before (translation and preparation
 //                                     included) against sqlite3_prepare + step + finalize of its SQL
+//   BM_ScriptRatio                    a script of 100 000 INSERTs of literals, as torva-host sql and
+//                                     orasql run it (split, each statement through the script client,
+//                                     in one transaction), against sqlite3_exec of the same statements
+//                                     written for SQLite, in one transaction (what the sqlite3 shell
+//                                     does with the script)
 //
 // The lines printed at the end give each ratio; under --benchmark_repetitions, the median of the
 // repetitions' ratios.
@@ -28,7 +33,10 @@
 #include <functional>
 #include <map>
 
+#include "oracle/Client.h"
 #include "oracle/Engine.h"
+#include "oracle/Format.h"
+#include "oracle/Script.h"
 
 namespace {
 
@@ -38,6 +46,31 @@ constexpr int kDimRows = 1000;
 constexpr int kInsertRows = 100000;
 constexpr int kLookups = 2000;   // lookups per side in one iteration of the lookup ratio
 constexpr int kFirstRuns = 100;  // new statements per side in one iteration of the first-run ratio
+constexpr int kScriptRows = 100000;
+
+// The data-loading script, as a host's data is written for the engine, and the same statements as
+// one writes them for SQLite (the date as the number the engine keeps).
+String Script(bool forSqlite) {
+    String out;
+    char line[256];
+    for (int i = 1; i <= kScriptRows; ++i) {
+        const int day = 1 + i % 28, month = 1 + i % 12;
+        if (forSqlite)
+            std::snprintf(
+                line, sizeof line,
+                "INSERT INTO \"BENCH.INS_RAW\" (ID, NOME, QTD, VALOR, DATA) VALUES (%d, 'PRODUTO %d', "
+                "%d.5, %.2f, %.1f);\n",
+                i, i, i % 97, (i % 1000) * 1.25 + 0.01, ora::EncodeDate(2026, month, day));
+        else
+            std::snprintf(
+                line, sizeof line,
+                "INSERT INTO BENCH.INS (ID, NOME, QTD, VALOR, DATA) VALUES (%d, 'PRODUTO %d', %d.5, "
+                "%.2f, TO_DATE('%02d/%02d/2026', 'DD/MM/YYYY'));\n",
+                i, i, i % 97, (i % 1000) * 1.25 + 0.01, day, month);
+        out += line;
+    }
+    return out;
+}
 
 String DbPath() {
     static String path = [] {
@@ -239,6 +272,21 @@ struct EngineSide {
         return found;
     }
     void ClearInserts() { s->Execute("DELETE FROM BENCH.INS"); }
+    String script = Script(false);
+    size_t RunScript() {
+        ora::ScriptClient client(*s);
+        ora::ScriptSplitter splitter;
+        splitter.Feed(script);
+        splitter.Finish();
+        ora::ScriptStatement st;
+        size_t n = 0;
+        while (splitter.Next(st)) {
+            client.Run(st.Text);
+            ++n;
+        }
+        client.Finish();
+        return n;
+    }
     size_t Insert(int n) {
         s->StartTransaction();
         for (int i = 1; i <= n; ++i) {
@@ -292,6 +340,12 @@ struct RawSide {
         return found;
     }
     void ClearInserts() { raw.Exec("DELETE FROM \"BENCH.INS_RAW\""); }
+    String script = "BEGIN;\n" + Script(true) + "COMMIT;\n";
+    size_t RunScript() {
+        const sqlite3_int64 before = sqlite3_total_changes64(raw.con);
+        raw.Exec(script.c_str());
+        return static_cast<size_t>(sqlite3_total_changes64(raw.con) - before);
+    }
     size_t Insert(int n) {
         raw.Exec("BEGIN");
         for (int i = 1; i <= n; ++i) {
@@ -443,6 +497,12 @@ void BM_InsertRatio(benchmark::State& state) {
         kInsertRows, [] { Engine().ClearInserts(); }, [] { RawSqlite().ClearInserts(); });
 }
 
+void BM_ScriptRatio(benchmark::State& state) {
+    Ratio(
+        state, [] { return Engine().RunScript(); }, [] { return RawSqlite().RunScript(); }, kScriptRows,
+        [] { Engine().ClearInserts(); }, [] { RawSqlite().ClearInserts(); });
+}
+
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_JoinRatio)->Unit(benchmark::kMillisecond)->Iterations(12);
@@ -454,6 +514,7 @@ BENCHMARK(BM_FirstRunRatio)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_InsertRatio)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_ScriptRatio)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Collects the ratio counter of every run of a ratio benchmark (one per repetition; the
 // aggregates of repetitions are left out).
@@ -491,6 +552,7 @@ int main(int argc, char** argv) {
         {"BM_InsertRatio", "insert of 100 000 rows in one transaction", " (target <= 1.3)"},
         {"BM_KeyLookupRatio", "one-row key lookup", ""},
         {"BM_FirstRunRatio", "first run of a new statement", ""},
+        {"BM_ScriptRatio", "script of 100 000 literal INSERTs (torva-host sql, orasql)", " (target <= 2)"},
     };
     for (const auto& l : lines) {
         auto it = reporter.ratios.find(l.bench);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <vector>
 
+#include "oracle/Script.h"
 #include "rtl/SysUtils.h"
 
 namespace ora {
@@ -72,9 +73,25 @@ std::optional<Result> ScriptClient::Run(std::string_view statement) {
             throw EDatabaseError("SET AUTOCOMMIT takes ON or OFF");
         return std::nullopt;
     }
-    Result r = session_.Execute(statement);
+    Result r = RunStatement(statement);
     if (autocommit_) session_.CommitWork();
     return r;
+}
+
+Result ScriptClient::RunStatement(std::string_view statement) {
+    // an INSERT of literals runs as its shape, whose translation and prepared statement the other
+    // statements of that shape share; should the shape fail, the statement as written runs, so
+    // that what it stores or the error it raises is its own
+    String shape;
+    std::vector<Bind> binds;
+    if (LiftInsertLiterals(statement, shape, binds)) {
+        try {
+            return session_.Execute(shape, binds);
+        } catch (const EDatabaseError& e) {
+            if (e.ErrorCode == 1013) throw;  // interrupted: nothing more runs
+        }
+    }
+    return session_.Execute(statement);
 }
 
 void ScriptClient::Finish() {

@@ -38,6 +38,7 @@ class ScriptClient {
     bool Autocommit() const { return autocommit_; }
 
   private:
+    Result RunStatement(std::string_view statement);
     Session& session_;
     bool autocommit_ = false;
     bool ended_ = false;

@@ -1,6 +1,8 @@
 #include "oracle/Script.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "oracle/Engine.h"
 #include "oracle/Tokenizer.h"
@@ -147,6 +149,130 @@ std::vector<ScriptStatement> SplitScript(std::string_view text) {
     ScriptStatement st;
     while (splitter.Next(st)) out.push_back(std::move(st));
     return out;
+}
+
+namespace {
+
+// A number literal as the value it stands for: an integer of up to 15 digits, else a decimal of up
+// to 15 significant digits (as the engine's NUMBER keeps them); false for any other.
+bool LiteralNumber(std::string_view text, bool negative, Variant& value) {
+    int digits = 0;
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (digits > 0 || c != '0') ++digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;  // exponents, suffixes
+        }
+    }
+    if (digits > 15 || text == ".") return false;
+    const String t = (negative ? "-" : "") + String(text);
+    if (!point) {
+        value = static_cast<long long>(std::stoll(t));
+        return true;
+    }
+    value = std::strtod(t.c_str(), nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool LiftInsertLiterals(std::string_view sql, String& shape, std::vector<Bind>& outBinds) {
+    if (sql.size() < 6 || !SameAsciiText(sql.substr(0, 6), "INSERT")) return false;
+    std::vector<Token> tokens;
+    try {
+        tokens = Tokenize(sql);
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    size_t i = 0;
+    const auto is = [&](std::string_view text) { return tokens[i].Is(text); };
+    const auto name = [&] {
+        return tokens[i].Kind == TokenKind::Identifier || tokens[i].Kind == TokenKind::QuotedIdentifier;
+    };
+    if (!is("INSERT")) return false;
+    ++i;
+    if (!is("INTO")) return false;
+    ++i;
+    if (!name()) return false;
+    ++i;
+    if (is(".")) {
+        ++i;
+        if (!name()) return false;
+        ++i;
+    }
+    if (is("(")) {
+        do {
+            ++i;
+            if (!name()) return false;
+            ++i;
+        } while (is(","));
+        if (!is(")")) return false;
+        ++i;
+    }
+    if (!is("VALUES")) return false;
+    ++i;
+    if (!is("(")) return false;
+    // each value: a number (with its sign), a text, or NULL; the literals' spans and values
+    struct Lifted {
+        int pos, end;
+        Variant value;
+        DataKind kind;
+    };
+    std::vector<Lifted> lifted;
+    do {
+        ++i;
+        const int start = tokens[i].Pos;
+        bool negative = false;
+        if (is("-") || is("+")) {
+            negative = is("-");
+            ++i;
+            if (tokens[i].Kind != TokenKind::Number) return false;
+        }
+        const Token& t = tokens[i];
+        if (t.Kind == TokenKind::Number) {
+            Variant v;
+            if (!LiteralNumber(t.Text, negative, v)) return false;
+            lifted.push_back({start, t.Pos + t.Len, std::move(v), DataKind::Number});
+        } else if (t.Kind == TokenKind::String) {
+            if (!t.Text.empty()) lifted.push_back({t.Pos, t.Pos + t.Len, t.Text, DataKind::Text});
+        } else if (t.Is("TO_DATE") && tokens[i + 1].Is("(") && tokens[i + 2].Kind == TokenKind::String &&
+                   !tokens[i + 2].Text.empty()) {
+            // a date read from a text: the text is the value, the format stays part of the shape
+            const Token& text = tokens[i + 2];
+            lifted.push_back({text.Pos, text.Pos + text.Len, text.Text, DataKind::Text});
+            i += 3;
+            if (is(",")) {
+                ++i;
+                if (tokens[i].Kind != TokenKind::String) return false;
+                ++i;
+            }
+            if (!is(")")) return false;
+        } else if (!t.Is("NULL")) {
+            return false;
+        }
+        ++i;
+    } while (is(","));
+    if (!is(")")) return false;
+    ++i;
+    if (tokens[i].Kind != TokenKind::End || lifted.empty()) return false;
+    String text;
+    std::vector<Bind> binds;
+    int at = 0;
+    for (Lifted& l : lifted) {
+        text.append(sql.substr(static_cast<size_t>(at), static_cast<size_t>(l.pos - at)));
+        String bind = "L" + std::to_string(binds.size() + 1);
+        text += ':';
+        text += bind;
+        binds.emplace_back(std::move(bind), std::move(l.value), BindDir::In, l.kind);
+        at = l.end;
+    }
+    text.append(sql.substr(static_cast<size_t>(at)));
+    shape = std::move(text);
+    outBinds = std::move(binds);
+    return true;
 }
 
 }  // namespace ora

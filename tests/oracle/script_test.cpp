@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "oracle/Client.h"
 #include "oracle/Engine.h"
 
 namespace {
@@ -169,6 +170,74 @@ TEST(SplitScript, StatementsComeOutAsSoonAsTheirLinesAreFed) {
     EXPECT_EQ(feed("SELECT 3 FROM DUAL /* open\n"), std::vector<String>{});
     sp.Finish();
     EXPECT_THROW(sp.Next(st), ora::EScriptError);
+}
+
+// A script's INSERT of literals stores what the statement as written stores, and fails as it fails:
+// each case runs once as written (table A) and once through the script client (table B), under the
+// session's number and date formats of each pass.
+TEST(ScriptClient, AnInsertOfLiteralsStoresWhatTheStatementStores) {
+    auto db = ora::Database::OpenMemory("script-literals");
+    auto s = db->ConnectAs("TORVA");
+    for (const char* t : {"A", "B"})
+        s->Execute(String("CREATE TABLE TORVA.") + t +
+                   " (N NUMBER(12,2), I NUMBER(5), V VARCHAR2(8), D DATE, C CHAR(1))");
+    const char* const values[] = {
+        "1, 2, 'x', NULL, 'S'",
+        "-1.5, +3, 'it''s', '15/03/2026', ''",
+        "12.345, 0, 12.5, '2026-03-15', 'N'",   // a number into text, rounding into NUMBER(12,2)
+        "'7,25', '8', -0.5, NULL, NULL",        // text into numbers
+        "1234567890123.25, 1, 'a', NULL, 'x'",  // more digits than the column holds
+        "1, 123456, 'a', NULL, 'x'",            // more than NUMBER(5)
+        "1, 2, 'much too long', NULL, 'x'",     // more than VARCHAR2(8)
+        "1, 2, 'a', 'not a date', 'x'",
+        "'x', 2, 'a', NULL, 'x'",
+        ".5, 1e2, q'[a;b]', NULL, N'z'",
+        "123456789012345678, 1, 'a', NULL, 'x'",
+        "1, 2, 'a', TO_DATE('15/03/2026 10:30', 'DD/MM/YYYY HH24:MI'), 'x'",
+        "1, 2, 'a', TO_DATE('2026-03-15'), 'x'",  // not in the session's format
+        "1, 2, 'a', TO_DATE('31/02/2026', 'DD/MM/YYYY'), 'x'",
+        "1, 2, 'a', TO_DATE('15/03/2026', 'DD/MM/YYYY') + 1, 'x'",
+    };
+    const auto stored = [&](const char* table) {
+        std::ostringstream out;
+        for (const auto& row : s->Execute(String("SELECT N, I, V, TO_CHAR(D, 'YYYY-MM-DD'), C FROM TORVA.") +
+                                          table + " ORDER BY ROWID")
+                                   .Rows) {
+            for (const Variant& v : row) out << (v.IsNull() ? String("NULL") : VarToStr(v)) << "|";
+            out << ";";
+        }
+        return out.str();
+    };
+    for (const char* nls : {"ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'",
+                            "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'"}) {
+        s->Execute(nls);
+        s->Execute("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'");
+        for (const char* v : values) {
+            SCOPED_TRACE(String(nls) + ": " + v);
+            s->Execute("DELETE FROM TORVA.A");
+            s->Execute("DELETE FROM TORVA.B");
+            String written;
+            try {
+                s->Execute(String("INSERT INTO TORVA.A (N, I, V, D, C) VALUES (") + v + ")");
+            } catch (const EDatabaseError& e) {
+                written = e.Message;
+            }
+            String client;
+            {
+                ora::ScriptClient c(*s);
+                try {
+                    c.Run(String("INSERT INTO TORVA.B (N, I, V, D, C) VALUES (") + v + ")");
+                } catch (const EDatabaseError& e) {
+                    client = e.Message;
+                }
+                c.Finish();
+            }
+            // the same message, but for the table's name
+            if (const size_t at = client.find("\"B\""); at != String::npos) client.replace(at, 3, "\"A\"");
+            EXPECT_EQ(client, written);
+            EXPECT_EQ(stored("B"), stored("A"));
+        }
+    }
 }
 
 // orasql run as a process with a script on its standard input.

@@ -32,9 +32,19 @@ void RegisterPkgFinanceiro(ora::Database& db);
 void RegisterPkgSaldoEstoque(ora::Database& db);
 void RegisterPkgCondicaoDesconto(ora::Database& db);
 
-// An item's total as TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL computes it.
-double ItemTotal(bool expedido, const String& tipoUnidade, double quantidadePeso, double valorUnitario,
-                 double quantidadeExpedido, double quantidade, bool unrounded, int decimals);
+// What TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL reads of an item and its product.
+struct ItemValores {
+    bool Expedido = false;
+    String TipoUnidade;  // "P" kilos, "U" units
+    double QuantidadePeso = 0, ValorUnitario = 0, QuantidadeExpedido = 0, Quantidade = 0;
+    double PesoMedioEstoque = 0, PesoLiquido = 0;
+    bool PrecoPorQuilo = false;  // the product's unit (its weight unit, else its unit of measure) is KG
+};
+
+// An item's total as TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL computes it: a kilo item's kilos,
+// a unit item's units, or for units of a product priced by the kilo their kilos, times the unit price
+// (the weighed kilos or shipped units once the item is shipped).
+double ItemTotal(const ItemValores& item, bool unrounded, int decimals);
 
 // Every package above, plus the login check on TORVA.USUARIO.
 void RegisterPackages(ora::Database& db);

@@ -1,4 +1,6 @@
 // TORVA_VEN.PKG_TABELA_PRECO: the price row of a product in a price table on a date.
+#include <cmath>
+
 #include "hostsim/packages/Args.h"
 #include "hostsim/packages/Packages.h"
 
@@ -10,8 +12,19 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
     // PPL_TABELA_PRECO(tabela, produto, empresa, cliente, condicao, data, linha, regiao, agente,
     // especie, secao, peso, quantidade, item, campanha_fifo), pipelined: the product's price row valid on
     // the date (a row for the payment condition first, else the table's general row); no row when the
-    // table has no price for the product then. The demo host has no promotions, agreements, FIFO
-    // campaigns or released prices: those columns are NULL, and the base is the table itself.
+    // table has no price for the product then.
+    // - The price release of the sale: the latest release of the product on the table to the customer
+    //   through the agent, by the company, for the payment condition or any, that applies from a date
+    //   on or before the order's (TORVA_VEN.LIBERACAO_PRECO). It gives PRECO_LIBERADO and
+    //   PESO_MINIMO_NEGOCIADO, and lowers PRECO_MINIMO, the lowest unit price the sale allows, to the
+    //   released price.
+    // - PRECO_MINIMO_TABELA is the table's own minimum (its price when it sets none).
+    // - The base table: a table derived from another (TABELA_PRECO.SEQUENCIAL_TABELA_PRECO_BASE)
+    //   answers it with the product's price there (PRECO_BASE; SEQUENCIAL_PRODUTO_BASE empty when the
+    //   base table does not price the product) and its number; a table of its own answers 0.
+    // - PRECO_ACORDO: under a commercial agreement that adds its discount to the table price, the table
+    //   price less that discount (rounded to the cent).
+    // The demo host has no promotions or FIFO campaign prices: those columns are NULL.
     std::vector<ora::ColumnInfo> cols;
     for (const char* name :
          {"VENDA_LIBERADA", "PRECO_FIFO", "PRECO_TABELA", "PRECO_LIBERADO", "PRECO_ACORDO", "PRECO_BASE",
@@ -28,25 +41,109 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
             std::vector<ora::Row> rows;
             auto tabela = NumArg(Arg(a, 0)), produto = NumArg(Arg(a, 1));
             if (!tabela || !produto) return rows;
-            std::vector<ora::Bind> b{{"TABELA", *tabela},
-                                     {"PRODUTO", *produto},
-                                     {"CONDICAO", Arg(a, 4), ora::BindDir::In, DataKind::Number},
-                                     {"DATA", Arg(a, 5), ora::BindDir::In, DataKind::Date}};
-            ora::Result r = s.Execute(
-                "SELECT IP.VENDA_LIBERADA, IP.PRECO, IP.PRECO_MINIMO, IP.PRECO_MAXIMO, T.NUMERO_TABELA "
-                "  FROM TORVA_VEN.ITEM_PRECO IP, TORVA_VEN.TABELA_PRECO T "
-                " WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
-                "   AND T.SEQUENCIAL_TABELA_PRECO = IP.SEQUENCIAL_TABELA_PRECO "
-                "   AND NVL(:DATA, SYSDATE) BETWEEN IP.DATA_VENCIMENTO AND NVL(IP.DATA_VENCIMENTO_FINAL, "
-                "NVL(:DATA, SYSDATE)) "
-                "   AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-                ":CONDICAO) "
-                " ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
-                b);
+            const Variant condicao = Arg(a, 4), data = Arg(a, 5);
+            auto preco = [&](const Variant& naTabela) {
+                return s.Execute(
+                    "SELECT IP.VENDA_LIBERADA, IP.PRECO, NVL(IP.PRECO_MINIMO, IP.PRECO), IP.PRECO_MAXIMO "
+                    "  FROM TORVA_VEN.ITEM_PRECO IP "
+                    " WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
+                    "   AND NVL(:DATA, SYSDATE) BETWEEN IP.DATA_VENCIMENTO AND NVL(IP.DATA_VENCIMENTO_FINAL, "
+                    "NVL(:DATA, SYSDATE)) "
+                    "   AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+                    ":CONDICAO) "
+                    " ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
+                    {{"TABELA", naTabela, ora::BindDir::In, DataKind::Number},
+                     {"PRODUTO", *produto},
+                     {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
+                     {"DATA", data, ora::BindDir::In, DataKind::Date}});
+            };
+            ora::Result r = preco(*tabela);
             if (r.Rows.empty()) return rows;
             const ora::Row& p = r.Rows[0];
-            rows.push_back({p[0], Null, p[1], Null, Null, p[1], Null, p[2], p[2], p[3], Null,
-                            Variant(*tabela), Variant(*produto), p[4]});
+            Variant minimo = p[2], liberado = Null, pesoNegociado = Null;
+            ora::Result lib = s.Execute(
+                "SELECT L.PRECO_LIBERADO, L.PESO_MINIMO_LIBERACAO FROM TORVA_VEN.LIBERACAO_PRECO L "
+                " WHERE L.SEQUENCIAL_TABELA_PRECO = :TABELA AND L.SEQUENCIAL_PRODUTO = :PRODUTO "
+                "   AND L.CODIGO_CLIENTE = :CLIENTE AND L.CODIGO_EMPRESA = :EMPRESA "
+                "   AND L.CODIGO_REPRESENTANTE = :AGENTE "
+                "   AND (L.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR L.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+                ":CONDICAO) "
+                "   AND TRUNC(L.DATA_VENCIMENTO) <= TRUNC(NVL(:DATA, SYSDATE)) "
+                " ORDER BY L.DATA_VENCIMENTO DESC, L.ID_LIBERACAO_PRECO DESC",
+                {{"TABELA", *tabela},
+                 {"PRODUTO", *produto},
+                 {"CLIENTE", Arg(a, 3), ora::BindDir::In, DataKind::Number},
+                 {"EMPRESA", Arg(a, 2), ora::BindDir::In, DataKind::Number},
+                 {"AGENTE", Arg(a, 8), ora::BindDir::In, DataKind::Number},
+                 {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
+                 {"DATA", data, ora::BindDir::In, DataKind::Date}});
+            if (!lib.Rows.empty() && !lib.Rows[0][0].IsNull()) {
+                liberado = lib.Rows[0][0];
+                pesoNegociado = lib.Rows[0][1];
+                if (minimo.IsNull() || liberado.AsFloat() < minimo.AsFloat()) minimo = liberado;
+            }
+            // The agreement price: the table price less the discount of the sale's commercial agreement
+            // (the order's own, before its head office's; the most specific first) when the agreement
+            // adds its discount to the table price.
+            Variant acordo = Null;
+            ora::Result ac = s.Execute(
+                "SELECT X.VALOR, X.ACRESCER FROM (SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, "
+                "CD.CODIGO_REPRESENTANTE, CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
+                "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE "
+                "CD.DESCONTO_INSTRUCAO END VALOR, CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN "
+                "CD.DESCONTO_FINANCEIRO_ACRESCIDO ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END ACRESCER "
+                "FROM TORVA_VEN.CONDICAO_DESCONTO CD "
+                "WHERE (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :EMPRESA) "
+                "AND (CD.CODIGO_CLIENTE IS NULL OR CD.CODIGO_CLIENTE = :CLIENTE) "
+                "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :AGENTE) "
+                "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :ESPECIE) "
+                "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+                ":CONDICAO) "
+                "AND (:SECAO = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :SECAO) "
+                "UNION ALL SELECT 1 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE, "
+                "CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
+                "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE "
+                "CD.DESCONTO_INSTRUCAO END, CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN "
+                "CD.DESCONTO_FINANCEIRO_ACRESCIDO ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END "
+                "FROM TORVA_VEN.CONDICAO_DESCONTO CD, TORVA_FIN.CLIENTE MATRIZ "
+                "WHERE MATRIZ.CODIGO_CLIENTE = CD.CODIGO_CLIENTE AND NVL(CD.INCLUIR_REDE, 0) = 1 "
+                "AND MATRIZ.CGC = (SELECT C.CGC_MATRIZ FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = "
+                ":CLIENTE) "
+                "AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :EMPRESA) "
+                "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :AGENTE) "
+                "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :ESPECIE) "
+                "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+                ":CONDICAO) "
+                "AND (:SECAO = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :SECAO)) X "
+                "ORDER BY X.REDE, X.CODIGO_EMPRESA DESC, X.CODIGO_CLIENTE DESC, X.CODIGO_REPRESENTANTE DESC, "
+                "X.SEQUENCIAL_ESPECIE_COBRANCA DESC, X.SEQUENCIAL_CONDICAO_PAGAMENTO DESC",
+                {{"EMPRESA", NumArg(Arg(a, 2)).value_or(0)},
+                 {"CLIENTE", NumArg(Arg(a, 3)).value_or(0)},
+                 {"AGENTE", NumArg(Arg(a, 8)).value_or(0)},
+                 {"ESPECIE", NumArg(Arg(a, 9)).value_or(0)},
+                 {"CONDICAO", NumArg(condicao).value_or(0)},
+                 {"SECAO", NumArg(Arg(a, 10)).value_or(0)}});
+            if (!ac.Rows.empty() && NumArg(ac.Rows[0][1]).value_or(0) == 1) {
+                const double tabelaPreco = p[1].AsFloat(), desconto = NumArg(ac.Rows[0][0]).value_or(0);
+                acordo = tabelaPreco - std::nearbyint(tabelaPreco * desconto / 100 * 100) / 100;
+            }
+            Variant tabelaBase = Int64{0}, precoBase = Null, produtoBase = Null, numeroBase = Null;
+            ora::Result base = s.Execute(
+                "SELECT B.SEQUENCIAL_TABELA_PRECO, B.NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO T, "
+                "TORVA_VEN.TABELA_PRECO B WHERE T.SEQUENCIAL_TABELA_PRECO = :TABELA "
+                "AND B.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO_BASE",
+                {{"TABELA", *tabela}});
+            if (!base.Rows.empty()) {
+                tabelaBase = base.Rows[0][0];
+                numeroBase = base.Rows[0][1];
+                ora::Result b = preco(tabelaBase);
+                if (!b.Rows.empty()) {
+                    precoBase = b.Rows[0][1];
+                    produtoBase = Variant(*produto);
+                }
+            }
+            rows.push_back({p[0], Null, p[1], liberado, acordo, precoBase, Null, minimo, p[2], p[3],
+                            pesoNegociado, tabelaBase, produtoBase, numeroBase});
             return rows;
         });
 

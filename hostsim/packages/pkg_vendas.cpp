@@ -29,16 +29,22 @@ std::vector<ora::RoutineParam> Params(std::initializer_list<std::pair<const char
 
 }  // namespace
 
-double ItemTotal(bool expedido, const String& tipoUnidade, double quantidadePeso, double valorUnitario,
-                 double quantidadeExpedido, double quantidade, bool unrounded, int decimals) {
-    double q = quantidade;
-    if (expedido) {
-        if (tipoUnidade == "P" && quantidadePeso > 0)
-            q = quantidadePeso;
-        else if (tipoUnidade != "P" && quantidadeExpedido > 0)
-            q = quantidadeExpedido;
+double ItemTotal(const ItemValores& i, bool unrounded, int decimals) {
+    double total;
+    if (i.TipoUnidade == "P") {
+        // A kilo item: the weighed kilos once shipped, else the kilos ordered.
+        total = (i.Expedido && i.QuantidadePeso > 0 ? i.QuantidadePeso : i.Quantidade) * i.ValorUnitario;
+    } else if (i.PrecoPorQuilo) {
+        // Units of a product priced by the kilo: the weighed kilos once shipped, else the units times
+        // the price per kilo times the kilos of a unit (the stock's average weight, else the net weight).
+        const double pesoUnidade = i.PesoMedioEstoque > 0 ? i.PesoMedioEstoque : i.PesoLiquido;
+        total = i.Expedido && i.QuantidadePeso > 0 ? i.QuantidadePeso * i.ValorUnitario
+                                                   : i.Quantidade * i.ValorUnitario * pesoUnidade;
+    } else {
+        // Units of a product priced by the unit: the units shipped, else the units ordered.
+        total =
+            (i.Expedido && i.QuantidadeExpedido > 0 ? i.QuantidadeExpedido : i.Quantidade) * i.ValorUnitario;
     }
-    const double total = q * valorUnitario;
     if (unrounded) return total;
     const double scale = std::pow(10.0, decimals);
     return std::nearbyint(total * scale) / scale;  // halves to even (the default rounding mode)
@@ -48,9 +54,8 @@ void RegisterPkgVendas(ora::Database& db) {
     // TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(expedido, tipo_unidade_medida, quantidade_peso,
     // valor_unitario, quantidade_expedido, quantidade, peso_medio_estoque, codigo_unidade_peso,
     // codigo_unidade_medida, peso_liquido, codigo_pais_empresa, codigo_indice, moeda_estrangeira1,
-    // casas): the item's total: the quantity (the weighed weight or the shipped units once expedited)
-    // times the unit price, rounded to casas (halves to even) except in country 5860 when the price
-    // table is in the configured foreign currency.
+    // casas): the item's total as the item form computes it (ItemTotal), rounded to casas (halves to
+    // even) except in country 5860 when the price table is in the configured foreign currency.
     db.RegisterFunction(
         "TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL",
         [](ora::Session&, std::span<const Variant> a) -> Variant {
@@ -58,8 +63,19 @@ void RegisterPkgVendas(ora::Database& db) {
             const Variant indice = Arg(a, 11), moeda = Arg(a, 12);
             const bool unrounded = Num(Arg(a, 10)) == 5860 && !indice.IsNull() && !moeda.IsNull() &&
                                    Num(indice) != 0 && Num(indice) == Num(moeda);
-            return ItemTotal(Num(Arg(a, 0)) == 1, Text(Arg(a, 1)), Num(Arg(a, 2)), Num(Arg(a, 3)),
-                             Num(Arg(a, 4)), Num(Arg(a, 5)), unrounded, static_cast<int>(Num(Arg(a, 13), 2)));
+            ItemValores item;
+            item.Expedido = Num(Arg(a, 0)) == 1;
+            item.TipoUnidade = Text(Arg(a, 1));
+            item.QuantidadePeso = Num(Arg(a, 2));
+            item.ValorUnitario = Num(Arg(a, 3));
+            item.QuantidadeExpedido = Num(Arg(a, 4));
+            item.Quantidade = Num(Arg(a, 5));
+            item.PesoMedioEstoque = Num(Arg(a, 6));
+            // The product's unit is its weight unit, else its unit of measure.
+            const String unidadePeso = Text(Arg(a, 7));
+            item.PrecoPorQuilo = (unidadePeso.empty() ? Text(Arg(a, 8)) : unidadePeso) == "KG";
+            item.PesoLiquido = Num(Arg(a, 9));
+            return ItemTotal(item, unrounded, static_cast<int>(Num(Arg(a, 13), 2)));
         },
         DataKind::Number,
         Params({{"P_EXPEDIDO", DataKind::Number},

@@ -196,28 +196,43 @@ TEST_F(SalesRoutinesTest, ItemTotalsFollowTheShippedQuantityAndRoundHalvesToEven
         double peso, unitario, expedidoQtd, quantidade;
         int pais, indice;
         double expected;
+        const char* unidadePeso = "KG";  // the product's weight unit and unit of measure
+        const char* unidade = "KG";
+        double pesoMedio = 0, pesoLiquido = 1;
     };
     const Case cases[] = {
-        {0, "P", 0, 69.90, 0, 120, 1058, 1, 8388.00},          // not shipped: the ordered quantity
-        {1, "P", 118.4, 69.90, 118.4, 120, 1058, 1, 8276.16},  // shipped by weight: the weighed kilos
-        {1, "U", 0, 145.00, 18, 20, 1058, 1, 2610.00},         // shipped units
-        {1, "P", 0, 10.00, 0, 3, 1058, 1, 30.00},              // nothing weighed yet: the ordered quantity
-        {0, "P", 0, 1.0625, 0, 2, 1058, 1, 2.12},              // 2.125: the half goes to the even cent
+        {0, "P", 0, 69.90, 0, 120, 1058, 1, 8388.00},             // not shipped: the ordered quantity
+        {1, "P", 118.4, 69.90, 118.4, 120, 1058, 1, 8276.16},     // shipped by weight: the weighed kilos
+        {1, "U", 0, 145.00, 18, 20, 1058, 1, 2610.00, "", "CX"},  // a box product: the shipped boxes
+        {0, "U", 0, 145.00, 0, 20, 1058, 1, 2900.00, "", "CX"},   // not shipped: the ordered boxes
+        {1, "P", 0, 10.00, 0, 3, 1058, 1, 30.00},                 // nothing weighed yet: the ordered quantity
+        {0, "P", 0, 1.0625, 0, 2, 1058, 1, 2.12},                 // 2.125: the half goes to the even cent
         {0, "P", 0, 1.0625, 0, 2, 5860, 2, 2.125},  // country 5860 in the foreign currency: unrounded
         {0, "P", 0, 1.0625, 0, 2, 5860, 1, 2.12},   // country 5860 in its own currency
+        // Units of a product priced by the kilo: units x price per kilo x kilos per unit, the stock's
+        // average weight when the item has one, else the product's net weight.
+        {0, "U", 0, 145.00, 0, 2, 1058, 1, 584.64, "KG", "CX", 0, 2.016},
+        {0, "U", 0, 20.00, 0, 10, 1058, 1, 2469.00, "KG", "CX", 12.345, 2.016},
+        {0, "U", 0, 20.00, 0, 10, 1058, 1, 2469.00, "", "KG", 12.345, 2.016},  // no weight unit: its unit
+        // ... and once shipped, the weighed kilos.
+        {1, "U", 24.1, 20.00, 2, 2, 1058, 1, 482.00, "KG", "CX", 0, 12},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.unitario) + " x " + std::to_string(c.quantidade));
+        SCOPED_TRACE(std::to_string(c.unitario) + " x " + std::to_string(c.quantidade) + " " + c.tipo + " " +
+                     c.unidadePeso + "/" + c.unidade);
         Variant v = Value(
             "SELECT torva_ven.pkg_item_pedido.calcular_valor_total(:EXP, :TIPO, :PESO, :UNIT, :QEXP, :QTD, "
-            "NULL, 'KG', 'KG', 1, "
-            ":PAIS, :INDICE, 2, 2) FROM DUAL",
+            ":MEDIO, :UPESO, :UNIDADE, :LIQUIDO, :PAIS, :INDICE, 2, 2) FROM DUAL",
             {{"EXP", c.expedido},
              {"TIPO", c.tipo},
              {"PESO", c.peso},
              {"UNIT", c.unitario},
              {"QEXP", c.expedidoQtd},
              {"QTD", c.quantidade},
+             {"MEDIO", c.pesoMedio == 0 ? Variant(Null) : Variant(c.pesoMedio)},
+             {"UPESO", *c.unidadePeso ? Variant(c.unidadePeso) : Variant(Null)},
+             {"UNIDADE", c.unidade},
+             {"LIQUIDO", c.pesoLiquido},
              {"PAIS", c.pais},
              {"INDICE", c.indice}});
         EXPECT_DOUBLE_EQ(v.AsFloat(), c.expected);
@@ -438,7 +453,10 @@ TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
     EXPECT_DOUBLE_EQ(rows[0][7].AsFloat(), 65.00);              // PRECO_MINIMO
     EXPECT_DOUBLE_EQ(rows[0][9].AsFloat(), 79.90);              // PRECO_MAXIMO
     EXPECT_TRUE(rows[0][1].IsNull());                           // no FIFO price
-    EXPECT_EQ(rows[0][13].AsInt64(), 1);                        // NUMERO_TABELA_BASE
+    EXPECT_DOUBLE_EQ(rows[0][8].AsFloat(), 65.00);              // PRECO_MINIMO_TABELA
+    EXPECT_EQ(rows[0][11].AsInt64(), 0);                        // TABELA_PRECO_BASE: a table of its own
+    EXPECT_TRUE(rows[0][12].IsNull());                          // SEQUENCIAL_PRODUTO_BASE
+    EXPECT_TRUE(rows[0][13].IsNull());                          // NUMERO_TABELA_BASE
     EXPECT_TRUE(open(1, 7, testdb::FixedNow()).empty());        // no price for the product
     EXPECT_TRUE(open(1, 1, EncodeDate(2023, 12, 31)).empty());  // before the validity
 
@@ -449,6 +467,94 @@ TEST_F(PkgTabelaPrecoTest, PriceRowOfAProductOnADate) {
         "1, 1, 1, 100, 2, :D, 1, 1, 10, 1, 2, 0, 10, 0, 0)) P",
         b);
     EXPECT_DOUBLE_EQ(preco.AsFloat(), 69.90);
+}
+
+// The sale's own figures: a price release of the product to the customer through the agent lowers
+// the lowest price the sale allows; a derived table answers its base table and the base price.
+TEST_F(PkgTabelaPrecoTest, PriceRowOfTheSaleReleasesAndBaseTable) {
+    struct Linha {
+        Variant liberado, minimo, minimoTabela, pesoNegociado, base, precoBase, produtoBase, numeroBase;
+    };
+    // Wholesale table 2, picanha (64,00, minimum 60,00), company 1, customer 102, condition 3, agent 10.
+    auto linha = [&](double tabela, double cliente, double agente, TDateTime data) {
+        std::vector<ora::Bind> b{{"T", tabela}, {"C", cliente}, {"A", agente}, {"D", data}};
+        ora::Result r = Exec(
+            "SELECT PRECO_LIBERADO, PRECO_MINIMO, PRECO_MINIMO_TABELA, PESO_MINIMO_NEGOCIADO, "
+            "TABELA_PRECO_BASE, PRECO_BASE, SEQUENCIAL_PRODUTO_BASE, NUMERO_TABELA_BASE FROM "
+            "TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(:T, 1, 1, :C, 3, :D, 1, 2, :A, 1, 0, 0, 0, 0, "
+            "0))",
+            b);
+        EXPECT_EQ(r.Rows.size(), 1u);
+        const ora::Row& x = r.Rows.at(0);
+        return Linha{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
+    };
+    // Without a release the floor is the table's minimum, not its price.
+    Linha l = linha(2, 102, 10, testdb::FixedNow());
+    EXPECT_TRUE(l.liberado.IsNull());
+    EXPECT_DOUBLE_EQ(l.minimo.AsFloat(), 60.00);
+    EXPECT_EQ(l.base.AsInt64(), 0);
+
+    Exec(
+        "INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, "
+        "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_PRODUTO, "
+        "PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO, PESO_MINIMO_LIBERACAO) VALUES (1, 102, 1, 10, 2, "
+        "NULL, 1, 64, 58.5, TO_DATE('14/03/2024', 'DD/MM/YYYY'), 100)");
+    Exec(
+        "INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, "
+        "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_PRODUTO, "
+        "PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO) VALUES (2, 102, 1, 10, 2, 2, 1, 64, 50, "
+        "TO_DATE('15/03/2024', 'DD/MM/YYYY'))");  // for another payment condition
+    l = linha(2, 102, 10, testdb::FixedNow());
+    EXPECT_DOUBLE_EQ(l.liberado.AsFloat(), 58.5);
+    EXPECT_DOUBLE_EQ(l.minimo.AsFloat(), 58.5);
+    EXPECT_DOUBLE_EQ(l.minimoTabela.AsFloat(), 60.00);
+    EXPECT_DOUBLE_EQ(l.pesoNegociado.AsFloat(), 100);
+    // Not before the release's date, not through another agent, not to another customer.
+    EXPECT_TRUE(linha(2, 102, 10, EncodeDate(2024, 3, 13)).liberado.IsNull());
+    EXPECT_TRUE(linha(2, 102, 11, testdb::FixedNow()).liberado.IsNull());
+    EXPECT_TRUE(linha(2, 100, 10, testdb::FixedNow()).liberado.IsNull());
+    // A release above the table's minimum leaves the minimum as the floor.
+    Exec("UPDATE TORVA_VEN.LIBERACAO_PRECO SET PRECO_LIBERADO = 62 WHERE ID_LIBERACAO_PRECO = 1");
+    l = linha(2, 102, 10, testdb::FixedNow());
+    EXPECT_DOUBLE_EQ(l.liberado.AsFloat(), 62);
+    EXPECT_DOUBLE_EQ(l.minimo.AsFloat(), 60.00);
+
+    // The wholesale table derived from the retail one (picanha at 69,90 there).
+    Exec(
+        "UPDATE TORVA_VEN.TABELA_PRECO SET SEQUENCIAL_TABELA_PRECO_BASE = 1 WHERE SEQUENCIAL_TABELA_PRECO = "
+        "2");
+    l = linha(2, 102, 10, testdb::FixedNow());
+    EXPECT_EQ(l.base.AsInt64(), 1);
+    EXPECT_DOUBLE_EQ(l.precoBase.AsFloat(), 69.90);
+    EXPECT_EQ(l.produtoBase.AsInt64(), 1);
+    EXPECT_EQ(l.numeroBase.AsInt64(), 1);
+    // A base table that does not price the product: no product there.
+    Exec("DELETE FROM TORVA_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 1 AND SEQUENCIAL_PRODUTO = 1");
+    l = linha(2, 102, 10, testdb::FixedNow());
+    EXPECT_EQ(l.base.AsInt64(), 1);
+    EXPECT_TRUE(l.produtoBase.IsNull());
+    EXPECT_TRUE(l.precoBase.IsNull());
+}
+
+// The agreement price: the demo's agreement of agent 11 on bank slips adds its 1,5 % discount to the
+// table price; Bom Preço's own agreement (2 % financial, not added) gives none.
+TEST_F(PkgTabelaPrecoTest, AgreementPriceOfTheSale) {
+    auto acordo = [&](double cliente, double agente, double especie) {
+        std::vector<ora::Bind> b{{"C", cliente}, {"A", agente}, {"E", especie}, {"D", testdb::FixedNow()}};
+        return Value(
+            "SELECT PRECO_ACORDO FROM TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(1, 1, 1, :C, 1, :D, "
+            "1, "
+            "1, :A, :E, 0, 0, 0, 0, 0))",
+            b);
+    };
+    EXPECT_DOUBLE_EQ(acordo(101, 11, 1).AsFloat(), 68.85);  // 69,90 less 1,05
+    EXPECT_TRUE(acordo(101, 11, 3).IsNull());               // paid by deposit: no agreement
+    EXPECT_TRUE(acordo(101, 10, 1).IsNull());               // another agent
+    EXPECT_TRUE(acordo(105, 10, 1).IsNull());               // no agreement at all
+    Exec(
+        "UPDATE TORVA_VEN.CONDICAO_DESCONTO SET DESCONTO_FINANCEIRO_ACRESCIDO = 1 WHERE ID_CONDICAO_DESCONTO "
+        "= 1");
+    EXPECT_DOUBLE_EQ(acordo(100, 10, 1).AsFloat(), 68.50);  // 69,90 less its 2 % financial discount
 }
 
 }  // namespace

@@ -365,7 +365,7 @@ TEST_F(Itens, ARefusedItemLeavesTheOrdersValueTheCorrectedOneChangesItOnce) {
         TField* total = D->MainTable->FieldByName("VALOR_TOTAL");
         const double antes = total->AsFloat();
         Posta({{"VALOR_UNITARIO", 40.0}, {"VALOR_TOTAL", 2000.0}},
-              "Valor unitário não pode ser menor que 54,0000 !");
+              "Valor unitário não pode ser menor que 50,0000 !");
         EXPECT_DOUBLE_EQ(total->AsFloat(), antes);
         Posta({{"VALOR_UNITARIO", 55.0}, {"VALOR_TOTAL", 2750.0}}, "");
         EXPECT_DOUBLE_EQ(total->AsFloat(), antes + 50);

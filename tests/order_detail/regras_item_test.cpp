@@ -121,7 +121,7 @@ const Caso Casos[] = {
      "UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 0 WHERE SEQUENCIAL_PRODUTO = 3",
      "Produto sem Peso Líquido Cadastrado!", "CODIGO_PRODUTO"},
     {"below the table's floor", [](auto& i, auto&, auto&) { i.ValorUnitario = 40, i.ValorTotal = 2000; }, "",
-     "Valor unitário não pode ser menor que 54,0000 !", "VALOR_UNITARIO"},
+     "Valor unitário não pode ser menor que 50,0000 !", "VALOR_UNITARIO"},
     {"the agreement price of the order",
      [](auto& i, auto& p, auto&) { i.ValorUnitario = 40, p.CondicaoDescontoAcrescer = true; }, "", ""},
     {"below the table allowed", [](auto& i, auto&, auto& c) { i.ValorUnitario = 1, c.AbaixoTabela = true; },

@@ -10,23 +10,17 @@
 // side; "render_ratio" the rendering alone; record_us, render_us and plain_us each part's time.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "bench/support/Ratios.h"
 #include "print/Render.h"
 #include "rtl/SysUtils.h"
 
 namespace {
-
-double CpuNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Texto {
     int Linha, Coluna;
@@ -92,12 +86,6 @@ TOwned<TRDprint> Replay() {
     return rd;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Records and renders (render takes the job) on one side, runs the plain side on the other, in
 // turn, once per iteration; the side that starts alternates.
 void SideBySide(benchmark::State& state, const std::function<size_t(const TPrintJob&)>& render,
@@ -108,18 +96,18 @@ void SideBySide(benchmark::State& state, const std::function<size_t(const TPrint
     for (auto _ : state) {
         double record = 0, rendering = 0, base = 0;
         const auto print = [&] {
-            const double t0 = CpuNow();
+            const double t0 = bench::ThreadSeconds();
             const TOwned<TRDprint> rd = Replay();
-            const double t1 = CpuNow();
+            const double t1 = bench::ThreadSeconds();
             bytes = render(rd->Job());
-            const double t2 = CpuNow();
+            const double t2 = bench::ThreadSeconds();
             record = t1 - t0;
             rendering = t2 - t1;
         };
         const auto floor = [&] {
-            const double t0 = CpuNow();
+            const double t0 = bench::ThreadSeconds();
             benchmark::DoNotOptimize(plain());
-            base = std::max(CpuNow() - t0, 1e-9);
+            base = std::max(bench::ThreadSeconds() - t0, 1e-9);
         };
         if (printFirst) {
             print();
@@ -135,12 +123,12 @@ void SideBySide(benchmark::State& state, const std::function<size_t(const TPrint
         renders.push_back(rendering * 1e6);
         plains.push_back(base * 1e6);
     }
-    state.counters["ratio"] = Median(ratios);
-    state.counters["render_ratio"] = Median(renderRatios);
+    state.counters["ratio"] = bench::Median(ratios);
+    state.counters["render_ratio"] = bench::Median(renderRatios);
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["record_us"] = Median(records);
-    state.counters["render_us"] = Median(renders);
-    state.counters["plain_us"] = Median(plains);
+    state.counters["record_us"] = bench::Median(records);
+    state.counters["render_us"] = bench::Median(renders);
+    state.counters["plain_us"] = bench::Median(plains);
 }
 
 void BM_Text(benchmark::State& state) {

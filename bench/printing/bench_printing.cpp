@@ -9,13 +9,13 @@
 // stamps rolled back) so that every print finds the same rows. Counters: "ratio", the median of
 // the iterations' ratios of thread CPU time; ms_1000 and ms_10000, the medians of each side.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/Ratios.h"
 #include "framework/RegistroBiblioteca.h"
 #include "hostsim/torva-host/Certificado.h"
 #include "tests/support/ui/TestUiDriver.h"
@@ -24,18 +24,6 @@ namespace {
 
 constexpr int kPedidos = 10000;
 constexpr Int64 kPrimeiro = 50000000;  // the first generated order's key
-
-double CpuNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The generated orders invoiced: a generated invoice per order, its items as the invoice's items,
 // and a batch of the company's SIF for every item.
@@ -87,7 +75,7 @@ class Cenario {
         std::vector<Int64> lista;
         for (int i = 0; i < pedidos; ++i) lista.push_back(kPrimeiro + i);
         host_.session().StartTransaction();
-        const double t0 = CpuNow();
+        const double t0 = bench::ThreadSeconds();
         {
             auto form = NewOwned<TF_CertificadoInspecao>(nullptr);
             torvahost::PreparaCertificado(*form, lista);
@@ -97,7 +85,7 @@ class Cenario {
             form->RDprint1->Fechar();
             paginas_ = form->RDprint1->Job().Pages();
         }
-        const double t = CpuNow() - t0;
+        const double t = bench::ThreadSeconds() - t0;
         host_.session().Rollback();
         return t;
     }
@@ -131,13 +119,13 @@ void BM_Escala(benchmark::State& state) {
         pequenos.push_back(pequeno * 1e3);
         grandes.push_back(grande * 1e3);
     }
-    state.counters["ratio"] = Median(ratios);
-    state.counters["ms_1000"] = Median(pequenos);
-    state.counters["ms_10000"] = Median(grandes);
+    state.counters["ratio"] = bench::Median(ratios);
+    state.counters["ms_1000"] = bench::Median(pequenos);
+    state.counters["ms_10000"] = bench::Median(grandes);
     state.counters["pages_10000"] = paginas;
     std::printf(
         "certificate of 10 000 orders / 1 000 orders: %.2f (target: at most 11); %.0f ms and %.0f ms\n",
-        Median(ratios), Median(grandes), Median(pequenos));
+        bench::Median(ratios), bench::Median(grandes), bench::Median(pequenos));
 }
 BENCHMARK(BM_Escala)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,7 +13,6 @@
 // With BENCH_SPLIT set, the listing's layout and writing are also timed apart.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <memory>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/Ratios.h"
 #include "db/DBClient.h"
 #include "framework/U_Listagem5.h"
 #include "report/Picture.h"
@@ -33,18 +33,6 @@
 namespace {
 
 constexpr int kLinhas = 20000;
-
-double CpuNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 std::string TempFile(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
@@ -219,14 +207,14 @@ void BM_Listagem(benchmark::State& state) {
         rel->QRLabel1->Caption = "Listagem de Produtos";
         double a = 0, b = 0;
         const auto nossa = [&] {
-            const double t0 = CpuNow();
+            const double t0 = bench::ThreadSeconds();
             rel->ExportToPdf(ours);
-            a = CpuNow() - t0;
+            a = bench::ThreadSeconds() - t0;
         };
         const auto libharu = [&] {
-            const double t0 = CpuNow();
+            const double t0 = bench::ThreadSeconds();
             plain->Write(bare);
-            b = CpuNow() - t0;
+            b = bench::ThreadSeconds() - t0;
         };
         if (plain == nullptr) {  // the pages' design, from a first listing
             rel->Generate();
@@ -242,11 +230,12 @@ void BM_Listagem(benchmark::State& state) {
         oursFirst = !oursFirst;
         pages = rel->PageModel().Pages.size();
         if (std::getenv("BENCH_SPLIT") != nullptr) {  // the layout and the writing apart
-            const double t0 = CpuNow();
+            const double t0 = bench::ThreadSeconds();
             rel->Generate();
-            const double t1 = CpuNow();
+            const double t1 = bench::ThreadSeconds();
             WritePdf(rel->PageModel(), ours);
-            std::printf("layout %.1f ms, writing %.1f ms\n", (t1 - t0) * 1e3, (CpuNow() - t1) * 1e3);
+            std::printf("layout %.1f ms, writing %.1f ms\n", (t1 - t0) * 1e3,
+                        (bench::ThreadSeconds() - t1) * 1e3);
         }
         ratios.push_back(a / std::max(b, 1e-9));
         mine.push_back(a * 1e3);
@@ -256,15 +245,15 @@ void BM_Listagem(benchmark::State& state) {
     }
     std::remove(ours.c_str());
     std::remove(bare.c_str());
-    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio"] = bench::Median(ratios);
     state.counters["size_ratio"] = sizeRatio;
     state.counters["pages"] = static_cast<double>(pages);
-    state.counters["ms"] = Median(mine);
-    state.counters["ms_libharu"] = Median(theirs);
+    state.counters["ms"] = bench::Median(mine);
+    state.counters["ms_libharu"] = bench::Median(theirs);
     std::printf(
         "listing of %d rows to PDF / libharu: %.2f (target: at most 1.3); its file %.2f of libharu's "
         "(target: at most 1.2)\n",
-        kLinhas, Median(ratios), sizeRatio);
+        kLinhas, bench::Median(ratios), sizeRatio);
 }
 BENCHMARK(BM_Listagem)->Unit(benchmark::kMillisecond)->Iterations(5);
 

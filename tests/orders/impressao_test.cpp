@@ -94,6 +94,15 @@ class Impressao : public FormsTest {
         if (update != nullptr && String(update) == "1") WriteFileBytes(file, paginas);
         EXPECT_EQ(paginas, ReadFileBytes(file)) << file;
     }
+    // The order list of a company on model B, this month's orders listed.
+    TF_DigitacaoPedido* ListaModeloB() {
+        Exec("UPDATE TORVA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 1");
+        TF_DigitacaoPedido* lista = New<TF_DigitacaoPedido>(nullptr);
+        lista->Show();
+        ui.Pick(lista->ComboPeriodo, "Este Mês");
+        ui.Click(lista->B_Localiza);
+        return lista;
+    }
     int Impressos() {
         // read through another connection: only what was committed
         return static_cast<int>(host()
@@ -336,11 +345,7 @@ TEST_F(Impressao, PrintingFromThePreviewMarksTheOrdersDotMatrixPrintingDoesNot) 
 // ---- from the order list --------------------------------------------------------------------------------
 
 TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
-    Exec("UPDATE TORVA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 1");
-    TComponentRef<TF_DigitacaoPedido> lista = New<TF_DigitacaoPedido>(nullptr);
-    lista->Show();
-    ui.Pick(lista->ComboPeriodo, "Este Mês");
-    ui.Click(lista->B_Localiza);
+    TComponentRef<TF_DigitacaoPedido> lista = ListaModeloB();
     ASSERT_TRUE(lista->MainTable->Locate("NUMERO_PEDIDO", Int64{1002}));
     TPageModel paginas;
     const fs::path arquivo =
@@ -391,19 +396,14 @@ TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
 // Model B's twelve item columns on a portrait page, with a long product name, a four-decimal price
 // and totals in the hundreds of thousands: every text stays in its column, none over another.
 TEST_F(Impressao, ModelBKeepsEveryTextInsideItsColumn) {
-    Exec("UPDATE TORVA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 1");
     Exec(
         "UPDATE TORVA_VEN.PRODUTO SET DESCRICAO = 'PICANHA BOVINA RESFRIADA EMBALADA A VÁCUO PEÇA INTEIRA "
-        "TIPO "
-        "EXPORTAÇÃO' WHERE SEQUENCIAL_PRODUTO = 1");
+        "TIPO EXPORTAÇÃO' WHERE SEQUENCIAL_PRODUTO = 1");
     Exec(
         "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
         "QUANTIDADE, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, EXPEDIDO) VALUES (5900, 2, 1, 4980, 'P', 98.7654, "
         "0)");
-    TComponentRef<TF_DigitacaoPedido> lista = New<TF_DigitacaoPedido>(nullptr);
-    lista->Show();
-    ui.Pick(lista->ComboPeriodo, "Este Mês");
-    ui.Click(lista->B_Localiza);
+    TComponentRef<TF_DigitacaoPedido> lista = ListaModeloB();
     ASSERT_TRUE(lista->MainTable->Locate("NUMERO_PEDIDO", Int64{1002}));
     TPageModel paginas;
     ui.OnModal<TF_DigitacaoPedidoParametroRelatorio>([&](TF_DigitacaoPedidoParametroRelatorio& d) {

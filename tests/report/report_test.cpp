@@ -291,6 +291,17 @@ std::vector<std::string> ShownTexts(const std::string& pdf) {
     return out;
 }
 
+// The model written to a PDF file of this process's and read back.
+std::string PdfBytes(const TPageModel& model, const std::string& prefix) {
+    const fs::path path = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + ".pdf");
+    WritePdf(model, path.string());
+    std::ifstream is(path, std::ios::binary);
+    std::stringstream ss;
+    ss << is.rdbuf();
+    fs::remove(path);
+    return ss.str();
+}
+
 TEST(Report, ThePdfHoldsThePagesAndTheirTexts) {
     Sales sales(30);
     TReport r;
@@ -300,13 +311,7 @@ TEST(Report, ThePdfHoldsThePagesAndTheirTexts) {
     sales.ds->FieldByName("CLIENTE")->SetAsString("Açougue (Central)");
     sales.ds->Post();
     const TPageModel model = r.Generate();
-    const fs::path path = fs::temp_directory_path() / ("torva_report_" + std::to_string(::getpid()) + ".pdf");
-    WritePdf(model, path.string());
-    std::ifstream is(path, std::ios::binary);
-    std::stringstream ss;
-    ss << is.rdbuf();
-    const std::string pdf = ss.str();
-    fs::remove(path);
+    const std::string pdf = PdfBytes(model, "torva_report_");
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     const std::regex page("/Type /Page[^s]");
     EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 2);
@@ -368,14 +373,9 @@ TEST(Report, BlobPicturesAsBitmapsAndBandBackgroundsAlternatingByRow) {
             fundos.push_back(i.Fill);
         }
     EXPECT_EQ(fundos, (std::vector<TColor>{clWhite, 0xF0E0D0, clWhite, 0xF0E0D0, clWhite, 0xF0E0D0}));
-    const fs::path path = fs::temp_directory_path() / ("torva_fundos_" + std::to_string(::getpid()) + ".pdf");
-    WritePdf(model, path.string());
-    std::ifstream is(path, std::ios::binary);
-    std::stringstream ss;
-    ss << is.rdbuf();
-    fs::remove(path);
-    EXPECT_NE(ss.str().find("/Subtype /Image"), std::string::npos);
-    EXPECT_NE(ss.str().find("0.81569 0.87843 0.94118 rg"), std::string::npos) << "the alternate row's fill";
+    const std::string pdf = PdfBytes(model, "torva_fundos_");
+    EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
+    EXPECT_NE(pdf.find("0.81569 0.87843 0.94118 rg"), std::string::npos) << "the alternate row's fill";
 }
 
 // The logo of every page header is one picture in the file, drawn on each page.
@@ -386,13 +386,7 @@ TEST(Report, ThePdfHoldsAPictureOnceAndDrawsItOnEveryPage) {
     r.Find("Cabecalho")->Add(TReportItemKind::Image, "Logo", 0, 0, 10, 10).Picture = Bitmap(24);
     const TPageModel model = r.Generate();
     ASSERT_EQ(model.Pages.size(), 2u);
-    const fs::path path = fs::temp_directory_path() / ("torva_logo_" + std::to_string(::getpid()) + ".pdf");
-    WritePdf(model, path.string());
-    std::ifstream is(path, std::ios::binary);
-    std::stringstream ss;
-    ss << is.rdbuf();
-    fs::remove(path);
-    const std::string pdf = ss.str();
+    const std::string pdf = PdfBytes(model, "torva_logo_");
     auto count = [&pdf](const std::string& what) {
         size_t n = 0;
         for (size_t at = pdf.find(what); at != std::string::npos; at = pdf.find(what, at + 1)) ++n;

@@ -9,11 +9,14 @@
 //                  the same binds, through sqlite3_prepare / bind / step, every value read into a
 //                  Variant: the order statement, the DELETE and one INSERT per order of key 2 (each
 //                  committed on its own, as the list's statements are), the item statement
-//   BM_Ratio       both, taking turns, per iteration; counter "ratio" = list / raw, the median of the
-//                  iterations' ratios (target: at most 1.2)
+//   BM_Ratio       both, taking turns at starting, per iteration; counter "ratio" = list / raw, the
+//                  median of the iterations' ratios of thread CPU time (target: at most 1.2)
+//   BM_MemoriaPorPedido  the heap the listed orders hold (the rows, the grid's view, the item level),
+//                  per order; counter "bytes_per_order" (target: at most 2048)
 //   BM_SelecionaTodos  "Selecionar Todos" over the listed orders against listing them, in turns;
 //                  counter "ratio" = select-all / listing (target: at most 1.2)
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <set>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/Ratios.h"
 #include "db/DBTables.h"
 #include "framework/U_DataModule_Library.h"
 #include "hostsim/HostSim.h"
@@ -107,6 +111,18 @@ class Cenario {
         linhasCru_ = static_cast<int>(chaves.size());
         itensCru_ = itens;
         return valores;
+    }
+
+    // The heap the listed orders hold, per order: the list (its orders and their items) closed, then
+    // searched again; what the heap holds more is the dataset's rows, the grid's view and the item
+    // level together.
+    double BytesPerOrder() {
+        lista_->Q_ItemPedido->Close();
+        lista_->MainTable->Close();
+        const size_t antes = mallinfo2().uordblks;
+        Localiza();
+        const size_t depois = mallinfo2().uordblks;
+        return static_cast<double>(depois - antes) / std::max(linhas_, 1);
     }
 
     // "Selecionar Todos" on the listed orders; the orders ticked.
@@ -219,24 +235,24 @@ void BM_RawSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The heap held per listed order at 100 000 orders; counter "bytes_per_order", the median of the
+// iterations (target: at most 2048).
+void BM_MemoriaPorPedido(benchmark::State& state) {
+    Cenario& c = C();
+    std::vector<double> bytes;
+    for (auto _ : state) bytes.push_back(c.BytesPerOrder());
+    std::sort(bytes.begin(), bytes.end());
+    state.counters["bytes_per_order"] = bytes[bytes.size() / 2];
+    state.SetLabel("heap per listed order at 100 000 orders (target at most 2048 bytes)");
+    state.counters["orders"] = c.Linhas();
+}
+BENCHMARK(BM_MemoriaPorPedido)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_Ratio(benchmark::State& state) {
     Cenario& c = C();
-    std::vector<double> razoes;
-    int volta = 0;
-    for (auto _ : state) {
-        double lista = 0, cru = 0;
-        if (volta++ % 2 == 0) {
-            lista = bench::Seconds([&] { c.Localiza(); });
-            cru = bench::Seconds([&] { benchmark::DoNotOptimize(c.Cru()); });
-        } else {
-            cru = bench::Seconds([&] { benchmark::DoNotOptimize(c.Cru()); });
-            lista = bench::Seconds([&] { c.Localiza(); });
-        }
-        razoes.push_back(lista / cru);
-    }
-    std::sort(razoes.begin(), razoes.end());
-    state.counters["ratio"] = razoes.empty() ? 0 : razoes[razoes.size() / 2];
-    state.counters["same_rows"] = c.Iguais() ? 1 : 0;
+    bench::AlternatingRatio(
+        state, "order list search of 100 000 orders / the same statements on SQLite", "at most 1.2",
+        [&] { c.Localiza(); }, [&] { benchmark::DoNotOptimize(c.Cru()); }, [&] { return c.Iguais(); });
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -254,6 +270,7 @@ void BM_SelecionaTodos(benchmark::State& state) {
     }
     std::sort(razoes.begin(), razoes.end());
     state.counters["ratio"] = razoes.empty() ? 0 : razoes[razoes.size() / 2];
+    state.SetLabel("select-all of 100 000 orders / listing them (target at most 1.2)");
     state.counters["ticked"] = marcados;
     state.counters["orders"] = c.Linhas();
 }
@@ -261,4 +278,6 @@ BENCHMARK(BM_SelecionaTodos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunRatioBenchmarks(argc, argv);
+}

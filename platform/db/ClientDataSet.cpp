@@ -22,7 +22,7 @@ void TClientDataSet::CreateDataSet() {
     creating_ = false;
 }
 
-void TClientDataSet::InternalOpen(std::vector<Row>& rows) {
+void TClientDataSet::InternalOpen(TPackedRows& rows) {
     if (!creating_) DatabaseError("Missing data provider or data packet", this);
     rows.clear();
 }

@@ -13,6 +13,7 @@
 // CancelUpdates puts every original row back.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -604,6 +605,73 @@ class TFieldDataLink : public TDataLink {
 // ---------------------------------------------------------------------------------------------
 // TDataSet
 
+// The rows of a dataset. A row of many columns is packed into one block of bytes: a value takes a
+// tag byte, a number its digits (integers as variable-length integers) or its eight bytes, a text its
+// length and its bytes, and a null nothing more than its tag; so a row of a wide query, most of whose
+// columns are null or small numbers, takes a few bytes a column instead of a Variant (40 bytes) for
+// each. Rows of few columns are kept as their values, which fields read where they are. The first
+// row decides for the rows after it. Every change counts in Generation, so that a decoded copy of a
+// row knows when it is stale.
+class TPackedRows {
+  public:
+    using Row = std::vector<Variant>;
+    // Rows of up to this many values are kept as they are.
+    static constexpr size_t kPlainColumns = 16;
+    TPackedRows() = default;
+    TPackedRows(TPackedRows&&) noexcept = default;
+    TPackedRows& operator=(TPackedRows&&) noexcept;
+    TPackedRows(const TPackedRows&) = delete;
+    TPackedRows& operator=(const TPackedRows&) = delete;
+
+    size_t size() const { return packed_ ? rows_.size() : plain_.size(); }
+    bool empty() const { return size() == 0; }
+    void clear();  // and gives the memory back
+    void reserve(size_t n) { packed_ ? rows_.reserve(n) : plain_.reserve(n); }
+    void push_back(const Row& row);
+    void push_back(Row&& row);  // a row kept as it is is moved in
+    void insert(size_t pos, const Row& row);
+    void erase(size_t pos);
+    void set(size_t i, const Row& row);
+    // Row i decoded into out (its capacity reused) or into a new row.
+    void get(size_t i, Row& out) const;
+    Row get(size_t i) const;
+    // One value of row i without decoding the others (Null past the row's end).
+    Variant value(size_t i, size_t slot) const;
+    // Rows kept as their values: row i where it is.
+    bool Plain() const { return !packed_; }
+    const Row& PlainRow(size_t i) const { return plain_[i]; }
+    // Packed rows: where each value of row i starts, and the value that starts at one of those places.
+    void offsets(size_t i, std::vector<std::uint32_t>& out) const;
+    Variant valueAt(size_t i, std::uint32_t offset) const;
+    // Puts the rows in the order given (order[k] is the row that goes to place k).
+    void reorder(const std::vector<size_t>& order);
+    // Moves row i out as it is kept, and such a row to the end of (an empty store takes the form of
+    // the first row it is given). Rows taken out and not put back leave places that must be erased
+    // or filled before anything else reads them.
+    struct Packed {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::uint32_t size = 0;   // bytes
+        std::uint32_t count = 0;  // values
+    };
+    struct Kept {
+        Packed packed;
+        Row plain;
+        bool isPacked = false;
+    };
+    Kept take(size_t i);
+    void push_back(Kept&& row);
+    std::uint64_t Generation() const { return generation_; }
+
+  private:
+    Packed Pack(const Row& row);
+    void Decide(const Row& row);  // the form, from the first row
+    std::vector<Packed> rows_;
+    std::vector<Row> plain_;
+    bool packed_ = false;
+    std::vector<std::uint8_t> scratch_;  // a row being packed
+    std::uint64_t generation_ = 0;
+};
+
 class TDataSet : public TComponent {
     TORVA_CLASS(TDataSet, TComponent)
   public:
@@ -729,7 +797,7 @@ class TDataSet : public TComponent {
 
   protected:
     // Descendants supply the rows: fill FieldDefs() and the rows (in order) on open.
-    virtual void InternalOpen(std::vector<Row>& rows) = 0;
+    virtual void InternalOpen(TPackedRows& rows) = 0;
     virtual void InternalClose() {}
     // Called on open once the fields exist, before the rows are sorted and filtered.
     virtual void FieldsCreated() {}
@@ -760,7 +828,7 @@ class TDataSet : public TComponent {
     virtual Int64 CurrentTransaction() const { return 0; }
     // The value of a field in a row of this dataset (calculated fields are calculated for it).
     Variant RowValue(const Row& row, const TField* f);
-    std::vector<Row>& RowsForDescendants() { return rows_; }
+    TPackedRows& RowsForDescendants() { return rows_; }
     void ResyncAfterRowsChanged();
 
   private:
@@ -799,10 +867,8 @@ class TDataSet : public TComponent {
     // Browsing reads the current row straight away; every other case takes StateSlotValue.
     const Variant& FieldSlotValue(const TField* f) const {
         const unsigned slot = static_cast<unsigned>(f->slot_);  // a field without a slot: past any row
-        if (readsRows_ && cur_ >= 0 && slot < static_cast<unsigned>(dataSlots_)) {
-            const Row& r = rows_[static_cast<size_t>(cur_)];
-            if (slot < r.size()) return r[slot];
-        }
+        if (readsRows_ && cur_ >= 0 && slot < static_cast<unsigned>(dataSlots_))
+            if (const Variant* v = CurrentValue(slot)) return *v;
         return StateSlotValue(f);
     }
     const Variant& StateSlotValue(const TField* f) const;
@@ -826,7 +892,7 @@ class TDataSet : public TComponent {
                   const std::function<void()>& handler);
     void MoveTo(int index);  // sets the cursor, recalculates, no events
     // The rows just fetched become the view, numbered from 1 in fetch order; nothing is cached.
-    void TakeFetchedRows(std::vector<Row>&& rows);
+    void TakeFetchedRows(TPackedRows&& rows);
     int IndexOfId(Int64 id) const;
     bool RowMatchesFilter(const Row& row);
     void ApplyFilter();
@@ -869,7 +935,41 @@ class TDataSet : public TComponent {
     int dataSlots_ = 0;                        // data columns
 
     // rows in view order, their ids, and the rows hidden by the filter
-    std::vector<Row> rows_;
+    TPackedRows rows_;
+    // The current row decoded (fields read it by reference) and another row decoded for ValueAt, each
+    // with the row's place and the rows' generation when it was decoded. The current row's values are
+    // decoded as they are read: moving on costs only finding where its values start.
+    struct DecodedRow {
+        Row values;
+        std::vector<std::uint32_t> offsets;
+        std::vector<char> ready;  // which values are decoded
+        bool whole = false;       // all of them
+        int index = -1;
+        std::uint64_t generation = 0;
+    };
+    mutable DecodedRow current_;
+    mutable DecodedRow peeked_;
+    mutable DecodedRow glanced_;  // the row ValueAt last read one value of (values left empty)
+    // Points d at row index (nothing decoded yet unless it was there already).
+    void PointAt(DecodedRow& d, int index) const;
+    const Row& Decoded(DecodedRow& d, int index) const;
+    // A value of the current row, nullptr past its end.
+    const Variant* CurrentValue(unsigned slot) const {
+        if (rows_.Plain()) {
+            const Row& r = rows_.PlainRow(static_cast<size_t>(cur_));
+            return slot < r.size() ? &r[slot] : nullptr;
+        }
+        DecodedRow& d = current_;
+        if (d.index != cur_ || d.generation != rows_.Generation()) PointAt(d, cur_);
+        if (slot >= d.values.size()) return nullptr;
+        if (!d.ready[slot]) {
+            d.values[slot] = rows_.valueAt(static_cast<size_t>(cur_), d.offsets[slot]);
+            d.ready[slot] = 1;
+        }
+        return &d.values[slot];
+    }
+    const Row& CurrentRow() const { return Decoded(current_, cur_); }
+    const Row& RowAt(int index) const { return index == cur_ ? CurrentRow() : Decoded(peeked_, index); }
     std::vector<Int64> ids_;
     std::vector<std::pair<Int64, Row>> filteredOut_;
     int cur_ = -1;

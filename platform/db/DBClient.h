@@ -32,7 +32,7 @@ class TClientDataSet : public TDataSet {
     bool LogChanges() const { return false; }
 
   protected:
-    void InternalOpen(std::vector<Row>& rows) override;
+    void InternalOpen(TPackedRows& rows) override;
     void InternalClose() override;
     bool GetCanModify() const override { return !readOnly_; }
     void FieldsCreated() override { ResolveIndex(); }

@@ -475,11 +475,13 @@ void TQuery::RefreshParams() {
     EnableControls();
 }
 
-void TQuery::InternalOpen(std::vector<Row>& rows) {
+void TQuery::InternalOpen(TPackedRows& rows) {
     ora::Session& s = OpenDatabase()->CheckSession();
     SetParamsFromMaster();
     std::vector<ora::Bind> binds = BindsOf(params_, this);
-    ora::Result r = s.Execute(Text(), binds);
+    // each row taken as it is fetched, so that a wide query's rows are never held twice
+    rows.clear();
+    ora::Result r = s.Execute(Text(), binds, [&rows](ora::Row& row) { rows.push_back(std::move(row)); });
     if (r.Columns.empty()) DatabaseError("Error creating cursor handle", this);
     TFieldDefs& defs = FieldDefs();
     defs.Clear();
@@ -489,7 +491,6 @@ void TQuery::InternalOpen(std::vector<Row>& rows) {
         const TFieldType t = FieldTypeOf(c);
         defs.Add(name, t, t == ftString ? c.Size : 0, false);
     }
-    rows = std::move(r.Rows);
     prepared_ = true;
 }
 
@@ -638,6 +639,6 @@ void TStoredProc::ExecProc() {
     ReadBack(params_, binds);
 }
 
-void TStoredProc::InternalOpen(std::vector<Row>&) {
+void TStoredProc::InternalOpen(TPackedRows&) {
     DatabaseError("Error creating cursor handle", this);
 }

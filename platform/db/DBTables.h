@@ -174,7 +174,7 @@ class TQuery : public TDBDataSet {
     bool UniDirectional = false;
 
   protected:
-    void InternalOpen(std::vector<Row>& rows) override;
+    void InternalOpen(TPackedRows& rows) override;
     bool GetCanModify() const override;
     void ApplyOne(TUpdateKind kind, const Row& values, const Row& original) override;
     void Notification(TComponent* c, TOperation op) override;
@@ -239,7 +239,7 @@ class TStoredProc : public TDBDataSet {
     void ExecProc();
 
   protected:
-    void InternalOpen(std::vector<Row>& rows) override;
+    void InternalOpen(TPackedRows& rows) override;
     bool GetCanModify() const override { return false; }
 
   private:

@@ -227,6 +227,29 @@ std::vector<TField*> TDataSet::ParseFieldList(std::string_view names) const {
     return out;
 }
 
+void TDataSet::PointAt(DecodedRow& d, int index) const {
+    d.index = index;
+    d.generation = rows_.Generation();
+    d.whole = false;
+    rows_.offsets(static_cast<size_t>(index), d.offsets);
+    d.values.resize(d.offsets.size());
+    d.ready.assign(d.offsets.size(), 0);
+}
+
+const TDataSet::Row& TDataSet::Decoded(DecodedRow& d, int index) const {
+    if (rows_.Plain()) return rows_.PlainRow(static_cast<size_t>(index));
+    if (d.index != index || d.generation != rows_.Generation()) PointAt(d, index);
+    if (!d.whole) {
+        for (size_t c = 0; c < d.values.size(); ++c)
+            if (!d.ready[c]) {
+                d.values[c] = rows_.valueAt(static_cast<size_t>(index), d.offsets[c]);
+                d.ready[c] = 1;
+            }
+        d.whole = true;
+    }
+    return d.values;
+}
+
 const Variant& TDataSet::StateSlotValue(const TField* f) const {
     int slot = f->slot_;
     if (slot < 0 || state_ == dsInactive) return kNull;
@@ -243,8 +266,8 @@ const Variant& TDataSet::StateSlotValue(const TField* f) const {
     if (state_ == dsEdit || state_ == dsInsert) return editBuf_[static_cast<size_t>(slot)];
     if (cur_ < 0) return kNull;
     if (slot < dataSlots_) {
-        const Row& r = rows_[static_cast<size_t>(cur_)];
-        return static_cast<size_t>(slot) < r.size() ? r[static_cast<size_t>(slot)] : kNull;
+        const Variant* v = CurrentValue(static_cast<unsigned>(slot));
+        return v ? *v : kNull;
     }
     return calcBuf_[static_cast<size_t>(slot - dataSlots_)];
 }
@@ -266,8 +289,8 @@ Variant TDataSet::OldSlotValue(const TField* f) const {
                 return it->second.original[static_cast<size_t>(slot)];
         }
     }
-    const Row& r = rows_[static_cast<size_t>(cur_)];
-    return static_cast<size_t>(slot) < r.size() ? r[static_cast<size_t>(slot)] : kNull;
+    const Variant* v = CurrentValue(static_cast<unsigned>(slot));
+    return v ? *v : kNull;
 }
 
 void TDataSet::SetFieldValue(TField* f, const Variant& v) {
@@ -353,7 +376,7 @@ void TDataSet::CalculateFields() {
     if (state_ == dsEdit || state_ == dsInsert)
         CalculateFieldsFor(editBuf_, editBuf_, dataSlots_);
     else if (cur_ >= 0)
-        CalculateFieldsFor(rows_[static_cast<size_t>(cur_)], calcBuf_, 0);
+        CalculateFieldsFor(CurrentRow(), calcBuf_, 0);
     else
         std::fill(calcBuf_.begin(), calcBuf_.end(), kNull);
 }
@@ -362,13 +385,22 @@ Variant TDataSet::ValueAt(int recIndex, const TField* field) {
     if (!Active() || field == nullptr || field->dataSet_ != this || field->slot_ < 0) return kNull;
     if (recIndex < 0 || recIndex >= static_cast<int>(rows_.size())) return kNull;
     if (recIndex == cur_ && (state_ == dsEdit || state_ == dsInsert)) return field->Value();
-    const Row& r = rows_[static_cast<size_t>(recIndex)];
     // the stored value where it is: copied once, as the field keeps it, or converted
     const auto asField = [field](const Variant& v) -> Variant {
         if (IsNullish(v)) return kNull;
         if (field->keepsAll_ || v.VarType() == field->keptType_) return v;
         return field->Coerce(v);
     };
+    const bool decoded = rows_.Plain() || recIndex == cur_ ||
+                         (peeked_.index == recIndex && peeked_.generation == rows_.Generation());
+    if (field->slot_ < dataSlots_ && !decoded &&
+        (glanced_.index != recIndex || glanced_.generation != rows_.Generation())) {
+        // one value of a row not read before is read alone; a second value of it decodes the row
+        glanced_.index = recIndex;
+        glanced_.generation = rows_.Generation();
+        return asField(rows_.value(static_cast<size_t>(recIndex), static_cast<size_t>(field->slot_)));
+    }
+    const Row& r = RowAt(recIndex);
     if (field->slot_ < dataSlots_)
         return asField(static_cast<size_t>(field->slot_) < r.size() ? r[static_cast<size_t>(field->slot_)]
                                                                     : kNull);
@@ -389,7 +421,10 @@ String TDataSet::DisplayTextAt(int recIndex, const TField* field) {
     if (recIndex == cur_) return field->DisplayText();
     if (!field->OnGetText) return field->FormatValue(ValueAt(recIndex, field), true);
     // the text event reads the row through the fields, as it reads the current record
-    const Row& r = rows_[static_cast<size_t>(recIndex)];
+    // (a packed row decoded into a copy of its own, which reads of other rows leave alone)
+    Row decoded;
+    if (!rows_.Plain()) rows_.get(static_cast<size_t>(recIndex), decoded);
+    const Row& r = rows_.Plain() ? rows_.PlainRow(static_cast<size_t>(recIndex)) : decoded;
     Row calc(static_cast<size_t>(slotCount_ - dataSlots_), kNull);
     CalculateFieldsFor(r, calc, 0);
     String text;
@@ -400,7 +435,7 @@ String TDataSet::DisplayTextAt(int recIndex, const TField* field) {
 // ---------------------------------------------------------------------------------------------
 // Open / Close
 
-void TDataSet::TakeFetchedRows(std::vector<Row>&& rows) {
+void TDataSet::TakeFetchedRows(TPackedRows&& rows) {
     rows_ = std::move(rows);
     ids_.resize(rows_.size());
     for (size_t i = 0; i < ids_.size(); ++i) ids_[i] = static_cast<Int64>(i) + 1;
@@ -414,7 +449,7 @@ void TDataSet::TakeFetchedRows(std::vector<Row>&& rows) {
 void TDataSet::Open() {
     if (Active()) return;
     if (BeforeOpen) BeforeOpen(this);
-    std::vector<Row> rows;
+    TPackedRows rows;
     try {
         InternalOpen(rows);
         CreateFields();
@@ -457,7 +492,7 @@ void TDataSet::Close() {
     SetState(dsInactive);
     InternalClose();
     rows_.clear();
-    rows_.shrink_to_fit();
+    current_ = peeked_ = glanced_ = DecodedRow();
     ids_.clear();
     ids_.shrink_to_fit();
     filteredOut_.clear();
@@ -478,7 +513,7 @@ void TDataSet::Refresh() {
     int pos = cur_;
     DisableControls();
     try {
-        std::vector<Row> rows;
+        TPackedRows rows;
         InternalOpen(rows);
         CreateFields();
         TakeFetchedRows(std::move(rows));
@@ -645,8 +680,18 @@ int TDataSet::FindRow(const std::vector<TField*>& keys, const std::vector<Varian
         }
         ks.push_back(std::move(k));
     }
+    // only the key values of each row are read, unless a key is calculated
+    bool calculated = false;
+    for (const Key& k : ks) calculated = calculated || k.slot >= dataSlots_;
+    Row row;
     for (size_t r = 0; r < rows_.size(); ++r) {
-        const Row& row = rows_[r];
+        if (calculated) {
+            rows_.get(r, row);
+        } else {
+            row.assign(static_cast<size_t>(dataSlots_), kNull);
+            for (const Key& k : ks)
+                row[static_cast<size_t>(k.slot)] = rows_.value(r, static_cast<size_t>(k.slot));
+        }
         Row calc;
         bool match = true;
         for (size_t i = 0; i < ks.size() && match; ++i) {
@@ -774,7 +819,7 @@ void TDataSet::Edit() {
     CheckBrowseMode();
     CheckCanModify();
     if (BeforeEdit) BeforeEdit(this);
-    const Row& r = rows_[static_cast<size_t>(cur_)];
+    const Row& r = CurrentRow();
     editBuf_.assign(static_cast<size_t>(slotCount_), kNull);
     for (size_t i = 0; i < static_cast<size_t>(dataSlots_) && i < r.size(); ++i) editBuf_[i] = r[i];
     for (int i = dataSlots_; i < slotCount_; ++i)
@@ -875,21 +920,21 @@ void TDataSet::InternalPostRecord() {
             CacheEntry& e = EntryFor(id);
             if (!existed) {
                 e.status = usModified;
-                e.original = rows_[c];
+                e.original = rows_.get(c);
             } else {
                 Rebase(e);
             }
         } else {
             CheckDirectPost();
         }
-        rows_[c] = std::move(data);
+        rows_.set(c, data);
         for (int i = dataSlots_; i < slotCount_; ++i)
             calcBuf_[static_cast<size_t>(i - dataSlots_)] = editBuf_[static_cast<size_t>(i)];
     } else {
         if (!cachedUpdates_) CheckDirectPost();
         const Int64 id = NextId();
         const int pos = std::clamp(insertPos_, 0, static_cast<int>(rows_.size()));
-        rows_.insert(rows_.begin() + pos, std::move(data));
+        rows_.insert(static_cast<size_t>(pos), data);
         ids_.insert(ids_.begin() + pos, id);
         cur_ = pos;
         if (cachedUpdates_) {
@@ -935,6 +980,7 @@ void TDataSet::InternalDeleteRecord() {
     const size_t c = static_cast<size_t>(cur_);
     const Int64 id = ids_[c];
     if (cachedUpdates_) {
+        const Row values = rows_.get(c);
         auto it = cache_.find(id);
         if (it != cache_.end()) Rebase(it->second);
         if (it != cache_.end() && it->second.status == usInserted) {
@@ -942,16 +988,16 @@ void TDataSet::InternalDeleteRecord() {
         } else {
             bool existed = it != cache_.end();
             CacheEntry& e = EntryFor(id);
-            if (!existed) e.original = rows_[c];
+            if (!existed) e.original = values;
             e.status = usDeleted;
-            e.values = rows_[c];
+            e.values = values;
         }
         undo_.push_back(UndoOp{UndoOp::Delete, id, cur_});
-        deleted_.push_back(DeletedRow{id, rows_[c], cur_});
+        deleted_.push_back(DeletedRow{id, values, cur_});
     } else {
         CheckDirectPost();
     }
-    rows_.erase(rows_.begin() + cur_);
+    rows_.erase(c);
     ids_.erase(ids_.begin() + cur_);
 }
 
@@ -1011,6 +1057,7 @@ void TDataSet::ApplyUpdates() {
         if (!e.applied) order.emplace_back(id, &e);
     std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.second->seq < b.second->seq; });
     const Int64 txn = CurrentTransaction();
+    Row current;  // a row in view, decoded
     for (auto& [id, e] : order) {
         const Row* values = nullptr;
         TUpdateKind kind = ukModify;
@@ -1022,7 +1069,8 @@ void TDataSet::ApplyUpdates() {
             kind = e->status == usInserted ? ukInsert : ukModify;
             idx = IndexOfId(id);
             if (idx >= 0) {
-                values = &rows_[static_cast<size_t>(idx)];
+                rows_.get(static_cast<size_t>(idx), current);
+                values = &current;
             } else {
                 for (auto& [fid, frow] : filteredOut_)
                     if (fid == id) values = &frow;
@@ -1110,7 +1158,7 @@ void TDataSet::CancelUpdates() {
         if (it->kind == UndoOp::Insert) {
             int idx = IndexOfId(it->id);
             if (idx >= 0) {
-                rows_.erase(rows_.begin() + idx);
+                rows_.erase(static_cast<size_t>(idx));
                 ids_.erase(ids_.begin() + idx);
             }
             std::erase_if(filteredOut_, [&](auto& p) { return p.first == it->id; });
@@ -1118,7 +1166,7 @@ void TDataSet::CancelUpdates() {
             auto d = std::find_if(deleted_.begin(), deleted_.end(), [&](auto& x) { return x.id == it->id; });
             if (d != deleted_.end() && IndexOfId(it->id) < 0) {
                 int pos = std::clamp(d->index, 0, static_cast<int>(rows_.size()));
-                rows_.insert(rows_.begin() + pos, d->values);
+                rows_.insert(static_cast<size_t>(pos), d->values);
                 ids_.insert(ids_.begin() + pos, d->id);
             }
         }
@@ -1126,7 +1174,7 @@ void TDataSet::CancelUpdates() {
     for (auto& [id, e] : cache_) {
         if ((e.status == usModified || e.status == usDeleted) && !e.original.empty()) {
             int idx = IndexOfId(id);
-            if (idx >= 0) rows_[static_cast<size_t>(idx)] = e.original;
+            if (idx >= 0) rows_.set(static_cast<size_t>(idx), e.original);
             for (auto& [fid, frow] : filteredOut_)
                 if (fid == id) frow = e.original;
         }
@@ -1149,10 +1197,10 @@ void TDataSet::RevertRecord() {
     auto it = cache_.find(id);
     if (it == cache_.end()) return;
     if (it->second.status == usInserted) {
-        rows_.erase(rows_.begin() + cur_);
+        rows_.erase(static_cast<size_t>(cur_));
         ids_.erase(ids_.begin() + cur_);
     } else if (!it->second.original.empty()) {
-        rows_[static_cast<size_t>(cur_)] = it->second.original;
+        rows_.set(static_cast<size_t>(cur_), it->second.original);
     }
     cache_.erase(it);
     MoveTo(cur_);
@@ -1187,12 +1235,17 @@ void TDataSet::SortRows() {
     for (TField* f : sortFields_)
         if (f->slot_ >= 0 && f->slot_ < dataSlots_) slots.push_back(f->slot_);
     if (slots.empty()) return;
+    // the sort keys of every row, decoded once
+    const size_t nk = slots.size();
+    std::vector<Variant> keys(rows_.size() * nk);
+    for (size_t r = 0; r < rows_.size(); ++r)
+        for (size_t k = 0; k < nk; ++k) keys[r * nk + k] = rows_.value(r, static_cast<size_t>(slots[k]));
     std::vector<size_t> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     auto less = [&](size_t x, size_t y) {
-        for (int s : slots) {
-            const Variant& a = rows_[x][static_cast<size_t>(s)];
-            const Variant& b = rows_[y][static_cast<size_t>(s)];
+        for (size_t k = 0; k < nk; ++k) {
+            const Variant& a = keys[x * nk + k];
+            const Variant& b = keys[y * nk + k];
             const bool an = IsNullish(a), bn = IsNullish(b);
             if (an || bn) {
                 if (an == bn) continue;
@@ -1209,15 +1262,10 @@ void TDataSet::SortRows() {
         return false;
     };
     std::stable_sort(order.begin(), order.end(), less);
-    std::vector<Row> rows;
     std::vector<Int64> ids;
-    rows.reserve(rows_.size());
     ids.reserve(ids_.size());
-    for (size_t i : order) {
-        rows.push_back(std::move(rows_[i]));
-        ids.push_back(ids_[i]);
-    }
-    rows_ = std::move(rows);
+    for (size_t i : order) ids.push_back(ids_[i]);
+    rows_.reorder(order);
     ids_ = std::move(ids);
 }
 

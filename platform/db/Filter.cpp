@@ -338,29 +338,42 @@ bool TDataSet::RowMatchesFilter(const Row& row) {
 void TDataSet::ApplyFilter() {
     // bring every row back in fetch order, then hide those the filter refuses
     if (!filteredOut_.empty()) {
-        std::vector<std::pair<Int64, Row>> all;
+        // each row's id, and where it is: in view (its place) or hidden (its place among those)
+        struct Place {
+            Int64 id;
+            size_t at;
+            bool hidden;
+        };
+        std::vector<Place> all;
         all.reserve(rows_.size() + filteredOut_.size());
-        for (size_t i = 0; i < rows_.size(); ++i) all.emplace_back(ids_[i], std::move(rows_[i]));
-        for (auto& p : filteredOut_) all.push_back(std::move(p));
-        filteredOut_.clear();
-        std::stable_sort(all.begin(), all.end(), [](auto& x, auto& y) { return x.first < y.first; });
-        rows_.clear();
+        for (size_t i = 0; i < rows_.size(); ++i) all.push_back({ids_[i], i, false});
+        for (size_t i = 0; i < filteredOut_.size(); ++i) all.push_back({filteredOut_[i].first, i, true});
+        std::stable_sort(all.begin(), all.end(), [](auto& x, auto& y) { return x.id < y.id; });
+        TPackedRows rows;
+        rows.reserve(all.size());
         ids_.clear();
-        for (auto& p : all) {
-            ids_.push_back(p.first);
-            rows_.push_back(std::move(p.second));
+        for (const Place& p : all) {
+            ids_.push_back(p.id);
+            if (p.hidden)
+                rows.push_back(filteredOut_[p.at].second);
+            else
+                rows.push_back(rows_.take(p.at));
         }
+        filteredOut_.clear();
+        rows_ = std::move(rows);
         SortRows();
     }
     if (!filtered_ || (!filterExpr_ && !OnFilterRecord)) return;
-    std::vector<Row> keep;
+    TPackedRows keep;
     std::vector<Int64> keepIds;
+    Row row;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        if (RowMatchesFilter(rows_[i])) {
-            keep.push_back(std::move(rows_[i]));
+        rows_.get(i, row);
+        if (RowMatchesFilter(row)) {
+            keep.push_back(rows_.take(i));
             keepIds.push_back(ids_[i]);
         } else {
-            filteredOut_.emplace_back(ids_[i], std::move(rows_[i]));
+            filteredOut_.emplace_back(ids_[i], std::move(row));
         }
     }
     rows_ = std::move(keep);

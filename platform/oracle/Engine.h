@@ -250,6 +250,13 @@ class Session {
         return Execute(sql, std::span<Bind>(binds));
     }
     Result Execute(std::string_view sql, std::initializer_list<Bind> binds);
+    // Runs a statement as Execute does, handing a query's rows to `sink` one at a time as they are
+    // fetched instead of collecting them in Result::Rows (which stays empty), so that a client that
+    // keeps the rows in a form of its own never holds them twice. The row handed over is reused for
+    // the next one: take from it what is to be kept. Statements that routines run meanwhile collect
+    // their rows as usual.
+    using RowSink = std::function<void(Row& row)>;
+    Result Execute(std::string_view sql, std::span<Bind> binds, const RowSink& sink);
 
     // Evaluates one expression ("NVL(:X, 0) + 1") with binds, as SELECT expr FROM DUAL would.
     Variant Evaluate(std::string_view expr, std::span<Bind> binds = {});

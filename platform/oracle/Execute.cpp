@@ -9,6 +9,7 @@
 #include <ctime>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "oracle/Engine.h"
 #include "oracle/Internal.h"
@@ -425,35 +426,46 @@ void AppendValue(Row& row, sqlite3_stmt* st, int ci, DataKind kind) {
 }
 
 // Phase 4b: a column still without a kind takes the kind of its first value (text when all are null).
-void DescribeFromRows(Result& result) {
-    for (size_t c = 0; c < result.Columns.size(); ++c) {
-        if (result.Columns[c].Kind != DataKind::Unknown) continue;
-        DataKind k = DataKind::Text;
-        for (const auto& r : result.Rows) {
-            const Variant& v = r[c];
-            if (v.IsNull()) continue;
-            k = v.IsNumeric() ? DataKind::Number : v.VarType() == varDate ? DataKind::Date : DataKind::Text;
-            break;
-        }
-        result.Columns[c].Kind = k;
-    }
+// Columns whose kind neither the plan nor a bind tells take the kind of their first non-null value
+// (text when every value is null): `pending` lists them, and loses each as a row tells it.
+void DescribeFromRow(Result& result, std::vector<size_t>& pending, const Row& row) {
+    std::erase_if(pending, [&](size_t c) {
+        const Variant& v = row[c];
+        if (v.IsNull()) return false;
+        result.Columns[c].Kind = v.IsNumeric()            ? DataKind::Number
+                                 : v.VarType() == varDate ? DataKind::Date
+                                                          : DataKind::Text;
+        return true;
+    });
 }
 
-// Phase 4: runs a query and collects its rows.
-void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds, Result& result) {
+// Phase 4: runs a query and collects its rows (or hands them to sink, one at a time).
+void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds, Result& result,
+              const Session::RowSink* sink) {
     std::vector<DataKind> kinds = DescribeColumns(plan, binds, result);
     const size_t n = kinds.size();
+    std::vector<size_t> pending;
+    for (size_t c = 0; c < n; ++c)
+        if (result.Columns[c].Kind == DataKind::Unknown) pending.push_back(c);
     int rc;
+    Int64 count = 0;
+    Row row;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Row row;
+        if (sink == nullptr) row = Row();
+        row.clear();
         row.reserve(n);
         for (size_t c = 0; c < n; ++c) AppendValue(row, st, static_cast<int>(c), kinds[c]);
-        result.Rows.push_back(std::move(row));
+        if (!pending.empty()) DescribeFromRow(result, pending, row);
+        ++count;
+        if (sink != nullptr)
+            (*sink)(row);
+        else
+            result.Rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) s.RaiseSqlite(rc, &plan);
     s.CheckPending();
-    result.RowsAffected = static_cast<Int64>(result.Rows.size());
-    DescribeFromRows(result);
+    result.RowsAffected = count;
+    for (size_t c : pending) result.Columns[c].Kind = DataKind::Text;
 }
 
 // Phase 4: runs DML or DDL to its end.
@@ -529,7 +541,8 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
     return true;
 }
 
-Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, std::span<Bind> binds) {
+Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, std::span<Bind> binds,
+                    const Session::RowSink* sink) {
     if (MayStartBlock(sql) && StartsPlsqlBlock(sql)) {
         if (s.depth == 0) s.CatchUpStatements();  // now, so that the block's statements can use the cache
         DepthGuard depth(s, session);
@@ -579,7 +592,7 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
             StmtGuard guard = PrepareStatement(s, tr, plan.Sql[i], cacheIt);
             BindValues(s, tr, guard.st, plan, binds);
             if (plan.Kind == StmtKind::Query)
-                RunQuery(s, guard.st, plan, binds, result);
+                RunQuery(s, guard.st, plan, binds, result, sink);
             else
                 RunToEnd(s, guard.st, plan, result, i >= plan.Uncounted.size() || !plan.Uncounted[i]);
         }
@@ -630,7 +643,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     // a failure of the engine's own code (a conversion out of range, memory) is the Oracle error the
     // statement deserves, not an exception the client does not expect from a database
     try {
-        return RunStatement(*this, *impl_, sql, binds);
+        return RunStatement(*this, *impl_, sql, binds, std::exchange(impl_->rowSink, nullptr));
     } catch (const std::out_of_range&) {
         RaiseOra(1426, "numeric overflow");
     } catch (const std::invalid_argument&) {
@@ -640,6 +653,15 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     } catch (const std::bad_alloc&) {
         RaiseOra(4030, "out of process memory");
     }
+}
+
+Result Session::Execute(std::string_view sql, std::span<Bind> binds, const RowSink& sink) {
+    impl_->rowSink = &sink;
+    Result r = Execute(sql, binds);
+    // a statement that answered without running SQL still hands its rows over
+    for (Row& row : r.Rows) sink(row);
+    r.Rows.clear();
+    return r;
 }
 
 Result Session::Execute(std::string_view sql, std::initializer_list<Bind> binds) {

@@ -180,6 +180,7 @@ struct Session::Impl {
     } lastFound;
     std::vector<SqlCell> insertCells;  // the checked values of the INSERT being run, kept for the next
     bool insertCellsBusy = false;      // in use (an INSERT run from inside another's run has its own)
+    const Session::RowSink* rowSink = nullptr;  // the next statement's rows go there (Execute's sink)
     std::uint64_t stmtsGen = 0;
     std::uint64_t stmtUses = 0;
     std::set<String> modules;  // table-function modules created on this connection

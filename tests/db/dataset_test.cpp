@@ -2,6 +2,7 @@
 // fields, locate/lookup/bookmarks, data sources and links, filters, the index, parameters parsing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -502,6 +503,128 @@ TEST(DataSet, Filter) {
     ds.SetFiltered(false);
     EXPECT_EQ(ds.RecordCount(), 3);
     EXPECT_THROW(ds.SetFilter("ID = "), EDatabaseError);
+}
+
+// The packed rows give back every value as it was put in: its type and its value, the extremes of
+// each integer width, a text holding a NUL and a text longer than any length byte, empty and null.
+TEST(PackedRows, GiveBackEveryValueAsItWasPutIn) {
+    const std::string longText(100000, 'x');
+    const TPackedRows::Row row = {
+        Variant(),
+        Null,
+        true,
+        false,
+        std::int16_t{-32768},
+        std::int16_t{32767},
+        -2147483647 - 1,
+        2147483647,
+        static_cast<long long>(INT64_MIN),
+        static_cast<long long>(INT64_MAX),
+        0LL,
+        -1LL,
+        1.5f,
+        -0.1,
+        1e308,
+        Currency::FromRaw(-123456789),
+        TDateTime(46000.75),
+        String(),
+        String("a\0b", 3),
+        String("Açougue São João"),
+        String(longText),
+    };
+    TPackedRows rows;
+    rows.push_back(row);
+    rows.push_back(TPackedRows::Row{});
+    rows.insert(0, TPackedRows::Row{1LL, String("first")});
+    ASSERT_EQ(rows.size(), 3u);
+    const auto same = [](const Variant& a, const Variant& b) {
+        if (a.VarType() != b.VarType()) return false;
+        if (a.IsEmpty() || a.IsNull()) return true;
+        if (a.IsString()) return a.AsString() == b.AsString();
+        return a == b;
+    };
+    const TPackedRows::Row back = rows.get(1);
+    ASSERT_EQ(back.size(), row.size());
+    for (size_t c = 0; c < row.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(same(back[c], row[c]));
+        EXPECT_TRUE(same(rows.value(1, c), row[c]));
+    }
+    EXPECT_TRUE(rows.value(1, row.size()).IsNull());  // past the row's end
+    EXPECT_TRUE(rows.get(2).empty());
+
+    // changes, and a new order, keep each row whole
+    const std::uint64_t before = rows.Generation();
+    rows.set(2, TPackedRows::Row{String("third")});
+    rows.reorder({2, 1, 0});
+    rows.erase(1);
+    EXPECT_GT(rows.Generation(), before);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.value(0, 0).AsString(), "third");
+    EXPECT_EQ(rows.value(1, 1).AsString(), "first");
+}
+
+// A dataset of many columns keeps its rows packed: sorting, editing, cancelling, deleting, filtering,
+// finding and the cached changes behave as with a dataset of few columns, whose rows are kept as
+// they are. The same steps on both give the same trace.
+TEST(DataSet, WideRowsBehaveAsNarrowOnes) {
+    const auto trace = [](int extra) {
+        TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
+        ds->FieldDefs().Add("ID", ftInteger);
+        ds->FieldDefs().Add("NOME", ftString, 10);
+        ds->FieldDefs().Add("VALOR", ftFloat);
+        for (int i = 0; i < extra; ++i) ds->FieldDefs().Add("X" + std::to_string(i), ftInteger);
+        ds->CreateDataSet();
+        ds->SetIndexFieldNames("NOME");
+        const char* nomes[] = {"C", "A", "D", "B"};
+        for (int id = 1; id <= 4; ++id) {
+            ds->Append();
+            ds->FieldByName("ID")->SetAsInteger(id);
+            ds->FieldByName("NOME")->SetAsString(nomes[id - 1]);
+            if (id % 2 == 0) ds->FieldByName("VALOR")->SetAsFloat(id * 1.5);
+            ds->Post();
+        }
+        std::string out;
+        const auto rows = [&] {
+            for (ds->First(); !ds->Eof(); ds->Next())
+                out += ds->FieldByName("ID")->AsString() + ds->FieldByName("NOME")->AsString() +
+                       ds->FieldByName("VALOR")->AsString() + ",";
+            out += "|";
+        };
+        rows();
+        ds->Locate("ID", 3);
+        ds->Edit();
+        ds->FieldByName("NOME")->SetAsString("AA");  // moves to the front once posted
+        ds->Post();
+        out += ds->FieldByName("ID")->AsString() + std::to_string(ds->RecNo()) + ";";
+        ds->Edit();
+        ds->FieldByName("VALOR")->SetAsFloat(9);
+        ds->Cancel();
+        rows();
+        for (int r = 0; r < ds->RecordCount(); ++r)
+            out += ds->AsStringAt(r, ds->FieldByName("NOME")) + ds->AsStringAt(r, ds->FieldByName("VALOR"));
+        out += "|" + VarToStr(ds->Lookup("NOME", "D", "ID")) + "|";
+        ds->SetFilter("VALOR <> 0");
+        ds->SetFiltered(true);
+        rows();
+        ds->SetFiltered(false);
+        ds->SetCachedUpdates(true);
+        ds->Locate("ID", 1);
+        ds->Delete();
+        ds->Locate("ID", 2);
+        ds->Edit();
+        ds->FieldByName("VALOR")->SetAsFloat(7);
+        ds->Post();
+        out += ds->FieldByName("VALOR")->OldValue().AsString() + ";";
+        rows();
+        ds->CancelUpdates();
+        rows();
+        return out;
+    };
+    const std::string narrow = trace(0);
+    EXPECT_EQ(narrow, trace(TPackedRows::kPlainColumns));
+    EXPECT_EQ(narrow,
+              "2A3,4B6,1C,3D,|32;2A3,3AA,4B6,1C,|A3AAB6C||2A3,3AA,4B6,1C,|3;2A7,3AA,4B6,|2A3,3AA,4B6,1C,|");
 }
 
 TEST(Params, ParsingSqlText) {

@@ -14,6 +14,7 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 // (else SQL from stdin)
 int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, std::ostream& err);
 // torva-host run DB_FILE [--user NAME] [--lang 1|2|3] [--modal] [--script FILE] [--library PATH]
+//                [--escp FILE] [--now "dd/mm/yyyy hh:nn"] [--services]
 int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err);
 // torva-host print DB_FILE LAYOUT --orders N[,M...] [--out FILE] [--escp FILE] [--library PATH]
 int Print(const std::vector<String>& args, std::ostream& out, std::ostream& err);

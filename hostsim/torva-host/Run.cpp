@@ -21,6 +21,7 @@
 #include "hostsim/torva-host/Certificado.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Services.h"
 #include "hostsim/torva-host/Settings.h"
 #include "print/Printers.h"
 #include "print/Render.h"
@@ -216,7 +217,8 @@ class DotMatrixJobs {
 }  // namespace
 
 int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {"--modal"}, {"--user", "--lang", "--script", "--library", "--escp", "--now"});
+    CommandLine cl(args, {"--modal", "--services"},
+                   {"--user", "--lang", "--script", "--library", "--escp", "--now"});
     cl.ExpectPositional(1, "one database file: torva-host run DB_FILE");
     const String path = cl.Positional()[0];
     const String lang = cl.Option("--lang", "1");
@@ -244,6 +246,14 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         try {
             auto db = ora::Database::Open(path);
             hostsim::RegisterPackages(*db);
+            // The outside services on loopback for the whole run, the database's settings pointed
+            // at them; they stop when the run ends.
+            std::unique_ptr<LoopbackServices> services;
+            if (cl.Flag("--services")) {
+                services = std::make_unique<LoopbackServices>();
+                services->PointSettingsAt(*db);
+                services->Announce(out);
+            }
             HandedOverServer server(path, db);
             bool withPassword = false;
             auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);

@@ -6,6 +6,8 @@
 //
 // The clients are linked into this program (their code is the library's own); the library itself is
 // not loaded. The credentials the stand-ins accept are made afresh for each run and never printed.
+#include "hostsim/torva-host/Services.h"
+
 #include <cstdlib>
 #include <ostream>
 #include <random>
@@ -46,6 +48,51 @@ String Texto(ora::Session& s, const char* sql) {
 
 }  // namespace
 
+LoopbackServices::LoopbackServices() {
+    Checkout.Usuario = "loja-" + Aleatorio(6);
+    Checkout.Senha = Aleatorio(24);
+    Checkout.StatusPagamento = "Authorized";
+    Registro.Respostas["23456789000101"] = hostsim::servicos::TRegistroLoopback::Resposta111(
+        "23456789000101", "GO", "1", "SUPERMERCADO BOM PRECO LTDA", "102345678", "74043010", "Goiânia",
+        "5208707");
+    Cep.HashAut = Aleatorio(32);
+    Cep.Ceps = {{"5208707", "74043010", "Avenida Anhanguera", "GO", "Goiânia", "Setor Central"},
+                {"5201108", "75020010", "Rua Barão do Rio Branco", "GO", "Anápolis", "Centro"},
+                {"3550308", "01001000", "Praça da Sé", "SP", "São Paulo", "Sé"}};
+    Checkout.Start();
+    Registro.Start();
+    Cep.Start();
+}
+
+LoopbackServices::~LoopbackServices() {
+    Checkout.Server().Stop();
+    Registro.Server().Stop();
+    Cep.Server().Stop();
+}
+
+void LoopbackServices::PointSettingsAt(ora::Database& db) {
+    auto admin = db.ConnectAs("TORVA");
+    std::vector<ora::Bind> u{{"URL", String(Checkout.BaseUrl())},
+                             {"USUARIO", String(Checkout.Usuario)},
+                             {"SENHA", String(Checkout.Senha)}};
+    admin->Execute(
+        "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, SENHA = :SENHA, TOKEN = "
+        "NULL, "
+        "VALIDADE_TOKEN = NULL WHERE ID_INTEGRACAO_API = 1",
+        u);
+    std::vector<ora::Bind> e{{"PORTA", Int64{Registro.Port()}}};
+    admin->Execute(
+        "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :PORTA WHERE CODIGO_EMPRESA "
+        "= 1",
+        e);
+    admin->Execute("DELETE FROM TORVA.CACHE_CADASTRO");
+}
+
+void LoopbackServices::Announce(std::ostream& out) const {
+    out << "services: checkout at " << Checkout.BaseUrl() << ", registry at " << Registro.BaseUrl()
+        << ", postal codes at " << Cep.BaseUrl() << "\n";
+}
+
 int Services(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     CommandLine cl(args, {}, {"--user"});
     if (cl.Positional().size() != 1) throw UsageError{"services needs DB_FILE"};
@@ -59,48 +106,15 @@ int Services(const std::vector<String>& args, std::ostream& out, std::ostream& e
     }
     const String usuario = cl.Option("--user", "ANA");
 
-    // the stand-ins, with credentials of this run
-    hostsim::servicos::TCheckoutLoopback checkout;
-    checkout.Usuario = "loja-" + Aleatorio(6);
-    checkout.Senha = Aleatorio(24);
-    checkout.StatusPagamento = "Authorized";
-    hostsim::servicos::TRegistroLoopback registro;
-    registro.Respostas["23456789000101"] = hostsim::servicos::TRegistroLoopback::Resposta111(
-        "23456789000101", "GO", "1", "SUPERMERCADO BOM PRECO LTDA", "102345678", "74043010", "Goiânia",
-        "5208707");
-    hostsim::servicos::TCepLoopback cep;
-    cep.HashAut = Aleatorio(32);
-    cep.Ceps = {{"5208707", "74043010", "Avenida Anhanguera", "GO", "Goiânia", "Setor Central"},
-                {"5201108", "75020010", "Rua Barão do Rio Branco", "GO", "Anápolis", "Centro"},
-                {"3550308", "01001000", "Praça da Sé", "SP", "São Paulo", "Sé"}};
-    checkout.Start();
-    registro.Start();
-    cep.Start();
-    out << "services: checkout at " << checkout.BaseUrl() << ", registry at " << registro.BaseUrl()
-        << ", postal codes at " << cep.BaseUrl() << "\n";
+    LoopbackServices servicos;
+    servicos.Announce(out);
 
     auto db = ora::Database::Open(path);
     hostsim::RegisterPackages(*db);
+    servicos.PointSettingsAt(*db);
     auto session = db->Connect(usuario, senha);
     hostsim::EnableRole(*session, RolePassword());
     session->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
-    {
-        auto admin = db->ConnectAs("TORVA");
-        std::vector<ora::Bind> u{{"URL", String(checkout.BaseUrl())},
-                                 {"USUARIO", String(checkout.Usuario)},
-                                 {"SENHA", String(checkout.Senha)}};
-        admin->Execute(
-            "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, SENHA = :SENHA, TOKEN = "
-            "NULL, "
-            "VALIDADE_TOKEN = NULL WHERE ID_INTEGRACAO_API = 1",
-            u);
-        std::vector<ora::Bind> e{{"PORTA", Int64{registro.Port()}}};
-        admin->Execute(
-            "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :PORTA WHERE CODIGO_EMPRESA "
-            "= 1",
-            e);
-        admin->Execute("DELETE FROM TORVA.CACHE_CADASTRO");
-    }
 
     // the library's shared module as after DBSync
     TDatabase::RegisterServer("TORVA_HOST", std::shared_ptr<ora::Database>(db.get(), [](ora::Database*) {}));
@@ -111,8 +125,8 @@ int Services(const std::vector<String>& args, std::ostream& out, std::ostream& e
     base->Params().SetValues("USER NAME", usuario);
     base->Params().SetValues("PASSWORD", senha);
     base->SetHandle(session.get());
-    ConfiguracaoServicos().EnderecoCep = cep.BaseUrl();
-    ConfiguracaoServicos().HashAutCep = cep.HashAut;
+    ConfiguracaoServicos().EnderecoCep = servicos.Cep.BaseUrl();
+    ConfiguracaoServicos().HashAutCep = servicos.Cep.HashAut;
 
     int falhas = 0;
     {
@@ -154,7 +168,7 @@ int Services(const std::vector<String>& args, std::ostream& out, std::ostream& e
                 << sefaz->XMLCadastro.Endereco << " " << sefaz->XMLCadastro.Numero << ", "
                 << sefaz->XMLCadastro.Cidade << "-" << sefaz->XMLCadastro.UF << ", CEP "
                 << sefaz->XMLCadastro.CEP
-                << "; requests to the registry so far: " << registro.Requisicoes.Quantas() << "\n";
+                << "; requests to the registry so far: " << servicos.Registro.Requisicoes.Quantas() << "\n";
             falhas += r != 0;
         }
         sefaz->Free();
@@ -178,9 +192,6 @@ int Services(const std::vector<String>& args, std::ostream& out, std::ostream& e
     base->SetHandle(nullptr);
     FreeAndNil(DataModule_Library);
     TDatabase::UnregisterServer("TORVA_HOST");
-    checkout.Server().Stop();
-    registro.Server().Stop();
-    cep.Server().Stop();
     return falhas == 0 ? 0 : 1;
 }
 

@@ -1367,6 +1367,19 @@ TEST_F(TorvaHostTest, ANearlyFullDiskIsSaidToBeFull) {
     }
 }
 
+// Ana closes order 1003 in the order detail and reads its situation back in the order list.
+const char* const kFechaPedido1003 =
+    "form F_DigitacaoPedido\n"
+    "type Word_Search \"1003\"\n"
+    "click B_Localiza\n"
+    "row grd_Pedido NUMERO_PEDIDO \"1003\"\n"
+    "when F_DigitacaoPedidoDetalhe\n"
+    "  click B_FecharPedido\n"
+    "end\n"
+    "click B_Altera\n"
+    "grid grd_Pedido NUMERO_PEDIDO SITUACAO_PED\n"
+    "close\n";
+
 // Closing card order 1003 creates its payment link through the payment-link module's own connection
 // (the handed-over server name, user and password) against the loopback checkout, and the order
 // closes waiting for the payment.
@@ -1380,20 +1393,9 @@ TEST_F(TorvaHostScriptTest, ACardOrderClosesWithItsPaymentLink) {
                         "', TOKEN = NULL, VALIDADE_TOKEN = NULL WHERE ID_INTEGRACAO_API = 1;"})
                   .Code,
               0);
-    const std::string script = Script(
-        "form F_DigitacaoPedido\n"
-        "type Word_Search \"1003\"\n"
-        "click B_Localiza\n"
-        "row grd_Pedido NUMERO_PEDIDO \"1003\"\n"
-        "when F_DigitacaoPedidoDetalhe\n"
-        "  click B_FecharPedido\n"
-        "end\n"
-        "click B_Altera\n"
-        "grid grd_Pedido NUMERO_PEDIDO SITUACAO_PED\n"
-        "close\n");
-    Outcome o =
-        Host({"run", Db(), "--now", "15/03/2024 10:00", "--script", script, "--library", REAL_LIBRARY},
-             "TORVA_PASSWORD=ana2024");
+    Outcome o = Host({"run", Db(), "--now", "15/03/2024 10:00", "--script", Script(kFechaPedido1003),
+                      "--library", REAL_LIBRARY},
+                     "TORVA_PASSWORD=ana2024");
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
     EXPECT_EQ(o.Out.find("ORA-"), std::string::npos) << o.Out;
     EXPECT_NE(o.Out.find("  | 1003 | Pendente |\n"), std::string::npos) << o.Out;
@@ -1406,6 +1408,38 @@ TEST_F(TorvaHostScriptTest, ACardOrderClosesWithItsPaymentLink) {
                     "TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003;"})
                   .Out,
               "FECHADO | SITUACAO | CARTAO_SITUACAO | L\n1 | E | P | link\n(1 row)\n");
+}
+
+// `run --services` starts the checkout itself: on a fresh database card order 1003 closes, its payment
+// link made at the stand-in, whose address the integration row then holds; the run prints the
+// stand-ins' addresses but never their credentials.
+TEST_F(TorvaHostScriptTest, ACardOrderClosesUnderRunWithTheLoopbackServices) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    Outcome o = Host({"run", Db(), "--services", "--now", "15/03/2024 10:00", "--script",
+                      Script(kFechaPedido1003), "--library", REAL_LIBRARY},
+                     "TORVA_PASSWORD=ana2024");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_EQ(o.Out.find("ORA-"), std::string::npos) << o.Out;
+    EXPECT_EQ(o.Out.find("Erro ao comunicar"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("services: checkout at http://127.0.0.1:"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("  | 1003 | Pendente |\n"), std::string::npos) << o.Out;
+    EXPECT_EQ(Host({"sql", Db(), "--command",
+                    "SELECT FECHADO, SITUACAO, CARTAO_SITUACAO, NVL2(ID_LINK, 'link', 'none') L, "
+                    "CASE WHEN URL_LINK IS NULL THEN 'none' ELSE 'url' END U FROM TORVA_VEN.PEDIDO "
+                    "WHERE NUMERO_PEDIDO = 1003;"})
+                  .Out,
+              "FECHADO | SITUACAO | CARTAO_SITUACAO | L | U\n1 | E | P | link | url\n(1 row)\n");
+    const Outcome linha =
+        Host({"sql", Db(), "--command",
+              "SELECT URL, USUARIO, SENHA FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1;"});
+    const size_t at = linha.Out.find("http://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << linha.Out;
+    // the checkout's address, user and password are the stand-in's of this run; only the address is shown
+    const std::string url = linha.Out.substr(at, linha.Out.find(' ', at) - at);
+    EXPECT_NE(o.Out.find("checkout at " + url + ","), std::string::npos) << o.Out << linha.Out;
+    const size_t usuario = linha.Out.find("loja-", at);
+    ASSERT_NE(usuario, std::string::npos) << linha.Out;
+    EXPECT_EQ(o.Out.find(linha.Out.substr(usuario, 11)), std::string::npos) << o.Out;
 }
 
 // What the order forms show of order 1003 (a mix order of the wholesale table, in multi-table mode):

@@ -39,7 +39,7 @@ struct Comando {
 class Cenario {
   public:
     Cenario() : host_(), driver_([](const String& m) { std::fprintf(stderr, "driver: %s\n", m.c_str()); }) {
-        (void)&LinkPagamentoCielo;  // links the detail's unit, which registers the form
+        (void)LinkPagamentoCielo();  // links the detail's unit, which registers the form
         bench::AddItemsTo1003(host_, 300, 2, 42.5);
         lista_ = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = lista_.Get();

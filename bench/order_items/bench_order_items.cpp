@@ -35,7 +35,7 @@ constexpr int Itens = 500;
 class Cenario {
   public:
     Cenario() : host_(), driver_([](const String& m) { std::fprintf(stderr, "driver: %s\n", m.c_str()); }) {
-        (void)&LinkPagamentoCielo;  // links the detail's unit, which registers the form
+        (void)LinkPagamentoCielo();  // links the detail's unit, which registers the form
         bench::AddItemsTo1003(host_, Itens, 3, 54);
         lista_ = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = lista_.Get();

@@ -14,6 +14,7 @@ void TcxCustomEdit::SetEditValue(const Variant& v) {
     Changed("EditValue");
     ValueChanged();
     if (properties_.OnEditValueChanged) properties_.OnEditValueChanged(this);
+    AfterValueStored();
 }
 
 void TcxCustomEdit::SetTextValue(const String& v) {
@@ -33,6 +34,7 @@ void TcxCustomEdit::UserSetValue(const Variant& v) {
     ValueChanged();
     ValuePosted();
     if (properties_.OnEditValueChanged) properties_.OnEditValueChanged(this);
+    AfterValueStored();
 }
 
 void TcxCustomEdit::ShowValue(const Variant& v) {
@@ -210,6 +212,12 @@ void TcxCustomCheckBox::ValueChanged() {
     state_ = StateOf(value_);
     editText_.clear();
     TcxCustomEdit::ValueChanged();
+}
+
+void TcxCustomCheckBox::ClickOnStateChange() {
+    if (state_ == clickedState_) return;
+    clickedState_ = state_;
+    Click();
 }
 
 void TcxCustomCheckBox::UserClick() {

@@ -42,6 +42,8 @@ class TcxCustomEdit : public TcxControl {
 
     // The text the user sees and types.
     String EditText() const { return editText_; }
+    // Focused again with its form (no enter runs), the editor selects its text as when entered.
+    void FocusRegained() { selectAll_ = true; }
 
   protected:
     String GetText() const override { return editText_; }
@@ -64,9 +66,11 @@ class TcxCustomEdit : public TcxControl {
     virtual void ValueChanged();  // runs OnChange / OnEditValueChanged
     // After a user's value is stored (typed and posted, or picked): data-aware editors write it.
     virtual void ValuePosted() {}
-    // Shows a value without events (data-aware editors following their field).
+    // Shows a value without the change events (data-aware editors following their field).
     void ShowValue(const Variant& v);
     virtual void AfterShowValue() {}
+    // After a value is stored and its change events have run (code, a user's value).
+    virtual void AfterValueStored() {}
 
     Variant value_;
     String editText_;
@@ -164,7 +168,8 @@ class TcxTimeEdit : public TcxCustomTimeEdit {
 };
 
 // A check box editor. EditValue is ValueChecked / ValueUnchecked (true / false by default), Null
-// for the grayed state. The user's click toggles it (Properties.OnChange).
+// for the grayed state. The user's click toggles it (Properties.OnChange). OnClick runs whenever
+// its state changes, by the user, by code or (data-aware) by its field, once the value is stored.
 class TcxCustomCheckBox : public TcxCustomEdit, public TUserCheckable {
     TORVA_CLASS(TcxCustomCheckBox, TcxCustomEdit)
   public:
@@ -184,12 +189,18 @@ class TcxCustomCheckBox : public TcxCustomEdit, public TUserCheckable {
 
   protected:
     void ValueChanged() override;
-    void AfterShowValue() override { state_ = StateOf(value_); }
+    void AfterShowValue() override {
+        state_ = StateOf(value_);
+        ClickOnStateChange();
+    }
+    void AfterValueStored() override { ClickOnStateChange(); }
+    void ClickOnStateChange();
     void HandleKeyPress(TKeyChar& key) override;
     void DoExit() override { TWinControl::DoExit(); }
     TCheckBoxState StateOf(const Variant& v) const;
     Variant ValueOf(TCheckBoxState s) const;
     TCheckBoxState state_ = cbUnchecked;
+    TCheckBoxState clickedState_ = cbUnchecked;  // the state OnClick last ran for
 };
 
 class TcxCheckBox : public TcxCustomCheckBox {

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "db/DBClient.h"
 #include "ui/DBCtrls.h"
+#include "ui/cxDBEdits.h"
 
 namespace {
 // An order header on a client dataset: a code, a name that refuses "RECUSADO" (and silently aborts
@@ -374,4 +375,36 @@ TEST_F(UiTest, CompletingTheEntryOfTheFocusedEditBeforeASave) {
     EXPECT_EQ(f.Form->ActiveControl(), edit);
     EXPECT_EQ(f.Log, (std::vector<String>{"validate SALVO", "exit DBEdit2"}));  // the handler ran once
     EXPECT_EQ(edit->OnExit != nullptr, true);
+}
+
+// The grid pack's check box clicks as the original control does: once for each change of its
+// state, by the user (after the tick is in the field), by code and by its field following the record;
+// a value that leaves the state as it is does not click.
+TEST_F(UiTest, AGridPackCheckBoxClicksOnEachChangeOfItsState) {
+    TTestUiDriver ui;
+    OrderForm f;
+    auto* box = Place<TcxDBCheckBox>(f.Form, "cxDBCheckBox1");
+    box->ValueChecked = "S";
+    box->ValueUnchecked = "N";
+    box->OnClick = [&](TObject*) {
+        f.Log.push_back(String(box->Checked() ? "on " : "off ") + f.Orders->FieldByName("ATIVO")->AsString());
+    };
+    box->DataBinding().SetDataSource(f.Source);
+    box->DataBinding().SetDataField("ATIVO");
+    f.Form->Show();
+    EXPECT_EQ(f.Log, (std::vector<String>{"on S"}));
+    f.Orders->Next();
+    ui.Tick(box, true);
+    box->SetChecked(false);
+    box->SetChecked(false);
+    f.Orders->Prior();
+    EXPECT_EQ(f.Log, (std::vector<String>{"on S", "off N", "on S", "off S", "on S"}));
+
+    auto* plain = Place<TcxCheckBox>(f.Form, "cxCheckBox1");
+    int clicks = 0;
+    plain->OnClick = [&](TObject*) { ++clicks; };
+    ui.Tick(plain, true);
+    ui.Tick(plain, true);
+    plain->SetChecked(false);
+    EXPECT_EQ(clicks, 2);
 }

@@ -7,6 +7,7 @@
 #include "ui/ComCtrls.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
+#include "ui/cxEdits.h"
 
 TApplication* Application = New<TApplication>(nullptr);
 TScreen* Screen = New<TScreen>(nullptr);
@@ -282,6 +283,13 @@ void TCustomForm::SetActive(bool active) {
         Activate();
         if (!active_) return;
         if (activeControl_ == nullptr) activeControl_ = FindNextControl(nullptr, true, true, false);
+        // The window system gives the focus back to the control the form had left focused (shown
+        // again, activated): no enter runs, but an edit selects its text as when entered.
+        if (activeControl_ != nullptr && activeControl_ == focused_) {
+            if (auto* edit = dynamic_cast<TCustomEdit*>(activeControl_); edit && edit->AutoSelect())
+                edit->SelectAll();
+            if (auto* cx = dynamic_cast<TcxCustomEdit*>(activeControl_)) cx->FocusRegained();
+        }
         SetFocusedControl(activeControl_);
     } else {
         Deactivate();
@@ -411,6 +419,12 @@ void TCustomForm::PressKey(Word key, TShiftState shift) {
     // Dialog keys.
     if (!wanted && !shift.Contains(ssAlt)) {
         if (key == VK_TAB && !shift.Contains(ssCtrl)) {
+            // The key goes down to the form (with KeyPreview) and the focused control first; one
+            // they swallow (Key set to 0) moves nothing.
+            Word k = key;
+            if (keyPreview_ && target != this && OnKeyDown) OnKeyDown(this, k, shift);
+            if (k != 0 && target != this && activeControl_ == target) target->KeyDown(k, shift);
+            if (k == 0) return;
             SelectNext(activeControl_, !shift.Contains(ssShift), true);
             keyUp();
             return;

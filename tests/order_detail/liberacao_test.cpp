@@ -269,4 +269,39 @@ TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyIt
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 2);
 }
 
+// Ana releases the item's price, then opens the release again: the editor has the focus in the
+// released price (where the save left it) with the proposed price selected, so what she types
+// replaces it; the cost price opens once "Altera Preço Custo" is ticked.
+TEST_F(LiberacaoDoPedido, TheProposedPriceIsSelectedAndTheCostPriceOpensWhenTicked) {
+    Altera(1003, [&] {
+        ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+            ui.Type(f.DBEdit4, "53");
+            ui.Click(f.B_Grava);
+        });
+        ui.Click(D->btnLiberarPrecoVenda);
+        ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+            ASSERT_EQ(f.ActiveControl(), f.DBEdit4);  // where the last save left it
+            EXPECT_EQ(f.DBEdit4->SelStart(), 0);
+            EXPECT_EQ(f.DBEdit4->SelLength(), static_cast<int>(f.DBEdit4->Text().size()));
+            ui.Type(f.DBEdit4, "52,5");
+            EXPECT_EQ(f.DBEdit4->Text(), "52,5");
+            EXPECT_FALSE(f.DBEdit8->Enabled());
+            ui.Tick(f.cxDBCheckBox1, true);
+            EXPECT_TRUE(f.DBEdit8->Enabled());
+            EXPECT_EQ(f.ActiveControl(), f.DBEdit8);
+            ui.Type(f.DBEdit8, "40");
+            ui.Click(f.B_Grava);
+        });
+        ui.Click(D->btnLiberarPrecoVenda);
+        ui.Click(D->B_Sair);
+    });
+    SemErros();
+    ora::Result r = Exec(
+        "SELECT PRECO_LIBERADO, ALTERA_PRECO_CUSTO, PRECO_CUSTO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO");
+    ASSERT_EQ(r.Rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.Rows[0][0].AsFloat(), 52.5);
+    EXPECT_EQ(r.Rows[0][1].AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(r.Rows[0][2].AsFloat(), 40);
+}
+
 }  // namespace

@@ -208,3 +208,51 @@ TEST_F(UiTest, DialogKeysPressTheDefaultAndCancelButtonsAndAltPressesAccelerator
     EXPECT_EQ(saves, 2);
     f->Free();
 }
+
+// A modal editor shown again gives the focus back to the edit it left focused: the edit selects its
+// text (its value set meanwhile by code), no enter runs, and what the user types replaces the text.
+TEST_F(UiTest, AnEditFocusedAgainWithItsFormSelectsItsText) {
+    TTestUiDriver ui;
+    auto* f = New<TEditorForm>();
+    ui.OnModal("F_Editor", [&](TCustomForm&) {
+        ui.Type(f->Edit4, "54,0000");
+        ui.Click(f->B_Sair);
+    });
+    f->ShowModal();
+    f->Edit4->SetText("53,0000");
+    f->Log.clear();
+    ui.OnModal("F_Editor", [&](TCustomForm&) {
+        EXPECT_EQ(Focused(f), "Edit4");
+        EXPECT_EQ(f->Edit4->SelStart(), 0);
+        EXPECT_EQ(f->Edit4->SelLength(), 7);
+        ui.Type(f->Edit4, "49");
+        ui.Click(f->B_Sair);
+    });
+    f->ShowModal();
+    EXPECT_EQ(f->Edit4->Text(), "49");
+    EXPECT_EQ(f->Log, (std::vector<String>{}));
+    f->Free();
+}
+
+// Tab goes down to the form (KeyPreview) and to the focused edit before it moves the focus; a Tab
+// swallowed there stays where it is.
+TEST_F(UiTest, TabReachesOnKeyDownBeforeMovingTheFocus) {
+    TTestUiDriver ui;
+    auto* f = New<TEditorForm>();
+    f->Show();
+    std::vector<String> teclas;
+    f->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+        if (key == VK_TAB) teclas.push_back("form " + Focused(f));
+    };
+    f->Edit1->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+        if (key != VK_TAB) return;
+        teclas.push_back("Edit1");
+        if (f->Edit1->Text() == "FICA") key = 0;
+    };
+    ui.Type(f->Edit1, "FICA\t");
+    EXPECT_EQ(Focused(f), "Edit1");
+    ui.Type(f->Edit1, "VAI\t");
+    EXPECT_EQ(Focused(f), "Edit2");
+    EXPECT_EQ(teclas, (std::vector<String>{"form Edit1", "Edit1", "form Edit1", "Edit1"}));
+    f->Free();
+}

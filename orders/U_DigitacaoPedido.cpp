@@ -696,8 +696,13 @@ VALUES
     Word_Search->OnEnter = [this](TObject* s) { Word_SearchEnter(s); };
     Word_Search->OnExit = [this](TObject* s) { Word_SearchExit(s); };
     Word_Search->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if ((Key == VK_RETURN || Key == VK_TAB) && Trim(Word_Search->Text()) != "")
-            B_LocalizaClick(Word_Search);
+        if ((Key != VK_RETURN && Key != VK_TAB) || Trim(Word_Search->Text()) == "") return;
+        B_LocalizaClick(Word_Search);
+        // one order found by its number opens for alteration
+        if (ChamadaTelaDetalhe == 0 && ComboCampo->ItemIndex() == cNumeroPedido &&
+            ComboOperador->Text() == "=" && MainTable->Active() && MainTable->RecordCount() == 1 &&
+            B_Altera->Enabled())
+            B_Altera->Click();
     };
     pnPesqCliente = Cria<TPanel>(this, pnTop, "pnPesqCliente");
     pnPesqCliente->SetCaption("");
@@ -1005,7 +1010,6 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
     B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
     // the company's sales parameters: the list filters by region or by team
     AbreParametros();
-    vFiltro_digitacao_pedido = Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString();
     // load lists are made from the list when the installation says so
     vGerarRomaneioPedido = LeConfiguracao("gerar_romaneio_pedido").AsInteger();
     B_Carregamento->SetVisible(vGerarRomaneioPedido != 0);
@@ -1027,10 +1031,13 @@ void TF_DigitacaoPedido::Ativa_Desativa_Botoes() {
     B_MoverPedido->SetEnabled(!NO_Update);
 }
 
+// The list's company's sales parameters, read again whenever the company changes: among them
+// whether its orders are typed by region or by sales team.
 void TF_DigitacaoPedido::AbreParametros() {
     Q_Parametros->Close();
     Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetValue(Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value());
     Q_Parametros->Open();
+    vFiltro_digitacao_pedido = Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString();
 }
 
 void TF_DigitacaoPedido::BuscaPermissaoUsuario() {
@@ -1200,20 +1207,27 @@ String TF_DigitacaoPedido::TextoBusca() const {
     return ComboCampo->ItemIndex() == cEquipeVenda ? SomenteNumeros(v) : v;
 }
 
-bool TF_DigitacaoPedido::BuscaNumericaValida() {
-    // A field searched by number takes only a number: anything else is said to the user, and the
-    // list stays as it is.
-    const int campo = ComboCampo->ItemIndex();
-    const String v = TextoBusca();
-    bool numerica = false;
-    String busca;
-    if (v != "") CondicaoBusca(v, campo == cNumeroPedido || campo == cCnpjCliente, numerica, busca);
-    double numero = 0;
-    if (!numerica || TryStrToFloat(v, numero)) return true;
-    MessageDlg("Atenção! A pesquisa por " + ComboCampo->Text() + " pede um número, e \"" + v +
-                   "\" não é um número. Por favor verifique.",
-               mtWarning, mbOK, 0);
-    return false;
+void TF_DigitacaoPedido::FechaAcoesDaLista() {
+    for (TControl* c : std::initializer_list<TControl*>{
+             B_Novo, B_Altera, B_Exclui, B_Print, B_Filtro, B_Cancela, B_Carregamento, B_MoverPedido,
+             btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao, btnExpandirItens, btnRetrairItens,
+             btnExportarExcel})
+        if (c != nullptr && c->Enabled()) {
+            c->SetEnabled(false);
+            acoesFechadas_.push_back(c);
+        }
+    for (TMenuItem* m : {Novo1, Altera1, Exclui1, Filtro1, Imprime1, Estoque1})
+        if (m != nullptr && m->Enabled()) {
+            m->SetEnabled(false);
+            itensFechados_.push_back(m);
+        }
+}
+
+void TF_DigitacaoPedido::ReabreAcoesDaLista() {
+    for (TControl* c : acoesFechadas_) c->SetEnabled(true);
+    for (TMenuItem* m : itensFechados_) m->SetEnabled(true);
+    acoesFechadas_.clear();
+    itensFechados_.clear();
 }
 
 void TF_DigitacaoPedido::FiltraBusca(const String& v) {
@@ -1317,6 +1331,8 @@ void TF_DigitacaoPedido::AbreLista() {
     MainTable->ParamByName("CODIGO_EQUIPE_VENDA")->SetValue(0);
     MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
     MainTable->Open();
+    ReabreAcoesDaLista();
+    Ativa_Desativa_Botoes();
     MainTable->First();
     if (MainTable->IsEmpty()) {
         B_Cancela->SetEnabled(false);
@@ -1334,8 +1350,12 @@ void TF_DigitacaoPedido::AbreLista() {
 
 void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
     TF_EntryGrid5::B_LocalizaClick(Sender);
-    if (!BuscaNumericaValida()) return;
     MainTable->Close();
+    // a value that does not fit its column (a text for a number) fails the search: the error goes
+    // to the user and the list stays closed, its actions with it
+    TOnFailure fechada([this] {
+        if (!MainTable->Active() && acoesFechadas_.empty() && itensFechados_.empty()) FechaAcoesDaLista();
+    });
     MainTable->SQL().SetText(MainTableOriginal);
     const int campo = ComboCampo->ItemIndex();
     const String v = TextoBusca();

@@ -362,7 +362,12 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     String TextoBusca() const;
     // B_Localiza's steps: the check of a number field's text, then the search, period, state and
     // production filters of the list's statement, and the list opened with its binds.
-    bool BuscaNumericaValida();
+    // A failed search leaves the list closed: the actions on its rows are disabled until a search
+    // opens it again, which gives back those that were enabled.
+    void FechaAcoesDaLista();
+    void ReabreAcoesDaLista();
+    std::vector<TControl*> acoesFechadas_;
+    std::vector<TMenuItem*> itensFechados_;
     void FiltraBusca(const String& Texto);
     void FiltraPeriodo();
     void FiltraProducao();

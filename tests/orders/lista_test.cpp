@@ -242,30 +242,61 @@ TEST_F(ListaPedidos, SearchConditionsNarrowTheList) {
 
 // A field searched by number refuses a text that is no number with a message in the interface's
 // language, and the list keeps what it showed.
-TEST_F(ListaPedidos, ANumberFieldRefusesATextThatIsNoNumber) {
+// A text in a field searched by number fails the search through the error handler: the list stays
+// closed and so do the actions on its rows; the next search opens both again.
+TEST_F(ListaPedidos, ATextInANumberFieldFailsTheSearchAndClosesTheList) {
     Abre();
     ui.Pick(F->ComboPeriodo, "Este Mês");
     Localiza();
-    const std::vector<Int64> antes = Numeros();
-    ASSERT_FALSE(antes.empty());
+    ASSERT_FALSE(Numeros().empty());
+    ASSERT_TRUE(F->B_Altera->Enabled());
+    ASSERT_TRUE(F->B_Novo->Enabled());
     ui.Pick(F->ComboCampo, "Cliente");
     ui.Type(F->Word_Search, "100 OR 1=1");
-    ui.ExpectMessage(
-        "Atenção! A pesquisa por Cliente pede um número, e \"100 OR 1=1\" não é um número. Por favor "
-        "verifique.",
-        mrOk);
-    Localiza();
-    EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
-    EXPECT_TRUE(F->MainTable->Active());
-    EXPECT_EQ(Numeros(), antes);
+    ui.Click(F->B_Localiza);
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_NE(ui.Errors()[0].find("100 OR 1=1"), String::npos) << ui.Errors()[0];
+    EXPECT_FALSE(F->MainTable->Active());
+    for (TControl* c :
+         std::initializer_list<TControl*>{F->B_Novo, F->B_Altera, F->B_Cancela, F->B_MoverPedido,
+                                          F->btnExportarExcel, F->btnSelecionarTodos})
+        EXPECT_FALSE(c->Enabled()) << c->Name();
     // a number searches; a LIKE operator compares the text and takes any
     ui.Type(F->Word_Search, "101");
-    Localiza();
+    ui.Click(F->B_Localiza);
     EXPECT_EQ(Numeros(), std::vector<Int64>{1002});
+    EXPECT_TRUE(F->B_Novo->Enabled());
+    EXPECT_TRUE(F->B_Altera->Enabled());
     ui.Pick(F->ComboOperador, "Contendo");
     ui.Type(F->Word_Search, "1 OR");
-    Localiza();
+    ui.Click(F->B_Localiza);
     EXPECT_TRUE(Numeros().empty());
+    EXPECT_FALSE(F->B_Altera->Enabled());
+    EXPECT_EQ(ui.Errors().size(), 1u);
+}
+
+// Enter in the search box searches; with "Número Pedido", "=" and one order found, that order opens
+// for alteration. Tab searches as well and moves on.
+TEST_F(ListaPedidos, EnterOnOneOrderNumberOpensItAndTabSearches) {
+    Abre();
+    ui.Pick(F->ComboPeriodo, "Este Mês");
+    Localiza();
+    TRegistroDetalheSubstituto registro;
+    int abertos = 0;
+    ui.OnModal<TF_DetalhePedidoSubstituto>([&](TF_DetalhePedidoSubstituto& d) {
+        ++abertos;
+        EXPECT_EQ(F->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), 1003);
+        ui.Click(d.B_Sair);
+    });
+    ui.Type(F->Word_Search, "1003\r");
+    EXPECT_EQ(Numeros(), std::vector<Int64>{1003});
+    EXPECT_EQ(abertos, 1);
+    ui.Pick(F->ComboCampo, "Cliente");
+    ui.Type(F->Word_Search, "101\t");
+    EXPECT_EQ(Numeros(), std::vector<Int64>{1002});
+    EXPECT_NE(F->ActiveControl(), F->Word_Search);
+    EXPECT_EQ(abertos, 1);
+    SemErros();
 }
 
 TEST_F(ListaPedidos, TeamSearchKeepsTheDigitsAndBindsTheNumber) {
@@ -387,8 +418,8 @@ TEST_F(NovoPedido, RegionAndTeamComeFromTheSearchBox) {
     EXPECT_TRUE(F->MainTable->FieldByName("ID_EQUIPE_VENDA")->IsNull());  // company 1 works by region
     F->MainTable->Cancel();
 
+    // the branch types its orders by sales team: the list follows its company
     ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
-    F->vFiltro_digitacao_pedido = "E";  // as read when the list was created for the branch
     ui.Pick(F->ComboCampo, "Equipe de Venda");
     ui.Type(F->Word_Search, "1");
     Novo();
@@ -396,6 +427,15 @@ TEST_F(NovoPedido, RegionAndTeamComeFromTheSearchBox) {
     EXPECT_EQ(Campo("SEQUENCIAL_REGIAO_VENDA"), "0");
     EXPECT_EQ(Campo("CODIGO_EQUIPE_VENDA"), "1");
     EXPECT_EQ(Campo("ID_EQUIPE_VENDA"), "1");
+    F->MainTable->Cancel();
+
+    // and back on the head office, by region again
+    ui.Pick(F->ComboEmpresa, "(01) Frigorífico Serra Azul Ltda");
+    ui.Pick(F->ComboCampo, "Equipe de Venda");
+    ui.Type(F->Word_Search, "1");
+    Novo();
+    EXPECT_EQ(Campo("CODIGO_EMPRESA"), "1");
+    EXPECT_TRUE(F->MainTable->FieldByName("ID_EQUIPE_VENDA")->IsNull());
 }
 
 TEST_F(NovoPedido, TheOccurrenceRowStaysWhenTheOrderIsAbandoned) {

@@ -130,33 +130,10 @@ class TImpressao {
         if (!carimbo_) {
             carimbo_ = NewOwned<TQuery>(nullptr);
             carimbo_->SetDatabaseName("Data_Base");
-            const String programa = g_.Programa.empty() ? String() : g_.Programa + " ";
-            String texto;
-            for (const String& l : std::initializer_list<String>{
-                     "BEGIN",
-                     "FOR REG IN (SELECT " + programa + "LE.ID_LOTE_ENTRADA",
-                     "              FROM TORVA_FIS.EMPRESA E,",
-                     "                   TORVA_VEN.PEDIDO P,",
-                     "                   TORVA_VEN.ITEM_PEDIDO IP,",
-                     "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
-                     "                   TORVA_PCP.LOTE_ENTRADA LE",
-                     "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-                     "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
-                     "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
-                     "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
-                     "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
-                     "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-                     "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
-                     " LOOP",
-                     "   UPDATE " + (layout_.ProgramaNoUpdate ? programa : String()) +
-                         "TORVA_PCP.LOTE_ENTRADA",
-                     "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
-                     "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
-                     "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
-                     " END LOOP;",
-                     "END;"})
-                texto += l + "\r\n";
-            carimbo_->SQL().SetText(texto);
+            carimbo_->SQL().SetText(
+                TextoCarimboLotes(g_.Programa, layout_.ProgramaNoUpdate,
+                                  "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\r\n"
+                                  "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)"));
         }
         TQuery* q = carimbo_.get();
         q->ParamByName("SEQUENCIAL_PEDIDO")

@@ -129,3 +129,31 @@ String TrocaQuebrasLinha(const String& Texto) {
     }
     return out;
 }
+
+String TextoCarimboLotes(const String& Programa, bool ProgramaNoUpdate, const String& Pedidos) {
+    const String programa = Programa.empty() ? String() : Programa + " ";
+    String texto;
+    for (const String& l : std::initializer_list<String>{
+             "BEGIN",
+             "FOR REG IN (SELECT " + programa + "LE.ID_LOTE_ENTRADA",
+             "              FROM TORVA_FIS.EMPRESA E,",
+             "                   TORVA_VEN.PEDIDO P,",
+             "                   TORVA_VEN.ITEM_PEDIDO IP,",
+             "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
+             "                   TORVA_PCP.LOTE_ENTRADA LE",
+             "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+             "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
+             "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
+             "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
+             "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
+             Pedidos,
+             " LOOP",
+             "   UPDATE " + (ProgramaNoUpdate ? programa : String()) + "TORVA_PCP.LOTE_ENTRADA",
+             "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
+             "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
+             "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
+             " END LOOP;",
+             "END;"})
+        texto += l + "\r\n";
+    return texto;
+}

@@ -27,6 +27,12 @@ String TextoObservacao(const String& Memo, const String& ObservacaoPedido, bool 
 String InicioTexto(const String& Texto, int Largura);
 String RestoTexto(const String& Texto, int Largura);
 
+// The batch stamp: one block that writes the document's type and number (:TIPO_DOCUMENTO,
+// :NUMERO_DOCUMENTO) on the entry batches of the printed orders' items, those of the company's SIF.
+// Programa tags the select (and the update too when NoUpdate); Pedidos is the condition that picks
+// the items (on IP), closing the select's parenthesis. The block's lines end in CR LF.
+String TextoCarimboLotes(const String& Programa, bool ProgramaNoUpdate, const String& Pedidos);
+
 // ---- helpers of the single-routine and footer-procedure layouts --------------------------------
 
 class TCustomMemo;

@@ -423,30 +423,9 @@ void TImpressaoRodape::FechamentoPedacos(String Texto, int Largura, int Coluna) 
 void TImpressaoRodape::Carimba() {
     TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName("Data_Base");
-    const String programa = ProgramaCarimbo.empty() ? String() : ProgramaCarimbo + " ";
-    for (const String& l : std::initializer_list<String>{
-             "BEGIN",
-             "FOR REG IN (SELECT " + programa + "LE.ID_LOTE_ENTRADA",
-             "              FROM TORVA_FIS.EMPRESA E,",
-             "                   TORVA_VEN.PEDIDO P,",
-             "                   TORVA_VEN.ITEM_PEDIDO IP,",
-             "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
-             "                   TORVA_PCP.LOTE_ENTRADA LE",
-             "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-             "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
-             "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
-             "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
-             "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
-             "               AND IP.SEQUENCIAL_PEDIDO IN (select numero from torva.clausula_in where chave = "
-             "0))",
-             " LOOP",
-             "   UPDATE TORVA_PCP.LOTE_ENTRADA",
-             "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
-             "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
-             "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
-             " END LOOP;",
-             "END;"})
-        q->SQL().Add(l);
+    q->SQL().SetText(TextoCarimboLotes(ProgramaCarimbo, false,
+                                       "               AND IP.SEQUENCIAL_PEDIDO IN (select numero from "
+                                       "torva.clausula_in where chave = 0))"));
     q->ParamByName("TIPO_DOCUMENTO")->SetAsString(Tipo);
     q->ParamByName("NUMERO_DOCUMENTO")->SetAsInteger(Form()->numeroDocumento);
     q->ExecSQL();

@@ -70,12 +70,6 @@ String Hex2(unsigned char c) {
     return String("0x") + k[c >> 4] + k[c & 15];
 }
 
-// A character the answer may hold: what XML carries.
-bool CaractereXml(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 [[noreturn]] void RecusaCaractere(char32_t c, size_t posicao) {
     static const char k[] = "0123456789ABCDEF";
     String u = "U+";
@@ -113,7 +107,7 @@ String TextoResposta(std::string_view corpo, std::string_view contentType) {
         const auto c = static_cast<unsigned char>(texto[k]);
         const size_t posicao = base + k;
         if (c < 0x80) {
-            if (!CaractereXml(c)) RecusaCaractere(c, posicao);
+            if (!unicode::IsXmlChar(c)) RecusaCaractere(c, posicao);
             r += static_cast<char>(c);
             ++k;
         } else if (cod == TCodificacao::Latin1) {
@@ -127,7 +121,7 @@ String TextoResposta(std::string_view corpo, std::string_view contentType) {
             const char32_t cp = unicode::Decode(texto, fim, &valido);
             if (!valido)
                 Recusa("o byte " + Hex2(c) + ", que não é UTF-8, no byte " + std::to_string(posicao));
-            if (!CaractereXml(cp)) RecusaCaractere(cp, posicao);
+            if (!unicode::IsXmlChar(cp)) RecusaCaractere(cp, posicao);
             r.append(texto.substr(k, fim - k));
             k = fim;
         }
@@ -185,7 +179,7 @@ String DecodificaHtml(const String& s) {
                 ok = ok &&
                      ((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))));
             if (ok) cp = std::strtoul(digitos.c_str(), nullptr, hex ? 16 : 10);
-            ok = ok && cp < 0x110000 && CaractereXml(static_cast<char32_t>(cp));
+            ok = ok && cp < 0x110000 && unicode::IsXmlChar(static_cast<char32_t>(cp));
         } else {
             ok = false;
         }

@@ -7,6 +7,7 @@
 // single upper-case letter stay as they are.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,13 @@
 #include "rtl/System.h"
 
 namespace unicode {
+
+// A character XML 1.0 can carry: tab, line feed, carriage return and every character from U+0020
+// but the surrogates, U+FFFE and U+FFFF.
+constexpr bool IsXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
 
 // A byte that continues a multi-byte sequence (10xxxxxx).
 constexpr bool IsContinuation(unsigned char c) {

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 #include <unordered_map>
 
+#include "rtl/Unicode.h"
 #include "soap/Remotable.h"
 
 namespace soap {
@@ -238,10 +239,7 @@ void ReadText(const TypeRef& t, std::string_view text, const ClassDesc& owner, c
 // anything else, naming the member or argument; readers refuse a message holding it, written as it
 // is or as a character reference (a reference to NUL included).
 
-constexpr bool IsXmlChar(std::uint32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
+using unicode::IsXmlChar;
 
 // The well-formed UTF-8 sequence at p (at most `left` bytes, left > 0) and its code point: its
 // length, or 0 when the bytes there are not one.

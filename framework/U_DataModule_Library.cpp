@@ -124,10 +124,10 @@ void TDataModule_Library::Database1AfterConnect(TObject*) {
 
 void TDataModule_Library::HabilitaPapel(TDatabase* Banco) {
     if (!arquivoAberto_.empty())
-        throw Exception("O arquivo de configuração " + arquivoAberto_ +
-                        " pode ser lido por outros usuários; a senha do papel TORVA_USER nele não foi usada. "
-                        "Proteja-o com: chmod 600 " +
-                        arquivoAberto_);
+        throw Exception(
+            "O arquivo de configuração " + arquivoAberto_ +
+            " pode ser lido por outros usuários; a senha do papel TORVA_USER nele não foi usada. Proteja-o com: chmod 600 " +
+            arquivoAberto_);
     if (!SenhaPapelValida(senhaPapel_))
         throw Exception("A senha do papel TORVA_USER não está configurada (ou não é válida) em " +
                         ArquivoConfiguracaoModulo() + ": ela deve ter 29 letras maiúsculas e dígitos.");

@@ -135,8 +135,7 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     const double cortado = it->FieldByName("QUANTIDADE_CORTE")->AsFloat();
     if (milesimos(q) > milesimos(original) - milesimos(cortado)) {
         MessageDlg(
-            "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do "
-            "item do pedido!",
+            "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!",
             mtWarning, {mbOK}, 0);
         return;
     }

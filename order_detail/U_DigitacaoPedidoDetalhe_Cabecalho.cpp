@@ -481,12 +481,12 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
             NotaDevolucao_Ok = false;
         }
         if (q->IsEmpty())
-            ::Recusa(this,
-                     TRecusa{"Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
-                             "Representante, ou "
-                             "se está ativa!",
-                             mtWarning, "SEQUENCIAL_CATEGORIA_PEDIDO"},
-                     MainTable);
+            ::Recusa(
+                this,
+                TRecusa{
+                    "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou Representante, ou se está ativa!",
+                    mtWarning, "SEQUENCIAL_CATEGORIA_PEDIDO"},
+                MainTable);
         Q_Categoria->Close();
         Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(categoria->Value());
         Q_Categoria->Open();
@@ -603,11 +603,8 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject* Sender) {
             this,
             TRecusa{
                 especie_pagamento_cliente != 0
-                    ? "As Espécies de Cobrança permitidas neste Cliente não estão cadastradas na Condição, "
-                      "verifique!"
-                    : "As Espécies de Cobrança permitidas neste Representante não estão cadastradas na "
-                      "Condição, "
-                      "verifique!",
+                    ? "As Espécies de Cobrança permitidas neste Cliente não estão cadastradas na Condição, verifique!"
+                    : "As Espécies de Cobrança permitidas neste Representante não estão cadastradas na Condição, verifique!",
                 mtWarning, ""},
             MainTable);
     if (Pesquisa(PesquisaGlobal, MainTable, "ID_ESPECIE_COBRANCA", sql, 2, 1, 3)) DBEdit11Exit(Sender);
@@ -1531,13 +1528,12 @@ void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(TObject*) {
         {{"NOTA", nota->Value()}});
     if (q->IsEmpty()) {
         NotaDevolucao_Ok = false;
-        ::Recusa(this,
-                 TRecusa{"Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado "
-                         "neste pedido! "
-                         "Por "
-                         "favor Verifique!",
-                         mtError, ""},
-                 MainTable);
+        ::Recusa(
+            this,
+            TRecusa{
+                "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste pedido! Por favor Verifique!",
+                mtError, ""},
+            MainTable);
     }
     MainTable->FieldByName("DESC_ENTRADA_DEV")->SetAsString(q->FieldByName("DESC_ENTRADA_DEV")->AsString());
     MainTable->FieldByName("NRO_NOTA_DEV")->SetAsString(q->FieldByName("NOTA_ENTRADA")->AsString());

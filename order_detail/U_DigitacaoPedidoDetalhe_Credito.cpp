@@ -376,8 +376,7 @@ void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(TObject*) {
     if (vExecutouAtualizacaoLimiteCredCliente &&
         MessageDlgCaption(
             ".:: Atenção ::.",
-            "O cliente deste pedido já atualizou os dados recentemente. Deseja realmente atualizar os "
-            "dados novamente?",
+            "O cliente deste pedido já atualizou os dados recentemente. Deseja realmente atualizar os dados novamente?",
             mtWarning, {mbYes, mbNo}) == mrYes)
         vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaCreditoCliente();

@@ -82,9 +82,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(TObject* Sender) {
                 const String situacao = Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString();
                 if (situacao == "Pendente")
                     MessageDlg(
-                        "Atenção! Para gerar a Distribuição o pedido precisa primeiro ser Aprovado, sendo "
-                        "que no "
-                        "momento da aprovação a distribuição será gerada automativamente!",
+                        "Atenção! Para gerar a Distribuição o pedido precisa primeiro ser Aprovado, sendo que no momento da aprovação a distribuição será gerada automativamente!",
                         mtWarning, {mbOK}, 0);
                 else if (situacao == "Cancelado")
                     MessageDlg(

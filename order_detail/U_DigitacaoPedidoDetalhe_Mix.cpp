@@ -150,10 +150,7 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(TObject*) {
     };
     if (Real(MainTable->FieldByName("RESTANTE_MIX_PRODUTO")->Value()) > 0) {
         if (MessageDlg(
-                "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade "
-                "prevista "
-                "e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade "
-                "prevista).",
+                "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).",
                 mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
             Abort();
         if (EmEdicaoOuInsercao()) {

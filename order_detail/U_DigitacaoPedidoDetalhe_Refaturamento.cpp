@@ -33,9 +33,7 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {
     if (sintegra->AsString() == "N") {
         if (MessageDlgCaption(
                 "",
-                "Não foi possível consultar o Cliente na Sefaz.\rDeseja continuar a digitação do "
-                "pedido?\rObs.: Pode ocasionar problema ao enviar a nota para a Sefaz caso o "
-                "cliente tenha restrição.",
+                "Não foi possível consultar o Cliente na Sefaz.\rDeseja continuar a digitação do pedido?\rObs.: Pode ocasionar problema ao enviar a nota para a Sefaz caso o cliente tenha restrição.",
                 mtConfirmation, {mbYes, mbNo}) != mrYes)
             Abort();
         if (!EmEdicaoOuInsercao()) MainTable->Edit();

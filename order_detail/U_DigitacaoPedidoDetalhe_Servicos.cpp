@@ -46,7 +46,7 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
             exibeMensagem = false;
             Abort();
         }
-        if (MessageDlg(texto + "\r" + "Deseja continuar digitando o pedido?", mtError, {mbOK, mbCancel}, 0) ==
+        if (MessageDlg(texto + "\rDeseja continuar digitando o pedido?", mtError, {mbOK, mbCancel}, 0) ==
             mrOk) {
             GravandoPedido = false;
             sair = false;

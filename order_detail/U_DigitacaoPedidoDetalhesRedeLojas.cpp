@@ -222,8 +222,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasSelecionadas() {
             if (livres->FieldByName("C" + N(n))->AsInteger() == 0) coluna = n;
         if (coluna == 0)
             throw Exception(
-                "ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor "
-                "verifique.");
+                "ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.");
         Bloco("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + N(coluna) +
                   " = :CODIGO_CLIENTE, QUANTIDADE_" + N(coluna) + " = NULL WHERE " + itens,
               {{"CODIGO_CLIENTE", loja}, {"SEQUENCIAL_PEDIDO", pedido}});

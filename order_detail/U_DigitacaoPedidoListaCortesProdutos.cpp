@@ -396,8 +396,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject*) {
         return;
     }
     if (MessageDlg(
-            "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. "
-            "Confirma Operação?",
+            "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
             mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return;
     dados::Executa(SqlDescarte, {});

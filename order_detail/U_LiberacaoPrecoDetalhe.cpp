@@ -219,10 +219,9 @@ void TF_LiberacaoPrecoDetalhe::EntidadeExit(bool Agente) {
         if (entidade->AsFloat() != 0 && EntidadeAtiva(id.AsFloat()) == 0)
             Recusa(
                 this,
-                {Agente ? "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de "
-                          "Entidades! "
-                        : "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
-                          "Entidades! ",
+                {Agente
+                     ? "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "
+                     : "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
                  mtError, campo},
                 t);
     }

@@ -364,9 +364,10 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
         Label5->SetCaption(BuscaValor("torva_ven.entidade", "fantasia", "id_entidade", "", id).AsString());
         if (Real(id) != 0 && EntidadeAtiva(Real(id)) == 0) {
             v_codigo_cliente = 0;
-            Recusa(this, {"Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
-                          "Entidades! ",
-                          mtError});
+            Recusa(
+                this,
+                {"Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+                 mtError});
         }
     } else {
         Label5->SetCaption("");
@@ -380,10 +381,10 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
  ORDER BY E.CODIGO_ENTIDADE DESC)SQL",
                                     {{"CODIGO_CLIENTE", v_codigo_cliente}});
     if (ag->IsEmpty())
-        Recusa(this,
-               {"Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
-                "verifique!",
-                mtError});
+        Recusa(
+            this,
+            {"Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, verifique!",
+             mtError});
     NumEdit1->SetValue(ag->FieldByName("CODIGO_ENTIDADE")->AsFloat());
     NumEdit1Exit(NumEdit1);
     TOwned<TQuery> tab = dados::Abre(
@@ -576,9 +577,10 @@ void TF_LiberacaoPrecoProduto::AtualizaPainelDica() {
     TField* f = DTVProduto->SelectedField();
     const bool vendaLiberada =
         DTVProduto->Focused() && f != nullptr && SameText(f->FieldName(), "VENDA_LIBERADA");
-    Panel1->SetCaption(vendaLiberada ? "* Forçar Venda Liberada: A Venda para o produto ficará liberada "
-                                       "independentemente de estar bloqueada na tabela de preço"
-                                     : "");
+    Panel1->SetCaption(
+        vendaLiberada
+            ? "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada na tabela de preço"
+            : "");
 }
 
 void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const String& Texto) {

@@ -215,10 +215,8 @@ void TF_Solicita_Alteracao_Limite_Credito::ValidaPermissaoSolicitacao() {
     if (ativo && solicita) return;
     MessageDlg(
         ativo
-            ? "Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, verifique "
-              "em Parâmetros de Vendas, abas Crédito e Cobrança, Análise de Crédito."
-            : "Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas \"Ativar Controle de "
-              "Análise de Crédito\" estiver marcado. Por favor, verifique!",
+            ? "Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, verifique em Parâmetros de Vendas, abas Crédito e Cobrança, Análise de Crédito."
+            : "Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas \"Ativar Controle de Análise de Crédito\" estiver marcado. Por favor, verifique!",
         mtError, {mbOK}, 0);
     PostClose();  // the form closes once the message has been dismissed and the show has returned
 }

@@ -985,10 +985,9 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
             return false;
         }
         if (f->qtdeNaoConsultado > 0) {
-            if (MessageDlg("Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o "
-                           "Romaneio para "
-                           "Expedição?",
-                           mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
+            if (MessageDlg(
+                    "Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o Romaneio para Expedição?",
+                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
                 return false;
             if (!f->validarPedidosSemConsulta()) return false;
         }
@@ -1004,10 +1003,10 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
                 "codigo_empresa = :codigo_empresa ",
                 {{"codigo_empresa", l->ComboEmpresa->KeyValue()}});
             if (p->IsEmpty())
-                Recusa(this,
-                       {"É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de "
-                        "vendas. ",
-                        mtWarning, ""});
+                Recusa(
+                    this,
+                    {"É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
+                     mtWarning, ""});
             if (p->FieldByName("UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
                 Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
                 Q_Inverte_Ordem->ExecSQL();

@@ -1554,8 +1554,7 @@ void TF_DigitacaoPedido::verificaPedidoPedentes() {
                     {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
     if (q->IsEmpty()) return;
     const String aviso =
-        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as "
-        "infromações.";
+        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações.";
     if (Q_Parametros->FieldByName("CANCELAR_AUT_PEDIDOS")->AsInteger() != 1)
         MessageDlg(aviso, mtWarning, mbOK, 0);
     else
@@ -1581,9 +1580,7 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
                             {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
     if (futuros.value_or(0) > 0)
         MessageDlg(
-            "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os "
-            "pedidos "
-            "para evitar futuros problemas!",
+            "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para evitar futuros problemas!",
             mtWarning, mbOK, 0);
 }
 

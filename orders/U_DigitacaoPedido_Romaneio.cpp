@@ -119,8 +119,7 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(dados::Chave codigoCl
         if (!login->permiteClienteDevRomaneio()) {
             MessageDlgCaption(
                 ".:Aviso:.",
-                "O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de "
-                "Romaneio!",
+                "O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!",
                 mtError, {mbOK});
             return false;
         }

@@ -513,8 +513,7 @@ void TExecucao::ConfereOperacao() const {
     if ((op_ == TOp::Capturar || op_ == TOp::Cancelar) &&
         std::llround(p_.ValorEnviado * 100) < std::llround(p_.ValorTotalNota * 100))
         throw Exception(
-            "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, "
-            "Verifique.");
+            "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, Verifique.");
 }
 
 // The order's weight and the link's description (at most 512 characters), from its items.

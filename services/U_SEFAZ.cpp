@@ -345,9 +345,7 @@ void TF_SEFAZ::B_ProsseguirClick(TObject*) {
                 break;
             default:
                 Progresso(
-                    "Problema de comunicação com WebService CEP. Verifique sua conexão com a Internet e "
-                    "tente "
-                    "consultar novamente.");
+                    "Problema de comunicação com WebService CEP. Verifique sua conexão com a Internet e tente consultar novamente.");
                 _Resultado = 9;
                 break;
         }

@@ -16,8 +16,7 @@ const char* const SqlVinculoCliente =
     "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL";
 
 const char* const SemRegiao =
-    " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe "
-    "uma região \r na tela de seleção de pedidos.";
+    " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma região \r na tela de seleção de pedidos.";
 
 // The agent's regions go to the server-side IN list 2 (a region 0 when the agent has none).
 void ListaRegioesDoRepresentante(const std::optional<dados::Chave>& Representante) {
@@ -57,8 +56,7 @@ TVeredito VerificaVinculoCliente(const TVinculoCliente& Vinculo) {
     }
     if (achou) return std::nullopt;
     return TRecusa{
-        "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda "
-        "informada!",
+        "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!",
         mtWarning, CampoCliente};
 }
 

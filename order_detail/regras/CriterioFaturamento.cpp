@@ -10,8 +10,7 @@ TVeredito UnidadeFaturamento(std::optional<Chave> Material, const String& Unidad
         {{"MATERIAL", dados::OuNulo(Material)}, {"UNIDADE", Unidade}});
     if (!nome)
         return TRecusa{
-            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões "
-            "de unidade do cadastro de produto.",
+            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
             mtWarning, "UNIDADE_MEDIDA_FATURAMENTO"};
     Descricao = *nome;
     return std::nullopt;
@@ -21,9 +20,7 @@ TVeredito UnidadeDoCriterio(bool CriterioVisivel, const String& UnidadeFaturamen
                             const String& UnidadeItem) {
     if (!CriterioVisivel || UnidadeFaturamento != UnidadeItem) return std::nullopt;
     return TRecusa{
-        "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada "
-        "no "
-        "folder geral opção \"Tipo de Medida\".",
+        "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada no folder geral opção \"Tipo de Medida\".",
         mtError, "UNIDADE_MEDIDA_FATURAMENTO"};
 }
 

@@ -8,8 +8,7 @@ TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuid
     const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
     if (milesimos(TotalDistribuido) <= milesimos(QuantidadeItem)) return std::nullopt;
     return TRecusa{
-        "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. "
-        "Por favor verifique.",
+        "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. Por favor verifique.",
         mtError, ""};
 }
 

@@ -14,8 +14,7 @@ TVeredito NotaEntradaExportacao(const Variant& Nota, TOwned<TQuery>& Colunas) {
         {{"NOTA", Nota}});
     if (!Colunas->IsEmpty()) return std::nullopt;
     return TRecusa{
-        "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por favor "
-        "verifique!",
+        "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por favor verifique!",
         mtWarning, "SEQUENCIAL_NOTA_ENTRADA"};
 }
 

@@ -19,8 +19,7 @@ TVeredito VerificaItensDoPedido(bool SemItens) {
 TVeredito VerificaQuantidadePrevista(double QuantidadePrevista, double TotalItens) {
     if (QuantidadePrevista <= TotalItens) return std::nullopt;
     return TRecusa{
-        "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista "
-        "para realizar o Fechamento do Pedido!",
+        "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista para realizar o Fechamento do Pedido!",
         mtError, ""};
 }
 

@@ -205,8 +205,7 @@ TVeredito VerificaTabelaCondicaoQuantidade(const TLiberacao& l, TLiberacaoComple
         return TRecusa{MensagemCondicaoNaoPermitida};
     if (l.PorQuantidade && l.QuantidadePrevista <= 0)
         return Erro(
-            "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor "
-            "verifique.");
+            "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique.");
     return std::nullopt;
 }
 

@@ -7,8 +7,7 @@ namespace regras {
 TVeredito VerificaMixQuantidadePrevista(bool NegociadaPorMix, double QuantidadePrevista) {
     if (!NegociadaPorMix || QuantidadePrevista > 0) return std::nullopt;
     return TRecusa{
-        "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido "
-        "(Mix de Produtos) e não foi informado a Quantidade Prevista!",
+        "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido (Mix de Produtos) e não foi informado a Quantidade Prevista!",
         mtError, ""};
 }
 

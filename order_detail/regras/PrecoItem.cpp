@@ -24,8 +24,7 @@ TVeredito TabelaPrecoDoItem(const TTabelaDoItem& Tabela) {
             "AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)) OR T.TIPO_PRECO = 'UN')",
             {{"NUMERO", numero}, {"CONDICAO", dados::OuNulo(Tabela.CondicaoPagamento)}}))
         return Aviso(
-            "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de preço "
-            "informada neste Item !");
+            "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de preço informada neste Item !");
     // The table's latest occurrence blocks it.
     if (dados::Valor<String>(
             "SELECT /*PRG#271*/ O.SITUACAO FROM TORVA_VEN.OCORRENCIA_TABELA_PRECO O "

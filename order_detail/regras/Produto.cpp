@@ -33,9 +33,7 @@ TVeredito LinhaDoRepresentante(std::optional<Chave> Linha, std::optional<Chave> 
                       {{"AGENTE", dados::OuNulo(Representante)}, {"LINHA", dados::OuNulo(Linha)}}))
         return std::nullopt;
     return TRecusa{
-        "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências "
-        "do "
-        "cadastro do agente.",
+        "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.",
         mtWarning, "CODIGO_PRODUTO"};
 }
 

@@ -47,10 +47,7 @@ TVeredito VerificaReabertura(const TReabertura& Pedido) {
             .value_or("");
     if (tipoEspecie == "CT" && !Trim(Pedido.CartaoSituacao).empty())
         return TRecusa{
-            "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por "
-            "meio de "
-            "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do "
-            "Cartão!",
+            "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!",
             mtError, ""};
     if (dados::Existe(
             "SELECT /*PRG#270*/ 1 FROM TORVA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = "

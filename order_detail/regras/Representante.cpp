@@ -23,14 +23,13 @@ TVeredito VerificaPorRegiao(const TRepresentantePedido& R) {
     if (!q->IsEmpty()) return std::nullopt;
     if (!comRegiao)
         return TRecusa{
-            "Este representante não está relacionado com pelo menos uma região de venda ou \r"
-            "não há permissões nas regiões de venda para o usuário ! ",
+            "Este representante não está relacionado com pelo menos uma região de venda ou \rnão há permissões nas regiões de venda para o usuário ! ",
             mtWarning, ""};
-    return TRecusa{R.TodasRegioes ? "Este representante não está relacionado com a região de venda ou \r"
-                                    "não há permissões na região de venda para o usuário ! "
-                                  : "Este representante não está relacionado com pelo a região de venda ou \r"
-                                    "não há permissões nas região de venda para o usuário ! ",
-                   mtWarning, CampoRepresentante};
+    return TRecusa{
+        R.TodasRegioes
+            ? "Este representante não está relacionado com a região de venda ou \rnão há permissões na região de venda para o usuário ! "
+            : "Este representante não está relacionado com pelo a região de venda ou \rnão há permissões nas região de venda para o usuário ! ",
+        mtWarning, CampoRepresentante};
 }
 
 TVeredito VerificaPorEquipe(const TRepresentantePedido& R) {

@@ -110,8 +110,7 @@ TVeredito Validacao::Produto() {
     if (!item_.Novo && item_.ModoEmbarqueAlterado &&
         dados::Existe(SqlVerificaExpedicao, {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(item_.Sequencial)}}))
         throw Exception(
-            "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de "
-            "Expedição\"!");
+            "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de Expedição\"!");
     if (item_.Quantidade <= 0)
         return Aviso("Valor inválido para o campo quantidade.\rValor informado: " + item_.QuantidadeTexto,
                      "QUANTIDADE");
@@ -121,8 +120,7 @@ TVeredito Validacao::Produto() {
                        {{"CODIGO_PRODUTO", item_.CodigoProduto},
                         {"CODIGO_REPRESENTANTE", dados::OuNulo(pedido_.Representante)}}))
         return Aviso(
-            "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as "
-            "preferências do cadastro do agente.",
+            "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.",
             "CODIGO_PRODUTO");
     // The piece count and the weight: a unit item weighs the item form's average weight, a weight
     // item counts its average units.
@@ -360,8 +358,7 @@ TVeredito Validacao::Faturamento() {
             "AND P.CODIGO_PRODUTO = :CODIGO",
             {{"UNIDADE", unidade}, {"CODIGO", codigo}}))
         return Aviso(
-            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de "
-            "unidade do cadastro de produto.",
+            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
             "UNIDADE_MEDIDA_FATURAMENTO");
     return std::nullopt;
 }
@@ -398,8 +395,7 @@ TVeredito Validacao::Agrupamento() {
                    ":SEQUENCIAL_PEDIDO",
                    {{"SEQUENCIAL_PEDIDO", pedido_.Sequencial}})) {
         return Aviso(
-            "Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário "
-            "Desfazer o Agrupamento para efetuar a alteração!",
+            "Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário Desfazer o Agrupamento para efetuar a alteração!",
             "", mtError);
     }
     return std::nullopt;

@@ -103,8 +103,7 @@ TCategoriaPermitida CategoriaPermitida(const TPedidoGravado& Pedido) {
         default:
             sql = doAgente + "\r\nUNION ALL\r\n" + doCliente;
             mensagem =
-                "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  "
-                "Pedido!";
+                "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  Pedido!";
             break;
     }
     TOwned<TQuery> q = dados::Prepara(sql, {{"CATEGORIA", dados::OuNulo(Pedido.Categoria)},
@@ -127,10 +126,7 @@ TVeredito CategoriaAposExpedicao(const TPedidoGravado& Pedido) {
     return TRecusa{
         "Não é permitido alterar a Categoria Pedido " + Texto(Pedido.CategoriaAnterior) + " para categoria " +
             Texto(Pedido.Categoria) +
-            ", pois divergem no parâmetro Gera Consistência Entrada.\rInforme uma categoria com o "
-            "parâmetro Gera Consistência Entrada, parametrizado conforme a categoria anterior, ou caso "
-            "\rseja necessário gere um novo pedido com a categoria desejada, e transfira as caixas "
-            "expedidas pelo programa de \"Exportação Produtos Expedidos\".",
+            ", pois divergem no parâmetro Gera Consistência Entrada.\rInforme uma categoria com o parâmetro Gera Consistência Entrada, parametrizado conforme a categoria anterior, ou caso \rseja necessário gere um novo pedido com a categoria desejada, e transfira as caixas expedidas pelo programa de \"Exportação Produtos Expedidos\".",
         mtInformation, ""};
 }
 
@@ -149,8 +145,7 @@ TVeredito PortoExportacao(const TPedidoGravado& Pedido) {
                       {{"porto", dados::OuNulo(Pedido.Porto)}}))
         return std::nullopt;
     return TRecusa{
-        "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "
-        "favor verifique.",
+        "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por favor verifique.",
         mtWarning, "SEQUENCIAL_PORTO"};
 }
 

@@ -91,9 +91,7 @@ TVeredito ClienteBloqueado(const TPedidoGravado& Pedido) {
     const TBloqueio remessa = UltimoBloqueio(Pedido.ClienteRemessa);
     if (remessa.Tipo == "B" && remessa.Motivo == 7)
         return TRecusa{
-            "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO "
-            "NA "
-            "SEFAZ\"!",
+            "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!",
             mtError, ""};
     return std::nullopt;
 }
@@ -161,8 +159,7 @@ TVeredito ValidadeSuframa(const TPedidoGravado& Pedido) {
     if (DateOf(DataHoraServidor()) <= validade) return std::nullopt;
     return TRecusa{
         "A data de validade SUFRAMA deste cliente venceu dia " + DateToStr(validade) +
-            "!\r\nAtualize o cadastro do Cliente ou escolha outra Categoria de Pedido que não valide "
-            "clientes suframa.",
+            "!\r\nAtualize o cadastro do Cliente ou escolha outra Categoria de Pedido que não valide clientes suframa.",
         mtError, ""};
 }
 

@@ -12,8 +12,7 @@ TVeredito MoverPedido(const TPedidoMovido& Pedido) {
             mtWarning, ""};
     if (Pedido.Cancelado)
         return TRecusa{
-            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor "
-            "verifique.",
+            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor verifique.",
             mtWarning, ""};
     if (!Pedido.Fechado)
         return TRecusa{

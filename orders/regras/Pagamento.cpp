@@ -65,8 +65,7 @@ TVeredito EspecieCobranca(const TPedidoGravado& Pedido) {
         return std::nullopt;
     if (doCliente)
         return TRecusa{
-            "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
-            "Pagamento!",
+            "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de Pagamento!",
             mtError, "ID_ESPECIE_COBRANCA"};
     return TRecusa{
         "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!",

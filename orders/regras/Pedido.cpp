@@ -45,8 +45,7 @@ TVeredito SerieNumeroReservado(const TPedidoGravado& Pedido) {
     if (!Pedido.PedeNumeroReservado || Pedido.NumeroReservado <= 0 || Trim(Pedido.SerieReservado) != "")
         return std::nullopt;
     return TRecusa{
-        "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor "
-        "Verifique!",
+        "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor Verifique!",
         mtWarning, ""};
 }
 

@@ -33,8 +33,7 @@ TRegiaoVenda RegiaoVenda(const TPedidoGravado& Pedido) {
     return {
         std::nullopt,
         TRecusa{
-            " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
-            "informe uma região \r na tela de seleção de pedidos.",
+            " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma região \r na tela de seleção de pedidos.",
             mtInformation, ""}};
 }
 
@@ -74,9 +73,7 @@ TVeredito RegrasRegiao(const TPedidoGravado& Pedido) {
                       {{"regiao", regiao}}))
         return std::nullopt;
     return TRecusa{
-        "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões "
-        "de "
-        "venda",
+        "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de venda",
         mtInformation, ""};
 }
 
@@ -95,10 +92,10 @@ TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
     if (equipe->IsEmpty())
         return {
             Null, Null,
-            TRecusa{"O usuário \"" + UsuarioAtual() +
-                        "\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a "
-                        "equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!",
-                    mtInformation, "CODIGO_EQUIPE_VENDA"}};
+            TRecusa{
+                "O usuário \"" + UsuarioAtual() +
+                    "\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!",
+                mtInformation, "CODIGO_EQUIPE_VENDA"}};
     TEquipeVenda achada{equipe->FieldByName("ID_EQUIPE_VENDA")->Value(),
                         equipe->FieldByName("DESCRICAO")->Value(), std::nullopt};
     if (!dados::Existe(

@@ -28,8 +28,7 @@ TVeredito ModalidadesFreteRomaneio(dados::Chave Romaneio) {
         {{"sequencial_romaneio", Romaneio}});
     if (q->IsEmpty() || q->FieldByName("REGISTROS")->AsInteger() == 1) return std::nullopt;
     return TRecusa{
-        "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete "
-        "diferentes. Verifique!",
+        "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. Verifique!",
         mtWarning, ""};
 }
 
@@ -62,10 +61,10 @@ TVeredito PedidoEmProducao(const TPedidoRomaneio& Pedido) {
     const String& producao = Pedido.SituacaoProducao;
     if (producao.empty() || !Pedido.ProducaoEncomenda || producao == "ES" || producao == "FI")
         return std::nullopt;
-    return TRecusa{"Atenção! Pedido " + IntToStr(Pedido.Pedido) +
-                       " está em produção! É necessário fazer a Liberação para Expedição antes de incluir no "
-                       "Romaneio.",
-                   mtInformation, ""};
+    return TRecusa{
+        "Atenção! Pedido " + IntToStr(Pedido.Pedido) +
+            " está em produção! É necessário fazer a Liberação para Expedição antes de incluir no Romaneio.",
+        mtInformation, ""};
 }
 
 TVeredito RemovePedidoFaturado(const TPedidoRomaneio& Pedido) {

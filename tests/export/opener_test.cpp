@@ -35,9 +35,7 @@ TEST(Opener, WithoutAnOpenerTheWarningIsShown) {
     RecordingOpener opener;
     opener.available = false;
     ui.ExpectMessage(
-        "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\nVerifique se algum destes softwares "
-        "estão "
-        "instalado!");
+        "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\nVerifique se algum destes softwares estão instalado!");
     EXPECT_FALSE(OpenExportedFile("/tmp/x.xlsx"));
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].Caption, ".:: Advertência ::.");

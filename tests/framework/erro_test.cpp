@@ -57,8 +57,7 @@ TEST_F(Erro, TheServerTranslatesTheMessageAndTheTechnicalTextCanBeCopied) {
     EXPECT_EQ(F_Erro->MensagemTecnica(), tecnica);
     EXPECT_EQ(
         Clipboard()->AsText(),
-        "****** Mensagem Exibida ******\r\nRegistro duplicado: já existe um registro com esta chave.\r\n\r\n"
-        "\r\n****** Mensagem Técnica ******\r\n" +
+        "****** Mensagem Exibida ******\r\nRegistro duplicado: já existe um registro com esta chave.\r\n\r\n\r\n****** Mensagem Técnica ******\r\n" +
             tecnica);
 
     // a message the package does not know comes back as the package returns it; a silent abort shows

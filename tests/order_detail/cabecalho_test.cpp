@@ -132,8 +132,7 @@ std::vector<Caso> Recusa::Casos() {
          [](Recusa& t) {
              t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
              t.ui.ExpectMessage(
-                 "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda "
-                 "informada!",
+                 "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!",
                  mrOk);
              t.Digita(t.D->DBEdit4, "102");
          },
@@ -145,8 +144,7 @@ std::vector<Caso> Recusa::Casos() {
          false,
          [](Recusa& t) {
              t.ui.ExpectMessage(
-                 " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o "
-                 "cliente ou informe uma região \r na tela de seleção de pedidos.");
+                 " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma região \r na tela de seleção de pedidos.");
              t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
@@ -170,9 +168,7 @@ std::vector<Caso> Recusa::Casos() {
          [](Recusa& t) {
              t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
              t.ui.ExpectMessage(
-                 "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do "
-                 "cliente!\rCEP: "
-                 "99999-999");
+                 "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: 99999-999");
              t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
@@ -187,8 +183,7 @@ std::vector<Caso> Recusa::Casos() {
          [](Recusa& t) {
              t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
              t.ui.ExpectMessageContaining(
-                 "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!"
-                 "\rCidade: ");
+                 "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: ");
              t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
@@ -200,8 +195,7 @@ std::vector<Caso> Recusa::Casos() {
          [](Recusa& t) {
              t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
              t.ui.ExpectMessage(
-                 "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
-                 "Entidades! ");
+                 "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
              t.Digita(t.D->DBEdit4, "102");
          },
          nullptr,
@@ -212,8 +206,7 @@ std::vector<Caso> Recusa::Casos() {
          true,
          [](Recusa& t) {
              t.ui.ExpectMessage(
-                 "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
-                 "Representante, ou se está ativa!");
+                 "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou Representante, ou se está ativa!");
              t.Digita(t.D->DBEdit3, "2");
          },
          nullptr,
@@ -756,9 +749,7 @@ TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
                       "1");
             ui.Act(D, [&] { D->MainTable->FieldByName("NOTA_DEVOLUCAO")->SetAsInteger(2); });
             ui.ExpectMessage(
-                "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste "
-                "pedido! "
-                "Por favor Verifique!");
+                "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste pedido! Por favor Verifique!");
             ui.Act(D->DBNotaDevolucao, [&] { D->DBNotaDevolucaoExit(D->DBNotaDevolucao); });
             EXPECT_TRUE(ui.AllMessagesShown());
             EXPECT_FALSE(D->NotaDevolucao_Ok);

@@ -38,8 +38,7 @@ TEST_F(Cortes, CutsUpToTheOriginalLessWhatWasCut) {
             ui.Click(c.btnCortarProduto);
             ui.Type(c.mmJustificativa, "Sem estoque");
             ui.ExpectMessage(
-                "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original "
-                "do item do pedido!");
+                "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!");
             ui.Click(c.btnCortarProduto);
             EXPECT_EQ(Armazenado("QUANTIDADE_CORTE"), Variant(10));
             c.nedtQtdeCortar->SetValue(40);

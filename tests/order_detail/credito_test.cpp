@@ -404,9 +404,7 @@ TEST_F(Solicitacoes, TheListClosesForAUserWithoutTheRight) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
     Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
     ui.ExpectMessage(
-        "Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas \"Ativar Controle de "
-        "Análise de "
-        "Crédito\" estiver marcado. Por favor, verifique!");
+        "Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas \"Ativar Controle de Análise de Crédito\" estiver marcado. Por favor, verifique!");
     TF_Solicita_Alteracao_Limite_Credito* f = Lista();
     ui.Act(f, [&] {
         f->Show();
@@ -417,9 +415,7 @@ TEST_F(Solicitacoes, TheListClosesForAUserWithoutTheRight) {
         "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
         "(1, 'ANA', 0)");
     ui.ExpectMessage(
-        "Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, verifique em "
-        "Parâmetros "
-        "de Vendas, abas Crédito e Cobrança, Análise de Crédito.");
+        "Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, verifique em Parâmetros de Vendas, abas Crédito e Cobrança, Análise de Crédito.");
     ui.Act(f, [&] { f->Show(); });
     EXPECT_FALSE(f->Visible());
     Exec("UPDATE TORVA_VEN.PERMISSAO_ANALISE_CREDITO SET SOLICITAR_CREDITO = 1");

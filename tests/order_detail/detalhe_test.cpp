@@ -263,15 +263,11 @@ TEST_F(Detalhe, ReopenRefusalsInTheirOrder) {
     const Caso casos[] = {
         {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 9",
          "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 9",
-         "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1008\" está adicionado ao "
-         "romaneio 1. "
-         "Remova o pedido filho da carga para que seja possível reabrir o pedido principal.",
+         "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1008\" está adicionado ao romaneio 1. Remova o pedido filho da carga para que seja possível reabrir o pedido principal.",
          mtWarning},
         {"UPDATE TORVA_VEN.PEDIDO SET CODIGO_EMPRESA_MOVIDO = 2 WHERE SEQUENCIAL_PEDIDO = 9",
          "UPDATE TORVA_VEN.PEDIDO SET CODIGO_EMPRESA_MOVIDO = NULL WHERE SEQUENCIAL_PEDIDO = 9",
-         "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1008\" foi movido da Empresa 2 "
-         "para a "
-         "empresa 1. Desfaça a movimentação inicial para que seja possível reabri-lo.",
+         "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1008\" foi movido da Empresa 2 para a empresa 1. Desfaça a movimentação inicial para que seja possível reabri-lo.",
          mtWarning},
         {"UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 0 WHERE USERNAME = 'ANA'",
          "UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1 WHERE USERNAME = 'ANA'",
@@ -280,15 +276,11 @@ TEST_F(Detalhe, ReopenRefusalsInTheirOrder) {
          "= 8",
          "UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1, CARTAO_SITUACAO = NULL WHERE "
          "SEQUENCIAL_PEDIDO = 8",
-         "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por "
-         "meio de "
-         "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!",
+         "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!",
          mtError},
         {"UPDATE TORVA_PCP.ORDEM_TRANSFERENCIA SET TRANSF_SEQUENCIAL_PEDIDO = 8",
          "UPDATE TORVA_PCP.ORDEM_TRANSFERENCIA SET TRANSF_SEQUENCIAL_PEDIDO = 7",
-         "Operação não permitida! O Pedido 1007 é proveniente de uma transferência e não pode ser alterado "
-         "nesta "
-         "tela.",
+         "Operação não permitida! O Pedido 1007 é proveniente de uma transferência e não pode ser alterado nesta tela.",
          mtError},
         {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 8",
          "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 8",
@@ -298,9 +290,7 @@ TEST_F(Detalhe, ReopenRefusalsInTheirOrder) {
         Busca("Mês Passado");
         if (transferencia)
             ui.ExpectMessage(
-                "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é "
-                "permitido "
-                "visualizar os dados");
+                "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido visualizar os dados");
         Altera(1007, [&] {
             EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
             D->B_FecharPedido->SetEnabled(true);  // the transfer order leaves it disabled
@@ -358,9 +348,7 @@ TEST_F(Detalhe, CloseRefusalsLeaveTheOrderOpen) {
         {"planned quantity",
          "UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1 "
          "WHERE SEQUENCIAL_TABELA_PRECO = 2",
-         "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade "
-         "Prevista para "
-         "realizar o Fechamento do Pedido!",
+         "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista para realizar o Fechamento do Pedido!",
          mtError},
     };
     const char* const desfaz[] = {
@@ -792,8 +780,7 @@ TEST_F(Detalhe, TheReDeliveryHistoryOfAnOrder) {
 
 TEST_F(Detalhe, ATransferGeneratedOrderStaysViewOnly) {
     ui.ExpectMessage(
-        "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido "
-        "visualizar os dados");
+        "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido visualizar os dados");
     Altera(1006, [&] {
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_EQ(ui.Messages()[0].Kind, mtInformation);
@@ -969,9 +956,10 @@ TEST_F(Detalhe, TheCustomerLookupsSqlByFilterAgentAndRegion) {
         const String sql = D->SqlPesquisaCliente();
         Lista->MainTable->Cancel();
         EXPECT_NE(sql.find(c.trecho), String::npos) << sql;
-        EXPECT_NE(sql.find("E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão Social\", "
-                           "E.CPF_CNPJ \"CNPJ\""),
-                  String::npos);
+        EXPECT_NE(
+            sql.find(
+                "E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\""),
+            String::npos);
         EXPECT_EQ(sql.substr(sql.size() - 20), " ORDER BY E.FANTASIA");
         ora::Result r = Exec("SELECT \"Código\" FROM (" + sql + ") ORDER BY 1");
         std::vector<Int64> codigos;

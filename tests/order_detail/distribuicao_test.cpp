@@ -66,8 +66,7 @@ TEST_F(Distribuicao, TheDistributedTotalMayNotExceedTheItem) {
         ASSERT_EQ(ui.Errors().size(), 1u);
         EXPECT_EQ(
             ui.Errors()[0],
-            "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do "
-            "pedido. Por favor verifique.");
+            "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. Por favor verifique.");
         EXPECT_TRUE(Linha("QUANTIDADE_2").IsNull());
         EXPECT_EQ(Grade()->Site()->EditingText(), "6");  // the editor stays with the text
         ui.Type(D->cxGridDistribuicaoRede, "\b5\r");

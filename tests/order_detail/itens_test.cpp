@@ -287,17 +287,16 @@ TEST_F(Itens, ItemChecksInTheirOrder) {
             "QUANTIDADE) VALUES (900, 5, 1, 10)");
         Posta(
             {{"MODO_EMBARQUE", "B"}},
-            "erro: Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de "
-            "Expedição\"!");
+            "erro: Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de Expedição\"!");
         Exec(
             "DELETE FROM TORVA_VEN.ITEM_PEDIDO_LOTE WHERE ID_LOTE_ENTRADA = 1 AND ID_ITEM_PEDIDO_LOTE = 900");
         // a line not released to the agent
         Exec(
             "DELETE FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 10 AND SEQUENCIAL_LINHA "
             "= 1");
-        Posta({{"QUANTIDADE", 60}},
-              "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as "
-              "preferências do cadastro do agente.");
+        Posta(
+            {{"QUANTIDADE", 60}},
+            "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.");
         Exec(
             "INSERT INTO TORVA_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA, CODIGO_REPRESENTANTE) VALUES (1, "
             "10)");
@@ -308,9 +307,9 @@ TEST_F(Itens, ItemChecksInTheirOrder) {
         Posta({{"QUANTIDADE", 60}});  // passes the weight check (and the rest)
         Exec("UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 5 WHERE SEQUENCIAL_PRODUTO = 3");
         // a billing unit the material does not convert to
-        Posta({{"UNIDADE_MEDIDA_FATURAMENTO", "UN"}},
-              "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de "
-              "unidade do cadastro de produto.");
+        Posta(
+            {{"UNIDADE_MEDIDA_FATURAMENTO", "UN"}},
+            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.");
         Posta({{"UNIDADE_MEDIDA_FATURAMENTO", "CX"}}, "");
         // an invoiced order
         Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 3");
@@ -424,8 +423,7 @@ class Mix : public Itens {
         Exec("UPDATE TORVA_VEN.ITEM_PRECO SET FATOR = :1 WHERE SEQUENCIAL_ITEM_PRECO = 8", {{"1", f}});
     }
     static constexpr const char* Pergunta =
-        "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e "
-        "prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).";
+        "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).";
 };
 
 TEST_F(Mix, RecalculatingRaisesThePlannedQuantityHalfToEvenAndSetsTheMinimumPrice) {
@@ -509,8 +507,7 @@ TEST_F(Mix, AddingAnItemWithoutThePlannedQuantity) {
     const Caso casos[] = {
         {"0", "Por favor Informe a Quantidade Prevista, não pode ser 0", mtInformation},
         {"NULL",
-         "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido "
-         "(Mix de Produtos) e não foi informado a Quantidade Prevista!",
+         "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido (Mix de Produtos) e não foi informado a Quantidade Prevista!",
          mtError},
     };
     for (const Caso& c : casos) {
@@ -540,9 +537,7 @@ TEST_F(Itens, AnItemInExpeditionMayNotBeCut) {
             "ID_LOTE_ENTRADA, "
             "QUANTIDADE) VALUES (900, 5, 1, 10)");
         ui.ExpectMessage(
-            "ATENÇÃO: O produto 1003 - CONTRA-FILÉ BOVINO RESFRIADO encontra-se em expedição! Não será "
-            "possível "
-            "realizar o corte de produtos.");
+            "ATENÇÃO: O produto 1003 - CONTRA-FILÉ BOVINO RESFRIADO encontra-se em expedição! Não será possível realizar o corte de produtos.");
         EXPECT_FALSE(D->ValidaCorteItemExpedido("", Item1003));
         Exec(
             "DELETE FROM TORVA_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = 900");  // its batches removed

@@ -152,14 +152,12 @@ TEST_F(ListaCortes, DiscardsTheTickedCutsAfterConfirming) {
             ui.Click(l.btnRecuperar);
             ui.Click(l.btnSelecionarTodos);
             ui.ExpectMessage(
-                "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. "
-                "Confirma Operação?",
+                "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
                 mrNo);
             ui.Click(l.btnDescartar);
             EXPECT_TRUE(Item(5, "DATA_DESCARTE").IsNull());
             ui.ExpectMessage(
-                "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. "
-                "Confirma Operação?",
+                "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
                 mrYes);
             ui.Click(l.btnDescartar);
             EXPECT_TRUE(l.Q_Pendentes->IsEmpty());

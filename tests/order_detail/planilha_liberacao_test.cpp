@@ -294,8 +294,7 @@ TEST_F(Planilha, TheProductButtonOffersProductsOutsideTheDefaultListAndThePanelE
         ui.ClickCell(f.DTVProduto, f.Q_Produtos->RecNo() - 1, 5);  // "Forçar Venda Liberada"
         EXPECT_EQ(
             f.Panel1->Caption(),
-            "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar "
-            "bloqueada na tabela de preço");
+            "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada na tabela de preço");
         ui.ClickCell(f.DTVProduto, f.Q_Produtos->RecNo() - 1, 4);
         EXPECT_EQ(f.Panel1->Caption(), "");
     });

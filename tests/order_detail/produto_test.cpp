@@ -403,8 +403,7 @@ TEST_F(ItemForm, TheBillingCriterionNeedsAnotherUnitThanTheItems) {
         ui.Type(f.DBEdit6, "kg");
         ui.Focus(f.DBEdit7);
         ui.ExpectMessage(
-            "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida "
-            "informada no folder geral opção \"Tipo de Medida\".");
+            "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada no folder geral opção \"Tipo de Medida\".");
         ui.Click(f.B_Grava);
         EXPECT_TRUE(RegistroAlterado(f.MainTable));
         ui.Type(f.DBEdit6, "\b\bCX");
@@ -457,9 +456,7 @@ TEST_F(ItemForm, TheProductExitRefusesWhatTheOrderCannotSell) {
          "1001", "Não é possível realizar esta operação com um material bloqueado", "1001"},
         {"fora das linhas do agente",
          "DELETE FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 10", "1001",
-         "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências "
-         "do "
-         "cadastro do agente.",
+         "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.",
          ""},
         // An order re-selling a return sells only the materials of the return note's entry items.
         {"fora da nota de devolução",
@@ -667,8 +664,7 @@ TEST_F(ItemForm, TheBillingCriterionChecksItsUnitAgainstTheProductsConversions) 
         ui.Type(f.DBEdit6, "cx");
         EXPECT_EQ(f.DBEdit6->Text(), "CX");
         ui.ExpectMessage(
-            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de "
-            "unidade do cadastro de produto.");
+            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.");
         ui.Focus(f.DBEdit7);
         EXPECT_EQ(f.ActiveControl(), f.DBEdit6);
         EXPECT_TRUE(item->FieldByName("DESC_UNIDADE_MEDIDA_FAT")->IsNull());
@@ -818,9 +814,7 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
                       d.MainTable->FieldByName("DATA_FINAL")->AsDateTime());
             ui.Type(d.DBEdit4, "41");
             ui.ExpectMessage(
-                "Quantidade do critério(101) deve ser menor ou igual a quantidade do Pedido(100)!!\r\rObs: "
-                "Aqui é "
-                "considerado a quantidade da composição do produto.");
+                "Quantidade do critério(101) deve ser menor ou igual a quantidade do Pedido(100)!!\r\rObs: Aqui é considerado a quantidade da composição do produto.");
             ui.Click(d.B_Grava);
             d.MainTable->FieldByName("DATA_FINAL")->SetAsDateTime(Date() - 1);
             ui.ExpectMessage("Data Inicial Deve Ser Menor Que a Data Final");
@@ -996,24 +990,18 @@ TEST_F(ItemForm, IndirectExportLinksMustAddUpToTheItem) {
          1000,
          0,
          {600, 399},
-         "Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade "
-         "do "
-         "item do Pedido! Quantidade exportada:999, Quantidade do pedido:1000.  Por Favor verifique!"},
+         "Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade do item do Pedido! Quantidade exportada:999, Quantidade do pedido:1000.  Por Favor verifique!"},
         {"P",
          1000,
          0,
          {600, 401},
-         "Atenção! Na aba exportação, a quantidade informada que será exportada está maior que a quantidade "
-         "do "
-         "item do Pedido! Quantidade exportada:1001, Quantidade do pedido:1000.  Por Favor verifique!"},
+         "Atenção! Na aba exportação, a quantidade informada que será exportada está maior que a quantidade do item do Pedido! Quantidade exportada:1001, Quantidade do pedido:1000.  Por Favor verifique!"},
         {"U", 50, 20, {1000}, nullptr},
         {"U",
          50,
          20,
          {50},
-         "Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade "
-         "do "
-         "item do Pedido! Quantidade exportada:50, Quantidade do pedido:1000.  Por Favor verifique!"},
+         "Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade do item do Pedido! Quantidade exportada:50, Quantidade do pedido:1000.  Por Favor verifique!"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Mensagem != nullptr ? c.Mensagem : "passes");
@@ -1150,8 +1138,7 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
             // An invoice that is no purchase for export is refused at the field's exit.
             ui.Type(d.DBEditnota, "503");
             ui.ExpectMessage(
-                "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por "
-                "favor verifique!");
+                "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por favor verifique!");
             ui.Focus(d.DBEditqtd);
             EXPECT_EQ(d.ActiveControl(), d.DBEditnota);
             ui.Click(d.btnNE);
@@ -1160,8 +1147,7 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
             EXPECT_EQ(d.MainTable->FieldByName("NOTA_ENTRADA")->AsInteger(), 7502);
             EXPECT_EQ(d.MainTable->FieldByName("FORNECEDOR")->AsString(), "40-FRIGORIFICO SERRANO");
             ui.ExpectMessage(
-                "Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor "
-                "verifique!");
+                "Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor verifique!");
             ui.Click(d.B_Grava);
             EXPECT_EQ(d.ActiveControl(), d.DBEditRE);
             ui.Type(d.DBEditRE, "RE-2026");

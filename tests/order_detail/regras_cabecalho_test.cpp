@@ -96,8 +96,7 @@ TEST_F(RegrasCabecalho, TheOrdersRegionAndAgentComeFromTheCustomer) {
         ASSERT_TRUE(sem.Recusa);
         EXPECT_EQ(
             sem.Recusa->Mensagem,
-            " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
-            "informe uma região \r na tela de seleção de pedidos.");
+            " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma região \r na tela de seleção de pedidos.");
         EXPECT_EQ(sem.Recusa->Tipo, mtInformation);
         EXPECT_FALSE(sem.Regiao);
     }

@@ -53,14 +53,11 @@ void Confere(const TVeredito& v, const Esperado& e) {
 // ---- the agent typed ----------------------------------------------------------------------------------
 
 const char* const SemRegiaoDoUsuario =
-    "Este representante não está relacionado com pelo menos uma região de venda ou \r"
-    "não há permissões nas regiões de venda para o usuário ! ";
+    "Este representante não está relacionado com pelo menos uma região de venda ou \rnão há permissões nas regiões de venda para o usuário ! ";
 const char* const ForaDaRegiaoTodas =
-    "Este representante não está relacionado com a região de venda ou \r"
-    "não há permissões na região de venda para o usuário ! ";
+    "Este representante não está relacionado com a região de venda ou \rnão há permissões na região de venda para o usuário ! ";
 const char* const ForaDaRegiaoDoUsuario =
-    "Este representante não está relacionado com pelo a região de venda ou \r"
-    "não há permissões nas região de venda para o usuário ! ";
+    "Este representante não está relacionado com pelo a região de venda ou \rnão há permissões nas região de venda para o usuário ! ";
 const char* const ForaDaEquipe =
     "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !";
 const char* const Agente = "CODIGO_ENTIDADE_REPRESENTANTE";
@@ -246,13 +243,10 @@ INSTANTIATE_TEST_SUITE_P(RegrasDetalhe, Tabela, ::testing::ValuesIn(CasosTabela)
 const char* const Filho =
     "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO_ORIGEM = 3 WHERE SEQUENCIAL_PEDIDO = 2";
 const char* const FilhoNaCarga =
-    "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1002\" está adicionado ao romaneio "
-    "1. "
-    "Remova o pedido filho da carga para que seja possível reabrir o pedido principal.";
+    "Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1002\" está adicionado ao romaneio 1. Remova o pedido filho da carga para que seja possível reabrir o pedido principal.";
 const char* const SemPermissao = "Atenção! Usuário sem permissão para Reabrir pedido. Verifique!";
 const char* const Cartao =
-    "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de "
-    "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!";
+    "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!";
 struct CasoReabertura {
     const char* nome;
     std::vector<const char*> preparo;
@@ -285,9 +279,7 @@ const CasoReabertura CasosReabertura[] = {
       "SEQUENCIAL_PEDIDO = 2"},
      1,
      "",
-     {"Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1002\" foi movido da Empresa 2 "
-      "para a "
-      "empresa 1. Desfaça a movimentação inicial para que seja possível reabri-lo."}},
+     {"Atenção! Este pedido possui Distribuição de Rede e o pedido filho \"1002\" foi movido da Empresa 2 para a empresa 1. Desfaça a movimentação inicial para que seja possível reabri-lo."}},
     {"the child on a load list comes before the user's right",
      {Filho, "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 2",
       "UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 0 WHERE USERNAME = 'ANA'"},
@@ -320,9 +312,7 @@ const CasoReabertura CasosReabertura[] = {
       "CODIGO_EMPRESA_DESTINO, TRANSF_SEQUENCIAL_PEDIDO) VALUES (1, 1, 2, 3)"},
      1,
      "",
-     {"Operação não permitida! O Pedido 1003 é proveniente de uma transferência e não pode ser alterado "
-      "nesta "
-      "tela.",
+     {"Operação não permitida! O Pedido 1003 é proveniente de uma transferência e não pode ser alterado nesta tela.",
       mtError}},
     {"an order on a sealed load list",
      {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 3"},
@@ -378,8 +368,7 @@ TEST(RegrasFechamento, TheRemittanceCustomerTheItemsThePlannedQuantityAndThePurc
     Confere(regras::VerificaItensDoPedido(false), {""});
 
     const char* const prevista =
-        "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista "
-        "para realizar o Fechamento do Pedido!";
+        "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista para realizar o Fechamento do Pedido!";
     Confere(regras::VerificaQuantidadePrevista(100.5, 100), {prevista, mtError});
     Confere(regras::VerificaQuantidadePrevista(100, 100), {""});
     Confere(regras::VerificaQuantidadePrevista(0, 0), {""});
@@ -553,10 +542,10 @@ TEST_F(RegrasDetalhe, TheOrderIsEnabledFromAnOpenSituationByAUserWithTheRight) {
 
 // An item with batches picked for shipping is not cut.
 TEST_F(RegrasDetalhe, AnItemWithPickedBatchesIsNotCut) {
-    Confere(regras::VerificaCorteItemExpedido(1),
-            {"ATENÇÃO: O produto 1001 - PICANHA BOVINA RESFRIADA encontra-se em expedição! Não será possível "
-             "realizar o corte de produtos.",
-             mtInformation});
+    Confere(
+        regras::VerificaCorteItemExpedido(1),
+        {"ATENÇÃO: O produto 1001 - PICANHA BOVINA RESFRIADA encontra-se em expedição! Não será possível realizar o corte de produtos.",
+         mtInformation});
     Confere(regras::VerificaCorteItemExpedido(3), {""});
     Confere(regras::VerificaCorteItemExpedido(999999), {""});
 }
@@ -565,9 +554,7 @@ TEST_F(RegrasDetalhe, AnItemWithPickedBatchesIsNotCut) {
 // is released while some of it is left to place.
 TEST(RegrasMix, APlannedQuantityBeforeAnItemAndNoReleaseWhileSomeIsLeft) {
     const String semPrevista =
-        "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido "
-        "(Mix "
-        "de Produtos) e não foi informado a Quantidade Prevista!";
+        "Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido (Mix de Produtos) e não foi informado a Quantidade Prevista!";
     Confere(regras::VerificaMixQuantidadePrevista(true, 0), {semPrevista.c_str(), mtError});
     Confere(regras::VerificaMixQuantidadePrevista(true, -1), {semPrevista.c_str(), mtError});
     Confere(regras::VerificaMixQuantidadePrevista(true, 10), {""});
@@ -597,8 +584,7 @@ TEST_F(RegrasDetalhe, TheRemittanceCustomerIsALiveCustomerOfTheAgent) {
 
 TEST(RegrasDistribuicao, TheStoresTakeNoMoreThanTheItemAndAreNoBlockedCustomersNorMoreThan50) {
     const char* const excede =
-        "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. "
-        "Por favor verifique.";
+        "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. Por favor verifique.";
     Confere(regras::VerificaTotalDistribuido(10, 10.001), {excede, mtError});
     // Compared in thousandths: a difference below half a thousandth is no excess.
     Confere(regras::VerificaTotalDistribuido(10, 10.0004), {""});

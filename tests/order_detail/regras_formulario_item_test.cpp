@@ -104,8 +104,7 @@ TEST_P(RegrasFormularioItem, AnswersItsRefusal) {
 
 const char* const ForaDaTabela = "Este produto não pertence à tabela de preço selecionada ! ";
 const char* const CondicaoDaTabela =
-    "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de preço informada "
-    "neste Item !";
+    "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de preço informada neste Item !";
 const char* const TabelaAlheia = "Essa Tabela de Preço não pertence ao Cliente ou ao Representante!";
 
 const Caso Casos[] = {
@@ -150,12 +149,10 @@ const Caso Casos[] = {
     // the agent's lines and the blocked material
     {"a line of the agent", "", [] { return LinhaDoRepresentante(1, 10); }, ""},
     {"a line not released to the agent", "", [] { return LinhaDoRepresentante(2, 12); },
-     "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do "
-     "cadastro do agente.",
+     "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.",
      "CODIGO_PRODUTO"},
     {"an unknown product has no line", "", [] { return LinhaDoRepresentante(std::nullopt, 10); },
-     "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do "
-     "cadastro do agente.",
+     "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.",
      "CODIGO_PRODUTO"},
     {"a material never blocked", "", [] { return MaterialLiberado(3); }, ""},
     {"a material blocked last",
@@ -270,8 +267,7 @@ const Caso Casos[] = {
      [] {
          return QuantidadeCriterio({5, 41, 0, 100});
      },
-     "Quantidade do critério(101) deve ser menor ou igual a quantidade do Pedido(100)!!\r\rObs: Aqui é "
-     "considerado a quantidade da composição do produto.",
+     "Quantidade do critério(101) deve ser menor ou igual a quantidade do Pedido(100)!!\r\rObs: Aqui é considerado a quantidade da composição do produto.",
      "QUANTIDADE"},
     {"a changed criterion counts once", Criterios,
      [] {
@@ -321,8 +317,7 @@ const Caso Casos[] = {
     // the billing unit
     {"a unit the material converts to", "", [] { return UnidadeFaturamento(3, "CX", nome_); }, ""},
     {"a unit the material does not convert to", "", [] { return UnidadeFaturamento(3, "KG", nome_); },
-     "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade "
-     "do cadastro de produto.",
+     "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
      "UNIDADE_MEDIDA_FATURAMENTO"},
     // the export links
     {"a purchase for export", NotaEntrada501,
@@ -342,8 +337,7 @@ const Caso Casos[] = {
          TOwned<TQuery> q;
          return NotaEntradaExportacao(503, q);
      },
-     "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por favor "
-     "verifique!",
+     "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por favor verifique!",
      "SEQUENCIAL_NOTA_ENTRADA"},
     {"a link without its registration", "", [] { return LinkExportacao(" ", 10); },
      "Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor verifique!",
@@ -353,15 +347,13 @@ const Caso Casos[] = {
      mtError},
     {"a link", "", [] { return LinkExportacao("RE-1", 0.5); }, ""},
     {"links short of the item", "", [] { return QuantidadeExportada(5, 50); },
-     "Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade do "
-     "item do Pedido! Quantidade exportada:0, Quantidade do pedido:50.  Por Favor verifique!",
+     "Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade do item do Pedido! Quantidade exportada:0, Quantidade do pedido:50.  Por Favor verifique!",
      "", mtError},
     {"links beyond the item",
      "INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, "
      "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE_EXPORTADA) VALUES (1, 5, 501, 3, 50.0004)",
      [] { return QuantidadeExportada(5, 49.5); },
-     "Atenção! Na aba exportação, a quantidade informada que será exportada está maior que a quantidade do "
-     "item do Pedido! Quantidade exportada:50, Quantidade do pedido:49,5.  Por Favor verifique!",
+     "Atenção! Na aba exportação, a quantidade informada que será exportada está maior que a quantidade do item do Pedido! Quantidade exportada:50, Quantidade do pedido:49,5.  Por Favor verifique!",
      "", mtError},
     {"links making the item (to the gram)",
      "INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, "

@@ -114,8 +114,7 @@ const Caso Casos[] = {
     {"an edited item is never counted", [](auto&, auto&, auto& c) { c.LimiteItens = 1; }, "", ""},
     {"a line not released to the agent", nullptr,
      "DELETE FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 10 AND SEQUENCIAL_LINHA = 1",
-     "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do "
-     "cadastro do agente.",
+     "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.",
      "CODIGO_PRODUTO"},
     {"a product without net weight", nullptr,
      "UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 0 WHERE SEQUENCIAL_PRODUTO = 3",
@@ -131,17 +130,14 @@ const Caso Casos[] = {
      "Este produto não está liberado na tabela de preço ! ", "CODIGO_PRODUTO"},
     {"a billing unit the material does not convert to",
      [](auto& i, auto&, auto&) { i.UnidadeFaturamento = "UN"; }, "",
-     "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade "
-     "do "
-     "cadastro de produto.",
+     "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
      "UNIDADE_MEDIDA_FATURAMENTO"},
     {"a billing unit it converts to", [](auto& i, auto&, auto&) { i.UnidadeFaturamento = "CX"; }, "", ""},
     {"an invoiced order", nullptr, "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 3",
      "Alteração não permitida! O Pedido já foi faturado!", "", mtError},
     {"a grouped order's changed quantity",
      [](auto& i, auto&, auto&) { i.Quantidade = 60, i.QuantidadeAlterada = true; }, Agrupado,
-     "Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário Desfazer o "
-     "Agrupamento para efetuar a alteração!",
+     "Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário Desfazer o Agrupamento para efetuar a alteração!",
      "", mtError},
     {"a grouped order's item as it was", nullptr, Agrupado, ""},
     {"a new item past the items per invoice",
@@ -162,8 +158,7 @@ const Caso Casos[] = {
      },
      "INSERT INTO TORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR) VALUES (3, "
      "'KG', 1)",
-     "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada no "
-     "folder geral opção \"Tipo de Medida\".",
+     "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada no folder geral opção \"Tipo de Medida\".",
      "UNIDADE_MEDIDA_FATURAMENTO", mtError},
     {"a billing criterion in another unit",
      [](auto& i, auto&, auto& c) {
@@ -377,9 +372,9 @@ TEST_F(ValidacaoItem, AShippingModeWithPickedBatchesRaises) {
                 "", ""});
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message,
-                  "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de "
-                  "Expedição\"!");
+        EXPECT_EQ(
+            e.Message,
+            "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de Expedição\"!");
     }
     // the table's column was cleared before: the form keeps it in the item left in edit
     EXPECT_TRUE(Escrito("SEQUENCIAL_TABELA_PRECO").IsNull());

@@ -106,8 +106,7 @@ const Caso Casos[] = {
      false, ForaDaFaixa, mtWarning, "", Tabela100},
     {"outside, by a user allowed to go outside", [](TLiberacao& l) { l.PrecoLiberado = 89.994; }, "", true,
      "", mtWarning, "",
-     "LIBERADO_PRECO_FORA_ALCADA=0; Preço Anterior=100; PRECO_CUSTO_ANTERIOR=37,8; Usuário Liberação=ANA; "
-     "LIBERADO_PRECO_FORA_ALCADA=1"},
+     "LIBERADO_PRECO_FORA_ALCADA=0; Preço Anterior=100; PRECO_CUSTO_ANTERIOR=37,8; Usuário Liberação=ANA; LIBERADO_PRECO_FORA_ALCADA=1"},
     {"outside the bands the condition is checked",
      [](TLiberacao& l) { l.PrecoLiberado = 89.994, l.Condicao = 999; }, "", true, CondicaoNaoPermitida,
      mtWarning, "", nullptr},
@@ -131,8 +130,7 @@ const Caso Casos[] = {
     {"a 'UN' table clears the condition", [](TLiberacao& l) { l.PrecoLiberado = 100, l.Condicao = 999; },
      "UPDATE TORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'UN' WHERE SEQUENCIAL_TABELA_PRECO = 2", false, "",
      mtWarning, "",
-     "LIBERADO_PRECO_FORA_ALCADA=0; Preço Anterior=100; PRECO_CUSTO_ANTERIOR=37,8; "
-     "SEQUENCIAL_CONDICAO_PAGAMENTO=Null"},
+     "LIBERADO_PRECO_FORA_ALCADA=0; Preço Anterior=100; PRECO_CUSTO_ANTERIOR=37,8; SEQUENCIAL_CONDICAO_PAGAMENTO=Null"},
     {"a table by quantity without the planned quantity",
      [](TLiberacao& l) { l.PrecoLiberado = 100, l.PorQuantidade = true; }, "", false,
      "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique.",

@@ -183,8 +183,7 @@ TEST_F(NovoAltera, AlteringAnExpeditedOrderNeedsTheRight) {
     AbreMes();
     VaiPara(1001);  // on a load list: "EXPEDIDO"
     ui.ExpectMessage(
-        "ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do "
-        "funcionário!",
+        "ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do funcionário!",
         mrOk);
     ui.Click(F->B_Altera);
     SemErros();
@@ -211,8 +210,7 @@ TEST_F(NovoAltera, AlteringAnApprovedOrderOfACategoryNeedingApprovalNeedsTheRigh
     ASSERT_EQ(F->MainTable->FieldByName("SITUACAO_PED")->AsString(), "Aprovado");
     ASSERT_EQ(F->MainTable->FieldByName("CATG_NECESSITA_APROVACAO")->AsString(), "S");
     ui.ExpectMessage(
-        "ATENÇÃO! Usuário sem permissão para alterar pedido Aprovado! Verifique as permissões do "
-        "funcionário!",
+        "ATENÇÃO! Usuário sem permissão para alterar pedido Aprovado! Verifique as permissões do funcionário!",
         mrOk);
     ui.Click(F->B_Altera);
     SemErros();
@@ -278,8 +276,7 @@ TEST_F(Acoes, CancelRefusalsAndTheDialog) {
     VaiPara(1003);
     ui.ExpectMessage("Deseja cancelar o pedido selecionado ?", mrYes);
     ui.ExpectMessage(
-        "O pedido que está tentando cancelar está vinculado ao roteirizador 44, deseja realmente "
-        "cancelar o pedido?",
+        "O pedido que está tentando cancelar está vinculado ao roteirizador 44, deseja realmente cancelar o pedido?",
         mrNo);
     ui.Click(F->B_Cancela);
     EXPECT_EQ(abertos.size(), 1u);
@@ -324,15 +321,11 @@ TEST_F(Acoes, MoveRulesAndTheUndoCaption) {
     };
     const Caso casos[] = {
         {1001,
-         "Atenção! Não é possível mover este pedido pois o mesmo já foi adicionado no Romaneio 1! Por favor "
-         "verifique."},
+         "Atenção! Não é possível mover este pedido pois o mesmo já foi adicionado no Romaneio 1! Por favor verifique."},
         {1005,
-         "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor "
-         "verifique."},
+         "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor verifique."},
         {1003,
-         "Atenção, este pedido foi movido da Empresa 1 para a empresa 2. Desfaça a movimentação inicial para "
-         "que "
-         "seja possível movê-lo para outra empresa."},
+         "Atenção, este pedido foi movido da Empresa 1 para a empresa 2. Desfaça a movimentação inicial para que seja possível movê-lo para outra empresa."},
     };
     for (const Caso& c : casos) {
         VaiPara(c.pedido);

@@ -129,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                nada,
                mtInformation,
                "Este agente não é permitido para a região do cliente!"},
-        Recusa{"24 a user limited to his regions",
-               {"UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 0 WHERE USERNAME = 'ANA'"},
-               1002,
-               nada,
-               mtInformation,
-               "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as "
-               "regiões de venda"},
+        Recusa{
+            "24 a user limited to his regions",
+            {"UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 0 WHERE USERNAME = 'ANA'"},
+            1002,
+            nada,
+            mtInformation,
+            "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de venda"},
         Recusa{"25 mode 0, category not the agent's",
                {"DELETE FROM TORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 11"},
                1002,
@@ -148,30 +148,29 @@ INSTANTIATE_TEST_SUITE_P(
                nada,
                mtInformation,
                "Categoria de Pedido inválida para o Cliente ou não permitida para a empresa do  Pedido!"},
-        Recusa{"25 mode 3, category not allowed for the company",
-               {"UPDATE TORVA_VEN.PARAMETROS SET FILTRO_CATEGORIA_PEDIDO = 3 WHERE CODIGO_EMPRESA = 1",
-                "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 1 WHERE "
-                "SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
-               1002,
-               nada,
-               mtInformation,
-               "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  "
-               "Pedido!"},
+        Recusa{
+            "25 mode 3, category not allowed for the company",
+            {"UPDATE TORVA_VEN.PARAMETROS SET FILTRO_CATEGORIA_PEDIDO = 3 WHERE CODIGO_EMPRESA = 1",
+             "UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 1 WHERE "
+             "SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
+            1002,
+            nada,
+            mtInformation,
+            "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  Pedido!"},
         Recusa{"26 customer not the agent's, by entity",
                {},
                1002,
                campo("CODIGO_ENTIDADE_CLIENTE", 102),
                mtInformation,
                "Este Cliente não pertence ao Agente informado! "},
-        Recusa{"26 processing return without the third party's stock place",
-               {"UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET RETORNO_BENEF_TERCEIRO = 1 WHERE "
-                "SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
-               1002,
-               nada,
-               mtError,
-               "Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro 101 - "
-               "Açougue Boi "
-               "Gordo ME"},
+        Recusa{
+            "26 processing return without the third party's stock place",
+            {"UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET RETORNO_BENEF_TERCEIRO = 1 WHERE "
+             "SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
+            1002,
+            nada,
+            mtError,
+            "Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro 101 - Açougue Boi Gordo ME"},
         Recusa{
             "27 category change after dispatch",
             {"UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET GERA_CONSISTENCIA_ENTRADA = 1 WHERE "
@@ -180,12 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
             1001,
             campo("SEQUENCIAL_CATEGORIA_PEDIDO", 2),
             mtInformation,
-            "Não é permitido alterar a Categoria Pedido 1 para categoria 2, pois divergem no parâmetro Gera "
-            "Consistência Entrada.\rInforme uma categoria com o parâmetro Gera Consistência Entrada, "
-            "parametrizado conforme a categoria anterior, ou caso \rseja necessário gere um novo pedido com "
-            "a "
-            "categoria desejada, e transfira as caixas expedidas pelo programa de \"Exportação Produtos "
-            "Expedidos\"."},
+            "Não é permitido alterar a Categoria Pedido 1 para categoria 2, pois divergem no parâmetro Gera Consistência Entrada.\rInforme uma categoria com o parâmetro Gera Consistência Entrada, parametrizado conforme a categoria anterior, ou caso \rseja necessário gere um novo pedido com a categoria desejada, e transfira as caixas expedidas pelo programa de \"Exportação Produtos Expedidos\"."},
         Recusa{"29 per-order limit",
                {},
                1002,
@@ -216,9 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
             1002,
             nada,
             mtError,
-            "A data de validade SUFRAMA deste cliente venceu dia 14/03/2024!\r\nAtualize o cadastro do "
-            "Cliente ou "
-            "escolha outra Categoria de Pedido que não valide clientes suframa."},
+            "A data de validade SUFRAMA deste cliente venceu dia 14/03/2024!\r\nAtualize o cadastro do Cliente ou escolha outra Categoria de Pedido que não valide clientes suframa."},
         Recusa{
             "34 platform order already grouped",
             {"UPDATE TORVA.CONFIG_TORVA SET UTILIZA_PEDIDO_PLATAFORMA = 1",
@@ -241,29 +233,27 @@ INSTANTIATE_TEST_SUITE_P(
                campo("SITUACAO", "A"),
                mtError,
                "Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!"},
-        Recusa{"36 export port that does not exist",
-               {"UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET VENDA_EXPORTACAO_INDIRETA = 1 WHERE "
-                "SEQUENCIAL_CATEGORIA_PEDIDO "
-                "= 1"},
-               1002,
-               [](TF_DigitacaoPedido& f, TF_DetalhePedidoSubstituto& d) {
-                   d.Tab_Exp->SetTabVisible(true);
-                   d.Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetAsInteger(2);
-                   d.Q_Item_Pedido->Open();
-                   f.MainTable->FieldByName("SEQUENCIAL_PORTO")->SetAsInteger(9);
-               },
-               mtWarning,
-               "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor "
-               "válido! Por "
-               "favor verifique."},
+        Recusa{
+            "36 export port that does not exist",
+            {"UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET VENDA_EXPORTACAO_INDIRETA = 1 WHERE "
+             "SEQUENCIAL_CATEGORIA_PEDIDO "
+             "= 1"},
+            1002,
+            [](TF_DigitacaoPedido& f, TF_DetalhePedidoSubstituto& d) {
+                d.Tab_Exp->SetTabVisible(true);
+                d.Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetAsInteger(2);
+                d.Q_Item_Pedido->Open();
+                f.MainTable->FieldByName("SEQUENCIAL_PORTO")->SetAsInteger(9);
+            },
+            mtWarning,
+            "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por favor verifique."},
         Recusa{
             "40 return invoice the category demands",
             {},
             1002,
             [](TF_DigitacaoPedido&, TF_DetalhePedidoSubstituto& d) { d.pnlNotaDevolucao->SetVisible(true); },
             mtError,
-            "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor "
-            "verifique!"},
+            "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!"},
         Recusa{"43 delivery date for export layout 5",
                {"UPDATE TORVA_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 5 WHERE CODIGO_EMPRESA = 1"},
                1002,
@@ -408,9 +398,7 @@ TEST_F(Gravacao, DeliveryLimitInCalendarDays) {
     EXPECT_FALSE(D->B_TabelaPreco->Enabled());  // a saved order keeps its table
     EXPECT_FALSE(D->DBEdit5->Enabled());
     const String recusa =
-        "Data de Entrega ultrapassou o limite permitido de 10 dias! Verificar o Parametro \"Dias Máximo "
-        "Entrega\" "
-        "nos cadastro de Parametro Comercial!";
+        "Data de Entrega ultrapassou o limite permitido de 10 dias! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!";
     for (TDateTime entrega :
          {EncodeDate(2024, 3, 12), EncodeDate(2024, 2, 29)}) {  // past the term; before issue
         F->MainTable->Edit();
@@ -444,8 +432,7 @@ TEST_F(Gravacao, DeliveryLimitInBusinessDaysFromAFriday) {
     F->MainTable->Edit();
     Campo("DATA_ENTREGA")->SetAsDateTime(EncodeDate(2024, 3, 20));
     ui.ExpectMessage(
-        "Data de Entrega ultrapassou o limite permitido de 2 dias úteis! Verificar o Parametro \"Dias Máximo "
-        "Entrega\" nos cadastro de Parametro Comercial!",
+        "Data de Entrega ultrapassou o limite permitido de 2 dias úteis! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!",
         mrOk);
     EXPECT_FALSE(Grava());
     // Good Friday is a holiday: from Thursday 28 March, Monday 1 April, then Tuesday 2 April

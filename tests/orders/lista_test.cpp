@@ -476,12 +476,10 @@ TEST_F(NovoPedido, PendingAndFutureDeliveryAlertsForTheUsersOwnOrders) {
 
     Exec("UPDATE TORVA_RH.FUNCIONARIO SET ID_ENTIDADE = 902 WHERE USERNAME = 'ANA'");  // agent 11's entity
     ui.ExpectMessage(
-        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as "
-        "infromações.",
+        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações.",
         mrOk);
     ui.ExpectMessage(
-        "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os "
-        "pedidos para evitar futuros problemas!",
+        "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para evitar futuros problemas!",
         mrOk);
     Novo();
     F->MainTable->Cancel();
@@ -490,8 +488,7 @@ TEST_F(NovoPedido, PendingAndFutureDeliveryAlertsForTheUsersOwnOrders) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET CANCELAR_AUT_PEDIDOS = 1, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
     F->Q_Parametros->Close();
     ui.ExpectMessage(
-        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as "
-        "infromações. Não havendo atualizações o pedido será cancelado em 10 dias!",
+        "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações. Não havendo atualizações o pedido será cancelado em 10 dias!",
         mrOk);
     Novo();
     EXPECT_EQ(ui.Messages().size(), 3u);
@@ -610,8 +607,7 @@ TEST_F(GravaPedido, WithoutARegionTheOrderTakesTheCustomers) {
     F->MainTable->Edit();
     F->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Clear();
     ui.ExpectMessage(
-        " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
-        "informe uma região \r na tela de seleção de pedidos.",
+        " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma região \r na tela de seleção de pedidos.",
         mrOk);
     EXPECT_FALSE(Grava());
     EXPECT_EQ(ui.Messages().back().Kind, mtInformation);
@@ -677,10 +673,10 @@ TEST_F(GravaPedido, ACategoryChangeNeedsTheItemsIcmsGroups) {
     EXPECT_EQ(caixa.Kind, mtWarning);
     EXPECT_EQ(caixa.Caption, "Digitação Pedido Venda");
     EXPECT_EQ(
-        caixa.Text.rfind("Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a "
-                         "categoria 2 e destino " +
-                             destino + "\rGrupo ICMS: 40\rProdutos: \r",
-                         0),
+        caixa.Text.rfind(
+            "Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a categoria 2 e destino " +
+                destino + "\rGrupo ICMS: 40\rProdutos: \r",
+            0),
         0u)
         << caixa.Text;
     EXPECT_NE(caixa.Text.find("\r2001 CARNE MOÍDA BOVINA 5"), String::npos) << caixa.Text;  // 20 characters
@@ -739,9 +735,7 @@ TEST_F(GravaPedido, SalesTeamOfAUserWorkingByTeam) {
         {"", Variant(Null), mtInformation,
          "Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique."},
         {"9", Variant(Null), mtInformation,
-         "O usuário \"ANA\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a "
-         "equipe de "
-         "venda não existe.\r\rInforme uma Equipe de Venda válida!"},
+         "O usuário \"ANA\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!"},
         {"1", Variant(801), mtWarning,
          "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"},
     };
@@ -772,8 +766,7 @@ TEST_F(GravaPedido, AReservedNumberNeedsItsSeriesWhileTheDetailShowsIt) {
     F->MainTable->Edit();
     F->MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->SetAsInteger(5);
     ui.ExpectMessage(
-        "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor "
-        "Verifique!",
+        "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor Verifique!",
         mrOk);
     EXPECT_FALSE(Grava());
     F->MainTable->FieldByName("SERIE_RESERVADO_NOTA")->SetAsString("1");
@@ -836,8 +829,7 @@ TEST_F(GravaPedido, BlockedCustomersAndTheAgentsCustomers) {
     F->MainTable->Edit();
     F->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetAsInteger(104);
     ui.ExpectMessage(
-        "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA "
-        "SEFAZ\"!",
+        "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!",
         mrOk);
     EXPECT_FALSE(Grava());
 }
@@ -854,9 +846,7 @@ TEST_F(GravaPedido, DuplicateDeliveryAsksOnceThenStopsSilently) {
         F->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(EncodeDate(2024, 3, 20));
     };
     const String pergunta =
-        "Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado em "
-        "15/03/2024! "
-        "Deseja continuar?";
+        "Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado em 15/03/2024! Deseja continuar?";
     mesmaEntrega();
     ui.ExpectMessage(pergunta, mrNo);
     EXPECT_FALSE(Grava());

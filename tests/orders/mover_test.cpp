@@ -55,8 +55,7 @@ class Mover : public FormsTest {
             EXPECT_EQ(itens.at(0).substr(0, 5), "(02) ");
             EXPECT_EQ(d.txtPedido->Text(), "1002");
             ui.ExpectMessage(
-                "O Pedido 1002 será cancelado na Empresa 1 e será movido para a Empresa 2. Confirma a "
-                "operação?",
+                "O Pedido 1002 será cancelado na Empresa 1 e será movido para a Empresa 2. Confirma a operação?",
                 mrYes);
             ui.Click(d.B_Confirmar);
         });
@@ -92,8 +91,7 @@ TEST_F(Mover, MovingAndUndoingBringsTheSourceBack) {
         EXPECT_FALSE(d.ComboEmpresa->Enabled());
         EXPECT_EQ(d.ComboEmpresa->KeyValue().AsInteger(), 1);
         ui.ExpectMessage(
-            "O Pedido 1002 será excluído na Empresa 2 e será reativado para a Empresa 1. Confirma a "
-            "operação?",
+            "O Pedido 1002 será excluído na Empresa 2 e será reativado para a Empresa 1. Confirma a operação?",
             mrYes);
         ui.Click(d.B_Confirmar);
     });
@@ -117,15 +115,12 @@ TEST_F(Mover, UndoIsRefusedOnALoadListAndWithAnInvoice) {
         const char* Mensagem;
     } casos[] = {
         {"load list", "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 2 WHERE SEQUENCIAL_PEDIDO = :P",
-         "Atenção! O pedido 1002 está adicionado ao Romaneio 2. Para que seja possível desfazer a "
-         "transferência de "
-         "empresa, remova o pedido da carga."},
+         "Atenção! O pedido 1002 está adicionado ao Romaneio 2. Para que seja possível desfazer a transferência de empresa, remova o pedido da carga."},
         {"invoice",
          "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, NR_NF, ESPECIE, SERIE, "
          "DATA_EMISSAO, "
          "SITUACAO, SEQUENCIAL_PEDIDO) VALUES (9901, 2, 777, 'NF', '1', SYSDATE, 'N', :P)",
-         "Atenção! O pedido 1002 possui nota fiscal emitida. Não é possível desfazer a transferência de "
-         "empresa."},
+         "Atenção! O pedido 1002 possui nota fiscal emitida. Não é possível desfazer a transferência de empresa."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);

@@ -70,12 +70,10 @@ const char* const kSemAlterarIntegrado =
 const char* const kNaLista =
     "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO IN (2, 3)";
 const char* const kModalidades =
-    "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. "
-    "Verifique!";
+    "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. Verifique!";
 const char* const kObjetoCusto = "A categoria do pedido (2) não possui o mesmo objeto de custo do romaneio!";
 const char* const kProducao =
-    "Atenção! Pedido 2 está em produção! É necessário fazer a Liberação para Expedição antes de incluir no "
-    "Romaneio.";
+    "Atenção! Pedido 2 está em produção! É necessário fazer a Liberação para Expedição antes de incluir no Romaneio.";
 
 std::function<TVeredito()> EmProducao(const char* Situacao, bool Encomenda) {
     return [=] { return regras::PedidoEmProducao({2, "A", Situacao, Encomenda}); };
@@ -119,55 +117,53 @@ INSTANTIATE_TEST_SUITE_P(
     Mover, RegrasLista,
     testing::Values(
         Caso{"a closed order of no load list", {}, Movendo(regras::MoverPedido), nullptr},
-        Caso{"an order on a load list",
-             {},
-             Movendo(regras::MoverPedido, [](auto& p) { p.Romaneio = 1; }),
-             "Atenção! Não é possível mover este pedido pois o mesmo já foi adicionado no Romaneio 1! Por "
-             "favor "
-             "verifique."},
-        Caso{"a cancelled order",
-             {},
-             Movendo(regras::MoverPedido, [](auto& p) { p.Cancelado = true; }),
-             "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor "
-             "verifique."},
-        Caso{"an open order",
-             {},
-             Movendo(regras::MoverPedido, [](auto& p) { p.Fechado = false; }),
-             "Atenção! Não é possível mover este pedido pois o mesmo encontra-se aberto! Por favor "
-             "verifique."},
-        Caso{"an order number another company's move holds",
-             {kMovido},
-             Movendo(regras::MoverPedido,
-                     [](auto& p) {
-                         p.Pedido = 3;
-                         p.Numero = "1003";
-                     }),
-             "Atenção, este pedido foi movido da Empresa 1 para a empresa 2. Desfaça a movimentação inicial "
-             "para "
-             "que seja possível movê-lo para outra empresa."},
+        Caso{
+            "an order on a load list",
+            {},
+            Movendo(regras::MoverPedido, [](auto& p) { p.Romaneio = 1; }),
+            "Atenção! Não é possível mover este pedido pois o mesmo já foi adicionado no Romaneio 1! Por favor verifique."},
+        Caso{
+            "a cancelled order",
+            {},
+            Movendo(regras::MoverPedido, [](auto& p) { p.Cancelado = true; }),
+            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor verifique."},
+        Caso{
+            "an open order",
+            {},
+            Movendo(regras::MoverPedido, [](auto& p) { p.Fechado = false; }),
+            "Atenção! Não é possível mover este pedido pois o mesmo encontra-se aberto! Por favor verifique."},
+        Caso{
+            "an order number another company's move holds",
+            {kMovido},
+            Movendo(regras::MoverPedido,
+                    [](auto& p) {
+                        p.Pedido = 3;
+                        p.Numero = "1003";
+                    }),
+            "Atenção, este pedido foi movido da Empresa 1 para a empresa 2. Desfaça a movimentação inicial para que seja possível movê-lo para outra empresa."},
         Caso{"the copy of a move of no load list, without an invoice",
              {},
              Movendo(regras::DesfazerMovimentacao),
              nullptr},
-        Caso{"undoing the move of a copy on a load list",
-             {},
-             Movendo(regras::DesfazerMovimentacao, [](auto& p) { p.Romaneio = 7; }),
-             "Atenção! O pedido 1002 está adicionado ao Romaneio 7. Para que seja possível desfazer a "
-             "transferência de empresa, remova o pedido da carga."},
-        Caso{"undoing the move of a copy the list shows invoiced",
-             {},
-             Movendo(regras::DesfazerMovimentacao, [](auto& p) { p.NotaSaida = true; }),
-             "Atenção! O pedido 1002 possui nota fiscal emitida. Não é possível desfazer a transferência de "
-             "empresa."},
-        Caso{"undoing the move of a copy with an invoice of any state",
-             {kNotaCancelada},
-             Movendo(regras::DesfazerMovimentacao,
-                     [](auto& p) {
-                         p.Pedido = 4;
-                         p.Numero = "1004";
-                     }),
-             "Atenção! O pedido 1004 possui nota fiscal emitida. Não é possível desfazer a transferência de "
-             "empresa."}));
+        Caso{
+            "undoing the move of a copy on a load list",
+            {},
+            Movendo(regras::DesfazerMovimentacao, [](auto& p) { p.Romaneio = 7; }),
+            "Atenção! O pedido 1002 está adicionado ao Romaneio 7. Para que seja possível desfazer a transferência de empresa, remova o pedido da carga."},
+        Caso{
+            "undoing the move of a copy the list shows invoiced",
+            {},
+            Movendo(regras::DesfazerMovimentacao, [](auto& p) { p.NotaSaida = true; }),
+            "Atenção! O pedido 1002 possui nota fiscal emitida. Não é possível desfazer a transferência de empresa."},
+        Caso{
+            "undoing the move of a copy with an invoice of any state",
+            {kNotaCancelada},
+            Movendo(regras::DesfazerMovimentacao,
+                    [](auto& p) {
+                        p.Pedido = 4;
+                        p.Numero = "1004";
+                    }),
+            "Atenção! O pedido 1004 possui nota fiscal emitida. Não é possível desfazer a transferência de empresa."}));
 
 INSTANTIATE_TEST_SUITE_P(
     Romaneio, RegrasLista,
@@ -212,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
                  return regras::AlteraRomaneioIntegrado({true, "Pathfind"});
              },
              nullptr},
-        Caso{"an integrated list, for an employee not allowed to",
-             {kSemAlterarIntegrado},
-             [] {
-                 return regras::AlteraRomaneioIntegrado({true, "Pathfind"});
-             },
-             "Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no "
-             "Pathfind! Verifique!"},
+        Caso{
+            "an integrated list, for an employee not allowed to",
+            {kSemAlterarIntegrado},
+            [] {
+                return regras::AlteraRomaneioIntegrado({true, "Pathfind"});
+            },
+            "Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no Pathfind! Verifique!"},
         Caso{"an order of a category with the list's cost object",
              {},
              [] { return regras::ObjetoCustoRomaneio(1, 2); },

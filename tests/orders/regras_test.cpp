@@ -252,8 +252,7 @@ auto reservado = [](double numero, const char* serie) {
 const char* const especieDoAgente =
     "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!";
 const char* const especieDoCliente =
-    "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
-    "Pagamento!";
+    "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de Pagamento!";
 const char* const semData = "É necessário informar a data de entrega!";
 const char* const grupoFeito =
     "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!";
@@ -315,13 +314,13 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              layout(1, true),
              nullptr},
-        Caso{"another open order for the same day",
-             pedidos::regras::OutroPedidoMesmaEntrega,
-             {},
-             mesmoDiaDoPedido3(true),
-             "Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado em "
-             "15/03/2024! Deseja continuar?",
-             mtConfirmation},
+        Caso{
+            "another open order for the same day",
+            pedidos::regras::OutroPedidoMesmaEntrega,
+            {},
+            mesmoDiaDoPedido3(true),
+            "Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado em 15/03/2024! Deseja continuar?",
+            mtConfirmation},
         Caso{"the company does not ask",
              pedidos::regras::OutroPedidoMesmaEntrega,
              {},
@@ -463,8 +462,7 @@ const char* const anaNaRegiao1 =
     "INSERT INTO TORVA_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)";
 const char* const bloqueado = "Não é possível realizar esta operação com um Cliente Bloqueado!";
 const char* const regiaoDoUsuario =
-    "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de "
-    "venda";
+    "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de venda";
 
 INSTANTIATE_TEST_SUITE_P(
     ClienteRegiaoEquipe, Regras,
@@ -482,15 +480,15 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: 74999-999",
              mtWarning},
-        Caso{"a city without its IBGE code",
-             pedidos::regras::CepCliente,
-             {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = "
-              "(SELECT C.CODIGO_CIDADE FROM TORVA_FIN.CEP C JOIN TORVA_FIN.CLIENTE CL ON CL.CEP = C.CEP "
-              "WHERE CL.CODIGO_CLIENTE = 101)"},
-             {},
-             "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - "
-             "Goiânia",
-             mtWarning},
+        Caso{
+            "a city without its IBGE code",
+            pedidos::regras::CepCliente,
+            {"UPDATE TORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL WHERE ID_CIDADE = "
+             "(SELECT C.CODIGO_CIDADE FROM TORVA_FIN.CEP C JOIN TORVA_FIN.CLIENTE CL ON CL.CEP = C.CEP "
+             "WHERE CL.CODIGO_CLIENTE = 101)"},
+            {},
+            "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - Goiânia",
+            mtWarning},
         Caso{
             "no customer", pedidos::regras::CepCliente, {}, muda(&TPedidoGravado::Cliente, Chave()), nullptr},
         Caso{"the entity of the customer's code", pedidos::regras::CepEntidadeCliente, {}, {}, nullptr},
@@ -520,14 +518,13 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              muda(&TPedidoGravado::ClienteRemessa, Chave(104)),
              nullptr},
-        Caso{"a remittance customer inactive at the registry",
-             pedidos::regras::ClienteBloqueado,
-             {"UPDATE TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE SET TIPO_MOTIVO = 7 WHERE ID_HISTORICO_BLOQUEIO = "
-              "2"},
-             muda(&TPedidoGravado::ClienteRemessa, Chave(104)),
-             "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO "
-             "NA "
-             "SEFAZ\"!"},
+        Caso{
+            "a remittance customer inactive at the registry",
+            pedidos::regras::ClienteBloqueado,
+            {"UPDATE TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE SET TIPO_MOTIVO = 7 WHERE ID_HISTORICO_BLOQUEIO = "
+             "2"},
+            muda(&TPedidoGravado::ClienteRemessa, Chave(104)),
+            "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"},
         Caso{"the agent's customer", pedidos::regras::ClienteDoRepresentante, {}, {}, nullptr},
         Caso{"another agent's customer",
              pedidos::regras::ClienteDoRepresentante,
@@ -541,13 +538,12 @@ INSTANTIATE_TEST_SUITE_P(
              muda(&TPedidoGravado::EntidadeCliente, Chave(102)),
              "Este Cliente não pertence ao Agente informado! ",
              mtInformation},
-        Caso{"a processing return without the third party's stock place",
-             ClienteDoAgenteComRetorno,
-             {},
-             {},
-             "Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro 101 - "
-             "Açougue "
-             "Boi Gordo ME"},
+        Caso{
+            "a processing return without the third party's stock place",
+            ClienteDoAgenteComRetorno,
+            {},
+            {},
+            "Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro 101 - Açougue Boi Gordo ME"},
         Caso{"a processing return with it",
              ClienteDoAgenteComRetorno,
              {"INSERT INTO TORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, DESCRICAO, TIPO, CODIGO_EMPRESA, "
@@ -564,13 +560,12 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              muda(&TPedidoGravado::Secao, Chave(3)),
              "Seção inválida para o cliente informado !"},
-        Caso{"an expired SUFRAMA",
-             pedidos::regras::ValidadeSuframa,
-             {suframa, suframaAte14},
-             {},
-             "A data de validade SUFRAMA deste cliente venceu dia 14/03/2024!\r\nAtualize o cadastro do "
-             "Cliente "
-             "ou escolha outra Categoria de Pedido que não valide clientes suframa."},
+        Caso{
+            "an expired SUFRAMA",
+            pedidos::regras::ValidadeSuframa,
+            {suframa, suframaAte14},
+            {},
+            "A data de validade SUFRAMA deste cliente venceu dia 14/03/2024!\r\nAtualize o cadastro do Cliente ou escolha outra Categoria de Pedido que não valide clientes suframa."},
         Caso{"a SUFRAMA valid today",
              pedidos::regras::ValidadeSuframa,
              {suframa,
@@ -600,13 +595,13 @@ INSTANTIATE_TEST_SUITE_P(
              muda(&TPedidoGravado::Representante, Chave()),
              nullptr},
         Caso{"the order's own region", RecusaDaRegiao, {}, {}, nullptr},
-        Caso{"no region, nor the customer",
-             RecusaDaRegiao,
-             {"UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 101"},
-             muda(&TPedidoGravado::Regiao, Chave(0)),
-             " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
-             "informe uma região \r na tela de seleção de pedidos.",
-             mtInformation},
+        Caso{
+            "no region, nor the customer",
+            RecusaDaRegiao,
+            {"UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 101"},
+            muda(&TPedidoGravado::Regiao, Chave(0)),
+            " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma região \r na tela de seleção de pedidos.",
+            mtInformation},
         Caso{"a user not working by region",
              pedidos::regras::RegiaoPermitida,
              {},
@@ -674,15 +669,14 @@ INSTANTIATE_TEST_SUITE_P(
              equipe(std::nullopt, 12),
              "Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.",
              mtInformation},
-        Caso{"a team not the user's",
-             RecusaDaEquipe,
-             {},
-             equipe(9, 12),
-             "O usuário \"ANA\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou "
-             "a "
-             "equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!",
-             mtInformation,
-             "CODIGO_EQUIPE_VENDA"},
+        Caso{
+            "a team not the user's",
+            RecusaDaEquipe,
+            {},
+            equipe(9, 12),
+            "O usuário \"ANA\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!",
+            mtInformation,
+            "CODIGO_EQUIPE_VENDA"},
         Caso{"an agent of the team", RecusaDaEquipe, {}, equipe(1, 12), nullptr},
         Caso{"an agent not of the team",
              RecusaDaEquipe,
@@ -787,12 +781,7 @@ auto tabelaAberta = [](dados::Chave tabela) {
 const char* const categoriaDoAgente =
     "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!";
 const char* const categoriaDivergente =
-    "Não é permitido alterar a Categoria Pedido 1 para categoria 2, pois divergem no parâmetro Gera "
-    "Consistência "
-    "Entrada.\rInforme uma categoria com o parâmetro Gera Consistência Entrada, parametrizado conforme a "
-    "categoria anterior, ou caso \rseja necessário gere um novo pedido com a categoria desejada, e transfira "
-    "as "
-    "caixas expedidas pelo programa de \"Exportação Produtos Expedidos\".";
+    "Não é permitido alterar a Categoria Pedido 1 para categoria 2, pois divergem no parâmetro Gera Consistência Entrada.\rInforme uma categoria com o parâmetro Gera Consistência Entrada, parametrizado conforme a categoria anterior, ou caso \rseja necessário gere um novo pedido com a categoria desejada, e transfira as caixas expedidas pelo programa de \"Exportação Produtos Expedidos\".";
 const char* const tabelaBloqueada = "Não é possível realizar esta operação com uma Tabela Bloqueada!";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -895,15 +884,14 @@ INSTANTIATE_TEST_SUITE_P(
                  p.NotaDevolucao = true;
              }),
              nullptr},
-        Caso{"an export port that does not exist",
-             pedidos::regras::PortoExportacao,
-             {indireta},
-             exportacao(9),
-             "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! "
-             "Por "
-             "favor verifique.",
-             mtWarning,
-             "SEQUENCIAL_PORTO"},
+        Caso{
+            "an export port that does not exist",
+            pedidos::regras::PortoExportacao,
+            {indireta},
+            exportacao(9),
+            "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por favor verifique.",
+            mtWarning,
+            "SEQUENCIAL_PORTO"},
         Caso{"a port that exists", pedidos::regras::PortoExportacao, {indireta}, exportacao(1), nullptr},
         Caso{"no port", pedidos::regras::PortoExportacao, {indireta}, exportacao(std::nullopt), nullptr},
         Caso{"a category not of indirect export",
@@ -978,9 +966,9 @@ TEST_F(RegrasGravacao, TheItemsIcmsGroupsForANewCategory) {
     const TVeredito recusa = pedidos::regras::GruposIcmsItens(p);
     ASSERT_TRUE(recusa);
     EXPECT_EQ(
-        recusa->Mensagem.rfind("Operação cancelada! Os seguintes itens não possuem grupo de icms informado "
-                               "para a categoria 2 e destino 3\rGrupo ICMS: 10\rProdutos: \r",
-                               0),
+        recusa->Mensagem.rfind(
+            "Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a categoria 2 e destino 3\rGrupo ICMS: 10\rProdutos: \r",
+            0),
         0u)
         << recusa->Mensagem;
     EXPECT_EQ(recusa->Tipo, mtWarning);
@@ -1056,17 +1044,13 @@ TEST_F(RegrasGravacao, TheDeliveryDatesTerm) {
     } casos[] = {
         {false, 10, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 11), nullptr},
         {false, 10, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 12),
-         "Data de Entrega ultrapassou o limite permitido de 10 dias! Verificar o Parametro \"Dias Máximo "
-         "Entrega\" nos cadastro de Parametro Comercial!"},
+         "Data de Entrega ultrapassou o limite permitido de 10 dias! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!"},
         {false, 10, EncodeDate(2024, 3, 1), EncodeDate(2024, 2, 29),  // before the issue
-         "Data de Entrega ultrapassou o limite permitido de 10 dias! Verificar o Parametro \"Dias Máximo "
-         "Entrega\" nos cadastro de Parametro Comercial!"},
+         "Data de Entrega ultrapassou o limite permitido de 10 dias! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!"},
         // from a Friday: Monday, then Tuesday
         {true, 2, EncodeDate(2024, 3, 15), EncodeDate(2024, 3, 19), nullptr},
         {true, 2, EncodeDate(2024, 3, 15), EncodeDate(2024, 3, 20),
-         "Data de Entrega ultrapassou o limite permitido de 2 dias úteis! Verificar o Parametro \"Dias "
-         "Máximo "
-         "Entrega\" nos cadastro de Parametro Comercial!"},
+         "Data de Entrega ultrapassou o limite permitido de 2 dias úteis! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!"},
         // Good Friday is a holiday: from Thursday 28 March, Monday 1 April, then Tuesday 2 April
         {true, 2, EncodeDate(2024, 3, 28), EncodeDate(2024, 4, 2), nullptr},
     };

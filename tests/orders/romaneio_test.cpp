@@ -193,9 +193,7 @@ TEST_F(Romaneio, AFreightMixRefusesTheSend) {
     Abre();
     const Int64 r = AdicionaNova({1, 2, 3});
     ui.ExpectMessage(
-        "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete "
-        "diferentes. "
-        "Verifique!");
+        "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. Verifique!");
     ui.Click(A->b_enviar);
     EXPECT_EQ(Value("SELECT EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
                   .AsInteger(),
@@ -266,9 +264,7 @@ TEST_F(Romaneio, ProductionAndOverdueChecksSkipOrdersAndTheSupervisorIsRecorded)
     Seleciona(A->DBGrid1, A->Q_Pedidos, {1, 2, 3});
     ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
     ui.ExpectMessage(
-        "Atenção! Pedido 2 está em produção! É necessário fazer a Liberação para Expedição antes de incluir "
-        "no "
-        "Romaneio.");
+        "Atenção! Pedido 2 está em produção! É necessário fazer a Liberação para Expedição antes de incluir no Romaneio.");
     ui.ExpectMessageContaining("possui título vencido desde", mrYes);
     ui.OnModal("TF_Login_Confirmacao", [&](TCustomForm& f) { f.Close(); });
     ui.Click(A->b_Adiciona);
@@ -407,9 +403,7 @@ TEST_F(Romaneio, MarchantOrdersTravelInAListOfTheirOwn) {
          {}},
         {"a Marchant order among others",
          {1, 3},
-         {" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: "
-          "1, não "
-          "serão incluidos no romaneio!"},
+         {" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: 1, não serão incluidos no romaneio!"},
          true,
          {3}},
     };
@@ -465,8 +459,7 @@ TEST_F(Romaneio, AnOverdueCustomersOrderJoinsUnderTheSupervisorWhoConfirmed) {
         ui.ExpectMessageContaining("O cliente \"102 - ", mrYes);
         if (!c.Entra)
             ui.ExpectMessage(
-                "O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de "
-                "Romaneio!");
+                "O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!");
         ui.OnModal<TF_Login_Confirmacao>([&](TF_Login_Confirmacao& f) {
             ui.Type(f.Usuario, "bruno");
             ui.Type(f.Senha, "bruno2024\r");
@@ -637,8 +630,7 @@ TEST_F(Romaneio, ARoutedListRefusesAUserWithoutTheRight) {
         ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrNo);
         if (recusa)
             ui.ExpectMessage(
-                "Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no "
-                "Roteirizador Visilog! Verifique!");
+                "Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no Roteirizador Visilog! Verifique!");
         ui.OnModal<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio& d) {
             ui.Type(d.NumEdit1, "50");
             ui.Click(d.B_Sair);

@@ -421,8 +421,7 @@ TEST_F(CieloTest, RefusalsBeforeAnyRequest) {
          "(9001, 3); "
          "END;",
          &TCieloCheckout::CapturarTransacao, "3",
-         "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, "
-         "Verifique."},
+         "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, Verifique."},
     };
     Exec(
         "INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, "

@@ -70,9 +70,9 @@ TEST_F(SefazTest, AnEnabledRegistrationIsReadAndCachedForADay) {
     // the document manager's query: every value percent-encoded, the "M" headers and Basic credentials
     auto reqs = registro.Requisicoes.Todas();
     ASSERT_EQ(reqs.size(), 1u);
-    EXPECT_EQ(reqs[0].Path,
-              "/ManagerAPIWeb/nfe/"
-              "conscad?grupo=GRUPO%201&cnpj=12.345.678%2F0001-90&CNPJConsCad=23456789000101&UF=GO");
+    EXPECT_EQ(
+        reqs[0].Path,
+        "/ManagerAPIWeb/nfe/conscad?grupo=GRUPO%201&cnpj=12.345.678%2F0001-90&CNPJConsCad=23456789000101&UF=GO");
     EXPECT_EQ(reqs[0].Headers["encode"], "true");
     EXPECT_EQ(reqs[0].Headers["cnpj"], "12.345.678/0001-90");
     EXPECT_EQ(reqs[0].Headers["grupo"], "GRUPO 1");

@@ -37,9 +37,12 @@ BASE = {
     "platform/soap/Xml.cpp": '#include <pugixml.hpp>\n#include "net/Http.h"\n',
     "platform/net/Http.h": "#pragma once\n",
     "framework/Rotinas.h": '#pragma once\n#include "ui/Forms.h"\n#include "lang/siLang.h"\n',
+    "framework/U_Erro.h": '#pragma once\n#include "framework/Rotinas.h"\n',
     "services/Cep.h": '#pragma once\n#include "framework/Rotinas.h"\n',
     "orders/Pedido.h": '#pragma once\n#include "services/Cep.h"\n',
     "order_detail/Item.cpp": '#include "orders/Pedido.h"\n#include "services/Cep.h"\n',
+    "orders/regras/Regra.h": '#pragma once\n#include "framework/Rotinas.h"\n',
+    "order_detail/regras/Regra.cpp": '#include "orders/regras/Regra.h"\n#include "framework/Rotinas.h"\n',
     "printing/Guia.cpp": '#include "framework/Rotinas.h"\n',
     "contracts/Frete.cpp": '#include "framework/Rotinas.h"\n',
     "host/Biblioteca.h": '#pragma once\n#include "framework/Rotinas.h"\n',
@@ -71,6 +74,8 @@ PLANTED = [
     ("pugixml outside soap", "platform/net/Bad.cpp", "#include <pugixml.hpp>\n", "includes pugixml"),
     ("sqlite in hostsim", "hostsim/Bad.cpp", "#  include <sqlite3.h>\n", "includes SQLite"),
     ("mismarked internal header", "platform/db/Bad.h", "// X.\n// Internal to platform/oracle: wrong.\n#pragma once\n", "marked internal to platform/oracle"),
+    ("rule on a form", "orders/regras/Bad.cpp", '#include "orders/Pedido.h"\n', "rules see no form"),
+    ("rule on a framework form", "order_detail/regras/Bad.h", '#pragma once\n#include "framework/U_Erro.h"\n', "rules see no form"),
     ("include cycle", "platform/rtl/A.h", '#pragma once\n#include "rtl/B.h"\n', "include cycle"),
 ]
 

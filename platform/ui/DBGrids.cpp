@@ -305,11 +305,21 @@ bool TCustomDBGrid::CanEditCell() const {
     return f != nullptr && f->CanModify();
 }
 
+// The cell is written once: a handler of the field that posts the row (which posts the cell again)
+// finds nothing left to write; a refused value leaves the cell as typed.
 void TCustomDBGrid::PostCell() {
     if (!cellModified_) return;
     TField* f = SelectedField();
-    if (f != nullptr) f->SetText(editorText_);  // a refused value leaves the cell as typed
+    const String texto = editorText_;
     cellModified_ = false;
+    if (f == nullptr) return;
+    try {
+        f->SetText(texto);
+    } catch (...) {
+        editorText_ = texto;
+        cellModified_ = true;
+        throw;
+    }
 }
 
 bool TCustomDBGrid::WantsKey(Word key, TShiftState shift) const {

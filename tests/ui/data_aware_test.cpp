@@ -300,6 +300,26 @@ TEST_F(UiTest, TypingInADataGridEditsTheCellAndMovingPostsIt) {
     EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "NOVO");
 }
 
+// A field whose text handler posts the row (as a lookup that drops a row it cannot fill does): the
+// cell is written once, and the post that writes the cell again finds it written.
+TEST_F(UiTest, AFieldThatPostsTheRowFromItsTextIsWrittenOnce) {
+    TTestUiDriver ui;
+    GridForm f;
+    int escritas = 0;
+    f.Orders->FieldByName("NOME")->OnSetText = [&](TField* Campo, const String& Texto) {
+        ++escritas;
+        Campo->SetAsString(Texto);
+        f.Orders->Post();
+    };
+    f.Form->Show();
+    ui.ClickCell(f.Grid, 0, 1);
+    ui.Type(f.Grid, "NOVO");
+    EXPECT_TRUE(ui.Key(VK_RETURN));
+    EXPECT_EQ(escritas, 1);
+    EXPECT_EQ(f.Orders->State(), dsBrowse);
+    EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "NOVO");
+}
+
 // A title click that re-opens the dataset (as sorting by the column does) still holds the column it
 // was given: a grid showing its default columns keeps each column of a field that comes back.
 TEST_F(UiTest, DefaultColumnsOutliveTheirDatasetBeingReopened) {

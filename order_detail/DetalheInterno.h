@@ -31,6 +31,21 @@ T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource*
     return c;
 }
 
+// The latest component Owner owns that is a T: a form Owner made through the factory of one of its
+// interfaces (the release list of the order detail, the editor of the release list); null when none.
+template <class T>
+T* Proprio(const TComponent* Owner) {
+    const auto& proprios = Owner->ComponentList();
+    for (auto it = proprios.rbegin(); it != proprios.rend(); ++it)
+        if (auto* t = dynamic_cast<T*>(*it)) return t;
+    return nullptr;
+}
+// Frees the component that answers as Interface (nothing for null).
+template <class T>
+void LiberaComponente(T* Interface) {
+    if (auto* c = dynamic_cast<TComponent*>(Interface)) c->Free();
+}
+
 // A number read from the database, 0 for Null.
 inline Integer Inteiro(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();

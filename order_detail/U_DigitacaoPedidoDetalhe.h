@@ -65,8 +65,7 @@ class TImage;
 class TDBImage;
 class TListaPedidos;
 struct TParametrosVenda;
-class TF_LiberacaoPreco;
-class TF_LiberacaoPrecoDetalhe;
+class TListaLiberacaoPreco;
 class TcxHintStyleController;
 class TcxGridTableView;
 class TcxCanvas;
@@ -658,7 +657,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     regras::TPedidoCredito PedidoDoCredito() const;
     void AtualizaHistoricoCredito();
     void LiberaLiberacaoPreco();
-    void LiberaItem(TF_LiberacaoPreco* Lista, TF_LiberacaoPrecoDetalhe* Editor);
+    void LiberaItem(TListaLiberacaoPreco& Lista);
     bool EmEdicaoOuInsercao() const;
     void LigaCabecalho();
     // Warns, puts the focus on the customer field (else its panel) and aborts.

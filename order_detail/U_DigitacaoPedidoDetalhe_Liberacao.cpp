@@ -1,12 +1,12 @@
-// The order detail's price release of the current item: the hidden release list the form creates,
-// the existing-release query and the button that opens the release editor on the item.
+// The order detail's price release of the current item: the hidden release list the form makes
+// (order_detail/ListaLiberacaoPreco.h), the existing-release query and the button that opens the
+// release editor on the item.
 #include "db/DBTables.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
+#include "order_detail/ListaLiberacaoPreco.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "order_detail/U_LiberacaoPreco.h"
-#include "order_detail/U_LiberacaoPrecoDetalhe.h"
 #include "order_detail/regras/MixProdutos.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
@@ -35,11 +35,11 @@ const char* const SqlLiberacaoPreco = R"SQL(SELECT ID_LIBERACAO_PRECO
 void TF_DigitacaoPedidoDetalhe::CriaLiberacaoPreco() {
     Q_LiberacaoPreco->SQL().SetText(SqlLiberacaoPreco);
     btnLiberarPrecoVenda->OnClick = [this](TObject* s) { btnLiberarPrecoVendaClick(s); };
-    F_LiberacaoPreco = New<TF_LiberacaoPreco>(this);
+    CriaListaLiberacaoPreco(this);
 }
 
 void TF_DigitacaoPedidoDetalhe::LiberaLiberacaoPreco() {
-    if (F_LiberacaoPreco) F_LiberacaoPreco->Free();
+    LiberaComponente(Proprio<TListaLiberacaoPreco>(this));
 }
 
 void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(TObject*) {
@@ -51,17 +51,15 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(TObject*) {
         MostraRecusa(*recusa);
         return;
     }
-    TF_LiberacaoPreco* lista = F_LiberacaoPreco.Get();
-    TF_LiberacaoPrecoDetalhe* editor = F_LiberacaoPrecoDetalhe.Get();
-    // whatever happens from here on, the record is emptied and the items reloaded
+    TListaLiberacaoPreco* lista = Proprio<TListaLiberacaoPreco>(this);
+    // whatever happens from here on, the items are reloaded (the list's editor lets the item go itself)
     auto fim = [&] {
-        if (F_LiberacaoPrecoDetalhe) F_LiberacaoPrecoDetalhe->vLiberacaoTelaPedido.clear();
         Q_Item_Pedido->Close();
         Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido("SEQUENCIAL_PEDIDO")->Value());
         Q_Item_Pedido->Open();
     };
     try {
-        LiberaItem(lista, editor);
+        if (lista != nullptr) LiberaItem(*lista);
     } catch (...) {
         fim();
         throw;
@@ -69,7 +67,7 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(TObject*) {
     fim();
 }
 
-void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_LiberacaoPrecoDetalhe* editor) {
+void TF_DigitacaoPedidoDetalhe::LiberaItem(TListaLiberacaoPreco& lista) {
     auto pedido = [this](const char* nome) { return MainTable->FieldByName(nome); };
     auto item = [this](const char* nome) { return Q_Item_Pedido->FieldByName(nome); };
     // an existing release for the item's conditions
@@ -86,14 +84,13 @@ void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_Liberaca
         ->SetValue(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
     Q_LiberacaoPreco->Open();
     // the release list on the order's company, and one release record for this item
-    editor->vLiberacaoTelaPedido.assign(1, TLiberacaoTelaPedido{});
-    TLiberacaoTelaPedido& r = editor->vLiberacaoTelaPedido[0];
-    lista->MostraLiberacoesDaEmpresa(pedido("CODIGO_EMPRESA")->Value());
+    TLiberacaoTelaPedido r;
+    lista.MostraLiberacoesDaEmpresa(pedido("CODIGO_EMPRESA")->Value());
     // the release found, when the list shows it; one it does not show opens as a new release
     if (!Q_LiberacaoPreco->IsEmpty() &&
-        lista->LocalizaLiberacao(Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
+        lista.LocalizaLiberacao(Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
         r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
-        lista->AlteraLiberacao();
+        lista.AlteraLiberacao(r);
         return;
     }
     // a new release filled from the item
@@ -112,5 +109,5 @@ void TF_DigitacaoPedidoDetalhe::LiberaItem(TF_LiberacaoPreco* lista, TF_Liberaca
     r.SEQUENCIAL_CONDICAO_PAGAMENTO = Real(pedido("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     r.CODIGO_CONDICAO_PAGAMENTO = pedido("CODIGO_CONDICAO_PAGAMENTO")->AsString();
     r.SEQUENCIAL_ITEM_PEDIDO = Real(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
-    lista->NovaLiberacao();
+    lista.NovaLiberacao(r);
 }

@@ -7,8 +7,8 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_LiberacaoPrecoDetalhe.h"
-#include "order_detail/U_LiberacaoPrecoProduto.h"
+#include "order_detail/EditorLiberacaoPreco.h"
+#include "order_detail/PlanilhaLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
@@ -18,6 +18,11 @@
 #include "ui/StdCtrls.h"
 
 TComponentRef<TF_LiberacaoPreco> F_LiberacaoPreco;
+
+TListaLiberacaoPreco* CriaListaLiberacaoPreco(TComponent* Owner) {
+    F_LiberacaoPreco = New<TF_LiberacaoPreco>(Owner);
+    return F_LiberacaoPreco.Get();
+}
 
 using detalhe::Cria;
 using detalhe::Real;
@@ -157,6 +162,18 @@ Variant TF_LiberacaoPreco::EmpresaSelecionada() const {
     return Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value();
 }
 
+TDataSource* TF_LiberacaoPreco::FonteLiberacoes() const {
+    return DS_MainTable;
+}
+
+bool TF_LiberacaoPreco::ListaNaTela() const {
+    return Visible();
+}
+
+TEditorLiberacaoPreco* TF_LiberacaoPreco::Editor() const {
+    return detalhe::Proprio<TEditorLiberacaoPreco>(this);
+}
+
 bool TF_LiberacaoPreco::TabelaPrecoDescentralizada() const {
     return Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
            Q_Parametros->FieldByName("TABELA_PRECO_DESCENTRALIZADA")->AsInteger() == 1;
@@ -170,7 +187,7 @@ void TF_LiberacaoPreco::AbreParametros() {
 
 void TF_LiberacaoPreco::FormCreate(TObject* Sender) {
     TF_EntryGrid5::FormCreate(Sender);
-    F_LiberacaoPrecoDetalhe = New<TF_LiberacaoPrecoDetalhe>(this);
+    CriaEditorLiberacaoPreco(this);
     Q_Empresa->Open();
     AbreParametros();
     // The base's show opens MainTable before the current company is selected: until then it lists the
@@ -186,7 +203,7 @@ void TF_LiberacaoPreco::FormShow(TObject* Sender) {
 
 void TF_LiberacaoPreco::FormDestroy(TObject* Sender) {
     TF_EntryGrid5::FormDestroy(Sender);
-    if (F_LiberacaoPrecoDetalhe) F_LiberacaoPrecoDetalhe->Free();
+    detalhe::LiberaComponente(Editor());
 }
 
 // The company selector set by program (the order detail's way) moves Q_Empresa too, and the sales
@@ -211,12 +228,13 @@ void TF_LiberacaoPreco::DBLookupComboBox1CloseUp(TObject* Sender) {
 }
 
 void TF_LiberacaoPreco::B_NovoClick(TObject* Sender) {
+    TEditorLiberacaoPreco* editor = Editor();
     if (Sender == B_Novo) {
-        F_LiberacaoPrecoDetalhe->NovoRegistro(MainTable);
+        editor->NovaLiberacao(MainTable);
     } else if (Sender == B_Altera || Sender == DBGrid1) {
-        F_LiberacaoPrecoDetalhe->AlteraRegistro(MainTable);
+        editor->AlteraLiberacao(MainTable);
     } else if (Sender == B_Exclui) {
-        if (B_Exclui->Enabled()) F_LiberacaoPrecoDetalhe->ExcluiRegistro(MainTable, true, mrNone);
+        if (B_Exclui->Enabled()) editor->ExcluiLiberacao(MainTable);
     }
 }
 
@@ -229,12 +247,23 @@ bool TF_LiberacaoPreco::LocalizaLiberacao(const Variant& IdLiberacao) {
     return MainTable->Locate("ID_LIBERACAO_PRECO", IdLiberacao);
 }
 
-void TF_LiberacaoPreco::AlteraLiberacao() {
-    B_NovoClick(B_Altera);
+// The editor holds the order item from before it opens until it has closed, whatever happens.
+void TF_LiberacaoPreco::LiberaItemDoPedido(const TLiberacaoTelaPedido& Item, TObject* Sender) {
+    TEditorLiberacaoPreco* editor = Editor();
+    if (editor == nullptr) return;
+    editor->DefineItemDoPedido(&Item);
+    TFinally solta([this] {
+        if (TEditorLiberacaoPreco* e = Editor()) e->DefineItemDoPedido(nullptr);
+    });
+    B_NovoClick(Sender);
 }
 
-void TF_LiberacaoPreco::NovaLiberacao() {
-    B_NovoClick(B_Novo);
+void TF_LiberacaoPreco::AlteraLiberacao(const TLiberacaoTelaPedido& Item) {
+    LiberaItemDoPedido(Item, B_Altera);
+}
+
+void TF_LiberacaoPreco::NovaLiberacao(const TLiberacaoTelaPedido& Item) {
+    LiberaItemDoPedido(Item, B_Novo);
 }
 
 void TF_LiberacaoPreco::B_PrintClick(TObject* Sender) {
@@ -243,10 +272,7 @@ void TF_LiberacaoPreco::B_PrintClick(TObject* Sender) {
 }
 
 void TF_LiberacaoPreco::SpeedButton1Click(TObject*) {
-    {
-        TOwned<TF_LiberacaoPrecoProduto> planilha = NewOwned<TF_LiberacaoPrecoProduto>(this);
-        planilha->ShowModal();
-    }
+    MostraPlanilhaLiberacao(this);
     MainTable->Close();
     MainTable->Open();
 }
@@ -309,5 +335,7 @@ void TF_LiberacaoPreco::MainTableBeforePost(TDataSet*) {
     regras::TLiberacaoCompletada completada;
     const TVeredito recusa = regras::VerificaLiberacao(LeLiberacao(), completada);
     for (const auto& [coluna, valor] : completada.Colunas) MainTable->FieldByName(coluna)->SetValue(valor);
-    if (recusa) ::Recusa(F_LiberacaoPrecoDetalhe.Get(), *recusa, MainTable);
+    if (!recusa) return;
+    if (TEditorLiberacaoPreco* editor = Editor()) editor->RecusaLiberacao(*recusa, MainTable);
+    ::Recusa(this, *recusa, MainTable);
 }

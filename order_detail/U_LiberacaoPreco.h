@@ -1,11 +1,14 @@
 // TF_LiberacaoPreco ("Liberação de Preço"): the browse list of a company's price releases
 // (TORVA_VEN.LIBERACAO_PRECO) and the release check that every save of a release runs
-// (MainTableBeforePost). The record editor TF_LiberacaoPrecoDetalhe edits the current row of its
-// MainTable; the order detail creates the list hidden and drives it through B_LocalizaClick and
-// B_NovoClick to release the price of an order item.
+// (MainTableBeforePost). Its record editor (order_detail/EditorLiberacaoPreco.h), one of its own
+// components, edits the current row of its MainTable and reads the list through
+// TListaDoEditorLiberacao; the order detail makes the list hidden (CriaListaLiberacaoPreco) and
+// releases the price of an order item through TListaLiberacaoPreco.
 #pragma once
 
 #include "framework/C_EntryGrid5.h"
+#include "order_detail/ListaDoEditorLiberacao.h"
+#include "order_detail/ListaLiberacaoPreco.h"
 #include "rtl/Variants.h"
 
 class TQuery;
@@ -14,35 +17,55 @@ class TDataSet;
 class TDBGrid;
 class TDBLookupComboBox;
 class TLabel;
-class TF_LiberacaoPrecoDetalhe;
+class TEditorLiberacaoPreco;
 namespace regras {
 struct TLiberacao;
 }
 
-// TCF_LiberacaoPreco: the grid and the company selector of the list.
-class TCF_LiberacaoPreco : public TF_EntryGrid5 {
-    TORVA_CLASS(TCF_LiberacaoPreco, TF_EntryGrid5)
-  public:
-    explicit TCF_LiberacaoPreco(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_LiberacaoPreco {
+    // The grid and the company selector (TCF_LiberacaoPreco).
     TDBGrid* DBGrid1 = nullptr;
     TPanel* Panel1 = nullptr;
     TLabel* Label1 = nullptr;
     TDBLookupComboBox* DBLookupComboBox1 = nullptr;
-};
-
-class TF_LiberacaoPreco : public TCF_LiberacaoPreco {
-    TORVA_CLASS(TF_LiberacaoPreco, TCF_LiberacaoPreco)
-  public:
-    explicit TF_LiberacaoPreco(TComponent* AOwner);
-
+    // The list's own (TF_LiberacaoPreco).
     TQuery* Q_Empresa = nullptr;
     TDataSource* DS_Empresa = nullptr;
     TQuery* Q_Parametros = nullptr;
     TQuery* Q_PermissaoUsuario = nullptr;
     TPanel* Panel2 = nullptr;
     TSpeedButton* SpeedButton1 = nullptr;  // "Planilha de Liberação"
+};
 
+// TCF_LiberacaoPreco: the grid and the company selector of the list.
+class TCF_LiberacaoPreco : public TF_EntryGrid5, protected Ui_TF_LiberacaoPreco {
+    TORVA_CLASS(TCF_LiberacaoPreco, TF_EntryGrid5)
+  public:
+    explicit TCF_LiberacaoPreco(TComponent* AOwner);
+};
+
+class TF_LiberacaoPreco : public TCF_LiberacaoPreco,
+                          public TListaLiberacaoPreco,
+                          public TListaDoEditorLiberacao {
+    TORVA_CLASS(TF_LiberacaoPreco, TCF_LiberacaoPreco)
+  public:
+    explicit TF_LiberacaoPreco(TComponent* AOwner);
+
+    // ---- what the order detail asks of the list (TListaLiberacaoPreco) ----
+    void MostraLiberacoesDaEmpresa(const Variant& Empresa) override;
+    bool LocalizaLiberacao(const Variant& IdLiberacao) override;
+    void AlteraLiberacao(const TLiberacaoTelaPedido& Item) override;
+    void NovaLiberacao(const TLiberacaoTelaPedido& Item) override;
+
+    // ---- what the editor reads of the list (TListaDoEditorLiberacao) ----
+    TDataSource* FonteLiberacoes() const override;
+    // The selected company (the current row of Q_Empresa).
+    Variant EmpresaSelecionada() const override;
+    bool TabelaPrecoDescentralizada() const override;
+    bool ListaNaTela() const override;
+
+  private:
     void FormCreate(TObject* Sender) override;
     void FormShow(TObject* Sender) override;
     void FormDestroy(TObject* Sender) override;
@@ -57,22 +80,15 @@ class TF_LiberacaoPreco : public TCF_LiberacaoPreco {
     void MainTableAfterInsert(TDataSet* DataSet);
     void MainTableBeforePost(TDataSet* DataSet);
 
-    // The selected company (the current row of Q_Empresa).
-    Variant EmpresaSelecionada() const;
-    bool TabelaPrecoDescentralizada() const;
-
-    // ---- what the order detail asks of the list (the price release of an order's item) ----
-    // Lists the releases of company Empresa, as when the user chooses it and searches.
-    void MostraLiberacoesDaEmpresa(const Variant& Empresa);
-    // Makes the release IdLiberacao the current one; false when the list does not show it.
-    bool LocalizaLiberacao(const Variant& IdLiberacao);
-    // Opens the release editor on the current release, or on a new one.
-    void AlteraLiberacao();
-    void NovaLiberacao();
-
-  private:
+    // The record editor the list made (one of its components), or null.
+    TEditorLiberacaoPreco* Editor() const;
+    // Opens the editor through Sender (B_NovoClick) on the order item Item.
+    void LiberaItemDoPedido(const TLiberacaoTelaPedido& Item, TObject* Sender);
     void AbreParametros();
     regras::TLiberacao LeLiberacao() const;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_LiberacaoPreco& Ui(TF_LiberacaoPreco& F) { return F; }
 };
 
 extern TComponentRef<TF_LiberacaoPreco> F_LiberacaoPreco;

@@ -3,13 +3,14 @@
 #include "order_detail/U_LiberacaoPrecoDetalhe.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_LiberacaoPreco.h"
+#include "order_detail/ListaDoEditorLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -19,15 +20,21 @@
 
 TComponentRef<TF_LiberacaoPrecoDetalhe> F_LiberacaoPrecoDetalhe;
 
+TEditorLiberacaoPreco* CriaEditorLiberacaoPreco(TComponent* Owner) {
+    F_LiberacaoPrecoDetalhe = New<TF_LiberacaoPrecoDetalhe>(Owner);
+    return F_LiberacaoPrecoDetalhe.Get();
+}
+
 using detalhe::Cria;
 using detalhe::CriaDB;
 using detalhe::Real;
 
 namespace {
 
-TDataSource* FonteDaLista(TComponent* Owner) {
-    if (auto* lista = dynamic_cast<TF_LiberacaoPreco*>(Owner)) return lista->DS_MainTable;
-    return F_LiberacaoPreco ? F_LiberacaoPreco->DS_MainTable : nullptr;
+// The releases of the list that made the editor (its controls are bound to them), none without one.
+TDataSource* FonteDaLista(const TComponent* Editor) {
+    auto* lista = Abridor<TListaDoEditorLiberacao>(Editor);
+    return lista != nullptr ? lista->FonteLiberacoes() : nullptr;
 }
 
 const char* const SqlAcordoComercial = R"SQL(SELECT /*PRG#295*/ * FROM (
@@ -59,7 +66,7 @@ SELECT CD.DESCONTO_INSTRUCAO, CD.DESCONTO_INSTRUCAO_ACRESCIDO, CD.CODIGO_CLIENTE
 // ---- TCF_LiberacaoPrecoDetalhe ---------------------------------------------------------------------------
 
 TCF_LiberacaoPrecoDetalhe::TCF_LiberacaoPrecoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
-    TDataSource* ds = FonteDaLista(AOwner);
+    TDataSource* ds = FonteDaLista(this);
     Panel1 = Cria<TPanel>(this, this, "Panel1", "");
     Panel1->SetAlign(alTop);
     DBEdit3 = CriaDB<TDBEdit>(this, Panel1, "DBEdit3", ds, "CODIGO_ENTIDADE_REPRESENTANTE");
@@ -172,13 +179,44 @@ TQuery* TF_LiberacaoPrecoDetalhe::Tabela() const {
     return MainTable;
 }
 
-namespace {
-TF_LiberacaoPreco* Lista() {
-    return F_LiberacaoPreco.Get();
+TListaDoEditorLiberacao* TF_LiberacaoPrecoDetalhe::Lista() const {
+    return Abridor<TListaDoEditorLiberacao>(this);
 }
-bool Descentralizada() {
+
+bool TF_LiberacaoPrecoDetalhe::Descentralizada() const {
     return Lista() != nullptr && Lista()->TabelaPrecoDescentralizada();
 }
+
+// ---- what the release list asks of its editor -------------------------------------------------------------
+
+void TF_LiberacaoPrecoDetalhe::NovaLiberacao(TQuery* Liberacoes) {
+    NovoRegistro(Liberacoes);
+}
+
+void TF_LiberacaoPrecoDetalhe::AlteraLiberacao(TQuery* Liberacoes) {
+    AlteraRegistro(Liberacoes);
+}
+
+void TF_LiberacaoPrecoDetalhe::ExcluiLiberacao(TQuery* Liberacoes) {
+    ExcluiRegistro(Liberacoes, true, mrNone);
+}
+
+void TF_LiberacaoPrecoDetalhe::DefineItemDoPedido(const TLiberacaoTelaPedido* Item) {
+    if (Item != nullptr)
+        vLiberacaoTelaPedido.assign(1, *Item);
+    else
+        vLiberacaoTelaPedido.clear();
+}
+
+bool TF_LiberacaoPrecoDetalhe::TemItemDoPedido() const {
+    return !vLiberacaoTelaPedido.empty();
+}
+
+void TF_LiberacaoPrecoDetalhe::RecusaLiberacao(const TRecusa& Recusada, TQuery* Liberacoes) {
+    Recusa(this, Recusada, Liberacoes);
+}
+
+namespace {
 std::optional<dados::Chave> ChaveDe(TDataSet* Tabela, const char* Campo) {
     return regras::ChaveDoValor(Tabela->FieldByName(Campo)->Value());
 }
@@ -656,7 +694,7 @@ void TF_LiberacaoPrecoDetalhe::FormShow(TObject* Sender) {
     HabilitaEdicaoComCheck(DBEdit8, cxDBCheckBox1->Checked(), "PRECO_CUSTO_LIBERADO");
     exibeQuantidadePrevista(t->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1);
     if (!vLiberacaoTelaPedido.empty()) carregaLiberacaoTelaPedido();
-    const bool listaNaTela = Lista() != nullptr && Lista()->Visible();
+    const bool listaNaTela = Lista() != nullptr && Lista()->ListaNaTela();
     const bool liberado = !listaNaTela || t->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->IsNull();
     for (TPanel* p : {Panel1, Panel2, Panel3}) p->SetEnabled(liberado);
     if (DBEdit3->CanFocus()) DBEdit3->SetFocus();

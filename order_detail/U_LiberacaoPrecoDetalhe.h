@@ -1,13 +1,14 @@
 // TF_LiberacaoPrecoDetalhe ("Detalhes da Liberação de Preço"): the record editor of one price
-// release, the current row of the release list's MainTable (F_LiberacaoPreco). Each key field is
-// typed by code, with a lookup on F3, and cascades on exit; the save is the base's, and its post
-// runs the list's release check. The order detail hands it the order item to release in
-// vLiberacaoTelaPedido.
+// release, the current row of its release list's MainTable (the list that made it, read through
+// TListaDoEditorLiberacao). Each key field is typed by code, with a lookup on F3, and cascades on
+// exit; the save is the base's, and its post runs the list's release check. The list hands it the
+// order item to release (TEditorLiberacaoPreco::DefineItemDoPedido).
 #pragma once
 
 #include <vector>
 
 #include "framework/C_DetailGrid5.h"
+#include "order_detail/EditorLiberacaoPreco.h"
 #include "rtl/SysUtils.h"
 
 class TQuery;
@@ -19,37 +20,11 @@ class TcxDBDateEdit;
 class TGroupBox;
 class TLabel;
 class TCheckBox;
+class TListaDoEditorLiberacao;
 
-// An order item to release, as the order detail describes it (the release's columns it goes into
-// are named after each field).
-struct TLiberacaoTelaPedido {
-    double CODIGO_CLIENTE = 0;  // the customer's entity code
-    double CODIGO_EMPRESA = 0;
-    double CODIGO_REPRESENTANTE = 0;  // the agent's entity code
-    double SEQUENCIAL_TABELA_PRECO = 0;
-    String NUMERO_TABELA;
-    double CODIGO_PRODUTO = 0;
-    double PRECO_ANTERIOR = 0;
-    double PRECO_LIBERADO = 0;
-    TDateTime DATA = 0;
-    double COMISSAO = 0;
-    double ALTERA_COMISSAO = 0;
-    double PRECO_CUSTO_ANTERIOR = 0;
-    double PRECO_CUSTO_LIBERADO = 0;
-    double ALTERA_PRECO_CUSTO = 0;
-    double VENDA_LIBERADA = 0;
-    double LIBERADO_PRECO_FORA_ALCADA = 0;
-    double PESO_MINIMO_LIBERACAO = 0;
-    double SEQUENCIAL_CONDICAO_PAGAMENTO = 0;
-    String CODIGO_CONDICAO_PAGAMENTO;
-    double SEQUENCIAL_ITEM_PEDIDO = 0;
-};
-
-class TCF_LiberacaoPrecoDetalhe : public TF_DetailGrid5 {
-    TORVA_CLASS(TCF_LiberacaoPrecoDetalhe, TF_DetailGrid5)
-  public:
-    explicit TCF_LiberacaoPrecoDetalhe(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_LiberacaoPrecoDetalhe {
+    // The panels and edit controls (TCF_LiberacaoPrecoDetalhe).
     TPanel* Panel1 = nullptr;
     TPanel* Panel2 = nullptr;
     TPanel* Panel3 = nullptr;
@@ -86,19 +61,31 @@ class TCF_LiberacaoPrecoDetalhe : public TF_DetailGrid5 {
     TLabel* dblblDescontoFixo = nullptr;
     TLabel* lblVlrValorTabela = nullptr;
     TCheckBox* chkDescontoAcrescido = nullptr;
+    // The editor's queries (TF_LiberacaoPrecoDetalhe).
+    TQuery* Q_Entidade = nullptr;
+    TQuery* qryAcordoComercial = nullptr;
 };
 
-class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe {
+class TCF_LiberacaoPrecoDetalhe : public TF_DetailGrid5, protected Ui_TF_LiberacaoPrecoDetalhe {
+    TORVA_CLASS(TCF_LiberacaoPrecoDetalhe, TF_DetailGrid5)
+  public:
+    explicit TCF_LiberacaoPrecoDetalhe(TComponent* AOwner);
+};
+
+class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe, public TEditorLiberacaoPreco {
     TORVA_CLASS(TF_LiberacaoPrecoDetalhe, TCF_LiberacaoPrecoDetalhe)
   public:
     explicit TF_LiberacaoPrecoDetalhe(TComponent* AOwner);
 
-    TQuery* Q_Entidade = nullptr;
-    TQuery* qryAcordoComercial = nullptr;
+    // ---- what the release list asks of its editor (TEditorLiberacaoPreco) ----
+    void NovaLiberacao(TQuery* Liberacoes) override;
+    void AlteraLiberacao(TQuery* Liberacoes) override;
+    void ExcluiLiberacao(TQuery* Liberacoes) override;
+    void DefineItemDoPedido(const TLiberacaoTelaPedido* Item) override;
+    bool TemItemDoPedido() const override;
+    [[noreturn]] void RecusaLiberacao(const TRecusa& Recusada, TQuery* Liberacoes) override;
 
-    std::vector<TLiberacaoTelaPedido> vLiberacaoTelaPedido;
-    bool Ativo = false;
-
+  private:
     void FormShow(TObject* Sender) override;
     void FormClose(TObject* Sender, TCloseAction& Action) override;
 
@@ -121,8 +108,14 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe {
     void SpeedButton4Click(TObject* Sender);
     void SpeedButton1Click(TObject* Sender);
 
-  private:
+    // The order item being released: one element while the list has the editor open on it.
+    std::vector<TLiberacaoTelaPedido> vLiberacaoTelaPedido;
+    // True from the end of the show until the form closes.
+    bool Ativo = false;
     bool CondicaoAtiva = true;
+    // The list whose row the editor edits (its opener), or null.
+    TListaDoEditorLiberacao* Lista() const;
+    bool Descentralizada() const;
     TQuery* Tabela() const;
     void EntidadeExit(bool Agente);
     void sugereTabelaCondicao();
@@ -135,6 +128,9 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe {
     void TravaChaves(bool Travar);
     void Pesquisa(TWinControl* Edit, TSpeedButton* Botao, const String& Sql, int Resultado, int Campo,
                   int Operador, const char* CampoDestino, void (TF_LiberacaoPrecoDetalhe::*Saida)(TObject*));
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_LiberacaoPrecoDetalhe& Ui(TF_LiberacaoPrecoDetalhe& F) { return F; }
 };
 
 extern TComponentRef<TF_LiberacaoPrecoDetalhe> F_LiberacaoPrecoDetalhe;

@@ -8,8 +8,8 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_LiberacaoPreco.h"
-#include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
+#include "order_detail/PlanilhaLiberacao.h"
+#include "order_detail/ProdutosPadraoLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
@@ -135,6 +135,11 @@ BEGIN
 END;)SQL";
 
 }  // namespace
+
+void MostraPlanilhaLiberacao(TComponent* Owner) {
+    TOwned<TF_LiberacaoPrecoProduto> planilha = NewOwned<TF_LiberacaoPrecoProduto>(Owner);
+    planilha->ShowModal();
+}
 
 TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_LiberacaoPrecoProduto");
@@ -275,6 +280,11 @@ dados::Chave TF_LiberacaoPrecoProduto::EmpresaEscolhida() const {
     return e != 0 ? e : v_codigo_empresa;
 }
 
+TCombinacaoLiberacao TF_LiberacaoPrecoProduto::Combinacao() const {
+    return {v_codigo_representante, v_codigo_cliente, v_sequencial_tabela_preco,
+            v_sequencial_condicao_pagamento};
+}
+
 bool TF_LiberacaoPrecoProduto::Escolhido() const {
     return v_codigo_representante != 0 && v_codigo_cliente != 0 && v_sequencial_tabela_preco != 0;
 }
@@ -340,10 +350,7 @@ void TF_LiberacaoPrecoProduto::CheckBox1Click(TObject*) {
 }
 
 void TF_LiberacaoPrecoProduto::b_produtosClick(TObject*) {
-    {
-        TOwned<TF_LiberacaoPrecoProdutoPadrao> padrao = NewOwned<TF_LiberacaoPrecoProdutoPadrao>(this);
-        padrao->ShowModal();
-    }
+    MostraProdutosPadraoLiberacao(this);
     AbreProdutos();
 }
 

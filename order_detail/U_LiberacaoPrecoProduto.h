@@ -2,7 +2,7 @@
 // one company, agent, customer, price table, payment condition and period it lists the default
 // products (TORVA_VEN.LIBERACAO_PRECO_PRODUTO) and every product already released for that
 // combination; each row saved writes or updates one release of TORVA_VEN.LIBERACAO_PRECO valid for
-// the period. Opened modally from the price-release list.
+// the period. Opened modally from the price-release list (order_detail/PlanilhaLiberacao.h).
 #pragma once
 
 #include "framework/C_Single_Form5.h"
@@ -22,11 +22,8 @@ class TCustomEdit;
 class TcxDateEdit;
 class TField;
 
-class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
-    TORVA_CLASS(TF_LiberacaoPrecoProduto, TF_Single_Form5)
-  public:
-    explicit TF_LiberacaoPrecoProduto(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_LiberacaoPrecoProduto {
     TQuery* QEmpresa = nullptr;
     TDataSource* DS_Empresa = nullptr;
     TDBLookupComboBox* dblEmpresa = nullptr;
@@ -57,7 +54,25 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     TQuery* Q_Parametros = nullptr;
     TQuery* Q_PermissaoUsuario = nullptr;
     TQuery* Q_Atualiza = nullptr;
+};
 
+// The combination the sheet's rows are read and written for, as the header chose it (0 for none).
+struct TCombinacaoLiberacao {
+    dados::Chave Representante = 0;
+    dados::Chave Cliente = 0;
+    dados::Chave TabelaPreco = 0;
+    dados::Chave CondicaoPagamento = 0;
+};
+
+class TF_LiberacaoPrecoProduto : public TF_Single_Form5, private Ui_TF_LiberacaoPrecoProduto {
+    TORVA_CLASS(TF_LiberacaoPrecoProduto, TF_Single_Form5)
+  public:
+    explicit TF_LiberacaoPrecoProduto(TComponent* AOwner);
+
+    // The chosen combination's keys.
+    TCombinacaoLiberacao Combinacao() const;
+
+  private:
     void FormShow(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
     void b_executeClick(TObject* Sender);
@@ -101,7 +116,6 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
     dados::Chave v_codigo_empresa = 0;
     double v_variacao_unidade_vendida = 0;
 
-  private:
     void CriaCabecalho(TPanel* Cabecalho);
     void CriaGrade();
     // The entity of the typed entity code, through Q_Entidade; Null when there is none.
@@ -117,4 +131,7 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5 {
                   void (TF_LiberacaoPrecoProduto::*Saida)(TObject*));
 
     TField* colunaTecla_ = nullptr;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_LiberacaoPrecoProduto& Ui(TF_LiberacaoPrecoProduto& F) { return F; }
 };

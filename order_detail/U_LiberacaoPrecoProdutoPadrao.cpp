@@ -5,8 +5,14 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "order_detail/ProdutosPadraoLiberacao.h"
 #include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
+
+void MostraProdutosPadraoLiberacao(TComponent* Owner) {
+    TOwned<TF_LiberacaoPrecoProdutoPadrao> padrao = NewOwned<TF_LiberacaoPrecoProdutoPadrao>(Owner);
+    padrao->ShowModal();
+}
 
 TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_LiberacaoPrecoProdutoPadrao");

@@ -44,12 +44,12 @@ class Liberacao : public FormsTest {
     void Nova(const String& Tabela, const String& Preco,
               const std::function<void(TF_LiberacaoPrecoDetalhe&)>& Depois = {}) {
         ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
-            ui.Type(f.DBEdit3, "10");
-            ui.Type(f.DBEdit1, "102");
-            ui.Type(f.DBEdit5, Tabela);
-            ui.Type(f.DBEdit6, "28");
-            ui.Type(f.DBEdit2, "1003");
-            ui.Type(f.DBEdit4, Preco);
+            ui.Type(Ui(f).DBEdit3, "10");
+            ui.Type(Ui(f).DBEdit1, "102");
+            ui.Type(Ui(f).DBEdit5, Tabela);
+            ui.Type(Ui(f).DBEdit6, "28");
+            ui.Type(Ui(f).DBEdit2, "1003");
+            ui.Type(Ui(f).DBEdit4, Preco);
             if (Depois) Depois(f);
             ui.Click(f.B_Grava);
             if (Lista->MainTable->State() != dsBrowse) {  // refused: leave without saving
@@ -129,8 +129,8 @@ TEST_F(Liberacao, ATableChangedAfterTheProductIsMeasuredAgainstItsOwnPrice) {
     ui.ExpectMessage("Usuário não tem permissão de liberação de preço de 36,67%");
     Nova("2", "95", [&](TF_LiberacaoPrecoDetalhe& f) {
         EXPECT_DOUBLE_EQ(Lista->MainTable->FieldByName("Preço Anterior")->AsFloat(), 100);
-        ui.Type(f.DBEdit5, "1");
-        ui.Focus(f.DBEdit4);
+        ui.Type(Ui(f).DBEdit5, "1");
+        ui.Focus(Ui(f).DBEdit4);
     });
     EXPECT_TRUE(ui.AllMessagesShown());
     EXPECT_EQ(Quantas(), 0);
@@ -146,11 +146,11 @@ TEST_F(Liberacao, ANewReleaseTakesTheCompanyTheDateAndZeroFlags) {
         for (const char* c : {"ALTERA_COMISSAO", "ALTERA_PRECO_CUSTO", "VENDA_LIBERADA", "REDE"})
             EXPECT_EQ(t->FieldByName(c)->AsInteger(), 0) << c;
         EXPECT_TRUE(t->FieldByName("CODIGO_CLIENTE")->IsNull());  // no METODO_C
-        ui.Type(f.DBEdit3, "10");
-        ui.Type(f.DBEdit1, "102");
-        ui.Type(f.DBEdit5, "2");
-        ui.Type(f.DBEdit2, "1003");
-        ui.Type(f.DBEdit4, "99");
+        ui.Type(Ui(f).DBEdit3, "10");
+        ui.Type(Ui(f).DBEdit1, "102");
+        ui.Type(Ui(f).DBEdit5, "2");
+        ui.Type(Ui(f).DBEdit2, "1003");
+        ui.Type(Ui(f).DBEdit4, "99");
         EXPECT_DOUBLE_EQ(t->FieldByName("Preço Anterior")->AsFloat(), 100);
         EXPECT_EQ(t->FieldByName("CODIGO_CLIENTE")->AsInteger(), 102);
         EXPECT_EQ(t->FieldByName("CODIGO_REPRESENTANTE")->AsInteger(), 10);
@@ -208,18 +208,18 @@ TEST_F(LiberacaoDoPedido, AnItemOfOrder1003IsReleasedWithinTheFirstBand) {
         ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
             TQuery* t = F_LiberacaoPreco->MainTable;
             EXPECT_EQ(t->State(), dsInsert);
-            EXPECT_EQ(f.DBEdit1->Text(), "102");  // the customer's entity code
-            EXPECT_EQ(f.DBEdit3->Text(), "10");   // the agent's
-            EXPECT_EQ(f.DBEdit2->Text(), "1003");
+            EXPECT_EQ(Ui(f).DBEdit1->Text(), "102");  // the customer's entity code
+            EXPECT_EQ(Ui(f).DBEdit3->Text(), "10");   // the agent's
+            EXPECT_EQ(Ui(f).DBEdit2->Text(), "1003");
             EXPECT_DOUBLE_EQ(t->FieldByName("Preço Liberado")->AsFloat(), 54);
             EXPECT_DOUBLE_EQ(t->FieldByName("Preço Anterior")->AsFloat(), 54);
             EXPECT_EQ(t->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsInteger(), 2);
-            for (TWinControl* c :
-                 std::initializer_list<TWinControl*>{f.DBEdit3, f.DBEdit1, f.DBEdit5, f.DBEdit6, f.DBEdit2,
-                                                     f.DBEdit9, f.AdrockDBDateTimeEdit1})
+            for (TWinControl* c : std::initializer_list<TWinControl*>{
+                     Ui(f).DBEdit3, Ui(f).DBEdit1, Ui(f).DBEdit5, Ui(f).DBEdit6, Ui(f).DBEdit2, Ui(f).DBEdit9,
+                     Ui(f).AdrockDBDateTimeEdit1})
                 EXPECT_FALSE(c->Enabled()) << c->Name();
-            EXPECT_TRUE(f.DBEdit4->Enabled());
-            ui.Type(f.DBEdit4, "51,5");  // 4.63 %
+            EXPECT_TRUE(Ui(f).DBEdit4->Enabled());
+            ui.Type(Ui(f).DBEdit4, "51,5");  // 4.63 %
             ui.Click(f.B_Grava);
         });
         ui.Click(D->btnLiberarPrecoVenda);
@@ -241,7 +241,7 @@ TEST_F(LiberacaoDoPedido, AnItemOfOrder1003IsReleasedWithinTheFirstBand) {
     EXPECT_EQ(r.Rows[0][5].AsInteger(), 10);
     EXPECT_EQ(r.Rows[0][6].AsInteger(), 2);
     EXPECT_EQ(r.Rows[0][7].AsInteger(), 3);
-    EXPECT_TRUE(F_LiberacaoPrecoDetalhe == nullptr || F_LiberacaoPrecoDetalhe->vLiberacaoTelaPedido.empty());
+    EXPECT_TRUE(F_LiberacaoPrecoDetalhe == nullptr || !F_LiberacaoPrecoDetalhe->TemItemDoPedido());
 }
 
 TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyItsPriceChanges) {
@@ -253,7 +253,7 @@ TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyIt
             EXPECT_EQ(t->State(), dsEdit);
             EXPECT_EQ(t->FieldByName("ID_LIBERACAO_PRECO")->AsInteger(), 2);
             EXPECT_DOUBLE_EQ(t->FieldByName("Preço Liberado")->AsFloat(), 54);  // the item's price proposed
-            ui.Type(f.DBEdit4, "52,5");
+            ui.Type(Ui(f).DBEdit4, "52,5");
             ui.Click(f.B_Grava);
         });
         ui.Click(D->btnLiberarPrecoVenda);
@@ -275,21 +275,21 @@ TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyIt
 TEST_F(LiberacaoDoPedido, TheProposedPriceIsSelectedAndTheCostPriceOpensWhenTicked) {
     Altera(1003, [&] {
         ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
-            ui.Type(f.DBEdit4, "53");
+            ui.Type(Ui(f).DBEdit4, "53");
             ui.Click(f.B_Grava);
         });
         ui.Click(D->btnLiberarPrecoVenda);
         ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
-            ASSERT_EQ(f.ActiveControl(), f.DBEdit4);  // where the last save left it
-            EXPECT_EQ(f.DBEdit4->SelStart(), 0);
-            EXPECT_EQ(f.DBEdit4->SelLength(), static_cast<int>(f.DBEdit4->Text().size()));
-            ui.Type(f.DBEdit4, "52,5");
-            EXPECT_EQ(f.DBEdit4->Text(), "52,5");
-            EXPECT_FALSE(f.DBEdit8->Enabled());
-            ui.Tick(f.cxDBCheckBox1, true);
-            EXPECT_TRUE(f.DBEdit8->Enabled());
-            EXPECT_EQ(f.ActiveControl(), f.DBEdit8);
-            ui.Type(f.DBEdit8, "40");
+            ASSERT_EQ(f.ActiveControl(), Ui(f).DBEdit4);  // where the last save left it
+            EXPECT_EQ(Ui(f).DBEdit4->SelStart(), 0);
+            EXPECT_EQ(Ui(f).DBEdit4->SelLength(), static_cast<int>(Ui(f).DBEdit4->Text().size()));
+            ui.Type(Ui(f).DBEdit4, "52,5");
+            EXPECT_EQ(Ui(f).DBEdit4->Text(), "52,5");
+            EXPECT_FALSE(Ui(f).DBEdit8->Enabled());
+            ui.Tick(Ui(f).cxDBCheckBox1, true);
+            EXPECT_TRUE(Ui(f).DBEdit8->Enabled());
+            EXPECT_EQ(f.ActiveControl(), Ui(f).DBEdit8);
+            ui.Type(Ui(f).DBEdit8, "40");
             ui.Click(f.B_Grava);
         });
         ui.Click(D->btnLiberarPrecoVenda);

@@ -53,32 +53,32 @@ class Planilha : public FormsTest {
     // condition Condicao ("" for none), and runs Acao on it.
     void Abre(const String& Condicao, const std::function<void(TF_LiberacaoPrecoProduto&)>& Acao) {
         ui.OnModal<TF_LiberacaoPrecoProduto>([&](TF_LiberacaoPrecoProduto& f) {
-            ui.Type(f.NumEdit2, "102");
+            ui.Type(Ui(f).NumEdit2, "102");
             ui.Tab();
-            ui.Type(f.NumEdit3, "2");
+            ui.Type(Ui(f).NumEdit3, "2");
             ui.Tab();
-            f.NumEdit4->SetText("");
-            ui.Type(f.NumEdit4, Condicao);
+            Ui(f).NumEdit4->SetText("");
+            ui.Type(Ui(f).NumEdit4, Condicao);
             ui.Tab();
-            if (Condicao.empty()) ui.Click(f.b_execute);
+            if (Condicao.empty()) ui.Click(Ui(f).b_execute);
             Acao(f);
             ui.Click(f.B_Sair);
         });
-        ui.Click(Lista->SpeedButton1);
+        ui.Click(Ui(*Lista).SpeedButton1);
     }
     static bool Vai(TF_LiberacaoPrecoProduto& f, const char* Codigo) {
-        return f.Q_Produtos->Locate("CODIGO_PRODUTO", Variant(String(Codigo)));
+        return Ui(f).Q_Produtos->Locate("CODIGO_PRODUTO", Variant(String(Codigo)));
     }
     // Types a released price (and the weight) into the row of a product and saves the row.
     static void Libera(TF_LiberacaoPrecoProduto& f, const char* Codigo, double Preco, double Peso = 0) {
         ASSERT_TRUE(Vai(f, Codigo));
-        f.Q_Produtos->Edit();
-        f.Q_Produtos->FieldByName("PRECO_LIBERADO")->SetAsFloat(Preco);
-        if (Peso != 0) f.Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->SetAsFloat(Peso);
+        Ui(f).Q_Produtos->Edit();
+        Ui(f).Q_Produtos->FieldByName("PRECO_LIBERADO")->SetAsFloat(Preco);
+        if (Peso != 0) Ui(f).Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->SetAsFloat(Peso);
         try {
-            f.Q_Produtos->Post();
+            Ui(f).Q_Produtos->Post();
         } catch (const EAbort&) {
-            f.Q_Produtos->Cancel();
+            Ui(f).Q_Produtos->Cancel();
         }
     }
     Int64 Quantas(const char* Onde = "1 = 1") {
@@ -91,17 +91,18 @@ class Planilha : public FormsTest {
 
 TEST_F(Planilha, TheCustomerFillsTheHeaderAndTheDefaultProductsShowTheMinimumPrice) {
     Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
-        EXPECT_EQ(f.NumEdit1->Value(), 10);  // the customer's agent
-        EXPECT_EQ(f.v_codigo_cliente, 102);
-        EXPECT_EQ(f.v_codigo_representante, 10);
-        EXPECT_EQ(f.v_sequencial_tabela_preco, 2);
-        EXPECT_EQ(f.v_sequencial_condicao_pagamento, 2);
-        EXPECT_TRUE(f.B_Adiciona->Enabled());
+        EXPECT_EQ(Ui(f).NumEdit1->Value(), 10);  // the customer's agent
+        EXPECT_EQ(f.Combinacao().Cliente, 102);
+        EXPECT_EQ(f.Combinacao().Representante, 10);
+        EXPECT_EQ(f.Combinacao().TabelaPreco, 2);
+        EXPECT_EQ(f.Combinacao().CondicaoPagamento, 2);
+        EXPECT_TRUE(Ui(f).B_Adiciona->Enabled());
         ASSERT_TRUE(Vai(f, "1001"));
-        EXPECT_EQ(f.Q_Produtos->FieldByName("PADRAO")->AsInteger(), 1);
-        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), 60);  // table 2's minimum
-        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_LIBERADO")->AsFloat(), 0);
-        EXPECT_FALSE(f.B_Exclui->Enabled());  // a default product's release can only be changed
+        EXPECT_EQ(Ui(f).Q_Produtos->FieldByName("PADRAO")->AsInteger(), 1);
+        EXPECT_DOUBLE_EQ(Ui(f).Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(),
+                         60);  // table 2's minimum
+        EXPECT_DOUBLE_EQ(Ui(f).Q_Produtos->FieldByName("PRECO_LIBERADO")->AsFloat(), 0);
+        EXPECT_FALSE(Ui(f).B_Exclui->Enabled());  // a default product's release can only be changed
         EXPECT_TRUE(Vai(f, "1002"));
         EXPECT_FALSE(Vai(f, "1003"));
     });
@@ -114,10 +115,10 @@ TEST_F(Planilha, ASavedRowWritesOneReleaseForThePeriodAndTheReopenShowsIt) {
         ASSERT_EQ(Quantas(), 1);
         Libera(f, "1001", 57.5);  // the same combination and period: updated, not added
         EXPECT_EQ(Quantas(), 1);
-        ui.Click(f.b_execute);
+        ui.Click(Ui(f).b_execute);
         ASSERT_TRUE(Vai(f, "1001"));
-        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_LIBERADO")->AsFloat(), 57.5);
-        EXPECT_EQ(f.Q_Produtos->FieldByName("PADRAO")->AsInteger(), 1);
+        EXPECT_DOUBLE_EQ(Ui(f).Q_Produtos->FieldByName("PRECO_LIBERADO")->AsFloat(), 57.5);
+        EXPECT_EQ(Ui(f).Q_Produtos->FieldByName("PADRAO")->AsInteger(), 1);
     });
     EXPECT_DOUBLE_EQ(Value("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO").AsFloat(), 57.5);
     EXPECT_DOUBLE_EQ(Value("SELECT PRECO_ANTERIOR FROM TORVA_VEN.LIBERACAO_PRECO").AsFloat(), 60);
@@ -131,7 +132,7 @@ TEST_F(Planilha, ASavedRowWritesOneReleaseForThePeriodAndTheReopenShowsIt) {
 
 TEST_F(Planilha, ReleasedPriceZeroWritesNothingAndAReleaseWithoutConditionStaysOneRow) {
     Abre("", [&](TF_LiberacaoPrecoProduto& f) {
-        EXPECT_EQ(f.v_sequencial_condicao_pagamento, 0);
+        EXPECT_EQ(f.Combinacao().CondicaoPagamento, 0);
         // 0 off a positive table price is a 100 % reduction: out of ANA's bands.
         ui.ExpectMessage("Usuário não tem permissão de liberação de preço de 100%");
         Libera(f, "1001", 0);
@@ -153,13 +154,14 @@ TEST_F(Planilha, RedeStoresTheFlagAndNoMinimumWeight) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET LIBERAR_PRECO_ACORDO_QTDE_NEG = 1");
     Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
         ASSERT_TRUE(Vai(f, "1001"));
-        f.Q_Produtos->Edit();
-        f.Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->SetAsFloat(12.5);  // editable without "Rede"
-        f.Q_Produtos->FieldByName("PRECO_LIBERADO")
-            ->SetAsFloat(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat());
-        ui.Tick(f.CheckBox1, true);
-        EXPECT_TRUE(f.Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->ReadOnly());
-        f.Q_Produtos->Post();
+        Ui(f).Q_Produtos->Edit();
+        Ui(f).Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->SetAsFloat(12.5);  // editable without "Rede"
+        Ui(f)
+            .Q_Produtos->FieldByName("PRECO_LIBERADO")
+            ->SetAsFloat(Ui(f).Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat());
+        ui.Tick(Ui(f).CheckBox1, true);
+        EXPECT_TRUE(Ui(f).Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->ReadOnly());
+        Ui(f).Q_Produtos->Post();
     });
     ASSERT_EQ(Quantas(), 1);
     EXPECT_EQ(Value("SELECT REDE FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 1);
@@ -188,30 +190,33 @@ TEST_F(Planilha, TheLastGroupOfBandsDecides) {
 
 TEST_F(Planilha, ANewRowTakesTheProductAndTabInCommissionSavesItAndOpensAnother) {
     Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
-        ui.Click(f.B_Adiciona);
-        ASSERT_EQ(f.Q_Produtos->State(), dsInsert);
-        f.DTVProdutoCODIGO_PRODUTOPropertiesValidate("1003");
-        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), 50);  // table 2's minimum
-        f.Q_Produtos->FieldByName("PRECO_LIBERADO")->SetAsFloat(49);
-        f.DTVProduto->SetSelectedField(f.Q_Produtos->FieldByName("COMISSAO"));
-        ui.Focus(f.DTVProduto);
+        ui.Click(Ui(f).B_Adiciona);
+        ASSERT_EQ(Ui(f).Q_Produtos->State(), dsInsert);
+        Ui(f).DTVProduto->SetSelectedIndex(0);  // the product code typed in its cell
+        ui.Type(Ui(f).DTVProduto, "1003\r");
+        EXPECT_DOUBLE_EQ(Ui(f).Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(),
+                         50);  // table 2's minimum
+        Ui(f).Q_Produtos->FieldByName("PRECO_LIBERADO")->SetAsFloat(49);
+        Ui(f).DTVProduto->SetSelectedField(Ui(f).Q_Produtos->FieldByName("COMISSAO"));
+        ui.Focus(Ui(f).DTVProduto);
         ui.Key(VK_RETURN);
         EXPECT_EQ(Quantas("SEQUENCIAL_PRODUTO = 3"), 1);
-        EXPECT_EQ(f.Q_Produtos->State(), dsInsert);  // the next new row
-        f.Q_Produtos->Cancel();
-        ui.Click(f.b_execute);
+        EXPECT_EQ(Ui(f).Q_Produtos->State(), dsInsert);  // the next new row
+        Ui(f).Q_Produtos->Cancel();
+        ui.Click(Ui(f).b_execute);
         ASSERT_TRUE(Vai(f, "1003"));
-        EXPECT_EQ(f.Q_Produtos->FieldByName("PADRAO")->AsInteger(), 0);
-        EXPECT_TRUE(f.B_Exclui->Enabled());
+        EXPECT_EQ(Ui(f).Q_Produtos->FieldByName("PADRAO")->AsInteger(), 0);
+        EXPECT_TRUE(Ui(f).B_Exclui->Enabled());
         ui.ExpectMessage("Deseja excluir registro?", mrYes);
-        ui.Click(f.B_Exclui);
+        ui.Click(Ui(f).B_Exclui);
         EXPECT_EQ(Quantas(), 0);
         EXPECT_FALSE(Vai(f, "1003"));
         // An unknown product drops the row.
-        ui.Click(f.B_Adiciona);
+        ui.Click(Ui(f).B_Adiciona);
         ui.ExpectMessage("Produto não encontrado!");
-        f.DTVProdutoCODIGO_PRODUTOPropertiesValidate("9999");
-        EXPECT_EQ(f.Q_Produtos->State(), dsBrowse);
+        Ui(f).DTVProduto->SetSelectedIndex(0);
+        ui.Type(Ui(f).DTVProduto, "9999\r");
+        EXPECT_EQ(Ui(f).Q_Produtos->State(), dsBrowse);
     });
     SemErros();
 }
@@ -219,17 +224,17 @@ TEST_F(Planilha, ANewRowTakesTheProductAndTabInCommissionSavesItAndOpensAnother)
 TEST_F(Planilha, ADefaultProductTakenOffTheListLeavesTheSheet) {
     Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
         ui.OnModal<TF_LiberacaoPrecoProdutoPadrao>([&](TF_LiberacaoPrecoProdutoPadrao& p) {
-            ASSERT_EQ(p.Q_ProdutosPadrao->RecordCount(), 2);
-            ASSERT_TRUE(p.Q_ProdutosPadrao->Locate("CODIGO_PRODUTO", Variant(String("1002"))));
+            ASSERT_EQ(Ui(p).Q_ProdutosPadrao->RecordCount(), 2);
+            ASSERT_TRUE(Ui(p).Q_ProdutosPadrao->Locate("CODIGO_PRODUTO", Variant(String("1002"))));
             ui.ExpectMessage("Deseja excluir registro?", mrNo);
-            ui.Click(p.B_Exclui);
-            EXPECT_EQ(p.Q_ProdutosPadrao->RecordCount(), 2);
+            ui.Click(Ui(p).B_Exclui);
+            EXPECT_EQ(Ui(p).Q_ProdutosPadrao->RecordCount(), 2);
             ui.ExpectMessage("Deseja excluir registro?", mrYes);
-            ui.Click(p.B_Exclui);
-            EXPECT_EQ(p.Q_ProdutosPadrao->RecordCount(), 1);
+            ui.Click(Ui(p).B_Exclui);
+            EXPECT_EQ(Ui(p).Q_ProdutosPadrao->RecordCount(), 1);
             ui.Click(p.B_Sair);
         });
-        ui.Click(f.b_produtos);
+        ui.Click(Ui(f).b_produtos);
         EXPECT_TRUE(Vai(f, "1001"));
         EXPECT_FALSE(Vai(f, "1002"));
     });
@@ -241,62 +246,62 @@ TEST_F(Planilha, TheHeaderLookupsFillTheirEditsAndRunTheCascade) {
     ui.OnModal<TF_LiberacaoPrecoProduto>([&](TF_LiberacaoPrecoProduto& f) {
         // F3 in the customer edit: customers linked to an agent; the one chosen runs the cascade.
         Escolhe("Código", 102, [](TQuery& q) { EXPECT_GE(q.RecordCount(), 1); });
-        ui.Focus(f.NumEdit2);
+        ui.Focus(Ui(f).NumEdit2);
         ui.Key(VK_F3);
-        EXPECT_EQ(f.v_codigo_cliente, 102);
-        EXPECT_EQ(f.NumEdit1->Value(), 10);
-        EXPECT_EQ(f.v_codigo_representante, 10);
+        EXPECT_EQ(f.Combinacao().Cliente, 102);
+        EXPECT_EQ(Ui(f).NumEdit1->Value(), 10);
+        EXPECT_EQ(f.Combinacao().Representante, 10);
         // The agents of that customer only.
         Escolhe("Código", 10, [](TQuery& q) { EXPECT_EQ(Coluna(q, "Código"), std::vector<String>{"10"}); });
-        ui.Click(f.SpeedButton2);
-        EXPECT_EQ(f.v_codigo_representante, 10);
+        ui.Click(Ui(f).SpeedButton2);
+        EXPECT_EQ(f.Combinacao().Representante, 10);
         // The agent's tables of the company shown.
         Escolhe("Número Tabela", 2, [](TQuery& q) {
             const std::vector<String> numeros = Coluna(q, "Número Tabela");
             EXPECT_NE(std::find(numeros.begin(), numeros.end(), "2"), numeros.end());
             EXPECT_EQ(std::find(numeros.begin(), numeros.end(), "9"), numeros.end());  // cancelled
         });
-        ui.Focus(f.NumEdit3);
+        ui.Focus(Ui(f).NumEdit3);
         ui.Key(VK_F3);
-        EXPECT_EQ(f.v_sequencial_tabela_preco, 2);
+        EXPECT_EQ(f.Combinacao().TabelaPreco, 2);
         // The conditions that fit customer and table; column 2 (the code) is written.
         Escolhe("Código", Variant(String("28")), [](TQuery& q) { EXPECT_GE(q.RecordCount(), 1); });
-        ui.Click(f.SpeedButton4);
-        EXPECT_EQ(f.NumEdit4->Text(), "28");
-        EXPECT_EQ(f.v_sequencial_condicao_pagamento, 2);
-        EXPECT_TRUE(f.Q_Produtos->Locate("CODIGO_PRODUTO", Variant(String("1001"))));
+        ui.Click(Ui(f).SpeedButton4);
+        EXPECT_EQ(Ui(f).NumEdit4->Text(), "28");
+        EXPECT_EQ(f.Combinacao().CondicaoPagamento, 2);
+        EXPECT_TRUE(Ui(f).Q_Produtos->Locate("CODIGO_PRODUTO", Variant(String("1001"))));
         // A double click in the grid opens the customer lookup; cancelling changes nothing.
         Escolhe("Código", Null);
-        ui.DblClick(f.DTVProduto);
-        EXPECT_EQ(f.v_codigo_cliente, 102);
+        ui.DblClick(Ui(f).DTVProduto);
+        EXPECT_EQ(f.Combinacao().Cliente, 102);
         ui.Click(f.B_Sair);
     });
-    ui.Click(Lista->SpeedButton1);
+    ui.Click(Ui(*Lista).SpeedButton1);
     EXPECT_TRUE(ui.AllMessagesShown());
     SemErros();
 }
 
 TEST_F(Planilha, TheProductButtonOffersProductsOutsideTheDefaultListAndThePanelExplainsForcedSale) {
     Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
-        ui.Click(f.B_Adiciona);  // the grid has the focus, on the new row
-        f.DTVProduto->SetSelectedIndex(0);
+        ui.Click(Ui(f).B_Adiciona);  // the grid has the focus, on the new row
+        Ui(f).DTVProduto->SetSelectedIndex(0);
         Escolhe("Código", Variant(String("1003")), [](TQuery& q) {
             const std::vector<String> codigos = Coluna(q, "Código");
             EXPECT_EQ(std::find(codigos.begin(), codigos.end(), "1001"), codigos.end());  // a default product
             EXPECT_NE(std::find(codigos.begin(), codigos.end(), "1003"), codigos.end());
         });
         ui.Key(VK_F3);
-        EXPECT_EQ(f.Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString(), "1003");
-        EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), 50);
-        f.Q_Produtos->Cancel();
+        EXPECT_EQ(Ui(f).Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString(), "1003");
+        EXPECT_DOUBLE_EQ(Ui(f).Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), 50);
+        Ui(f).Q_Produtos->Cancel();
         ASSERT_TRUE(Vai(f, "1001"));
-        EXPECT_EQ(f.Panel1->Caption(), "");
-        ui.ClickCell(f.DTVProduto, f.Q_Produtos->RecNo() - 1, 5);  // "Forçar Venda Liberada"
+        EXPECT_EQ(Ui(f).Panel1->Caption(), "");
+        ui.ClickCell(Ui(f).DTVProduto, Ui(f).Q_Produtos->RecNo() - 1, 5);  // "Forçar Venda Liberada"
         EXPECT_EQ(
-            f.Panel1->Caption(),
+            Ui(f).Panel1->Caption(),
             "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada na tabela de preço");
-        ui.ClickCell(f.DTVProduto, f.Q_Produtos->RecNo() - 1, 4);
-        EXPECT_EQ(f.Panel1->Caption(), "");
+        ui.ClickCell(Ui(f).DTVProduto, Ui(f).Q_Produtos->RecNo() - 1, 4);
+        EXPECT_EQ(Ui(f).Panel1->Caption(), "");
     });
     SemErros();
 }
@@ -308,24 +313,24 @@ TEST_F(Planilha, AQuantityTypedInQtdePrevistaRepricesTheRow) {
         "UPDATE TORVA_VEN.ITEM_PRECO SET FAIXA1 = 10, FAIXA2 = 50, FAIXA3 = 1000, VLR_DESCONTO_FAIXA = 0, "
         "VLR_DESCONTO_FAIXA2 = -2, VLR_DESCONTO_FAIXA3 = -4 WHERE SEQUENCIAL_ITEM_PRECO = 7");
     Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
-        TField* peso = f.Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO");
+        TField* peso = Ui(f).Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO");
         EXPECT_EQ(peso->DisplayLabel(), "Qtde Prevista");
         EXPECT_FALSE(peso->ReadOnly());
         ASSERT_TRUE(Vai(f, "1001"));
-        const int linha = f.Q_Produtos->RecNo() - 1;
+        const int linha = Ui(f).Q_Produtos->RecNo() - 1;
         struct Caso {
             const char* digitado;
             double quantidade, preco;
         };
         for (const Caso& c : {Caso{"30", 30, 62}, Caso{"5", 5, 64}, Caso{"100", 100, 60}, Caso{"x", 0, 64}}) {
             SCOPED_TRACE(c.digitado);
-            ui.ClickCell(f.DTVProduto, linha, 2);
-            ui.Type(f.DTVProduto, c.digitado);
-            ui.ClickCell(f.DTVProduto, linha, 4);
+            ui.ClickCell(Ui(f).DTVProduto, linha, 2);
+            ui.Type(Ui(f).DTVProduto, c.digitado);
+            ui.ClickCell(Ui(f).DTVProduto, linha, 4);
             EXPECT_DOUBLE_EQ(peso->AsFloat(), c.quantidade);
-            EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), c.preco);
+            EXPECT_DOUBLE_EQ(Ui(f).Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), c.preco);
         }
-        f.Q_Produtos->Cancel();
+        Ui(f).Q_Produtos->Cancel();
     });
     SemErros();
 }

@@ -1,22 +1,21 @@
 // The items of an order of 500 in the open order detail: the item dataset reopened (its query, the
 // after-open with the minimum-price refresh, which opens the price lookup once per item), against the
-// same statements run on the engine directly, in one run.
+// same reads written by hand for plain SQLite (bench/support/PlainSqlite.h), in one run.
 //
 //   BM_ItemDataset  Q_Item_Pedido closed and opened in the detail (the minimum price of every item)
-//   BM_RawQueries   the item query, then the price lookup for each of its rows with that row's
-//                   binds, each executed and every row and value fetched
-//   BM_Ratio        both, taking turns at starting, per iteration (thread CPU time); counter "ratio" =
-//   dataset / raw, the median of
-//                   the iterations' ratios (target: at most 1.5)
+//   BM_PlainSqlite  the item query for SQLite, then the price lookup's statements for each of its
+//                   rows, every value read into a plain value
+//   BM_Ratio        both, taking turns at starting, per iteration; counter "ratio" = dataset / plain
+//                   SQLite, the median of the iterations' ratios of thread CPU time (target: at most
+//                   1.5); each iteration checks that both read the same items, totals and minimum prices
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/PlainSqlite.h"
 #include "bench/support/Ratios.h"
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
@@ -53,7 +52,7 @@ class Cenario {
         classe.Publica(f);
         auto* d = static_cast<TF_DigitacaoPedidoDetalhe*>(f);
         driver_.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
-            Prepara(*d);
+            pedido_ = bench::PedidoDe(*d->MainTable);  // what the detail knows of the order
             Acoes(*d);
             if (d->MainTable->State() != dsBrowse) d->MainTable->Cancel();
             driver_.Click(d->B_Sair);
@@ -69,60 +68,38 @@ class Cenario {
         return d.Q_Item_Pedido->RecordCount();
     }
 
-    // The engine alone: the item query, then the price lookup of each item, every value read.
-    size_t Cru() {
-        size_t valores = 0;
-        ora::Result itens =
-            host_.session().Execute(sqlItens_, {{"V_INDICE_DOLAR", Variant()}, {"SEQUENCIAL_PEDIDO", 3.0}});
-        std::map<String, size_t> col;
-        for (size_t i = 0; i < itens.Columns.size(); ++i) col[itens.Columns[i].Name] = i;
-        auto num = [](const Variant& v) { return v.IsNull() ? 0.0 : v.AsFloat(); };
-        for (const ora::Row& row : itens.Rows) {
-            for (const Variant& v : row) valores += v.IsNull() ? 0 : 1;
-            std::vector<ora::Bind> b = pedido_;
-            const Variant tabela = row[col["SEQUENCIAL_TABELA_PRECO"]];
-            b.push_back({"SEQ_TABELA_PRECO", tabela.IsNull() ? tabelaPedido_ : num(tabela)});
-            b.push_back({"SEQ_PRODUTO", num(row[col["SEQUENCIAL_PRODUTO"]])});
-            b.push_back({"SEQUENCIAL_LINHA", num(row[col["SEQUENCIAL_LINHA"]])});
-            b.push_back({"QUANTIDADE_PREVISTA", num(row[col["QUANTIDADE_ITEM_FATOR"]])});
-            b.push_back({"SEQUENCIAL_ITEM_PEDIDO", num(row[col["SEQUENCIAL_ITEM_PEDIDO"]])});
-            b.push_back({"ID_CAMPANHA_FIFO", num(row[col["ID_CAMPANHA_FIFO"]])});
-            ora::Result preco = host_.session().Execute(sqlPreco_, b);
-            for (const ora::Row& p : preco.Rows)
-                for (const Variant& v : p) valores += v.IsNull() ? 0 : 1;
+    // Plain SQLite: the items and their minimum prices.
+    size_t Plano() {
+        plano_.Le(pedido_);
+        return plano_.Valores;
+    }
+
+    // Whether both sides read the same items, the same totals and the same minimum prices.
+    bool Iguais(TF_DigitacaoPedidoDetalhe& d) const {
+        TQuery* q = d.Q_Item_Pedido;
+        if (q->RecordCount() != static_cast<int>(plano_.Itens.size())) return false;
+        double total = 0, fator = 0;
+        bool precos = true;
+        for (int r = 0; r < q->RecordCount(); ++r) {
+            const double item = q->ValueAt(r, q->FieldByName("SEQUENCIAL_ITEM_PEDIDO")).AsFloat();
+            total += q->ValueAt(r, q->FieldByName("VALOR_TOTAL")).AsFloat();
+            fator += q->ValueAt(r, q->FieldByName("QUANTIDADE_ITEM_FATOR")).AsFloat();
+            const auto m = plano_.PrecoMinimo.find(item);
+            precos = precos && m != plano_.PrecoMinimo.end() &&
+                     std::abs(m->second - d.PrecoMinimoItem(item)) < 1e-9;
         }
-        return valores;
+        return precos && std::abs(total - plano_.Soma("VALOR_TOTAL")) < 1e-6 &&
+               std::abs(fator - plano_.Soma("QUANTIDADE_ITEM_FATOR")) < 1e-6;
     }
 
   private:
-    // The statements and the order's binds, as the detail sends them.
-    void Prepara(TF_DigitacaoPedidoDetalhe& d) {
-        if (!sqlItens_.empty()) return;
-        sqlItens_ = d.Q_Item_Pedido->SQL().Text();
-        sqlPreco_ = d.Q_PPL_TABELA_PRECO->SQL().Text();
-        auto campo = [&](const char* nome) {
-            const Variant v = d.MainTable->FieldByName(nome)->Value();
-            return v.IsNull() ? 0.0 : v.AsFloat();
-        };
-        tabelaPedido_ = campo("SEQUENCIAL_TABELA_PRECO");
-        pedido_ = {{"CODIGO_EMPRESA", campo("CODIGO_EMPRESA")},
-                   {"CODIGO_CLIENTE", campo("CODIGO_CLIENTE")},
-                   {"SEQ_CONDICAO_PAGAMENTO", campo("SEQUENCIAL_CONDICAO_PAGAMENTO")},
-                   {"SEQUENCIAL_REGIAO_VENDA", campo("SEQUENCIAL_REGIAO_VENDA")},
-                   {"CODIGO_REPRESENTANTE", campo("CODIGO_REPRESENTANTE")},
-                   {"SEQ_ESPECIE_COBRANCA", campo("ID_ESPECIE_COBRANCA")},
-                   {"ID_SECAO_COMERCIAL", campo("ID_SECAO_COMERCIAL")},
-                   {"PESO", 0.0},
-                   {"DATA", Variant(d.MainTable->FieldByName("DATA_EMISSAO")->AsDateTime())}};
-    }
-
     testdb::HostDatabase host_;
     bench::TBenchLibrary library_{host_};
     TUiDriver driver_;
     TComponentRef<TF_DigitacaoPedido> lista_;
-    String sqlItens_, sqlPreco_;
-    std::vector<ora::Bind> pedido_;
-    double tabelaPedido_ = 0;
+    bench::PlainSqlite sqlite_{host_.db()};
+    bench::ItensPlanos plano_{sqlite_};
+    bench::PedidoPlano pedido_;
 };
 
 Cenario& C() {
@@ -139,20 +116,20 @@ void BM_ItemDataset(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemDataset)->Unit(benchmark::kMillisecond);
 
-void BM_RawQueries(benchmark::State& state) {
+void BM_PlainSqlite(benchmark::State& state) {
     Cenario& c = C();
-    c.NoDetalhe([](TF_DigitacaoPedidoDetalhe&) {});  // the statements, as the detail sends them
-    for (auto _ : state) benchmark::DoNotOptimize(c.Cru());
+    c.NoDetalhe([](TF_DigitacaoPedidoDetalhe&) {});  // the order's keys, as the detail has them
+    for (auto _ : state) benchmark::DoNotOptimize(c.Plano());
 }
-BENCHMARK(BM_RawQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 void BM_Ratio(benchmark::State& state) {
     Cenario& c = C();
     c.NoDetalhe([&](TF_DigitacaoPedidoDetalhe& d) {
         bench::AlternatingRatio(
-            state, "items of an order of 500 / their statements run alone", "at most 1.5",
+            state, "items of an order of 500 / the same reads on plain SQLite", "at most 1.5",
             [&] { benchmark::DoNotOptimize(Cenario::Dataset(d)); },
-            [&] { benchmark::DoNotOptimize(c.Cru()); });
+            [&] { benchmark::DoNotOptimize(c.Plano()); }, [&] { return c.Iguais(d); });
     });
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -429,7 +429,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void RecusaMixSemQuantidadePrevista();
     TF_DigitacaoPedidoDetalheProduto* CriaFormularioItem();
     void LiberaFormularioItem();
-    bool ValidaTabelaPreco();
+    // Rounds to two decimals, half up once a ten-thousandth is added. The form's published rounding: no
+    // routine of the library calls it.
     static double Truncar(double Valor);
     void B_ClienteClick(TObject* Sender);
     // The customer lookup's SQL for the order as it stands (the agent's sales regions go into the
@@ -634,6 +635,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     regras::TContextoItem ContextoItem();
     void EscreveItem(regras::TItemCalculado& Calculado);
     void LimitesCreditoItem(double Pendente);
+    // After an item's refusal: the item form, when shown, puts the focus back where the item is typed.
+    void FocaItemAposMensagem();
     bool CategoriaNecessitaAprovacao();
     double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
     void CriaCabecalho();

@@ -620,6 +620,12 @@ void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem() {
         Foca(DBEdit2);
 }
 
+void TF_DigitacaoPedidoDetalheProduto::RecusaNoItem(const TRecusa& Recusada) {
+    MostraRecusa(Recusada);
+    FocaEditAposMensagem();
+    Abort();
+}
+
 // ---- save, next item, leave, close --------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::RecuperaAposFalha() {
@@ -640,14 +646,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* Sender) {
     } fim{gravacaoEmCurso_};
     Foca(Codigo_Produto);
     if (Gravou) return;
-    // Nothing typed: the focus goes back to the product of a new item, to the quantity of an edited one.
-    if (Trim(Codigo_Produto->Text()).empty())
-        Recusa(this,
-               TRecusa{"Informe os dados antes de gravar !", mtWarning,
-                       Inserindo()  ? "CODIGO_PRODUTO"
-                       : Editando() ? "QUANTIDADE"
-                                    : ""},
-               Item());
+    if (Trim(Codigo_Produto->Text()).empty()) RecusaNoItem(TRecusa{"Informe os dados antes de gravar !"});
     try {
         validaQuantidadeExpIndireta();
         Valor_Total();

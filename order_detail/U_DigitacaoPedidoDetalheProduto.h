@@ -17,6 +17,7 @@
 #pragma once
 
 #include "framework/C_DetailGrid5.h"
+#include "framework/Recusa.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
@@ -219,7 +220,12 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
     void NovoItemAutomatico(bool Novo);
+    // After a refusal: the focus goes back to the product of a new item, to the quantity of an edited
+    // one (each when it can take it). The item's save and export check and the detail's item
+    // validation run it.
     void FocaEditAposMensagem();
+    // Shows the refusal, puts the focus back where the item is typed and aborts silently.
+    [[noreturn]] void RecusaNoItem(const TRecusa& Recusada);
     // Refuses (raises) a quantity below what the item already shipped.
     void VerificaExpedicao();
     void AplicaPermissaoFormaExpedicao();
@@ -259,7 +265,9 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void SpeedButton1Click(TObject* Sender);
     void B_CampanhaClick(TObject* Sender);
     void edtI_CamanhaFIFOExit(TObject* Sender);
-    bool ValidaCampanhaFifoProduto(const String& CodigoProduto);
+    // The item's campaign for that product on the order's emission date: nothing when it is in force
+    // and lists the product, else its refusal (the campaign exit runs it).
+    TVeredito ValidaCampanhaFifoProduto(const String& CodigoProduto);
 
     // ---- criteria tab: loading flags, sales order, slaughter destination; billing criterion ----
     void CalculaValorFaturamento();

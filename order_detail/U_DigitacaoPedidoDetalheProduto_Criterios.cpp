@@ -598,10 +598,5 @@ void TF_DigitacaoPedidoDetalheProduto::validaQuantidadeExpIndireta() {
                                       : item->FieldByName("QUANTIDADE")->AsFloat();
     if (TVeredito recusa = regras::QuantidadeExportada(
             ChaveDe(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()), quantidade))
-        Recusa(this,
-               TRecusa{recusa->Mensagem, recusa->Tipo,
-                       Inserindo()  ? "CODIGO_PRODUTO"
-                       : Editando() ? "QUANTIDADE"
-                                    : ""},
-               item);
+        RecusaNoItem(*recusa);
 }

@@ -141,8 +141,9 @@ void TF_DigitacaoPedidoDetalheProduto::PropoeCodigoProdutoCliente(const String& 
         ->SetValue(anterior->FieldByName("CODIGO_PRODUTO_CLIENTE")->Value());
 }
 
-// A product of a FIFO campaign of the order's agent and table in force on the emission date shows the
-// campaign's panel; any other hides it and loses the campaign it had.
+// A product of a FIFO campaign of the order's agent (by the code of the agent's entity, as the order
+// holds it) and table in force on the emission date shows the campaign's panel; any other hides it and loses
+// the campaign it had.
 void TF_DigitacaoPedidoDetalheProduto::OfereceCampanhaFifo(const String& Codigo) {
     TQuery* pedido = Pedido();
     TQuery* item = Item();
@@ -155,9 +156,10 @@ void TF_DigitacaoPedidoDetalheProduto::OfereceCampanhaFifo(const String& Codigo)
             "JOIN TORVA_VEN.CAMPANHA_FIFO_TABELA_PRECO CT ON CT.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO "
             "JOIN TORVA_VEN.CAMPANHA_FIFO_REPRESENTANTE CR ON CR.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO "
             "JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE "
+            "JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE "
             "WHERE C.CODIGO_EMPRESA = :EMPRESA AND :DATA BETWEEN C.DATA_VIGENCIA_INICIAL AND "
             "C.DATA_VIGENCIA_FINAL "
-            "AND R.ID_ENTIDADE = :ENTIDADE AND CT.NUMERO_TABELA = :NUMERO_TABELA AND P.CODIGO_PRODUTO = "
+            "AND E.CODIGO_ENTIDADE = :ENTIDADE AND CT.NUMERO_TABELA = :NUMERO_TABELA AND P.CODIGO_PRODUTO = "
             ":CODIGO",
             {{"EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()},
              {"DATA", pedido->FieldByName("DATA_EMISSAO")->Value()},
@@ -485,8 +487,7 @@ void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(TObject*) {
             Recusa(this, *recusa, item);
         }
     } else {
-        if (TVeredito fora =
-                regras::CampanhaVigente(CampanhaDoItem(item->FieldByName("CODIGO_PRODUTO")->AsString())))
+        if (TVeredito fora = ValidaCampanhaFifoProduto(item->FieldByName("CODIGO_PRODUTO")->AsString()))
             Recusa(this, *fora, item);
         if (!EmEdicaoOuInsercao()) item->Edit();
         if (descricao != nullptr) descricao->SetValue(nome);
@@ -507,6 +508,6 @@ regras::TCampanhaDoItem TF_DigitacaoPedidoDetalheProduto::CampanhaDoItem(const S
     return c;
 }
 
-bool TF_DigitacaoPedidoDetalheProduto::ValidaCampanhaFifoProduto(const String& CodigoProduto) {
-    return !regras::CampanhaVigente(CampanhaDoItem(CodigoProduto));
+TVeredito TF_DigitacaoPedidoDetalheProduto::ValidaCampanhaFifoProduto(const String& CodigoProduto) {
+    return regras::CampanhaVigente(CampanhaDoItem(CodigoProduto));
 }

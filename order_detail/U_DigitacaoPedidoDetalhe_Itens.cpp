@@ -231,10 +231,16 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(TDataSet*) {
         recusa = regras::ValidaItem(item, LePedidoDoItem(), contexto, calculado);
     } catch (...) {
         EscreveItem(calculado);
+        if (calculado.FocoNoItem) FocaItemAposMensagem();
         throw;
     }
     EscreveItem(calculado);
-    if (recusa) Recusa(this, *recusa, Q_Item_Pedido);
+    if (recusa && !calculado.FocoNoItem) Recusa(this, *recusa, Q_Item_Pedido);
+    if (recusa) {
+        MostraRecusa(*recusa);
+        FocaItemAposMensagem();
+        Abort();
+    }
     // The order's value, by what the item adds (the after-post handler takes it back when the item
     // cannot be written).
     if (MainTable->State() == dsBrowse) MainTable->Edit();
@@ -359,8 +365,14 @@ void TF_DigitacaoPedidoDetalhe::LimitesCreditoItem(double Pendente) {
     AtualizaCreditoCliente();
     if (const TVeredito recusa = LimitesDoCliente(Pendente, true)) {
         MessageBox(0, recusa->Mensagem, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
+        FocaItemAposMensagem();
         Abort();
     }
+}
+
+void TF_DigitacaoPedidoDetalhe::FocaItemAposMensagem() {
+    TF_DigitacaoPedidoDetalheProduto* f = F_DigitacaoPedidoDetalheProduto.Get();
+    if (f != nullptr && f->Visible()) f->FocaEditAposMensagem();
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {

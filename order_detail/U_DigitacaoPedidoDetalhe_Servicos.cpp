@@ -94,15 +94,6 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento() {
 
 void TF_DigitacaoPedidoDetalhe::AntesEditarItem() {}
 
-bool TF_DigitacaoPedidoDetalhe::ValidaTabelaPreco() {
-    try {
-        const Variant v = LeConfiguracao("UTILIZA_TABELA_PRECO");
-        return !v.IsNull() && v.AsInteger() == 1;
-    } catch (const Exception&) {
-        return false;
-    }
-}
-
 double TF_DigitacaoPedidoDetalhe::Truncar(double Valor) {
     double inteiro = 0;
     const double fracao = std::modf(Valor, &inteiro);

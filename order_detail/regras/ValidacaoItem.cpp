@@ -39,6 +39,19 @@ TRecusa Aviso(const String& Mensagem, const char* Campo = "", TMsgDlgType Tipo =
     return TRecusa{Mensagem, Tipo, Campo};
 }
 
+}  // namespace
+
+bool ValidaTabelaPreco() {
+    try {
+        const Variant usa = LeConfiguracao("UTILIZA_TABELA_PRECO");
+        return !usa.IsNull() && usa.AsInteger() == 1;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+namespace {
+
 // One run of the validation: the row, the order, the form's settings, and what is computed so far.
 class Validacao {
   public:
@@ -81,6 +94,11 @@ class Validacao {
         return std::nullopt;
     }
     TVeredito Maximo();
+    // A refusal after which the focus goes back where the item form types the item.
+    TRecusa NoItem(TRecusa Recusada) {
+        r_.FocoNoItem = true;
+        return Recusada;
+    }
 
     const TItemPedido& item_;
     const TPedidoDoItem& pedido_;
@@ -104,24 +122,27 @@ TVeredito Validacao::Produto() {
         Real(dados::Primeiro("SELECT /*PRG#4189*/ count(1) QTD_ITENS FROM TORVA_VEN.ITEM_PEDIDO WHERE "
                              "SEQUENCIAL_PEDIDO = :PEDIDO",
                              {{"PEDIDO", pedido_.Sequencial}})) >= ctx_.LimiteItens)
-        return Aviso("Quantidade de itens maior que a quantidade permitida.");
+        return NoItem(Aviso("Quantidade de itens maior que a quantidade permitida."));
     if (ctx_.ProdutoAnterior == 0)
         r_.ProdutoAnterior = item_.Produto ? static_cast<double>(*item_.Produto) : 0;
     if (!item_.Novo && item_.ModoEmbarqueAlterado &&
-        dados::Existe(SqlVerificaExpedicao, {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(item_.Sequencial)}}))
+        dados::Existe(SqlVerificaExpedicao, {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(item_.Sequencial)}})) {
+        r_.FocoNoItem = true;
         throw Exception(
             "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de Expedição\"!");
+    }
     if (item_.Quantidade <= 0)
-        return Aviso("Valor inválido para o campo quantidade.\rValor informado: " + item_.QuantidadeTexto,
-                     "QUANTIDADE");
+        return NoItem(
+            Aviso("Valor inválido para o campo quantidade.\rValor informado: " + item_.QuantidadeTexto,
+                  "QUANTIDADE"));
     if (!dados::Existe("SELECT /*PRG #271 */ 1 FROM TORVA_VEN.PRODUTO P, TORVA_VEN.LINHA_REPRESENTANTE L "
                        "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA "
                        "AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
                        {{"CODIGO_PRODUTO", item_.CodigoProduto},
                         {"CODIGO_REPRESENTANTE", dados::OuNulo(pedido_.Representante)}}))
-        return Aviso(
+        return NoItem(Aviso(
             "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.",
-            "CODIGO_PRODUTO");
+            "CODIGO_PRODUTO"));
     // The piece count and the weight: a unit item weighs the item form's average weight, a weight
     // item counts its average units.
     contagem_ = item_.TipoUnidade == "U" ? item_.Quantidade : ctx_.MediaQuantidade;
@@ -135,7 +156,7 @@ TVeredito Validacao::Produto() {
     r_.Escreve("SEQUENCIAL_PRODUTO", dados::OuNulo(produto_));
     if (!q->IsEmpty() && Real(q->FieldByName("PESO_LIQUIDO")->Value()) <= 0 &&
         q->FieldByName("TIPO_MATERIAL")->AsString() != "S")
-        return Aviso("Produto sem Peso Líquido Cadastrado!", "CODIGO_PRODUTO");
+        return NoItem(Aviso("Produto sem Peso Líquido Cadastrado!", "CODIGO_PRODUTO"));
     return std::nullopt;
 }
 
@@ -193,17 +214,17 @@ TVeredito Validacao::Maximo() {
 TVeredito Validacao::Preco() {
     AbreLinhaPreco(QuantidadePreco());
     if (linha_->IsEmpty() || Real(linha_->FieldByName("VENDA_LIBERADA")->Value()) != 1)
-        return Aviso("Este produto não está liberado na tabela de preço ! ", "CODIGO_PRODUTO");
+        return NoItem(Aviso("Este produto não está liberado na tabela de preço ! ", "CODIGO_PRODUTO"));
     const double codigo = item_.CodigoProduto.empty() ? 0 : Real(Variant(item_.CodigoProduto));
     precoFifo_ = codigo > 0 && item_.CampanhaFifo > 0 ? LinhaPreco("PRECO_FIFO") : 0;
     unitario_ = item_.ValorUnitario;
     if (precoFifo_ > 0 && RoundTo(unitario_, -4) < RoundTo(precoFifo_, -4)) {
         r_.Escreve("QUANTIDADE", Null);
         r_.Escreve("VALOR_UNITARIO", Null);
-        return Aviso(
+        return NoItem(Aviso(
             Format("Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ %.4F ) !",
                    {precoFifo_}),
-            "VALOR_UNITARIO");
+            "VALOR_UNITARIO"));
     }
     if (TVeredito v = PoliticaPreco()) return v;
     // The commission over the table price.
@@ -247,8 +268,7 @@ TVeredito Validacao::PoliticaPreco() {
         if (TVeredito v = Piso(limite, r4tu)) return v;
         return Maximo();
     }
-    const Variant usa = LeConfiguracao("UTILIZA_TABELA_PRECO");
-    if (usa.IsNull() || usa.AsInteger() != 1) return std::nullopt;
+    if (!ValidaTabelaPreco()) return std::nullopt;
     if (LinhaPreco("TABELA_PRECO_BASE") != 0) {
         if (TVeredito v = TabelaBase()) return v;
     } else {
@@ -298,7 +318,7 @@ TVeredito Validacao::Expedicao() {
     if (!dados::Existe("SELECT /*PRG #271 */ 1 FROM TORVA_VEN.ITEM_PRECO WHERE SEQUENCIAL_PRODUTO = :PRODUTO "
                        "AND SEQUENCIAL_TABELA_PRECO = :TABELA",
                        {{"PRODUTO", dados::OuNulo(produto_)}, {"TABELA", tabela_}}))
-        return Aviso("Este produto não pertence à esta tabela! ", "CODIGO_PRODUTO");
+        return NoItem(Aviso("Este produto não pertence à esta tabela! ", "CODIGO_PRODUTO"));
     auto q = dados::Abre(
         "SELECT /*PRG #271 */ I.EXPEDIDO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE_PESO, (SELECT COUNT(*) FROM "
         "TORVA_VEN.ITEM_PEDIDO_LOTE L WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO) LOTES "
@@ -357,9 +377,9 @@ TVeredito Validacao::Faturamento() {
             "AND C.UNIDADE_MEDIDA_CONVERSAO = :UNIDADE AND C.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
             "AND P.CODIGO_PRODUTO = :CODIGO",
             {{"UNIDADE", unidade}, {"CODIGO", codigo}}))
-        return Aviso(
+        return NoItem(Aviso(
             "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
-            "UNIDADE_MEDIDA_FATURAMENTO");
+            "UNIDADE_MEDIDA_FATURAMENTO"));
     return std::nullopt;
 }
 
@@ -425,9 +445,9 @@ TVeredito Validacao::Situacao() {
             {{"SEQUENCIAL_PEDIDO", pedido_.Sequencial},
              {"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(item_.Sequencial)}}));
         if (itens > ctx_.TotalItensNota)
-            return Aviso("Este pedido excedeu o total de " + FloatToStr(ctx_.TotalItensNota) +
-                             " itens! Por favor, gere um novo pedido! ",
-                         "", mtError);
+            return NoItem(Aviso("Este pedido excedeu o total de " + FloatToStr(ctx_.TotalItensNota) +
+                                    " itens! Por favor, gere um novo pedido! ",
+                                "", mtError));
     }
     if (ctx_.ExigePedidoCompraXML) {
         if (item_.CodigoItemPedidoCliente <= 0)

@@ -111,9 +111,16 @@ struct TItemCalculado {
     std::optional<bool>
         NecessitaAprovacao;  // the order's category sends a price over the maximum for approval
     double Pendente = 0;     // the value the item adds to the order
+    // The refusal (or the error raised) puts the focus back where the item form types the item (its
+    // product when new, its quantity when edited), not on the field it concerns.
+    bool FocoNoItem = false;
 
     void Escreve(const char* Coluna, Variant Valor) { Colunas.emplace_back(Coluna, std::move(Valor)); }
 };
+
+// Whether the host prices by price tables (its configuration's UTILIZA_TABELA_PRECO is 1); a
+// configuration that cannot be read answers no.
+bool ValidaTabelaPreco();
 
 // Validates and completes the item. A raised error (an item with picked batches changing its
 // shipping mode) leaves the rule as an Exception.

@@ -1009,10 +1009,6 @@ TEST_F(Detalhe, SmallServicesReadTheDatabase) {
     D->Q_Item_Pedido->Close();
     EXPECT_EQ(D->QuantidadeItensPedido(3), 1);
     EXPECT_EQ(D->QuantidadeItensPedido(999), 0);
-    Exec("UPDATE TORVA.CONFIG_TORVA SET UTILIZA_TABELA_PRECO = NULL");
-    EXPECT_FALSE(D->ValidaTabelaPreco());
-    Exec("UPDATE TORVA.CONFIG_TORVA SET UTILIZA_TABELA_PRECO = 1");
-    EXPECT_TRUE(D->ValidaTabelaPreco());
     // the registry check by the order's company parameter and its category
     Exec("UPDATE TORVA_VEN.PARAMETROS SET CONSULTAR_SEFAZ_PEDIDO = 0 WHERE CODIGO_EMPRESA = 1");
     EXPECT_FALSE(D->ativaConsultaSEFAZ(0));

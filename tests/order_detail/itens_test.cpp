@@ -371,6 +371,14 @@ TEST_F(Itens, ARefusedItemLeavesTheOrdersValueTheCorrectedOneChangesItOnce) {
     });
 }
 
+// A host whose configuration has no UTILIZA_TABELA_PRECO does not price by tables: the item below
+// the table's minimum is stored (the configuration's read failed the post).
+TEST_F(Itens, AHostWithoutThePriceTableSettingAppliesNoTableFloor) {
+    host().Admin()->Execute("ALTER TABLE TORVA.CONFIG_TORVA DROP COLUMN UTILIZA_TABELA_PRECO");
+    Altera(Pedido1003, [&] { Posta({{"VALOR_UNITARIO", 40.0}, {"VALOR_TOTAL", 2000.0}}, ""); });
+    EXPECT_DOUBLE_EQ(Armazenado("VALOR_UNITARIO").AsFloat(), 40);
+}
+
 // ANA changes the quantity of order 1003's item from 50 to 60: the stored item, the order's value
 // and its weight follow; deleting the item lowers the value by the item's and takes its export and
 // distribution rows with it.

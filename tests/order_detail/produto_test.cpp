@@ -534,6 +534,69 @@ TEST_F(ItemForm, AServiceMaterialShipsManuallyWithTheRadioLocked) {
     SemErros();
 }
 
+// A refusal of the item's save validation puts the focus back where the item is typed: the product
+// of a new item, the quantity of an edited one; a price under the floor goes to the price.
+TEST_F(ItemForm, AnItemRefusedOnSaveHasTheFocusOnProductOrQuantity) {
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Type(f.Codigo_Produto, "1001");
+        ui.Type(f.DBEdit2, "0");
+        ui.Focus(f.DBEdit3);
+        ui.ExpectMessage("Valor inválido para o campo quantidade.\rValor informado: 0");
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(f.ActiveControl(), f.Codigo_Produto);
+        Sai(f);
+    });
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Type(f.DBEdit3, "40");
+        ui.ExpectMessage("Valor unitário não pode ser menor que 50,0000 !");
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(f.ActiveControl(), f.DBEdit3);
+        Exec(
+            "DELETE FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 10 AND SEQUENCIAL_LINHA = "
+            "1");
+        ui.Type(f.DBEdit3, "55");
+        ui.ExpectMessage(
+            "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.");
+        ui.Click(f.B_Grava);
+        EXPECT_EQ(f.ActiveControl(), f.DBEdit2);
+        Sai(f);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_DOUBLE_EQ(Item(5, "VALOR_UNITARIO").AsFloat(), 54);
+}
+
+// Leaving the campaign code checks the campaign typed: one over before the order's emission is refused
+// naming its code, with the focus kept on the code; the one in force is taken with its description.
+TEST_F(ItemForm, ACampaignOutOfForceIsRefusedOnLeavingItsCode) {
+    Exec(
+        "BEGIN INSERT INTO TORVA_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, DESCRICAO, CODIGO_EMPRESA, "
+        "DATA_VIGENCIA_INICIAL, DATA_VIGENCIA_FINAL) VALUES (4, 'QUEIMA MARÇO', 1, DATE '2024-03-01', "
+        "DATE '2024-03-31'); "
+        "INSERT INTO TORVA_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, DESCRICAO, CODIGO_EMPRESA, "
+        "DATA_VIGENCIA_INICIAL, DATA_VIGENCIA_FINAL) VALUES (5, 'QUEIMA ABRIL', 1, DATE '2024-04-01', "
+        "DATE '2024-04-30'); "
+        "INSERT INTO TORVA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO) VALUES (4, 3); "
+        "INSERT INTO TORVA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO) VALUES (5, 3); "
+        "INSERT INTO TORVA_VEN.CAMPANHA_FIFO_REPRESENTANTE (ID_CAMPANHA_FIFO, CODIGO_REPRESENTANTE) "
+        "VALUES (4, 10); "
+        "INSERT INTO TORVA_VEN.CAMPANHA_FIFO_TABELA_PRECO (ID_CAMPANHA_FIFO, NUMERO_TABELA) "
+        "SELECT 4, NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 2; END;");
+    NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        ui.Type(f.Codigo_Produto, "1003");
+        ui.Focus(f.DBEdit2);
+        ASSERT_TRUE(f.PnlItemPedidoCampanhaFIFO->Visible());
+        ui.Type(f.edtI_CamanhaFIFO, "5");
+        ui.ExpectMessage("Data de vigência da campanha 5 está fora da data de emissão deste pedido!");
+        ui.Focus(f.DBEdit2);
+        EXPECT_EQ(f.ActiveControl(), f.edtI_CamanhaFIFO);
+        ui.Type(f.edtI_CamanhaFIFO, "4");
+        ui.Focus(f.DBEdit2);
+        EXPECT_EQ(f.lblDescricaoCampanha->Caption(), "QUEIMA MARÇO");
+        Sai(f);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
+}
+
 struct CasoComissao {
     int Modo;
     double Valor;

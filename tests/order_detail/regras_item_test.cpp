@@ -56,6 +56,7 @@ struct Caso {
     const char* mensagem;  // "" accepted
     const char* campo = "";
     TMsgDlgType tipo = mtWarning;
+    bool focoNoItem = false;  // the focus goes back where the item form types the item
 };
 
 class ValidacaoItem : public testdb::SharedDatabaseTest, public ::testing::WithParamInterface<Caso> {
@@ -96,6 +97,7 @@ TEST_P(ValidacaoItem, AnswersItsRefusal) {
     EXPECT_EQ(v->Mensagem, c.mensagem);
     EXPECT_EQ(v->Campo, c.campo);
     EXPECT_EQ(v->Tipo, c.tipo);
+    EXPECT_EQ(calculado_.FocoNoItem, c.focoNoItem);
 }
 
 // Order 1003 made by the grouping of orders, with the platform orders in use.
@@ -108,17 +110,17 @@ const char* const Agrupado =
 const Caso Casos[] = {
     {"the stored item as it is", nullptr, "", ""},
     {"no quantity", [](auto& i, auto&, auto&) { i.Quantidade = 0, i.QuantidadeTexto = "0"; }, "",
-     "Valor inválido para o campo quantidade.\rValor informado: 0", "QUANTIDADE"},
+     "Valor inválido para o campo quantidade.\rValor informado: 0", "QUANTIDADE", mtWarning, true},
     {"a new item past the order's limit", [](auto& i, auto&, auto& c) { i.Novo = true, c.LimiteItens = 1; },
-     "", "Quantidade de itens maior que a quantidade permitida."},
+     "", "Quantidade de itens maior que a quantidade permitida.", "", mtWarning, true},
     {"an edited item is never counted", [](auto&, auto&, auto& c) { c.LimiteItens = 1; }, "", ""},
     {"a line not released to the agent", nullptr,
      "DELETE FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 10 AND SEQUENCIAL_LINHA = 1",
      "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.",
-     "CODIGO_PRODUTO"},
+     "CODIGO_PRODUTO", mtWarning, true},
     {"a product without net weight", nullptr,
      "UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 0 WHERE SEQUENCIAL_PRODUTO = 3",
-     "Produto sem Peso Líquido Cadastrado!", "CODIGO_PRODUTO"},
+     "Produto sem Peso Líquido Cadastrado!", "CODIGO_PRODUTO", mtWarning, true},
     {"below the table's floor", [](auto& i, auto&, auto&) { i.ValorUnitario = 40, i.ValorTotal = 2000; }, "",
      "Valor unitário não pode ser menor que 50,0000 !", "VALOR_UNITARIO"},
     {"the agreement price of the order",
@@ -127,11 +129,11 @@ const Caso Casos[] = {
      "", ""},
     {"a product out of the table", nullptr,
      "DELETE FROM TORVA_VEN.ITEM_PRECO WHERE SEQUENCIAL_PRODUTO = 3 AND SEQUENCIAL_TABELA_PRECO = 2",
-     "Este produto não está liberado na tabela de preço ! ", "CODIGO_PRODUTO"},
+     "Este produto não está liberado na tabela de preço ! ", "CODIGO_PRODUTO", mtWarning, true},
     {"a billing unit the material does not convert to",
      [](auto& i, auto&, auto&) { i.UnidadeFaturamento = "UN"; }, "",
      "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
-     "UNIDADE_MEDIDA_FATURAMENTO"},
+     "UNIDADE_MEDIDA_FATURAMENTO", mtWarning, true},
     {"a billing unit it converts to", [](auto& i, auto&, auto&) { i.UnidadeFaturamento = "CX"; }, "", ""},
     {"an invoiced order", nullptr, "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 3",
      "Alteração não permitida! O Pedido já foi faturado!", "", mtError},
@@ -144,7 +146,7 @@ const Caso Casos[] = {
      [](auto& i, auto&, auto& c) {
          i.Novo = true, i.Sequencial = 77, c.CodigoPaisEmpresa = 5860, c.TotalItensNota = 1;
      },
-     "", "Este pedido excedeu o total de 1 itens! Por favor, gere um novo pedido! ", "", mtError},
+     "", "Este pedido excedeu o total de 1 itens! Por favor, gere um novo pedido! ", "", mtError, true},
     {"the customer's item code required", [](auto&, auto&, auto& c) { c.ExigePedidoCompraXML = true; }, "",
      "ATENÇÃO! É obrigatório informar o Item Pedido Cliente. Por favor verifique!",
      "CODIGO_ITEM_PEDIDO_CLIENTE"},
@@ -174,6 +176,21 @@ const Caso Casos[] = {
      [](auto& i, auto&, auto& c) { c.ExigeQtdeAuxiliar = true, i.ModoEmbarque = "B"; }, "",
      "ATENÇÃO! É obrigatório informar a Quantidade Auxiliar. Por favor verifique!", "QUANTIDADE_AUXILIAR"},
 };
+
+// The host prices by price tables only where its configuration says 1; a configuration that cannot
+// be read (a host whose table lacks the column) answers no, and the table's floor does not apply.
+TEST_F(ValidacaoItem, PriceTablesOnlyWhereTheConfigurationSaysSo) {
+    Exec("UPDATE TORVA.CONFIG_TORVA SET UTILIZA_TABELA_PRECO = NULL");
+    EXPECT_FALSE(regras::ValidaTabelaPreco());
+    Exec("UPDATE TORVA.CONFIG_TORVA SET UTILIZA_TABELA_PRECO = 1");
+    EXPECT_TRUE(regras::ValidaTabelaPreco());
+    host().Admin()->Execute("ALTER TABLE TORVA.CONFIG_TORVA DROP COLUMN UTILIZA_TABELA_PRECO");
+    EXPECT_FALSE(regras::ValidaTabelaPreco());
+    const TVeredito v =
+        Valida({"below the floor", [](auto& i, auto&, auto&) { i.ValorUnitario = 40, i.ValorTotal = 2000; },
+                "", ""});
+    EXPECT_FALSE(v) << v->Mensagem;
+}
 
 INSTANTIATE_TEST_SUITE_P(Casos, ValidacaoItem, ::testing::ValuesIn(Casos), [](const auto& info) {
     String n;

@@ -163,7 +163,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     // confirmed login); leaves the user and time to record in usuarioInclusaoRomaneio and
     // dataInclusaoRomaneio.
     bool validaClienteInadimplenteRomaneio(dados::Chave codigoCliente, dados::Chave codigoEmpresa);
-    // Deletions of route-planner and order rows, each committed at once (no caller in the library).
+    // Deletions of route-planner and order rows, each committed at once: public operations of the list
+    // for code that holds it; no routine of the library calls them. excluiPedido deletes the order's
+    // items, its integration rows and then the order of that company, each in a block of its own.
     void excluiPedidoRoteirizador(dados::Chave codigoEmpresa, dados::Chave idRoteirizadorPedido);
     void excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
     void excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);

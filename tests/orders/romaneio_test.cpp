@@ -683,3 +683,36 @@ TEST_F(RomaneioCarregamento, ThePeriodIsTheOneTypedInTheListsEditBoxes) {
     AbreCarregamento("13/03/2024", "14/03/2024");
     EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2}));
 }
+
+// The list's deletions of route-planner and order rows, each committed at once: the planner's row of
+// that company, the order's integration rows, and the order with its items; other orders keep theirs.
+TEST_F(Romaneio, TheListDeletesPlannerRowsAndOrders) {
+    Exec(
+        "BEGIN INSERT INTO TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
+        "ID_RETORNO_ROTEIRIZADOR, SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (1, 44, 3, 1); "
+        "INSERT INTO TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
+        "ID_RETORNO_ROTEIRIZADOR, SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (2, 44, 2, 1); "
+        "INSERT INTO TORVA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, "
+        "SITUACAO_INTEGRACAO) VALUES (1, 3, 1, 'R'); "
+        "INSERT INTO TORVA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, "
+        "SITUACAO_INTEGRACAO) VALUES (2, 2, 1, 'R'); END;");
+    const auto conta = [&](const char* tabela, Int64 pedido) {
+        return Value(String("SELECT COUNT(*) FROM TORVA_VEN.") + tabela +
+                     " WHERE SEQUENCIAL_PEDIDO = " + std::to_string(pedido))
+            .AsInteger();
+    };
+    const int itens2 = conta("ITEM_PEDIDO", 2);
+    L->excluiPedidoRoteirizador(2, 1);  // of another company: nothing
+    EXPECT_EQ(conta("RETORNO_ROTEIRIZADOR_PEDIDO", 3), 1);
+    L->excluiPedidoRoteirizador(1, 1);
+    EXPECT_EQ(conta("RETORNO_ROTEIRIZADOR_PEDIDO", 3), 0);
+    EXPECT_EQ(conta("RETORNO_ROTEIRIZADOR_PEDIDO", 2), 1);
+    L->excluiIntegracao(1, 2);
+    EXPECT_EQ(conta("PEDIDO_INTEGRACAO", 2), 0);
+    ASSERT_GT(conta("ITEM_PEDIDO", 3), 0);
+    L->excluiPedido(1, 3);
+    for (const char* tabela : {"PEDIDO", "ITEM_PEDIDO", "PEDIDO_INTEGRACAO"})
+        EXPECT_EQ(conta(tabela, 3), 0) << tabela;
+    EXPECT_EQ(conta("PEDIDO", 2), 1);
+    EXPECT_EQ(conta("ITEM_PEDIDO", 2), itens2);
+}

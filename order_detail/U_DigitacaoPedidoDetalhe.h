@@ -6,20 +6,31 @@
 // and the lookups of its header.
 //
 // The class is declared once here; its code is split by area:
-//   U_DigitacaoPedidoDetalhe.cpp            composition, creation, activation, save and leave buttons
-//   U_DigitacaoPedidoDetalhe_Exibicao.cpp   the show step and the customer lookup
-//   U_DigitacaoPedidoDetalhe_Fechamento.cpp closing and reopening the order, the card payment link
-//   U_DigitacaoPedidoDetalhe_Situacao.cpp   order status, its colours, state-driven enabling
-//   U_DigitacaoPedidoDetalhe_Servicos.cpp   the small services (minimum order, delivery date, counts)
-//   U_DigitacaoPedidoDetalhe_Liberacao.cpp  the price release of an item (the hidden release list)
-//   U_DigitacaoPedidoDetalhe_Cabecalho.cpp  the header's fields, their lookups and the customer cascade
-//   U_DigitacaoPedidoDetalhe_Descontos.cpp  the discount tab and the agreements' query
-//   U_DigitacaoPedidoDetalhe_Itens.cpp      the item dataset, the item validation, the pricing helpers
-//   U_DigitacaoPedidoDetalhe_Mix.cpp        the minimum-price column, the planned quantity of a mix order
-//   U_DigitacaoPedidoDetalhe_Cortes.cpp     item cuts
+//   U_DigitacaoPedidoDetalhe.cpp                composition, creation, activation, save and leave
+//                                               buttons, the list's seam, the chain-store questions
+//   U_DigitacaoPedidoDetalhe_Dados.cpp          the datasets: their SQL, update statements, handlers
+//   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step and the customer lookup
+//   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's fields, their lookups, the customer cascade
+//   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab and the agreements' query
+//   U_DigitacaoPedidoDetalhe_Eventos.cpp        the sales team, the tabs the category and customer
+//                                               switch on, the datasets' open and delete events
+//   U_DigitacaoPedidoDetalhe_Situacao.cpp       order status, its colours, state-driven enabling
+//   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel, the credit, per-order and per-day
+//                                               limits, the commission query
+//   U_DigitacaoPedidoDetalhe_Itens.cpp          the item dataset, the item validation's handler, the
+//                                               pricing helpers, the item form's creation
+//   U_DigitacaoPedidoDetalhe_GradeItens.cpp     the item grid: its buttons, row colours and hint
+//   U_DigitacaoPedidoDetalhe_Mix.cpp            the minimum-price column, the planned quantity of a
+//                                               mix order
+//   U_DigitacaoPedidoDetalhe_Cortes.cpp         item cuts and the cut list
+//   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the chain-store distribution grid and the store dialog
+//   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release of an item (the hidden release list)
+//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing and reopening the order, the card payment link
 //   U_DigitacaoPedidoDetalhe_Refaturamento.cpp  the items of a return report (re-invoicing)
-//   U_DigitacaoPedidoDetalhe_Eventos.cpp    the sales team, the tabs the category and customer switch on,
-//                                           the datasets' open and delete events
+//   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (commit hook, minimum order,
+//                                               delivery date, item count)
+// with DetalheInterno.h, the small helpers these files share; the rules they apply are in
+// order_detail/regras/.
 #pragma once
 
 #include <functional>

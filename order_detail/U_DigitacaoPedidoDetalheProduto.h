@@ -7,6 +7,7 @@
 // The code is split by area:
 //   U_DigitacaoPedidoDetalheProduto.cpp          composition, show, enabling, save, new, leave, keys
 //   U_DigitacaoPedidoDetalheProduto_Preco.cpp    price table, average weight, price lookup, total
+//   U_DigitacaoPedidoDetalheProdutoPreco.h       the price proposal and item total, apart from the form
 //   U_DigitacaoPedidoDetalheProduto_Produto.cpp  product entry, commission, campaign and stock
 //   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  criteria tab fields and the billing criterion
 //   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab: entry-invoice links of indirect export

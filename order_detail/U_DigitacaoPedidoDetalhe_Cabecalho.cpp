@@ -20,6 +20,7 @@
 #include "order_detail/regras/Representante.h"
 #include "order_detail/regras/TabelaPreco.h"
 #include "orders/ListaPedidos.h"
+#include "orders/regras/CondicaoTabela.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -514,9 +515,9 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
 
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaCondicaoPagamento() {
     // The customer, company and table codes are quoted literals of plain numbers.
-    const String tabela = LiteralCodigo(MainTable->FieldByName("NUMERO_TABELA")->AsString());
-    String fit = regras::CondicaoDaTabela;
-    fit = TrocaTodos(fit, ":NUMERO_TABELA", tabela);
+    const String fit = pedidos::regras::SqlCondicaoDaTabela(
+        "P.SEQUENCIAL_CONDICAO_PAGAMENTO", pedidos::regras::TabelaPor::Numero,
+        LiteralCodigo(MainTable->FieldByName("NUMERO_TABELA")->AsString()));
     return "SELECT /*PRG#270*/ DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\" "
            "FROM TORVA_VEN.CONDICAO_PAGAMENTO P, TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
            "WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
@@ -994,7 +995,8 @@ void TF_DigitacaoPedidoDetalhe::CondicaoPagamentoPadrao() {
             "WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
             "AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = "
             ":CLIENTE AND ") +
-        regras::CondicaoDaTabela;
+        pedidos::regras::SqlCondicaoDaTabela("P.SEQUENCIAL_CONDICAO_PAGAMENTO",
+                                             pedidos::regras::TabelaPor::Numero, ":NUMERO_TABELA");
     auto abre = [&](const String& sql) {
         return dados::Abre(sql, {{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()},
                                  {"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->Value()}});

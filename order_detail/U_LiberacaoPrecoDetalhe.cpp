@@ -12,6 +12,7 @@
 #include "order_detail/DetalheInterno.h"
 #include "order_detail/ListaDoEditorLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
+#include "orders/regras/CondicaoTabela.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/Graphics.h"
@@ -420,7 +421,7 @@ void TF_LiberacaoPrecoDetalhe::DBEdit6Exit(TObject*) {
         }
         if (!regras::CondicaoPermitida(ChaveDe(t, "CODIGO_CLIENTE"), ChaveDe(t, "SEQUENCIAL_TABELA_PRECO"),
                                        ChaveDe(t, "SEQUENCIAL_CONDICAO_PAGAMENTO"))) {
-            MessageDlg(regras::MensagemCondicaoNaoPermitida, mtWarning, {mbOK}, 0);
+            MessageDlg(pedidos::regras::MensagemCondicaoForaDaTabela, mtWarning, {mbOK}, 0);
             limpa();
             Abort();
         }

@@ -11,6 +11,7 @@
 #include "order_detail/PlanilhaLiberacao.h"
 #include "order_detail/ProdutosPadraoLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
+#include "orders/regras/CondicaoTabela.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
@@ -487,8 +488,7 @@ void TF_LiberacaoPrecoProduto::NumEdit4Exit(TObject*) {
         b_execute->Click();
         return;
     }
-    MessageDlg("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !", mtWarning,
-               {mbOK}, 0);
+    MessageDlg(pedidos::regras::MensagemCondicaoForaDaTabela, mtWarning, {mbOK}, 0);
     v_sequencial_condicao_pagamento = 0;
     if (NumEdit4->CanFocus()) NumEdit4->SetFocus();
     Label9->SetCaption("");
@@ -722,7 +722,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet*) {
     if (v_sequencial_condicao_pagamento != 0 &&
         !regras::CondicaoPermitida(v_codigo_cliente, v_sequencial_tabela_preco,
                                    v_sequencial_condicao_pagamento))
-        Recusa(this, {regras::MensagemCondicaoNaoPermitida}, Q_Produtos);
+        Recusa(this, {pedidos::regras::MensagemCondicaoForaDaTabela}, Q_Produtos);
     // A reduction needs the user's bands, grouped by kind.
     int foraAlcada = 0;
     const double anterior = Real(campo("PRECO_ANTERIOR")->Value());

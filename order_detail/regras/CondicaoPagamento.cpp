@@ -1,18 +1,8 @@
 #include "order_detail/regras/CondicaoPagamento.h"
 
-namespace regras {
+#include "orders/regras/CondicaoTabela.h"
 
-const char* const CondicaoDaTabela =
-    "(EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO TC, TORVA_VEN.TABELA_PRECO T "
-    "WHERE TC.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.TIPO_PRECO = 'CA' "
-    "AND T.NUMERO_TABELA = :NUMERO_TABELA AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-    "P.SEQUENCIAL_CONDICAO_PAGAMENTO) "
-    "OR EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO I, TORVA_VEN.TABELA_PRECO T "
-    "WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND T.TIPO_PRECO = 'CO' "
-    "AND T.NUMERO_TABELA = :NUMERO_TABELA AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-    "P.SEQUENCIAL_CONDICAO_PAGAMENTO) "
-    "OR EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO T WHERE T.TIPO_PRECO = 'UN' "
-    "AND T.NUMERO_TABELA = :NUMERO_TABELA))";
+namespace regras {
 
 TVeredito VerificaCondicaoPagamento(const TCondicaoPedido& C) {
     if (!dados::Existe(
@@ -30,13 +20,8 @@ TVeredito VerificaCondicaoPagamento(const TCondicaoPedido& C) {
             "AND P.CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
             {{"CODIGO", C.Codigo}}))
         return TRecusa{"Esta Condição de Pagamento não possui parcelas cadastradas !", mtWarning, ""};
-    if (!dados::Existe(String("SELECT /*PRG#270*/ 1 FROM TORVA_VEN.CONDICAO_PAGAMENTO P WHERE "
-                              "P.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO AND ") +
-                           CondicaoDaTabela,
-                       {{"CONDICAO", C.Condicao}, {"NUMERO_TABELA", C.NumeroTabela}}))
-        return TRecusa{"Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
-                       mtWarning, ""};
-    return std::nullopt;
+    return pedidos::regras::CondicaoDaTabela(dados::ChaveDe(C.Condicao), pedidos::regras::TabelaPor::Numero,
+                                             dados::ChaveDe(C.NumeroTabela));
 }
 
 }  // namespace regras

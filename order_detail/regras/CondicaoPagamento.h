@@ -1,16 +1,12 @@
 // The order's payment condition, as typed in the header: the customer's situation must authorise it,
-// it must have instalments, and it must fit the order's price table.
+// it must have instalments, and it must fit the order's price table (any table of the order's number,
+// orders/regras/CondicaoTabela.h).
 #pragma once
 
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 
 namespace regras {
-
-// The table fit of a payment condition P (a condition over P.SEQUENCIAL_CONDICAO_PAGAMENTO and the
-// parameter :NUMERO_TABELA): linked to a "CA" table of that number, used by a price item of a "CO"
-// table of that number, or any "UN" table of that number.
-extern const char* const CondicaoDaTabela;
 
 // The condition typed for an order.
 struct TCondicaoPedido {

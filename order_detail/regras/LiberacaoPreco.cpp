@@ -2,11 +2,9 @@
 
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/regras/CondicaoTabela.h"
 
 namespace regras {
-
-const char* const MensagemCondicaoNaoPermitida =
-    "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !";
 
 namespace {
 
@@ -130,27 +128,27 @@ std::optional<TPrecoTabela> PrecoTabela(std::optional<dados::Chave> Tabela,
 String SqlCondicaoPermitida() {
     return R"SQL(SELECT /*PRG#295*/ CP.SEQUENCIAL_CONDICAO_PAGAMENTO, CP.CODIGO_CONDICAO_PAGAMENTO, CP.DESCRICAO,
        CS.PRINCIPAL
-  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.CONDICAO_SITUACAO CS, TORVA_VEN.CONDICAO_PAGAMENTO CP,
-       TORVA_VEN.TABELA_PRECO T
+  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.CONDICAO_SITUACAO CS, TORVA_VEN.CONDICAO_PAGAMENTO CP
  WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
    AND CS.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
    AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO
-   AND T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
-   AND ((T.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO TC
-                                           WHERE TC.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
-                                             AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO))
-     OR (T.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO IP
-                                           WHERE IP.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
-                                             AND IP.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO))
-     OR T.TIPO_PRECO = 'UN'))SQL";
+   AND )SQL" +
+           pedidos::regras::SqlCondicaoDaTabela("CP.SEQUENCIAL_CONDICAO_PAGAMENTO",
+                                                pedidos::regras::TabelaPor::Chave,
+                                                ":SEQUENCIAL_TABELA_PRECO");
 }
 
 bool CondicaoPermitida(std::optional<dados::Chave> Cliente, std::optional<dados::Chave> Tabela,
                        std::optional<dados::Chave> Condicao) {
-    return dados::Existe(SqlCondicaoPermitida() + "\r\n   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO",
-                         {{"CODIGO_CLIENTE", ChaveOuZero(Cliente)},
-                          {"SEQUENCIAL_TABELA_PRECO", ChaveOuZero(Tabela)},
-                          {"CONDICAO", ChaveOuZero(Condicao)}});
+    // One of the conditions of the customer's situation, and one the table takes.
+    return dados::Existe(R"SQL(SELECT /*PRG#295*/ 1
+  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.CONDICAO_SITUACAO CS, TORVA_VEN.CONDICAO_PAGAMENTO CP
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND CS.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE
+   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO
+   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)SQL",
+                         {{"CODIGO_CLIENTE", ChaveOuZero(Cliente)}, {"CONDICAO", ChaveOuZero(Condicao)}}) &&
+           !pedidos::regras::CondicaoDaTabela(Condicao, pedidos::regras::TabelaPor::Chave, Tabela);
 }
 
 TResultadoFaixa TestaFaixas(double Anterior, double Liberado) {
@@ -202,7 +200,7 @@ TVeredito VerificaTabelaCondicaoQuantidade(const TLiberacao& l, TLiberacaoComple
     if (!tipo.IsNull() && Trim(tipo.AsString()) == "UN")
         c.Escreve("SEQUENCIAL_CONDICAO_PAGAMENTO", Null);
     else if (!CondicaoPermitida(l.Cliente, l.Tabela, l.Condicao))
-        return TRecusa{MensagemCondicaoNaoPermitida};
+        return TRecusa{pedidos::regras::MensagemCondicaoForaDaTabela};
     if (l.PorQuantidade && l.QuantidadePrevista <= 0)
         return Erro(
             "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique.");

@@ -31,7 +31,9 @@ std::optional<TPrecoTabela> PrecoTabela(std::optional<dados::Chave> Tabela,
 // The conditions that fit a customer and a price table (binds CODIGO_CLIENTE and
 // SEQUENCIAL_TABELA_PRECO); the caller adds its own restriction on the condition.
 String SqlCondicaoPermitida();
-// Whether the payment condition fits the customer and the price table.
+// Whether the payment condition fits the customer and the price table: one of the conditions of the
+// customer's situation, and one the table takes (orders/regras/CondicaoTabela.h). When it does not,
+// the refusal is pedidos::regras::MensagemCondicaoForaDaTabela.
 bool CondicaoPermitida(std::optional<dados::Chave> Cliente, std::optional<dados::Chave> Tabela,
                        std::optional<dados::Chave> Condicao);
 
@@ -77,8 +79,5 @@ struct TLiberacaoCompletada {
 // table of the company, the payment condition (cleared for a 'UN' table) and the planned quantity of
 // a table that prices by quantity. The columns completed before a refusal are kept.
 TVeredito VerificaLiberacao(const TLiberacao& Liberacao, TLiberacaoCompletada& Completada);
-
-// The message of a payment condition that does not fit the table.
-extern const char* const MensagemCondicaoNaoPermitida;
 
 }  // namespace regras

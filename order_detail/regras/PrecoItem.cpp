@@ -1,5 +1,7 @@
 #include "order_detail/regras/PrecoItem.h"
 
+#include "orders/regras/CondicaoTabela.h"
+
 namespace regras {
 
 namespace {
@@ -12,17 +14,9 @@ TRecusa Aviso(const char* Mensagem) {
 
 TVeredito TabelaPrecoDoItem(const TTabelaDoItem& Tabela) {
     const Variant numero = Tabela.NumeroTabela;
-    // The payment condition: a table by condition lists it, a table by product prices its items for
-    // it, a unit table takes any.
-    if (!dados::Existe(
-            "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.TABELA_PRECO T WHERE T.NUMERO_TABELA = :NUMERO AND ("
-            "(T.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM TORVA_VEN.TABELA_PRECO_CONDICAO C "
-            "WHERE C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
-            "AND C.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)) "
-            "OR (T.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PRECO I "
-            "WHERE I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
-            "AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO)) OR T.TIPO_PRECO = 'UN')",
-            {{"NUMERO", numero}, {"CONDICAO", dados::OuNulo(Tabela.CondicaoPagamento)}}))
+    // The order's payment condition fits the table (a table of the number taking it).
+    if (pedidos::regras::CondicaoDaTabela(Tabela.CondicaoPagamento, pedidos::regras::TabelaPor::Numero,
+                                          dados::ChaveDe(numero)))
         return Aviso(
             "Esta Condição de Pagamento informada no Pedido não está cadastrada para a tabela de preço informada neste Item !");
     // The table's latest occurrence blocks it.

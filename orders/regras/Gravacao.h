@@ -2,7 +2,8 @@
 // this row and the data face (framework/Dados.h), each answering nothing when the row passes, or its
 // refusal (framework/Recusa.h); they live in files named for what they check:
 //
-//   Pagamento.h    the payment condition and the collection type
+//   Pagamento.h    the payment condition and the collection type (the condition's table fit, which
+//                  the detail and the price release apply too, in CondicaoTabela.h)
 //   Cliente.h      the customer: address, blocks, agent, section, SUFRAMA, active entities
 //   Regiao.h       the sales region and the sales team of the user
 //   Categoria.h    the order category: active, allowed, ICMS groups, after dispatch, return invoice,

@@ -1,6 +1,6 @@
 #include "orders/regras/Pagamento.h"
 
-#include "framework/Rotinas_BD.h"
+#include "orders/regras/CondicaoTabela.h"
 
 namespace pedidos::regras {
 
@@ -30,24 +30,7 @@ TVeredito ParcelasCondicao(const TPedidoGravado& Pedido) {
 }
 
 TVeredito CondicaoTabelaPreco(const TPedidoGravado& Pedido) {
-    const Variant tabela = dados::OuNulo(Pedido.TabelaPreco);
-    const Variant condicao = dados::OuNulo(Pedido.CondicaoPagamento);
-    const String tipo = Trim(
-        VarToStr(BuscaValor("TORVA_VEN.TABELA_PRECO", "TIPO_PRECO", "SEQUENCIAL_TABELA_PRECO", "", tabela)));
-    bool aceita = tipo == "UN";
-    if (tipo == "CA")
-        aceita = dados::Existe(
-            "select /*PRG# 0263*/ 1 from torva_ven.tabela_preco_condicao\r\n"
-            " where sequencial_tabela_preco = :tabela and sequencial_condicao_pagamento = :condicao",
-            {{"tabela", tabela}, {"condicao", condicao}});
-    else if (tipo == "CO")
-        aceita = dados::Existe(
-            "select /*PRG# 0263*/ 1 from torva_ven.item_preco\r\n"
-            " where sequencial_tabela_preco = :tabela and sequencial_condicao_pagamento = :condicao",
-            {{"tabela", tabela}, {"condicao", condicao}});
-    if (aceita) return std::nullopt;
-    return TRecusa{"Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
-                   mtWarning, ""};
+    return CondicaoDaTabela(Pedido.CondicaoPagamento, TabelaPor::Chave, Pedido.TabelaPreco);
 }
 
 TVeredito EspecieCobranca(const TPedidoGravado& Pedido) {

@@ -10,8 +10,7 @@ namespace pedidos::regras {
 TVeredito CondicaoSituacaoCliente(const TPedidoGravado& Pedido);
 // The payment condition has instalments.
 TVeredito ParcelasCondicao(const TPedidoGravado& Pedido);
-// The payment condition of the price table, by the table's price type: "CA" one of the table's
-// conditions, "CO" a price of the table with that condition, "UN" any condition.
+// The payment condition fits the order's price table (the table its number gave, CondicaoTabela.h).
 TVeredito CondicaoTabelaPreco(const TPedidoGravado& Pedido);
 // The collection type one of the customer's (when the customer has some, in the detail) or else of
 // the agent's, and allowed for the payment condition; unless the company takes it from elsewhere.

@@ -8,6 +8,7 @@
 #include "db/DB.h"
 #include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
+#include "orders/regras/CondicaoTabela.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Limites.h"
 #include "orders/regras/Pagamento.h"
@@ -1000,6 +1001,43 @@ TEST_F(RegrasGravacao, ThePriceTableByItsNumber) {
     EXPECT_EQ(pedidos::regras::SequencialTabelaPreco(p), 3);
     p.NumeroTabela = 77;
     EXPECT_EQ(pedidos::regras::SequencialTabelaPreco(p), 0);
+}
+
+// The one table fit of a payment condition, by the table's key (the list's save, the price release)
+// and by its number (the detail's header, the item form): a number names every table of it, one
+// taking the condition is enough; a key names one table.
+TEST_F(RegrasGravacao, TheConditionsTableFitByKeyAndByNumber) {
+    using pedidos::regras::TabelaPor;
+    // Table 50, of company 2, under the number of the retail table (1, company 1, "CA"), takes any
+    // condition; the retail table lists conditions 1 to 3; the export table (4, "CO") prices an item
+    // with condition 2.
+    Exec(
+        "INSERT INTO TORVA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CODIGO_EMPRESA, "
+        "TIPO_PRECO) VALUES (50, 1, 'VAREJO MT', 2, 'UN')");
+    Exec("DELETE FROM TORVA_VEN.TABELA_PRECO_CONDICAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = 3");
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PRECO SET SEQUENCIAL_TABELA_PRECO = 4, SEQUENCIAL_CONDICAO_PAGAMENTO = 2 "
+        "WHERE SEQUENCIAL_ITEM_PRECO = 14");
+    struct {
+        TabelaPor por;
+        std::optional<dados::Chave> tabela, condicao;
+        bool serve;
+    } const casos[] = {
+        {TabelaPor::Chave, 1, 2, true},    {TabelaPor::Chave, 1, 3, false},  {TabelaPor::Numero, 1, 3, true},
+        {TabelaPor::Chave, 50, 3, true},   {TabelaPor::Chave, 4, 2, true},   {TabelaPor::Chave, 4, 1, false},
+        {TabelaPor::Numero, 9, 2, true},   {TabelaPor::Numero, 9, 3, false}, {TabelaPor::Chave, 99, 1, false},
+        {TabelaPor::Numero, 99, 1, false}, {TabelaPor::Chave, {}, 1, false}, {TabelaPor::Numero, 2, 3, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << (c.por == TabelaPor::Chave ? "key " : "number ")
+                                        << c.tabela.value_or(-1) << ", condition " << *c.condicao);
+        const TVeredito v = pedidos::regras::CondicaoDaTabela(c.condicao, c.por, c.tabela);
+        EXPECT_EQ(!v, c.serve);
+        if (v) {
+            EXPECT_EQ(v->Mensagem, foraDaTabela);
+            EXPECT_EQ(v->Tipo, mtWarning);
+        }
+    }
 }
 
 TEST_F(RegrasGravacao, TheCustomersCreditAndPerOrderLimits) {

@@ -17,7 +17,10 @@
 // QuantidadeItem (the shipped quantity); the item's save validation is regras/ValidacaoItem.
 #pragma once
 
+#include <optional>
+
 #include "framework/C_DetailGrid5.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "rtl/SysUtils.h"
@@ -363,7 +366,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     double UnidadesItem();
     // The material of the billing product when one is typed, else of the item's product; 0 when the
     // product is unknown.
-    double MaterialFaturamento() const;
+    std::optional<dados::Chave> MaterialFaturamento() const;
     void CriaDados();
     void CriaExportacao(TDataSource* Fonte);
     // nvl(peso_medio_estoque, peso_liquido) of the stored item and its product; 0 when not stored.

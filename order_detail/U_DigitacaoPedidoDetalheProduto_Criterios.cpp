@@ -153,14 +153,10 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit4Exit(TObject*) {
     campo->SetValue(valor);
 }
 
-double TF_DigitacaoPedidoDetalheProduto::MaterialFaturamento() const {
+std::optional<dados::Chave> TF_DigitacaoPedidoDetalheProduto::MaterialFaturamento() const {
     TQuery* item = Item();
-    String codigo = Trim(item->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->AsString());
-    if (codigo.empty()) codigo = item->FieldByName("CODIGO_PRODUTO")->AsString();
-    return dados::Valor<double>(
-               "SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
-               {{"CODIGO", codigo}})
-        .value_or(0);
+    return regras::MaterialFaturamento(item->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->AsString(),
+                                       item->FieldByName("CODIGO_PRODUTO")->AsString());
 }
 
 // The product code is the user's text: the lookup names the product's material by its number, read
@@ -172,7 +168,7 @@ void TF_DigitacaoPedidoDetalheProduto::btnUnidadeClick(TObject*) {
         "WHERE U.CODIGO_UNIDADE_MEDIDA IN (SELECT C.UNIDADE_MEDIDA_CONVERSAO FROM "
         "TORVA_MAT.CONVERSAO_UNIDADE C "
         "WHERE C.CODIGO_MATERIAL = " +
-        FormatFloat("0", MaterialFaturamento()) + ")";
+        IntToStr(MaterialFaturamento().value_or(0)) + ")";
     const Variant escolhido = PesquisaItem("Pesquisa", sql, 2, 2, 1);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
@@ -193,8 +189,7 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit6Exit(TObject*) {
         return;
     }
     String nome;
-    TVeredito recusa =
-        regras::UnidadeFaturamento(static_cast<dados::Chave>(MaterialFaturamento()), codigo, nome);
+    TVeredito recusa = regras::UnidadeFaturamento(MaterialFaturamento(), codigo, nome);
     if (!EmEdicaoOuInsercao()) item->Edit();
     if (recusa) {
         descricao->Clear();

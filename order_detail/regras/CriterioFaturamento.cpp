@@ -2,17 +2,25 @@
 
 namespace regras {
 
+std::optional<Chave> MaterialFaturamento(const String& ProdutoFaturamento, const String& Produto) {
+    String codigo = Trim(ProdutoFaturamento);
+    if (codigo.empty()) codigo = Trim(Produto);
+    return dados::Valor<Chave>(
+        "SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
+        {{"CODIGO", codigo}});
+}
+
 TVeredito UnidadeFaturamento(std::optional<Chave> Material, const String& Unidade, String& Descricao) {
-    const std::optional<String> nome = dados::Valor<String>(
-        "SELECT /*PRG#271*/ U.DESCRICAO FROM TORVA_MAT.UNIDADE_MEDIDA U JOIN TORVA_MAT.CONVERSAO_UNIDADE C "
-        "ON C.UNIDADE_MEDIDA_CONVERSAO = U.CODIGO_UNIDADE_MEDIDA WHERE C.CODIGO_MATERIAL = :MATERIAL "
-        "AND U.CODIGO_UNIDADE_MEDIDA = :UNIDADE",
-        {{"MATERIAL", dados::OuNulo(Material)}, {"UNIDADE", Unidade}});
-    if (!nome)
+    TOwned<TQuery> unidade = dados::Abre(
+        "SELECT /*PRG#271*/ U.DESCRICAO FROM TORVA_MAT.UNIDADE_MEDIDA U, TORVA_MAT.CONVERSAO_UNIDADE C "
+        "WHERE U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO AND C.UNIDADE_MEDIDA_CONVERSAO = :UNIDADE "
+        "AND C.CODIGO_MATERIAL = :MATERIAL",
+        {{"MATERIAL", dados::OuNulo(Material)}, {"UNIDADE", Trim(Unidade)}});
+    if (unidade->IsEmpty())
         return TRecusa{
             "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
             mtWarning, "UNIDADE_MEDIDA_FATURAMENTO"};
-    Descricao = *nome;
+    Descricao = unidade->FieldByName("DESCRICAO")->AsString();
     return std::nullopt;
 }
 

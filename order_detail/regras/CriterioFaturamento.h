@@ -11,8 +11,13 @@ namespace regras {
 
 using dados::Chave;
 
-// The unit's description when the material converts to it (the unit as typed, upper-cased and
-// trimmed).
+// The material the item is billed as: the material of its billing product (the code
+// ProdutoFaturamento), else of its own product (Produto), each code trimmed; nothing for a product
+// that is not registered or has no material.
+std::optional<Chave> MaterialFaturamento(const String& ProdutoFaturamento, const String& Produto);
+
+// The billing unit, the one rule of the item form's field and of the item's save: Unidade (trimmed)
+// must be a conversion unit of the material; its description ("" when it has none), or the refusal.
 TVeredito UnidadeFaturamento(std::optional<Chave> Material, const String& Unidade, String& Descricao);
 
 // Where the item form shows the billing criterion, its unit must differ from the item's unit type

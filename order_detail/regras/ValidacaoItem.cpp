@@ -369,17 +369,10 @@ TVeredito Validacao::Faturamento() {
     }
     const String unidade = Trim(item_.UnidadeFaturamento);
     if (unidade.empty()) return std::nullopt;
-    String codigo = Trim(item_.CodigoProdutoFaturamento);
-    if (codigo.empty()) codigo = Trim(item_.CodigoProduto);
-    if (!dados::Existe(
-            "SELECT /*PRG #271 */ 1 FROM TORVA_MAT.UNIDADE_MEDIDA U, TORVA_MAT.CONVERSAO_UNIDADE C, "
-            "TORVA_VEN.PRODUTO P WHERE U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO "
-            "AND C.UNIDADE_MEDIDA_CONVERSAO = :UNIDADE AND C.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
-            "AND P.CODIGO_PRODUTO = :CODIGO",
-            {{"UNIDADE", unidade}, {"CODIGO", codigo}}))
-        return NoItem(Aviso(
-            "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
-            "UNIDADE_MEDIDA_FATURAMENTO"));
+    String descricao;
+    if (TVeredito v = UnidadeFaturamento(
+            MaterialFaturamento(item_.CodigoProdutoFaturamento, item_.CodigoProduto), unidade, descricao))
+        return NoItem(*v);
     return std::nullopt;
 }
 

@@ -101,7 +101,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaPaginas();
     CriaObservacoes();
     LigaCabecalho();
-    LigaControles(ControlesDetalhePedido(*this));
+    LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };

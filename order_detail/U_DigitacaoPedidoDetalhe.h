@@ -105,11 +105,8 @@ using TPausaCredito = std::function<void(int Milissegundos)>;
 // The pause of the clock (the thread sleeps).
 TPausaCredito PausaDoRelogio();
 
-class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoComum {
-    TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
-  public:
-    explicit TF_DigitacaoPedidoDetalhe(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoDetalhe {
     // ---- tool bar ----
     TSpeedButton* B_FecharPedido = nullptr;
 
@@ -356,6 +353,14 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     TStoredProc* spQuantidadeRefaturar = nullptr;
     TQuery* Q_IncluirItemRefaturamento = nullptr;
     TUpdateSQL* UpdQ_Item_Refaturado = nullptr;
+};
+
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
+                                  public TDetalhePedidoComum,
+                                  private Ui_TF_DigitacaoPedidoDetalhe {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
+  public:
+    explicit TF_DigitacaoPedidoDetalhe(TComponent* AOwner);
 
     // ---- what the form calls outside itself: its creator (a test: a double) may replace them ----
     // The payment links; an emptied member raises "Cliente de links de pagamento não disponível nesta
@@ -364,6 +369,83 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     TPesquisaGlobalDetalhe PesquisaGlobal = PesquisaGlobalDaBiblioteca();
     TPausaCredito PausaCredito = PausaDoRelogio();
 
+    // The return-report editor a host hands the detail it opens for re-invoicing (B_AdicionaItens
+    // adds that report's products); null otherwise.
+    IEditorBoletimRefaturamento* vBoletimRefaturamento = nullptr;
+
+    // ---- its services: what the order list, the forms the detail opens and its host call ----
+    bool alterarPedido();
+    String alimentaSqlTabelaPreco(const String& Tipo);
+    bool ativaConsultaSEFAZ(double categoriaPedido) override;
+    bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
+    bool UltrapassouLimitePedido(double valorPendente) override;
+    bool UltrapassouLimiteDia(double valorPendente) override;
+    void DefineIndiceDolar(double Codigo) override;
+    // Rounds to two decimals, half up once a ten-thousandth is added. The form's published rounding: no
+    // routine of the library calls it.
+    static double Truncar(double Valor);
+    double QuantidadeItensPedido(double seqPedido);
+    void AtualizaCreditoCliente();
+    void ExibeLimitesMatrizRede();
+    void AbreComissao();  // the commission tab's entries of the order
+    void Visualiza_Descontos();
+    void ValidaIndiceDolar();
+    double buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente, double codigoCategoria,
+                                      double sequencialCondicaoPagamento);
+    void atualizaSituacao();
+    bool PedidoDistribuicaoRede();
+    bool PossuiPedidosFilhos();
+    void ValidaPrecoMaximo(double PrecoUnitario, double PrecoTabela, double PrecoLiberado,
+                           double PrecoMaximo);
+    double ArredondarCasas(Byte Casas, double Valor);
+    double TruncarCasas(Byte Casas, double Valor);
+    void AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa, double Cliente,
+                         double CondicaoPagamento, double Linha, double RegiaoVenda, double Representante,
+                         double EspecieCobranca, double SecaoComercial, double Peso, double Quantidade,
+                         double ItemPedido, double CampanhaFifo, TDateTime Data);
+    // The minimum price the last refresh found for an item (0 when none).
+    double PrecoMinimoItem(double Item) const;
+    bool ValidaCorteItemExpedido(const String& NomeProduto, double Item);
+    // The customer lookup's SQL for the order as it stands (the agent's sales regions go into the
+    // server-side IN list, key 2, when the agent has no region of its own on the order).
+    String SqlPesquisaCliente();
+    String SqlPesquisaCondicaoPagamento();
+    String SqlPesquisaRepresentante();
+    String SqlPesquisaClienteRemessa();
+    String SqlPesquisaNotaDevolucao();
+
+    // ---- what its checks found ----
+    // The header fields its checks accepted: delivery date, price table, payment condition,
+    // collection type, return invoice.
+    bool DataEntregaValidada() const { return DataEntrega_OK; }
+    bool TabelaPrecoValidada() const { return TabelaPreco_OK; }
+    bool CondicaoPagamentoValidada() const { return CondicaoPagamento_OK; }
+    bool EspeciePagamentoValidada() const { return EspeciePagamento_OK; }
+    bool NotaDevolucaoValidada() const { return NotaDevolucao_Ok; }
+    // The currency index code of the order's price table (DefineIndiceDolar sets it).
+    double IndiceDolar() const { return vIndiceDolar; }
+    // The form may close; the user is leaving it; the minimum order value did not apply.
+    bool PermiteFechar() const { return permiteFechar; }
+    bool Saindo() const { return sair; }
+    bool PedidoMinimoDispensado() const { return exibeMensagem; }
+    // The database user is an agent, of that kind ('S' and 'G' may change the agent of an order).
+    bool RepresentanteDigitando() const { return vRepresentanteDigitando; }
+    String TipoRepresentante() const { return vTipoRepresentante; }
+    // The credit-history procedure already ran for this showing.
+    bool CreditoAtualizado() const { return vExecutouAtualizacaoLimiteCredCliente; }
+    // A price above the maximum made the order need approval.
+    bool NecessitaAprovacao() const { return necessitaAprovacao; }
+    // The product line of the product the item form is typing.
+    double LinhaDoProduto() const { return sequencial_linha; }
+    // How the company types orders: by region ("R") or by sales team ("E"), as its sales parameters
+    // give it when the form is shown.
+    void DefineFiltroDigitacao(const String& Filtro) { vFiltro_digitacao_pedido = Filtro; }
+
+  protected:
+    // Any other column's data-aware control (the refusals of the list's rules focus it).
+    TWinControl* OutroControleDoCampo(const String& Campo) override;
+
+  private:
     // ---- state (what the list's rules read of it: TDetalhePedidoComum) ----
     // The currency index code of the order's price table for companies of country 5860 (0 elsewhere);
     // bound into the item dataset, read by the item form and set back by the list for a new order.
@@ -434,19 +516,12 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     // whenever it returns.
     bool ValidaPedidoMinimoEspecie();
     void AtualizaDataEntrega();
-    double QuantidadeItensPedido(double seqPedido);
     void HabilitaCondicaoPagamento();
     void AntesEditarItem();
     void RecusaMixSemQuantidadePrevista();
     TF_DigitacaoPedidoDetalheProduto* CriaFormularioItem();
     void LiberaFormularioItem();
-    // Rounds to two decimals, half up once a ten-thousandth is added. The form's published rounding: no
-    // routine of the library calls it.
-    static double Truncar(double Valor);
     void B_ClienteClick(TObject* Sender);
-    // The customer lookup's SQL for the order as it stands (the agent's sales regions go into the
-    // server-side IN list, key 2, when the agent has no region of its own on the order).
-    String SqlPesquisaCliente();
 
     // ---- closing and reopening ----
     void B_FecharPedidoClick(TObject* Sender);
@@ -456,26 +531,17 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void GeraSuperLinkCartao();
 
     // ---- status and state-driven enabling ----
-    bool alterarPedido();
-    void atualizaSituacao();
     void atualizaCorSituacaoPedido();
     void HabilitaControlesPorSituacao();
 
     // ---- the list's seam (TDetalhePedido) ----
-    bool ativaConsultaSEFAZ(double categoriaPedido) override;
-    bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
-    bool UltrapassouLimitePedido(double valorPendente) override;
-    bool UltrapassouLimiteDia(double valorPendente) override;
     // The customer's credit, per-order and per-day limits with the value Pendente adds to the order:
     // the refusal of the first one passed (order_detail/regras/LimitesCredito). AtualizaItem stores
     // the available credit in the current item.
     TVeredito LimitesDoCliente(double Pendente, bool AtualizaItem);
-    void DefineIndiceDolar(double Codigo) override;
     // (the seam's other operations: TDetalhePedidoComum, over the controls named in the constructor)
 
     // ---- chain-store distribution ----
-    bool PedidoDistribuicaoRede();
-    bool PossuiPedidosFilhos();
     void ckbDistribuicaoRedeClick(TObject* Sender);
     void PreparaDistribuicaoRede();
     void MontaColunasDistribuicaoRede();
@@ -491,13 +557,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     double calculaTotalDistribuido(const Variant& novoValor, int coluna);
 
     // ---- header, its lookups and cascade ----
-    String alimentaSqlTabelaPreco(const String& Tipo);
-    void Visualiza_Descontos();
     void BuscaAgenteDoCliente();
     void dbEquipeVendaExit(TObject* Sender);
     void ConfiguraAbasExportacaoRemessa();
     void ConfiguraNumeracaoReservada();
-    void ValidaIndiceDolar();
     void BuscaEquipeVendaPadrao(String& CodigoEquipe, double CodigoRepresentante);
     void dblkModalidadeFreteCloseUp(TObject* Sender);
     void BuscaModalidadeFretePadrao();
@@ -510,8 +573,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void DBEdit4Exit(TObject* Sender);
     void DBEdit5Exit(TObject* Sender);
     void DBEdit6Exit(TObject* Sender);
-    double buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente, double codigoCategoria,
-                                      double sequencialCondicaoPagamento);
     void Q_ClienteAfterOpen(TDataSet* DataSet);
     void Q_CategoriaAfterOpen(TDataSet* DataSet);
     void Q_HistoricoReentregaBeforeOpen(TDataSet* DataSet);
@@ -546,11 +607,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void Q_CondicaoDescontoBeforeOpen(TDataSet* DataSet);
     // The lookup texts, built from the order row (codes go in as validated numbers).
     String SqlPesquisaCategoria();
-    String SqlPesquisaCondicaoPagamento();
     String SqlPesquisaEspecieCobranca();
-    String SqlPesquisaRepresentante();
-    String SqlPesquisaClienteRemessa();
-    String SqlPesquisaNotaDevolucao();
     // The customer cascade's defaults and checks.
     void TabelaPrecoPadrao();
     void CondicaoPagamentoPadrao();
@@ -571,14 +628,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     Integer especie_pagamento_cliente_padrao = 0;
 
     // ---- credit panel ----
-    void AtualizaCreditoCliente();
-    void ExibeLimitesMatrizRede();
     void AjustaPainelSituacaoCliente();
     void Q_Credito_ClienteAfterOpen(TDataSet* DataSet);
     void btnAtualizaLimiteCreditoClick(TObject* Sender);
     void B_SolicitaCreditoClick(TObject* Sender);
     void btnHabilitaPedidoClick(TObject* Sender);
-    void AbreComissao();  // the commission tab's entries of the order
     void Q_ItemComissaoAfterOpen(TDataSet* DataSet);
     void RegistraOcorrenciaCliente(const String& Motivo, dados::Chave CodigoCliente);
     void btnSituacaoPagamentoClick(TObject* Sender);
@@ -588,8 +642,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
 
     // ---- items ----
     void AtualizaPrecoMinimoItens();
-    // The minimum price the last refresh found for an item (0 when none).
-    double PrecoMinimoItem(double Item) const;
     void edtQuantidadePrevistaExit(TObject* Sender);
     void btnCalcularClick(TObject* Sender);
     void Q_Item_PedidoBeforeOpen(TDataSet* DataSet);
@@ -612,28 +664,14 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     void cxGridItensDBTVMouseLeave(TObject* Sender);
     void btnListaCortesProdutosClick(TObject* Sender);
     void btnCortarProdutoPedidoClick(TObject* Sender);
-    bool ValidaCorteItemExpedido(const String& NomeProduto, double Item);
+    void RecarregaItensPesoCredito();
     // Re-invoicing: adds the products a return report still has to re-invoice as items of the order
     // (only for a detail opened by a return-report editor, which fills vBoletimRefaturamento).
     void B_AdicionaItensClick(TObject* Sender);
     void Q_IncluirItemRefaturamentoBeforePost(TDataSet* DataSet);
-    IEditorBoletimRefaturamento* vBoletimRefaturamento = nullptr;
 
     // ---- pricing helpers ----
-    void ValidaPrecoMaximo(double PrecoUnitario, double PrecoTabela, double PrecoLiberado,
-                           double PrecoMaximo);
-    double ArredondarCasas(Byte Casas, double Valor);
-    double TruncarCasas(Byte Casas, double Valor);
-    void AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa, double Cliente,
-                         double CondicaoPagamento, double Linha, double RegiaoVenda, double Representante,
-                         double EspecieCobranca, double SecaoComercial, double Peso, double Quantidade,
-                         double ItemPedido, double CampanhaFifo, TDateTime Data);
 
-  protected:
-    // Any other column's data-aware control (the refusals of the list's rules focus it).
-    TWinControl* OutroControleDoCampo(const String& Campo) override;
-
-  private:
     // The order list whose row the form edits, or null.
     TListaPedidos* Lista() const;
     // The list's sales parameters and chosen company (all 0 without a list or a company).
@@ -737,4 +775,13 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public TDetalhePedidoCo
     // Re-invoicing a return report's products (U_DigitacaoPedidoDetalhe_Refaturamento.cpp).
     void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, double IdBoletim);
     void IncluiItensDoBoletim(double IdBoletim, const Variant& Pedido);
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    // The forms the detail opens that still read its members directly.
+    friend class TF_DigitacaoPedidoDetalheProduto;
+    friend class TF_DigitacaoPedidoCorteProduto;
+    friend class TF_DigitacaoPedidoListaCortesProdutos;
+    friend class TF_DigitacaoPedidoDetalhesRedeLojas;
+
+    friend Ui_TF_DigitacaoPedidoDetalhe& Ui(TF_DigitacaoPedidoDetalhe& F) { return F; }
 };

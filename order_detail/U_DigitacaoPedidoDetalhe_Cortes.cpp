@@ -19,20 +19,16 @@ bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String&, double It
     return !recusa;
 }
 
-namespace {
-
 // What a cut or a redemption changes on the detail: its items, the order's weight and the credit panel.
-void RecarregaItensPesoCredito(TF_DigitacaoPedidoDetalhe& d) {
-    d.Q_Item_Pedido->Close();
-    d.Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(d.MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-    d.Q_Item_Pedido->Open();
-    d.Q_Peso->Close();
-    d.Q_Peso->Open();
-    d.AtualizaCreditoCliente();
+void TF_DigitacaoPedidoDetalhe::RecarregaItensPesoCredito() {
+    Q_Item_Pedido->Close();
+    Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    Q_Item_Pedido->Open();
+    Q_Peso->Close();
+    Q_Peso->Open();
+    AtualizaCreditoCliente();
 }
-
-}  // namespace
 
 // Cuts part of the current item in its dialog; the items, the order weight and the credit panel are
 // reloaded afterwards, also when the dialog fails.
@@ -43,7 +39,7 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
         Abort();
     TFinally recarrega([this] {
         if (F_DigitacaoPedidoCorteProduto) F_DigitacaoPedidoCorteProduto->Free();
-        RecarregaItensPesoCredito(*this);
+        RecarregaItensPesoCredito();
     });
     F_DigitacaoPedidoCorteProduto = New<TF_DigitacaoPedidoCorteProduto>(this);
     F_DigitacaoPedidoCorteProduto->ShowModal();
@@ -55,7 +51,7 @@ void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {
     if (!btnListaCortesProdutos->Enabled()) return;
     TFinally recarrega([this] {
         if (F_DigitacaoPedidoListaCortesProdutos) F_DigitacaoPedidoListaCortesProdutos->Free();
-        RecarregaItensPesoCredito(*this);
+        RecarregaItensPesoCredito();
     });
     F_DigitacaoPedidoListaCortesProdutos = New<TF_DigitacaoPedidoListaCortesProdutos>(this);
     F_DigitacaoPedidoListaCortesProdutos->ShowModal();

@@ -252,8 +252,8 @@ class Cenario {
         classe.Publica(f);
         auto* d = static_cast<TF_DigitacaoPedidoDetalhe*>(f);
         driver_.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
-            itens_ = d->Q_Item_Pedido->RecordCount();
-            total_ = d->Q_Item_Pedido->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat();
+            itens_ = Ui(*d).Q_Item_Pedido->RecordCount();
+            total_ = Ui(*d).Q_Item_Pedido->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat();
             driver_.Click(d->B_Sair);
         });
         d->AlteraRegistro(lista_->MainTable);

@@ -63,9 +63,9 @@ class Cenario {
 
     // The detail's way: the item dataset reopened.
     static int Dataset(TF_DigitacaoPedidoDetalhe& d) {
-        d.Q_Item_Pedido->Close();
-        d.Q_Item_Pedido->Open();
-        return d.Q_Item_Pedido->RecordCount();
+        Ui(d).Q_Item_Pedido->Close();
+        Ui(d).Q_Item_Pedido->Open();
+        return Ui(d).Q_Item_Pedido->RecordCount();
     }
 
     // Plain SQLite: the items and their minimum prices.
@@ -76,7 +76,7 @@ class Cenario {
 
     // Whether both sides read the same items, the same totals and the same minimum prices.
     bool Iguais(TF_DigitacaoPedidoDetalhe& d) const {
-        TQuery* q = d.Q_Item_Pedido;
+        TQuery* q = Ui(d).Q_Item_Pedido;
         if (q->RecordCount() != static_cast<int>(plano_.Itens.size())) return false;
         double total = 0, fator = 0;
         bool precos = true;

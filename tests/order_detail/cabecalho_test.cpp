@@ -38,7 +38,7 @@ class Cabecalho : public FormsTest {
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
             D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(&f);
             B_AdicionaClicado = 0;
-            D->B_Adiciona->OnClick = [this](TObject*) { ++B_AdicionaClicado; };
+            Ui(*D).B_Adiciona->OnClick = [this](TObject*) { ++B_AdicionaClicado; };
             Acoes();
             if (Cancela) ui.Act(D, [&] { D->MainTable->Cancel(); });
             if (!D->TakesInput()) return;  // a save closes the detail itself
@@ -51,7 +51,7 @@ class Cabecalho : public FormsTest {
     // Types a value into a header edit and leaves it (its exit runs).
     void Digita(TDBEdit* Campo, const String& Valor, TWinControl* Depois = nullptr) {
         ui.Type(Campo, Valor);
-        ui.Focus(Depois != nullptr ? Depois : static_cast<TWinControl*>(D->DBMemo5));
+        ui.Focus(Depois != nullptr ? Depois : static_cast<TWinControl*>(Ui(*D).DBMemo5));
     }
     String Campo(const char* nome) { return D->MainTable->FieldByName(nome)->AsString(); }
 
@@ -65,24 +65,24 @@ class Cabecalho : public FormsTest {
 TEST_F(Cabecalho, AnaTypesAgentAndCustomerSetsTheDeliveryDateAndSaves) {
     Variant sequencial;
     Novo([&] {
-        Digita(D->DBEdit1, "10", D->DBEdit4);
-        Digita(D->DBEdit4, "102");
+        Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+        Digita(Ui(*D).DBEdit4, "102");
         SemErros();
         EXPECT_EQ(Campo("CODIGO_REPRESENTANTE"), "10");
         EXPECT_EQ(Campo("CODIGO_CLIENTE"), "102");
         EXPECT_EQ(Campo("REGIAO_VENDA"), "BRASÍLIA");
         EXPECT_EQ(Campo("SEQUENCIAL_CATEGORIA_PEDIDO"), "1");  // the agent's default category
         EXPECT_EQ(Campo("NUMERO_TABELA"), "2");                // the customer's only table, locked
-        EXPECT_FALSE(D->DBEdit5->Enabled());
+        EXPECT_FALSE(Ui(*D).DBEdit5->Enabled());
         EXPECT_FALSE(Campo("CODIGO_CONDICAO_PAGAMENTO").empty());
         EXPECT_EQ(Campo("ID_ESPECIE_COBRANCA"), "1");  // the customer's default of its two types
         EXPECT_EQ(Campo("CODIGO_MODALIDADE_FRETE"), "0");
         EXPECT_EQ(B_AdicionaClicado, 0);  // the header is not complete yet
-        ui.Tick(D->CheckBox1, true);
+        ui.Tick(Ui(*D).CheckBox1, true);
         ui.Act(D, [&] { D->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(Date() + 2); });
-        ui.Focus(D->AdrockDBDateTimeEdit1);
-        ui.Focus(D->DBMemo5);
-        EXPECT_TRUE(D->DataEntrega_OK);
+        ui.Focus(Ui(*D).AdrockDBDateTimeEdit1);
+        ui.Focus(Ui(*D).DBMemo5);
+        EXPECT_TRUE(D->DataEntregaValidada());
         ui.ExpectMessage("Fechar o pedido?", mrNo);
         ui.Click(D->B_Grava);
         SemErros();
@@ -130,14 +130,14 @@ std::vector<Caso> Recusa::Casos() {
           "WHERE CODIGO_CLIENTE = 102 AND CODIGO_REPRESENTANTE = 10"},
          false,
          [](Recusa& t) {
-             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.Digita(Ui(*t.D).DBEdit1, "10", Ui(*t.D).DBEdit4);
              t.ui.ExpectMessage(
                  "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!",
                  mrOk);
-             t.Digita(t.D->DBEdit4, "102");
+             t.Digita(Ui(*t.D).DBEdit4, "102");
          },
          nullptr,
-         [](Recusa& t) { return static_cast<TWinControl*>(t.D->DBEdit4); },
+         [](Recusa& t) { return static_cast<TWinControl*>(Ui(*t.D).DBEdit4); },
          [](Recusa& t) { EXPECT_TRUE(t.D->MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull()); }},
         {"customer without a region",
          {"UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 102"},
@@ -145,7 +145,7 @@ std::vector<Caso> Recusa::Casos() {
          [](Recusa& t) {
              t.ui.ExpectMessage(
                  " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma região \r na tela de seleção de pedidos.");
-             t.Digita(t.D->DBEdit4, "102");
+             t.Digita(Ui(*t.D).DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -154,10 +154,10 @@ std::vector<Caso> Recusa::Casos() {
          {"UPDATE TORVA_VEN.ENTIDADE SET CEP = NULL WHERE CODIGO_ENTIDADE = 102"},
          false,
          [](Recusa& t) {
-             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.Digita(Ui(*t.D).DBEdit1, "10", Ui(*t.D).DBEdit4);
              t.ui.ExpectMessage(
                  "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!");
-             t.Digita(t.D->DBEdit4, "102");
+             t.Digita(Ui(*t.D).DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -166,10 +166,10 @@ std::vector<Caso> Recusa::Casos() {
          {"UPDATE TORVA_VEN.ENTIDADE SET CEP = '99999-999' WHERE CODIGO_ENTIDADE = 102"},
          false,
          [](Recusa& t) {
-             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.Digita(Ui(*t.D).DBEdit1, "10", Ui(*t.D).DBEdit4);
              t.ui.ExpectMessage(
                  "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: 99999-999");
-             t.Digita(t.D->DBEdit4, "102");
+             t.Digita(Ui(*t.D).DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -181,10 +181,10 @@ std::vector<Caso> Recusa::Casos() {
           "TORVA_FIN.CEP C, TORVA_VEN.ENTIDADE E WHERE C.CEP = E.CEP AND E.CODIGO_ENTIDADE = 102)"},
          false,
          [](Recusa& t) {
-             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.Digita(Ui(*t.D).DBEdit1, "10", Ui(*t.D).DBEdit4);
              t.ui.ExpectMessageContaining(
                  "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: ");
-             t.Digita(t.D->DBEdit4, "102");
+             t.Digita(Ui(*t.D).DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -193,10 +193,10 @@ std::vector<Caso> Recusa::Casos() {
          {"UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 102"},
          false,
          [](Recusa& t) {
-             t.Digita(t.D->DBEdit1, "10", t.D->DBEdit4);
+             t.Digita(Ui(*t.D).DBEdit1, "10", Ui(*t.D).DBEdit4);
              t.ui.ExpectMessage(
                  "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
-             t.Digita(t.D->DBEdit4, "102");
+             t.Digita(Ui(*t.D).DBEdit4, "102");
          },
          nullptr,
          nullptr,
@@ -207,10 +207,10 @@ std::vector<Caso> Recusa::Casos() {
          [](Recusa& t) {
              t.ui.ExpectMessage(
                  "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou Representante, ou se está ativa!");
-             t.Digita(t.D->DBEdit3, "2");
+             t.Digita(Ui(*t.D).DBEdit3, "2");
          },
          nullptr,
-         [](Recusa& t) { return static_cast<TWinControl*>(t.D->DBEdit3); },
+         [](Recusa& t) { return static_cast<TWinControl*>(Ui(*t.D).DBEdit3); },
          [](Recusa& t) { EXPECT_EQ(t.Campo("DESCRICAO_CATEGORIA"), ""); }},
         {"blocked table",
          {"INSERT INTO TORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, "
@@ -221,7 +221,7 @@ std::vector<Caso> Recusa::Casos() {
          [](Recusa& t) {
              t.ui.Act(t.D, [&t] { t.D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(2); });
              t.ui.ExpectMessage("Não é possível realizar esta operação com uma Tabela Bloqueada!");
-             t.ui.Act(t.D->DBEdit5, [&t] { t.D->DBEdit5Exit(t.D->DBEdit5); });
+             t.ui.Act(Ui(*t.D).DBEdit5, [&t] { Ui(*t.D).DBEdit5->OnExit(Ui(*t.D).DBEdit5); });
          },
          nullptr,
          nullptr,
@@ -232,7 +232,7 @@ std::vector<Caso> Recusa::Casos() {
          [](Recusa& t) {
              t.ui.Act(t.D, [&t] { t.D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(1); });
              t.ui.ExpectMessage("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
-             t.ui.Act(t.D->DBEdit5, [&t] { t.D->DBEdit5Exit(t.D->DBEdit5); });
+             t.ui.Act(Ui(*t.D).DBEdit5, [&t] { Ui(*t.D).DBEdit5->OnExit(Ui(*t.D).DBEdit5); });
          },
          nullptr,
          nullptr,
@@ -242,7 +242,7 @@ std::vector<Caso> Recusa::Casos() {
          true,
          [](Recusa& t) {
              t.ui.ExpectMessage("Esta Condição de Pagamento não é autorizada para este Cliente!");
-             t.Digita(t.D->DBEdit6, "99");
+             t.Digita(Ui(*t.D).DBEdit6, "99");
          },
          nullptr,
          nullptr,
@@ -252,7 +252,7 @@ std::vector<Caso> Recusa::Casos() {
          true,
          [](Recusa& t) {
              t.ui.ExpectMessage("Essa Espécie Cobrança não é autorizada para este Cliente!");
-             t.Digita(t.D->DBEdit11, "3");
+             t.Digita(Ui(*t.D).DBEdit11, "3");
          },
          nullptr,
          nullptr,
@@ -266,8 +266,8 @@ TEST_P(Recusa, OfAHeaderFieldWithItsText) {
     Novo(
         [&] {
             if (c.digitaCliente) {
-                Digita(D->DBEdit1, "10", D->DBEdit4);
-                Digita(D->DBEdit4, "102");
+                Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+                Digita(Ui(*D).DBEdit4, "102");
             }
             c.acao(*this);
             EXPECT_TRUE(ui.AllMessagesShown());
@@ -306,27 +306,27 @@ TEST_F(Cabecalho, PriceTableDefaultsByTheCustomersAndTheAgentsTables) {
         "(102, 1, 1)");
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
             EXPECT_EQ(Campo("NUMERO_TABELA"), "1");
-            EXPECT_TRUE(D->DBEdit5->Enabled());
-            EXPECT_TRUE(D->TabelaPreco_OK);
+            EXPECT_TRUE(Ui(*D).DBEdit5->Enabled());
+            EXPECT_TRUE(D->TabelaPrecoValidada());
             // The condition is found only as the situation's main one: filled, not confirmed.
             EXPECT_EQ(Campo("CODIGO_CONDICAO_PAGAMENTO"), "28");
-            EXPECT_FALSE(D->CondicaoPagamento_OK);
-            EXPECT_TRUE(D->DBEdit6->Enabled());
+            EXPECT_FALSE(D->CondicaoPagamentoValidada());
+            EXPECT_TRUE(Ui(*D).DBEdit6->Enabled());
         },
         true);
     Exec("DELETE FROM TORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 102");
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
             EXPECT_EQ(Campo("NUMERO_TABELA"), "");
-            EXPECT_TRUE(D->DBEdit5->Enabled());
-            EXPECT_FALSE(D->TabelaPreco_OK);
+            EXPECT_TRUE(Ui(*D).DBEdit5->Enabled());
+            EXPECT_FALSE(D->TabelaPrecoValidada());
             // The header-completion step puts the focus on the field before the first one missing.
-            EXPECT_EQ(D->ActiveControl(), static_cast<TWinControl*>(D->DBEdit3));
+            EXPECT_EQ(D->ActiveControl(), static_cast<TWinControl*>(Ui(*D).DBEdit3));
             EXPECT_EQ(B_AdicionaClicado, 0);
         },
         true);
@@ -371,8 +371,8 @@ TEST_F(Cabecalho, CollectionTypeDefaultInItsOrderOfPreference) {
 TEST_F(Cabecalho, PriceTableLookupTexts) {
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
             const String doCliente = D->alimentaSqlTabelaPreco("L");
             EXPECT_NE(doCliente.find("CL.CODIGO_CLIENTE = 102"), String::npos) << doCliente;
             EXPECT_NE(doCliente.find("\"DESCRIçãO\""), String::npos) << doCliente;  // accented letters stay
@@ -406,33 +406,34 @@ TEST_F(Cabecalho, FreightModalitiesByLayoutAndTheChargingRule) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '3.10'");
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
             std::vector<int> oferecidas;
-            for (D->Q_ModalidadePadrao->First(); !D->Q_ModalidadePadrao->Eof(); D->Q_ModalidadePadrao->Next())
+            for (Ui(*D).Q_ModalidadePadrao->First(); !Ui(*D).Q_ModalidadePadrao->Eof();
+                 Ui(*D).Q_ModalidadePadrao->Next())
                 oferecidas.push_back(
-                    D->Q_ModalidadePadrao->FieldByName("CODIGO_MODALIDADE_FRETE")->AsInteger());
+                    Ui(*D).Q_ModalidadePadrao->FieldByName("CODIGO_MODALIDADE_FRETE")->AsInteger());
             EXPECT_EQ(oferecidas, (std::vector<int>{0, 1, 2, 9}));
-            EXPECT_TRUE(D->chkCobrarFrete->Enabled());
+            EXPECT_TRUE(Ui(*D).chkCobrarFrete->Enabled());
             ui.Act(D, [&] {
                 D->MainTable->FieldByName("COBRAR_FRETE_VENDA")->SetAsInteger(1);
                 D->MainTable->FieldByName("VALOR_FRETE")->SetAsFloat(150);
                 D->MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->SetAsInteger(2);
-                D->dblkModalidadeFreteCloseUp(D->dblkModalidadeFrete);
+                Ui(*D).dblkModalidadeFrete->OnCloseUp(Ui(*D).dblkModalidadeFrete);
             });
-            EXPECT_FALSE(D->chkCobrarFrete->Enabled());
+            EXPECT_FALSE(Ui(*D).chkCobrarFrete->Enabled());
             EXPECT_EQ(D->MainTable->FieldByName("COBRAR_FRETE_VENDA")->AsInteger(), 0);
             EXPECT_EQ(D->MainTable->FieldByName("VALOR_FRETE")->AsFloat(), 0);
-            EXPECT_TRUE(D->edtValorFrete->ReadOnly());
+            EXPECT_TRUE(Ui(*D).edtValorFrete->ReadOnly());
         },
         true);
     Exec("UPDATE TORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '4.00'");
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
-            D->Q_ModalidadePadrao->Last();
-            EXPECT_EQ(D->Q_ModalidadePadrao->RecordCount(), 6);
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
+            Ui(*D).Q_ModalidadePadrao->Last();
+            EXPECT_EQ(Ui(*D).Q_ModalidadePadrao->RecordCount(), 6);
         },
         true);
     SemErros();
@@ -445,19 +446,19 @@ TEST_F(Cabecalho, TickingTheFreightChargeOpensTheFreightValue) {
     Exec("UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZA_FRETE_PEDIDO = 1 WHERE USERNAME = 'ANA'");
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
-            ui.Act(D, [&] { D->PageControl1->SetActivePage(D->TabFretes); });
-            ASSERT_TRUE(D->chkCobrarFrete->Enabled());
-            ASSERT_FALSE(D->chkCobrarFrete->Checked());
-            EXPECT_TRUE(D->edtValorFrete->ReadOnly());
-            ui.Tick(D->chkCobrarFrete, true);
-            EXPECT_FALSE(D->edtValorFrete->ReadOnly());
-            ui.Type(D->edtValorFrete, "150");
-            ui.Focus(D->chkCobrarFrete);
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
+            ui.Act(D, [&] { Ui(*D).PageControl1->SetActivePage(Ui(*D).TabFretes); });
+            ASSERT_TRUE(Ui(*D).chkCobrarFrete->Enabled());
+            ASSERT_FALSE(Ui(*D).chkCobrarFrete->Checked());
+            EXPECT_TRUE(Ui(*D).edtValorFrete->ReadOnly());
+            ui.Tick(Ui(*D).chkCobrarFrete, true);
+            EXPECT_FALSE(Ui(*D).edtValorFrete->ReadOnly());
+            ui.Type(Ui(*D).edtValorFrete, "150");
+            ui.Focus(Ui(*D).chkCobrarFrete);
             EXPECT_EQ(D->MainTable->FieldByName("VALOR_FRETE")->AsFloat(), 150);
-            ui.Tick(D->chkCobrarFrete, false);
-            EXPECT_TRUE(D->edtValorFrete->ReadOnly());
+            ui.Tick(Ui(*D).chkCobrarFrete, false);
+            EXPECT_TRUE(Ui(*D).edtValorFrete->ReadOnly());
             EXPECT_EQ(D->MainTable->FieldByName("VALOR_FRETE")->AsFloat(), 0);
         },
         true);
@@ -468,8 +469,8 @@ TEST_F(Cabecalho, TickingTheFreightChargeOpensTheFreightValue) {
 TEST_F(Cabecalho, RemittanceCustomerOfAnotherAgentIsNotFound) {
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
             const Variant deOutro = Value(
                 "SELECT MIN(CODIGO_CLIENTE) FROM TORVA_FIN.CLIENTE C WHERE NOT EXISTS "
                 "(SELECT 1 FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR WHERE CR.CODIGO_CLIENTE = "
@@ -477,11 +478,11 @@ TEST_F(Cabecalho, RemittanceCustomerOfAnotherAgentIsNotFound) {
             ASSERT_FALSE(deOutro.IsNull());
             ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetValue(deOutro); });
             ui.ExpectMessage("Cliente não Encontrado");
-            D->DBEdit15Exit(D->DBEdit15);
+            Ui(*D).DBEdit15->OnExit(Ui(*D).DBEdit15);
             EXPECT_TRUE(D->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->IsNull());
-            EXPECT_FALSE(D->tabRemessaContaOrdemPanelSituacaoSEFAZ->Visible());
+            EXPECT_FALSE(Ui(*D).tabRemessaContaOrdemPanelSituacaoSEFAZ->Visible());
             ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->SetAsInteger(102); });
-            D->DBEdit15Exit(D->DBEdit15);
+            Ui(*D).DBEdit15->OnExit(Ui(*D).DBEdit15);
             EXPECT_FALSE(D->MainTable->FieldByName("RAZAO_CLIENTE_REMESSA")->AsString().empty());
         },
         true);
@@ -495,24 +496,24 @@ TEST_F(Cabecalho, CurrencyIndexOfThePriceTableIn5860) {
     Exec("UPDATE TORVA_VEN.TABELA_PRECO SET CODIGO_INDICE = 2 WHERE SEQUENCIAL_TABELA_PRECO = 2");
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
-            EXPECT_EQ(D->vIndiceDolar, 0);
-            ui.Act(D->DBEdit5, [&] {
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
+            EXPECT_EQ(D->IndiceDolar(), 0);
+            ui.Act(Ui(*D).DBEdit5, [&] {
                 D->MainTable->FieldByName("NUMERO_TABELA")->SetAsInteger(2);
-                D->DBEdit5Exit(D->DBEdit5);
+                Ui(*D).DBEdit5->OnExit(Ui(*D).DBEdit5);
             });
             EXPECT_EQ(Campo("DESCRICAO_TABELA_PRECO"), "TABELA ATACADO GO - DÓLAR COMERCIAL");
-            EXPECT_EQ(D->vIndiceDolar, 2);
+            EXPECT_EQ(D->IndiceDolar(), 2);
             D->ValidaIndiceDolar();
-            EXPECT_EQ(D->vIndiceDolar, 2);
+            EXPECT_EQ(D->IndiceDolar(), 2);
             Exec("UPDATE TORVA_VEN.TABELA_PRECO SET CODIGO_INDICE = NULL WHERE SEQUENCIAL_TABELA_PRECO = 2");
             D->ValidaIndiceDolar();
-            EXPECT_EQ(D->vIndiceDolar, 0);
+            EXPECT_EQ(D->IndiceDolar(), 0);
             Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_PAIS_EMPRESA = 1058");
             D->DefineIndiceDolar(7);
             D->ValidaIndiceDolar();
-            EXPECT_EQ(D->vIndiceDolar, 7);
+            EXPECT_EQ(D->IndiceDolar(), 7);
         },
         true);
     SemErros();
@@ -546,8 +547,8 @@ struct PesquisaGravada {
 TEST_F(Cabecalho, AgentAndTeamLookups) {
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
             PesquisaGravada p;
             D->PesquisaGlobal = p.Funcao();
             auto codigos = [&](const String& sql) {
@@ -561,7 +562,7 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
             };
             // By region: F3 in the agent field.
             p.resposta = Variant(Int64{10});
-            ui.Focus(D->DBEdit1);
+            ui.Focus(Ui(*D).DBEdit1);
             ui.Key(VK_F3);
             ASSERT_EQ(p.pedidos.size(), 1u);
             const auto& porRegiao = p.pedidos[0];
@@ -574,13 +575,13 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
             EXPECT_EQ(Campo("CODIGO_CLIENTE"), "102");
             // By team: narrowed to the order's team; team "0" is no team; a cancel changes nothing.
             ui.Act(D, [&] {
-                D->vFiltro_digitacao_pedido = "E";
+                D->DefineFiltroDigitacao("E");
                 D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString("0");
             });
             EXPECT_EQ(D->SqlPesquisaRepresentante().find("codigo_equipe_venda"), String::npos);
             ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString("1"); });
             p.resposta = Variant();
-            ui.Focus(D->DBEdit1);
+            ui.Focus(Ui(*D).DBEdit1);
             ui.Key(VK_F3);
             ASSERT_EQ(p.pedidos.size(), 2u);
             EXPECT_NE(p.pedidos[1].sql.find("eqp.codigo_equipe_venda    = '1'"), String::npos)
@@ -590,10 +591,10 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
             // The team lookup: the user's teams by description, "Iniciado"; the exit describes it.
             ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->Clear(); });
             p.resposta = Variant(Int64{1});
-            D->b_EquipeVenda->SetEnabled(true);
-            ui.Act(D->dbEquipeVenda, [&] {
+            Ui(*D).b_EquipeVenda->SetEnabled(true);
+            ui.Act(Ui(*D).dbEquipeVenda, [&] {
                 Word k = VK_F3;
-                D->dbEquipeVenda->OnKeyDown(D->dbEquipeVenda, k, {});
+                Ui(*D).dbEquipeVenda->OnKeyDown(Ui(*D).dbEquipeVenda, k, {});
             });
             ASSERT_EQ(p.pedidos.size(), 3u);
             EXPECT_EQ(p.pedidos[2].operador, 1);
@@ -601,10 +602,10 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
             EXPECT_EQ(Campo("CODIGO_EQUIPE_VENDA"), "1");
             EXPECT_EQ(Campo("DESCRICAO_EQUIPE_VENDA"), "EQUIPE MATO GROSSO");
             // A disabled button does not open on F3.
-            D->b_EquipeVenda->SetEnabled(false);
-            ui.Act(D->dbEquipeVenda, [&] {
+            Ui(*D).b_EquipeVenda->SetEnabled(false);
+            ui.Act(Ui(*D).dbEquipeVenda, [&] {
                 Word k = VK_F3;
-                D->dbEquipeVenda->OnKeyDown(D->dbEquipeVenda, k, {});
+                Ui(*D).dbEquipeVenda->OnKeyDown(Ui(*D).dbEquipeVenda, k, {});
             });
             EXPECT_EQ(p.pedidos.size(), 3u);
         },
@@ -618,15 +619,15 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
 TEST_F(Cabecalho, PortAndRemittanceLookups) {
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
             PesquisaGravada p;
             D->PesquisaGlobal = p.Funcao();
             p.resposta = Variant(Int64{2});
-            D->b_porto->SetEnabled(true);
-            ui.Act(D->DBEdit14, [&] {
+            Ui(*D).b_porto->SetEnabled(true);
+            ui.Act(Ui(*D).DBEdit14, [&] {
                 Word k = VK_F3;
-                D->DBEdit14->OnKeyDown(D->DBEdit14, k, {});
+                Ui(*D).DBEdit14->OnKeyDown(Ui(*D).DBEdit14, k, {});
             });
             ASSERT_EQ(p.pedidos.size(), 1u);
             EXPECT_EQ((std::vector<int>{p.pedidos[0].resultado, p.pedidos[0].campo, p.pedidos[0].operador}),
@@ -645,10 +646,10 @@ TEST_F(Cabecalho, PortAndRemittanceLookups) {
                     .AsInteger(),
                 0);
             p.resposta = Variant(Int64{102});
-            D->SpeedButton4->SetEnabled(false);
-            ui.Act(D->DBEdit15, [&] {
+            Ui(*D).SpeedButton4->SetEnabled(false);
+            ui.Act(Ui(*D).DBEdit15, [&] {
                 Word k = VK_F3;
-                D->DBEdit15->OnKeyDown(D->DBEdit15, k, {});
+                Ui(*D).DBEdit15->OnKeyDown(Ui(*D).DBEdit15, k, {});
             });
             ASSERT_EQ(p.pedidos.size(), 2u);
             EXPECT_EQ(Campo("CODIGO_CLIENTE_REMESSA"), "102");
@@ -683,11 +684,11 @@ TEST_F(Cabecalho, DiscountTabSuframaAndAgreements) {
             "= 102");
         Novo(
             [&] {
-                Digita(D->DBEdit1, "10", D->DBEdit4);
-                Digita(D->DBEdit4, "102");
-                EXPECT_TRUE(D->TabSheet1->TabVisible());  // the agent may grant the financial discount
-                EXPECT_TRUE(D->DBEdit8->Visible());
-                EXPECT_FALSE(D->DBEdit2->Visible());
+                Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+                Digita(Ui(*D).DBEdit4, "102");
+                EXPECT_TRUE(Ui(*D).TabSheet1->TabVisible());  // the agent may grant the financial discount
+                EXPECT_TRUE(Ui(*D).DBEdit8->Visible());
+                EXPECT_FALSE(Ui(*D).DBEdit2->Visible());
                 const Variant emissao = D->MainTable->FieldByName("DATA_EMISSAO")->Value();
                 Exec(String("UPDATE TORVA_FIN.CLIENTE SET SUFRAMA = '200123456', DATA_VALIDADE_SUFRAMA = ") +
                          c.validade + " WHERE CODIGO_CLIENTE = 102",
@@ -700,10 +701,10 @@ TEST_F(Cabecalho, DiscountTabSuframaAndAgreements) {
                         {{"1", c.promocionalAcordo}});
                 ui.Act(D, [&] { D->Visualiza_Descontos(); });
                 EXPECT_EQ(D->MainTable->FieldByName("DESCONTO_PROMOCIONAL")->AsFloat(), c.promocional);
-                EXPECT_EQ(D->Label34->Visible(), c.nota);
-                EXPECT_EQ(D->DBEdit2->Visible(), c.promocional > 0);
+                EXPECT_EQ(Ui(*D).Label34->Visible(), c.nota);
+                EXPECT_EQ(Ui(*D).DBEdit2->Visible(), c.promocional > 0);
                 if (c.promocional > 0) {
-                    EXPECT_EQ(D->DBEdit2->Enabled(), c.editavel);
+                    EXPECT_EQ(Ui(*D).DBEdit2->Enabled(), c.editavel);
                 }
                 EXPECT_EQ(D->promocional_ate, c.promocionalAcordo > 0 ? 5 : 0);
             },
@@ -719,13 +720,13 @@ TEST_F(Cabecalho, AgreementsQueryOfTheOrder) {
         "DESCONTO_INSTRUCAO_ACRESCIDO) VALUES (91, 102, 3, 1)");
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
-            ui.Act(D, [&] { D->Q_CondicaoDesconto->Open(); });
-            ASSERT_FALSE(D->Q_CondicaoDesconto->IsEmpty());
-            EXPECT_EQ(D->Q_CondicaoDesconto->FieldByName("CODIGO_CLIENTE")->AsInteger(), 102);
-            EXPECT_EQ(D->Q_CondicaoDesconto->FieldByName("CONDICAO_DESCONTO_VALOR")->AsFloat(), 3);
-            D->Q_CondicaoDesconto->Close();
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
+            ui.Act(D, [&] { Ui(*D).Q_CondicaoDesconto->Open(); });
+            ASSERT_FALSE(Ui(*D).Q_CondicaoDesconto->IsEmpty());
+            EXPECT_EQ(Ui(*D).Q_CondicaoDesconto->FieldByName("CODIGO_CLIENTE")->AsInteger(), 102);
+            EXPECT_EQ(Ui(*D).Q_CondicaoDesconto->FieldByName("CONDICAO_DESCONTO_VALOR")->AsFloat(), 3);
+            Ui(*D).Q_CondicaoDesconto->Close();
         },
         true);
     SemErros();
@@ -739,10 +740,10 @@ TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
         "SEQUENCIAL_CATEGORIA_PEDIDO = 1");
     Novo(
         [&] {
-            Digita(D->DBEdit1, "10", D->DBEdit4);
-            Digita(D->DBEdit4, "102");
-            EXPECT_TRUE(D->pnlNotaDevolucao->Visible());
-            EXPECT_FALSE(D->NotaDevolucao_Ok);
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
+            EXPECT_TRUE(Ui(*D).pnlNotaDevolucao->Visible());
+            EXPECT_FALSE(D->NotaDevolucaoValidada());
             const String sql = D->SqlPesquisaNotaDevolucao();
             EXPECT_EQ(Value("SELECT LISTAGG(X.\"Chave\", ',') WITHIN GROUP (ORDER BY 1) FROM (" + sql + ") X")
                           .AsString(),
@@ -750,17 +751,17 @@ TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
             ui.Act(D, [&] { D->MainTable->FieldByName("NOTA_DEVOLUCAO")->SetAsInteger(2); });
             ui.ExpectMessage(
                 "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste pedido! Por favor Verifique!");
-            ui.Act(D->DBNotaDevolucao, [&] { D->DBNotaDevolucaoExit(D->DBNotaDevolucao); });
+            ui.Act(Ui(*D).DBNotaDevolucao, [&] { Ui(*D).DBNotaDevolucao->OnExit(Ui(*D).DBNotaDevolucao); });
             EXPECT_TRUE(ui.AllMessagesShown());
-            EXPECT_FALSE(D->NotaDevolucao_Ok);
+            EXPECT_FALSE(D->NotaDevolucaoValidada());
             PesquisaGravada p;
             D->PesquisaGlobal = p.Funcao();
             p.resposta = Variant(Int64{1});
-            ui.Act(D->b_nota_dev, [&] { D->b_nota_devClick(D->b_nota_dev); });
+            ui.Act(Ui(*D).b_nota_dev, [&] { Ui(*D).b_nota_dev->Click(); });
             ASSERT_EQ(p.pedidos.size(), 1u);
             EXPECT_EQ((std::vector<int>{p.pedidos[0].resultado, p.pedidos[0].campo, p.pedidos[0].operador}),
                       (std::vector<int>{1, 4, 3}));
-            EXPECT_TRUE(D->NotaDevolucao_Ok);
+            EXPECT_TRUE(D->NotaDevolucaoValidada());
             EXPECT_EQ(Campo("DESC_ENTRADA_DEV"), "Nota: 3301 Série: 1");
             EXPECT_EQ(Campo("NRO_NOTA_DEV"), "3301");
         },

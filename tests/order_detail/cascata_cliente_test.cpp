@@ -84,21 +84,21 @@ class CascataCliente : public FormsTest {
 TEST_F(CascataCliente, BrunoLeavesTheCustomerFieldOfANewOrder) {
     ComoUsuario("BRUNO");
     Novo([&] {
-        ui.Type(D->DBEdit1, "11");
-        ui.Focus(D->DBEdit4);
-        ui.Type(D->DBEdit4, "101");
-        ui.Focus(D->DBMemo5);
+        ui.Type(Ui(*D).DBEdit1, "11");
+        ui.Focus(Ui(*D).DBEdit4);
+        ui.Type(Ui(*D).DBEdit4, "101");
+        ui.Focus(Ui(*D).DBMemo5);
         SemErros();
         EXPECT_EQ(Campo("CODIGO_CLIENTE"), "101");
         EXPECT_EQ(Campo("ID_ESPECIE_COBRANCA"), "1");
         EXPECT_EQ(Campo("DESCRICAO_ESPECIE_COBRANCA"), "BOLETO BANCÁRIO");
-        EXPECT_TRUE(D->EspeciePagamento_OK);
-        EXPECT_TRUE(D->DBEdit11->ReadOnly());
-        EXPECT_FALSE(D->B_EspeciePagamento->Enabled());
+        EXPECT_TRUE(D->EspeciePagamentoValidada());
+        EXPECT_TRUE(Ui(*D).DBEdit11->ReadOnly());
+        EXPECT_FALSE(Ui(*D).B_EspeciePagamento->Enabled());
         // The header is not complete: the completion step put the focus back on the customer (no
         // commercial section confirmed yet). Leaving it again runs the cascade once more.
-        EXPECT_EQ(D->ActiveControl(), D->DBEdit4);
-        ui.Focus(D->DBMemo5);
+        EXPECT_EQ(D->ActiveControl(), Ui(*D).DBEdit4);
+        ui.Focus(Ui(*D).DBMemo5);
         EXPECT_EQ(Campo("ID_ESPECIE_COBRANCA"), "1");
     });
     SemErros();
@@ -108,10 +108,10 @@ TEST_F(CascataCliente, BrunoLeavesTheCustomerFieldOfANewOrder) {
 // runs that exit once, and the focus ends on the check box.
 TEST_F(CascataCliente, LeavingTheCollectionTypeOfOrder1010) {
     Altera(1010, [&] {
-        ui.Focus(D->DBEdit11);
-        ui.Focus(D->DBMemo5);
+        ui.Focus(Ui(*D).DBEdit11);
+        ui.Focus(Ui(*D).DBMemo5);
         SemErros();
-        EXPECT_EQ(D->ActiveControl(), D->CheckBox1);
+        EXPECT_EQ(D->ActiveControl(), Ui(*D).CheckBox1);
         EXPECT_EQ(Campo("ID_ESPECIE_COBRANCA"), "1");
     });
     SemErros();
@@ -134,8 +134,8 @@ TEST_F(CascataCliente, LeavingThePriceOfAChangedItemSavesItOnce) {
             SemErros();
             EXPECT_FALSE(item.TakesInput());  // saved and closed
         });
-        ui.Click(D->B_Altera);
-        EXPECT_DOUBLE_EQ(D->Q_Item_Pedido->FieldByName("VALOR_UNITARIO")->AsFloat(), 55);
+        ui.Click(Ui(*D).B_Altera);
+        EXPECT_DOUBLE_EQ(Ui(*D).Q_Item_Pedido->FieldByName("VALOR_UNITARIO")->AsFloat(), 55);
     });
     EXPECT_EQ(salvos, 1);
     SemErros();
@@ -166,13 +166,13 @@ TEST_F(CascataCliente, TheCollectionTypeEveryDemoCustomerGets) {
         SCOPED_TRACE(String("customer ") + c.Cliente);
         for (const String& m : c.Mensagens) ui.ExpectMessage(m);
         Novo([&] {
-            ui.Type(D->DBEdit1, c.Agente);
-            ui.Focus(D->DBEdit4);
-            ui.Type(D->DBEdit4, c.Cliente);
-            ui.Focus(D->DBMemo5);
+            ui.Type(Ui(*D).DBEdit1, c.Agente);
+            ui.Focus(Ui(*D).DBEdit4);
+            ui.Type(Ui(*D).DBEdit4, c.Cliente);
+            ui.Focus(Ui(*D).DBMemo5);
             EXPECT_EQ(Campo("CODIGO_CLIENTE"), c.Cliente);
             EXPECT_EQ(Campo("ID_ESPECIE_COBRANCA"), c.Especie);
-            const bool travada = D->DBEdit11->ReadOnly() || !D->DBEdit11->Enabled();
+            const bool travada = Ui(*D).DBEdit11->ReadOnly() || !Ui(*D).DBEdit11->Enabled();
             EXPECT_EQ(travada, c.Travada);
         });
         Lista->Free();

@@ -44,9 +44,9 @@ TEST_F(Cortes, CutsUpToTheOriginalLessWhatWasCut) {
             c.nedtQtdeCortar->SetValue(40);
             ui.Click(c.btnCortarProduto);
         });
-        ui.Click(D->btnCortarProdutoPedido);
+        ui.Click(Ui(*D).btnCortarProdutoPedido);
         EXPECT_TRUE(ui.AllMessagesShown());
-        EXPECT_EQ(D->Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 0);
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 0);
     });
     EXPECT_EQ(Armazenado("QUANTIDADE"), Variant(0));
     EXPECT_EQ(Armazenado("QUANTIDADE_CORTE"), Variant(50));
@@ -71,7 +71,7 @@ TEST_F(Cortes, TabWithQuantityAndJustificationCuts) {
             ui.Type(c.mmJustificativa, "Sem estoque");
             ui.Tab();
         });
-        ui.Click(D->btnCortarProdutoPedido);
+        ui.Click(Ui(*D).btnCortarProdutoPedido);
     });
     EXPECT_EQ(Armazenado("QUANTIDADE"), Variant(45));
     EXPECT_EQ(Armazenado("QUANTIDADE_CORTE"), Variant(5));
@@ -102,7 +102,7 @@ TEST_F(Cortes, WeightItemsAreCutWithThreeDecimals) {
                 ui.Type(d.mmJustificativa, "Sem estoque");
                 ui.Click(d.btnCortarProduto);
             });
-            ui.Click(D->btnCortarProdutoPedido);
+            ui.Click(Ui(*D).btnCortarProdutoPedido);
         });
         EXPECT_NEAR(Armazenado("QUANTIDADE_CORTE").AsFloat(), c.cortado, 1e-9);
         EXPECT_NEAR(Armazenado("QUANTIDADE").AsFloat(), 50 - c.cortado, 1e-9);

@@ -104,7 +104,7 @@ TEST_F(Credito, TheLimitsAtTheirEdges) {
         // category that does not block never fails.
         Pedido("TIPO_ESPECIE_COBRANCA")->SetAsString("BO");
         D->AtualizaCreditoCliente();
-        const double disponivel = D->Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat();
+        const double disponivel = Ui(*D).Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat();
         EXPECT_FALSE(D->UltrapassouLimiteCredito(disponivel, false));
         EXPECT_TRUE(D->UltrapassouLimiteCredito(disponivel + 0.01, false));
         Exec("UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 0");
@@ -149,12 +149,12 @@ TEST_F(Credito, AFailingHistoryRefreshStillOpensThePanel) {
         1003,
         [&] {
             EXPECT_EQ(pausas, (std::vector<int>{1000, 1000, 1000}));
-            ASSERT_TRUE(D->Q_Credito_Cliente->Active());
-            EXPECT_EQ(D->Q_Credito_Cliente->FieldByName("OBSERVACAO_ATUALIZACAO")->AsString(),
+            ASSERT_TRUE(Ui(*D).Q_Credito_Cliente->Active());
+            EXPECT_EQ(Ui(*D).Q_Credito_Cliente->FieldByName("OBSERVACAO_ATUALIZACAO")->AsString(),
                       "ATUALIZADO EM MARÇO");
-            EXPECT_DOUBLE_EQ(D->Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat(),
-                             300 + D->Q_Credito_Cliente->FieldByName("VALOR_TOLERANCIA_CTG")->AsFloat());
-            EXPECT_TRUE(D->vExecutouAtualizacaoLimiteCredCliente);
+            EXPECT_DOUBLE_EQ(Ui(*D).Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat(),
+                             300 + Ui(*D).Q_Credito_Cliente->FieldByName("VALOR_TOLERANCIA_CTG")->AsFloat());
+            EXPECT_TRUE(D->CreditoAtualizado());
             D->AtualizaCreditoCliente();
             EXPECT_EQ(pausas.size(), 3u);
         },
@@ -173,7 +173,7 @@ TEST_F(Credito, AnOrderOverTheCreditOfABlockingCustomerExceedsIt) {
     CriaDetalhe();
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
         D->AtualizaCreditoCliente();
-        ASSERT_LT(D->Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat(), 0);
+        ASSERT_LT(Ui(*D).Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat(), 0);
         EXPECT_TRUE(D->UltrapassouLimiteCredito(0, false));
         ui.Click(D->B_Sair);
     });
@@ -209,50 +209,52 @@ TEST_F(Credito, ThePanelShowsTheCustomersOrItsNetworksFiguresFormatted) {
             1003,
             [&] {
                 const std::pair<TDBText*, TDBText*> colunas[] = {
-                    {D->dbLimiteCreditoC, D->dbLimiteCreditoR},
-                    {D->dbSaldoC, D->dbSaldoR},
-                    {D->dbLimitePedidoC, D->dbLimitePedidoR},
-                    {D->dbPedPendenteC, D->dbPedPendenteR},
-                    {D->dbTolLimiteCreditoC, D->dbTolLimiteCreditoR}};
+                    {Ui(*D).dbLimiteCreditoC, Ui(*D).dbLimiteCreditoR},
+                    {Ui(*D).dbSaldoC, Ui(*D).dbSaldoR},
+                    {Ui(*D).dbLimitePedidoC, Ui(*D).dbLimitePedidoR},
+                    {Ui(*D).dbPedPendenteC, Ui(*D).dbPedPendenteR},
+                    {Ui(*D).dbTolLimiteCreditoC, Ui(*D).dbTolLimiteCreditoR}};
                 for (const auto& [cliente, rede] : colunas) {
                     EXPECT_EQ(cliente->Visible(), !c.rede) << cliente->Name();
                     EXPECT_EQ(rede->Visible(), c.rede) << rede->Name();
                 }
-                EXPECT_TRUE(D->dbDebitoC->Visible());  // neither column hides it
-                EXPECT_EQ(D->dbDebitoR->Visible(), c.rede);
-                const std::pair<TDBText*, const char*> textos[] = {{D->dbLimiteCreditoC, "30.000,00"},
-                                                                   {D->dbLimiteCreditoR, "30.000,00"},
-                                                                   {D->dbDebitoC, "0,00"},
-                                                                   {D->dbDebitoR, "0,00"},
-                                                                   {D->dbSaldoC, "30.300,00"},
-                                                                   {D->dbSaldoR, "30.300,00"},
-                                                                   {D->dbLimitePedidoC, "15.000,00"},
-                                                                   {D->dbPedPendenteC, "2.700,00"},
-                                                                   {D->dbPedPendenteR, "2.700,00"},
-                                                                   {D->dbTolLimiteCreditoC, "3.000,00"},
-                                                                   {D->dbTolLimiteCreditoR, "3.000,00"}};
+                EXPECT_TRUE(Ui(*D).dbDebitoC->Visible());  // neither column hides it
+                EXPECT_EQ(Ui(*D).dbDebitoR->Visible(), c.rede);
+                const std::pair<TDBText*, const char*> textos[] = {{Ui(*D).dbLimiteCreditoC, "30.000,00"},
+                                                                   {Ui(*D).dbLimiteCreditoR, "30.000,00"},
+                                                                   {Ui(*D).dbDebitoC, "0,00"},
+                                                                   {Ui(*D).dbDebitoR, "0,00"},
+                                                                   {Ui(*D).dbSaldoC, "30.300,00"},
+                                                                   {Ui(*D).dbSaldoR, "30.300,00"},
+                                                                   {Ui(*D).dbLimitePedidoC, "15.000,00"},
+                                                                   {Ui(*D).dbPedPendenteC, "2.700,00"},
+                                                                   {Ui(*D).dbPedPendenteR, "2.700,00"},
+                                                                   {Ui(*D).dbTolLimiteCreditoC, "3.000,00"},
+                                                                   {Ui(*D).dbTolLimiteCreditoR, "3.000,00"}};
                 for (const auto& [texto, esperado] : textos)
                     EXPECT_EQ(texto->Caption(), esperado) << texto->Name();
-                EXPECT_EQ(D->dbLimitePedidoR->Caption(), c.limiteRede);
-                EXPECT_EQ(D->dbDescricaoSituacao->Caption(), "NORMAL");
-                EXPECT_EQ(D->dbSitVencimento->Caption(),
-                          D->Q_Credito_Cliente->FieldByName("VENCIMENTOS")->AsString());
-                EXPECT_FALSE(D->dbSitVencimento->Caption().empty());
+                EXPECT_EQ(Ui(*D).dbLimitePedidoR->Caption(), c.limiteRede);
+                EXPECT_EQ(Ui(*D).dbDescricaoSituacao->Caption(), "NORMAL");
+                EXPECT_EQ(Ui(*D).dbSitVencimento->Caption(),
+                          Ui(*D).Q_Credito_Cliente->FieldByName("VENCIMENTOS")->AsString());
+                EXPECT_FALSE(Ui(*D).dbSitVencimento->Caption().empty());
                 // as the customer cascade chooses the column: network distribution only for a network
                 // (the show step's enabling by the order's state comes after it)
                 D->ExibeLimitesMatrizRede();
-                EXPECT_EQ(D->ckbDistribuicaoRede->Enabled(), c.rede);
+                EXPECT_EQ(Ui(*D).ckbDistribuicaoRede->Enabled(), c.rede);
                 // no request button: the due dates' line is that much lower, and the registry's group
                 // sits right below the panel
-                EXPECT_FALSE(D->B_SolicitaCredito->Visible());
-                EXPECT_EQ(D->pnlVencimentos->Height(), 35 - D->B_SolicitaCredito->Height());
-                EXPECT_EQ(D->gbSituacaoCliente->Height(),
-                          168 + D->pnlVencimentos->Height() +
-                              (D->pnlSituacaoPagamento->Visible() ? D->pnlSituacaoPagamento->Height() : 0));
-                EXPECT_EQ(D->gbConsultaSefaz->Top(),
-                          D->gbSituacaoCliente->Top() + D->gbSituacaoCliente->Height());
-                EXPECT_EQ(D->btnAtualizaLimiteCredito->Hint(), "Atualizar Situação do Cliente");
-                EXPECT_EQ(D->btnSituacaoPagamento->Hint(), "Consultar Histórico das Transações de Pagamento");
+                EXPECT_FALSE(Ui(*D).B_SolicitaCredito->Visible());
+                EXPECT_EQ(Ui(*D).pnlVencimentos->Height(), 35 - Ui(*D).B_SolicitaCredito->Height());
+                EXPECT_EQ(
+                    Ui(*D).gbSituacaoCliente->Height(),
+                    168 + Ui(*D).pnlVencimentos->Height() +
+                        (Ui(*D).pnlSituacaoPagamento->Visible() ? Ui(*D).pnlSituacaoPagamento->Height() : 0));
+                EXPECT_EQ(Ui(*D).gbConsultaSefaz->Top(),
+                          Ui(*D).gbSituacaoCliente->Top() + Ui(*D).gbSituacaoCliente->Height());
+                EXPECT_EQ(Ui(*D).btnAtualizaLimiteCredito->Hint(), "Atualizar Situação do Cliente");
+                EXPECT_EQ(Ui(*D).btnSituacaoPagamento->Hint(),
+                          "Consultar Histórico das Transações de Pagamento");
             },
             false);
     }
@@ -266,17 +268,17 @@ TEST_F(Credito, ACustomerAnalysedOutsideShowsTheAnalystsLogoAndNoRefreshOrReques
     Altera(
         1003,
         [&] {
-            EXPECT_TRUE(D->pnlLogoAnaliseCredito->Visible());
-            EXPECT_FALSE(D->btnAtualizaLimiteCredito->Visible());
-            EXPECT_FALSE(D->B_SolicitaCredito->Visible());
-            EXPECT_FALSE(D->dbObsAtualizacaoLimiteCredito->Visible());
-            ASSERT_TRUE(D->Q_LogoAnaliseCredito->Active());
-            EXPECT_EQ(D->Q_LogoAnaliseCredito->FieldByName("ID_TIPO_ANALISE_CREDITO")->AsInteger(), 1);
+            EXPECT_TRUE(Ui(*D).pnlLogoAnaliseCredito->Visible());
+            EXPECT_FALSE(Ui(*D).btnAtualizaLimiteCredito->Visible());
+            EXPECT_FALSE(Ui(*D).B_SolicitaCredito->Visible());
+            EXPECT_FALSE(Ui(*D).dbObsAtualizacaoLimiteCredito->Visible());
+            ASSERT_TRUE(Ui(*D).Q_LogoAnaliseCredito->Active());
+            EXPECT_EQ(Ui(*D).Q_LogoAnaliseCredito->FieldByName("ID_TIPO_ANALISE_CREDITO")->AsInteger(), 1);
             // the analyst's JPEG, decoded into the panel's image
-            EXPECT_EQ(D->imgFoto->Parent(), D->pnlLogoAnaliseCredito);
-            EXPECT_EQ(D->imgFoto->Graphic().Width(), 24);
-            EXPECT_EQ(D->imgFoto->Graphic().Height(), 12);
-            EXPECT_EQ(D->imgFoto->Graphic().Pixels().size(), 24u * 12u * 3u);
+            EXPECT_EQ(Ui(*D).imgFoto->Parent(), Ui(*D).pnlLogoAnaliseCredito);
+            EXPECT_EQ(Ui(*D).imgFoto->Graphic().Width(), 24);
+            EXPECT_EQ(Ui(*D).imgFoto->Graphic().Height(), 12);
+            EXPECT_EQ(Ui(*D).imgFoto->Graphic().Pixels().size(), 24u * 12u * 3u);
         },
         false);
     SemErros();
@@ -291,9 +293,9 @@ TEST_F(Credito, ADamagedAnalystLogoLeavesThePanelWithoutAPictureAndTheOrderOpens
     Altera(
         1003,
         [&] {
-            EXPECT_TRUE(D->pnlLogoAnaliseCredito->Visible());
-            EXPECT_TRUE(D->imgFoto->Graphic().Empty());
-            EXPECT_NE(D->imgFoto->PictureError(), "");
+            EXPECT_TRUE(Ui(*D).pnlLogoAnaliseCredito->Visible());
+            EXPECT_TRUE(Ui(*D).imgFoto->Graphic().Empty());
+            EXPECT_NE(Ui(*D).imgFoto->PictureError(), "");
         },
         false);
     SemErros();
@@ -314,9 +316,9 @@ TEST_F(Credito, TheCommissionTabSumsCreditsLessDebits) {
         1003,
         [&] {
             D->AbreComissao();
-            ASSERT_EQ(D->Q_ItemComissao->RecordCount(), 2);
-            EXPECT_DOUBLE_EQ(D->Q_ItemComissao->FieldByName("VALOR_COMISSAO_TOTAL")->AsFloat(), 64.8);
-            EXPECT_EQ(D->Q_ItemComissao->FieldByName("NOME")->AsString(), "COMISSÃO VENDA");
+            ASSERT_EQ(Ui(*D).Q_ItemComissao->RecordCount(), 2);
+            EXPECT_DOUBLE_EQ(Ui(*D).Q_ItemComissao->FieldByName("VALOR_COMISSAO_TOTAL")->AsFloat(), 64.8);
+            EXPECT_EQ(Ui(*D).Q_ItemComissao->FieldByName("NOME")->AsString(), "COMISSÃO VENDA");
         },
         false);
     SemErros();
@@ -347,7 +349,7 @@ TEST_F(Credito, ARequestFromTheOrderIsStoredWithItsOrigin) {
                     EXPECT_EQ(f.DBM_Motivo->Text(), motivo);
                     ui.Click(f.B_Grava);
                 });
-            ui.Click(D->B_SolicitaCredito);
+            ui.Click(Ui(*D).B_SolicitaCredito);
             EXPECT_EQ(F_Solicita_Alteracao_Limite_Credito.Get(), nullptr);
         },
         false);
@@ -384,7 +386,7 @@ TEST_F(Credito, TheRequestButtonIsHiddenOutsideTheAnalysisOrWithoutTheRight) {
         Exec(String("UPDATE TORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = '") + c.forma +
              "', ID_TIPO_ANALISE_CREDITO = 1 WHERE CODIGO_CLIENTE = 102");
         Altera(
-            1003, [&] { EXPECT_EQ(D->B_SolicitaCredito->Visible(), c.visivel); }, false);
+            1003, [&] { EXPECT_EQ(Ui(*D).B_SolicitaCredito->Visible(), c.visivel); }, false);
         D->Free();
     }
     SemErros();
@@ -535,7 +537,7 @@ TEST_F(Credito, TheCardHistoryReadsEveryStatusAndReason) {
                 }
                 ui.Click(f.B_Sair);
             });
-            ui.Click(D->btnSituacaoPagamento);
+            ui.Click(Ui(*D).btnSituacaoPagamento);
             EXPECT_EQ(F_HistoricoTransacaoPagamento.Get(), nullptr);
         },
         false);
@@ -564,7 +566,7 @@ class Habilita : public Credito {
             ui.Type(f.Memo1, Motivo);
             ui.Click(f.B_Sair);
         });
-        ui.Act(D->btnHabilitaPedido, [&] { D->btnHabilitaPedidoClick(D->btnHabilitaPedido); });
+        ui.Act(Ui(*D).btnHabilitaPedido, [&] { Ui(*D).btnHabilitaPedido->Click(); });
     }
     String Situacao() {
         return Value("SELECT SITUACAO_SINTEGRA FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003").AsString();
@@ -581,10 +583,10 @@ TEST_F(Habilita, AConfirmedReasonEnablesTheOrderAndRecordsIt) {
     Altera(
         1003,
         [&] {
-            EXPECT_TRUE(D->btnHabilitaPedido->Enabled());
+            EXPECT_TRUE(Ui(*D).btnHabilitaPedido->Enabled());
             Libera("CLIENTE CONFIRMADO POR TELEFONE");
-            EXPECT_FALSE(D->btnHabilitaPedido->Enabled());
-            EXPECT_EQ(D->txtSituacaoConsultaSefaz->Caption(), "HABILITADO PELO USUÁRIO");
+            EXPECT_FALSE(Ui(*D).btnHabilitaPedido->Enabled());
+            EXPECT_EQ(Ui(*D).txtSituacaoConsultaSefaz->Caption(), "HABILITADO PELO USUÁRIO");
         },
         false);
     SemErros();
@@ -603,7 +605,7 @@ TEST_F(Habilita, ACancelledReasonSavesTheOrderUnchanged) {
         1003,
         [&] {
             Libera("");
-            EXPECT_TRUE(D->btnHabilitaPedido->Enabled());
+            EXPECT_TRUE(Ui(*D).btnHabilitaPedido->Enabled());
         },
         false);
     SemErros();
@@ -617,7 +619,7 @@ TEST_F(Habilita, WithoutTheRightNothingIsAsked) {
         1003,
         [&] {
             ui.ExpectMessage("Usuário sem permissão para Habilitar o Pedido");
-            ui.Act(D->btnHabilitaPedido, [&] { D->btnHabilitaPedidoClick(D->btnHabilitaPedido); });
+            ui.Act(Ui(*D).btnHabilitaPedido, [&] { Ui(*D).btnHabilitaPedido->Click(); });
             EXPECT_TRUE(ui.AllMessagesShown());
         },
         false);
@@ -633,7 +635,7 @@ TEST_F(Habilita, AFailingOccurrenceLeavesTheOrderNotConsulted) {
         [&] {
             Libera(String(210, 'X'));
             EXPECT_EQ(D->MainTable->FieldByName("SITUACAO_SINTEGRA")->AsString(), "N");
-            EXPECT_TRUE(D->btnHabilitaPedido->Enabled());
+            EXPECT_TRUE(Ui(*D).btnHabilitaPedido->Enabled());
             ASSERT_EQ(ui.Errors().size(), 1u);
             EXPECT_NE(ui.Errors()[0].find("ORA-12899"), String::npos) << ui.Errors()[0];
             Application->ClearErrorLog();

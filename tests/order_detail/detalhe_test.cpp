@@ -143,7 +143,7 @@ TEST_F(Detalhe, TheListFindsTheDetailByNameAndPublishesIt) {
                               "N3",
                               "IncluirProdutodoBoletimOcorrncia1",
                               "IncluirProdutoComposio1"};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(D->PopupMenu5->Items()->Items(i)->Name(), entradas[i]);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(Ui(*D).PopupMenu5->Items()->Items(i)->Name(), entradas[i]);
     D->Free();
     EXPECT_EQ(F_DigitacaoPedidoDetalhe.Get(), nullptr);
 }
@@ -153,10 +153,10 @@ TEST_F(Detalhe, TheListFindsTheDetailByNameAndPublishesIt) {
 TEST_F(Detalhe, AnaClosesOrder1003AndReopensIt) {
     Altera(1003, [&] {
         SemErros();
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
-        EXPECT_EQ(D->txtSituacaoPedido->Caption(), AbertoIncompleto);
-        EXPECT_EQ(D->txtSituacaoPedido->Font()->Color(), clRed);
-        ui.Click(D->B_FecharPedido);  // closes the order and the form
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_EQ(Ui(*D).txtSituacaoPedido->Caption(), AbertoIncompleto);
+        EXPECT_EQ(Ui(*D).txtSituacaoPedido->Font()->Color(), clRed);
+        ui.Click(Ui(*D).B_FecharPedido);  // closes the order and the form
     });
     SemErros();
     EXPECT_FALSE(D->Visible());
@@ -168,15 +168,15 @@ TEST_F(Detalhe, AnaClosesOrder1003AndReopensIt) {
     Busca("Este Mês");  // the list reads its rows again
     Altera(1003, [&] {
         SemErros();
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
-        EXPECT_EQ(D->txtSituacaoPedido->Caption(), "Pendente");
-        EXPECT_EQ(D->txtSituacaoPedido->Font()->Color(), TColor(0xFF901E));
-        ui.Click(D->B_FecharPedido);
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_EQ(Ui(*D).txtSituacaoPedido->Caption(), "Pendente");
+        EXPECT_EQ(Ui(*D).txtSituacaoPedido->Font()->Color(), TColor(0xFF901E));
+        ui.Click(Ui(*D).B_FecharPedido);
         SemErros();
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Fechar");
         EXPECT_EQ(Campo("SITUACAO_PED"), "Incompleto");
-        EXPECT_EQ(D->txtSituacaoPedido->Font()->Color(), clRed);
-        EXPECT_TRUE(D->DBEdit3->Enabled());
+        EXPECT_EQ(Ui(*D).txtSituacaoPedido->Font()->Color(), clRed);
+        EXPECT_TRUE(Ui(*D).DBEdit3->Enabled());
         Sai(true);
     });
     SemErros();
@@ -203,8 +203,8 @@ TEST_F(Detalhe, WithTwoListsOpenEachDetailEditsItsOwnListsOrder) {
     String mostrado;
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
         auto& d = dynamic_cast<TF_DigitacaoPedidoDetalhe&>(f);
-        mostrado = d.DBText_NumeroPedido->Caption();
-        ui.Click(d.B_FecharPedido);  // closes the order shown, and the form
+        mostrado = Ui(d).DBText_NumeroPedido->Caption();
+        ui.Click(Ui(d).B_FecharPedido);  // closes the order shown, and the form
     });
     ui.Click(Lista->B_Altera);
     SemErros();
@@ -214,7 +214,7 @@ TEST_F(Detalhe, WithTwoListsOpenEachDetailEditsItsOwnListsOrder) {
 
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
         auto& d = dynamic_cast<TF_DigitacaoPedidoDetalhe&>(f);
-        mostrado = d.DBText_NumeroPedido->Caption();
+        mostrado = Ui(d).DBText_NumeroPedido->Caption();
         ui.Click(d.B_Sair);
     });
     ui.Click(outra->B_Altera);
@@ -227,11 +227,11 @@ TEST_F(Detalhe, BrunoMayNotReopenOrder1002) {
     ComoUsuario("BRUNO");
     const Variant antes = Pedido(1002, "FECHADO || '/' || REVALIDAR_PEDIDO || '/' || SITUACAO_PRODUCAO");
     Altera(1002, [&] {
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Reabrir");
         ui.ExpectMessage("Atenção! Usuário sem permissão para Reabrir pedido. Verifique!");
-        ui.Click(D->B_FecharPedido);
+        ui.Click(Ui(*D).B_FecharPedido);
         EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Reabrir");
         Sai();
     });
     SemErros();
@@ -243,7 +243,7 @@ TEST_F(Detalhe, AnOrderOfASealedLoadListIsNotReopened) {
     Altera(1001, [&] {
         ui.ExpectMessage(
             "Operação não permitida! O Pedido 1001 já teve seu romaneio encerrado ao receber o lacre.");
-        ui.Click(D->B_FecharPedido);
+        ui.Click(Ui(*D).B_FecharPedido);
         EXPECT_EQ(ui.Messages().back().Kind, mtError);
         Sai();
     });
@@ -292,12 +292,12 @@ TEST_F(Detalhe, ReopenRefusalsInTheirOrder) {
             ui.ExpectMessage(
                 "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido visualizar os dados");
         Altera(1007, [&] {
-            EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
-            D->B_FecharPedido->SetEnabled(true);  // the transfer order leaves it disabled
+            EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Reabrir");
+            Ui(*D).B_FecharPedido->SetEnabled(true);  // the transfer order leaves it disabled
             ui.ExpectMessage(mensagem);
-            ui.Click(D->B_FecharPedido);
+            ui.Click(Ui(*D).B_FecharPedido);
             EXPECT_EQ(ui.Messages().back().Kind, tipo);
-            EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
+            EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Reabrir");
             Sai();
         });
         SemErros();
@@ -318,9 +318,9 @@ TEST_F(Detalhe, ReopenRefusalsInTheirOrder) {
 
 TEST_F(Detalhe, ReopeningANetworkParentUndoesItsDistribution) {
     Altera(1007, [&] {
-        ui.Click(D->B_FecharPedido);
+        ui.Click(Ui(*D).B_FecharPedido);
         SemErros();
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Fechar");
         Sai(true);
     });
     SemErros();
@@ -365,9 +365,9 @@ TEST_F(Detalhe, CloseRefusalsLeaveTheOrderOpen) {
         Busca("Este Mês");
         Altera(1003, [&] {
             ui.ExpectMessage(c.mensagem);
-            ui.Click(D->B_FecharPedido);
+            ui.Click(Ui(*D).B_FecharPedido);
             EXPECT_EQ(ui.Messages().back().Kind, c.tipo);
-            EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+            EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Fechar");
             EXPECT_TRUE(D->Visible());
             ui.Click(D->B_Sair);
         });
@@ -381,8 +381,8 @@ TEST_F(Detalhe, CloseRefusalsLeaveTheOrderOpen) {
     // the items on the screen were gone but are stored: the close reloads them and goes through
     Busca("Este Mês");
     Altera(1003, [&] {
-        D->Q_Item_Pedido->Close();
-        ui.Click(D->B_FecharPedido);
+        Ui(*D).Q_Item_Pedido->Close();
+        ui.Click(Ui(*D).B_FecharPedido);
     });
     SemErros();
     EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
@@ -391,10 +391,10 @@ TEST_F(Detalhe, CloseRefusalsLeaveTheOrderOpen) {
 TEST_F(Detalhe, TheServersRefusalReachesTheErrorHandlerAndChangesNothing) {
     Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET ROTULO = 'CANCELADO' WHERE SEQUENCIAL_PEDIDO = 3");
     Altera(1003, [&] {
-        ui.Click(D->B_FecharPedido);
+        ui.Click(Ui(*D).B_FecharPedido);
         ASSERT_EQ(ui.Errors().size(), 1u);
         EXPECT_NE(ui.Errors()[0].find("Pedido sem itens ativos."), String::npos);
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Fechar");
         EXPECT_EQ(Campo("FECHADO"), "0");
         ui.Click(D->B_Sair);
     });
@@ -420,10 +420,10 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
     };
     Altera(1003, [&] {
         D->LinkPagamento = link;
-        ui.Act(D->B_FecharPedido, [&] {
+        ui.Act(Ui(*D).B_FecharPedido, [&] {
             D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("OC-77");  // saved by the attempt
         });
-        ui.Click(D->B_FecharPedido);
+        ui.Click(Ui(*D).B_FecharPedido);
         ASSERT_EQ(ui.Errors().size(), 1u);
         EXPECT_EQ(ui.Errors()[0], "Erro ao comunicar com a Cielo \rPedido sem data de entrega");
         EXPECT_TRUE(D->Visible());
@@ -432,9 +432,9 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
 
         resposta = "OK";  // the link is created; the server then refuses the close
         Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET ROTULO = 'CANCELADO' WHERE SEQUENCIAL_PEDIDO = 3");
-        ui.Click(D->B_FecharPedido);
+        ui.Click(Ui(*D).B_FecharPedido);
         Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET ROTULO = NULL WHERE SEQUENCIAL_PEDIDO = 3");
-        ui.Click(D->B_FecharPedido);  // the retry updates that link, and closes
+        ui.Click(Ui(*D).B_FecharPedido);  // the retry updates that link, and closes
     });
     EXPECT_EQ(chamadas, (std::vector<String>{"Criar 3", "Criar 3", "Atualizar 3"}));
     EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
@@ -446,7 +446,7 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
     Altera(1003, [&] {
         D->LinkPagamento = link;
         const size_t antes = ui.Errors().size();
-        ui.Click(D->B_FecharPedido);
+        ui.Click(Ui(*D).B_FecharPedido);
         ASSERT_EQ(ui.Errors().size(), antes + 1);
         EXPECT_EQ(ui.Errors().back(), "Erro ao comunicar com a Cielo \rConexão recusada");
         ui.Click(D->B_Sair);
@@ -481,7 +481,7 @@ TEST_F(Detalhe, TheDemoOrderOfAnUnconsultedCustomerOffersItsRelease) {
     EXPECT_EQ(Pedido(1010, "SITUACAO_SINTEGRA").AsString(), "N");
     Altera(1010, [&] {
         EXPECT_EQ(Campo("SITUACAO_SINTEGRA"), "N");
-        EXPECT_TRUE(D->btnHabilitaPedido->Enabled());
+        EXPECT_TRUE(Ui(*D).btnHabilitaPedido->Enabled());
         Sai(D->MainTable->Modified());
     });
     SemErros();
@@ -499,7 +499,7 @@ TEST_F(Detalhe, SavingBelowTheMinimumIsRefused) {
         ui.Click(D->B_Grava);
         EXPECT_EQ(ui.Messages().back().Kind, mtError);
         EXPECT_TRUE(D->Visible());
-        EXPECT_FALSE(D->permiteFechar);
+        EXPECT_FALSE(D->PermiteFechar());
         EXPECT_FALSE(D->GravandoPedido);
         ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
         ui.Click(D->B_Sair);
@@ -513,7 +513,7 @@ TEST_F(Detalhe, LeavingBelowTheMinimumAsksOkStaysCancelLeavesKeepingTheItems) {
         ui.Click(D->B_Sair);
         EXPECT_TRUE(D->Visible());
         EXPECT_EQ(ui.Messages().back().Buttons, (std::vector<TModalResult>{mrOk, mrCancel}));
-        EXPECT_FALSE(D->sair);
+        EXPECT_FALSE(D->Saindo());
         ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
         ui.Click(D->B_Sair);
     });
@@ -526,7 +526,7 @@ TEST_F(Detalhe, LeavingBelowTheMinimumAsksOkStaysCancelLeavesKeepingTheItems) {
     Altera(1009, [&] {
         EXPECT_EQ(Campo("SITUACAO_PED"), "Incompleto");
         ui.ExpectMessage(AbaixoDoMinimo);
-        ui.Click(D->B_FecharPedido);
+        ui.Click(Ui(*D).B_FecharPedido);
         ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
         ui.Click(D->B_Sair);
     });
@@ -560,11 +560,11 @@ TEST_F(Detalhe, StatusOfAnOrderByItsState) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.preparo);
         Exec(String("UPDATE TORVA_VEN.PEDIDO ") + c.preparo + " WHERE SEQUENCIAL_PEDIDO = 3");
-        D->Q_BuscaSituacao->Close();
-        D->Q_BuscaSituacao->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(3);
-        D->Q_BuscaSituacao->Open();
-        EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), c.situacao);
-        EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("CONDICAO_PEDIDO")->AsString(), c.condicao);
+        Ui(*D).Q_BuscaSituacao->Close();
+        Ui(*D).Q_BuscaSituacao->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(3);
+        Ui(*D).Q_BuscaSituacao->Open();
+        EXPECT_EQ(Ui(*D).Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), c.situacao);
+        EXPECT_EQ(Ui(*D).Q_BuscaSituacao->FieldByName("CONDICAO_PEDIDO")->AsString(), c.condicao);
         Exec(
             "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO = 'E', SITUACAO_SINTEGRA = NULL, "
             "SEQUENCIAL_ROMANEIO = NULL, DESCONTO_ESPECIAL = 0 WHERE SEQUENCIAL_PEDIDO = 3");
@@ -572,30 +572,30 @@ TEST_F(Detalhe, StatusOfAnOrderByItsState) {
     // expedited items: all picked, some quantity shipped
     Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1, SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 3");
     Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = 3");
-    D->Q_BuscaSituacao->Close();
-    D->Q_BuscaSituacao->Open();
-    EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Expedido");
+    Ui(*D).Q_BuscaSituacao->Close();
+    Ui(*D).Q_BuscaSituacao->Open();
+    EXPECT_EQ(Ui(*D).Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Expedido");
     Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = QUANTIDADE WHERE SEQUENCIAL_PEDIDO = 3");
-    D->Q_BuscaSituacao->Close();
-    D->Q_BuscaSituacao->Open();
-    EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Em Expedição");
+    Ui(*D).Q_BuscaSituacao->Close();
+    Ui(*D).Q_BuscaSituacao->Open();
+    EXPECT_EQ(Ui(*D).Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Em Expedição");
     // no items at all
     Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3");
-    D->Q_BuscaSituacao->Close();
-    D->Q_BuscaSituacao->Open();
-    EXPECT_EQ(D->Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Incompleto");
+    Ui(*D).Q_BuscaSituacao->Close();
+    Ui(*D).Q_BuscaSituacao->Open();
+    EXPECT_EQ(Ui(*D).Q_BuscaSituacao->FieldByName("SITUACAO_PED")->AsString(), "Incompleto");
 }
 
 // The status query finds no row (for an order without its price table): the row's status is emptied.
 TEST_F(Detalhe, AnOrderWithoutAStatusRowWritesEmptyValues) {
     Altera(1003, [&] {
         D->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->SetAsInteger(999);  // no stored order
-        const TColor antes = D->txtSituacaoPedido->Font()->Color();
+        const TColor antes = Ui(*D).txtSituacaoPedido->Font()->Color();
         ui.Act(D, [&] { D->atualizaSituacao(); });
-        EXPECT_TRUE(D->Q_BuscaSituacao->IsEmpty());
+        EXPECT_TRUE(Ui(*D).Q_BuscaSituacao->IsEmpty());
         EXPECT_EQ(Campo("SITUACAO_PED"), "");
         EXPECT_EQ(Campo("CONDICAO_PEDIDO"), "");
-        EXPECT_EQ(D->txtSituacaoPedido->Font()->Color(), antes);
+        EXPECT_EQ(Ui(*D).txtSituacaoPedido->Font()->Color(), antes);
         Sai(true);
     });
 }
@@ -642,17 +642,17 @@ TEST_F(Detalhe, WhetherTheOrderMayStillBeChanged) {
 
 TEST_F(Detalhe, AClosedOrderEnablesOnlyTheItemGridThePaymentHistoryAndLeave) {
     Altera(1002, [&] {
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Reabrir");
-        EXPECT_TRUE(D->B_FecharPedido->Enabled());
-        EXPECT_TRUE(D->cxGridItens->Enabled());
-        EXPECT_TRUE(D->btnSituacaoPagamento->Enabled());
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Reabrir");
+        EXPECT_TRUE(Ui(*D).B_FecharPedido->Enabled());
+        EXPECT_TRUE(Ui(*D).cxGridItens->Enabled());
+        EXPECT_TRUE(Ui(*D).btnSituacaoPagamento->Enabled());
         EXPECT_TRUE(D->B_Sair->Enabled());
         EXPECT_FALSE(D->B_Grava->Enabled());
         EXPECT_FALSE(D->B_Novo->Enabled());
-        EXPECT_FALSE(D->B_Adiciona->Enabled());
-        EXPECT_TRUE(D->DBEdit3->ReadOnly());
-        EXPECT_FALSE(D->CheckBox1->Enabled());
-        EXPECT_FALSE(D->exibeMensagem);
+        EXPECT_FALSE(Ui(*D).B_Adiciona->Enabled());
+        EXPECT_TRUE(Ui(*D).DBEdit3->ReadOnly());
+        EXPECT_FALSE(Ui(*D).CheckBox1->Enabled());
+        EXPECT_FALSE(D->PedidoMinimoDispensado());
         Sai();
     });
     SemErros();
@@ -664,10 +664,10 @@ TEST_F(Detalhe, ADeniedInvoiceEnablesTheOrderMemoAndSave) {
         "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, NR_NF, SERIE, "
         "DATA_EMISSAO, SEQUENCIAL_NOTA) VALUES (77, 1, 2, 9977, '1', SYSDATE, 77)");
     Altera(1002, [&] {
-        EXPECT_TRUE(D->DBMemo5->Enabled());
+        EXPECT_TRUE(Ui(*D).DBMemo5->Enabled());
         EXPECT_TRUE(D->B_Grava->Enabled());
-        EXPECT_TRUE(D->exibeMensagem);
-        EXPECT_FALSE(D->DBMemo1->Enabled());
+        EXPECT_TRUE(D->PedidoMinimoDispensado());
+        EXPECT_FALSE(Ui(*D).DBMemo1->Enabled());
         ui.Click(D->B_Sair);
     });
 }
@@ -677,13 +677,13 @@ TEST_F(Detalhe, AChildOrderCannotBeClosedButKeepsItsDeliveryDate) {
         "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, DATA_ENTREGA = TO_DATE('20/02/2024', 'DD/MM/YYYY') "
         "WHERE SEQUENCIAL_PEDIDO = 9");
     Altera(1008, [&] {
-        EXPECT_FALSE(D->B_FecharPedido->Enabled());
-        EXPECT_TRUE(D->CheckBox1->Checked());
-        EXPECT_TRUE(D->pnlDataEntrega->Enabled());
-        EXPECT_TRUE(D->AdrockDBDateTimeEdit1->Enabled());
-        EXPECT_FALSE(D->DBEdit3->Enabled());  // a child keeps its category
-        EXPECT_FALSE(D->btnLiberarPrecoVenda->Enabled());
-        EXPECT_TRUE(D->DBMemo1->Enabled());  // its parent is a network distribution
+        EXPECT_FALSE(Ui(*D).B_FecharPedido->Enabled());
+        EXPECT_TRUE(Ui(*D).CheckBox1->Checked());
+        EXPECT_TRUE(Ui(*D).pnlDataEntrega->Enabled());
+        EXPECT_TRUE(Ui(*D).AdrockDBDateTimeEdit1->Enabled());
+        EXPECT_FALSE(Ui(*D).DBEdit3->Enabled());  // a child keeps its category
+        EXPECT_FALSE(Ui(*D).btnLiberarPrecoVenda->Enabled());
+        EXPECT_TRUE(Ui(*D).DBMemo1->Enabled());  // its parent is a network distribution
         ui.Click(D->B_Sair);
     });
     SemErros();
@@ -700,9 +700,9 @@ TEST_F(Detalhe, AChildOrdersDeliveryDateIsSavedAtOnce) {
         return FormatDateTime("dd/mm/yyyy", Pedido(numero, "DATA_ENTREGA").AsDateTime());
     };
     Altera(1008, [&] {
-        ASSERT_FALSE(D->B_FecharPedido->Enabled());
-        ui.Type(D->AdrockDBDateTimeEdit1, nova);
-        ui.Focus(D->DBMemo1);
+        ASSERT_FALSE(Ui(*D).B_FecharPedido->Enabled());
+        ui.Type(Ui(*D).AdrockDBDateTimeEdit1, nova);
+        ui.Focus(Ui(*D).DBMemo1);
         SemErros();
         EXPECT_EQ(dataDe(1008), nova);
         EXPECT_EQ(D->MainTable->State(), dsEdit);
@@ -710,8 +710,8 @@ TEST_F(Detalhe, AChildOrdersDeliveryDateIsSavedAtOnce) {
     });
     const String antes = dataDe(1003);
     Altera(1003, [&] {
-        ui.Type(D->AdrockDBDateTimeEdit1, nova);
-        ui.Focus(D->DBMemo5);
+        ui.Type(Ui(*D).AdrockDBDateTimeEdit1, nova);
+        ui.Focus(Ui(*D).DBMemo5);
         EXPECT_EQ(dataDe(1003), antes);
         Sai(true);
     });
@@ -723,9 +723,9 @@ TEST_F(Detalhe, AChildOrdersDeliveryDateIsSavedAtOnce) {
 // discount read-only and the order keeps its values.
 TEST_F(Detalhe, AnInvoicedOrderKeepsItsDiscounts) {
     Altera(1004, [&] {
-        EXPECT_TRUE(D->TabSheet1->TabVisible());
-        EXPECT_TRUE(D->DBEdit8->Visible());
-        EXPECT_FALSE(D->DBEdit8->Enabled());
+        EXPECT_TRUE(Ui(*D).TabSheet1->TabVisible());
+        EXPECT_TRUE(Ui(*D).DBEdit8->Visible());
+        EXPECT_FALSE(Ui(*D).DBEdit8->Enabled());
         EXPECT_EQ(D->MainTable->FieldByName("DESCONTO_DUPLICATA")->AsFloat(), 0);
         ui.Click(D->B_Sair);  // nothing changed: leaving asks nothing
     });
@@ -740,12 +740,12 @@ TEST_F(Detalhe, AClosedOrderDoesNotReEnableTheFreight) {
         "WHERE SEQUENCIAL_PEDIDO = 2");
     Altera(1002, [&] {
         ui.Act(D, [&] {
-            D->chkCobrarFrete->SetEnabled(false);
-            D->edtValorFrete->SetReadOnly(true);
-            D->dblkModalidadeFreteCloseUp(D->dblkModalidadeFrete);
+            Ui(*D).chkCobrarFrete->SetEnabled(false);
+            Ui(*D).edtValorFrete->SetReadOnly(true);
+            Ui(*D).dblkModalidadeFrete->OnCloseUp(Ui(*D).dblkModalidadeFrete);
         });
-        EXPECT_FALSE(D->chkCobrarFrete->Enabled());
-        EXPECT_TRUE(D->edtValorFrete->ReadOnly());
+        EXPECT_FALSE(Ui(*D).chkCobrarFrete->Enabled());
+        EXPECT_TRUE(Ui(*D).edtValorFrete->ReadOnly());
         EXPECT_EQ(D->MainTable->FieldByName("VALOR_FRETE")->AsFloat(), 80);
         ui.Click(D->B_Sair);
     });
@@ -767,12 +767,12 @@ TEST_F(Detalhe, TheReDeliveryHistoryOfAnOrder) {
         "INSERT INTO TORVA_VEN.CONTROLE_PEDIDO_ENTREGAS (ID_CONTROLE_PEDIDO_ENTREGAS, SEQUENCIAL_PEDIDO, "
         "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_ROMANEIO_REENTREGA, USUARIO) VALUES (1, 3, 70, 1, 'ANA')");
     Altera(1003, [&] {
-        EXPECT_TRUE(D->TbS_HistoricoReentrega->TabVisible());
-        ASSERT_EQ(D->Q_HistoricoReentrega->RecordCount(), 1);
-        EXPECT_EQ(D->Q_HistoricoReentrega->FieldByName("MOTIVO_OCORRENCIA")->AsString(),
+        EXPECT_TRUE(Ui(*D).TbS_HistoricoReentrega->TabVisible());
+        ASSERT_EQ(Ui(*D).Q_HistoricoReentrega->RecordCount(), 1);
+        EXPECT_EQ(Ui(*D).Q_HistoricoReentrega->FieldByName("MOTIVO_OCORRENCIA")->AsString(),
                   "1 - CLIENTE AUSENTE");
-        EXPECT_EQ(D->Q_HistoricoReentrega->FieldByName("ROMANEIO")->AsInteger(), 1);
-        EXPECT_EQ(D->Q_HistoricoReentrega->FieldByName("USUARIO")->AsString(), "ANA");
+        EXPECT_EQ(Ui(*D).Q_HistoricoReentrega->FieldByName("ROMANEIO")->AsInteger(), 1);
+        EXPECT_EQ(Ui(*D).Q_HistoricoReentrega->FieldByName("USUARIO")->AsString(), "ANA");
         Sai();
     });
     SemErros();
@@ -786,13 +786,13 @@ TEST_F(Detalhe, ATransferGeneratedOrderStaysViewOnly) {
         EXPECT_EQ(ui.Messages()[0].Kind, mtInformation);
         EXPECT_TRUE(D->B_Sair->Enabled());
         EXPECT_FALSE(D->B_Grava->Enabled());
-        EXPECT_FALSE(D->B_FecharPedido->Enabled());
-        EXPECT_FALSE(D->B_Adiciona->Enabled());
-        EXPECT_TRUE(D->DBEdit3->ReadOnly());
-        EXPECT_TRUE(D->DBEdit6->ReadOnly());
-        EXPECT_FALSE(D->B_CondicaoPagamento->Enabled());
-        EXPECT_FALSE(D->B_TabelaPreco->Enabled());
-        EXPECT_FALSE(D->ckbDistribuicaoRede->Enabled());
+        EXPECT_FALSE(Ui(*D).B_FecharPedido->Enabled());
+        EXPECT_FALSE(Ui(*D).B_Adiciona->Enabled());
+        EXPECT_TRUE(Ui(*D).DBEdit3->ReadOnly());
+        EXPECT_TRUE(Ui(*D).DBEdit6->ReadOnly());
+        EXPECT_FALSE(Ui(*D).B_CondicaoPagamento->Enabled());
+        EXPECT_FALSE(Ui(*D).B_TabelaPreco->Enabled());
+        EXPECT_FALSE(Ui(*D).ckbDistribuicaoRede->Enabled());
         ui.Click(D->B_Sair);
     });
     SemErros();
@@ -807,16 +807,16 @@ namespace {
 TEST_F(Detalhe, ANewOrderHasNoDiscountOrRemittanceTabAndKeepsAgentAndCustomerOpen) {
     Novo([&] {
         SemErros();
-        EXPECT_FALSE(D->TabSheet1->TabVisible());
-        EXPECT_FALSE(D->tabRemessaContaOrdem->TabVisible());
-        EXPECT_TRUE(D->DBEdit4->Enabled());
-        EXPECT_TRUE(D->B_Cliente->Enabled());
-        EXPECT_TRUE(D->DBEdit1->Enabled());
-        EXPECT_TRUE(D->b_representante->Enabled());
-        EXPECT_FALSE(D->vRepresentanteDigitando);  // Ana is no agent
+        EXPECT_FALSE(Ui(*D).TabSheet1->TabVisible());
+        EXPECT_FALSE(Ui(*D).tabRemessaContaOrdem->TabVisible());
+        EXPECT_TRUE(Ui(*D).DBEdit4->Enabled());
+        EXPECT_TRUE(Ui(*D).B_Cliente->Enabled());
+        EXPECT_TRUE(Ui(*D).DBEdit1->Enabled());
+        EXPECT_TRUE(Ui(*D).b_representante->Enabled());
+        EXPECT_FALSE(D->RepresentanteDigitando());  // Ana is no agent
         EXPECT_TRUE(Campo("CODIGO_ENTIDADE_REPRESENTANTE").empty());
-        EXPECT_EQ(D->B_FecharPedido->Caption(), "&Fechar");
-        EXPECT_TRUE(D->DBEdit9->Enabled());  // the section, only while inserting
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_TRUE(Ui(*D).DBEdit9->Enabled());  // the section, only while inserting
         Sai(true);
     });
     SemErros();
@@ -826,8 +826,8 @@ TEST_F(Detalhe, ANewOrderOfAnAgentUserTakesTheAgent) {
     ComoUsuario("BRUNO");
     Novo([&] {
         SemErros();
-        EXPECT_TRUE(D->vRepresentanteDigitando);
-        EXPECT_EQ(D->vTipoRepresentante, "V");
+        EXPECT_TRUE(D->RepresentanteDigitando());
+        EXPECT_EQ(D->TipoRepresentante(), "V");
         EXPECT_EQ(Campo("CODIGO_ENTIDADE_REPRESENTANTE"), "11");  // Bruno, agent 11
         EXPECT_EQ(Campo("CODIGO_REPRESENTANTE"), "11");
         EXPECT_EQ(Campo("NOME_FANTASIA_REPRESENTANTE"), "BRUNO");
@@ -850,16 +850,16 @@ TEST_F(Detalhe, AnExistingOrderLocksAgentAndCustomerAndSplitsTheMemos) {
         if (Lista) Lista->Free();
         AbreLista();
         Altera(1003, [&] {
-            EXPECT_FALSE(D->DBEdit1->Enabled());
-            EXPECT_FALSE(D->DBEdit4->Enabled());
-            EXPECT_FALSE(D->b_representante->Enabled());
-            EXPECT_FALSE(D->B_Cliente->Enabled());
-            EXPECT_EQ(D->DBEdit4->Text(), "102");
-            EXPECT_EQ(D->gbObservacaoCorpoNota->Visible(), c.corpo == 1);
-            EXPECT_EQ(D->gbObservacaoFaturamento->Visible(), c.faturamento == 1);
-            EXPECT_EQ(D->gbObservacaoPedido->Width(), D->pnObervacao->Width() / c.partes);
-            EXPECT_EQ(D->gbObservacaoExpedicao->Width(), D->pnObervacao->Width() / c.partes);
-            EXPECT_TRUE(D->TabSheet1->TabVisible());
+            EXPECT_FALSE(Ui(*D).DBEdit1->Enabled());
+            EXPECT_FALSE(Ui(*D).DBEdit4->Enabled());
+            EXPECT_FALSE(Ui(*D).b_representante->Enabled());
+            EXPECT_FALSE(Ui(*D).B_Cliente->Enabled());
+            EXPECT_EQ(Ui(*D).DBEdit4->Text(), "102");
+            EXPECT_EQ(Ui(*D).gbObservacaoCorpoNota->Visible(), c.corpo == 1);
+            EXPECT_EQ(Ui(*D).gbObservacaoFaturamento->Visible(), c.faturamento == 1);
+            EXPECT_EQ(Ui(*D).gbObservacaoPedido->Width(), Ui(*D).pnObervacao->Width() / c.partes);
+            EXPECT_EQ(Ui(*D).gbObservacaoExpedicao->Width(), Ui(*D).pnObervacao->Width() / c.partes);
+            EXPECT_TRUE(Ui(*D).TabSheet1->TabVisible());
             EXPECT_EQ(D->especie_pagamento_cliente, 2);  // the count, after the state-driven enabling
             Sai();
         });
@@ -875,16 +875,16 @@ TEST_F(Detalhe, TheActivationCheckRepeatsAfterADialog) {
     Altera(1003, [&] {
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_EQ(ui.Messages()[0].Kind, mtError);
-        EXPECT_TRUE(D->DBEdit11->Enabled());
-        EXPECT_TRUE(D->B_EspeciePagamento->Enabled());
-        EXPECT_EQ(D->ActiveControl(), D->DBEdit11);
+        EXPECT_TRUE(Ui(*D).DBEdit11->Enabled());
+        EXPECT_TRUE(Ui(*D).B_EspeciePagamento->Enabled());
+        EXPECT_EQ(D->ActiveControl(), Ui(*D).DBEdit11);
         ui.ExpectMessage("Essa Espécie Cobrança não é autorizada para este Cliente!");
-        ui.Act(D, [&] { D->FormActivate(D); });  // back from a dialog
+        ui.Act(D, [&] { D->OnActivate(D); });  // back from a dialog
         EXPECT_EQ(ui.Messages().size(), 2u);
         Exec("UPDATE TORVA_VEN.PARAMETROS SET BUSCA_ESPECIE_COBRANCA_VENDA = 1 WHERE CODIGO_EMPRESA = 1");
         Lista->Q_Parametros->Close();
         Lista->Q_Parametros->Open();
-        ui.Act(D, [&] { D->FormActivate(D); });  // the parameter at 1: nothing is checked
+        ui.Act(D, [&] { D->OnActivate(D); });  // the parameter at 1: nothing is checked
         EXPECT_EQ(ui.Messages().size(), 2u);
         Sai();
     });
@@ -948,7 +948,7 @@ TEST_F(Detalhe, TheCustomerLookupsSqlByFilterAgentAndRegion) {
         "WHERE CODIGO_CLIENTE = 104 AND CODIGO_REPRESENTANTE = 10");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        D->vFiltro_digitacao_pedido = c.filtro;
+        D->DefineFiltroDigitacao(c.filtro);
         Lista->MainTable->Edit();
         Lista->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetValue(c.agente);
         Lista->MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(c.entidadeAgente);
@@ -981,7 +981,7 @@ TEST_F(Detalhe, ACancelledCustomerLookupChangesNothing) {
                               std::to_string(operador));
             return Variant();
         };
-        ui.Act(D->B_Cliente, [&] { D->B_ClienteClick(D->B_Cliente); });
+        ui.Act(Ui(*D).B_Cliente, [&] { Ui(*D).B_Cliente->Click(); });
         ASSERT_EQ(pedidos.size(), 1u);
         EXPECT_EQ(pedidos[0].substr(pedidos[0].size() - 4), " 123");
         EXPECT_EQ(Campo("CODIGO_ENTIDADE_CLIENTE"), "102");
@@ -1006,7 +1006,7 @@ TEST_F(Detalhe, SmallServicesReadTheDatabase) {
     D->MainTable = Lista->MainTable;
     EXPECT_EQ(D->QuantidadeItensPedido(3), 1);
     // the saved items, not those on the screen
-    D->Q_Item_Pedido->Close();
+    Ui(*D).Q_Item_Pedido->Close();
     EXPECT_EQ(D->QuantidadeItensPedido(3), 1);
     EXPECT_EQ(D->QuantidadeItensPedido(999), 0);
     // the registry check by the order's company parameter and its category
@@ -1079,8 +1079,8 @@ TEST_F(Detalhe, SaveAndNewSavesTheOrderAndShowsANewOne) {
         ui.Click(D->B_Novo);
         SemErros();
         EXPECT_EQ(D->MainTable->State(), dsInsert);
-        EXPECT_FALSE(D->TabSheet1->TabVisible());  // the show step ran again, for the new order
-        EXPECT_TRUE(D->DBEdit4->Enabled());
+        EXPECT_FALSE(Ui(*D).TabSheet1->TabVisible());  // the show step ran again, for the new order
+        EXPECT_TRUE(Ui(*D).DBEdit4->Enabled());
         EXPECT_EQ(Lista->novo, 1);
         EXPECT_EQ(Lista->altera, 0);
         EXPECT_FALSE(D->GravandoPedido);
@@ -1099,21 +1099,21 @@ TEST_F(Detalhe, TheSeamFocusesTheControlOfTheColumnTheListNames) {
     Altera(1002, [&] {
         TDetalhePedido* seam = DetalhePedido(F_DigitacaoPedidoDetalhe.Get());
         ASSERT_NE(seam, nullptr);
-        ui.Act(D, [&] { D->Tab_Exp->SetTabVisible(true); });
+        ui.Act(D, [&] { Ui(*D).Tab_Exp->SetTabVisible(true); });
         const struct {
             const char* campo;
             TWinControl* controle;
         } casos[] = {
-            {"SEQUENCIAL_PORTO", D->DBEdit14},
-            {"SEQUENCIAL_CATEGORIA_PEDIDO", D->DBEdit3},
-            {"ID_ESPECIE_COBRANCA", D->DBEdit11},
+            {"SEQUENCIAL_PORTO", Ui(*D).DBEdit14},
+            {"SEQUENCIAL_CATEGORIA_PEDIDO", Ui(*D).DBEdit3},
+            {"ID_ESPECIE_COBRANCA", Ui(*D).DBEdit11},
         };
         for (const auto& c : casos) {
             if (SameText(c.campo, "ID_ESPECIE_COBRANCA")) seam->AbreEspecieCobranca();
             EXPECT_TRUE(seam->FocaCampo(c.campo)) << c.campo;
             EXPECT_EQ(D->ActiveControl(), c.controle) << c.campo;
             if (SameText(c.campo, "SEQUENCIAL_PORTO")) {
-                EXPECT_EQ(D->PageControl1->ActivePage(), D->Tab_Exp);
+                EXPECT_EQ(Ui(*D).PageControl1->ActivePage(), Ui(*D).Tab_Exp);
             }
         }
         EXPECT_FALSE(seam->FocaCampo("COLUNA_QUE_NAO_EXISTE"));

@@ -28,12 +28,12 @@ class Distribuicao : public PedidoAberto {
     }
     // The distribution tab chosen by the user.
     void AbreAba() {
-        ui.Act(D->PageControl1, [&] {
-            D->PageControl1->SetActivePage(D->tabDistribuicaoRede);
-            if (D->PageControl1->OnChange) D->PageControl1->OnChange(D->PageControl1);
+        ui.Act(Ui(*D).PageControl1, [&] {
+            Ui(*D).PageControl1->SetActivePage(Ui(*D).tabDistribuicaoRede);
+            if (Ui(*D).PageControl1->OnChange) Ui(*D).PageControl1->OnChange(Ui(*D).PageControl1);
         });
     }
-    TcxGridDBBandedTableView* Grade() { return D->cxGridDistribuicaoRedeDBBTV; }
+    TcxGridDBBandedTableView* Grade() { return Ui(*D).cxGridDistribuicaoRedeDBBTV; }
 };
 
 // Stores in columns 1, 2 and 7 give three columns headed by the store and 11 characters of its
@@ -61,17 +61,17 @@ TEST_F(Distribuicao, TheDistributedTotalMayNotExceedTheItem) {
     Distribui("CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_2", "100, 5, 101");
     Altera([&] {
         AbreAba();
-        ui.ClickCell(D->cxGridDistribuicaoRede, 0, 7);  // store 101
-        ui.Type(D->cxGridDistribuicaoRede, "6\r");
+        ui.ClickCell(Ui(*D).cxGridDistribuicaoRede, 0, 7);  // store 101
+        ui.Type(Ui(*D).cxGridDistribuicaoRede, "6\r");
         ASSERT_EQ(ui.Errors().size(), 1u);
         EXPECT_EQ(
             ui.Errors()[0],
             "Operação não permitida! A quantidade total distribuída não pode ultrapassar a quantidade do pedido. Por favor verifique.");
         EXPECT_TRUE(Linha("QUANTIDADE_2").IsNull());
         EXPECT_EQ(Grade()->Site()->EditingText(), "6");  // the editor stays with the text
-        ui.Type(D->cxGridDistribuicaoRede, "\b5\r");
+        ui.Type(Ui(*D).cxGridDistribuicaoRede, "\b5\r");
         EXPECT_EQ(ui.Errors().size(), 1u);
-        EXPECT_EQ(D->Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO")->AsFloat(), 10);
+        EXPECT_EQ(Ui(*D).Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO")->AsFloat(), 10);
         Application->ClearErrorLog();
     });
     EXPECT_EQ(Linha("QUANTIDADE_2"), Variant(5));
@@ -109,7 +109,7 @@ TEST_F(Distribuicao, TheStoreDialogPlacesEachNewStoreInTheLowestFreeColumn) {
             EXPECT_EQ(f.qtdeAdicionada, 3);
             ui.Click(f.B_Adicionar);
         });
-        ui.Click(D->btnDestinos);
+        ui.Click(Ui(*D).btnDestinos);
         int mostradas = 0;
         for (int n = 1; n <= 50; ++n)
             if (Grade()->GetColumnByFieldName("QUANTIDADE_" + std::to_string(n))->Visible()) ++mostradas;
@@ -142,7 +142,7 @@ TEST_F(Distribuicao, UntickingAPlacedStoreKeepsItsQuantities) {
             EXPECT_EQ(f.qtdeAdicionada, 1);
             ui.Click(f.B_Adicionar);
         });
-        ui.Click(D->btnDestinos);
+        ui.Click(Ui(*D).btnDestinos);
     });
     EXPECT_EQ(Linha("CODIGO_CLIENTE_1"), Variant(102));
     EXPECT_EQ(Linha("QUANTIDADE_1"), Variant(4));
@@ -153,8 +153,8 @@ TEST_F(Distribuicao, UntickingAPlacedStoreKeepsItsQuantities) {
 // Hovering along the "Nº Itens" cells of a row shows the hint once; elsewhere it goes.
 TEST_F(Distribuicao, TheUnitsHintShowsOncePerRow) {
     Altera([&] {
-        TcxGridTableView* v = D->cxGridItensDBTV;
-        TcxGridColumn* unidades = D->cxGridItensDBTVUNIDADES_VENDIDAS;
+        TcxGridTableView* v = Ui(*D).cxGridItensDBTV;
+        TcxGridColumn* unidades = Ui(*D).cxGridItensDBTVUNIDADES_VENDIDAS;
         unidades->SetVisible(true);
         int coluna = 0;
         for (int i = 0; i < v->VisibleColumnCount(); ++i)
@@ -164,16 +164,16 @@ TEST_F(Distribuicao, TheUnitsHintShowsOncePerRow) {
         TcxGridSite* site = v->Site();
         ui.Act(site, [&] { site->UserMouseMove(x, y); });
         ui.Act(site, [&] { site->UserMouseMove(x + 3, y + 2); });
-        EXPECT_TRUE(D->cxHintStyleController1->HintVisible());
-        EXPECT_EQ(D->cxHintStyleController1->HintCaption(),
+        EXPECT_TRUE(Ui(*D).cxHintStyleController1->HintVisible());
+        EXPECT_EQ(Ui(*D).cxHintStyleController1->HintCaption(),
                   "Base de calculo para variação de preços por unidade vendida");
-        EXPECT_EQ(D->cxHintStyleController1->ShowCount(), 1);
+        EXPECT_EQ(Ui(*D).cxHintStyleController1->ShowCount(), 1);
         ui.Act(site, [&] { site->UserMouseMove(1, y); });
-        EXPECT_FALSE(D->cxHintStyleController1->HintVisible());
+        EXPECT_FALSE(Ui(*D).cxHintStyleController1->HintVisible());
         ui.Act(site, [&] { site->UserMouseMove(x, y); });
         ui.Act(site, [&] { site->UserMouseLeave(); });
-        EXPECT_FALSE(D->cxHintStyleController1->HintVisible());
-        EXPECT_EQ(D->cxHintStyleController1->ShowCount(), 2);
+        EXPECT_FALSE(Ui(*D).cxHintStyleController1->HintVisible());
+        EXPECT_EQ(Ui(*D).cxHintStyleController1->ShowCount(), 2);
     });
 }
 

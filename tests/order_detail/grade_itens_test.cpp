@@ -19,8 +19,8 @@ class GradeItens : public PedidoAberto {
     // Add, alter, delete, cut list, cut: enabled or not.
     String Botoes() {
         String s;
-        for (TSpeedButton* b :
-             {D->B_Adiciona, D->B_Altera, D->B_Exclui, D->btnListaCortesProdutos, D->btnCortarProdutoPedido})
+        for (TSpeedButton* b : {Ui(*D).B_Adiciona, Ui(*D).B_Altera, Ui(*D).B_Exclui,
+                                Ui(*D).btnListaCortesProdutos, Ui(*D).btnCortarProdutoPedido})
             s += b->Enabled() ? "1" : "0";
         return s;
     }
@@ -39,7 +39,7 @@ TEST_F(GradeItens, TheItemButtonsFollowTheOrderAndTheItem) {
         "ID_LOTE_ENTRADA, "
         "QUANTIDADE) VALUES (900, 5, 1, 10)");
     Altera([&] {
-        TcxGridTableView* v = D->cxGridItensDBTV;
+        TcxGridTableView* v = Ui(*D).cxGridItensDBTV;
         auto linha = [&](int item) {
             for (int r = 0; r < v->RowCount(); ++r)
                 if (v->DataController()
@@ -48,11 +48,11 @@ TEST_F(GradeItens, TheItemButtonsFollowTheOrderAndTheItem) {
                     return r;
             return -1;
         };
-        ui.ClickCell(D->cxGridItens, linha(132));
+        ui.ClickCell(Ui(*D).cxGridItens, linha(132));
         EXPECT_EQ(Botoes(), "11111");
-        ui.ClickCell(D->cxGridItens, linha(5));
+        ui.ClickCell(Ui(*D).cxGridItens, linha(5));
         EXPECT_EQ(Botoes(), "11000");
-        ui.ClickCell(D->cxGridItens, linha(132));
+        ui.ClickCell(Ui(*D).cxGridItens, linha(132));
         EXPECT_EQ(Botoes(), "11111");
     });
     Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 3");
@@ -74,8 +74,8 @@ TEST_F(GradeItens, RowsBelowTheMinimumPriceAreMarked) {
         "'P', "
         "1600, 1600, 1, 'C')");
     Altera([&] {
-        TcxGridTableView* v = D->cxGridItensDBTV;
-        ASSERT_TRUE(D->Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 131));  // the cut item focused
+        TcxGridTableView* v = Ui(*D).cxGridItensDBTV;
+        ASSERT_TRUE(Ui(*D).Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 131));  // the cut item focused
         v->DrawCells();
         std::map<int, TColor> cor;
         for (int r = 0; r < v->RowCount(); ++r)
@@ -84,8 +84,8 @@ TEST_F(GradeItens, RowsBelowTheMinimumPriceAreMarked) {
                                      .AsInteger())] = v->DrawnCells()[static_cast<size_t>(r)][0].FontColor;
         EXPECT_EQ(cor[5], clRed);
         EXPECT_EQ(cor[131], clWhite);  // selected
-        EXPECT_TRUE(D->pnlMensagemGrid->Visible());
-        ASSERT_TRUE(D->Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
+        EXPECT_TRUE(Ui(*D).pnlMensagemGrid->Visible());
+        ASSERT_TRUE(Ui(*D).Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
         v->DrawCells();
         for (int r = 0; r < v->RowCount(); ++r)
             cor[static_cast<int>(v->DataController()

@@ -24,11 +24,11 @@ constexpr int Item1003 = 5;
 
 class Itens : public PedidoAberto {
   protected:
-    TField* Item(const char* nome) { return D->Q_Item_Pedido->FieldByName(nome); }
+    TField* Item(const char* nome) { return Ui(*D).Q_Item_Pedido->FieldByName(nome); }
     // Posts the current item with the values given. Esperado: "" when it must be posted, the text
     // of the message that refuses it, or "erro: " and the text of an error raised.
     void Posta(std::initializer_list<std::pair<const char*, Variant>> Valores, const String& Esperado = "") {
-        TDataSet* it = D->Q_Item_Pedido;
+        TDataSet* it = Ui(*D).Q_Item_Pedido;
         if (it->State() == dsBrowse) it->Edit();
         for (const auto& [nome, valor] : Valores) it->FieldByName(nome)->SetValue(valor);
         const bool erro = Esperado.rfind("erro: ", 0) == 0;
@@ -131,7 +131,7 @@ TEST_F(Itens, MaximumPriceNamesItsCeiling) {
             {"FIFO campaign", 99, 0, 10.0, 7, ""},
         };
         for (const Caso& c : casos) {
-            D->Q_Item_Pedido->Edit();
+            Ui(*D).Q_Item_Pedido->Edit();
             Item("ID_CAMPANHA_FIFO")->SetAsInteger(c.fifo);
             const size_t antes = ui.Messages().size();
             if (*c.mensagem) ui.ExpectMessage(c.mensagem);
@@ -141,7 +141,7 @@ TEST_F(Itens, MaximumPriceNamesItsCeiling) {
             } catch (const EAbort&) {
                 abortou = true;
             }
-            D->Q_Item_Pedido->Cancel();
+            Ui(*D).Q_Item_Pedido->Cancel();
             EXPECT_EQ(abortou, *c.mensagem != 0) << c.nome;
             if (*c.mensagem) {
                 ASSERT_GT(ui.Messages().size(), antes) << c.nome;
@@ -157,7 +157,7 @@ TEST_F(Itens, MaximumPriceNamesItsCeiling) {
         Exec("UPDATE TORVA.CONFIG_TORVA SET CALCULO_FATURAMENTO = 'METODO_O'");
         ui.ExpectMessage("O valor máximo permitido é de R$ 10,0000. O Pedido será enviado para Aprovação!");
         EXPECT_NO_THROW(D->ValidaPrecoMaximo(10.5, 0, 0, 10.0));
-        EXPECT_TRUE(D->necessitaAprovacao);
+        EXPECT_TRUE(D->NecessitaAprovacao());
         EXPECT_EQ(ui.Messages().back().Text,
                   "O valor máximo permitido é de R$ 10,0000. O Pedido será enviado para Aprovação!");
     });
@@ -172,7 +172,7 @@ TEST_F(Itens, ThePriceRowTakesTheDateSixth) {
         EXPECT_DOUBLE_EQ(argumentos_[6].AsFloat(), 1);    // the line
         EXPECT_DOUBLE_EQ(argumentos_[12].AsFloat(), 50);  // the quantity
         EXPECT_DOUBLE_EQ(argumentos_[14].AsFloat(), 0);   // the FIFO campaign
-        EXPECT_DOUBLE_EQ(D->Q_PPL_TABELA_PRECO->FieldByName("PRECO_TABELA")->AsFloat(), 54);
+        EXPECT_DOUBLE_EQ(Ui(*D).Q_PPL_TABELA_PRECO->FieldByName("PRECO_TABELA")->AsFloat(), 54);
     });
 }
 
@@ -344,7 +344,7 @@ TEST_F(Itens, ALimitOfThreeRefusesAFourthItem) {
         "'C')");
     Altera(Pedido1003, [&] {
         auto novo = [&](const String& esperado) {
-            D->Q_Item_Pedido->Append();
+            Ui(*D).Q_Item_Pedido->Append();
             Posta({{"CODIGO_PRODUTO", "1001"},
                    {"TIPO_UNIDADE_MEDIDA", "P"},
                    {"QUANTIDADE", 10},
@@ -396,7 +396,7 @@ TEST_F(Itens, AnaChangesAndDeletesTheItemOfOrder1003) {
         EXPECT_DOUBLE_EQ(antes, 2700);
         Posta({{"QUANTIDADE", 60}, {"VALOR_TOTAL", 3240.0}}, "");
         EXPECT_DOUBLE_EQ(total->AsFloat(), 3240);
-        EXPECT_DOUBLE_EQ(D->Q_Peso->FieldByName("PESO_BRUTO")->AsFloat(), 60);
+        EXPECT_DOUBLE_EQ(Ui(*D).Q_Peso->FieldByName("PESO_BRUTO")->AsFloat(), 60);
         EXPECT_EQ(Item("TIPO_UNIDADE_MEDIDA")->AsString(), "P");
         ui.ExpectMessage("Fechar o pedido?", mrNo);
         ui.Click(D->B_Grava);
@@ -405,7 +405,7 @@ TEST_F(Itens, AnaChangesAndDeletesTheItemOfOrder1003) {
         EXPECT_EQ(Armazenado("TIPO_UNIDADE_MEDIDA").AsString(), "P");
         EXPECT_DOUBLE_EQ(Armazenado("VALOR_UNITARIO").AsFloat(), 54);
 
-        D->Q_Item_Pedido->Delete();
+        Ui(*D).Q_Item_Pedido->Delete();
         SemErros();
         EXPECT_DOUBLE_EQ(total->AsFloat(), 0);
         EXPECT_TRUE(Armazenado("QUANTIDADE").IsNull());
@@ -446,11 +446,11 @@ TEST_F(Mix, RecalculatingRaisesThePlannedQuantityHalfToEvenAndSetsTheMinimumPric
             ASSERT_TRUE(Lista->QtdeNegociadaMix());
             EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("RESTANTE_MIX_PRODUTO")->AsFloat(), 2000 - prevista);
             EXPECT_DOUBLE_EQ(D->PrecoMinimoItem(5), 51.2345);
-            ASSERT_TRUE(D->btnCalcular->Enabled());
-            EXPECT_EQ(D->btnCalcular->Caption(), "&Calcular");
-            EXPECT_EQ(D->btnCalcular->Hint(), "Calcula Preço Mínimo para os itens do pedido");
+            ASSERT_TRUE(Ui(*D).btnCalcular->Enabled());
+            EXPECT_EQ(Ui(*D).btnCalcular->Caption(), "&Calcular");
+            EXPECT_EQ(Ui(*D).btnCalcular->Hint(), "Calcula Preço Mínimo para os itens do pedido");
             ui.ExpectMessage(Pergunta, mrYes);
-            ui.Click(D->btnCalcular);
+            ui.Click(Ui(*D).btnCalcular);
             SemErros();
             EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(), prevista);
             EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("RESTANTE_MIX_PRODUTO")->AsFloat(), 0);
@@ -474,7 +474,7 @@ TEST_F(Mix, AnOrderThatMayNotChangeOrAFailureLeavesEveryPrice) {
     Altera(Pedido1003, [&] {
         // sealed by a load list meanwhile: no repricing
         D->MainTable->FieldByName("NUMERO_LACRE")->SetAsString("L-1");
-        ui.Click(D->btnCalcular);
+        ui.Click(Ui(*D).btnCalcular);
         SemErros();
     });
     EXPECT_DOUBLE_EQ(Armazenado("VALOR_UNITARIO").AsFloat(), 54);
@@ -492,7 +492,7 @@ TEST_F(Mix, AnOrderThatMayNotChangeOrAFailureLeavesEveryPrice) {
                                           return std::vector<ora::Row>{r};
                                       });
     Altera(Pedido1003, [&] {
-        ui.Click(D->btnCalcular);
+        ui.Click(Ui(*D).btnCalcular);
         ASSERT_EQ(ui.Errors().size(), 1u);
         EXPECT_NE(ui.Errors()[0].find("falha na consulta de preço"), String::npos);
         EXPECT_DOUBLE_EQ(Item("VALOR_UNITARIO")->AsFloat(), 54);
@@ -525,13 +525,13 @@ TEST_F(Mix, AddingAnItemWithoutThePlannedQuantity) {
         if (Lista) Lista->Free();
         Altera(Pedido1003, [&] {
             ASSERT_TRUE(Lista->QtdeNegociadaMix());
-            ASSERT_TRUE(D->edtQuantidadePrevista->Showing());
+            ASSERT_TRUE(Ui(*D).edtQuantidadePrevista->Showing());
             ui.ExpectMessage(c.Mensagem);
-            ui.Click(D->B_Adiciona);
+            ui.Click(Ui(*D).B_Adiciona);
             EXPECT_TRUE(ui.AllMessagesShown());
             EXPECT_EQ(ui.Messages().back().Kind, c.Tipo);
             EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
-            EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 1);
+            EXPECT_EQ(Ui(*D).Q_Item_Pedido->RecordCount(), 1);
         });
         SemErros();
     }
@@ -562,7 +562,7 @@ TEST_F(Itens, ANewItemOfADistributedOrderCopiesTheStores) {
         "SEQUENCIAL_ITEM_PEDIDO, "
         "CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_7) VALUES (50, 5, 100, 20, 103)");
     Altera(Pedido1003, [&] {
-        D->Q_Item_Pedido->Append();
+        Ui(*D).Q_Item_Pedido->Append();
         Posta({{"CODIGO_PRODUTO", "1001"},
                {"TIPO_UNIDADE_MEDIDA", "P"},
                {"QUANTIDADE", 10},

@@ -222,7 +222,7 @@ TEST_F(LiberacaoDoPedido, AnItemOfOrder1003IsReleasedWithinTheFirstBand) {
             ui.Type(Ui(f).DBEdit4, "51,5");  // 4.63 %
             ui.Click(f.B_Grava);
         });
-        ui.Click(D->btnLiberarPrecoVenda);
+        ui.Click(Ui(*D).btnLiberarPrecoVenda);
         ui.Click(D->B_Sair);
     });
     SemErros();
@@ -256,7 +256,7 @@ TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyIt
             ui.Type(Ui(f).DBEdit4, "52,5");
             ui.Click(f.B_Grava);
         });
-        ui.Click(D->btnLiberarPrecoVenda);
+        ui.Click(Ui(*D).btnLiberarPrecoVenda);
         ui.Click(D->B_Sair);
     });
     SemErros();
@@ -278,7 +278,7 @@ TEST_F(LiberacaoDoPedido, TheProposedPriceIsSelectedAndTheCostPriceOpensWhenTick
             ui.Type(Ui(f).DBEdit4, "53");
             ui.Click(f.B_Grava);
         });
-        ui.Click(D->btnLiberarPrecoVenda);
+        ui.Click(Ui(*D).btnLiberarPrecoVenda);
         ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
             ASSERT_EQ(f.ActiveControl(), Ui(f).DBEdit4);  // where the last save left it
             EXPECT_EQ(Ui(f).DBEdit4->SelStart(), 0);
@@ -292,7 +292,7 @@ TEST_F(LiberacaoDoPedido, TheProposedPriceIsSelectedAndTheCostPriceOpensWhenTick
             ui.Type(Ui(f).DBEdit8, "40");
             ui.Click(f.B_Grava);
         });
-        ui.Click(D->btnLiberarPrecoVenda);
+        ui.Click(Ui(*D).btnLiberarPrecoVenda);
         ui.Click(D->B_Sair);
     });
     SemErros();

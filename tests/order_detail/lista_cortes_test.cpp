@@ -22,7 +22,7 @@ class ListaCortes : public PedidoAberto {
     // Opens the cut list from the detail and acts on it.
     void NaLista(const std::function<void(TF_DigitacaoPedidoListaCortesProdutos&)>& Acoes) {
         ui.OnModal<TF_DigitacaoPedidoListaCortesProdutos>(Acoes);
-        ui.Click(D->btnListaCortesProdutos);
+        ui.Click(Ui(*D).btnListaCortesProdutos);
         for (const String& e : Application->ErrorLog()) ADD_FAILURE() << e;
         Application->ClearErrorLog();
     }
@@ -69,7 +69,7 @@ TEST_F(ListaCortes, AWeightCutIsRedeemedInKilogramsOnce) {
             EXPECT_EQ(q->FieldByName("FLAG")->AsInteger(), 1);
             ui.Click(l.btnRecuperar);
         });
-        EXPECT_EQ(D->Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 50);
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 50);
         NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
             EXPECT_TRUE(l.Q_Pendentes->IsEmpty());
             EXPECT_FALSE(l.btnRecuperar->Enabled());

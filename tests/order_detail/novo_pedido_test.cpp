@@ -53,25 +53,25 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedHeaderAndItemsUntilSavedAgain) {
     std::unique_ptr<ora::Session> outra;
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(&f);
-        ui.Type(D->DBEdit1, "10");
-        ui.Focus(D->DBEdit4);
-        ui.Type(D->DBEdit4, "102");
-        ui.Focus(D->DBMemo5);
-        ui.Tick(D->CheckBox1, true);
+        ui.Type(Ui(*D).DBEdit1, "10");
+        ui.Focus(Ui(*D).DBEdit4);
+        ui.Type(Ui(*D).DBEdit4, "102");
+        ui.Focus(Ui(*D).DBMemo5);
+        ui.Tick(Ui(*D).CheckBox1, true);
         ui.Act(D, [&] { D->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(Date() + 2); });
-        ui.Focus(D->AdrockDBDateTimeEdit1);
-        ui.Focus(D->DBMemo5);
+        ui.Focus(Ui(*D).AdrockDBDateTimeEdit1);
+        ui.Focus(Ui(*D).DBMemo5);
         ASSERT_TRUE(NovosErros().empty());
 
         // the number is taken: refused, the header stays
-        ui.Click(D->B_Adiciona);
+        ui.Click(Ui(*D).B_Adiciona);
         std::vector<String> erros = NovosErros();
         ASSERT_EQ(erros.size(), 1u);
         EXPECT_NE(erros[0].find("ORA-00001"), String::npos) << erros[0];
         EXPECT_EQ(Conta(("SELECT COUNT(*)" + doNovo).c_str()), 0);
         EXPECT_EQ(Campo("NUMERO_PEDIDO"), IntToStr(proximo));
-        EXPECT_EQ(D->DBEdit1->Text(), "10");
-        EXPECT_EQ(D->DBEdit4->Text(), "102");
+        EXPECT_EQ(Ui(*D).DBEdit1->Text(), "10");
+        EXPECT_EQ(Ui(*D).DBEdit4->Text(), "102");
         EXPECT_EQ(Campo("CODIGO_CLIENTE"), "102");
         EXPECT_EQ(D->MainTable->FieldByName("DATA_ENTREGA")->AsDateTime(), Date() + 2);
 
@@ -88,14 +88,14 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedHeaderAndItemsUntilSavedAgain) {
             ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
             ui.Click(item.B_Sair);
         });
-        ui.Click(D->B_Adiciona);
+        ui.Click(Ui(*D).B_Adiciona);
         EXPECT_TRUE(NovosErros().empty());
         EXPECT_EQ(Conta(("SELECT COUNT(*)" + doNovo).c_str()), 1);
-        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 1);
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->RecordCount(), 1);
 
         // the last save refused while another session holds the database
-        ui.Type(D->DBMemo5, "Entregar pela manhã.");
-        ui.Focus(D->DBEdit4);
+        ui.Type(Ui(*D).DBMemo5, "Entregar pela manhã.");
+        ui.Focus(Ui(*D).DBEdit4);
         outra = host().Connect("BRUNO");
         outra->StartTransaction();
         outra->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO = 'bloqueio' WHERE SEQUENCIAL_PEDIDO = 2");
@@ -105,9 +105,9 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedHeaderAndItemsUntilSavedAgain) {
         ASSERT_EQ(erros.size(), 1u);
         EXPECT_NE(erros[0].find("ORA-00060"), String::npos) << erros[0];
         EXPECT_TRUE(D->Visible());
-        EXPECT_EQ(Trim(D->DBMemo5->Text()), "Entregar pela manhã.");
-        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 1);
-        EXPECT_EQ(D->Q_Item_Pedido->FieldByName("CODIGO_PRODUTO")->AsString(), "1001");
+        EXPECT_EQ(Trim(Ui(*D).DBMemo5->Text()), "Entregar pela manhã.");
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->RecordCount(), 1);
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->FieldByName("CODIGO_PRODUTO")->AsString(), "1001");
 
         // that session ends: saved
         outra->Rollback();
@@ -141,14 +141,14 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedItemUntilSavedAgain) {
     Variant pedido;
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(&f);
-        ui.Type(D->DBEdit1, "10");
-        ui.Focus(D->DBEdit4);
-        ui.Type(D->DBEdit4, "102");
-        ui.Focus(D->DBMemo5);
-        ui.Tick(D->CheckBox1, true);
+        ui.Type(Ui(*D).DBEdit1, "10");
+        ui.Focus(Ui(*D).DBEdit4);
+        ui.Type(Ui(*D).DBEdit4, "102");
+        ui.Focus(Ui(*D).DBMemo5);
+        ui.Tick(Ui(*D).CheckBox1, true);
         ui.Act(D, [&] { D->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(Date() + 2); });
-        ui.Focus(D->AdrockDBDateTimeEdit1);
-        ui.Focus(D->DBMemo5);
+        ui.Focus(Ui(*D).AdrockDBDateTimeEdit1);
+        ui.Focus(Ui(*D).DBMemo5);
         pedido = D->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
         const Int64 item = Value("SELECT TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL").AsInt64() + 1;
         Exec(
@@ -176,8 +176,8 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedItemUntilSavedAgain) {
                       0);
             ui.Click(f.B_Sair);
         });
-        ui.Click(D->B_Adiciona);
-        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 0);
+        ui.Click(Ui(*D).B_Adiciona);
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->RecordCount(), 0);
         ui.ExpectMessage("Fechar o pedido?", mrNo);
         ui.Click(D->B_Grava);
     });

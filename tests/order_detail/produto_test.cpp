@@ -57,9 +57,9 @@ class ItemForm : public FormsTest {
             TComponentRef<TF_DigitacaoPedidoDetalheProduto> item = CriaItem();
             ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm&) { Acoes(*item); });
             if (Novo)
-                item->NovoRegistro(D->Q_Item_Pedido);
+                item->NovoRegistro(Ui(*D).Q_Item_Pedido);
             else
-                item->AlteraRegistro(D->Q_Item_Pedido);
+                item->AlteraRegistro(Ui(*D).Q_Item_Pedido);
             if (item) item->Free();
         });
     }
@@ -102,8 +102,8 @@ TEST_F(ItemForm, TheDetailFindsTheFormByNameBoundToItsItems) {
         visto = true;
         EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), &f);
         EXPECT_EQ(f.Caption(), "Detalhe Itens");
-        EXPECT_EQ(f.MainTable, D->Q_Item_Pedido);
-        EXPECT_EQ(f.Codigo_Produto->DataSource(), D->DSQ_Item_Pedido);
+        EXPECT_EQ(f.MainTable, Ui(*D).Q_Item_Pedido);
+        EXPECT_EQ(f.Codigo_Produto->DataSource(), Ui(*D).DSQ_Item_Pedido);
         const char* abas[] = {"Geral", "Critério Expedição", "Critério Faturamento", "Observação",
                               "Exportação"};
         for (int i = 0; i < 5; ++i) EXPECT_EQ(f.PageControl1->Pages(i)->Caption(), abas[i]);
@@ -242,8 +242,8 @@ TEST_F(ItemForm, ASaveReenteredDoesNothingAndAFailedSaveLetsTheNextOneRun) {
         f.Gravou = false;
         // The item's validation refuses the first post.
         int posts = 0;
-        auto validacao = D->Q_Item_Pedido->BeforePost;
-        D->Q_Item_Pedido->BeforePost = [&](TDataSet*) {
+        auto validacao = Ui(*D).Q_Item_Pedido->BeforePost;
+        Ui(*D).Q_Item_Pedido->BeforePost = [&](TDataSet*) {
             if (++posts == 1) throw Exception("recusado");
         };
         f.MainTable->FieldByName("VALOR_UNITARIO")->SetAsFloat(55);
@@ -255,7 +255,7 @@ TEST_F(ItemForm, ASaveReenteredDoesNothingAndAFailedSaveLetsTheNextOneRun) {
         ui.Click(f.B_Grava);
         EXPECT_EQ(posts, 2);
         EXPECT_NE(f.ModalResult(), mrNone);
-        D->Q_Item_Pedido->BeforePost = validacao;
+        Ui(*D).Q_Item_Pedido->BeforePost = validacao;
     });
 }
 
@@ -436,7 +436,7 @@ TEST_F(ItemForm, AnaAddsProduct1001ToOrder1003AndANextItemStarts) {
                   .AsInteger(),
               1);
     // The detail's grid shows it.
-    EXPECT_TRUE(D->Q_Item_Pedido->Locate("CODIGO_PRODUTO", "1001"));
+    EXPECT_TRUE(Ui(*D).Q_Item_Pedido->Locate("CODIGO_PRODUTO", "1001"));
 }
 
 struct CasoProduto {
@@ -515,7 +515,7 @@ TEST_F(ItemForm, TheCustomersEarlierProductCodeIsProposed) {
         EXPECT_EQ(f.edtCodigoProdutoCliente->Text(), "PLN-77");
         // the product's line reaches the detail's price lookups
         EXPECT_EQ(
-            D->sequencial_linha,
+            D->LinhaDoProduto(),
             Value("SELECT SEQUENCIAL_LINHA FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = '1001'").AsFloat());
         Sai(f);
     });
@@ -671,30 +671,30 @@ TEST_F(ItemForm, TheDetailsButtonsAddAlterAndDeleteAnItem) {
             ui.Focus(f.DBEdit2);
             Sai(f);
         });
-        ui.Click(D->B_Adiciona);
+        ui.Click(Ui(*D).B_Adiciona);
         EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
-        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 2);
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->RecordCount(), 2);
         // Alter the first item (product 1, the one just added is 1001): the button clicked again while
         // the item form is shown (from code: the user cannot reach it behind the modal form) does
         // nothing.
-        ASSERT_TRUE(D->Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
+        ASSERT_TRUE(Ui(*D).Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
         ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
             ++formularios;
             auto& f = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
             EXPECT_EQ(f.MainTable->State(), dsEdit);
             EXPECT_DOUBLE_EQ(f.MainTable->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat(), 5);
-            D->B_Altera->Click();
+            Ui(*D).B_Altera->Click();
             EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), &f);
             Sai(f);
         });
-        ui.Click(D->B_Altera);
+        ui.Click(Ui(*D).B_Altera);
         EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
         // Delete the item added, answering Yes to the question.
-        ASSERT_TRUE(D->Q_Item_Pedido->Locate("CODIGO_PRODUTO", "1001"));
+        ASSERT_TRUE(Ui(*D).Q_Item_Pedido->Locate("CODIGO_PRODUTO", "1001"));
         ui.ExpectMessage("Deseja excluir registro?", mrYes);
-        ui.Click(D->B_Exclui);
+        ui.Click(Ui(*D).B_Exclui);
         EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
-        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 1);
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->RecordCount(), 1);
         if (RegistroAlterado(D->MainTable))
             ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
         ui.Click(D->B_Sair);
@@ -1377,7 +1377,7 @@ TEST_F(ItemForm, AScannedItemOverTheStockIsToldOfTheAutomaticCut) {
         const size_t antes = ui.Messages().size();
         // altered from the detail's button, as the user does
         NoDetalhe(1003, [&] {
-            ASSERT_TRUE(D->Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
+            ASSERT_TRUE(Ui(*D).Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
             ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
                 auto& f = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
                 ui.Type(f.DBEdit2, quantidade);
@@ -1385,7 +1385,7 @@ TEST_F(ItemForm, AScannedItemOverTheStockIsToldOfTheAutomaticCut) {
                 ui.Click(f.B_Grava);
                 EXPECT_TRUE(ui.AllMessagesShown());
             });
-            ui.Click(D->B_Altera);
+            ui.Click(Ui(*D).B_Altera);
         });
         SemErros();
         std::vector<String> vistas;

@@ -194,8 +194,8 @@ class RefaturamentoNoDetalhe : public Refaturamento {
         ASSERT_NE(D.Get(), nullptr);
         D->vBoletimRefaturamento = &boletim;
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
-            D->gbAdicionaItensBO->SetVisible(true);
-            D->B_AdicionaItens->SetEnabled(true);
+            Ui(*D).gbAdicionaItensBO->SetVisible(true);
+            Ui(*D).B_AdicionaItens->SetEnabled(true);
             Acoes();
             if (D && D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
             if (D) ui.Click(D->B_Sair);
@@ -217,13 +217,13 @@ class RefaturamentoNoDetalhe : public Refaturamento {
 
 TEST_F(RefaturamentoNoDetalhe, TheReportsProductsBecomeItemsOnceAndTheOrderGoesOnTheLoadList) {
     Abre([&] {
-        ui.Click(D->B_AdicionaItens);
+        ui.Click(Ui(*D).B_AdicionaItens);
         EXPECT_EQ(boletim.apontado, D->MainTable);
         EXPECT_EQ(D->MainTable->State(), dsEdit);
         EXPECT_DOUBLE_EQ(Quantidade(1), 10);
         EXPECT_DOUBLE_EQ(Quantidade(2), 5);
         EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 2700 + 200 + 270);
-        EXPECT_EQ(D->Q_Item_Pedido->RecordCount(), 3);
+        EXPECT_EQ(Ui(*D).Q_Item_Pedido->RecordCount(), 3);
         // the order is on the report's load list; the report has no traceability: expedited
         EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO WHERE "
                         "ID_BOLETIM_OCORRENCIA_DEV = 2 AND SEQUENCIAL_PEDIDO = 3")
@@ -233,7 +233,7 @@ TEST_F(RefaturamentoNoDetalhe, TheReportsProductsBecomeItemsOnceAndTheOrderGoesO
             Value("SELECT SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").IsNull());
         EXPECT_EQ(Value("SELECT EXPEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 1);
         // nothing is left to re-invoice: a second click adds nothing
-        ui.Click(D->B_AdicionaItens);
+        ui.Click(Ui(*D).B_AdicionaItens);
         EXPECT_DOUBLE_EQ(Quantidade(1), 10);
         EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 3170);
     });
@@ -249,7 +249,7 @@ TEST_F(RefaturamentoNoDetalhe, AProductOverTheOrderLimitIsRefusedAndStopsTheInse
     Exec("UPDATE TORVA_VEN.BOLETIM_OCORRENCIA_DEV SET RASTREABILIDADE_REFATURAMENTO = 1");
     Abre([&] {
         ui.ExpectMessage("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
-        ui.Click(D->B_AdicionaItens);
+        ui.Click(Ui(*D).B_AdicionaItens);
         EXPECT_TRUE(ui.AllMessagesShown());
         EXPECT_EQ(ui.Messages().back().Caption, ".:: Advertência ::.");
         EXPECT_DOUBLE_EQ(Quantidade(1), 10);
@@ -267,7 +267,7 @@ TEST_F(RefaturamentoNoDetalhe, AFailedLoadListUndoesTheOrder) {
     host().Admin()->Execute("REVOKE INSERT ON TORVA_VEN.ROMANEIO FROM TORVA_USER");
     Abre([&] {
         ui.ExpectMessageContaining("Não foi possível incluir o pedido. \rProblemas ao Gerar o Romaneio! \r");
-        ui.Click(D->B_AdicionaItens);
+        ui.Click(Ui(*D).B_AdicionaItens);
         EXPECT_TRUE(ui.AllMessagesShown());
         EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 0);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(),

@@ -9,7 +9,7 @@
 //   TComponentRef<TF_DigitacaoPedido> F_DigitacaoPedido;  // the unit's global reference
 //   static TRegistroFormulario<TF_DigitacaoPedido> registro(F_DigitacaoPedido);
 //
-//   // printing/U_Ostrevo.cpp
+//   // printing/U_MultiPagina_OstrevoBrisova.cpp
 //   static TRegistroImpressao registro("impressao_guia_transito_ostrevo", impressao_guia_transito_ostrevo);
 //
 //   // framework/U_FiltroGlobal2.cpp

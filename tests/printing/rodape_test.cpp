@@ -10,7 +10,7 @@
 #include "framework/Rotinas.h"
 #include "print/Render.h"
 #include "printing/U_CertificadoInspecao.h"
-#include "printing/U_LayoutsRodape.h"
+#include "printing/U_Rodape.h"
 #include "rtl/Unicode.h"
 #include "tests/support/db/HostDatabase.h"
 #include "tests/support/ui/TestUiDriver.h"

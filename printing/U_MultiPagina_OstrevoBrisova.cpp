@@ -1,6 +1,7 @@
-// The Ostrevo and Brisova sanitary certificates: the multi-page routine with their tables.
+// The Ostrevo and Brisova sanitary certificates and the Ostrevo transit guide: the multi-page routine
+// with their tables.
 #include "framework/RegistroBiblioteca.h"
-#include "printing/U_CertificadoMultiPagina.h"
+#include "printing/U_MultiPagina.h"
 
 namespace {
 
@@ -81,19 +82,42 @@ TLayoutMultiPagina Brisova() {
     return l;
 }
 
+// Ostrevo guide: 18 or 17 rows from line 17, today without an emission date, the edible closing
+// year at 148 when the company prints its certificate data.
+TLayoutMultiPagina GuiaOstrevo() {
+    TLayoutMultiPagina l;
+    for (bool comestivel : {true, false}) {
+        const int a = comestivel ? 1 : 0;  // the edible footer stands one line lower, down to line 47
+        TGeometriaMultiPagina g =
+            Geometria(17, comestivel ? 18 : 17, 0, 120, "", {8, 80, 103, 122, 8},
+                      {{{35 + a, 30},  {35 + a, 60},  {35 + a, 80},  {35 + a, 103},
+                        {35 + a, 122}, {37 + a, 37},  {37 + a, 107}, {39 + a, 37},
+                        {39 + a, 107}, {42, 49},      {42, 107},     {44, comestivel ? 37 : 36},
+                        {44, 107},     {46 + a, 49},  {46 + a, 107}, {48 + a, 104},
+                        {50 + a, 64},  {50 + a, 101}, {50 + a, 115}, {50 + a, 150}}});
+        if (comestivel) g.ColunaAnoFechamentoImprimeDados = 148;
+        (comestivel ? l.Comestivel : l.NaoComestivel) = g;
+    }
+    l.DataEmissaoHoje = true;
+    l.CarimbaUmaVez = true;
+    return l;
+}
+
 }  // namespace
 
 void impressao_certificado_sanitario_ostrevo(TObject** Formulario) {
-    static const TLayoutMultiPagina layout = Ostrevo();
-    ImprimeCertificadoMultiPagina(Formulario, layout);
+    ImprimeMultiPagina<Ostrevo>(Formulario);
 }
-
 void impressao_certificado_sanitario_brisova(TObject** Formulario) {
-    static const TLayoutMultiPagina layout = Brisova();
-    ImprimeCertificadoMultiPagina(Formulario, layout);
+    ImprimeMultiPagina<Brisova>(Formulario);
+}
+void impressao_guia_transito_ostrevo(TObject** Formulario) {
+    ImprimeMultiPagina<GuiaOstrevo>(Formulario);
 }
 
 static TRegistroImpressao registroOstrevo("impressao_certificado_sanitario_ostrevo",
                                           impressao_certificado_sanitario_ostrevo);
 static TRegistroImpressao registroBrisova("impressao_certificado_sanitario_brisova",
                                           impressao_certificado_sanitario_brisova);
+static TRegistroImpressao registroGuiaOstrevo("impressao_guia_transito_ostrevo",
+                                              impressao_guia_transito_ostrevo);

@@ -1,4 +1,4 @@
-#include "printing/U_CertificadoMultiPagina.h"
+#include "printing/U_MultiPagina.h"
 
 #include "db/DBTables.h"
 #include "framework/Rotinas.h"

@@ -4,7 +4,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "printing/U_ImpressaoComum.h"
-#include "printing/U_LayoutsRodape.h"
+#include "printing/U_Rodape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "printing/U_LayoutsRodape.h"
+#include "printing/U_Rodape.h"
 
 #include "db/DBTables.h"
 #include "framework/Rotinas.h"

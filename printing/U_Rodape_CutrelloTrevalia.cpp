@@ -5,7 +5,7 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "printing/U_ImpressaoComum.h"
-#include "printing/U_LayoutsRodape.h"
+#include "printing/U_Rodape.h"
 #include "rtl/Unicode.h"
 
 namespace {

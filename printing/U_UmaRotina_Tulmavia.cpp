@@ -6,7 +6,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
-#include "printing/U_LayoutsUmaRotina.h"
+#include "printing/U_UmaRotina.h"
 #include "rtl/Unicode.h"
 
 namespace {

@@ -70,6 +70,13 @@ TGeometriaMultiPagina Geometria(int F, int R, int S, int W, const String& Progra
 // Prints the document of the form the host's variable holds on RDprint1 with the layout's table.
 void ImprimeCertificadoMultiPagina(TObject** Formulario, const TLayoutMultiPagina& Layout);
 
+// A layout's print routine: its table, built at the first print, run by ImprimeCertificadoMultiPagina.
+template <TLayoutMultiPagina (*Tabela)()>
+void ImprimeMultiPagina(TObject** Formulario) {
+    static const TLayoutMultiPagina layout = Tabela();
+    ImprimeCertificadoMultiPagina(Formulario, layout);
+}
+
 // The layouts' routines (registered by name for the library's print entries).
 void impressao_certificado_sanitario_ostrevo(TObject** Formulario);
 void impressao_certificado_sanitario_brisova(TObject** Formulario);

@@ -1,6 +1,7 @@
 // The invoice and product-code queries of the single-routine layouts, as the layouts set them.
+#include "printing/U_UmaRotina.h"
+
 #include "framework/Rotinas.h"
-#include "printing/U_LayoutsUmaRotina.h"
 
 // clang-format off
 namespace {

@@ -9,9 +9,9 @@
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
 #include "order_detail/DetalheInterno.h"
+#include "order_detail/HistoricoTransacaoPagamento.h"
+#include "order_detail/SolicitacaoLimiteCredito.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "order_detail/U_HistoricoTransacaoPagamento.h"
-#include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
 #include "order_detail/regras/LimitesCredito.h"
 #include "order_detail/regras/Sefaz.h"
 #include "rtl/DateUtils.h"
@@ -450,13 +450,7 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
 // ---- card-payment history -------------------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(TObject*) {
-    F_HistoricoTransacaoPagamento = New<TF_HistoricoTransacaoPagamento>(this);
-    TFinally libera([] {
-        if (F_HistoricoTransacaoPagamento) F_HistoricoTransacaoPagamento->Free();
-    });
-    F_HistoricoTransacaoPagamento->SetSequencialPedido(
-        MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
-    F_HistoricoTransacaoPagamento->ShowModal();
+    MostraHistoricoTransacaoPagamento(this, MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
 }
 
 // ---- credit-limit request ------------------------------------------------------------------------------
@@ -467,10 +461,5 @@ void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(TObject*) {
         if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
         Abort();
     }
-    F_Solicita_Alteracao_Limite_Credito = New<TF_Solicita_Alteracao_Limite_Credito>(nullptr);
-    TFinally libera([] {
-        if (F_Solicita_Alteracao_Limite_Credito) F_Solicita_Alteracao_Limite_Credito->Free();
-    });
-    F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(
-        MainTable->FieldByName("CODIGO_CLIENTE")->AsFloat(), "PD");
+    SolicitaLimiteCredito(MainTable->FieldByName("CODIGO_CLIENTE")->AsLargeInt(), "PD");
 }

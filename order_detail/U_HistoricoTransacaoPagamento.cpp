@@ -4,9 +4,17 @@
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/HistoricoTransacaoPagamento.h"
 #include "ui/cxGrid.h"
 
 TComponentRef<TF_HistoricoTransacaoPagamento> F_HistoricoTransacaoPagamento;
+
+void MostraHistoricoTransacaoPagamento(TComponent* Owner, dados::Chave SequencialPedido) {
+    TOwned<TF_HistoricoTransacaoPagamento> historico = NewOwned<TF_HistoricoTransacaoPagamento>(Owner);
+    F_HistoricoTransacaoPagamento = historico.get();
+    historico->SetSequencialPedido(static_cast<double>(SequencialPedido));
+    historico->ShowModal();
+}
 
 namespace {
 

@@ -2,11 +2,13 @@
 #include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheInterno.h"
+#include "order_detail/SolicitacaoLimiteCredito.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -19,6 +21,12 @@
 
 TComponentRef<TF_Solicita_Alteracao_Limite_Credito> F_Solicita_Alteracao_Limite_Credito;
 TComponentRef<TF_Solicita_Alteracao_Limite_Credito_Detalhe> F_Solicita_Alteracao_Limite_Credito_Detalhe;
+
+void SolicitaLimiteCredito(dados::Chave CodigoCliente, const String& Origem) {
+    TOwned<TF_Solicita_Alteracao_Limite_Credito> lista =
+        NewOwned<TF_Solicita_Alteracao_Limite_Credito>(nullptr);
+    lista->SolicitaDoCliente(CodigoCliente, Origem);
+}
 
 using detalhe::Cria;
 using detalhe::CriaDB;
@@ -181,12 +189,26 @@ void TF_Solicita_Alteracao_Limite_Credito::CriaGrade() {
 void TF_Solicita_Alteracao_Limite_Credito::FormCreate(TObject* Sender) {
     TF_EntryGrid5::FormCreate(Sender);
     F_Solicita_Alteracao_Limite_Credito = this;
-    F_Solicita_Alteracao_Limite_Credito_Detalhe = New<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(this);
+    editor_ = New<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(this);
+    F_Solicita_Alteracao_Limite_Credito_Detalhe = editor_;
     const TDateTime hoje = DateOf(Now());
     edtDataInicial->SetDate(hoje);
     edtDataFinal->SetDate(hoje);
     MainTable->ParamByName("DATA_INICIO")->SetAsDateTime(hoje);
     MainTable->ParamByName("DATA_FINAL")->SetAsDateTime(hoje);
+}
+
+TQuery* TF_Solicita_Alteracao_Limite_Credito::Solicitacoes() const {
+    return MainTable;
+}
+
+TDataSource* TF_Solicita_Alteracao_Limite_Credito::FonteSolicitacoes() const {
+    return DS_MainTable;
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::SolicitaDoCliente(dados::Chave CodigoCliente,
+                                                             const String& Origem) {
+    editor_->DadosCliente(static_cast<double>(CodigoCliente), Origem);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::AbreSolicitacoes() {
@@ -233,18 +255,18 @@ void TF_Solicita_Alteracao_Limite_Credito::B_LocalizaClick(TObject* Sender) {
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::B_NovoClick(TObject*) {
-    F_Solicita_Alteracao_Limite_Credito_Detalhe->NovoRegistro(MainTable);
+    editor_->NovoRegistro(MainTable);
     B_Localiza->Click();
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::B_AlteraClick(TObject* Sender) {
     TF_EntryGrid5::B_AlteraClick(Sender);
-    F_Solicita_Alteracao_Limite_Credito_Detalhe->AlteraRegistro(MainTable);
+    editor_->AlteraRegistro(MainTable);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::B_ExcluiClick(TObject* Sender) {
     TF_EntryGrid5::B_ExcluiClick(Sender);
-    F_Solicita_Alteracao_Limite_Credito_Detalhe->ExcluiRegistro(MainTable, true, mrNone);
+    editor_->ExcluiRegistro(MainTable, true, mrNone);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterOpen(TDataSet* DataSet) {
@@ -314,8 +336,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     : TF_DetailGrid5(AOwner) {
     SetName("F_Solicita_Alteracao_Limite_Credito_Detalhe");
     SetCaption("Detalhes Solicitação de Limite de Crédito");
-    TDataSource* ds =
-        F_Solicita_Alteracao_Limite_Credito ? F_Solicita_Alteracao_Limite_Credito->DS_MainTable : nullptr;
+    TDataSource* ds = Lista() != nullptr ? Lista()->FonteSolicitacoes() : nullptr;
     auto posiciona = [](TControl* c, int esquerda, int topo, int largura) {
         SetControlProps(c, {.Left = esquerda, .Top = topo, .Width = largura});
     };
@@ -417,9 +438,14 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     posiciona(DBT_Dias, 8, topo + 4, 280);
 }
 
+TListaSolicitacoesCredito* TF_Solicita_Alteracao_Limite_Credito_Detalhe::Lista() const {
+    return Abridor<TListaSolicitacoesCredito>(this);
+}
+
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCliente,
                                                                 const String& AOrigem) {
-    TQuery* lista = F_Solicita_Alteracao_Limite_Credito->MainTable;
+    if (Lista() == nullptr) return;
+    TQuery* lista = Lista()->Solicitacoes();
     MainTable = lista;
     lista->Close();
     lista->Open();

@@ -2,12 +2,14 @@
 // ("Solicitação de Limite de Crédito") lists the requests of a period, optionally of one customer, and
 // closes itself for a user without the request right; TF_Solicita_Alteracao_Limite_Credito_Detalhe
 // ("Detalhes Solicitação de Limite de Crédito") edits the list's current request beside the customer's
-// credit situation. The order detail files a request for its customer through DadosCliente without
-// showing the list.
+// credit situation, reading the list that made it through TListaSolicitacoesCredito. The order detail
+// files a request for its customer without showing the list (order_detail/SolicitacaoLimiteCredito.h).
 #pragma once
 
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_EntryGrid5.h"
+#include "framework/Dados.h"
+#include "order_detail/ListaSolicitacoesCredito.h"
 
 class TQuery;
 class TDataSet;
@@ -25,12 +27,10 @@ class TcxGridDBBandedTableView;
 class TcxGridTableView;
 class TcxCanvas;
 struct TcxGridTableDataCellViewInfo;
+class TF_Solicita_Alteracao_Limite_Credito_Detalhe;
 
-class TF_Solicita_Alteracao_Limite_Credito : public TF_EntryGrid5 {
-    TORVA_CLASS(TF_Solicita_Alteracao_Limite_Credito, TF_EntryGrid5)
-  public:
-    explicit TF_Solicita_Alteracao_Limite_Credito(TComponent* AOwner);
-
+// The controls and datasets of the list, under the names the host and scripts address them by.
+struct Ui_TF_Solicita_Alteracao_Limite_Credito {
     TPanel* Panel_Top = nullptr;
     TcxDateEdit* edtDataInicial = nullptr;
     TcxDateEdit* edtDataFinal = nullptr;
@@ -42,7 +42,24 @@ class TF_Solicita_Alteracao_Limite_Credito : public TF_EntryGrid5 {
     TcxGridDBBandedTableView* gridManutencaoCreditoDBBandedTableView1 = nullptr;
     TMenuItem* Localiza1 = nullptr;  // "&Localiza", F9
     TQuery* Q_ValidaUsuario = nullptr;
+};
 
+class TF_Solicita_Alteracao_Limite_Credito : public TF_EntryGrid5,
+                                             private Ui_TF_Solicita_Alteracao_Limite_Credito,
+                                             public TListaSolicitacoesCredito {
+    TORVA_CLASS(TF_Solicita_Alteracao_Limite_Credito, TF_EntryGrid5)
+  public:
+    explicit TF_Solicita_Alteracao_Limite_Credito(TComponent* AOwner);
+
+    // A new request of customer CodigoCliente with origin Origem, in the list's editor shown modally
+    // (the list itself not shown).
+    void SolicitaDoCliente(dados::Chave CodigoCliente, const String& Origem);
+
+    // ---- what the editor reads of the list (TListaSolicitacoesCredito) ----
+    TQuery* Solicitacoes() const override;
+    TDataSource* FonteSolicitacoes() const override;
+
+  private:
     void FormCreate(TObject* Sender) override;
     void FormShow(TObject* Sender) override;
     void FormClose(TObject* Sender, TCloseAction& Action) override;
@@ -64,16 +81,17 @@ class TF_Solicita_Alteracao_Limite_Credito : public TF_EntryGrid5 {
     // the message is dismissed.
     void ValidaPermissaoSolicitacao();
 
-  private:
     void CriaGrade();
     void AbreSolicitacoes();
+    // The request editor the list made.
+    TComponentRef<TF_Solicita_Alteracao_Limite_Credito_Detalhe> editor_;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_Solicita_Alteracao_Limite_Credito& Ui(TF_Solicita_Alteracao_Limite_Credito& F) { return F; }
 };
 
-class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5 {
-    TORVA_CLASS(TF_Solicita_Alteracao_Limite_Credito_Detalhe, TF_DetailGrid5)
-  public:
-    explicit TF_Solicita_Alteracao_Limite_Credito_Detalhe(TComponent* AOwner);
-
+// The controls and datasets of the editor, under the names the host and scripts address them by.
+struct Ui_TF_Solicita_Alteracao_Limite_Credito_Detalhe {
     TDBEdit* DBE_Codigo = nullptr;
     TSpeedButton* B_ProcuraCliente = nullptr;
     TLabel* LBL_CNPJ = nullptr;
@@ -99,10 +117,19 @@ class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5 {
             *dbLimitePedidoR = nullptr, *dbSaldoC = nullptr, *dbSaldoR = nullptr;
     TQuery* Q_Situacao_Cliente = nullptr;
     TDataSource* DS_Situacao_Cliente = nullptr;
+};
+
+class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5,
+                                                     private Ui_TF_Solicita_Alteracao_Limite_Credito_Detalhe {
+    TORVA_CLASS(TF_Solicita_Alteracao_Limite_Credito_Detalhe, TF_DetailGrid5)
+  public:
+    explicit TF_Solicita_Alteracao_Limite_Credito_Detalhe(TComponent* AOwner);
 
     // A new request of the customer with the given origin ("PD": from the order), the customer locked;
     // shows the editor modally.
     void DadosCliente(double ACodigoCliente, const String& AOrigem);
+
+  private:
     void ConfiguraMascaraValorSolicitado();
     void ConfiguraTipoPessoa(const String& TipoPessoa);
     void ExibeValoresRede();
@@ -111,6 +138,14 @@ class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5 {
     void DBE_CodigoExit(TObject* Sender);
     void B_ProcuraClienteClick(TObject* Sender);
     void Q_Situacao_ClienteAfterOpen(TDataSet* DataSet);
+    // The list whose row the editor edits (its opener), or null.
+    TListaSolicitacoesCredito* Lista() const;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_Solicita_Alteracao_Limite_Credito_Detalhe& Ui(
+        TF_Solicita_Alteracao_Limite_Credito_Detalhe& F) {
+        return F;
+    }
 };
 
 extern TComponentRef<TF_Solicita_Alteracao_Limite_Credito> F_Solicita_Alteracao_Limite_Credito;

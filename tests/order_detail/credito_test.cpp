@@ -339,14 +339,14 @@ TEST_F(Credito, ARequestFromTheOrderIsStoredWithItsOrigin) {
         [&] {
             ui.OnModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
                 [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& f) {
-                    EXPECT_FALSE(f.DBE_Codigo->Enabled());
-                    EXPECT_EQ(f.DBT_Origem->Field()->AsString(), "Pedido Desktop");
-                    EXPECT_EQ(f.DBT_RazaoSocial->Field()->AsString(), "Churrascaria Planalto Ltda");
-                    EXPECT_EQ(f.DBE_LimiteSolicitado->Field()->AsFloat(), 0);
-                    ui.Type(f.DBE_LimiteSolicitado, "45.000,00");  // read back with its separator
+                    EXPECT_FALSE(Ui(f).DBE_Codigo->Enabled());
+                    EXPECT_EQ(Ui(f).DBT_Origem->Field()->AsString(), "Pedido Desktop");
+                    EXPECT_EQ(Ui(f).DBT_RazaoSocial->Field()->AsString(), "Churrascaria Planalto Ltda");
+                    EXPECT_EQ(Ui(f).DBE_LimiteSolicitado->Field()->AsFloat(), 0);
+                    ui.Type(Ui(f).DBE_LimiteSolicitado, "45.000,00");  // read back with its separator
                     // the reason takes 128 characters: the rest of a longer text is not typed
-                    ui.Type(f.DBM_Motivo, motivo + String(22, 'X'));
-                    EXPECT_EQ(f.DBM_Motivo->Text(), motivo);
+                    ui.Type(Ui(f).DBM_Motivo, motivo + String(22, 'X'));
+                    EXPECT_EQ(Ui(f).DBM_Motivo->Text(), motivo);
                     ui.Click(f.B_Grava);
                 });
             ui.Click(Ui(*D).B_SolicitaCredito);
@@ -443,11 +443,11 @@ TEST_F(Solicitacoes, APeriodOfOneDayReachesMidnightOfTheNext) {
              {{"1", i + 1}});
     TF_Solicita_Alteracao_Limite_Credito* f = Lista();
     f->Show();
-    f->edtDataInicial->SetDate(EncodeDate(2024, 3, 1));
-    f->edtDataFinal->SetDate(EncodeDate(2024, 3, 1));
+    Ui(*f).edtDataInicial->SetDate(EncodeDate(2024, 3, 1));
+    Ui(*f).edtDataFinal->SetDate(EncodeDate(2024, 3, 1));
     ui.Click(f->B_Localiza);
     EXPECT_EQ(f->MainTable->RecordCount(), 2);
-    EXPECT_EQ(f->lblCliente->Caption(), "< Todos >");
+    EXPECT_EQ(Ui(*f).lblCliente->Caption(), "< Todos >");
     SemErros();
 }
 
@@ -470,7 +470,7 @@ TEST_F(Solicitacoes, TheGridShowsTheRequestsFoundAndTheEditorTheirFigures) {
     TF_Solicita_Alteracao_Limite_Credito* f = Lista();
     f->Show();
     ui.Keys("F9");  // Localiza
-    TcxGridDBBandedTableView* v = f->gridManutencaoCreditoDBBandedTableView1;
+    TcxGridDBBandedTableView* v = Ui(*f).gridManutencaoCreditoDBBandedTableView1;
     ASSERT_EQ(v->RowCount(), 2);
     v->DrawCells();
     auto celula = [&](int linha, const char* campo) {
@@ -495,13 +495,13 @@ TEST_F(Solicitacoes, TheGridShowsTheRequestsFoundAndTheEditorTheirFigures) {
     ui.OnModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
         [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& e) {
             aberto = true;
-            EXPECT_EQ(e.DBE_LimiteSolicitado->Text(), "30.000,00");
-            EXPECT_EQ(e.dbLimiteCreditoC->Caption(), "30.000,00");
-            EXPECT_EQ(e.dbPedPendenteC->Caption(), "2.700,00");
-            EXPECT_EQ(e.dbSaldoC->Caption(), "27.300,00");
+            EXPECT_EQ(Ui(e).DBE_LimiteSolicitado->Text(), "30.000,00");
+            EXPECT_EQ(Ui(e).dbLimiteCreditoC->Caption(), "30.000,00");
+            EXPECT_EQ(Ui(e).dbPedPendenteC->Caption(), "2.700,00");
+            EXPECT_EQ(Ui(e).dbSaldoC->Caption(), "27.300,00");
             ui.Click(e.B_Sair);
         });
-    ui.DblClickCell(f->gridManutencaoCredito, 1);
+    ui.DblClickCell(Ui(*f).gridManutencaoCredito, 1);
     EXPECT_TRUE(aberto);
     SemErros();
 }
@@ -523,7 +523,7 @@ TEST_F(Credito, TheCardHistoryReadsEveryStatusAndReason) {
         1003,
         [&] {
             ui.OnModal<TF_HistoricoTransacaoPagamento>([&](TF_HistoricoTransacaoPagamento& f) {
-                TQuery* q = f.Q_HistoricoTransacaoPagamento;
+                TQuery* q = Ui(f).Q_HistoricoTransacaoPagamento;
                 ASSERT_EQ(q->RecordCount(), 3);
                 const char* esperado[][3] = {
                     {"Pré-Autorização Crédito", "Autorizado", "Transação autorizada com sucesso"},

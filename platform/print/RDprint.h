@@ -15,6 +15,7 @@
 //   RenderTextPages(rd->Job());
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +152,7 @@ class TRecordBuffer {
     }
 
   private:
-    void Grow(size_t need) {
+    [[gnu::noinline]] void Grow(size_t need) {
         size_t room = room_ == 0 ? 4096 / sizeof(T) : room_ * 2;
         while (room < need) room *= 2;
         void* grown = std::realloc(data_, room * sizeof(T));
@@ -169,6 +170,29 @@ class TRecordBuffer {
     T* data_ = nullptr;
     size_t size_ = 0, room_ = 0;
 };
+
+// Copies n bytes to a store with 16 bytes of room past them (TRecordBuffer's slack), in place a
+// few words at a time (the short texts a job is made of would each be a call to memcpy).
+inline void CopyBytes(char* to, const char* from, size_t n) {
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
 
 }  // namespace print_internal
 
@@ -240,8 +264,15 @@ class TRDprint : public TComponent {
 
     // Prints text at a line and a column (1-based) in a font set, or in the default font. Texts
     // beyond the page are recorded as given. EPrintError without an open job.
-    void ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor cor = clNone);
-    void Imp(int linha, int coluna, const String& texto);
+    // (Inline, with Imp: a layout's prints are most of its work on the component.)
+    void ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor cor = clNone) {
+        CheckOpen("ImpF");
+        RecordText(linha, coluna, texto, fonte, true, PitchOf(fonte));
+    }
+    void Imp(int linha, int coluna, const String& texto) {
+        CheckOpen("Imp");
+        RecordText(linha, coluna, texto, 0, false, defaultPitch_);
+    }
     // Prints text right-aligned: its last character at the column (in the default font).
     void ImpD(int linha, int coluna, const String& texto);
     // A line across the row from one column to another (inclusive), drawn with '-' as a text-mode
@@ -282,18 +313,68 @@ class TRDprint : public TComponent {
         if (!open_) [[unlikely]]
             NotOpen(what);
     }
-    [[noreturn]] void NotOpen(const char* what) const;
-    // Appends a call of that kind on the current page and format, with its text, for the caller
-    // to fill in.
-    TPrintCall& Record(TPrintCall::Kind kind, std::string_view text = {});
+    [[noreturn, gnu::cold]] void NotOpen(const char* what) const;
+    [[noreturn, gnu::cold]] void TooMuchText() const;
+    // Notes the format in force in the job, unless it is the job's last.
+    void RecordFormat();
+    // Appends the call on the current page and format, with its text. Both stores are made room
+    // in before either is written, and the call is written whole before its text (a byte of text
+    // written could be any of the component's as far as the compiler knows).
+    TPrintCall& Record(TPrintCall call, std::string_view text = {}) {
+        const size_t at = job_.texts_.size();
+        const size_t n = text.size();
+        if (at + n > UINT32_MAX) [[unlikely]]
+            TooMuchText();
+        if (!formatRecorded_) [[unlikely]]
+            RecordFormat();
+        call.Page = page_;
+        call.TextAt = static_cast<uint32_t>(at);
+        call.TextSize = static_cast<uint32_t>(n);
+        call.FormatAt = formatAt_;
+        TPrintCall* const to = job_.calls_.Reserve(1);
+        char* const store = job_.texts_.Reserve(n);
+        *to = call;
+        job_.calls_.Commit(1);
+        print_internal::CopyBytes(store, text.data(), n);
+        job_.texts_.Commit(n);
+        return *to;
+    }
     // Records a text at a line and a column, and widens the page's rows and reach to it.
-    void RecordText(int linha, int coluna, std::string_view texto, TFonte fonte, bool withFont, float pitch);
+    void RecordText(int linha, int coluna, std::string_view texto, TFonte fonte, bool withFont, float pitch) {
+        Record({.kind = TPrintCall::kText,
+                .WithFont = withFont,
+                .Line = linha,
+                .Column = coluna,
+                .Font = fonte,
+                .Pitch = pitch},
+               texto);
+        TPrintJob::TPageExtent& page = *extent_;
+        const int rows = std::max(linha, 1);
+        if (rows > page.Rows) page.Rows = rows;
+        const int64_t reach =
+            static_cast<int64_t>(std::max(coluna, 1)) - 1 + static_cast<int64_t>(texto.size());
+        if (reach > page.Reach) page.Reach = reach;
+    }
     void PropertyChanged(const char* name, int value);
     void FormatChanged() { formatRecorded_ = false; }
+    // The pitch of a font set at the default pitch in force (the last set asked for kept: a layout
+    // prints its texts in one or two).
+    float PitchOf(TFonte font) {
+        if (font != pitchFont_) [[unlikely]] {
+            pitchFont_ = font;
+            pitchOfFont_ = static_cast<float>(FontPitch(font, format_.FontSize));
+        }
+        return pitchOfFont_;
+    }
 
     TPageFormat format_;
     bool formatRecorded_ = false;  // format_ is the job's last format
+    uint32_t formatAt_ = 0;        // then: its place in the job's formats
+    TFonte pitchFont_ = 0;         // PitchOf: the last font set and its pitch
+    float pitchOfFont_ = static_cast<float>(FontPitch(0, TPageFormat{}.FontSize));
+    float defaultPitch_ = static_cast<float>(CharactersPerInch(TPageFormat{}.FontSize));  // of Imp
     TPrintJob job_;
+    TPrintJob::TPageExtent* extent_ = nullptr;  // the current page's (the job's last)
     bool open_ = false;
     int page_ = 0;
 };

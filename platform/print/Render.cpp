@@ -1,6 +1,7 @@
 #include "print/Render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -574,12 +575,15 @@ class TColumnOffsets {
         if (u < 0) u = Compute(column);
         return u;
     }
+    // The kept offsets: a column's from 0 to kKept - 1, negative while not yet asked for.
+    const long* Kept() const { return units_; }
+    static constexpr int kKept = 256;
 
   private:
     long Compute(int column) const { return Round(column * 60.0 / pitch_); }
 
     float pitch_ = std::nanf("");
-    long units_[256];
+    long units_[kKept];
 };
 
 // The Windows-1252 byte of a character (control characters as blanks, accented letters as their
@@ -635,6 +639,82 @@ char* PrinterText(char* p, std::string_view text, TAcentuacao accents) {
     return p;
 }
 
+// Writes at p the head's way from a line down to a line at or below it (a carriage return, then a
+// line feed a line, a block of them written whole: the room has a block to spare); returns the end.
+inline char* LinesDown(char* p, int line, int target) {
+    if (target == line + 1) {
+        std::memcpy(p, "\r\n", 2);
+        return p + 2;
+    }
+    *p++ = '\r';
+    char* const to = p + (target - line);
+    for (; p < to; p += block::kSize) block::Fill(p, '\n');
+    return to;
+}
+
+// Where the ESC/P writer stands on a page, and what a text must be for the plain run: the cursor,
+// the head's line, the pitch the printer is at (its bits; a NaN's before the page's first text) and
+// the last end that fits at it (TPageLimits::LastEnd), the page's lines.
+struct TEscPRun {
+    char* b;
+    int line;
+    uint32_t pitchBits;
+    int64_t lastEnd;
+    unsigned lines;
+};
+
+// Writes texts from `at` on while each is the plain case, which is most of a layout's: a text at
+// the pitch the printer is at, on a line of the page at or below the head's, from column 1 and
+// within the page's width, at a column whose offset is kept, in ASCII. Stops at the first call
+// that is not (nothing of it written) and returns it; the caller writes it in full. Out of line and
+// without calls of its own, so that its loop keeps everything in registers (a byte written could
+// be any of the job's as far as the compiler knows: each call's fields are read once); the page's
+// room is made sure of for texts whose lines go down.
+[[gnu::noinline]] const TPrintCall* PlainTexts(const TPrintJob& job, const TPrintCall* at,
+                                               const TPrintCall* end, const long* offsets, TEscPRun& run) {
+    char* b = run.b;
+    int line = run.line;
+    const uint32_t pitchBits = run.pitchBits;
+    const int64_t lastEnd = run.lastEnd;
+    const unsigned lines = run.lines;
+    const char* const store = job.Text(*at).data() - at->TextAt;
+    for (; at != end; ++at) {
+        if (at->kind != TPrintCall::kText || std::bit_cast<uint32_t>(at->Pitch) != pitchBits) break;
+        const int target = at->Line, column = at->Column;
+        const size_t size = at->TextSize;
+        if (static_cast<unsigned>(target) - 1U >= lines || column < 1 || target < line ||
+            column - 1 + static_cast<int64_t>(size) > lastEnd || column > TColumnOffsets::kKept) [[unlikely]]
+            break;
+        const long units = offsets[column - 1];
+        if (units < 0) [[unlikely]]
+            break;
+        char* p = b;
+        if (target == line)
+            *p++ = '\r';
+        else
+            p = LinesDown(p, line, target);
+        // ESC $ and the offset's low and high bytes; the text a block at a time (read over the
+        // job's slack after it), control characters as blanks, none of its bytes from 0x80.
+        const uint32_t position = 0x241BU | (static_cast<uint32_t>(units) & 0xFFFFU) << 16;
+        std::memcpy(p, &position, sizeof position);
+        p += sizeof position;
+        const char* const text = store + at->TextAt;
+        unsigned high = 0;
+        for (size_t i = 0; i < size; i += block::kSize) {
+            const unsigned h = block::High(text + i);
+            high |= size - i >= block::kSize ? h : h & ((1U << (size - i)) - 1);
+            block::Printable(p + i, text + i);
+        }
+        if (high != 0) [[unlikely]]
+            break;
+        b = p + size;
+        line = target;
+    }
+    run.b = b;
+    run.line = line;
+    return at;
+}
+
 }  // namespace
 
 TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
@@ -682,6 +762,12 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
         int64_t lastEnd = 0;
         int line = 1;
         for (const TPrintCall* at = page.Begin; at != page.End; ++at) {
+            // The plain texts from here, then this call in full.
+            TEscPRun run{b, line, std::bit_cast<uint32_t>(limitPitch), lastEnd, lines};
+            at = PlainTexts(job, at, page.End, offsets.Kept(), run);
+            b = run.b;
+            line = run.line;
+            if (at == page.End) break;
             if (at->kind != TPrintCall::kText) continue;
             // Its fields read once: the bytes written below could be the call's as far as the compiler
             // knows.
@@ -699,15 +785,8 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                 column - 1 + static_cast<int64_t>(text.size()) > lastEnd) [[unlikely]]
                 limits.Check(job, *at, out.Beyond);
             const int target = std::max(lineAt, 1);
-            if (target == line + 1) {
-                std::memcpy(b, "\r\n", 2);
-                b += 2;
-            } else if (target > line) {
-                // Line feeds, a block of them written whole (the page's room has a block to spare).
-                *b++ = '\r';
-                char* const to = b + (target - line);
-                for (; b < to; b += block::kSize) block::Fill(b, '\n');
-                b = to;
+            if (target > line) {
+                b = LinesDown(b, line, target);
             } else if (target < line) {
                 // Back up: its reverse feeds, and room again for the rest of the page from here.
                 const size_t need = 3 * static_cast<size_t>(line - target) + rest(at, target);

@@ -7,7 +7,9 @@
 //   BM_Pdf    PDF, against the same texts placed straight through libharu (target: at most 1.5x)
 // Each iteration runs both sides, taking turns at starting. Counters, medians of the iterations'
 // thread CPU times and ratios: "ratio" is the print (recording and rendering) against the plain
-// side; "render_ratio" the rendering alone; record_us, render_us and plain_us each part's time.
+// side; "render_ratio" the rendering alone; record_us (making the component, recording the calls,
+// freeing it with its job, as the plain side frees its buffer), render_us and plain_us each part's
+// time.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 
@@ -97,11 +99,13 @@ void SideBySide(benchmark::State& state, const std::function<size_t(const TPrint
         double record = 0, rendering = 0, base = 0;
         const auto print = [&] {
             const double t0 = bench::ThreadSeconds();
-            const TOwned<TRDprint> rd = Replay();
+            TOwned<TRDprint> rd = Replay();
             const double t1 = bench::ThreadSeconds();
             bytes = render(rd->Job());
             const double t2 = bench::ThreadSeconds();
-            record = t1 - t0;
+            rd.reset();
+            const double t3 = bench::ThreadSeconds();
+            record = (t1 - t0) + (t3 - t2);
             rendering = t2 - t1;
         };
         const auto floor = [&] {
@@ -149,7 +153,8 @@ BENCHMARK(BM_Text)->Unit(benchmark::kMicrosecond);
 
 void BM_EscP(benchmark::State& state) {
     const TOwned<TRDprint> rd = Replay();
-    // The plain side: each text's positioning and its bytes, written as they come.
+    // The plain side: the same bytes written into a buffer 64 at a time (fewer writes than the
+    // texts with their positioning, 23 bytes each on average, would take one by one).
     std::vector<String> pieces;
     {
         const String all = RenderEscP(rd->Job(), SemAcento).Bytes;

@@ -11,11 +11,8 @@ class TMemo;
 class TDataSet;
 class TDBText;
 
-class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5 {
-    TORVA_CLASS(TF_DigitacaoPedidoCorteProduto, TF_Single_Form5)
-  public:
-    explicit TF_DigitacaoPedidoCorteProduto(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoCorteProduto {
     // The item, read-only: "Produto", "Quantidade", "Valor Unitário", "Quantidade Original" and
     // "Quantidade Já Cortada", each quantity followed by the item's unit.
     TDBText* dbtCodigoProduto = nullptr;
@@ -31,14 +28,23 @@ class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5 {
     TMemo* mmJustificativa = nullptr;    // "Justificativa", at most 100 characters
     TSpeedButton* btnCortarProduto = nullptr;
     TMenuItem* CortarProduto1 = nullptr;
+};
 
+class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5, private Ui_TF_DigitacaoPedidoCorteProduto {
+    TORVA_CLASS(TF_DigitacaoPedidoCorteProduto, TF_Single_Form5)
+  public:
+    explicit TF_DigitacaoPedidoCorteProduto(TComponent* AOwner);
+
+  private:
     void FormShow(TObject* Sender) override;
     void btnCortarProdutoClick(TObject* Sender);
     // Enter or Tab with a quantity and a justification cuts.
     void FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
 
-  private:
     TDataSet* Item() const;  // the detail form's Q_Item_Pedido
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoCorteProduto& Ui(TF_DigitacaoPedidoCorteProduto& F) { return F; }
 };
 
 extern TComponentRef<TF_DigitacaoPedidoCorteProduto> F_DigitacaoPedidoCorteProduto;

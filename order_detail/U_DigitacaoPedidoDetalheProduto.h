@@ -52,11 +52,8 @@ using TPesquisaItem =
 // The framework's global lookup (F_PesquisaGlobal5, word-search style), under the caption given.
 TPesquisaItem PesquisaItemDaBiblioteca();
 
-class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
-    TORVA_CLASS(TF_DigitacaoPedidoDetalheProduto, TF_DetailGrid5)
-  public:
-    explicit TF_DigitacaoPedidoDetalheProduto(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoDetalheProduto {
     // ---- pages ----
     TPageControl* PageControl1 = nullptr;
     TTabSheet* TabSheet1 = nullptr;  // "Geral"
@@ -184,12 +181,61 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     TQuery* Q_ItemPedidoExportacao = nullptr;
     TUpdateSQL* Upd_ItemPedidoExportacao = nullptr;
     TDataSource* DS_ItemPedidoExportacao = nullptr;
-    // The entry-invoice link editor, created with the form.
-    TComponentRef<TF_DigitacaoPedidoDetalheProdutoExportacao> F_DigitacaoPedidoDetalheProdutoExportacao;
+};
+
+class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5, private Ui_TF_DigitacaoPedidoDetalheProduto {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalheProduto, TF_DetailGrid5)
+  public:
+    explicit TF_DigitacaoPedidoDetalheProduto(TComponent* AOwner);
 
     // The lookup of the product, campaign, criteria and export buttons; its creator (a test: a
     // double) may replace it.
     TPesquisaItem PesquisaItem = PesquisaItemDaBiblioteca();
+
+    // ---- its services: what the detail's item validation, the item's dialogs and the price proposal call
+    // ---- Refuses (raises) a quantity below what the item already shipped.
+    void VerificaExpedicao();
+    bool ValidaPermissaoUsuario(double Value);
+    // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
+    // quantity, while the export tab and its group are shown on an open order.
+    void validaQuantidadeExpIndireta();
+    void Valor_Total();
+    // The average weight and units of the item (xPeso, MediaPeso, MediaQuantidade) and their labels.
+    void CalculaPesoMedio();
+    static double ArredondarCasasItem(Byte Casas, double Valor);
+    // The invoice lookup's SQL: entry invoices of purchase for export (natures 1501 and 2501) holding
+    // the item's product, not yet linked to this item, with their balance (bought, less what issued
+    // service invoices exported, less what items of orders not cancelled took) above 0.
+    String SqlNotasEntradaExportacao();
+    void AbreCriteriosExpedicao();
+    void AbreNotasExportacao();
+    void AtualizaDadosReserva();
+    // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
+    double MediaExibida() const;
+    bool validaTabelaPrecoItem();
+
+    // ---- what it computed for the item ----
+    // The quantity the item had when shown; the average weight per unit and the units and weight of
+    // the average; the unit ("UN" or "KG") the quantity is typed in; the order's quantity of the
+    // product and the weight before the change.
+    double QuantidadeInicial() const { return Quantidade; }
+    double PesoMedio() const { return xPeso; }
+    Integer UnidadesDaMedia() const { return MediaQuantidade; }
+    double PesoDaMedia() const { return MediaPeso; }
+    String UnidadeMedida() const { return vUnidadeMedida; }
+    double QuantidadePedido() const { return quantidade_pedido; }
+    Integer PesoAnterior() const { return peso_anterior; }
+    // The billing criterion's tab is shown for the company.
+    bool CriterioFaturamentoVisivel() const { return vVisualizaCriterioFat == 1; }
+    // The item was saved in this showing (a save under way sets it first: another save does nothing).
+    bool ItemGravado() const { return Gravou; }
+    void DefineItemGravado(bool Gravado) { Gravou = Gravado; }
+    // The commission the item was shown with, from which the user's mode allows a change.
+    void DefineComissaoInicial(double Comissao) { OldComissao = Comissao; }
+
+  private:
+    // The entry-invoice link editor, created with the form.
+    TComponentRef<TF_DigitacaoPedidoDetalheProdutoExportacao> F_DigitacaoPedidoDetalheProdutoExportacao;
 
     // ---- state (read by the detail's item validation) ----
     double sequencial_produto = 0;
@@ -230,8 +276,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void FocaEditAposMensagem();
     // Shows the refusal, puts the focus back where the item is typed and aborts silently.
     [[noreturn]] void RecusaNoItem(const TRecusa& Recusada);
-    // Refuses (raises) a quantity below what the item already shipped.
-    void VerificaExpedicao();
     void AplicaPermissaoFormaExpedicao();
     void AdrockDBRadioGroup2Click(TObject* Sender);
     void Codigo_ProdutoKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
@@ -240,15 +284,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void ConfiguraTabelaPreco();
     void cmbTabelaPrecoCloseUp(TObject* Sender);
     void cmbTabelaPrecoExit(TObject* Sender);
-    bool validaTabelaPrecoItem();
     bool TabelaPermiteAlterarPreco(double SequencialTabelaPreco);
-    // The average weight and units of the item (xPeso, MediaPeso, MediaQuantidade) and their labels.
-    void CalculaPesoMedio();
-    // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
-    double MediaExibida() const;
     double BuscaPrecoTabelaItem(const String& CodigoProduto);
-    static double ArredondarCasasItem(Byte Casas, double Valor);
-    void Valor_Total();
     void DBEdit2Enter(TObject* Sender);
     void DBEdit2Exit(TObject* Sender);
     void dbRgTipoUnidadeMedidaClick(TObject* Sender);
@@ -260,7 +297,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void B_ProdutoClick(TObject* Sender);
     void Codigo_ProdutoEnter(TObject* Sender);
     void Codigo_ProdutoExit(TObject* Sender);
-    bool ValidaPermissaoUsuario(double Value);
     void PropoeComissao();
     std::optional<double> ComissaoProposta(bool ComRecusa);
     void Estoque_Vendas(double Codigo_Produto);
@@ -286,7 +322,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void DBEdit6Exit(TObject* Sender);
 
     // ---- shipping criteria ----
-    void AbreCriteriosExpedicao();
     void AtualizaCriterioFifo();
     void ExibeColunasCriterio();
     void B_AdicionaClick(TObject* Sender);
@@ -297,10 +332,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 
     // ---- indirect export ----
     void ConfiguraExportacaoIndireta();
-    // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
-    // quantity, while the export tab and its group are shown on an open order.
-    void validaQuantidadeExpIndireta();
-    void AbreNotasExportacao();
     // The item's quantity in kilos on the export tab, run on every change of tab.
     void AtualizaQuantidadeExportacao();
     void btnincluiNEEXPClick(TObject* Sender);
@@ -308,19 +339,13 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void btnexcluiItemExpClick(TObject* Sender);
     void Q_ItemPedidoExportacaoNewRecord(TDataSet* DataSet);
     void Q_ItemPedidoExportacaoBeforePost(TDataSet* DataSet);
-    // The invoice lookup's SQL: entry invoices of purchase for export (natures 1501 and 2501) holding
-    // the item's product, not yet linked to this item, with their balance (bought, less what issued
-    // service invoices exported, less what items of orders not cancelled took) above 0.
-    String SqlNotasEntradaExportacao();
 
     // ---- box and pallet reservations ----
-    void AtualizaDadosReserva();
     void btnReservaCaixaClick(TObject* Sender);
     void btnReservaPalletClick(TObject* Sender);
     void btnExcluiReservaCaixaClick(TObject* Sender);
     void btnExcluiReservaPalletClick(TObject* Sender);
 
-  private:
     TF_DigitacaoPedidoDetalhe* Detalhe() const;
     TListaPedidos* Lista() const;
     TQuery* Pedido() const;  // the order row (the list's MainTable)
@@ -371,6 +396,17 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
     void CriaExportacao(TDataSource* Fonte);
     // nvl(peso_medio_estoque, peso_liquido) of the stored item and its product; 0 when not stored.
     double PesoMedioArmazenado();
+
+    // The forms it opens that still read its members directly.
+    friend class TF_DigitacaoPedidoDetalhe;
+    friend class TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
+    friend class TF_DigitacaoPedidoDetalheProdutoExportacao;
+    friend class TF_DigitacaoPedidoDetalheReservaBase;
+    friend class TF_DigitacaoPedidoDetalheReservaCaixa;
+    friend class TF_DigitacaoPedidoDetalheReservaPallet;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoDetalheProduto& Ui(TF_DigitacaoPedidoDetalheProduto& F) { return F; }
 };
 
 // The item form while the detail runs it, or null.

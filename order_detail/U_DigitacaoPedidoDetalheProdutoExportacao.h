@@ -9,11 +9,8 @@
 class TDBEdit;
 class TF_DigitacaoPedidoDetalheProduto;
 
-class TF_DigitacaoPedidoDetalheProdutoExportacao : public TF_DetailGrid5 {
-    TORVA_CLASS(TF_DigitacaoPedidoDetalheProdutoExportacao, TF_DetailGrid5)
-  public:
-    explicit TF_DigitacaoPedidoDetalheProdutoExportacao(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoDetalheProdutoExportacao {
     TDBEdit* DBEditRE = nullptr;    // "Número R.E."
     TDBEdit* DBEditnota = nullptr;  // "Chave Nota de Entrada"
     TSpeedButton* btnNE = nullptr;  // the invoice lookup
@@ -22,11 +19,23 @@ class TF_DigitacaoPedidoDetalheProdutoExportacao : public TF_DetailGrid5 {
     TDBEdit* DBEditDataEntrada = nullptr;
     TDBEdit* DBEditFornecedor = nullptr;
     TDBEdit* DBEditqtd = nullptr;  // "Quantidade Exportada"
+};
 
+class TF_DigitacaoPedidoDetalheProdutoExportacao : public TF_DetailGrid5,
+                                                   private Ui_TF_DigitacaoPedidoDetalheProdutoExportacao {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalheProdutoExportacao, TF_DetailGrid5)
+  public:
+    explicit TF_DigitacaoPedidoDetalheProdutoExportacao(TComponent* AOwner);
+
+  private:
     void btnNEClick(TObject* Sender);
     void DBEditnotaExit(TObject* Sender);
     void DBEditnotaKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
-  private:
     TF_DigitacaoPedidoDetalheProduto* ItemForm() const;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoDetalheProdutoExportacao& Ui(TF_DigitacaoPedidoDetalheProdutoExportacao& F) {
+        return F;
+    }
 };

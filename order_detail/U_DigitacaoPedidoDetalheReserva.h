@@ -13,9 +13,8 @@ class TDBGrid;
 class TEdit;
 class TF_DigitacaoPedidoDetalheProduto;
 
-class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5 {
-    TORVA_CLASS(TF_DigitacaoPedidoDetalheReservaBase, TF_DetailGrid5)
-  public:
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoDetalheReservaBase {
     TQuery* Q_Selecao = nullptr;
     TDataSource* DS_Selecao = nullptr;
     TDBGrid* DBGrid1 = nullptr;
@@ -23,14 +22,14 @@ class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5 {
     TSpeedButton* b_DesmarcarTodos = nullptr;
     TEdit* Word_Search = nullptr;
     TButton* B_Pesquisa = nullptr;
-    String SQL_Original;
+};
 
+class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5,
+                                             protected Ui_TF_DigitacaoPedidoDetalheReservaBase {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalheReservaBase, TF_DetailGrid5)
+  public:
     // Opens the selection for the product.
     void AbreSelecao(double SequencialProduto);
-    // Marks (1) or unmarks (0) the rows the grid shows.
-    void MarcaSelecao(int Selecionado);
-    void B_PesquisaClick(TObject* Sender);
-    void FormKeyPress(TObject* Sender, TKeyChar& Key) override;
 
   protected:
     TF_DigitacaoPedidoDetalheReservaBase(TComponent* AOwner, const char* Nome, const char* Legenda,
@@ -39,13 +38,24 @@ class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5 {
     double SequencialProduto = 0;
 
   private:
+    String SQL_Original;
+    // Marks (1) or unmarks (0) the rows the grid shows.
+    void MarcaSelecao(int Selecionado);
+    void B_PesquisaClick(TObject* Sender);
+    void FormKeyPress(TObject* Sender, TKeyChar& Key) override;
+
     String colunaPesquisa_;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoDetalheReservaBase& Ui(TF_DigitacaoPedidoDetalheReservaBase& F) { return F; }
 };
 
 class TF_DigitacaoPedidoDetalheReservaCaixa : public TF_DigitacaoPedidoDetalheReservaBase {
     TORVA_CLASS(TF_DigitacaoPedidoDetalheReservaCaixa, TF_DigitacaoPedidoDetalheReservaBase)
   public:
     explicit TF_DigitacaoPedidoDetalheReservaCaixa(TComponent* AOwner);
+
+  private:
     void B_GravaClick(TObject* Sender) override;
 };
 
@@ -53,5 +63,7 @@ class TF_DigitacaoPedidoDetalheReservaPallet : public TF_DigitacaoPedidoDetalheR
     TORVA_CLASS(TF_DigitacaoPedidoDetalheReservaPallet, TF_DigitacaoPedidoDetalheReservaBase)
   public:
     explicit TF_DigitacaoPedidoDetalheReservaPallet(TComponent* AOwner);
+
+  private:
     void B_GravaClick(TObject* Sender) override;
 };

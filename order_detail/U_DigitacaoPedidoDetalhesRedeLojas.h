@@ -18,11 +18,8 @@ class TcxGridTableView;
 class TcxCanvas;
 struct TcxGridTableDataCellViewInfo;
 
-class TF_DigitacaoPedidoDetalhesRedeLojas : public TF_Single_Form5 {
-    TORVA_CLASS(TF_DigitacaoPedidoDetalhesRedeLojas, TF_Single_Form5)
-  public:
-    explicit TF_DigitacaoPedidoDetalhesRedeLojas(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoDetalhesRedeLojas {
     TToolButton* ToolButton1 = nullptr;   // the toolbar's leading separator
     TSpeedButton* B_Adicionar = nullptr;  // "&Confirmar"
     TcxGrid* cxGridRedesLojas = nullptr;
@@ -32,7 +29,17 @@ class TF_DigitacaoPedidoDetalhesRedeLojas : public TF_Single_Form5 {
     TUpdateSQL* UPD_RedesLojas = nullptr;
     TDataSource* DS_RedesLojas = nullptr;
     TQuery* Q_LocalizaColuna = nullptr;
+};
 
+class TF_DigitacaoPedidoDetalhesRedeLojas : public TF_Single_Form5,
+                                            private Ui_TF_DigitacaoPedidoDetalhesRedeLojas {
+    TORVA_CLASS(TF_DigitacaoPedidoDetalhesRedeLojas, TF_Single_Form5)
+  public:
+    explicit TF_DigitacaoPedidoDetalhesRedeLojas(TComponent* AOwner);
+    // The number of ticked stores.
+    Integer LojasEscolhidas() const { return qtdeAdicionada; }
+
+  private:
     // The number of ticked stores.
     Integer qtdeAdicionada = 0;
 
@@ -43,8 +50,10 @@ class TF_DigitacaoPedidoDetalhesRedeLojas : public TF_Single_Form5 {
     void cxGridRedesLojasDBTVCustomDrawCell(TcxGridTableView* Sender, TcxCanvas* ACanvas,
                                             TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
 
-  private:
     Variant Pedido() const;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoDetalhesRedeLojas& Ui(TF_DigitacaoPedidoDetalhesRedeLojas& F) { return F; }
 };
 
 extern TComponentRef<TF_DigitacaoPedidoDetalhesRedeLojas> F_DigitacaoPedidoDetalhesRedeLojas;

@@ -21,11 +21,8 @@ class TcxGridDBBandedTableView;
 class TcxGridDBTableView;
 class TF_DigitacaoPedidoDetalhe;
 
-class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5 {
-    TORVA_CLASS(TF_DigitacaoPedidoListaCortesProdutos, TF_Single_Form5)
-  public:
-    explicit TF_DigitacaoPedidoListaCortesProdutos(TComponent* AOwner);
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoListaCortesProdutos {
     TSpeedButton* btnRecuperar = nullptr;  // "&Recuperar"
     TSpeedButton* btnDescartar = nullptr;  // "&Descartar"
     TMenuItem* Recuperar1 = nullptr;
@@ -50,7 +47,15 @@ class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5 {
     TDataSource* DS_Pendentes = nullptr;
     TQuery* Q_Descartados = nullptr;
     TDataSource* DS_Descartados = nullptr;
+};
 
+class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5,
+                                              private Ui_TF_DigitacaoPedidoListaCortesProdutos {
+    TORVA_CLASS(TF_DigitacaoPedidoListaCortesProdutos, TF_Single_Form5)
+  public:
+    explicit TF_DigitacaoPedidoListaCortesProdutos(TComponent* AOwner);
+
+  private:
     void FormShow(TObject* Sender) override;
     void Q_PendentesAfterOpen(TDataSet* DataSet);
     void Q_DescartadosAfterOpen(TDataSet* DataSet);
@@ -61,12 +66,16 @@ class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5 {
     void btnDescartarClick(TObject* Sender);
     void btnRecuperarClick(TObject* Sender);
 
-  private:
     TF_DigitacaoPedidoDetalhe* Detalhe() const;
     void AbreListas();
     void AbreLista(TQuery* Q);
     // Sets FLAG of every row of the pending grid, in grid order: 1, 0, or its opposite (-1).
     void Marca(int Valor);
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoListaCortesProdutos& Ui(TF_DigitacaoPedidoListaCortesProdutos& F) {
+        return F;
+    }
 };
 
 extern TComponentRef<TF_DigitacaoPedidoListaCortesProdutos> F_DigitacaoPedidoListaCortesProdutos;

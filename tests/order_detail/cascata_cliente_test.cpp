@@ -129,8 +129,8 @@ TEST_F(CascataCliente, LeavingThePriceOfAChangedItemSavesItOnce) {
                 ++salvos;
                 grava(s);
             };
-            ui.Type(item.DBEdit3, "55,00");
-            ui.Focus(item.DBEdit2);
+            ui.Type(Ui(item).DBEdit3, "55,00");
+            ui.Focus(Ui(item).DBEdit2);
             SemErros();
             EXPECT_FALSE(item.TakesInput());  // saved and closed
         });

@@ -32,17 +32,17 @@ TEST_F(Cortes, CutsUpToTheOriginalLessWhatWasCut) {
     Altera([&] {
         ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& c) {
             ui.ExpectMessage("A quantidade à cortar deve ser maior que zero!");
-            ui.Click(c.btnCortarProduto);
-            ui.Type(c.nedtQtdeCortar, "40,001");
+            ui.Click(Ui(c).btnCortarProduto);
+            ui.Type(Ui(c).nedtQtdeCortar, "40,001");
             ui.ExpectMessage("A Justificativa deve ser preenchida!");
-            ui.Click(c.btnCortarProduto);
-            ui.Type(c.mmJustificativa, "Sem estoque");
+            ui.Click(Ui(c).btnCortarProduto);
+            ui.Type(Ui(c).mmJustificativa, "Sem estoque");
             ui.ExpectMessage(
                 "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!");
-            ui.Click(c.btnCortarProduto);
+            ui.Click(Ui(c).btnCortarProduto);
             EXPECT_EQ(Armazenado("QUANTIDADE_CORTE"), Variant(10));
-            c.nedtQtdeCortar->SetValue(40);
-            ui.Click(c.btnCortarProduto);
+            Ui(c).nedtQtdeCortar->SetValue(40);
+            ui.Click(Ui(c).btnCortarProduto);
         });
         ui.Click(Ui(*D).btnCortarProdutoPedido);
         EXPECT_TRUE(ui.AllMessagesShown());
@@ -63,12 +63,12 @@ TEST_F(Cortes, TabWithQuantityAndJustificationCuts) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
     Altera([&] {
         ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& c) {
-            EXPECT_EQ(c.dbtCodigoProduto->Caption(), "1003");
-            EXPECT_EQ(c.dbtUnidadeQuantidade->Caption(), "QUILOS");
-            ui.Type(c.nedtQtdeCortar, "5");
+            EXPECT_EQ(Ui(c).dbtCodigoProduto->Caption(), "1003");
+            EXPECT_EQ(Ui(c).dbtUnidadeQuantidade->Caption(), "QUILOS");
+            ui.Type(Ui(c).nedtQtdeCortar, "5");
             ui.Tab();
             EXPECT_TRUE(c.Visible());  // no justification yet
-            ui.Type(c.mmJustificativa, "Sem estoque");
+            ui.Type(Ui(c).mmJustificativa, "Sem estoque");
             ui.Tab();
         });
         ui.Click(Ui(*D).btnCortarProdutoPedido);
@@ -97,10 +97,10 @@ TEST_F(Cortes, WeightItemsAreCutWithThreeDecimals) {
             {{"1", String(c.unidade)}});
         Altera([&] {
             ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
-                EXPECT_EQ(static_cast<int>(d.nedtQtdeCortar->Decimals()), c.casas);
-                ui.Type(d.nedtQtdeCortar, c.digitado);
-                ui.Type(d.mmJustificativa, "Sem estoque");
-                ui.Click(d.btnCortarProduto);
+                EXPECT_EQ(static_cast<int>(Ui(d).nedtQtdeCortar->Decimals()), c.casas);
+                ui.Type(Ui(d).nedtQtdeCortar, c.digitado);
+                ui.Type(Ui(d).mmJustificativa, "Sem estoque");
+                ui.Click(Ui(d).btnCortarProduto);
             });
             ui.Click(Ui(*D).btnCortarProdutoPedido);
         });

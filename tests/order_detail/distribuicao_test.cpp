@@ -95,19 +95,19 @@ TEST_F(Distribuicao, TheStoreDialogPlacesEachNewStoreInTheLowestFreeColumn) {
     Altera([&] {
         AbreAba();
         ui.OnModal<TF_DigitacaoPedidoDetalhesRedeLojas>([&](TF_DigitacaoPedidoDetalhesRedeLojas& f) {
-            TQuery* q = f.Q_RedesLojas;
+            TQuery* q = Ui(f).Q_RedesLojas;
             ASSERT_EQ(q->RecordCount(), 5);
-            EXPECT_EQ(f.qtdeAdicionada, 1);
+            EXPECT_EQ(f.LojasEscolhidas(), 1);
             q->First();
             EXPECT_EQ(q->FieldByName("CODIGO_CLIENTE")->AsInteger(), 102);
             EXPECT_EQ(q->FieldByName("SELECIONADO")->AsInteger(), 1);
             ui.ExpectMessage("ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.");
-            ui.ClickCell(f.cxGridRedesLojas, 4, 0);  // 204, blocked
+            ui.ClickCell(Ui(f).cxGridRedesLojas, 4, 0);  // 204, blocked
             q->Locate("CODIGO_CLIENTE", 204);
             EXPECT_EQ(q->FieldByName("SELECIONADO")->AsInteger(), 0);
-            for (int linha : {0, 1, 2, 3}) ui.ClickCell(f.cxGridRedesLojas, linha, 0);
-            EXPECT_EQ(f.qtdeAdicionada, 3);
-            ui.Click(f.B_Adicionar);
+            for (int linha : {0, 1, 2, 3}) ui.ClickCell(Ui(f).cxGridRedesLojas, linha, 0);
+            EXPECT_EQ(f.LojasEscolhidas(), 3);
+            ui.Click(Ui(f).B_Adicionar);
         });
         ui.Click(Ui(*D).btnDestinos);
         int mostradas = 0;
@@ -135,12 +135,12 @@ TEST_F(Distribuicao, UntickingAPlacedStoreKeepsItsQuantities) {
     Altera([&] {
         AbreAba();
         ui.OnModal<TF_DigitacaoPedidoDetalhesRedeLojas>([&](TF_DigitacaoPedidoDetalhesRedeLojas& f) {
-            EXPECT_EQ(f.qtdeAdicionada, 2);
-            ASSERT_TRUE(f.Q_RedesLojas->Locate("CODIGO_CLIENTE", 201));
-            ASSERT_EQ(f.Q_RedesLojas->FieldByName("SELECIONADO")->AsInteger(), 1);
-            ui.ClickCell(f.cxGridRedesLojas, f.Q_RedesLojas->RecNo() - 1, 0);
-            EXPECT_EQ(f.qtdeAdicionada, 1);
-            ui.Click(f.B_Adicionar);
+            EXPECT_EQ(f.LojasEscolhidas(), 2);
+            ASSERT_TRUE(Ui(f).Q_RedesLojas->Locate("CODIGO_CLIENTE", 201));
+            ASSERT_EQ(Ui(f).Q_RedesLojas->FieldByName("SELECIONADO")->AsInteger(), 1);
+            ui.ClickCell(Ui(f).cxGridRedesLojas, Ui(f).Q_RedesLojas->RecNo() - 1, 0);
+            EXPECT_EQ(f.LojasEscolhidas(), 1);
+            ui.Click(Ui(f).B_Adicionar);
         });
         ui.Click(Ui(*D).btnDestinos);
     });

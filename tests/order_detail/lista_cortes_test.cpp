@@ -59,21 +59,21 @@ TEST_F(ListaCortes, AWeightCutIsRedeemedInKilogramsOnce) {
     Estoque(3, 10, 100);
     Altera([&] {
         NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
-            TQuery* q = l.Q_Pendentes;
+            TQuery* q = Ui(l).Q_Pendentes;
             ASSERT_EQ(q->RecordCount(), 1);
             EXPECT_EQ(q->FieldByName("QTDE_CORTE")->AsFloat(), 3);
             EXPECT_EQ(q->FieldByName("PESO_CORTE")->AsFloat(), 25);
             EXPECT_EQ(q->FieldByName("CODIGO_UNIDADE_MEDIDO")->AsString(), "KG");
             EXPECT_EQ(q->FieldByName("VALOR_TOTAL_ITEM")->AsFloat(), 1350);  // 25 kg at 54,00
-            ui.ClickCell(l.cxGridPendentes, 0, 0);
+            ui.ClickCell(Ui(l).cxGridPendentes, 0, 0);
             EXPECT_EQ(q->FieldByName("FLAG")->AsInteger(), 1);
-            ui.Click(l.btnRecuperar);
+            ui.Click(Ui(l).btnRecuperar);
         });
         EXPECT_EQ(Ui(*D).Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat(), 50);
         NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
-            EXPECT_TRUE(l.Q_Pendentes->IsEmpty());
-            EXPECT_FALSE(l.btnRecuperar->Enabled());
-            EXPECT_FALSE(l.btnDescartar->Enabled());
+            EXPECT_TRUE(Ui(l).Q_Pendentes->IsEmpty());
+            EXPECT_FALSE(Ui(l).btnRecuperar->Enabled());
+            EXPECT_FALSE(Ui(l).btnDescartar->Enabled());
             ui.Click(l.B_Sair);
         });
     });
@@ -89,13 +89,13 @@ TEST_F(ListaCortes, RedeemsWhatTheStockServesAndLeavesTheRestPending) {
     Estoque(3, 1, 12);
     Altera([&] {
         NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
-            ui.Click(l.btnSelecionarTodos);
-            ui.Click(l.btnRecuperar);
+            ui.Click(Ui(l).btnSelecionarTodos);
+            ui.Click(Ui(l).btnRecuperar);
         });
         NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
-            ASSERT_EQ(l.Q_Pendentes->RecordCount(), 1);
-            EXPECT_EQ(l.Q_Pendentes->FieldByName("PESO_CORTE")->AsFloat(), 13);
-            EXPECT_EQ(l.Q_Pendentes->FieldByName("QTDE_CORTE")->AsFloat(), 2);
+            ASSERT_EQ(Ui(l).Q_Pendentes->RecordCount(), 1);
+            EXPECT_EQ(Ui(l).Q_Pendentes->FieldByName("PESO_CORTE")->AsFloat(), 13);
+            EXPECT_EQ(Ui(l).Q_Pendentes->FieldByName("QTDE_CORTE")->AsFloat(), 2);
             ui.Click(l.B_Sair);
         });
     });
@@ -121,13 +121,13 @@ TEST_F(ListaCortes, ACutOfAnotherOrderBecomesANewItemOfTheOpenOrder) {
     Estoque(2, 0, 0);
     Altera([&] {
         NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
-            EXPECT_EQ(l.Q_Pendentes->RecordCount(), 2);
-            ui.Pick(l.rdgTipoFiltro, "Meu Pedido");
-            EXPECT_TRUE(l.Q_Pendentes->IsEmpty());
-            ui.Pick(l.rdgTipoFiltro, "Todos");
-            ASSERT_EQ(l.Q_Pendentes->RecordCount(), 2);
-            ui.Click(l.btnInverterSelecao);
-            ui.Click(l.btnRecuperar);
+            EXPECT_EQ(Ui(l).Q_Pendentes->RecordCount(), 2);
+            ui.Pick(Ui(l).rdgTipoFiltro, "Meu Pedido");
+            EXPECT_TRUE(Ui(l).Q_Pendentes->IsEmpty());
+            ui.Pick(Ui(l).rdgTipoFiltro, "Todos");
+            ASSERT_EQ(Ui(l).Q_Pendentes->RecordCount(), 2);
+            ui.Click(Ui(l).btnInverterSelecao);
+            ui.Click(Ui(l).btnRecuperar);
         });
     });
     EXPECT_EQ(Value("SELECT QUANTIDADE || ' ' || TIPO_UNIDADE_MEDIDA || ' ' || VALOR_UNITARIO FROM "
@@ -147,22 +147,22 @@ TEST_F(ListaCortes, DiscardsTheTickedCutsAfterConfirming) {
     Altera([&] {
         NaLista([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
             ui.ExpectMessage("Não há itens selecionados para realizar o descarte!");
-            ui.Click(l.btnDescartar);
+            ui.Click(Ui(l).btnDescartar);
             ui.ExpectMessage("Não há itens selecionados para recuperar!");
-            ui.Click(l.btnRecuperar);
-            ui.Click(l.btnSelecionarTodos);
+            ui.Click(Ui(l).btnRecuperar);
+            ui.Click(Ui(l).btnSelecionarTodos);
             ui.ExpectMessage(
                 "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
                 mrNo);
-            ui.Click(l.btnDescartar);
+            ui.Click(Ui(l).btnDescartar);
             EXPECT_TRUE(Item(5, "DATA_DESCARTE").IsNull());
             ui.ExpectMessage(
                 "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
                 mrYes);
-            ui.Click(l.btnDescartar);
-            EXPECT_TRUE(l.Q_Pendentes->IsEmpty());
-            ASSERT_EQ(l.Q_Descartados->RecordCount(), 1);
-            EXPECT_EQ(l.Q_Descartados->FieldByName("PESO_CORTE")->AsFloat(), 25);
+            ui.Click(Ui(l).btnDescartar);
+            EXPECT_TRUE(Ui(l).Q_Pendentes->IsEmpty());
+            ASSERT_EQ(Ui(l).Q_Descartados->RecordCount(), 1);
+            EXPECT_EQ(Ui(l).Q_Descartados->FieldByName("PESO_CORTE")->AsFloat(), 25);
             ui.Click(l.B_Sair);
         });
         EXPECT_TRUE(ui.AllMessagesShown());

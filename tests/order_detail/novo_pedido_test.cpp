@@ -79,12 +79,12 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedHeaderAndItemsUntilSavedAgain) {
         Exec("UPDATE TORVA_VEN.PEDIDO SET NUMERO_PEDIDO = 1005 WHERE SEQUENCIAL_PEDIDO = 5");
         ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
             auto& item = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
-            ui.Type(item.Codigo_Produto, "1001");
-            ui.Focus(item.DBEdit2);
-            ui.Type(item.DBEdit2, "10");
-            ui.Focus(item.DBEdit3);
-            ui.Type(item.DBEdit3, "64,00");
-            ui.Focus(item.DBEdit2);
+            ui.Type(Ui(item).Codigo_Produto, "1001");
+            ui.Focus(Ui(item).DBEdit2);
+            ui.Type(Ui(item).DBEdit2, "10");
+            ui.Focus(Ui(item).DBEdit3);
+            ui.Type(Ui(item).DBEdit3, "64,00");
+            ui.Focus(Ui(item).DBEdit2);
             ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
             ui.Click(item.B_Sair);
         });
@@ -158,16 +158,16 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedItemUntilSavedAgain) {
             {{"K", item}});
         ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
             auto& f = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
-            ui.Type(f.Codigo_Produto, "1001");
-            ui.Focus(f.DBEdit2);
-            ui.Type(f.DBEdit2, "10");
-            ui.Focus(f.DBEdit3);
-            ui.Type(f.DBEdit3, "64,00");
-            ui.Focus(f.DBEdit2);
+            ui.Type(Ui(f).Codigo_Produto, "1001");
+            ui.Focus(Ui(f).DBEdit2);
+            ui.Type(Ui(f).DBEdit2, "10");
+            ui.Focus(Ui(f).DBEdit3);
+            ui.Type(Ui(f).DBEdit3, "64,00");
+            ui.Focus(Ui(f).DBEdit2);
             const std::vector<String> erros = NovosErros();
             ASSERT_EQ(erros.size(), 1u);
             EXPECT_NE(erros[0].find("ORA-00001"), String::npos) << erros[0];
-            EXPECT_EQ(f.Codigo_Produto->Text(), "1001");
+            EXPECT_EQ(Ui(f).Codigo_Produto->Text(), "1001");
             EXPECT_EQ(f.MainTable->FieldByName("QUANTIDADE")->AsFloat(), 10);
             EXPECT_EQ(f.MainTable->FieldByName("VALOR_UNITARIO")->AsFloat(), 64);
             EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P",

@@ -103,17 +103,17 @@ TEST_F(ItemForm, TheDetailFindsTheFormByNameBoundToItsItems) {
         EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), &f);
         EXPECT_EQ(f.Caption(), "Detalhe Itens");
         EXPECT_EQ(f.MainTable, Ui(*D).Q_Item_Pedido);
-        EXPECT_EQ(f.Codigo_Produto->DataSource(), Ui(*D).DSQ_Item_Pedido);
+        EXPECT_EQ(Ui(f).Codigo_Produto->DataSource(), Ui(*D).DSQ_Item_Pedido);
         const char* abas[] = {"Geral", "Critério Expedição", "Critério Faturamento", "Observação",
                               "Exportação"};
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(f.PageControl1->Pages(i)->Caption(), abas[i]);
-        EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheet1);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Ui(f).PageControl1->Pages(i)->Caption(), abas[i]);
+        EXPECT_EQ(Ui(f).PageControl1->ActivePage(), Ui(f).TabSheet1);
         // An existing kilo item: the unit type is edited as "P", the quantity has the focus.
         EXPECT_EQ(f.MainTable->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(), "P");
-        EXPECT_EQ(f.Quantidade, 50);
-        EXPECT_FALSE(f.Codigo_Produto->Enabled());
-        EXPECT_EQ(f.ActiveControl(), f.DBEdit2);
-        EXPECT_FALSE(f.Gravou);
+        EXPECT_EQ(f.QuantidadeInicial(), 50);
+        EXPECT_FALSE(Ui(f).Codigo_Produto->Enabled());
+        EXPECT_EQ(f.ActiveControl(), Ui(f).DBEdit2);
+        EXPECT_FALSE(f.ItemGravado());
         Sai(f);
     });
     EXPECT_TRUE(visto);
@@ -167,13 +167,13 @@ TEST_F(ItemForm, WhatTheItemMayChangeByTheOrdersState) {
             if (D) D->Free();
         }
         NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-            EXPECT_FALSE(f.Codigo_Produto->Enabled());
-            EXPECT_FALSE(f.dbRgTipoUnidadeMedida->Enabled());
-            EXPECT_FALSE(f.AdrockDBRadioGroup2->Enabled());
-            EXPECT_EQ(f.DBEdit2->Enabled(), c.Quantidade);
-            EXPECT_EQ(f.DBEdit3->Enabled(), c.Preco);
-            EXPECT_EQ(f.pnlRefaturamento->Visible(), c.PainelRefaturamento);
-            EXPECT_EQ(f.Panel5expindireta->Enabled(), c.BotoesExportacao);
+            EXPECT_FALSE(Ui(f).Codigo_Produto->Enabled());
+            EXPECT_FALSE(Ui(f).dbRgTipoUnidadeMedida->Enabled());
+            EXPECT_FALSE(Ui(f).AdrockDBRadioGroup2->Enabled());
+            EXPECT_EQ(Ui(f).DBEdit2->Enabled(), c.Quantidade);
+            EXPECT_EQ(Ui(f).DBEdit3->Enabled(), c.Preco);
+            EXPECT_EQ(Ui(f).pnlRefaturamento->Visible(), c.PainelRefaturamento);
+            EXPECT_EQ(Ui(f).Panel5expindireta->Enabled(), c.BotoesExportacao);
             Sai(f);
         });
     }
@@ -191,8 +191,8 @@ TEST_F(ItemForm, TheShippingModeIsTheListedUsersWhenTheCompanyLocksIt) {
             if (D) D->Free();
         }
         NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-            EXPECT_TRUE(f.Codigo_Produto->Enabled());
-            EXPECT_EQ(f.AdrockDBRadioGroup2->Enabled(), listado);
+            EXPECT_TRUE(Ui(f).Codigo_Produto->Enabled());
+            EXPECT_EQ(Ui(f).AdrockDBRadioGroup2->Enabled(), listado);
             Sai(f);
         });
     }
@@ -203,16 +203,16 @@ TEST_F(ItemForm, SavingWithoutAProductIsRefusedWithTheFocusOnProductOrQuantity) 
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         ui.ExpectMessage("Informe os dados antes de gravar !");
         ui.Click(f.B_Grava);
-        EXPECT_EQ(f.ActiveControl(), f.Codigo_Produto);
+        EXPECT_EQ(f.ActiveControl(), Ui(f).Codigo_Produto);
         EXPECT_EQ(f.MainTable->State(), dsInsert);
-        EXPECT_FALSE(f.Gravou);
+        EXPECT_FALSE(f.ItemGravado());
         Sai(f);
     });
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         f.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();
         ui.ExpectMessage("Informe os dados antes de gravar !");
         ui.Click(f.B_Grava);
-        EXPECT_EQ(f.ActiveControl(), f.DBEdit2);
+        EXPECT_EQ(f.ActiveControl(), Ui(f).DBEdit2);
         Sai(f);
     });
     EXPECT_TRUE(ui.AllMessagesShown());
@@ -222,7 +222,7 @@ TEST_F(ItemForm, SavingWithoutAProductIsRefusedWithTheFocusOnProductOrQuantity) 
 TEST_F(ItemForm, EnterInAnEmptyProductLeavesWithoutSaving) {
     bool fechou = false;
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Focus(f.Codigo_Produto);
+        ui.Focus(Ui(f).Codigo_Produto);
         ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);  // the new item's defaults
         ui.Key(VK_RETURN);
         fechou = f.ModalResult() != mrNone;
@@ -235,11 +235,11 @@ TEST_F(ItemForm, EnterInAnEmptyProductLeavesWithoutSaving) {
 
 TEST_F(ItemForm, ASaveReenteredDoesNothingAndAFailedSaveLetsTheNextOneRun) {
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        f.Gravou = true;  // a save is running
+        f.DefineItemGravado(true);  // a save is running
         ui.Click(f.B_Grava);
         EXPECT_EQ(f.ModalResult(), mrNone);
         EXPECT_TRUE(ui.Messages().empty());
-        f.Gravou = false;
+        f.DefineItemGravado(false);
         // The item's validation refuses the first post.
         int posts = 0;
         auto validacao = Ui(*D).Q_Item_Pedido->BeforePost;
@@ -249,7 +249,7 @@ TEST_F(ItemForm, ASaveReenteredDoesNothingAndAFailedSaveLetsTheNextOneRun) {
         f.MainTable->FieldByName("VALOR_UNITARIO")->SetAsFloat(55);
         ui.Click(f.B_Grava);
         EXPECT_EQ(ui.Errors().size(), 1u);
-        EXPECT_FALSE(f.Gravou);
+        EXPECT_FALSE(f.ItemGravado());
         EXPECT_EQ(f.ModalResult(), mrNone);
         Application->ClearErrorLog();
         ui.Click(f.B_Grava);
@@ -327,9 +327,9 @@ TEST_F(ItemForm, TheItemTotalOfUnitsOfAKiloProduct) {
         item->FieldByName("VALOR_UNITARIO")->SetAsFloat(20);
         item->FieldByName("DESCONTO")->SetAsFloat(0);
         f.Valor_Total();
-        EXPECT_DOUBLE_EQ(f.xPeso, 12.345);
-        EXPECT_EQ(f.lbDescMedia->Caption(), "Peso Médio :");
-        EXPECT_EQ(f.lbMedia->Caption(), "12,345");
+        EXPECT_DOUBLE_EQ(f.PesoMedio(), 12.345);
+        EXPECT_EQ(Ui(f).lbDescMedia->Caption(), "Peso Médio :");
+        EXPECT_EQ(Ui(f).lbMedia->Caption(), "12,345");
         EXPECT_DOUBLE_EQ(item->FieldByName("VALOR_TOTAL")->AsFloat(), 2469.00);
         item->FieldByName("DESCONTO")->SetAsFloat(10);
         f.Valor_Total();
@@ -338,8 +338,8 @@ TEST_F(ItemForm, TheItemTotalOfUnitsOfAKiloProduct) {
         item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetAsString("P");
         item->FieldByName("QUANTIDADE")->SetAsFloat(50);
         f.CalculaPesoMedio();
-        EXPECT_EQ(f.lbDescMedia->Caption(), "Unidade Média :");
-        EXPECT_EQ(f.MediaQuantidade, 4);
+        EXPECT_EQ(Ui(f).lbDescMedia->Caption(), "Unidade Média :");
+        EXPECT_EQ(f.UnidadesDaMedia(), 4);
         Sai(f);
     });
     SemErros();
@@ -379,7 +379,7 @@ TEST_F(ItemForm, AWeightItemIsPricedAndCountedByTheUnitsTheFormShows) {
         f.MainTable->FieldByName("QUANTIDADE")->SetAsFloat(12.34);
         pedidas.clear();
         ui.Click(f.B_Grava);
-        EXPECT_EQ(f.lbMedia->Caption(), "1.234");
+        EXPECT_EQ(Ui(f).lbMedia->Caption(), "1.234");
         EXPECT_EQ(f.MainTable->FieldByName("QUANTIDADE_ITEM")->AsInteger(), 1234);
         // the item validation's ask comes first
         ASSERT_FALSE(pedidas.empty());
@@ -398,16 +398,16 @@ TEST_F(ItemForm, TheBillingCriterionNeedsAnotherUnitThanTheItems) {
         "(3, "
         "'KG', 1)");
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        EXPECT_EQ(f.vUnidadeMedida, "KG");
-        f.PageControl1->SetActivePage(f.TabSheet3);
-        ui.Type(f.DBEdit6, "kg");
-        ui.Focus(f.DBEdit7);
+        EXPECT_EQ(f.UnidadeMedida(), "KG");
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet3);
+        ui.Type(Ui(f).DBEdit6, "kg");
+        ui.Focus(Ui(f).DBEdit7);
         ui.ExpectMessage(
             "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada no folder geral opção \"Tipo de Medida\".");
         ui.Click(f.B_Grava);
         EXPECT_TRUE(RegistroAlterado(f.MainTable));
-        ui.Type(f.DBEdit6, "\b\bCX");
-        ui.Focus(f.DBEdit7);
+        ui.Type(Ui(f).DBEdit6, "\b\bCX");
+        ui.Focus(Ui(f).DBEdit7);
         ui.Click(f.B_Grava);
     });
     SemErros();
@@ -416,13 +416,13 @@ TEST_F(ItemForm, TheBillingCriterionNeedsAnotherUnitThanTheItems) {
 
 TEST_F(ItemForm, AnaAddsProduct1001ToOrder1003AndANextItemStarts) {
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Type(f.Codigo_Produto, "1001");
-        ui.Focus(f.DBEdit2);
+        ui.Type(Ui(f).Codigo_Produto, "1001");
+        ui.Focus(Ui(f).DBEdit2);
         EXPECT_EQ(f.MainTable->FieldByName("NOME")->AsString(), "PICANHA BOVINA RESFRIADA");
-        ui.Type(f.DBEdit2, "10");
-        ui.Focus(f.DBEdit3);
-        ui.Type(f.DBEdit3, "64,00");
-        ui.Focus(f.DBEdit2);
+        ui.Type(Ui(f).DBEdit2, "10");
+        ui.Focus(Ui(f).DBEdit3);
+        ui.Type(Ui(f).DBEdit3, "64,00");
+        ui.Focus(Ui(f).DBEdit2);
         EXPECT_EQ(f.MainTable->State(), dsInsert);
         EXPECT_EQ(f.MainTable->FieldByName("CODIGO_PRODUTO")->AsString(), "");
         EXPECT_EQ(f.ModalResult(), mrNone);
@@ -475,11 +475,11 @@ TEST_F(ItemForm, TheProductExitRefusesWhatTheOrderCannotSell) {
             if (D) D->Free();
         }
         NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-            ui.Type(f.Codigo_Produto, c.Codigo);
+            ui.Type(Ui(f).Codigo_Produto, c.Codigo);
             ui.ExpectMessage(c.Mensagem);
-            ui.Focus(f.DBEdit2);
+            ui.Focus(Ui(f).DBEdit2);
             EXPECT_EQ(f.MainTable->FieldByName("CODIGO_PRODUTO")->AsString(), c.Restante);
-            EXPECT_EQ(f.ActiveControl(), f.Codigo_Produto);
+            EXPECT_EQ(f.ActiveControl(), Ui(f).Codigo_Produto);
             f.MainTable->FieldByName("CODIGO_PRODUTO")->Clear();  // leaving runs the product's exit again
             Sai(f);
         });
@@ -508,11 +508,11 @@ TEST_F(ItemForm, TheCustomersEarlierProductCodeIsProposed) {
         "'BOM-1'); "
         "END;");
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        EXPECT_TRUE(f.pnlProdutoCliente->Visible());
-        ui.Type(f.Codigo_Produto, "1001");
-        ui.Focus(f.DBEdit2);
+        EXPECT_TRUE(Ui(f).pnlProdutoCliente->Visible());
+        ui.Type(Ui(f).Codigo_Produto, "1001");
+        ui.Focus(Ui(f).DBEdit2);
         EXPECT_EQ(f.MainTable->FieldByName("CODIGO_PRODUTO_CLIENTE")->AsString(), "PLN-77");
-        EXPECT_EQ(f.edtCodigoProdutoCliente->Text(), "PLN-77");
+        EXPECT_EQ(Ui(f).edtCodigoProdutoCliente->Text(), "PLN-77");
         // the product's line reaches the detail's price lookups
         EXPECT_EQ(
             D->LinhaDoProduto(),
@@ -525,10 +525,10 @@ TEST_F(ItemForm, TheCustomersEarlierProductCodeIsProposed) {
 TEST_F(ItemForm, AServiceMaterialShipsManuallyWithTheRadioLocked) {
     Exec("UPDATE TORVA_MAT.MATERIAL SET TIPO_MATERIAL = 'S' WHERE CODIGO_MATERIAL = 1");
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Type(f.Codigo_Produto, "1001");
-        ui.Focus(f.DBEdit2);
+        ui.Type(Ui(f).Codigo_Produto, "1001");
+        ui.Focus(Ui(f).DBEdit2);
         EXPECT_EQ(f.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "B");
-        EXPECT_FALSE(f.AdrockDBRadioGroup2->Enabled());
+        EXPECT_FALSE(Ui(f).AdrockDBRadioGroup2->Enabled());
         Sai(f);
     });
     SemErros();
@@ -538,27 +538,27 @@ TEST_F(ItemForm, AServiceMaterialShipsManuallyWithTheRadioLocked) {
 // of a new item, the quantity of an edited one; a price under the floor goes to the price.
 TEST_F(ItemForm, AnItemRefusedOnSaveHasTheFocusOnProductOrQuantity) {
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Type(f.Codigo_Produto, "1001");
-        ui.Type(f.DBEdit2, "0");
-        ui.Focus(f.DBEdit3);
+        ui.Type(Ui(f).Codigo_Produto, "1001");
+        ui.Type(Ui(f).DBEdit2, "0");
+        ui.Focus(Ui(f).DBEdit3);
         ui.ExpectMessage("Valor inválido para o campo quantidade.\rValor informado: 0");
         ui.Click(f.B_Grava);
-        EXPECT_EQ(f.ActiveControl(), f.Codigo_Produto);
+        EXPECT_EQ(f.ActiveControl(), Ui(f).Codigo_Produto);
         Sai(f);
     });
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Type(f.DBEdit3, "40");
+        ui.Type(Ui(f).DBEdit3, "40");
         ui.ExpectMessage("Valor unitário não pode ser menor que 50,0000 !");
         ui.Click(f.B_Grava);
-        EXPECT_EQ(f.ActiveControl(), f.DBEdit3);
+        EXPECT_EQ(f.ActiveControl(), Ui(f).DBEdit3);
         Exec(
             "DELETE FROM TORVA_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 10 AND SEQUENCIAL_LINHA = "
             "1");
-        ui.Type(f.DBEdit3, "55");
+        ui.Type(Ui(f).DBEdit3, "55");
         ui.ExpectMessage(
             "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.");
         ui.Click(f.B_Grava);
-        EXPECT_EQ(f.ActiveControl(), f.DBEdit2);
+        EXPECT_EQ(f.ActiveControl(), Ui(f).DBEdit2);
         Sai(f);
     });
     EXPECT_TRUE(ui.AllMessagesShown());
@@ -582,16 +582,16 @@ TEST_F(ItemForm, ACampaignOutOfForceIsRefusedOnLeavingItsCode) {
         "INSERT INTO TORVA_VEN.CAMPANHA_FIFO_TABELA_PRECO (ID_CAMPANHA_FIFO, NUMERO_TABELA) "
         "SELECT 4, NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 2; END;");
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Type(f.Codigo_Produto, "1003");
-        ui.Focus(f.DBEdit2);
-        ASSERT_TRUE(f.PnlItemPedidoCampanhaFIFO->Visible());
-        ui.Type(f.edtI_CamanhaFIFO, "5");
+        ui.Type(Ui(f).Codigo_Produto, "1003");
+        ui.Focus(Ui(f).DBEdit2);
+        ASSERT_TRUE(Ui(f).PnlItemPedidoCampanhaFIFO->Visible());
+        ui.Type(Ui(f).edtI_CamanhaFIFO, "5");
         ui.ExpectMessage("Data de vigência da campanha 5 está fora da data de emissão deste pedido!");
-        ui.Focus(f.DBEdit2);
-        EXPECT_EQ(f.ActiveControl(), f.edtI_CamanhaFIFO);
-        ui.Type(f.edtI_CamanhaFIFO, "4");
-        ui.Focus(f.DBEdit2);
-        EXPECT_EQ(f.lblDescricaoCampanha->Caption(), "QUEIMA MARÇO");
+        ui.Focus(Ui(f).DBEdit2);
+        EXPECT_EQ(f.ActiveControl(), Ui(f).edtI_CamanhaFIFO);
+        ui.Type(Ui(f).edtI_CamanhaFIFO, "4");
+        ui.Focus(Ui(f).DBEdit2);
+        EXPECT_EQ(Ui(f).lblDescricaoCampanha->Caption(), "QUEIMA MARÇO");
         Sai(f);
     });
     EXPECT_TRUE(ui.AllMessagesShown());
@@ -610,7 +610,7 @@ TEST_F(ItemForm, TheCommissionRightByTheUsersMode) {
         {1, 2, nullptr}, {2, 9, nullptr},
     };
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        f.OldComissao = 3;
+        f.DefineComissaoInicial(3);
         for (const CasoComissao& c : casos) {
             SCOPED_TRACE(c.Valor);
             Exec(
@@ -634,7 +634,7 @@ namespace {
 
 TEST_F(ItemForm, AlteringAnItemAndLeavingStoresNothing) {
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Type(f.DBEdit2, "60");
+        ui.Type(Ui(f).DBEdit2, "60");
         Sai(f);
     });
     SemErros();
@@ -663,12 +663,12 @@ TEST_F(ItemForm, TheDetailsButtonsAddAlterAndDeleteAnItem) {
             EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), &f);
             EXPECT_EQ(f.Owner(), D.Get());
             EXPECT_EQ(f.MainTable->State(), dsInsert);
-            ui.Type(f.Codigo_Produto, "1001");
-            ui.Focus(f.DBEdit2);
-            ui.Type(f.DBEdit2, "10");
-            ui.Focus(f.DBEdit3);
-            ui.Type(f.DBEdit3, "64,00");
-            ui.Focus(f.DBEdit2);
+            ui.Type(Ui(f).Codigo_Produto, "1001");
+            ui.Focus(Ui(f).DBEdit2);
+            ui.Type(Ui(f).DBEdit2, "10");
+            ui.Focus(Ui(f).DBEdit3);
+            ui.Type(Ui(f).DBEdit3, "64,00");
+            ui.Focus(Ui(f).DBEdit2);
             Sai(f);
         });
         ui.Click(Ui(*D).B_Adiciona);
@@ -717,34 +717,34 @@ namespace {
 TEST_F(ItemForm, TheBillingCriterionChecksItsUnitAgainstTheProductsConversions) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET HABILITA_CRITERIO_FATURAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        EXPECT_TRUE(f.TabSheet3->TabVisible());
-        f.PageControl1->SetActivePage(f.TabSheet3);
+        EXPECT_TRUE(Ui(f).TabSheet3->TabVisible());
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet3);
         TQuery* item = f.MainTable;
         // Billed as picanha (material 1, without conversions): CX is refused, the description emptied.
-        ui.Type(f.DBEdit4, "1001");
-        ui.Focus(f.DBEdit6);
+        ui.Type(Ui(f).DBEdit4, "1001");
+        ui.Focus(Ui(f).DBEdit6);
         EXPECT_EQ(item->FieldByName("NOME_PRODUTO_FATURAMENTO")->AsString(), "PICANHA BOVINA RESFRIADA");
-        ui.Type(f.DBEdit6, "cx");
-        EXPECT_EQ(f.DBEdit6->Text(), "CX");
+        ui.Type(Ui(f).DBEdit6, "cx");
+        EXPECT_EQ(Ui(f).DBEdit6->Text(), "CX");
         ui.ExpectMessage(
             "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.");
-        ui.Focus(f.DBEdit7);
-        EXPECT_EQ(f.ActiveControl(), f.DBEdit6);
+        ui.Focus(Ui(f).DBEdit7);
+        EXPECT_EQ(f.ActiveControl(), Ui(f).DBEdit6);
         EXPECT_TRUE(item->FieldByName("DESC_UNIDADE_MEDIDA_FAT")->IsNull());
         // Without a billing product the item's own contra-filé (material 3, counted in CX too) counts.
-        ui.Type(f.DBEdit6, "\b\b");
-        ui.Focus(f.DBEdit4);
-        ui.Type(f.DBEdit4, "\b\b\b\b");
-        ui.Focus(f.DBEdit6);
+        ui.Type(Ui(f).DBEdit6, "\b\b");
+        ui.Focus(Ui(f).DBEdit4);
+        ui.Type(Ui(f).DBEdit4, "\b\b\b\b");
+        ui.Focus(Ui(f).DBEdit6);
         EXPECT_TRUE(item->FieldByName("NOME_PRODUTO_FATURAMENTO")->IsNull());
-        ui.Type(f.DBEdit6, "cx");
-        ui.Focus(f.DBEdit7);
+        ui.Type(Ui(f).DBEdit6, "cx");
+        ui.Focus(Ui(f).DBEdit7);
         EXPECT_EQ(item->FieldByName("UNIDADE_MEDIDA_FATURAMENTO")->AsString(), "CX");
         EXPECT_EQ(item->FieldByName("DESC_UNIDADE_MEDIDA_FAT")->AsString(), "CAIXA");
-        ui.Type(f.DBEdit7, "3,5");
-        ui.Focus(f.DBEdit8);
-        ui.Type(f.DBEdit8, "12,3457");
-        ui.Focus(f.DBEdit7);
+        ui.Type(Ui(f).DBEdit7, "3,5");
+        ui.Focus(Ui(f).DBEdit8);
+        ui.Type(Ui(f).DBEdit8, "12,3457");
+        ui.Focus(Ui(f).DBEdit7);
         EXPECT_NEAR(item->FieldByName("VALOR_TOTAL_FATURAMENTO")->AsFloat(), 43.20995, 1e-9);
         ui.Click(f.B_Grava);
     });
@@ -760,35 +760,35 @@ TEST_F(ItemForm, TheBillingCriterionChecksItsUnitAgainstTheProductsConversions) 
 TEST_F(ItemForm, TheDestinationAndTheSalesOrder) {
     Exec("UPDATE TORVA_VEN.PRODUTO SET TIPO_CLASSIFICACAO = 'CCO' WHERE SEQUENCIAL_PRODUTO = 3");
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        f.PageControl1->SetActivePage(f.TabSheet2);
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
         TQuery* item = f.MainTable;
-        EXPECT_TRUE(f.dbedtDestinoAbate->Visible());
-        EXPECT_TRUE(f.pnlDesativarValidacaoOrdemVenda->Visible());
-        ui.Type(f.dbedtDestinoAbate, "2");
+        EXPECT_TRUE(Ui(f).dbedtDestinoAbate->Visible());
+        EXPECT_TRUE(Ui(f).pnlDesativarValidacaoOrdemVenda->Visible());
+        ui.Type(Ui(f).dbedtDestinoAbate, "2");
         ui.ExpectMessage("Destino Abate não cadastrado ou inativo!");
-        ui.Focus(f.DBEdit9);
+        ui.Focus(Ui(f).DBEdit9);
         EXPECT_TRUE(item->FieldByName("ID_DESTINO_ABATE")->IsNull());
-        EXPECT_EQ(f.ActiveControl(), f.dbedtDestinoAbate);
-        ui.Type(f.dbedtDestinoAbate, "1");
-        ui.Focus(f.DBEdit9);
+        EXPECT_EQ(f.ActiveControl(), Ui(f).dbedtDestinoAbate);
+        ui.Type(Ui(f).dbedtDestinoAbate, "1");
+        ui.Focus(Ui(f).DBEdit9);
         EXPECT_EQ(item->FieldByName("DESCRICAO_DESTINO_ABATE")->AsString(), "ABATE PRÓPRIO - GOIÂNIA");
-        ui.Type(f.DBEdit9, "1");
-        ui.Focus(f.dbedtDestinoAbate);
+        ui.Type(Ui(f).DBEdit9, "1");
+        ui.Focus(Ui(f).dbedtDestinoAbate);
         EXPECT_EQ(item->FieldByName("DESC_ORDEM_VENDA")->AsString(), "CONTRATO SUPERMERCADOS 2024");
         // Shipped: the switch changes nothing else.
         item->FieldByName("EXPEDIDO_ITEM")->SetAsInteger(1);
-        ui.Tick(f.DBCheckBox2, true);
-        EXPECT_TRUE(f.DBEdit9->Enabled());
+        ui.Tick(Ui(f).DBCheckBox2, true);
+        EXPECT_TRUE(Ui(f).DBEdit9->Enabled());
         EXPECT_EQ(item->FieldByName("ID_ORDEM_VENDA")->AsInteger(), 1);
-        ui.Tick(f.DBCheckBox2, false);
+        ui.Tick(Ui(f).DBCheckBox2, false);
         item->FieldByName("EXPEDIDO_ITEM")->SetAsInteger(0);
-        ui.Tick(f.DBCheckBox2, true);
-        EXPECT_FALSE(f.DBEdit9->Enabled());
-        EXPECT_FALSE(f.b_OrdemVenda->Enabled());
+        ui.Tick(Ui(f).DBCheckBox2, true);
+        EXPECT_FALSE(Ui(f).DBEdit9->Enabled());
+        EXPECT_FALSE(Ui(f).b_OrdemVenda->Enabled());
         EXPECT_TRUE(item->FieldByName("ID_ORDEM_VENDA")->IsNull());
         EXPECT_TRUE(item->FieldByName("DESC_ORDEM_VENDA")->IsNull());
-        ui.Tick(f.DBCheckBox2, false);
-        EXPECT_TRUE(f.DBEdit9->Enabled());
+        ui.Tick(Ui(f).DBCheckBox2, false);
+        EXPECT_TRUE(Ui(f).DBEdit9->Enabled());
         Sai(f);
     });
     SemErros();
@@ -800,9 +800,9 @@ TEST_F(ItemForm, TheDestinationAndTheSalesOrder) {
 TEST_F(ItemForm, TheReservedStockGivesTheAverageWeight) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ESTOQUE_RESERVADO = 1 WHERE CODIGO_EMPRESA = 1");
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        EXPECT_DOUBLE_EQ(f.xPeso, 5);
-        EXPECT_EQ(f.MediaQuantidade, 10);
-        EXPECT_DOUBLE_EQ(f.MediaPeso, 5 * 50);
+        EXPECT_DOUBLE_EQ(f.PesoMedio(), 5);
+        EXPECT_EQ(f.UnidadesDaMedia(), 10);
+        EXPECT_DOUBLE_EQ(f.PesoDaMedia(), 5 * 50);
         Exec(
             "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
             "DATA_PRODUCAO, QUANTIDADE, ID_PALLET) VALUES (201, 1, 3, SYSDATE - 2, 20, 10)");
@@ -810,8 +810,8 @@ TEST_F(ItemForm, TheReservedStockGivesTheAverageWeight) {
             "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
             "DATA_PRODUCAO, QUANTIDADE, ID_PALLET) VALUES (202, 1, 3, SYSDATE - 2, 30, 10)");
         f.CalculaPesoMedio();
-        EXPECT_DOUBLE_EQ(f.xPeso, 25);
-        EXPECT_EQ(f.MediaQuantidade, 2);
+        EXPECT_DOUBLE_EQ(f.PesoMedio(), 25);
+        EXPECT_EQ(f.UnidadesDaMedia(), 2);
         Sai(f);
     });
     SemErros();
@@ -828,15 +828,15 @@ TEST_F(ItemForm, TheCommercialStockFollowsTheConfiguredVersion) {
     for (int versao : {1, 2}) {
         Exec("UPDATE TORVA.CONFIG_TORVA SET VERSAO_ESTOQUE_COMERCIAL = :1", {{"1", versao}});
         NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-            ASSERT_TRUE(f.gbEstoqueVirtual->Visible());
-            ASSERT_TRUE(f.Q_Estoque_venda->Active());
-            ASSERT_EQ(f.Q_Estoque_venda->RecordCount(), 1) << versao;
+            ASSERT_TRUE(Ui(f).gbEstoqueVirtual->Visible());
+            ASSERT_TRUE(Ui(f).Q_Estoque_venda->Active());
+            ASSERT_EQ(Ui(f).Q_Estoque_venda->RecordCount(), 1) << versao;
             if (versao == 1)
-                EXPECT_DOUBLE_EQ(f.Q_Estoque_venda->FieldByName("DISPONIVEL_PESO")->AsFloat(), 120);
+                EXPECT_DOUBLE_EQ(Ui(f).Q_Estoque_venda->FieldByName("DISPONIVEL_PESO")->AsFloat(), 120);
             else
-                EXPECT_LT(f.Q_Estoque_venda->FieldByName("DISPONIVEL_PESO")->AsFloat(), 120);
+                EXPECT_LT(Ui(f).Q_Estoque_venda->FieldByName("DISPONIVEL_PESO")->AsFloat(), 120);
             if (versao == 1) {
-                EXPECT_EQ(f.dbDisponivelPeso->Caption(), "120,000");
+                EXPECT_EQ(Ui(f).dbDisponivelPeso->Caption(), "120,000");
             }
             Sai(f);
         });
@@ -862,48 +862,48 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
         "60, 'P', "
         "0)");
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        f.PageControl1->SetActivePage(f.TabSheet2);
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
         // The stored kind is production date: both radios locked, dates shown.
-        EXPECT_TRUE(f.RBDataProducao->Checked());
-        EXPECT_FALSE(f.RBDataProducao->Enabled());
-        EXPECT_FALSE(f.RbDataValidade->Enabled());
-        EXPECT_TRUE(f.DBGrid1->Columns()[0]->Visible);
-        EXPECT_FALSE(f.DBGrid1->Columns()[2]->Visible);
+        EXPECT_TRUE(Ui(f).RBDataProducao->Checked());
+        EXPECT_FALSE(Ui(f).RBDataProducao->Enabled());
+        EXPECT_FALSE(Ui(f).RbDataValidade->Enabled());
+        EXPECT_TRUE(Ui(f).DBGrid1->Columns()[0]->Visible);
+        EXPECT_FALSE(Ui(f).DBGrid1->Columns()[2]->Visible);
         using Dialogo = TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
         ui.OnModal("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TCustomForm& form) {
             auto& d = dynamic_cast<Dialogo&>(form);
-            EXPECT_TRUE(d.pnlData->Visible());
+            EXPECT_TRUE(Ui(d).pnlData->Visible());
             EXPECT_EQ(d.MainTable->FieldByName("DATA_INICIAL")->AsDateTime(),
                       d.MainTable->FieldByName("DATA_FINAL")->AsDateTime());
-            ui.Type(d.DBEdit4, "41");
+            ui.Type(Ui(d).DBEdit4, "41");
             ui.ExpectMessage(
                 "Quantidade do critério(101) deve ser menor ou igual a quantidade do Pedido(100)!!\r\rObs: Aqui é considerado a quantidade da composição do produto.");
             ui.Click(d.B_Grava);
             d.MainTable->FieldByName("DATA_FINAL")->SetAsDateTime(Date() - 1);
             ui.ExpectMessage("Data Inicial Deve Ser Menor Que a Data Final");
             ui.Click(d.B_Grava);
-            EXPECT_EQ(d.ActiveControl(), d.AdrockDBDateTimeEdit1);
+            EXPECT_EQ(d.ActiveControl(), Ui(d).AdrockDBDateTimeEdit1);
             ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
             ui.Click(d.B_Sair);
         });
-        ui.Click(f.B_Adiciona);
-        EXPECT_EQ(f.quantidade_pedido, 100);
-        EXPECT_EQ(f.Q_CriterioExpedicao->RecordCount(), 1);
+        ui.Click(Ui(f).B_Adiciona);
+        EXPECT_EQ(f.QuantidadePedido(), 100);
+        EXPECT_EQ(Ui(f).Q_CriterioExpedicao->RecordCount(), 1);
         ui.OnModal("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TCustomForm& form) {
             auto& d = dynamic_cast<Dialogo&>(form);
-            ui.Type(d.DBEdit4, "\b\b100");
+            ui.Type(Ui(d).DBEdit4, "\b\b100");
             ui.Click(d.B_Grava);
         });
-        ui.Click(f.B_Altera);
-        EXPECT_EQ(f.peso_anterior, 60);
+        ui.Click(Ui(f).B_Altera);
+        EXPECT_EQ(f.PesoAnterior(), 60);
         Exec("UPDATE TORVA_VEN.CRITERIO_EXPEDICAO SET AUTOMATICO = 1");
         f.AbreCriteriosExpedicao();
         ui.ExpectMessage("Critério de Expedição incluido automaticamente, não será possível Alterar !",
                          mrYes);
-        ui.Click(f.B_Altera);
+        ui.Click(Ui(f).B_Altera);
         ui.ExpectMessage("Critério de Expedição incluido automaticamente, não será possível Excluir !",
                          mrYes);
-        ui.Click(f.B_Exclui);
+        ui.Click(Ui(f).B_Exclui);
         // The item was saved before the first criterion dialog opened: leaving asks nothing.
         ui.Click(f.B_Sair);
     });
@@ -941,34 +941,34 @@ class Reservas : public ItemForm {
 TEST_F(Reservas, BoxesFoundBySearchAreReservedAtOnce) {
     ItemDeCaixas(7);
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        f.PageControl1->SetActivePage(f.TabSheet2);
-        EXPECT_EQ(f.lblTotalDoITemValor->Caption(), "07");
-        EXPECT_EQ(f.lblFaltamValor->Caption(), "07");
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+        EXPECT_EQ(Ui(f).lblTotalDoITemValor->Caption(), "07");
+        EXPECT_EQ(Ui(f).lblFaltamValor->Caption(), "07");
         ui.OnModal("F_DigitacaoPedidoDetalheReservaCaixa", [&](TCustomForm& form) {
             auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheReservaCaixa&>(form);
             EXPECT_EQ(d.Caption(), "Detalhe - Seleção de Caixas");
             EXPECT_EQ(d.B_Grava->Caption(), "&Reservar");
-            EXPECT_EQ(d.Q_Selecao->RecordCount(), 5);
-            ui.Type(d.Word_Search, "x' OR '1'='1");
-            ui.Click(d.B_Pesquisa);
-            EXPECT_TRUE(d.Q_Selecao->Active());
-            EXPECT_EQ(d.Q_Selecao->RecordCount(), 0);
-            ui.Type(d.Word_Search, "\b\b\b\b\b\b\b\b\b\b\b\b\b0302");
-            ui.Click(d.B_Pesquisa);
-            EXPECT_EQ(d.Q_Selecao->RecordCount(), 2);
-            ui.Click(d.b_SelecionarTodos);
+            EXPECT_EQ(Ui(d).Q_Selecao->RecordCount(), 5);
+            ui.Type(Ui(d).Word_Search, "x' OR '1'='1");
+            ui.Click(Ui(d).B_Pesquisa);
+            EXPECT_TRUE(Ui(d).Q_Selecao->Active());
+            EXPECT_EQ(Ui(d).Q_Selecao->RecordCount(), 0);
+            ui.Type(Ui(d).Word_Search, "\b\b\b\b\b\b\b\b\b\b\b\b\b0302");
+            ui.Click(Ui(d).B_Pesquisa);
+            EXPECT_EQ(Ui(d).Q_Selecao->RecordCount(), 2);
+            ui.Click(Ui(d).b_SelecionarTodos);
             ui.ExpectMessage("Deseja incluir as Caixas selecionados na reserva?", mrYes);
             ui.Click(d.B_Grava);
         });
-        ui.Click(f.btnReservaCaixa);
-        EXPECT_EQ(f.Q_ReservaCaixa->RecordCount(), 2);
-        EXPECT_EQ(f.lblFaltamValor->Caption(), "05");
-        EXPECT_EQ(f.Q_ReservaCaixa->FieldByName("CAMARA_DESCRICAO")->AsString(), "CÂMARA 01");
+        ui.Click(Ui(f).btnReservaCaixa);
+        EXPECT_EQ(Ui(f).Q_ReservaCaixa->RecordCount(), 2);
+        EXPECT_EQ(Ui(f).lblFaltamValor->Caption(), "05");
+        EXPECT_EQ(Ui(f).Q_ReservaCaixa->FieldByName("CAMARA_DESCRICAO")->AsString(), "CÂMARA 01");
         ui.ExpectMessage("Deseja excluir a Caixa da reserva?", mrNo);
-        ui.Click(f.btnExcluiReservaCaixa);
+        ui.Click(Ui(f).btnExcluiReservaCaixa);
         ui.ExpectMessage("Deseja excluir a Caixa da reserva?", mrYes);
-        ui.Click(f.btnExcluiReservaCaixa);
-        EXPECT_EQ(f.lblFaltamValor->Caption(), "06");
+        ui.Click(Ui(f).btnExcluiReservaCaixa);
+        EXPECT_EQ(Ui(f).lblFaltamValor->Caption(), "06");
         Sai(f);
     });
     SemErros();
@@ -1004,20 +1004,20 @@ TEST_F(Reservas, PalletsReserveUpToWhatTheItemMisses) {
         "QUANTIDADE, NUMERO_CAIXA, ID_PALLET) VALUES (108, 1, 5, TO_DATE('06/03/2024', 'DD/MM/YYYY'), 60, "
         "'240306108', 13)");
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        f.PageControl1->SetActivePage(f.TabSheet2);
-        EXPECT_EQ(f.lblFaltamValor->Caption(), "70");
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+        EXPECT_EQ(Ui(f).lblFaltamValor->Caption(), "70");
         ui.OnModal("F_DigitacaoPedidoDetalheReservaPallet", [&](TCustomForm& form) {
             auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheReservaPallet&>(form);
-            ASSERT_EQ(d.Q_Selecao->RecordCount(), 3);
-            ui.Type(d.Word_Search, "1");  // the pallet number in its text form: 10, 11 and 13
-            ui.Click(d.B_Pesquisa);
-            ASSERT_EQ(d.Q_Selecao->RecordCount(), 3);
-            ui.Click(d.b_SelecionarTodos);
+            ASSERT_EQ(Ui(d).Q_Selecao->RecordCount(), 3);
+            ui.Type(Ui(d).Word_Search, "1");  // the pallet number in its text form: 10, 11 and 13
+            ui.Click(Ui(d).B_Pesquisa);
+            ASSERT_EQ(Ui(d).Q_Selecao->RecordCount(), 3);
+            ui.Click(Ui(d).b_SelecionarTodos);
             ui.ExpectMessage("Deseja incluir os Pallet's selecionados na reserva?", mrYes);
             ui.Click(d.B_Grava);
         });
-        ui.Click(f.btnReservaPallet);
-        EXPECT_EQ(f.lblFaltamValor->Caption(), "0");
+        ui.Click(Ui(f).btnReservaPallet);
+        EXPECT_EQ(Ui(f).lblFaltamValor->Caption(), "0");
         Sai(f);
     });
     SemErros();
@@ -1084,15 +1084,15 @@ TEST_F(ItemForm, IndirectExportLinksMustAddUpToTheItem) {
                 "QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (:1, 5, :2, 'RE-1')",
                 {{"1", id++}, {"2", q}});
         NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-            EXPECT_TRUE(f.TabSheetExport->TabVisible());
-            EXPECT_TRUE(f.GroupBoxExp->Visible());
-            EXPECT_EQ(f.Q_ItemPedidoExportacao->RecordCount(), static_cast<int>(c.Notas.size()));
+            EXPECT_TRUE(Ui(f).TabSheetExport->TabVisible());
+            EXPECT_TRUE(Ui(f).GroupBoxExp->Visible());
+            EXPECT_EQ(Ui(f).Q_ItemPedidoExportacao->RecordCount(), static_cast<int>(c.Notas.size()));
             EXPECT_EQ(f.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "B");
-            EXPECT_FALSE(f.AdrockDBRadioGroup2->Enabled());
+            EXPECT_FALSE(Ui(f).AdrockDBRadioGroup2->Enabled());
             // The tab shows the quantity the links must add up to.
-            ASSERT_TRUE(f.PageControl1->SelectTab(f.TabSheetExport));
-            EXPECT_EQ(f.lblQuantExpt->Caption(), c.Tipo[0] == 'U' ? "1000" : FloatToStr(c.Quantidade));
-            EXPECT_EQ(f.lblpesoexpr->Caption(), c.Tipo[0] == 'U' ? "Unidade" : "Quilos");
+            ASSERT_TRUE(Ui(f).PageControl1->SelectTab(Ui(f).TabSheetExport));
+            EXPECT_EQ(Ui(f).lblQuantExpt->Caption(), c.Tipo[0] == 'U' ? "1000" : FloatToStr(c.Quantidade));
+            EXPECT_EQ(Ui(f).lblpesoexpr->Caption(), c.Tipo[0] == 'U' ? "Unidade" : "Quilos");
             if (c.Mensagem != nullptr) {
                 ui.ExpectMessage(c.Mensagem);
                 EXPECT_THROW(f.validaQuantidadeExpIndireta(), EAbort);
@@ -1110,7 +1110,7 @@ TEST_F(ItemForm, IndirectExportLinksMustAddUpToTheItem) {
     }
     Exec("UPDATE TORVA.CONFIG_TORVA SET UTILIZA_EXPORTACAO = 1");
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        EXPECT_FALSE(f.TabSheetExport->TabVisible());
+        EXPECT_FALSE(Ui(f).TabSheetExport->TabVisible());
         EXPECT_NO_THROW(f.validaQuantidadeExpIndireta());
         Sai(f);
     });
@@ -1192,19 +1192,19 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
             sqlPesquisa = Sql;
             return Variant(502);
         };
-        ASSERT_TRUE(f.GroupBoxExp->Visible());
-        ASSERT_TRUE(f.PageControl1->SelectTab(f.TabSheetExport));
-        EXPECT_EQ(f.lblQuantExpt->Caption(), "1000");
-        EXPECT_EQ(f.lblpesoexpr->Caption(), "Quilos");
+        ASSERT_TRUE(Ui(f).GroupBoxExp->Visible());
+        ASSERT_TRUE(Ui(f).PageControl1->SelectTab(Ui(f).TabSheetExport));
+        EXPECT_EQ(Ui(f).lblQuantExpt->Caption(), "1000");
+        EXPECT_EQ(Ui(f).lblpesoexpr->Caption(), "Quilos");
         ui.OnModal("F_DigitacaoPedidoDetalheProdutoExportacao", [&](TCustomForm& form) {
             auto& d = dynamic_cast<Dialogo&>(form);
             // An invoice that is no purchase for export is refused at the field's exit.
-            ui.Type(d.DBEditnota, "503");
+            ui.Type(Ui(d).DBEditnota, "503");
             ui.ExpectMessage(
                 "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! Por favor verifique!");
-            ui.Focus(d.DBEditqtd);
-            EXPECT_EQ(d.ActiveControl(), d.DBEditnota);
-            ui.Click(d.btnNE);
+            ui.Focus(Ui(d).DBEditqtd);
+            EXPECT_EQ(d.ActiveControl(), Ui(d).DBEditnota);
+            ui.Click(Ui(d).btnNE);
             EXPECT_EQ((saldos(sqlPesquisa)),
                       (std::vector<std::pair<Int64, double>>{{501, 800}, {502, 200}, {505, 100}}));
             EXPECT_EQ(d.MainTable->FieldByName("NOTA_ENTRADA")->AsInteger(), 7502);
@@ -1212,17 +1212,17 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
             ui.ExpectMessage(
                 "Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor verifique!");
             ui.Click(d.B_Grava);
-            EXPECT_EQ(d.ActiveControl(), d.DBEditRE);
-            ui.Type(d.DBEditRE, "RE-2026");
+            EXPECT_EQ(d.ActiveControl(), Ui(d).DBEditRE);
+            ui.Type(Ui(d).DBEditRE, "RE-2026");
             ui.ExpectMessage("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!");
             ui.Click(d.B_Grava);
-            EXPECT_EQ(d.ActiveControl(), d.DBEditqtd);
-            ui.Type(d.DBEditqtd, "200");
+            EXPECT_EQ(d.ActiveControl(), Ui(d).DBEditqtd);
+            ui.Type(Ui(d).DBEditqtd, "200");
             ui.Click(d.B_Grava);
         });
-        ui.Click(f.btnincluiNEEXP);
-        ASSERT_EQ(f.Q_ItemPedidoExportacao->RecordCount(), 1);
-        EXPECT_DOUBLE_EQ(f.Q_ItemPedidoExportacao->FieldByName("QUANTIDADE")->AsFloat(), 500);
+        ui.Click(Ui(f).btnincluiNEEXP);
+        ASSERT_EQ(Ui(f).Q_ItemPedidoExportacao->RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(Ui(f).Q_ItemPedidoExportacao->FieldByName("QUANTIDADE")->AsFloat(), 500);
         // The invoice linked to this item leaves the lookup; what it took leaves the others' balance.
         EXPECT_EQ((saldos(f.SqlNotasEntradaExportacao())),
                   (std::vector<std::pair<Int64, double>>{{501, 800}, {505, 100}}));
@@ -1238,8 +1238,8 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
         ui.Click(f.B_Sair);
         EXPECT_EQ(f.ModalResult(), mrNone);
         ui.ExpectMessage("Deseja excluir registro?", mrYes);
-        ui.Click(f.btnexcluiItemExp);
-        EXPECT_EQ(f.Q_ItemPedidoExportacao->RecordCount(), 0);
+        ui.Click(Ui(f).btnexcluiItemExp);
+        EXPECT_EQ(Ui(f).Q_ItemPedidoExportacao->RecordCount(), 0);
         EXPECT_EQ(
             Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
                 .AsInteger(),
@@ -1264,13 +1264,13 @@ namespace {
 // became units).
 TEST_F(ItemForm, ARefusedSaveKeepsTheKiloItemAsTyped) {
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Type(f.Codigo_Produto, "1001");
-        ui.Focus(f.DBEdit2);
-        ui.Pick(f.dbRgTipoUnidadeMedida, "Quilos");
-        ui.Focus(f.DBEdit2);
-        ui.Type(f.DBEdit2, "10");
-        ui.Focus(f.DBEdit3);
-        ui.Type(f.DBEdit3, "1,00");
+        ui.Type(Ui(f).Codigo_Produto, "1001");
+        ui.Focus(Ui(f).DBEdit2);
+        ui.Pick(Ui(f).dbRgTipoUnidadeMedida, "Quilos");
+        ui.Focus(Ui(f).DBEdit2);
+        ui.Type(Ui(f).DBEdit2, "10");
+        ui.Focus(Ui(f).DBEdit3);
+        ui.Type(Ui(f).DBEdit3, "1,00");
         ui.ExpectMessageContaining("Valor unitário não pode ser menor que ");
         ui.Click(f.B_Grava);
         EXPECT_TRUE(ui.AllMessagesShown());
@@ -1279,12 +1279,12 @@ TEST_F(ItemForm, ARefusedSaveKeepsTheKiloItemAsTyped) {
         EXPECT_EQ(item->State(), dsInsert);
         EXPECT_EQ(item->FieldByName("CODIGO_PRODUTO")->AsString(), "1001");
         EXPECT_EQ(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(), "P");
-        EXPECT_EQ(f.dbRgTipoUnidadeMedida->ItemIndex(), 1);
-        EXPECT_EQ(f.lbDescMedia->Caption(), "Unidade Média :");
+        EXPECT_EQ(Ui(f).dbRgTipoUnidadeMedida->ItemIndex(), 1);
+        EXPECT_EQ(Ui(f).lbDescMedia->Caption(), "Unidade Média :");
         EXPECT_DOUBLE_EQ(item->FieldByName("QUANTIDADE")->AsFloat(), 10);
         EXPECT_DOUBLE_EQ(item->FieldByName("VALOR_UNITARIO")->AsFloat(), 1);
 
-        ui.Type(f.DBEdit3, "64,00");
+        ui.Type(Ui(f).DBEdit3, "64,00");
         ui.Click(f.B_Grava);
         EXPECT_NE(f.ModalResult(), mrNone);
     });
@@ -1325,8 +1325,8 @@ TEST_F(ItemForm, TheItemsCommissionChangesOnlyAsTheUsersModeAllows) {
              {{"1", c.Modo}});
         Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET COMISSAO = 3 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
         NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-            ASSERT_TRUE(f.DBEdit1->Visible());
-            ui.Type(f.DBEdit1, c.Digitada);
+            ASSERT_TRUE(Ui(f).DBEdit1->Visible());
+            ui.Type(Ui(f).DBEdit1, c.Digitada);
             if (c.Mensagem != nullptr) ui.ExpectMessage(c.Mensagem);
             ui.Click(f.B_Grava);
             EXPECT_TRUE(ui.AllMessagesShown());
@@ -1353,14 +1353,14 @@ TEST_F(ItemForm, AScannedItemOverTheStockIsToldOfTheAutomaticCut) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
     Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'L' WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.Type(f.Codigo_Produto, "1001");
-        ui.Focus(f.DBEdit2);
+        ui.Type(Ui(f).Codigo_Produto, "1001");
+        ui.Focus(Ui(f).DBEdit2);
         EXPECT_EQ(f.MainTable->FieldByName("MODO_EMBARQUE")->AsString(), "L");
-        ui.Pick(f.dbRgTipoUnidadeMedida, "Quilos");
-        ui.Focus(f.DBEdit2);
-        ui.Type(f.DBEdit2, "900");
-        ui.Focus(f.DBEdit3);
-        ui.Type(f.DBEdit3, "64,00");
+        ui.Pick(Ui(f).dbRgTipoUnidadeMedida, "Quilos");
+        ui.Focus(Ui(f).DBEdit2);
+        ui.Type(Ui(f).DBEdit2, "900");
+        ui.Focus(Ui(f).DBEdit3);
+        ui.Type(Ui(f).DBEdit3, "64,00");
         ui.ExpectMessage(aviso);
         ui.Click(f.B_Grava);
         EXPECT_TRUE(ui.AllMessagesShown());
@@ -1380,7 +1380,7 @@ TEST_F(ItemForm, AScannedItemOverTheStockIsToldOfTheAutomaticCut) {
             ASSERT_TRUE(Ui(*D).Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
             ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
                 auto& f = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
-                ui.Type(f.DBEdit2, quantidade);
+                ui.Type(Ui(f).DBEdit2, quantidade);
                 if (avisa) ui.ExpectMessage(aviso);
                 ui.Click(f.B_Grava);
                 EXPECT_TRUE(ui.AllMessagesShown());

@@ -5,7 +5,7 @@ namespace pedidos::regras {
 namespace {
 
 // A number column of the order's category (0 when none).
-Int64 DaCategoria(const char* Coluna, const Chave& Categoria) {
+Int64 DaCategoria(const char* Coluna, const ChaveOpcional& Categoria) {
     return dados::Valor<Int64>(String("select /*PRG# 0263*/ nvl(") + Coluna +
                                    ", 0) from torva_ven.categoria_pedido where sequencial_categoria_pedido = "
                                    ":categoria",

@@ -27,7 +27,7 @@ struct TBloqueio {
     std::optional<Int64> Motivo;
 };
 
-TBloqueio UltimoBloqueio(const Chave& Cliente) {
+TBloqueio UltimoBloqueio(const ChaveOpcional& Cliente) {
     if (!Cliente) return {};
     TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/ TIPO, TIPO_MOTIVO
   FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
@@ -165,7 +165,7 @@ TVeredito ValidadeSuframa(const TPedidoGravado& Pedido) {
 
 TVeredito EntidadesAtivas(const TPedidoGravado& Pedido) {
     const struct {
-        const Chave& codigo;
+        const ChaveOpcional& codigo;
         const char* sql;
         const char* mensagem;
     } entidades[] = {

@@ -15,7 +15,7 @@ TVeredito DataEntregaExigida(const TPedidoGravado& Pedido);
 TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido);
 // The delivery date's term, checked after the save while the detail has the date given.
 struct TPrazoEntrega {
-    Chave Empresa;          // the order's company, whose calendar counts the business days
+    ChaveOpcional Empresa;  // the order's company, whose calendar counts the business days
     int Dias = 0;           // the company's largest number of days to the delivery
     bool Uteis = false;     // business days (else calendar days)
     TDateTime Emissao = 0;  // DATA_EMISSAO

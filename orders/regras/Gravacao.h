@@ -29,30 +29,31 @@
 
 namespace pedidos::regras {
 
-using Chave = std::optional<dados::Chave>;
+// A key that may be absent (a column left empty); the key itself is dados::Chave.
+using ChaveOpcional = std::optional<dados::Chave>;
 
 // The order row as these rules read it (a key left empty reads as none), with what the list's user
 // and company settings and the detail editing the row say of it.
 struct TPedidoGravado {
     // ---- the row's keys ----
-    Chave Pedido;                 // SEQUENCIAL_PEDIDO
-    Chave Empresa;                // CODIGO_EMPRESA
-    Chave Cliente;                // CODIGO_CLIENTE
-    Chave EntidadeCliente;        // CODIGO_ENTIDADE_CLIENTE
-    Chave ClienteRemessa;         // CODIGO_CLIENTE_REMESSA
-    Chave Representante;          // CODIGO_REPRESENTANTE
-    Chave EntidadeRepresentante;  // CODIGO_ENTIDADE_REPRESENTANTE
-    Chave CondicaoPagamento;      // SEQUENCIAL_CONDICAO_PAGAMENTO
-    Chave EspecieCobranca;        // ID_ESPECIE_COBRANCA
-    Chave TabelaPreco;            // SEQUENCIAL_TABELA_PRECO
-    Chave NumeroTabela;           // NUMERO_TABELA
-    Chave Categoria;              // SEQUENCIAL_CATEGORIA_PEDIDO
-    Chave CategoriaAnterior;      // SEQUENCIAL_CATEGORIA_PEDIDO as stored
-    Chave Regiao;                 // SEQUENCIAL_REGIAO_VENDA
-    Chave RegiaoUf;               // CODIGO_REGIAO_UF, the customer's state region
-    Chave Secao;                  // ID_SECAO_COMERCIAL
-    Chave Porto;                  // SEQUENCIAL_PORTO
-    Chave EquipeVenda;            // CODIGO_EQUIPE_VENDA (a text that is no number reads as none)
+    ChaveOpcional Pedido;                 // SEQUENCIAL_PEDIDO
+    ChaveOpcional Empresa;                // CODIGO_EMPRESA
+    ChaveOpcional Cliente;                // CODIGO_CLIENTE
+    ChaveOpcional EntidadeCliente;        // CODIGO_ENTIDADE_CLIENTE
+    ChaveOpcional ClienteRemessa;         // CODIGO_CLIENTE_REMESSA
+    ChaveOpcional Representante;          // CODIGO_REPRESENTANTE
+    ChaveOpcional EntidadeRepresentante;  // CODIGO_ENTIDADE_REPRESENTANTE
+    ChaveOpcional CondicaoPagamento;      // SEQUENCIAL_CONDICAO_PAGAMENTO
+    ChaveOpcional EspecieCobranca;        // ID_ESPECIE_COBRANCA
+    ChaveOpcional TabelaPreco;            // SEQUENCIAL_TABELA_PRECO
+    ChaveOpcional NumeroTabela;           // NUMERO_TABELA
+    ChaveOpcional Categoria;              // SEQUENCIAL_CATEGORIA_PEDIDO
+    ChaveOpcional CategoriaAnterior;      // SEQUENCIAL_CATEGORIA_PEDIDO as stored
+    ChaveOpcional Regiao;                 // SEQUENCIAL_REGIAO_VENDA
+    ChaveOpcional RegiaoUf;               // CODIGO_REGIAO_UF, the customer's state region
+    ChaveOpcional Secao;                  // ID_SECAO_COMERCIAL
+    ChaveOpcional Porto;                  // SEQUENCIAL_PORTO
+    ChaveOpcional EquipeVenda;            // CODIGO_EQUIPE_VENDA (a text that is no number reads as none)
     // ---- the row's other values (none reads as 0 or "") ----
     bool EquipeInformada = false;          // CODIGO_EQUIPE_VENDA typed
     String SituacaoPedido;                 // SITUACAO_PED: "Expedido", "Em Expedição", ...
@@ -79,8 +80,8 @@ struct TPedidoGravado {
     String FiltroDigitacao;              // the user works by region ("R"), by team ("E") or neither
     bool VisualizarPedidos = false;      // the user sees every agent's orders
     bool VisualizarRegioes = false;      // the user sees every region
-    Chave EmpresaLista;                  // the company the list shows (its row of the companies)
-    Chave EmpresaEscolhida;              // the company chosen in the list\'s company box
+    ChaveOpcional EmpresaLista;          // the company the list shows (its row of the companies)
+    ChaveOpcional EmpresaEscolhida;      // the company chosen in the list\'s company box
     bool BuscaEspecieCobranca = false;   // the company takes the collection type from elsewhere
     bool ValidarDuplicidade = false;     // the company asks about two orders for one delivery day
     bool TabelaDescentralizada = false;  // price-table numbers are per company
@@ -98,7 +99,7 @@ struct TPedidoGravado {
 };
 
 // A key as the user reads it ("" when absent).
-inline String Texto(const Chave& Valor) {
+inline String Texto(const ChaveOpcional& Valor) {
     return Valor ? IntToStr(*Valor) : String();
 }
 

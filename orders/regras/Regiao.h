@@ -9,7 +9,7 @@ namespace pedidos::regras {
 
 // The region of the order: its own, else the customer's; no region at all is refused.
 struct TRegiaoVenda {
-    Chave Regiao;  // the customer's region, when the order takes it
+    ChaveOpcional Regiao;  // the customer's region, when the order takes it
     TVeredito Recusa;
 };
 TRegiaoVenda RegiaoVenda(const TPedidoGravado& Pedido);

@@ -20,7 +20,7 @@
 
 namespace {
 
-using pedidos::regras::Chave;
+using pedidos::regras::ChaveOpcional;
 using pedidos::regras::TPedidoGravado;
 
 class RegrasGravacao : public testdb::SharedDatabaseTest {
@@ -490,8 +490,11 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - Goiânia",
             mtWarning},
-        Caso{
-            "no customer", pedidos::regras::CepCliente, {}, muda(&TPedidoGravado::Cliente, Chave()), nullptr},
+        Caso{"no customer",
+             pedidos::regras::CepCliente,
+             {},
+             muda(&TPedidoGravado::Cliente, ChaveOpcional()),
+             nullptr},
         Caso{"the entity of the customer's code", pedidos::regras::CepEntidadeCliente, {}, {}, nullptr},
         Caso{"that entity without a postal code",
              pedidos::regras::CepEntidadeCliente,
@@ -517,14 +520,14 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"a remittance customer blocked for another reason",
              pedidos::regras::ClienteBloqueado,
              {},
-             muda(&TPedidoGravado::ClienteRemessa, Chave(104)),
+             muda(&TPedidoGravado::ClienteRemessa, ChaveOpcional(104)),
              nullptr},
         Caso{
             "a remittance customer inactive at the registry",
             pedidos::regras::ClienteBloqueado,
             {"UPDATE TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE SET TIPO_MOTIVO = 7 WHERE ID_HISTORICO_BLOQUEIO = "
              "2"},
-            muda(&TPedidoGravado::ClienteRemessa, Chave(104)),
+            muda(&TPedidoGravado::ClienteRemessa, ChaveOpcional(104)),
             "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"},
         Caso{"the agent's customer", pedidos::regras::ClienteDoRepresentante, {}, {}, nullptr},
         Caso{"another agent's customer",
@@ -536,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"another agent's customer by entity",
              ClienteDoAgenteSemRetorno,
              {},
-             muda(&TPedidoGravado::EntidadeCliente, Chave(102)),
+             muda(&TPedidoGravado::EntidadeCliente, ChaveOpcional(102)),
              "Este Cliente não pertence ao Agente informado! ",
              mtInformation},
         Caso{
@@ -554,12 +557,12 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"one of the customer's sections",
              RecusaDaSecao,
              {},
-             muda(&TPedidoGravado::Secao, Chave(1)),
+             muda(&TPedidoGravado::Secao, ChaveOpcional(1)),
              nullptr},
         Caso{"a section not the customer's",
              RecusaDaSecao,
              {},
-             muda(&TPedidoGravado::Secao, Chave(3)),
+             muda(&TPedidoGravado::Secao, ChaveOpcional(3)),
              "Seção inválida para o cliente informado !"},
         Caso{
             "an expired SUFRAMA",
@@ -593,20 +596,20 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"an inactive agent on an order without one",
              pedidos::regras::EntidadesAtivas,
              {"UPDATE TORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 902"},
-             muda(&TPedidoGravado::Representante, Chave()),
+             muda(&TPedidoGravado::Representante, ChaveOpcional()),
              nullptr},
         Caso{"the order's own region", RecusaDaRegiao, {}, {}, nullptr},
         Caso{
             "no region, nor the customer",
             RecusaDaRegiao,
             {"UPDATE TORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 101"},
-            muda(&TPedidoGravado::Regiao, Chave(0)),
+            muda(&TPedidoGravado::Regiao, ChaveOpcional(0)),
             " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe uma região \r na tela de seleção de pedidos.",
             mtInformation},
         Caso{"a user not working by region",
              pedidos::regras::RegiaoPermitida,
              {},
-             muda(&TPedidoGravado::Regiao, Chave(99)),
+             muda(&TPedidoGravado::Regiao, ChaveOpcional(99)),
              nullptr},
         Caso{"a region that exists", pedidos::regras::RegiaoPermitida, {}, porRegiao(true, true), nullptr},
         Caso{"a region that does not",
@@ -791,7 +794,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"an inactive category kept",
              pedidos::regras::CategoriaAtiva,
              {},
-             muda(&TPedidoGravado::Categoria, Chave(3)),
+             muda(&TPedidoGravado::Categoria, ChaveOpcional(3)),
              nullptr},
         Caso{"a change to an inactive category",
              pedidos::regras::CategoriaAtiva,
@@ -928,7 +931,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"a table no longer to choose",
              pedidos::regras::TabelaDoRepresentante,
              {},
-             muda(&TPedidoGravado::TabelaPreco, Chave(2)),
+             muda(&TPedidoGravado::TabelaPreco, ChaveOpcional(2)),
              nullptr},
         Caso{"a promotional discount above its limit",
              pedidos::regras::LimitesDesconto,

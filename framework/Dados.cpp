@@ -1,8 +1,21 @@
 #include "framework/Dados.h"
 
 #include "framework/Rotinas_BD.h"
+#include "rtl/SysUtils.h"
 
 namespace dados {
+
+std::optional<Chave> ChaveDe(const Variant& Valor) {
+    if (Valor.IsNull() || Valor.IsEmpty()) return std::nullopt;
+    if (!Valor.IsString()) return Valor.AsInt64();
+    Int64 chave = 0;
+    if (!TryStrToInt64(Trim(Valor.AsString()), chave)) return std::nullopt;
+    return chave;
+}
+
+std::optional<Chave> ChaveDe(const TField* Campo) {
+    return ChaveDe(Campo->Value());
+}
 
 TOwned<TQuery> Prepara(const String& Sql, Vinculos Binds) {
     TOwned<TQuery> q = NewOwned<TQuery>(nullptr);

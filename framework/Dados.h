@@ -37,11 +37,12 @@ template <class T>
 Variant OuNulo(const std::optional<T>& Valor) {
     return Valor ? Variant(*Valor) : Variant(Null);
 }
-// A key read from the database (a column's value), nothing for Null.
-inline std::optional<Chave> ChaveDe(const Variant& Valor) {
-    if (Valor.IsNull() || Valor.IsEmpty()) return std::nullopt;
-    return Valor.AsInt64();
-}
+// A key read from a dataset or a control (a column's value, a selector's key, a typed code): the one
+// conversion of the business code from a value to a key. Nothing for Null, an empty value, or a text
+// that is no whole number (blank, or typed wrong); a number is taken as the key it holds.
+std::optional<Chave> ChaveDe(const Variant& Valor);
+// The same for a field's value.
+std::optional<Chave> ChaveDe(const TField* Campo);
 
 // A query on "Data_Base" with its SQL and binds, owned by the caller and not yet opened (for a
 // query the caller opens again with other binds, or hands to a grid).

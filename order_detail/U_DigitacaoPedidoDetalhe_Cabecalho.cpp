@@ -761,12 +761,7 @@ void TF_DigitacaoPedidoDetalhe::RecusaNoCliente(const String& Mensagem) {
     Abort();
 }
 
-namespace {
-std::optional<dados::Chave> ChaveDe(TField* f) {
-    if (f->IsNull()) return std::nullopt;
-    return static_cast<dados::Chave>(f->AsFloat());
-}
-}  // namespace
+using dados::ChaveDe;
 
 // The order's sales region from the customer's, or the refusal of a customer with none.
 void TF_DigitacaoPedidoDetalhe::RegiaoDoCliente() {

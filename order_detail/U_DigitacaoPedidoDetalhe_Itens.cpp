@@ -249,25 +249,16 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(TDataSet*) {
     valorPendenteItem_ = calculado.Pendente;
 }
 
-namespace {
-
-std::optional<dados::Chave> ChaveDoCampo(const Variant& v) {
-    if (v.IsNull() || v.IsEmpty()) return std::nullopt;
-    return v.AsInt64();
-}
-
-}  // namespace
-
 regras::TItemPedido TF_DigitacaoPedidoDetalhe::LeItemPedido() const {
     TQuery* it = Q_Item_Pedido;
     auto campo = [it](const char* nome) { return it->FieldByName(nome); };
     auto alterou = [&](const char* nome) { return campo(nome)->Value() != campo(nome)->OldValue(); };
     regras::TItemPedido item;
     item.Novo = it->State() == dsInsert;
-    item.Sequencial = ChaveDoCampo(campo("SEQUENCIAL_ITEM_PEDIDO")->Value());
-    item.TabelaPreco = ChaveDoCampo(campo("SEQUENCIAL_TABELA_PRECO")->Value());
-    item.Produto = ChaveDoCampo(campo("SEQUENCIAL_PRODUTO")->Value());
-    item.ProdutoOriginal = ChaveDoCampo(campo("SEQUENCIAL_PRODUTO")->OldValue());
+    item.Sequencial = dados::ChaveDe(campo("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    item.TabelaPreco = dados::ChaveDe(campo("SEQUENCIAL_TABELA_PRECO")->Value());
+    item.Produto = dados::ChaveDe(campo("SEQUENCIAL_PRODUTO")->Value());
+    item.ProdutoOriginal = dados::ChaveDe(campo("SEQUENCIAL_PRODUTO")->OldValue());
     item.CodigoProduto = campo("CODIGO_PRODUTO")->AsString();
     item.TipoUnidade = campo("TIPO_UNIDADE_MEDIDA")->AsString();
     item.ModoEmbarque = campo("MODO_EMBARQUE")->AsString();
@@ -276,13 +267,13 @@ regras::TItemPedido TF_DigitacaoPedidoDetalhe::LeItemPedido() const {
     item.QuantidadeTexto = campo("QUANTIDADE")->AsString();
     item.QuantidadeAlterada = alterou("QUANTIDADE");
     item.QuantidadeFator = Real(campo("QUANTIDADE_ITEM_FATOR")->Value());
-    item.CampanhaFifo = ChaveDoCampo(campo("ID_CAMPANHA_FIFO")->Value()).value_or(0);
+    item.CampanhaFifo = dados::ChaveDe(campo("ID_CAMPANHA_FIFO")->Value()).value_or(0);
     item.ValorUnitario = campo("VALOR_UNITARIO")->AsFloat();
     item.ValorTotal = Real(campo("VALOR_TOTAL")->Value());
     item.ValorTotalOriginal = Real(campo("VALOR_TOTAL")->OldValue());
     if (!campo("CODIGO_PRODUTO_FATURAMENTO")->IsNull())
         item.CodigoProdutoFaturamento = campo("CODIGO_PRODUTO_FATURAMENTO")->AsString();
-    item.ProdutoFaturamentoOriginal = ChaveDoCampo(campo("SEQUENCIAL_PRODUTO_FATURAMENTO")->OldValue());
+    item.ProdutoFaturamentoOriginal = dados::ChaveDe(campo("SEQUENCIAL_PRODUTO_FATURAMENTO")->OldValue());
     item.UnidadeFaturamento = campo("UNIDADE_MEDIDA_FATURAMENTO")->AsString();
     item.UnidadeFaturamentoAlterada = alterou("UNIDADE_MEDIDA_FATURAMENTO");
     item.QuantidadeFaturamentoAlterada = alterou("QUANTIDADE_FATURAMENTO");
@@ -294,7 +285,7 @@ regras::TItemPedido TF_DigitacaoPedidoDetalhe::LeItemPedido() const {
 }
 
 regras::TPedidoDoItem TF_DigitacaoPedidoDetalhe::LePedidoDoItem() const {
-    auto chave = [this](const char* nome) { return ChaveDoCampo(MainTable->FieldByName(nome)->Value()); };
+    auto chave = [this](const char* nome) { return dados::ChaveDe(MainTable->FieldByName(nome)->Value()); };
     regras::TPedidoDoItem pedido;
     pedido.Sequencial = chave("SEQUENCIAL_PEDIDO").value_or(0);
     pedido.TabelaPreco = chave("SEQUENCIAL_TABELA_PRECO").value_or(0);

@@ -308,7 +308,7 @@ void TF_LiberacaoPreco::MainTableAfterInsert(TDataSet*) {
 // The release as the check reads it from the row.
 regras::TLiberacao TF_LiberacaoPreco::LeLiberacao() const {
     auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-    auto chave = [&](const char* nome) { return regras::ChaveDoValor(campo(nome)->Value()); };
+    auto chave = [&](const char* nome) { return dados::ChaveDe(campo(nome)->Value()); };
     regras::TLiberacao l;
     l.Nova = MainTable->State() == dsInsert;
     l.EntidadeCliente = chave("CODIGO_ENTIDADE_CLIENTE");
@@ -316,9 +316,9 @@ regras::TLiberacao TF_LiberacaoPreco::LeLiberacao() const {
     l.Cliente = chave("CODIGO_CLIENTE");
     l.Empresa = chave("CODIGO_EMPRESA");
     l.Produto = chave("SEQUENCIAL_PRODUTO");
-    l.ProdutoGravado = regras::ChaveDoValor(campo("SEQUENCIAL_PRODUTO")->OldValue());
+    l.ProdutoGravado = dados::ChaveDe(campo("SEQUENCIAL_PRODUTO")->OldValue());
     l.Tabela = chave("SEQUENCIAL_TABELA_PRECO");
-    l.TabelaGravada = regras::ChaveDoValor(campo("SEQUENCIAL_TABELA_PRECO")->OldValue());
+    l.TabelaGravada = dados::ChaveDe(campo("SEQUENCIAL_TABELA_PRECO")->OldValue());
     l.Condicao = chave("SEQUENCIAL_CONDICAO_PAGAMENTO");
     l.NumeroTabela = campo("Número Tabela")->AsString();
     l.PrecoAnterior = campo("Preço Anterior")->AsFloat();

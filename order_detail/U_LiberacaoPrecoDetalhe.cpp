@@ -219,7 +219,7 @@ void TF_LiberacaoPrecoDetalhe::RecusaLiberacao(const TRecusa& Recusada, TQuery* 
 
 namespace {
 std::optional<dados::Chave> ChaveDe(TDataSet* Tabela, const char* Campo) {
-    return regras::ChaveDoValor(Tabela->FieldByName(Campo)->Value());
+    return dados::ChaveDe(Tabela->FieldByName(Campo)->Value());
 }
 // A key of the row as the lookups bind it (0 for none).
 Variant ChaveVinculada(TDataSet* Tabela, const char* Campo) {

@@ -272,7 +272,7 @@ void TF_LiberacaoPrecoProduto::CriaGrade() {
 namespace {
 // A key read from the database or a selector, 0 for none.
 dados::Chave Chave(const Variant& Valor) {
-    return regras::ChaveDoValor(Valor).value_or(0);
+    return dados::ChaveDe(Valor).value_or(0);
 }
 }  // namespace
 
@@ -599,10 +599,9 @@ void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const Str
     }
     double quantidade = 0;
     if (!TryStrToFloat(Trim(Texto), quantidade)) quantidade = 0;
-    const std::optional<regras::TPrecoTabela> preco =
-        regras::PrecoTabela(v_sequencial_tabela_preco,
-                            regras::ChaveDoValor(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value()),
-                            v_sequencial_condicao_pagamento, quantidade);
+    const std::optional<regras::TPrecoTabela> preco = regras::PrecoTabela(
+        v_sequencial_tabela_preco, dados::ChaveDe(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value()),
+        v_sequencial_condicao_pagamento, quantidade);
     if (preco) Q_Produtos->FieldByName("PRECO_ANTERIOR")->SetAsFloat(preco->Preco);
     peso->SetAsFloat(quantidade);
 }

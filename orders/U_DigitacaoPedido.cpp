@@ -1725,20 +1725,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
 
 namespace {
 
-std::optional<dados::Chave> ChaveDe(const TField* Campo) {
-    if (Campo->IsNull()) return std::nullopt;
-    const Variant v = Campo->Value();
-    if (v.IsNull() || VarToStr(v) == "") return std::nullopt;
-    if (!v.IsString()) return v.AsInt64();
-    Int64 chave = 0;
-    if (!TryStrToInt64(Trim(VarToStr(v)), chave)) return std::nullopt;
-    return chave;
-}
-
-std::optional<dados::Chave> ChaveDe(const Variant& v) {
-    if (v.IsNull() || v.IsEmpty() || VarToStr(v) == "") return std::nullopt;
-    return v.AsInt64();
-}
+using dados::ChaveDe;
 
 double NumeroDe(const TField* Campo) {
     return Campo->IsNull() || VarToStr(Campo->Value()) == "" ? 0.0 : StrToFloat(VarToStr(Campo->Value()));

@@ -108,11 +108,6 @@ bool NaFaixa(TQuery* Faixas, const TReducao& Medidas) {
 
 }  // namespace
 
-std::optional<dados::Chave> ChaveDoValor(const Variant& Valor) {
-    if (Valor.IsNull() || Valor.IsEmpty() || VarToStr(Valor).empty()) return std::nullopt;
-    return Valor.AsInt64();
-}
-
 std::optional<TPrecoTabela> PrecoTabela(std::optional<dados::Chave> Tabela,
                                         std::optional<dados::Chave> Produto,
                                         std::optional<dados::Chave> Condicao, double Unidade) {

@@ -13,9 +13,6 @@
 
 namespace regras {
 
-// A key read from the row: nothing for Null or an empty text.
-std::optional<dados::Chave> ChaveDoValor(const Variant& Valor);
-
 // The table price of a product (the release's previous price): PRECO, PRECO_CUSTO (0 for none) and
 // the table's VENDA_LIBERADA; nothing when the product is not in the table. Unidade is the quantity
 // the table's bands price (0 for a table that does not price by quantity).

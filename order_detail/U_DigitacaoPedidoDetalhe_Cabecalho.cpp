@@ -709,7 +709,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
     Visualiza_Descontos();
     Agente_OK = Q_Entidade->Active() && !Q_Entidade->IsEmpty();
     if (!Agente_OK) return;
-    if (auto recusa = regras::VerificaRepresentanteAtivo(Q_Entidade->FieldByName("ID_ENTIDADE")->AsFloat()))
+    if (auto recusa = regras::VerificaRepresentanteAtivo(
+            dados::ChaveDe(Q_Entidade->FieldByName("ID_ENTIDADE")).value_or(0)))
         ::Recusa(this, *recusa, MainTable);
 }
 

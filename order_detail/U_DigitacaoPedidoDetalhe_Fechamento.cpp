@@ -112,8 +112,9 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
         MainTable->FieldByName("DATA_ENTREGA")->Clear();
     SalvaEVoltaAEditar();
 
-    if (auto recusa = regras::VerificaClienteRemessa(
-            tabRemessaContaOrdem->TabVisible(), MainTable->FieldByName("CODIGO_CLIENTE_REMESSA")->AsFloat()))
+    if (auto recusa =
+            regras::VerificaClienteRemessa(tabRemessaContaOrdem->TabVisible(),
+                                           dados::ChaveDe(MainTable->FieldByName("CODIGO_CLIENTE_REMESSA"))))
         ::Recusa(this, *recusa, MainTable);
     if (!Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty()) AbreItens();
     if (auto recusa = regras::VerificaItensDoPedido(Q_Item_Pedido->IsEmpty()))

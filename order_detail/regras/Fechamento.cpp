@@ -4,8 +4,8 @@
 
 namespace regras {
 
-TVeredito VerificaClienteRemessa(bool RemessaPorContaEOrdem, double ClienteRemessa) {
-    if (!RemessaPorContaEOrdem || ClienteRemessa > 0) return std::nullopt;
+TVeredito VerificaClienteRemessa(bool RemessaPorContaEOrdem, std::optional<dados::Chave> ClienteRemessa) {
+    if (!RemessaPorContaEOrdem || ClienteRemessa.value_or(0) > 0) return std::nullopt;
     return TRecusa{
         "Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. Por favor verifique.",
         mtWarning, ""};

@@ -10,7 +10,7 @@
 namespace regras {
 
 // An order with the third-party shipment tab needs its remittance customer (CODIGO_CLIENTE_REMESSA).
-TVeredito VerificaClienteRemessa(bool RemessaPorContaEOrdem, double ClienteRemessa);
+TVeredito VerificaClienteRemessa(bool RemessaPorContaEOrdem, std::optional<dados::Chave> ClienteRemessa);
 // An order is closed with items only.
 TVeredito VerificaItensDoPedido(bool SemItens);
 // A product mix must not plan more than its items add up to.

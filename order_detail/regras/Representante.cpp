@@ -57,8 +57,8 @@ TVeredito VerificaRepresentante(const TRepresentantePedido& Representante) {
     return std::nullopt;
 }
 
-TVeredito VerificaRepresentanteAtivo(double IdEntidade) {
-    if (EntidadeAtiva(IdEntidade) != 0) return std::nullopt;
+TVeredito VerificaRepresentanteAtivo(dados::Chave IdEntidade) {
+    if (EntidadeAtiva(static_cast<double>(IdEntidade)) != 0) return std::nullopt;
     return TRecusa{
         "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", mtError,
         ""};

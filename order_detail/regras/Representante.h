@@ -33,6 +33,6 @@ struct TRepresentantePedido {
 TVeredito VerificaRepresentante(const TRepresentantePedido& Representante);
 
 // The agent's entity (ID_ENTIDADE) must be active.
-TVeredito VerificaRepresentanteAtivo(double IdEntidade);
+TVeredito VerificaRepresentanteAtivo(dados::Chave IdEntidade);
 
 }  // namespace regras

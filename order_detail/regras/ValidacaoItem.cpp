@@ -123,8 +123,7 @@ TVeredito Validacao::Produto() {
                              "SEQUENCIAL_PEDIDO = :PEDIDO",
                              {{"PEDIDO", pedido_.Sequencial}})) >= ctx_.LimiteItens)
         return NoItem(Aviso("Quantidade de itens maior que a quantidade permitida."));
-    if (ctx_.ProdutoAnterior == 0)
-        r_.ProdutoAnterior = item_.Produto ? static_cast<double>(*item_.Produto) : 0;
+    if (ctx_.ProdutoAnterior == 0) r_.ProdutoAnterior = item_.Produto.value_or(0);
     if (!item_.Novo && item_.ModoEmbarqueAlterado &&
         dados::Existe(SqlVerificaExpedicao, {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(item_.Sequencial)}})) {
         r_.FocoNoItem = true;

@@ -46,7 +46,7 @@ struct TItemPedido {
     bool UnidadeFaturamentoAlterada = false;
     bool QuantidadeFaturamentoAlterada = false;
     bool ValorUnitarioFaturamentoAlterado = false;
-    double CodigoItemPedidoCliente = 0;
+    Chave CodigoItemPedidoCliente = 0;  // CODIGO_ITEM_PEDIDO_CLIENTE, 0 none
     String CodigoProdutoCliente;
     double QuantidadeAuxiliar = 0;
 };
@@ -69,10 +69,10 @@ struct TContextoItem {
     bool QtdeNegociadaMix = false;  // the table negotiates the quantity per order
     bool ExpedicaoManual = false;   // the simplified manual expedition
     Chave Empresa = 0;
-    bool AbaixoTabela = false;   // items may be priced below the table
-    Chave Linha = 0;             // the product line of the item being edited
-    double ProdutoAnterior = 0;  // the product the item had before this edit, 0 unknown
-    double CodigoPaisEmpresa = 0;
+    bool AbaixoTabela = false;  // items may be priced below the table
+    Chave Linha = 0;            // the product line of the item being edited
+    Chave ProdutoAnterior = 0;  // the product the item had before this edit, 0 unknown
+    Chave CodigoPaisEmpresa = 0;
     double TotalItensNota = 0;  // items per invoice, 0 for no limit
     bool ExigePedidoCompraXML = false;
     bool ExigeQtdeAuxiliar = false;
@@ -107,7 +107,7 @@ struct TContextoItem {
 // What the validation computed: the item's columns to write, in order, and the detail's state.
 struct TItemCalculado {
     std::vector<std::pair<String, Variant>> Colunas;
-    std::optional<double> ProdutoAnterior;  // the product to remember as the one before the edit
+    std::optional<Chave> ProdutoAnterior;  // the product to remember as the one before the edit
     std::optional<bool>
         NecessitaAprovacao;  // the order's category sends a price over the maximum for approval
     double Pendente = 0;     // the value the item adds to the order

@@ -11,8 +11,8 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "orders/EscolhaRomaneio.h"
+#include "orders/ListaRomaneio.h"
 #include "orders/regras/Romaneio.h"
 #include "rtl/DateUtils.h"
 #include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
@@ -330,8 +330,32 @@ void TF_AdicionaPedidoRomaneio::criaConsultas() {
                          "END;");
 }
 
-TF_DigitacaoPedido* TF_AdicionaPedidoRomaneio::Lista() const {
-    TF_DigitacaoPedido* lista = Abridor<TF_DigitacaoPedido>(this);
+void AbreMontagemRomaneio(TComponent* Lista, bool Carregamento, const String& FiltroDigitacaoPedido,
+                          const String& FiltroPedidos) {
+    TOwned<TF_AdicionaPedidoRomaneio> form;
+    if (Carregamento) {
+        auto* c = New<TF_AdicionaPedidoRomaneioCarregamento>(Lista);
+        F_AdicionaPedidoRomaneioCarregamento = c;
+        form.reset(c);
+    } else {
+        form.reset(New<TF_AdicionaPedidoRomaneio>(Lista));
+        F_AdicionaPedidoRomaneio = form.get();
+    }
+    form->vFiltro_digitacao_pedido = FiltroDigitacaoPedido;
+    if (!FiltroPedidos.empty()) {
+        SubstituiNoSQL(form->Q_PedidosRegiao, "/*FILTRO_PEDIDOS*/", FiltroPedidos);
+        SubstituiNoSQL(form->Q_PedidosEquipe, "/*FILTRO_PEDIDOS*/", FiltroPedidos);
+    }
+    form->ShowModal();
+}
+
+void TF_AdicionaPedidoRomaneio::RomaneioEscolhido(const String& Numero) {
+    sequencial_romaneio = Numero;
+    existe_romaneio = true;
+}
+
+TListaRomaneio* TF_AdicionaPedidoRomaneio::Lista() const {
+    TListaRomaneio* lista = Abridor<TListaRomaneio>(this);
     if (lista == nullptr) throw Exception("Formulário F_DigitacaoPedido não está aberto.");
     return lista;
 }
@@ -339,29 +363,29 @@ TF_DigitacaoPedido* TF_AdicionaPedidoRomaneio::Lista() const {
 // ---- candidates and the list ---------------------------------------------------------------------
 
 void TF_AdicionaPedidoRomaneio::preparaParametrosPedidos(bool FimDaCaixa) {
-    TF_DigitacaoPedido* l = Lista();
+    TListaRomaneio* l = Lista();
     // team or region, whichever the candidate statement filters by, in every loading mode
     if (Q_Pedidos->Params().FindParam("CODIGO_EQUIPE_VENDA"))
         Q_Pedidos->ParamByName("CODIGO_EQUIPE_VENDA")->SetAsString(Trim(l->EqpVenda()));
     if (Q_Pedidos->Params().FindParam("SEQUENCIAL_REGIAO_VENDA"))
         Q_Pedidos->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetAsInteger(StrToIntDef(l->RegVenda(), 0));
-    Q_Pedidos->ParamByName("CODIGO_EMPRESA")->SetValue(l->ComboEmpresa->KeyValue());
-    TDataSet* t = l->MainTable;
-    const bool temLinha = t->Active() && !t->IsEmpty();
+    Q_Pedidos->ParamByName("CODIGO_EMPRESA")->SetValue(l->EmpresaEscolhida());
+    Variant de, ate;
+    const bool busca = l->PeriodoDaBusca(de, ate);
     Q_Pedidos->ParamByName("DATA")->SetDataType(ftDateTime);
     Q_Pedidos->ParamByName("DATA_FINAL")->SetDataType(ftDateTime);
     if (opcoes.Carregamento) {
         // loading by loading order, the period is the one typed in the list's edit boxes
-        Q_Pedidos->ParamByName("DATA")->SetAsDateTime(DateOf(l->Data->Date()));
-        Q_Pedidos->ParamByName("DATA_FINAL")->SetAsDateTime(DateOf(l->DataFinal->Date()));
-    } else if (temLinha && t->FindField("DATA") && t->FindField("DATA_FINAL")) {
-        Q_Pedidos->ParamByName("DATA")->SetValue(t->FieldByName("DATA")->Value());
-        Q_Pedidos->ParamByName("DATA_FINAL")->SetValue(t->FieldByName("DATA_FINAL")->Value());
+        Q_Pedidos->ParamByName("DATA")->SetAsDateTime(DateOf(l->InicioPeriodo()));
+        Q_Pedidos->ParamByName("DATA_FINAL")->SetAsDateTime(DateOf(l->FimPeriodo()));
+    } else if (busca) {
+        Q_Pedidos->ParamByName("DATA")->SetValue(de);
+        Q_Pedidos->ParamByName("DATA_FINAL")->SetValue(ate);
     } else {
         Q_Pedidos->ParamByName("DATA")->Clear();
         Q_Pedidos->ParamByName("DATA_FINAL")->Clear();
     }
-    if (FimDaCaixa) Q_Pedidos->ParamByName("DATA_FINAL")->SetAsDateTime(DateOf(l->DataFinal->Date()));
+    if (FimDaCaixa) Q_Pedidos->ParamByName("DATA_FINAL")->SetAsDateTime(DateOf(l->FimPeriodo()));
 }
 
 void TF_AdicionaPedidoRomaneio::abreCandidatos(bool FimDaCaixa) {
@@ -387,7 +411,7 @@ void TF_AdicionaPedidoRomaneio::atualizaBotoesCandidatos() {
 
 void TF_AdicionaPedidoRomaneio::abreRomaneio() {
     Q_Pedido_Romaneio->Close();
-    Q_Pedido_Romaneio->ParamByName("CODIGO_EMPRESA")->SetValue(Lista()->ComboEmpresa->KeyValue());
+    Q_Pedido_Romaneio->ParamByName("CODIGO_EMPRESA")->SetValue(Lista()->EmpresaEscolhida());
     Q_Pedido_Romaneio->ParamByName("ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_Pedido_Romaneio->Open();
     Label4->SetCaption(Q_Pedido_Romaneio->IsEmpty()
@@ -524,12 +548,7 @@ void TF_AdicionaPedidoRomaneio::FormShow(TObject* Sender) {
             dados::Valor<int>("select max(1) filtrar_por_pedido from torva.clausula_in where chave = 2 ") == 1
                 ? 0
                 : 1;
-        TQuery* p = Lista()->Q_VerificaPermissao;
-        if (!p->Active()) {
-            p->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
-            p->Open();
-        }
-        const bool meus = p->FieldByName("VISUALIZA_PEDIDOS_USUARIO")->AsInteger() == 1;
+        const bool meus = Lista()->VisualizaPedidosUsuario();
         chkMeusPedidos->SetChecked(meus);
         chkMeusPedidos->SetEnabled(!meus);
     }
@@ -640,17 +659,14 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
 bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
     const String frete = freteDoRomaneio();
     bool novo = true;
-    if (Lista()->Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1)
+    if (Lista()->AlteraPedidos())
         novo = MessageDlg("Deseja gerar um novo romaneio? ", mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
                           0) == mrYes;
     if (novo) {
         criaRomaneio(frete);
         return true;
     }
-    TOwned<TF_DigitacaoPedidoSelecionaRomaneio> d = NewOwned<TF_DigitacaoPedidoSelecionaRomaneio>(this);
-    d->vFiltroDigitacaoPedido = vFiltro_digitacao_pedido;
-    d->ShowModal();
-    if (d->cancela) Abort();
+    if (!EscolheRomaneio(this, vFiltro_digitacao_pedido)) Abort();
     validaPermissaoRoteirizacao(sequencial_romaneio);
     // one load list for each order of a Marchant agent
     Q_Marchant->Close();
@@ -673,8 +689,8 @@ void TF_AdicionaPedidoRomaneio::validaPermissaoRoteirizacao(const String& Romane
 // ---- adding ------------------------------------------------------------------------------------
 
 void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::Chave>& Chaves) {
-    TF_DigitacaoPedido* l = Lista();
-    const bool encomenda = l->Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
+    TListaRomaneio* l = Lista();
+    const bool encomenda = l->ProducaoSobEncomenda();
     int ordem = maiorOrdem();
     for (dados::Chave chave : Chaves) {
         if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", chave)) continue;
@@ -696,8 +712,8 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
             "     ordem_carregamento = :ordem_carregamento\n"
             "where sequencial_pedido = :sequencial_pedido",
             {{"sequencial_romaneio", Chave(sequencial_romaneio)},
-             {"usuario_inclusao_romaneio", l->usuarioInclusaoRomaneio},
-             {"data_inclusao_romaneio", Variant(l->dataInclusaoRomaneio)},
+             {"usuario_inclusao_romaneio", l->UsuarioInclusaoRomaneio()},
+             {"data_inclusao_romaneio", Variant(l->DataInclusaoRomaneio())},
              {"ordem_carregamento", ++ordem},
              {"sequencial_pedido", chave}});
         adicionadosNestaExibicao_.insert(chave);
@@ -968,7 +984,7 @@ void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
 // ---- sending ------------------------------------------------------------------------------------
 
 bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
-    TF_DigitacaoPedido* l = Lista();
+    TListaRomaneio* l = Lista();
     const dados::Chave romaneio = StrToInt64(sequencial_romaneio);
     if (!l->ValidaTipoFretePedidoRomaneio(romaneio)) return false;
     const dados::Chave empresa =
@@ -1001,7 +1017,7 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
             TOwned<TQuery> p = dados::Abre(
                 " select /*PRG# 0231*/ utiliza_ordem_entrega \r\n   from torva_ven.parametros  \r\n  where "
                 "codigo_empresa = :codigo_empresa ",
-                {{"codigo_empresa", l->ComboEmpresa->KeyValue()}});
+                {{"codigo_empresa", l->EmpresaEscolhida()}});
             if (p->IsEmpty())
                 Recusa(
                     this,

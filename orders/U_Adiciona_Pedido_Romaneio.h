@@ -1,8 +1,9 @@
 // TF_AdicionaPedidoRomaneio: the load-list assembly ("Adiciona Pedido ao Romaneio"). The user moves
 // closed orders from the candidates (DBGrid1 over Q_Pedidos) into a load list (DBGrid2 over
 // Q_Pedido_Romaneio), takes them out again, changes their loading order and sends the list to
-// expedition. The order list (F_DigitacaoPedido) opens it modally from its "Gerar Romaneio" button and
-// supplies the company, the period, the team or region and the user's rights.
+// expedition. The order list opens it modally from its "Gerar Romaneio" button (AbreMontagemRomaneio)
+// and supplies, as its opener, the company, the period, the team or region and the user's rights
+// (TListaRomaneio, orders/ListaRomaneio.h).
 //
 // TF_AdicionaPedidoRomaneioCarregamento is the same form for companies that load by loading order: it
 // is this class with other options (its candidate texts, gross weight, one cost object per list, the
@@ -19,6 +20,7 @@
 
 #include "framework/C_Single_Form5.h"
 #include "framework/Dados.h"
+#include "orders/EscolhaRomaneio.h"
 #include "ui/DBGrids.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -26,12 +28,14 @@
 
 class TQuery;
 class TDataSource;
-class TF_DigitacaoPedido;
+class TListaRomaneio;
 
-class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
+class TF_AdicionaPedidoRomaneio : public TF_Single_Form5, public TEscolhaRomaneio {
     TORVA_CLASS(TF_AdicionaPedidoRomaneio, TF_Single_Form5)
   public:
     explicit TF_AdicionaPedidoRomaneio(TComponent* AOwner);
+    // The selection dialog's choice: the list the form goes on with (TEscolhaRomaneio).
+    void RomaneioEscolhido(const String& Numero) override;
 
     // ---- datasets ----
     TQuery* Q_Pedidos = nullptr;
@@ -120,7 +124,7 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
     void Monta();
     // The candidate, list and loading-order queries, each with the form's tag.
     void criaConsultas();
-    TF_DigitacaoPedido* Lista() const;
+    TListaRomaneio* Lista() const;
     // FimDaCaixa: the period ends at the order list's DataFinal box instead of its current row's end.
     void preparaParametrosPedidos(bool FimDaCaixa = false);
     void abreCandidatos(bool FimDaCaixa = false);

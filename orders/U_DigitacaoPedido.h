@@ -9,8 +9,13 @@
 
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_EntryGrid5.h"
+#include "orders/ConsultaSefaz.h"
 #include "orders/DetalhePedido.h"
+#include "orders/ImpressaoPedidos.h"
 #include "orders/ListaPedidos.h"
+#include "orders/ListaRomaneio.h"
+#include "orders/MoverPedido.h"
+#include "orders/SaldoEstoque.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Gravacao.h"
 #include "rtl/Component.h"
@@ -26,41 +31,8 @@ struct TcxCanvas;
 struct TcxGridTableDataCellViewInfo;
 class TF_DigitacaoPedido;
 
-// ---- hand-off to the taxpayer-registry consultation (TF_SEFAZ) ----------------------------------
-// What the list asks of the registry form: ConsultaCNPJ (0 enabled, 1 not enabled, -1 no usable
-// answer) and, after it, the answer's XML and its status code (cStat; empty when nothing answered).
-class IConsultaCadastroSefaz {
-  public:
-    virtual ~IConsultaCadastroSefaz() = default;
-    virtual int ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const String& UF) = 0;
-    virtual String XMLCadastroXML() const = 0;
-    virtual String SituacaoRetorno() const = 0;
-};
-// Creates the registry form owned by AOwner (the list frees it with itself). Registered under
-// "TF_SEFAZ" in TRegistro<TCriaConsultaSefaz>; while nothing is registered, every consultation counts
-// as failed.
-struct TConsultaSefazCriada {
-    TComponent* Componente = nullptr;
-    IConsultaCadastroSefaz* Consulta = nullptr;
-};
-using TCriaConsultaSefaz = std::function<TConsultaSefazCriada(TComponent* AOwner)>;
-
-// ---- hand-off to the order dialogs ---------------------------------------------------------------
-// Opens a dialog of the list modally and frees it: "TF_DigitacaoPedidoCancelamento" (Argumento: the
-// order's SEQUENCIAL_PEDIDO), "TF_DigitacaoPedidoMover" (Argumento: vDesfazer, true to undo a move),
-// "TF_DigitacaoPedidoParametroRelatorio" (Argumento: the condition that replaces "/*FILTRO*/" in its
-// Q_Pedidos), "TF_DigitacaoPedidoConsultaSaldo" (no argument). The dialogs' units register them in
-// TRegistro<TDialogoPedido> under those names; a missing one raises an error naming it.
-using TDialogoPedido = std::function<void(TF_DigitacaoPedido* Lista, const Variant& Argumento)>;
-
-class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
-    TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
-  public:
-    explicit TF_DigitacaoPedido(TComponent* AOwner);
-    // A list whose registry consultation CriaConsulta creates (a test: a double) instead of the form
-    // registered under "TF_SEFAZ".
-    TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta);
-
+// The controls and datasets of the list, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedido {
     // ---- datasets ----
     TUpdateSQL* UPD_Observacoes = nullptr;
     TQuery* Q_ItemPedido = nullptr;
@@ -69,6 +41,15 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     TQuery* Q_VerificaPermissao = nullptr;
     TQuery* Q_Funcionario = nullptr;
     TQuery* Q_Empresa = nullptr;
+    TDataSource* DsQ_Empresa = nullptr;
+    // The order's observations, edited by the detail's memos.
+    TQuery* Q_Observacoes = nullptr;
+    TDataSource* DS_Observacoes = nullptr;
+    // The save validation's and the actions' queries.
+    TQuery* Q_AcordoComercial = nullptr;
+    TQuery* Q_EspecieCobranca = nullptr;
+    // The taxpayer-registry form, created with the list (null while no registry form is registered).
+    TComponent* F_SEFAZ = nullptr;
 
     // ---- filter panel ----
     TPanel* pnTop = nullptr;
@@ -132,104 +113,21 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     TButton* btnExpandirItens = nullptr;
     TButton* btnRetrairItens = nullptr;
     TButton* btnExportarExcel = nullptr;
+};
 
-    // ---- the save validation's and the actions' queries ----
-    TQuery* Q_AcordoComercial = nullptr;
-    TQuery* Q_EspecieCobranca = nullptr;
-    // The taxpayer-registry form, created with the list (null while no registry form is registered).
-    TComponent* F_SEFAZ = nullptr;
-
-    // ---- public state read and written by the order forms ----
-    Integer novo = 0;
-    Integer altera = 0;
-    String vFiltro_digitacao_pedido;
-    Integer v_controla_numeracao_pedido = 0;
-    bool vSelecao = false;
-    bool vValidouDuplicidadePedido = false;
-    Integer validarGravacaoPedido = 0;
-    Integer ChamadaTelaDetalhe = 0;
-    String MainTableOriginal;
-    String SqlItemPedido;
-    double codigo_agente = 0;
-    String usuarioInclusaoRomaneio;
-    TDateTime dataInclusaoRomaneio = 0;
-
-    // ---- load lists (U_DigitacaoPedido_Romaneio.cpp) ----
-    // "&Gerar Romaneio": hands the orders the grid shows (after its filter) to the assembly form.
-    void B_CarregamentoClick(TObject* Sender);
-    // False, after a warning, when the list's orders mix freight modalities and the company forbids it.
-    bool ValidaTipoFretePedidoRomaneio(dados::Chave pSequencialRomaneio);
-    // True when an order of this customer may join a load list (no overdue debt, or a supervisor's
-    // confirmed login); leaves the user and time to record in usuarioInclusaoRomaneio and
-    // dataInclusaoRomaneio.
-    bool validaClienteInadimplenteRomaneio(dados::Chave codigoCliente, dados::Chave codigoEmpresa);
-    // Deletions of route-planner and order rows, each committed at once: public operations of the list
-    // for code that holds it; no routine of the library calls them. excluiPedido deletes the order's
-    // items, its integration rows and then the order of that company, each in a block of its own.
-    void excluiPedidoRoteirizador(dados::Chave codigoEmpresa, dados::Chave idRoteirizadorPedido);
-    void excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
-    void excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
-
-    // ---- operations and handlers ----
-    void FormCreate(TObject* Sender) override;
-    void FormShow(TObject* Sender) override;
-    void FormDestroy(TObject* Sender) override;
-    void Ativa_Desativa_Botoes() override;
-    void B_LocalizaClick(TObject* Sender) override;
-    void ComboEmpresaCloseUp(TObject* Sender);
-    void ComboCampoCloseUp(TObject* Sender);
-    void ComboPeriodoCloseUp(TObject* Sender);
-    void Word_SearchChange(TObject* Sender);
-    // Entering the search box re-reads the rights for a team or region search; leaving it names the
-    // customer, team or region typed (the name label beside the box).
-    void Word_SearchEnter(TObject* Sender);
-    void Word_SearchExit(TObject* Sender);
-    // The lookups beside the search box: a chosen row's code goes into the box, which is then left.
-    void btnPesquisaClienteClick(TObject* Sender);
-    void btnPesqEquipeVendasClick(TObject* Sender);
-    void btnPesqRegiaoVendaClick(TObject* Sender);
-    void cbSituacoesClick(TObject* Sender);
-    void ckbProducaoSobEncomendaClick(TObject* Sender);
-    // Reopens Q_VerificaPermissao for the current user.
-    void BuscaPermissaoUsuario();
-    // The period and state controls are enabled unless the search is by order or load-list number
-    // with a value.
-    void habilitaFiltroPeriodo();
-    void verificaTodasSituacoes();
-    void verificaTodasProducaoEncomenda(TCheckBox* Focado);
-    // Loads the item level for the listed orders (TORVA.CLAUSULA_IN key 2).
-    void carregaItensPedidos();
-    // New-order defaults of the row MainTable just inserted, the occurrence row and the alerts.
-    virtual void MainTableAfterInsert(TDataSet* DataSet);
-    // The save validation of the order row: runs its checks in order and stops the post (a message,
-    // then a silent abort) at the first that fails. Runs only while vSelecao is off and
-    // validarGravacaoPedido is 1.
-    virtual void MainTableBeforePost(TDataSet* DataSet);
-    // Removes the order's reserved invoice numbers.
-    virtual void MainTableBeforeDelete(TDataSet* DataSet);
-    void verificaPedidoPedentes();
-    void verificaPedidoEntregaFutura();
-    // Replaces the order's reserved invoice number by NUMERO_RESERVADO_NOTA (inside the save's
-    // transaction); a number another order holds is refused with a warning and a silent abort.
-    void geraRegistroNumeroReservado();
-    // The search value as a sales-team code when the field is "Equipe de Venda", else "0".
-    String EqpVenda() const;
-    // The search value as a sales-region number when the field is "Região de Venda", else "0".
-    String RegVenda() const;
-
-    // ---- New, Alter and the row's enabling ----
-    // Opens the order detail on a new row (novo 1), then reloads the list and returns to the order.
-    void B_NovoClick(TObject* Sender);
-    // Opens the order detail on the focused order, unless the user may not alter an expedited or an
-    // approved order; then reloads the list and returns to the order.
-    void B_AlteraClick(TObject* Sender) override;
-    // The buttons that follow the focused order (rights read again).
-    void view_PedidoFocusedRecordChanged();
-    // After the row is saved: the delivery-date limit and the list's save flags.
-    void MainTableAfterPost(TDataSet* DataSet) override;
-    // The registry status of the row's remittance customer (SITUACAO_SEFAZ_REMESSA) and the detail's
-    // remittance-status panel; needs the detail.
-    void ConsultaClienteNotaRemessaSituacaoSEFAZ() override;
+class TF_DigitacaoPedido : public TF_EntryGrid5,
+                           private Ui_TF_DigitacaoPedido,
+                           public TListaPedidos,
+                           public TListaRomaneio,
+                           public TListaMover,
+                           public TListaImpressao,
+                           public TListaSaldo {
+    TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
+  public:
+    explicit TF_DigitacaoPedido(TComponent* AOwner);
+    // A list whose registry consultation CriaConsulta creates (a test: a double) instead of the form
+    // registered under "TF_SEFAZ".
+    TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta);
 
     // ---- what the order detail reads and asks of the list (TListaPedidos) ----
     TParametrosVenda ParametrosVenda() const override;
@@ -251,24 +149,60 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     TDataSource* FonteObservacoes() const override;
     TDataSource* FonteEmpresa() const override;
     void IniciaNovoPedido() override;
+    // The registry status of the row's remittance customer (SITUACAO_SEFAZ_REMESSA) and the detail's
+    // remittance-status panel; needs the detail.
+    void ConsultaClienteNotaRemessaSituacaoSEFAZ() override;
 
-    // ---- actions ----
-    void B_CancelaClick(TObject* Sender);
-    // Asks about a route planner holding the order, then opens the cancellation dialog for it.
-    void Cancela_Pedido(dados::Chave pedido);
-    void B_MoverPedidoClick(TObject* Sender);
-    void B_PrintClick(TObject* Sender) override;
-    void B_Pesquisa_PrincipalClick(TObject* Sender);
-    // The move button's caption for the current row ("Desfazer &Mover" on a moved order's copy).
-    void AtualizaLegendaMover();
+    // ---- what the load-list assembly and the dialogs read and ask of the list ----
+    Variant EmpresaEscolhida() const override;
+    String EqpVenda() const override;
+    String RegVenda() const override;
+    TDateTime InicioPeriodo() const override;
+    TDateTime FimPeriodo() const override;
+    bool PeriodoDaBusca(Variant& De, Variant& Ate) const override;
+    bool AlteraPedidos() const override;
+    bool VisualizaPedidosUsuario() override;
+    bool validaClienteInadimplenteRomaneio(dados::Chave codigoCliente, dados::Chave codigoEmpresa) override;
+    String UsuarioInclusaoRomaneio() const override;
+    TDateTime DataInclusaoRomaneio() const override;
+    bool ValidaTipoFretePedidoRomaneio(dados::Chave pSequencialRomaneio) override;
+    String RazaoSocialEmpresa() const override;
+
+    // ---- the list's operations on its rows and rights ----
+    // Deletions of route-planner and order rows, each committed at once: public operations of the list
+    // for code that holds it; no routine of the library calls them. excluiPedido deletes the order's
+    // items, its integration rows and then the order of that company, each in a block of its own.
+    void excluiPedidoRoteirizador(dados::Chave codigoEmpresa, dados::Chave idRoteirizadorPedido);
+    void excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
+    void excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
+    // Reopens Q_VerificaPermissao for the current user.
+    void BuscaPermissaoUsuario();
+    // Replaces the order's reserved invoice number by NUMERO_RESERVADO_NOTA (inside the save's
+    // transaction); a number another order holds is refused with a warning and a silent abort.
+    void geraRegistroNumeroReservado();
     // Ticks (1) or unticks (0) every order the grid shows; posts only the rows that change.
     void marcaSelecao(int Value);
     void inverteSelecao();
     // The number of orders the grid shows ticked.
     int quantidadeSelecionados();
-    // Reopens MainTable with its current statement and returns to the current order.
-    void recarregaMantendoPosicao();
-    void cxButton1Click(TObject* Sender);
+
+    // ---- the list's state as its description names it: no control shows it, the tests read and set it ----
+    // novo 1 after the list started a new order (New sets novo 1 and altera 0); ChamadaTelaDetalhe 1
+    // while the list reloads itself after the detail closed; vSelecao while the list posts its own
+    // print mark (the save validation and the after-post rules then do nothing); vValidouDuplicidadePedido
+    // the user refused to go on after the duplicate-delivery warning; validarGravacaoPedido 1: the save
+    // validation runs; vFiltro_digitacao_pedido "R" (by sales region) or "E" (by sales team);
+    // v_controla_numeracao_pedido 1: each new order gets an occurrence row; codigo_agente the agent of the
+    // last row validated.
+    Integer novo = 0;
+    Integer altera = 0;
+    String vFiltro_digitacao_pedido;
+    Integer v_controla_numeracao_pedido = 0;
+    bool vSelecao = false;
+    bool vValidouDuplicidadePedido = false;
+    Integer validarGravacaoPedido = 0;
+    Integer ChamadaTelaDetalhe = 0;
+    double codigo_agente = 0;
 
     // The period bounds for a ComboPeriodo index on the server's date-time Hoje (custom period: the
     // dates of Data and DataFinal), truncated to the day.
@@ -279,10 +213,11 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void MainTableAfterOpen(TDataSet* DataSet) override;
 
   private:
-    // The order's observations, edited by the detail's memos.
-    TQuery* Q_Observacoes = nullptr;
-    TDataSource* DS_Observacoes = nullptr;
-    TDataSource* DsQ_Empresa = nullptr;
+    // ---- state ----
+    String MainTableOriginal;
+    String SqlItemPedido;
+    String usuarioInclusaoRomaneio;
+    TDateTime dataInclusaoRomaneio = 0;
     // Where the list was opened from, the host's load-list and invoicing settings, the negotiated
     // quantity's display and the company's simplified expedition (TListaPedidos answers them).
     String origem;
@@ -291,6 +226,76 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     bool vExibirQtdeNegociadaMixProduto = false;
     bool vQtdeNegociadaPorItem = false;
     Integer ProcessoSimplificadoExpedicaoManual = 0;
+
+    // ---- load lists (U_DigitacaoPedido_Romaneio.cpp) ----
+    // "&Gerar Romaneio": hands the orders the grid shows (after its filter) to the assembly form.
+    void B_CarregamentoClick(TObject* Sender);
+
+    // ---- handlers ----
+    void FormCreate(TObject* Sender) override;
+    void FormShow(TObject* Sender) override;
+    void FormDestroy(TObject* Sender) override;
+    void Ativa_Desativa_Botoes() override;
+    void B_LocalizaClick(TObject* Sender) override;
+    void ComboEmpresaCloseUp(TObject* Sender);
+    void ComboCampoCloseUp(TObject* Sender);
+    void ComboPeriodoCloseUp(TObject* Sender);
+    void Word_SearchChange(TObject* Sender);
+    // Entering the search box re-reads the rights for a team or region search; leaving it names the
+    // customer, team or region typed (the name label beside the box).
+    void Word_SearchEnter(TObject* Sender);
+    void Word_SearchExit(TObject* Sender);
+    // The lookups beside the search box: a chosen row's code goes into the box, which is then left.
+    void btnPesquisaClienteClick(TObject* Sender);
+    void btnPesqEquipeVendasClick(TObject* Sender);
+    void btnPesqRegiaoVendaClick(TObject* Sender);
+    void cbSituacoesClick(TObject* Sender);
+    void ckbProducaoSobEncomendaClick(TObject* Sender);
+    // The period and state controls are enabled unless the search is by order or load-list number
+    // with a value.
+    void habilitaFiltroPeriodo();
+    void verificaTodasSituacoes();
+    void verificaTodasProducaoEncomenda(TCheckBox* Focado);
+    // Loads the item level for the listed orders (TORVA.CLAUSULA_IN key 2).
+    void carregaItensPedidos();
+    // New-order defaults of the row MainTable just inserted, the occurrence row and the alerts.
+    void MainTableAfterInsert(TDataSet* DataSet);
+    // The save validation of the order row: runs its checks in order and stops the post (a message,
+    // then a silent abort) at the first that fails. Runs only while vSelecao is off and
+    // validarGravacaoPedido is 1.
+    void MainTableBeforePost(TDataSet* DataSet);
+    // Removes the order's reserved invoice numbers.
+    void MainTableBeforeDelete(TDataSet* DataSet);
+    void verificaPedidoPedentes();
+    void verificaPedidoEntregaFutura();
+
+    // ---- New, Alter and the row's enabling ----
+    // Opens the order detail on a new row (novo 1), then reloads the list and returns to the order.
+    void B_NovoClick(TObject* Sender);
+    // Opens the order detail on the focused order, unless the user may not alter an expedited or an
+    // approved order; then reloads the list and returns to the order.
+    void B_AlteraClick(TObject* Sender) override;
+    // The buttons that follow the focused order (rights read again).
+    void view_PedidoFocusedRecordChanged();
+    // After the row is saved: the delivery-date limit and the list's save flags.
+    void MainTableAfterPost(TDataSet* DataSet) override;
+
+    // ---- actions ----
+    void B_CancelaClick(TObject* Sender);
+    // Asks about a route planner holding the order, then opens the cancellation dialog for it.
+    void Cancela_Pedido(dados::Chave pedido);
+    void B_MoverPedidoClick(TObject* Sender);
+    void B_PrintClick(TObject* Sender) override;
+    void B_Pesquisa_PrincipalClick(TObject* Sender);
+    // The move button's caption for the current row ("Desfazer &Mover" on a moved order's copy).
+    void AtualizaLegendaMover();
+    // Reopens MainTable with its current statement and returns to the current order.
+    void recarregaMantendoPosicao();
+    void cxButton1Click(TObject* Sender);
+    struct MarcasGuard;
+    // The lookup's chosen code into the search box, which is then left as the user would.
+    void Escolhido(const Variant& Valor);
+
     // The detail of one New or Alter, through the form registry; raises naming a missing form.
     TF_DetailGrid5* CriaDetalhe();
     // The detail this list opened (it owns it), editing the row, or null: with two lists open, each
@@ -309,7 +314,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml,
                                          dados::Chave CodigoCliente);
     void registraBloqueioInativoSefaz(dados::Chave CodigoCliente);
-    void DialogoPedido(const char* Nome, const Variant& Argumento);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     TCriaConsultaSefaz criaConsultaSefaz_;
     // The save validation's steps, in the order MainTableBeforePost runs them: each reads the row,
@@ -376,6 +380,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5, public TListaPedidos {
     void AbreLista();
     void CriaGrade();
     bool mudandoCaixas_ = false;
+
+    // For the tests, which drive the list as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedido& Ui(TF_DigitacaoPedido& F) { return F; }
 };
 
 // The route planner's hold on an order: both 0 unless TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO has a row

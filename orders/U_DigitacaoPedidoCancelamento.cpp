@@ -6,7 +6,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/CancelamentoPedido.h"
 #include "services/Cielo.API.Checkout.h"
 #include "ui/Dialogs.h"
 
@@ -119,10 +119,19 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
     return true;
 }
 
-// The order list opens the dialog by name, with the order's key.
-static TRegistroDe<TDialogoPedido> registro("TF_DigitacaoPedidoCancelamento", [](TF_DigitacaoPedido* Lista,
-                                                                                 const Variant& Argumento) {
-    TOwned<TF_DigitacaoPedidoCancelamento> f = NewOwned<TF_DigitacaoPedidoCancelamento>(Lista);
-    f->pedido = Argumento.AsInt64();
-    f->ShowModal();
-});
+TAberturaDialogo<TComponent*, dados::Chave>& DialogoCancelamento() {
+    static TAberturaDialogo<TComponent*, dados::Chave> d("TF_DigitacaoPedidoCancelamento");
+    return d;
+}
+
+namespace {
+// The order list opens the dialog with the order's key.
+const bool registrado = [] {
+    DialogoCancelamento().Registra([](TComponent* Dono, dados::Chave Pedido) {
+        TOwned<TF_DigitacaoPedidoCancelamento> f = NewOwned<TF_DigitacaoPedidoCancelamento>(Dono);
+        f->pedido = Pedido;
+        f->ShowModal();
+    });
+    return true;
+}();
+}  // namespace

@@ -5,7 +5,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Preview.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/SaldoEstoque.h"
 #include "ui/DBCtrls.h"
 #include "ui/cxEdits.h"
 
@@ -68,8 +68,7 @@ constexpr TColor CorAlternada = 0xDBDBDB;
 
 }  // namespace
 
-TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(TComponent* AOwner,
-                                                                 TF_DigitacaoPedido* Lista)
+TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(TComponent* AOwner, TListaSaldo* Lista)
     : TF_Single_Form5(AOwner), lista_(Lista) {
     SetName("F_DigitacaoPedidoConsultaSaldo");
     SetCaption("Consulta Saldo Estoque");
@@ -142,7 +141,7 @@ void TF_DigitacaoPedidoConsultaSaldo::MontaRelatorio(TppReport* Relatorio, TQuer
 
 void TF_DigitacaoPedidoConsultaSaldo::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
-    const Variant empresa = lista_->ComboEmpresa->KeyValue();
+    const Variant empresa = lista_->EmpresaEscolhida();
     vFiltro_digitacao_pedido = Trim(VarToStr(
         BuscaValor("TORVA_VEN.PARAMETROS", "FILTRO_DIGITACAO_PEDIDO", "CODIGO_EMPRESA", "", empresa)));
     TQuery* q = nullptr;
@@ -158,7 +157,7 @@ void TF_DigitacaoPedidoConsultaSaldo::FormShow(TObject* Sender) {
     DS_ConsultaEstoque->SetDataSet(q);
     if (q == nullptr) return;
     q->ParamByName("CODIGO_EMPRESA")->SetValue(empresa);
-    q->ParamByName("DATA")->SetAsDateTime(lista_->Data->Date());
+    q->ParamByName("DATA")->SetAsDateTime(lista_->InicioPeriodo());
     q->Open();
 }
 
@@ -174,9 +173,18 @@ void TF_DigitacaoPedidoConsultaSaldo::B_ImprimeClick(TObject*) {
     F_Preview->Execute(relatorio);
 }
 
-// The order list opens the dialog by name from its stock button.
-static TRegistroDe<TDialogoPedido> registro("TF_DigitacaoPedidoConsultaSaldo", [](TF_DigitacaoPedido* Lista,
-                                                                                  const Variant&) {
-    TOwned<TF_DigitacaoPedidoConsultaSaldo> f = NewOwned<TF_DigitacaoPedidoConsultaSaldo>(Lista, Lista);
-    f->ShowModal();
-});
+TAberturaDialogo<TComponent*, TListaSaldo&>& DialogoSaldo() {
+    static TAberturaDialogo<TComponent*, TListaSaldo&> d("TF_DigitacaoPedidoConsultaSaldo");
+    return d;
+}
+
+namespace {
+// The order list opens the dialog from its stock button.
+const bool registrado = [] {
+    DialogoSaldo().Registra([](TComponent* Dono, TListaSaldo& Lista) {
+        TOwned<TF_DigitacaoPedidoConsultaSaldo> f = NewOwned<TF_DigitacaoPedidoConsultaSaldo>(Dono, &Lista);
+        f->ShowModal();
+    });
+    return true;
+}();
+}  // namespace

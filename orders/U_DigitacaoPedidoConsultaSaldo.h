@@ -3,7 +3,7 @@
 // the sales region (FILTRO_DIGITACAO_PEDIDO "R") or the sales team ("E") typed in the list's search,
 // what has been sold of it and what remains ("Saldo p/ Venda", negative when sold beyond the share),
 // and previews it as a report. Any other filter kind shows nothing. The order list opens it from its
-// stock button ("TF_DigitacaoPedidoConsultaSaldo" in the list's dialog registry).
+// stock button (DialogoSaldo) and is read through TListaSaldo (orders/SaldoEstoque.h).
 #pragma once
 
 #include "framework/C_Single_Form5.h"
@@ -12,12 +12,12 @@
 
 class TQuery;
 class TDataSource;
-class TF_DigitacaoPedido;
+class TListaSaldo;
 
 class TF_DigitacaoPedidoConsultaSaldo : public TF_Single_Form5 {
     TORVA_CLASS(TF_DigitacaoPedidoConsultaSaldo, TF_Single_Form5)
   public:
-    TF_DigitacaoPedidoConsultaSaldo(TComponent* AOwner, TF_DigitacaoPedido* Lista);
+    TF_DigitacaoPedidoConsultaSaldo(TComponent* AOwner, TListaSaldo* Lista);
 
     TQuery* Q_ConsultaEstoqueR = nullptr;  // by sales region
     TQuery* Q_ConsultaEstoqueE = nullptr;  // by sales team
@@ -34,5 +34,5 @@ class TF_DigitacaoPedidoConsultaSaldo : public TF_Single_Form5 {
 
   private:
     void MontaRelatorio(TppReport* Relatorio, TQuery* Dados, bool Regiao);
-    TF_DigitacaoPedido* lista_;
+    TListaSaldo* lista_;
 };

@@ -5,7 +5,6 @@
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_DataModule_Library.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -31,7 +30,7 @@ pedidos::regras::TPedidoMovido PedidoMovido(TDataSet& Linha) {
     return p;
 }
 
-TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* AOwner, TF_DigitacaoPedido* Lista)
+TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* AOwner, TListaMover* Lista)
     : TF_Single_Form5(AOwner), lista_(Lista) {
     SetName("F_DigitacaoPedidoMover");
     SetCaption("Mover Pedido");
@@ -61,10 +60,9 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* AOwner, TF_Digitaca
 
 void TF_DigitacaoPedidoMover::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
-    TDataSet* t = lista_->MainTable;
+    TDataSet* t = lista_->Pedido();
     auto texto = [t](const char* campo) { return t->FieldByName(campo)->AsString(); };
-    txtEmpresa->SetText(texto("CODIGO_EMPRESA") + " - " +
-                        lista_->Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString());
+    txtEmpresa->SetText(texto("CODIGO_EMPRESA") + " - " + lista_->RazaoSocialEmpresa());
     txtPedido->SetText(texto("NUMERO_PEDIDO"));
     txtAgente->SetText(texto("CODIGO_ENTIDADE_REPRESENTANTE") + " - " + texto("NOME_FANTASIA_REPRESENTANTE"));
     txtCliente->SetText(texto("CODIGO_ENTIDADE_CLIENTE") + " - " + texto("NOME_FANTASIA_CLIENTE"));
@@ -91,7 +89,7 @@ void TF_DigitacaoPedidoMover::B_ConfirmarClick(TObject*) {
 }
 
 void TF_DigitacaoPedidoMover::Move() {
-    TDataSet* t = lista_->MainTable;
+    TDataSet* t = lista_->Pedido();
     const Variant destino = ComboEmpresa->KeyValue();
     if (MessageDlg("O Pedido " + t->FieldByName("NUMERO_PEDIDO")->AsString() + " será cancelado na Empresa " +
                        t->FieldByName("CODIGO_EMPRESA")->AsString() + " e será movido para a Empresa " +
@@ -108,7 +106,7 @@ void TF_DigitacaoPedidoMover::Move() {
 }
 
 void TF_DigitacaoPedidoMover::Desfaz() {
-    TDataSet* t = lista_->MainTable;
+    TDataSet* t = lista_->Pedido();
     const String numero = t->FieldByName("NUMERO_PEDIDO")->AsString();
     if (MessageDlg("O Pedido " + numero + " será excluído na Empresa " +
                        t->FieldByName("CODIGO_EMPRESA")->AsString() + " e será reativado para a Empresa " +
@@ -153,10 +151,19 @@ void TF_DigitacaoPedidoMover::Desfaz() {
     }
 }
 
-// The order list opens the dialog by name: Argumento true undoes a move.
-static TRegistroDe<TDialogoPedido> registro("TF_DigitacaoPedidoMover", [](TF_DigitacaoPedido* Lista,
-                                                                          const Variant& Argumento) {
-    TOwned<TF_DigitacaoPedidoMover> f = NewOwned<TF_DigitacaoPedidoMover>(Lista, Lista);
-    f->vDesfazer = Argumento.AsBoolean();
-    f->ShowModal();
-});
+TAberturaDialogo<TComponent*, TListaMover&, bool>& DialogoMover() {
+    static TAberturaDialogo<TComponent*, TListaMover&, bool> d("TF_DigitacaoPedidoMover");
+    return d;
+}
+
+namespace {
+// The order list opens the dialog on its current order: Desfazer takes a move back.
+const bool registrado = [] {
+    DialogoMover().Registra([](TComponent* Dono, TListaMover& Lista, bool Desfazer) {
+        TOwned<TF_DigitacaoPedidoMover> f = NewOwned<TF_DigitacaoPedidoMover>(Dono, &Lista);
+        f->vDesfazer = Desfazer;
+        f->ShowModal();
+    });
+    return true;
+}();
+}  // namespace

@@ -5,22 +5,17 @@
 #pragma once
 
 #include "framework/C_Single_Form5.h"
-#include "orders/regras/Mover.h"
+#include "orders/MoverPedido.h"
 #include "ui/DBCtrls.h"
 #include "ui/StdCtrls.h"
 
-class TDataSet;
 class TQuery;
 class TDataSource;
-class TF_DigitacaoPedido;
-
-// The order of the list's row Linha (a row of the order list's MainTable) as the move rules read it.
-pedidos::regras::TPedidoMovido PedidoMovido(TDataSet& Linha);
 
 class TF_DigitacaoPedidoMover : public TF_Single_Form5 {
     TORVA_CLASS(TF_DigitacaoPedidoMover, TF_Single_Form5)
   public:
-    TF_DigitacaoPedidoMover(TComponent* AOwner, TF_DigitacaoPedido* Lista);
+    TF_DigitacaoPedidoMover(TComponent* AOwner, TListaMover* Lista);
 
     TQuery* Q_Empresa = nullptr;
     TDataSource* DS_Empresa = nullptr;
@@ -41,7 +36,7 @@ class TF_DigitacaoPedidoMover : public TF_Single_Form5 {
     virtual void B_ConfirmarClick(TObject* Sender);
 
   private:
-    TF_DigitacaoPedido* lista_;
+    TListaMover* lista_;
     void Move();
     void Desfaz();
 };

@@ -7,7 +7,6 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "print/RDprint.h"
 #include "report/ppReport.h"
 #include "ui/Dialogs.h"
@@ -469,16 +468,16 @@ void TF_DigitacaoPedidoParametroRelatorio::FormShow(TObject* Sender) {
     TF_Print_Form5::FormShow(Sender);
     codigo_representante = "0";
     modeloB_ = false;
-    if (Lista != nullptr && Lista->MainTable->Active() && !Lista->MainTable->IsEmpty())
-        modeloB_ = Lista->MainTable->FieldByName("MODELO_IMPRESSAO_PEDIDO")->AsString() == "B";
+    TQuery* pedido = Lista != nullptr ? Lista->Pedido() : nullptr;
+    if (pedido != nullptr && pedido->Active() && !pedido->IsEmpty())
+        modeloB_ = pedido->FieldByName("MODELO_IMPRESSAO_PEDIDO")->AsString() == "B";
     if (modeloB_) {
         RadioGroup1->SetItemIndex(0);
         RadioGroup2->SetItemIndex(1);
         RadioGroup1->SetEnabled(false);
         RadioGroup2->SetEnabled(false);
     }
-    if (Lista != nullptr && Lista->Q_Empresa->Active())
-        Label2->SetCaption(Lista->Q_Empresa->FieldByName("Razao_Social")->AsString());
+    if (Lista != nullptr) Label2->SetCaption(Lista->RazaoSocialEmpresa());
     CheckBox2->SetEnabled(false);
 }
 
@@ -675,14 +674,22 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
     rd->Imp(s + 29, 3, "NAO ACEITAREMOS RECLAMACOES POSTERIORES");
 }
 
-// The order list opens the dialog by name, with the condition on its chosen orders.
-static TRegistroDe<TDialogoPedido> registro("TF_DigitacaoPedidoParametroRelatorio",
-                                            [](TF_DigitacaoPedido* Lista, const Variant& Argumento) {
-                                                TOwned<TF_DigitacaoPedidoParametroRelatorio> f =
-                                                    NewOwned<TF_DigitacaoPedidoParametroRelatorio>(Lista);
-                                                F_DigitacaoPedidoParametroRelatorio = f.get();
-                                                f->Lista = Lista;
-                                                SubstituiNoSQL(f->Q_Pedidos, "/*FILTRO*/",
-                                                               VarToStr(Argumento));
-                                                f->ShowModal();
-                                            });
+TAberturaDialogo<TComponent*, TListaImpressao&, const String&>& DialogoImpressao() {
+    static TAberturaDialogo<TComponent*, TListaImpressao&, const String&> d(
+        "TF_DigitacaoPedidoParametroRelatorio");
+    return d;
+}
+
+namespace {
+// The order list opens the dialog with the condition on its chosen orders.
+const bool registrado = [] {
+    DialogoImpressao().Registra([](TComponent* Dono, TListaImpressao& Lista, const String& Filtro) {
+        TOwned<TF_DigitacaoPedidoParametroRelatorio> f = NewOwned<TF_DigitacaoPedidoParametroRelatorio>(Dono);
+        F_DigitacaoPedidoParametroRelatorio = f.get();
+        f->Lista = &Lista;
+        SubstituiNoSQL(f->Q_Pedidos, "/*FILTRO*/", Filtro);
+        f->ShowModal();
+    });
+    return true;
+}();
+}  // namespace

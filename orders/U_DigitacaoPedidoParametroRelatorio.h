@@ -10,13 +10,13 @@
 #pragma once
 
 #include "framework/C_Print_Form5.h"
+#include "orders/ImpressaoPedidos.h"
 #include "ui/StdCtrls.h"
 
 class TQuery;
 class TDataSource;
 class TppReport;
 class TRDprint;
-class TF_DigitacaoPedido;
 
 class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5 {
     TORVA_CLASS(TF_DigitacaoPedidoParametroRelatorio, TF_Print_Form5)
@@ -42,7 +42,7 @@ class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5 {
 
     // The order list that opened the dialog (its current order's print model and its company);
     // none: model A and no company shown.
-    TComponentRef<TF_DigitacaoPedido> Lista;
+    TListaImpressao* Lista = nullptr;
 
     void FormShow(TObject* Sender) override;
     void B_VisualizaClick(TObject* Sender) override;

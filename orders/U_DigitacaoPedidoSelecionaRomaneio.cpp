@@ -6,7 +6,7 @@
 #include "framework/Recusa.h"
 #include "framework/Traducao.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "orders/U_Adiciona_Pedido_Romaneio.h"
+#include "orders/EscolhaRomaneio.h"
 #include "ui/Dialogs.h"
 
 TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(TComponent* AOwner)
@@ -66,10 +66,7 @@ void TF_DigitacaoPedidoSelecionaRomaneio::B_SairClick(TObject* Sender) {
         Recusa(this, {"Atenção! Romaneio não encontrado.", mtInformation, "NumEdit1"});
     const String numero = IntToStr(romaneio);
     // the load-list form that opened the dialog (by loading order or not) takes the list chosen
-    if (auto* destino = Abridor<TF_AdicionaPedidoRomaneio>(this)) {
-        destino->sequencial_romaneio = numero;
-        destino->existe_romaneio = true;
-    }
+    if (auto* destino = Abridor<TEscolhaRomaneio>(this)) destino->RomaneioEscolhido(numero);
     cancela = false;
     TF_Single_Form5::B_SairClick(Sender);
 }
@@ -77,4 +74,11 @@ void TF_DigitacaoPedidoSelecionaRomaneio::B_SairClick(TObject* Sender) {
 void TF_DigitacaoPedidoSelecionaRomaneio::SpeedButton3Click(TObject*) {
     cancela = true;
     Close();
+}
+
+bool EscolheRomaneio(TComponent* Montagem, const String& FiltroDigitacaoPedido) {
+    TOwned<TF_DigitacaoPedidoSelecionaRomaneio> d = NewOwned<TF_DigitacaoPedidoSelecionaRomaneio>(Montagem);
+    d->vFiltroDigitacaoPedido = FiltroDigitacaoPedido;
+    d->ShowModal();
+    return !d->cancela;
 }

@@ -1,7 +1,8 @@
 // TF_DigitacaoPedidoSelecionaRomaneio: choosing an open load list by its number ("Selecione o
 // Romaneio"), for the load-list assembly whose user answered No to a new list. The number is typed in
-// NumEdit1 or looked up (SpeedButton1); "&Ok" (or Enter) checks it and writes it, with existe_romaneio,
-// into the assembly form that is open; "&Cancel" and the close box set `cancela`.
+// NumEdit1 or looked up (SpeedButton1); "&Ok" (or Enter) checks it and hands it to the assembly form
+// that opened the dialog (TEscolhaRomaneio, orders/EscolhaRomaneio.h); "&Cancel" and the close box set
+// `cancela`.
 #pragma once
 
 #include "framework/C_Single_Form5.h"

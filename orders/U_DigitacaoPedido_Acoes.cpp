@@ -5,8 +5,8 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/CancelamentoPedido.h"
 #include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoMover.h"
 #include "orders/regras/Alteracao.h"
 #include "orders/regras/Cancelamento.h"
 #include "rtl/SysUtils.h"
@@ -141,10 +141,6 @@ void TF_DigitacaoPedido::MainTableAfterScroll(TDataSet*) {
 
 // ---- cancel -------------------------------------------------------------------------------------
 
-void TF_DigitacaoPedido::DialogoPedido(const char* Nome, const Variant& Argumento) {
-    TRegistro<TDialogoPedido>::Obtem(Nome, "Formulário")(this, Argumento);
-}
-
 void TF_DigitacaoPedido::B_CancelaClick(TObject*) {
     if (MessageDlg("Deseja cancelar o pedido selecionado ?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
                    0) != mrYes)
@@ -174,7 +170,7 @@ void TF_DigitacaoPedido::Cancela_Pedido(dados::Chave pedido) {
                        IntToStr(r.idRoteirizador) + ", deseja realmente cancelar o pedido?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         Abort();
-    DialogoPedido("TF_DigitacaoPedidoCancelamento", pedido);
+    DialogoCancelamento()(this, pedido);
 }
 
 void TF_DigitacaoPedido::recarregaMantendoPosicao() {
@@ -204,14 +200,14 @@ void TF_DigitacaoPedido::B_MoverPedidoClick(TObject*) {
     // this screen does neither.
     if (NO_Update) Recusa(this, {"Usuário sem permissão para alterar pedidos nesta tela!", mtWarning, ""});
     if (auto recusa = pedidos::regras::MoverPedido(PedidoMovido(*MainTable))) Recusa(this, *recusa);
-    DialogoPedido("TF_DigitacaoPedidoMover", B_MoverPedido->Caption() != "&Mover");
+    DialogoMover()(this, *this, B_MoverPedido->Caption() != "&Mover");
     B_LocalizaClick(B_Localiza);
 }
 
 // ---- stock and the filter preferences ------------------------------------------------------------
 
 void TF_DigitacaoPedido::B_Pesquisa_PrincipalClick(TObject*) {
-    DialogoPedido("TF_DigitacaoPedidoConsultaSaldo", Variant());
+    DialogoSaldo()(this, *this);
 }
 
 void TF_DigitacaoPedido::cxButton1Click(TObject*) {
@@ -230,10 +226,8 @@ int TF_DigitacaoPedido::quantidadeSelecionados() {
     return n;
 }
 
-namespace {
-
 // Disables the list's data controls and remembers the current record; puts both back at the end.
-struct MarcasGuard {
+struct TF_DigitacaoPedido::MarcasGuard {
     TF_DigitacaoPedido* f;
     int registro;
     explicit MarcasGuard(TF_DigitacaoPedido* lista) : f(lista), registro(lista->MainTable->RecNo()) {
@@ -249,6 +243,8 @@ struct MarcasGuard {
         f->MainTable->EnableControls();
     }
 };
+
+namespace {
 
 // Goes to the order of a record of the grid. The grid's record is the dataset's row of the same
 // index, so the order is normally there at once; a row that holds another order is found by its key.
@@ -329,7 +325,7 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
         InsereClausulaIn(2, MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
     }
     // the report reads the orders of key 2 of the IN list
-    DialogoPedido("TF_DigitacaoPedidoParametroRelatorio",
-                  " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
-                  "PEDIDO.SEQUENCIAL_PEDIDO) ");
+    DialogoImpressao()(this, *this,
+                       " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
+                       "PEDIDO.SEQUENCIAL_PEDIDO) ");
 }

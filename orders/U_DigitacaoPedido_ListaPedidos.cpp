@@ -4,6 +4,8 @@
 
 #include "db/DBTables.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "ui/DBCtrls.h"
+#include "ui/cxEdits.h"
 
 namespace {
 // The number in the parameter Nome of the open row of Q, 0 when the row is not open, the column is
@@ -115,4 +117,48 @@ TDataSource* TF_DigitacaoPedido::FonteEmpresa() const {
 void TF_DigitacaoPedido::IniciaNovoPedido() {
     novo = 1;
     altera = 0;
+}
+
+// ---- the list as the load-list assembly and the dialogs see it ----------------------------------------
+
+Variant TF_DigitacaoPedido::EmpresaEscolhida() const {
+    return ComboEmpresa->KeyValue();
+}
+
+TDateTime TF_DigitacaoPedido::InicioPeriodo() const {
+    return Data->Date();
+}
+
+TDateTime TF_DigitacaoPedido::FimPeriodo() const {
+    return DataFinal->Date();
+}
+
+bool TF_DigitacaoPedido::PeriodoDaBusca(Variant& De, Variant& Ate) const {
+    if (!MainTable->Active() || MainTable->IsEmpty() || !MainTable->FindField("DATA") ||
+        !MainTable->FindField("DATA_FINAL"))
+        return false;
+    De = MainTable->FieldByName("DATA")->Value();
+    Ate = MainTable->FieldByName("DATA_FINAL")->Value();
+    return true;
+}
+
+bool TF_DigitacaoPedido::AlteraPedidos() const {
+    return Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1;
+}
+
+bool TF_DigitacaoPedido::VisualizaPedidosUsuario() {
+    if (!Q_VerificaPermissao->Active()) BuscaPermissaoUsuario();
+    return Q_VerificaPermissao->FieldByName("VISUALIZA_PEDIDOS_USUARIO")->AsInteger() == 1;
+}
+
+String TF_DigitacaoPedido::UsuarioInclusaoRomaneio() const {
+    return usuarioInclusaoRomaneio;
+}
+
+TDateTime TF_DigitacaoPedido::DataInclusaoRomaneio() const {
+    return dataInclusaoRomaneio;
+}
+
+String TF_DigitacaoPedido::RazaoSocialEmpresa() const {
+    return Q_Empresa->Active() ? Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString() : String();
 }

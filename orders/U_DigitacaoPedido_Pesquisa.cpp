@@ -73,21 +73,15 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
     }
 }
 
-namespace {
-
-// The lookup's chosen code into the search box, which is then left as the user would.
-void Escolhido(TF_DigitacaoPedido* Lista, const Variant& Valor) {
+void TF_DigitacaoPedido::Escolhido(const Variant& Valor) {
     if (Valor.IsNull()) return;
-    Lista->Word_Search->SetText(VarToStr(Valor));
-    Lista->Word_SearchExit(Lista->Word_Search);
+    Word_Search->SetText(VarToStr(Valor));
+    Word_SearchExit(Word_Search);
 }
-
-}  // namespace
 
 void TF_DigitacaoPedido::btnPesquisaClienteClick(TObject*) {
     const bool razao = Q_Empresa->Active() && Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
-    Escolhido(this,
-              F_PesquisaGlobal5->Open(razao ? "SELECT DISTINCT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL "
+    Escolhido(F_PesquisaGlobal5->Open(razao ? "SELECT DISTINCT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL "
                                               "\"Razão Social\" FROM TORVA_FIN.CLIENTE"
                                             : "SELECT DISTINCT CODIGO_CLIENTE \"Código\", NOME_FANTAZIA "
                                               "\"Nome Fantasia\" FROM TORVA_FIN.CLIENTE",
@@ -95,28 +89,25 @@ void TF_DigitacaoPedido::btnPesquisaClienteClick(TObject*) {
 }
 
 void TF_DigitacaoPedido::btnPesqEquipeVendasClick(TObject*) {
-    Escolhido(this,
-              F_PesquisaGlobal5->Open(
-                  "SELECT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\"\n"
-                  "  FROM TORVA_VEN.EQUIPE_VENDA EV\n"
-                  " WHERE EXISTS (SELECT 1 FROM TORVA_VEN.EQUIPE_VENDA_USUARIO EU\n"
-                  "                WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER)\n"
-                  " ORDER BY EV.DESCRICAO",
-                  1, 2, 1, pgWordSearch, ""));
+    Escolhido(F_PesquisaGlobal5->Open(
+        "SELECT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\"\n"
+        "  FROM TORVA_VEN.EQUIPE_VENDA EV\n"
+        " WHERE EXISTS (SELECT 1 FROM TORVA_VEN.EQUIPE_VENDA_USUARIO EU\n"
+        "                WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER)\n"
+        " ORDER BY EV.DESCRICAO",
+        1, 2, 1, pgWordSearch, ""));
 }
 
 void TF_DigitacaoPedido::btnPesqRegiaoVendaClick(TObject*) {
     BuscaPermissaoUsuario();
     const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
-    Escolhido(
-        this,
-        F_PesquisaGlobal5->Open(
-            String("SELECT 0 \"Código\", '< Todas >' \"Nome\" FROM DUAL\n"
-                   "UNION ALL\n"
-                   "SELECT RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME FROM TORVA_FIN.REGIAO_VENDA RV") +
-                (todas ? ""
-                       : "\n WHERE EXISTS (SELECT 1 FROM TORVA_FIN.REGIAO_USUARIO RU\n"
-                         "                WHERE RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA\n"
-                         "                  AND RU.USUARIO = USER)"),
-            1, 2, 1, pgWordSearch, ""));
+    Escolhido(F_PesquisaGlobal5->Open(
+        String("SELECT 0 \"Código\", '< Todas >' \"Nome\" FROM DUAL\n"
+               "UNION ALL\n"
+               "SELECT RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME FROM TORVA_FIN.REGIAO_VENDA RV") +
+            (todas ? ""
+                   : "\n WHERE EXISTS (SELECT 1 FROM TORVA_FIN.REGIAO_USUARIO RU\n"
+                     "                WHERE RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA\n"
+                     "                  AND RU.USUARIO = USER)"),
+        1, 2, 1, pgWordSearch, ""));
 }

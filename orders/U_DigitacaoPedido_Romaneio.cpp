@@ -6,7 +6,6 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
-#include "orders/U_Adiciona_Pedido_Romaneio.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/regras/Romaneio.h"
 #include "ui/Dialogs.h"
@@ -38,25 +37,11 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     }
     // the form with loading order when the parameters use it
     const bool carregamento = Q_Parametros->FieldByName("UTILIZA_ORDEM_CARREGAMENTO")->AsInteger() != 0;
-    TOwned<TF_AdicionaPedidoRomaneio> form;
-    if (carregamento) {
-        auto* c = New<TF_AdicionaPedidoRomaneioCarregamento>(this);
-        F_AdicionaPedidoRomaneioCarregamento = c;
-        form.reset(c);
-    } else {
-        form.reset(New<TF_AdicionaPedidoRomaneio>(this));
-        F_AdicionaPedidoRomaneio = form.get();
-    }
-    form->vFiltro_digitacao_pedido = vFiltro_digitacao_pedido;
-    if (entregues) {
-        const String filtro =
-            " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
-            "PEDIDO.SEQUENCIAL_PEDIDO) ";
-        SubstituiNoSQL(form->Q_PedidosRegiao, "/*FILTRO_PEDIDOS*/", filtro);
-        SubstituiNoSQL(form->Q_PedidosEquipe, "/*FILTRO_PEDIDOS*/", filtro);
-    }
-    form->ShowModal();
-    form.reset();
+    AbreMontagemRomaneio(this, carregamento, vFiltro_digitacao_pedido,
+                         entregues
+                             ? " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
+                               "PEDIDO.SEQUENCIAL_PEDIDO) "
+                             : "");
     // the list searches again once the load list is made
     ChamadaTelaDetalhe = 1;
     struct Volta {

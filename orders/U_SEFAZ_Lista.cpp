@@ -2,7 +2,7 @@
 // list's hand-off, registered under "TF_SEFAZ" while the library is loaded. A unit of its own, linked
 // whole into the library; tests register their own stand-in under the same name.
 #include "framework/RegistroBiblioteca.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ConsultaSefaz.h"
 #include "services/U_SEFAZ.h"
 
 namespace {

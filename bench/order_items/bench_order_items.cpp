@@ -39,7 +39,7 @@ class Cenario {
         lista_ = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = lista_.Get();
         lista_->Show();
-        driver_.Pick(lista_->ComboPeriodo, "Este Mês");
+        driver_.Pick(Ui(*lista_).ComboPeriodo, "Este Mês");
         driver_.Click(lista_->B_Localiza);
         lista_->MainTable->Locate("NUMERO_PEDIDO", 1003);
     }

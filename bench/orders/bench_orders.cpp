@@ -60,9 +60,9 @@ class Cenario {
         }
         lista_ = New<TF_DigitacaoPedido>(nullptr);
         lista_->Show();
-        driver_.Pick(lista_->ComboPeriodo, "Periodo Personalizado");
-        driver_.Type(lista_->Data, "01/01/2024");
-        driver_.Type(lista_->DataFinal, "31/12/2024");
+        driver_.Pick(Ui(*lista_).ComboPeriodo, "Periodo Personalizado");
+        driver_.Type(Ui(*lista_).Data, "01/01/2024");
+        driver_.Type(Ui(*lista_).DataFinal, "31/12/2024");
         Localiza();  // the first search prepares the statements
         Prepara();
     }
@@ -81,7 +81,7 @@ class Cenario {
                 valores += t->ValueAt(r, t->Fields()[f]).IsNull() ? 0 : 1;
         benchmark::DoNotOptimize(valores);
         linhas_ = t->RecordCount();
-        itensLista_ = lista_->Q_ItemPedido->RecordCount();
+        itensLista_ = Ui(*lista_).Q_ItemPedido->RecordCount();
         return linhas_;
     }
 
@@ -117,7 +117,7 @@ class Cenario {
     // searched again; what the heap holds more is the dataset's rows, the grid's view and the item
     // level together.
     double BytesPerOrder() {
-        lista_->Q_ItemPedido->Close();
+        Ui(*lista_).Q_ItemPedido->Close();
         lista_->MainTable->Close();
         const size_t antes = mallinfo2().uordblks;
         Localiza();
@@ -127,7 +127,7 @@ class Cenario {
 
     // "Selecionar Todos" on the listed orders; the orders ticked.
     int SelecionaTodos() {
-        driver_.Click(lista_->btnSelecionarTodos);
+        driver_.Click(Ui(*lista_).btnSelecionarTodos);
         return lista_->quantidadeSelecionados();
     }
 
@@ -204,7 +204,7 @@ class Cenario {
             "INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , \r\nNUMERO ) \r\nVALUES ( :CHAVE , :DADOS )", nullptr);
         insere_.Binds.push_back({"CHAVE", 2, ora::BindDir::In, ora::DataKind::Number});
         insere_.Binds.push_back({"DADOS", Null, ora::BindDir::In, ora::DataKind::Text});
-        itens_ = Traduz(lista_->Q_ItemPedido->SQL().Text(), &lista_->Q_ItemPedido->Params());
+        itens_ = Traduz(Ui(*lista_).Q_ItemPedido->SQL().Text(), &Ui(*lista_).Q_ItemPedido->Params());
     }
 
     testdb::HostDatabase host_;

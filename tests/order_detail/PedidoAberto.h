@@ -24,10 +24,10 @@ class PedidoAberto : public FormsTest {
         Lista = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = Lista.Get();
         Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
+        ui.Pick(Ui(*Lista).ComboPeriodo, "Mês Passado");
         ui.Click(Lista->B_Localiza);
         if (!Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) {
-            ui.Pick(Lista->ComboPeriodo, "Este Mês");
+            ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
             ui.Click(Lista->B_Localiza);
         }
         ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero));

@@ -26,7 +26,7 @@ class Cabecalho : public FormsTest {
         Lista = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = Lista.Get();
         Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
         ui.Click(Lista->B_Localiza);
     }
     // Clicks New in the list; Acoes runs while the detail is shown, then the detail is left (saving
@@ -341,8 +341,8 @@ TEST_F(Cabecalho, CollectionTypeDefaultInItsOrderOfPreference) {
             auto padrao = [&] { return D->buscaEspecieCobrancaPadrao(1, 102, 1, 2); };
             auto parametros = [&] {
                 ui.Act(D, [&] {
-                    Lista->Q_Parametros->Close();
-                    Lista->Q_Parametros->Open();
+                    Ui(*Lista).Q_Parametros->Close();
+                    Ui(*Lista).Q_Parametros->Open();
                 });
             };
             EXPECT_EQ(padrao(), 1);  // the customer's default of its two types
@@ -388,8 +388,8 @@ TEST_F(Cabecalho, PriceTableLookupTexts) {
             EXPECT_EQ(p.find("PRG#"), String::npos) << p;
             Exec("UPDATE TORVA_VEN.PARAMETROS SET TABELA_PRECO_DESCENTRALIZADA = 1");
             ui.Act(D, [&] {
-                Lista->Q_Parametros->Close();
-                Lista->Q_Parametros->Open();
+                Ui(*Lista).Q_Parametros->Close();
+                Ui(*Lista).Q_Parametros->Open();
             });
             EXPECT_NE(D->alimentaSqlTabelaPreco("L").find(" AND T.Codigo_Empresa = 1"), String::npos);
             // The condition lookup holds the codes as quoted plain numbers.

@@ -57,7 +57,7 @@ class CascataCliente : public FormsTest {
         F_DigitacaoPedido = Lista.Get();
         Lista->Show();
         for (const char* periodo : {"Este Mês", "Mês Passado"}) {
-            ui.Pick(Lista->ComboPeriodo, periodo);
+            ui.Pick(Ui(*Lista).ComboPeriodo, periodo);
             ui.Click(Lista->B_Localiza);
             if (Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) break;
         }

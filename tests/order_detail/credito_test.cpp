@@ -27,7 +27,7 @@ class Credito : public FormsTest {
         Lista = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = Lista.Get();
         Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
         ui.Click(Lista->B_Localiza);
     }
     ~Credito() override {

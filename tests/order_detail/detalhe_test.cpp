@@ -56,7 +56,7 @@ class Detalhe : public FormsTest {
         SemErros();
     }
     void Busca(const char* periodo) {
-        ui.Pick(Lista->ComboPeriodo, periodo);
+        ui.Pick(Ui(*Lista).ComboPeriodo, periodo);
         ui.Click(Lista->B_Localiza);
     }
     void Localiza(Int64 Numero) {
@@ -193,8 +193,8 @@ TEST_F(Detalhe, WithTwoListsOpenEachDetailEditsItsOwnListsOrder) {
     TComponentRef<TF_DigitacaoPedido> outra = New<TF_DigitacaoPedido>(nullptr);
     F_DigitacaoPedido = outra.Get();  // the latest list opened
     outra->Show();
-    ui.Pick(outra->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
-    ui.Pick(outra->ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*outra).ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    ui.Pick(Ui(*outra).ComboPeriodo, "Este Mês");
     ui.Click(outra->B_Localiza);
     SemErros();
     ASSERT_TRUE(outra->MainTable->Locate("NUMERO_PEDIDO", 2001));
@@ -882,8 +882,8 @@ TEST_F(Detalhe, TheActivationCheckRepeatsAfterADialog) {
         ui.Act(D, [&] { D->OnActivate(D); });  // back from a dialog
         EXPECT_EQ(ui.Messages().size(), 2u);
         Exec("UPDATE TORVA_VEN.PARAMETROS SET BUSCA_ESPECIE_COBRANCA_VENDA = 1 WHERE CODIGO_EMPRESA = 1");
-        Lista->Q_Parametros->Close();
-        Lista->Q_Parametros->Open();
+        Ui(*Lista).Q_Parametros->Close();
+        Ui(*Lista).Q_Parametros->Open();
         ui.Act(D, [&] { D->OnActivate(D); });  // the parameter at 1: nothing is checked
         EXPECT_EQ(ui.Messages().size(), 2u);
         Sai();
@@ -1046,7 +1046,7 @@ TEST_F(Detalhe, ANewOrderDiscardedOnLeavingChangesNoOtherOrder) {
         SCOPED_TRACE(numero);
         if (!Lista) AbreLista();
         Busca(periodo);
-        auto* view = dynamic_cast<TcxGridTableView*>(Lista->grd_Pedido->ActiveView());
+        auto* view = dynamic_cast<TcxGridTableView*>(Ui(*Lista).grd_Pedido->ActiveView());
         ASSERT_NE(view, nullptr);
         TcxGridColumn* coluna = view->GetColumnByFieldName("NUMERO_PEDIDO");
         const std::vector<int> linhas = view->RowRecordIndexes();
@@ -1055,7 +1055,7 @@ TEST_F(Detalhe, ANewOrderDiscardedOnLeavingChangesNoOtherOrder) {
                VarToStr(coluna->Values(linhas[linha])) != IntToStr(numero))
             ++linha;
         ASSERT_LT(linha, static_cast<int>(linhas.size()));
-        ui.ClickCell(Lista->grd_Pedido, linha);
+        ui.ClickCell(Ui(*Lista).grd_Pedido, linha);
         ASSERT_EQ(Lista->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), numero);
         const String antes = Pedidos();
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {

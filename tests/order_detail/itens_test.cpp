@@ -262,8 +262,8 @@ TEST_F(Itens, PricePolicyFloors) {
         Exec("UPDATE TORVA_VEN.PARAMETROS SET ITEM_PEDIDO_ABAIXO_TABELA = :1", {{"1", c.abaixo}});
         LinhaPreco(c.linha);
         if (Lista) {
-            Lista->Q_Parametros->Close();
-            Lista->Q_Parametros->Open();
+            Ui(*Lista).Q_Parametros->Close();
+            Ui(*Lista).Q_Parametros->Open();
         }
         Altera(Pedido1003, [&] {
             D->MainTable->FieldByName("CONDICAO_DESCONTO_ACRESCER")->SetAsInteger(c.acordo);

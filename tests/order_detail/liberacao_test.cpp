@@ -171,7 +171,7 @@ class LiberacaoDoPedido : public FormsTest {
         Lista = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = Lista.Get();
         Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
         ui.Click(Lista->B_Localiza);
     }
     ~LiberacaoDoPedido() override {

@@ -48,7 +48,7 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedHeaderAndItemsUntilSavedAgain) {
     Lista = New<TF_DigitacaoPedido>(nullptr);
     F_DigitacaoPedido = Lista.Get();
     Lista->Show();
-    ui.Pick(Lista->ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
     ui.Click(Lista->B_Localiza);
     std::unique_ptr<ora::Session> outra;
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
@@ -136,7 +136,7 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedItemUntilSavedAgain) {
     Lista = New<TF_DigitacaoPedido>(nullptr);
     F_DigitacaoPedido = Lista.Get();
     Lista->Show();
-    ui.Pick(Lista->ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
     ui.Click(Lista->B_Localiza);
     Variant pedido;
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {

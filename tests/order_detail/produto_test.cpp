@@ -30,14 +30,14 @@ class ItemForm : public FormsTest {
         Lista = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = Lista.Get();
         Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
         ui.Click(Lista->B_Localiza);
         SemErros();
     }
     void Localiza(Int64 Numero) {
         if (!Lista) AbreLista();
         if (!Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) {
-            ui.Pick(Lista->ComboPeriodo, "Mês Passado");
+            ui.Pick(Ui(*Lista).ComboPeriodo, "Mês Passado");
             ui.Click(Lista->B_Localiza);
         }
         ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) << Numero;

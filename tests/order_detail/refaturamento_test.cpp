@@ -180,10 +180,10 @@ class RefaturamentoNoDetalhe : public Refaturamento {
         Lista = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = Lista.Get();
         Lista->Show();
-        ui.Pick(Lista->ComboPeriodo, "Mês Passado");
+        ui.Pick(Ui(*Lista).ComboPeriodo, "Mês Passado");
         ui.Click(Lista->B_Localiza);
         if (!Lista->MainTable->Locate("NUMERO_PEDIDO", 1003)) {
-            ui.Pick(Lista->ComboPeriodo, "Este Mês");
+            ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
             ui.Click(Lista->B_Localiza);
         }
         ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));

@@ -9,6 +9,7 @@
 #include "Fixture.h"
 #include "SheetReader.h"
 #include "framework/RegistroBiblioteca.h"
+#include "orders/CancelamentoPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/DateUtils.h"
 #include "tests/support/orders/DetalheSubstituto.h"
@@ -25,32 +26,39 @@ namespace fs = std::filesystem;
 
 class Acoes : public FormsTest {
   protected:
-    Acoes() {
-        Permissoes(0, 0, 0);
-        for (const char* nome : Dialogos) {
-            const TDialogoPedido* d = TRegistro<TDialogoPedido>::Procura(nome);
-            registrados.emplace_back(nome, d ? *d : TDialogoPedido());
-        }
-    }
+    Acoes() { Permissoes(0, 0, 0); }
     ~Acoes() override {
         // the library's own dialogs come back for the next tests
-        for (auto& [nome, d] : registrados) TRegistro<TDialogoPedido>::Registra(nome, d);
+        for (auto& devolve : devolucoes) devolve();
         if (F) F->Free();
     }
     void AbreMes() {
         F = New<TF_DigitacaoPedido>(nullptr);
         F->Show();
-        ui.Pick(F->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
         ui.Click(F->B_Localiza);
         SemErros();
     }
     void VaiPara(Int64 numero) { ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", numero)) << numero; }
-    // Registers a dialog that records what it was opened with.
-    void Dialogo(const char* nome, std::function<void(const Variant&)> acao = {}) {
-        TRegistro<TDialogoPedido>::Registra(nome, [this, nome, acao](TF_DigitacaoPedido*, const Variant& a) {
-            abertos.push_back(String(nome) + " " + VarToStr(a));
-            if (acao) acao(a);
+    // Puts a dialog in place that records what it was opened with (its argument after the list).
+    template <class... A>
+    void Dialogo(TAberturaDialogo<TComponent*, A...>& dialogo, const char* nome,
+                 std::function<void(const Variant&)> acao = {}) {
+        auto anterior = dialogo.Registra([this, nome, acao](TComponent*, A... a) {
+            const Variant argumento = Argumento(a...);
+            abertos.push_back(String(nome) + " " + VarToStr(argumento));
+            if (acao) acao(argumento);
         });
+        devolucoes.push_back([&dialogo, anterior] { dialogo.Registra(anterior); });
+    }
+    template <class L, class T>
+    static Variant Argumento(L&, const T& a) {
+        return Variant(a);
+    }
+    static Variant Argumento(dados::Chave a) { return Variant(a); }
+    template <class L>
+    static Variant Argumento(L&) {
+        return Variant();
     }
     int Pedidos() { return Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").AsInteger(); }
     std::vector<Int64> ChaveDois() {
@@ -61,10 +69,7 @@ class Acoes : public FormsTest {
         return v;
     }
 
-    static constexpr const char* Dialogos[] = {"TF_DigitacaoPedidoCancelamento", "TF_DigitacaoPedidoMover",
-                                               "TF_DigitacaoPedidoParametroRelatorio",
-                                               "TF_DigitacaoPedidoConsultaSaldo"};
-    std::vector<std::pair<String, TDialogoPedido>> registrados;
+    std::vector<std::function<void()>> devolucoes;
     TComponentRef<TF_DigitacaoPedido> F;
     std::vector<String> abertos;
 };
@@ -240,23 +245,23 @@ TEST_F(Acoes, ButtonsFollowTheFocusedOrder) {
     Exec("UPDATE TORVA.CONFIG_TORVA SET GERAR_ROMANEIO_PEDIDO = 1");
     AbreMes();
     VaiPara(1005);  // cancelled
-    EXPECT_FALSE(F->B_Cancela->Enabled());
-    EXPECT_FALSE(F->B_Carregamento->Enabled());
+    EXPECT_FALSE(Ui(*F).B_Cancela->Enabled());
+    EXPECT_FALSE(Ui(*F).B_Carregamento->Enabled());
     VaiPara(1001);  // on an expedited load list
-    EXPECT_TRUE(F->B_Cancela->Enabled());
-    EXPECT_FALSE(F->B_Carregamento->Enabled());
+    EXPECT_TRUE(Ui(*F).B_Cancela->Enabled());
+    EXPECT_FALSE(Ui(*F).B_Carregamento->Enabled());
     VaiPara(1002);
-    EXPECT_TRUE(F->B_Carregamento->Enabled());
+    EXPECT_TRUE(Ui(*F).B_Carregamento->Enabled());
     // the rights are read again at every move
     Exec("UPDATE TORVA_RH.FUNCIONARIO SET CANCELAR_PEDIDO = 0 WHERE USERNAME = 'ANA'");
     VaiPara(1003);
-    EXPECT_FALSE(F->B_Cancela->Enabled());
+    EXPECT_FALSE(Ui(*F).B_Cancela->Enabled());
 }
 
 // ---- cancel ------------------------------------------------------------------------------------
 
 TEST_F(Acoes, CancelRefusalsAndTheDialog) {
-    Dialogo("TF_DigitacaoPedidoCancelamento");
+    Dialogo(DialogoCancelamento(), "TF_DigitacaoPedidoCancelamento");
     Exec(
         "INSERT INTO TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
         "ID_RETORNO_ROTEIRIZADOR, "
@@ -265,11 +270,11 @@ TEST_F(Acoes, CancelRefusalsAndTheDialog) {
     // No to the first question: nothing
     VaiPara(1002);
     ui.ExpectMessage("Deseja cancelar o pedido selecionado ?", mrNo);
-    ui.Click(F->B_Cancela);
+    ui.Click(Ui(*F).B_Cancela);
     EXPECT_TRUE(abertos.empty());
     // an open order: the dialog opens for it
     ui.ExpectMessage("Deseja cancelar o pedido selecionado ?", mrYes);
-    ui.Click(F->B_Cancela);
+    ui.Click(Ui(*F).B_Cancela);
     EXPECT_EQ(abertos, std::vector<String>{"TF_DigitacaoPedidoCancelamento 2"});
     EXPECT_EQ(F->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), 1002);  // reloaded in place
     // held by the route planner: asked again, No stops silently
@@ -278,18 +283,18 @@ TEST_F(Acoes, CancelRefusalsAndTheDialog) {
     ui.ExpectMessage(
         "O pedido que está tentando cancelar está vinculado ao roteirizador 44, deseja realmente cancelar o pedido?",
         mrNo);
-    ui.Click(F->B_Cancela);
+    ui.Click(Ui(*F).B_Cancela);
     EXPECT_EQ(abertos.size(), 1u);
     // invoiced with an invoice in force: the invoice first
     VaiPara(1004);
     ui.ExpectMessage("Deseja cancelar o pedido selecionado ?", mrYes);
     ui.ExpectMessage("É necessário cancelar a(s) nota(s) referente(s) a este pedido! ", mrOk);
-    ui.Click(F->B_Cancela);
+    ui.Click(Ui(*F).B_Cancela);
     // once the invoice is cancelled the user is asked again and may cancel
     Exec("UPDATE TORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 4");
     ui.ExpectMessage("Deseja cancelar o pedido selecionado ?", mrYes);
     ui.ExpectMessage("Confirma o cancelamento do pedido?", mrYes);
-    ui.Click(F->B_Cancela);
+    ui.Click(Ui(*F).B_Cancela);
     EXPECT_EQ(abertos.back(), "TF_DigitacaoPedidoCancelamento 4");
     // a re-invoicing bulletin forbids it whatever the state
     Exec(
@@ -299,7 +304,7 @@ TEST_F(Acoes, CancelRefusalsAndTheDialog) {
     ui.ExpectMessage("Deseja cancelar o pedido selecionado ?", mrYes);
     ui.ExpectMessage("Não é possivel Cancelar o Pedido 2, ele esta vinculado ao Boletim de Ocorrencia 31",
                      mrOk);
-    ui.Click(F->B_Cancela);
+    ui.Click(Ui(*F).B_Cancela);
     EXPECT_EQ(abertos.size(), 2u);
     SemErros();
 }
@@ -307,7 +312,7 @@ TEST_F(Acoes, CancelRefusalsAndTheDialog) {
 // ---- move --------------------------------------------------------------------------------------
 
 TEST_F(Acoes, MoveRulesAndTheUndoCaption) {
-    Dialogo("TF_DigitacaoPedidoMover");
+    Dialogo(DialogoMover(), "TF_DigitacaoPedidoMover");
     // order 1002 was moved from company 3 (its copy here) ; order number 1003 went to company 2
     Exec("UPDATE TORVA_VEN.PEDIDO SET CODIGO_EMPRESA_MOVIDO = 3 WHERE SEQUENCIAL_PEDIDO = 2");
     Exec(
@@ -329,16 +334,16 @@ TEST_F(Acoes, MoveRulesAndTheUndoCaption) {
     };
     for (const Caso& c : casos) {
         VaiPara(c.pedido);
-        EXPECT_EQ(F->B_MoverPedido->Caption(), "&Mover") << c.pedido;
+        EXPECT_EQ(Ui(*F).B_MoverPedido->Caption(), "&Mover") << c.pedido;
         ui.ExpectMessage(c.mensagem, mrOk);
-        ui.Click(F->B_MoverPedido);
+        ui.Click(Ui(*F).B_MoverPedido);
         EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
     }
     EXPECT_TRUE(abertos.empty());
     // the copy made by a move offers to undo it
     VaiPara(1002);
-    EXPECT_EQ(F->B_MoverPedido->Caption(), "Desfazer &Mover");
-    ui.Click(F->B_MoverPedido);
+    EXPECT_EQ(Ui(*F).B_MoverPedido->Caption(), "Desfazer &Mover");
+    ui.Click(Ui(*F).B_MoverPedido);
     EXPECT_EQ(abertos, std::vector<String>{"TF_DigitacaoPedidoMover True"});
     // an open order stays
     Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 2");
@@ -347,25 +352,25 @@ TEST_F(Acoes, MoveRulesAndTheUndoCaption) {
     ui.ExpectMessage(
         "Atenção! Não é possível mover este pedido pois o mesmo encontra-se aberto! Por favor verifique.",
         mrOk);
-    ui.Click(F->B_MoverPedido);
+    ui.Click(Ui(*F).B_MoverPedido);
     SemErros();
 }
 
 TEST_F(Acoes, AUserDeniedUpdatesCannotMove) {
     Permissoes(0, 1, 0);
     AbreMes();
-    EXPECT_FALSE(F->B_MoverPedido->Enabled());
+    EXPECT_FALSE(Ui(*F).B_MoverPedido->Enabled());
 }
 
 // ---- the print marks, print and the grid ---------------------------------------------------------
 
 TEST_F(Acoes, TickingPostsAtOnceOutsideTheValidation) {
     AbreMes();
-    auto* view = F->view_Pedido;
+    auto* view = Ui(*F).view_Pedido;
     const int marca = view->GetColumnByFieldName("SELECIONA")->Index();
     int colunaVisivel = 0;
     while (view->VisibleColumns(colunaVisivel)->Index() != marca) ++colunaVisivel;
-    ui.ClickCell(F->grd_Pedido, 1, colunaVisivel);  // 1004
+    ui.ClickCell(Ui(*F).grd_Pedido, 1, colunaVisivel);  // 1004
     SemErros();
     EXPECT_EQ(F->MainTable->State(), dsBrowse);
     EXPECT_EQ(F->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), 1004);
@@ -378,7 +383,7 @@ TEST_F(Acoes, TickingPostsAtOnceOutsideTheValidation) {
     F->marcaSelecao(0);
     EXPECT_EQ(F->quantidadeSelecionados(), 0);
     EXPECT_EQ(F->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), 1004);  // back on the record
-    ui.Click(F->btnSelecionarTodos);
+    ui.Click(Ui(*F).btnSelecionarTodos);
     EXPECT_EQ(F->quantidadeSelecionados(), 5);
     SemErros();
 }
@@ -387,14 +392,14 @@ TEST_F(Acoes, UntickingNothingPostsNothing) {
     AbreMes();
     int posts = 0;
     F->MainTable->AfterPost = [&](TDataSet*) { ++posts; };
-    ui.Click(F->btnDesmarcarTodos);
+    ui.Click(Ui(*F).btnDesmarcarTodos);
     EXPECT_EQ(posts, 0);
 }
 
 TEST_F(Acoes, PrintHandsOverTheTickedOrdersTheGridShows) {
     std::vector<Int64> chave;
     int linhas = 0;
-    Dialogo("TF_DigitacaoPedidoParametroRelatorio", [&](const Variant&) {
+    Dialogo(DialogoImpressao(), "TF_DigitacaoPedidoParametroRelatorio", [&](const Variant&) {
         chave = ChaveDois();
         linhas = F->MainTable->RecordCount();  // the grid's filter applied to the dataset
     });
@@ -407,11 +412,11 @@ TEST_F(Acoes, PrintHandsOverTheTickedOrdersTheGridShows) {
         F->vSelecao = true;
         F->MainTable->Post();
     }
-    auto& filtro = F->view_Pedido->DataController().Filter();
-    filtro.AddItem(F->view_Pedido->GetColumnByFieldName("SITUACAO_PED"), foNotEqual, "Expedido");
-    filtro.AddItem(F->view_Pedido->GetColumnByFieldName("SITUACAO_PED"), foNotEqual, "Faturado");
+    auto& filtro = Ui(*F).view_Pedido->DataController().Filter();
+    filtro.AddItem(Ui(*F).view_Pedido->GetColumnByFieldName("SITUACAO_PED"), foNotEqual, "Expedido");
+    filtro.AddItem(Ui(*F).view_Pedido->GetColumnByFieldName("SITUACAO_PED"), foNotEqual, "Faturado");
     filtro.SetActive(true);
-    EXPECT_EQ(F->view_Pedido->RowCount(), 3);
+    EXPECT_EQ(Ui(*F).view_Pedido->RowCount(), 3);
     EXPECT_EQ(F->quantidadeSelecionados(), 1);  // 1003
     ui.Click(F->B_Print);
     SemErros();
@@ -424,12 +429,13 @@ TEST_F(Acoes, PrintHandsOverTheTickedOrdersTheGridShows) {
     EXPECT_EQ(F->MainTable->RecordCount(), 5);  // given back
     // nothing ticked among the rows shown: the focused order alone
     filtro.Clear();
-    filtro.AddItem(F->view_Pedido->GetColumnByFieldName("SITUACAO_PED"), foEqual, "Pendente");
+    filtro.AddItem(Ui(*F).view_Pedido->GetColumnByFieldName("SITUACAO_PED"), foEqual, "Pendente");
     VaiPara(1002);
     ui.Click(F->B_Print);
     EXPECT_EQ(chave, std::vector<Int64>{2});
     // a missing dialog is named
-    TRegistro<TDialogoPedido>::Registra("TF_DigitacaoPedidoParametroRelatorio", {});
+    Dialogo(DialogoImpressao(), "TF_DigitacaoPedidoParametroRelatorio");
+    DialogoImpressao().Registra({});
     EXPECT_FALSE(ui.Click(F->B_Print));
     ASSERT_FALSE(ui.Errors().empty());
     EXPECT_EQ(ui.Errors().back(),
@@ -440,7 +446,7 @@ TEST_F(Acoes, PrintHandsOverTheTickedOrdersTheGridShows) {
 TEST_F(Acoes, TheGridsFooterColoursAndItemLevel) {
     Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 5");
     AbreMes();
-    auto* view = F->view_Pedido;
+    auto* view = Ui(*F).view_Pedido;
     const std::vector<String> rodape = view->FooterTexts();
     auto sob = [&](const char* campo) {
         auto* c = view->GetColumnByFieldName(campo);
@@ -453,11 +459,11 @@ TEST_F(Acoes, TheGridsFooterColoursAndItemLevel) {
     EXPECT_EQ(sob("VALOR_TOTAL_GRID"),
               FormatFloat(",0.00", F->MainTable->FieldByName("VALOR_TOTAL_GERAL")->AsFloat()));
     // an empty list shows no count
-    F->view_Pedido->DataController().Filter().AddItem(view->GetColumnByFieldName("NUMERO_PEDIDO"), foEqual,
-                                                      1);
-    F->view_Pedido->DataController().Filter().SetActive(true);
+    Ui(*F).view_Pedido->DataController().Filter().AddItem(view->GetColumnByFieldName("NUMERO_PEDIDO"),
+                                                          foEqual, 1);
+    Ui(*F).view_Pedido->DataController().Filter().SetActive(true);
     EXPECT_EQ(view->FooterTexts()[1], "");
-    F->view_Pedido->DataController().Filter().SetActive(false);
+    Ui(*F).view_Pedido->DataController().Filter().SetActive(false);
 
     // the text in the colour of the state's box, odd rows on grey, the focused row white on blue
     VaiPara(1003);
@@ -474,7 +480,7 @@ TEST_F(Acoes, TheGridsFooterColoursAndItemLevel) {
     EXPECT_EQ(celulas[4][0].FontColor, clGreen);                        // 1001 Expedido
 
     // the item level: expand every order with items, collapse them all
-    ui.Click(F->btnExpandirItens);
+    ui.Click(Ui(*F).btnExpandirItens);
     const auto linhas = view->RowRecordIndexes();
     EXPECT_FALSE(view->Expanded(linhas[0]));  // 1005 has no items: no expand button
     EXPECT_FALSE(view->HasChildren(linhas[0]));
@@ -483,7 +489,7 @@ TEST_F(Acoes, TheGridsFooterColoursAndItemLevel) {
         view->ChildRecordIndexes(linhas[3]).size(),
         static_cast<size_t>(
             Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInteger()));
-    ui.Click(F->btnRetrairItens);
+    ui.Click(Ui(*F).btnRetrairItens);
     EXPECT_FALSE(view->Expanded(linhas[3]));
     SemErros();
 }
@@ -498,7 +504,7 @@ TEST_F(Acoes, ExportToExcelWritesTheListedOrders) {
         return true;
     });
     ui.ExpectMessage("Exportação do grid concluída.");
-    ui.Click(F->btnExportarExcel);
+    ui.Click(Ui(*F).btnExportarExcel);
     SemErros();
     EXPECT_TRUE(ui.AllMessagesShown());
     ASSERT_TRUE(fs::exists(arquivo));

@@ -26,7 +26,7 @@ class Gravacao : public FormsTest {
     void AbreMes(TCriaConsultaSefaz CriaConsulta = {}) {
         F = New<TF_DigitacaoPedido>(nullptr, std::move(CriaConsulta));
         F->Show();
-        ui.Pick(F->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
         ui.Click(F->B_Localiza);
         SemErros();
         D = New<TF_DetalhePedidoSubstituto>(F.Get());  // opened by the list
@@ -500,7 +500,7 @@ class Registro : public Gravacao {
 TEST_F(Registro, TheLettersAndTheRowsWritten) {
     AbreMes();
     ASSERT_NE(consulta, nullptr);
-    EXPECT_EQ(F->F_SEFAZ, consulta);  // created with the list, owned by it
+    EXPECT_EQ(Ui(*F).F_SEFAZ, consulta);  // created with the list, owned by it
     D->ConsultaSefazAtiva = true;
 
     // enabled: one occurrence with the answer's XML
@@ -581,9 +581,9 @@ namespace {
 
 TEST_F(Gravacao, WithoutADoubleTheListKeepsTheServicesRegistryForm) {
     AbreMes();
-    ASSERT_NE(F->F_SEFAZ, nullptr);
-    EXPECT_EQ(F->F_SEFAZ->Owner(), F.Get());
-    EXPECT_EQ(F->F_SEFAZ->ClassName(), "TF_SEFAZ");
+    ASSERT_NE(Ui(*F).F_SEFAZ, nullptr);
+    EXPECT_EQ(Ui(*F).F_SEFAZ->Owner(), F.Get());
+    EXPECT_EQ(Ui(*F).F_SEFAZ->ClassName(), "TF_SEFAZ");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ class Impressao : public FormsTest {
         Exec("UPDATE TORVA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 1");
         TF_DigitacaoPedido* lista = New<TF_DigitacaoPedido>(nullptr);
         lista->Show();
-        ui.Pick(lista->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*lista).ComboPeriodo, "Este Mês");
         ui.Click(lista->B_Localiza);
         return lista;
     }
@@ -356,7 +356,7 @@ TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
         EXPECT_EQ(d.RadioGroup2->ItemIndex(), 1);
         EXPECT_FALSE(d.RadioGroup1->Enabled());
         EXPECT_FALSE(d.RadioGroup2->Enabled());
-        EXPECT_EQ(d.Label2->Caption(), lista->Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString());
+        EXPECT_EQ(d.Label2->Caption(), Ui(*lista).Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString());
         ui.OnModal("F_Preview", [&](TCustomForm&) {
             EXPECT_EQ(F_Preview->ppViewer1->Report(), d.RepModeloB);
             paginas = F_Preview->ppViewer1->Pages();

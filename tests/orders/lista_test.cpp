@@ -98,8 +98,8 @@ TEST_F(ListaPedidos, TheDetailReadsTheChosenCompanysSalesParameters) {
         "PED_EXIBIR_OBS_FATURAMENTO = NULL, UTILIZA_LIMITE_CREDITO_RPL = NULL, LAYOUT_EXPORTACAO_DADOS = "
         "NULL, "
         "UTILIZA_FRETE_PEDIDO = NULL WHERE CODIGO_EMPRESA = 1");
-    F->Q_Parametros->Close();
-    F->Q_Parametros->Open();
+    Ui(*F).Q_Parametros->Close();
+    Ui(*F).Q_Parametros->Open();
     p = F->ParametrosVenda();
     EXPECT_EQ(p.BuscaEspecieCobrancaVenda, 0);
     EXPECT_FALSE(p.TabelaPrecoDescentralizada || p.UtilizaEstoqueReservado || p.ItemPedidoAbaixoTabela ||
@@ -116,18 +116,18 @@ TEST_F(ListaPedidos, ShowingListsNothingUntilASearch) {
     EXPECT_TRUE(F->MainTable->Active());
     EXPECT_TRUE(F->MainTable->IsEmpty());
     EXPECT_EQ(F->Origem(), "CA");
-    EXPECT_EQ(F->Data->Date(), DateOf(testdb::FixedNow()));
-    EXPECT_EQ(F->DataFinal->Date(), DateOf(testdb::FixedNow()));
-    EXPECT_EQ(F->ComboEmpresa->KeyValue().AsInteger(), 1);
+    EXPECT_EQ(Ui(*F).Data->Date(), DateOf(testdb::FixedNow()));
+    EXPECT_EQ(Ui(*F).DataFinal->Date(), DateOf(testdb::FixedNow()));
+    EXPECT_EQ(Ui(*F).ComboEmpresa->KeyValue().AsInteger(), 1);
     EXPECT_EQ(F->validarGravacaoPedido, 1);
     EXPECT_EQ(F->vFiltro_digitacao_pedido, "R");
 }
 
 TEST_F(ListaPedidos, ThisMonthListsTheDemoOrdersWithStatesAndTotals) {
     Abre();
-    ui.Pick(F->ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
     Localiza();
-    EXPECT_FALSE(F->B_Cancela->Enabled());  // the first row, 1005, is cancelled
+    EXPECT_FALSE(Ui(*F).B_Cancela->Enabled());  // the first row, 1005, is cancelled
     EXPECT_EQ(Numeros(), (std::vector<Int64>{1005, 1004, 1003, 1002, 1001}));
     EXPECT_EQ(Coluna(1001, "SITUACAO_PED"), "Expedido");
     EXPECT_EQ(Coluna(1002, "SITUACAO_PED"), "Pendente");
@@ -138,22 +138,22 @@ TEST_F(ListaPedidos, ThisMonthListsTheDemoOrdersWithStatesAndTotals) {
     EXPECT_EQ(Coluna(1001, "CONDICAO_PEDIDO"), "EXPEDIDO");
     EXPECT_EQ(Coluna(1004, "NR_NF"), "15432");
     EXPECT_EQ(F->MainTable->FieldByName("TOTAL_PEDIDO")->AsInteger(), 5);
-    EXPECT_TRUE(F->B_Cancela->Enabled());  // the buttons follow the focused order, 1004
+    EXPECT_TRUE(Ui(*F).B_Cancela->Enabled());  // the buttons follow the focused order, 1004
     // the item level holds the listed orders' items
-    ASSERT_TRUE(F->Q_ItemPedido->Active());
-    EXPECT_GT(F->Q_ItemPedido->RecordCount(), 0);
+    ASSERT_TRUE(Ui(*F).Q_ItemPedido->Active());
+    EXPECT_GT(Ui(*F).Q_ItemPedido->RecordCount(), 0);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2").AsInteger(), 5);
 }
 
 TEST_F(ListaPedidos, AnotherCompanyListsItsTeamOrders) {
     Abre();
-    ui.Pick(F->ComboPeriodo, "Este Mês");
-    ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");  // runs the search
+    ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*F).ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");  // runs the search
     SemErros();
-    EXPECT_EQ(F->ComboEmpresa->KeyValue().AsInteger(), 2);
+    EXPECT_EQ(Ui(*F).ComboEmpresa->KeyValue().AsInteger(), 2);
     EXPECT_EQ(Numeros(), std::vector<Int64>{2001});
     EXPECT_EQ(Coluna(2001, "CODIGO_EQUIPE_VENDA"), "1");
-    EXPECT_EQ(F->Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString(), "E");
+    EXPECT_EQ(Ui(*F).Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString(), "E");
 }
 
 // The period bounds on the server's date, as whole days (weeks run Monday to Sunday).
@@ -190,39 +190,39 @@ TEST(PeriodoPedidos, BoundsOfEachPeriod) {
 // What the search text and the boxes list.
 TEST_F(ListaPedidos, SearchConditionsNarrowTheList) {
     Abre();
-    ui.Pick(F->ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
 
     // all eight states, or none: no state condition
     Localiza();
     const std::vector<Int64> todos = Numeros();
     EXPECT_EQ(todos.size(), 5u);
-    ui.Tick(F->cbSituacoes, false);
-    EXPECT_FALSE(F->cbPendentes->Checked());
+    ui.Tick(Ui(*F).cbSituacoes, false);
+    EXPECT_FALSE(Ui(*F).cbPendentes->Checked());
     Localiza();
     EXPECT_EQ(Numeros(), todos);
     // some of them: the orders in the chosen states
-    ui.Tick(F->cbPendentes, true);
-    ui.Tick(F->cbIncompletos, true);
+    ui.Tick(Ui(*F).cbPendentes, true);
+    ui.Tick(Ui(*F).cbIncompletos, true);
     Localiza();
     EXPECT_EQ(Numeros(), (std::vector<Int64>{1003, 1002}));
     // all eight again checks " &Todas Situações " without its click
-    for (TCheckBox* c : {F->cbIncompletos, F->cbPendentes, F->cbAprovados, F->cbEmExpedicao, F->cbFaturados,
-                         F->cbCancelados, F->cbReprovados, F->cbExpedidos})
+    for (TCheckBox* c : {Ui(*F).cbIncompletos, Ui(*F).cbPendentes, Ui(*F).cbAprovados, Ui(*F).cbEmExpedicao,
+                         Ui(*F).cbFaturados, Ui(*F).cbCancelados, Ui(*F).cbReprovados, Ui(*F).cbExpedidos})
         ui.Tick(c, true);
-    EXPECT_TRUE(F->cbSituacoes->Checked());
+    EXPECT_TRUE(Ui(*F).cbSituacoes->Checked());
 
     // an order number ignores the period and the states
-    ui.Tick(F->cbSituacoes, false);
-    ui.Tick(F->cbFaturados, true);
-    ui.Type(F->Word_Search, "1003");
-    EXPECT_FALSE(F->gbSituacoes->Enabled());
-    EXPECT_FALSE(F->ComboPeriodo->Enabled());
+    ui.Tick(Ui(*F).cbSituacoes, false);
+    ui.Tick(Ui(*F).cbFaturados, true);
+    ui.Type(Ui(*F).Word_Search, "1003");
+    EXPECT_FALSE(Ui(*F).gbSituacoes->Enabled());
+    EXPECT_FALSE(Ui(*F).ComboPeriodo->Enabled());
     Localiza();
     EXPECT_EQ(Numeros(), std::vector<Int64>{1003});
 
     // a quote in the value stays inside the quoted text: the text is no number, the search fails
     // (as on Oracle) and the list stays closed
-    ui.Type(F->Word_Search, "1003' OR 'X' = 'X");
+    ui.Type(Ui(*F).Word_Search, "1003' OR 'X' = 'X");
     ui.Click(F->B_Localiza);
     ASSERT_EQ(ui.Errors().size(), 1u);
     EXPECT_NE(ui.Errors()[0].find("ORA-01722"), String::npos) << ui.Errors()[0];
@@ -230,12 +230,12 @@ TEST_F(ListaPedidos, SearchConditionsNarrowTheList) {
     EXPECT_FALSE(F->MainTable->Active());
 
     // LIKE on the number compares its text
-    ui.Pick(F->ComboOperador, "Iniciado");
-    ui.Type(F->Word_Search, "100");
+    ui.Pick(Ui(*F).ComboOperador, "Iniciado");
+    ui.Type(Ui(*F).Word_Search, "100");
     Localiza();
     EXPECT_EQ(Numeros().size(), 5u);
     for (Int64 n : Numeros()) EXPECT_EQ(n / 10, 100) << n;
-    ui.Type(F->Word_Search, "1002");
+    ui.Type(Ui(*F).Word_Search, "1002");
     Localiza();
     EXPECT_EQ(Numeros(), std::vector<Int64>{1002});
 }
@@ -246,29 +246,29 @@ TEST_F(ListaPedidos, SearchConditionsNarrowTheList) {
 // closed and so do the actions on its rows; the next search opens both again.
 TEST_F(ListaPedidos, ATextInANumberFieldFailsTheSearchAndClosesTheList) {
     Abre();
-    ui.Pick(F->ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
     Localiza();
     ASSERT_FALSE(Numeros().empty());
     ASSERT_TRUE(F->B_Altera->Enabled());
     ASSERT_TRUE(F->B_Novo->Enabled());
-    ui.Pick(F->ComboCampo, "Cliente");
-    ui.Type(F->Word_Search, "100 OR 1=1");
+    ui.Pick(Ui(*F).ComboCampo, "Cliente");
+    ui.Type(Ui(*F).Word_Search, "100 OR 1=1");
     ui.Click(F->B_Localiza);
     ASSERT_EQ(ui.Errors().size(), 1u);
     EXPECT_NE(ui.Errors()[0].find("100 OR 1=1"), String::npos) << ui.Errors()[0];
     EXPECT_FALSE(F->MainTable->Active());
     for (TControl* c :
-         std::initializer_list<TControl*>{F->B_Novo, F->B_Altera, F->B_Cancela, F->B_MoverPedido,
-                                          F->btnExportarExcel, F->btnSelecionarTodos})
+         std::initializer_list<TControl*>{F->B_Novo, F->B_Altera, Ui(*F).B_Cancela, Ui(*F).B_MoverPedido,
+                                          Ui(*F).btnExportarExcel, Ui(*F).btnSelecionarTodos})
         EXPECT_FALSE(c->Enabled()) << c->Name();
     // a number searches; a LIKE operator compares the text and takes any
-    ui.Type(F->Word_Search, "101");
+    ui.Type(Ui(*F).Word_Search, "101");
     ui.Click(F->B_Localiza);
     EXPECT_EQ(Numeros(), std::vector<Int64>{1002});
     EXPECT_TRUE(F->B_Novo->Enabled());
     EXPECT_TRUE(F->B_Altera->Enabled());
-    ui.Pick(F->ComboOperador, "Contendo");
-    ui.Type(F->Word_Search, "1 OR");
+    ui.Pick(Ui(*F).ComboOperador, "Contendo");
+    ui.Type(Ui(*F).Word_Search, "1 OR");
     ui.Click(F->B_Localiza);
     EXPECT_TRUE(Numeros().empty());
     EXPECT_FALSE(F->B_Altera->Enabled());
@@ -279,7 +279,7 @@ TEST_F(ListaPedidos, ATextInANumberFieldFailsTheSearchAndClosesTheList) {
 // for alteration. Tab searches as well and moves on.
 TEST_F(ListaPedidos, EnterOnOneOrderNumberOpensItAndTabSearches) {
     Abre();
-    ui.Pick(F->ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
     Localiza();
     TRegistroDetalheSubstituto registro;
     int abertos = 0;
@@ -288,32 +288,32 @@ TEST_F(ListaPedidos, EnterOnOneOrderNumberOpensItAndTabSearches) {
         EXPECT_EQ(F->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), 1003);
         ui.Click(d.B_Sair);
     });
-    ui.Type(F->Word_Search, "1003\r");
+    ui.Type(Ui(*F).Word_Search, "1003\r");
     EXPECT_EQ(Numeros(), std::vector<Int64>{1003});
     EXPECT_EQ(abertos, 1);
-    ui.Pick(F->ComboCampo, "Cliente");
-    ui.Type(F->Word_Search, "101\t");
+    ui.Pick(Ui(*F).ComboCampo, "Cliente");
+    ui.Type(Ui(*F).Word_Search, "101\t");
     EXPECT_EQ(Numeros(), std::vector<Int64>{1002});
-    EXPECT_NE(F->ActiveControl(), F->Word_Search);
+    EXPECT_NE(F->ActiveControl(), Ui(*F).Word_Search);
     EXPECT_EQ(abertos, 1);
     SemErros();
 }
 
 TEST_F(ListaPedidos, TeamSearchKeepsTheDigitsAndBindsTheNumber) {
     Abre();
-    ui.Pick(F->ComboPeriodo, "Este Mês");
-    ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
-    ui.Pick(F->ComboCampo, "Equipe de Venda");
-    EXPECT_TRUE(F->pnPesqEquipeVendas->Visible());
-    EXPECT_FALSE(F->pnPesqCliente->Visible());
-    EXPECT_EQ(F->ComboOperador->Text(), "=");
-    ui.Type(F->Word_Search, "E-1");
+    ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*F).ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    ui.Pick(Ui(*F).ComboCampo, "Equipe de Venda");
+    EXPECT_TRUE(Ui(*F).pnPesqEquipeVendas->Visible());
+    EXPECT_FALSE(Ui(*F).pnPesqCliente->Visible());
+    EXPECT_EQ(Ui(*F).ComboOperador->Text(), "=");
+    ui.Type(Ui(*F).Word_Search, "E-1");
     EXPECT_EQ(F->EqpVenda(), "E-1");
     EXPECT_EQ(F->RegVenda(), "0");
     Localiza();
     EXPECT_EQ(F->MainTable->ParamByName("VALOR_BUSCA")->AsFloat(), 1.0);
     EXPECT_EQ(Numeros(), std::vector<Int64>{2001});
-    ui.Type(F->Word_Search, "E-12");
+    ui.Type(Ui(*F).Word_Search, "E-12");
     Localiza();
     EXPECT_EQ(F->MainTable->ParamByName("VALOR_BUSCA")->AsFloat(), 12.0);
     EXPECT_TRUE(Numeros().empty());
@@ -324,7 +324,7 @@ TEST_F(ListaPedidos, TeamSearchKeepsTheDigitsAndBindsTheNumber) {
 // again.
 TEST_F(ListaPedidos, TheFilterNarrowsTheListedOrdersKeepingThePeriod) {
     Abre();
-    ui.Pick(F->ComboPeriodo, "Este Mês");
+    ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
     Localiza();
     auto filtra = [&](std::vector<std::array<const char*, 4>> criterios) {
         ui.OnModal("F_FiltroGlobal2", [&](TCustomForm& f) {
@@ -397,13 +397,13 @@ TEST_F(NovoPedido, FixedDefaultsAndTheNextNumber) {
 
 TEST_F(NovoPedido, EmissionDateFollowsALaterCustomPeriod) {
     Abre();
-    ui.Pick(F->ComboPeriodo, "Periodo Personalizado");
-    ui.Type(F->Data, "20/03/2024");
+    ui.Pick(Ui(*F).ComboPeriodo, "Periodo Personalizado");
+    ui.Type(Ui(*F).Data, "20/03/2024");
     ui.Tab();
     Novo();
     EXPECT_EQ(F->MainTable->FieldByName("DATA_EMISSAO")->AsDateTime(), EncodeDate(2024, 3, 20));
     F->MainTable->Cancel();
-    ui.Type(F->Data, "01/03/2024");
+    ui.Type(Ui(*F).Data, "01/03/2024");
     ui.Tab();
     Novo();
     EXPECT_EQ(F->MainTable->FieldByName("DATA_EMISSAO")->AsDateTime(), DateOf(testdb::FixedNow()));
@@ -411,17 +411,17 @@ TEST_F(NovoPedido, EmissionDateFollowsALaterCustomPeriod) {
 
 TEST_F(NovoPedido, RegionAndTeamComeFromTheSearchBox) {
     Abre();
-    ui.Pick(F->ComboCampo, "Região de Venda");
-    ui.Type(F->Word_Search, "12");
+    ui.Pick(Ui(*F).ComboCampo, "Região de Venda");
+    ui.Type(Ui(*F).Word_Search, "12");
     Novo();
     EXPECT_EQ(Campo("SEQUENCIAL_REGIAO_VENDA"), "12");
     EXPECT_TRUE(F->MainTable->FieldByName("ID_EQUIPE_VENDA")->IsNull());  // company 1 works by region
     F->MainTable->Cancel();
 
     // the branch types its orders by sales team: the list follows its company
-    ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
-    ui.Pick(F->ComboCampo, "Equipe de Venda");
-    ui.Type(F->Word_Search, "1");
+    ui.Pick(Ui(*F).ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    ui.Pick(Ui(*F).ComboCampo, "Equipe de Venda");
+    ui.Type(Ui(*F).Word_Search, "1");
     Novo();
     EXPECT_EQ(Campo("CODIGO_EMPRESA"), "2");
     EXPECT_EQ(Campo("SEQUENCIAL_REGIAO_VENDA"), "0");
@@ -430,9 +430,9 @@ TEST_F(NovoPedido, RegionAndTeamComeFromTheSearchBox) {
     F->MainTable->Cancel();
 
     // and back on the head office, by region again
-    ui.Pick(F->ComboEmpresa, "(01) Frigorífico Serra Azul Ltda");
-    ui.Pick(F->ComboCampo, "Equipe de Venda");
-    ui.Type(F->Word_Search, "1");
+    ui.Pick(Ui(*F).ComboEmpresa, "(01) Frigorífico Serra Azul Ltda");
+    ui.Pick(Ui(*F).ComboCampo, "Equipe de Venda");
+    ui.Type(Ui(*F).Word_Search, "1");
     Novo();
     EXPECT_EQ(Campo("CODIGO_EMPRESA"), "1");
     EXPECT_TRUE(F->MainTable->FieldByName("ID_EQUIPE_VENDA")->IsNull());
@@ -486,7 +486,7 @@ TEST_F(NovoPedido, PendingAndFutureDeliveryAlertsForTheUsersOwnOrders) {
 
     // with automatic cancellation: order 2, delivery 18/03 + the agent's own 7 days - 15/03
     Exec("UPDATE TORVA_VEN.PARAMETROS SET CANCELAR_AUT_PEDIDOS = 1, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
-    F->Q_Parametros->Close();
+    Ui(*F).Q_Parametros->Close();
     ui.ExpectMessage(
         "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações. Não havendo atualizações o pedido será cancelado em 10 dias!",
         mrOk);
@@ -538,7 +538,7 @@ class GravaPedido : public NovoPedido {
   protected:
     void AbreMes() {
         Abre();
-        ui.Pick(F->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*F).ComboPeriodo, "Este Mês");
         Localiza();
     }
     // Posts the row as the detail's save does; false when the validation stopped it.
@@ -587,7 +587,7 @@ TEST_F(GravaPedido, RegistryStatusEnabledWhereTheCompanyDoesNotConsult) {
     F->MainTable->Edit();
     EXPECT_TRUE(Grava());
     EXPECT_TRUE(F->MainTable->FieldByName("SITUACAO_SINTEGRA")->IsNull());  // company 1 consults
-    ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    ui.Pick(Ui(*F).ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
     F->MainTable->Edit();
     EXPECT_TRUE(Grava());
     EXPECT_EQ(F->MainTable->FieldByName("SITUACAO_SINTEGRA")->AsString(), "H");
@@ -716,7 +716,7 @@ TEST_F(GravaPedido, RegionAllowedToTheUser) {
 
 TEST_F(GravaPedido, SalesTeamOfAUserWorkingByTeam) {
     AbreMes();
-    ui.Pick(F->ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
+    ui.Pick(Ui(*F).ComboEmpresa, "(02) Frigorífico Serra Azul Ltda - Filial Cuiabá");
     F->vFiltro_digitacao_pedido = "E";
     ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 2001));
     F->MainTable->Edit();

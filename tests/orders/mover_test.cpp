@@ -12,7 +12,7 @@ class Mover : public FormsTest {
         Permissoes(0, 0, 0);
         L = New<TF_DigitacaoPedido>(nullptr);
         L->Show();
-        ui.Pick(L->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*L).ComboPeriodo, "Este Mês");
         ui.Click(L->B_Localiza);
         SemErros();
     }
@@ -64,7 +64,7 @@ class Mover : public FormsTest {
         return Pedidos1002().back()[0];
     }
     void ListaNaCopia() {
-        ui.Pick(L->ComboEmpresa, 1);
+        ui.Pick(Ui(*L).ComboEmpresa, 1);
         ui.Click(L->B_Localiza);
         ASSERT_TRUE(L->MainTable->Locate("NUMERO_PEDIDO", 1002));
         ASSERT_EQ(L->MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger(), 2);

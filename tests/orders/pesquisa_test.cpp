@@ -48,28 +48,28 @@ class Pesquisa : public FormsTest {
 }  // namespace
 
 TEST_F(Pesquisa, TheCustomerLookupNamesTheCustomerByTheCompanysNameKind) {
-    ui.Pick(L->ComboCampo, "Cliente");
-    EXPECT_TRUE(L->pnPesqCliente->Visible());
-    Escolhe(L->btnPesquisaCliente, 102);
+    ui.Pick(Ui(*L).ComboCampo, "Cliente");
+    EXPECT_TRUE(Ui(*L).pnPesqCliente->Visible());
+    Escolhe(Ui(*L).btnPesquisaCliente, 102);
     EXPECT_EQ(Oferta.size(), 6u);
     EXPECT_EQ(NomeColuna, "Razão Social");
-    EXPECT_EQ(L->Word_Search->Text(), "102");
-    EXPECT_EQ(L->lbCliente->Caption(), "Churrascaria Planalto Ltda");
+    EXPECT_EQ(Ui(*L).Word_Search->Text(), "102");
+    EXPECT_EQ(Ui(*L).lbCliente->Caption(), "Churrascaria Planalto Ltda");
     // cancelled: nothing changes
-    Escolhe(L->btnPesquisaCliente, Variant());
-    EXPECT_EQ(L->Word_Search->Text(), "102");
+    Escolhe(Ui(*L).btnPesquisaCliente, Variant());
+    EXPECT_EQ(Ui(*L).Word_Search->Text(), "102");
     // a company naming customers by their trade name; typing and leaving names too
     Exec("UPDATE TORVA_VEN.PARAMETROS SET TIPO_NOME_CLIENTE = 'F' WHERE CODIGO_EMPRESA = 1");
-    L->Q_Empresa->Close();
-    L->Q_Empresa->Open();
-    Escolhe(L->btnPesquisaCliente, 100);
+    Ui(*L).Q_Empresa->Close();
+    Ui(*L).Q_Empresa->Open();
+    Escolhe(Ui(*L).btnPesquisaCliente, 100);
     EXPECT_EQ(NomeColuna, "Nome Fantasia");
-    EXPECT_EQ(L->lbCliente->Caption(), "BOM PREÇO");
-    ui.Focus(L->Word_Search);
-    L->Word_Search->SetText("");
-    ui.Focus(L->ComboCampo);
-    EXPECT_EQ(L->Word_Search->Text(), "");
-    EXPECT_EQ(L->lbCliente->Caption(), "");
+    EXPECT_EQ(Ui(*L).lbCliente->Caption(), "BOM PREÇO");
+    ui.Focus(Ui(*L).Word_Search);
+    Ui(*L).Word_Search->SetText("");
+    ui.Focus(Ui(*L).ComboCampo);
+    EXPECT_EQ(Ui(*L).Word_Search->Text(), "");
+    EXPECT_EQ(Ui(*L).lbCliente->Caption(), "");
 }
 
 TEST_F(Pesquisa, TheTeamLookupOffersTheUsersTeams) {
@@ -82,29 +82,29 @@ TEST_F(Pesquisa, TheTeamLookupOffersTheUsersTeams) {
         "CODIGO_EMPRESA, "
         "ATIVA) VALUES (8, 8, 'EQUIPE VAREJO', 1, 1)");
     Exec("INSERT INTO TORVA_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA, USERNAME) VALUES (7, 'ANA')");
-    ui.Pick(L->ComboCampo, "Equipe de Venda");
-    Escolhe(L->btnPesqEquipeVendas, 7);
+    ui.Pick(Ui(*L).ComboCampo, "Equipe de Venda");
+    Escolhe(Ui(*L).btnPesqEquipeVendas, 7);
     EXPECT_EQ(Oferta, (std::vector<String>{"7 EQUIPE ATACADO", "1 EQUIPE MATO GROSSO"}));
-    EXPECT_EQ(L->Word_Search->Text(), "7");
-    EXPECT_EQ(L->lbEquipeVendas->Caption(), "EQUIPE ATACADO");
+    EXPECT_EQ(Ui(*L).Word_Search->Text(), "7");
+    EXPECT_EQ(Ui(*L).lbEquipeVendas->Caption(), "EQUIPE ATACADO");
     // a team of others typed by hand is not named
-    ui.Type(L->Word_Search, "8");
-    ui.Focus(L->ComboCampo);
-    EXPECT_EQ(L->lbEquipeVendas->Caption(), "");
+    ui.Type(Ui(*L).Word_Search, "8");
+    ui.Focus(Ui(*L).ComboCampo);
+    EXPECT_EQ(Ui(*L).lbEquipeVendas->Caption(), "");
 }
 
 TEST_F(Pesquisa, TheRegionLookupOffersAllOrOnlyTheUsersRegions) {
-    ui.Pick(L->ComboCampo, "Região de Venda");
-    Escolhe(L->btnPesqRegiaoVenda, 2);
+    ui.Pick(Ui(*L).ComboCampo, "Região de Venda");
+    Escolhe(Ui(*L).btnPesqRegiaoVenda, 2);
     EXPECT_EQ(Oferta, (std::vector<String>{"0 < Todas >", "1 GOIÂNIA E REGIÃO", "2 BRASÍLIA", "3 CUIABÁ"}));
-    EXPECT_EQ(L->lbRegiaoVenda->Caption(), "BRASÍLIA");
+    EXPECT_EQ(Ui(*L).lbRegiaoVenda->Caption(), "BRASÍLIA");
     // a user who sees only his own regions
     Exec("UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = 'ANA'");
     Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 3)");
-    Escolhe(L->btnPesqRegiaoVenda, 3);
+    Escolhe(Ui(*L).btnPesqRegiaoVenda, 3);
     EXPECT_EQ(Oferta, (std::vector<String>{"0 < Todas >", "3 CUIABÁ"}));
-    EXPECT_EQ(L->lbRegiaoVenda->Caption(), "CUIABÁ");
-    ui.Type(L->Word_Search, "2");
-    ui.Focus(L->ComboCampo);
-    EXPECT_EQ(L->lbRegiaoVenda->Caption(), "");
+    EXPECT_EQ(Ui(*L).lbRegiaoVenda->Caption(), "CUIABÁ");
+    ui.Type(Ui(*L).Word_Search, "2");
+    ui.Focus(Ui(*L).ComboCampo);
+    EXPECT_EQ(Ui(*L).lbRegiaoVenda->Caption(), "");
 }

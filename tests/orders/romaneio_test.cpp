@@ -26,7 +26,7 @@ class Romaneio : public FormsTest {
         L = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = L.Get();
         L->Show();
-        ui.Pick(L->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*L).ComboPeriodo, "Este Mês");
         ui.Click(L->B_Localiza);
         SemErros();
     }
@@ -188,8 +188,8 @@ TEST_F(Romaneio, AFreightMixRefusesTheSend) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET VALIDAR_TIPO_FRETE_ROMANEIO = 1 WHERE CODIGO_EMPRESA = 1");
     Exec("UPDATE TORVA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = 1 WHERE SEQUENCIAL_PEDIDO IN (1, 2)");
     Exec("UPDATE TORVA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = NULL WHERE SEQUENCIAL_PEDIDO = 3");
-    L->Q_Parametros->Close();
-    L->Q_Parametros->Open();
+    Ui(*L).Q_Parametros->Close();
+    Ui(*L).Q_Parametros->Open();
     Abre();
     const Int64 r = AdicionaNova({1, 2, 3});
     ui.ExpectMessage(
@@ -258,8 +258,8 @@ TEST_F(Romaneio, ProductionAndOverdueChecksSkipOrdersAndTheSupervisorIsRecorded)
         "INSERT INTO TORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
         "VALIDA_MINIMO_PARCELAS, "
         "VALOR_MINIMO_PARCELA, ATIVA) VALUES (5, 'CARTEIRA', 'CA', 0, 0, 1)");
-    L->Q_Empresa->Close();
-    L->Q_Empresa->Open();
+    Ui(*L).Q_Empresa->Close();
+    Ui(*L).Q_Empresa->Open();
     Abre();
     Seleciona(A->DBGrid1, A->Q_Pedidos, {1, 2, 3});
     ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
@@ -279,9 +279,9 @@ TEST_F(Romaneio, AddingAllToAnOpenListGoesOrderByOrderAndThenEndsThePeriodAtTheL
         "SEQUENCIAL_PEDIDO = 2");
     Exec("DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2");  // no launch: the candidates follow the period
     // the user widens the list's end box without searching again
-    ui.Pick(L->ComboPeriodo, "Periodo Personalizado");
-    ui.Type(L->DataFinal, "31/03/2024");
-    ui.Focus(L->Data);
+    ui.Pick(Ui(*L).ComboPeriodo, "Periodo Personalizado");
+    ui.Type(Ui(*L).DataFinal, "31/03/2024");
+    ui.Focus(Ui(*L).Data);
     Abre();
     const Int64 r = AdicionaNova({3});
     EXPECT_EQ(Candidatos(), std::vector<Int64>{1});
@@ -300,10 +300,10 @@ class RomaneioCarregamento : public Romaneio {
   protected:
     // The list's period typed in its edit boxes, which this form reads.
     void AbreCarregamento(const char* de = "01/03/2024", const char* ate = "31/03/2024") {
-        ui.Pick(L->ComboPeriodo, "Periodo Personalizado");
-        ui.Type(L->Data, de);
-        ui.Type(L->DataFinal, ate);
-        ui.Focus(L->Data);  // leaving the box takes the date typed
+        ui.Pick(Ui(*L).ComboPeriodo, "Periodo Personalizado");
+        ui.Type(Ui(*L).Data, de);
+        ui.Type(Ui(*L).DataFinal, ate);
+        ui.Focus(Ui(*L).Data);  // leaving the box takes the date typed
         auto* c = New<TF_AdicionaPedidoRomaneioCarregamento>(L.Get());
         F_AdicionaPedidoRomaneioCarregamento = c;
         A = c;
@@ -478,13 +478,13 @@ TEST_F(Romaneio, AnOverdueCustomersOrderJoinsUnderTheSupervisorWhoConfirmed) {
 
 TEST_F(Romaneio, TheLaunchHandsOverTheListedOrdersAndRefusesAUserWithoutTheRight) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = 0 WHERE CODIGO_EMPRESA = 1");
-    L->Q_Parametros->Close();
-    L->Q_Parametros->Open();
+    Ui(*L).Q_Parametros->Close();
+    Ui(*L).Q_Parametros->Open();
     Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_GERAR_ROM_TELA_PEDIDO = 0 WHERE USERNAME = 'ANA'");
-    L->B_Carregamento->SetEnabled(true);
-    L->B_Carregamento->SetVisible(true);
+    Ui(*L).B_Carregamento->SetEnabled(true);
+    Ui(*L).B_Carregamento->SetVisible(true);
     ui.ExpectMessage("Atenção! Usuário sem permissão para gerar romaneio! Verifique!");
-    ui.Click(L->B_Carregamento);
+    ui.Click(Ui(*L).B_Carregamento);
 
     Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_GERAR_ROM_TELA_PEDIDO = 1 WHERE USERNAME = 'ANA'");
     std::vector<Int64> candidatos;
@@ -494,7 +494,7 @@ TEST_F(Romaneio, TheLaunchHandsOverTheListedOrdersAndRefusesAUserWithoutTheRight
             candidatos.push_back(f.Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
         f.Close();
     });
-    ui.Click(L->B_Carregamento);
+    ui.Click(Ui(*L).B_Carregamento);
     SemErros();
     // every order the list shows went into the IN list; the candidates are those among them
     EXPECT_EQ(candidatos, (std::vector<Int64>{1, 2, 3}));

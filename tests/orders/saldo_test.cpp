@@ -15,10 +15,10 @@ class Saldo : public FormsTest {
         L = New<TF_DigitacaoPedido>(nullptr);
         F_DigitacaoPedido = L.Get();
         L->Show();
-        ui.Pick(L->ComboPeriodo, "Este Mês");
+        ui.Pick(Ui(*L).ComboPeriodo, "Este Mês");
         ui.Click(L->B_Localiza);
         SemErros();
-        const TDateTime dia = L->Data->Date();
+        const TDateTime dia = Ui(*L).Data->Date();
         // the list's day for company 1, and another day that must not show
         Exec("INSERT INTO TORVA_VEN.DISPONIBILIDADE_VENDA VALUES (1, 1, :D)", {{"D", dia}});
         Exec("INSERT INTO TORVA_VEN.DISPONIBILIDADE_VENDA VALUES (2, 1, :D)", {{"D", dia + 1}});
@@ -47,8 +47,8 @@ class Saldo : public FormsTest {
              {{"F", tipo}});
     }
     void Busca(const String& campo, const String& valor) {
-        ui.Pick(L->ComboCampo, campo);
-        L->Word_Search->SetText(valor);
+        ui.Pick(Ui(*L).ComboCampo, campo);
+        Ui(*L).Word_Search->SetText(valor);
     }
     // Opens the dialog from the list's stock button and runs the script on it.
     void Abre(const std::function<void(TF_DigitacaoPedidoConsultaSaldo&)>& script) {

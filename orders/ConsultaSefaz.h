@@ -1,0 +1,27 @@
+// The order list's hand-off to the taxpayer-registry consultation (the registry form of services,
+// TF_SEFAZ): what the list asks of it and how the list creates it.
+#pragma once
+
+#include <functional>
+
+#include "rtl/SysUtils.h"
+
+class TComponent;
+
+// What the list asks of the registry form: ConsultaCNPJ (0 enabled, 1 not enabled, -1 no usable
+// answer) and, after it, the answer's XML and its status code (cStat; empty when nothing answered).
+class IConsultaCadastroSefaz {
+  public:
+    virtual ~IConsultaCadastroSefaz() = default;
+    virtual int ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const String& UF) = 0;
+    virtual String XMLCadastroXML() const = 0;
+    virtual String SituacaoRetorno() const = 0;
+};
+// Creates the registry form owned by AOwner (the list frees it with itself). Registered under
+// "TF_SEFAZ" in TRegistro<TCriaConsultaSefaz>; while nothing is registered, every consultation counts
+// as failed.
+struct TConsultaSefazCriada {
+    TComponent* Componente = nullptr;
+    IConsultaCadastroSefaz* Consulta = nullptr;
+};
+using TCriaConsultaSefaz = std::function<TConsultaSefazCriada(TComponent* AOwner)>;

@@ -30,13 +30,8 @@ class TQuery;
 class TDataSource;
 class TListaRomaneio;
 
-class TF_AdicionaPedidoRomaneio : public TF_Single_Form5, public TEscolhaRomaneio {
-    TORVA_CLASS(TF_AdicionaPedidoRomaneio, TF_Single_Form5)
-  public:
-    explicit TF_AdicionaPedidoRomaneio(TComponent* AOwner);
-    // The selection dialog's choice: the list the form goes on with (TEscolhaRomaneio).
-    void RomaneioEscolhido(const String& Numero) override;
-
+// The controls and datasets of the form, under the names the host and scripts address them by.
+struct Ui_TF_AdicionaPedidoRomaneio {
     // ---- datasets ----
     TQuery* Q_Pedidos = nullptr;
     TDataSource* DS_Pedidos = nullptr;
@@ -75,18 +70,46 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5, public TEscolhaRomanei
     TRadioGroup* rdgNomeSocialRazaoSocial = nullptr;
     TLabel* Label4 = nullptr;  // number of orders in the list
     TLabel* Label5 = nullptr;  // weight of the list
+};
 
-    // ---- state ----
+class TF_AdicionaPedidoRomaneio : public TF_Single_Form5,
+                                  private Ui_TF_AdicionaPedidoRomaneio,
+                                  public TEscolhaRomaneio {
+    TORVA_CLASS(TF_AdicionaPedidoRomaneio, TF_Single_Form5)
+  public:
+    explicit TF_AdicionaPedidoRomaneio(TComponent* AOwner);
+    // The selection dialog's choice: the list the form goes on with (TEscolhaRomaneio).
+    void RomaneioEscolhido(const String& Numero) override;
+
+    // The sum of TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO (or, loading by loading order, of the items' gross
+    // weight) over the orders Chaves; the keys are bound, 1,000 to a statement.
+    double PesoPedidos(const std::vector<dados::Chave>& Chaves);
+
+    // The opener's argument, set before showing: "R" the company works by sales region, "E" by team.
+    String vFiltro_digitacao_pedido = "R";
+    // ---- the form's state as its description names it: no control shows it, the tests read it ----
     String sequencial_romaneio;  // the list on the screen (text; empty when none)
     bool existe_romaneio = false;
-    String vFiltro_digitacao_pedido = "R";
+
+  protected:
+    struct TOpcoes {
+        bool Carregamento = false;  // the form of companies that load by loading order
+        const char* Tag = "/*PRG# 0231*/";
+    };
+    TF_AdicionaPedidoRomaneio(TComponent* AOwner, const TOpcoes& Opcoes);
+    TOpcoes opcoes;
+
+  private:
+    friend void AbreMontagemRomaneio(TComponent* Lista, bool Carregamento,
+                                     const String& FiltroDigitacaoPedido, const String& FiltroPedidos);
+    // ---- state ----
     String FSQLRomaneio;  // the candidate text chosen at show (team or region)
     bool FIsRegiao = false;
     bool FIsEquipe = false;
 
     // ---- handlers ----
     void FormShow(TObject* Sender) override;
-    virtual void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
     void b_AdicionaClick(TObject* Sender);
     void b_Adiciona_TodosClick(TObject* Sender);
     void b_RemoveClick(TObject* Sender);
@@ -108,19 +131,6 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5, public TEscolhaRomanei
     // Re-opens the list and returns to the same order.
     void ReposicionaRegistro();
 
-    // The sum of TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO (or, loading by loading order, of the items' gross
-    // weight) over the orders Chaves; the keys are bound, 1,000 to a statement.
-    double PesoPedidos(const std::vector<dados::Chave>& Chaves);
-
-  protected:
-    struct TOpcoes {
-        bool Carregamento = false;  // the form of companies that load by loading order
-        const char* Tag = "/*PRG# 0231*/";
-    };
-    TF_AdicionaPedidoRomaneio(TComponent* AOwner, const TOpcoes& Opcoes);
-    TOpcoes opcoes;
-
-  private:
     void Monta();
     // The candidate, list and loading-order queries, each with the form's tag.
     void criaConsultas();
@@ -167,6 +177,9 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5, public TEscolhaRomanei
     int filtrarData_ = 1;
     std::set<dados::Chave> adicionadosNestaExibicao_;  // orders this showing put into a list
     bool fechando_ = false;
+
+    // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_AdicionaPedidoRomaneio& Ui(TF_AdicionaPedidoRomaneio& F) { return F; }
 };
 
 class TF_AdicionaPedidoRomaneioCarregamento : public TF_AdicionaPedidoRomaneio {

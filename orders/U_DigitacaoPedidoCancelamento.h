@@ -16,25 +16,32 @@
 class TQuery;
 class TDataSource;
 
-class TF_DigitacaoPedidoCancelamento : public TF_Single_Form5 {
-    TORVA_CLASS(TF_DigitacaoPedidoCancelamento, TF_Single_Form5)
-  public:
-    explicit TF_DigitacaoPedidoCancelamento(TComponent* AOwner);
-
+// The controls and datasets of the dialog, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoCancelamento {
     TQuery* Q_Motivo = nullptr;
     TDataSource* dsMotivo = nullptr;
     TQuery* Q_Pedido = nullptr;
     TLabel* Label1 = nullptr;
     TDBLookupComboBox* cmbMotivo = nullptr;
     TSpeedButton* btnConfirmar = nullptr;
+};
 
-    Int64 pedido = 0;  // the order's SEQUENCIAL_PEDIDO, set by the caller before showing
+class TF_DigitacaoPedidoCancelamento : public TF_Single_Form5, private Ui_TF_DigitacaoPedidoCancelamento {
+    TORVA_CLASS(TF_DigitacaoPedidoCancelamento, TF_Single_Form5)
+  public:
+    explicit TF_DigitacaoPedidoCancelamento(TComponent* AOwner);
 
+    Int64 pedido = 0;  // the order's SEQUENCIAL_PEDIDO, the opener's argument, set before showing
+
+  private:
     void FormShow(TObject* Sender) override;
-    virtual void btnConfirmarClick(TObject* Sender);
+    void btnConfirmarClick(TObject* Sender);
 
     // Takes down the card link of the order AIdPedido (its key as text); false when the order must not
     // be cancelled (a card collection type outside the integrated checkout). A failing service call
     // raises "Erro cancelamento Cielo (...)" with the call's message.
     bool cancelaLinkPagamentoCartao(const String& AIdPedido);
+
+    // For the tests, which drive the dialog as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoCancelamento& Ui(TF_DigitacaoPedidoCancelamento& F) { return F; }
 };

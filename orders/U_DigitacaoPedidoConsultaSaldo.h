@@ -14,11 +14,9 @@ class TQuery;
 class TDataSource;
 class TListaSaldo;
 
-class TF_DigitacaoPedidoConsultaSaldo : public TF_Single_Form5 {
-    TORVA_CLASS(TF_DigitacaoPedidoConsultaSaldo, TF_Single_Form5)
-  public:
-    TF_DigitacaoPedidoConsultaSaldo(TComponent* AOwner, TListaSaldo* Lista);
-
+// The controls, datasets and reports of the dialog, under the names the host and scripts address
+// them by.
+struct Ui_TF_DigitacaoPedidoConsultaSaldo {
     TQuery* Q_ConsultaEstoqueR = nullptr;  // by sales region
     TQuery* Q_ConsultaEstoqueE = nullptr;  // by sales team
     TDataSource* DS_ConsultaEstoque = nullptr;
@@ -26,13 +24,22 @@ class TF_DigitacaoPedidoConsultaSaldo : public TF_Single_Form5 {
     TSpeedButton* B_Imprime = nullptr;  // "&Imprime"
     TppReport* RB_RelatorioR = nullptr;
     TppReport* RB_RelatorioE = nullptr;
+};
 
+class TF_DigitacaoPedidoConsultaSaldo : public TF_Single_Form5, private Ui_TF_DigitacaoPedidoConsultaSaldo {
+    TORVA_CLASS(TF_DigitacaoPedidoConsultaSaldo, TF_Single_Form5)
+  public:
+    // Lista: the order list whose company, search and date the dialog shows.
+    TF_DigitacaoPedidoConsultaSaldo(TComponent* AOwner, TListaSaldo* Lista);
+
+  private:
     String vFiltro_digitacao_pedido;
 
     void FormShow(TObject* Sender) override;
-    virtual void B_ImprimeClick(TObject* Sender);
-
-  private:
+    void B_ImprimeClick(TObject* Sender);
     void MontaRelatorio(TppReport* Relatorio, TQuery* Dados, bool Regiao);
     TListaSaldo* lista_;
+
+    // For the tests, which drive the dialog as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoConsultaSaldo& Ui(TF_DigitacaoPedidoConsultaSaldo& F) { return F; }
 };

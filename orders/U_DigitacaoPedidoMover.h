@@ -12,11 +12,8 @@
 class TQuery;
 class TDataSource;
 
-class TF_DigitacaoPedidoMover : public TF_Single_Form5 {
-    TORVA_CLASS(TF_DigitacaoPedidoMover, TF_Single_Form5)
-  public:
-    TF_DigitacaoPedidoMover(TComponent* AOwner, TListaMover* Lista);
-
+// The controls and datasets of the dialog, under the names the host and scripts address them by.
+struct Ui_TF_DigitacaoPedidoMover {
     TQuery* Q_Empresa = nullptr;
     TDataSource* DS_Empresa = nullptr;
     TGroupBox* GroupBox1 = nullptr;  // "Pedido Origem"
@@ -29,14 +26,23 @@ class TF_DigitacaoPedidoMover : public TF_Single_Form5 {
     TLabel* Label1 = nullptr;
     TDBLookupComboBox* ComboEmpresa = nullptr;  // "Empresa Destino"
     TSpeedButton* B_Confirmar = nullptr;
+};
 
-    bool vDesfazer = false;
+class TF_DigitacaoPedidoMover : public TF_Single_Form5, private Ui_TF_DigitacaoPedidoMover {
+    TORVA_CLASS(TF_DigitacaoPedidoMover, TF_Single_Form5)
+  public:
+    // Lista: the order list whose current order the dialog moves.
+    TF_DigitacaoPedidoMover(TComponent* AOwner, TListaMover* Lista);
 
-    void FormShow(TObject* Sender) override;
-    virtual void B_ConfirmarClick(TObject* Sender);
+    bool vDesfazer = false;  // the opener's argument, set before showing: take a move back
 
   private:
+    void FormShow(TObject* Sender) override;
+    void B_ConfirmarClick(TObject* Sender);
     TListaMover* lista_;
     void Move();
     void Desfaz();
+
+    // For the tests, which drive the dialog as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoMover& Ui(TF_DigitacaoPedidoMover& F) { return F; }
 };

@@ -674,6 +674,10 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
     rd->Imp(s + 29, 3, "NAO ACEITAREMOS RECLAMACOES POSTERIORES");
 }
 
+void TF_DigitacaoPedidoParametroRelatorio::FiltraPedidos(const String& Filtro) {
+    SubstituiNoSQL(Q_Pedidos, "/*FILTRO*/", Filtro);
+}
+
 TAberturaDialogo<TComponent*, TListaImpressao&, const String&>& DialogoImpressao() {
     static TAberturaDialogo<TComponent*, TListaImpressao&, const String&> d(
         "TF_DigitacaoPedidoParametroRelatorio");
@@ -687,7 +691,7 @@ const bool registrado = [] {
         TOwned<TF_DigitacaoPedidoParametroRelatorio> f = NewOwned<TF_DigitacaoPedidoParametroRelatorio>(Dono);
         F_DigitacaoPedidoParametroRelatorio = f.get();
         f->Lista = &Lista;
-        SubstituiNoSQL(f->Q_Pedidos, "/*FILTRO*/", Filtro);
+        f->FiltraPedidos(Filtro);
         f->ShowModal();
     });
     return true;

@@ -18,11 +18,9 @@ class TDataSource;
 class TppReport;
 class TRDprint;
 
-class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5 {
-    TORVA_CLASS(TF_DigitacaoPedidoParametroRelatorio, TF_Print_Form5)
-  public:
-    explicit TF_DigitacaoPedidoParametroRelatorio(TComponent* AOwner);
-
+// The controls, datasets, reports and printer of the dialog, under the names the host and scripts
+// address them by.
+struct Ui_TF_DigitacaoPedidoParametroRelatorio {
     TRadioGroup* RadioGroup1 = nullptr;  // "Layout"
     TRadioGroup* RadioGroup2 = nullptr;  // "Formato Página"
     TCheckBox* CheckBox2 = nullptr;      // "Somente Pedidos não Impressos"
@@ -36,24 +34,33 @@ class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5 {
     TppReport* Report2 = nullptr;
     TppReport* RepModeloB = nullptr;
     TRDprint* RDprint1 = nullptr;
+};
 
-    int vQtdePedidos = 0;  // orders printed on the current sheet
-    String codigo_representante;
+class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5,
+                                             private Ui_TF_DigitacaoPedidoParametroRelatorio {
+    TORVA_CLASS(TF_DigitacaoPedidoParametroRelatorio, TF_Print_Form5)
+  public:
+    explicit TF_DigitacaoPedidoParametroRelatorio(TComponent* AOwner);
 
-    // The order list that opened the dialog (its current order's print model and its company);
-    // none: model A and no company shown.
+    // The order list that opened the dialog (its current order's print model and its company), the
+    // opener's argument, set before showing; none: model A and no company shown.
     TListaImpressao* Lista = nullptr;
-
-    void FormShow(TObject* Sender) override;
-    void B_VisualizaClick(TObject* Sender) override;
-    void B_ImprimeClick(TObject* Sender) override;
-    virtual void RadioGroup1Click(TObject* Sender);
-    virtual void RadioGroup2Click(TObject* Sender);
+    // Keeps the dialog to the orders Filtro selects (it replaces "/*FILTRO*/" in Q_Pedidos).
+    void FiltraPedidos(const String& Filtro);
 
     // Whether the orders print in model B (the list's current order, read on show).
     bool ModeloB() const { return modeloB_; }
 
   private:
+    int vQtdePedidos = 0;  // orders printed on the current sheet
+    String codigo_representante;
+
+    void FormShow(TObject* Sender) override;
+    void B_VisualizaClick(TObject* Sender) override;
+    void B_ImprimeClick(TObject* Sender) override;
+    void RadioGroup1Click(TObject* Sender);
+    void RadioGroup2Click(TObject* Sender);
+
     void Imprime(bool Impressora);
     void ImprimeMatricial(bool Impressora);
     // One order's dot-matrix layout from row s (continued on the next pages when it has more items).
@@ -69,6 +76,9 @@ class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5 {
     String logo_;               // the company logo's picture, loaded once per report
     bool logoCarregado_ = false;
     bool ajustandoFormato_ = false;
+
+    // For the tests, which drive the dialog as its user does (clicks, typing) and read what it shows.
+    friend Ui_TF_DigitacaoPedidoParametroRelatorio& Ui(TF_DigitacaoPedidoParametroRelatorio& F) { return F; }
 };
 
 extern TComponentRef<TF_DigitacaoPedidoParametroRelatorio> F_DigitacaoPedidoParametroRelatorio;

@@ -49,8 +49,8 @@ class Cancelamento : public FormsTest {
     // Picks the reason and confirms.
     void Confirma(double pedido, const String& motivo = "DESISTÊNCIA DO CLIENTE") {
         Mostra(pedido, [&](TF_DigitacaoPedidoCancelamento& d) {
-            ui.Pick(d.cmbMotivo, motivo);
-            ui.Click(d.btnConfirmar);
+            ui.Pick(Ui(d).cmbMotivo, motivo);
+            ui.Click(Ui(d).btnConfirmar);
         });
     }
     // SITUACAO, SEQUENCIAL_MOTIVO_CANCELAMENTO, CARTAO_SITUACAO, ID_LINK of an order.
@@ -83,12 +83,13 @@ class Cancelamento : public FormsTest {
 TEST_F(Cancelamento, ReasonOneIsNeverOfferedAndNoReasonIsRefused) {
     Mostra(2, [&](TF_DigitacaoPedidoCancelamento& d) {
         std::vector<String> itens;
-        for (int i = 0; i < d.cmbMotivo->UserItemCount(); ++i) itens.push_back(d.cmbMotivo->UserItemText(i));
+        for (int i = 0; i < Ui(d).cmbMotivo->UserItemCount(); ++i)
+            itens.push_back(Ui(d).cmbMotivo->UserItemText(i));
         EXPECT_EQ(itens, (std::vector<String>{" ", "DESISTÊNCIA DO CLIENTE", "FALTA DE PRODUTO",
                                               "PREÇO NÃO APROVADO"}));
-        EXPECT_EQ(d.cmbMotivo->KeyValue().AsInteger(), 0);
+        EXPECT_EQ(Ui(d).cmbMotivo->KeyValue().AsInteger(), 0);
         ui.ExpectMessage("É Necessário Informar o Motivo de Cancelamento!");
-        ui.Click(d.btnConfirmar);
+        ui.Click(Ui(d).btnConfirmar);
         EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
     });
     EXPECT_TRUE(aberto);

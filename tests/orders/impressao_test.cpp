@@ -51,7 +51,7 @@ class Impressao : public FormsTest {
         for (int p : pedidos)
             Exec("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, :P)", {{"P", p}});
         F = New<TF_DigitacaoPedidoParametroRelatorio>(nullptr);
-        SubstituiNoSQL(F->Q_Pedidos, "/*FILTRO*/", kCondicao);
+        SubstituiNoSQL(Ui(*F).Q_Pedidos, "/*FILTRO*/", kCondicao);
         F->Show();
         return F.Get();
     }
@@ -71,8 +71,8 @@ class Impressao : public FormsTest {
     }
     // Previews the dot-matrix layout and answers its text pages.
     String Matricial(const String& formato = "Dois por Página") {
-        ui.Pick(F->RadioGroup1, "Venda (Matricial)");
-        if (formato != "Dois por Página") ui.Pick(F->RadioGroup2, formato);
+        ui.Pick(Ui(*F).RadioGroup1, "Venda (Matricial)");
+        if (formato != "Dois por Página") ui.Pick(Ui(*F).RadioGroup2, formato);
         trabalhos.clear();
         EXPECT_TRUE(ui.Click(F->B_Visualiza));
         EXPECT_EQ(trabalhos.size(), 1u);
@@ -126,24 +126,24 @@ class Impressao : public FormsTest {
 TEST_F(Impressao, DotMatrixNeverPrintsContinuouslyAndTheUnprintedFilterBelongsToDistribution) {
     Dialogo({1});
     EXPECT_EQ(F->Caption(), "Impressão de Pedidos");
-    EXPECT_EQ(F->RadioGroup1->ItemIndex(), 0);
-    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 0);
-    EXPECT_FALSE(F->CheckBox2->Enabled());
-    ui.Pick(F->RadioGroup1, "Distribuição");
-    EXPECT_TRUE(F->CheckBox2->Enabled());
-    ui.Pick(F->RadioGroup1, "Venda (Matricial)");
-    EXPECT_FALSE(F->CheckBox2->Enabled());
-    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 2);  // "Dois por Página"
-    ui.Pick(F->RadioGroup2, "Um por Página");
-    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 1);
+    EXPECT_EQ(Ui(*F).RadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(Ui(*F).RadioGroup2->ItemIndex(), 0);
+    EXPECT_FALSE(Ui(*F).CheckBox2->Enabled());
+    ui.Pick(Ui(*F).RadioGroup1, "Distribuição");
+    EXPECT_TRUE(Ui(*F).CheckBox2->Enabled());
+    ui.Pick(Ui(*F).RadioGroup1, "Venda (Matricial)");
+    EXPECT_FALSE(Ui(*F).CheckBox2->Enabled());
+    EXPECT_EQ(Ui(*F).RadioGroup2->ItemIndex(), 2);  // "Dois por Página"
+    ui.Pick(Ui(*F).RadioGroup2, "Um por Página");
+    EXPECT_EQ(Ui(*F).RadioGroup2->ItemIndex(), 1);
     ui.ExpectMessage("Opção não permitida para \"Venda (Matricial)\"");
-    ui.Pick(F->RadioGroup2, "Contínuo");
-    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 2);
+    ui.Pick(Ui(*F).RadioGroup2, "Contínuo");
+    EXPECT_EQ(Ui(*F).RadioGroup2->ItemIndex(), 2);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].Kind, mtInformation);
-    ui.Pick(F->RadioGroup1, "Venda");
-    ui.Pick(F->RadioGroup2, "Contínuo");  // allowed for the reports
-    EXPECT_EQ(F->RadioGroup2->ItemIndex(), 0);
+    ui.Pick(Ui(*F).RadioGroup1, "Venda");
+    ui.Pick(Ui(*F).RadioGroup2, "Contínuo");  // allowed for the reports
+    EXPECT_EQ(Ui(*F).RadioGroup2->ItemIndex(), 0);
     SemErros();
 }
 
@@ -233,7 +233,7 @@ TEST_F(Impressao, SalesReportPreviewGroupsByOrderWithItsItemsTotalsAndPriceDecim
 TEST_F(Impressao, OneOrTwoOrdersPerSheetInTheReports) {
     Dialogo({1, 2, 3});
     auto paginas = [&](const String& formato) {
-        ui.Pick(F->RadioGroup2, formato);
+        ui.Pick(Ui(*F).RadioGroup2, formato);
         size_t n = 0;
         std::vector<String> primeiros;
         ui.OnModal("F_Preview", [&](TCustomForm&) {
@@ -275,10 +275,10 @@ TEST_F(Impressao, Report1ToPdfWithTheCompanyLogo) {
     fs::create_directories(dir);
     const String pdf = (dir / "pedidos.pdf").string();
     ui.Act(F.Get(), [&] {
-        F->Q_Pedidos->Open();
-        F->Report1->DeviceType = "PDFFile";
-        F->Report1->TextFileName = pdf;
-        F->Report1->PrintToDevices();
+        Ui(*F).Q_Pedidos->Open();
+        Ui(*F).Report1->DeviceType = "PDFFile";
+        Ui(*F).Report1->TextFileName = pdf;
+        Ui(*F).Report1->PrintToDevices();
     });
     const String bytes = ReadFileBytes(pdf);
     EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
@@ -309,8 +309,8 @@ TEST_F(Impressao, OnlyAReportReachingThePrinterMarksItsOrdersPrinted) {
     ASSERT_EQ(spool.size(), 1u);
     EXPECT_EQ(Impressos(), 2);  // committed: another connection sees them
     // the distribution of the orders not printed yet prints none of them now
-    ui.Pick(F->RadioGroup1, "Distribuição");
-    ui.Tick(F->CheckBox2, true);
+    ui.Pick(Ui(*F).RadioGroup1, "Distribuição");
+    ui.Tick(Ui(*F).CheckBox2, true);
     ui.OnModal("F_Preview", [&](TCustomForm&) {
         for (const auto& p : F_Preview->ppViewer1->Pages().Pages)
             for (const TPlacedItem& i : p.Items) EXPECT_NE(i.Name, "dbNUMERO_PEDIDO");
@@ -323,13 +323,13 @@ TEST_F(Impressao, OnlyAReportReachingThePrinterMarksItsOrdersPrinted) {
 TEST_F(Impressao, PrintingFromThePreviewMarksTheOrdersDotMatrixPrintingDoesNot) {
     SetPortPrinter("LPT1", "epson");
     Dialogo({1});
-    ui.Pick(F->RadioGroup1, "Venda (Matricial)");
+    ui.Pick(Ui(*F).RadioGroup1, "Venda (Matricial)");
     ui.Click(F->B_Imprime);
     ASSERT_EQ(trabalhos.size(), 1u);
     EXPECT_FALSE(trabalhos[0].Preview);
     EXPECT_EQ(trabalhos[0].Port, "LPT1");
     EXPECT_EQ(Impressos(), 0);
-    ui.Pick(F->RadioGroup1, "Venda");
+    ui.Pick(Ui(*F).RadioGroup1, "Venda");
     ui.OnModal("F_Preview", [&](TCustomForm&) {
         ui.OnDialog([](TCommonDialog&) { return true; });
         ui.Keys("Ctrl+P");
@@ -352,13 +352,13 @@ TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
         fs::temp_directory_path() / ("torva_modelo_b_" + std::to_string(::getpid()) + ".pdf");
     ui.OnModal<TF_DigitacaoPedidoParametroRelatorio>([&](TF_DigitacaoPedidoParametroRelatorio& d) {
         EXPECT_TRUE(d.ModeloB());
-        EXPECT_EQ(d.RadioGroup1->ItemIndex(), 0);
-        EXPECT_EQ(d.RadioGroup2->ItemIndex(), 1);
-        EXPECT_FALSE(d.RadioGroup1->Enabled());
-        EXPECT_FALSE(d.RadioGroup2->Enabled());
-        EXPECT_EQ(d.Label2->Caption(), Ui(*lista).Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString());
+        EXPECT_EQ(Ui(d).RadioGroup1->ItemIndex(), 0);
+        EXPECT_EQ(Ui(d).RadioGroup2->ItemIndex(), 1);
+        EXPECT_FALSE(Ui(d).RadioGroup1->Enabled());
+        EXPECT_FALSE(Ui(d).RadioGroup2->Enabled());
+        EXPECT_EQ(Ui(d).Label2->Caption(), Ui(*lista).Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString());
         ui.OnModal("F_Preview", [&](TCustomForm&) {
-            EXPECT_EQ(F_Preview->ppViewer1->Report(), d.RepModeloB);
+            EXPECT_EQ(F_Preview->ppViewer1->Report(), Ui(d).RepModeloB);
             paginas = F_Preview->ppViewer1->Pages();
             ui.Keys("Esc");
         });

@@ -49,15 +49,15 @@ class Mover : public FormsTest {
         EXPECT_TRUE(L->MainTable->Locate("NUMERO_PEDIDO", 1002));
         Mostra(false, [&](TF_DigitacaoPedidoMover& d) {
             std::vector<String> itens;
-            for (int i = 0; i < d.ComboEmpresa->UserItemCount(); ++i)
-                itens.push_back(d.ComboEmpresa->UserItemText(i));
+            for (int i = 0; i < Ui(d).ComboEmpresa->UserItemCount(); ++i)
+                itens.push_back(Ui(d).ComboEmpresa->UserItemText(i));
             EXPECT_EQ(itens.size(), 1u);  // the order's own company is never offered
             EXPECT_EQ(itens.at(0).substr(0, 5), "(02) ");
-            EXPECT_EQ(d.txtPedido->Text(), "1002");
+            EXPECT_EQ(Ui(d).txtPedido->Text(), "1002");
             ui.ExpectMessage(
                 "O Pedido 1002 será cancelado na Empresa 1 e será movido para a Empresa 2. Confirma a operação?",
                 mrYes);
-            ui.Click(d.B_Confirmar);
+            ui.Click(Ui(d).B_Confirmar);
         });
         EXPECT_FALSE(aberto);
         SemErros();
@@ -88,12 +88,12 @@ TEST_F(Mover, MovingAndUndoingBringsTheSourceBack) {
 
     ListaNaCopia();
     Mostra(true, [&](TF_DigitacaoPedidoMover& d) {
-        EXPECT_FALSE(d.ComboEmpresa->Enabled());
-        EXPECT_EQ(d.ComboEmpresa->KeyValue().AsInteger(), 1);
+        EXPECT_FALSE(Ui(d).ComboEmpresa->Enabled());
+        EXPECT_EQ(Ui(d).ComboEmpresa->KeyValue().AsInteger(), 1);
         ui.ExpectMessage(
             "O Pedido 1002 será excluído na Empresa 2 e será reativado para a Empresa 1. Confirma a operação?",
             mrYes);
-        ui.Click(d.B_Confirmar);
+        ui.Click(Ui(d).B_Confirmar);
     });
     EXPECT_FALSE(aberto);
     SemErros();
@@ -131,7 +131,7 @@ TEST_F(Mover, UndoIsRefusedOnALoadListAndWithAnInvoice) {
         Mostra(true, [&](TF_DigitacaoPedidoMover& d) {
             ui.ExpectMessageContaining("Confirma a operação?", mrYes);
             ui.ExpectMessage(c.Mensagem);
-            ui.Click(d.B_Confirmar);
+            ui.Click(Ui(d).B_Confirmar);
             EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
         });
         EXPECT_TRUE(aberto);

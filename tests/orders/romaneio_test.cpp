@@ -43,8 +43,8 @@ class Romaneio : public FormsTest {
     }
     std::vector<Int64> Candidatos() {
         std::vector<Int64> v;
-        for (A->Q_Pedidos->First(); !A->Q_Pedidos->Eof(); A->Q_Pedidos->Next())
-            v.push_back(A->Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+        for (Ui(*A).Q_Pedidos->First(); !Ui(*A).Q_Pedidos->Eof(); Ui(*A).Q_Pedidos->Next())
+            v.push_back(Ui(*A).Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
         return v;
     }
     // Selects the candidates with these keys in the candidate grid.
@@ -71,9 +71,9 @@ class Romaneio : public FormsTest {
     Int64 Lista() { return StrToInt64(A->sequencial_romaneio); }
     // Adds the orders to a new list.
     Int64 AdicionaNova(std::vector<Int64> chaves) {
-        Seleciona(A->DBGrid1, A->Q_Pedidos, chaves);
+        Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, chaves);
         ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
-        ui.Click(A->b_Adiciona);
+        ui.Click(Ui(*A).b_Adiciona);
         return Lista();
     }
 
@@ -86,9 +86,9 @@ class Romaneio : public FormsTest {
 TEST_F(Romaneio, CandidatesAreTheClosedApprovedOrdersOffAnyList) {
     Abre();
     EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2, 3}));
-    EXPECT_FALSE(A->b_enviar->Enabled());
+    EXPECT_FALSE(Ui(*A).b_enviar->Enabled());
     EXPECT_TRUE(A->B_Sair->Enabled());
-    EXPECT_EQ(A->Label4->Caption(), "0");
+    EXPECT_EQ(Ui(*A).Label4->Caption(), "0");
 }
 
 TEST_F(Romaneio, AddingToANewListNumbersTheOrdersAndWeighsThem) {
@@ -101,19 +101,19 @@ TEST_F(Romaneio, AddingToANewListNumbersTheOrdersAndWeighsThem) {
     ASSERT_EQ(rom.Rows.size(), 1u);
     EXPECT_EQ(rom.Rows[0][0].AsString(), "ANA");
     EXPECT_EQ(rom.Rows[0][1].AsInt64(), 0);
-    EXPECT_EQ(A->Label4->Caption(), "2");
-    EXPECT_EQ(A->GroupBox2->Caption(), " Romaneio Número - " + IntToStr(r));
+    EXPECT_EQ(Ui(*A).Label4->Caption(), "2");
+    EXPECT_EQ(Ui(*A).GroupBox2->Caption(), " Romaneio Número - " + IntToStr(r));
     const double peso = Value(
                             "SELECT TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(1) + "
                             "TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(3) FROM DUAL")
                             .AsFloat();
-    EXPECT_EQ(A->Label5->Caption(), FormatFloat("###,###,##0.000", peso) + " KG");
+    EXPECT_EQ(Ui(*A).Label5->Caption(), FormatFloat("###,###,##0.000", peso) + " KG");
     EXPECT_FALSE(A->B_Sair->Enabled());
-    EXPECT_TRUE(A->b_enviar->Enabled());
+    EXPECT_TRUE(Ui(*A).b_enviar->Enabled());
     EXPECT_EQ(Candidatos(), std::vector<Int64>{2});
     // a later addition takes the next position
-    Seleciona(A->DBGrid1, A->Q_Pedidos, {2});
-    ui.Click(A->b_Adiciona);
+    Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, {2});
+    ui.Click(Ui(*A).b_Adiciona);
     SemErros();
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {3, r, 2}, {2, r, 3}}));
 }
@@ -122,27 +122,27 @@ TEST_F(Romaneio, NoSelectionIsRefused) {
     Abre();
     ui.ExpectMessage(
         "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !");
-    ui.Click(A->b_Adiciona);
+    ui.Click(Ui(*A).b_Adiciona);
     EXPECT_EQ(ui.Messages().back().Kind, mtError);
-    EXPECT_FALSE(A->Q_Pedido_Romaneio->Active());
+    EXPECT_FALSE(Ui(*A).Q_Pedido_Romaneio->Active());
 }
 
 TEST_F(Romaneio, RemovingRenumbersAndAnInvoicedOrderChangesNothing) {
     Abre();
     const Int64 r = AdicionaNova({1, 2, 3});
     Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 2");
-    A->Q_Pedido_Romaneio->Close();
-    A->Q_Pedido_Romaneio->Open();
-    Seleciona(A->DBGrid2, A->Q_Pedido_Romaneio, {1, 2});
+    Ui(*A).Q_Pedido_Romaneio->Close();
+    Ui(*A).Q_Pedido_Romaneio->Open();
+    Seleciona(Ui(*A).DBGrid2, Ui(*A).Q_Pedido_Romaneio, {1, 2});
     ui.ExpectMessage("Operação não Permitida! O Pedido (2), está Faturado!");
-    ui.Click(A->b_Remove);
+    ui.Click(Ui(*A).b_Remove);
     EXPECT_EQ(NaLista(r).size(), 3u);
 
     Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 2");
-    A->Q_Pedido_Romaneio->Close();
-    A->Q_Pedido_Romaneio->Open();
-    Seleciona(A->DBGrid2, A->Q_Pedido_Romaneio, {1});
-    ui.Click(A->b_Remove);
+    Ui(*A).Q_Pedido_Romaneio->Close();
+    Ui(*A).Q_Pedido_Romaneio->Open();
+    Seleciona(Ui(*A).DBGrid2, Ui(*A).Q_Pedido_Romaneio, {1});
+    ui.Click(Ui(*A).b_Remove);
     SemErros();
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{2, r, 1}, {3, r, 2}}));
     auto fora = Exec(
@@ -151,15 +151,15 @@ TEST_F(Romaneio, RemovingRenumbersAndAnInvoicedOrderChangesNothing) {
     EXPECT_EQ(fora.Rows[0][1].AsInt64(), 0);
 
     // removing all deletes the list its user created
-    ui.Click(A->b_Remove_Todos);
+    ui.Click(Ui(*A).b_Remove_Todos);
     SemErros();
     EXPECT_TRUE(NaLista(r).empty());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
                   .AsInteger(),
               0);
-    EXPECT_FALSE(A->Q_Pedido_Romaneio->Active());
-    EXPECT_EQ(A->Label4->Caption(), "0");
-    EXPECT_EQ(A->Label5->Caption(), "0.000");
+    EXPECT_FALSE(Ui(*A).Q_Pedido_Romaneio->Active());
+    EXPECT_EQ(Ui(*A).Label4->Caption(), "0");
+    EXPECT_EQ(Ui(*A).Label5->Caption(), "0.000");
     EXPECT_TRUE(A->B_Sair->Enabled());
 }
 
@@ -167,20 +167,20 @@ TEST_F(Romaneio, MovingUpAndSendingReversesTheLoadingOrder) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ORDEM_ENTREGA = 1 WHERE CODIGO_EMPRESA = 1");
     Abre();
     const Int64 r = AdicionaNova({1, 2, 3});
-    ASSERT_TRUE(A->Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", 3));
-    ui.Click(A->b_Sobe);
+    ASSERT_TRUE(Ui(*A).Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", 3));
+    ui.Click(Ui(*A).b_Sobe);
     SemErros();
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {3, r, 2}, {2, r, 3}}));
-    EXPECT_EQ(A->Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger(), 3);
-    ui.Type(A->Edit1, "doca 4");
-    ui.Click(A->b_enviar);
+    EXPECT_EQ(Ui(*A).Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger(), 3);
+    ui.Type(Ui(*A).Edit1, "doca 4");
+    ui.Click(Ui(*A).b_enviar);
     SemErros();
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{2, r, 1}, {3, r, 2}, {1, r, 3}}));
     auto rom = Exec("SELECT EXPEDIDO, OBSERVACOES FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
                     {{"R", r}});
     EXPECT_EQ(rom.Rows[0][0].AsInt64(), 1);
     EXPECT_EQ(rom.Rows[0][1].AsString(), "doca 4");
-    EXPECT_FALSE(A->Q_Pedido_Romaneio->Active());
+    EXPECT_FALSE(Ui(*A).Q_Pedido_Romaneio->Active());
     EXPECT_TRUE(A->B_Sair->Enabled());
 }
 
@@ -194,11 +194,11 @@ TEST_F(Romaneio, AFreightMixRefusesTheSend) {
     const Int64 r = AdicionaNova({1, 2, 3});
     ui.ExpectMessage(
         "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. Verifique!");
-    ui.Click(A->b_enviar);
+    ui.Click(Ui(*A).b_enviar);
     EXPECT_EQ(Value("SELECT EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
                   .AsInteger(),
               0);
-    EXPECT_TRUE(A->Q_Pedido_Romaneio->Active());
+    EXPECT_TRUE(Ui(*A).Q_Pedido_Romaneio->Active());
 }
 
 TEST_F(Romaneio, ClosingWithNoTakesOutOnlyThisShowingsOrdersFromAChosenList) {
@@ -212,13 +212,13 @@ TEST_F(Romaneio, ClosingWithNoTakesOutOnlyThisShowingsOrdersFromAChosenList) {
     Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)");
     Abre();
     EXPECT_EQ(Candidatos(), (std::vector<Int64>{2, 3}));
-    Seleciona(A->DBGrid1, A->Q_Pedidos, {2, 3});
+    Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, {2, 3});
     ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrNo);
     ui.OnModal<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio& d) {
-        ui.Type(d.NumEdit1, "50");
+        ui.Type(Ui(d).NumEdit1, "50");
         ui.Click(d.B_Sair);
     });
-    ui.Click(A->b_Adiciona);
+    ui.Click(Ui(*A).b_Adiciona);
     SemErros();
     EXPECT_TRUE(A->existe_romaneio);
     // positions after the list's highest, never shared
@@ -261,13 +261,13 @@ TEST_F(Romaneio, ProductionAndOverdueChecksSkipOrdersAndTheSupervisorIsRecorded)
     Ui(*L).Q_Empresa->Close();
     Ui(*L).Q_Empresa->Open();
     Abre();
-    Seleciona(A->DBGrid1, A->Q_Pedidos, {1, 2, 3});
+    Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, {1, 2, 3});
     ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
     ui.ExpectMessage(
         "Atenção! Pedido 2 está em produção! É necessário fazer a Liberação para Expedição antes de incluir no Romaneio.");
     ui.ExpectMessageContaining("possui título vencido desde", mrYes);
     ui.OnModal("TF_Login_Confirmacao", [&](TCustomForm& f) { f.Close(); });
-    ui.Click(A->b_Adiciona);
+    ui.Click(Ui(*A).b_Adiciona);
     const Int64 r = Lista();
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}}));
 }
@@ -285,10 +285,10 @@ TEST_F(Romaneio, AddingAllToAnOpenListGoesOrderByOrderAndThenEndsThePeriodAtTheL
     Abre();
     const Int64 r = AdicionaNova({3});
     EXPECT_EQ(Candidatos(), std::vector<Int64>{1});
-    ui.Click(A->b_Adiciona_Todos);
+    ui.Click(Ui(*A).b_Adiciona_Todos);
     SemErros();
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{3, r, 1}, {1, r, 2}}));
-    EXPECT_EQ(A->Label4->Caption(), "2");
+    EXPECT_EQ(Ui(*A).Label4->Caption(), "2");
     // after the batch the candidates end at the box: order 2 is offered
     EXPECT_EQ(Candidatos(), std::vector<Int64>{2});
 }
@@ -321,11 +321,11 @@ TEST_F(RomaneioCarregamento, ACostObjectMismatchRefusesTheBatchBeforeAnyInclusio
     Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 2 WHERE SEQUENCIAL_PEDIDO = 3");
     AbreCarregamento();
     EXPECT_EQ(A->Caption(), "-");
-    Seleciona(A->DBGrid1, A->Q_Pedidos, {1, 2, 3});
+    Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, {1, 2, 3});
     ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
     // the list takes the focused order's (3) cost object: none
     ui.ExpectMessage("A categoria do pedido (1) não possui o mesmo objeto de custo do romaneio!");
-    ui.Click(A->b_Adiciona);
+    ui.Click(Ui(*A).b_Adiciona);
     const Int64 r = Lista();
     EXPECT_TRUE(
         Value("SELECT CODIGO_OBJETO_CUSTO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
@@ -341,11 +341,11 @@ TEST_F(RomaneioCarregamento, AddingAllToAnOpenListStopsAtTheFirstCostObjectMisma
         "2");
     Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 2 WHERE SEQUENCIAL_PEDIDO = 3");
     ui.ExpectMessage("A categoria do pedido (3) não possui o mesmo objeto de custo do romaneio!");
-    ui.Click(A->b_Adiciona_Todos);
+    ui.Click(Ui(*A).b_Adiciona_Todos);
     EXPECT_TRUE(ui.AllMessagesShown());
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {2, r, 2}}));
     // the screen shows what was written
-    EXPECT_EQ(A->Label4->Caption(), "2");
+    EXPECT_EQ(Ui(*A).Label4->Caption(), "2");
     EXPECT_EQ(Candidatos(), std::vector<Int64>{3});
 }
 
@@ -364,10 +364,10 @@ TEST_F(RomaneioCarregamento, RemoveAllKeepsExpeditedOrdersAndTheCloseIsRefusedWh
         "ID_LOTE_ENTRADA, "
         "QUANTIDADE) SELECT 9001, MIN(SEQUENCIAL_ITEM_PEDIDO), 1, 1 FROM TORVA_VEN.ITEM_PEDIDO WHERE "
         "SEQUENCIAL_PEDIDO = 2");
-    ui.Click(A->b_Remove_Todos);
+    ui.Click(Ui(*A).b_Remove_Todos);
     SemErros();
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{2, r, 2}}));
-    EXPECT_FALSE(A->Q_Pedido_Romaneio->Active());
+    EXPECT_FALSE(Ui(*A).Q_Pedido_Romaneio->Active());
     EXPECT_TRUE(A->B_Sair->Enabled());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
                   .AsInteger(),
@@ -415,10 +415,10 @@ TEST_F(Romaneio, MarchantOrdersTravelInAListOfTheirOwn) {
         if (A) A->Free();
         Abre();
         const Int64 antes = Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO").AsInt64();
-        Seleciona(A->DBGrid1, A->Q_Pedidos, c.Selecao);
+        Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, c.Selecao);
         for (const char* m : c.Mensagens) ui.ExpectMessage(m);
         if (c.NovaLista) ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
-        ui.Click(A->b_Adiciona);
+        ui.Click(Ui(*A).b_Adiciona);
         EXPECT_TRUE(ui.AllMessagesShown());
         EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO").AsInt64(), antes + (c.NovaLista ? 1 : 0));
         std::vector<Int64> na;
@@ -453,7 +453,7 @@ TEST_F(Romaneio, AnOverdueCustomersOrderJoinsUnderTheSupervisorWhoConfirmed) {
             "SEQUENCIAL_PEDIDO IN (1, 2, 3)");
         if (A) A->Free();
         Abre();
-        Seleciona(A->DBGrid1, A->Q_Pedidos, {3});
+        Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, {3});
         ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
         // a returned cheque counts even before it falls due
         ui.ExpectMessageContaining("O cliente \"102 - ", mrYes);
@@ -464,7 +464,7 @@ TEST_F(Romaneio, AnOverdueCustomersOrderJoinsUnderTheSupervisorWhoConfirmed) {
             ui.Type(f.Usuario, "bruno");
             ui.Type(f.Senha, "bruno2024\r");
         });
-        ui.Click(A->b_Adiciona);
+        ui.Click(Ui(*A).b_Adiciona);
         SemErros();
         auto r = Exec(
             "SELECT SEQUENCIAL_ROMANEIO, USUARIO_INCLUSAO_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE "
@@ -490,8 +490,8 @@ TEST_F(Romaneio, TheLaunchHandsOverTheListedOrdersAndRefusesAUserWithoutTheRight
     std::vector<Int64> candidatos;
     ui.OnModal<TF_AdicionaPedidoRomaneio>([&](TF_AdicionaPedidoRomaneio& f) {
         EXPECT_EQ(F_AdicionaPedidoRomaneio.Get(), &f);
-        for (f.Q_Pedidos->First(); !f.Q_Pedidos->Eof(); f.Q_Pedidos->Next())
-            candidatos.push_back(f.Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+        for (Ui(f).Q_Pedidos->First(); !Ui(f).Q_Pedidos->Eof(); Ui(f).Q_Pedidos->Next())
+            candidatos.push_back(Ui(f).Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
         f.Close();
     });
     ui.Click(Ui(*L).B_Carregamento);
@@ -515,7 +515,7 @@ TEST_F(Romaneio, ThePickDialogOffersNoSealedOrOldListAndItsCloseBoxCancels) {
         TOwned<TF_DigitacaoPedidoSelecionaRomaneio> d =
             NewOwned<TF_DigitacaoPedidoSelecionaRomaneio>(A.Get());
         ui.OnModal<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio& f) {
-            ui.Type(f.NumEdit1, numero);
+            ui.Type(Ui(f).NumEdit1, numero);
             ui.ExpectMessage("Atenção! Romaneio não encontrado.");
             ui.Click(f.B_Sair);
             EXPECT_TRUE(f.InModalLoop());
@@ -561,50 +561,50 @@ TEST_F(Romaneio, FifteenHundredCandidatesAreAddedAndWeighedAtOnce) {
     Abre();
     ASSERT_EQ(Candidatos().size(), 1503u);
     ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
-    ui.Click(A->b_Adiciona_Todos);
+    ui.Click(Ui(*A).b_Adiciona_Todos);
     SemErros();
     const Int64 r = Lista();
     const auto lista = NaLista(r);
     ASSERT_EQ(lista.size(), 1503u);
     for (size_t i = 0; i < lista.size(); ++i) EXPECT_EQ(std::get<2>(lista[i]), Int64(i + 1));
-    EXPECT_EQ(A->Label4->Caption(), "1503");
+    EXPECT_EQ(Ui(*A).Label4->Caption(), "1503");
     const double peso = Value(
                             "SELECT SUM(TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(SEQUENCIAL_PEDIDO)) FROM "
                             "TORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = :R",
                             {{"R", r}})
                             .AsFloat();
-    EXPECT_EQ(A->Label5->Caption(), FormatFloat("###,###,##0.000", peso) + " KG");
+    EXPECT_EQ(Ui(*A).Label5->Caption(), FormatFloat("###,###,##0.000", peso) + " KG");
 
     // all of them leave the list again at once
-    ui.Click(A->b_Remove_Todos);
+    ui.Click(Ui(*A).b_Remove_Todos);
     SemErros();
     EXPECT_TRUE(NaLista(r).empty());
 }
 
 TEST_F(Romaneio, TheDeliveryDateFilterAndTheTitleClickSort) {
     Abre();
-    EXPECT_FALSE(A->EDT_DataInicial->Enabled());
-    EXPECT_FALSE(A->B_Filtrar->Enabled());
+    EXPECT_FALSE(Ui(*A).EDT_DataInicial->Enabled());
+    EXPECT_FALSE(Ui(*A).B_Filtrar->Enabled());
     // delivered 15/03, 18/03 and 20/03: today is 15/03
-    ui.Tick(A->CHK_FiltroData, true);
-    EXPECT_EQ(A->EDT_DataInicial->Text(), "15/03/2024");
-    EXPECT_EQ(A->EDT_DataFinal->Text(), "15/03/2024");
-    EXPECT_TRUE(A->B_Filtrar->Enabled());
-    ui.Type(A->EDT_DataFinal, "18/03/2024");
-    ui.Click(A->B_Filtrar);
+    ui.Tick(Ui(*A).CHK_FiltroData, true);
+    EXPECT_EQ(Ui(*A).EDT_DataInicial->Text(), "15/03/2024");
+    EXPECT_EQ(Ui(*A).EDT_DataFinal->Text(), "15/03/2024");
+    EXPECT_TRUE(Ui(*A).B_Filtrar->Enabled());
+    ui.Type(Ui(*A).EDT_DataFinal, "18/03/2024");
+    ui.Click(Ui(*A).B_Filtrar);
     SemErros();
     EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2}));
-    ui.Tick(A->CHK_FiltroData, false);
-    EXPECT_EQ(A->EDT_DataInicial->Text(), "");
-    ui.Click(A->B_Filtrar);
+    ui.Tick(Ui(*A).CHK_FiltroData, false);
+    EXPECT_EQ(Ui(*A).EDT_DataInicial->Text(), "");
+    ui.Click(Ui(*A).B_Filtrar);
     EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2, 3}));
 
     // a title click sorts by that column
     Exec("UPDATE TORVA_VEN.PEDIDO SET NUMERO_PEDIDO = 9001 WHERE SEQUENCIAL_PEDIDO = 1");
-    ui.ClickTitle(A->DBGrid1, "NUMERO_PEDIDO");
+    ui.ClickTitle(Ui(*A).DBGrid1, "NUMERO_PEDIDO");
     SemErros();
     EXPECT_EQ(Candidatos(), (std::vector<Int64>{2, 3, 1}));
-    EXPECT_TRUE(A->b_Adiciona->Enabled());
+    EXPECT_TRUE(Ui(*A).b_Adiciona->Enabled());
     // the sorted candidates still go into a list in its loading order
     const Int64 r = AdicionaNova({1, 3});
     SemErros();
@@ -626,16 +626,16 @@ TEST_F(Romaneio, ARoutedListRefusesAUserWithoutTheRight) {
     Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)");
     Abre();
     const auto escolhe50 = [&](bool recusa) {
-        Seleciona(A->DBGrid1, A->Q_Pedidos, {2});
+        Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, {2});
         ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrNo);
         if (recusa)
             ui.ExpectMessage(
                 "Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no Roteirizador Visilog! Verifique!");
         ui.OnModal<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio& d) {
-            ui.Type(d.NumEdit1, "50");
+            ui.Type(Ui(d).NumEdit1, "50");
             ui.Click(d.B_Sair);
         });
-        ui.Click(A->b_Adiciona);
+        ui.Click(Ui(*A).b_Adiciona);
     };
     escolhe50(true);
     EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
@@ -668,14 +668,14 @@ TEST_F(Romaneio, ABlockedCustomerRefusesTheSendAfterTheRegistryBatch) {
     });
     ui.ExpectMessage("OPERAÇÃO NÃO PERMITIDA! O Romaneio (" + IntToStr(r) +
                      ") possui Cliente(s) Bloqueado(s). \r102\r");
-    ui.Click(A->b_enviar);
+    ui.Click(Ui(*A).b_enviar);
     EXPECT_TRUE(consultou);
     EXPECT_EQ(ui.Messages().back().Kind, mtError);
     EXPECT_EQ(Value("SELECT EXPEDIDO FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
                   .AsInteger(),
               0);
-    EXPECT_TRUE(A->Q_Pedido_Romaneio->Active());
-    EXPECT_TRUE(A->b_enviar->Enabled());
+    EXPECT_TRUE(Ui(*A).Q_Pedido_Romaneio->Active());
+    EXPECT_TRUE(Ui(*A).b_enviar->Enabled());
 }
 
 TEST_F(RomaneioCarregamento, ThePeriodIsTheOneTypedInTheListsEditBoxes) {

@@ -65,12 +65,12 @@ class Saldo : public FormsTest {
     // Each row the grid shows as its four columns' texts.
     static std::vector<std::vector<String>> Linhas(TF_DigitacaoPedidoConsultaSaldo& f) {
         std::vector<std::vector<String>> v;
-        TDataSet* d = f.DS_ConsultaEstoque->DataSet();
+        TDataSet* d = Ui(f).DS_ConsultaEstoque->DataSet();
         if (d == nullptr || !d->Active()) return v;
         for (d->First(); !d->Eof(); d->Next()) {
             std::vector<String> l;
-            for (int c = 0; c < f.DBGrid1->Columns().Count(); ++c)
-                l.push_back(f.DBGrid1->Columns()[c]->Field()->AsString());
+            for (int c = 0; c < Ui(f).DBGrid1->Columns().Count(); ++c)
+                l.push_back(Ui(f).DBGrid1->Columns()[c]->Field()->AsString());
             v.push_back(l);
         }
         return v;
@@ -86,16 +86,17 @@ TEST_F(Saldo, TheRegionsSharesOfTheDayWithANegativeBalance) {
     Abre([&](TF_DigitacaoPedidoConsultaSaldo& f) {
         EXPECT_EQ(f.Caption(), "Consulta Saldo Estoque");
         std::vector<String> titulos;
-        for (int c = 0; c < f.DBGrid1->Columns().Count(); ++c)
-            titulos.push_back(f.DBGrid1->Columns()[c]->TitleCaption());
+        for (int c = 0; c < Ui(f).DBGrid1->Columns().Count(); ++c)
+            titulos.push_back(Ui(f).DBGrid1->Columns()[c]->TitleCaption());
         EXPECT_EQ(titulos,
                   (std::vector<String>{"Descrição Produto", "Alocado ", "Vendidos", "Saldo p/ Venda"}));
         // by description; alcatra's share started at 0 and is left out although stock was moved to it
         EXPECT_EQ(Linhas(f), (std::vector<std::vector<String>>{
                                  {"001003-CONTRA-FILÉ BOVINO RESFRIADO", "40", "0", "40"},
                                  {"001001-PICANHA BOVINA RESFRIADA", "120", "150", "-30"}}));
-        EXPECT_EQ(f.Q_ConsultaEstoqueR->FieldByName("REGIAO_VENDA")->AsString(), "001 - GOIÂNIA E REGIÃO");
-        EXPECT_EQ(f.Q_ConsultaEstoqueR->FieldByName("USUARIO")->AsString(), "ANA");
+        EXPECT_EQ(Ui(f).Q_ConsultaEstoqueR->FieldByName("REGIAO_VENDA")->AsString(),
+                  "001 - GOIÂNIA E REGIÃO");
+        EXPECT_EQ(Ui(f).Q_ConsultaEstoqueR->FieldByName("USUARIO")->AsString(), "ANA");
     });
 }
 
@@ -105,7 +106,8 @@ TEST_F(Saldo, TheTeamsSharesOfTheDay) {
     Abre([&](TF_DigitacaoPedidoConsultaSaldo& f) {
         EXPECT_EQ(Linhas(f),
                   (std::vector<std::vector<String>>{{"001002-ALCATRA BOVINA RESFRIADA", "35", "10", "25"}}));
-        EXPECT_EQ(f.Q_ConsultaEstoqueE->FieldByName("EQUIPE_VENDA")->AsString(), "1 - EQUIPE MATO GROSSO");
+        EXPECT_EQ(Ui(f).Q_ConsultaEstoqueE->FieldByName("EQUIPE_VENDA")->AsString(),
+                  "1 - EQUIPE MATO GROSSO");
     });
 }
 
@@ -124,8 +126,8 @@ TEST_F(Saldo, NothingWithoutARegionOrWithAnotherFilterKind) {
             EXPECT_TRUE(Linhas(f).empty());
             if (String(c.filtro) == "X") {
                 // the print button does nothing either
-                EXPECT_EQ(f.DS_ConsultaEstoque->DataSet(), nullptr);
-                ui.Click(f.B_Imprime);
+                EXPECT_EQ(Ui(f).DS_ConsultaEstoque->DataSet(), nullptr);
+                ui.Click(Ui(f).B_Imprime);
             }
         });
     }
@@ -155,7 +157,7 @@ TEST_F(Saldo, TheReportPreviewsTheGridsRows) {
             EXPECT_EQ(fundos, (std::vector<TColor>{clWhite, 0xDBDBDB}));
             p.Close();
         });
-        ui.Click(f.B_Imprime);
+        ui.Click(Ui(f).B_Imprime);
         EXPECT_TRUE(visto);
     });
 }

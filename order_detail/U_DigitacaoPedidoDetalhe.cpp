@@ -23,14 +23,18 @@
 
 using detalhe::Cria;
 
+TComponentRef<TF_DigitacaoPedidoDetalhe> F_DigitacaoPedidoDetalhe;
+
 namespace {
 
-// The form is created through the library's registry by the order list that opens it (its owner, the
-// list whose row it edits), which also publishes it in the unit's global F_DigitacaoPedidoDetalhe.
+// The order list creates the form through the detail's factory (orders/DetalhePedido.h), owned by the
+// list whose row it edits; the latest one made is the unit's global F_DigitacaoPedidoDetalhe.
 const bool registrado = [] {
-    RegistraFormulario({"TF_DigitacaoPedidoDetalhe",
-                        [](TComponent* Owner) -> TForm* { return New<TF_DigitacaoPedidoDetalhe>(Owner); },
-                        [](TForm* f) { F_DigitacaoPedidoDetalhe = f; }});
+    RegistraDetalhePedido([](TComponent* Lista) {
+        auto* d = New<TF_DigitacaoPedidoDetalhe>(Lista);
+        F_DigitacaoPedidoDetalhe = d;
+        return TDetalheCriado{d, d};
+    });
     return true;
 }();
 

@@ -1,5 +1,5 @@
 // TF_DigitacaoPedidoDetalhe: the order detail ("Detalhe Pedido"), the modal editor of one sales order.
-// The order list creates it through the library's form registry (under "TF_DigitacaoPedidoDetalhe")
+// The order list creates it through the detail's factory (CriaDetalhePedido, orders/DetalhePedido.h)
 // and opens it with NovoRegistro or AlteraRegistro on its own order dataset, so MainTable is the
 // list's order row and every save runs the list's validation. The header, memos and status text are
 // bound to the list's data sources; the form owns the items, the credit panel, the distribution grid
@@ -785,3 +785,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
 
     friend Ui_TF_DigitacaoPedidoDetalhe& Ui(TF_DigitacaoPedidoDetalhe& F) { return F; }
 };
+
+// The latest order detail a list created (its factory sets it), as the host knows the form.
+extern TComponentRef<TF_DigitacaoPedidoDetalhe> F_DigitacaoPedidoDetalhe;

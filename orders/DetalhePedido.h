@@ -1,9 +1,12 @@
 // What the order list reads and asks of the order detail form that is editing its row. The detail
-// belongs to a later subsystem: it derives from TDetalhePedido, and the list that opened it (its owner)
-// reaches it with DetalhePedido(), never by including it and never by a control's
+// belongs to a later subsystem: it derives from TDetalhePedido, the list creates it through the factory
+// its unit puts in place (CriaDetalhePedido), and the list that opened it (its owner) reaches it with
+// DetalhePedido(), never by including it, never through a global and never by a control's
 // name: the detail's controls and state are its own, and each operation below says what the list
 // reads or asks of them.
 #pragma once
+
+#include <functional>
 
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
@@ -82,9 +85,27 @@ class TDetalhePedido {
     virtual void FocaInicio() = 0;
 };
 
-// The latest order detail form a list opened, the unit's global as the host knows it; no form reads
-// it (a list asks its own detail, FormDetalhe).
-extern TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
+// ---- how the list creates its detail ---------------------------------------------------------------
+// The detail belongs to a later subsystem, which the list does not link: its unit puts the factory in
+// place when the library loads (a test puts a stand-in there).
+
+class TF_DetailGrid5;
+
+// The detail made for one New or Alter: the record editor that edits the list's row, and what the
+// list reads and asks of it.
+struct TDetalheCriado {
+    TF_DetailGrid5* Editor = nullptr;
+    TDetalhePedido* Detalhe = nullptr;
+};
+// Creates the detail owned by Lista, the order list whose row it edits (the detail reaches the list as
+// its opener).
+using TCriaDetalhePedido = std::function<TDetalheCriado(TComponent* Lista)>;
+
+// Puts Cria in place (empty: no detail) and gives back the factory it replaces.
+TCriaDetalhePedido RegistraDetalhePedido(TCriaDetalhePedido Cria);
+// The detail for the list Lista; raises "Formulário TF_DigitacaoPedidoDetalhe não disponível nesta
+// biblioteca." while no factory is in place.
+TDetalheCriado CriaDetalhePedido(TComponent* Lista);
 
 // The detail form as the list sees it, or null (no form, or a form of another class).
 inline TDetalhePedido* DetalhePedido(TForm* Detalhe) {

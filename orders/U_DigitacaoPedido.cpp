@@ -25,8 +25,6 @@
 
 TComponentRef<TF_DigitacaoPedido> F_DigitacaoPedido;
 
-TComponentRef<TForm> F_DigitacaoPedidoDetalhe;
-
 namespace {
 
 TRegistroFormulario<TF_DigitacaoPedido> registro(F_DigitacaoPedido);

@@ -296,7 +296,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // The lookup's chosen code into the search box, which is then left as the user would.
     void Escolhido(const Variant& Valor);
 
-    // The detail of one New or Alter, through the form registry; raises naming a missing form.
+    // The detail of one New or Alter, through the detail's factory; raises naming a missing form.
     TF_DetailGrid5* CriaDetalhe();
     // The detail this list opened (it owns it), editing the row, or null: with two lists open, each
     // one's rules see its own detail.

@@ -2,7 +2,6 @@
 // and the actions on the focused or ticked orders (cancel, move, print, stock, selection, export).
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
-#include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/CancelamentoPedido.h"
@@ -29,16 +28,7 @@ TRetornoPedido verificaPedidoTemRoteirizador(dados::Chave codigoEmpresa, dados::
 // ---- New and Alter ------------------------------------------------------------------------------
 
 TF_DetailGrid5* TF_DigitacaoPedido::CriaDetalhe() {
-    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-    TForm* f = classe.Cria(this);
-    auto* detalhe = dynamic_cast<TF_DetailGrid5*>(f);
-    if (detalhe == nullptr || DetalhePedido(f) == nullptr) {
-        f->Free();
-        throw Exception("Formulário TF_DigitacaoPedidoDetalhe não disponível nesta biblioteca.");
-    }
-    if (classe.Publica) classe.Publica(f);
-    F_DigitacaoPedidoDetalhe = detalhe;
-    return detalhe;
+    return CriaDetalhePedido(this).Editor;
 }
 
 void TF_DigitacaoPedido::RecarregaAposDetalhe() {
@@ -46,10 +36,7 @@ void TF_DigitacaoPedido::RecarregaAposDetalhe() {
         TF_DigitacaoPedido* f;
         ~Libera() {
             f->ChamadaTelaDetalhe = 0;
-            if (TForm* d = f->FormDetalhe()) {
-                if (F_DigitacaoPedidoDetalhe.Get() == d) F_DigitacaoPedidoDetalhe = nullptr;
-                d->Free();
-            }
+            if (TForm* d = f->FormDetalhe()) d->Free();
         }
     } libera{this};
     const Variant pedido = MainTable->Active() && !MainTable->IsEmpty()

@@ -247,9 +247,7 @@ class Cenario {
 
     // The detail as the list opens it: created through the registry, shown for Alter, left.
     void Mostra() {
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(lista_.Get());
-        classe.Publica(f);
+        TForm* f = CriaDetalhePedido(lista_.Get()).Editor;
         auto* d = static_cast<TF_DigitacaoPedidoDetalhe*>(f);
         driver_.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
             itens_ = Ui(*d).Q_Item_Pedido->RecordCount();

@@ -47,9 +47,7 @@ class Cenario {
 
     // Runs Acoes while the detail shows order 1003.
     void NoDetalhe(const std::function<void(TF_DigitacaoPedidoDetalhe&)>& Acoes) {
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(lista_.Get());
-        classe.Publica(f);
+        TForm* f = CriaDetalhePedido(lista_.Get()).Editor;
         auto* d = static_cast<TF_DigitacaoPedidoDetalhe*>(f);
         driver_.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
             pedido_ = bench::PedidoDe(*d->MainTable);  // what the detail knows of the order

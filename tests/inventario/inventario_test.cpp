@@ -537,9 +537,7 @@ TEST_F(Inventario, EveryFormHoldsTheComponentsItsDescriptionNames) {
     // detail find the open order through them.
     TComponentRef<TF_DigitacaoPedido> lista = New<TF_DigitacaoPedido>(nullptr);
     F_DigitacaoPedido = lista.Get();
-    const TClasseFormulario& classeDetalhe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-    TForm* detalhe = classeDetalhe.Cria(lista.Get());
-    classeDetalhe.Publica(detalhe);
+    TForm* detalhe = CriaDetalhePedido(lista.Get()).Editor;
     TFinally libera([&] { lista->Free(); });
 
     // Each form made for its row, owned by the detail.

@@ -31,9 +31,7 @@ class PedidoAberto : public FormsTest {
             ui.Click(Lista->B_Localiza);
         }
         ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero));
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
+        TForm* f = CriaDetalhePedido(Lista.Get()).Editor;
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
         ASSERT_NE(D.Get(), nullptr);
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {

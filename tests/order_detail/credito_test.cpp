@@ -36,9 +36,7 @@ class Credito : public FormsTest {
     }
     // The detail on the list's row, its pauses recorded instead of waited.
     void CriaDetalhe() {
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
+        TForm* f = CriaDetalhePedido(Lista.Get()).Editor;
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
         D->PausaCredito = [this](int ms) { pausas.push_back(ms); };
     }

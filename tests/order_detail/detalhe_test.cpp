@@ -67,9 +67,7 @@ class Detalhe : public FormsTest {
     // The detail as the list creates it, through the registry.
     void Cria() {
         if (D) D->Free();
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
+        TForm* f = CriaDetalhePedido(Lista.Get()).Editor;
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
         ASSERT_NE(D.Get(), nullptr);
     }

@@ -180,9 +180,7 @@ class LiberacaoDoPedido : public FormsTest {
     }
     void Altera(Int64 Numero, const std::function<void()>& Acoes) {
         ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", Numero)) << Numero;
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
+        TForm* f = CriaDetalhePedido(Lista.Get()).Editor;
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) { Acoes(); });
         D->AlteraRegistro(Lista->MainTable);

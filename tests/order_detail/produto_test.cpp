@@ -68,9 +68,7 @@ class ItemForm : public FormsTest {
     void NoDetalhe(Int64 Numero, const std::function<void()>& Acoes) {
         Localiza(Numero);
         if (D) D->Free();
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
+        TForm* f = CriaDetalhePedido(Lista.Get()).Editor;
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
         ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {
             Acoes();
@@ -650,9 +648,7 @@ namespace {
 // it runs and frees it afterwards; the grid shows what was written.
 TEST_F(ItemForm, TheDetailsButtonsAddAlterAndDeleteAnItem) {
     Localiza(1003);
-    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-    TForm* detalhe = classe.Cria(Lista.Get());
-    classe.Publica(detalhe);
+    TForm* detalhe = CriaDetalhePedido(Lista.Get()).Editor;
     D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(detalhe);
     int formularios = 0;
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm&) {

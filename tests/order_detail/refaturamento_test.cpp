@@ -187,9 +187,7 @@ class RefaturamentoNoDetalhe : public Refaturamento {
             ui.Click(Lista->B_Localiza);
         }
         ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
-        const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalhe");
-        TForm* f = classe.Cria(Lista.Get());
-        classe.Publica(f);
+        TForm* f = CriaDetalhePedido(Lista.Get()).Editor;
         D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(f);
         ASSERT_NE(D.Get(), nullptr);
         D->vBoletimRefaturamento = &boletim;

@@ -93,7 +93,7 @@ TEST_F(NovoAltera, ANewOrderSavedThroughTheDetailIsListedAndFocused) {
     AbreMes();
     const int antes = Pedidos();
     ui.OnModal<TF_DetalhePedidoSubstituto>([&](TF_DetalhePedidoSubstituto& d) {
-        EXPECT_EQ(F_DigitacaoPedidoDetalhe.Get(), &d);
+        EXPECT_EQ(F_DetalhePedidoSubstituto.Get(), &d);
         EXPECT_EQ(F->novo, 1);
         EXPECT_EQ(F->MainTable->State(), dsInsert);
         EXPECT_EQ(d.IndiceDolar, 0);  // the list set the detail's dollar index back
@@ -113,7 +113,7 @@ TEST_F(NovoAltera, ANewOrderSavedThroughTheDetailIsListedAndFocused) {
     ui.Click(F->B_Novo);
     SemErros();
     EXPECT_EQ(Pedidos(), antes + 1);
-    EXPECT_FALSE(F_DigitacaoPedidoDetalhe);  // released
+    EXPECT_FALSE(F_DetalhePedidoSubstituto);  // released
     EXPECT_EQ(F->ChamadaTelaDetalhe, 0);
     // the list searched again and stands on the new order, with the values the chain wrote
     EXPECT_EQ(F->MainTable->State(), dsBrowse);
@@ -193,7 +193,7 @@ TEST_F(NovoAltera, AlteringAnExpeditedOrderNeedsTheRight) {
     ui.Click(F->B_Altera);
     SemErros();
     EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
-    EXPECT_FALSE(F_DigitacaoPedidoDetalhe);
+    EXPECT_FALSE(F_DetalhePedidoSubstituto);
     EXPECT_EQ(F->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), 1001);  // reloaded, same order
     // a contract order cannot be opened at all
     Exec("UPDATE TORVA_VEN.PEDIDO SET ID_CONTRATO = 7 WHERE SEQUENCIAL_PEDIDO = 2");
@@ -221,7 +221,7 @@ TEST_F(NovoAltera, AlteringAnApprovedOrderOfACategoryNeedingApprovalNeedsTheRigh
     SemErros();
     EXPECT_TRUE(ui.AllMessagesShown());
     EXPECT_EQ(ui.Messages().back().Kind, mtWarning);
-    EXPECT_FALSE(F_DigitacaoPedidoDetalhe);
+    EXPECT_FALSE(F_DetalhePedidoSubstituto);
     // with the right, or on a category needing no approval, the detail opens
     Exec("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = 2");
     ui.Click(F->B_Localiza);

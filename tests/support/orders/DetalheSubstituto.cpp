@@ -99,12 +99,16 @@ void TF_DetalhePedidoSubstituto::DefineIndiceDolar(double Codigo) {
     IndiceDolar = Codigo;
 }
 
+TComponentRef<TF_DetalhePedidoSubstituto> F_DetalhePedidoSubstituto;
+
 TRegistroDetalheSubstituto::TRegistroDetalheSubstituto() {
-    RegistraFormulario({"TF_DigitacaoPedidoDetalhe",
-                        [](TComponent* Owner) -> TForm* { return New<TF_DetalhePedidoSubstituto>(Owner); },
-                        {}});
+    anterior_ = RegistraDetalhePedido([](TComponent* Lista) {
+        auto* d = New<TF_DetalhePedidoSubstituto>(Lista);
+        F_DetalhePedidoSubstituto = d;
+        return TDetalheCriado{d, d};
+    });
 }
 
 TRegistroDetalheSubstituto::~TRegistroDetalheSubstituto() {
-    RegistraFormulario({"TF_DigitacaoPedidoDetalhe", {}, {}});
+    RegistraDetalhePedido(std::move(anterior_));
 }

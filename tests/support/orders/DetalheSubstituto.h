@@ -1,6 +1,6 @@
 // A stand-in for the order detail form (TF_DigitacaoPedidoDetalhe) answering the list's seam
 // (TDetalhePedido) over controls like the real detail's, through the detail's own answers
-// (TDetalhePedidoComum): New and Alter of the list open it through the form registry and it edits the
+// (TDetalhePedidoComum): New and Alter of the list open it through the detail's factory and it edits the
 // list's row through the record editor's real save. The answers that read the database in the detail
 // (registry consultation applies, credit limits exceeded) are settable, and every control starts as the
 // real detail shows it for an ordinary order. A test scripts what the user does while it is shown
@@ -62,11 +62,17 @@ class TF_DetalhePedidoSubstituto : public TF_DetailGrid5, public TDetalhePedidoC
     void DefineIndiceDolar(double Codigo) override;
 };
 
-// Registers the stand-in as "TF_DigitacaoPedidoDetalhe" for the object's lifetime.
+// The latest stand-in a list created, as the detail's unit keeps F_DigitacaoPedidoDetalhe.
+extern TComponentRef<TF_DetalhePedidoSubstituto> F_DetalhePedidoSubstituto;
+
+// Puts the stand-in in place of the detail's factory for the object's lifetime.
 class TRegistroDetalheSubstituto {
   public:
     TRegistroDetalheSubstituto();
     ~TRegistroDetalheSubstituto();
     TRegistroDetalheSubstituto(const TRegistroDetalheSubstituto&) = delete;
     TRegistroDetalheSubstituto& operator=(const TRegistroDetalheSubstituto&) = delete;
+
+  private:
+    TCriaDetalhePedido anterior_;
 };

@@ -119,8 +119,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
                            private Ui_TF_DigitacaoPedido,
                            public TListaPedidos,
                            public TListaRomaneio,
-                           public TListaMover,
-                           public TListaImpressao,
+                           public TPedidoDaLista,
                            public TListaSaldo {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
   public:

@@ -30,7 +30,7 @@ pedidos::regras::TPedidoMovido PedidoMovido(TDataSet& Linha) {
     return p;
 }
 
-TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* AOwner, TListaMover* Lista)
+TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* AOwner, TPedidoDaLista* Lista)
     : TF_Single_Form5(AOwner), lista_(Lista) {
     SetName("F_DigitacaoPedidoMover");
     SetCaption("Mover Pedido");
@@ -151,15 +151,15 @@ void TF_DigitacaoPedidoMover::Desfaz() {
     }
 }
 
-TAberturaDialogo<TComponent*, TListaMover&, bool>& DialogoMover() {
-    static TAberturaDialogo<TComponent*, TListaMover&, bool> d("TF_DigitacaoPedidoMover");
+TAberturaDialogo<TComponent*, TPedidoDaLista&, bool>& DialogoMover() {
+    static TAberturaDialogo<TComponent*, TPedidoDaLista&, bool> d("TF_DigitacaoPedidoMover");
     return d;
 }
 
 namespace {
 // The order list opens the dialog on its current order: Desfazer takes a move back.
 const bool registrado = [] {
-    DialogoMover().Registra([](TComponent* Dono, TListaMover& Lista, bool Desfazer) {
+    DialogoMover().Registra([](TComponent* Dono, TPedidoDaLista& Lista, bool Desfazer) {
         TOwned<TF_DigitacaoPedidoMover> f = NewOwned<TF_DigitacaoPedidoMover>(Dono, &Lista);
         f->vDesfazer = Desfazer;
         f->ShowModal();

@@ -32,14 +32,14 @@ class TF_DigitacaoPedidoMover : public TF_Single_Form5, private Ui_TF_DigitacaoP
     TORVA_CLASS(TF_DigitacaoPedidoMover, TF_Single_Form5)
   public:
     // Lista: the order list whose current order the dialog moves.
-    TF_DigitacaoPedidoMover(TComponent* AOwner, TListaMover* Lista);
+    TF_DigitacaoPedidoMover(TComponent* AOwner, TPedidoDaLista* Lista);
 
     bool vDesfazer = false;  // the opener's argument, set before showing: take a move back
 
   private:
     void FormShow(TObject* Sender) override;
     void B_ConfirmarClick(TObject* Sender);
-    TListaMover* lista_;
+    TPedidoDaLista* lista_;
     void Move();
     void Desfaz();
 

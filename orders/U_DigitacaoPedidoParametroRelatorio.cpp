@@ -678,8 +678,8 @@ void TF_DigitacaoPedidoParametroRelatorio::FiltraPedidos(const String& Filtro) {
     SubstituiNoSQL(Q_Pedidos, "/*FILTRO*/", Filtro);
 }
 
-TAberturaDialogo<TComponent*, TListaImpressao&, const String&>& DialogoImpressao() {
-    static TAberturaDialogo<TComponent*, TListaImpressao&, const String&> d(
+TAberturaDialogo<TComponent*, TPedidoDaLista&, const String&>& DialogoImpressao() {
+    static TAberturaDialogo<TComponent*, TPedidoDaLista&, const String&> d(
         "TF_DigitacaoPedidoParametroRelatorio");
     return d;
 }
@@ -687,7 +687,7 @@ TAberturaDialogo<TComponent*, TListaImpressao&, const String&>& DialogoImpressao
 namespace {
 // The order list opens the dialog with the condition on its chosen orders.
 const bool registrado = [] {
-    DialogoImpressao().Registra([](TComponent* Dono, TListaImpressao& Lista, const String& Filtro) {
+    DialogoImpressao().Registra([](TComponent* Dono, TPedidoDaLista& Lista, const String& Filtro) {
         TOwned<TF_DigitacaoPedidoParametroRelatorio> f = NewOwned<TF_DigitacaoPedidoParametroRelatorio>(Dono);
         F_DigitacaoPedidoParametroRelatorio = f.get();
         f->Lista = &Lista;

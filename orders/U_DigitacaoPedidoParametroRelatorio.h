@@ -44,7 +44,7 @@ class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5,
 
     // The order list that opened the dialog (its current order's print model and its company), the
     // opener's argument, set before showing; none: model A and no company shown.
-    TListaImpressao* Lista = nullptr;
+    TPedidoDaLista* Lista = nullptr;
     // Keeps the dialog to the orders Filtro selects (it replaces "/*FILTRO*/" in Q_Pedidos).
     void FiltraPedidos(const String& Filtro);
 

@@ -1025,7 +1025,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaObservacoes() {
 
 // ---- the list's seam -----------------------------------------------------------------------------
 
-bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ(double categoriaPedido) {
+bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ(dados::Chave categoriaPedido) {
     if (!ConsultaSefazObrigatoria("PEDIDO", MainTable->FieldByName("codigo_empresa")->AsFloat(),
                                   MainTable->FieldByName("ID_ENTIDADE_CLIENTE")->AsFloat()))
         return false;
@@ -1037,7 +1037,7 @@ bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ(double categoriaPedido) {
         {{"CATEGORIA", categoriaPedido}});
 }
 
-void TF_DigitacaoPedidoDetalhe::DefineIndiceDolar(double Codigo) {
+void TF_DigitacaoPedidoDetalhe::DefineIndiceDolar(dados::Chave Codigo) {
     vIndiceDolar = Codigo;
 }
 

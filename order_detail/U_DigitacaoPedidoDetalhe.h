@@ -376,11 +376,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // ---- its services: what the order list, the forms the detail opens and its host call ----
     bool alterarPedido();
     String alimentaSqlTabelaPreco(const String& Tipo);
-    bool ativaConsultaSEFAZ(double categoriaPedido) override;
+    bool ativaConsultaSEFAZ(dados::Chave categoriaPedido) override;
     bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
     bool UltrapassouLimitePedido(double valorPendente) override;
     bool UltrapassouLimiteDia(double valorPendente) override;
-    void DefineIndiceDolar(double Codigo) override;
+    void DefineIndiceDolar(dados::Chave Codigo) override;
     // Rounds to two decimals, half up once a ten-thousandth is added. The form's published rounding: no
     // routine of the library calls it.
     static double Truncar(double Valor);
@@ -423,7 +423,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool EspeciePagamentoValidada() const { return EspeciePagamento_OK; }
     bool NotaDevolucaoValidada() const { return NotaDevolucao_Ok; }
     // The currency index code of the order's price table (DefineIndiceDolar sets it).
-    double IndiceDolar() const { return vIndiceDolar; }
+    dados::Chave IndiceDolar() const { return vIndiceDolar; }
     // The form may close; the user is leaving it; the minimum order value did not apply.
     bool PermiteFechar() const { return permiteFechar; }
     bool Saindo() const { return sair; }
@@ -449,7 +449,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // ---- state (what the list's rules read of it: TDetalhePedidoComum) ----
     // The currency index code of the order's price table for companies of country 5860 (0 elsewhere);
     // bound into the item dataset, read by the item form and set back by the list for a new order.
-    double vIndiceDolar = 0;
+    dados::Chave vIndiceDolar = 0;
     bool FechandoPedido = false;  // the close button is running
     bool sair = false;
     bool permiteFechar = true;

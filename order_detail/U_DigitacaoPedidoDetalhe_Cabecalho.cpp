@@ -227,12 +227,15 @@ String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String& Tipo) {
 
 void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
     if (LeConfiguracao("codigo_pais_empresa").AsString() != "5860") return;
-    vIndiceDolar = Real(dados::Primeiro(
-        " SELECT /*PRG#270*/ I.CODIGO_INDICE, I.DESCRICAO FROM TORVA_VEN.TABELA_PRECO P, TORVA_FIN.INDICE I "
-        "WHERE P.NUMERO_TABELA = :NUMERO_TABELA AND p.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-        "AND P.CODIGO_INDICE = I.CODIGO_INDICE",
-        {{"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->AsString()},
-         {"CODIGO_EMPRESA", EmpresaDaLista()}}));
+    vIndiceDolar =
+        dados::ChaveDe(
+            dados::Primeiro(
+                " SELECT /*PRG#270*/ I.CODIGO_INDICE, I.DESCRICAO FROM TORVA_VEN.TABELA_PRECO P, TORVA_FIN.INDICE I "
+                "WHERE P.NUMERO_TABELA = :NUMERO_TABELA AND p.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                "AND P.CODIGO_INDICE = I.CODIGO_INDICE",
+                {{"NUMERO_TABELA", MainTable->FieldByName("NUMERO_TABELA")->AsString()},
+                 {"CODIGO_EMPRESA", EmpresaDaLista()}}))
+            .value_or(0);
 }
 
 // ---- header completion ----------------------------------------------------------------------------------
@@ -357,7 +360,7 @@ void TF_DigitacaoPedidoDetalhe::MostraDescricaoTabela(bool Descentralizada) {
         "TORVA_FIN.INDICE I WHERE P.CODIGO_INDICE = I.CODIGO_INDICE AND P.NUMERO_TABELA = :NUMERO "
         "AND P.CODIGO_EMPRESA = :EMPRESA",
         {{"NUMERO", numero->Value()}, {"EMPRESA", empresaLista}});
-    vIndiceDolar = indice->IsEmpty() ? 0 : indice->FieldByName("CODIGO_INDICE")->AsFloat();
+    vIndiceDolar = indice->IsEmpty() ? 0 : dados::ChaveDe(indice->FieldByName("CODIGO_INDICE")).value_or(0);
     if (indice->IsEmpty()) return;
     TField* d = MainTable->FieldByName("DESCRICAO_TABELA_PRECO");
     d->SetAsString(d->AsString() + " - " + indice->FieldByName("DESCRICAO")->AsString());
@@ -491,7 +494,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
         Q_Categoria->Close();
         Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(categoria->Value());
         Q_Categoria->Open();
-        gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ(categoria->AsFloat()));
+        gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ(dados::ChaveDe(categoria).value_or(0)));
         CompletaCabecalho(false);
     }
     ConfiguraNumeracaoReservada();

@@ -130,7 +130,7 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(TDataSet*) {
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(TDataSet*) {
     if (Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860)
-        Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetAsFloat(vIndiceDolar);
+        Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetValue(vIndiceDolar);
     else
         vIndiceDolar = 0;
 }

@@ -359,8 +359,8 @@ void TF_DigitacaoPedidoDetalhe::EscondeItensBackOrder() {
 // item limit, and the return invoice panel of an order that returns one.
 void TF_DigitacaoPedidoDetalhe::MostraConsultaSefazENotaDevolucao() {
     try {
-        gbConsultaSefaz->SetVisible(
-            ativaConsultaSEFAZ(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->AsFloat()));
+        gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ(
+            dados::ChaveDe(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")).value_or(0)));
     } catch (const Exception&) {
         gbConsultaSefaz->SetVisible(false);
     }

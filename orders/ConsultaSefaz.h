@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "framework/Dados.h"
 #include "rtl/SysUtils.h"
 
 class TComponent;
@@ -13,7 +14,7 @@ class TComponent;
 class IConsultaCadastroSefaz {
   public:
     virtual ~IConsultaCadastroSefaz() = default;
-    virtual int ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const String& UF) = 0;
+    virtual int ConsultaCNPJ(dados::Chave CodigoEmpresa, const String& CNPJ, const String& UF) = 0;
     virtual String XMLCadastroXML() const = 0;
     virtual String SituacaoRetorno() const = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "framework/Dados.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
 #include "ui/Forms.h"
@@ -36,14 +37,14 @@ class TDetalhePedido {
 
     // ---- checks the save validation calls ----
     // Whether the taxpayer-registry consultation applies to the order with that category.
-    virtual bool ativaConsultaSEFAZ(double categoriaPedido) = 0;
+    virtual bool ativaConsultaSEFAZ(dados::Chave categoriaPedido) = 0;
     // Whether the order plus valorPendente passes the customer's credit, per-order or per-day limit.
     virtual bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) = 0;
     virtual bool UltrapassouLimitePedido(double valorPendente) = 0;
     virtual bool UltrapassouLimiteDia(double valorPendente) = 0;
     // The currency index code of the order's price table (companies of country 5860); the list sets
     // it back to 0 for a new order.
-    virtual void DefineIndiceDolar(double Codigo) = 0;
+    virtual void DefineIndiceDolar(dados::Chave Codigo) = 0;
 
     // ---- what the detail shows of the order ----
     // The reserved invoice number is asked for (its panel shown).

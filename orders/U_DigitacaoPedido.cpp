@@ -1679,7 +1679,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     // the user's region and team; the agent the detail's later look-ups use
     RegiaoPermitida();
     EquipeVenda();
-    codigo_agente = MainTable->FieldByName("CODIGO_REPRESENTANTE")->AsFloat();
+    codigo_agente = dados::ChaveDe(MainTable->FieldByName("CODIGO_REPRESENTANTE")).value_or(0);
     // another order for the same day, the customer free of blocks and the agent's
     DuplicidadeEntrega();
     ClienteLiberado();

@@ -201,7 +201,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     bool vValidouDuplicidadePedido = false;
     Integer validarGravacaoPedido = 0;
     Integer ChamadaTelaDetalhe = 0;
-    double codigo_agente = 0;
+    dados::Chave codigo_agente = 0;
 
     // The period bounds for a ComboPeriodo index on the server's date-time Hoje (custom period: the
     // dates of Data and DataFinal), truncated to the day.

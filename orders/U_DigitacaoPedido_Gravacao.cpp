@@ -134,7 +134,7 @@ void TF_DigitacaoPedido::SituacaoSefazCliente() {
           (estado == dsEdit && (Alterado("CODIGO_CLIENTE") || Alterado("SEQUENCIAL_CATEGORIA_PEDIDO")))))
         return;
     const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
-    if (!Detalhe()->ativaConsultaSEFAZ(static_cast<double>(pedido.Categoria.value_or(0)))) return;
+    if (!Detalhe()->ativaConsultaSEFAZ(pedido.Categoria.value_or(0))) return;
     const String letra =
         consultaSituacaoSefazCliente(pedido.Cliente.value_or(0), pedido.EmpresaEscolhida.value_or(0));
     MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString(letra);
@@ -285,7 +285,7 @@ String TF_DigitacaoPedido::consultaSituacaoSefazCliente(dados::Chave CodigoClien
     try {
         if (consultaSefaz_ == nullptr)
             throw Exception("Formulário TF_SEFAZ não disponível nesta biblioteca.");
-        const int resultado = consultaSefaz_->ConsultaCNPJ(static_cast<double>(CodigoEmpresa), cgc, uf);
+        const int resultado = consultaSefaz_->ConsultaCNPJ(CodigoEmpresa, cgc, uf);
         TOwned<TStringList> xml = NewOwned<TStringList>();
         xml->SetText(consultaSefaz_->XMLCadastroXML());
         // No answer at all (no settings, transport failure, time-out): nothing to record, and the
@@ -325,7 +325,7 @@ void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
                           " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA",
                           {{"CATEGORIA", categoria}})
                           .value_or(0) == 1;
-    if (gera && detalhe != nullptr && detalhe->ativaConsultaSEFAZ(static_cast<double>(categoria)))
+    if (gera && detalhe != nullptr && detalhe->ativaConsultaSEFAZ(categoria))
         situacao->SetAsString(consultaSituacaoSefazCliente(remessa, pedido.EmpresaEscolhida.value_or(0)));
     else
         situacao->Clear();

@@ -10,8 +10,8 @@ namespace {
 class TF_SEFAZ_Lista : public TF_SEFAZ, public IConsultaCadastroSefaz {
   public:
     using TF_SEFAZ::TF_SEFAZ;
-    int ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const String& UF) override {
-        return TF_SEFAZ::ConsultaCNPJ(CodigoEmpresa, CNPJ, UF);
+    int ConsultaCNPJ(dados::Chave CodigoEmpresa, const String& CNPJ, const String& UF) override {
+        return TF_SEFAZ::ConsultaCNPJ(static_cast<double>(CodigoEmpresa), CNPJ, UF);
     }
     String XMLCadastroXML() const override { return XMLCadastro.XML; }
     String SituacaoRetorno() const override { return XMLCadastro.SituacaoRetorno; }

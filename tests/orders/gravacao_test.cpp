@@ -454,7 +454,7 @@ class ConsultaDupla : public TComponent, public IConsultaCadastroSefaz {
     String Situacao = "111";
     bool Falha = false;
     int Chamadas = 0;
-    int ConsultaCNPJ(double, const String&, const String&) override {
+    int ConsultaCNPJ(dados::Chave, const String&, const String&) override {
         ++Chamadas;
         if (Falha) throw Exception("tempo esgotado");
         return Resultado;

@@ -78,7 +78,7 @@ TF_DetalhePedidoSubstituto::TF_DetalhePedidoSubstituto(TComponent* AOwner) : TF_
     LigaControles(ControlesDetalhePedido(*this));
 }
 
-bool TF_DetalhePedidoSubstituto::ativaConsultaSEFAZ(double) {
+bool TF_DetalhePedidoSubstituto::ativaConsultaSEFAZ(dados::Chave) {
     return ConsultaSefazAtiva;
 }
 
@@ -95,7 +95,7 @@ bool TF_DetalhePedidoSubstituto::UltrapassouLimiteDia(double) {
     return false;
 }
 
-void TF_DetalhePedidoSubstituto::DefineIndiceDolar(double Codigo) {
+void TF_DetalhePedidoSubstituto::DefineIndiceDolar(dados::Chave Codigo) {
     IndiceDolar = Codigo;
 }
 

@@ -53,13 +53,13 @@ class TF_DetalhePedidoSubstituto : public TF_DetailGrid5, public TDetalhePedidoC
     bool LimiteCreditoUltrapassado = false;
     bool LimitePedidoUltrapassado = false;
     int PerguntasLimiteCredito = 0;
-    double IndiceDolar = -1;
+    dados::Chave IndiceDolar = -1;
 
-    bool ativaConsultaSEFAZ(double categoriaPedido) override;
+    bool ativaConsultaSEFAZ(dados::Chave categoriaPedido) override;
     bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
     bool UltrapassouLimitePedido(double valorPendente) override;
     bool UltrapassouLimiteDia(double valorPendente) override;
-    void DefineIndiceDolar(double Codigo) override;
+    void DefineIndiceDolar(dados::Chave Codigo) override;
 };
 
 // The latest stand-in a list created, as the detail's unit keeps F_DigitacaoPedidoDetalhe.

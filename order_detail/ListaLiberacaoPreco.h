@@ -4,6 +4,7 @@
 // list's editor, datasets or controls.
 #pragma once
 
+#include "framework/Dados.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
 
@@ -12,12 +13,13 @@ class TComponent;
 // An order item to release, as the order detail describes it (the release's columns it goes into
 // are named after each field).
 struct TLiberacaoTelaPedido {
-    double CODIGO_CLIENTE = 0;  // the customer's entity code
-    double CODIGO_EMPRESA = 0;
-    double CODIGO_REPRESENTANTE = 0;  // the agent's entity code
-    double SEQUENCIAL_TABELA_PRECO = 0;
+    // The keys (0 for none).
+    dados::Chave CODIGO_CLIENTE = 0;  // the customer's entity code
+    dados::Chave CODIGO_EMPRESA = 0;
+    dados::Chave CODIGO_REPRESENTANTE = 0;  // the agent's entity code
+    dados::Chave SEQUENCIAL_TABELA_PRECO = 0;
     String NUMERO_TABELA;
-    double CODIGO_PRODUTO = 0;
+    dados::Chave CODIGO_PRODUTO = 0;
     double PRECO_ANTERIOR = 0;
     double PRECO_LIBERADO = 0;
     TDateTime DATA = 0;
@@ -29,9 +31,9 @@ struct TLiberacaoTelaPedido {
     double VENDA_LIBERADA = 0;
     double LIBERADO_PRECO_FORA_ALCADA = 0;
     double PESO_MINIMO_LIBERACAO = 0;
-    double SEQUENCIAL_CONDICAO_PAGAMENTO = 0;
+    dados::Chave SEQUENCIAL_CONDICAO_PAGAMENTO = 0;
     String CODIGO_CONDICAO_PAGAMENTO;
-    double SEQUENCIAL_ITEM_PEDIDO = 0;
+    dados::Chave SEQUENCIAL_ITEM_PEDIDO = 0;
 };
 
 class TListaLiberacaoPreco {

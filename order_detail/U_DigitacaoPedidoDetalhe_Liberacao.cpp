@@ -94,20 +94,21 @@ void TF_DigitacaoPedidoDetalhe::LiberaItem(TListaLiberacaoPreco& lista) {
         return;
     }
     // a new release filled from the item
-    r.CODIGO_CLIENTE = Real(pedido("CODIGO_ENTIDADE_CLIENTE")->Value());
-    r.CODIGO_EMPRESA = Real(pedido("CODIGO_EMPRESA")->Value());
-    r.CODIGO_REPRESENTANTE = Real(pedido("CODIGO_ENTIDADE_REPRESENTANTE")->Value());
-    r.SEQUENCIAL_TABELA_PRECO = Real(pedido("SEQUENCIAL_TABELA_PRECO")->Value());
+    auto chave = [](const TField* Campo) { return dados::ChaveDe(Campo).value_or(0); };
+    r.CODIGO_CLIENTE = chave(pedido("CODIGO_ENTIDADE_CLIENTE"));
+    r.CODIGO_EMPRESA = chave(pedido("CODIGO_EMPRESA"));
+    r.CODIGO_REPRESENTANTE = chave(pedido("CODIGO_ENTIDADE_REPRESENTANTE"));
+    r.SEQUENCIAL_TABELA_PRECO = chave(pedido("SEQUENCIAL_TABELA_PRECO"));
     r.NUMERO_TABELA = pedido("NUMERO_TABELA")->AsString();
-    r.CODIGO_PRODUTO = Real(item("CODIGO_PRODUTO")->Value());
+    r.CODIGO_PRODUTO = chave(item("CODIGO_PRODUTO"));
     r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
     r.DATA = pedido("DATA_EMISSAO")->AsDateTime();
     const String tipo = pedido("TIPO_QTDE_NEGOCIADA")->AsString();
     r.PESO_MINIMO_LIBERACAO = tipo == "P"   ? Real(pedido("QUANTIDADE_PREVISTA")->Value())
                               : tipo == "I" ? Real(item("QUANTIDADE_ITEM_FATOR")->Value())
                                             : 0;
-    r.SEQUENCIAL_CONDICAO_PAGAMENTO = Real(pedido("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    r.SEQUENCIAL_CONDICAO_PAGAMENTO = chave(pedido("SEQUENCIAL_CONDICAO_PAGAMENTO"));
     r.CODIGO_CONDICAO_PAGAMENTO = pedido("CODIGO_CONDICAO_PAGAMENTO")->AsString();
-    r.SEQUENCIAL_ITEM_PEDIDO = Real(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    r.SEQUENCIAL_ITEM_PEDIDO = chave(item("SEQUENCIAL_ITEM_PEDIDO"));
     lista.NovaLiberacao(r);
 }

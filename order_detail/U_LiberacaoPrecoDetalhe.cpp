@@ -638,14 +638,14 @@ void TF_LiberacaoPrecoDetalhe::carregaLiberacaoTelaPedido() {
     if (t->State() == dsEdit) {
         f("Preço Liberado")->SetAsFloat(r.PRECO_LIBERADO);
     } else if (t->State() == dsInsert) {
-        f("CODIGO_EMPRESA")->SetAsFloat(r.CODIGO_EMPRESA);
-        f("CODIGO_ENTIDADE_REPRESENTANTE")->SetAsFloat(r.CODIGO_REPRESENTANTE);
+        f("CODIGO_EMPRESA")->SetValue(r.CODIGO_EMPRESA);
+        f("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(r.CODIGO_REPRESENTANTE);
         DBEdit3Exit(DBEdit3);
-        f("CODIGO_ENTIDADE_CLIENTE")->SetAsFloat(r.CODIGO_CLIENTE);
+        f("CODIGO_ENTIDADE_CLIENTE")->SetValue(r.CODIGO_CLIENTE);
         DBEdit1Exit(DBEdit1);
         f("Número Tabela")->SetAsString(r.NUMERO_TABELA);
         DBEdit5Exit(DBEdit5);
-        f("CODIGO_PRODUTO")->SetAsString(FormatFloat("0", r.CODIGO_PRODUTO));
+        f("CODIGO_PRODUTO")->SetAsString(IntToStr(r.CODIGO_PRODUTO));
         DBEdit2Exit(DBEdit2);
         f("Preço Anterior")->SetAsFloat(r.PRECO_ANTERIOR);
         f("Preço Liberado")->SetAsFloat(r.PRECO_LIBERADO);
@@ -657,9 +657,9 @@ void TF_LiberacaoPrecoDetalhe::carregaLiberacaoTelaPedido() {
         f("ALTERA_PRECO_CUSTO")->SetAsFloat(r.ALTERA_PRECO_CUSTO);
         f("VENDA_LIBERADA")->SetAsFloat(r.VENDA_LIBERADA);
         f("LIBERADO_PRECO_FORA_ALCADA")->SetAsFloat(r.LIBERADO_PRECO_FORA_ALCADA);
-        f("SEQUENCIAL_ITEM_PEDIDO")->SetAsFloat(r.SEQUENCIAL_ITEM_PEDIDO);
+        f("SEQUENCIAL_ITEM_PEDIDO")->SetValue(r.SEQUENCIAL_ITEM_PEDIDO);
         if (!DBEdit6->ReadOnly()) {
-            f("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetAsFloat(r.SEQUENCIAL_CONDICAO_PAGAMENTO);
+            f("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(r.SEQUENCIAL_CONDICAO_PAGAMENTO);
             f("CODIGO_CONDICAO_PAGAMENTO")->SetAsString(r.CODIGO_CONDICAO_PAGAMENTO);
             DBEdit6Exit(DBEdit6);
         }

@@ -18,11 +18,15 @@ class IConsultaCadastroSefaz {
     virtual String XMLCadastroXML() const = 0;
     virtual String SituacaoRetorno() const = 0;
 };
-// Creates the registry form owned by AOwner (the list frees it with itself). Registered under
-// "TF_SEFAZ" in TRegistro<TCriaConsultaSefaz>; while nothing is registered, every consultation counts
-// as failed.
+// Creates the registry form owned by AOwner (the list frees it with itself).
 struct TConsultaSefazCriada {
     TComponent* Componente = nullptr;
     IConsultaCadastroSefaz* Consulta = nullptr;
 };
 using TCriaConsultaSefaz = std::function<TConsultaSefazCriada(TComponent* AOwner)>;
+
+// Puts Cria in place (the registry form's unit for the list, U_SEFAZ_Lista, when the library loads;
+// empty: none) and gives back the factory it replaces.
+TCriaConsultaSefaz RegistraConsultaSefaz(TCriaConsultaSefaz Cria);
+// The factory in place, empty while none is: every consultation then counts as failed.
+const TCriaConsultaSefaz& ConsultaSefazRegistrada();

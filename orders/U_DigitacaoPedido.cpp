@@ -994,9 +994,7 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
     Q_Empresa->Locate("CODIGO_EMPRESA", ComboEmpresa->KeyValue());
     MainTableOriginal = MainTable->SQL().Text();
     // the taxpayer registry's form: the one the creator handed, else the one the library registered
-    if (!criaConsultaSefaz_)
-        if (const TCriaConsultaSefaz* registrada = TRegistro<TCriaConsultaSefaz>::Procura("TF_SEFAZ"))
-            criaConsultaSefaz_ = *registrada;
+    if (!criaConsultaSefaz_) criaConsultaSefaz_ = ConsultaSefazRegistrada();
     if (criaConsultaSefaz_) {
         TConsultaSefazCriada criado = criaConsultaSefaz_(this);
         F_SEFAZ = criado.Componente;

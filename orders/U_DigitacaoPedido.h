@@ -125,7 +125,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
   public:
     explicit TF_DigitacaoPedido(TComponent* AOwner);
     // A list whose registry consultation CriaConsulta creates (a test: a double) instead of the form
-    // registered under "TF_SEFAZ".
+    // put in place for the list (ConsultaSefazRegistrada).
     TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta);
 
     // ---- what the order detail reads and asks of the list (TListaPedidos) ----

@@ -1,7 +1,6 @@
 // The order list's taxpayer-registry consultation: the registry form of services (TF_SEFAZ) behind the
-// list's hand-off, registered under "TF_SEFAZ" while the library is loaded. A unit of its own, linked
-// whole into the library; tests register their own stand-in under the same name.
-#include "framework/RegistroBiblioteca.h"
+// list's hand-off, put in place (RegistraConsultaSefaz) while the library is loaded. A unit of its own,
+// linked whole into the library; a test hands a list a stand-in of its own instead.
 #include "orders/ConsultaSefaz.h"
 #include "services/U_SEFAZ.h"
 
@@ -17,9 +16,12 @@ class TF_SEFAZ_Lista : public TF_SEFAZ, public IConsultaCadastroSefaz {
     String SituacaoRetorno() const override { return XMLCadastro.SituacaoRetorno; }
 };
 
-TRegistroDe<TCriaConsultaSefaz> registro("TF_SEFAZ", [](TComponent* AOwner) {
-    auto* f = New<TF_SEFAZ_Lista>(AOwner);
-    return TConsultaSefazCriada{f, f};
-});
+const bool registrado = [] {
+    RegistraConsultaSefaz([](TComponent* AOwner) {
+        auto* f = New<TF_SEFAZ_Lista>(AOwner);
+        return TConsultaSefazCriada{f, f};
+    });
+    return true;
+}();
 
 }  // namespace

@@ -445,10 +445,10 @@ TEST_F(SefazTest, TheDialogComparesThePostalCodeAndTakesTheAddressChosen) {
 
 TEST_F(SefazTest, TheOrderListsHandOffIsTheRegistryForm) {
     registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "0", "BOM");
-    const TCriaConsultaSefaz* cria = TRegistro<TCriaConsultaSefaz>::Procura("TF_SEFAZ");
-    ASSERT_NE(cria, nullptr);
+    const TCriaConsultaSefaz& cria = ConsultaSefazRegistrada();
+    ASSERT_TRUE(cria);
     TComponent* dono = New<TComponent>(nullptr);
-    const TConsultaSefazCriada criado = (*cria)(dono);
+    const TConsultaSefazCriada criado = cria(dono);
     EXPECT_EQ(criado.Componente->ClassName(), "TF_SEFAZ");
     EXPECT_EQ(criado.Consulta->ConsultaCNPJ(1, kCliente, "GO"), 1);
     EXPECT_EQ(criado.Consulta->SituacaoRetorno(), "111");

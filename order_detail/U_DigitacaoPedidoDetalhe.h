@@ -773,8 +773,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void TravaPedidoEncerrado();
     void HabilitaEspecieCobrancaPorCliente();
     // Re-invoicing a return report's products (U_DigitacaoPedidoDetalhe_Refaturamento.cpp).
-    void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, double IdBoletim);
-    void IncluiItensDoBoletim(double IdBoletim, const Variant& Pedido);
+    void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, dados::Chave IdBoletim);
+    void IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido);
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     // The forms the detail opens that still read its members directly.

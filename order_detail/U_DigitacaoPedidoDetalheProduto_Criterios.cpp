@@ -512,7 +512,7 @@ namespace {
 
 // A selection dialog owned by the item form, shown modally and freed afterwards, also on failure.
 template <class T>
-void MostraSelecao(TF_DigitacaoPedidoDetalheProduto* Item, double Produto) {
+void MostraSelecao(TF_DigitacaoPedidoDetalheProduto* Item, dados::Chave Produto) {
     TComponentRef<T> f = New<T>(Item);
     struct Libera {
         TComponentRef<T>& f;
@@ -528,12 +528,12 @@ void MostraSelecao(TF_DigitacaoPedidoDetalheProduto* Item, double Produto) {
 
 void TF_DigitacaoPedidoDetalheProduto::btnReservaCaixaClick(TObject*) {
     MostraSelecao<TF_DigitacaoPedidoDetalheReservaCaixa>(
-        this, Item()->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+        this, dados::ChaveDe(Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnReservaPalletClick(TObject*) {
     MostraSelecao<TF_DigitacaoPedidoDetalheReservaPallet>(
-        this, Item()->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+        this, dados::ChaveDe(Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaCaixaClick(TObject*) {

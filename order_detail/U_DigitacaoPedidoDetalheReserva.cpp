@@ -124,7 +124,7 @@ TF_DigitacaoPedidoDetalheProduto* TF_DigitacaoPedidoDetalheReservaBase::ItemForm
     return dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(Owner());
 }
 
-void TF_DigitacaoPedidoDetalheReservaBase::AbreSelecao(double Produto) {
+void TF_DigitacaoPedidoDetalheReservaBase::AbreSelecao(dados::Chave Produto) {
     SequencialProduto = Produto;
     Q_Selecao->Close();
     Q_Selecao->ParamByName("SEQUENCIAL_PRODUTO")->SetDataType(ftFloat);
@@ -144,7 +144,7 @@ void TF_DigitacaoPedidoDetalheReservaBase::B_PesquisaClick(TObject*) {
         Q_Selecao->ParamByName("PESQUISA")->SetAsString("%" + texto + "%");
     }
     Q_Selecao->ParamByName("SEQUENCIAL_PRODUTO")->SetDataType(ftFloat);
-    Q_Selecao->ParamByName("SEQUENCIAL_PRODUTO")->SetAsFloat(SequencialProduto);
+    Q_Selecao->ParamByName("SEQUENCIAL_PRODUTO")->SetValue(SequencialProduto);
     Q_Selecao->Open();
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/C_DetailGrid5.h"
+#include "framework/Dados.h"
 
 class TDataSource;
 class TDBGrid;
@@ -29,13 +30,13 @@ class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5,
     TORVA_CLASS(TF_DigitacaoPedidoDetalheReservaBase, TF_DetailGrid5)
   public:
     // Opens the selection for the product.
-    void AbreSelecao(double SequencialProduto);
+    void AbreSelecao(dados::Chave SequencialProduto);
 
   protected:
     TF_DigitacaoPedidoDetalheReservaBase(TComponent* AOwner, const char* Nome, const char* Legenda,
                                          const String& Sql, const char* Pesquisa, const char* ColunaPesquisa);
     TF_DigitacaoPedidoDetalheProduto* ItemForm() const;
-    double SequencialProduto = 0;
+    dados::Chave SequencialProduto = 0;
 
   private:
     String SQL_Original;

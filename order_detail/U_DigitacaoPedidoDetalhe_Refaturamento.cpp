@@ -25,7 +25,7 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {
     if (!B_AdicionaItens->Enabled()) return;
     IEditorBoletimRefaturamento* boletim = vBoletimRefaturamento;
     if (boletim == nullptr) throw Exception("Boletim de ocorrência não informado para o refaturamento.");
-    const double idBoletim = boletim->IdBoletimOcorrenciaDev();
+    const dados::Chave idBoletim = boletim->IdBoletimOcorrenciaDev();
     if (EmEdicaoOuInsercao()) GravaPedidoRefaturamento(*boletim, idBoletim);
     TField* sintegra = MainTable->FieldByName("SITUACAO_SINTEGRA");
     if (auto recusa = regras::VerificaSefazRefaturamento(sintegra->AsString()))
@@ -66,11 +66,11 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject*) {
 // The order being typed is saved, pointed at by the report and put on the report's load list; a load
 // list that fails undoes the order.
 void TF_DigitacaoPedidoDetalhe::GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim,
-                                                         double IdBoletim) {
+                                                         dados::Chave IdBoletim) {
     Grava();  // a failing save ends here
     Boletim.ApontaPedido(MainTable);
     MainTable->Edit();
-    const double pedido = Real(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    const dados::Chave pedido = dados::ChaveDe(MainTable->FieldByName("SEQUENCIAL_PEDIDO")).value_or(0);
     try {
         GeraRomaneioRefaturamento(Boletim, IdBoletim, pedido);
     } catch (const Exception& e) {
@@ -82,9 +82,9 @@ void TF_DigitacaoPedidoDetalhe::GravaPedidoRefaturamento(IEditorBoletimRefaturam
 
 // Each product of the report the server still has a quantity to re-invoice for becomes an item of the
 // order, at the report's unit value and in the order's price table.
-void TF_DigitacaoPedidoDetalhe::IncluiItensDoBoletim(double IdBoletim, const Variant& Pedido) {
+void TF_DigitacaoPedidoDetalhe::IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido) {
     Q_boletim_ocorrencia_dev_item->Close();
-    Q_boletim_ocorrencia_dev_item->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")->SetAsFloat(IdBoletim);
+    Q_boletim_ocorrencia_dev_item->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")->SetValue(IdBoletim);
     Q_boletim_ocorrencia_dev_item->ParamByName("CODIGO_CLIENTE")
         ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
     Q_boletim_ocorrencia_dev_item->Open();
@@ -95,7 +95,7 @@ void TF_DigitacaoPedidoDetalhe::IncluiItensDoBoletim(double IdBoletim, const Var
          Q_boletim_ocorrencia_dev_item->Next()) {
         auto item = [this](const char* Nome) { return Q_boletim_ocorrencia_dev_item->FieldByName(Nome); };
         if (spQuantidadeRefaturar->ParamCount() == 0) spQuantidadeRefaturar->Prepare();
-        spQuantidadeRefaturar->ParamByName("P_ID_BOLETIM_OCORRENCIA_DEV")->SetAsFloat(IdBoletim);
+        spQuantidadeRefaturar->ParamByName("P_ID_BOLETIM_OCORRENCIA_DEV")->SetValue(IdBoletim);
         spQuantidadeRefaturar->ParamByName("P_SEQUENCIAL_PRODUTO")
             ->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
         spQuantidadeRefaturar->ExecProc();

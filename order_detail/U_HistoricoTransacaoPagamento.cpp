@@ -12,7 +12,7 @@ TComponentRef<TF_HistoricoTransacaoPagamento> F_HistoricoTransacaoPagamento;
 void MostraHistoricoTransacaoPagamento(TComponent* Owner, dados::Chave SequencialPedido) {
     TOwned<TF_HistoricoTransacaoPagamento> historico = NewOwned<TF_HistoricoTransacaoPagamento>(Owner);
     F_HistoricoTransacaoPagamento = historico.get();
-    historico->SetSequencialPedido(static_cast<double>(SequencialPedido));
+    historico->SetSequencialPedido(SequencialPedido);
     historico->ShowModal();
 }
 
@@ -68,14 +68,14 @@ TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(TComponent* AOwne
     cxGridTransacaoLevel->SetName("cxGridTransacaoLevel");
 }
 
-void TF_HistoricoTransacaoPagamento::SetSequencialPedido(double ASequencialPedido) {
+void TF_HistoricoTransacaoPagamento::SetSequencialPedido(dados::Chave ASequencialPedido) {
     VSequencialPedido = ASequencialPedido;
 }
 
 void TF_HistoricoTransacaoPagamento::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
     Q_HistoricoTransacaoPagamento->Close();
-    Q_HistoricoTransacaoPagamento->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(VSequencialPedido);
+    Q_HistoricoTransacaoPagamento->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(VSequencialPedido);
     Q_HistoricoTransacaoPagamento->Open();
 }
 

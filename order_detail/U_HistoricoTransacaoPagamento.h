@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/C_Single_Form5.h"
+#include "framework/Dados.h"
 
 class TQuery;
 class TDataSource;
@@ -29,13 +30,13 @@ class TF_HistoricoTransacaoPagamento : public TF_Single_Form5, private Ui_TF_His
     explicit TF_HistoricoTransacaoPagamento(TComponent* AOwner);
 
     // The order whose events the form shows; set before it is shown.
-    void SetSequencialPedido(double ASequencialPedido);
+    void SetSequencialPedido(dados::Chave ASequencialPedido);
 
   private:
     void FormShow(TObject* Sender) override;
     void Q_HistoricoTransacaoPagamentoAfterOpen(TDataSet* DataSet);
 
-    double VSequencialPedido = 0;
+    dados::Chave VSequencialPedido = 0;
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_HistoricoTransacaoPagamento& Ui(TF_HistoricoTransacaoPagamento& F) { return F; }

@@ -270,7 +270,7 @@ void TF_LiberacaoPrecoProduto::CriaGrade() {
 }
 
 namespace {
-// A key read from the database or a selector, 0 for none.
+// A key read from the database, a selector or a numeric edit, 0 for none.
 dados::Chave Chave(const Variant& Valor) {
     return dados::ChaveDe(Valor).value_or(0);
 }
@@ -357,16 +357,16 @@ void TF_LiberacaoPrecoProduto::b_produtosClick(TObject*) {
 
 // ---- header cascade ---------------------------------------------------------------------------------
 
-Variant TF_LiberacaoPrecoProduto::IdEntidade(double CodigoEntidade) {
+Variant TF_LiberacaoPrecoProduto::IdEntidade(dados::Chave CodigoEntidade) {
     Q_Entidade->Close();
-    Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetAsFloat(CodigoEntidade);
+    Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(CodigoEntidade);
     Q_Entidade->Open();
     return Q_Entidade->IsEmpty() ? Variant(Null) : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
 }
 
 void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
     v_codigo_cliente = 0;
-    const Variant id = IdEntidade(static_cast<double>(NumEdit2->Value()));
+    const Variant id = IdEntidade(Chave(static_cast<double>(NumEdit2->Value())));
     if (!id.IsNull()) {
         v_codigo_cliente = Chave(BuscaValor("torva_fin.cliente", "codigo_cliente", "id_entidade", "", id));
         Label5->SetCaption(BuscaValor("torva_ven.entidade", "fantasia", "id_entidade", "", id).AsString());
@@ -410,7 +410,7 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
 
 void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject*) {
     v_codigo_representante = 0;
-    const Variant id = IdEntidade(static_cast<double>(NumEdit1->Value()));
+    const Variant id = IdEntidade(Chave(static_cast<double>(NumEdit1->Value())));
     if (id.IsNull()) {
         Label2->SetCaption("");
         return;

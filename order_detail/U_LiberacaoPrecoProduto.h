@@ -119,7 +119,7 @@ class TF_LiberacaoPrecoProduto : public TF_Single_Form5, private Ui_TF_Liberacao
     void CriaCabecalho(TPanel* Cabecalho);
     void CriaGrade();
     // The entity of the typed entity code, through Q_Entidade; Null when there is none.
-    Variant IdEntidade(double CodigoEntidade);
+    Variant IdEntidade(dados::Chave CodigoEntidade);
     // The company the rows are read with: the one chosen, or the current one for "<Todas>".
     dados::Chave EmpresaEscolhida() const;
     bool Escolhido() const;

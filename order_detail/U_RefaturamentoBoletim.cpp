@@ -24,7 +24,7 @@ String FormataPlaca(const String& Placa) {
     return Placa;
 }
 
-double RomaneioAbertoBoletim(TComponent* AOwner, double IdBoletim) {
+dados::Chave RomaneioAbertoBoletim(TComponent* AOwner, dados::Chave IdBoletim) {
     TOwned<TQuery> q = dados::Prepara(
         "SELECT /*PRG# 8339*/ B.SEQUENCIAL_ROMANEIO FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO B "
         "WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM "
@@ -33,14 +33,14 @@ double RomaneioAbertoBoletim(TComponent* AOwner, double IdBoletim) {
         "AND NOT EXISTS (SELECT 1 FROM TORVA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = "
         "B.SEQUENCIAL_PEDIDO "
         "AND N.SITUACAO = 'C')");
-    q->ParamByName("ID_BOLETIM")->SetAsFloat(IdBoletim);
+    q->ParamByName("ID_BOLETIM")->SetValue(IdBoletim);
     q->Open();
-    if (q->IsEmpty() || q->Fields()[0]->IsNull()) return 0;
-    return q->Fields()[0]->AsFloat();
+    if (q->IsEmpty()) return 0;
+    return dados::ChaveDe(q->Fields()[0]).value_or(0);
 }
 
-void RelacionaPedidoBoletim(TComponent* AOwner, double IdBoletim, double SequencialPedido,
-                            double SequencialRomaneio) {
+void RelacionaPedidoBoletim(TComponent* AOwner, dados::Chave IdBoletim, dados::Chave SequencialPedido,
+                            dados::Chave SequencialRomaneio) {
     TDatabase* db = Banco();
     const bool proprio = db != nullptr && !db->InTransaction();
     try {
@@ -54,9 +54,9 @@ void RelacionaPedidoBoletim(TComponent* AOwner, double IdBoletim, double Sequenc
     VALUES (TORVA_VEN.SQ_BOLETIM_PEDIDO_REFATURADO.NEXTVAL, :ID_BOLETIM, :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);
   END IF;
 END;)SQL");
-        q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(SequencialPedido);
-        q->ParamByName("ID_BOLETIM")->SetAsFloat(IdBoletim);
-        q->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(SequencialRomaneio);
+        q->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
+        q->ParamByName("ID_BOLETIM")->SetValue(IdBoletim);
+        q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(SequencialRomaneio);
         if (proprio) db->StartTransaction();
         q->ExecSQL();
         if (proprio) db->Commit();
@@ -68,16 +68,17 @@ END;)SQL");
 
 // The load list, the link and the order's update run in one transaction: a failure in any of them
 // leaves neither an empty load list nor a link to an order that is not on it.
-void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, double IdBoletim, double SequencialPedido) {
+void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave IdBoletim,
+                               dados::Chave SequencialPedido) {
     TComponent* dono = nullptr;
-    double romaneio = RomaneioAbertoBoletim(dono, IdBoletim);
+    dados::Chave romaneio = RomaneioAbertoBoletim(dono, IdBoletim);
     TDatabase* db = Banco();
     const bool proprio = !db->InTransaction();
     if (proprio) db->StartTransaction();
     try {
         if (romaneio == 0) {
             try {
-                romaneio = ProximoSequencial("Torva_Ven.SQ_Romaneio");
+                romaneio = static_cast<dados::Chave>(ProximoSequencial("Torva_Ven.SQ_Romaneio"));
                 TDataSet* pedido = Boletim.Pedido();
                 TDataSet* veiculo = Boletim.Veiculo();
                 TOwned<TQuery> q = dados::Prepara(
@@ -87,7 +88,7 @@ void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, double IdBoletim,
 VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL_REGIAO_VENDA, :USUARIO_VISTO, 1, 1,
   :UF_PLACA, :CODIGO_VEICULO, :NUMERO_LACRE, :SEQUENCIAL_TRANSPORTADORA, :PLACA_VEICULO, :PLACA_CARRETA,
   :PLACA_CARRETA2))SQL");
-                q->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(romaneio);
+                q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
                 q->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("Codigo_Empresa")->Value());
                 q->ParamByName("DATA_SAIDA")
                     ->SetAsDateTime(pedido->FieldByName("Data_Emissao")->AsDateTime());
@@ -124,8 +125,8 @@ VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL
   UPDATE /*PRG# 8339*/ TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
    WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
 END;)SQL");
-            q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(SequencialPedido);
-            q->ParamByName("SEQUENCIAL_ROMANEIO")->SetAsFloat(romaneio);
+            q->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
+            q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
             q->ExecSQL();
         } catch (const Exception& e) {
             Relanca("Problemas ao Relacionar o Pedido com o Romaneio! ", e);
@@ -137,7 +138,7 @@ END;)SQL");
     }
 }
 
-void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, double SequencialPedido) {
+void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave SequencialPedido) {
     String bloco = "BEGIN\r\n";
     if (!Boletim.MantemPendencia())
         bloco +=
@@ -153,7 +154,7 @@ void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, double Sequencial
         "  DELETE /*PRG# 8339*/ FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\r\n"
         "  COMMIT;\r\nEND;";
     TOwned<TQuery> q = dados::Prepara(bloco);
-    q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(SequencialPedido);
+    q->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
     if (!Boletim.MantemPendencia())
         q->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")
             ->SetValue(Boletim.MainTable()->FieldByName("id_boletim_ocorrencia_dev")->Value());

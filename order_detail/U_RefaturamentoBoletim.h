@@ -4,6 +4,7 @@
 // of it is IBoletimRefaturamento.
 #pragma once
 
+#include "framework/Dados.h"
 #include "rtl/Component.h"
 
 class TDataSet;
@@ -32,20 +33,21 @@ class IEditorBoletimRefaturamento : public IBoletimRefaturamento {
     // Points the editor's order slot at the detail's order row.
     virtual void ApontaPedido(TDataSet* Pedido) = 0;
     // The report list's current report (id_boletim_ocorrencia_dev).
-    virtual double IdBoletimOcorrenciaDev() = 0;
+    virtual dados::Chave IdBoletimOcorrenciaDev() = 0;
 };
 
 // The load list the report's re-invoicing already uses (its order neither invoiced nor with an
 // outgoing invoice in state 'C'), 0 when none.
-double RomaneioAbertoBoletim(TComponent* AOwner, double IdBoletim);
+dados::Chave RomaneioAbertoBoletim(TComponent* AOwner, dados::Chave IdBoletim);
 // Places the order on the report's load list, creating the load list when needed. The load list,
 // the link to the report and the order's update are committed together, or none of them.
-void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, double IdBoletim, double SequencialPedido);
+void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave IdBoletim,
+                               dados::Chave SequencialPedido);
 // Links order and load list to the report; commits unless a transaction of the caller is open.
-void RelacionaPedidoBoletim(TComponent* AOwner, double IdBoletim, double SequencialPedido,
-                            double SequencialRomaneio);
+void RelacionaPedidoBoletim(TComponent* AOwner, dados::Chave IdBoletim, dados::Chave SequencialPedido,
+                            dados::Chave SequencialRomaneio);
 // Deletes a re-invoicing order, its items and its links (committed), then refreshes the report row.
-void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, double SequencialPedido);
+void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave SequencialPedido);
 void AtualizaPendenciaBoletim(IBoletimRefaturamento& Boletim);
 // A 7-character plate with the blank after its third character ("ABC1234" -> "ABC 1234").
 String FormataPlaca(const String& Placa);

@@ -208,7 +208,7 @@ TDataSource* TF_Solicita_Alteracao_Limite_Credito::FonteSolicitacoes() const {
 
 void TF_Solicita_Alteracao_Limite_Credito::SolicitaDoCliente(dados::Chave CodigoCliente,
                                                              const String& Origem) {
-    editor_->DadosCliente(static_cast<double>(CodigoCliente), Origem);
+    editor_->DadosCliente(CodigoCliente, Origem);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::AbreSolicitacoes() {
@@ -442,7 +442,7 @@ TListaSolicitacoesCredito* TF_Solicita_Alteracao_Limite_Credito_Detalhe::Lista()
     return Abridor<TListaSolicitacoesCredito>(this);
 }
 
-void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCliente,
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(dados::Chave ACodigoCliente,
                                                                 const String& AOrigem) {
     if (Lista() == nullptr) return;
     TQuery* lista = Lista()->Solicitacoes();
@@ -450,7 +450,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCl
     lista->Close();
     lista->Open();
     lista->Insert();
-    lista->FieldByName("CODIGO_CLIENTE")->SetAsFloat(ACodigoCliente);
+    lista->FieldByName("CODIGO_CLIENTE")->SetValue(ACodigoCliente);
     lista->FieldByName("ORIGEM")->SetAsString(AOrigem);
     lista->FieldByName("ORIGEM_SOLICITACAO")
         ->SetValue(AOrigem == "PD" ? Variant(String("Pedido Desktop"))

@@ -127,7 +127,7 @@ class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5,
 
     // A new request of the customer with the given origin ("PD": from the order), the customer locked;
     // shows the editor modally.
-    void DadosCliente(double ACodigoCliente, const String& AOrigem);
+    void DadosCliente(dados::Chave ACodigoCliente, const String& AOrigem);
 
   private:
     void ConfiguraMascaraValorSolicitado();

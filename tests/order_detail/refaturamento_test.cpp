@@ -42,7 +42,7 @@ class TBoletimDuplo : public IEditorBoletimRefaturamento {
         apontado = Pedido;
         Aponta(Pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
     }
-    double IdBoletimOcorrenciaDev() override { return id_; }
+    dados::Chave IdBoletimOcorrenciaDev() override { return id_; }
     bool mantem = false;
     TDataSet* apontado = nullptr;
 

@@ -8,7 +8,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/DialogosDoDetalhe.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -16,6 +16,14 @@
 #include "ui/StdCtrls.h"
 
 TComponentRef<TF_DigitacaoPedidoCorteProduto> F_DigitacaoPedidoCorteProduto;
+
+void MostraCorteProduto(TComponent* Detalhe) {
+    F_DigitacaoPedidoCorteProduto = New<TF_DigitacaoPedidoCorteProduto>(Detalhe);
+    TFinally libera([] {
+        if (F_DigitacaoPedidoCorteProduto) F_DigitacaoPedidoCorteProduto->Free();
+    });
+    F_DigitacaoPedidoCorteProduto->ShowModal();
+}
 
 namespace {
 
@@ -93,9 +101,9 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* AOwne
 }
 
 TDataSet* TF_DigitacaoPedidoCorteProduto::Item() const {
-    TF_DigitacaoPedidoDetalhe* d = Abridor<TF_DigitacaoPedidoDetalhe>(this);
+    TItensDoDetalhe* d = Abridor<TItensDoDetalhe>(this);
     if (!d) throw Exception("O detalhe do pedido não está aberto.");
-    return d->Q_Item_Pedido;
+    return d->ItensDoDetalhe();
 }
 
 void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
@@ -103,7 +111,7 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
     TDataSet* it = Item();
     for (TDBText* t : {dbtCodigoProduto, dbtNome, dbtQuantidade, dbtUnidadeQuantidade, dbtValorUnitario,
                        dbtQuantidadeOriginal, dbtUnidadeOriginal, dbtQuantidadeCorte, dbtUnidadeCorte})
-        t->SetDataSource(Abridor<TF_DigitacaoPedidoDetalhe>(this)->DSQ_Item_Pedido);
+        t->SetDataSource(Abridor<TItensDoDetalhe>(this)->FonteItens());
     // A weight item is cut in kilos with three decimals. The detail's item dataset shows the unit as
     // "KG" or "UN" (the table holds 'P' or 'U'): both spellings of a weight item count.
     const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();

@@ -41,6 +41,8 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/DetalheDoItem.h"
+#include "order_detail/DialogosDoDetalhe.h"
 #include "orders/DetalhePedidoComum.h"
 #include "rtl/Component.h"
 #include "ui/ComCtrls.h"
@@ -65,7 +67,7 @@ class TDBMemo;
 class TDBText;
 class TDBLookupComboBox;
 class TcxDBCheckBox;
-class TF_DigitacaoPedidoDetalheProduto;
+class TFormularioItem;
 class TcxDBDateEdit;
 class TcxGrid;
 class TcxGridLevel;
@@ -357,6 +359,8 @@ struct Ui_TF_DigitacaoPedidoDetalhe {
 
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                                   public TDetalhePedidoComum,
+                                  public TDetalheDoItem,
+                                  public TItensDoDetalhe,
                                   private Ui_TF_DigitacaoPedidoDetalhe {
     TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
   public:
@@ -374,8 +378,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     IEditorBoletimRefaturamento* vBoletimRefaturamento = nullptr;
 
     // ---- its services: what the order list, the forms the detail opens and its host call ----
-    bool alterarPedido();
-    String alimentaSqlTabelaPreco(const String& Tipo);
+    bool alterarPedido() override;
+    String alimentaSqlTabelaPreco(const String& Tipo) override;
     bool ativaConsultaSEFAZ(dados::Chave categoriaPedido) override;
     bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override;
     bool UltrapassouLimitePedido(double valorPendente) override;
@@ -399,10 +403,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                            double PrecoMaximo);
     double ArredondarCasas(Byte Casas, double Valor);
     double TruncarCasas(Byte Casas, double Valor);
-    void AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa, double Cliente,
-                         double CondicaoPagamento, double Linha, double RegiaoVenda, double Representante,
-                         double EspecieCobranca, double SecaoComercial, double Peso, double Quantidade,
-                         double ItemPedido, double CampanhaFifo, TDateTime Data);
+    TDataSet* AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa, double Cliente,
+                              double CondicaoPagamento, double Linha, double RegiaoVenda,
+                              double Representante, double EspecieCobranca, double SecaoComercial,
+                              double Peso, double Quantidade, double ItemPedido, double CampanhaFifo,
+                              TDateTime Data) override;
     // The minimum price the last refresh found for an item (0 when none).
     double PrecoMinimoItem(double Item) const;
     bool ValidaCorteItemExpedido(const String& NomeProduto, double Item);
@@ -423,7 +428,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool EspeciePagamentoValidada() const { return EspeciePagamento_OK; }
     bool NotaDevolucaoValidada() const { return NotaDevolucao_Ok; }
     // The currency index code of the order's price table (DefineIndiceDolar sets it).
-    dados::Chave IndiceDolar() const { return vIndiceDolar; }
+    dados::Chave IndiceDolar() const override { return vIndiceDolar; }
     // The form may close; the user is leaving it; the minimum order value did not apply.
     bool PermiteFechar() const { return permiteFechar; }
     bool Saindo() const { return sair; }
@@ -436,10 +441,26 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // A price above the maximum made the order need approval.
     bool NecessitaAprovacao() const { return necessitaAprovacao; }
     // The product line of the product the item form is typing.
-    double LinhaDoProduto() const { return sequencial_linha; }
+    double LinhaDoProduto() const override { return sequencial_linha; }
     // How the company types orders: by region ("R") or by sales team ("E"), as its sales parameters
     // give it when the form is shown.
     void DefineFiltroDigitacao(const String& Filtro) { vFiltro_digitacao_pedido = Filtro; }
+
+    // ---- what the item form reads and asks of it (TDetalheDoItem) ----
+    TQuery* PedidoDoDetalhe() const override { return MainTable; }
+    TDataSource* FonteItens() const override { return DSQ_Item_Pedido; }
+    bool PedeNotaDevolucao() const override { return TDetalhePedidoComum::PedeNotaDevolucao(); }
+    bool ProducaoSobEncomenda() const override { return vProducaoSobEncomenda; }
+    bool ValidaCotaEstoqueComercial() const override { return vValidarCotaEstoqueComercial; }
+    bool ExigePedidoCompraXML() const override { return vExigeInfPedidoCompraXML == 1; }
+    bool ExigeQtdeAuxiliar() const override { return vExigeInfQtdeAuxiliar == 1; }
+    void DefineLinhaProduto(double Linha) override { sequencial_linha = Linha; }
+    void DefineProdutoAnterior(double Produto) override { old_sequencial_produto = Produto; }
+    void ItemFechado() override;
+
+    // ---- what its dialogs (the cut, the cut list, the network's stores) read (TItensDoDetalhe) ----
+    TQuery* ItensDoDetalhe() const override { return Q_Item_Pedido; }
+    TVeredito LimitesComPendente(double Pendente) override;
 
   protected:
     // Any other column's data-aware control (the refusals of the list's rules focus it).
@@ -519,7 +540,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void HabilitaCondicaoPagamento();
     void AntesEditarItem();
     void RecusaMixSemQuantidadePrevista();
-    TF_DigitacaoPedidoDetalheProduto* CriaFormularioItem();
+    // The item form this form opened (its latest), null when none.
+    TFormularioItem* FormularioItem() const;
     void LiberaFormularioItem();
     void B_ClienteClick(TObject* Sender);
 
@@ -777,11 +799,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido);
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
-    // The forms the detail opens that still read its members directly.
-    friend class TF_DigitacaoPedidoDetalheProduto;
-    friend class TF_DigitacaoPedidoCorteProduto;
-    friend class TF_DigitacaoPedidoListaCortesProdutos;
-    friend class TF_DigitacaoPedidoDetalhesRedeLojas;
 
     friend Ui_TF_DigitacaoPedidoDetalhe& Ui(TF_DigitacaoPedidoDetalhe& F) { return F; }
 };

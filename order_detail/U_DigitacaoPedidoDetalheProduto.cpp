@@ -8,8 +8,8 @@
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheDoItem.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/QuantidadeItem.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
@@ -21,6 +21,12 @@
 using namespace detalhe;
 
 TComponentRef<TF_DigitacaoPedidoDetalheProduto> F_DigitacaoPedidoDetalheProduto;
+
+TFormularioItem* CriaFormularioItem(TComponent* Detalhe) {
+    auto* f = New<TF_DigitacaoPedidoDetalheProduto>(Detalhe);
+    F_DigitacaoPedidoDetalheProduto = f;
+    return f;
+}
 
 namespace {
 
@@ -56,8 +62,8 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     : TF_DetailGrid5(AOwner) {
     SetName("F_DigitacaoPedidoDetalheProduto");
     SetCaption("Detalhe Itens");
-    auto* detalhe = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(AOwner);
-    TDataSource* fonte = detalhe != nullptr ? detalhe->DSQ_Item_Pedido : nullptr;
+    const TDetalheDoItem* detalhe = Abridor<TDetalheDoItem>(this);
+    TDataSource* fonte = detalhe != nullptr ? detalhe->FonteItens() : nullptr;
 
     PageControl1 = Cria<TPageControl>(this, this, "PageControl1");
     PageControl1->SetAlign(alClient);
@@ -308,8 +314,8 @@ void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
 
 // ---- access to the detail and the order -------------------------------------------------------------
 
-TF_DigitacaoPedidoDetalhe* TF_DigitacaoPedidoDetalheProduto::Detalhe() const {
-    return Abridor<TF_DigitacaoPedidoDetalhe>(this);
+TDetalheDoItem* TF_DigitacaoPedidoDetalheProduto::Detalhe() const {
+    return Abridor<TDetalheDoItem>(this);
 }
 
 TListaPedidos* TF_DigitacaoPedidoDetalheProduto::Lista() const {
@@ -317,10 +323,15 @@ TListaPedidos* TF_DigitacaoPedidoDetalheProduto::Lista() const {
 }
 
 TQuery* TF_DigitacaoPedidoDetalheProduto::Pedido() const {
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
-    if (d != nullptr && d->MainTable != nullptr) return d->MainTable;
+    TDetalheDoItem* d = Detalhe();
+    if (d != nullptr && d->PedidoDoDetalhe() != nullptr) return d->PedidoDoDetalhe();
     TListaPedidos* l = Lista();
     return l != nullptr ? l->Pedido() : nullptr;
+}
+
+double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(bool Unidades) const {
+    if (!Q_Estoque_venda->Active() || Q_Estoque_venda->IsEmpty()) return 0;
+    return Real(Q_Estoque_venda->FieldByName(Unidades ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO")->Value());
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::Inserindo() const {
@@ -355,10 +366,10 @@ void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
 // tabs the user and the company see, the stock panels, what the item's state locks, and the focus.
 void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TDetalheDoItem* d = Detalhe();
     TQuery* pedido = Pedido();
     TQuery* item = Item();
-    const bool encomenda = d != nullptr && d->vProducaoSobEncomenda;
+    const bool encomenda = d != nullptr && d->ProducaoSobEncomenda();
     rgTipoVenda->SetVisible(encomenda);
     lblTipoVenda->SetVisible(encomenda);
     ConfiguraTabelaPreco();
@@ -374,7 +385,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     Q_Disponibilidade->Close();
     if (!Inserindo() && !Old_produto.empty()) AbreDisponibilidade();
     sequencial_produto = item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
-    if (d != nullptr) d->old_sequencial_produto = sequencial_produto;
+    if (d != nullptr) d->DefineProdutoAnterior(sequencial_produto);
     // The general tab first, with the table's freedom over the price.
     PageControl1->SetActivePage(TabSheet1);
     AlteraPreco = TabelaPermiteAlterarPreco(vSequencialTabelaPreco);
@@ -395,8 +406,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     MostraEstoque();
     HabilitaPorItem();
     Gravou = false;
-    pnlProdutoCliente->SetVisible(d != nullptr && d->vExigeInfPedidoCompraXML == 1);
-    pnlItemPedidoQtdeAuxiliar->SetVisible(d != nullptr && d->vExigeInfQtdeAuxiliar == 1 &&
+    pnlProdutoCliente->SetVisible(d != nullptr && d->ExigePedidoCompraXML());
+    pnlItemPedidoQtdeAuxiliar->SetVisible(d != nullptr && d->ExigeQtdeAuxiliar() &&
                                           item->FieldByName("MODO_EMBARQUE")->AsString() == "B");
     // The tabs by the order, the FIFO/FEFO radios, and the export tab of the export categories.
     HabilitaAbasPorPedido();
@@ -473,8 +484,8 @@ void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
         gbEstoqueVirtual->SetVisible(false);
         gbEstoqueDisponibilidade->SetVisible(false);
     } else {
-        TF_DigitacaoPedidoDetalhe* d = Detalhe();
-        const bool cota = d != nullptr && d->vValidarCotaEstoqueComercial;
+        TDetalheDoItem* d = Detalhe();
+        const bool cota = d != nullptr && d->ValidaCotaEstoqueComercial();
         gbEstoqueDisponibilidade->SetVisible(cota);
         gbEstoqueVirtual->SetVisible(!cota);
     }
@@ -555,14 +566,14 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::HabilitaAbasPorPedido() {
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TDetalheDoItem* d = Detalhe();
     const bool altera = d == nullptr || d->alterarPedido();
     HabilitaControles(TabSheet2, altera);
     HabilitaControles(TabSheet3, altera);
     HabilitaControles(Panel_ToolBar, altera);
     HabilitaControles(tabObs, altera);
     B_Sair->SetEnabled(true);
-    if (d != nullptr && d->pnlNotaDevolucao->Visible()) AdrockDBRadioGroup2->SetEnabled(false);
+    if (d != nullptr && d->PedeNotaDevolucao()) AdrockDBRadioGroup2->SetEnabled(false);
 }
 
 // The shipping mode is the company's to lock: with BLOQUEIA_FORMA_EXPEDICAO at 1 only the users listed
@@ -596,8 +607,8 @@ void TF_DigitacaoPedidoDetalheProduto::AdrockDBRadioGroup2Click(TObject*) {
         if (ProcessoSimplificado()) {
             AdrockDBRadioGroup2->SetEnabled(false);
         } else {
-            TF_DigitacaoPedidoDetalhe* d = Detalhe();
-            if (d != nullptr && d->vExigeInfQtdeAuxiliar == 1) pnlItemPedidoQtdeAuxiliar->SetVisible(true);
+            TDetalheDoItem* d = Detalhe();
+            if (d != nullptr && d->ExigeQtdeAuxiliar()) pnlItemPedidoQtdeAuxiliar->SetVisible(true);
         }
     }
 }
@@ -715,22 +726,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* Sender, TCloseAction& 
     if (Action == caNone) return;
     if (MainTable != nullptr && MainTable->Active())
         MainTable->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
-    if (d == nullptr) return;
-    d->inseriu = true;
-    for (TWinControl* c : std::initializer_list<TWinControl*>{d->DBEdit1, d->dbEquipeVenda,
-                                                              d->Panel_AgenteCliente, d->PageControl1})
-        if (c != nullptr && c->CanFocus()) {
-            c->SetFocus();
-            break;
-        }
-    TQuery* itens = d->Q_Item_Pedido;
-    if (itens->State() != dsEdit && itens->State() != dsInsert) {
-        itens->Close();
-        itens->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-        itens->Open();
-    }
+    TDetalheDoItem* d = Detalhe();
+    if (d != nullptr) d->ItemFechado();
 }
 
 // F3 looks the product up; Enter in an empty code leaves without saving.

@@ -22,6 +22,7 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/FormularioItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
@@ -39,7 +40,7 @@ class TDBGrid;
 class TDataSet;
 class TUpdateSQL;
 class TRadioButton;
-class TF_DigitacaoPedidoDetalhe;
+class TDetalheDoItem;
 class TListaPedidos;
 namespace regras {
 struct TCampanhaDoItem;
@@ -183,7 +184,9 @@ struct Ui_TF_DigitacaoPedidoDetalheProduto {
     TDataSource* DS_ItemPedidoExportacao = nullptr;
 };
 
-class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5, private Ui_TF_DigitacaoPedidoDetalheProduto {
+class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
+                                         public TFormularioItem,
+                                         private Ui_TF_DigitacaoPedidoDetalheProduto {
     TORVA_CLASS(TF_DigitacaoPedidoDetalheProduto, TF_DetailGrid5)
   public:
     explicit TF_DigitacaoPedidoDetalheProduto(TComponent* AOwner);
@@ -192,10 +195,17 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5, private Ui_TF_Di
     // double) may replace it.
     TPesquisaItem PesquisaItem = PesquisaItemDaBiblioteca();
 
+    // ---- the detail's item editor (TFormularioItem) ----
+    TForm& Formulario() override { return *this; }
+    void IncluiItem(TQuery* Itens) override { NovoRegistro(Itens); }
+    void AlteraItem(TQuery* Itens) override { AlteraRegistro(Itens); }
+    void ExcluiItem(TQuery* Itens) override { ExcluiRegistro(Itens, true, mrNone); }
+    double EstoqueDisponivel(bool Unidades) const override;
+
     // ---- its services: what the detail's item validation, the item's dialogs and the price proposal call
     // ---- Refuses (raises) a quantity below what the item already shipped.
-    void VerificaExpedicao();
-    bool ValidaPermissaoUsuario(double Value);
+    void VerificaExpedicao() override;
+    bool ValidaPermissaoUsuario(double Value) override;
     // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
     // quantity, while the export tab and its group are shown on an open order.
     void validaQuantidadeExpIndireta();
@@ -211,22 +221,26 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5, private Ui_TF_Di
     void AbreNotasExportacao();
     void AtualizaDadosReserva();
     // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
-    double MediaExibida() const;
-    bool validaTabelaPrecoItem();
+    double MediaExibida() const override;
+    bool validaTabelaPrecoItem() override;
+    // After a refusal: the focus goes back to the product of a new item, to the quantity of an edited
+    // one (each when it can take it). The item's save and export check and the detail's item
+    // validation run it.
+    void FocaEditAposMensagem() override;
 
     // ---- what it computed for the item ----
     // The quantity the item had when shown; the average weight per unit and the units and weight of
     // the average; the unit ("UN" or "KG") the quantity is typed in; the order's quantity of the
     // product and the weight before the change.
-    double QuantidadeInicial() const { return Quantidade; }
-    double PesoMedio() const { return xPeso; }
-    Integer UnidadesDaMedia() const { return MediaQuantidade; }
-    double PesoDaMedia() const { return MediaPeso; }
-    String UnidadeMedida() const { return vUnidadeMedida; }
+    double QuantidadeInicial() const override { return Quantidade; }
+    double PesoMedio() const override { return xPeso; }
+    Integer UnidadesDaMedia() const override { return MediaQuantidade; }
+    double PesoDaMedia() const override { return MediaPeso; }
+    String UnidadeMedida() const override { return vUnidadeMedida; }
     double QuantidadePedido() const { return quantidade_pedido; }
     Integer PesoAnterior() const { return peso_anterior; }
     // The billing criterion's tab is shown for the company.
-    bool CriterioFaturamentoVisivel() const { return vVisualizaCriterioFat == 1; }
+    bool CriterioFaturamentoVisivel() const override { return vVisualizaCriterioFat == 1; }
     // The item was saved in this showing (a save under way sets it first: another save does nothing).
     bool ItemGravado() const { return Gravou; }
     void DefineItemGravado(bool Gravado) { Gravou = Gravado; }
@@ -270,10 +284,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5, private Ui_TF_Di
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
     void NovoItemAutomatico(bool Novo);
-    // After a refusal: the focus goes back to the product of a new item, to the quantity of an edited
-    // one (each when it can take it). The item's save and export check and the detail's item
-    // validation run it.
-    void FocaEditAposMensagem();
     // Shows the refusal, puts the focus back where the item is typed and aborts silently.
     [[noreturn]] void RecusaNoItem(const TRecusa& Recusada);
     void AplicaPermissaoFormaExpedicao();
@@ -346,7 +356,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5, private Ui_TF_Di
     void btnExcluiReservaCaixaClick(TObject* Sender);
     void btnExcluiReservaPalletClick(TObject* Sender);
 
-    TF_DigitacaoPedidoDetalhe* Detalhe() const;
+    TDetalheDoItem* Detalhe() const;
     TListaPedidos* Lista() const;
     TQuery* Pedido() const;  // the order row (the list's MainTable)
     TQuery* Item() const { return MainTable; }
@@ -398,7 +408,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5, private Ui_TF_Di
     double PesoMedioArmazenado();
 
     // The forms it opens that still read its members directly.
-    friend class TF_DigitacaoPedidoDetalhe;
     friend class TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
     friend class TF_DigitacaoPedidoDetalheProdutoExportacao;
     friend class TF_DigitacaoPedidoDetalheReservaBase;

@@ -7,8 +7,8 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/DetalheDoItem.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
 #include "order_detail/regras/PrecoItem.h"
@@ -73,7 +73,7 @@ double TotalItem(double Quantidade, double ValorUnitario, double Desconto, bool 
 
 void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
     TQuery* pedido = Pedido();
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TDetalheDoItem* d = Detalhe();
     vMultiTabelaAppPedido = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
     pnlTabelaPreco->SetVisible(vMultiTabelaAppPedido);
     const double tabelaPedido = pedido->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
@@ -272,7 +272,7 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     lb_descricao_preco->SetCaption("");
     TQuery* item = Item();
     TQuery* pedido = Pedido();
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TDetalheDoItem* d = Detalhe();
     TListaPedidos* lista = Lista();
     if (d == nullptr) return 0;
     // The weight factor: the average weight to three decimals, 1 for a product not sold by the kilo.
@@ -293,16 +293,15 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     const std::optional<Int64> daLista = lista != nullptr ? lista->EmpresaSelecionada() : std::nullopt;
     const double empresa =
         daLista ? static_cast<double>(*daLista) : pedido->FieldByName("CODIGO_EMPRESA")->AsFloat();
-    d->AbrePrecoTabela(
+    TDataSet* q = d->AbrePrecoTabela(
         vSequencialTabelaPreco, sequencial_produto, empresa, pedido->FieldByName("CODIGO_CLIENTE")->AsFloat(),
-        pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat(), d->sequencial_linha,
+        pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat(), d->LinhaDoProduto(),
         pedido->FieldByName("SEQUENCIAL_REGIAO_VENDA")->AsFloat(),
         pedido->FieldByName("CODIGO_REPRESENTANTE")->AsFloat(),
         pedido->FieldByName("ID_ESPECIE_COBRANCA")->AsFloat(),
         pedido->FieldByName("ID_SECAO_COMERCIAL")->AsFloat(), peso, prevista,
         item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat(),
         item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat(), pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
-    TQuery* q = d->Q_PPL_TABELA_PRECO;
     TPrecosTabela precos;
     if (q->Active() && !q->IsEmpty()) {
         auto valor = [q](const char* nome) {
@@ -324,10 +323,10 @@ void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
     const bool multiplica = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() != "P" &&
                             item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() != "KG" &&
                             item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
-    const TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    const TDetalheDoItem* d = Detalhe();
     const bool moedaEstrangeira =
         Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
-        Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == (d != nullptr ? d->vIndiceDolar : 0);
+        Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == (d != nullptr ? d->IndiceDolar() : 0);
     if (!EmEdicaoOuInsercao()) item->Edit();
     item->FieldByName("VALOR_TOTAL")
         ->SetAsFloat(TotalItem(
@@ -352,13 +351,13 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit2Exit(TObject*) {
     New_quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
     if (!EmEdicaoOuInsercao() || Old_quantidade == New_quantidade) return;
     TListaPedidos* lista = Lista();
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TDetalheDoItem* d = Detalhe();
     const String codigo = item->FieldByName("CODIGO_PRODUTO")->AsString();
     const bool precoLivre =
         AlteraPreco && Pedido()->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
     if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
         item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
-    } else if (!precoLivre && ((Inserindo() && d != nullptr && d->vExigeInfQtdeAuxiliar == 1) ||
+    } else if (!precoLivre && ((Inserindo() && d != nullptr && d->ExigeQtdeAuxiliar()) ||
                                (Editando() && item->FieldByName("VALOR_UNITARIO")->IsNull()))) {
         item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
     }

@@ -5,8 +5,8 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "order_detail/DetalheDoItem.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/CampanhaFifo.h"
 #include "order_detail/regras/Comissao.h"
@@ -123,9 +123,8 @@ void TF_DigitacaoPedidoDetalheProduto::RecusaProdutoForaDaTabela(const String& C
 // The customer's code of the product as its last order gave it, where the customer's invoices need
 // one and none is typed.
 void TF_DigitacaoPedidoDetalheProduto::PropoeCodigoProdutoCliente(const String& Codigo) {
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
-    if (d == nullptr || d->vExigeInfPedidoCompraXML != 1 || !Trim(edtCodigoProdutoCliente->Text()).empty())
-        return;
+    TDetalheDoItem* d = Detalhe();
+    if (d == nullptr || !d->ExigePedidoCompraXML() || !Trim(edtCodigoProdutoCliente->Text()).empty()) return;
     TQuery* pedido = Pedido();
     TQuery* anterior = Q_CodigoProdutoClienteAnterior;
     anterior->Close();
@@ -219,8 +218,8 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
         Abort();
     }
     // The product's line goes to the price lookups of the detail.
-    if (TF_DigitacaoPedidoDetalhe* d = Detalhe())
-        d->sequencial_linha = Real(p->FieldByName("SEQUENCIAL_LINHA")->Value());
+    if (TDetalheDoItem* d = Detalhe())
+        d->DefineLinhaProduto(Real(p->FieldByName("SEQUENCIAL_LINHA")->Value()));
     sequencial_produto = Real(p->FieldByName("SEQUENCIAL_PRODUTO")->Value());
     AbreDisponibilidade();
     PropoePrecoProduto(codigo, p->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString());
@@ -231,7 +230,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
 // else as the product's default), its made-to-order flag and its units from the product.
 void TF_DigitacaoPedidoDetalheProduto::PadroesNovoItem(TQuery& Produto) {
     TQuery* item = Item();
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TDetalheDoItem* d = Detalhe();
     auto produto = [&Produto](const char* nome) { return Produto.FieldByName(nome); };
     String modo;
     if (produto("TIPO_MATERIAL")->AsString() == "S" || ProcessoSimplificado()) {
@@ -244,7 +243,7 @@ void TF_DigitacaoPedidoDetalheProduto::PadroesNovoItem(TQuery& Produto) {
     }
     item->FieldByName("MODO_EMBARQUE")->SetAsString(modo);
     item->FieldByName("PRODUTO_ENCOMENDA")
-        ->SetAsInteger(d != nullptr && d->vProducaoSobEncomenda
+        ->SetAsInteger(d != nullptr && d->ProducaoSobEncomenda()
                            ? produto("PERMITE_PRODUCAO_ENCOMENDA")->AsInteger()
                            : 0);
     item->FieldByName("DESC_UNIDADE_PRODUTO")->SetValue(produto("DESC_UNIDADE_PRODUTO")->Value());
@@ -273,7 +272,7 @@ void TF_DigitacaoPedidoDetalheProduto::AplicaClassificacaoProduto(TQuery& Produt
 // unit); for an edited item when it has none and its price is not free, or when its product changed.
 void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, const String& Unidade) {
     TQuery* item = Item();
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TDetalheDoItem* d = Detalhe();
     TListaPedidos* lista = Lista();
     const bool precoLivre =
         AlteraPreco && Pedido()->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
@@ -281,7 +280,7 @@ void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, 
     if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
         valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
     } else if (Inserindo()) {
-        if (d != nullptr && d->vExigeInfQtdeAuxiliar == 1)
+        if (d != nullptr && d->ExigeQtdeAuxiliar())
             item->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetAsString(Unidade);
         if (!precoLivre) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
     } else if (Editando()) {

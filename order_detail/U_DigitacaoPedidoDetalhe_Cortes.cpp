@@ -3,9 +3,8 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_DigitacaoPedidoCorteProduto.h"
+#include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "order_detail/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "order_detail/regras/Corte.h"
 #include "ui/Dialogs.h"
 
@@ -30,6 +29,14 @@ void TF_DigitacaoPedidoDetalhe::RecarregaItensPesoCredito() {
     AtualizaCreditoCliente();
 }
 
+TVeredito TF_DigitacaoPedidoDetalhe::LimitesComPendente(double Pendente) {
+    Q_Cliente->Close();
+    Q_Cliente->ParamByName("CODIGO_ENTIDADE")
+        ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+    Q_Cliente->Open();
+    return LimitesDoCliente(Pendente, true);
+}
+
 // Cuts part of the current item in its dialog; the items, the order weight and the credit panel are
 // reloaded afterwards, also when the dialog fails.
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
@@ -37,22 +44,14 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
     if (!ValidaCorteItemExpedido(Q_Item_Pedido->FieldByName("NOME")->AsString(),
                                  Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat()))
         Abort();
-    TFinally recarrega([this] {
-        if (F_DigitacaoPedidoCorteProduto) F_DigitacaoPedidoCorteProduto->Free();
-        RecarregaItensPesoCredito();
-    });
-    F_DigitacaoPedidoCorteProduto = New<TF_DigitacaoPedidoCorteProduto>(this);
-    F_DigitacaoPedidoCorteProduto->ShowModal();
+    TFinally recarrega([this] { RecarregaItensPesoCredito(); });
+    MostraCorteProduto(this);
 }
 
 // The customer's cut list; the items, the order weight and the credit panel are reloaded
 // afterwards, also when the list fails.
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {
     if (!btnListaCortesProdutos->Enabled()) return;
-    TFinally recarrega([this] {
-        if (F_DigitacaoPedidoListaCortesProdutos) F_DigitacaoPedidoListaCortesProdutos->Free();
-        RecarregaItensPesoCredito();
-    });
-    F_DigitacaoPedidoListaCortesProdutos = New<TF_DigitacaoPedidoListaCortesProdutos>(this);
-    F_DigitacaoPedidoListaCortesProdutos->ShowModal();
+    TFinally recarrega([this] { RecarregaItensPesoCredito(); });
+    MostraListaCortesProdutos(this);
 }

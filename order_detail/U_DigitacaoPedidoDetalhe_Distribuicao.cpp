@@ -7,8 +7,8 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
+#include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "order_detail/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
@@ -176,12 +176,8 @@ void TF_DigitacaoPedidoDetalhe::MontaColunasDistribuicaoRede() {
 
 void TF_DigitacaoPedidoDetalhe::btnDestinosClick(TObject*) {
     if (EmEdicaoOuInsercao()) SalvaEVoltaAEditar();
-    TFinally monta([this] {
-        if (F_DigitacaoPedidoDetalhesRedeLojas) F_DigitacaoPedidoDetalhesRedeLojas->Free();
-        MontaColunasDistribuicaoRede();
-    });
-    F_DigitacaoPedidoDetalhesRedeLojas = New<TF_DigitacaoPedidoDetalhesRedeLojas>(this);
-    F_DigitacaoPedidoDetalhesRedeLojas->ShowModal();
+    TFinally monta([this] { MontaColunasDistribuicaoRede(); });
+    MostraLojasDaRede(this);
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeAfterOpen(TDataSet*) {

@@ -6,11 +6,10 @@
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
-#include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
+#include "order_detail/FormularioItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/MixProdutos.h"
 #include "order_detail/regras/Sefaz.h"
 #include "order_detail/regras/ValidacaoItem.h"
@@ -128,12 +127,12 @@ double TF_DigitacaoPedidoDetalhe::TruncarCasas(Byte Casas, double Valor) {
     return regras::TruncarCasas(Casas, Valor);
 }
 
-void TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa,
-                                                double Cliente, double CondicaoPagamento, double Linha,
-                                                double RegiaoVenda, double Representante,
-                                                double EspecieCobranca, double SecaoComercial, double Peso,
-                                                double Quantidade, double ItemPedido, double CampanhaFifo,
-                                                TDateTime Data) {
+TDataSet* TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa,
+                                                     double Cliente, double CondicaoPagamento, double Linha,
+                                                     double RegiaoVenda, double Representante,
+                                                     double EspecieCobranca, double SecaoComercial,
+                                                     double Peso, double Quantidade, double ItemPedido,
+                                                     double CampanhaFifo, TDateTime Data) {
     Q_PPL_TABELA_PRECO->Close();
     const std::pair<const char*, double> numeros[] = {{"SEQ_TABELA_PRECO", TabelaPreco},
                                                       {"SEQ_PRODUTO", Produto},
@@ -152,6 +151,7 @@ void TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(double TabelaPreco, double Produ
     for (const auto& [nome, valor] : numeros) Q_PPL_TABELA_PRECO->ParamByName(nome)->SetAsFloat(valor);
     Q_PPL_TABELA_PRECO->ParamByName("DATA")->SetAsDateTime(Data);
     Q_PPL_TABELA_PRECO->Open();
+    return Q_PPL_TABELA_PRECO;
 }
 
 // The price ceiling rule on the order's category as the form reads it (Q_Categoria).
@@ -317,14 +317,14 @@ regras::TContextoItem TF_DigitacaoPedidoDetalhe::ContextoItem() {
     c.TotalItensNota = v_total_itens_nota;
     c.ExigePedidoCompraXML = vExigeInfPedidoCompraXML == 1;
     c.ExigeQtdeAuxiliar = vExigeInfQtdeAuxiliar == 1;
-    if (TF_DigitacaoPedidoDetalheProduto* f = F_DigitacaoPedidoDetalheProduto.Get()) {
+    if (TFormularioItem* f = FormularioItem()) {
         c.MediaExibida = f->MediaExibida();
-        c.MediaQuantidade = f->MediaQuantidade;
-        c.MediaPeso = f->MediaPeso;
-        c.QuantidadeInicial = f->Quantidade;
-        c.PesoMedio = f->xPeso;
-        c.CriterioFaturamento = f->vVisualizaCriterioFat == 1;
-        c.UnidadeMedida = f->vUnidadeMedida;
+        c.MediaQuantidade = f->UnidadesDaMedia();
+        c.MediaPeso = f->PesoDaMedia();
+        c.QuantidadeInicial = f->QuantidadeInicial();
+        c.PesoMedio = f->PesoMedio();
+        c.CriterioFaturamento = f->CriterioFaturamentoVisivel();
+        c.UnidadeMedida = f->UnidadeMedida();
         c.TabelaDoItem = [f] { f->validaTabelaPrecoItem(); };
         // The shipped quantity, then the commission right of an edited item: the user may move its
         // commission away from the proposal the form opened it with only as the user's mode allows
@@ -362,8 +362,8 @@ void TF_DigitacaoPedidoDetalhe::LimitesCreditoItem(double Pendente) {
 }
 
 void TF_DigitacaoPedidoDetalhe::FocaItemAposMensagem() {
-    TF_DigitacaoPedidoDetalheProduto* f = F_DigitacaoPedidoDetalheProduto.Get();
-    if (f != nullptr && f->Visible()) f->FocaEditAposMensagem();
+    TFormularioItem* f = FormularioItem();
+    if (f != nullptr && f->Formulario().Visible()) f->FocaEditAposMensagem();
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {
@@ -398,18 +398,12 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {
 // (an altered item's own quantity counted in) is told that what remains goes to the cut of orders;
 // the item stays as posted. Without the item form there is no stock to compare with.
 void TF_DigitacaoPedidoDetalhe::AvisaCorteAutomatico() {
-    TF_DigitacaoPedidoDetalheProduto* f = F_DigitacaoPedidoDetalheProduto.Get();
+    const TFormularioItem* f = FormularioItem();
     if (f == nullptr || !ParametrosDaLista().CorteAutomaticoPedido ||
         Q_Item_Pedido->FieldByName("MODO_EMBARQUE")->AsString() != "L")
         return;
-    TQuery* estoque = f->Q_Estoque_venda;
-    double disponivel = 0;
-    if (estoque->Active() && !estoque->IsEmpty()) {
-        const String tipo = Q_Item_Pedido->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
-        disponivel =
-            Real(estoque->FieldByName(tipo == "U" || tipo == "UN" ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO")
-                     ->Value());
-    }
+    const String tipo = Q_Item_Pedido->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    double disponivel = f->EstoqueDisponivel(tipo == "U" || tipo == "UN");
     if (modifica_item) disponivel += quantidadeAntesDaEdicao_;
     if (Q_Item_Pedido->FieldByName("QUANTIDADE")->AsFloat() > disponivel)
         MessageDlg(
@@ -443,26 +437,30 @@ void TF_DigitacaoPedidoDetalhe::Q_PesoAfterOpen(TDataSet*) {
 
 // ---- the item buttons ------------------------------------------------------------------------------
 
-// The item form for one add, alter or delete: created through the library's registry, owned by this
-// form and published in F_DigitacaoPedidoDetalheProduto (the item dataset's events read it there).
-TF_DigitacaoPedidoDetalheProduto* TF_DigitacaoPedidoDetalhe::CriaFormularioItem() {
-    const TClasseFormulario& classe = ClasseFormulario("TF_DigitacaoPedidoDetalheProduto");
-    TForm* f = classe.Cria(this);
-    auto* item = dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(f);
-    if (item == nullptr) {
-        f->Free();
-        throw Exception("Formulário TF_DigitacaoPedidoDetalheProduto não disponível nesta biblioteca.");
-    }
-    if (classe.Publica) classe.Publica(f);
-    F_DigitacaoPedidoDetalheProduto = item;
-    return item;
+// The item form for one add, alter or delete, owned by this form (the item dataset's events read it
+// as the detail's own item form).
+TFormularioItem* TF_DigitacaoPedidoDetalhe::FormularioItem() const {
+    return Proprio<TFormularioItem>(this);
 }
 
 void TF_DigitacaoPedidoDetalhe::LiberaFormularioItem() {
-    if (!F_DigitacaoPedidoDetalheProduto) return;
-    TForm* f = F_DigitacaoPedidoDetalheProduto.Get();
-    F_DigitacaoPedidoDetalheProduto = nullptr;
-    f->Free();
+    if (TFormularioItem* f = FormularioItem()) f->Formulario().Free();
+}
+
+void TF_DigitacaoPedidoDetalhe::ItemFechado() {
+    inseriu = true;
+    for (TWinControl* c :
+         std::initializer_list<TWinControl*>{DBEdit1, dbEquipeVenda, Panel_AgenteCliente, PageControl1})
+        if (c != nullptr && c->CanFocus()) {
+            c->SetFocus();
+            break;
+        }
+    if (Q_Item_Pedido->State() != dsEdit && Q_Item_Pedido->State() != dsInsert) {
+        Q_Item_Pedido->Close();
+        Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        Q_Item_Pedido->Open();
+    }
 }
 
 void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {
@@ -482,7 +480,7 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {
     if (Q_Item_Pedido->UpdatesPending()) Q_Item_Pedido->CancelUpdates();
     AntesEditarItem();
     TFinally libera([this] { LiberaFormularioItem(); });
-    CriaFormularioItem()->NovoRegistro(Q_Item_Pedido);
+    CriaFormularioItem(this)->IncluiItem(Q_Item_Pedido);
     AbreItens();
 }
 
@@ -496,7 +494,7 @@ void TF_DigitacaoPedidoDetalhe::B_AlteraClick(TObject*) {
         B_Altera->OnClick = std::move(clique);
         LiberaFormularioItem();
     });
-    TF_DigitacaoPedidoDetalheProduto* item = CriaFormularioItem();
+    TFormularioItem* item = CriaFormularioItem(this);
     if (B_Altera->Enabled()) {
         if (EmEdicaoOuInsercao()) {
             modifica_item = true;
@@ -507,7 +505,7 @@ void TF_DigitacaoPedidoDetalhe::B_AlteraClick(TObject*) {
             MainTable->Edit();
         }
         AntesEditarItem();
-        item->AlteraRegistro(Q_Item_Pedido);
+        item->AlteraItem(Q_Item_Pedido);
         Q_Item_Pedido->Close();
         Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")
             ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
@@ -526,11 +524,11 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVDblClick(TObject* Sender) {
 void TF_DigitacaoPedidoDetalhe::B_ExcluiClick(TObject*) {
     if (!Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty()) return;
     TFinally libera([this] { LiberaFormularioItem(); });
-    TF_DigitacaoPedidoDetalheProduto* item = CriaFormularioItem();
+    TFormularioItem* item = CriaFormularioItem(this);
     if (MainTable->State() == dsEdit) {
         Grava();
         MainTable->Edit();
     }
-    item->ExcluiRegistro(Q_Item_Pedido, true, mrNone);
+    item->ExcluiItem(Q_Item_Pedido);
     AbreItens();
 }

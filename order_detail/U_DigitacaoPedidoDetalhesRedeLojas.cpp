@@ -7,12 +7,20 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "ui/Dialogs.h"
 #include "ui/cxGrid.h"
 
 TComponentRef<TF_DigitacaoPedidoDetalhesRedeLojas> F_DigitacaoPedidoDetalhesRedeLojas;
+
+void MostraLojasDaRede(TComponent* Detalhe) {
+    F_DigitacaoPedidoDetalhesRedeLojas = New<TF_DigitacaoPedidoDetalhesRedeLojas>(Detalhe);
+    TFinally libera([] {
+        if (F_DigitacaoPedidoDetalhesRedeLojas) F_DigitacaoPedidoDetalhesRedeLojas->Free();
+    });
+    F_DigitacaoPedidoDetalhesRedeLojas->ShowModal();
+}
 
 using namespace detalhe;
 
@@ -125,9 +133,9 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TCompon
 }
 
 Variant TF_DigitacaoPedidoDetalhesRedeLojas::Pedido() const {
-    TF_DigitacaoPedidoDetalhe* d = Abridor<TF_DigitacaoPedidoDetalhe>(this);
+    TItensDoDetalhe* d = Abridor<TItensDoDetalhe>(this);
     if (!d) throw Exception("O detalhe do pedido não está aberto.");
-    return d->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    return d->PedidoDoDetalhe()->FieldByName("SEQUENCIAL_PEDIDO")->Value();
 }
 
 void TF_DigitacaoPedidoDetalhesRedeLojas::FormShow(TObject* Sender) {

@@ -7,7 +7,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheInterno.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/DialogosDoDetalhe.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -15,6 +15,14 @@
 #include "ui/cxGrid.h"
 
 TComponentRef<TF_DigitacaoPedidoListaCortesProdutos> F_DigitacaoPedidoListaCortesProdutos;
+
+void MostraListaCortesProdutos(TComponent* Detalhe) {
+    F_DigitacaoPedidoListaCortesProdutos = New<TF_DigitacaoPedidoListaCortesProdutos>(Detalhe);
+    TFinally libera([] {
+        if (F_DigitacaoPedidoListaCortesProdutos) F_DigitacaoPedidoListaCortesProdutos->Free();
+    });
+    F_DigitacaoPedidoListaCortesProdutos->ShowModal();
+}
 
 namespace {
 
@@ -306,8 +314,8 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     cxGridDescartadosLevel->SetName("cxGridDescartadosLevel");
 }
 
-TF_DigitacaoPedidoDetalhe* TF_DigitacaoPedidoListaCortesProdutos::Detalhe() const {
-    TF_DigitacaoPedidoDetalhe* d = Abridor<TF_DigitacaoPedidoDetalhe>(this);
+TItensDoDetalhe* TF_DigitacaoPedidoListaCortesProdutos::Detalhe() const {
+    TItensDoDetalhe* d = Abridor<TItensDoDetalhe>(this);
     if (!d) throw Exception("O detalhe do pedido não está aberto.");
     return d;
 }
@@ -319,7 +327,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::FormShow(TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::AbreLista(TQuery* Q) {
-    TDataSet* pedido = Detalhe()->MainTable;
+    TDataSet* pedido = Detalhe()->PedidoDoDetalhe();
     Q->Close();
     Q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(Real(pedido->FieldByName("CODIGO_CLIENTE")->Value()));
     Q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(Real(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()));
@@ -405,7 +413,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject*) {
 
 void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
     if (!btnRecuperar->Enabled()) return;
-    TF_DigitacaoPedidoDetalhe* d = Detalhe();
+    TItensDoDetalhe* d = Detalhe();
     if (Q_Pendentes->State() == dsEdit) Q_Pendentes->Post();
     // the ticked cuts that have stock go into the IN list; their value is what the order takes on
     const Variant atual =
@@ -424,12 +432,8 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
     }
     if (!atual.IsNull()) Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", atual);
     // the customer's limits with what the order takes on
-    TDataSet* pedido = d->MainTable;
-    d->Q_Cliente->Close();
-    d->Q_Cliente->ParamByName("CODIGO_ENTIDADE")
-        ->SetValue(pedido->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
-    d->Q_Cliente->Open();
-    if (const TVeredito recusa = d->LimitesDoCliente(pendente, true)) {
+    TDataSet* pedido = d->PedidoDoDetalhe();
+    if (const TVeredito recusa = d->LimitesComPendente(pendente)) {
         MessageBox(0, recusa->Mensagem, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
         Abort();
     }

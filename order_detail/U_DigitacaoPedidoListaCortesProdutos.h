@@ -19,7 +19,7 @@ class TcxGrid;
 class TcxGridLevel;
 class TcxGridDBBandedTableView;
 class TcxGridDBTableView;
-class TF_DigitacaoPedidoDetalhe;
+class TItensDoDetalhe;
 
 // The controls and datasets of the form, under the names the host and scripts address them by.
 struct Ui_TF_DigitacaoPedidoListaCortesProdutos {
@@ -66,7 +66,7 @@ class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5,
     void btnDescartarClick(TObject* Sender);
     void btnRecuperarClick(TObject* Sender);
 
-    TF_DigitacaoPedidoDetalhe* Detalhe() const;
+    TItensDoDetalhe* Detalhe() const;
     void AbreListas();
     void AbreLista(TQuery* Q);
     // Sets FLAG of every row of the pending grid, in grid order: 1, 0, or its opposite (-1).

@@ -1,0 +1,30 @@
+// The dialogs the order detail opens on its order and items (the cut of an item, the customer's cut
+// list, the stores of the customer's network), and what they read and ask of the detail that opened
+// them (TItensDoDetalhe, which the detail answers; a dialog reaches it with
+// Abridor<TItensDoDetalhe>(this)).
+#pragma once
+
+#include "framework/Recusa.h"
+
+class TComponent;
+class TDataSource;
+class TQuery;
+
+class TItensDoDetalhe {
+  public:
+    virtual ~TItensDoDetalhe() = default;
+    // The order row the detail edits (the order list's MainTable).
+    virtual TQuery* PedidoDoDetalhe() const = 0;
+    // The detail's items (the current one is the item cut) and their data source.
+    virtual TQuery* ItensDoDetalhe() const = 0;
+    virtual TDataSource* FonteItens() const = 0;
+    // The customer's credit, per-order and per-day limits with Pendente added to the order, the
+    // customer read again first: the refusal of the first one passed.
+    virtual TVeredito LimitesComPendente(double Pendente) = 0;
+};
+
+// Each dialog is owned by Detalhe (a form answering TItensDoDetalhe), shown modally and freed when it
+// closes (also when it fails).
+void MostraCorteProduto(TComponent* Detalhe);
+void MostraListaCortesProdutos(TComponent* Detalhe);
+void MostraLojasDaRede(TComponent* Detalhe);

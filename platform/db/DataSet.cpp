@@ -386,19 +386,29 @@ Variant TDataSet::ValueAt(int recIndex, const TField* field) {
     if (recIndex < 0 || recIndex >= static_cast<int>(rows_.size())) return kNull;
     if (recIndex == cur_ && (state_ == dsEdit || state_ == dsInsert)) return field->Value();
     // the stored value where it is: copied once, as the field keeps it, or converted
-    const auto asField = [field](const Variant& v) -> Variant {
+    const auto asField = [field](Variant v) -> Variant {
         if (IsNullish(v)) return kNull;
         if (field->keepsAll_ || v.VarType() == field->keptType_) return v;
         return field->Coerce(v);
     };
-    const bool decoded = rows_.Plain() || recIndex == cur_ ||
-                         (peeked_.index == recIndex && peeked_.generation == rows_.Generation());
-    if (field->slot_ < dataSlots_ && !decoded &&
-        (glanced_.index != recIndex || glanced_.generation != rows_.Generation())) {
-        // one value of a row not read before is read alone; a second value of it decodes the row
-        glanced_.index = recIndex;
-        glanced_.generation = rows_.Generation();
-        return asField(rows_.value(static_cast<size_t>(recIndex), static_cast<size_t>(field->slot_)));
+    if (field->slot_ < dataSlots_ && !rows_.Plain() && recIndex != cur_) {
+        // a packed row other than the current one: one value of a row not read before is read
+        // alone; from a second value on, the row's values are found once and each read is decoded
+        // straight from its place
+        const auto row = static_cast<size_t>(recIndex);
+        const auto slot = static_cast<size_t>(field->slot_);
+        DecodedRow& d = peeked_;
+        if (d.index != recIndex || d.generation != rows_.Generation()) {
+            if (glanced_.index != recIndex || glanced_.generation != rows_.Generation()) {
+                glanced_.index = recIndex;
+                glanced_.generation = rows_.Generation();
+                return asField(rows_.value(row, slot));
+            }
+            PointAt(d, recIndex);
+        }
+        if (slot >= d.offsets.size()) return kNull;
+        if (d.whole || d.ready[slot]) return asField(d.values[slot]);
+        return asField(rows_.valueAt(row, d.offsets[slot]));
     }
     const Row& r = RowAt(recIndex);
     if (field->slot_ < dataSlots_)

@@ -387,40 +387,41 @@ std::vector<DataKind> DescribeColumns(const Plan& plan, std::span<Bind> binds, R
     return kinds;
 }
 
-// One column of the current row as the value the client sees.
-void AppendValue(Row& row, sqlite3_stmt* st, int ci, DataKind kind) {
+// One column of the current row as the value the client sees, into slot (text held there keeps its
+// buffer).
+void StoreValue(Variant& slot, sqlite3_stmt* st, int ci, DataKind kind) {
     switch (sqlite3_column_type(st, ci)) {
         case SQLITE_NULL:
-            row.emplace_back(Null);
+            slot = Null;
             break;
         case SQLITE_INTEGER: {
             Int64 v = sqlite3_column_int64(st, ci);
             if (kind == DataKind::Date)
-                row.emplace_back(TDateTime(static_cast<double>(v)));
+                slot = TDateTime(static_cast<double>(v));
             else
-                row.emplace_back(static_cast<long long>(v));
+                slot = static_cast<long long>(v);
             break;
         }
         case SQLITE_FLOAT: {
             double v = sqlite3_column_double(st, ci);
             if (kind == DataKind::Date)
-                row.emplace_back(TDateTime(v));
+                slot = TDateTime(v);
             else if (v == std::floor(v) && std::fabs(v) < 9e18)
-                row.emplace_back(static_cast<long long>(v));
+                slot = static_cast<long long>(v);
             else
-                row.emplace_back(CleanDouble(v));
+                slot = CleanDouble(v);
             break;
         }
         case SQLITE_BLOB: {
             const char* p = static_cast<const char*>(sqlite3_column_blob(st, ci));
             int len = sqlite3_column_bytes(st, ci);
-            row.emplace_back(String(p ? p : "", static_cast<size_t>(len)));
+            slot.AssignText(p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view());
             break;
         }
         default: {
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, ci));
             int len = sqlite3_column_bytes(st, ci);
-            row.emplace_back(String(p, static_cast<size_t>(len)));
+            slot.AssignText(std::string_view(p, static_cast<size_t>(len)));
         }
     }
 }
@@ -451,10 +452,13 @@ void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bi
     Int64 count = 0;
     Row row;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (sink == nullptr) row = Row();
-        row.clear();
-        row.reserve(n);
-        for (size_t c = 0; c < n; ++c) AppendValue(row, st, static_cast<int>(c), kinds[c]);
+        // each row a row of its own for the result; a sink gets the same row refilled (its text
+        // values keep their buffers), unless it took the values away
+        if (sink == nullptr)
+            row = Row(n);
+        else if (row.size() != n)
+            row.assign(n, Variant());
+        for (size_t c = 0; c < n; ++c) StoreValue(row[c], st, static_cast<int>(c), kinds[c]);
         if (!pending.empty()) DescribeFromRow(result, pending, row);
         ++count;
         if (sink != nullptr)

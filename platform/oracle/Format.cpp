@@ -1,6 +1,7 @@
 #include "oracle/Format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <chrono>
@@ -62,10 +63,48 @@ int Utf8Length(std::string_view s) {
     return static_cast<int>(unicode::CharCount(s));
 }
 
+// The elements of a date format model, in the order SplitDateFormat tries them.
+enum DateElem {
+    kSSSSS,
+    kMONTH,
+    kYYYY,
+    kRRRR,
+    kSYYYY,
+    kHH24,
+    kHH12,
+    kAMDots,
+    kPMDots,
+    kYYY,
+    kMON,
+    kDDD,
+    kDAY,
+    kYY,
+    kRR,
+    kMM,
+    kDD,
+    kDY,
+    kHH,
+    kMI,
+    kSS,
+    kAM,
+    kPM,
+    kWW,
+    kIW,
+    kFM,
+    kFX,
+    kRM,
+    kY,
+    kD,
+    kQ,
+    kW,
+    kJ
+};
+
 struct Elem {
     String Text;  // the element upper case, or the literal
     String Raw;   // as written (for case of names)
     bool Literal = false;
+    int Code = -1;  // DateElem of an element
 };
 
 std::vector<Elem> SplitDateFormat(std::string_view fmt) {
@@ -73,6 +112,7 @@ std::vector<Elem> SplitDateFormat(std::string_view fmt) {
                                   "YYY",   "MON",   "DDD",  "DAY",  "YY",    "RR",   "MM",   "DD",   "DY",
                                   "HH",    "MI",    "SS",   "AM",   "PM",    "WW",   "IW",   "FM",   "FX",
                                   "RM",    "Y",     "D",    "Q",    "W",     "J"};
+    static_assert(std::size(names) == kJ + 1, "one name for each DateElem, in its order");
     std::vector<Elem> out;
     size_t i = 0;
     while (i < fmt.size()) {
@@ -85,7 +125,8 @@ std::vector<Elem> SplitDateFormat(std::string_view fmt) {
             continue;
         }
         bool matched = false;
-        for (const char* n : names) {
+        for (int code = 0; code < static_cast<int>(std::size(names)); ++code) {
+            const char* n = names[code];
             size_t len = std::char_traits<char>::length(n);
             if (i + len <= fmt.size()) {
                 bool eq = true;
@@ -95,7 +136,7 @@ std::vector<Elem> SplitDateFormat(std::string_view fmt) {
                         break;
                     }
                 if (eq) {
-                    out.push_back({n, String(fmt.substr(i, len)), false});
+                    out.push_back({n, String(fmt.substr(i, len)), false, code});
                     i += len;
                     matched = true;
                     break;
@@ -110,13 +151,46 @@ std::vector<Elem> SplitDateFormat(std::string_view fmt) {
     return out;
 }
 
-String Pad(int v, int width, bool fm) {
-    char buf[32];
-    if (fm)
-        std::snprintf(buf, sizeof buf, "%d", v);
-    else
-        std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    return buf;
+// The elements of a format model, split once: a query formats each of its rows with the same model,
+// so the last models a thread used are kept with their elements.
+const std::vector<Elem>& DateFormatElems(std::string_view fmt) {
+    struct Kept {
+        String Format;
+        std::vector<Elem> Elems;
+    };
+    constexpr size_t kKept = 4;
+    thread_local std::array<Kept, kKept> kept;
+    thread_local size_t next = 0;
+    for (const Kept& k : kept)
+        if (!k.Elems.empty() && k.Format == fmt) return k.Elems;
+    std::vector<Elem> elems = SplitDateFormat(fmt);
+    Kept& k = kept[next];
+    next = (next + 1) % kKept;
+    k.Format = String(fmt);
+    k.Elems = std::move(elems);
+    return k.Elems;
+}
+
+// Appends v in decimal, with leading zeros to width unless fm.
+void AppendPadded(String& out, int v, int width, bool fm) {
+    if (v < 0) {
+        char buf[32];
+        if (fm)
+            std::snprintf(buf, sizeof buf, "%d", v);
+        else
+            std::snprintf(buf, sizeof buf, "%0*d", width, v);
+        out += buf;
+        return;
+    }
+    char buf[16];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (!fm)
+        while (n < width && n < static_cast<int>(sizeof buf)) buf[n++] = '0';
+    while (n > 0) out += buf[--n];
 }
 
 int IsoWeek(double dt, int& isoYear) {
@@ -174,75 +248,115 @@ String FormatDate(double dt, std::string_view fmt) {
     DateParts p = DecodeDate(dt);
     String out;
     bool fm = false;
-    for (const Elem& e : SplitDateFormat(fmt)) {
+    for (const Elem& e : DateFormatElems(fmt)) {
         if (e.Literal) {
             out += e.Text;
             continue;
         }
-        const String& t = e.Text;
-        if (t == "FM") {
-            fm = !fm;
-        } else if (t == "FX") {
-        } else if (t == "YYYY" || t == "RRRR" || t == "SYYYY") {
-            out += Pad(p.Year, 4, false);
-        } else if (t == "YYY") {
-            out += Pad(p.Year % 1000, 3, false);
-        } else if (t == "YY" || t == "RR") {
-            out += Pad(p.Year % 100, 2, false);
-        } else if (t == "Y") {
-            out += Pad(p.Year % 10, 1, false);
-        } else if (t == "MM") {
-            out += Pad(p.Month, 2, fm);
-        } else if (t == "MON") {
-            out += ApplyCase(kMonthsShort[p.Month - 1], e.Raw);
-        } else if (t == "MONTH") {
-            String n = ApplyCase(kMonths[p.Month - 1], e.Raw);
-            if (!fm)
-                while (Utf8Length(n) < 9) n += ' ';
-            out += n;
-        } else if (t == "RM") {
-            static const char* rm[] = {"I",   "II",   "III", "IV", "V",  "VI",
-                                       "VII", "VIII", "IX",  "X",  "XI", "XII"};
-            out += rm[p.Month - 1];
-        } else if (t == "DD") {
-            out += Pad(p.Day, 2, fm);
-        } else if (t == "DDD") {
-            out += Pad(static_cast<int>(std::floor(dt) - EncodeDate(p.Year, 1, 1)) + 1, 3, fm);
-        } else if (t == "D") {
-            out += Pad(DayOfWeek(dt), 1, false);
-        } else if (t == "DY") {
-            out += ApplyCase(kDaysShort[DayOfWeek(dt) - 1], e.Raw);
-        } else if (t == "DAY") {
-            String n = ApplyCase(kDays[DayOfWeek(dt) - 1], e.Raw);
-            if (!fm)
-                while (Utf8Length(n) < 13) n += ' ';
-            out += n;
-        } else if (t == "HH24") {
-            out += Pad(p.Hour, 2, fm);
-        } else if (t == "HH" || t == "HH12") {
-            int h = p.Hour % 12;
-            out += Pad(h == 0 ? 12 : h, 2, fm);
-        } else if (t == "MI") {
-            out += Pad(p.Minute, 2, fm);
-        } else if (t == "SS") {
-            out += Pad(p.Second, 2, fm);
-        } else if (t == "SSSSS") {
-            out += Pad(p.Hour * 3600 + p.Minute * 60 + p.Second, 5, fm);
-        } else if (t == "AM" || t == "PM") {
-            out += p.Hour < 12 ? "AM" : "PM";
-        } else if (t == "A.M." || t == "P.M.") {
-            out += p.Hour < 12 ? "A.M." : "P.M.";
-        } else if (t == "Q") {
-            out += Pad((p.Month - 1) / 3 + 1, 1, false);
-        } else if (t == "WW") {
-            out += Pad(static_cast<int>(std::floor(dt) - EncodeDate(p.Year, 1, 1)) / 7 + 1, 2, fm);
-        } else if (t == "W") {
-            out += Pad((p.Day - 1) / 7 + 1, 1, false);
-        } else if (t == "IW") {
-            int iy = 0;
-            out += Pad(IsoWeek(dt, iy), 2, fm);
-        } else if (t == "J") {
-            out += Pad(static_cast<int>(std::floor(dt) + 2415019), 7, false);
+        switch (e.Code) {
+            case kFM:
+                fm = !fm;
+                break;
+            case kFX:
+                break;
+            case kYYYY:
+            case kRRRR:
+            case kSYYYY:
+                AppendPadded(out, p.Year, 4, false);
+                break;
+            case kYYY:
+                AppendPadded(out, p.Year % 1000, 3, false);
+                break;
+            case kYY:
+            case kRR:
+                AppendPadded(out, p.Year % 100, 2, false);
+                break;
+            case kY:
+                AppendPadded(out, p.Year % 10, 1, false);
+                break;
+            case kMM:
+                AppendPadded(out, p.Month, 2, fm);
+                break;
+            case kMON:
+                out += ApplyCase(kMonthsShort[p.Month - 1], e.Raw);
+                break;
+            case kMONTH: {
+                String n = ApplyCase(kMonths[p.Month - 1], e.Raw);
+                if (!fm)
+                    while (Utf8Length(n) < 9) n += ' ';
+                out += n;
+                break;
+            }
+            case kRM: {
+                static const char* rm[] = {"I",   "II",   "III", "IV", "V",  "VI",
+                                           "VII", "VIII", "IX",  "X",  "XI", "XII"};
+                out += rm[p.Month - 1];
+                break;
+            }
+            case kDD:
+                AppendPadded(out, p.Day, 2, fm);
+                break;
+            case kDDD:
+                AppendPadded(out, static_cast<int>(std::floor(dt) - EncodeDate(p.Year, 1, 1)) + 1, 3, fm);
+                break;
+            case kD:
+                AppendPadded(out, DayOfWeek(dt), 1, false);
+                break;
+            case kDY:
+                out += ApplyCase(kDaysShort[DayOfWeek(dt) - 1], e.Raw);
+                break;
+            case kDAY: {
+                String n = ApplyCase(kDays[DayOfWeek(dt) - 1], e.Raw);
+                if (!fm)
+                    while (Utf8Length(n) < 13) n += ' ';
+                out += n;
+                break;
+            }
+            case kHH24:
+                AppendPadded(out, p.Hour, 2, fm);
+                break;
+            case kHH:
+            case kHH12: {
+                int h = p.Hour % 12;
+                AppendPadded(out, h == 0 ? 12 : h, 2, fm);
+                break;
+            }
+            case kMI:
+                AppendPadded(out, p.Minute, 2, fm);
+                break;
+            case kSS:
+                AppendPadded(out, p.Second, 2, fm);
+                break;
+            case kSSSSS:
+                AppendPadded(out, p.Hour * 3600 + p.Minute * 60 + p.Second, 5, fm);
+                break;
+            case kAM:
+            case kPM:
+                out += p.Hour < 12 ? "AM" : "PM";
+                break;
+            case kAMDots:
+            case kPMDots:
+                out += p.Hour < 12 ? "A.M." : "P.M.";
+                break;
+            case kQ:
+                AppendPadded(out, (p.Month - 1) / 3 + 1, 1, false);
+                break;
+            case kWW:
+                AppendPadded(out, static_cast<int>(std::floor(dt) - EncodeDate(p.Year, 1, 1)) / 7 + 1, 2, fm);
+                break;
+            case kW:
+                AppendPadded(out, (p.Day - 1) / 7 + 1, 1, false);
+                break;
+            case kIW: {
+                int iy = 0;
+                AppendPadded(out, IsoWeek(dt, iy), 2, fm);
+                break;
+            }
+            case kJ:
+                AppendPadded(out, static_cast<int>(std::floor(dt) + 2415019), 7, false);
+                break;
+            default:
+                break;
         }
     }
     return out;

@@ -62,6 +62,15 @@ class Variant {
         return std::get_if<T>(&v_);
     }
 
+    // Makes the value the text s; text held already keeps its buffer, so that a reader refilling
+    // one row for the next allocates nothing for text that fits.
+    void AssignText(std::string_view s) {
+        if (String* held = std::get_if<String>(&v_))
+            held->assign(s.data(), s.size());
+        else
+            v_.emplace<String>(s);
+    }
+
     // Conversions with the original's rules. Null and Empty convert to "" / 0 / false, except where
     // the original raises: converting Null to a number or date raises EVariantError ("Could not
     // convert variant of type (Null) into type (Double)"). Text converts to a number with the

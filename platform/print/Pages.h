@@ -17,20 +17,47 @@
 
 namespace print_internal {
 
-// A page: its format and its run of the job's calls (texts and the rest, in call order).
+// A page: its number and format, and its run of the job's entries (texts and the rest, in call
+// order; a style entry before its first text).
 struct TPage {
+    int Number = 1;
     TPageFormat Format;
-    const TPrintCall* Begin = nullptr;
-    const TPrintCall* End = nullptr;
-    int Rows = 0;       // see TPrintJob::PageRows
-    int64_t Reach = 0;  // see TPrintJob::PageReach
+    const char* Begin = nullptr;
+    const char* End = nullptr;
+    bool HasTexts = false;
 };
 
-// Calls f(call, text) for each text of the page, in call order.
+// The entry at p and the one after it.
+inline const char* Next(const char* p, const TEntry& e) {
+    return p + sizeof(TEntry) + e.Size;
+}
+inline bool IsStyle(const TEntry& e) {
+    return e.Kind == TEntry::kStyle || e.Kind == TEntry::kStyleF;
+}
+inline float PitchOf(const TEntry& style) {
+    return std::bit_cast<float>(style.B);
+}
+
+// A text of a page as the renderers read it.
+struct TText {
+    int Line;
+    int Column;
+    float Pitch;
+    std::string_view Text;
+};
+
+// Calls f(text) for each text of the page, in call order.
 template <class F>
-void ForEachText(const TPrintJob& job, const TPage& page, F&& f) {
-    for (const TPrintCall* c = page.Begin; c != page.End; ++c)
-        if (c->kind == TPrintCall::kText) f(*c, job.Text(*c));
+void ForEachText(const TPage& page, F&& f) {
+    float pitch = 10;
+    for (const char* p = page.Begin; p != page.End;) {
+        const TEntry e = EntryAt(p);
+        if (e.Kind == TEntry::kText)
+            f(TText{e.A, e.B, pitch, {p + sizeof e, e.Size}});
+        else if (IsStyle(e))
+            pitch = PitchOf(e);
+        p = Next(p, e);
+    }
 }
 
 // Bytes eight at a time (the renderers' loops over the texts): a word of text, its high bits, and
@@ -149,19 +176,19 @@ class TPageLimits {
     explicit TPageLimits(const TPageFormat& format)
         : format_(format), width_(format.Columns / CharactersPerInch(format.FontSize)) {}
 
-    bool Beyond(const TPrintJob& job, const TPrintCall& call) {
-        if (call.Line < 1 || call.Line > format_.Lines || call.Column < 1) return true;
-        if (call.Pitch != pitch_) Measure(call.Pitch);
+    bool Beyond(const TText& t) {
+        if (t.Line < 1 || t.Line > format_.Lines || t.Column < 1) return true;
+        if (t.Pitch != pitch_) Measure(t.Pitch);
         // The text ends at column - 1 + its characters, at most its bytes: the characters are
         // counted only when the bytes reach past the last end that fits.
-        const int64_t from = call.Column - 1;
-        if (from + static_cast<int64_t>(call.TextSize) <= lastEnd_) return false;
-        return Over(static_cast<double>(from) + static_cast<double>(Chars(job.Text(call))));
+        const int64_t from = t.Column - 1;
+        if (from + static_cast<int64_t>(t.Text.size()) <= lastEnd_) return false;
+        return Over(static_cast<double>(from) + static_cast<double>(Chars(t.Text)));
     }
 
-    // Adds a text of the page to `beyond` when it lies beyond the page.
-    void Check(const TPrintJob& job, const TPrintCall& call, std::vector<TBeyondPage>& beyond) {
-        if (Beyond(job, call)) beyond.push_back({call.Page, call.Line, call.Column, String(job.Text(call))});
+    // Adds a text of page `page` to `beyond` when it lies beyond the page.
+    void Check(int page, const TText& t, std::vector<TBeyondPage>& beyond) {
+        if (Beyond(t)) beyond.push_back({page, t.Line, t.Column, String(t.Text)});
     }
 
     // The last end in characters from column 1 that fits at a pitch: a text at a line of the page,
@@ -189,6 +216,6 @@ class TPageLimits {
 // when it has none).
 std::vector<TPage> SplitPages(const TPrintJob& job);
 // The texts that lie beyond their page (see Render.h), in call order.
-std::vector<TBeyondPage> ListBeyond(const TPrintJob& job, const std::vector<TPage>& pages);
+std::vector<TBeyondPage> ListBeyond(const std::vector<TPage>& pages);
 
 }  // namespace print_internal

@@ -18,7 +18,7 @@ constexpr double kMargin = 18;  // points around the page's text
 TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
-    out.Beyond = ListBeyond(job, pages);
+    out.Beyond = ListBeyond(pages);
     THpdfDocument doc;
     doc.Require<EPrintError>();
     HPDF_SetCompressionMode(doc.Get(), HPDF_COMP_ALL);
@@ -28,22 +28,22 @@ TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
         const double lineHeight = 72.0 / LinesPerInch(page.Format.LPP);
         double width = page.Format.Columns / CharactersPerInch(page.Format.FontSize) * 72.0;
         int lines = page.Format.Lines;
-        ForEachText(job, page, [&](const TPrintCall& call, std::string_view text) {
+        ForEachText(page, [&](const TText& t) {
             const double end =
-                (std::max(call.Column, 1) - 1 + static_cast<double>(Chars(text))) * 72.0 / call.Pitch;
+                (std::max(t.Column, 1) - 1 + static_cast<double>(Chars(t.Text))) * 72.0 / t.Pitch;
             width = std::max(width, end);
-            lines = std::max(lines, call.Line);
+            lines = std::max(lines, t.Line);
         });
         HPDF_Page p = HPDF_AddPage(doc.Get());
         HPDF_Page_SetWidth(p, static_cast<HPDF_REAL>(width + 2 * kMargin));
         const double height = lines * lineHeight + 2 * kMargin;
         HPDF_Page_SetHeight(p, static_cast<HPDF_REAL>(height));
-        ForEachText(job, page, [&](const TPrintCall& call, std::string_view text) {
-            const double cell = 72.0 / call.Pitch;  // Courier's advance is 0.6 of its size
-            const double x = kMargin + (std::max(call.Column, 1) - 1) * cell;
-            const double y = height - kMargin - std::max(call.Line, 1) * lineHeight + lineHeight * 0.25;
+        ForEachText(page, [&](const TText& t) {
+            const double cell = 72.0 / t.Pitch;  // Courier's advance is 0.6 of its size
+            const double x = kMargin + (std::max(t.Column, 1) - 1) * cell;
+            const double y = height - kMargin - std::max(t.Line, 1) * lineHeight + lineHeight * 0.25;
             String chars;
-            for (char32_t c : unicode::ToCodePoints(text, U'?'))
+            for (char32_t c : unicode::ToCodePoints(t.Text, U'?'))
                 unicode::Append(chars, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U' ' : c);
             const String bytes = Utf8ToWin1252(chars);
             HPDF_Page_BeginText(p);

@@ -1,11 +1,71 @@
 #include "print/RDprint.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "print/Printers.h"
 #include "rtl/Unicode.h"
+
+using print_internal::EntryAt;
+using print_internal::TEntry;
+
+std::span<const TPrintCall> TPrintJob::Calls() const {
+    if (callsAt_ == record_.size()) return calls_;
+    calls_.clear();
+    int page = 0;
+    uint32_t formatAt = 0;
+    TFonte font = 0;
+    bool withFont = false;
+    float pitch = 10;
+    const char* const record = record_.data();
+    for (size_t at = 0; at < record_.size();) {
+        const TEntry e = EntryAt(record + at);
+        const auto payload = static_cast<uint32_t>(at + sizeof e);
+        TPrintCall call{.Page = page, .TextAt = payload, .FormatAt = formatAt};
+        switch (e.Kind) {
+            case TEntry::kText:
+                call.WithFont = withFont;
+                call.Line = e.A;
+                call.Column = e.B;
+                call.Font = font;
+                call.Pitch = pitch;
+                call.TextSize = e.Size;
+                break;
+            case TEntry::kOpen:
+                call.kind = TPrintCall::kOpen;
+                call.Page = page = 1;
+                break;
+            case TEntry::kNewPage:
+                call.kind = TPrintCall::kNewPage;
+                call.Page = ++page;
+                break;
+            case TEntry::kClose:
+                call.kind = TPrintCall::kClose;
+                break;
+            case TEntry::kProperty:
+                call.kind = TPrintCall::kProperty;
+                call.Value = e.A;
+                call.TextSize = e.Size;
+                break;
+            case TEntry::kStyle:
+            case TEntry::kStyleF:
+                font = static_cast<TFonte>(e.A);
+                withFont = e.Kind == TEntry::kStyleF;
+                pitch = std::bit_cast<float>(e.B);
+                break;
+            case TEntry::kFormat:
+                formatAt = static_cast<uint32_t>(e.A);
+                break;
+        }
+        if (e.Kind != TEntry::kStyle && e.Kind != TEntry::kStyleF && e.Kind != TEntry::kFormat)
+            calls_.push_back(call);
+        at = payload + e.Size;
+    }
+    callsAt_ = record_.size();
+    return calls_;
+}
 
 TRDprint::TRDprint(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -13,43 +73,66 @@ void TRDprint::NotOpen(const char* what) const {
     throw EPrintError(String(what) + ": no print job open on " + (Name().empty() ? "TRDprint" : Name()));
 }
 
-void TRDprint::TooMuchText() const {
-    throw EPrintError("the print job on " + (Name().empty() ? String("TRDprint") : Name()) +
-                      " holds more text than it can record");
+char* TRDprint::MakeRoom(size_t n, const char* what) {
+    if (!open_) NotOpen(what);
+    if (!job_.record_.Fits(n))
+        throw EPrintError("the print job on " + (Name().empty() ? String("TRDprint") : Name()) +
+                          " holds more text than it can record");
+    return job_.record_.Grow(n);
 }
 
-void TRDprint::RecordFormat() {
-    std::vector<TPageFormat>& formats = job_.formats_;
-    if (formats.empty() || formats.back() != format_) formats.push_back(format_);
-    formatAt_ = static_cast<uint32_t>(formats.size() - 1);
-    formatRecorded_ = true;
+void TRDprint::Record(TEntry entry, std::string_view payload, const char* what) {
+    char* to = job_.record_.Reserve(sizeof entry + payload.size());
+    if (to == nullptr) to = MakeRoom(sizeof entry + payload.size(), what);
+    entry.Size = static_cast<uint32_t>(payload.size());
+    std::memcpy(to, &entry, sizeof entry);
+    if (!payload.empty()) std::memcpy(to + sizeof entry, payload.data(), payload.size());
+    job_.record_.Commit(sizeof entry + payload.size());
+}
+
+void TRDprint::NewStyle(TFonte font, bool withFont, const char* what) {
+    CheckOpen(what);
+    // The pitch of a font set at the default pitch in force (Imp: the default pitch).
+    const auto pitch = static_cast<float>(withFont ? FontPitch(font, format_.FontSize)
+                                                   : CharactersPerInch(format_.FontSize));
+    Record({.Kind = withFont ? TEntry::kStyleF : TEntry::kStyle,
+            .A = static_cast<int32_t>(font),
+            .B = std::bit_cast<int32_t>(pitch)},
+           {}, what);
+    style_ = withFont ? kWithFont | font : 0;
+}
+
+void TRDprint::FormatChanged() {
+    if (!open_ || job_.formats_.back() == format_) return;
+    job_.formats_.push_back(format_);
+    Record({.Kind = TEntry::kFormat, .A = static_cast<int32_t>(job_.formats_.size() - 1)}, {}, "");
 }
 
 void TRDprint::Abrir() {
     if (open_)
         throw EPrintError("Abrir: a print job is already open on " +
                           (Name().empty() ? String("TRDprint") : Name()));
-    job_.calls_.clear();
-    job_.texts_.clear();
-    job_.formats_.clear();
-    job_.pages_.clear();
-    job_.pages_.push_back({0, 0, 0});
-    extent_ = &job_.pages_.back();
-    formatRecorded_ = false;
+    job_.record_.clear();
+    job_.callsAt_ = SIZE_MAX;
+    job_.formats_.assign(1, format_);
+    job_.pages_.assign(1, {0, 0});
     job_.Printer = Name();
     job_.Title = Titulo;
     job_.Port = PortaComunicacao;
     job_.Preview = OpcoesPreview.Preview;
     job_.PreviewCaption = OpcoesPreview.CaptionPreview.empty() ? Titulo : OpcoesPreview.CaptionPreview;
     open_ = true;
+    job_.record_.Open();
     page_ = 1;
-    Record({.kind = TPrintCall::kOpen});
+    style_ = kNoStyle;
+    Record({.Kind = TEntry::kOpen}, {}, "Abrir");
 }
 
 void TRDprint::Fechar() {
     CheckOpen("Fechar");
-    Record({.kind = TPrintCall::kClose});
+    Record({.Kind = TEntry::kClose}, {}, "Fechar");
     open_ = false;
+    job_.record_.Close();
     if (!job_.Port.empty()) DeliverPrintJob(job_);
 }
 
@@ -66,21 +149,21 @@ void TRDprint::ImpLinha(int linha, int colunaInicial, int colunaFinal) {
 void TRDprint::Novapagina() {
     CheckOpen("Novapagina");
     ++page_;
-    job_.pages_.push_back({static_cast<uint32_t>(job_.calls_.size()), 0, 0});
-    extent_ = &job_.pages_.back();
-    Record({.kind = TPrintCall::kNewPage});
+    job_.pages_.push_back(
+        {static_cast<uint32_t>(job_.record_.size()), static_cast<uint32_t>(job_.formats_.size() - 1)});
+    style_ = kNoStyle;  // each page says its texts' style (a renderer may start at any page)
+    Record({.Kind = TEntry::kNewPage}, {}, "Novapagina");
     if (OnNewPage) OnNewPage(this, page_);
 }
 
 void TRDprint::PropertyChanged(const char* name, int value) {
     if (!open_) return;
-    Record({.kind = TPrintCall::kProperty, .Value = value}, name);
+    Record({.Kind = TEntry::kProperty, .A = value}, name, "");
 }
 
 void TRDprint::SetFonteTamanhoPadrao(TTamanhoFonte v) {
     format_.FontSize = v;
-    pitchOfFont_ = static_cast<float>(FontPitch(pitchFont_, v));
-    defaultPitch_ = static_cast<float>(CharactersPerInch(v));
+    style_ = kNoStyle;  // the pitches follow the default pitch
     FormatChanged();
     PropertyChanged("FonteTamanhoPadrao", v);
 }

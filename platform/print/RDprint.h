@@ -92,8 +92,8 @@ struct TPageFormat {
     bool operator==(const TPageFormat&) const = default;
 };
 
-// One recorded call, 40 bytes; its text and page format are kept in the job (TPrintJob::Text,
-// TPrintJob::Format). Page is the page the call belongs to (1 for the first).
+// One recorded call, as TPrintJob::Calls gives it back; its text and page format are kept in the
+// job (TPrintJob::Text, TPrintJob::Format). Page is the page the call belongs to (1 for the first).
 struct TPrintCall {
     enum Kind : uint8_t { kOpen, kText, kNewPage, kProperty, kClose };
     Kind kind = kText;
@@ -110,11 +110,42 @@ struct TPrintCall {
 
 namespace print_internal {
 
-// A growing array of trivially copyable elements that a job records into: grown by doubling
-// through realloc (which often extends the block where it lies instead of copying it); Slack
-// zero elements follow the last one once any was taken. Copies copy the elements.
-template <class T, size_t Slack = 0>
+// An entry of a job's record: this header, then Size bytes (a text's, a property's name). Entries
+// lie one after another, and the renderers walk them where they lie. A text is one entry; what
+// the texts of a page share is said once, in an entry of its own before them: the font set and
+// pitch (kStyle, at a page's first text and when they change), the page format (kFormat).
+struct TEntry {
+    enum Kind : uint32_t {
+        kText,      // A: the line, B: the column; the text
+        kOpen,      // the job's first entry (page 1)
+        kNewPage,   // the next page's first entry
+        kClose,     // the job's last entry
+        kProperty,  // A: the new value; the property's name
+        kStyle,     // the texts from here on the page print from Imp: A the font set (0), B the pitch's bits
+        kStyleF,    // the same for ImpF
+        kFormat,    // the page format in force from here: A its place in the job's formats
+    };
+    uint32_t Kind;
+    uint32_t Size;
+    int32_t A;
+    int32_t B;
+};
+static_assert(sizeof(TEntry) == 16);
+
+inline TEntry EntryAt(const char* p) {
+    TEntry e;
+    std::memcpy(&e, p, sizeof e);
+    return e;
+}
+
+// The bytes a job records into: grown by doubling through realloc (which often extends the block
+// where it lies instead of copying it); Slack zero bytes follow the last one once any was taken.
+// It holds Limit bytes at most. Closed, it has no room to give: the one test of the room then says
+// both that there is room and that the job is open.
+template <size_t Slack, size_t Limit>
 class TRecordBuffer {
+    static_assert(Slack > 0);  // a closed buffer refuses even an empty entry
+
   public:
     TRecordBuffer() = default;
     TRecordBuffer(const TRecordBuffer& o) { Assign(o); }
@@ -125,50 +156,65 @@ class TRecordBuffer {
     TRecordBuffer(TRecordBuffer&& o) noexcept
         : data_(std::exchange(o.data_, nullptr)),
           size_(std::exchange(o.size_, 0)),
-          room_(std::exchange(o.room_, 0)) {}
+          room_(std::exchange(o.room_, 0)),
+          open_(std::exchange(o.open_, 0)) {}
     TRecordBuffer& operator=(TRecordBuffer&& o) noexcept {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);
         std::swap(room_, o.room_);
+        std::swap(open_, o.open_);
         return *this;
     }
     ~TRecordBuffer() { std::free(data_); }
 
-    T* data() { return data_; }
-    const T* data() const { return data_; }
+    const char* data() const { return data_; }
     size_t size() const { return size_; }
-    void clear() { size_ = 0; }
-    // Room for `n` more elements past the size (and the slack; the size unchanged); returns where
-    // they go.
-    T* Reserve(size_t n) {
-        if (room_ - size_ < n + Slack) [[unlikely]]
-            Grow(size_ + n + Slack);
+    // Empties the buffer and closes it.
+    void clear() { size_ = open_ = 0; }
+    // Gives room (the bytes allocated, within the limit) or none (its size: nothing more fits).
+    void Open() { open_ = std::min(room_, Limit + Slack); }
+    void Close() { open_ = size_; }
+    // Where `n` more bytes go past the size (the slack after them), nullptr when the room given
+    // holds fewer (Grow makes it, within the limit).
+    char* Reserve(size_t n) {
+        if (open_ - size_ < n + Slack) [[unlikely]]
+            return nullptr;
         return data_ + size_;
     }
-    // Takes `n` elements more (written by the caller at what Reserve gave).
+    // Whether `n` more bytes stay within the limit.
+    bool Fits(size_t n) const { return n <= Limit - size_; }
+    // Room for `n` more bytes (they fit), and the buffer open; returns where they go.
+    [[gnu::noinline]] char* Grow(size_t n) {
+        const size_t need = size_ + n + Slack;
+        if (need > room_) {
+            size_t room = room_ == 0 ? 4096 : room_ * 2;
+            while (room < need) room *= 2;
+            void* grown = std::realloc(data_, room);
+            if (grown == nullptr) throw std::bad_alloc();
+            data_ = static_cast<char*>(grown);
+            room_ = room;
+        }
+        open_ = std::min(room_, Limit + Slack);
+        return data_ + size_;
+    }
+    // Takes `n` bytes more (written by the caller at what Reserve gave).
     void Commit(size_t n) {
         size_ += n;
-        if constexpr (Slack > 0) std::memset(data_ + size_, 0, Slack * sizeof(T));
+        std::memset(data_ + size_, 0, Slack);
     }
 
   private:
-    [[gnu::noinline]] void Grow(size_t need) {
-        size_t room = room_ == 0 ? 4096 / sizeof(T) : room_ * 2;
-        while (room < need) room *= 2;
-        void* grown = std::realloc(data_, room * sizeof(T));
-        if (grown == nullptr) throw std::bad_alloc();
-        data_ = static_cast<T*>(grown);
-        room_ = room;
-    }
     void Assign(const TRecordBuffer& o) {
-        size_ = 0;
+        size_ = open_ = 0;
         if (o.data_ == nullptr) return;
-        std::memcpy(Reserve(o.size_), o.data_, o.size_ * sizeof(T));
-        Commit(o.size_);
+        std::memcpy(Grow(o.size_), o.data_, o.size_ + Slack);
+        size_ = o.size_;
+        open_ = size_;  // a copy is closed
     }
 
-    T* data_ = nullptr;
+    char* data_ = nullptr;
     size_t size_ = 0, room_ = 0;
+    size_t open_ = 0;  // the room given: room_ within the limit and slack when open, else size_
 };
 
 // Copies n bytes to a store with 16 bytes of room past them (TRecordBuffer's slack), in place a
@@ -196,13 +242,16 @@ inline void CopyBytes(char* to, const char* from, size_t n) {
 
 }  // namespace print_internal
 
-// A recorded job: the calls in order, their texts one after another in one store, the formats in
-// force in the order they came. Pages only grow along the calls, so each page is one run of them.
+// A recorded job: its entries in order (print_internal::TEntry), the formats in force in the order
+// they came, where each page starts. Pages only grow along the calls, so each page is one run of
+// entries.
 class TPrintJob {
   public:
-    // Bytes that follow the last text in the store (zeros), so that the renderers may read any text
-    // a block of 16 bytes at a time.
-    static constexpr size_t kTextSlack = 16;
+    // Bytes that follow the last entry of the record (zeros), so that the renderers may read any
+    // text a block of 16 bytes at a time.
+    static constexpr size_t kSlack = 16;
+    // The most bytes a record holds (its places are 32-bit).
+    static constexpr size_t kMaxRecord = UINT32_MAX;
 
     String Printer;  // the component's name
     TAcentuacao Accents = SemAcento;
@@ -211,36 +260,35 @@ class TPrintJob {
     bool Preview = false;  // opened for the preview (else for the printer)
     String PreviewCaption;
 
-    std::span<const TPrintCall> Calls() const { return {calls_.data(), calls_.size()}; }
+    // The calls in order, read back from the record (once after each change: not thread-safe).
+    std::span<const TPrintCall> Calls() const;
     std::string_view Text(const TPrintCall& call) const {
-        return {texts_.data() + call.TextAt, call.TextSize};
+        return {record_.data() + call.TextAt, call.TextSize};
     }
     const TPageFormat& Format(const TPrintCall& call) const { return formats_[call.FormatAt]; }
-    // The bytes of all the texts.
-    size_t TextBytes() const { return texts_.size(); }
     // pages of the job (1 once opened)
-    int Pages() const { return calls_.size() == 0 ? 0 : calls_.data()[calls_.size() - 1].Page; }
-    // The calls of page p (1 to Pages()): [PageBegin(p), PageBegin(p + 1)).
-    size_t PageBegin(int page) const {
-        return page > Pages() ? calls_.size() : pages_[static_cast<size_t>(page - 1)].First;
-    }
-    // Rows the texts of page p take: the largest of their lines and 1 (0 without texts).
-    int PageRows(int page) const { return pages_[static_cast<size_t>(page - 1)].Rows; }
-    // The furthest a text of page p reaches in characters from column 1 at most: the largest of
-    // column - 1 (0 before column 1) plus its bytes.
-    int64_t PageReach(int page) const { return pages_[static_cast<size_t>(page - 1)].Reach; }
+    int Pages() const { return static_cast<int>(pages_.size()); }
+
+    // Where page p (1 to Pages()) starts: its first entry's place in the record, and the format in
+    // force there.
+    struct TPageStart {
+        uint32_t At = 0;
+        uint32_t FormatAt = 0;
+    };
+    // The record as the renderers walk it: the entries from Record() to RecordEnd(), and the page
+    // starts and formats they refer to.
+    const char* Record() const { return record_.data(); }
+    const char* RecordEnd() const { return record_.data() + record_.size(); }
+    const TPageStart& PageStart(int page) const { return pages_[static_cast<size_t>(page - 1)]; }
+    const TPageFormat& FormatAt(uint32_t at) const { return formats_[at]; }
 
   private:
     friend class TRDprint;
-    struct TPageExtent {
-        uint32_t First = 0;  // its first call
-        int Rows = 0;
-        int64_t Reach = 0;
-    };
-    print_internal::TRecordBuffer<TPrintCall> calls_;
-    print_internal::TRecordBuffer<char, kTextSlack> texts_;
+    print_internal::TRecordBuffer<kSlack, kMaxRecord> record_;
     std::vector<TPageFormat> formats_;
-    std::vector<TPageExtent> pages_;
+    std::vector<TPageStart> pages_;
+    mutable std::vector<TPrintCall> calls_;  // Calls(), read back at a record's size of
+    mutable size_t callsAt_ = SIZE_MAX;
 };
 
 class EPrintError : public Exception {
@@ -266,12 +314,14 @@ class TRDprint : public TComponent {
     // beyond the page are recorded as given. EPrintError without an open job.
     // (Inline, with Imp: a layout's prints are most of its work on the component.)
     void ImpF(int linha, int coluna, const String& texto, TFonte fonte, TColor cor = clNone) {
-        CheckOpen("ImpF");
-        RecordText(linha, coluna, texto, fonte, true, PitchOf(fonte));
+        if ((kWithFont | fonte) != style_) [[unlikely]]
+            NewStyle(fonte, true, "ImpF");
+        RecordText(linha, coluna, texto, "ImpF");
     }
     void Imp(int linha, int coluna, const String& texto) {
-        CheckOpen("Imp");
-        RecordText(linha, coluna, texto, 0, false, defaultPitch_);
+        if (style_ != 0) [[unlikely]]
+            NewStyle(0, false, "Imp");
+        RecordText(linha, coluna, texto, "Imp");
     }
     // Prints text right-aligned: its last character at the column (in the default font).
     void ImpD(int linha, int coluna, const String& texto);
@@ -314,67 +364,36 @@ class TRDprint : public TComponent {
             NotOpen(what);
     }
     [[noreturn, gnu::cold]] void NotOpen(const char* what) const;
-    [[noreturn, gnu::cold]] void TooMuchText() const;
-    // Notes the format in force in the job, unless it is the job's last.
-    void RecordFormat();
-    // Appends the call on the current page and format, with its text. Both stores are made room
-    // in before either is written, and the call is written whole before its text (a byte of text
-    // written could be any of the component's as far as the compiler knows).
-    TPrintCall& Record(TPrintCall call, std::string_view text = {}) {
-        const size_t at = job_.texts_.size();
-        const size_t n = text.size();
-        if (at + n > UINT32_MAX) [[unlikely]]
-            TooMuchText();
-        if (!formatRecorded_) [[unlikely]]
-            RecordFormat();
-        call.Page = page_;
-        call.TextAt = static_cast<uint32_t>(at);
-        call.TextSize = static_cast<uint32_t>(n);
-        call.FormatAt = formatAt_;
-        TPrintCall* const to = job_.calls_.Reserve(1);
-        char* const store = job_.texts_.Reserve(n);
-        *to = call;
-        job_.calls_.Commit(1);
-        print_internal::CopyBytes(store, text.data(), n);
-        job_.texts_.Commit(n);
-        return *to;
-    }
-    // Records a text at a line and a column, and widens the page's rows and reach to it.
-    void RecordText(int linha, int coluna, std::string_view texto, TFonte fonte, bool withFont, float pitch) {
-        Record({.kind = TPrintCall::kText,
-                .WithFont = withFont,
-                .Line = linha,
-                .Column = coluna,
-                .Font = fonte,
-                .Pitch = pitch},
-               texto);
-        TPrintJob::TPageExtent& page = *extent_;
-        const int rows = std::max(linha, 1);
-        if (rows > page.Rows) page.Rows = rows;
-        const int64_t reach =
-            static_cast<int64_t>(std::max(coluna, 1)) - 1 + static_cast<int64_t>(texto.size());
-        if (reach > page.Reach) page.Reach = reach;
+    // Room for n more bytes of the record, or EPrintError (no job open, too much recorded).
+    [[gnu::cold]] char* MakeRoom(size_t n, const char* what);
+    // Records the texts' font set and pitch from here (a new page or a new default pitch asks for
+    // it again). EPrintError without an open job.
+    void NewStyle(TFonte font, bool withFont, const char* what);
+    // Appends an entry (`what` the call, for an error).
+    void Record(print_internal::TEntry entry, std::string_view payload, const char* what);
+    // Records a text at a line and a column, in the style last recorded.
+    void RecordText(int linha, int coluna, std::string_view texto, const char* what) {
+        const size_t n = texto.size();
+        char* to = job_.record_.Reserve(sizeof(print_internal::TEntry) + n);
+        if (to == nullptr) [[unlikely]]
+            to = MakeRoom(sizeof(print_internal::TEntry) + n, what);
+        const print_internal::TEntry entry{print_internal::TEntry::kText, static_cast<uint32_t>(n), linha,
+                                           coluna};
+        std::memcpy(to, &entry, sizeof entry);
+        print_internal::CopyBytes(to + sizeof entry, texto.data(), n);
+        job_.record_.Commit(sizeof entry + n);
     }
     void PropertyChanged(const char* name, int value);
-    void FormatChanged() { formatRecorded_ = false; }
-    // The pitch of a font set at the default pitch in force (the last set asked for kept: a layout
-    // prints its texts in one or two).
-    float PitchOf(TFonte font) {
-        if (font != pitchFont_) [[unlikely]] {
-            pitchFont_ = font;
-            pitchOfFont_ = static_cast<float>(FontPitch(font, format_.FontSize));
-        }
-        return pitchOfFont_;
-    }
+    // Records the format in force when a job is open, unless it is the job's last.
+    void FormatChanged();
 
+    // The style of the texts last recorded on the page: ImpF's font set with kWithFont, Imp's 0;
+    // kNoStyle before the page's first text and after a change of the default pitch.
+    static constexpr uint64_t kWithFont = uint64_t{1} << 32;
+    static constexpr uint64_t kNoStyle = ~uint64_t{0};
+    uint64_t style_ = kNoStyle;
     TPageFormat format_;
-    bool formatRecorded_ = false;  // format_ is the job's last format
-    uint32_t formatAt_ = 0;        // then: its place in the job's formats
-    TFonte pitchFont_ = 0;         // PitchOf: the last font set and its pitch
-    float pitchOfFont_ = static_cast<float>(FontPitch(0, TPageFormat{}.FontSize));
-    float defaultPitch_ = static_cast<float>(CharactersPerInch(TPageFormat{}.FontSize));  // of Imp
     TPrintJob job_;
-    TPrintJob::TPageExtent* extent_ = nullptr;  // the current page's (the job's last)
     bool open_ = false;
     int page_ = 0;
 };

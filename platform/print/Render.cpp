@@ -17,21 +17,25 @@ namespace print_internal {
 std::vector<TPage> SplitPages(const TPrintJob& job) {
     const int count = job.Pages();
     std::vector<TPage> pages(static_cast<size_t>(std::max(count, 0)));
-    const TPrintCall* const calls = job.Calls().data();
+    const char* const record = job.Record();
     for (int p = 1; p <= count; ++p) {
         TPage& page = pages[static_cast<size_t>(p - 1)];
-        page.Begin = calls + job.PageBegin(p);
-        page.End = calls + job.PageBegin(p + 1);
-        page.Rows = job.PageRows(p);
-        page.Reach = job.PageReach(p);
+        const TPrintJob::TPageStart& start = job.PageStart(p);
+        page.Number = p;
+        page.Begin = record + start.At;
+        page.End = p < count ? record + job.PageStart(p + 1).At : job.RecordEnd();
         // The format at the page's first text, or at its start when it has none.
-        const TPrintCall* first = page.Begin;
-        for (const TPrintCall* c = page.Begin; c != page.End; ++c)
-            if (c->kind == TPrintCall::kText) {
-                first = c;
+        uint32_t formatAt = start.FormatAt;
+        for (const char* at = page.Begin; at != page.End;) {
+            const TEntry e = EntryAt(at);
+            if (e.Kind == TEntry::kText) {
+                page.HasTexts = true;
                 break;
             }
-        if (first != page.End) page.Format = job.Format(*first);
+            if (e.Kind == TEntry::kFormat) formatAt = static_cast<uint32_t>(e.A);
+            at = Next(at, e);
+        }
+        page.Format = job.FormatAt(page.HasTexts ? formatAt : start.FormatAt);
     }
     return pages;
 }
@@ -44,12 +48,11 @@ void TPageLimits::Measure(float pitch) {
     lastEnd_ = static_cast<int64_t>(std::clamp(last_, -1e18, 1e18));
 }
 
-std::vector<TBeyondPage> ListBeyond(const TPrintJob& job, const std::vector<TPage>& pages) {
+std::vector<TBeyondPage> ListBeyond(const std::vector<TPage>& pages) {
     std::vector<TBeyondPage> beyond;
     for (const TPage& page : pages) {
         TPageLimits limits(page.Format);
-        for (const TPrintCall* call = page.Begin; call != page.End; ++call)
-            if (call->kind == TPrintCall::kText) limits.Check(job, *call, beyond);
+        ForEachText(page, [&](const TText& t) { limits.Check(page.Number, t, beyond); });
     }
     return beyond;
 }
@@ -72,11 +75,15 @@ template <class Cell>
 class TPageRows {
   public:
     // Lays the page's texts out; false (Cell = char) at a character that does not fit in a cell.
-    bool Lay(const TPrintJob& job, const TPage& page) {
+    bool Lay(const TPage& page) {
         // Rows 1 to the last printed line; a row's reach is at most its texts' columns plus bytes
         // (a byte is at most a character) and a word a text's last bytes may be written in.
-        const size_t count = static_cast<size_t>(page.Rows);
-        const size_t stride = static_cast<size_t>(page.Reach) + sizeof(uint64_t);  // a last word (Place)
+        size_t count = 0, reach = 0;
+        ForEachText(page, [&](const TText& t) {
+            count = std::max(count, static_cast<size_t>(std::max(t.Line, 1)));
+            reach = std::max(reach, static_cast<size_t>(std::max(t.Column, 1)) - 1 + t.Text.size());
+        });
+        const size_t stride = reach + sizeof(uint64_t);  // a last word (Place)
         if (count * stride > room_) {
             room_ = std::max(count * stride, 2 * room_);
             cells_ = std::make_unique_for_overwrite<Cell[]>(room_);
@@ -89,12 +96,13 @@ class TPageRows {
         stride_ = stride;
         std::fill_n(lengths_.begin(), count, 0);
         std::fill_n(ascii_.begin(), count, 1);
-        for (const TPrintCall* text = page.Begin; text != page.End; ++text) {
-            if (text->kind != TPrintCall::kText) continue;
-            const size_t r = static_cast<size_t>(std::max(text->Line, 1)) - 1;
+        bool fits = true;
+        ForEachText(page, [&](const TText& text) {
+            if (!fits) return;
+            const size_t r = static_cast<size_t>(std::max(text.Line, 1)) - 1;
             Cell* const row = cells_.get() + r * stride;
-            const size_t col = static_cast<size_t>(std::max(text->Column, 1)) - 1;
-            const std::string_view t = job.Text(*text);
+            const size_t col = static_cast<size_t>(std::max(text.Column, 1)) - 1;
+            const std::string_view t = text.Text;
             size_t& length = lengths_[r];
             Cell* end;
             if (col >= length) {
@@ -119,10 +127,13 @@ class TPageRows {
                 length = std::max(length, col + t.size());
                 end = Place<true>(row + col, t, r);
             }
-            if (end == nullptr) return false;
+            if (end == nullptr) {
+                fits = false;
+                return;
+            }
             length = std::max(length, static_cast<size_t>(end - row));
-        }
-        return true;
+        });
+        return fits;
     }
 
     // The rows as UTF-8, trailing blanks cut, each ending in "\n".
@@ -207,7 +218,7 @@ class TPageRows {
                         swar::Store(cell, (0x20 * swar::kOnes & ~keep) | (w & keep));
                     cell += 8;
                 }
-                // Fewer than 8 bytes left: one word, read over the job's slack after the text and
+                // Fewer than 8 bytes left: one word, read over what follows the text in the record and
                 // written whole, its cells past the text left as they were (Over) or past the row's
                 // length, where nothing is kept (not Over).
                 if (k < size && size - k < 8) {
@@ -270,16 +281,15 @@ class TQuickLimits {
     explicit TQuickLimits(const TPageFormat& format)
         : limits_(format), lines_(static_cast<unsigned>(std::max(format.Lines, 0))) {}
 
-    // Adds the text to `beyond` when it lies beyond the page.
-    void Check(const TPrintJob& job, const TPrintCall& call, int line, int column, float pitch, size_t bytes,
-               std::vector<TBeyondPage>& beyond) {
-        if (pitch != pitch_) [[unlikely]] {
-            pitch_ = pitch;
-            lastEnd_ = limits_.LastEnd(pitch);
+    // Adds a text of page `page` to `beyond` when it lies beyond the page.
+    void Check(int page, const TText& t, std::vector<TBeyondPage>& beyond) {
+        if (t.Pitch != pitch_) [[unlikely]] {
+            pitch_ = t.Pitch;
+            lastEnd_ = limits_.LastEnd(t.Pitch);
         }
-        if (static_cast<unsigned>(line) - 1U >= lines_ || column < 1 ||
-            column - 1 + static_cast<int64_t>(bytes) > lastEnd_) [[unlikely]]
-            limits_.Check(job, call, beyond);
+        if (static_cast<unsigned>(t.Line) - 1U >= lines_ || t.Column < 1 ||
+            t.Column - 1 + static_cast<int64_t>(t.Text.size()) > lastEnd_) [[unlikely]]
+            limits_.Check(page, t, beyond);
     }
 
   private:
@@ -319,21 +329,27 @@ struct TStreamed {
 // out. The texts go at b, up to limit (the end of `bytes`, grown as needed), each checked against
 // the page. Not written (b back where it was, the texts beyond the page listed so far left to the
 // caller) at a text above the line being written or over a printed character of it.
-TStreamed Stream(const TPrintJob& job, const TPage& page, String& bytes, char* b, char* limit,
-                 std::vector<TBeyondPage>& beyond) {
-    if (page.Rows == 0) return {b, limit, true};
+TStreamed Stream(const TPage& page, String& bytes, char* b, char* limit, std::vector<TBeyondPage>& beyond) {
+    if (!page.HasTexts) return {b, limit, true};
     const size_t start = static_cast<size_t>(b - bytes.data());
     TQuickLimits limits(page.Format);
     int line = 1;         // the line being written
     char* lineStart = b;  // where it starts
     size_t filled = 0;    // its characters so far
-    for (const TPrintCall* at = page.Begin; at != page.End; ++at) {
-        if (at->kind != TPrintCall::kText) continue;
-        // Its fields read once: the bytes written below could be the call's as far as the compiler
+    float pitch = 10;
+    for (const char* at = page.Begin; at != page.End;) {
+        // Its fields read once: the bytes written below could be the entry's as far as the compiler
         // knows.
-        const int lineAt = at->Line, column = at->Column;
-        const std::string_view t = job.Text(*at);
-        limits.Check(job, *at, lineAt, column, at->Pitch, t.size(), beyond);
+        const TEntry e = EntryAt(at);
+        const char* const next = Next(at, e);
+        at = next;
+        if (e.Kind != TEntry::kText) {
+            if (IsStyle(e)) pitch = PitchOf(e);
+            continue;
+        }
+        const int lineAt = e.A, column = e.B;
+        const std::string_view t(next - e.Size, e.Size);
+        limits.Check(page.Number, {lineAt, column, pitch, t}, beyond);
         const int row = std::max(lineAt, 1);
         const size_t col = static_cast<size_t>(std::max(column, 1)) - 1;
         if (row > line) {
@@ -376,7 +392,7 @@ TStreamed Stream(const TPrintJob& job, const TPage& page, String& bytes, char* b
         const size_t size = t.size();
         size_t i = 0, chars = 0;
         while (i < size) {
-            // A block (read over the job's slack after the text for its last bytes) written whole;
+            // A block (read over what follows the text in the record for its last bytes) written whole;
             // its ASCII up to the first byte from 0x80 kept, control characters as blanks.
             const size_t n = std::min(size - i, block::kSize);
             const size_t ascii = block::Ascii(text + i);
@@ -400,11 +416,9 @@ TStreamed Stream(const TPrintJob& job, const TPage& page, String& bytes, char* b
 }
 
 // Adds the page's texts that lie beyond it to `beyond`.
-void CheckPage(const TPrintJob& job, const TPage& page, std::vector<TBeyondPage>& beyond) {
+void CheckPage(const TPage& page, std::vector<TBeyondPage>& beyond) {
     TQuickLimits limits(page.Format);
-    for (const TPrintCall* at = page.Begin; at != page.End; ++at)
-        if (at->kind == TPrintCall::kText)
-            limits.Check(job, *at, at->Line, at->Column, at->Pitch, at->TextSize, beyond);
+    ForEachText(page, [&](const TText& t) { limits.Check(page.Number, t, beyond); });
 }
 
 }  // namespace
@@ -412,11 +426,13 @@ void CheckPage(const TPrintJob& job, const TPage& page, std::vector<TBeyondPage>
 TRendered RenderTextPages(const TPrintJob& job) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
-    // Written at b with room up to limit after it: for the first page, its lines and a page's share
-    // of the texts; then for the whole job as the first page went (pages of a job are much alike).
+    // Written at b with room up to limit after it: for the first page, its lines and twice its part
+    // of the record (its texts with the blanks before them); then for the whole job as the first
+    // page went (pages of a job are much alike).
     String& bytes = out.Bytes;
     if (!pages.empty())
-        bytes.resize(2 + static_cast<size_t>(pages[0].Rows) + 3 * job.TextBytes() / pages.size());
+        bytes.resize(2 + static_cast<size_t>(std::max(pages[0].Format.Lines, 0)) +
+                     2 * static_cast<size_t>(pages[0].End - pages[0].Begin));
     char* b = bytes.data();
     char* limit = b + bytes.size();
     TPageRows<char> narrow;
@@ -433,18 +449,18 @@ TRendered RenderTextPages(const TPrintJob& job) {
             *b++ = '\n';
         }
         const size_t listed = out.Beyond.size();
-        const TStreamed s = Stream(job, pages[p], bytes, b, limit, out.Beyond);
+        const TStreamed s = Stream(pages[p], bytes, b, limit, out.Beyond);
         b = s.b;
         limit = s.limit;
         if (s.written) continue;
         // Texts out of order or overprinting: the page's rows laid out cell by cell.
         out.Beyond.resize(listed);
-        CheckPage(job, pages[p], out.Beyond);
+        CheckPage(pages[p], out.Beyond);
         bytes.resize(static_cast<size_t>(b - bytes.data()));
-        if (narrow.Lay(job, pages[p])) {
+        if (narrow.Lay(pages[p])) {
             narrow.Write(bytes);
         } else {
-            wide.Lay(job, pages[p]);
+            wide.Lay(pages[p]);
             wide.Write(bytes);
         }
         b = bytes.data() + bytes.size();
@@ -615,13 +631,13 @@ char PrinterByte(char32_t c, TAcentuacao accents) {
 // A text as the printer takes it: Windows-1252, control characters as blanks, a byte that
 // is no character as '?', accented letters as their base letters with SemAcento.
 // Writes at p (room for text.size() bytes, a character being at least a byte, and a block more);
-// text is a job's (TPrintJob::kTextSlack). Returns the end.
+// text is a job's (TPrintJob::kSlack). Returns the end.
 char* PrinterText(char* p, std::string_view text, TAcentuacao accents) {
     const char* const bytes = text.data();
     const size_t size = text.size();
     size_t i = 0;
     while (i < size) {
-        // A block (read over the job's slack after the text for its last bytes) written whole; its
+        // A block (read over what follows the text in the record for its last bytes) written whole; its
         // ASCII up to the first byte from 0x80 kept.
         const size_t n = std::min(size - i, block::kSize);
         const size_t ascii = block::Ascii(bytes + i);
@@ -652,41 +668,43 @@ inline char* LinesDown(char* p, int line, int target) {
     return to;
 }
 
-// Where the ESC/P writer stands on a page, and what a text must be for the plain run: the cursor,
-// the head's line, the pitch the printer is at (its bits; a NaN's before the page's first text) and
-// the last end that fits at it (TPageLimits::LastEnd), the page's lines.
+// Where the ESC/P writer stands on a page, and what a text must be for the plain run: the cursor
+// and the output's end, the head's line, the last end that fits at the pitch the printer is at
+// (TPageLimits::LastEnd), the page's lines.
 struct TEscPRun {
     char* b;
+    char* limit;
     int line;
-    uint32_t pitchBits;
     int64_t lastEnd;
     unsigned lines;
 };
 
-// Writes texts from `at` on while each is the plain case, which is most of a layout's: a text at
-// the pitch the printer is at, on a line of the page at or below the head's, from column 1 and
-// within the page's width, at a column whose offset is kept, in ASCII. Stops at the first call
-// that is not (nothing of it written) and returns it; the caller writes it in full. Out of line and
-// without calls of its own, so that its loop keeps everything in registers (a byte written could
-// be any of the job's as far as the compiler knows: each call's fields are read once); the page's
-// room is made sure of for texts whose lines go down.
-[[gnu::noinline]] const TPrintCall* PlainTexts(const TPrintJob& job, const TPrintCall* at,
-                                               const TPrintCall* end, const long* offsets, TEscPRun& run) {
+// Writes texts from `at` on while each is the plain case, which is most of a layout's: a text (no
+// other entry) on a line of the page at or below the head's, from column 1 and within the page's
+// width at the printer's pitch, at a column whose offset is kept, in ASCII, with room for it in
+// the output. Stops at the first entry that is not (nothing of it written) and returns it; the
+// caller writes it in full. Out of line and without calls of its own, so that its loop keeps
+// everything in registers (a byte written could be any of the job's as far as the compiler knows:
+// each entry is read once).
+[[gnu::noinline]] const char* PlainTexts(const char* at, const char* end, const long* offsets,
+                                         TEscPRun& run) {
     char* b = run.b;
+    char* const limit = run.limit;
     int line = run.line;
-    const uint32_t pitchBits = run.pitchBits;
     const int64_t lastEnd = run.lastEnd;
     const unsigned lines = run.lines;
-    const char* const store = job.Text(*at).data() - at->TextAt;
-    for (; at != end; ++at) {
-        if (at->kind != TPrintCall::kText || std::bit_cast<uint32_t>(at->Pitch) != pitchBits) break;
-        const int target = at->Line, column = at->Column;
-        const size_t size = at->TextSize;
-        if (static_cast<unsigned>(target) - 1U >= lines || column < 1 || target < line ||
-            column - 1 + static_cast<int64_t>(size) > lastEnd || column > TColumnOffsets::kKept) [[unlikely]]
+    while (at != end) {
+        const TEntry e = EntryAt(at);
+        const int target = e.A, column = e.B;
+        const size_t size = e.Size;
+        if (e.Kind != TEntry::kText || static_cast<unsigned>(target) - 1U >= lines || column < 1 ||
+            target < line || column - 1 + static_cast<int64_t>(size) > lastEnd ||
+            column > TColumnOffsets::kKept) [[unlikely]]
             break;
         const long units = offsets[column - 1];
-        if (units < 0) [[unlikely]]
+        // Room: a carriage return, the line feeds (a block of them), ESC $, the text (a block more).
+        if (units < 0 || static_cast<size_t>(limit - b) <
+                             static_cast<size_t>(target - line) + size + 8 + 2 * block::kSize) [[unlikely]]
             break;
         char* p = b;
         if (target == line)
@@ -694,11 +712,12 @@ struct TEscPRun {
         else
             p = LinesDown(p, line, target);
         // ESC $ and the offset's low and high bytes; the text a block at a time (read over the
-        // job's slack after it), control characters as blanks, none of its bytes from 0x80.
+        // entries after it or the record's slack), control characters as blanks, none of its bytes
+        // from 0x80.
         const uint32_t position = 0x241BU | (static_cast<uint32_t>(units) & 0xFFFFU) << 16;
         std::memcpy(p, &position, sizeof position);
         p += sizeof position;
-        const char* const text = store + at->TextAt;
+        const char* const text = at + sizeof e;
         unsigned high = 0;
         for (size_t i = 0; i < size; i += block::kSize) {
             const unsigned h = block::High(text + i);
@@ -709,6 +728,7 @@ struct TEscPRun {
             break;
         b = p + size;
         line = target;
+        at = text + size;
     }
     run.b = b;
     run.line = line;
@@ -721,11 +741,12 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
     // Written in place and cut to what was written, with room first for what the job takes when
-    // its lines go down (the texts, 11 bytes of commands each, a line feed a line), grown for lines
-    // going back up; each page makes sure of its room before it starts and when a line goes back up.
+    // its lines go down within their pages: a text's commands (11 bytes at most) and bytes take no
+    // more than its entry in the record, then per page its commands and a line feed a line; grown
+    // as needed (lines beyond the page, lines going back up). Each text makes sure of its room.
     String& bytes = out.Bytes;
-    size_t room = 2 + 11 * job.Calls().size() + job.TextBytes() + block::kSize;
-    for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(page.Rows);
+    size_t room = 2 + static_cast<size_t>(job.RecordEnd() - job.Record()) + 2 * block::kSize;
+    for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(std::max(page.Format.Lines, 0));
     bytes.resize(room);
     // The cursor's two pointers stay apart from the output (a byte written could be any of the
     // job's as far as the compiler knows, but not a local whose address is never taken).
@@ -736,17 +757,8 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     TEscPState st;
     TColumnOffsets offsets;
     for (const TPage& page : pages) {
-        // Room for the rest of the page from a call on, the head at a line, while its lines only go
-        // down: at most 11 bytes of commands a text, a line feed a line, the texts' bytes (the
-        // calls' texts one after another in the job's store), the form feed, a block to spare.
-        const TPrintCall& last = page.End[-1];
-        const size_t storeEnd = last.TextAt + last.TextSize;
-        const auto rest = [&](const TPrintCall* from, int at) {
-            return 11 * static_cast<size_t>(page.End - from) + (storeEnd - from->TextAt) +
-                   static_cast<size_t>(std::max(page.Rows - at, 0)) + 2 + block::kSize;
-        };
-        if (static_cast<size_t>(limit - b) < 5 + rest(page.Begin, 1)) [[unlikely]]
-            std::tie(b, limit) = Grow(bytes, b, 5 + rest(page.Begin, 1));
+        if (static_cast<size_t>(limit - b) < 7 + block::kSize) [[unlikely]]
+            std::tie(b, limit) = Grow(bytes, b, 7 + block::kSize);
         // At the top of the form: line spacing, then the form length (which makes this line the top).
         *b++ = '\x1b';
         *b++ = page.Format.LPP == Oito ? '0' : '2';
@@ -758,39 +770,49 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
         // the last end that fits at its pitch lies within; any other goes to the full check.
         TPageLimits limits(page.Format);
         const unsigned lines = static_cast<unsigned>(std::max(page.Format.Lines, 0));
-        float limitPitch = std::nanf("");
+        float pitch =
+            std::nanf("");      // the page's texts' from here; the printer is set to it at the next text
+        bool pitchSet = false;  // the printer is at it
         int64_t lastEnd = 0;
         int line = 1;
-        for (const TPrintCall* at = page.Begin; at != page.End; ++at) {
-            // The plain texts from here, then this call in full.
-            TEscPRun run{b, line, std::bit_cast<uint32_t>(limitPitch), lastEnd, lines};
-            at = PlainTexts(job, at, page.End, offsets.Kept(), run);
-            b = run.b;
-            line = run.line;
-            if (at == page.End) break;
-            if (at->kind != TPrintCall::kText) continue;
-            // Its fields read once: the bytes written below could be the call's as far as the compiler
-            // knows.
-            const int lineAt = at->Line, column = at->Column;
-            const float pitch = at->Pitch;
-            const std::string_view text = job.Text(*at);
-            // The pitch of the page's text before (the printer's), or another.
-            const bool samePitch = pitch == limitPitch;
-            if (!samePitch) [[unlikely]] {
-                limitPitch = pitch;
-                lastEnd = limits.LastEnd(pitch);
-                offsets.Use(pitch);
+        for (const char* at = page.Begin; at != page.End;) {
+            // The plain texts from here (at the printer's pitch), then this entry in full.
+            if (pitchSet) {
+                TEscPRun run{b, limit, line, lastEnd, lines};
+                at = PlainTexts(at, page.End, offsets.Kept(), run);
+                b = run.b;
+                line = run.line;
+                if (at == page.End) break;
             }
+            const TEntry e = EntryAt(at);
+            const char* const text = at + sizeof e;
+            at = text + e.Size;
+            if (IsStyle(e)) {
+                if (PitchOf(e) != pitch) {
+                    pitch = PitchOf(e);
+                    lastEnd = limits.LastEnd(pitch);
+                    offsets.Use(pitch);
+                    pitchSet = false;
+                }
+                continue;
+            }
+            if (e.Kind != TEntry::kText) continue;
+            const int lineAt = e.A, column = e.B;
+            const std::string_view t(text, e.Size);
             if (static_cast<unsigned>(lineAt) - 1U >= lines || column < 1 ||
-                column - 1 + static_cast<int64_t>(text.size()) > lastEnd) [[unlikely]]
-                limits.Check(job, *at, out.Beyond);
+                column - 1 + static_cast<int64_t>(t.size()) > lastEnd) [[unlikely]]
+                limits.Check(page.Number, {lineAt, column, pitch, t}, out.Beyond);
+            // Room for the way to its line (line feeds, or reverse feeds), a pitch (6 bytes), ESC $,
+            // the text (a character is at least a byte) and a block more.
             const int target = std::max(lineAt, 1);
+            const size_t need =
+                3 * static_cast<size_t>(std::abs(target - line)) + 1 + 6 + 4 + t.size() + 2 * block::kSize;
+            if (static_cast<size_t>(limit - b) < need) [[unlikely]]
+                std::tie(b, limit) = Grow(bytes, b, need);
             if (target > line) {
                 b = LinesDown(b, line, target);
             } else if (target < line) {
-                // Back up: its reverse feeds, and room again for the rest of the page from here.
-                const size_t need = 3 * static_cast<size_t>(line - target) + rest(at, target);
-                if (static_cast<size_t>(limit - b) < need) std::tie(b, limit) = Grow(bytes, b, need);
+                // Back up: its reverse feeds.
                 for (int i = target; i < line; ++i) {
                     *b++ = '\x1b';
                     *b++ = 'j';
@@ -801,15 +823,19 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                 *b++ = '\r';
             }
             line = target;
-            if (!samePitch) [[unlikely]]
+            if (!pitchSet) [[unlikely]] {
                 b = Pitch(b, st, pitch);
+                pitchSet = true;
+            }
             // ESC $ and the offset's low and high bytes.
             const auto units = static_cast<uint32_t>(offsets.Units(std::max(column, 1) - 1));
             const uint32_t position = 0x241BU | (units & 0xFFFFU) << 16;
             std::memcpy(b, &position, sizeof position);
             b += sizeof position;
-            b = PrinterText(b, text, accents);
+            b = PrinterText(b, t, accents);
         }
+        if (static_cast<size_t>(limit - b) < 2) [[unlikely]]
+            std::tie(b, limit) = Grow(bytes, b, 2);
         *b++ = '\r';
         *b++ = '\f';
     }

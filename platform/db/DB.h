@@ -446,8 +446,32 @@ class TFields {
 
   private:
     friend class TDataSet;
+    friend class TField;
+    // The list or a name in it changed: the index of names is made again when it pays.
+    void Changed() const {
+        indexed_ = false;
+        searches_ = 0;
+    }
+
+    // Names compared as SameText compares ASCII: the letters' case apart.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+
     TDataSet* owner_ = nullptr;
     std::vector<TField*> list_;
+    // FindField's index of a long list whose names are all ASCII: each name (the field's own text)
+    // and its first field. A list with another name is searched in order, as SameText compares such
+    // names.
+    mutable std::unordered_map<std::string_view, TField*, NameHash, NameEqual> index_;
+    mutable bool indexed_ = false;
+    mutable bool indexable_ = false;
+    mutable unsigned searches_ = 0;  // since the list changed
 };
 
 // Definition of a column: what the dataset creates a field from.

@@ -35,6 +35,7 @@ TDataSet::~TDataSet() {
     }
     persistentFields_.clear();
     fields_.list_.clear();
+    fields_.Changed();
     for (auto& f : ownedFields_) f->dataSet_ = nullptr;
 }
 
@@ -106,6 +107,7 @@ void TDataSet::AddPersistentField(TField* f) {
     f->persistent_ = true;
     persistentFields_.push_back(f);
     fields_.list_.push_back(f);
+    fields_.Changed();
     DataEvent(deFieldListChange);
 }
 
@@ -114,6 +116,7 @@ void TDataSet::RemoveField(TField* f) {
     f->slot_ = -1;
     std::erase(persistentFields_, f);
     std::erase(fields_.list_, f);
+    fields_.Changed();
     std::erase(sortFields_, f);
     if (!ComponentState().Contains(csDestroying)) DataEvent(deLayoutChange);
 }
@@ -170,6 +173,7 @@ void TDataSet::CreateFields() {
     for (TField* f : persistentFields_)
         if (f->FieldKind() == fkData && f->slot_ < 0) {
             fields_.list_ = persistentFields_;
+            fields_.Changed();
             DatabaseError("Field '" + f->FieldName() + "' not found", this);
         }
     dataSlots_ = ncols;
@@ -185,6 +189,7 @@ void TDataSet::CreateFields() {
             if (f->FieldKind() != fkData) list.push_back(f);
     }
     fields_.list_ = std::move(list);
+    fields_.Changed();
     calcBuf_.assign(static_cast<size_t>(slotCount_ - dataSlots_), kNull);
 }
 
@@ -192,6 +197,7 @@ void TDataSet::DestroyFields() {
     for (auto& f : ownedFields_) f->slot_ = -1;
     for (TField* f : persistentFields_) f->slot_ = -1;
     fields_.list_ = persistentFields_;
+    fields_.Changed();
     dataSlots_ = slotCount_ = 0;
     calcBuf_.clear();
 }

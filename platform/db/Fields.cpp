@@ -48,6 +48,7 @@ void TField::SetFieldName(const String& name) {
     if (dataSet_ != nullptr && dataSet_->Active())
         DatabaseError("Cannot perform this operation on an open dataset", dataSet_);
     fieldName_ = name;
+    if (dataSet_ != nullptr) dataSet_->fields_.Changed();
 }
 
 void TField::SetFieldKind(TFieldKind kind) {
@@ -584,7 +585,56 @@ TField* TFields::Fields(int i) const {
     return list_[static_cast<size_t>(i)];
 }
 
+namespace {
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// A list of fewer fields, or searched fewer times since it changed, is searched in order: the index
+// pays from there on.
+constexpr size_t kIndexedFields = 12;
+constexpr unsigned kSearchesBeforeIndex = 8;
+
+}  // namespace
+
+size_t TFields::NameHash::operator()(std::string_view s) const noexcept {
+    size_t h = 14695981039346656037ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+    return h;
+}
+
+bool TFields::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
+
 TField* TFields::FindField(std::string_view name) const {
+    if (!indexed_ && list_.size() >= kIndexedFields && ++searches_ > kSearchesBeforeIndex) {
+        index_.clear();
+        indexable_ = true;
+        for (TField* f : list_) {
+            if (!IsAscii(f->FieldName())) {
+                indexable_ = false;
+                break;
+            }
+            index_.emplace(f->FieldName(), f);  // the first field of a name is the one found
+        }
+        indexed_ = true;
+    }
+    // a name outside ASCII may be SameText to an ASCII one: searched in order
+    if (indexed_ && indexable_ && IsAscii(name)) {
+        const auto it = index_.find(name);
+        return it == index_.end() ? nullptr : it->second;
+    }
     for (TField* f : list_)
         if (unicode::SameText(f->FieldName(), name)) return f;
     return nullptr;

@@ -323,6 +323,44 @@ TEST(DataSet, CalculatedFieldsAndFieldEvents) {
 }
 
 // Reading another row's values or text leaves the cursor where it is and fires no scroll event.
+// A wide dataset finds its fields by name as a narrow one does: whatever the letters' case, the
+// name outside ASCII as SameText compares it, a name given again by a field renamed while closed.
+TEST(DataSet, FieldsOfAWideDatasetAreFoundByNameAsInANarrowOne) {
+    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
+    std::vector<TIntegerField*> fields;
+    for (int i = 0; i < 20; ++i) {
+        auto* f = New<TIntegerField>(ds.get());
+        f->SetFieldName(i == 7 ? "PREÇO" : "CAMPO_" + std::to_string(i));
+        f->SetDataSet(ds.get());
+        fields.push_back(f);
+        ds->FieldDefs().Add(f->FieldName(), ftInteger);
+    }
+    // each field by its name in small letters, as often as a caller reading rows looks them up
+    auto cadaUm = [&] {
+        for (int vez = 0; vez < 3; ++vez)
+            for (TIntegerField* f : fields)
+                if (f->FieldName() != "PREÇO" && ds->FindField(LowerCase(f->FieldName())) != f) return false;
+        return true;
+    };
+    ds->CreateDataSet();
+    EXPECT_TRUE(cadaUm());
+    EXPECT_EQ(ds->FieldByName("preço"), fields[7]);
+    EXPECT_EQ(ds->FindField("CAMPO_"), nullptr);
+    EXPECT_THROW(ds->FieldByName("CAMPO_20"), EDatabaseError);
+
+    ds->Close();
+    fields[7]->SetFieldName("PRECO");  // every name ASCII now
+    EXPECT_TRUE(cadaUm());             // a closed dataset's fields are its own
+    fields[3]->SetFieldName("CODIGO");
+    EXPECT_TRUE(cadaUm());
+    EXPECT_EQ(ds->FindField("campo_3"), nullptr);
+    EXPECT_EQ(ds->FindField("Codigo"), fields[3]);
+    EXPECT_EQ(ds->FindField("preço"), nullptr);
+    EXPECT_EQ(ds->FindField("preco"), fields[7]);
+    fields[3]->SetFieldName("CAMPO_4");  // two fields of one name: the first is found
+    EXPECT_EQ(ds->FindField("CAMPO_4"), fields[3]);
+}
+
 TEST(DataSet, ValueAtAndAsStringAtReadRowsWithoutMoving) {
     People p;
     p.Add(1, "João", 10.25);

@@ -40,18 +40,19 @@ class TDetalheDoItem {
     virtual String alimentaSqlTabelaPreco(const String& Tipo) = 0;
     // Opens the server's price row of a product for the order (PPL_TABELA_PRECO) and gives it; the
     // row stays open until the next lookup.
-    virtual TDataSet* AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa, double Cliente,
-                                      double CondicaoPagamento, double Linha, double RegiaoVenda,
-                                      double Representante, double EspecieCobranca, double SecaoComercial,
-                                      double Peso, double Quantidade, double ItemPedido, double CampanhaFifo,
-                                      TDateTime Data) = 0;
+    virtual TDataSet* AbrePrecoTabela(dados::Chave TabelaPreco, dados::Chave Produto, dados::Chave Empresa,
+                                      dados::Chave Cliente, dados::Chave CondicaoPagamento,
+                                      dados::Chave Linha, dados::Chave RegiaoVenda,
+                                      dados::Chave Representante, dados::Chave EspecieCobranca,
+                                      dados::Chave SecaoComercial, double Peso, double Quantidade,
+                                      dados::Chave ItemPedido, dados::Chave CampanhaFifo, TDateTime Data) = 0;
 
     // ---- what the item form tells the detail ----
     // The product line of the product typed, which the detail's price lookups and item validation use.
-    virtual double LinhaDoProduto() const = 0;
-    virtual void DefineLinhaProduto(double Linha) = 0;
+    virtual dados::Chave LinhaDoProduto() const = 0;
+    virtual void DefineLinhaProduto(dados::Chave Linha) = 0;
     // The product the item held when the item form showed it (the item validation's previous product).
-    virtual void DefineProdutoAnterior(double Produto) = 0;
+    virtual void DefineProdutoAnterior(dados::Chave Produto) = 0;
     // The item form closed: the detail counts an item as entered, gives the focus back to the top of
     // its header and reads its items again (unless they are being edited).
     virtual void ItemFechado() = 0;

@@ -403,14 +403,15 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                            double PrecoMaximo);
     double ArredondarCasas(Byte Casas, double Valor);
     double TruncarCasas(Byte Casas, double Valor);
-    TDataSet* AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa, double Cliente,
-                              double CondicaoPagamento, double Linha, double RegiaoVenda,
-                              double Representante, double EspecieCobranca, double SecaoComercial,
-                              double Peso, double Quantidade, double ItemPedido, double CampanhaFifo,
+    TDataSet* AbrePrecoTabela(dados::Chave TabelaPreco, dados::Chave Produto, dados::Chave Empresa,
+                              dados::Chave Cliente, dados::Chave CondicaoPagamento, dados::Chave Linha,
+                              dados::Chave RegiaoVenda, dados::Chave Representante,
+                              dados::Chave EspecieCobranca, dados::Chave SecaoComercial, double Peso,
+                              double Quantidade, dados::Chave ItemPedido, dados::Chave CampanhaFifo,
                               TDateTime Data) override;
     // The minimum price the last refresh found for an item (0 when none).
-    double PrecoMinimoItem(double Item) const;
-    bool ValidaCorteItemExpedido(const String& NomeProduto, double Item);
+    double PrecoMinimoItem(dados::Chave Item) const;
+    bool ValidaCorteItemExpedido(const String& NomeProduto, dados::Chave Item);
     // The customer lookup's SQL for the order as it stands (the agent's sales regions go into the
     // server-side IN list, key 2, when the agent has no region of its own on the order).
     String SqlPesquisaCliente();
@@ -441,7 +442,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // A price above the maximum made the order need approval.
     bool NecessitaAprovacao() const { return necessitaAprovacao; }
     // The product line of the product the item form is typing.
-    double LinhaDoProduto() const override { return sequencial_linha; }
+    dados::Chave LinhaDoProduto() const override { return sequencial_linha; }
     // How the company types orders: by region ("R") or by sales team ("E"), as its sales parameters
     // give it when the form is shown.
     void DefineFiltroDigitacao(const String& Filtro) { vFiltro_digitacao_pedido = Filtro; }
@@ -454,8 +455,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool ValidaCotaEstoqueComercial() const override { return vValidarCotaEstoqueComercial; }
     bool ExigePedidoCompraXML() const override { return vExigeInfPedidoCompraXML == 1; }
     bool ExigeQtdeAuxiliar() const override { return vExigeInfQtdeAuxiliar == 1; }
-    void DefineLinhaProduto(double Linha) override { sequencial_linha = Linha; }
-    void DefineProdutoAnterior(double Produto) override { old_sequencial_produto = Produto; }
+    void DefineLinhaProduto(dados::Chave Linha) override { sequencial_linha = Linha; }
+    void DefineProdutoAnterior(dados::Chave Produto) override { old_sequencial_produto = Produto; }
     void ItemFechado() override;
 
     // ---- what its dialogs (the cut, the cut list, the network's stores) read (TItensDoDetalhe) ----
@@ -495,8 +496,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     Integer limite_itens_pedido = 0;
     double vcodClienteAntigo = 0;
     bool inseriu = false;
-    double sequencial_linha = 0;
-    double old_sequencial_produto = 0;
+    dados::Chave sequencial_linha = 0;
+    dados::Chave old_sequencial_produto = 0;
     bool necessitaAprovacao = false;
     bool vExecutouAtualizacaoLimiteCredCliente = false;
     Integer vFiltroCategoriaVenda = 0;
@@ -747,7 +748,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     double quantidadeAntesDaEdicao_ = 0;
     void AvisaCorteAutomatico();
     // The minimum price of each item (by SEQUENCIAL_ITEM_PEDIDO), from the last refresh.
-    std::map<double, double> precoMinimoItens_;
+    std::map<dados::Chave, double> precoMinimoItens_;
     // Set while the show step opens the items: it refreshes the minimum prices itself once its other
     // steps are done, so the items' opening does not read them first.
     bool adiaPrecoMinimo_ = false;

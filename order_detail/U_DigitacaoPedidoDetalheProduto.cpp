@@ -374,17 +374,20 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     lblTipoVenda->SetVisible(encomenda);
     ConfiguraTabelaPreco();
     // The company's default warehouse, when it is one of the warehouses.
-    Codigo_Almoxarifado = Real(dados::Primeiro(
-        "SELECT /*PRG#271*/ P.ALMOXARIFADO_PADRAO FROM TORVA_VEN.PARAMETROS P "
-        "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM TORVA_MAT.V_ALMOXARIFADO A "
-        "WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO)",
-        {{"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}}));
+    Codigo_Almoxarifado =
+        dados::ChaveDe(
+            dados::Primeiro(
+                "SELECT /*PRG#271*/ P.ALMOXARIFADO_PADRAO FROM TORVA_VEN.PARAMETROS P "
+                "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM TORVA_MAT.V_ALMOXARIFADO A "
+                "WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO)",
+                {{"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}}))
+            .value_or(0);
     // The product as the item holds it, and its quota stock for a stored item.
     Old_produto = item->FieldByName("CODIGO_PRODUTO")->AsString();
     produtoDosPadroes_ = Trim(Old_produto);
     Q_Disponibilidade->Close();
     if (!Inserindo() && !Old_produto.empty()) AbreDisponibilidade();
-    sequencial_produto = item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
+    sequencial_produto = dados::ChaveDe(item->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
     if (d != nullptr) d->DefineProdutoAnterior(sequencial_produto);
     // The general tab first, with the table's freedom over the price.
     PageControl1->SetActivePage(TabSheet1);
@@ -492,7 +495,7 @@ void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
     if (Inserindo()) {
         Q_Estoque_venda->Close();
     } else {
-        Estoque_Vendas(item->FieldByName("CODIGO_PRODUTO")->AsFloat());
+        Estoque_Vendas(dados::ChaveDe(item->FieldByName("CODIGO_PRODUTO")).value_or(0));
         item->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
     }
 }
@@ -641,8 +644,7 @@ void TF_DigitacaoPedidoDetalheProduto::RecusaNoItem(const TRecusa& Recusada) {
 
 void TF_DigitacaoPedidoDetalheProduto::RecuperaAposFalha() {
     const String codigo = Trim(Codigo_Produto->Text());
-    double valor = 0;
-    if (!codigo.empty() && TryStrToFloat(codigo, valor)) Estoque_Vendas(valor);
+    if (const std::optional<dados::Chave> produto = dados::ChaveDe(Variant(codigo))) Estoque_Vendas(*produto);
     Gravou = false;
 }
 

@@ -252,10 +252,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     TComponentRef<TF_DigitacaoPedidoDetalheProdutoExportacao> F_DigitacaoPedidoDetalheProdutoExportacao;
 
     // ---- state (read by the detail's item validation) ----
-    double sequencial_produto = 0;
-    double vSequencialTabelaPreco = 0;
+    dados::Chave sequencial_produto = 0;
+    dados::Chave vSequencialTabelaPreco = 0;
     bool vMultiTabelaAppPedido = false;
-    double Codigo_Almoxarifado = 0;
+    dados::Chave Codigo_Almoxarifado = 0;
     String Old_produto;
     String New_produto;
     double Old_quantidade = 0;
@@ -294,7 +294,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void ConfiguraTabelaPreco();
     void cmbTabelaPrecoCloseUp(TObject* Sender);
     void cmbTabelaPrecoExit(TObject* Sender);
-    bool TabelaPermiteAlterarPreco(double SequencialTabelaPreco);
+    bool TabelaPermiteAlterarPreco(dados::Chave SequencialTabelaPreco);
     double BuscaPrecoTabelaItem(const String& CodigoProduto);
     void DBEdit2Enter(TObject* Sender);
     void DBEdit2Exit(TObject* Sender);
@@ -309,7 +309,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void Codigo_ProdutoExit(TObject* Sender);
     void PropoeComissao();
     std::optional<double> ComissaoProposta(bool ComRecusa);
-    void Estoque_Vendas(double Codigo_Produto);
+    void Estoque_Vendas(dados::Chave Codigo_Produto);
     void AbreDisponibilidade();
     void btnAtualizaEstoqueClick(TObject* Sender);
     void SpeedButton1Click(TObject* Sender);

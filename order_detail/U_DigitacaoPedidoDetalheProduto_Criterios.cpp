@@ -76,7 +76,7 @@ void TF_DigitacaoPedidoDetalheProduto::b_OrdemVendaClick(TObject*) {
         "SELECT OV.ID_ORDEM_VENDA \"Código\", OV.DESCRICAO \"Descrição\" FROM TORVA_VEN.ORDEM_VENDA OV "
         "WHERE EXISTS (SELECT 1 FROM TORVA_VEN.ORDEM_VENDA_ITEM I WHERE I.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA "
         "AND I.SEQUENCIAL_PRODUTO = " +
-        FormatFloat("0", sequencial_produto) + ")";
+        IntToStr(sequencial_produto) + ")";
     const Variant escolhido = PesquisaItem("Pesquisa", sql, 1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Item()->Edit();

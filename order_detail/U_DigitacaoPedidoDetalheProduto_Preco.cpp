@@ -76,7 +76,8 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
     TDetalheDoItem* d = Detalhe();
     vMultiTabelaAppPedido = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
     pnlTabelaPreco->SetVisible(vMultiTabelaAppPedido);
-    const double tabelaPedido = pedido->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    const dados::Chave tabelaPedido =
+        dados::ChaveDe(pedido->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
     if (!vMultiTabelaAppPedido || d == nullptr) {
         vSequencialTabelaPreco = tabelaPedido;
         return;
@@ -109,9 +110,10 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
         Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO",
                               Item()->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
     }
-    vSequencialTabelaPreco = Q_TabelaPreco->IsEmpty()
-                                 ? tabelaPedido
-                                 : Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    vSequencialTabelaPreco =
+        Q_TabelaPreco->IsEmpty()
+            ? tabelaPedido
+            : dados::ChaveDe(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(TObject*) {
@@ -119,7 +121,8 @@ void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(TObject*) {
     const Variant escolhida = cmbTabelaPreco->KeyValue();
     if (!escolhida.IsNull() && !escolhida.IsEmpty())
         Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", escolhida);
-    const double atual = Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    const dados::Chave atual =
+        dados::ChaveDe(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
     if (atual == vSequencialTabelaPreco) return;
     vSequencialTabelaPreco = atual;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
@@ -134,7 +137,8 @@ void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(TObject*) {
     const Variant escolhida = cmbTabelaPreco->KeyValue();
     if (!escolhida.IsNull() && !escolhida.IsEmpty())
         Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", escolhida);
-    const double atual = Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
+    const dados::Chave atual =
+        dados::ChaveDe(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
     if (atual == vSequencialTabelaPreco) return;
     vSequencialTabelaPreco = atual;
     if (!EmEdicaoOuInsercao()) Item()->Edit();
@@ -160,7 +164,7 @@ bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() {
     return true;
 }
 
-bool TF_DigitacaoPedidoDetalheProduto::TabelaPermiteAlterarPreco(double SequencialTabelaPreco) {
+bool TF_DigitacaoPedidoDetalheProduto::TabelaPermiteAlterarPreco(dados::Chave SequencialTabelaPreco) {
     const Variant v = dados::Primeiro(
         "SELECT /*PRG#271*/ NVL(TP.PERMITIR_ALTERAR_PRECO, 1) PERMITE FROM TORVA_VEN.TABELA_PRECO T "
         "LEFT JOIN TORVA_VEN.TIPO_TABELA TP ON TP.ID_TIPO_TABELA = T.ID_TIPO_TABELA "
@@ -206,8 +210,9 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
 // unit, at least 1, 0 without either.
 void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
     TQuery* item = Item();
-    const double seq =
-        sequencial_produto != 0 ? sequencial_produto : item->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
+    const dados::Chave seq = sequencial_produto != 0
+                                 ? sequencial_produto
+                                 : dados::ChaveDe(item->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
     auto pesoLiquido = [seq] {
         return Real(dados::Primeiro(
             "SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
@@ -291,17 +296,16 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
         peso = tipo == "P" || tipo == "KG" ? quantidade : quantidade * fator;
     }
     const std::optional<Int64> daLista = lista != nullptr ? lista->EmpresaSelecionada() : std::nullopt;
-    const double empresa =
-        daLista ? static_cast<double>(*daLista) : pedido->FieldByName("CODIGO_EMPRESA")->AsFloat();
+    auto chave = [](const TField* Campo) { return dados::ChaveDe(Campo).value_or(0); };
+    const dados::Chave empresa = daLista ? *daLista : chave(pedido->FieldByName("CODIGO_EMPRESA"));
     TDataSet* q = d->AbrePrecoTabela(
-        vSequencialTabelaPreco, sequencial_produto, empresa, pedido->FieldByName("CODIGO_CLIENTE")->AsFloat(),
-        pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat(), d->LinhaDoProduto(),
-        pedido->FieldByName("SEQUENCIAL_REGIAO_VENDA")->AsFloat(),
-        pedido->FieldByName("CODIGO_REPRESENTANTE")->AsFloat(),
-        pedido->FieldByName("ID_ESPECIE_COBRANCA")->AsFloat(),
-        pedido->FieldByName("ID_SECAO_COMERCIAL")->AsFloat(), peso, prevista,
-        item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat(),
-        item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat(), pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
+        vSequencialTabelaPreco, sequencial_produto, empresa, chave(pedido->FieldByName("CODIGO_CLIENTE")),
+        chave(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")), d->LinhaDoProduto(),
+        chave(pedido->FieldByName("SEQUENCIAL_REGIAO_VENDA")),
+        chave(pedido->FieldByName("CODIGO_REPRESENTANTE")), chave(pedido->FieldByName("ID_ESPECIE_COBRANCA")),
+        chave(pedido->FieldByName("ID_SECAO_COMERCIAL")), peso, prevista,
+        chave(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")), chave(item->FieldByName("ID_CAMPANHA_FIFO")),
+        pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
     TPrecosTabela precos;
     if (q->Active() && !q->IsEmpty()) {
         auto valor = [q](const char* nome) {

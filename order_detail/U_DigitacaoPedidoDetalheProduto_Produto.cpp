@@ -63,7 +63,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject*) {
         "JOIN TORVA_VEN.ITEM_PRECO I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
         "WHERE L.CODIGO_REPRESENTANTE = " +
         numero("CODIGO_REPRESENTANTE") +
-        " AND I.SEQUENCIAL_TABELA_PRECO = " + FormatFloat("0", vSequencialTabelaPreco);
+        " AND I.SEQUENCIAL_TABELA_PRECO = " + IntToStr(vSequencialTabelaPreco);
     if (pedido->FieldByName("TIPO_PRECO")->AsString() == "CO")
         sql += " AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = " + numero("SEQUENCIAL_CONDICAO_PAGAMENTO");
     if (pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() > 0)
@@ -94,7 +94,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     }
     PropoeComissao();
     if (!codigo.empty()) {
-        Estoque_Vendas(StrToFloatDef(codigo, 0));
+        Estoque_Vendas(dados::ChaveDe(Variant(codigo)).value_or(0));
         PropoeCodigoProdutoCliente(codigo);
     }
     OfereceCampanhaFifo(codigo);
@@ -108,7 +108,7 @@ void TF_DigitacaoPedidoDetalheProduto::RecusaProdutoForaDaTabela(const String& C
     TQuery* pedido = Pedido();
     regras::TProdutoNaTabela produto;
     produto.Codigo = Codigo;
-    produto.TabelaPreco = static_cast<dados::Chave>(vSequencialTabelaPreco);
+    produto.TabelaPreco = vSequencialTabelaPreco;
     produto.PorCondicao = pedido->FieldByName("TIPO_PRECO")->AsString() == "CO";
     produto.CondicaoPagamento = ChaveDe(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     produto.NotaDevolucao = ChaveDe(pedido->FieldByName("NOTA_DEVOLUCAO")->Value()).value_or(0);
@@ -219,8 +219,8 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     }
     // The product's line goes to the price lookups of the detail.
     if (TDetalheDoItem* d = Detalhe())
-        d->DefineLinhaProduto(Real(p->FieldByName("SEQUENCIAL_LINHA")->Value()));
-    sequencial_produto = Real(p->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+        d->DefineLinhaProduto(dados::ChaveDe(p->FieldByName("SEQUENCIAL_LINHA")).value_or(0));
+    sequencial_produto = dados::ChaveDe(p->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
     AbreDisponibilidade();
     PropoePrecoProduto(codigo, p->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString());
     return true;
@@ -365,7 +365,7 @@ bool TF_DigitacaoPedidoDetalheProduto::ValidaPermissaoUsuario(double Value) {
 // not provide yet: the panels stay empty (closed queries).
 // The commercial stock: of the two branches only the one of the configuration's version of the
 // commercial stock returns rows.
-void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(double Codigo_Produto) {
+void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(dados::Chave Codigo_Produto) {
     if (!gbEstoqueVirtual->Visible()) return;
     TQuery* pedido = Pedido();
     Q_Estoque_venda->Close();
@@ -390,8 +390,8 @@ void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(double Codigo_Produto) {
     if (embarque.IsNull() || embarque.IsEmpty()) embarque = pedido->FieldByName("DATA_ENTREGA")->Value();
     if (embarque.IsNull() || embarque.IsEmpty()) embarque = Variant(DateOf(DataHoraServidor()));
     Q_Estoque_venda->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("CODIGO_EMPRESA")->Value());
-    Q_Estoque_venda->ParamByName("CODIGO_ALMOXARIFADO")->SetAsFloat(Codigo_Almoxarifado);
-    Q_Estoque_venda->ParamByName("CODIGO_PRODUTO")->SetAsString(FormatFloat("0", Codigo_Produto));
+    Q_Estoque_venda->ParamByName("CODIGO_ALMOXARIFADO")->SetValue(Codigo_Almoxarifado);
+    Q_Estoque_venda->ParamByName("CODIGO_PRODUTO")->SetAsString(IntToStr(Codigo_Produto));
     Q_Estoque_venda->ParamByName("DATA_EMBARQUE")->SetAsDateTime(embarque.AsDateTime());
     Q_Estoque_venda->Open();
 }
@@ -435,7 +435,7 @@ void TF_DigitacaoPedidoDetalheProduto::AbreDisponibilidade() {
 void TF_DigitacaoPedidoDetalheProduto::btnAtualizaEstoqueClick(TObject*) {
     Q_Estoque_venda->Close();
     const String codigo = Trim(Codigo_Produto->Text());
-    if (!codigo.empty()) Estoque_Vendas(StrToFloatDef(codigo, 0));
+    if (!codigo.empty()) Estoque_Vendas(dados::ChaveDe(Variant(codigo)).value_or(0));
 }
 
 void TF_DigitacaoPedidoDetalheProduto::SpeedButton1Click(TObject*) {
@@ -457,7 +457,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_CampanhaClick(TObject*) {
         "TORVA_VEN.CAMPANHA_FIFO_ITEM CI JOIN TORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
         "CI.SEQUENCIAL_PRODUTO "
         "WHERE CI.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO AND P.SEQUENCIAL_PRODUTO = " +
-        FormatFloat("0", sequencial_produto) + ") AND TO_DATE('" +
+        IntToStr(sequencial_produto) + ") AND TO_DATE('" +
         FormatDateTime("dd/mm/yyyy", pedido->FieldByName("DATA_EMISSAO")->AsDateTime()) +
         "', 'DD/MM/YYYY') BETWEEN TRUNC(C.DATA_VIGENCIA_INICIAL) AND C.DATA_VIGENCIA_FINAL AND "
         "C.CODIGO_EMPRESA = " +

@@ -12,8 +12,8 @@ using namespace detalhe;
 
 // An item with batches assigned is in expedition and may not be cut; the message names the product
 // by its own code and description.
-bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String&, double Item) {
-    const TVeredito recusa = regras::VerificaCorteItemExpedido(static_cast<dados::Chave>(Item));
+bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String&, dados::Chave Item) {
+    const TVeredito recusa = regras::VerificaCorteItemExpedido(Item);
     if (recusa) MostraRecusa(*recusa);
     return !recusa;
 }
@@ -41,8 +41,9 @@ TVeredito TF_DigitacaoPedidoDetalhe::LimitesComPendente(double Pendente) {
 // reloaded afterwards, also when the dialog fails.
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
     if (!btnCortarProdutoPedido->Enabled()) return;
-    if (!ValidaCorteItemExpedido(Q_Item_Pedido->FieldByName("NOME")->AsString(),
-                                 Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat()))
+    if (!ValidaCorteItemExpedido(
+            Q_Item_Pedido->FieldByName("NOME")->AsString(),
+            dados::ChaveDe(Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")).value_or(0)))
         Abort();
     TFinally recarrega([this] { RecarregaItensPesoCredito(); });
     MostraCorteProduto(this);

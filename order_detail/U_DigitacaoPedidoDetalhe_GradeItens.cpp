@@ -98,7 +98,7 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(TcxGridTableView* 
     }
     if (vPERMITE_LIBERAR_PRECO_VENDA && Q_Item_Pedido->State() != dsEdit &&
         Q_Item_Pedido->State() != dsInsert) {
-        const double minimo = PrecoMinimoItem(Real(valor("SEQUENCIAL_ITEM_PEDIDO")));
+        const double minimo = PrecoMinimoItem(dados::ChaveDe(valor("SEQUENCIAL_ITEM_PEDIDO")).value_or(0));
         if (minimo > 0 && ArredondarCasas(4, Real(valor("VALOR_UNITARIO"))) < ArredondarCasas(4, minimo)) {
             ACanvas->Font.SetColor(clRed);
             pnlMensagemGrid->SetVisible(true);

@@ -127,28 +127,27 @@ double TF_DigitacaoPedidoDetalhe::TruncarCasas(Byte Casas, double Valor) {
     return regras::TruncarCasas(Casas, Valor);
 }
 
-TDataSet* TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(double TabelaPreco, double Produto, double Empresa,
-                                                     double Cliente, double CondicaoPagamento, double Linha,
-                                                     double RegiaoVenda, double Representante,
-                                                     double EspecieCobranca, double SecaoComercial,
-                                                     double Peso, double Quantidade, double ItemPedido,
-                                                     double CampanhaFifo, TDateTime Data) {
+TDataSet* TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(
+    dados::Chave TabelaPreco, dados::Chave Produto, dados::Chave Empresa, dados::Chave Cliente,
+    dados::Chave CondicaoPagamento, dados::Chave Linha, dados::Chave RegiaoVenda, dados::Chave Representante,
+    dados::Chave EspecieCobranca, dados::Chave SecaoComercial, double Peso, double Quantidade,
+    dados::Chave ItemPedido, dados::Chave CampanhaFifo, TDateTime Data) {
     Q_PPL_TABELA_PRECO->Close();
-    const std::pair<const char*, double> numeros[] = {{"SEQ_TABELA_PRECO", TabelaPreco},
-                                                      {"SEQ_PRODUTO", Produto},
-                                                      {"CODIGO_EMPRESA", Empresa},
-                                                      {"CODIGO_CLIENTE", Cliente},
-                                                      {"SEQ_CONDICAO_PAGAMENTO", CondicaoPagamento},
-                                                      {"SEQUENCIAL_LINHA", Linha},
-                                                      {"SEQUENCIAL_REGIAO_VENDA", RegiaoVenda},
-                                                      {"CODIGO_REPRESENTANTE", Representante},
-                                                      {"SEQ_ESPECIE_COBRANCA", EspecieCobranca},
-                                                      {"ID_SECAO_COMERCIAL", SecaoComercial},
-                                                      {"PESO", Peso},
-                                                      {"QUANTIDADE_PREVISTA", Quantidade},
-                                                      {"SEQUENCIAL_ITEM_PEDIDO", ItemPedido},
-                                                      {"ID_CAMPANHA_FIFO", CampanhaFifo}};
-    for (const auto& [nome, valor] : numeros) Q_PPL_TABELA_PRECO->ParamByName(nome)->SetAsFloat(valor);
+    const std::pair<const char*, dados::Chave> chaves[] = {{"SEQ_TABELA_PRECO", TabelaPreco},
+                                                           {"SEQ_PRODUTO", Produto},
+                                                           {"CODIGO_EMPRESA", Empresa},
+                                                           {"CODIGO_CLIENTE", Cliente},
+                                                           {"SEQ_CONDICAO_PAGAMENTO", CondicaoPagamento},
+                                                           {"SEQUENCIAL_LINHA", Linha},
+                                                           {"SEQUENCIAL_REGIAO_VENDA", RegiaoVenda},
+                                                           {"CODIGO_REPRESENTANTE", Representante},
+                                                           {"SEQ_ESPECIE_COBRANCA", EspecieCobranca},
+                                                           {"ID_SECAO_COMERCIAL", SecaoComercial},
+                                                           {"SEQUENCIAL_ITEM_PEDIDO", ItemPedido},
+                                                           {"ID_CAMPANHA_FIFO", CampanhaFifo}};
+    for (const auto& [nome, chave] : chaves) Q_PPL_TABELA_PRECO->ParamByName(nome)->SetValue(chave);
+    Q_PPL_TABELA_PRECO->ParamByName("PESO")->SetAsFloat(Peso);
+    Q_PPL_TABELA_PRECO->ParamByName("QUANTIDADE_PREVISTA")->SetAsFloat(Quantidade);
     Q_PPL_TABELA_PRECO->ParamByName("DATA")->SetAsDateTime(Data);
     Q_PPL_TABELA_PRECO->Open();
     return Q_PPL_TABELA_PRECO;
@@ -311,7 +310,7 @@ regras::TContextoItem TF_DigitacaoPedidoDetalhe::ContextoItem() {
     c.ExpedicaoManual = lista != nullptr && lista->ExpedicaoManualSimplificada() != 0;
     c.Empresa = EmpresaDaLista();
     c.AbaixoTabela = ParametrosDaLista().ItemPedidoAbaixoTabela;
-    c.Linha = static_cast<dados::Chave>(sequencial_linha);
+    c.Linha = sequencial_linha;
     c.ProdutoAnterior = old_sequencial_produto;
     c.CodigoPaisEmpresa = v_codigo_pais_empresa;
     c.TotalItensNota = v_total_itens_nota;
@@ -412,7 +411,7 @@ void TF_DigitacaoPedidoDetalhe::AvisaCorteAutomatico() {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(TDataSet*) {
-    old_sequencial_produto = Real(Q_Item_Pedido->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    old_sequencial_produto = dados::ChaveDe(Q_Item_Pedido->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
     if (MainTable->State() == dsBrowse) MainTable->Edit();
     TField* total = MainTable->FieldByName("VALOR_TOTAL");
     total->SetAsFloat(total->AsFloat() - Real(Q_Item_Pedido->FieldByName("VALOR_TOTAL")->Value()));

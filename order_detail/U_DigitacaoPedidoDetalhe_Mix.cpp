@@ -48,8 +48,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(TDataSet*) {
     // The minimum price a refresh found for the row's item, shown with four decimals.
     if (TField* minimo = Q_Item_Pedido->FindField("PRECO_MINIMO"))
         minimo->OnGetText = [this](TField* f, String& Texto, bool) {
-            auto it =
-                precoMinimoItens_.find(Real(f->DataSet()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()));
+            auto it = precoMinimoItens_.find(
+                dados::ChaveDe(f->DataSet()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")).value_or(0));
             Texto = FormatFloat("###,##0.0000", it == precoMinimoItens_.end() ? 0.0 : it->second);
         };
     TListaPedidos* lista = Lista();
@@ -79,6 +79,9 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() {
     if (!it->Active() || it->IsEmpty() || it->State() != dsBrowse) return;
     TListaPedidos* lista = Lista();
     auto pedido = [this](const char* nome) { return Real(MainTable->FieldByName(nome)->Value()); };
+    auto chavePedido = [this](const char* nome) {
+        return dados::ChaveDe(MainTable->FieldByName(nome)).value_or(0);
+    };
     const int posicao = it->RecNo();
     auto eventoRolagem = it->AfterScroll;
     it->AfterScroll = nullptr;
@@ -97,22 +100,23 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() {
             const double total = item("TOTAL_QUANTIDADE_ITEM");
             quantidade = prevista >= total ? prevista : total;
         }
-        const double tabela = it->FieldByName("SEQUENCIAL_TABELA_PRECO")->IsNull()
-                                  ? pedido("SEQUENCIAL_TABELA_PRECO")
-                                  : item("SEQUENCIAL_TABELA_PRECO");
-        AbrePrecoTabela(tabela, item("SEQUENCIAL_PRODUTO"), pedido("CODIGO_EMPRESA"),
-                        pedido("CODIGO_CLIENTE"), pedido("SEQUENCIAL_CONDICAO_PAGAMENTO"),
-                        item("SEQUENCIAL_LINHA"), pedido("SEQUENCIAL_REGIAO_VENDA"),
-                        pedido("CODIGO_REPRESENTANTE"), pedido("ID_ESPECIE_COBRANCA"),
-                        pedido("ID_SECAO_COMERCIAL"), 0, quantidade, item("SEQUENCIAL_ITEM_PEDIDO"),
-                        item("ID_CAMPANHA_FIFO"), MainTable->FieldByName("DATA_EMISSAO")->AsDateTime());
-        precoMinimoItens_[item("SEQUENCIAL_ITEM_PEDIDO")] =
+        auto chaveItem = [it](const char* nome) { return dados::ChaveDe(it->FieldByName(nome)).value_or(0); };
+        const dados::Chave tabela = it->FieldByName("SEQUENCIAL_TABELA_PRECO")->IsNull()
+                                        ? chavePedido("SEQUENCIAL_TABELA_PRECO")
+                                        : chaveItem("SEQUENCIAL_TABELA_PRECO");
+        AbrePrecoTabela(tabela, chaveItem("SEQUENCIAL_PRODUTO"), chavePedido("CODIGO_EMPRESA"),
+                        chavePedido("CODIGO_CLIENTE"), chavePedido("SEQUENCIAL_CONDICAO_PAGAMENTO"),
+                        chaveItem("SEQUENCIAL_LINHA"), chavePedido("SEQUENCIAL_REGIAO_VENDA"),
+                        chavePedido("CODIGO_REPRESENTANTE"), chavePedido("ID_ESPECIE_COBRANCA"),
+                        chavePedido("ID_SECAO_COMERCIAL"), 0, quantidade, chaveItem("SEQUENCIAL_ITEM_PEDIDO"),
+                        chaveItem("ID_CAMPANHA_FIFO"), MainTable->FieldByName("DATA_EMISSAO")->AsDateTime());
+        precoMinimoItens_[chaveItem("SEQUENCIAL_ITEM_PEDIDO")] =
             Q_PPL_TABELA_PRECO->IsEmpty() ? 0
                                           : Real(Q_PPL_TABELA_PRECO->FieldByName("PRECO_MINIMO")->Value());
     }
 }
 
-double TF_DigitacaoPedidoDetalhe::PrecoMinimoItem(double Item) const {
+double TF_DigitacaoPedidoDetalhe::PrecoMinimoItem(dados::Chave Item) const {
     auto it = precoMinimoItens_.find(Item);
     return it == precoMinimoItens_.end() ? 0 : it->second;
 }
@@ -165,7 +169,9 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(TObject*) {
     if (!podeAlterar || !it->Active() || it->IsEmpty()) return;
     if (cxGridItens->CanFocus()) cxGridItens->SetFocus();
     if (it->UpdatesPending()) it->CancelUpdates();
-    auto pedido = [this](const char* nome) { return Real(MainTable->FieldByName(nome)->Value()); };
+    auto chavePedido = [this](const char* nome) {
+        return dados::ChaveDe(MainTable->FieldByName(nome)).value_or(0);
+    };
     TDatabase* banco = DataModule_Library->Database1;
     const bool propria = !banco->InTransaction();
     it->DisableControls();
@@ -178,13 +184,16 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(TObject*) {
     if (propria) banco->StartTransaction();
     try {
         for (it->First(); !it->Eof(); it->Next()) {
-            auto item = [it](const char* nome) { return Real(it->FieldByName(nome)->Value()); };
-            AbrePrecoTabela(pedido("SEQUENCIAL_TABELA_PRECO"), item("SEQUENCIAL_PRODUTO"),
-                            static_cast<double>(EmpresaDaLista()), pedido("CODIGO_CLIENTE"),
-                            pedido("SEQUENCIAL_CONDICAO_PAGAMENTO"), 0, pedido("SEQUENCIAL_REGIAO_VENDA"),
-                            pedido("CODIGO_REPRESENTANTE"), pedido("ID_ESPECIE_COBRANCA"),
-                            pedido("ID_SECAO_COMERCIAL"), 0, total, item("SEQUENCIAL_ITEM_PEDIDO"),
-                            item("ID_CAMPANHA_FIFO"), MainTable->FieldByName("DATA_EMISSAO")->AsDateTime());
+            auto chaveItem = [it](const char* nome) {
+                return dados::ChaveDe(it->FieldByName(nome)).value_or(0);
+            };
+            AbrePrecoTabela(chavePedido("SEQUENCIAL_TABELA_PRECO"), chaveItem("SEQUENCIAL_PRODUTO"),
+                            EmpresaDaLista(), chavePedido("CODIGO_CLIENTE"),
+                            chavePedido("SEQUENCIAL_CONDICAO_PAGAMENTO"), 0,
+                            chavePedido("SEQUENCIAL_REGIAO_VENDA"), chavePedido("CODIGO_REPRESENTANTE"),
+                            chavePedido("ID_ESPECIE_COBRANCA"), chavePedido("ID_SECAO_COMERCIAL"), 0, total,
+                            chaveItem("SEQUENCIAL_ITEM_PEDIDO"), chaveItem("ID_CAMPANHA_FIFO"),
+                            MainTable->FieldByName("DATA_EMISSAO")->AsDateTime());
             if (Q_PPL_TABELA_PRECO->IsEmpty()) continue;
             const Variant minimo = Q_PPL_TABELA_PRECO->FieldByName("PRECO_MINIMO")->Value();
             if (Real(minimo) <= 0) continue;
@@ -195,7 +204,7 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(TObject*) {
                 {{"PRECO_MINIMO", minimo},
                  {"PESO_MINIMO_NEGOCIADO", Q_PPL_TABELA_PRECO->FieldByName("PESO_MINIMO_NEGOCIADO")->Value()},
                  {"PRECO_MINIMO_TABELA", Q_PPL_TABELA_PRECO->FieldByName("PRECO_MINIMO_TABELA")->Value()},
-                 {"ITEM", item("SEQUENCIAL_ITEM_PEDIDO")}});
+                 {"ITEM", chaveItem("SEQUENCIAL_ITEM_PEDIDO")}});
         }
         if (propria) banco->Commit();
     } catch (...) {

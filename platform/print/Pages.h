@@ -175,6 +175,7 @@ class TPageLimits {
   public:
     explicit TPageLimits(const TPageFormat& format)
         : format_(format), width_(format.Columns / CharactersPerInch(format.FontSize)) {}
+    const TPageFormat& Format() const { return format_; }
 
     bool Beyond(const TText& t) {
         if (t.Line < 1 || t.Line > format_.Lines || t.Column < 1) return true;

@@ -280,6 +280,7 @@ class TQuickLimits {
   public:
     explicit TQuickLimits(const TPageFormat& format)
         : limits_(format), lines_(static_cast<unsigned>(std::max(format.Lines, 0))) {}
+    const TPageFormat& Format() const { return limits_.Format(); }
 
     // Adds a text of page `page` to `beyond` when it lies beyond the page.
     void Check(int page, const TText& t, std::vector<TBeyondPage>& beyond) {
@@ -328,11 +329,12 @@ struct TStreamed {
 // text reaching back over a printed character (the usual layout): the same bytes as laying the rows
 // out. The texts go at b, up to limit (the end of `bytes`, grown as needed), each checked against
 // the page. Not written (b back where it was, the texts beyond the page listed so far left to the
-// caller) at a text above the line being written or over a printed character of it.
-TStreamed Stream(const TPage& page, String& bytes, char* b, char* limit, std::vector<TBeyondPage>& beyond) {
+// caller) at a text above the line being written or over a printed character of it. The limits
+// are the page's format's.
+TStreamed Stream(const TPage& page, TQuickLimits& limits, String& bytes, char* b, char* limit,
+                 std::vector<TBeyondPage>& beyond) {
     if (!page.HasTexts) return {b, limit, true};
     const size_t start = static_cast<size_t>(b - bytes.data());
-    TQuickLimits limits(page.Format);
     int line = 1;         // the line being written
     char* lineStart = b;  // where it starts
     size_t filled = 0;    // its characters so far
@@ -437,6 +439,8 @@ TRendered RenderTextPages(const TPrintJob& job) {
     char* limit = b + bytes.size();
     TPageRows<char> narrow;
     TPageRows<char32_t> wide;
+    // The limits kept from a page of the same format, as measured.
+    TQuickLimits limits(pages.empty() ? TPageFormat{} : pages[0].Format);
     for (size_t p = 0; p < pages.size(); ++p) {
         if (p == 1) {
             const size_t n = static_cast<size_t>(b - bytes.data());
@@ -449,7 +453,8 @@ TRendered RenderTextPages(const TPrintJob& job) {
             *b++ = '\n';
         }
         const size_t listed = out.Beyond.size();
-        const TStreamed s = Stream(pages[p], bytes, b, limit, out.Beyond);
+        if (limits.Format() != pages[p].Format) limits = TQuickLimits(pages[p].Format);
+        const TStreamed s = Stream(pages[p], limits, bytes, b, limit, out.Beyond);
         b = s.b;
         limit = s.limit;
         if (s.written) continue;
@@ -612,6 +617,54 @@ char PrinterByte(char32_t c, TAcentuacao accents) {
     return Utf8ToWin1252(unicode::Encode(c))[0];  // the code page's own, or '?'
 }
 
+// The printer's bytes of the characters from U+0080 to U+00FF (two bytes in UTF-8, led by 0xC2 or
+// 0xC3), by the two bytes' low bits ((lead & 1) << 6 | continuation & 0x3F): with SemAcento, then
+// with Transliterate.
+struct TLatinBytes {
+    char Bytes[2][128];
+};
+TLatinBytes LatinBytes() {
+    TLatinBytes t{};
+    for (char32_t c = 0x80; c <= 0xFF; ++c) {
+        t.Bytes[0][c - 0x80] = PrinterByte(c, SemAcento);
+        t.Bytes[1][c - 0x80] = PrinterByte(c, Transliterate);
+    }
+    return t;
+}
+const TLatinBytes kLatinBytes = LatinBytes();
+
+// Writes at p a text of ASCII and characters from U+0080 to U+00FF as the printer takes them
+// (PrinterText), the text holding a byte from 0x80 and p its ASCII up to that byte already;
+// nullptr at any other character (a byte that is no character among them). Returns the end.
+inline char* LatinText(char* p, const char* text, size_t size, const char* latin) {
+    size_t i = 0;
+    for (size_t ascii; (ascii = block::Ascii(text + i)) == block::kSize;) i += ascii;
+    i += block::Ascii(text + i);
+    p += i;
+    while (i < size) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if ((lead & 0xFEU) != 0xC2U || i + 1 >= size ||
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0U) != 0x80U)
+            return nullptr;
+        *p++ = latin[(lead & 1U) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3FU)];
+        i += 2;
+        // The ASCII after it, a block at a time (read over what follows the text in the record).
+        while (i < size) {
+            const size_t n = std::min(size - i, block::kSize);
+            const size_t ascii = block::Ascii(text + i);
+            block::Printable(p, text + i);
+            if (ascii < n) {
+                p += ascii;
+                i += ascii;
+                break;
+            }
+            p += n;
+            i += n;
+        }
+    }
+    return p;
+}
+
 // The printer's byte for the character from U+0080 at text[i] (a byte that is no character as
 // '?'), and where the next character starts. Out of line: the loop over a text's ASCII keeps its
 // place in a register.
@@ -681,13 +734,13 @@ struct TEscPRun {
 
 // Writes texts from `at` on while each is the plain case, which is most of a layout's: a text (no
 // other entry) on a line of the page at or below the head's, from column 1 and within the page's
-// width at the printer's pitch, at a column whose offset is kept, in ASCII, with room for it in
-// the output. Stops at the first entry that is not (nothing of it written) and returns it; the
-// caller writes it in full. Out of line and without calls of its own, so that its loop keeps
-// everything in registers (a byte written could be any of the job's as far as the compiler knows:
-// each entry is read once).
+// width at the printer's pitch, at a column whose offset is kept, in ASCII and letters from U+0080
+// to U+00FF (latin: their bytes, kLatinBytes), with room for it in the output. Stops at the first entry that
+// is not (nothing of it written) and returns it; the caller writes it in full. Out of line and without calls
+// of its own, so that its loop keeps everything in registers (a byte written could be any of the job's as far
+// as the compiler knows: each entry is read once).
 [[gnu::noinline]] const char* PlainTexts(const char* at, const char* end, const long* offsets,
-                                         TEscPRun& run) {
+                                         const char* latin, TEscPRun& run) {
     char* b = run.b;
     char* const limit = run.limit;
     int line = run.line;
@@ -712,8 +765,8 @@ struct TEscPRun {
         else
             p = LinesDown(p, line, target);
         // ESC $ and the offset's low and high bytes; the text a block at a time (read over the
-        // entries after it or the record's slack), control characters as blanks, none of its bytes
-        // from 0x80.
+        // entries after it or the record's slack), control characters as blanks; its letters from
+        // U+0080, if any, written again from the first.
         const uint32_t position = 0x241BU | (static_cast<uint32_t>(units) & 0xFFFFU) << 16;
         std::memcpy(p, &position, sizeof position);
         p += sizeof position;
@@ -724,9 +777,12 @@ struct TEscPRun {
             high |= size - i >= block::kSize ? h : h & ((1U << (size - i)) - 1);
             block::Printable(p + i, text + i);
         }
-        if (high != 0) [[unlikely]]
-            break;
-        b = p + size;
+        char* textEnd = p + size;
+        if (high != 0) [[unlikely]] {
+            textEnd = LatinText(p, text, size, latin);
+            if (textEnd == nullptr) break;
+        }
+        b = textEnd;
         line = target;
         at = text + size;
     }
@@ -756,6 +812,7 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     *b++ = '@';
     TEscPState st;
     TColumnOffsets offsets;
+    TPageLimits limits(pages.empty() ? TPageFormat{} : pages[0].Format);
     for (const TPage& page : pages) {
         if (static_cast<size_t>(limit - b) < 7 + block::kSize) [[unlikely]]
             std::tie(b, limit) = Grow(bytes, b, 7 + block::kSize);
@@ -767,8 +824,9 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
         *b++ = static_cast<char>(std::clamp(page.Format.Lines, 1, 127));
         const char reverseUnit = page.Format.LPP == Oito ? 27 : 36;  // one line in 1/216 inch
         // Texts beyond the page: a text on a line of the page, from column 1, its bytes ending by
-        // the last end that fits at its pitch lies within; any other goes to the full check.
-        TPageLimits limits(page.Format);
+        // the last end that fits at its pitch lies within; any other goes to the full check. (The
+        // limits kept from a page of the same format, as measured.)
+        if (limits.Format() != page.Format) limits = TPageLimits(page.Format);
         const unsigned lines = static_cast<unsigned>(std::max(page.Format.Lines, 0));
         float pitch =
             std::nanf("");      // the page's texts' from here; the printer is set to it at the next text
@@ -779,7 +837,8 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
             // The plain texts from here (at the printer's pitch), then this entry in full.
             if (pitchSet) {
                 TEscPRun run{b, limit, line, lastEnd, lines};
-                at = PlainTexts(at, page.End, offsets.Kept(), run);
+                at = PlainTexts(at, page.End, offsets.Kept(), kLatinBytes.Bytes[accents == SemAcento ? 0 : 1],
+                                run);
                 b = run.b;
                 line = run.line;
                 if (at == page.End) break;

@@ -281,6 +281,15 @@ class TQuickLimits {
     explicit TQuickLimits(const TPageFormat& format)
         : limits_(format), lines_(static_cast<unsigned>(std::max(format.Lines, 0))) {}
     const TPageFormat& Format() const { return limits_.Format(); }
+    // The page's lines, and the last end that fits at a pitch (see TPageLimits::LastEnd).
+    unsigned Lines() const { return lines_; }
+    int64_t LastEnd(float pitch) {
+        if (pitch != pitch_) {
+            pitch_ = pitch;
+            lastEnd_ = limits_.LastEnd(pitch);
+        }
+        return lastEnd_;
+    }
 
     // Adds a text of page `page` to `beyond` when it lies beyond the page.
     void Check(int page, const TText& t, std::vector<TBeyondPage>& beyond) {
@@ -318,6 +327,81 @@ class TQuickLimits {
     return {p, i};
 }
 
+// Where Stream stands on a page, and what a text must be for the plain run: the cursor and the
+// output's end, the line being written (its start, its characters so far), the last end that fits
+// at the pitch of the texts from here, the page's lines.
+struct TPageRun {
+    char* b;
+    char* limit;
+    char* lineStart;
+    int line;
+    size_t filled;
+    int64_t lastEnd;
+    unsigned lines;
+};
+
+// Writes texts from `at` on while each is the plain case, which is most of a layout's: a text (no
+// other entry) on a line of the page below the one being written or on it past its characters,
+// from column 1 and within the page's width, in ASCII, with room for it in the output. Stops at the
+// first entry that is not (nothing of it written) and returns it; Stream writes it in full. Out of
+// line and without calls, so that its loop keeps everything in registers.
+[[gnu::noinline]] const char* PlainPageTexts(const char* at, const char* end, TPageRun& run) {
+    char* b = run.b;
+    char* const limit = run.limit;
+    char* lineStart = run.lineStart;
+    int line = run.line;
+    size_t filled = run.filled;
+    const int64_t lastEnd = run.lastEnd;
+    const unsigned lines = run.lines;
+    while (at != end) {
+        const TEntry e = EntryAt(at);
+        const int row = e.A, column = e.B;
+        const size_t size = e.Size;
+        if (e.Kind != TEntry::kText || static_cast<unsigned>(row) - 1U >= lines || column < 1 ||
+            column - 1 + static_cast<int64_t>(size) > lastEnd || row < line)
+            break;
+        const auto col = static_cast<size_t>(column) - 1;
+        if (row == line && col < filled) break;
+        // Room: the line feeds, the blanks up to the column and the text, a block of each more.
+        if (static_cast<size_t>(limit - b) < static_cast<size_t>(row - line) + col + size + 3 * block::kSize)
+            [[unlikely]]
+            break;
+        // In ASCII (read over what follows the text in the record), before anything is written.
+        const char* const text = at + sizeof e;
+        unsigned high = 0;
+        for (size_t i = 0; i < size; i += block::kSize) {
+            const unsigned h = block::High(text + i);
+            high |= size - i >= block::kSize ? h : h & ((1U << (size - i)) - 1);
+        }
+        if (high != 0) [[unlikely]]
+            break;
+        if (row > line) {
+            // The line's trailing blanks cut, then line feeds, a block of them written whole.
+            while (b > lineStart && b[-1] == ' ') --b;
+            const auto feeds = static_cast<size_t>(row - line);
+            char* const to = b + feeds;
+            for (; b < to; b += block::kSize) block::Fill(b, '\n');
+            b = to;
+            line = row;
+            lineStart = b;
+            filled = 0;
+        }
+        // Blanks up to the column, then the text, a block of either written whole.
+        char* const to = b + (col - filled);
+        for (; b < to; b += block::kSize) block::Fill(b, ' ');
+        b = to;
+        for (size_t i = 0; i < size; i += block::kSize) block::Printable(b + i, text + i);
+        b += size;
+        filled = col + size;
+        at = text + size;
+    }
+    run.b = b;
+    run.lineStart = lineStart;
+    run.line = line;
+    run.filled = filled;
+    return at;
+}
+
 // Where a page written straight stopped: b and the output's end, and whether the page was written.
 struct TStreamed {
     char* b;
@@ -339,14 +423,30 @@ TStreamed Stream(const TPage& page, TQuickLimits& limits, String& bytes, char* b
     char* lineStart = b;  // where it starts
     size_t filled = 0;    // its characters so far
     float pitch = 10;
+    bool styled = false;  // a style entry gave the pitch (the plain run's last end)
+    int64_t lastEnd = 0;
     for (const char* at = page.Begin; at != page.End;) {
+        // The plain texts from here, then this entry in full.
+        if (styled) {
+            TPageRun run{b, limit, lineStart, line, filled, lastEnd, limits.Lines()};
+            at = PlainPageTexts(at, page.End, run);
+            b = run.b;
+            lineStart = run.lineStart;
+            line = run.line;
+            filled = run.filled;
+            if (at == page.End) break;
+        }
         // Its fields read once: the bytes written below could be the entry's as far as the compiler
         // knows.
         const TEntry e = EntryAt(at);
         const char* const next = Next(at, e);
         at = next;
         if (e.Kind != TEntry::kText) {
-            if (IsStyle(e)) pitch = PitchOf(e);
+            if (IsStyle(e)) {
+                pitch = PitchOf(e);
+                lastEnd = limits.LastEnd(pitch);
+                styled = true;
+            }
             continue;
         }
         const int lineAt = e.A, column = e.B;

@@ -169,8 +169,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
 
     // ---- the list's operations on its rows and rights ----
     // Deletions of route-planner and order rows, each committed at once: public operations of the list
-    // for code that holds it; no routine of the library calls them. excluiPedido deletes the order's
-    // items, its integration rows and then the order of that company, each in a block of its own.
+    // for code that holds it; no routine of the library calls them. excluiPedido deletes the order of
+    // that company with its items and integration rows in one transaction (nothing for another company).
     void excluiPedidoRoteirizador(dados::Chave codigoEmpresa, dados::Chave idRoteirizadorPedido);
     void excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
     void excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);

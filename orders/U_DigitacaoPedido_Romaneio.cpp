@@ -136,11 +136,14 @@ void TF_DigitacaoPedido::excluiIntegracao(dados::Chave codigoEmpresa, dados::Cha
 }
 
 void TF_DigitacaoPedido::excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido) {
-    dados::Executa("BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO; COMMIT; END;",
-                   {{"PEDIDO", sequencialPedido}});
-    excluiIntegracao(codigoEmpresa, sequencialPedido);
+    // The order of that company goes with its items and integration rows, all or nothing: the items of
+    // an order of another company are not touched, and no order is left without its items.
     dados::Executa(
-        "BEGIN DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA = :EMPRESA; "
+        "BEGIN "
+        "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND EXISTS (SELECT 1 FROM "
+        "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND P.CODIGO_EMPRESA = :EMPRESA); "
+        "DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA = :EMPRESA; "
+        "DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA = :EMPRESA; "
         "COMMIT; "
         "END;",
         {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}});

@@ -685,7 +685,8 @@ TEST_F(RomaneioCarregamento, ThePeriodIsTheOneTypedInTheListsEditBoxes) {
 }
 
 // The list's deletions of route-planner and order rows, each committed at once: the planner's row of
-// that company, the order's integration rows, and the order with its items; other orders keep theirs.
+// that company, the order's integration rows, and the order of that company with its items; other
+// orders keep theirs.
 TEST_F(Romaneio, TheListDeletesPlannerRowsAndOrders) {
     Exec(
         "BEGIN INSERT INTO TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
@@ -709,7 +710,11 @@ TEST_F(Romaneio, TheListDeletesPlannerRowsAndOrders) {
     EXPECT_EQ(conta("RETORNO_ROTEIRIZADOR_PEDIDO", 2), 1);
     L->excluiIntegracao(1, 2);
     EXPECT_EQ(conta("PEDIDO_INTEGRACAO", 2), 0);
-    ASSERT_GT(conta("ITEM_PEDIDO", 3), 0);
+    const int itens3 = conta("ITEM_PEDIDO", 3);
+    ASSERT_GT(itens3, 0);
+    L->excluiPedido(2, 3);  // of another company: the order and its items stay
+    EXPECT_EQ(conta("PEDIDO", 3), 1);
+    EXPECT_EQ(conta("ITEM_PEDIDO", 3), itens3);
     L->excluiPedido(1, 3);
     for (const char* tabela : {"PEDIDO", "ITEM_PEDIDO", "PEDIDO_INTEGRACAO"})
         EXPECT_EQ(conta(tabela, 3), 0) << tabela;

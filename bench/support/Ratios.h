@@ -28,7 +28,8 @@ inline double ThreadSeconds() {
 inline double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t m = v.size() / 2;
+    return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 // The console's report, which also keeps the ratio of every run it reports (one per repetition;

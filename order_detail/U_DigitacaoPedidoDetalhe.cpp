@@ -954,7 +954,7 @@ void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
     B_FecharPedido->Click();
 }
 
-void TF_DigitacaoPedidoDetalhe::VerificaOrdemTransferencia(double SequencialPedido) {
+void TF_DigitacaoPedidoDetalhe::VerificaOrdemTransferencia(dados::Chave SequencialPedido) {
     v_gerado_automatico_ordem_transferencia = dados::Existe(
         "SELECT /*PRG#270*/ 1 FROM TORVA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :PEDIDO",
         {{"PEDIDO", SequencialPedido}});

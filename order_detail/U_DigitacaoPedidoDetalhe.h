@@ -388,14 +388,15 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // Rounds to two decimals, half up once a ten-thousandth is added. The form's published rounding: no
     // routine of the library calls it.
     static double Truncar(double Valor);
-    double QuantidadeItensPedido(double seqPedido);
+    double QuantidadeItensPedido(dados::Chave seqPedido);
     void AtualizaCreditoCliente();
     void ExibeLimitesMatrizRede();
     void AbreComissao();  // the commission tab's entries of the order
     void Visualiza_Descontos();
     void ValidaIndiceDolar();
-    double buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente, double codigoCategoria,
-                                      double sequencialCondicaoPagamento);
+    dados::Chave buscaEspecieCobrancaPadrao(dados::Chave codigoEmpresa, dados::Chave codigoCliente,
+                                            dados::Chave codigoCategoria,
+                                            dados::Chave sequencialCondicaoPagamento);
     void atualizaSituacao();
     bool PedidoDistribuicaoRede();
     bool PossuiPedidosFilhos();
@@ -487,14 +488,14 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool QuantidadePrevista_OK = true;
     bool DataEntrega_OK = true;
     bool vRepresentanteDigitando = false;
-    double vCodigoRepresentanteConectado = 0;
+    dados::Chave vCodigoRepresentanteConectado = 0;
     String vTipoRepresentante;
     String vUpdateItemPedido;
     String vUf_Cliente;
-    double v_codigo_pais_empresa = 0;
+    dados::Chave v_codigo_pais_empresa = 0;
     double v_total_itens_nota = 0;
     Integer limite_itens_pedido = 0;
-    double vcodClienteAntigo = 0;
+    dados::Chave vcodClienteAntigo = 0;
     bool inseriu = false;
     dados::Chave sequencial_linha = 0;
     dados::Chave old_sequencial_produto = 0;
@@ -524,7 +525,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void B_SairClick(TObject* Sender) override;
     void PageControl1Change(TObject* Sender);
     void ValidaFecharAutomatico();
-    void VerificaOrdemTransferencia(double SequencialPedido);
+    void VerificaOrdemTransferencia(dados::Chave SequencialPedido);
     void BloqueiaPedidoTransferencia();
     bool ValidaPedidoCliente();
     bool PedidoFilhoSemNotaAutorizada();
@@ -584,7 +585,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void dbEquipeVendaExit(TObject* Sender);
     void ConfiguraAbasExportacaoRemessa();
     void ConfiguraNumeracaoReservada();
-    void BuscaEquipeVendaPadrao(String& CodigoEquipe, double CodigoRepresentante);
+    void BuscaEquipeVendaPadrao(String& CodigoEquipe, dados::Chave CodigoRepresentante);
     void dblkModalidadeFreteCloseUp(TObject* Sender);
     void BuscaModalidadeFretePadrao();
     void CheckBox1Click(TObject* Sender);
@@ -642,7 +643,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void RegiaoDoCliente();
     void CategoriaPadraoDoCliente();
     void AplicaCliente(bool MesmaRegiao);
-    double vcodClienteNovo = 0;
+    dados::Chave vcodClienteNovo = 0;
     // The customer's or agent's only price table was adopted: the field stays locked when the
     // customer query reopens.
     bool TabelaPrecoUnica = false;

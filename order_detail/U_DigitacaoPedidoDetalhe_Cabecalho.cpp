@@ -38,13 +38,18 @@ String Inteiro(TField* f) {
     return f->IsNull() ? String("0") : IntToStr(static_cast<Int64>(f->AsFloat()));
 }
 
-// The number typed in an edit, 0 when the text is not a plain whole number.
-double NumeroDoTexto(const String& texto) {
+// The code typed in an edit, 0 when the text is not a plain whole number.
+dados::Chave ChaveDoTexto(const String& texto) {
     const String t = Trim(texto);
     if (t.empty() || t.size() > 18) return 0;
     for (char c : t)
         if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
-    return static_cast<double>(std::stoll(t));
+    return std::stoll(t);
+}
+
+// A key of the order row, 0 for none.
+dados::Chave ChaveDoCampo(const TField* Campo) {
+    return dados::ChaveDe(Campo).value_or(0);
 }
 
 // A value that a lookup text holds as a quoted literal: kept only when it is a plain number (the
@@ -500,11 +505,11 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
     ConfiguraNumeracaoReservada();
     AjustaPainelCabecalho();
     if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 1 && RegistroAlterado(MainTable)) {
-        const double especie =
-            buscaEspecieCobrancaPadrao(MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat(),
-                                       NumeroDoTexto(DBEdit4->Text()), NumeroDoTexto(DBEdit3->Text()),
-                                       MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat());
-        MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetAsFloat(especie);
+        const dados::Chave especie =
+            buscaEspecieCobrancaPadrao(ChaveDoCampo(MainTable->FieldByName("CODIGO_EMPRESA")),
+                                       ChaveDoTexto(DBEdit4->Text()), ChaveDoTexto(DBEdit3->Text()),
+                                       ChaveDoCampo(MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")));
+        MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetValue(especie);
         const Variant descricao =
             BuscaValor("TORVA_FIN.ESPECIE_COBRANCA", "DESCRICAO", "ID_ESPECIE_COBRANCA", "", especie);
         MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
@@ -656,29 +661,33 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
     Foca(CheckBox1);
 }
 
-double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente,
-                                                             double codigoCategoria,
-                                                             double sequencialCondicaoPagamento) {
+dados::Chave TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(dados::Chave codigoEmpresa,
+                                                                   dados::Chave codigoCliente,
+                                                                   dados::Chave codigoCategoria,
+                                                                   dados::Chave sequencialCondicaoPagamento) {
     const Variant doCliente = dados::Primeiro(
         "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA E, "
         "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA "
         "AND EC.CODIGO_CLIENTE = :CLIENTE AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
         "E.ID_ESPECIE_COBRANCA, :CONDICAO) = 1 ORDER BY NVL(EC.PADRAO,0) DESC",
         {{"CLIENTE", codigoCliente}, {"CONDICAO", sequencialCondicaoPagamento}});
-    double candidato = Real(doCliente);
+    dados::Chave candidato = dados::ChaveDe(doCliente).value_or(0);
     // No row of the customer's comes back as an empty value, not as Null.
     if (doCliente.IsNull() || doCliente.IsEmpty()) {
         // The type of the customer's latest invoiced order of the category in the company.
-        candidato = Real(dados::Primeiro(
-            "SELECT /*PRG#270*/ P.ID_ESPECIE_COBRANCA FROM TORVA_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = "
-            ":CLIENTE "
-            "AND P.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND P.CODIGO_EMPRESA = :EMPRESA AND P.SITUACAO = "
-            "'F' "
-            "AND P.DATA_CRIACAO IS NOT NULL ORDER BY P.DATA_CRIACAO DESC",
-            {{"CLIENTE", codigoCliente}, {"CATEGORIA", codigoCategoria}, {"EMPRESA", codigoEmpresa}}));
+        candidato =
+            dados::ChaveDe(
+                dados::Primeiro(
+                    "SELECT /*PRG#270*/ P.ID_ESPECIE_COBRANCA FROM TORVA_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = "
+                    ":CLIENTE "
+                    "AND P.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND P.CODIGO_EMPRESA = :EMPRESA AND P.SITUACAO = "
+                    "'F' "
+                    "AND P.DATA_CRIACAO IS NOT NULL ORDER BY P.DATA_CRIACAO DESC",
+                    {{"CLIENTE", codigoCliente}, {"CATEGORIA", codigoCategoria}, {"EMPRESA", codigoEmpresa}}))
+                .value_or(0);
     }
     if (candidato == 0) {
-        candidato = static_cast<double>(ParametrosDaLista().IdEspecieCobrancaPadrao);
+        candidato = ParametrosDaLista().IdEspecieCobrancaPadrao;
     }
     return candidato;
 }
@@ -737,7 +746,7 @@ void TF_DigitacaoPedidoDetalhe::TrazDadosDoRepresentante(const Variant& Entidade
     if (MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString().empty() &&
         vFiltro_digitacao_pedido == "E") {
         String equipe;
-        BuscaEquipeVendaPadrao(equipe, Real(representante));
+        BuscaEquipeVendaPadrao(equipe, dados::ChaveDe(representante).value_or(0));
         MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
         dbEquipeVendaExit(nullptr);
     }
@@ -747,7 +756,7 @@ void TF_DigitacaoPedidoDetalhe::TrazDadosDoRepresentante(const Variant& Entidade
 // -----------------------------------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::DBEdit4Enter(TObject*) {
-    vcodClienteAntigo = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->AsFloat();
+    vcodClienteAntigo = dados::ChaveDe(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")).value_or(0);
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit4KeyDown(TObject*, Word& Key, TShiftState) {
@@ -901,7 +910,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
     }
     TField* agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
     if (agente->IsNull() && !entidade->IsNull() && RegistroAlterado(MainTable)) BuscaAgenteDoCliente();
-    vcodClienteNovo = entidade->AsFloat();
+    vcodClienteNovo = dados::ChaveDe(entidade).value_or(0);
     TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
     const bool mesmaRegiao =
         !regiao->IsNull() && regiao->AsFloat() != 0 && vcodClienteAntigo == vcodClienteNovo;
@@ -1051,7 +1060,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaUnica(Integer Busca) {
     TOwned<TQuery> doCliente = dados::Abre(
         "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_CLIENTE "
         "WHERE CODIGO_CLIENTE = :CLIENTE",
-        {{"CLIENTE", NumeroDoTexto(DBEdit4->Text())}});
+        {{"CLIENTE", ChaveDoTexto(DBEdit4->Text())}});
     doCliente->Last();
     if (doCliente->RecordCount() == 1) return AdotaEspecieUnica(doCliente.get());
     if (!doCliente->IsEmpty()) return;
@@ -1059,15 +1068,15 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaUnica(Integer Busca) {
         TOwned<TQuery> doAgente = dados::Abre(
             "SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA FROM TORVA_FIN.ESPECIE_COBRANCA_REPRES "
             "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE",
-            {{"REPRESENTANTE", NumeroDoTexto(DBEdit1->Text())}});
+            {{"REPRESENTANTE", ChaveDoTexto(DBEdit1->Text())}});
         doAgente->Last();
         if (doAgente->RecordCount() == 1) AdotaEspecieUnica(doAgente.get());
         return;
     }
-    const double especie = buscaEspecieCobrancaPadrao(
-        MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat(), NumeroDoTexto(DBEdit4->Text()),
-        NumeroDoTexto(DBEdit3->Text()), MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->AsFloat());
-    MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetAsFloat(especie);
+    const dados::Chave especie = buscaEspecieCobrancaPadrao(
+        ChaveDoCampo(MainTable->FieldByName("CODIGO_EMPRESA")), ChaveDoTexto(DBEdit4->Text()),
+        ChaveDoTexto(DBEdit3->Text()), ChaveDoCampo(MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")));
+    MainTable->FieldByName("ID_ESPECIE_COBRANCA")->SetValue(especie);
     TOwned<TQuery> e = dados::Abre(SqlDescricaoEspecie, {{"ESPECIE", especie}});
     if (!e->IsEmpty()) {
         MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA")

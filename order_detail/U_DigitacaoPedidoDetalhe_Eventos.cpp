@@ -83,7 +83,8 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraNumeracaoReservada() {
                                        1);
 }
 
-void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe, double CodigoRepresentante) {
+void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe,
+                                                       dados::Chave CodigoRepresentante) {
     CodigoEquipe = "";
     TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG#270*/ DISTINCT EV.CODIGO_EQUIPE_VENDA, COUNT(*) OVER () QTDE FROM "
@@ -92,7 +93,7 @@ void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe, dou
         "WHERE EM.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA "
         "AND (EM.CODIGO_REPRESENTANTE = :REPRESENTANTE OR :REPRESENTANTE = 0) AND EU.USERNAME = USER "
         "ORDER BY EV.CODIGO_EQUIPE_VENDA",
-        {{"REPRESENTANTE", static_cast<dados::Chave>(CodigoRepresentante)}});
+        {{"REPRESENTANTE", CodigoRepresentante}});
     if (!q->IsEmpty() && q->FieldByName("QTDE")->AsInteger() == 1)
         CodigoEquipe = q->FieldByName("CODIGO_EQUIPE_VENDA")->AsString();
 }

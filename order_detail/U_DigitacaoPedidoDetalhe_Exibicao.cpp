@@ -74,7 +74,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     EscondeItensBackOrder();
     MostraConsultaSefazENotaDevolucao();
     // an order made by a transfer order is only shown
-    VerificaOrdemTransferencia(MainTable->FieldByName("sequencial_pedido")->AsFloat());
+    VerificaOrdemTransferencia(dados::ChaveDe(MainTable->FieldByName("sequencial_pedido")).value_or(0));
     BloqueiaPedidoTransferencia();
     AtualizaBotaoFechar();
     MostraLiberacaoPreco();
@@ -174,7 +174,7 @@ void TF_DigitacaoPedidoDetalhe::LeParametrosDaEmpresa() {
     const Variant replicacao = LeConfiguracao("utiliza_replicacao_dados");
     vUtilizaReplicacaoDados = replicacao.IsNull() ? Variant(0) : replicacao;
     vUtilizaLimiteCreditoRpl = ParametrosDaLista().UtilizaLimiteCreditoRpl;
-    vcodClienteAntigo = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->AsFloat();
+    vcodClienteAntigo = dados::ChaveDe(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")).value_or(0);
     pnlOrdem->SetVisible(!Lista()->GeraRomaneioPedido());
 }
 
@@ -296,7 +296,7 @@ void TF_DigitacaoPedidoDetalhe::AplicaRepresentanteDigitando() {
         "where f.username = USER and e.id_entidade = f.id_entidade and r.id_entidade = e.id_entidade");
     vRepresentanteDigitando = !q->IsEmpty();
     vCodigoRepresentanteConectado =
-        vRepresentanteDigitando ? q->FieldByName("codigo_entidade")->AsFloat() : 0;
+        vRepresentanteDigitando ? dados::ChaveDe(q->FieldByName("codigo_entidade")).value_or(0) : 0;
     vTipoRepresentante = vRepresentanteDigitando ? q->FieldByName("tipo_agente")->AsString() : String();
     if (estadoAoExibir_ == dsInsert) TrazRepresentanteDigitando(q.get());
     const String condicao = MainTable->FieldByName("CONDICAO_PEDIDO")->AsString();
@@ -326,7 +326,7 @@ void TF_DigitacaoPedidoDetalhe::TrazRepresentanteDigitando(TDataSet* Representan
     campo("Forma_Pedido")->SetValue(Representante->FieldByName("venda_padrao")->Value());
     if (campo("CODIGO_EQUIPE_VENDA")->AsString().empty() && vFiltro_digitacao_pedido == "E") {
         String equipe;
-        BuscaEquipeVendaPadrao(equipe, campo("CODIGO_REPRESENTANTE")->AsFloat());
+        BuscaEquipeVendaPadrao(equipe, dados::ChaveDe(campo("CODIGO_REPRESENTANTE")).value_or(0));
         campo("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
         dbEquipeVendaExit(dbEquipeVenda);
     }
@@ -366,7 +366,7 @@ void TF_DigitacaoPedidoDetalhe::MostraConsultaSefazENotaDevolucao() {
     }
     AjustaPainelSituacaoCliente();
     Q_Item_Pedido->First();
-    v_codigo_pais_empresa = Real(LeConfiguracao("codigo_pais_empresa"));
+    v_codigo_pais_empresa = dados::ChaveDe(LeConfiguracao("codigo_pais_empresa")).value_or(0);
     v_total_itens_nota = Real(LeConfiguracao("total_itens_nota"));
     const bool notaDevolucao =
         estadoAoExibir_ == dsEdit && !MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull();

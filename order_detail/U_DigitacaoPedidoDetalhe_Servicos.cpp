@@ -79,7 +79,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaDataEntrega() {
     }
 }
 
-double TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(double seqPedido) {
+double TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(dados::Chave seqPedido) {
     const Variant n = dados::Primeiro(
         "SELECT /*PRG#4189*/ count(1) QTD_ITENS FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
         {{"PEDIDO", seqPedido}});
@@ -87,7 +87,8 @@ double TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(double seqPedido) {
 }
 
 void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento() {
-    const bool semItens = QuantidadeItensPedido(MainTable->FieldByName("sequencial_pedido")->AsFloat()) <= 0;
+    const bool semItens =
+        QuantidadeItensPedido(dados::ChaveDe(MainTable->FieldByName("sequencial_pedido")).value_or(0)) <= 0;
     HabilitaCampo(DBEdit6, semItens);
     B_CondicaoPagamento->SetEnabled(semItens);
 }

@@ -1,4 +1,4 @@
-#include "orders/DetalhePedidoComum.h"
+#include "order_detail/DetalhePedidoComum.h"
 
 #include <initializer_list>
 

@@ -1,8 +1,9 @@
-// TDetalhePedido as a detail form answers it from its state and its controls: the order detail form
-// (TF_DigitacaoPedidoDetalhe) and the list tests' stand-in both derive from TDetalhePedidoComum, so
-// that the list's rules are tested against the same answers the detail gives. The form names its
-// controls once it has made them (LigaControles, ControlesDetalhePedido); the checks that read the
-// database (the registry consultation, the credit limits) and the dollar index stay the form's own.
+// The order detail's answers to the list's seam (TDetalhePedido, orders/DetalhePedido.h), from its
+// state and its controls: the order detail form (TF_DigitacaoPedidoDetalhe) derives from
+// TDetalhePedidoComum, and so does the list tests' stand-in, so that the list's rules are tested
+// against the same answers the detail gives. The form names its controls once it has made them
+// (LigaControles, ControlesDetalhePedido); the checks that read the database (the registry
+// consultation, the credit limits) and the dollar index stay the form's own.
 #pragma once
 
 #include "orders/DetalhePedido.h"

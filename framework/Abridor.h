@@ -13,3 +13,19 @@ T* Abridor(const TComponent* Form) {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
 }
+
+// The latest component Owner owns that is a T: a form Owner made through the factory of one of its
+// interfaces (the item form of the order detail, the release list of the detail, the editor of the
+// release list); null when none.
+template <class T>
+T* Proprio(const TComponent* Owner) {
+    const auto& proprios = Owner->ComponentList();
+    for (auto it = proprios.rbegin(); it != proprios.rend(); ++it)
+        if (auto* t = dynamic_cast<T*>(*it)) return t;
+    return nullptr;
+}
+// Frees the component that answers as Interface (nothing for null).
+template <class T>
+void LiberaComponente(T* Interface) {
+    if (auto* c = dynamic_cast<TComponent*>(Interface)) c->Free();
+}

@@ -85,4 +85,12 @@ TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql);
 // (a schema-qualified name); not prepared.
 TStoredProc* CriaProcedimento(TComponent* Owner, const char* Nome, const String& Procedimento);
 
+// A number read from the database, 0 for Null.
+inline Integer Inteiro(const Variant& v) {
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+}
+inline double Real(const Variant& v) {
+    return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
+}
+
 }  // namespace dados

@@ -28,3 +28,13 @@ class TItensDoDetalhe {
 void MostraCorteProduto(TComponent* Detalhe);
 void MostraListaCortesProdutos(TComponent* Detalhe);
 void MostraLojasDaRede(TComponent* Detalhe);
+
+// The chain-store distribution's statements, which the detail's grid and the stores dialog share: the
+// grid's query and its update, the union that lists each store column in use with its store
+// (:SEQUENCIAL_PEDIDO at every select), the column finder over it, and the condition
+// "SEQUENCIAL_ITEM_PEDIDO is an item of :SEQUENCIAL_PEDIDO".
+String SqlItemDistribuicaoRede();
+String SqlModificaDistribuicaoRede();
+String SqlColunasLojas();
+String SqlLocalizaColuna();
+String ItensDoPedido();

@@ -7,7 +7,6 @@
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
@@ -20,8 +19,6 @@
 #include "ui/cxClasses.h"
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
-
-using detalhe::Cria;
 
 TComponentRef<TF_DigitacaoPedidoDetalhe> F_DigitacaoPedidoDetalhe;
 
@@ -65,16 +62,9 @@ TcxGridDBTableView* CriaGrade(TComponent* Owner, TWinControl* Parent, const char
 
 }  // namespace
 
-namespace detalhe {
-
-void HabilitaCampo(TControl* Campo, bool Habilita) {
-    Campo->SetEnabled(Habilita);
-    Campo->SetColor(Habilita ? clWindow : clMenu);
-}
-
-}  // namespace detalhe
-
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 // The checkout client, created without owner for one operation and freed afterwards.
 TLinkPagamentoPedido LinkPagamentoCielo() {

@@ -29,7 +29,9 @@
 //   U_DigitacaoPedidoDetalhe_Refaturamento.cpp  the items of a return report (re-invoicing)
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (commit hook, minimum order,
 //                                               delivery date, item count)
-// with DetalheInterno.h, the small helpers these files share; the rules they apply are in
+// It answers the list through DetalhePedidoComum.h, the item form through DetalheDoItem.h and its
+// dialogs through DialogosDoDetalhe.h (with the distribution statements it shares with the stores
+// dialog), and makes its item form through FormularioItem.h; the rules it applies are in
 // order_detail/regras/.
 #pragma once
 

@@ -4,12 +4,12 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheDoItem.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/regras/QuantidadeItem.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
@@ -18,7 +18,9 @@
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 TComponentRef<TF_DigitacaoPedidoDetalheProduto> F_DigitacaoPedidoDetalheProduto;
 

@@ -2,8 +2,10 @@
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "rtl/DateUtils.h"
@@ -13,7 +15,9 @@
 #include "ui/StdCtrls.h"
 #include "ui/cxDBEdits.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(
     TComponent* AOwner)

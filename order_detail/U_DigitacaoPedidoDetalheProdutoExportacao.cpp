@@ -2,8 +2,10 @@
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/Exportacao.h"
 #include "ui/Buttons.h"
@@ -12,7 +14,9 @@
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExportacao(TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "order_detail/U_DigitacaoPedidoDetalheReserva.h"
@@ -21,7 +22,9 @@
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 void TF_DigitacaoPedidoDetalheProduto::LigaCriterios() {
     DBCheckBox2->OnClick = [this](TObject* s) { DBCheckBox2Click(s); };

@@ -1,10 +1,11 @@
 // The order item form's export tab: the entry invoices an item of indirect export takes its goods
 // from, edited one by one in the link editor, and the item's quantity in kilos they must add up to.
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/Exportacao.h"
 #include "ui/Buttons.h"
@@ -13,7 +14,9 @@
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 void TF_DigitacaoPedidoDetalheProduto::CriaExportacao(TDataSource* ds) {
     TPanel* produto = Cria<TPanel>(this, TabSheetExport, "pnlProdutoExportacao", "");

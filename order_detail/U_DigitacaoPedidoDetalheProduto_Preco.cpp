@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DetalheDoItem.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
 #include "order_detail/regras/PrecoItem.h"
@@ -17,7 +18,9 @@
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The item's product: lookup, entry and exit steps, the commission proposal and its permission, the
 // FIFO campaign and the stock panels.
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/DetalheDoItem.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/CampanhaFifo.h"
 #include "order_detail/regras/Comissao.h"
@@ -19,7 +20,9 @@
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 TPesquisaItem PesquisaItemDaBiblioteca() {
     return [](const String& Titulo, const String& Sql, int Resultado, int Campo, int Operador) {

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "ui/Buttons.h"
 #include "ui/DBGrids.h"
@@ -13,7 +14,9 @@
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

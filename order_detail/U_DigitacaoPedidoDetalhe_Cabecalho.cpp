@@ -9,10 +9,11 @@
 #include <set>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/CascataCliente.h"
 #include "order_detail/regras/CondicaoPagamento.h"
@@ -29,7 +30,9 @@
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

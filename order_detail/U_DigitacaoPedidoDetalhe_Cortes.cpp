@@ -1,14 +1,17 @@
 // Item cuts on the detail form: the cut list, the cut of the current item and whether it may be cut.
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/Corte.h"
 #include "ui/Dialogs.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 // An item with batches assigned is in expedition and may not be cut; the message names the product
 // by its own code and description.

@@ -4,11 +4,13 @@
 #include <thread>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/HistoricoTransacaoPagamento.h"
 #include "order_detail/SolicitacaoLimiteCredito.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -20,7 +22,9 @@
 #include "ui/ExtCtrls.h"
 #include "ui/Graphics.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

@@ -2,14 +2,17 @@
 // and the customer may give or receive, the values and limits of the commercial agreements, and the
 // tax-free-zone (Suframa) rate; and the binding of the agreements' query.
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "ui/DBCtrls.h"
 #include "ui/StdCtrls.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/DistribuicaoRede.h"
@@ -16,7 +17,9 @@
 #include "ui/StdCtrls.h"
 #include "ui/cxGrid.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 
@@ -25,8 +28,6 @@ String N(int n) {
 }
 
 }  // namespace
-
-namespace detalhe {
 
 String SqlItemDistribuicaoRede() {
     String colunas, juncoes, total;
@@ -92,8 +93,6 @@ String ItensDoPedido() {
     return "SEQUENCIAL_ITEM_PEDIDO IN (SELECT IP.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO IP WHERE "
            "IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 }
-
-}  // namespace detalhe
 
 void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(TObject*) {
     if (!ckbDistribuicaoRede->Enabled()) return;

@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
@@ -15,7 +16,9 @@
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 // ---- header ---------------------------------------------------------------------------------------
 

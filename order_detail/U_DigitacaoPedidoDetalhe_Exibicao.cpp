@@ -1,10 +1,11 @@
 // Showing an order: the show step, run at each showing and after save-and-new, and the customer
 // lookup of the header.
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ListaPedidos.h"
@@ -14,7 +15,9 @@
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca() {
     return [](const String& Sql, int Resultado, int Campo, int Operador) {

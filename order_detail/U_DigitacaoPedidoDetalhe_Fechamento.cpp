@@ -2,10 +2,11 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
@@ -16,7 +17,9 @@
 #include "ui/Graphics.h"
 #include "ui/cxGrid.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The item grid of the order detail: the item buttons by the order and the current item, the row
 // colours with the below-minimum marking, and the hint over "Nº Itens".
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
@@ -10,7 +12,9 @@
 #include "ui/cxClasses.h"
 #include "ui/cxGrid.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
     if (MainTable == nullptr || !MainTable->Active()) return;

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/FormularioItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/MixProdutos.h"
@@ -20,7 +21,9 @@
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

@@ -2,9 +2,11 @@
 // (order_detail/ListaLiberacaoPreco.h), the existing-release query and the button that opens the
 // release editor on the item.
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/ListaLiberacaoPreco.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/MixProdutos.h"
@@ -13,7 +15,9 @@
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

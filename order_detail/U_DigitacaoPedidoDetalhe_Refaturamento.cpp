@@ -5,18 +5,21 @@
 #include <exception>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_RefaturamentoBoletim.h"
 #include "order_detail/regras/Sefaz.h"
 #include "ui/Buttons.h"
 #include "ui/Dialogs.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 // The report's products still to re-invoice become items of the order (saved first, and put on the
 // report's load list); the customer must not be blocked at the taxpayer registry (regras/Sefaz), and one

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
@@ -14,7 +15,9 @@
 #include "ui/Dialogs.h"
 #include "ui/cxDBEdits.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 void TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar(int Flag) {
     if (Flag != 0) return;

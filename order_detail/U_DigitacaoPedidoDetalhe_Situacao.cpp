@@ -1,8 +1,9 @@
 // The order's status text and colour, and what the form enables in each state of the order.
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ListaPedidos.h"
@@ -12,7 +13,9 @@
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

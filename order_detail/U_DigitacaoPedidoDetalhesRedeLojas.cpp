@@ -6,7 +6,6 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "ui/Dialogs.h"
@@ -22,7 +21,9 @@ void MostraLojasDaRede(TComponent* Detalhe) {
     F_DigitacaoPedidoDetalhesRedeLojas->ShowModal();
 }
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
@@ -165,7 +164,9 @@ void Formata(TDataSet* Q, const char* Campo, const char* Formato) {
 
 }  // namespace
 
-using namespace detalhe;
+using dados::ChaveDe;
+using dados::Inteiro;
+using dados::Real;
 
 TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TComponent* AOwner)
     : TF_Single_Form5(AOwner) {

@@ -2,11 +2,12 @@
 #include "order_detail/U_LiberacaoPreco.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/EditorLiberacaoPreco.h"
 #include "order_detail/PlanilhaLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
@@ -24,8 +25,7 @@ TListaLiberacaoPreco* CriaListaLiberacaoPreco(TComponent* Owner) {
     return F_LiberacaoPreco.Get();
 }
 
-using detalhe::Cria;
-using detalhe::Real;
+using dados::Real;
 
 namespace {
 
@@ -171,7 +171,7 @@ bool TF_LiberacaoPreco::ListaNaTela() const {
 }
 
 TEditorLiberacaoPreco* TF_LiberacaoPreco::Editor() const {
-    return detalhe::Proprio<TEditorLiberacaoPreco>(this);
+    return Proprio<TEditorLiberacaoPreco>(this);
 }
 
 bool TF_LiberacaoPreco::TabelaPrecoDescentralizada() const {
@@ -203,7 +203,7 @@ void TF_LiberacaoPreco::FormShow(TObject* Sender) {
 
 void TF_LiberacaoPreco::FormDestroy(TObject* Sender) {
     TF_EntryGrid5::FormDestroy(Sender);
-    detalhe::LiberaComponente(Editor());
+    LiberaComponente(Editor());
 }
 
 // The company selector set by program (the order detail's way) moves Q_Empresa too, and the sales

@@ -4,12 +4,12 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/ListaDoEditorLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
 #include "orders/regras/CondicaoTabela.h"
@@ -26,9 +26,7 @@ TEditorLiberacaoPreco* CriaEditorLiberacaoPreco(TComponent* Owner) {
     return F_LiberacaoPrecoDetalhe.Get();
 }
 
-using detalhe::Cria;
-using detalhe::CriaDB;
-using detalhe::Real;
+using dados::Real;
 
 namespace {
 

@@ -2,12 +2,13 @@
 #include "order_detail/U_LiberacaoPrecoProduto.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/PlanilhaLiberacao.h"
 #include "order_detail/ProdutosPadraoLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
@@ -21,8 +22,7 @@
 #include "ui/StdCtrls.h"
 #include "ui/cxEdits.h"
 
-using detalhe::Cria;
-using detalhe::Real;
+using dados::Real;
 
 namespace {
 

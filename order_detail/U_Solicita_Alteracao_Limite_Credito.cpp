@@ -7,7 +7,6 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "order_detail/DetalheInterno.h"
 #include "order_detail/SolicitacaoLimiteCredito.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
@@ -28,9 +27,7 @@ void SolicitaLimiteCredito(dados::Chave CodigoCliente, const String& Origem) {
     lista->SolicitaDoCliente(CodigoCliente, Origem);
 }
 
-using detalhe::Cria;
-using detalhe::CriaDB;
-using detalhe::Real;
+using dados::Real;
 
 namespace {
 

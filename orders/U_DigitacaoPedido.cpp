@@ -501,14 +501,6 @@ TDataSource* CriaFonte(TComponent* Owner, const char* Nome, TDataSet* DataSet) {
     return ds;
 }
 
-template <class T>
-T* Cria(TComponent* Owner, TWinControl* Parent, const char* Nome) {
-    auto* c = New<T>(Owner);
-    c->SetName(Nome);
-    c->SetParent(Parent);
-    return c;
-}
-
 TCheckBox* CriaCaixa(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda) {
     auto* c = Cria<TCheckBox>(Owner, Parent, Nome);
     c->SetCaption(Legenda);

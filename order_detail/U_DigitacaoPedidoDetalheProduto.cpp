@@ -359,7 +359,7 @@ void TF_DigitacaoPedidoDetalheProduto::LeParametroFuncionario() {
 void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
     TF_DetailGrid5::FormCreate(Sender);
     FirstTabField = Codigo_Produto;
-    F_DigitacaoPedidoDetalheProdutoExportacao = New<TF_DigitacaoPedidoDetalheProdutoExportacao>(this);
+    editorExportacao_ = CriaEditorNotaExportacao(this);
     PnlItemPedidoCampanhaFIFO->SetVisible(false);
 }
 

@@ -22,8 +22,8 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/DialogosDoItem.h"
 #include "order_detail/FormularioItem.h"
-#include "order_detail/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
@@ -186,6 +186,7 @@ struct Ui_TF_DigitacaoPedidoDetalheProduto {
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
                                          public TFormularioItem,
+                                         public TItemDosDialogos,
                                          private Ui_TF_DigitacaoPedidoDetalheProduto {
     TORVA_CLASS(TF_DigitacaoPedidoDetalheProduto, TF_DetailGrid5)
   public:
@@ -201,6 +202,15 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void AlteraItem(TQuery* Itens) override { AlteraRegistro(Itens); }
     void ExcluiItem(TQuery* Itens) override { ExcluiRegistro(Itens, true, mrNone); }
     double EstoqueDisponivel(bool Unidades) const override;
+
+    // ---- what its dialogs read and ask of it (TItemDosDialogos) ----
+    TQuery* ItemDoFormulario() const override { return MainTable; }
+    TDataSource* FonteCriterios() const override { return DS_CriterioExpedicao; }
+    void CriterioEditado() override { criterio = 1; }
+    bool CriterioPorData() const override;
+    TDataSource* FonteNotasExportacao() const override { return DS_ItemPedidoExportacao; }
+    Variant PesquisaNotaEntrada() override;
+    double TotalReservado() const override;
 
     // ---- its services: what the detail's item validation, the item's dialogs and the price proposal call
     // ---- Refuses (raises) a quantity below what the item already shipped.
@@ -219,7 +229,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     String SqlNotasEntradaExportacao();
     void AbreCriteriosExpedicao();
     void AbreNotasExportacao();
-    void AtualizaDadosReserva();
+    void AtualizaDadosReserva() override;
     // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
     double MediaExibida() const override;
     bool validaTabelaPrecoItem() override;
@@ -249,7 +259,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
 
   private:
     // The entry-invoice link editor, created with the form.
-    TComponentRef<TF_DigitacaoPedidoDetalheProdutoExportacao> F_DigitacaoPedidoDetalheProdutoExportacao;
+    TComponentRef<TF_DetailGrid5> editorExportacao_;
 
     // ---- state (read by the detail's item validation) ----
     dados::Chave sequencial_produto = 0;
@@ -406,13 +416,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void CriaExportacao(TDataSource* Fonte);
     // nvl(peso_medio_estoque, peso_liquido) of the stored item and its product; 0 when not stored.
     double PesoMedioArmazenado();
-
-    // The forms it opens that still read its members directly.
-    friend class TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
-    friend class TF_DigitacaoPedidoDetalheProdutoExportacao;
-    friend class TF_DigitacaoPedidoDetalheReservaBase;
-    friend class TF_DigitacaoPedidoDetalheReservaCaixa;
-    friend class TF_DigitacaoPedidoDetalheReservaPallet;
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoDetalheProduto& Ui(TF_DigitacaoPedidoDetalheProduto& F) { return F; }

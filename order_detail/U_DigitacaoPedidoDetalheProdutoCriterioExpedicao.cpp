@@ -6,7 +6,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
-#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
@@ -19,13 +19,17 @@ using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
+TF_DetailGrid5* CriaEditorCriterioExpedicao(TComponent* Item) {
+    return New<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao>(Item);
+}
+
 TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(
     TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {
     SetName("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao");
     SetCaption("Detalhes Critério Expedição");
-    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
-    TDataSource* ds = item != nullptr ? item->DS_CriterioExpedicao : nullptr;
+    TItemDosDialogos* item = ItemForm();
+    TDataSource* ds = item != nullptr ? item->FonteCriterios() : nullptr;
     pnlData = Cria<TPanel>(this, this, "pnlData", "");
     pnlData->SetAlign(alTop);
     Cria<TLabel>(this, pnlData, "lblDataInicial", "Data Inicial");
@@ -42,21 +46,21 @@ TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TF_DigitacaoPedidoDetalheProd
     DBEdit4 = CriaDB<TDBEdit>(this, quantidade, "DBEdit4", ds, "QUANTIDADE");
 }
 
-TF_DigitacaoPedidoDetalheProduto* TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::ItemForm() const {
-    return dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(Owner());
+TItemDosDialogos* TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::ItemForm() const {
+    return dynamic_cast<TItemDosDialogos*>(Owner());
 }
 
 void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::FormShow(TObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
-    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
+    TItemDosDialogos* item = ItemForm();
     if (item == nullptr) return;
-    item->criterio = 1;
+    item->CriterioEditado();
     if (MainTable != nullptr && MainTable->State() == dsInsert) {
         const TDateTime hoje = Date();
         MainTable->FieldByName("DATA_INICIAL")->SetAsDateTime(hoje);
         MainTable->FieldByName("DATA_FINAL")->SetAsDateTime(hoje);
     }
-    pnlData->SetVisible(item->RBDataProducao->Checked() || item->RbDataValidade->Checked());
+    pnlData->SetVisible(item->CriterioPorData());
     pnlNumeroLote->SetVisible(true);
 }
 

@@ -9,7 +9,7 @@
 
 class TDBEdit;
 class TcxDBDateEdit;
-class TF_DigitacaoPedidoDetalheProduto;
+class TItemDosDialogos;
 
 // The controls and datasets of the form, under the names the host and scripts address them by.
 struct Ui_TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao {
@@ -32,7 +32,7 @@ class TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao
     void FormShow(TObject* Sender) override;
     void B_GravaClick(TObject* Sender) override;
 
-    TF_DigitacaoPedidoDetalheProduto* ItemForm() const;
+    TItemDosDialogos* ItemForm() const;
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao& Ui(

@@ -6,7 +6,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
-#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/Exportacao.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -18,12 +18,16 @@ using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
+TF_DetailGrid5* CriaEditorNotaExportacao(TComponent* Item) {
+    return New<TF_DigitacaoPedidoDetalheProdutoExportacao>(Item);
+}
+
 TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExportacao(TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {
     SetName("F_DigitacaoPedidoDetalheProdutoExportacao");
     SetCaption("Detalhe Itens Exportação");
-    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
-    TDataSource* ds = item != nullptr ? item->DS_ItemPedidoExportacao : nullptr;
+    TItemDosDialogos* item = ItemForm();
+    TDataSource* ds = item != nullptr ? item->FonteNotasExportacao() : nullptr;
     auto campo = [&](const char* Nome, const char* Legenda, const char* Coluna, bool Leitura) {
         TPanel* p = Cria<TPanel>(this, this, (String("pnl") + Nome).c_str(), "");
         p->SetAlign(alTop);
@@ -48,8 +52,8 @@ TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExpo
     DBEditnota->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEditnotaKeyDown(s, k, sh); };
 }
 
-TF_DigitacaoPedidoDetalheProduto* TF_DigitacaoPedidoDetalheProdutoExportacao::ItemForm() const {
-    return dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(Owner());
+TItemDosDialogos* TF_DigitacaoPedidoDetalheProdutoExportacao::ItemForm() const {
+    return dynamic_cast<TItemDosDialogos*>(Owner());
 }
 
 void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaKeyDown(TObject* Sender, Word& Key, TShiftState) {
@@ -58,10 +62,10 @@ void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaKeyDown(TObject* Send
 
 // The purchase invoices usable for this item, with what is left of each to export.
 void TF_DigitacaoPedidoDetalheProdutoExportacao::btnNEClick(TObject*) {
-    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
+    TItemDosDialogos* item = ItemForm();
     if (item == nullptr || MainTable == nullptr) return;
     if (DBEditnota->CanFocus()) DBEditnota->SetFocus();
-    const Variant escolhido = item->PesquisaItem("Pesquisa", item->SqlNotasEntradaExportacao(), 1, 2, 1);
+    const Variant escolhido = item->PesquisaNotaEntrada();
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
     MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA")->SetValue(escolhido);

@@ -7,7 +7,7 @@
 #include "framework/C_DetailGrid5.h"
 
 class TDBEdit;
-class TF_DigitacaoPedidoDetalheProduto;
+class TItemDosDialogos;
 
 // The controls and datasets of the form, under the names the host and scripts address them by.
 struct Ui_TF_DigitacaoPedidoDetalheProdutoExportacao {
@@ -32,7 +32,7 @@ class TF_DigitacaoPedidoDetalheProdutoExportacao : public TF_DetailGrid5,
     void DBEditnotaExit(TObject* Sender);
     void DBEditnotaKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
-    TF_DigitacaoPedidoDetalheProduto* ItemForm() const;
+    TItemDosDialogos* ItemForm() const;
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoDetalheProdutoExportacao& Ui(TF_DigitacaoPedidoDetalheProdutoExportacao& F) {

@@ -9,9 +9,8 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/DialogosDoItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
-#include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
-#include "order_detail/U_DigitacaoPedidoDetalheReserva.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/CriterioFaturamento.h"
 #include "order_detail/regras/Exportacao.h"
@@ -323,12 +322,11 @@ namespace {
 
 // The criterion editor, created per use and freed afterwards, also when a step fails.
 struct DialogoCriterio {
-    explicit DialogoCriterio(TF_DigitacaoPedidoDetalheProduto* Dono)
-        : f(New<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao>(Dono)) {}
+    explicit DialogoCriterio(TF_DigitacaoPedidoDetalheProduto* Dono) : f(CriaEditorCriterioExpedicao(Dono)) {}
     ~DialogoCriterio() {
         if (f) f->Free();
     }
-    TComponentRef<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao> f;
+    TComponentRef<TF_DetailGrid5> f;
 };
 
 bool Automatico(TQuery* q) {
@@ -511,32 +509,20 @@ void TF_DigitacaoPedidoDetalheProduto::AtualizaDadosReserva() {
     lblTotalDoITemValor->SetCaption(FormatFloat("00", quantidade));
 }
 
-namespace {
-
-// A selection dialog owned by the item form, shown modally and freed afterwards, also on failure.
-template <class T>
-void MostraSelecao(TF_DigitacaoPedidoDetalheProduto* Item, dados::Chave Produto) {
-    TComponentRef<T> f = New<T>(Item);
-    struct Libera {
-        TComponentRef<T>& f;
-        ~Libera() {
-            if (f) f->Free();
-        }
-    } libera{f};
-    f->AbreSelecao(Produto);
-    f->ShowModal();
+bool TF_DigitacaoPedidoDetalheProduto::CriterioPorData() const {
+    return RBDataProducao->Checked() || RbDataValidade->Checked();
 }
 
-}  // namespace
+double TF_DigitacaoPedidoDetalheProduto::TotalReservado() const {
+    return Real(Q_Reserva->FieldByName("TOTAL_RESERVA")->Value());
+}
 
 void TF_DigitacaoPedidoDetalheProduto::btnReservaCaixaClick(TObject*) {
-    MostraSelecao<TF_DigitacaoPedidoDetalheReservaCaixa>(
-        this, dados::ChaveDe(Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
+    MostraReservaCaixas(this, dados::ChaveDe(Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnReservaPalletClick(TObject*) {
-    MostraSelecao<TF_DigitacaoPedidoDetalheReservaPallet>(
-        this, dados::ChaveDe(Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
+    MostraReservaPallets(this, dados::ChaveDe(Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnExcluiReservaCaixaClick(TObject*) {

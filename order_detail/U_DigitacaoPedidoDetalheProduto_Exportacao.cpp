@@ -150,7 +150,7 @@ void TF_DigitacaoPedidoDetalheProduto::btnincluiNEEXPClick(TObject*) {
     GravaItemPendente();
     if (!Q_ItemPedidoExportacao->Active()) AbreNotasExportacao();
     ReabreNotas reabre{this};
-    F_DigitacaoPedidoDetalheProdutoExportacao->NovoRegistro(Q_ItemPedidoExportacao);
+    editorExportacao_->NovoRegistro(Q_ItemPedidoExportacao);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnAlteraItemExpClick(TObject*) {
@@ -158,7 +158,7 @@ void TF_DigitacaoPedidoDetalheProduto::btnAlteraItemExpClick(TObject*) {
     if (!Q_ItemPedidoExportacao->Active()) AbreNotasExportacao();
     if (Q_ItemPedidoExportacao->IsEmpty()) return;
     ReabreNotas reabre{this};
-    F_DigitacaoPedidoDetalheProdutoExportacao->AlteraRegistro(Q_ItemPedidoExportacao);
+    editorExportacao_->AlteraRegistro(Q_ItemPedidoExportacao);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::btnexcluiItemExpClick(TObject*) {
@@ -166,7 +166,7 @@ void TF_DigitacaoPedidoDetalheProduto::btnexcluiItemExpClick(TObject*) {
     if (!Q_ItemPedidoExportacao->Active()) AbreNotasExportacao();
     if (Q_ItemPedidoExportacao->IsEmpty()) return;
     ReabreNotas reabre{this};
-    F_DigitacaoPedidoDetalheProdutoExportacao->ExcluiRegistro(Q_ItemPedidoExportacao, true, mrNone);
+    editorExportacao_->ExcluiRegistro(Q_ItemPedidoExportacao, true, mrNone);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Q_ItemPedidoExportacaoNewRecord(TDataSet* DataSet) {
@@ -184,7 +184,11 @@ void TF_DigitacaoPedidoDetalheProduto::Q_ItemPedidoExportacaoNewRecord(TDataSet*
 void TF_DigitacaoPedidoDetalheProduto::Q_ItemPedidoExportacaoBeforePost(TDataSet* DataSet) {
     if (TVeredito recusa = regras::LinkExportacao(DataSet->FieldByName("NUMERO_RE")->AsString(),
                                                   DataSet->FieldByName("QUANTIDADE_EXPORTADA")->AsFloat()))
-        Recusa(F_DigitacaoPedidoDetalheProdutoExportacao.Get(), *recusa, DataSet);
+        Recusa(editorExportacao_.Get(), *recusa, DataSet);
+}
+
+Variant TF_DigitacaoPedidoDetalheProduto::PesquisaNotaEntrada() {
+    return PesquisaItem("Pesquisa", SqlNotasEntradaExportacao(), 1, 2, 1);
 }
 
 String TF_DigitacaoPedidoDetalheProduto::SqlNotasEntradaExportacao() {

@@ -7,7 +7,7 @@
 #include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
-#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/DialogosDoItem.h"
 #include "ui/Buttons.h"
 #include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
@@ -123,8 +123,30 @@ TF_DigitacaoPedidoDetalheReservaBase::TF_DigitacaoPedidoDetalheReservaBase(
     b_DesmarcarTodos->OnClick = [this](TObject*) { MarcaSelecao(0); };
 }
 
-TF_DigitacaoPedidoDetalheProduto* TF_DigitacaoPedidoDetalheReservaBase::ItemForm() const {
-    return dynamic_cast<TF_DigitacaoPedidoDetalheProduto*>(Owner());
+TItemDosDialogos* TF_DigitacaoPedidoDetalheReservaBase::ItemForm() const {
+    return dynamic_cast<TItemDosDialogos*>(Owner());
+}
+
+namespace {
+
+template <class T>
+void MostraSelecao(TComponent* Item, dados::Chave Produto) {
+    TComponentRef<T> f = New<T>(Item);
+    TFinally libera([&f] {
+        if (f) f->Free();
+    });
+    f->AbreSelecao(Produto);
+    f->ShowModal();
+}
+
+}  // namespace
+
+void MostraReservaCaixas(TComponent* Item, dados::Chave Produto) {
+    MostraSelecao<TF_DigitacaoPedidoDetalheReservaCaixa>(Item, Produto);
+}
+
+void MostraReservaPallets(TComponent* Item, dados::Chave Produto) {
+    MostraSelecao<TF_DigitacaoPedidoDetalheReservaPallet>(Item, Produto);
 }
 
 void TF_DigitacaoPedidoDetalheReservaBase::AbreSelecao(dados::Chave Produto) {
@@ -187,8 +209,8 @@ void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(TObject*) {
     if (MessageDlg("Deseja incluir as Caixas selecionados na reserva?", mtConfirmation, {mbYes, mbNo}, 0) !=
         mrYes)
         return;
-    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
-    const Variant sequencialItem = item->MainTable->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    TItemDosDialogos* item = ItemForm();
+    const Variant sequencialItem = item->ItemDoFormulario()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
     Q_Selecao->First();
     while (!Q_Selecao->Eof()) {
         if (Q_Selecao->FieldByName("SELECIONADO")->AsInteger() == 1)
@@ -226,15 +248,15 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject*) {
     if (MessageDlg("Deseja incluir os Pallet's selecionados na reserva?", mtConfirmation, {mbYes, mbNo}, 0) !=
         mrYes)
         return;
-    TF_DigitacaoPedidoDetalheProduto* item = ItemForm();
+    TItemDosDialogos* item = ItemForm();
     TFinally fim([this, item] {
         item->AtualizaDadosReserva();
         Close();
     });
-    TQuery* itens = item->MainTable;
+    TQuery* itens = item->ItemDoFormulario();
     const Variant sequencialItem = itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
-    double falta = std::nearbyint(itens->FieldByName("QUANTIDADE")->AsFloat()) -
-                   std::nearbyint(Real(item->Q_Reserva->FieldByName("TOTAL_RESERVA")->Value()));
+    double falta =
+        std::nearbyint(itens->FieldByName("QUANTIDADE")->AsFloat()) - std::nearbyint(item->TotalReservado());
     Q_Selecao->First();
     while (!Q_Selecao->Eof() && falta > 0) {
         if (Q_Selecao->FieldByName("SELECIONADO")->AsInteger() == 1) {

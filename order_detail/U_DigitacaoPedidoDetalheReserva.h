@@ -12,7 +12,7 @@
 class TDataSource;
 class TDBGrid;
 class TEdit;
-class TF_DigitacaoPedidoDetalheProduto;
+class TItemDosDialogos;
 
 // The controls and datasets of the form, under the names the host and scripts address them by.
 struct Ui_TF_DigitacaoPedidoDetalheReservaBase {
@@ -35,7 +35,7 @@ class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5,
   protected:
     TF_DigitacaoPedidoDetalheReservaBase(TComponent* AOwner, const char* Nome, const char* Legenda,
                                          const String& Sql, const char* Pesquisa, const char* ColunaPesquisa);
-    TF_DigitacaoPedidoDetalheProduto* ItemForm() const;
+    TItemDosDialogos* ItemForm() const;
     dados::Chave SequencialProduto = 0;
 
   private:

@@ -52,7 +52,7 @@ void ForEachText(const TPage& page, F&& f) {
     float pitch = 10;
     for (const char* p = page.Begin; p != page.End;) {
         const TEntry e = EntryAt(p);
-        if (e.Kind == TEntry::kText)
+        if (IsText(e))
             f(TText{e.A, e.B, pitch, {p + sizeof e, e.Size}});
         else if (IsStyle(e))
             pitch = PitchOf(e);

@@ -26,6 +26,7 @@ std::span<const TPrintCall> TPrintJob::Calls() const {
         TPrintCall call{.Page = page, .TextAt = payload, .FormatAt = formatAt};
         switch (e.Kind) {
             case TEntry::kText:
+            case TEntry::kTextHigh:
                 call.WithFont = withFont;
                 call.Line = e.A;
                 call.Column = e.B;

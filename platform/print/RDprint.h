@@ -116,7 +116,7 @@ namespace print_internal {
 // pitch (kStyle, at a page's first text and when they change), the page format (kFormat).
 struct TEntry {
     enum Kind : uint32_t {
-        kText,      // A: the line, B: the column; the text
+        kText,      // A: the line, B: the column; the text, in ASCII
         kOpen,      // the job's first entry (page 1)
         kNewPage,   // the next page's first entry
         kClose,     // the job's last entry
@@ -124,6 +124,7 @@ struct TEntry {
         kStyle,     // the texts from here on the page print from Imp: A the font set (0), B the pitch's bits
         kStyleF,    // the same for ImpF
         kFormat,    // the page format in force from here: A its place in the job's formats
+        kTextHigh,  // as kText, for a text with a byte from 0x80
     };
     uint32_t Kind;
     uint32_t Size;
@@ -132,6 +133,9 @@ struct TEntry {
 };
 static_assert(sizeof(TEntry) == 16);
 
+inline bool IsText(const TEntry& e) {
+    return e.Kind == TEntry::kText || e.Kind == TEntry::kTextHigh;
+}
 inline TEntry EntryAt(const char* p) {
     TEntry e;
     std::memcpy(&e, p, sizeof e);
@@ -217,27 +221,41 @@ class TRecordBuffer {
     size_t open_ = 0;  // the room given: room_ within the limit and slack when open, else size_
 };
 
-// Copies n bytes to a store with 16 bytes of room past them (TRecordBuffer's slack), in place a
-// few words at a time (the short texts a job is made of would each be a call to memcpy).
-inline void CopyBytes(char* to, const char* from, size_t n) {
+// Copies n bytes in place a few words at a time (the short texts a job is made of would each be a
+// call to memcpy); returns whether a byte from 0x80 is among them.
+inline bool CopyText(char* to, const char* from, size_t n) {
+    uint64_t any = 0;  // the words copied, or'ed
     if (n >= 16) {
-        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
+        // Blocks of 16 bytes (two words each).
+        using Block = uint64_t __attribute__((vector_size(16)));
+        Block blocks{};
+        const auto copy = [&](size_t at) {
+            Block b;
+            std::memcpy(&b, from + at, sizeof b);
+            std::memcpy(to + at, &b, sizeof b);
+            blocks |= b;
+        };
+        for (size_t i = 0; i + 16 < n; i += 16) copy(i);
+        copy(n - 16);
+        any = blocks[0] | blocks[1];
     } else if (n >= 8) {
         uint64_t a, b;
         std::memcpy(&a, from, 8);
         std::memcpy(&b, from + n - 8, 8);
         std::memcpy(to, &a, 8);
         std::memcpy(to + n - 8, &b, 8);
+        any = a | b;
     } else if (n >= 4) {
         uint32_t a, b;
         std::memcpy(&a, from, 4);
         std::memcpy(&b, from + n - 4, 4);
         std::memcpy(to, &a, 4);
         std::memcpy(to + n - 4, &b, 4);
+        any = a | b;
     } else {
-        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+        for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(to[i] = from[i]);
     }
+    return (any & 0x8080808080808080ULL) != 0;
 }
 
 }  // namespace print_internal
@@ -377,10 +395,11 @@ class TRDprint : public TComponent {
         char* to = job_.record_.Reserve(sizeof(print_internal::TEntry) + n);
         if (to == nullptr) [[unlikely]]
             to = MakeRoom(sizeof(print_internal::TEntry) + n, what);
-        const print_internal::TEntry entry{print_internal::TEntry::kText, static_cast<uint32_t>(n), linha,
-                                           coluna};
+        const bool high = print_internal::CopyText(to + sizeof(print_internal::TEntry), texto.data(), n);
+        const print_internal::TEntry entry{
+            high ? print_internal::TEntry::kTextHigh : print_internal::TEntry::kText,
+            static_cast<uint32_t>(n), linha, coluna};
         std::memcpy(to, &entry, sizeof entry);
-        print_internal::CopyBytes(to + sizeof entry, texto.data(), n);
         job_.record_.Commit(sizeof entry + n);
     }
     void PropertyChanged(const char* name, int value);

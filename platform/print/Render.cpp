@@ -28,7 +28,7 @@ std::vector<TPage> SplitPages(const TPrintJob& job) {
         uint32_t formatAt = start.FormatAt;
         for (const char* at = page.Begin; at != page.End;) {
             const TEntry e = EntryAt(at);
-            if (e.Kind == TEntry::kText) {
+            if (IsText(e)) {
                 page.HasTexts = true;
                 break;
             }
@@ -342,7 +342,7 @@ struct TPageRun {
 
 // Writes texts from `at` on while each is the plain case, which is most of a layout's: a text (no
 // other entry) on a line of the page below the one being written or on it past its characters,
-// from column 1 and within the page's width, in ASCII, with room for it in the output. Stops at the
+// from column 1 and within the page's width, in ASCII (kText), with room for it in the output. Stops at the
 // first entry that is not (nothing of it written) and returns it; Stream writes it in full. Out of
 // line and without calls, so that its loop keeps everything in registers.
 [[gnu::noinline]] const char* PlainPageTexts(const char* at, const char* end, TPageRun& run) {
@@ -366,15 +366,7 @@ struct TPageRun {
         if (static_cast<size_t>(limit - b) < static_cast<size_t>(row - line) + col + size + 3 * block::kSize)
             [[unlikely]]
             break;
-        // In ASCII (read over what follows the text in the record), before anything is written.
         const char* const text = at + sizeof e;
-        unsigned high = 0;
-        for (size_t i = 0; i < size; i += block::kSize) {
-            const unsigned h = block::High(text + i);
-            high |= size - i >= block::kSize ? h : h & ((1U << (size - i)) - 1);
-        }
-        if (high != 0) [[unlikely]]
-            break;
         if (row > line) {
             // The line's trailing blanks cut, then line feeds, a block of them written whole.
             while (b > lineStart && b[-1] == ' ') --b;
@@ -390,6 +382,7 @@ struct TPageRun {
         char* const to = b + (col - filled);
         for (; b < to; b += block::kSize) block::Fill(b, ' ');
         b = to;
+        // (A block at a time, read over what follows the text in the record.)
         for (size_t i = 0; i < size; i += block::kSize) block::Printable(b + i, text + i);
         b += size;
         filled = col + size;
@@ -441,7 +434,7 @@ TStreamed Stream(const TPage& page, TQuickLimits& limits, String& bytes, char* b
         const TEntry e = EntryAt(at);
         const char* const next = Next(at, e);
         at = next;
-        if (e.Kind != TEntry::kText) {
+        if (!IsText(e)) {
             if (IsStyle(e)) {
                 pitch = PitchOf(e);
                 lastEnd = limits.LastEnd(pitch);
@@ -850,9 +843,8 @@ struct TEscPRun {
         const TEntry e = EntryAt(at);
         const int target = e.A, column = e.B;
         const size_t size = e.Size;
-        if (e.Kind != TEntry::kText || static_cast<unsigned>(target) - 1U >= lines || column < 1 ||
-            target < line || column - 1 + static_cast<int64_t>(size) > lastEnd ||
-            column > TColumnOffsets::kKept) [[unlikely]]
+        if (!IsText(e) || static_cast<unsigned>(target) - 1U >= lines || column < 1 || target < line ||
+            column - 1 + static_cast<int64_t>(size) > lastEnd || column > TColumnOffsets::kKept) [[unlikely]]
             break;
         const long units = offsets[column - 1];
         // Room: a carriage return, the line feeds (a block of them), ESC $, the text (a block more).
@@ -865,20 +857,16 @@ struct TEscPRun {
         else
             p = LinesDown(p, line, target);
         // ESC $ and the offset's low and high bytes; the text a block at a time (read over the
-        // entries after it or the record's slack), control characters as blanks; its letters from
-        // U+0080, if any, written again from the first.
+        // entries after it or the record's slack), control characters as blanks; a text with bytes
+        // from 0x80 (kTextHigh) written again from the first, its letters from U+0080 as the
+        // printer's.
         const uint32_t position = 0x241BU | (static_cast<uint32_t>(units) & 0xFFFFU) << 16;
         std::memcpy(p, &position, sizeof position);
         p += sizeof position;
         const char* const text = at + sizeof e;
-        unsigned high = 0;
-        for (size_t i = 0; i < size; i += block::kSize) {
-            const unsigned h = block::High(text + i);
-            high |= size - i >= block::kSize ? h : h & ((1U << (size - i)) - 1);
-            block::Printable(p + i, text + i);
-        }
+        for (size_t i = 0; i < size; i += block::kSize) block::Printable(p + i, text + i);
         char* textEnd = p + size;
-        if (high != 0) [[unlikely]] {
+        if (e.Kind == TEntry::kTextHigh) [[unlikely]] {
             textEnd = LatinText(p, text, size, latin);
             if (textEnd == nullptr) break;
         }
@@ -955,7 +943,7 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                 }
                 continue;
             }
-            if (e.Kind != TEntry::kText) continue;
+            if (!IsText(e)) continue;
             const int lineAt = e.A, column = e.B;
             const std::string_view t(text, e.Size);
             if (static_cast<unsigned>(lineAt) - 1U >= lines || column < 1 ||

@@ -1,8 +1,9 @@
 // TF_DigitacaoPedidoDetalheProduto ("Detalhe Itens"): the record editor of one item of the order the
-// order detail has open. The detail creates it (owned by itself, through the library's registry under
-// "TF_DigitacaoPedidoDetalheProduto"), runs it with NovoRegistro or AlteraRegistro on its own
-// Q_Item_Pedido and frees it; every data control is bound to the detail's DSQ_Item_Pedido, so
-// MainTable is the detail's item dataset and the order is the order list's current row.
+// order detail has open. The detail creates it (owned by itself, through CriaFormularioItem,
+// order_detail/FormularioItem.h), runs it on its own Q_Item_Pedido and frees it; every data control is
+// bound to the detail's item data source, so MainTable is the detail's item dataset and the order is
+// the order list's current row. It reads the detail through TDetalheDoItem and answers its own
+// dialogs through TItemDosDialogos (order_detail/DialogosDoItem.h).
 //
 // The code is split by area:
 //   U_DigitacaoPedidoDetalheProduto.cpp          composition, show, enabling, save, new, leave, keys

@@ -104,7 +104,9 @@ void TF_DigitacaoPedidoDetalhe::LiberaItem(TListaLiberacaoPreco& lista) {
     r.CODIGO_REPRESENTANTE = chave(pedido("CODIGO_ENTIDADE_REPRESENTANTE"));
     r.SEQUENCIAL_TABELA_PRECO = chave(pedido("SEQUENCIAL_TABELA_PRECO"));
     r.NUMERO_TABELA = pedido("NUMERO_TABELA")->AsString();
-    r.CODIGO_PRODUTO = chave(item("CODIGO_PRODUTO"));
+    // The product code is a text column: one that is no number fails its conversion, as a number
+    // read from a text field does, and is never taken for another product.
+    r.CODIGO_PRODUTO = static_cast<dados::Chave>(item("CODIGO_PRODUTO")->AsFloat());
     r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
     r.DATA = pedido("DATA_EMISSAO")->AsDateTime();
     const String tipo = pedido("TIPO_QTDE_NEGOCIADA")->AsString();

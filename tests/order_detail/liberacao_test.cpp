@@ -242,6 +242,21 @@ TEST_F(LiberacaoDoPedido, AnItemOfOrder1003IsReleasedWithinTheFirstBand) {
     EXPECT_TRUE(F_LiberacaoPrecoDetalhe == nullptr || !F_LiberacaoPrecoDetalhe->TemItemDoPedido());
 }
 
+// A product code is text: one that is no number is refused when the item is released, never taken for
+// product 0 in a release of its own.
+TEST_F(LiberacaoDoPedido, AProductCodeThatIsNoNumberIsRefusedNotReleasedAsProductZero) {
+    Exec("UPDATE TORVA_VEN.PRODUTO SET CODIGO_PRODUTO = 'X1003' WHERE SEQUENCIAL_PRODUTO = 3");
+    Altera(1003, [&] {
+        ui.Click(
+            Ui(*D).btnLiberarPrecoVenda);  // no editor opens (the driver fails on a modal form unscripted)
+        ui.Click(D->B_Sair);
+    });
+    const auto erros = ui.Errors();
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0], "Could not convert variant of type (String) into type (Double)");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 0);
+}
+
 TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyItsPriceChanges) {
     InsereLiberacao(1, "NULL", 52);
     InsereLiberacao(2, "5", 53);

@@ -47,7 +47,20 @@ BASE = {
     "contracts/Frete.cpp": '#include "framework/Rotinas.h"\n',
     "host/Biblioteca.h": '#pragma once\n#include "framework/Rotinas.h"\n',
     "host/Biblioteca.cpp": '#include "host/Biblioteca.h"\n',
+    # Forms: the list (a unit of three files), its interface, a detail and a form derived from it.
+    "orders/Lista.h": "#pragma once\nclass TLista { public: virtual ~TLista() = default; };\n",
+    "orders/U_Lista.h": '#pragma once\n#include "orders/Lista.h"\nclass TF_Lista : public TLista {};\nextern TF_Lista* F_Lista;\n',
+    "orders/U_Lista.cpp": '#include "orders/U_Lista.h"\nTF_Lista* F_Lista = nullptr;\n',
+    "orders/U_Lista_Acoes.cpp": '#include "orders/U_Lista.h"\nvoid Abre() { F_Lista = nullptr; }\n',
+    "order_detail/U_Detalhe.h": '#pragma once\n#include "orders/Lista.h"\nstruct Ui_TF_Detalhe { int* DBEdit1; };\n'
+                                'class TF_Detalhe : private Ui_TF_Detalhe {\n'
+                                '    friend Ui_TF_Detalhe& Ui(TF_Detalhe& F) { return F; }\n};\n',
+    "order_detail/U_DetalheEspecial.h": '#pragma once\n#include "order_detail/U_Detalhe.h"\n'
+                                        "class TF_DetalheEspecial final : public TF_Detalhe {};\n",
+    "order_detail/U_Item.cpp": '#include "orders/Lista.h"\n// Opened by the list (F_Lista), never through Ui(F).\n'
+                               'const char* nome = "F_Lista";\n',
     "hostsim/Sim.cpp": '#include "orders/Pedido.h"\n#include "rtl/System.h"\n',
+    "tests/order_detail/t.cpp": '#include "order_detail/U_Detalhe.h"\nint* p(TF_Detalhe& d) { return Ui(d).DBEdit1; }\n',
     "tests/oracle/t.cpp": '#include "oracle/Internal.h"\n#include "host/Biblioteca.h"\n#include <sqlite3.h>\n',
     "bench/oracle/b.cpp": "#include <sqlite3.h>\n",
 }
@@ -76,6 +89,12 @@ PLANTED = [
     ("mismarked internal header", "platform/db/Bad.h", "// X.\n// Internal to platform/oracle: wrong.\n#pragma once\n", "marked internal to platform/oracle"),
     ("rule on a form", "orders/regras/Bad.cpp", '#include "orders/Pedido.h"\n', "rules see no form"),
     ("rule on a framework form", "order_detail/regras/Bad.h", '#pragma once\n#include "framework/U_Erro.h"\n', "rules see no form"),
+    ("form includes another form", "order_detail/U_Item.cpp", '#include "order_detail/U_Detalhe.h"\n',
+     "includes the form header order_detail/U_Detalhe.h"),
+    ("form global outside its unit", "order_detail/U_Item.cpp", '#include "orders/Lista.h"\nvoid f() { F_Lista = 0; }\n',
+     "reads F_Lista, the global of the form orders/U_Lista, outside its unit"),
+    ("form global in another folder's file", "orders/Lista.cpp", "void f() { (void)F_Lista; }\n", "reads F_Lista"),
+    ("Ui called by system code", "framework/Bad.cpp", "void f(TF_Detalhe& d) { Ui(d); }\n", "calls Ui()"),
     ("include cycle", "platform/rtl/A.h", '#pragma once\n#include "rtl/B.h"\n', "include cycle"),
 ]
 

@@ -49,15 +49,16 @@ BASE = {
     "host/Biblioteca.cpp": '#include "host/Biblioteca.h"\n',
     # Forms: the list (a unit of three files), its interface, a detail and a form derived from it.
     "orders/Lista.h": "#pragma once\nclass TLista { public: virtual ~TLista() = default; };\n",
-    "orders/U_Lista.h": '#pragma once\n#include "orders/Lista.h"\nclass TF_Lista : public TLista {};\nextern TF_Lista* F_Lista;\n',
+    "orders/U_Lista.h": '#pragma once\n#include "orders/Lista.h"\nclass TF_Lista : public TLista { TORVA_CLASS(TF_Lista, TForm) };\nextern TF_Lista* F_Lista;\n',
     "orders/U_Lista.cpp": '#include "orders/U_Lista.h"\nTF_Lista* F_Lista = nullptr;\n',
     "orders/U_Lista_Acoes.cpp": '#include "orders/U_Lista.h"\nvoid Abre() { F_Lista = nullptr; }\n',
     "order_detail/U_Detalhe.h": '#pragma once\n#include "orders/Lista.h"\nstruct Ui_TF_Detalhe { int* DBEdit1; };\n'
-                                'class TF_Detalhe : private Ui_TF_Detalhe {\n'
+                                'class TF_Detalhe : private Ui_TF_Detalhe {\n    TORVA_CLASS(TF_Detalhe, TForm)\n'
                                 '    friend Ui_TF_Detalhe& Ui(TF_Detalhe& F) { return F; }\n};\n',
     "order_detail/U_DetalheEspecial.h": '#pragma once\n#include "order_detail/U_Detalhe.h"\n'
-                                        "class TF_DetalheEspecial final : public TF_Detalhe {};\n",
-    "order_detail/U_Item.cpp": '#include "orders/Lista.h"\n// Opened by the list (F_Lista), never through Ui(F).\n'
+                                        "class TF_DetalheEspecial final : public TF_Detalhe { TORVA_CLASS(TF_DetalheEspecial, TF_Detalhe) };\n",
+    "order_detail/U_Precos.h": "#pragma once\nstruct TPrecos { double Minimo; };\n",  # a plain unit, no form
+    "order_detail/U_Item.cpp": '#include "orders/Lista.h"\n#include "order_detail/U_Precos.h"\n// Opened by the list (F_Lista), never through Ui(F).\n'
                                'const char* nome = "F_Lista";\n',
     "hostsim/Sim.cpp": '#include "orders/Pedido.h"\n#include "rtl/System.h"\n',
     "tests/order_detail/t.cpp": '#include "order_detail/U_Detalhe.h"\nint* p(TF_Detalhe& d) { return Ui(d).DBEdit1; }\n',
@@ -157,6 +158,16 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("platform/rtl/Classes.h:", out)
         self.assertIn("platform/rtl includes platform/db/DBTables.h", out)
+        # a form of the real tree that includes the order detail's header instead of its interface
+        cut = os.path.join(tree, "order_detail", "U_DigitacaoPedidoCorteProduto.cpp")
+        with open(cut) as f:
+            text = f.read()
+        with open(cut, "w") as f:
+            f.write('#include "order_detail/U_DigitacaoPedidoDetalhe.h"\n' + text)
+        code, out = run(tree)
+        self.assertEqual(code, 1, out)
+        self.assertIn("order_detail/U_DigitacaoPedidoCorteProduto.cpp:1: includes the form header "
+                      "order_detail/U_DigitacaoPedidoDetalhe.h", out)
 
 
 if __name__ == "__main__":

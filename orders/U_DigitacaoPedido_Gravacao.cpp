@@ -5,6 +5,7 @@
 // order's customers.
 #include <cmath>
 
+#include "framework/Abridor.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
@@ -36,10 +37,7 @@ double Numero(const Variant& v) {
 }  // namespace
 
 TForm* TF_DigitacaoPedido::FormDetalhe() const {
-    const auto& proprios = ComponentList();
-    for (auto it = proprios.rbegin(); it != proprios.rend(); ++it)
-        if (auto* f = dynamic_cast<TForm*>(*it); f != nullptr && DetalhePedido(f) != nullptr) return f;
-    return nullptr;
+    return dynamic_cast<TForm*>(Proprio<TDetalhePedido>(this));
 }
 
 TDetalhePedido* TF_DigitacaoPedido::Detalhe() const {

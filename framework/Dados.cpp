@@ -1,5 +1,7 @@
 #include "framework/Dados.h"
 
+#include <algorithm>
+
 #include "framework/Rotinas_BD.h"
 #include "rtl/SysUtils.h"
 
@@ -8,8 +10,15 @@ namespace dados {
 std::optional<Chave> ChaveDe(const Variant& Valor) {
     if (Valor.IsNull() || Valor.IsEmpty()) return std::nullopt;
     if (!Valor.IsString()) return Valor.AsInt64();
+    // decimal digits only (a sign allowed): the run-time's integer text would also read "$10" or
+    // "X10" as hexadecimal, which a code typed or stored as text never means
+    const String texto = Trim(Valor.AsString());
+    const size_t inicio = !texto.empty() && (texto[0] == '-' || texto[0] == '+') ? 1 : 0;
+    if (texto.size() == inicio ||
+        !std::all_of(texto.begin() + inicio, texto.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
     Int64 chave = 0;
-    if (!TryStrToInt64(Trim(Valor.AsString()), chave)) return std::nullopt;
+    if (!TryStrToInt64(texto, chave)) return std::nullopt;
     return chave;
 }
 

@@ -33,6 +33,17 @@ TEST_F(DadosBanco, TypedValuesAndNothingForNoRowOrNull) {
     EXPECT_EQ(dados::Abre(sql, {{"CHAVE", 7}})->RecordCount(), 2);
 }
 
+// A key from a value: a number as it is, a text of decimal digits; nothing for Null, empty, or a text
+// that is no whole number, hexadecimal-looking ones included.
+TEST(ChaveDe, TakesNumbersAndDecimalTextOnly) {
+    EXPECT_EQ(dados::ChaveDe(Variant(4000000000123.0)), std::optional<Int64>(4000000000123));
+    EXPECT_EQ(dados::ChaveDe(Variant(String(" 1003 "))), std::optional<Int64>(1003));
+    EXPECT_EQ(dados::ChaveDe(Variant(String("-7"))), std::optional<Int64>(-7));
+    for (const char* texto : {"", "  ", "X1003", "$10", "0x10", "10A", "1,5", "-"})
+        EXPECT_EQ(dados::ChaveDe(Variant(String(texto))), std::nullopt) << texto;
+    EXPECT_EQ(dados::ChaveDe(Null), std::nullopt);
+}
+
 TEST_F(DadosBanco, StatementsAndBlocksRunWithTheirBinds) {
     EXPECT_EQ(dados::Executa("UPDATE TORVA.CLAUSULA_IN SET CARACTER = :C WHERE CHAVE = :CHAVE",
                              {{"C", "b"}, {"CHAVE", 7}}),

@@ -44,6 +44,7 @@ void ScriptSplitter::Consume(size_t to) {
     line_ += CountLines(std::string_view(buffer_).substr(pos_, to - pos_));
     pos_ = to;
     read_ = Progress();
+    openCloser_.clear();
 }
 
 bool ScriptSplitter::Next(ScriptStatement& statement) {
@@ -57,6 +58,18 @@ bool ScriptSplitter::Next(ScriptStatement& statement) {
     const std::string_view all(buffer_);
     for (;;) {
         const std::string_view rest = all.substr(pos_);
+        if (!openCloser_.empty()) {
+            if (!finished_) {
+                // the closer may have begun in the text read before
+                const size_t back = openCloser_.size() - 1;
+                if (rest.find(openCloser_, openRead_ > back ? openRead_ - back : 0) ==
+                    std::string_view::npos) {
+                    openRead_ = rest.size();
+                    return false;
+                }
+            }
+            openCloser_.clear();
+        }
         // Tokens that end before the last line break are final (no token but a string, a quoted
         // name or a comment runs over a line break): a later call resumes after them, so that a
         // long statement fed a line at a time is read once.
@@ -87,7 +100,11 @@ bool ScriptSplitter::Next(ScriptStatement& statement) {
             const int end = at + (ok ? t.Len : e.Len);
             if (!ok) {
                 if (e.Unterminated()) {
-                    if (!finished_) return false;  // the next lines may close it
+                    if (!finished_) {  // the next lines may close it
+                        openCloser_ = e.Closer;
+                        openRead_ = rest.size();
+                        return false;
+                    }
                     const int line = line_ + CountLines(rest.substr(0, static_cast<size_t>(at)));
                     Consume(all.size());
                     throw EScriptError(line, OraMessage(e.Code, e.Text), e.Code);

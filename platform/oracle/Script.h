@@ -56,6 +56,11 @@ class ScriptSplitter {
     void Consume(size_t to);
     void Keep(const Progress& now, int end);  // what was read up to end is final
     Progress read_;
+    // A string, quoted name or comment open at the end of the text so far: what would close it, and
+    // how much of the text from pos_ had been read. More text without the closer leaves it open and
+    // is not read again, so that a text left open over many lines is read once, not once a line.
+    String openCloser_;
+    size_t openRead_ = 0;
     String buffer_;
     size_t pos_ = 0;  // where the unread part of buffer_ starts
     int line_ = 1;    // line number at pos_

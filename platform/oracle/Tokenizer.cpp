@@ -39,11 +39,12 @@ bool Scanner::Next(Token& token, ScanError& error) {
         i = end;
         return true;
     };
-    auto fail = [&](int code, const char* text, size_t start, size_t end) {
+    auto fail = [&](int code, const char* text, size_t start, size_t end, String closer = String()) {
         error.Code = code;
         error.Text = text;
         error.Pos = static_cast<int>(start);
         error.Len = static_cast<int>(end - start);
+        error.Closer = std::move(closer);
         i = end;
         return false;
     };
@@ -65,7 +66,8 @@ bool Scanner::Next(Token& token, ScanError& error) {
         }
         if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
             size_t e = sql.find("*/", i + 2);
-            if (e == std::string_view::npos) return fail(1742, "comment not properly terminated", start, n);
+            if (e == std::string_view::npos)
+                return fail(1742, "comment not properly terminated", start, n, "*/");
             if (keepComments_)
                 return make(TokenKind::Comment, String(sql.substr(start, e + 2 - start)), start, e + 2);
             i = e + 2;
@@ -82,7 +84,8 @@ bool Scanner::Next(Token& token, ScanError& error) {
             char close = open == '[' ? ']' : open == '(' ? ')' : open == '{' ? '}' : open == '<' ? '>' : open;
             size_t p = i + 3;
             while (p + 1 < n && !(sql[p] == close && sql[p + 1] == '\'')) ++p;
-            if (p + 1 >= n) return fail(1756, "quoted string not properly terminated", start, n);
+            if (p + 1 >= n)
+                return fail(1756, "quoted string not properly terminated", start, n, {close, '\''});
             if (sql.substr(i + 3, p - (i + 3)).find('\0') != std::string_view::npos)
                 return fail(911, kNulInText, start, p + 2);
             return make(TokenKind::String, String(sql.substr(i + 3, p - (i + 3))), start, p + 2);
@@ -95,7 +98,7 @@ bool Scanner::Next(Token& token, ScanError& error) {
             String v;
             size_t p = i + 1;
             for (;;) {
-                if (p >= n) return fail(1756, "quoted string not properly terminated", start, n);
+                if (p >= n) return fail(1756, "quoted string not properly terminated", start, n, "'");
                 if (sql[p] == '\'') {
                     if (p + 1 < n && sql[p + 1] == '\'') {
                         v += '\'';
@@ -112,7 +115,7 @@ bool Scanner::Next(Token& token, ScanError& error) {
         if (c == '"') {
             size_t e = sql.find('"', i + 1);
             if (e == std::string_view::npos)
-                return fail(1740, "missing double quote in identifier", start, n);
+                return fail(1740, "missing double quote in identifier", start, n, "\"");
             if (e == i + 1) return fail(1741, "illegal zero-length identifier", start, e + 1);
             return make(TokenKind::QuotedIdentifier, String(sql.substr(i + 1, e - i - 1)), start, e + 1);
         }
@@ -150,7 +153,7 @@ bool Scanner::Next(Token& token, ScanError& error) {
             if (p < n && sql[p] == '"') {
                 size_t e = sql.find('"', p + 1);
                 if (e == std::string_view::npos)
-                    return fail(1740, "missing double quote in identifier", start, n);
+                    return fail(1740, "missing double quote in identifier", start, n, "\"");
                 return make(TokenKind::Bind, String(sql.substr(p + 1, e - p - 1)), start, e + 1);
             }
             while (p < n && (IsIdentChar(static_cast<unsigned char>(sql[p])))) ++p;

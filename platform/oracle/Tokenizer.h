@@ -35,6 +35,9 @@ struct ScanError {
     String Text;   // Oracle's text for the code
     int Pos = 0;   // byte offset where the offending text starts
     int Len = 0;   // its byte length (an open string, name or comment runs to the end of the text)
+    // For a string, quoted name or comment left open: the text that would close it ("'", "]'",
+    // "\"", "*/"). More text without it leaves the token open.
+    String Closer;
     // A string, quoted name or comment left open: more text after it could close it.
     bool Unterminated() const { return Code == 1756 || Code == 1740 || Code == 1742; }
 };

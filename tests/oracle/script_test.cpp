@@ -83,6 +83,9 @@ TEST(SplitScript, SplitsAtSemicolonsOutsideQuotesAndComments) {
          {"SET AUTOCOMMIT ON", "DELETE FROM T", "set auto off", "SET AUTOCOMMIT ON", "SELECT 1 FROM DUAL"}},
         {"SET AUTOCOMMIT OFF", {"SET AUTOCOMMIT OFF"}},
         {"SET ROLE R\n  IDENTIFIED BY X;\n", {"SET ROLE R\n  IDENTIFIED BY X"}},
+        // texts open over several lines, with lines that hold part of what closes them
+        {"SELECT q'[a;\n]\n'\n]' X FROM DUAL; /* b *\n/ * / */ SELECT 'c\n''\n;' FROM DUAL;",
+         {"SELECT q'[a;\n]\n'\n]' X FROM DUAL", "SELECT 'c\n''\n;' FROM DUAL"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -115,6 +118,10 @@ TEST(SplitScript, TextLeftOpenIsAnErrorWithItsLine) {
         {"SELECT 1 FROM DUAL; /* never\nclosed; */ SELECT 2 FROM DUAL;\n/* open", 3, 1742},
         {"\xEF\xBB\xBFSELECT \"open FROM DUAL;", 1, 1740},
         {"BEGIN\n  X := 'a;\nEND;\n/\n", 2, 1756},
+        // what is read after the open text holds part of what would close it, never all
+        {"SELECT 1 FROM DUAL;\n/* open\n1/2 * 3;\n*\n/\n", 2, 1742},
+        {"SELECT q'[open\n] ' ]\n'] FROM DUAL;\n", 1, 1756},
+        {"SELECT \"open\nFROM DUAL;\nSELECT 'x' FROM DUAL;\n", 1, 1740},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -167,6 +174,10 @@ TEST(SplitScript, StatementsComeOutAsSoonAsTheirLinesAreFed) {
     EXPECT_EQ(feed("  NULL;\nEND;\n"), std::vector<String>{});  // a block waits for its "/"
     EXPECT_EQ(feed("/"), std::vector<String>{});                // which must end its line
     EXPECT_EQ(feed("\n"), std::vector<String>{"BEGIN\n  NULL;\nEND;@4"});
+    // a comment open over the line end, closed by the first character of the next piece
+    EXPECT_EQ(feed("SELECT 4 /* x *"), std::vector<String>{});
+    EXPECT_EQ(feed("\n 1/2 **"), std::vector<String>{});
+    EXPECT_EQ(feed("/ FROM DUAL;\n"), std::vector<String>{"SELECT 4 /* x *\n 1/2 **/ FROM DUAL@8"});
     EXPECT_EQ(feed("SELECT 3 FROM DUAL /* open\n"), std::vector<String>{});
     sp.Finish();
     EXPECT_THROW(sp.Next(st), ora::EScriptError);

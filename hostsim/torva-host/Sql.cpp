@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -45,30 +44,28 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
     if (!DatabaseFileFound(path, err)) return 1;
     const bool exitOnError = cl.Flag("--exit-on-error");
     ora::CatchInterrupts();
-    String text;
+    // the script is read as it runs, a statement at a time: a file or the input of any size is never
+    // held whole
+    std::istringstream command;
+    std::ifstream file;
+    std::istream* script = &in;
+    String fileName;
     if (cl.Has("--command")) {
-        text = cl.Option("--command");
+        command.str(cl.Option("--command"));
+        script = &command;
     } else if (cl.Has("--file")) {
-        const String file = cl.Option("--file");
+        fileName = cl.Option("--file");
         std::error_code ec;
-        if (fs::is_directory(file, ec)) {
-            err << "torva-host: " << file << " is a folder, not a file of SQL\n";
+        if (fs::is_directory(fileName, ec)) {
+            err << "torva-host: " << fileName << " is a folder, not a file of SQL\n";
             return 1;
         }
-        std::ifstream f(file, std::ios::binary);
-        if (!f) {
-            err << "torva-host: cannot read " << file << ": " << std::strerror(errno) << "\n";
+        file.open(fileName, std::ios::binary);
+        if (!file) {
+            err << "torva-host: cannot read " << fileName << ": " << std::strerror(errno) << "\n";
             return 1;
         }
-        std::ostringstream all;
-        all << f.rdbuf();
-        if (f.bad()) {
-            err << "torva-host: cannot read " << file << ": " << std::strerror(errno) << "\n";
-            return 1;
-        }
-        text = all.str();
-    } else {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        script = &file;
     }
 
     auto db = ora::Database::Open(path);
@@ -92,32 +89,34 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
     int failures = 0;
     bool stopped = false;
     ora::ScriptClient client(*session);
-    ora::ScriptSplitter splitter;
-    splitter.Feed(text);
-    splitter.Finish();
-    ora::ScriptStatement st;
-    while (!stopped && !ora::Interrupted()) {
-        try {
-            if (!splitter.Next(st)) break;
-        } catch (const ora::EScriptError& e) {
-            // text left open at the end: the statements before it ran; this is reported, not dropped
-            ++failures;
-            err << "line " << e.Line << ": " << e.Message << "\n";
-            stopped = exitOnError;
-            break;
-        }
-        try {
-            if (auto r = client.Run(st.Text)) PrintResult(out, *r);
-        } catch (const EDatabaseError& e) {
-            ++failures;
-            err << "line " << st.Line << ": " << e.Message << "\n";
-            stopped = exitOnError;
-        }
+    try {
+        ora::ReadStatements(*script, [&](const ora::ScriptStatement& st) {
+            try {
+                if (auto r = client.Run(st.Text)) PrintResult(out, *r);
+            } catch (const EDatabaseError& e) {
+                ++failures;
+                err << "line " << st.Line << ": " << e.Message << "\n";
+                stopped = exitOnError;
+            }
+            return !stopped;
+        });
+    } catch (const ora::EScriptError& e) {
+        // text left open at the end: the statements before it ran; this is reported, not dropped
+        ++failures;
+        err << "line " << e.Line << ": " << e.Message << "\n";
+        stopped = exitOnError;
     }
     if (const int signal = ora::Interrupted()) {
         client.Abandon();
         err << "torva-host: interrupted; the transaction was rolled back\n";
         return 128 + signal;
+    }
+    if (script->bad()) {
+        // what was read ran, but the script is not all there: none of it is kept
+        client.Abandon();
+        err << "torva-host: cannot read " << (fileName.empty() ? String("the input") : fileName)
+            << " to its end; the transaction was rolled back\n";
+        return 1;
     }
     if (stopped) {
         client.Abandon();

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <string>
 #include <vector>
 
-#include "oracle/Script.h"
 #include "rtl/SysUtils.h"
 
 namespace ora {
@@ -102,6 +102,26 @@ void ScriptClient::Finish() {
 void ScriptClient::Abandon() {
     ended_ = true;
     session_.Rollback();
+}
+
+void ReadStatements(std::istream& in, const std::function<bool(const ScriptStatement&)>& run) {
+    ScriptSplitter splitter;
+    ScriptStatement st;
+    // the statements complete so far; false when the reading is to end
+    const auto ready = [&] {
+        while (!Interrupted() && splitter.Next(st))
+            if (!run(st)) return false;
+        return !Interrupted();
+    };
+    String line;
+    while (!Interrupted() && std::getline(in, line)) {
+        line += '\n';
+        splitter.Feed(line);
+        if (!ready()) return;
+    }
+    if (Interrupted() || in.bad()) return;
+    splitter.Finish();
+    ready();
 }
 
 void CatchInterrupts() {

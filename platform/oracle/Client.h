@@ -10,15 +10,20 @@
 //   interrupt) rolls it back, and so does a client that goes away without either.
 //
 //   ora::ScriptClient client(*session);
-//   while (splitter.Next(st))
+//   ora::ReadStatements(input, [&](const ora::ScriptStatement& st) {
 //       if (auto r = client.Run(st.Text)) Print(*r);   // EDatabaseError: report, go on or Abandon
+//       return true;
+//   });
 //   client.Finish();
 #pragma once
 
+#include <functional>
+#include <istream>
 #include <optional>
 #include <string_view>
 
 #include "oracle/Engine.h"
+#include "oracle/Script.h"
 
 namespace ora {
 
@@ -43,6 +48,14 @@ class ScriptClient {
     bool autocommit_ = false;
     bool ended_ = false;
 };
+
+// Reads a script from a stream a line at a time and hands each statement to `run` as soon as it is
+// complete (split as oracle/Script.h splits it): typed input is answered line by line, and a script
+// of any size is held a statement at a time, never whole. Ends at the end of the stream, when `run`
+// gives false, on an interrupt (Interrupted()) or when the stream cannot be read (its bad bit, for
+// the caller to report). Text left open at the end raises EScriptError, after the statements before
+// it have run.
+void ReadStatements(std::istream& in, const std::function<bool(const ScriptStatement&)>& run);
 
 // The first SIGINT or SIGTERM marks the run interrupted, cancels the statement running (ORA-01013,
 // see CancelStatements) and ends the standard input (the tool rolls back and ends at once, before

@@ -1,5 +1,8 @@
 // torva-host run as a process: exit codes, messages and what it leaves on disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,11 +174,13 @@ struct Child {
     void Write(const std::string& text) const {
         EXPECT_EQ(::write(In, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
-    // Reads its output until it holds what.
+    // Reads its output until it holds what (or nothing more comes for a minute).
     std::string ReadUntil(const std::string& what) const {
         std::string seen;
         char buf[256];
         while (seen.find(what) == std::string::npos) {
+            pollfd p{Out, POLLIN, 0};
+            if (::poll(&p, 1, 60 * 1000) <= 0) break;
             const ssize_t n = ::read(Out, buf, sizeof buf);
             if (n <= 0) break;
             seen.append(buf, static_cast<size_t>(n));
@@ -295,6 +300,66 @@ TEST_F(TorvaHostTest, SqlSplitsScriptsAsTheEngineReadsThem) {
     o = Host({"sql", Db(), "--command", "SELECT 1 FROM DUAL; /* open"});
     EXPECT_EQ(o.Code, 1);
     EXPECT_EQ(o.Err, "line 1: ORA-01742: comment not properly terminated\n");
+}
+
+// torva-host sql reads a script file, or its input, as it runs it, a statement at a time: a
+// statement has run while the rest of the script is still to come, so the script is never held
+// whole. Failures are reported with their lines; text left open at the end is reported after the
+// statements before it ran.
+TEST_F(TorvaHostTest, SqlRunsAFileOrItsInputAStatementAtATime) {
+    ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    const fs::path fifo = dir_ / "script.sql";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "--file" : "input");
+        std::vector<std::string> args{TORVA_HOST_EXE, "sql", Db()};
+        if (fromFile) args.insert(args.end(), {"--file", fifo.string()});
+        Child tool(args);
+        int script = tool.In;
+        if (fromFile) {
+            // the writing end opens once torva-host has opened the file to read
+            for (int i = 0; i < 6000 && (script = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0; ++i)
+                ::usleep(10 * 1000);
+            ASSERT_GE(script, 0);
+            ::fcntl(script, F_SETFL, 0);
+        }
+        const std::string first = "INSERT INTO TORVA.NOTA VALUES (1);\nSELECT * FROM TORVA.NAO_HA;\n";
+        ASSERT_EQ(::write(script, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        EXPECT_NE(tool.ReadUntil("ORA-00942").find("line 2: ORA-00942"), std::string::npos);
+        const std::string rest = "INSERT INTO TORVA.NOTA\n  VALUES (2);\nSELECT 'open FROM DUAL;\n";
+        ASSERT_EQ(::write(script, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        ::close(script);
+        if (script == tool.In) tool.In = -1;
+        const std::string said = tool.ReadUntil("ORA-01756");
+        EXPECT_NE(said.find("line 5: ORA-01756: quoted string not properly terminated"), std::string::npos)
+            << said;
+        EXPECT_EQ(tool.Wait(), 1);
+    }
+    EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) N, SUM(ID) S FROM TORVA.NOTA"}).Out,
+              "N | S\n4 | 6\n(1 row)\n");
+
+    // a file's results, errors and lines; --exit-on-error keeps nothing of it
+    const fs::path file = dir_ / "notas.sql";
+    std::ofstream(file, std::ios::binary) << "INSERT INTO TORVA.NOTA VALUES (7);\nINSERT INTO TORVA.NOTA\n"
+                                             "  VALUES ('x');\nSELECT COUNT(*) N FROM TORVA.NOTA;\n"
+                                             "INSERT INTO TORVA.NOTA VALUES (8); SELECT 'open FROM DUAL;";
+    Outcome o = Host({"sql", Db(), "--file", file.string()});
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_EQ(o.Out, "1 row affected.\nN\n5\n(1 row)\n1 row affected.\n");
+    EXPECT_EQ(
+        o.Err,
+        "line 2: ORA-01722: invalid number\nline 5: ORA-01756: quoted string not properly terminated\n");
+    for (const char* open : {"SELECT 'open FROM DUAL;", "/* open"}) {
+        std::ofstream(file, std::ios::binary) << "INSERT INTO TORVA.NOTA VALUES (9);\n" << open;
+        o = Host({"sql", Db(), "--file", file.string(), "--exit-on-error"});
+        EXPECT_EQ(o.Code, 1);
+        EXPECT_EQ(o.Out, "1 row affected.\n");
+        EXPECT_NE(o.Err.find("line 2: ORA-017"), std::string::npos) << o.Err;
+        EXPECT_NE(o.Err.find("the transaction was rolled back"), std::string::npos) << o.Err;
+    }
+    EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) N, SUM(ID) S FROM TORVA.NOTA"}).Out,
+              "N | S\n6 | 21\n(1 row)\n");
 }
 
 // torva-host sql keeps the statements in one transaction, as Oracle's command-line client does. Each

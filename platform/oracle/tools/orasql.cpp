@@ -111,35 +111,25 @@ int main(int argc, char** argv) {
         ora::ScriptClient client(*session);
         // Statements run as soon as they are complete, so that typed input answers line by line. An
         // error leaves the client unfinished: going away, it rolls the transaction back.
-        ora::ScriptSplitter splitter;
-        auto runReady = [&] {
-            ora::ScriptStatement st;
-            try {
-                while (!ora::Interrupted() && splitter.Next(st))
-                    if (auto r = client.Run(st.Text)) Print(*r);
-            } catch (const ora::EScriptError& e) {
-                std::cerr << "line " << e.Line << ": " << e.Message << '\n';
-                return false;
-            }
-            return true;
-        };
-        if (haveOne) {
-            splitter.Feed(one);
-        } else {
-            String line;
-            while (!ora::Interrupted() && std::getline(std::cin, line)) {
-                splitter.Feed(line + "\n");
-                if (!runReady()) return 1;
-            }
-        }
-        if (!ora::Interrupted()) {
-            splitter.Finish();
-            if (!runReady()) return 1;
+        std::istringstream text(one);
+        std::istream& input = haveOne ? static_cast<std::istream&>(text) : std::cin;
+        try {
+            ora::ReadStatements(input, [&](const ora::ScriptStatement& st) {
+                if (auto r = client.Run(st.Text)) Print(*r);
+                return true;
+            });
+        } catch (const ora::EScriptError& e) {
+            std::cerr << "line " << e.Line << ": " << e.Message << '\n';
+            return 1;
         }
         if (const int signal = ora::Interrupted()) {
             client.Abandon();
             std::cerr << "orasql: interrupted; the transaction was rolled back\n";
             return 128 + signal;
+        }
+        if (input.bad()) {
+            std::cerr << "orasql: the input could not be read; the transaction was rolled back\n";
+            return 1;
         }
         client.Finish();
     } catch (const EDatabaseError& e) {

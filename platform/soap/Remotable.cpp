@@ -421,6 +421,39 @@ char* InstancePool::AllocateText(std::size_t bytes, void*& chunk) {
     return text;
 }
 
+char* InstancePool::TextRoom(std::size_t bytes, void*& chunk) {
+    std::size_t rounded = RoundedBlock(bytes);
+    if (rounded > kLargestPooled) {
+        chunk = nullptr;
+        return new char[bytes];
+    }
+    if (!current_ || current_->used + rounded > kChunkBytes - Chunk::DataAt()) {
+        Chunk* fresh = Chunk::New();
+        if (current_) Chunk::Leave(current_, given_);
+        current_ = fresh;
+        given_ = 0;
+    }
+    char* text = current_->Data() + current_->used;
+    ASAN_UNPOISON_MEMORY_REGION(text, bytes);
+    chunk = current_;
+    return text;
+}
+
+void InstancePool::KeepText(char* text, void* chunk, std::size_t room, std::size_t bytes) noexcept {
+    if (!chunk) return;  // a block on the heap, kept whole
+    ASAN_POISON_MEMORY_REGION(text + bytes, room - bytes);
+    current_->used += RoundedBlock(bytes);
+    ++given_;
+}
+
+void InstancePool::DropText(char* text, std::size_t room, void* chunk) noexcept {
+    if (!chunk) {
+        delete[] text;
+        return;
+    }
+    ASAN_POISON_MEMORY_REGION(text, room);
+}
+
 void InstancePool::FreeText(char* text, std::size_t bytes, void* chunk) noexcept {
     if (!chunk) {
         delete[] text;

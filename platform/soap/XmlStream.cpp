@@ -299,11 +299,11 @@ literal:
     throw BadSyntax{s, ReferenceSyntaxFault(s, limit)};
 }
 
-// Appends [s, limit) to out as pugixml reads it, its characters checked. stops: kCr, a CR or CR LF
-// made LF (a CDATA section); with kAmp, references replaced (character data); with kSpace too,
-// tab, LF, CR and CR LF made one space each (an attribute value). The message goes on to end.
-void Decode(const char* s, const char* limit, const char* end, TextBuffer& out, std::uint8_t stops) {
-    char* w = out.Room(static_cast<std::size_t>(limit - s));
+// Writes [s, limit) at w as pugixml reads it, its characters checked; where the writing stopped.
+// stops: kCr, a CR or CR LF made LF (a CDATA section); with kAmp, references replaced (character
+// data); with kSpace too, tab, LF, CR and CR LF made one space each (an attribute value). The
+// message goes on to end; w has room for limit - s bytes and TextBuffer::kSlack more.
+char* DecodeAt(const char* s, const char* limit, const char* end, char* w, std::uint8_t stops) {
     const char newline = (stops & kSpace) ? ' ' : '\n';
     const std::uint8_t looked = stops | kUnsure;
     while (s < limit) {
@@ -339,7 +339,12 @@ void Decode(const char* s, const char* limit, const char* end, TextBuffer& out, 
             while (s < after) *w++ = *s++;
         }
     }
-    out.End(w);
+    return w;
+}
+
+// Appends [s, limit) to out as DecodeAt reads it.
+void Decode(const char* s, const char* limit, const char* end, TextBuffer& out, std::uint8_t stops) {
+    out.End(DecodeAt(s, limit, end, out.Room(static_cast<std::size_t>(limit - s)), stops));
 }
 
 // Appends the character data from s up to the next '<' (or end) as Decode does; the '<'.
@@ -894,10 +899,31 @@ class XmlStreamReader {
                 Slot<9>(into) = VariantOfElement(type, Text(), owner, member);
                 return;
             }
+            case TypeWord::String:
+                if (TextInPlace(into)) return;
+                break;
             default:
                 break;
         }
         ReadText(t, Text(), owner, member, into, pool_);
+    }
+
+    // The open element's text, read straight into the instance storage as a text value and the
+    // element closed, when it is character data alone up to the element's end tag (true); else
+    // nothing is read (false).
+    bool TextInPlace(Value& into) {
+        const Frame& f = frames_.back();
+        if (f.Empty) return false;
+        const char* lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_)));
+        if (!lt || At(lt + 1) != '/') return false;
+        const char* from = p_;
+        TText text(*pool_, static_cast<std::size_t>(lt - from), TextBuffer::kSlack,
+                   [&](char* w) { return DecodeAt(from, lt, end_, w, kAmp | kCr); });
+        p_ = lt + 1;
+        EndTag(f.Name);
+        Pop();
+        Slot<0>(into) = std::move(text);
+        return true;
     }
 
     const char* begin_;

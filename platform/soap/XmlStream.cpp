@@ -21,6 +21,8 @@
 // passed over. An XML-document member is taken from its element's slice of the message, parsed
 // and printed by pugixml.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -116,7 +118,10 @@ struct UnfitCharacter {};
 
 #if defined(__SSE2__)
 // The bytes of a block of sixteen that are in `stops` (bits of CharClasses::Data: kLt, kCr and
-// kSpace as asked, kAmp always) or kUnsure: a signed compare puts the bytes from 0x80 below 0x20 too.
+// kSpace as asked, kAmp always) or kUnsure: a signed compare puts the bytes from 0x80 below 0x20
+// too. A character from U+0080 to U+07FF whose two bytes are both in the block (a lead byte from
+// 0xC2 to 0xDF, then a continuation byte), the commonest beyond ASCII in these messages, is
+// plainly one XML carries and stops nothing.
 inline unsigned Stops(__m128i v, std::uint8_t stops) {
     const __m128i all = _mm_set1_epi8(-1), none = _mm_setzero_si128();
     const __m128i isCr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
@@ -128,7 +133,17 @@ inline unsigned Stops(__m128i v, std::uint8_t stops) {
                                _mm_or_si128(isLt, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
     hit = _mm_or_si128(hit, _mm_or_si128(_mm_and_si128((stops & kCr) ? all : none, isCr),
                                          _mm_and_si128((stops & kSpace) ? all : none, isSpace)));
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (_mm_movemask_epi8(v)) {  // bytes from 0x80 (signed: from -128)
+        const auto lead = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))))));
+        const auto continuation = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))));
+        const unsigned pairs = lead & (continuation >> 1);  // a lead byte followed by its continuation
+        mask &= ~(pairs | (pairs << 1));
+    }
+    return mask;
 }
 #endif
 
@@ -225,6 +240,11 @@ class TextBuffer {
     std::size_t size_ = 0, cap_ = 0;
 };
 
+// The four bytes of a text as they lie in memory, to compare with a word read from a message.
+constexpr std::uint32_t Word(const char (&four)[5]) {
+    return std::bit_cast<std::uint32_t>(std::array<char, 4>{four[0], four[1], four[2], four[3]});
+}
+
 // The reference at s ('&'), ending at limit at the latest: its character written at w and the
 // position after it; one that is none of the five entities nor a character reference is refused.
 const char* Reference(const char* s, const char* limit, char*& w) {
@@ -299,38 +319,62 @@ literal:
     throw BadSyntax{s, ReferenceSyntaxFault(s, limit)};
 }
 
+// A decimal or hexadecimal character reference at s ("&#" then at most six digits and ';', before
+// limit) to an ASCII character XML carries, written at w: the position after it; else null.
+inline const char* AsciiReference(const char* s, const char* limit, char*& w) {
+    const bool hex = s + 2 < limit && s[2] == 'x';
+    const char* e = s + (hex ? 3 : 2);
+    const char* const first = e;
+    std::uint32_t code = 0;
+    for (; e < limit && e - first < 6; ++e) {
+        const unsigned c = static_cast<unsigned char>(*e);
+        if (c - '0' <= 9u)
+            code = code * (hex ? 16 : 10) + (c - '0');
+        else if (hex && (c | 0x20u) - 'a' <= 5u)
+            code = code * 16 + ((c | 0x20u) - 'a' + 10);
+        else
+            break;
+    }
+    if (e == first || e >= limit || *e != ';' || code >= 0x80 || !IsXmlChar(code)) return nullptr;
+    *w++ = static_cast<char>(code);
+    return e + 1;
+}
+
+// The reference at s ('&') read as Reference reads it, the commonest ones ("&lt;", "&gt;",
+// "&amp;", a character reference to an ASCII character) first.
+inline const char* ReadReference(const char* s, const char* limit, char*& w) {
+    if (limit - s >= 4) {
+        std::uint32_t word;
+        std::memcpy(&word, s, 4);
+        if (word == Word("&lt;") || word == Word("&gt;")) {
+            *w++ = s[1] == 'l' ? '<' : '>';
+            return s + 4;
+        }
+        if (word == Word("&amp") && limit - s >= 5 && s[4] == ';') {
+            *w++ = '&';
+            return s + 5;
+        }
+        if (s[1] == '#')
+            if (const char* after = AsciiReference(s, limit, w)) return after;
+    }
+    return Reference(s, limit, w);
+}
+
 // Writes [s, limit) at w as pugixml reads it, its characters checked; where the writing stopped.
 // stops: kCr, a CR or CR LF made LF (a CDATA section); with kAmp, references replaced (character
 // data); with kSpace too, tab, LF, CR and CR LF made one space each (an attribute value). The
 // message goes on to end; w has room for limit - s bytes and TextBuffer::kSlack more.
-char* DecodeAt(const char* s, const char* limit, const char* end, char* w, std::uint8_t stops) {
+template <std::uint8_t stops>
+char* DecodeAt(const char* s, const char* limit, const char* end, char* w) {
     const char newline = (stops & kSpace) ? ' ' : '\n';
     const std::uint8_t looked = stops | kUnsure;
-    while (s < limit) {
-#if defined(__SSE2__)
-        // Sixteen bytes at a time, copied before they are looked at (w has room for them), up to
-        // the first that is not plain or limit.
-        while (end - s >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-            unsigned mask = Stops(v, stops);
-            if (limit - s < 16) mask |= 1u << (limit - s);
-            if (mask) {
-                unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
-                s += k;
-                w += k;
-                break;
-            }
-            s += 16;
-            w += 16;
-        }
-        if (s == limit) break;
-#endif
+    // The character at s, which is not plain, written at w.
+    auto stop = [&] {
         const std::uint8_t k = kChars.Data[static_cast<unsigned char>(*s)];
         if (!(k & looked)) {
             *w++ = *s++;
         } else if (k & stops & kAmp) {
-            s = Reference(s, limit, w);
+            s = ReadReference(s, limit, w);
         } else if (k & stops) {
             *w++ = newline;
             if (*s++ == '\r' && s < limit && *s == '\n') ++s;
@@ -338,20 +382,58 @@ char* DecodeAt(const char* s, const char* limit, const char* end, char* w, std::
             const char* after = PastByte(s, limit);
             while (s < after) *w++ = *s++;
         }
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, copied before they are looked at (w has room for them); each stop
+    // of the block is handled in turn, the rest of the block copied again after it.
+    while (s < limit && end - s >= 16) {
+        const char* const block = s;
+        const char* const next = block + 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+        unsigned mask = Stops(v, stops);
+        if (limit - block < 16) mask |= 1u << (limit - block);
+        bool whole = true;  // the block's plain bytes after s are copied at w
+        while (mask) {
+            const char* q = block + __builtin_ctz(mask);
+            w += q - s;
+            s = q;
+            if (s == limit) return w;
+            stop();
+            if (s >= next || end - s < 16) {
+                whole = false;
+                break;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+            mask &= ~0u << (s - block);
+        }
+        if (whole) {
+            w += next - s;
+            s = next;
+        }
+    }
+#endif
+    while (s < limit) {
+        if (!(kChars.Data[static_cast<unsigned char>(*s)] & looked))
+            *w++ = *s++;
+        else
+            stop();
     }
     return w;
 }
 
 // Appends [s, limit) to out as DecodeAt reads it.
-void Decode(const char* s, const char* limit, const char* end, TextBuffer& out, std::uint8_t stops) {
-    out.End(DecodeAt(s, limit, end, out.Room(static_cast<std::size_t>(limit - s)), stops));
+template <std::uint8_t stops>
+void Decode(const char* s, const char* limit, const char* end, TextBuffer& out) {
+    out.End(DecodeAt<stops>(s, limit, end, out.Room(static_cast<std::size_t>(limit - s))));
 }
 
 // Appends the character data from s up to the next '<' (or end) as Decode does; the '<'.
 const char* DecodeText(const char* s, const char* end, TextBuffer& out) {
     const char* lt = static_cast<const char*>(std::memchr(s, '<', static_cast<std::size_t>(end - s)));
     if (!lt) lt = end;
-    Decode(s, lt, end, out, kAmp | kCr);  // '<' breaks every reference
+    Decode<kAmp | kCr>(s, lt, end, out);  // '<' breaks every reference
     return lt;
 }
 
@@ -554,7 +636,7 @@ class XmlStreamReader {
                     Malformed("'<' in an attribute value", static_cast<const char*>(lt));
                 if (keep) {
                     std::size_t at = attrText_.size();
-                    Decode(value, close, end_, attrText_, kAmp | kCr | kSpace);
+                    Decode<kAmp | kCr | kSpace>(value, close, end_, attrText_);
                     attrs_.push_back({name, at, attrText_.size() - at});
                 } else {
                     CheckData(value, close);
@@ -765,7 +847,7 @@ class XmlStreamReader {
                 p_ = q + 1;
                 if (q > from && At(p_) == '/' && !children) {
                     if (std::memchr(from, '\r', static_cast<std::size_t>(q - from)))
-                        Decode(from, q, end_, join(), kAmp | kCr);
+                        Decode<kAmp | kCr>(from, q, end_, join());
                     else
                         add(from, q);
                     kept();
@@ -797,7 +879,7 @@ class XmlStreamReader {
                 SkipPI();
             } else if (c == '!') {
                 if (Bang(true, cdata)) {
-                    Decode(cdata, p_ - 3, end_, join(), kCr);
+                    Decode<kCr>(cdata, p_ - 3, end_, join());
                     children = true;
                 }
             } else {
@@ -918,7 +1000,7 @@ class XmlStreamReader {
         if (!lt || At(lt + 1) != '/') return false;
         const char* from = p_;
         TText text(*pool_, static_cast<std::size_t>(lt - from), TextBuffer::kSlack,
-                   [&](char* w) { return DecodeAt(from, lt, end_, w, kAmp | kCr); });
+                   [&](char* w) { return DecodeAt<kAmp | kCr>(from, lt, end_, w); });
         p_ = lt + 1;
         EndTag(f.Name);
         Pop();

@@ -177,6 +177,63 @@ TEST(XmlText, TheTextWriterWritesWhatTheTreeWriterWritesWhereverTheSpecialCharac
     }
 }
 
+TEST(XmlText, TheStreamingReaderReadsWhatTheTreeReaderReadsWhereverTheSpecialCharactersFall) {
+    // Each reference, character or byte that stops a plain run (well formed or not), at every
+    // place of a run longer than one pass of the scan, twice in one text: a text read in place,
+    // a text in two parts around a comment, a list item.
+    const char* const specials[] = {"&lt;",
+                                    "&gt;",
+                                    "&amp;",
+                                    "&quot;",
+                                    "&apos;",
+                                    "&#13;",
+                                    "&#xD;",
+                                    "&#65;",
+                                    "&#x7f;",
+                                    "&#xe7;",
+                                    "&#1234567;",
+                                    "&#x10FFFF;",
+                                    "&#x;",
+                                    "&bogus;",
+                                    "&",
+                                    "&lt",
+                                    "\r",
+                                    "\r\n",
+                                    "\t",
+                                    "\n",
+                                    "\xC3\xA7",
+                                    "\xE2\x82\xAC",
+                                    "\xF0\x9F\x98\x80",
+                                    "\xC3",
+                                    "\xA7",
+                                    "\xC3\xC3\xA7",
+                                    "\xC0\xAF",
+                                    "\xDF\xBF",
+                                    "\xC2\x80",
+                                    "\x01",
+                                    "]]>"};
+    auto outcome = [](bool streamed, const std::string& xml) -> std::string {
+        try {
+            auto c = streamed ? soap::ReadXml(exemplo::Carga2, xml) : soap::ReadXmlTree(exemplo::Carga2, xml);
+            return soap::WriteXml(*c);
+        } catch (const ESOAPDomConvertError&) {
+            return "refused";
+        }
+    };
+    for (const char* special : specials) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::string text = std::string(at, 'a') + special + std::string(at % 17, 'b') + special + "c";
+            for (const std::string& xml :
+                 {"<Carga><NumeroCarga>" + text + "</NumeroCarga></Carga>",
+                  "<Carga><NumeroCarga>" + text + "<!-- -->" + text + "</NumeroCarga></Carga>",
+                  "<Carga><Lacres><string>" + text + "</string><string>x</string></Lacres></Carga>"}) {
+                SCOPED_TRACE(testing::PrintToString(xml));
+                EXPECT_EQ(outcome(true, xml), outcome(false, xml));
+            }
+        }
+    }
+}
+
 // Each way a message comes in, wrapping the content of a Carga's NumeroCarga element.
 struct Reader {
     const char* name;

@@ -142,12 +142,27 @@ const soap::ClassDesc& Record() {
     return contracts::wscargas::CargaIntegracao2_Desc;
 }
 
-const std::string& Text() {
-    static const std::string text = [] {
+// The record, fully populated, and its text.
+const soap::TRemotable& Populated() {
+    static const TOwned<soap::TRemotable> record = [] {
         int seed = 0;
-        return soap::WriteXml(*soaptest::Populate(Record(), seed));
+        return soaptest::Populate(Record(), seed);
     }();
+    return *record;
+}
+
+const std::string& Text() {
+    static const std::string text = soap::WriteXml(Populated());
     return text;
+}
+
+// Skips the benchmark unless what `read` reads back from text holds what `written` holds, all the
+// way down (looked at untimed, before the runs): a faster read must read the same.
+bool ReadsBack(benchmark::State& state, const soap::TRemotable& written, const std::string& text) {
+    std::string difference = soaptest::Difference(written, *soap::ReadXml(written.Desc(), text));
+    if (difference.empty()) return true;
+    state.SkipWithError(("what is read differs from what was written: " + difference).c_str());
+    return false;
 }
 
 void Parse(const std::string& text) {
@@ -217,15 +232,16 @@ void BM_WriteRatio(benchmark::State& state) {
 BENCHMARK(BM_WriteRatio)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadRatio(benchmark::State& state) {
+    if (!ReadsBack(state, Populated(), Text())) return;
     bench::AlternatingRatio(
         state, "read / pugixml parse", "at most 2",
         [&] { benchmark::DoNotOptimize(soap::ReadXml(Record(), Text())); }, [] { Parse(Text()); });
 }
 BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMicrosecond);
 
-// 200 000 vehicles in one list (`Reboques` of a `Veiculo`), each with its plate and code.
-const std::string& Fleet() {
-    static const std::string text = [] {
+// 200 000 vehicles in one list (`Reboques` of a `Veiculo`), each with its plate and code; and its text.
+const soap::TRemotable& FleetRecord() {
+    static const TOwned<soap::TRemotable> record = [] {
         auto fleet = soap::TRemotable::Create(contracts::wscargas::Veiculo4_Desc);
         soap::ValueList vehicles;
         vehicles.reserve(200000);
@@ -238,8 +254,13 @@ const std::string& Fleet() {
             vehicles.emplace_back(std::move(v));
         }
         fleet->SetList("Reboques", std::move(vehicles));
-        return soap::WriteXml(*fleet);
+        return fleet;
     }();
+    return *record;
+}
+
+const std::string& Fleet() {
+    static const std::string text = soap::WriteXml(FleetRecord());
     return text;
 }
 
@@ -250,6 +271,7 @@ std::map<std::string, double>& Peaks() {
 
 void BM_ReadPeak(benchmark::State& state) {
     const std::string& text = Fleet();
+    if (!ReadsBack(state, FleetRecord(), text)) return;
     std::size_t ours = 0, bare = 0;
     heap::counting = true;  // what is freed from here on was taken while counting
     for (auto _ : state) {

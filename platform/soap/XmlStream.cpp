@@ -437,10 +437,10 @@ const char* DecodeText(const char* s, const char* end, TextBuffer& out) {
     return lt;
 }
 
-// Whether xml is plainly UTF-8 for pugixml: no NUL, no UTF-16/32 byte order mark and no XML
-// declaration naming an encoding other than UTF-8.
-bool PlainUtf8(std::string_view xml) {
-    if (std::memchr(xml.data(), '\0', xml.size())) return false;
+// Whether xml starts as plain UTF-8 for pugixml: no UTF-16/32 byte order mark and no XML
+// declaration naming an encoding other than UTF-8. (A NUL byte anywhere makes it no plain UTF-8
+// either; the streaming reader refuses every message holding one, which is then looked for.)
+bool PlainUtf8Start(std::string_view xml) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(xml[i]); };
     if (xml.size() >= 2 && ((byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE)))
         return false;
@@ -1025,11 +1025,13 @@ class XmlStreamReader {
 };
 
 TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml) {
-    if (PlainUtf8(xml)) {
+    if (PlainUtf8Start(xml)) {
         try {
             InstancePool pool;
             return XmlStreamReader(xml, &pool).Read(cls);
         } catch (...) {
+            // A message holding a NUL byte is no plain UTF-8: the tree reader's.
+            if (std::memchr(xml.data(), '\0', xml.size())) return ReadXmlTree(cls, xml);
             // The reader checks the characters as it reads; a message it does not read to its end
             // is refused for the first character XML cannot carry, if it holds one, before anything else.
             if (String what = XmlTextFault(xml); !what.empty())

@@ -1401,11 +1401,13 @@ void ReadText(const TypeRef& t, std::string_view text, const ClassDesc& owner, c
         }
         case TypeWord::Enumeration: {
             if (t.Enum) {
-                for (std::uint32_t k = 0; k < t.Enum->ValueCount; ++k)
-                    if (text == t.Enum->Values[k]) {
-                        Slot<11>(into) = TEnumValue{static_cast<Byte>(k)};
-                        return;
-                    }
+                for (std::uint32_t k = 0; k < t.Enum->ValueCount; ++k) {
+                    // Told apart at the first character before a value is measured.
+                    const char* value = t.Enum->Values[k];
+                    if (*value != (text.empty() ? '\0' : text[0]) || text != value) continue;
+                    Slot<11>(into) = TEnumValue{static_cast<Byte>(k)};
+                    return;
+                }
             }
             throw ESOAPDomConvertError(MemberName(owner, member) + ": \"" + String(text) +
                                        "\" is no value of the enumeration " +

@@ -354,10 +354,18 @@ inline bool IsElement(const char* local, const ClassLayout::Reading& r) {
     return r.Element[0] == local[0] && std::strncmp(local + 1, r.Element + 1, r.Size - 1) == 0 &&
            local[r.Size] == '\0';
 }
-// Whether the n bytes at a and at b are the same: a name of up to sixteen bytes in two compares of
+// Whether the n bytes at a and at b are the same: a name of up to thirty-two bytes in compares of
 // words that overlap (no call, no byte read past either).
 inline bool SameBytes(const char* a, const char* b, std::size_t n) {
-    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n > 32) return std::memcmp(a, b, n) == 0;
+    if (n > 16) {
+        std::uint64_t a0, b0, a1, b1, a2, b2, a3, b3;
+        std::memcpy(&a0, a, 8), std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + 8, 8), std::memcpy(&b1, b + 8, 8);
+        std::memcpy(&a2, a + n - 16, 8), std::memcpy(&b2, b + n - 16, 8);
+        std::memcpy(&a3, a + n - 8, 8), std::memcpy(&b3, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2) | (a3 ^ b3)) == 0;
+    }
     if (n >= 8) {
         std::uint64_t a0, b0, a1, b1;
         std::memcpy(&a0, a, 8), std::memcpy(&b0, b, 8);

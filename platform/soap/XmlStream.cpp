@@ -570,6 +570,7 @@ class XmlStreamReader {
     // The next '<' from p_ on, p_ set after it; null past the end. The character data passed over
     // is checked, its references too.
     const char* NextTag() {
+        if (p_ < end_ && *p_ == '<') return p_++;  // markup right after markup, the usual
         for (const char* s = p_;; ++s) {
             s = Scan(s, end_, kLt | kAmp);
             if (s == end_) return nullptr;

@@ -421,36 +421,27 @@ char* InstancePool::AllocateText(std::size_t bytes, void*& chunk) {
     return text;
 }
 
-char* InstancePool::TextRoom(std::size_t bytes, void*& chunk) {
-    std::size_t rounded = RoundedBlock(bytes);
-    if (rounded > kLargestPooled) {
-        chunk = nullptr;
-        return new char[bytes];
-    }
-    if (!current_ || current_->used + rounded > kChunkBytes - Chunk::DataAt()) {
+char* InstancePool::TextRoom(std::size_t least, std::size_t& room, void*& chunk) {
+    if (!current_ || current_->used + least > kChunkBytes - Chunk::DataAt()) {
         Chunk* fresh = Chunk::New();
         if (current_) Chunk::Leave(current_, given_);
         current_ = fresh;
         given_ = 0;
     }
     char* text = current_->Data() + current_->used;
-    ASAN_UNPOISON_MEMORY_REGION(text, bytes);
+    room = kChunkBytes - Chunk::DataAt() - current_->used;
+    ASAN_UNPOISON_MEMORY_REGION(text, room);
     chunk = current_;
     return text;
 }
 
-void InstancePool::KeepText(char* text, void* chunk, std::size_t room, std::size_t bytes) noexcept {
-    if (!chunk) return;  // a block on the heap, kept whole
+void InstancePool::KeepText(char* text, std::size_t room, std::size_t bytes) noexcept {
     ASAN_POISON_MEMORY_REGION(text + bytes, room - bytes);
-    current_->used += RoundedBlock(bytes);
+    current_->used += std::min(RoundedBlock(bytes), room);
     ++given_;
 }
 
-void InstancePool::DropText(char* text, std::size_t room, void* chunk) noexcept {
-    if (!chunk) {
-        delete[] text;
-        return;
-    }
+void InstancePool::DropText(char* text, std::size_t room) noexcept {
     ASAN_POISON_MEMORY_REGION(text, room);
 }
 

@@ -83,12 +83,13 @@ class InstancePool {
     static void FreeText(char* text, std::size_t bytes, void* chunk) noexcept;
     // n texts' bytes of chunk, given back at once (their holders have left it: TText::LeaveChunk).
     static void FreeTexts(void* chunk, std::size_t n) noexcept;
-    // Room for a text of up to `bytes` bytes, to be written in place before its length is known: its
-    // holder then keeps the first ones (KeepText, bytes at most the room's) or gives it all back
-    // (DropText). chunk as for AllocateText.
-    char* TextRoom(std::size_t bytes, void*& chunk);
-    void KeepText(char* text, void* chunk, std::size_t room, std::size_t bytes) noexcept;
-    static void DropText(char* text, std::size_t room, void* chunk) noexcept;
+    // The room left in the current chunk, at least `least` bytes (from a fresh chunk when it has
+    // less; least well below a chunk's size), for a text written in place before its length is
+    // known: its size in room. Its holder then keeps the first bytes (KeepText) or leaves them all
+    // (DropText).
+    char* TextRoom(std::size_t least, std::size_t& room, void*& chunk);
+    void KeepText(char* text, std::size_t room, std::size_t bytes) noexcept;
+    void DropText(char* text, std::size_t room) noexcept;
     Chunk* current_ = nullptr;  // the chunk being filled, held by the pool (see Chunk)
     std::size_t given_ = 0;     // the blocks handed out from it, counted in once it is left
 };
@@ -104,28 +105,31 @@ class TText {
     TText(const String& s) : TText(std::string_view(s)) {}
     TText(const char* s) : TText(std::string_view(s)) {}
     TText(std::string_view s, InstancePool& pool);  // the bytes kept in pool
-    // A text written straight into pool: fill(room) writes at most `most` bytes at room (and may
-    // write up to `slack` bytes more, which are not kept) and answers where the text ends.
+    // Makes this empty text one written straight into pool's storage: fill(room, roomEnd) writes
+    // it at room (writing nothing at roomEnd or beyond) and answers where it ends, or null when it
+    // gives up; then nothing is kept and the answer is false.
     template <class Fill>
-    TText(InstancePool& pool, std::size_t most, std::size_t slack, Fill&& fill) {
-        const std::size_t room = most + slack + 1;  // and the NUL
-        char* text = pool.TextRoom(room, chunk_);
+    bool WriteInPool(InstancePool& pool, std::size_t least, Fill&& fill) {
+        std::size_t room;
+        void* chunk;
+        char* text = pool.TextRoom(least, room, chunk);
         char* end;
         try {
-            end = fill(text);
+            end = fill(text, text + room - 1);  // and the NUL
         } catch (...) {
-            InstancePool::DropText(text, room, chunk_);
+            pool.DropText(text, room);
             throw;
         }
-        size_ = static_cast<std::size_t>(end - text);
-        if (size_ == 0) {
-            InstancePool::DropText(text, room, chunk_);
-            chunk_ = nullptr;
-            return;
+        if (!end || end == text) {
+            pool.DropText(text, room);
+            return end != nullptr;
         }
+        size_ = static_cast<std::size_t>(end - text);
         text[size_] = '\0';
-        pool.KeepText(text, chunk_, room, size_ + 1);
+        pool.KeepText(text, room, size_ + 1);
         data_ = text;
+        chunk_ = chunk;
+        return true;
     }
     TText(const TText& other) : TText(other.View()) {}
     TText(TText&& other) noexcept : data_(other.data_), size_(other.size_), chunk_(other.chunk_) {

@@ -340,9 +340,10 @@ inline const char* AsciiReference(const char* s, const char* limit, char*& w) {
     return e + 1;
 }
 
-// The reference at s ('&') read as Reference reads it, the commonest ones ("&lt;", "&gt;",
-// "&amp;", a character reference to an ASCII character) first.
-inline const char* ReadReference(const char* s, const char* limit, char*& w) {
+// One of the commonest references at s ('&', before limit): "&lt;", "&gt;", "&amp;" or a
+// character reference to an ASCII character, written at w; the position after it, or null when it
+// is none of them.
+inline const char* CommonReference(const char* s, const char* limit, char*& w) {
     if (limit - s >= 4) {
         std::uint32_t word;
         std::memcpy(&word, s, 4);
@@ -354,9 +355,14 @@ inline const char* ReadReference(const char* s, const char* limit, char*& w) {
             *w++ = '&';
             return s + 5;
         }
-        if (s[1] == '#')
-            if (const char* after = AsciiReference(s, limit, w)) return after;
+        if (s[1] == '#') return AsciiReference(s, limit, w);
     }
+    return nullptr;
+}
+
+// The reference at s ('&') read as Reference reads it, the commonest ones first.
+inline const char* ReadReference(const char* s, const char* limit, char*& w) {
+    if (const char* after = CommonReference(s, limit, w)) return after;
     return Reference(s, limit, w);
 }
 
@@ -421,6 +427,56 @@ char* DecodeAt(const char* s, const char* limit, const char* end, char* w) {
             stop();
     }
     return w;
+}
+
+// The character data from s up to the next '<', written at w as DecodeAt<kAmp | kCr> writes it,
+// when it is all read in blocks of sixteen bytes within the message and the room up to wend, and
+// holds no reference but the commonest ones: where the writing stopped, s set at the '<'. Else null
+// (s anywhere in the text), and the text is read again the usual way.
+char* DecodeUpToTag(const char*& s, const char* end, char* w, const char* wend) {
+#if defined(__SSE2__)
+    constexpr std::uint8_t stops = kLt | kAmp | kCr;
+    for (;;) {
+        if (end - s < 16 || wend - w < 32) return nullptr;  // a block, and what its stops write
+        const char* const block = s;
+        const char* const next = block + 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+        unsigned mask = Stops(v, stops);
+        bool whole = true;  // the block's plain bytes after s are copied at w
+        while (mask) {
+            const char* q = block + __builtin_ctz(mask);
+            w += q - s;
+            s = q;
+            const std::uint8_t k = kChars.Data[static_cast<unsigned char>(*s)];
+            if (k & kLt) return w;
+            if (k & kAmp) {
+                const char* after = CommonReference(s, end, w);
+                if (!after) return nullptr;
+                s = after;
+            } else if (k & kCr) {
+                *w++ = '\n';
+                if (++s < end && *s == '\n') ++s;
+            } else {
+                const char* after = PastByte(s, end);
+                while (s < after) *w++ = *s++;
+            }
+            if (s >= next || end - s < 16) {
+                whole = false;
+                break;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+            mask &= ~0u << (s - block);
+        }
+        if (whole) {
+            w += next - s;
+            s = next;
+        }
+    }
+#else
+    return nullptr;
+#endif
 }
 
 // Appends [s, limit) to out as DecodeAt reads it.
@@ -997,12 +1053,16 @@ class XmlStreamReader {
     bool TextInPlace(Value& into) {
         const Frame& f = frames_.back();
         if (f.Empty) return false;
-        const char* lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_)));
-        if (!lt || At(lt + 1) != '/') return false;
-        const char* from = p_;
-        TText text(*pool_, static_cast<std::size_t>(lt - from), TextBuffer::kSlack,
-                   [&](char* w) { return DecodeAt<kAmp | kCr>(from, lt, end_, w); });
-        p_ = lt + 1;
+        const char* s = p_;
+        TText text;
+        // Room for a text of a few hundred bytes at least; a longer one that does not fit what is
+        // left of the chunk is read the usual way.
+        if (!text.WriteInPool(*pool_, 512, [&](char* w, const char* wend) {
+                char* written = DecodeUpToTag(s, end_, w, wend);
+                return written && At(s + 1) == '/' ? written : nullptr;
+            }))
+            return false;
+        p_ = s + 1;
         EndTag(f.Name);
         Pop();
         Slot<0>(into) = std::move(text);

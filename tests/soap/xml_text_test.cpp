@@ -232,6 +232,23 @@ TEST(XmlText, TheStreamingReaderReadsWhatTheTreeReaderReadsWhereverTheSpecialCha
             }
         }
     }
+    // Texts of every length up to beyond what is left of a chunk of the instance storage, one
+    // after the other, and one longer than a whole chunk.
+    std::string items;
+    for (int i = 0; i < 400; ++i) {
+        std::string text;
+        while (text.size() < static_cast<std::size_t>(i * 37 % 1700))
+            text += "S\xC3\xA3o &lt;Paulo&gt;&#13;\r\n";
+        items += "<string>" + text + "</string>";
+    }
+    std::string huge;
+    while (huge.size() < 200000) huge += "Goi\xC3\xA2nia &amp; Bras\xC3\xADlia\r\n";
+    for (const std::string& xml : {"<Carga><Lacres>" + items + "</Lacres></Carga>",
+                                   "<Carga><NumeroCarga>" + huge + "</NumeroCarga></Carga>"}) {
+        const std::string streamed = outcome(true, xml);
+        EXPECT_NE(streamed, "refused");
+        EXPECT_EQ(streamed, outcome(false, xml));
+    }
 }
 
 // Each way a message comes in, wrapping the content of a Carga's NumeroCarga element.

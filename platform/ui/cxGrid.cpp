@@ -395,10 +395,7 @@ Variant TcxCustomGridRow::Values(int itemIndex) const {
 }
 
 bool TcxCustomGridRow::Selected() const {
-    const auto& c = View->Controller();
-    for (int i = 0; i < c.SelectedRowCount(); ++i)
-        if (c.SelectedRows(i).RecordIndex == RecordIndex) return true;
-    return false;
+    return View->Controller().RecordSelected(RecordIndex);
 }
 
 bool TcxCustomGridRow::Focused() const {
@@ -456,6 +453,11 @@ TcxCustomGridRow TcxGridTableController::SelectedRows(int index) const {
     for (size_t i = 0; i < rows.size(); ++i)
         if (selected_.count(rows[i]) && n++ == index) return view_->Rows(static_cast<int>(i));
     return {};
+}
+
+bool TcxGridTableController::RecordSelected(int recordIndex) const {
+    if (!view_->OptionsSelection.MultiSelect) return recordIndex >= 0 && recordIndex == FocusedRecordIndex();
+    return selected_.count(recordIndex) != 0;
 }
 
 void TcxGridTableController::ClearSelection() {
@@ -621,25 +623,25 @@ void TcxGridTableView::HeaderClick(TcxGridColumn* column) {
 void TcxGridTableView::DrawCells() {
     drawn_.clear();
     const auto rows = RowRecordIndexes();
-    const int focused = DataController().FocusedRecordIndex();
     for (size_t r = 0; r < rows.size(); ++r) {
         std::vector<TcxDrawnCell> line;
-        TcxGridTableDataCellViewInfo info;
-        info.GridRecord = TcxCustomGridRow{this, static_cast<int>(r), rows[r]};
-        info.Focused = rows[r] == focused;
-        info.Selected = info.GridRecord.Selected();
-        for (TcxCustomGridTableItem* item : columns_) {
-            if (!item->Visible()) continue;
-            auto* c = static_cast<TcxGridColumn*>(item);
-            TcxCanvas canvas;
-            info.Item = c;
-            bool done = false;
-            if (OnCustomDrawCell) OnCustomDrawCell(this, &canvas, &info, done);
-            line.push_back(
-                {canvas.Brush.Color, canvas.Font.Color(), canvas.Font.Style(), c->DisplayText(rows[r])});
-        }
+        for (TcxCustomGridTableItem* item : columns_)
+            if (item->Visible())
+                line.push_back(DrawCell(static_cast<int>(r), rows[r], static_cast<TcxGridColumn*>(item)));
         drawn_.push_back(std::move(line));
     }
+}
+
+TcxDrawnCell TcxGridTableView::DrawCell(int rowIndex, int recordIndex, TcxGridColumn* column) {
+    TcxGridTableDataCellViewInfo info;
+    info.GridRecord = TcxCustomGridRow{this, rowIndex, recordIndex};
+    info.Focused = recordIndex == DataController().FocusedRecordIndex();
+    info.Selected = controller_.RecordSelected(recordIndex);
+    info.Item = column;
+    TcxCanvas canvas;
+    bool done = false;
+    if (OnCustomDrawCell) OnCustomDrawCell(this, &canvas, &info, done);
+    return {canvas.Brush.Color, canvas.Font.Color(), canvas.Font.Style(), column->DisplayText(recordIndex)};
 }
 
 TcxGridTableView* TcxGridTableView::ChildView() const {

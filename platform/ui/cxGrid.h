@@ -2,7 +2,7 @@
 // A view has columns (caption, visibility, editing, sort order), a data controller (records and
 // their values: Values(record, item)), and a controller (focused row, selected rows in the order
 // the view shows them). The grid's focus goes to its grid site (TcxGridSite). Custom drawing
-// (OnCustomDrawCell) runs on demand through DrawCells and the colours are recorded per cell.
+// (OnCustomDrawCell) runs on demand: DrawCells records the colours of every cell, DrawCell draws one.
 // Geometry, for hit tests only: a header line (and a band line in banded views) and data rows of
 // fixed heights, visible columns side by side at their widths.
 #pragma once
@@ -339,6 +339,9 @@ class TcxGridTableController {
     // Selected rows in the order the view shows them.
     int SelectedRowCount() const;
     TcxCustomGridRow SelectedRows(int index) const;
+    // Whether a record the view shows is among the selected rows (the focused record when the view
+    // selects one row at a time), without walking the rows.
+    bool RecordSelected(int recordIndex) const;
     int SelectedRecordCount() const { return SelectedRowCount(); }
     TcxCustomGridRecord SelectedRecords(int index) const { return SelectedRows(index); }
     void ClearSelection();
@@ -486,6 +489,9 @@ class TcxGridTableView : public TcxCustomGridTableView {
 
     // Runs OnCustomDrawCell for every row and visible column; what each cell was painted with.
     void DrawCells();
+    // Runs OnCustomDrawCell for one cell, as DrawCells does: the row at rowIndex in view order, which
+    // shows recordIndex (as RowRecordIndexes gives them), and a visible column.
+    TcxDrawnCell DrawCell(int rowIndex, int recordIndex, TcxGridColumn* column);
     const std::vector<std::vector<TcxDrawnCell>>& DrawnCells() const { return drawn_; }
 
     // A column header click: sorting columns alternate the sort order (the others are cleared),

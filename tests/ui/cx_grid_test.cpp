@@ -108,6 +108,41 @@ TEST_F(UiTest, GridPackSelectedRowsAreWalkedInTheViewsOrder) {
     EXPECT_EQ(f.View->DrawnCells()[2][1].Text, "CARLOS");
 }
 
+// Custom drawing is told which rows are selected as the view shows them: with one row at a time,
+// the focused record's row, and no row when the view's filter hides the focused record (drawing
+// raised "Row index out of bounds" then); with several, the rows chosen.
+TEST_F(UiTest, GridPackDrawsTheSelectedRowsAsTheViewShowsThem) {
+    TTestUiDriver ui;
+    CxForm f;
+    f.Form->Show();
+    std::vector<String> drawn;
+    f.View->OnCustomDrawCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridTableDataCellViewInfo* info, bool&) {
+        if (info->Item == f.Cliente)
+            drawn.push_back(VarToStr(info->GridRecord.Values(f.Cliente->Index())) +
+                            (info->Selected ? "+" : "") + (info->Focused ? "*" : ""));
+    };
+    auto draw = [&] {
+        drawn.clear();
+        f.View->DrawCells();
+        return drawn;
+    };
+    f.Orders->Last();
+    EXPECT_EQ(draw(), (std::vector<String>{"CARLOS", "ANA", "BRUNO+*"}));
+    f.View->DataController().Filter().AddItem(f.Valor, foNotEqual, 200.0);
+    f.View->DataController().Filter().SetActive(true);
+    EXPECT_EQ(draw(), (std::vector<String>{"CARLOS", "ANA"}));
+    f.View->DataController().Filter().SetActive(false);
+    f.View->OptionsSelection.MultiSelect = true;
+    ui.SelectRows(f.Grid, {2, 0});
+    EXPECT_EQ(draw(),
+              (std::vector<String>{"CARLOS+*", "ANA", "BRUNO+"}));  // the last one clicked has the focus
+    // one cell drawn alone is drawn as among the others
+    drawn.clear();
+    const TcxDrawnCell cell = f.View->DrawCell(0, 0, f.Cliente);
+    EXPECT_EQ(cell.Text, "CARLOS");
+    EXPECT_EQ(drawn, std::vector<String>{"CARLOS+*"});
+}
+
 TEST_F(UiTest, GridPackDataAwareEditorsWriteTheirField) {
     TTestUiDriver ui;
     CxForm f;

@@ -276,15 +276,17 @@ struct ScriptPlayer::Impl : TUiObserver {
         String line = "  |";
         for (TcxGridColumn* col : columns) line += " " + col->Caption() + " |";
         Say(line + " colours");
-        view->DrawCells();
-        const auto& drawn = view->DrawnCells();
         const std::vector<int> rows = view->RowRecordIndexes();
         TcxGridTableView* child = view->ChildView();
+        // a row's colours are those its first visible cell is painted with; only that cell is drawn
+        TcxGridColumn* first = view->VisibleColumnCount() > 0 ? view->VisibleColumns(0) : nullptr;
         for (size_t i = 0; i < rows.size(); ++i) {
             line = "  |";
             for (TcxGridColumn* col : columns) line += " " + col->DisplayText(rows[i]) + " |";
-            if (i < drawn.size() && !drawn[i].empty())
-                line += " " + Colour(drawn[i][0].FontColor) + "/" + Colour(drawn[i][0].BrushColor);
+            if (first) {
+                const TcxDrawnCell cell = view->DrawCell(static_cast<int>(i), rows[i], first);
+                line += " " + Colour(cell.FontColor) + "/" + Colour(cell.BrushColor);
+            }
             Say(line);
             if (child == nullptr || !view->Expanded(rows[i])) continue;
             for (int r : view->ChildRecordIndexes(rows[i])) {
@@ -314,18 +316,7 @@ struct ScriptPlayer::Impl : TUiObserver {
             return;
         }
         std::vector<TcxGridColumn*> columns;
-        if (fields.empty()) {
-            for (int i = 0; i < view->VisibleColumnCount(); ++i) columns.push_back(view->VisibleColumns(i));
-        } else {
-            for (const String& f : fields) {
-                TcxGridColumn* col = view->GetColumnByFieldName(f);
-                if (!col) {
-                    Failure(grid.Name() + " has no column " + f);
-                    return;
-                }
-                columns.push_back(col);
-            }
-        }
+        if (!Columns(grid, *view, fields, columns)) return;
         String line = "  |";
         for (TcxGridColumn* col : columns) line += " " + col->Caption() + " |";
         Say(line);

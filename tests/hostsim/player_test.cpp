@@ -1,10 +1,12 @@
 // The script player in the test's own process, on a small headless form.
 #include <gtest/gtest.h>
 
+#include "db/DBClient.h"
 #include "hostsim/player/ScriptPlayer.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
+#include "ui/cxGrid.h"
 
 namespace {
 
@@ -156,6 +158,87 @@ TEST(ScriptPlayer, ActionsAfterTheFormClosedFailTheScriptWithoutReachingTheForm)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "failure: line 4: F_Lista closed before this action"),
               lines.end())
         << ::testing::PrintToString(lines);
+}
+
+// view prints a grid as its user sees it: the named columns' display texts in the view's order,
+// each row's colours as its custom drawing paints its first visible cell (alternate rows, a state's
+// colour, the selected and the focused rows), and the footer.
+TEST(ScriptPlayer, ViewPrintsTheGridAsItIsDrawn) {
+    auto* pedidos = New<TClientDataSet>(nullptr);
+    pedidos->FieldDefs().Add("NUMERO", ftInteger);
+    pedidos->FieldDefs().Add("SITUACAO", ftString, 10);
+    pedidos->FieldDefs().Add("VALOR", ftFloat);
+    pedidos->CreateDataSet();
+    pedidos->AppendRecord({1001, "Pendente", 1500.5});
+    pedidos->AppendRecord({1002, "Cancelado", 80.0});
+    pedidos->AppendRecord({1003, "Faturado", 12345.678});
+    pedidos->AppendRecord({1004, "Pendente", Null});
+    pedidos->First();
+    auto* fonte = New<TDataSource>(nullptr);
+    fonte->SetDataSet(pedidos);
+    auto* form = New<TForm>(nullptr);
+    form->SetName("F_Grade");
+    form->SetCaption("Grade");
+    auto* grade = New<TcxGrid>(form);
+    grade->SetName("grd_Pedido");
+    grade->SetParent(form);
+    auto* view = New<TcxGridDBTableView>(form);
+    view->SetName("view_Pedido");
+    view->DataController().SetDataSource(fonte);
+    std::vector<TcxGridDBColumn*> colunas;
+    for (const char* campo : {"NUMERO", "SITUACAO", "VALOR"}) {
+        TcxGridDBColumn* c = view->CreateColumn();
+        c->FieldName = campo;
+        c->SetCaption(String("Col ") + campo);
+        colunas.push_back(c);
+    }
+    colunas[2]->Properties.DisplayFormat = ",0.00";
+    colunas[2]->SetSortOrder(soDescending);
+    view->OptionsSelection.MultiSelect = true;
+    view->OptionsView.Footer = true;
+    view->DataController().AddFooterSummary(colunas[2], skSum, ",0.00");
+    view->OnCustomDrawCell = [&](TcxGridTableView*, TcxCanvas* canvas, TcxGridTableDataCellViewInfo* info,
+                                 bool&) {
+        if (info->GridRecord.Index % 2 == 1) canvas->Brush.Color = static_cast<TColor>(0xF4F4F4);
+        if (VarToStr(info->GridRecord.Values(colunas[1]->Index())) == "Cancelado")
+            canvas->Font.SetColor(clRed);
+        if (info->Selected) canvas->Brush.Color = static_cast<TColor>(0x6A240A);
+        if (info->Focused) canvas->Font.SetColor(clWhite);
+    };
+    grade->AddLevel(view);
+    form->Show();
+    std::vector<String> lines;
+    {
+        ScriptPlayer player("form F_Grade\nview grd_Pedido SITUACAO VALOR\nview grd_Pedido\n",
+                            [&](const String& l) { lines.push_back(l); });
+        // 1001 focused; 1003 and 1004 selected
+        view->Controller().SelectRow(0, true);
+        view->Controller().SelectRow(3, true);
+        EXPECT_EQ(player.Play(), 0);
+        EXPECT_EQ(player.Finish(), 0);
+    }
+    const std::vector<String> expected{
+        "> view grd_Pedido SITUACAO VALOR",
+        "  | Col SITUACAO | Col VALOR | colours",
+        "  | Faturado | 12.345,68 | default/$6A240A",
+        "  | Pendente | 1.500,50 | $FFFFFF/$F4F4F4",
+        "  | Cancelado | 80,00 | $0000FF/default",
+        "  | Pendente |  | default/$6A240A",
+        "  footer |  | 13.926,18 |",
+        "  (4 rows)",
+        "> view grd_Pedido",
+        "  | Col NUMERO | Col SITUACAO | Col VALOR | colours",
+        "  | 1003 | Faturado | 12.345,68 | default/$6A240A",
+        "  | 1001 | Pendente | 1.500,50 | $FFFFFF/$F4F4F4",
+        "  | 1002 | Cancelado | 80,00 | $0000FF/default",
+        "  | 1004 | Pendente |  | default/$6A240A",
+        "  footer |  |  | 13.926,18 |",
+        "  (4 rows)",
+    };
+    EXPECT_EQ(lines, expected);
+    form->Free();
+    fonte->Free();
+    pedidos->Free();
 }
 
 }  // namespace

@@ -666,6 +666,68 @@ std::vector<int> TcxGridTableView::ChildRecordIndexes(int recordIndex) const {
     return result;
 }
 
+namespace {
+
+// A key that orders as a number: a number that a double holds exactly.
+bool NumberKey(const Variant& v, double& key) {
+    if (!v.IsNumeric()) return false;
+    key = v.AsFloat();
+    return std::isfinite(key) && std::fabs(key) < 9007199254740992.0;  // 2^53
+}
+
+// The keys of records (in keyField) with each record's place among them, ordered by key and then
+// by place, so that a key's records are found by a search; false when a key is neither blank nor a
+// number (the records are then compared one by one).
+bool RecordsByKey(const TcxCustomDataController& dc, const std::vector<int>& records, const String& keyField,
+                  std::vector<std::pair<double, size_t>>& keyed) {
+    keyed.clear();
+    keyed.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Variant v = dc.FieldValue(records[i], keyField);
+        double key = 0;
+        if (IsBlank(v)) continue;
+        if (!NumberKey(v, key)) return false;
+        keyed.emplace_back(key, i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    return true;
+}
+
+// The places of the records whose key is `key`, in their order.
+template <class Each>
+void WithKey(const std::vector<std::pair<double, size_t>>& keyed, double key, Each each) {
+    for (auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(key, size_t{0}));
+         it != keyed.end() && it->first == key; ++it)
+        each(it->second);
+}
+
+}  // namespace
+
+std::vector<std::vector<int>> TcxGridTableView::ChildRecordIndexes(
+    const std::vector<int>& recordIndexes) const {
+    std::vector<std::vector<int>> result(recordIndexes.size());
+    TcxGridTableView* child = ChildView();
+    if (child == nullptr || recordIndexes.empty()) return result;
+    const TcxCustomDataController& cd = child->DataController();
+    const String masterKey = cd.MasterKeyFieldNames, detailKey = cd.DetailKeyFieldNames;
+    if (masterKey == "" || detailKey == "") return result;
+    // the child's rows by their keys, when every key is a number (as keys are); other keys are
+    // compared row by row, as for one record
+    const std::vector<int> rows = child->RowRecordIndexes();
+    std::vector<std::pair<double, size_t>> keyed;
+    const bool numbers = RecordsByKey(cd, rows, detailKey, keyed);
+    for (size_t k = 0; k < recordIndexes.size(); ++k) {
+        const Variant v = DataController().FieldValue(recordIndexes[k], masterKey);
+        double key = 0;
+        if (IsBlank(v)) continue;
+        if (numbers && NumberKey(v, key))
+            WithKey(keyed, key, [&](size_t place) { result[k].push_back(rows[place]); });
+        else
+            result[k] = ChildRecordIndexes(recordIndexes[k]);
+    }
+    return result;
+}
+
 bool TcxGridTableView::HasChildren(int recordIndex) const {
     return !ChildRecordIndexes(recordIndex).empty();
 }
@@ -680,16 +742,25 @@ void TcxGridTableView::SetExpanded(int recordIndex, bool expanded) {
 void TcxGridTableView::Expand(bool Recursive) {
     TcxGridTableView* child = ChildView();
     if (child == nullptr) return;
-    // one pass over the child records, by their key
+    // every child record by its key, found by a search when the keys are numbers
     const TcxCustomDataController& cd = child->DataController();
-    std::vector<Variant> keys;
-    for (int r = 0; r < cd.RecordCount(); ++r) keys.push_back(cd.FieldValue(r, cd.DetailKeyFieldNames));
+    std::vector<int> records(static_cast<size_t>(cd.RecordCount()));
+    for (size_t r = 0; r < records.size(); ++r) records[r] = static_cast<int>(r);
+    std::vector<std::pair<double, size_t>> keyed;
+    const bool numbers = RecordsByKey(cd, records, cd.DetailKeyFieldNames, keyed);
     for (int r : RowRecordIndexes()) {
         const Variant key = DataController().FieldValue(r, cd.MasterKeyFieldNames);
         if (IsBlank(key)) continue;
-        if (std::any_of(keys.begin(), keys.end(),
-                        [&](const Variant& k) { return !IsBlank(k) && (k <=> key) == 0; }))
-            expanded_.insert(r);
+        double n = 0;
+        bool has = false;
+        if (numbers && NumberKey(key, n))
+            WithKey(keyed, n, [&](size_t) { has = true; });
+        else
+            has = std::any_of(records.begin(), records.end(), [&](int c) {
+                const Variant k = cd.FieldValue(c, cd.DetailKeyFieldNames);
+                return !IsBlank(k) && (k <=> key) == 0;
+            });
+        if (has) expanded_.insert(r);
     }
     if (Recursive) child->Expand(true);
 }

@@ -467,6 +467,8 @@ class TcxGridTableView : public TcxCustomGridTableView {
     TcxGridTableView* ChildView() const;
     // The child view's records under one record of this view, in the child's display order.
     std::vector<int> ChildRecordIndexes(int recordIndex) const;
+    // The same for each of several records, from one pass over the child's rows.
+    std::vector<std::vector<int>> ChildRecordIndexes(const std::vector<int>& recordIndexes) const;
     // Whether a record has child records (the expand button shows only then).
     bool HasChildren(int recordIndex) const;
     bool Expanded(int recordIndex) const { return expanded_.count(recordIndex) != 0; }

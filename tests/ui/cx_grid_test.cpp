@@ -143,6 +143,60 @@ TEST_F(UiTest, GridPackDrawsTheSelectedRowsAsTheViewShowsThem) {
     EXPECT_EQ(drawn, std::vector<String>{"CARLOS+*"});
 }
 
+// A record's items are the child view's rows whose detail key equals its master key, in the child's
+// order: found for many records at once as for each alone (number keys of either kind, and texts),
+// and Expand opens exactly the records that have some.
+TEST_F(UiTest, GridPackChildRowsAreFoundByKey) {
+    for (const bool textKeys : {false, true}) {
+        SCOPED_TRACE(textKeys ? "text keys" : "number keys");
+        auto* itens = New<TClientDataSet>(nullptr);
+        itens->FieldDefs().Add("PEDIDO", textKeys ? ftString : ftFloat, 10);
+        itens->FieldDefs().Add("PRODUTO", ftString, 10);
+        itens->CreateDataSet();
+        const std::vector<std::pair<Variant, const char*>> linhas = {
+            {20, "b"}, {10, "a"}, {Null, "x"}, {20, "c"}, {10.5, "y"}, {30.0, "d"}, {20, "e"}};
+        for (const auto& [pedido, produto] : linhas)
+            itens->AppendRecord({textKeys && !pedido.IsNull() ? Variant(VarToStr(pedido)) : pedido, produto});
+        auto* fonte = New<TDataSource>(nullptr);
+        fonte->SetDataSet(itens);
+        {
+            CxForm f;
+            auto* filho = New<TcxGridDBTableView>(f.Form);
+            filho->DataController().SetDataSource(fonte);
+            filho->DataController().MasterKeyFieldNames = "CODIGO";
+            filho->DataController().DetailKeyFieldNames = "PEDIDO";
+            TcxGridDBColumn* produto = filho->CreateColumn();
+            produto->FieldName = "PRODUTO";
+            produto->SetSortOrder(soDescending);
+            f.Grid->Levels(0)->Add()->SetGridView(filho);
+            f.Form->Show();
+            const std::vector<int> registros = {0, 1, 2, 1};  // CODIGO 10, 20, 30, 20
+            const auto juntos = f.View->ChildRecordIndexes(registros);
+            ASSERT_EQ(juntos.size(), registros.size());
+            std::vector<String> vistos;
+            for (size_t k = 0; k < registros.size(); ++k) {
+                EXPECT_EQ(juntos[k], f.View->ChildRecordIndexes(registros[k])) << k;
+                String t;
+                for (int r : juntos[k]) t += VarToStr(filho->DataController().Values(r, produto->Index()));
+                vistos.push_back(t);
+            }
+            EXPECT_EQ(vistos, (std::vector<String>{"a", "ecb", "d", "ecb"}));
+            f.View->Expand(false);
+            EXPECT_TRUE(f.View->Expanded(0) && f.View->Expanded(1) && f.View->Expanded(2));
+            itens->Last();
+            itens->Delete();  // order 20 keeps its items; 30 loses its one
+            itens->Locate("PRODUTO", "d");
+            itens->Delete();
+            f.View->Collapse(false);
+            f.View->Expand(false);
+            EXPECT_TRUE(f.View->Expanded(0) && f.View->Expanded(1));
+            EXPECT_FALSE(f.View->Expanded(2));
+        }
+        fonte->Free();
+        itens->Free();
+    }
+}
+
 TEST_F(UiTest, GridPackDataAwareEditorsWriteTheirField) {
     TTestUiDriver ui;
     CxForm f;

@@ -280,6 +280,12 @@ struct ScriptPlayer::Impl : TUiObserver {
         TcxGridTableView* child = view->ChildView();
         // a row's colours are those its first visible cell is painted with; only that cell is drawn
         TcxGridColumn* first = view->VisibleColumnCount() > 0 ? view->VisibleColumns(0) : nullptr;
+        // the items of the expanded rows, found in one pass over the items
+        std::vector<int> expanded;
+        for (int r : rows)
+            if (child != nullptr && view->Expanded(r)) expanded.push_back(r);
+        const std::vector<std::vector<int>> items = view->ChildRecordIndexes(expanded);
+        size_t next = 0;  // the next expanded row's place in items
         for (size_t i = 0; i < rows.size(); ++i) {
             line = "  |";
             for (TcxGridColumn* col : columns) line += " " + col->DisplayText(rows[i]) + " |";
@@ -289,7 +295,7 @@ struct ScriptPlayer::Impl : TUiObserver {
             }
             Say(line);
             if (child == nullptr || !view->Expanded(rows[i])) continue;
-            for (int r : view->ChildRecordIndexes(rows[i])) {
+            for (int r : items[next++]) {
                 line = "      >";
                 for (int k = 0; k < child->VisibleColumnCount(); ++k)
                     line += " " + child->VisibleColumns(k)->DisplayText(r) + " |";

@@ -644,7 +644,7 @@ class XmlStreamReader {
         if (open_ > kMaxDepth) RefuseDepth("the message");
         std::string_view name = ScanName();
         std::size_t attrs = attrs_.size(), text = attrText_.size();
-        bool content = Attributes(keep);
+        bool content = p_ < end_ && *p_ == '>' ? (++p_, true) : Attributes(keep);  // none, the usual
         open_ += content;
         if (keep)
             frames_.push_back({name, attrs, text, !content});
@@ -801,7 +801,7 @@ class XmlStreamReader {
 
     void Pop() {
         const Frame& f = frames_.back();
-        attrs_.resize(f.Attrs);
+        if (attrs_.size() != f.Attrs) attrs_.resize(f.Attrs);
         attrText_.Resize(f.Text);
         frames_.pop_back();
     }

@@ -873,6 +873,22 @@ class XmlStreamReader {
         Frame& f = frames_.back();
         if (f.Empty) return Pop(), std::string_view();
         const std::string_view name = f.Name;
+        {
+            // The usual value of a number, a flag, a date or a code: a few printable ASCII
+            // characters, no reference, then the end tag; the text as it stands in the message.
+            const char* q = p_;
+            for (const char* stop = p_ + std::min<std::ptrdiff_t>(end_ - p_, 64); q < stop; ++q) {
+                const auto c = static_cast<unsigned char>(*q);
+                if (c < 0x20 || c >= 0x7F || c == '&' || c == '<') break;
+            }
+            if (q < end_ && *q == '<' && At(q + 1) == '/') {
+                const std::string_view text(p_, static_cast<std::size_t>(q - p_));
+                p_ = q + 1;
+                EndTag(name);
+                Pop();
+                return text;
+            }
+        }
         // As the parser keeps it: white space alone is kept only when the element's end tag
         // follows and nothing but text is in it yet; the element's first text is held in the
         // element and further texts and CDATA sections are its children.

@@ -611,7 +611,11 @@ class XmlStreamReader {
                     _mm_or_si128(_mm_or_si128(in(v, '-', '.'), in(v, '0', ':')),
                                  _mm_or_si128(letter, _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
                 if (int mask = ~_mm_movemask_epi8(name) & 0xFFFF) {
-                    p_ += __builtin_ctz(static_cast<unsigned>(mask));
+                    const int k = __builtin_ctz(static_cast<unsigned>(mask));
+                    p_ += k;
+                    // An ASCII byte (its sign bit clear) that is no name character ends the name.
+                    if (!((_mm_movemask_epi8(v) >> k) & 1))
+                        return std::string_view(from, static_cast<std::size_t>(p_ - from));
                     break;
                 }
             }

@@ -1075,9 +1075,9 @@ class XmlStreamReader {
         if (f.Empty) return false;
         const char* s = p_;
         TText text;
-        // Room for a text of a few hundred bytes at least; a longer one that does not fit what is
-        // left of the chunk is read the usual way.
-        if (!text.WriteInPool(*pool_, 512, [&](char* w, const char* wend) {
+        // Room for a short text at least (a chunk is left with a few bytes unused at most); a
+        // longer one that does not fit what is left of the chunk is read the usual way.
+        if (!text.WriteInPool(*pool_, 64, [&](char* w, const char* wend) {
                 char* written = DecodeUpToTag(s, end_, w, wend);
                 return written && At(s + 1) == '/' ? written : nullptr;
             }))

@@ -100,13 +100,22 @@ constexpr size_t kSize = 16;
 inline unsigned High(const char* p) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
+// Writes blocks of 16 bytes, control characters as blanks (bytes from 0x80: unspecified): a byte
+// below a blank is raised to it, and DEL turned into one (0x7F ^ 0x5F).
+class TPrintable {
+  public:
+    void operator()(char* to, const char* from) const {
+        const __m128i v = _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), blank_);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, del_), flip_)));
+    }
+
+  private:
+    __m128i blank_ = _mm_set1_epi8(0x20), del_ = _mm_set1_epi8(0x7F), flip_ = _mm_set1_epi8(0x5F);
+};
 // Writes the 16 bytes at from to to, control characters as blanks (bytes from 0x80: unspecified).
 inline void Printable(char* to, const char* from) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i keep =
-        _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_set1_epi8(0x20))));
+    TPrintable()(to, from);
 }
 // Writes 16 times c (a store, never turned into a call to memset for a loop of them: the gaps
 // between texts and the line feeds between lines are short).
@@ -128,6 +137,9 @@ inline void Printable(char* to, const char* from) {
         swar::Store(to + i, (w & keep) | (0x20 * swar::kOnes & ~keep));
     }
 }
+struct TPrintable {
+    void operator()(char* to, const char* from) const { Printable(to, from); }
+};
 inline void Fill(char* to, char c) {
     for (size_t i = 0; i < kSize; i += 8) {
         uint64_t bytes = static_cast<unsigned char>(c) * swar::kOnes;

@@ -83,12 +83,12 @@ char* TRDprint::MakeRoom(size_t n, const char* what) {
 }
 
 void TRDprint::Record(TEntry entry, std::string_view payload, const char* what) {
-    char* to = job_.record_.Reserve(sizeof entry + payload.size());
-    if (to == nullptr) to = MakeRoom(sizeof entry + payload.size(), what);
+    if (!job_.record_.HasRoom(sizeof entry + payload.size())) MakeRoom(sizeof entry + payload.size(), what);
+    char* const to = job_.record_.End();
     entry.Size = static_cast<uint32_t>(payload.size());
     std::memcpy(to, &entry, sizeof entry);
     if (!payload.empty()) std::memcpy(to + sizeof entry, payload.data(), payload.size());
-    job_.record_.Commit(sizeof entry + payload.size());
+    job_.record_.Commit(to + sizeof entry + payload.size());
 }
 
 void TRDprint::NewStyle(TFonte font, bool withFont, const char* what) {
@@ -116,6 +116,7 @@ void TRDprint::Abrir() {
     job_.record_.clear();
     job_.callsAt_ = SIZE_MAX;
     job_.formats_.assign(1, format_);
+    job_.pages_.reserve(64);  // a usual job's pages in the first block
     job_.pages_.assign(1, {0, 0});
     job_.Printer = Name();
     job_.Title = Titulo;

@@ -29,6 +29,10 @@
 #include "rtl/Component.h"
 #include "ui/Graphics.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The font set of ImpF: a combination of these (comp17 alone is the usual one).
 enum TFonteItem : unsigned {
     comp12 = 1u << 0,
@@ -143,14 +147,18 @@ inline TEntry EntryAt(const char* p) {
 }
 
 // The bytes a job records into: grown by doubling through realloc (which often extends the block
-// where it lies instead of copying it); Slack zero bytes follow the last one once any was taken.
-// It holds Limit bytes at most. Closed, it has no room to give: the one test of the room then says
-// both that there is room and that the job is open.
+// where it lies instead of copying it), from a first block that holds a usual job (a certificate of
+// twenty pages records some 56 KB); Slack zero bytes follow the last one once any was taken. It
+// holds Limit bytes at most. Closed, it has no room to give: the one test of the room then says
+// both that there is room and that the job is open. The writer keeps the end and the room's end as
+// pointers, so that an entry is written and taken without reading the buffer's fields again.
 template <size_t Slack, size_t Limit>
 class TRecordBuffer {
     static_assert(Slack > 0);  // a closed buffer refuses even an empty entry
 
   public:
+    static constexpr size_t kFirstRoom = 64 * 1024;
+
     TRecordBuffer() = default;
     TRecordBuffer(const TRecordBuffer& o) { Assign(o); }
     TRecordBuffer& operator=(const TRecordBuffer& o) {
@@ -159,66 +167,67 @@ class TRecordBuffer {
     }
     TRecordBuffer(TRecordBuffer&& o) noexcept
         : data_(std::exchange(o.data_, nullptr)),
-          size_(std::exchange(o.size_, 0)),
-          room_(std::exchange(o.room_, 0)),
-          open_(std::exchange(o.open_, 0)) {}
+          end_(std::exchange(o.end_, nullptr)),
+          open_(std::exchange(o.open_, nullptr)),
+          room_(std::exchange(o.room_, 0)) {}
     TRecordBuffer& operator=(TRecordBuffer&& o) noexcept {
         std::swap(data_, o.data_);
-        std::swap(size_, o.size_);
-        std::swap(room_, o.room_);
+        std::swap(end_, o.end_);
         std::swap(open_, o.open_);
+        std::swap(room_, o.room_);
         return *this;
     }
     ~TRecordBuffer() { std::free(data_); }
 
     const char* data() const { return data_; }
-    size_t size() const { return size_; }
+    size_t size() const { return static_cast<size_t>(end_ - data_); }
     // Empties the buffer and closes it.
-    void clear() { size_ = open_ = 0; }
+    void clear() { end_ = open_ = data_; }
     // Gives room (the bytes allocated, within the limit) or none (its size: nothing more fits).
-    void Open() { open_ = std::min(room_, Limit + Slack); }
-    void Close() { open_ = size_; }
-    // Where `n` more bytes go past the size (the slack after them), nullptr when the room given
-    // holds fewer (Grow makes it, within the limit).
-    char* Reserve(size_t n) {
-        if (open_ - size_ < n + Slack) [[unlikely]]
-            return nullptr;
-        return data_ + size_;
-    }
+    void Open() { open_ = data_ + std::min(room_, Limit + Slack); }
+    void Close() { open_ = end_; }
+    // Whether the room given holds `n` more bytes past the end (the slack after them); Grow makes
+    // it, within the limit.
+    bool HasRoom(size_t n) const { return static_cast<size_t>(open_ - end_) >= n + Slack; }
+    // Where the next bytes go.
+    char* End() const { return end_; }
     // Whether `n` more bytes stay within the limit.
-    bool Fits(size_t n) const { return n <= Limit - size_; }
+    bool Fits(size_t n) const { return n <= Limit - size(); }
     // Room for `n` more bytes (they fit), and the buffer open; returns where they go.
     [[gnu::noinline]] char* Grow(size_t n) {
-        const size_t need = size_ + n + Slack;
+        const size_t size = this->size();
+        const size_t need = size + n + Slack;
         if (need > room_) {
-            size_t room = room_ == 0 ? 4096 : room_ * 2;
+            size_t room = room_ == 0 ? kFirstRoom : room_ * 2;
             while (room < need) room *= 2;
             void* grown = std::realloc(data_, room);
             if (grown == nullptr) throw std::bad_alloc();
             data_ = static_cast<char*>(grown);
             room_ = room;
         }
-        open_ = std::min(room_, Limit + Slack);
-        return data_ + size_;
+        end_ = data_ + size;
+        open_ = data_ + std::min(room_, Limit + Slack);
+        return end_;
     }
-    // Takes `n` bytes more (written by the caller at what Reserve gave).
-    void Commit(size_t n) {
-        size_ += n;
-        std::memset(data_ + size_, 0, Slack);
+    // Takes the bytes written up to `end` (from End(), with room for them).
+    void Commit(char* end) {
+        end_ = end;
+        std::memset(end, 0, Slack);
     }
 
   private:
     void Assign(const TRecordBuffer& o) {
-        size_ = open_ = 0;
+        end_ = open_ = data_;
         if (o.data_ == nullptr) return;
-        std::memcpy(Grow(o.size_), o.data_, o.size_ + Slack);
-        size_ = o.size_;
-        open_ = size_;  // a copy is closed
+        std::memcpy(Grow(o.size()), o.data_, o.size() + Slack);
+        end_ = data_ + o.size();
+        open_ = end_;  // a copy is closed
     }
 
     char* data_ = nullptr;
-    size_t size_ = 0, room_ = 0;
-    size_t open_ = 0;  // the room given: room_ within the limit and slack when open, else size_
+    char* end_ = nullptr;   // data_ + the bytes taken
+    char* open_ = nullptr;  // the room given: within the limit and slack when open, else end_
+    size_t room_ = 0;       // the bytes allocated
 };
 
 // Copies n bytes in place a few words at a time (the short texts a job is made of would each be a
@@ -226,7 +235,15 @@ class TRecordBuffer {
 inline bool CopyText(char* to, const char* from, size_t n) {
     uint64_t any = 0;  // the words copied, or'ed
     if (n >= 16) {
-        // Blocks of 16 bytes (two words each).
+        // Blocks of 16 bytes, the last one ending with the text (a text of 16 bytes copied twice).
+#if defined(__SSE2__)
+        __m128i blocks = _mm_setzero_si128();
+        const auto copy = [&](size_t at) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), b);
+            blocks = _mm_or_si128(blocks, b);
+        };
+#else
         using Block = uint64_t __attribute__((vector_size(16)));
         Block blocks{};
         const auto copy = [&](size_t at) {
@@ -235,9 +252,18 @@ inline bool CopyText(char* to, const char* from, size_t n) {
             std::memcpy(to + at, &b, sizeof b);
             blocks |= b;
         };
-        for (size_t i = 0; i + 16 < n; i += 16) copy(i);
+#endif
+        size_t i = 0;
+        do {
+            copy(i);
+            i += 16;
+        } while (i + 16 < n);
         copy(n - 16);
+#if defined(__SSE2__)
+        return _mm_movemask_epi8(blocks) != 0;
+#else
         any = blocks[0] | blocks[1];
+#endif
     } else if (n >= 8) {
         uint64_t a, b;
         std::memcpy(&a, from, 8);
@@ -391,16 +417,15 @@ class TRDprint : public TComponent {
     void Record(print_internal::TEntry entry, std::string_view payload, const char* what);
     // Records a text at a line and a column, in the style last recorded.
     void RecordText(int linha, int coluna, std::string_view texto, const char* what) {
+        using print_internal::TEntry;
         const size_t n = texto.size();
-        char* to = job_.record_.Reserve(sizeof(print_internal::TEntry) + n);
-        if (to == nullptr) [[unlikely]]
-            to = MakeRoom(sizeof(print_internal::TEntry) + n, what);
-        const bool high = print_internal::CopyText(to + sizeof(print_internal::TEntry), texto.data(), n);
-        const print_internal::TEntry entry{
-            high ? print_internal::TEntry::kTextHigh : print_internal::TEntry::kText,
-            static_cast<uint32_t>(n), linha, coluna};
+        if (!job_.record_.HasRoom(sizeof(TEntry) + n)) [[unlikely]]
+            MakeRoom(sizeof(TEntry) + n, what);
+        char* const to = job_.record_.End();
+        const bool high = print_internal::CopyText(to + sizeof(TEntry), texto.data(), n);
+        const TEntry entry{high ? TEntry::kTextHigh : TEntry::kText, static_cast<uint32_t>(n), linha, coluna};
         std::memcpy(to, &entry, sizeof entry);
-        job_.record_.Commit(sizeof entry + n);
+        job_.record_.Commit(to + sizeof entry + n);
     }
     void PropertyChanged(const char* name, int value);
     // Records the format in force when a job is open, unless it is the job's last.

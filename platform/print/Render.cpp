@@ -382,8 +382,13 @@ struct TPageRun {
         char* const to = b + (col - filled);
         for (; b < to; b += block::kSize) block::Fill(b, ' ');
         b = to;
-        // (A block at a time, read over what follows the text in the record.)
-        for (size_t i = 0; i < size; i += block::kSize) block::Printable(b + i, text + i);
+        // (A block at a time, read over what follows the text in the record; an empty text writes
+        // one all the same, within the room.)
+        size_t i = 0;
+        do {
+            block::Printable(b + i, text + i);
+            i += block::kSize;
+        } while (i < size);
         b += size;
         filled = col + size;
         at = text + size;
@@ -728,8 +733,9 @@ const TLatinBytes kLatinBytes = LatinBytes();
 
 // Writes at p a text of ASCII and characters from U+0080 to U+00FF as the printer takes them
 // (PrinterText), the text holding a byte from 0x80 and p its ASCII up to that byte already;
-// nullptr at any other character (a byte that is no character among them). Returns the end.
-inline char* LatinText(char* p, const char* text, size_t size, const char* latin) {
+// nullptr at any other character (a byte that is no character among them). Returns the end. Out of
+// line: the plain run keeps its registers for the ASCII texts.
+[[gnu::noinline]] char* LatinText(char* p, const char* text, size_t size, const char* latin) {
     size_t i = 0;
     for (size_t ascii; (ascii = block::Ascii(text + i)) == block::kSize;) i += ascii;
     i += block::Ascii(text + i);
@@ -839,6 +845,7 @@ struct TEscPRun {
     int line = run.line;
     const int64_t lastEnd = run.lastEnd;
     const unsigned lines = run.lines;
+    const block::TPrintable printable;
     while (at != end) {
         const TEntry e = EntryAt(at);
         const int target = e.A, column = e.B;
@@ -851,20 +858,33 @@ struct TEscPRun {
         if (units < 0 || static_cast<size_t>(limit - b) <
                              static_cast<size_t>(target - line) + size + 8 + 2 * block::kSize) [[unlikely]]
             break;
+        // The way to the line, ESC $ and the offset's low and high bytes (on the same line or the
+        // next, with the carriage return and line feed in one word written whole); the text a
+        // block at a time (read over the entries after it or the record's slack), control
+        // characters as blanks; a text with bytes from 0x80 (kTextHigh) written again from the
+        // first, its letters from U+0080 as the printer's.
+        const uint64_t position = 0x241BU | (static_cast<uint64_t>(units) & 0xFFFFU) << 16;
         char* p = b;
-        if (target == line)
-            *p++ = '\r';
-        else
+        if (target == line) {
+            const uint64_t word = '\r' | position << 8;
+            std::memcpy(p, &word, sizeof word);
+            p += 5;
+        } else if (target == line + 1) {
+            const uint64_t word = ('\n' << 8 | '\r') | position << 16;
+            std::memcpy(p, &word, sizeof word);
+            p += 6;
+        } else {
             p = LinesDown(p, line, target);
-        // ESC $ and the offset's low and high bytes; the text a block at a time (read over the
-        // entries after it or the record's slack), control characters as blanks; a text with bytes
-        // from 0x80 (kTextHigh) written again from the first, its letters from U+0080 as the
-        // printer's.
-        const uint32_t position = 0x241BU | (static_cast<uint32_t>(units) & 0xFFFFU) << 16;
-        std::memcpy(p, &position, sizeof position);
-        p += sizeof position;
+            const auto word = static_cast<uint32_t>(position);
+            std::memcpy(p, &word, sizeof word);
+            p += sizeof word;
+        }
         const char* const text = at + sizeof e;
-        for (size_t i = 0; i < size; i += block::kSize) block::Printable(p + i, text + i);
+        size_t i = 0;  // (an empty text writes a block all the same, within the room)
+        do {
+            printable(p + i, text + i);
+            i += block::kSize;
+        } while (i < size);
         char* textEnd = p + size;
         if (e.Kind == TEntry::kTextHigh) [[unlikely]] {
             textEnd = LatinText(p, text, size, latin);

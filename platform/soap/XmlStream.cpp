@@ -716,14 +716,19 @@ class XmlStreamReader {
     }
 
     // The end tag after "<" at p_ ('/'), which must close name.
-    void EndTag(std::string_view name) {
+    [[gnu::always_inline]] void EndTag(std::string_view name) {
         --open_;
-        const char* mark = ++p_;
+        ++p_;
         if (static_cast<std::size_t>(end_ - p_) > name.size() && p_[name.size()] == '>' &&
             SameBytes(p_, name.data(), name.size())) {  // the usual end tag
             p_ += name.size() + 1;
             return;
         }
+        OtherEndTag(name);
+    }
+    // The end tag at p_ (after "</") as EndTag reads it, when it is not name and '>' alone.
+    [[gnu::noinline]] void OtherEndTag(std::string_view name) {
+        const char* mark = p_;
         std::size_t k = 0;
         for (; p_ < end_ && IsNameChar(*p_); ++p_, ++k)
             if (k >= name.size() || *p_ != name[k]) Malformed("Start-end tags mismatch", mark);
@@ -803,7 +808,7 @@ class XmlStreamReader {
         }
     }
 
-    void Pop() {
+    [[gnu::always_inline]] void Pop() {
         const Frame& f = frames_.back();
         if (attrs_.size() != f.Attrs) attrs_.resize(f.Attrs);
         attrText_.Resize(f.Text);

@@ -842,21 +842,25 @@ struct TEscPRun {
                                          const char* latin, TEscPRun& run) {
     char* b = run.b;
     char* const limit = run.limit;
-    int line = run.line;
+    int64_t line = run.line;
     const int64_t lastEnd = run.lastEnd;
-    const unsigned lines = run.lines;
+    const int64_t lines = run.lines;
+    // The head below the page takes no text here (a text's line is from the head's to the page's
+    // last: one test while the head is on the page).
+    if (line > lines) return at;
     const block::TPrintable printable;
     while (at != end) {
         const TEntry e = EntryAt(at);
-        const int target = e.A, column = e.B;
-        const size_t size = e.Size;
-        if (!IsText(e) || static_cast<unsigned>(target) - 1U >= lines || column < 1 || target < line ||
-            column - 1 + static_cast<int64_t>(size) > lastEnd || column > TColumnOffsets::kKept) [[unlikely]]
+        const int64_t target = e.A, column = e.B;
+        const auto size = static_cast<int64_t>(e.Size);
+        if (!IsText(e) || static_cast<uint64_t>(target - line) > static_cast<uint64_t>(lines - line) ||
+            static_cast<uint64_t>(column - 1) >= TColumnOffsets::kKept || column - 1 + size > lastEnd)
+            [[unlikely]]
             break;
         const long units = offsets[column - 1];
         // Room: a carriage return, the line feeds (a block of them), ESC $, the text (a block more).
-        if (units < 0 || static_cast<size_t>(limit - b) <
-                             static_cast<size_t>(target - line) + size + 8 + 2 * block::kSize) [[unlikely]]
+        if (units < 0 || limit - b < target - line + size + 8 + 2 * static_cast<int64_t>(block::kSize))
+            [[unlikely]]
             break;
         // The way to the line, ESC $ and the offset's low and high bytes (on the same line or the
         // next, with the carriage return and line feed in one word written whole); the text a
@@ -874,20 +878,20 @@ struct TEscPRun {
             std::memcpy(p, &word, sizeof word);
             p += 6;
         } else {
-            p = LinesDown(p, line, target);
+            p = LinesDown(p, static_cast<int>(line), static_cast<int>(target));
             const auto word = static_cast<uint32_t>(position);
             std::memcpy(p, &word, sizeof word);
             p += sizeof word;
         }
         const char* const text = at + sizeof e;
-        size_t i = 0;  // (an empty text writes a block all the same, within the room)
+        int64_t i = 0;  // (an empty text writes a block all the same, within the room)
         do {
             printable(p + i, text + i);
-            i += block::kSize;
+            i += static_cast<int64_t>(block::kSize);
         } while (i < size);
         char* textEnd = p + size;
         if (e.Kind == TEntry::kTextHigh) [[unlikely]] {
-            textEnd = LatinText(p, text, size, latin);
+            textEnd = LatinText(p, text, static_cast<size_t>(size), latin);
             if (textEnd == nullptr) break;
         }
         b = textEnd;
@@ -895,7 +899,7 @@ struct TEscPRun {
         at = text + size;
     }
     run.b = b;
-    run.line = line;
+    run.line = static_cast<int>(line);
     return at;
 }
 

@@ -963,7 +963,7 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
                     pitch = PitchOf(e);
                     lastEnd = limits.LastEnd(pitch);
                     offsets.Use(pitch);
-                    pitchSet = false;
+                    pitchSet = pitch == st.pitch;  // (a page's first style, the pitch of the last page)
                 }
                 continue;
             }

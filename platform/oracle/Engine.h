@@ -29,6 +29,7 @@
 // Every failure raises EDatabaseError carrying the Oracle code and text.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,7 @@
 #include "rtl/Variants.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ora {
 
@@ -67,6 +69,38 @@ struct ColumnInfo {
 // bound is the nearest double of its 15-digit decimal, so 0.1 + 0.2 = 0.3 and SUM of ten 0.10 is 1
 // (ORA-01426 past NUMBER's range). Dates keep whole seconds, years 1 to 9999 (ORA-01841).
 using Row = std::vector<Variant>;
+
+// One value of a row as a Row would hold it, read without a Variant: Null; Integer (the Int64 a
+// Row holds for an integral number); Real (any other number, already the double of its 15-digit
+// decimal); Date (the TDateTime's day number, whole seconds); Text (a text, or a BLOB's bytes, as
+// a Row holds both as String). A Text's bytes belong to the row it was read from.
+struct Cell {
+    enum Kind : std::uint8_t { Null, Integer, Real, Date, Text };
+    Kind kind = Null;
+    Int64 integer = 0;      // Integer
+    double real = 0;        // Real, Date
+    std::string_view text;  // Text
+};
+
+// The row being fetched, column by column, in the select list's order: row[c] gives the same value
+// as the c-th cell of the Row the statement's result would hold (so Value(c) == Row[c]).
+class RowView {
+  public:
+    size_t size() const { return count_; }
+    Cell operator[](size_t c) const;
+    Variant Value(size_t c) const;
+
+    // For the engine: a view over a statement's current row (kinds: each column's DataKind) or over
+    // a Row of values.
+    RowView(sqlite3_stmt* st, const DataKind* kinds, size_t count) : st_(st), kinds_(kinds), count_(count) {}
+    explicit RowView(const Row& row) : row_(&row), count_(row.size()) {}
+
+  private:
+    sqlite3_stmt* st_ = nullptr;
+    const DataKind* kinds_ = nullptr;
+    const Row* row_ = nullptr;
+    size_t count_ = 0;
+};
 
 enum class BindDir { In, Out, InOut };
 
@@ -257,6 +291,11 @@ class Session {
     // their rows as usual.
     using RowSink = std::function<void(Row& row)>;
     Result Execute(std::string_view sql, std::span<Bind> binds, const RowSink& sink);
+    // Runs a statement as the RowSink form does, handing `sink` a view over each fetched row instead
+    // of a Row, so that a client that keeps values in a form of its own reads them without a Variant
+    // for each (see RowView). The view and the texts it gives are valid only while the sink runs.
+    using RowViewSink = std::function<void(const RowView& row)>;
+    Result Execute(std::string_view sql, std::span<Bind> binds, const RowViewSink& sink);
 
     // Evaluates one expression ("NVL(:X, 0) + 1") with binds, as SELECT expr FROM DUAL would.
     Variant Evaluate(std::string_view expr, std::span<Bind> binds = {});

@@ -387,62 +387,103 @@ std::vector<DataKind> DescribeColumns(const Plan& plan, std::span<Bind> binds, R
     return kinds;
 }
 
-// One column of the current row as the value the client sees, into slot (text held there keeps its
-// buffer).
-void StoreValue(Variant& slot, sqlite3_stmt* st, int ci, DataKind kind) {
-    switch (sqlite3_column_type(st, ci)) {
+// One column of the current row as the value the client sees. The column's value is read through
+// the one sqlite3_value the statement holds for it (the connection has no mutex, so that value is
+// as protected as the statement's own accessors make it).
+Cell ReadCell(sqlite3_stmt* st, int ci, DataKind kind) {
+    Cell cell;
+    sqlite3_value* value = sqlite3_column_value(st, ci);
+    switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
-            slot = Null;
             break;
         case SQLITE_INTEGER: {
-            Int64 v = sqlite3_column_int64(st, ci);
-            if (kind == DataKind::Date)
-                slot = TDateTime(static_cast<double>(v));
-            else
-                slot = static_cast<long long>(v);
+            const Int64 v = sqlite3_value_int64(value);
+            if (kind == DataKind::Date) {
+                cell.kind = Cell::Date;
+                cell.real = static_cast<double>(v);
+            } else {
+                cell.kind = Cell::Integer;
+                cell.integer = v;
+            }
             break;
         }
         case SQLITE_FLOAT: {
-            double v = sqlite3_column_double(st, ci);
-            if (kind == DataKind::Date)
-                slot = TDateTime(v);
-            else if (v == std::floor(v) && std::fabs(v) < 9e18)
-                slot = static_cast<long long>(v);
-            else
-                slot = CleanDouble(v);
+            const double v = sqlite3_value_double(value);
+            if (kind == DataKind::Date) {
+                cell.kind = Cell::Date;
+                cell.real = v;
+            } else if (v == std::floor(v) && std::fabs(v) < 9e18) {
+                cell.kind = Cell::Integer;
+                cell.integer = static_cast<Int64>(v);
+            } else {
+                cell.kind = Cell::Real;
+                cell.real = CleanDouble(v);
+            }
             break;
         }
         case SQLITE_BLOB: {
-            const char* p = static_cast<const char*>(sqlite3_column_blob(st, ci));
-            int len = sqlite3_column_bytes(st, ci);
-            slot.AssignText(p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view());
+            const char* p = static_cast<const char*>(sqlite3_value_blob(value));
+            const int len = sqlite3_value_bytes(value);
+            cell.kind = Cell::Text;
+            if (p) cell.text = std::string_view(p, static_cast<size_t>(len));
             break;
         }
         default: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, ci));
-            int len = sqlite3_column_bytes(st, ci);
-            slot.AssignText(std::string_view(p, static_cast<size_t>(len)));
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const int len = sqlite3_value_bytes(value);
+            cell.kind = Cell::Text;
+            if (p) cell.text = std::string_view(p, static_cast<size_t>(len));
         }
     }
+    return cell;
+}
+
+// A cell as the Variant a Row holds, into slot (text held there keeps its buffer).
+void StoreCell(Variant& slot, const Cell& cell) {
+    switch (cell.kind) {
+        case Cell::Null:
+            slot = Null;
+            break;
+        case Cell::Integer:
+            slot = static_cast<long long>(cell.integer);
+            break;
+        case Cell::Real:
+            slot = cell.real;
+            break;
+        case Cell::Date:
+            slot = TDateTime(cell.real);
+            break;
+        case Cell::Text:
+            slot.AssignText(cell.text);
+            break;
+    }
+}
+
+void StoreValue(Variant& slot, sqlite3_stmt* st, int ci, DataKind kind) {
+    StoreCell(slot, ReadCell(st, ci, kind));
+}
+
+DataKind KindOfCell(Cell::Kind k) {
+    return k == Cell::Integer || k == Cell::Real ? DataKind::Number
+           : k == Cell::Date                     ? DataKind::Date
+                                                 : DataKind::Text;
 }
 
 // Phase 4b: a column still without a kind takes the kind of its first value (text when all are null).
 // Columns whose kind neither the plan nor a bind tells take the kind of their first non-null value
 // (text when every value is null): `pending` lists them, and loses each as a row tells it.
-void DescribeFromRow(Result& result, std::vector<size_t>& pending, const Row& row) {
+void DescribeFromRow(Result& result, std::vector<size_t>& pending, const RowView& row) {
     std::erase_if(pending, [&](size_t c) {
-        const Variant& v = row[c];
-        if (v.IsNull()) return false;
-        result.Columns[c].Kind = v.IsNumeric()            ? DataKind::Number
-                                 : v.VarType() == varDate ? DataKind::Date
-                                                          : DataKind::Text;
+        const Cell::Kind k = row[c].kind;
+        if (k == Cell::Null) return false;
+        result.Columns[c].Kind = KindOfCell(k);
         return true;
     });
 }
 
-// Phase 4: runs a query and collects its rows (or hands them to sink, one at a time).
+// Phase 4: runs a query and collects its rows (or hands them to a sink, one at a time).
 void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds, Result& result,
-              const Session::RowSink* sink) {
+              Sinks sinks) {
     std::vector<DataKind> kinds = DescribeColumns(plan, binds, result);
     const size_t n = kinds.size();
     std::vector<size_t> pending;
@@ -450,21 +491,31 @@ void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bi
         if (result.Columns[c].Kind == DataKind::Unknown) pending.push_back(c);
     int rc;
     Int64 count = 0;
-    Row row;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        // each row a row of its own for the result; a sink gets the same row refilled (its text
-        // values keep their buffers), unless it took the values away
-        if (sink == nullptr)
-            row = Row(n);
-        else if (row.size() != n)
-            row.assign(n, Variant());
-        for (size_t c = 0; c < n; ++c) StoreValue(row[c], st, static_cast<int>(c), kinds[c]);
-        if (!pending.empty()) DescribeFromRow(result, pending, row);
-        ++count;
-        if (sink != nullptr)
-            (*sink)(row);
-        else
-            result.Rows.push_back(std::move(row));
+    const RowView view(st, kinds.data(), n);
+    if (sinks.views != nullptr) {
+        // the sink reads the statement's own row
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!pending.empty()) DescribeFromRow(result, pending, view);
+            ++count;
+            (*sinks.views)(view);
+        }
+    } else {
+        Row row;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            // each row a row of its own for the result; a sink gets the same row refilled (its text
+            // values keep their buffers), unless it took the values away
+            if (sinks.rows == nullptr)
+                row = Row(n);
+            else if (row.size() != n)
+                row.assign(n, Variant());
+            for (size_t c = 0; c < n; ++c) StoreValue(row[c], st, static_cast<int>(c), kinds[c]);
+            if (!pending.empty()) DescribeFromRow(result, pending, view);
+            ++count;
+            if (sinks.rows != nullptr)
+                (*sinks.rows)(row);
+            else
+                result.Rows.push_back(std::move(row));
+        }
     }
     if (rc != SQLITE_DONE) s.RaiseSqlite(rc, &plan);
     s.CheckPending();
@@ -546,7 +597,7 @@ bool RunCheckedInsert(Session::Impl& s, Translation& tr, const Plan& plan, std::
 }
 
 Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, std::span<Bind> binds,
-                    const Session::RowSink* sink) {
+                    Sinks sinks) {
     if (MayStartBlock(sql) && StartsPlsqlBlock(sql)) {
         if (s.depth == 0) s.CatchUpStatements();  // now, so that the block's statements can use the cache
         DepthGuard depth(s, session);
@@ -596,7 +647,7 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
             StmtGuard guard = PrepareStatement(s, tr, plan.Sql[i], cacheIt);
             BindValues(s, tr, guard.st, plan, binds);
             if (plan.Kind == StmtKind::Query)
-                RunQuery(s, guard.st, plan, binds, result, sink);
+                RunQuery(s, guard.st, plan, binds, result, sinks);
             else
                 RunToEnd(s, guard.st, plan, result, i >= plan.Uncounted.size() || !plan.Uncounted[i]);
         }
@@ -647,7 +698,7 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     // a failure of the engine's own code (a conversion out of range, memory) is the Oracle error the
     // statement deserves, not an exception the client does not expect from a database
     try {
-        return RunStatement(*this, *impl_, sql, binds, std::exchange(impl_->rowSink, nullptr));
+        return RunStatement(*this, *impl_, sql, binds, std::exchange(impl_->sinks, Sinks{}));
     } catch (const std::out_of_range&) {
         RaiseOra(1426, "numeric overflow");
     } catch (const std::invalid_argument&) {
@@ -660,12 +711,59 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
 }
 
 Result Session::Execute(std::string_view sql, std::span<Bind> binds, const RowSink& sink) {
-    impl_->rowSink = &sink;
+    impl_->sinks = Sinks{&sink, nullptr};
     Result r = Execute(sql, binds);
     // a statement that answered without running SQL still hands its rows over
     for (Row& row : r.Rows) sink(row);
     r.Rows.clear();
     return r;
+}
+
+Result Session::Execute(std::string_view sql, std::span<Bind> binds, const RowViewSink& sink) {
+    impl_->sinks = Sinks{nullptr, &sink};
+    Result r = Execute(sql, binds);
+    for (const Row& row : r.Rows) sink(RowView(row));
+    r.Rows.clear();
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RowView
+
+Cell RowView::operator[](size_t c) const {
+    if (row_ == nullptr) return ReadCell(st_, static_cast<int>(c), kinds_[c]);
+    const Variant& v = (*row_)[c];
+    Cell cell;
+    switch (v.VarType()) {
+        case varEmpty:
+        case varNull:
+            break;
+        case varDate:
+            cell.kind = Cell::Date;
+            cell.real = v.HeldAs<TDateTime>()->Value;
+            break;
+        case varString:
+            cell.kind = Cell::Text;
+            cell.text = *v.HeldAs<String>();
+            break;
+        case varDouble:
+        case varSingle:
+        case varCurrency:
+            cell.kind = Cell::Real;
+            cell.real = v.AsFloat();
+            break;
+        default:
+            cell.kind = Cell::Integer;
+            cell.integer = v.AsInt64();
+    }
+    return cell;
+}
+
+Variant RowView::Value(size_t c) const {
+    if (row_ != nullptr) return (*row_)[c];
+    Variant v;
+    StoreCell(v, (*this)[c]);
+    return v;
 }
 
 Result Session::Execute(std::string_view sql, std::initializer_list<Bind> binds) {

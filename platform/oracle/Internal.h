@@ -141,6 +141,12 @@ struct SqlCell {
     bool Decimal = false;  // a FLOAT that is a decimal number already (as DecimalNumber gives it)
 };
 
+// Where a query's rows go instead of its Result (Session::Execute with a sink): at most one is set.
+struct Sinks {
+    const Session::RowSink* rows = nullptr;
+    const Session::RowViewSink* views = nullptr;
+};
+
 struct Session::Impl {
     Session* self = nullptr;
     std::shared_ptr<Database> db;
@@ -180,7 +186,7 @@ struct Session::Impl {
     } lastFound;
     std::vector<SqlCell> insertCells;  // the checked values of the INSERT being run, kept for the next
     bool insertCellsBusy = false;      // in use (an INSERT run from inside another's run has its own)
-    const Session::RowSink* rowSink = nullptr;  // the next statement's rows go there (Execute's sink)
+    Sinks sinks;                       // the next statement's rows go there (Execute's sink)
     std::uint64_t stmtsGen = 0;
     std::uint64_t stmtUses = 0;
     std::set<String> modules;  // table-function modules created on this connection

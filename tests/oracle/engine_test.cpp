@@ -227,6 +227,101 @@ TEST_F(Engine, DescribesResultColumns) {
     EXPECT_EQ("10|2026-03-01|150.25;11|2026-03-05|49.75;12|2026-03-07|0", Render(v));
 }
 
+// A row view gives each value of the fetched row as the Row of the same query holds it: NULL,
+// integral numbers as integers (one computed as a float too), other numbers as the double of their
+// 15-digit decimal, text, dates with their time, a BLOB's bytes; a routine that runs SQL meanwhile
+// gets its own rows; the result describes the columns and counts the rows, without holding them.
+TEST_F(Engine, ARowViewReadsTheValuesTheRowHolds) {
+    s->Execute("CREATE TABLE TORVA.ANEXO (ID NUMBER(10) PRIMARY KEY, FOTO BLOB)");
+    s->Execute("INSERT INTO TORVA.ANEXO VALUES (1, :F)",
+               {{"F", String("\x01\x00\x02", 3), ora::BindDir::In, ora::DataKind::Blob}});
+    s->Execute("INSERT INTO TORVA.ANEXO VALUES (2, NULL)");
+    db->RegisterFunction(
+        "TORVA.PKG_TORVA.CIDADE_CLIENTE",
+        [](ora::Session& ses, std::span<const Variant> a) {
+            std::vector<ora::Bind> b{{"C", a[0]}};
+            auto r = ses.Execute("SELECT CIDADE FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", b);
+            return r.Rows.empty() ? Null : r.Rows[0][0];
+        },
+        ora::DataKind::Text);
+    const String sql =
+        "SELECT A.ID, A.FOTO, C.NOME, C.LIMITE, C.DATA_CADASTRO, 0.1 + 0.2 SOMA, 1 / 3 TERCO, 2.5 * 2 DEZ, "
+        "NULL NADA, TORVA.PKG_TORVA.CIDADE_CLIENTE(C.CODIGO_CLIENTE) CIDADE, -9007199254740993 GRANDE "
+        "FROM TORVA.ANEXO A JOIN TORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = DECODE(A.ID, 1, 1, 3) ORDER BY A.ID";
+    const ora::Result rows = s->Execute(sql);
+    ASSERT_EQ(2u, rows.Rows.size());
+    // the cells as read in the sink, each text copied (its bytes go with the row)
+    struct Seen {
+        ora::Cell::Kind kind;
+        Int64 integer;
+        double real;
+        String text;
+    };
+    std::vector<std::vector<Seen>> cells;
+    std::vector<ora::Row> values;
+    const ora::Result viewed = s->Execute(sql, {}, [&](const ora::RowView& row) {
+        ASSERT_EQ(rows.Columns.size(), row.size());
+        std::vector<Seen> c;
+        ora::Row v;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const ora::Cell cell = row[i];
+            c.push_back({cell.kind, cell.integer, cell.real, String(cell.text)});
+            v.push_back(row.Value(i));
+        }
+        cells.push_back(std::move(c));
+        values.push_back(std::move(v));
+    });
+    EXPECT_TRUE(viewed.Rows.empty());
+    EXPECT_EQ(2, viewed.RowsAffected);
+    ASSERT_EQ(rows.Columns.size(), viewed.Columns.size());
+    for (size_t c = 0; c < rows.Columns.size(); ++c) {
+        EXPECT_EQ(rows.Columns[c].Name, viewed.Columns[c].Name);
+        EXPECT_EQ(rows.Columns[c].Kind, viewed.Columns[c].Kind) << rows.Columns[c].Name;
+    }
+    ASSERT_EQ(2u, values.size());
+    for (size_t r = 0; r < 2; ++r)
+        for (size_t c = 0; c < rows.Columns.size(); ++c) {
+            SCOPED_TRACE(rows.Columns[c].Name + " row " + std::to_string(r + 1));
+            EXPECT_EQ(rows.Rows[r][c].VarType(), values[r][c].VarType());
+            EXPECT_TRUE(rows.Rows[r][c] == values[r][c]);
+            // a view over the Row gives the same cells as the statement's view
+            const ora::Cell fromRow = ora::RowView(rows.Rows[r])[c];
+            EXPECT_EQ(cells[r][c].kind, fromRow.kind);
+            EXPECT_EQ(cells[r][c].integer, fromRow.integer);
+            EXPECT_EQ(cells[r][c].real, fromRow.real);
+            EXPECT_EQ(cells[r][c].text, fromRow.text);
+        }
+    using C = ora::Cell;
+    const std::vector<Seen>& first = cells[0];
+    EXPECT_EQ(C::Integer, first[0].kind);
+    EXPECT_EQ(1, first[0].integer);
+    EXPECT_EQ(C::Text, first[1].kind);
+    EXPECT_EQ(String("\x01\x00\x02", 3), first[1].text);
+    EXPECT_EQ(C::Text, first[2].kind);
+    EXPECT_EQ("Ana", first[2].text);
+    EXPECT_EQ(C::Real, first[3].kind);
+    EXPECT_EQ(1000.5, first[3].real);
+    EXPECT_EQ(C::Date, first[4].kind);
+    EXPECT_EQ(ora::EncodeDate(2026, 1, 10), first[4].real);
+    EXPECT_EQ(C::Real, first[5].kind);
+    EXPECT_EQ(0.3, first[5].real);
+    EXPECT_EQ(C::Real, first[6].kind);
+    EXPECT_EQ(0.333333333333333, first[6].real);
+    EXPECT_EQ(C::Integer, first[7].kind);
+    EXPECT_EQ(5, first[7].integer);
+    EXPECT_EQ(C::Null, first[8].kind);
+    EXPECT_EQ("Chapecó", first[9].text);
+    EXPECT_EQ(C::Integer, first[10].kind);
+    EXPECT_EQ(-9007199254740993LL, first[10].integer);
+    const std::vector<Seen>& second = cells[1];
+    EXPECT_EQ(C::Null, second[1].kind);
+    EXPECT_EQ(C::Integer, second[3].kind);
+    EXPECT_EQ(250, second[3].integer);
+    EXPECT_EQ(C::Date, second[4].kind);
+    EXPECT_EQ(ora::EncodeDate(2026, 2, 1) + (8 * 60 + 15) / 1440.0, second[4].real);
+    EXPECT_EQ(C::Null, second[9].kind);
+}
+
 // A global temporary table: one definition, rows of each connection's own, kept until the commit
 // (ON COMMIT DELETE ROWS, the default) or the end of the session (PRESERVE ROWS); its constraints
 // and indexes hold within a session.

@@ -24,6 +24,10 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
 
+namespace ora {
+class RowView;
+}
+
 class TDataSet;
 class TField;
 class TDataSource;
@@ -239,6 +243,9 @@ class TField : public TComponent {
         keptType_ = t;
         keepsAll_ = false;
     }
+    // A class whose Coerce gives a text back unchanged unless it is empty (then Null) says so, so
+    // that a reader that decodes a text uses it where it is instead of converting a copy.
+    void SetKeepsText() { keepsText_ = true; }
     // The current value as this field's type: nullptr when null, the stored value when Coerce keeps
     // it, else the converted value, held in `converted`.
     const Variant* CurrentValue(Variant& converted) const;
@@ -271,6 +278,7 @@ class TField : public TComponent {
     TAlignment alignment_ = taLeftJustify;
     bool keepsAll_ = true;
     TVarType keptType_ = varEmpty;
+    bool keepsText_ = false;
 };
 
 class TStringField : public TField {
@@ -653,6 +661,9 @@ class TPackedRows {
     void reserve(size_t n) { packed_ ? rows_.reserve(n) : plain_.reserve(n); }
     void push_back(const Row& row);
     void push_back(Row&& row);  // a row kept as it is is moved in
+    // A query's row packed from the statement's own row as it is fetched, without a Variant for each
+    // value: kept exactly as push_back keeps the Row the query's Result would hold.
+    void push_back(const ora::RowView& row);
     void insert(size_t pos, const Row& row);
     void erase(size_t pos);
     void set(size_t i, const Row& row);
@@ -667,6 +678,9 @@ class TPackedRows {
     // Packed rows: where each value of row i starts, and the value that starts at one of those places.
     void offsets(size_t i, std::vector<std::uint32_t>& out) const;
     Variant valueAt(size_t i, std::uint32_t offset) const;
+    // The type of the value that starts there, read without decoding it (varNull for a null or
+    // empty value).
+    TVarType typeAt(size_t i, std::uint32_t offset) const;
     // Puts the rows in the order given (order[k] is the row that goes to place k).
     void reorder(const std::vector<size_t>& order);
     // Moves row i out as it is kept, and such a row to the end of (an empty store takes the form of
@@ -688,7 +702,8 @@ class TPackedRows {
 
   private:
     Packed Pack(const Row& row);
-    void Decide(const Row& row);  // the form, from the first row
+    Packed Seal(std::uint32_t count);  // the values packed into scratch_ as a packed row
+    void Decide(size_t count);         // the form, from the first row's number of values
     std::vector<Packed> rows_;
     std::vector<Row> plain_;
     bool packed_ = false;

@@ -479,9 +479,10 @@ void TQuery::InternalOpen(TPackedRows& rows) {
     ora::Session& s = OpenDatabase()->CheckSession();
     SetParamsFromMaster();
     std::vector<ora::Bind> binds = BindsOf(params_, this);
-    // each row taken as it is fetched, so that a wide query's rows are never held twice
+    // each row packed from the statement's own row as it is fetched, so that a wide query's rows
+    // are never held twice nor built as Variants first
     rows.clear();
-    ora::Result r = s.Execute(Text(), binds, [&rows](ora::Row& row) { rows.push_back(std::move(row)); });
+    ora::Result r = s.Execute(Text(), binds, [&rows](const ora::RowView& row) { rows.push_back(row); });
     if (r.Columns.empty()) DatabaseError("Error creating cursor handle", this);
     TFieldDefs& defs = FieldDefs();
     defs.Clear();

@@ -414,7 +414,18 @@ Variant TDataSet::ValueAt(int recIndex, const TField* field) {
         }
         if (slot >= d.offsets.size()) return kNull;
         if (d.whole || d.ready[slot]) return asField(d.values[slot]);
-        return asField(rows_.valueAt(row, d.offsets[slot]));
+        // decoded from its place as the field keeps it, a null without building a value for it
+        const std::uint32_t at = d.offsets[slot];
+        const TVarType type = rows_.typeAt(row, at);
+        if (type == varNull) return Variant(VariantNull{});
+        Variant v = rows_.valueAt(row, at);
+        if (field->keepsAll_ || type == field->keptType_) return v;
+        // a text as TStringField::Coerce gives it
+        if (type == varString && field->keepsText_) {
+            if (v.HeldAs<String>()->empty()) return Variant(VariantNull{});
+            return v;
+        }
+        return field->Coerce(v);
     }
     const Row& r = RowAt(recIndex);
     if (field->slot_ < dataSlots_)

@@ -263,6 +263,7 @@ void TField::FocusControl() {
 
 TStringField::TStringField(TComponent* AOwner) : TField(AOwner, ftString, 20) {
     SetKeptType(varEmpty);
+    SetKeepsText();
 }
 
 Variant TStringField::Coerce(const Variant& v) const {

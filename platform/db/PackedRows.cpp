@@ -1,7 +1,9 @@
 // TPackedRows: the packed form of a dataset's rows.
 #include <cstring>
+#include <iterator>
 
 #include "db/DB.h"
+#include "oracle/Engine.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ Variant GetValue(const std::uint8_t*& p) {
         case tEmpty:
             return Variant();
         case tNull:
-            return Null;
+            return Variant(VariantNull{});
         case tFalse:
             return false;
         case tTrue:
@@ -132,8 +134,8 @@ TPackedRows& TPackedRows::operator=(TPackedRows&& other) noexcept {
     return *this;
 }
 
-void TPackedRows::Decide(const Row& row) {
-    if (empty()) packed_ = row.size() > kPlainColumns;
+void TPackedRows::Decide(size_t count) {
+    if (empty()) packed_ = count > kPlainColumns;
 }
 
 TPackedRows::Packed TPackedRows::Pack(const Row& row) {
@@ -187,14 +189,62 @@ TPackedRows::Packed TPackedRows::Pack(const Row& row) {
             }
         }
     }
+    return Seal(static_cast<std::uint32_t>(row.size()));
+}
+
+TPackedRows::Packed TPackedRows::Seal(std::uint32_t count) {
+    std::vector<std::uint8_t>& out = scratch_;
     Packed p;
     p.size = static_cast<std::uint32_t>(out.size());
-    p.count = static_cast<std::uint32_t>(row.size());
+    p.count = count;
     p.bytes.reset(new std::uint8_t[out.size()]);
     if (!out.empty()) std::memcpy(p.bytes.get(), out.data(), out.size());
     // a scratch buffer grown by one long row is not kept at that size for the rows after it
     if (out.capacity() > (1u << 16)) std::vector<std::uint8_t>().swap(out);
     return p;
+}
+
+void TPackedRows::push_back(const ora::RowView& row) {
+    const size_t n = row.size();
+    Decide(n);
+    if (!packed_) {
+        Row values;
+        values.reserve(n);
+        for (size_t c = 0; c < n; ++c) values.push_back(row.Value(c));
+        plain_.push_back(std::move(values));
+        ++generation_;
+        return;
+    }
+    // each cell packed as Pack packs the Variant a Row holds for it (Int64, double, TDateTime, String)
+    std::vector<std::uint8_t>& out = scratch_;
+    out.clear();
+    for (size_t c = 0; c < n; ++c) {
+        const ora::Cell v = row[c];
+        switch (v.kind) {
+            case ora::Cell::Null:
+                out.push_back(tNull);
+                break;
+            case ora::Cell::Integer:
+                out.push_back(tInt64);
+                PutSigned(out, v.integer);
+                break;
+            case ora::Cell::Real:
+                out.push_back(tDouble);
+                PutBytes(out, v.real);
+                break;
+            case ora::Cell::Date:
+                out.push_back(tDate);
+                PutBytes(out, v.real);
+                break;
+            case ora::Cell::Text:
+                out.push_back(tString);
+                PutVarint(out, v.text.size());
+                out.insert(out.end(), v.text.begin(), v.text.end());
+                break;
+        }
+    }
+    rows_.push_back(Seal(static_cast<std::uint32_t>(n)));
+    ++generation_;
 }
 
 void TPackedRows::clear() {
@@ -205,7 +255,7 @@ void TPackedRows::clear() {
 }
 
 void TPackedRows::push_back(const Row& row) {
-    Decide(row);
+    Decide(row.size());
     if (packed_)
         rows_.push_back(Pack(row));
     else
@@ -214,7 +264,7 @@ void TPackedRows::push_back(const Row& row) {
 }
 
 void TPackedRows::push_back(Row&& row) {
-    Decide(row);
+    Decide(row.size());
     if (packed_)
         rows_.push_back(Pack(row));
     else
@@ -223,7 +273,7 @@ void TPackedRows::push_back(Row&& row) {
 }
 
 void TPackedRows::insert(size_t pos, const Row& row) {
-    Decide(row);
+    Decide(row.size());
     const auto at = static_cast<std::ptrdiff_t>(pos);
     if (packed_)
         rows_.insert(rows_.begin() + at, Pack(row));
@@ -290,6 +340,14 @@ void TPackedRows::offsets(size_t i, std::vector<std::uint32_t>& out) const {
 Variant TPackedRows::valueAt(size_t i, std::uint32_t offset) const {
     const std::uint8_t* at = rows_[i].bytes.get() + offset;
     return GetValue(at);
+}
+
+TVarType TPackedRows::typeAt(size_t i, std::uint32_t offset) const {
+    static constexpr TVarType kTypes[] = {varNull,     varNull,     varBoolean, varBoolean,
+                                          varSmallint, varInteger,  varInt64,   varSingle,
+                                          varDouble,   varCurrency, varDate,    varString};
+    static_assert(std::size(kTypes) == tString + 1);
+    return kTypes[rows_[i].bytes[offset]];
 }
 
 void TPackedRows::reorder(const std::vector<size_t>& order) {

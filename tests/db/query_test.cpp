@@ -169,6 +169,62 @@ TEST_F(QueryTest, FieldReadersConvertTheCellsAsValueDoes) {
     EXPECT_THROW(grande->Value(), EDatabaseError);
 }
 
+// A query of many columns keeps its rows packed as they are fetched: every value of every row reads,
+// where it is and as the current row, as its field makes of the value the engine gives.
+TEST_F(QueryTest, AWideQueryKeepsTheValuesTheEngineGives) {
+    host->Execute(
+        "INSERT INTO TORVA.ITEM VALUES (4, 'LEITE EM PÓ INTEGRAL', 0.1, 0, TO_DATE('29/02/2024 23:59:59', "
+        "'DD/MM/YYYY HH24:MI:SS'), -1e-7)");
+    String sql =
+        "SELECT ID, NOME, VALOR, QTD, DATA, PESO, NULL NADA, VALOR * 3 TRIPLO, 1 / 3 TERCO, "
+        "TO_CHAR(DATA, 'DD/MM/YYYY') TEXTO, NOME || '''' ASPAS, TRUNC(DATA) DIA, ID * 1e12 GRANDE";
+    for (int c = 0; TPackedRows::kPlainColumns + 4 > static_cast<size_t>(13 + c); ++c)
+        sql += ", DECODE(MOD(ID + " + std::to_string(c) + ", 3), 0, NULL, 1, ID, ID * 2.5) C" +
+               std::to_string(c);
+    sql += " FROM TORVA.ITEM ORDER BY ID DESC";
+    const ora::Result engine = host->Execute(sql);
+    // the rows as kept from the statement's row, packed or (a few columns) as their values, hold the
+    // engine's values and their types
+    for (const String& query :
+         {sql, String("SELECT ID, NOME, VALOR, DATA, NULL NADA FROM TORVA.ITEM ORDER BY ID DESC")}) {
+        const ora::Result rows = host->Execute(query);
+        TPackedRows kept;
+        host->Execute(query, {}, [&kept](const ora::RowView& row) { kept.push_back(row); });
+        EXPECT_EQ(rows.Columns.size() <= TPackedRows::kPlainColumns, kept.Plain());
+        ASSERT_EQ(rows.Rows.size(), kept.size());
+        for (size_t r = 0; r < kept.size(); ++r) {
+            const TPackedRows::Row back = kept.get(r);
+            ASSERT_EQ(rows.Rows[r].size(), back.size());
+            for (size_t c = 0; c < back.size(); ++c) {
+                EXPECT_EQ(rows.Rows[r][c].VarType(), back[c].VarType())
+                    << rows.Columns[c].Name << " row " << r + 1;
+                EXPECT_TRUE(rows.Rows[r][c] == back[c]) << rows.Columns[c].Name << " row " << r + 1;
+            }
+        }
+    }
+    TQuery* q = NewQuery(sql);
+    q->Open();
+    ASSERT_EQ(static_cast<int>(engine.Rows.size()), q->RecordCount());
+    ASSERT_EQ(static_cast<int>(engine.Columns.size()), q->FieldCount());
+    for (int r = 0; r < q->RecordCount(); ++r) {
+        q->First();  // each row read as another than the current one, then as the current one
+        for (size_t c = 0; c < engine.Columns.size(); ++c) {
+            TField* f = q->Fields()[static_cast<int>(c)];
+            SCOPED_TRACE(f->FieldName() + " row " + std::to_string(r + 1));
+            const Variant expected = f->Coerce(engine.Rows[static_cast<size_t>(r)][c]);
+            const Variant at = q->ValueAt(r, f);
+            EXPECT_EQ(expected.VarType(), at.VarType());
+            EXPECT_TRUE(expected == at);
+        }
+        q->SetRecNo(r + 1);
+        for (size_t c = 0; c < engine.Columns.size(); ++c) {
+            TField* f = q->Fields()[static_cast<int>(c)];
+            const Variant expected = f->Coerce(engine.Rows[static_cast<size_t>(r)][c]);
+            EXPECT_TRUE(expected == f->Value()) << f->FieldName() << " row " << r + 1;
+        }
+    }
+}
+
 TEST_F(QueryTest, ParametersRepeatedNumericAndConverted) {
     TQuery* q = NewQuery("SELECT ID FROM TORVA.ITEM WHERE ID = :ID OR VALOR > :ID * 100 ORDER BY ID");
     EXPECT_EQ(q->ParamCount(), 1);

@@ -15,7 +15,10 @@
 //                  a plain value (integer, double or a copy of the text). The list's few one-row
 //                  statements of a search (the user's rights, the server's date) are left out.
 //   BM_Ratio       both, taking turns at starting, per iteration; counter "ratio" = list / SQLite, the
-//                  median of the iterations' ratios of thread CPU time (target: at most 1.2)
+//                  median of the iterations' ratios of thread CPU time (target: at most 1.2). Untimed,
+//                  each iteration checks that both listed the same orders in the same order and as many
+//                  items, and once, before the first, that every value of every order and item column
+//                  read on the SQLite side is the list's (BM_Sqlite's counter "values_compared")
 //   BM_MemoriaPorPedido  the heap the listed orders hold (the rows, the grid's view, the item level),
 //                  per order; counter "bytes_per_order" (target: at most 2048)
 //   BM_SelecionaTodos  "Selecionar Todos" over the listed orders against listing them, in turns;
@@ -514,9 +517,13 @@ class SqlitePuro {
     SqlitePuro(const SqlitePuro&) = delete;
     SqlitePuro& operator=(const SqlitePuro&) = delete;
 
+    // Where a search's rows go besides being read (checks only): the statement on each order row
+    // (nivel 0) and on each item row (nivel 1), with the row's number.
+    using Olhar = std::function<void(int nivel, int linha, sqlite3_stmt* st)>;
+
     // The search: the orders, key 2 refilled one order at a time, their items. The values read that
     // are not null.
-    size_t Pesquisa() {
+    size_t Pesquisa(const Olhar* olhar = nullptr) {
         size_t valores = 0;
         chaves_.clear();
         Valor v, empresa, indice;
@@ -537,6 +544,7 @@ class SqlitePuro {
                 Le(pedidos_, c, v);
                 valores += v.Tipo == SQLITE_NULL ? 0 : 1;
             }
+            if (olhar) (*olhar)(0, static_cast<int>(chaves_.size()), pedidos_);
             chaves_.push_back(sqlite3_column_int64(pedidos_, colunaChave_));
             if (chaves_.size() == 1) {
                 Le(pedidos_, colunaEmpresa_, empresa);
@@ -569,6 +577,7 @@ class SqlitePuro {
         itens = 0;
         const int ni = sqlite3_column_count(itens_);
         while (Passo(itens_)) {
+            if (olhar) (*olhar)(1, itens, itens_);
             ++itens;
             for (int c = 0; c < ni; ++c) {
                 Le(itens_, c, v);
@@ -686,7 +695,7 @@ class Cenario {
         driver_.Type(Ui(*lista_).Data, "01/01/2024");
         driver_.Type(Ui(*lista_).DataFinal, "31/12/2024");
         Localiza();  // the first search prepares the statements
-        sqlite_.Pesquisa();
+        mesmosValores_ = MesmosValores();
     }
     ~Cenario() { lista_->Free(); }
 
@@ -725,10 +734,66 @@ class Cenario {
         return lista_->quantidadeSelecionados();
     }
 
+    // Both sides read the same values (untimed, once): the SQLite side's search, each of its order
+    // and item columns against the list's field of that name on the same row: a null as a null, a
+    // number or a date as the same number (to 15 significant digits), a text as the same text.
+    bool MesmosValores() {
+        TQuery* tabelas[] = {lista_->MainTable, Ui(*lista_).Q_ItemPedido};
+        std::vector<TField*> campos[2];
+        size_t diferentes = 0, comparados = 0;
+        const SqlitePuro::Olhar olhar = [&](int nivel, int linha, sqlite3_stmt* st) {
+            TQuery* t = tabelas[nivel];
+            std::vector<TField*>& f = campos[nivel];
+            const int n = sqlite3_column_count(st);
+            if (f.empty())
+                for (int c = 0; c < n; ++c) f.push_back(t->FindField(sqlite3_column_name(st, c)));
+            if (linha >= t->RecordCount()) {
+                ++diferentes;
+                return;
+            }
+            for (int c = 0; c < n; ++c) {
+                ++comparados;
+                if (f[static_cast<size_t>(c)] == nullptr) {
+                    ++diferentes;
+                    continue;
+                }
+                const Variant v = t->ValueAt(linha, f[static_cast<size_t>(c)]);
+                bool igual;
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_NULL:
+                        igual = v.IsNull();
+                        break;
+                    case SQLITE_INTEGER:
+                    case SQLITE_FLOAT: {
+                        const double a = sqlite3_column_double(st, c);
+                        igual = !v.IsNull() && !v.IsString() &&
+                                std::fabs(a - v.AsFloat()) <= 1e-14 * std::max(1.0, std::fabs(a));
+                        break;
+                    }
+                    default:
+                        igual = !v.IsNull() &&
+                                v.AsString() == reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                }
+                if (!igual && ++diferentes <= 5)
+                    std::fprintf(stderr, "different: %s row %d: %s / %s\n", sqlite3_column_name(st, c), linha,
+                                 v.AsString().c_str(),
+                                 sqlite3_column_type(st, c) == SQLITE_NULL
+                                     ? "NULL"
+                                     : reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            }
+        };
+        sqlite_.Pesquisa(&olhar);
+        valoresComparados_ = comparados;
+        return diferentes == 0 && comparados > 0;
+    }
+    size_t ValoresComparados() const { return valoresComparados_; }
+
     int Linhas() const { return linhas_; }
     int Itens() const { return itensLista_; }
-    // Both sides listed the same orders in the same order, and as many items.
+    // Both sides listed the same orders in the same order, and as many items (and read the same
+    // values, once).
     bool Iguais() const {
+        if (!mesmosValores_) return false;
         TQuery* t = lista_->MainTable;
         const std::vector<sqlite3_int64>& chaves = sqlite_.Chaves();
         if (static_cast<int>(chaves.size()) != linhas_ || sqlite_.itens != itensLista_) return false;
@@ -745,6 +810,8 @@ class Cenario {
     TComponentRef<TF_DigitacaoPedido> lista_;
     SqlitePuro sqlite_{host_.db(), "ANA"};
     int linhas_ = 0, itensLista_ = 0;
+    bool mesmosValores_ = false;
+    size_t valoresComparados_ = 0;
 };
 
 Cenario& C() {
@@ -764,6 +831,7 @@ void BM_Sqlite(benchmark::State& state) {
     Cenario& c = C();
     for (auto _ : state) benchmark::DoNotOptimize(c.Sqlite());
     state.counters["same_rows"] = c.Iguais() ? 1 : 0;
+    state.counters["values_compared"] = static_cast<double>(c.ValoresComparados());
 }
 BENCHMARK(BM_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -208,10 +208,30 @@ void TPackedRows::push_back(const ora::RowView& row) {
     const size_t n = row.size();
     Decide(n);
     if (!packed_) {
-        Row values;
+        // each value built in its place as the Variant a Row holds for its cell (Null, Int64, double,
+        // TDateTime, String)
+        Row& values = plain_.emplace_back();
         values.reserve(n);
-        for (size_t c = 0; c < n; ++c) values.push_back(row.Value(c));
-        plain_.push_back(std::move(values));
+        for (size_t c = 0; c < n; ++c) {
+            const ora::Cell v = row[c];
+            switch (v.kind) {
+                case ora::Cell::Null:
+                    values.emplace_back(VariantNull{});
+                    break;
+                case ora::Cell::Integer:
+                    values.emplace_back(static_cast<long long>(v.integer));
+                    break;
+                case ora::Cell::Real:
+                    values.emplace_back(v.real);
+                    break;
+                case ora::Cell::Date:
+                    values.emplace_back(TDateTime(v.real));
+                    break;
+                case ora::Cell::Text:
+                    values.emplace_back(String(v.text));
+                    break;
+            }
+        }
         ++generation_;
         return;
     }

@@ -110,7 +110,8 @@ FloatRec ToDecimal(Extended value, int precision, int decimals) {
     const char* p = buf;
     for (; *p != 'e' && *p != '\0'; ++p)
         if (*p >= '0' && *p <= '9') digits += *p;
-    int exp10 = (*p == 'e') ? std::atoi(p + 1) : 0;
+    int exp10 = 0;
+    if (*p == 'e') std::from_chars(p + (p[1] == '+' ? 2 : 1), buf + sizeof buf, exp10);
     int exponent = exp10 + 1;
     if (digits.find_first_not_of('0') == std::string::npos) {
         r.Negative = false;
@@ -498,14 +499,41 @@ String ApplyMask(std::string_view sec, const MaskInfo& m, const FloatRec& r, boo
 
 }  // namespace
 
+namespace {
+
+// A mask split into its sections and each section analysed: a report or a grid formats every
+// value of a column with the same mask, so the thread keeps the last one it was given.
+struct TParsedMask {
+    bool Held = false;
+    String Format;
+    TSections Sections;
+    MaskInfo Infos[3];
+};
+
+const TParsedMask& ParsedMask(const String& format) {
+    thread_local TParsedMask last;
+    TParsedMask& m = last;
+    if (!m.Held || m.Format != format) {
+        m.Held = false;
+        m.Format = format;
+        m.Sections = SplitSections(m.Format);
+        for (size_t i = 0; i < m.Sections.size(); ++i) m.Infos[i] = Analyse(m.Sections[i]);
+        m.Held = true;
+    }
+    return m;
+}
+
+}  // namespace
+
 String FormatFloat(const String& format, Extended value) {
     if (format.empty()) return FloatToStr(value);
     if (std::isnan(value) || std::isinf(value)) return FloatToStr(value);
-    const TSections sections = SplitSections(format);
+    const TParsedMask& parsed = ParsedMask(format);
+    const TSections& sections = parsed.Sections;
 
     auto decimalsOf = [](const MaskInfo& m) { return m.Scientific ? 1000 : m.DecPlaces; };
     std::string_view sec = sections[0];
-    MaskInfo m = Analyse(sec);
+    MaskInfo m = parsed.Infos[0];
     int precision = 18;
     if (m.Scientific) precision = m.IntPlaces + m.DecPlaces > 0 ? m.IntPlaces + m.DecPlaces : 1;
     FloatRec r = ToDecimal(value, precision, decimalsOf(m));
@@ -516,19 +544,16 @@ String FormatFloat(const String& format, Extended value) {
     if (negative && sections.size() >= 2 && !sections[1].empty()) index = 1;
     if (index == 1) {
         sec = sections[1];
-        m = Analyse(sec);
+        m = parsed.Infos[1];
         precision = m.Scientific ? (m.IntPlaces + m.DecPlaces > 0 ? m.IntPlaces + m.DecPlaces : 1) : 18;
         r = ToDecimal(value, precision, decimalsOf(m));
     }
     if (!m.Scientific && r.Exponent > 18)
         return FloatToStrF(value, ffGeneral, 15, 0);  // beyond the digits a mask can show
     if (r.Digits.empty()) {                           // zero after rounding
-        if (sections.size() >= 3 && !sections[2].empty()) {
-            sec = sections[2];
-        } else {
-            sec = sections[0];
-        }
-        m = Analyse(sec);
+        const size_t zero = sections.size() >= 3 && !sections[2].empty() ? 2 : 0;
+        sec = sections[zero];
+        m = parsed.Infos[zero];
         return ApplyMask(sec, m, FloatRec{}, false);
     }
     return ApplyMask(sec, m, r, negative && index == 0);

@@ -183,6 +183,8 @@ void WritePdf(const TPageModel& model, const String& path) {
         HPDF_Font lastHpdf = nullptr;
         HPDF_Font current = nullptr;
         double currentSize = 0;
+        // the current font's ascent and line height at its size (points)
+        double ascent = 0, line = 0;
         for (const TPlacedItem& item : p.Items) {
             const double x = item.X * kPointsPerMm, top = height - item.Y * kPointsPerMm;
             if (item.Kind == TReportItemKind::Shape) {
@@ -251,10 +253,9 @@ void WritePdf(const TPageModel& model, const String& path) {
                 HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
                 current = font;
                 currentSize = size;
+                ascent = HPDF_Font_GetAscent(font) * size / 1000.0;
+                line = (HPDF_Font_GetAscent(font) - HPDF_Font_GetDescent(font)) * size / 1000.0 * 1.15;
             }
-            const double ascent = HPDF_Font_GetAscent(font) * size / 1000.0;
-            const double line =
-                (HPDF_Font_GetAscent(font) - HPDF_Font_GetDescent(font)) * size / 1000.0 * 1.15;
             size_t start = 0;
             for (int n = 0; start <= item.Text.size(); ++n) {
                 size_t end = item.Text.find('\n', start);
@@ -275,11 +276,11 @@ void WritePdf(const TPageModel& model, const String& path) {
                 const String& text = linha;
                 double tx = x;
                 if (item.Alignment != taLeftJustify) {
-                    const double w =
-                        HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(text.data()),
-                                            static_cast<HPDF_UINT>(text.size()))
-                            .width *
-                        size / 1000.0;
+                    // the face's widths of the line's bytes (the widths libharu sums for them)
+                    const TWidths& widths = WidthsOf(item.Font);
+                    double units = 0;
+                    for (char c : text) units += widths[static_cast<unsigned char>(c)];
+                    const double w = units * size / 1000.0;
                     const double box = item.Width * kPointsPerMm;
                     tx = item.Alignment == taRightJustify ? x + box - w : x + (box - w) / 2;
                 }

@@ -82,7 +82,13 @@ int main(int argc, char** argv) {
         }
     try {
         if (command == "init") return torvahost::Init(args, std::cout, std::cerr);
-        if (command == "sql") return torvahost::Sql(args, std::cin, std::cout, std::cerr);
+        if (command == "sql") {
+            // a script on the input is read through the stream's own buffer, not a character at a
+            // time through C's stdio (cin stays tied to cout, and cerr flushes cout first, so what
+            // is shown keeps its order)
+            std::ios::sync_with_stdio(false);
+            return torvahost::Sql(args, std::cin, std::cout, std::cerr);
+        }
         if (command == "run") return torvahost::Run(args, std::cout, std::cerr);
         if (command == "print") return torvahost::Print(args, std::cout, std::cerr);
         if (command == "listing") return torvahost::Listing(args, std::cout, std::cerr);

@@ -83,6 +83,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // the input is read through the stream's own buffer, not a character at a time through C's
+    // stdio (cin stays tied to cout, and cerr flushes cout first, so what is shown keeps its order)
+    std::ios::sync_with_stdio(false);
     for (int i = 1; i < argc; ++i)
         if (String(argv[i]) == "--help" || String(argv[i]) == "-h") {
             std::cout << kUsage;

@@ -128,10 +128,12 @@ void CatchInterrupts() {
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
     sigemptyset(&sa.sa_mask);
-    // no SA_RESTART: a read of the input waiting for a line is broken off; the second signal finds
-    // the default action back
+    // no SA_RESTART: a read of the input waiting for a line is broken off. A second Ctrl-C finds
+    // the default action back; SIGTERM stays caught, since one request to end often comes twice (to
+    // the process and to its group, as timeout(1) sends it)
     sa.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &sa, nullptr);
+    sa.sa_flags = 0;
     sigaction(SIGTERM, &sa, nullptr);
 }
 

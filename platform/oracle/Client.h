@@ -59,9 +59,10 @@ void ReadStatements(std::istream& in, const std::function<bool(const ScriptState
 
 // The first SIGINT or SIGTERM marks the run interrupted, cancels the statement running (ORA-01013,
 // see CancelStatements) and ends the standard input (the tool rolls back and ends at once, before
-// its next statement, or as soon as its read of the input ends); a second one
-// ends the process at once, its open transaction never committed. Interrupted() is the signal
-// caught, 0 for none.
+// its next statement, or as soon as its read of the input ends). A second SIGINT ends the process
+// at once, its open transaction never committed; a second SIGTERM is the same request again (one
+// often comes twice, to the process and to its group). Interrupted() is the signal caught, 0 for
+// none.
 void CatchInterrupts();
 int Interrupted();
 

@@ -443,6 +443,7 @@ TEST_F(TorvaHostTest, SqlRunsTheScriptInOneTransaction) {
 // An interrupt (Ctrl-C's SIGINT, SIGTERM) in the middle of one long statement cancels it: the tool
 // rolls the whole transaction back and ends at once. Both tools, both signals, a join of eight
 // billion rows and a PL/SQL loop that never ends; each run first adds 2001 rows in its transaction.
+// A SIGTERM that comes twice is one request to end.
 TEST_F(TorvaHostTest, AnInterruptCancelsTheLongStatementAndRollsBack) {
     ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
     ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(10))"}).Code, 0);
@@ -454,9 +455,11 @@ TEST_F(TorvaHostTest, AnInterruptCancelsTheLongStatementAndRollsBack) {
         "DECLARE\n  X NUMBER := 0;\nBEGIN\n  LOOP\n    X := X + 1;\n  END LOOP;\nEND;\n/\n"};
     for (const bool orasql : {true, false})
         for (const std::string& statement : longOnes)
-            for (const int signal : {SIGINT, SIGTERM}) {
+            // SIGTERM twice at once, as timeout(1) sends it to the process and to its group
+            for (const auto& [signal, times] :
+                 {std::pair{SIGINT, 1}, std::pair{SIGTERM, 1}, std::pair{SIGTERM, 2}}) {
                 SCOPED_TRACE(std::string(orasql ? "orasql " : "torva-host sql ") + std::to_string(signal) +
-                             " " + statement);
+                             " x" + std::to_string(times) + " " + statement);
                 // orasql reads its input line by line and shows each result before reading on;
                 // torva-host sql reports a failed statement at once
                 std::unique_ptr<Child> tool;
@@ -472,7 +475,7 @@ TEST_F(TorvaHostTest, AnInterruptCancelsTheLongStatementAndRollsBack) {
                     ASSERT_NE(tool->ReadUntil("ORA-00942").find("ORA-00942"), std::string::npos);
                 }
                 ::usleep(300 * 1000);  // well inside the statement
-                ASSERT_EQ(::kill(tool->Pid, signal), 0);
+                for (int i = 0; i < times; ++i) ASSERT_EQ(::kill(tool->Pid, signal), 0);
                 const auto sent = std::chrono::steady_clock::now();
                 int status = 0;
                 pid_t ended = 0;

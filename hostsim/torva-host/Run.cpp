@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -462,7 +463,9 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
             const String n = list.substr(start, comma == String::npos ? String::npos : comma - start);
             if (n.empty() || n.size() > 10 || n.find_first_not_of("0123456789") != String::npos)
                 throw UsageError{"--orders takes order numbers separated by commas"};
-            orders.push_back(std::stoll(n));
+            // the orders are a set, as the host's selection is: one named twice prints once
+            if (std::find(orders.begin(), orders.end(), std::stoll(n)) == orders.end())
+                orders.push_back(std::stoll(n));
             if (comma == String::npos) break;
             start = comma + 1;
         }

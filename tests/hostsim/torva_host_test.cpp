@@ -1769,6 +1769,23 @@ TEST_F(TorvaHostTest, PrintTheMultiPageLayoutsOnTheDemoDatabase) {
               1);
 }
 
+// The orders to print are a set, as the host's selection is: an order named twice prints once.
+TEST_F(TorvaHostTest, AnOrderNamedTwiceIsPrintedOnce) {
+    std::string pages[2];
+    const char* lists[] = {"4,11", "4,11,4"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Host({"init", Db(), "--force"}).Code, 0);
+        const std::string txt = (dir_ / ("lista" + std::to_string(i) + ".txt")).string();
+        const Outcome o =
+            Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", lists[i], "--out",
+                  txt, "--set", "numeroDocumento=77", "--library", REAL_LIBRARY});
+        ASSERT_EQ(o.Code, 0) << o.Err << o.Out;
+        pages[i] = ReadFile(txt);
+    }
+    EXPECT_FALSE(pages[0].empty());
+    EXPECT_EQ(pages[1], pages[0]);
+}
+
 // A print is kept whole or not at all: an output that cannot be written is refused before anything
 // runs, an order that does not exist is named, and neither leaves a stamp or a file; a good print
 // stamps and leaves only its file.

@@ -152,6 +152,12 @@ inline void Fill(char* to, char c) {
 inline size_t Ascii(const char* p) {
     return static_cast<size_t>(std::countr_zero(High(p) | 1U << kSize));
 }
+// n times c at to, a block at a time (so the room must reach a block past them): where they end.
+inline char* Run(char* to, size_t n, char c) {
+    char* const end = to + n;
+    for (; to < end; to += kSize) Fill(to, c);
+    return end;
+}
 }  // namespace block
 
 // Characters in a text: every byte that does not continue a sequence (10xxxxxx) starts one, as

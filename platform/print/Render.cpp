@@ -370,18 +370,13 @@ struct TPageRun {
         if (row > line) {
             // The line's trailing blanks cut, then line feeds, a block of them written whole.
             while (b > lineStart && b[-1] == ' ') --b;
-            const auto feeds = static_cast<size_t>(row - line);
-            char* const to = b + feeds;
-            for (; b < to; b += block::kSize) block::Fill(b, '\n');
-            b = to;
+            b = block::Run(b, static_cast<size_t>(row - line), '\n');
             line = row;
             lineStart = b;
             filled = 0;
         }
         // Blanks up to the column, then the text, a block of either written whole.
-        char* const to = b + (col - filled);
-        for (; b < to; b += block::kSize) block::Fill(b, ' ');
-        b = to;
+        b = block::Run(b, col - filled, ' ');
         // (A block at a time, read over what follows the text in the record; an empty text writes
         // one all the same, within the room.)
         size_t i = 0;
@@ -461,9 +456,7 @@ TStreamed Stream(const TPage& page, TQuickLimits& limits, String& bytes, char* b
                 std::tie(b, limit) = Grow(bytes, b, feeds + block::kSize);
                 lineStart = bytes.data() + (lineStart - base);
             }
-            char* const to = b + feeds;
-            for (; b < to; b += block::kSize) block::Fill(b, '\n');
-            b = to;
+            b = block::Run(b, feeds, '\n');
             line = row;
             lineStart = b;
             filled = 0;
@@ -485,9 +478,7 @@ TStreamed Stream(const TPage& page, TQuickLimits& limits, String& bytes, char* b
             std::tie(b, limit) = Grow(bytes, b, need);
             lineStart = bytes.data() + (lineStart - base);
         }
-        char* const to = b + (col - filled);
-        for (; b < to; b += block::kSize) block::Fill(b, ' ');
-        b = to;
+        b = block::Run(b, col - filled, ' ');
         const char* const text = t.data();
         const size_t size = t.size();
         size_t i = 0, chars = 0;
@@ -815,9 +806,7 @@ inline char* LinesDown(char* p, int line, int target) {
         return p + 2;
     }
     *p++ = '\r';
-    char* const to = p + (target - line);
-    for (; p < to; p += block::kSize) block::Fill(p, '\n');
-    return to;
+    return block::Run(p, static_cast<size_t>(target - line), '\n');
 }
 
 // Where the ESC/P writer stands on a page, and what a text must be for the plain run: the cursor

@@ -125,7 +125,7 @@ int UltimaLinha(const std::vector<String>& Linhas, const char* Texto) {
 // Whether the statement already filters at its outermost level: a WHERE outside parentheses after
 // the last FROM outside parentheses (strings, quoted names and comments read as the engine reads
 // them). The criteria are then joined to that condition with AND instead of opening a WHERE.
-bool JaFiltra(const std::vector<String>& Linhas) {
+bool TemWhereExterno(const std::vector<String>& Linhas) {
     String texto;
     for (const String& l : Linhas) texto += l + "\n";
     std::vector<ora::Token> tokens;
@@ -159,6 +159,166 @@ void DataInvalida() {
     MessageDlg("Data Inválida!\n\rFormato válido : DD/MM/AAAA", mtError, {mbOK}, 0);
     Abort();
 }
+
+// The filter's statement as it is assembled: the main query's lines without its ORDER BY part and
+// its earlier criteria, then one line a criterion, each value a parameter of the field's type.
+struct TMontagem {
+    std::map<String, TTipoCampo> Campos;                 // the main query's fields, by upper-case name
+    std::vector<std::pair<String, Variant>> Parametros;  // the main query's own parameters
+    std::vector<String> Linhas;
+    std::vector<String> OrderBy;
+    std::vector<TParametro> Valores;
+    bool JaFiltra = false;
+    bool Criterios = false;
+
+    String NovoParametro(const Variant& v, TTipoCampo Tipo) {
+        const String nome = "FILTRO_" + IntToStr(static_cast<Int64>(Valores.size() + 1));
+        Valores.push_back({nome, v, Tipo});
+        return ":" + nome;
+    }
+
+    // The ORDER BY part aside, the previous criteria out.
+    void SeparaOrderBy() {
+        const int marcaOrderBy = UltimaLinha(Linhas, MarcadorOrderBy);
+        if (marcaOrderBy >= 0) {
+            OrderBy.assign(Linhas.begin() + marcaOrderBy, Linhas.end());
+            Linhas.resize(static_cast<size_t>(marcaOrderBy));
+        }
+        const int marcaWhere = UltimaLinha(Linhas, MarcadorWhere);
+        if (marcaWhere >= 0) Linhas.resize(static_cast<size_t>(marcaWhere));
+        JaFiltra = TemWhereExterno(Linhas);
+    }
+
+    // A typed value of the field's type, the operator's wildcards around a text.
+    String Valor(const String& Texto, const String& Operador, TTipoCampo Tipo) {
+        String t = Texto;
+        if (Operador == "CONTENDO") t = "%" + t + "%";
+        if (Operador == "INICIADO") t = t + "%";
+        if (Operador == "FINALIZADO") t = "%" + t;
+        switch (Tipo) {
+            case TTipoCampo::Texto:
+                return NovoParametro(t, TTipoCampo::Texto);
+            case TTipoCampo::Data: {
+                TDateTime d;
+                if (!TryStrToDate(Texto, d)) DataInvalida();
+                return NovoParametro(Variant(d), TTipoCampo::Data);
+            }
+            case TTipoCampo::Numero: {
+                double n = 0;
+                if (!LeNumero(t, n)) throw ECriterioRecusado{};
+                return NovoParametro(n, TTipoCampo::Numero);
+            }
+        }
+        return {};
+    }
+
+    // What follows the operator: nothing, a list, a range or one value.
+    String Operando(const String& Operador, const String& Valor1, const String& Valor2, TTipoCampo Tipo) {
+        if (Operador == "NULO") return "";
+        if (Operador == "DENTRO") {
+            String parte = "(";
+            const std::vector<Variant> itens = LeLista(Valor1);
+            for (size_t i = 0; i < itens.size(); ++i) {
+                const bool texto = itens[i].VarType() == varString;
+                parte +=
+                    (i ? ", " : "") + NovoParametro(itens[i], texto ? TTipoCampo::Texto : TTipoCampo::Numero);
+            }
+            return parte + ")";
+        }
+        if (Operador == "ENTRE") {
+            const String de = Valor(Valor1, Operador, Tipo);  // the parameters in the order they are read
+            return de + " AND " + Valor(Valor2, Operador, Tipo);
+        }
+        return Valor(Valor1, Operador, Tipo);
+    }
+
+    // One line a criterion; ECriterioRecusado for a criterion the statement cannot take.
+    void AdicionaCriterios(TDataSet* q) {
+        q->DisableControls();
+        TFinally volta([q] { q->EnableControls(); });
+        bool primeiro = true;
+        for (q->First(); !q->Eof(); q->Next()) {
+            const String conector = Trim(q->FieldByName("CONECTOR")->AsString());
+            const String campo = Trim(q->FieldByName("CAMPO")->AsString());
+            const String operador = Trim(q->FieldByName("OPERADOR")->AsString());
+            const TOperador* op = AchaOperador(operador);
+            const auto tipo = Campos.find(AnsiUpperCase(campo));
+            if (op == nullptr || tipo == Campos.end()) throw ECriterioRecusado{};
+            String sqlConector;
+            if (!primeiro) {
+                if (conector == "E")
+                    sqlConector = "AND";
+                else if (conector == "OU")
+                    sqlConector = "OR";
+                else
+                    throw ECriterioRecusado{};
+            }
+            const String parte = Operando(operador, Trim(q->FieldByName("VALOR1")->AsString()),
+                                          Trim(q->FieldByName("VALOR2")->AsString()), tipo->second);
+            if (primeiro) {
+                Linhas.emplace_back(MarcadorWhere);
+                Linhas.emplace_back(JaFiltra ? "AND (" : "WHERE ");
+            }
+            Linhas.push_back(sqlConector + "  " + AnsiQuotedStr(campo, '"') + " " + op->Sql + " " + parte);
+            primeiro = false;
+        }
+        // the criteria as one condition beside the statement's own
+        if (JaFiltra && !primeiro) Linhas.emplace_back(")");
+        Criterios = !primeiro;
+    }
+
+    void DefineParametros(TQuery* Alvo) const {
+        for (const auto& [nome, v] : Parametros)
+            if (TParam* p = Alvo->Params().FindParam(nome); p != nullptr) p->SetValue(v);
+        for (const TParametro& p : Valores) {
+            TParam* param = Alvo->ParamByName(p.Nome);
+            switch (p.Tipo) {
+                case TTipoCampo::Texto:
+                    param->SetAsString(p.Valor.AsString());
+                    break;
+                case TTipoCampo::Numero:
+                    param->SetAsFloat(p.Valor.AsFloat());
+                    break;
+                case TTipoCampo::Data:
+                    param->SetAsDateTime(p.Valor.AsDateTime());
+                    break;
+            }
+        }
+    }
+
+    // The statement tried on the server, fetching nothing: false when the server refuses it.
+    bool Testa(TQuery* Teste) const {
+        try {
+            Teste->Close();
+            Teste->SQL().Clear();
+            for (const String& l : Linhas) Teste->SQL().Add(l);
+            Teste->SQL().Add(Criterios || JaFiltra ? "AND 1 = 0" : "WHERE 1 = 0");
+            DefineParametros(Teste);
+            Teste->Open();
+            Teste->Close();
+            return true;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception&) {
+            Teste->Close();
+            return false;
+        }
+    }
+
+    // The main query opened with the new statement.
+    void Aplica(TQuery* MTable) const {
+        MTable->Close();
+        MTable->SQL().BeginUpdate();
+        {
+            TFinally fim([MTable] { MTable->SQL().EndUpdate(); });
+            MTable->SQL().Clear();
+            for (const String& l : Linhas) MTable->SQL().Add(l);
+            for (const String& l : OrderBy) MTable->SQL().Add(l);
+        }
+        DefineParametros(MTable);
+        MTable->Open();
+    }
+};
 
 }  // namespace
 
@@ -288,177 +448,36 @@ void TF_FiltroGlobal2::B_CancelaClick(TObject* Sender) {
 }
 
 void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
-    // the main query's fields and parameter values
+    TMontagem m;
     DBComboBox1->Items()->Clear();
-    std::map<String, TTipoCampo> campos;  // by upper-case name
     for (int i = 0; i < MTable->FieldCount(); ++i) {
         TField* f = MTable->Fields()[i];
         DBComboBox1->Items()->Add(f->FieldName());
-        campos[AnsiUpperCase(f->FieldName())] = TipoDoCampo(f);
+        m.Campos[AnsiUpperCase(f->FieldName())] = TipoDoCampo(f);
     }
     CampoDefault = MTable->FieldCount() > 0 ? MTable->Fields()[0]->FieldName() : String();
-    std::vector<std::pair<String, Variant>> parametros;
     for (int i = 0; i < MTable->Params().Count(); ++i)
-        parametros.emplace_back(MTable->Params()[i]->Name(), MTable->Params()[i]->Value());
-    for (const auto& p : parametros) ParametersValues.push_back(p.second);
+        m.Parametros.emplace_back(MTable->Params()[i]->Name(), MTable->Params()[i]->Value());
+    for (const auto& p : m.Parametros) ParametersValues.push_back(p.second);
     TFinally limpa([this] { ParametersValues.clear(); });
+    for (int i = 0; i < MTable->SQL().Count(); ++i) m.Linhas.push_back(MTable->SQL().Get(i));
 
-    // the working copy; the dialog
-    std::vector<String> copia;
-    for (int i = 0; i < MTable->SQL().Count(); ++i) copia.push_back(MTable->SQL().Get(i));
-    std::vector<String> orderBy;
     Criterios()->First();
     AjustaValores();
     OK = false;
     if (ShowModal() != mrOk) return;
 
-    // the ORDER BY part aside, the previous criteria out
-    const int marcaOrderBy = UltimaLinha(copia, MarcadorOrderBy);
-    if (marcaOrderBy >= 0) {
-        orderBy.assign(copia.begin() + marcaOrderBy, copia.end());
-        copia.resize(static_cast<size_t>(marcaOrderBy));
-    }
-    const int marcaWhere = UltimaLinha(copia, MarcadorWhere);
-    if (marcaWhere >= 0) copia.resize(static_cast<size_t>(marcaWhere));
-    const bool jaFiltra = JaFiltra(copia);
-
-    // one line per criterion, its values as parameters
-    std::vector<TParametro> valores;
-    bool recusado = false;
-    bool criterios = false;
-    auto novoParametro = [&](const Variant& v, TTipoCampo tipo) {
-        const String nome = "FILTRO_" + IntToStr(static_cast<Int64>(valores.size() + 1));
-        valores.push_back({nome, v, tipo});
-        return ":" + nome;
-    };
+    m.SeparaOrderBy();
+    bool aceito = true;
     try {
-        TDataSet* q = Criterios();
-        q->DisableControls();
-        TFinally volta([q] { q->EnableControls(); });
-        bool primeiro = true;
-        for (q->First(); !q->Eof(); q->Next()) {
-            const String conector = Trim(q->FieldByName("CONECTOR")->AsString());
-            const String campo = Trim(q->FieldByName("CAMPO")->AsString());
-            const String operador = Trim(q->FieldByName("OPERADOR")->AsString());
-            const String valor1 = Trim(q->FieldByName("VALOR1")->AsString());
-            const String valor2 = Trim(q->FieldByName("VALOR2")->AsString());
-            const TOperador* op = AchaOperador(operador);
-            const auto tipo = campos.find(AnsiUpperCase(campo));
-            if (op == nullptr || tipo == campos.end()) throw ECriterioRecusado{};
-            String sqlConector;
-            if (!primeiro) {
-                if (conector == "E")
-                    sqlConector = "AND";
-                else if (conector == "OU")
-                    sqlConector = "OR";
-                else
-                    throw ECriterioRecusado{};
-            }
-            // a value of the field's type
-            auto valor = [&](const String& texto) -> String {
-                String t = texto;
-                if (operador == "CONTENDO") t = "%" + t + "%";
-                if (operador == "INICIADO") t = t + "%";
-                if (operador == "FINALIZADO") t = "%" + t;
-                switch (tipo->second) {
-                    case TTipoCampo::Texto:
-                        return novoParametro(t, TTipoCampo::Texto);
-                    case TTipoCampo::Data: {
-                        TDateTime d;
-                        if (!TryStrToDate(texto, d)) DataInvalida();
-                        return novoParametro(Variant(d), TTipoCampo::Data);
-                    }
-                    case TTipoCampo::Numero: {
-                        double n = 0;
-                        if (!LeNumero(t, n)) throw ECriterioRecusado{};
-                        return novoParametro(n, TTipoCampo::Numero);
-                    }
-                }
-                return {};
-            };
-            String parte;
-            if (operador == "NULO") {
-                parte = "";
-            } else if (operador == "DENTRO") {
-                parte = "(";
-                const std::vector<Variant> itens = LeLista(valor1);
-                for (size_t i = 0; i < itens.size(); ++i) {
-                    const bool texto = itens[i].VarType() == varString;
-                    parte += (i ? ", " : "") +
-                             novoParametro(itens[i], texto ? TTipoCampo::Texto : TTipoCampo::Numero);
-                }
-                parte += ")";
-            } else if (operador == "ENTRE") {
-                parte = valor(valor1);
-                parte += " AND " + valor(valor2);
-            } else {
-                parte = valor(valor1);
-            }
-            if (primeiro) {
-                copia.emplace_back(MarcadorWhere);
-                copia.emplace_back(jaFiltra ? "AND (" : "WHERE ");
-            }
-            copia.push_back(sqlConector + "  " + AnsiQuotedStr(campo, '"') + " " + op->Sql + " " + parte);
-            primeiro = false;
-        }
-        // the criteria as one condition beside the statement's own
-        if (jaFiltra && !primeiro) copia.emplace_back(")");
-        criterios = !primeiro;
+        m.AdicionaCriterios(Criterios());
     } catch (const ECriterioRecusado&) {
-        recusado = true;
+        aceito = false;
     }
-
-    auto defineParametros = [&](TQuery* alvo) {
-        for (const auto& [nome, v] : parametros)
-            if (TParam* p = alvo->Params().FindParam(nome); p != nullptr) p->SetValue(v);
-        for (const TParametro& p : valores) {
-            TParam* param = alvo->ParamByName(p.Nome);
-            switch (p.Tipo) {
-                case TTipoCampo::Texto:
-                    param->SetAsString(p.Valor.AsString());
-                    break;
-                case TTipoCampo::Numero:
-                    param->SetAsFloat(p.Valor.AsFloat());
-                    break;
-                case TTipoCampo::Data:
-                    param->SetAsDateTime(p.Valor.AsDateTime());
-                    break;
-            }
-        }
-    };
-
-    // the test, fetching nothing
-    if (!recusado) {
-        try {
-            QryTeste->Close();
-            QryTeste->SQL().Clear();
-            for (const String& l : copia) QryTeste->SQL().Add(l);
-            QryTeste->SQL().Add(criterios || jaFiltra ? "AND 1 = 0" : "WHERE 1 = 0");
-            defineParametros(QryTeste);
-            QryTeste->Open();
-            QryTeste->Close();
-        } catch (const EAbort&) {
-            throw;
-        } catch (const Exception&) {
-            QryTeste->Close();
-            recusado = true;
-        }
-    }
-    if (recusado) {
+    if (!aceito || !m.Testa(QryTeste)) {
         MessageDlg(TextoTraduzido(siLang_Filter, "IDS_0"), mtError, {mbOK}, 0);
         return;
     }
-
-    // the main query with the new statement
-    MTable->Close();
-    MTable->SQL().BeginUpdate();
-    {
-        TFinally fim([MTable] { MTable->SQL().EndUpdate(); });
-        MTable->SQL().Clear();
-        for (const String& l : copia) MTable->SQL().Add(l);
-        for (const String& l : orderBy) MTable->SQL().Add(l);
-    }
-    defineParametros(MTable);
-    MTable->Open();
+    m.Aplica(MTable);
     OK = true;
 }

@@ -424,15 +424,45 @@ String MissingOrders(ora::Session& s, const std::vector<Int64>& orders) {
     return missing;
 }
 
-}  // namespace
+// What `print` was asked for.
+struct PrintRequest {
+    std::vector<String> sets;  // --set MEMBER=VALUE, in order
+    String layout;             // the print entry's name without "ex_"
+    bool avulso = false;       // a standalone layout: the user's typed rows, no orders
+    std::vector<Int64> orders;
+    String outFile;
+    bool hasNow = false;
+    TDateTime now{};
+    String path;
+    String user;
+    String library;
+};
 
-int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& err) {
+// --orders N[,M...]: the orders are a set, as the host's selection is: one named twice prints once.
+std::vector<Int64> OrderList(const String& list) {
+    std::vector<Int64> orders;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = list.find(',', start);
+        const String n = list.substr(start, comma == String::npos ? String::npos : comma - start);
+        if (n.empty() || n.size() > 10 || n.find_first_not_of("0123456789") != String::npos)
+            throw UsageError{"--orders takes order numbers separated by commas"};
+        if (std::find(orders.begin(), orders.end(), std::stoll(n)) == orders.end())
+            orders.push_back(std::stoll(n));
+        if (comma == String::npos) break;
+        start = comma + 1;
+    }
+    return orders;
+}
+
+PrintRequest ReadPrintRequest(const std::vector<String>& allArgs) {
+    PrintRequest r;
     // --set may be repeated: taken out before the other options are read.
-    std::vector<String> args, sets;
+    std::vector<String> args;
     for (size_t i = 0; i < allArgs.size(); ++i) {
         if (allArgs[i] == "--set") {
             if (i + 1 >= allArgs.size()) throw UsageError{"option --set needs a value"};
-            sets.push_back(allArgs[++i]);
+            r.sets.push_back(allArgs[++i]);
         } else {
             args.push_back(allArgs[i]);
         }
@@ -442,75 +472,109 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...] --out FILE");
     // LAYOUT is the print entry's name without "ex_" (impressao_guia_transito_tulmavia,
     // ImpressaoGuiaTransitoCutrello ...): a name, never a path or anything else.
-    const String layout = cl.Positional()[1];
-    if (layout.empty()) throw UsageError{"empty layout name"};
-    for (char c : layout)
+    r.layout = cl.Positional()[1];
+    if (r.layout.empty()) throw UsageError{"empty layout name"};
+    for (char c : r.layout)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            throw UsageError{"invalid layout name " + layout};
+            throw UsageError{"invalid layout name " + r.layout};
     // The standalone certificate and guide print the user's typed rows: no orders.
-    const bool avulso = layout.find("_avulso_") != String::npos;
-    if (avulso && cl.Has("--orders"))
+    r.avulso = r.layout.find("_avulso_") != String::npos;
+    if (r.avulso && cl.Has("--orders"))
         throw UsageError{"the standalone layouts print the user's typed rows: no --orders"};
-    if (!avulso && !cl.Has("--orders")) throw UsageError{"--orders N[,M...] is required"};
+    if (!r.avulso && !cl.Has("--orders")) throw UsageError{"--orders N[,M...] is required"};
     if (!cl.Has("--out"))
         throw UsageError{"--out FILE is required (.txt text pages, .prn printer bytes, .pdf)"};
-    std::vector<Int64> orders;
-    if (!avulso) {
-        const String list = cl.Option("--orders");
-        size_t start = 0;
-        for (;;) {
-            size_t comma = list.find(',', start);
-            const String n = list.substr(start, comma == String::npos ? String::npos : comma - start);
-            if (n.empty() || n.size() > 10 || n.find_first_not_of("0123456789") != String::npos)
-                throw UsageError{"--orders takes order numbers separated by commas"};
-            // the orders are a set, as the host's selection is: one named twice prints once
-            if (std::find(orders.begin(), orders.end(), std::stoll(n)) == orders.end())
-                orders.push_back(std::stoll(n));
-            if (comma == String::npos) break;
-            start = comma + 1;
-        }
-    }
-    const String outFile = cl.Option("--out");
-    const String ext = LowerCase(ExtractFileExt(outFile));
+    if (!r.avulso) r.orders = OrderList(cl.Option("--orders"));
+    r.outFile = cl.Option("--out");
+    const String ext = LowerCase(ExtractFileExt(r.outFile));
     if (ext != ".txt" && ext != ".prn" && ext != ".pdf")
         throw UsageError{"--out takes a .txt, .prn or .pdf file"};
-    TDateTime now{};
-    if (cl.Has("--now") && !TryStrToDateTime(cl.Option("--now"), now))
+    r.hasNow = cl.Has("--now");
+    if (r.hasNow && !TryStrToDateTime(cl.Option("--now"), r.now))
         throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
-    const String path = cl.Positional()[0];
-    if (!DatabaseFileFound(path, err)) return 1;
+    r.path = cl.Positional()[0];
+    r.user = cl.Option("--user", "ANA");
+    r.library = cl.Option("--library", DefaultLibrary());
+    return r;
+}
+
+// One print: opens the jobs, calls the entry with the form's variable, closes the jobs and writes
+// the job the layout printed on. False when the layout failed or was aborted.
+bool PrintOnce(void (*entry)(TObject**), const String& entryName, TObject* variable, TRDprint* rd1,
+               TRDprint* rd2, Delivery& delivery, const String& outFile, std::ostream& out,
+               std::ostream& err) {
+    bool failed = false;
+    rd1->Abrir();
+    if (rd2) rd2->Abrir();
+    out << "host: " << entryName << "\n";
+    try {
+        entry(&variable);
+    } catch (const EAbort&) {
+        out << "host: the print was aborted\n";
+        failed = true;
+    } catch (const std::exception& e) {
+        err << "torva-host: " << e.what() << "\n";
+        failed = true;
+    }
+    rd1->Fechar();
+    if (rd2) rd2->Fechar();
+    // The layout's printer: the one the job went to.
+    const TPrintJob* job = &rd1->Job();
+    if (rd2)
+        for (const TPrintCall& c : rd2->Job().Calls())
+            if (c.kind == TPrintCall::kText) job = &rd2->Job();
+    std::vector<TBeyondPage> beyond;
+    try {
+        beyond = RenderizaTrabalho(*job, delivery.File());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(delivery.Why(e.what()));
+    }
+    delivery.Deliver();
+    out << "host: " << job->Printer << ", " << job->Pages() << (job->Pages() == 1 ? " page" : " pages")
+        << " written to " << outFile << "\n";
+    for (const TBeyondPage& b : beyond)
+        out << "host: beyond the page: page " << b.Page << ", line " << b.Line << ", column " << b.Column
+            << ": " << b.Text << "\n";
+    return !failed;
+}
+
+}  // namespace
+
+int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& err) {
+    const PrintRequest r = ReadPrintRequest(allArgs);
+    if (!DatabaseFileFound(r.path, err)) return 1;
     std::unique_ptr<Delivery> delivery;
     try {
-        delivery = std::make_unique<Delivery>(outFile);
+        delivery = std::make_unique<Delivery>(r.outFile);
     } catch (const std::exception& e) {
         err << "torva-host: " << e.what() << "\n";
         return 1;
     }
     try {
-        Library lib(cl.Option("--library", DefaultLibrary()));
-        const String entryName = "ex_" + layout;
+        Library lib(r.library);
+        const String entryName = "ex_" + r.layout;
         auto entry = lib.Find<void (*)(TObject**)>(entryName.c_str());
         if (!entry) throw std::runtime_error("the library has no print entry " + entryName);
-        if (avulso)
+        if (r.avulso)
             out << "host: print entry " << entryName << " found for the user's typed rows\n";
         else
-            out << "host: print entry " << entryName << " found for " << orders.size()
-                << (orders.size() == 1 ? " order\n" : " orders\n");
+            out << "host: print entry " << entryName << " found for " << r.orders.size()
+                << (r.orders.size() == 1 ? " order\n" : " orders\n");
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
         LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);
         std::unique_ptr<TScopedClock> clock;
-        if (cl.Has("--now")) clock = std::make_unique<TScopedClock>(now);
+        if (r.hasNow) clock = std::make_unique<TScopedClock>(r.now);
         PrintUser user(out);
         TInteraction* previous = Application->SetInteraction(&user);
         try {
-            auto db = ora::Database::Open(path);
+            auto db = ora::Database::Open(r.path);
             hostsim::RegisterPackages(*db);
-            HandedOverServer server(path, db);
+            HandedOverServer server(r.path, db);
             bool withPassword = false;
-            auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
-            if (cl.Has("--now")) session->SetClock([now] { return now; });
+            auto session = HostSession(*db, r.user, withPassword);
+            if (r.hasNow) session->SetClock([now = r.now] { return now; });
             PrepareScreen(*session, "CERTIFICADO_INSPECAO");
-            if (const String missing = MissingOrders(*session, orders); !missing.empty())
+            if (const String missing = MissingOrders(*session, r.orders); !missing.empty())
                 throw std::runtime_error((missing.find(',') == String::npos
                                               ? "order " + missing + " does not exist"
                                               : "orders " + missing + " do not exist") +
@@ -518,60 +582,27 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
             const int language =
                 session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
             const char* password = std::getenv("TORVA_PASSWORD");
-            HandOver(*session, path, password ? password : "", withPassword, language, dbSync);
+            HandOver(*session, r.path, password ? password : "", withPassword, language, dbSync);
             out << "host: DBSync\n";
 
             // The print is one transaction of the host's: what the layout writes (the batch stamps)
             // is kept only when it printed without error and its job was delivered.
             session->StartTransaction();
-            bool failed = false;
-            // Opens the jobs, calls the entry with the form's variable, closes the jobs and writes the
-            // job the layout printed on.
-            auto imprime = [&](TObject* variable, TRDprint* rd1, TRDprint* rd2) {
-                rd1->Abrir();
-                if (rd2) rd2->Abrir();
-                out << "host: " << entryName << "\n";
-                try {
-                    entry(&variable);
-                } catch (const EAbort&) {
-                    out << "host: the print was aborted\n";
-                    failed = true;
-                } catch (const std::exception& e) {
-                    err << "torva-host: " << e.what() << "\n";
-                    failed = true;
-                }
-                rd1->Fechar();
-                if (rd2) rd2->Fechar();
-                // The layout's printer: the one the job went to.
-                const TPrintJob* job = &rd1->Job();
-                if (rd2)
-                    for (const TPrintCall& c : rd2->Job().Calls())
-                        if (c.kind == TPrintCall::kText) job = &rd2->Job();
-                std::vector<TBeyondPage> beyond;
-                try {
-                    beyond = RenderizaTrabalho(*job, delivery->File());
-                } catch (const std::exception& e) {
-                    throw std::runtime_error(delivery->Why(e.what()));
-                }
-                delivery->Deliver();
-                out << "host: " << job->Printer << ", " << job->Pages()
-                    << (job->Pages() == 1 ? " page" : " pages") << " written to " << outFile << "\n";
-                for (const TBeyondPage& b : beyond)
-                    out << "host: beyond the page: page " << b.Page << ", line " << b.Line << ", column "
-                        << b.Column << ": " << b.Text << "\n";
-            };
-            if (avulso) {
+            bool printed = false;
+            if (r.avulso) {
                 auto form = NewOwned<TF_CertificadoInspecaoAvulsa>(nullptr);
                 PreparaCertificadoAvulso(*form, session->UserName());
-                for (const String& s : sets) DefineMembro(*form, s);
-                imprime(form.get(), form->RDprint1, nullptr);
+                for (const String& s : r.sets) DefineMembro(*form, s);
+                printed = PrintOnce(entry, entryName, form.get(), form->RDprint1, nullptr, *delivery,
+                                    r.outFile, out, err);
             } else {
                 auto form = NewOwned<TF_CertificadoInspecao>(nullptr);
-                PreparaCertificado(*form, orders);
-                for (const String& s : sets) DefineMembro(*form, s);
-                imprime(form.get(), form->RDprint1, form->RDprint2);
+                PreparaCertificado(*form, r.orders);
+                for (const String& s : r.sets) DefineMembro(*form, s);
+                printed = PrintOnce(entry, entryName, form.get(), form->RDprint1, form->RDprint2, *delivery,
+                                    r.outFile, out, err);
             }
-            if (failed) {
+            if (!printed) {
                 session->Rollback();
                 out << "host: the print failed: what it wrote to the database was undone\n";
             } else {
@@ -584,7 +615,7 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
             }
             exitLibrary();
             Application->SetInteraction(previous);
-            return failed ? 1 : 0;
+            return printed ? 0 : 1;
         } catch (...) {
             exitLibrary();
             Application->SetInteraction(previous);

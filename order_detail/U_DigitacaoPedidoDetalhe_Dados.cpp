@@ -4,6 +4,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 
 using dados::ChaveDe;
@@ -14,25 +15,12 @@ namespace {
 
 // The order's items: one row per item with its product, table and derived columns, the order's
 // totals over the items not labelled "CANCELADO", and the row number.
-const char* const SqlItemPedido = R"SQL(SELECT /*PRG#270*/ ITENS.*, ROWNUM - 1 NUM_LINHA
+const char* const SqlItensPedido = R"SQL(SELECT /*PRG#270*/ ITENS.*, ROWNUM - 1 NUM_LINHA
   FROM (SELECT ITEM.*,
                SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN ITEM.VALOR_TOTAL ELSE 0 END) OVER () VALOR_TOTAL_GERAL_PEDIDO,
                SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN ITEM.QUANTIDADE_ITEM_FATOR ELSE 0 END) OVER () TOTAL_QUANTIDADE_ITEM,
                SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN NVL(ITEM.PRODUTO_ENCOMENDA, 0) ELSE 0 END) OVER () TOTAL_PRODUTO_ENCOMENDA
-          FROM (SELECT IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO, IT.SEQUENCIAL_PEDIDO, IT.VALOR_UNITARIO,
-                       IT.VALOR_UNITARIO_TABELA, IT.ACRESCIMO_FINANCEIRO, IT.DESCONTO, IT.DATA_VALIDADE, IT.MODO_EMBARQUE,
-                       IT.PRECO_CUSTO, IT.ROTULO, IT.PESO_MINIMO_EXPEDICAO, IT.ID_CONTRATO, IT.ID_TABELA_PCP, IT.COMISSAO,
-                       IT.SEQUENCIAL_PRODUTO_FATURAMENTO, IT.UNIDADE_MEDIDA_FATURAMENTO, IT.PERMITE_CARREGAR_PRODUCAO_DIA,
-                       IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE_PESO, IT.QUANTIDADE_PESO_BRUTO, IT.QUANTIDADE_FATURAMENTO,
-                       IT.VALOR_UNITARIO_FATURAMENTO, IT.ID_ORDEM_VENDA, IT.ID_DESTINO_ABATE, IT.LIMITE_CREDITO_CLIENTE,
-                       IT.PESO_MINIMO_NEGOCIADO, IT.VALOR_UNITARIO_MINIMO, IT.CODIGO_ITEM_PEDIDO_CLIENTE,
-                       IT.CODIGO_PRODUTO_CLIENTE, IT.QUANTIDADE_AUXILIAR, IT.OBSERVACAO, IT.PESO_MEDIO_ESTOQUE,
-                       IT.NUMERO_DRAWNBACK,
-                       ROUND(IT.QUANTIDADE, 3) QUANTIDADE, ROUND(IT.QUANTIDADE_ORIGINAL, 3) QUANTIDADE_ORIGINAL,
-                       IT.EXPEDIDO EXPEDIDO_ITEM, NVL(IT.QUANTIDADE_CORTE, 0) QUANTIDADE_CORTE,
-                       NVL(IT.DESATIVAR_CONTRATO, 0) DESATIVAR_CONTRATO,
-                       NVL(IT.TRAVA_QTDE_ITEM_REFATURADO, 0) TRAVA_QTDE_ITEM_REFATURADO,
-                       NVL(IT.ID_CAMPANHA_FIFO, 0) ID_CAMPANHA_FIFO, NVL(IT.PRODUTO_ENCOMENDA, 0) PRODUTO_ENCOMENDA,
+          FROM (SELECT @COLUNAS_ITEM@,
                        DECODE(IT.PERMITE_CARREGAR_PRODUCAO_DIA, 1, 'Sim', 'Não') SITUACAO_PERMITE_CARREGAR,
                        IT.QUANTIDADE_FATURAMENTO * IT.VALOR_UNITARIO_FATURAMENTO VALOR_TOTAL_FATURAMENTO,
                        DEST.DESCRICAO DESCRICAO_DESTINO_ABATE, UN.DESCRICAO DESC_UNIDADE_MEDIDA_FAT,
@@ -82,6 +70,10 @@ const char* const SqlItemPedido = R"SQL(SELECT /*PRG#270*/ ITENS.*, ROWNUM - 1 N
                  WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
                    AND IT.SEQUENCIAL_ITEM_PEDIDO > 0) ITEM
          ORDER BY ITEM.SEQUENCIAL_ITEM_PEDIDO) ITENS)SQL";
+
+String SqlItemPedido() {
+    return SubstituiTodos(SqlItensPedido, "@COLUNAS_ITEM@", colunas::Selecao(item_pedido::Colunas, "IT", 23));
+}
 
 // The order's gross weight, cancelled items left out.
 const char* const SqlPeso =
@@ -233,7 +225,7 @@ VALUES
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::CriaDados() {
-    Q_Item_Pedido = dados::CriaQuery(this, "Q_Item_Pedido", SqlItemPedido);
+    Q_Item_Pedido = dados::CriaQuery(this, "Q_Item_Pedido", SqlItemPedido());
     Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetDataType(ftFloat);
     Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
     UpdQ_Item_Pedido = New<TUpdateSQL>(this);

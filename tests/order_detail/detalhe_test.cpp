@@ -4,10 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "CamposGravados.h"
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
 #include "hostsim/SqlScript.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/ColunasPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -144,6 +147,30 @@ TEST_F(Detalhe, TheListFindsTheDetailByNameAndPublishesIt) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(Ui(*D).PopupMenu5->Items()->Items(i)->Name(), entradas[i]);
     D->Free();
     EXPECT_EQ(F_DigitacaoPedidoDetalhe.Get(), nullptr);
+}
+
+// Every field an editor of the detail writes on the order row, its observations or its items is
+// written by the statement that saves that row: a column missing from the statement drops what the
+// user typed while the save reports success.
+TEST_F(Detalhe, EveryFieldTheDetailsEditorsWriteIsSaved) {
+    Altera(1003, [&] {
+        // the header's codes, each looked up to the key the order stores
+        const std::map<String, String> chaves = {
+            {"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_REPRESENTANTE"},
+            {"CODIGO_ENTIDADE_CLIENTE", "CODIGO_CLIENTE"},
+            {"NUMERO_TABELA", "SEQUENCIAL_TABELA_PRECO"},
+            {"CODIGO_CONDICAO_PAGAMENTO", "SEQUENCIAL_CONDICAO_PAGAMENTO"},
+            {"CODIGO_EQUIPE_VENDA", "ID_EQUIPE_VENDA"}};
+        int editores = 0;
+        const std::vector<String> faltam = CamposNaoGravados(*D,
+                                                             {{Lista->MainTable, pedido::Colunas, chaves},
+                                                              {Ui(*Lista).Q_Observacoes, pedido::Observacoes},
+                                                              {Ui(*D).Q_Item_Pedido, item_pedido::Colunas}},
+                                                             editores);
+        EXPECT_EQ(faltam, std::vector<String>{});
+        EXPECT_GT(editores, 20);
+        Sai();
+    });
 }
 
 // ---- closing and reopening -----------------------------------------------------------------------

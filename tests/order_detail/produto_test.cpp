@@ -1,8 +1,10 @@
 // The order item form on the demo database: ANA opens order 1003 from the list, the detail opens the
 // item form on its item dataset as its add and alter buttons do, and the tests act on it as the user.
+#include "CamposGravados.h"
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
@@ -117,6 +119,26 @@ TEST_F(ItemForm, TheDetailFindsTheFormByNameBoundToItsItems) {
     EXPECT_TRUE(visto);
     EXPECT_EQ(F_DigitacaoPedidoDetalheProduto.Get(), nullptr);
     SemErros();
+}
+
+// Every field an editor of the item form writes is written by the item's UPDATE: a column missing
+// from it drops what the user typed while the save reports success.
+TEST_F(ItemForm, EveryFieldItsEditorsWriteIsSaved) {
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        int editores = 0;
+        // the product codes, each looked up to the product it stores; the campaign, kept once stored
+        const std::vector<String> faltam =
+            CamposNaoGravados(f,
+                              {{Ui(*D).Q_Item_Pedido,
+                                item_pedido::Colunas,
+                                {{"CODIGO_PRODUTO", "SEQUENCIAL_PRODUTO"},
+                                 {"CODIGO_PRODUTO_FATURAMENTO", "SEQUENCIAL_PRODUTO_FATURAMENTO"}},
+                                {"ID_CAMPANHA_FIFO"}}},
+                              editores);
+        EXPECT_EQ(faltam, std::vector<String>{});
+        EXPECT_GT(editores, 10);
+        Sai(f);
+    });
 }
 
 struct CasoSituacao {

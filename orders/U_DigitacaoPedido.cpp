@@ -486,6 +486,60 @@ TComboBox* CriaCombo(TComponent* Owner, TWinControl* Parent, const char* Nome,
     return c;
 }
 
+// The order grid: its bands, its columns (band, caption, field) and the columns' display formats.
+struct TColunaGrade {
+    int banda;
+    const char* legenda;
+    const char* campo;
+};
+constexpr const char* BandasPedido[] = {"",          "Pedido",       "Condições Comerciais",
+                                        "Cliente",   "Faturamento",  "Criação",
+                                        "Alteração", "Cancelamento", ""};
+constexpr TColunaGrade ColunasPedido[] = {
+    {0, "Emp.", "CODIGO_EMPRESA"},
+    {0, "Nº Pedido", "NUMERO_PEDIDO"},
+    {0, "Situação", "SITUACAO_PED"},
+    {0, "Encomenda", "DESCRICAO_SITUACAO_PRODUCAO"},
+    {1, "Categoria", "SEQUENCIAL_CATEGORIA_PEDIDO"},
+    {1, "Romaneio", "SEQUENCIAL_ROMANEIO"},
+    {1, "Data Entrega", "DATA_ENTREGA"},
+    {1, "Cliente", "CODIGO_CLIENTE"},
+    {1, "Nome", "NOME_CLIENTE"},
+    {1, "Peso Total", "PESO"},
+    {1, "Desconto", "TOTAL_DESCONTOS"},
+    {1, "Valor Total", "VALOR_TOTAL_GRID"},
+    {2, "Agente Vendas", "CODIGO_REPRESENTANTE"},
+    {2, "Nome", "NOME_FANTASIA_REPRESENTANTE"},
+    {2, "Tabela de Preço", "DESCRICAO_TABELA_PRECO"},
+    {2, "Condição Pagamento", "DESCRICAO_CONDICAO_PAGAMENTO"},
+    {2, "Espécie Cobrança", "DESCRICAO_ESPECIE_COBRANCA"},
+    {3, "Tipo Pessoa", "TIPO_PESSOA"},
+    {3, "CNPJ/CPF", "CGC_CLIENTE"},
+    {3, "CEP", "CLIENTE_CEP"},
+    {3, "Cidade", "CLIENTE_CIDADE"},
+    {3, "UF", "CLIENTE_UF"},
+    {3, "Região de Venda", "REGIAO_VENDA"},
+    {4, "Modelo", "MODELO_NF"},
+    {4, "Espécie", "ESPECIE"},
+    {4, "Nota Fiscal", "NR_NF"},
+    {4, "Série", "SERIE"},
+    {4, "Data", "DATA_FATURAMENTO"},
+    {4, "Situação", "SITUACAO_NF"},
+    {5, "Usuário", "USUARIO_CRIACAO"},
+    {5, "Data", "DATA_CRIACAO_TRATADA"},
+    {6, "Usuário", "USUARIO_ALTERACAO"},
+    {6, "Data", "DATA_ALTERACAO"},
+    {7, "Usuário", "USUARIO_CANCELAMENTO"},
+    {7, "Data", "DATA_CANCELAMENTO"},
+    {8, "Imprime", "SELECIONA"},
+};
+constexpr std::pair<const char*, const char*> FormatosPedido[] = {
+    {"DATA_ENTREGA", "dd/mm/yyyy"},         {"PESO", ",0.000;(,0.000)"},
+    {"TOTAL_DESCONTOS", ",0.00;(,0.00)"},   {"VALOR_TOTAL_GRID", ",0.00;(,0.00)"},
+    {"DATA_FATURAMENTO", "dd/mm/yyyy"},     {"DATA_CRIACAO_TRATADA", "dd/mm/yyyy hh:mm"},
+    {"DATA_ALTERACAO", "dd/mm/yyyy hh:mm"},
+};
+
 // The search fields of ComboCampo.
 enum Campo { cNumeroPedido, cCategoria, cRomaneio, cCliente, cCnpjCliente, cEquipeVenda, cRegiaoVenda };
 
@@ -500,6 +554,19 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     SetName("F_DigitacaoPedido");
     SetCaption("Digitação Pedido Venda");
 
+    CriaPedidos();
+    CriaObservacoes();
+    CriaConsultas();
+    CriaFiltro();
+    CriaSituacoes();
+    CriaProducaoEncomenda();
+    AjustaBarraDeFerramentas();
+    CriaBarrasInferiores();
+    CriaGrade();
+}
+
+// The orders: the list's statement, its parameters' types, the order row's statements and events.
+void TF_DigitacaoPedido::CriaPedidos() {
     MainTable->SQL().SetText(TextoMainTable());
     for (const char* nome : {"DATA", "DATA_FINAL"}) {
         MainTable->ParamByName(nome)->SetDataType(ftDate);
@@ -530,7 +597,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     };
     MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
     MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
+}
 
+// The observations of the current order, saved as soon as one is posted.
+void TF_DigitacaoPedido::CriaObservacoes() {
     UPD_Observacoes = New<TUpdateSQL>(this);
     UPD_Observacoes->SetName("UPD_Observacoes");
     UPD_Observacoes->ModifySQL().SetText(colunas::Alteracao("TORVA_VEN.PEDIDO", "/*PRG# 0263*/",
@@ -546,7 +616,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
         Q_Observacoes->CommitUpdates();
     };
     DS_Observacoes = CriaFonte(this, "DS_Observacoes", Q_Observacoes);
+}
 
+// The items of the expanded orders and the queries the list's actions read.
+void TF_DigitacaoPedido::CriaConsultas() {
     Q_ItemPedido = dados::CriaQuery(this, "Q_ItemPedido", TextoItemPedido);
     Q_ItemPedido->BeforeOpen = [this](TDataSet*) {
         const bool temPedido = MainTable->Active() && !MainTable->IsEmpty();
@@ -570,8 +643,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     Q_Empresa->AfterOpen = [this](TDataSet* d) { Q_EmpresaAfterOpen(d); };
     Q_Empresa->AfterScroll = [this](TDataSet* d) { Q_EmpresaAfterScroll(d); };
     DsQ_Empresa = CriaFonte(this, "DsQ_Empresa", Q_Empresa);
+}
 
-    // ---- the filter panel ----
+// The filter panel: company, period, the searched field and word, the lookups beside it.
+void TF_DigitacaoPedido::CriaFiltro() {
     pnTop = Cria<TPanel>(this, this, "pnTop");
     pnTop->SetAlign(alTop);
     pnTop->SetCaption("");
@@ -647,7 +722,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     cb_somente_aguardando_liberacao->OnClick = [this](TObject* s) {
         if (!mudandoCaixas_) B_LocalizaClick(s);
     };
+}
 
+// The order states, each in its colour, and the box of them all.
+void TF_DigitacaoPedido::CriaSituacoes() {
     gbSituacoes = Cria<TGroupBox>(this, pnTop, "gbSituacoes");
     cbIncompletos = CriaCaixa(this, gbSituacoes, "cbIncompletos", " Incompletos");
     cbPendentes = CriaCaixa(this, gbSituacoes, "cbPendentes", " Pendentes");
@@ -673,7 +751,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     for (TCheckBox* c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
                          cbReprovados, cbExpedidos})
         c->OnClick = [this](TObject*) { verificaTodasSituacoes(); };
+}
 
+// The made-to-order production states.
+void TF_DigitacaoPedido::CriaProducaoEncomenda() {
     pnlProducaoEncomenda = Cria<TPanel>(this, pnTop, "pnlProducaoEncomenda");
     pnlProducaoEncomenda->SetCaption("");
     pnlProducaoEncomenda->SetVisible(false);
@@ -687,8 +768,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     ckbProducaoSobEncomenda->OnClick = [this](TObject* s) { ckbProducaoSobEncomendaClick(s); };
     for (TCheckBox* c : {ckbPlanejamento, ckbProduzindo, ckbFinalizado, ckbEstoque})
         c->OnClick = [this, c](TObject*) { verificaTodasProducaoEncomenda(c); };
+}
 
-    // ---- toolbar captions of this screen ----
+// The toolbar as this screen has it, and its popup entries.
+void TF_DigitacaoPedido::AjustaBarraDeFerramentas() {
     B_Pesquisa_Principal->SetCaption("Est&oque");
     B_Pesquisa_Principal->SetVisible(true);
     B_Exclui->SetVisible(false);
@@ -698,8 +781,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     Localiza1->OnClick = [this](TObject*) { B_Localiza->Click(); };
     Estoque1 = CriaItemMenu(this, PopupMenu1, "Estoque1", "Estoque", 0);
     Estoque1->OnClick = [this](TObject*) { B_Pesquisa_Principal->Click(); };
+}
 
-    // ---- bottom bars ----
+// The bottom bars: load list, cancel and move; the selection and the grid's actions.
+void TF_DigitacaoPedido::CriaBarrasInferiores() {
     Panel1 = Cria<TPanel>(this, this, "Panel1");
     Panel1->SetAlign(alBottom);
     Panel1->SetCaption("");
@@ -731,8 +816,6 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
     B_MoverPedido->OnClick = [this](TObject* s) { B_MoverPedidoClick(s); };
     B_Pesquisa_Principal->OnClick = [this](TObject* s) { B_Pesquisa_PrincipalClick(s); };
-
-    CriaGrade();
 }
 
 void TF_DigitacaoPedido::CriaGrade() {
@@ -742,65 +825,14 @@ void TF_DigitacaoPedido::CriaGrade() {
     view_Pedido->SetName("view_Pedido");
     view_Pedido->DataController().SetDataSource(DS_MainTable);
     view_Pedido->DataController().KeyFieldNames = "SEQUENCIAL_PEDIDO";
-    struct Coluna {
-        int banda;
-        const char* legenda;
-        const char* campo;
-    };
-    const char* bandas[] = {"",        "Pedido",    "Condições Comerciais", "Cliente", "Faturamento",
-                            "Criação", "Alteração", "Cancelamento",         ""};
-    for (const char* b : bandas) view_Pedido->AddBand(b);
-    const Coluna colunas[] = {
-        {0, "Emp.", "CODIGO_EMPRESA"},
-        {0, "Nº Pedido", "NUMERO_PEDIDO"},
-        {0, "Situação", "SITUACAO_PED"},
-        {0, "Encomenda", "DESCRICAO_SITUACAO_PRODUCAO"},
-        {1, "Categoria", "SEQUENCIAL_CATEGORIA_PEDIDO"},
-        {1, "Romaneio", "SEQUENCIAL_ROMANEIO"},
-        {1, "Data Entrega", "DATA_ENTREGA"},
-        {1, "Cliente", "CODIGO_CLIENTE"},
-        {1, "Nome", "NOME_CLIENTE"},
-        {1, "Peso Total", "PESO"},
-        {1, "Desconto", "TOTAL_DESCONTOS"},
-        {1, "Valor Total", "VALOR_TOTAL_GRID"},
-        {2, "Agente Vendas", "CODIGO_REPRESENTANTE"},
-        {2, "Nome", "NOME_FANTASIA_REPRESENTANTE"},
-        {2, "Tabela de Preço", "DESCRICAO_TABELA_PRECO"},
-        {2, "Condição Pagamento", "DESCRICAO_CONDICAO_PAGAMENTO"},
-        {2, "Espécie Cobrança", "DESCRICAO_ESPECIE_COBRANCA"},
-        {3, "Tipo Pessoa", "TIPO_PESSOA"},
-        {3, "CNPJ/CPF", "CGC_CLIENTE"},
-        {3, "CEP", "CLIENTE_CEP"},
-        {3, "Cidade", "CLIENTE_CIDADE"},
-        {3, "UF", "CLIENTE_UF"},
-        {3, "Região de Venda", "REGIAO_VENDA"},
-        {4, "Modelo", "MODELO_NF"},
-        {4, "Espécie", "ESPECIE"},
-        {4, "Nota Fiscal", "NR_NF"},
-        {4, "Série", "SERIE"},
-        {4, "Data", "DATA_FATURAMENTO"},
-        {4, "Situação", "SITUACAO_NF"},
-        {5, "Usuário", "USUARIO_CRIACAO"},
-        {5, "Data", "DATA_CRIACAO_TRATADA"},
-        {6, "Usuário", "USUARIO_ALTERACAO"},
-        {6, "Data", "DATA_ALTERACAO"},
-        {7, "Usuário", "USUARIO_CANCELAMENTO"},
-        {7, "Data", "DATA_CANCELAMENTO"},
-        {8, "Imprime", "SELECIONA"},
-    };
-    const std::pair<const char*, const char*> formatos[] = {
-        {"DATA_ENTREGA", "dd/mm/yyyy"},         {"PESO", ",0.000;(,0.000)"},
-        {"TOTAL_DESCONTOS", ",0.00;(,0.00)"},   {"VALOR_TOTAL_GRID", ",0.00;(,0.00)"},
-        {"DATA_FATURAMENTO", "dd/mm/yyyy"},     {"DATA_CRIACAO_TRATADA", "dd/mm/yyyy hh:mm"},
-        {"DATA_ALTERACAO", "dd/mm/yyyy hh:mm"},
-    };
-    for (const Coluna& c : colunas) {
+    for (const char* b : BandasPedido) view_Pedido->AddBand(b);
+    for (const TColunaGrade& c : ColunasPedido) {
         TcxGridDBBandedColumn* col = view_Pedido->CreateColumn();
         col->SetCaption(c.legenda);
         col->FieldName = c.campo;
         col->Position.BandIndex = c.banda;
         col->Options.Editing = String(c.campo) == "SELECIONA";
-        for (const auto& [campo, formato] : formatos)
+        for (const auto& [campo, formato] : FormatosPedido)
             if (String(c.campo) == campo) col->Properties.DisplayFormat = formato;
     }
     // the order's key, in the band the user cannot show
@@ -820,6 +852,12 @@ void TF_DigitacaoPedido::CriaGrade() {
     marca->Properties.ValueUnchecked = 0;
     marca->Properties.ImmediatePost = true;
     marca->Properties.OnEditValueChanged = [this](TObject*) { vSelecao = true; };
+    CriaRodapePedidos();
+    CriaVisaoItens();
+}
+
+// The order grid's footer (the count of orders, the weight, discounts and value) and its events.
+void TF_DigitacaoPedido::CriaRodapePedidos() {
     auto& dc = view_Pedido->DataController();
     dc.AddFooterSummary(view_Pedido->GetColumnByFieldName("CODIGO_EMPRESA"), skNone, "Quantidade->");
     dc.AddFooterSummary(view_Pedido->GetColumnByFieldName("NUMERO_PEDIDO"), skSum, "0", "QTD_PEDIDOS")
@@ -846,7 +884,10 @@ void TF_DigitacaoPedido::CriaGrade() {
     lvl_Pedido = grd_Pedido->AddLevel(view_Pedido);
     lvl_Pedido->SetName("lvl_Pedido");
     cxGridBandTV = view_Pedido;
+}
 
+// The items of an expanded order, under its row.
+void TF_DigitacaoPedido::CriaVisaoItens() {
     view_ItemPedido = New<TcxGridDBTableView>(this);
     view_ItemPedido->SetName("view_ItemPedido");
     view_ItemPedido->DataController().SetDataSource(DS_ItemPedido);

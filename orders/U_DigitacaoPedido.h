@@ -377,7 +377,17 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void FiltraPeriodo();
     void FiltraProducao();
     void AbreLista();
+    void CriaPedidos();
+    void CriaObservacoes();
+    void CriaConsultas();
+    void CriaFiltro();
+    void CriaSituacoes();
+    void CriaProducaoEncomenda();
+    void AjustaBarraDeFerramentas();
+    void CriaBarrasInferiores();
     void CriaGrade();
+    void CriaRodapePedidos();
+    void CriaVisaoItens();
     bool mudandoCaixas_ = false;
 
     // For the tests, which drive the list as its user does (clicks, typing) and read what it shows.

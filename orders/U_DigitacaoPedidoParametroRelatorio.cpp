@@ -166,14 +166,6 @@ String MascaraCnpj(const String& Texto) {
            d.substr(12, 2);
 }
 
-struct TColuna {
-    const char* Titulo;
-    const char* Campo;
-    double Largura;
-    const char* Formato;
-    TAlignment Alinhamento;
-};
-
 }  // namespace
 
 TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComponent* AOwner)
@@ -222,244 +214,255 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
     B_Imprime->OnClick = [this](TObject* s) { B_ImprimeClick(s); };
 }
 
-void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
-    auto novo = [this](const char* nome, const String& titulo) {
-        auto* r = NewNamed<TppReport>(this, nome);
-        r->Layout.Title = titulo;
-        r->Layout.DataSet = Q_Pedidos;
-        r->BeforePrint = [this, r](TObject*) { PreparaRelatorio(r); };
-        r->AfterPrint = [this, r](TObject*) {
-            if (UpperCase(r->DeviceType) == "PRINTER" && !r->PrintedToFile()) MarcaImpressos();
-        };
-        r->OnPreview = [](TppReport&) {};
-        TReport& L = r->Layout;
-        const double largura = L.Page.PrintableWidth();
-        // page header: the logo and the title
-        TReportBand& cab = L.AddBand(TBandKind::PageHeader, "ppHeaderBand1", 22);
-        TReportItem& logo = cab.Add(TReportItemKind::Image, "ppImageLogo", 0, 0, 40, 18);
-        logo.BeforePrint = [this](TReportItem& i, bool& imprime) {
-            i.Picture = logo_;
-            imprime = !logo_.empty();
-        };
-        TReportItem& t = cab.Add(TReportItemKind::Label, "ppLabelTitulo", 45, 5, largura - 45, 8);
-        t.Caption = "Pedidos de Venda";
-        t.Font.Size = 14;
-        t.Font.Bold = true;
-        t.Alignment = taCenter;
-        cab.Add(TReportItemKind::Shape, "ppLineCabecalho", 0, 20, largura, 0);
-        // page footer
-        TReportBand& rod = L.AddBand(TBandKind::PageFooter, "ppFooterBand1", 8);
-        rod.Add(TReportItemKind::Shape, "ppLineRodape", 0, 0, largura, 0);
-        Rotulo(rod, "ppLabelSoftware", "QUORVANE Software", 0, 1, 60, false);
-        TReportItem& data = rod.Add(TReportItemKind::DateTime, "ppSystemVariableData", 70, 1, 50, Linha);
-        data.Font.Size = 8;
-        TReportItem& pag =
-            rod.Add(TReportItemKind::PageNumber, "ppSystemVariablePagina", largura - 30, 1, 30, Linha);
-        pag.Font.Size = 8;
-        pag.Alignment = taRightJustify;
-        return r;
+// A report of the listed orders: its title, the page header with the logo, the page footer.
+TppReport* TF_DigitacaoPedidoParametroRelatorio::NovoRelatorio(const char* nome, const String& titulo) {
+    auto* r = NewNamed<TppReport>(this, nome);
+    r->Layout.Title = titulo;
+    r->Layout.DataSet = Q_Pedidos;
+    r->BeforePrint = [this, r](TObject*) { PreparaRelatorio(r); };
+    r->AfterPrint = [this, r](TObject*) {
+        if (UpperCase(r->DeviceType) == "PRINTER" && !r->PrintedToFile()) MarcaImpressos();
     };
+    r->OnPreview = [](TppReport&) {};
+    TReport& L = r->Layout;
+    const double largura = L.Page.PrintableWidth();
+    // page header: the logo and the title
+    TReportBand& cab = L.AddBand(TBandKind::PageHeader, "ppHeaderBand1", 22);
+    TReportItem& logo = cab.Add(TReportItemKind::Image, "ppImageLogo", 0, 0, 40, 18);
+    logo.BeforePrint = [this](TReportItem& i, bool& imprime) {
+        i.Picture = logo_;
+        imprime = !logo_.empty();
+    };
+    TReportItem& t = cab.Add(TReportItemKind::Label, "ppLabelTitulo", 45, 5, largura - 45, 8);
+    t.Caption = "Pedidos de Venda";
+    t.Font.Size = 14;
+    t.Font.Bold = true;
+    t.Alignment = taCenter;
+    cab.Add(TReportItemKind::Shape, "ppLineCabecalho", 0, 20, largura, 0);
+    // page footer
+    TReportBand& rod = L.AddBand(TBandKind::PageFooter, "ppFooterBand1", 8);
+    rod.Add(TReportItemKind::Shape, "ppLineRodape", 0, 0, largura, 0);
+    Rotulo(rod, "ppLabelSoftware", "QUORVANE Software", 0, 1, 60, false);
+    TReportItem& data = rod.Add(TReportItemKind::DateTime, "ppSystemVariableData", 70, 1, 50, Linha);
+    data.Font.Size = 8;
+    TReportItem& pag =
+        rod.Add(TReportItemKind::PageNumber, "ppSystemVariablePagina", largura - 30, 1, 30, Linha);
+    pag.Font.Size = 8;
+    pag.Alignment = taRightJustify;
+    return r;
+}
 
-    // the group header of the sales reports (Report1 and model B)
-    // a CNPJ through the mask "99.999.999/9999-99" (its digits, however it was typed)
-    auto Cnpj = [this](TReportBand& g, const char* campo, double x, double y) {
-        TReportItem& i = Rotulo(g, String("db") + campo, {}, x, y, 50, false);
-        i.BeforePrint = [this, campo = String(campo)](TReportItem& item, bool&) {
-            item.Caption = MascaraCnpj(Q_Pedidos->FieldByName(campo)->AsString());
-        };
+// A CNPJ through the mask "99.999.999/9999-99" (its digits, however it was typed).
+void TF_DigitacaoPedidoParametroRelatorio::CnpjDoPedido(TReportBand& g, const char* campo, double x,
+                                                        double y) {
+    TReportItem& i = Rotulo(g, String("db") + campo, {}, x, y, 50, false);
+    i.BeforePrint = [this, campo = String(campo)](TReportItem& item, bool&) {
+        item.Caption = MascaraCnpj(Q_Pedidos->FieldByName(campo)->AsString());
     };
-    auto cabecalhoVenda = [&Cnpj](TReportBand& g, bool modeloB) {
-        const double c2 = 100;
-        Rotulo(g, "lbNumero", "Número Pedido:", 0, 0, 28);
-        Campo(g, "NUMERO_PEDIDO", 28, 0, 30);
-        Rotulo(g, "lbEmissao", modeloB ? "Emissão:" : "Data Emissão:", 60, 0, 24);
-        Campo(g, "DATA_EMISSAO", 84, 0, 24, "dd/mm/yyyy");
-        Rotulo(g, "lbSituacao", "Situação:", 120, 0, 18);
-        Campo(g, "SITUACAO_PED", 138, 0, 50);
-        Rotulo(g, "lbCliente", "Cliente:", 0, Linha, 20);
-        Campo(g, "CODIGO_CLIENTE", 20, Linha, 16);
-        Campo(g, "NOME_CLIENTE", 36, Linha, 80);
-        Rotulo(g, "lbCnpjCliente", "CNPJ:", 120, Linha, 12);
-        Cnpj(g, "CGC_CLIENTE", 132, Linha);
-        Rotulo(g, "lbEmpresa", "Empresa:", 0, 2 * Linha, 20);
-        Campo(g, "RAZAO_SOCIAL_EMPRESA", 20, 2 * Linha, 96);
-        Rotulo(g, "lbCnpjEmpresa", "CNPJ:", 120, 2 * Linha, 12);
-        Cnpj(g, "CNPJ_EMPRESA", 132, 2 * Linha);
-        Rotulo(g, "lbAgente", "Agente:", 0, 3 * Linha, 20);
-        Campo(g, "NOME_REPRESENTANTE", 20, 3 * Linha, 76);
-        Rotulo(g, "lbOrdem", "Ordem de Entrega:", c2, 3 * Linha, 32);
-        Campo(g, "ORDEM_CARREGAMENTO", c2 + 32, 3 * Linha, 14);
-        Rotulo(g, "lbRomaneio", "Romaneio:", c2 + 48, 3 * Linha, 20);
-        Campo(g, "SEQUENCIAL_ROMANEIO", c2 + 68, 3 * Linha, 20);
-        Rotulo(g, "lbEndereco", "Endereço:", 0, 4 * Linha, 20);
-        Campo(g, "ENDERECO_CLIENTE", 20, 4 * Linha, 170);
-        Rotulo(g, "lbCidade", "Cidade:", 0, 5 * Linha, 20);
-        Campo(g, "CLIENTE_CIDADE", 20, 5 * Linha, 60);
-        Rotulo(g, "lbUF", "UF:", 82, 5 * Linha, 8);
-        Campo(g, "CLIENTE_UF", 90, 5 * Linha, 10);
-        Rotulo(g, "lbCEP", "CEP:", c2 + 2, 5 * Linha, 10);
-        Campo(g, "CLIENTE_CEP", c2 + 12, 5 * Linha, 24);
-        Rotulo(g, "lbDataEntrega", "Data Entrega:", c2 + 40, 5 * Linha, 24);
-        Campo(g, "DATA_ENTREGA", c2 + 64, 5 * Linha, 24, "dd/mm/yyyy");
-        Rotulo(g, "lbCategoria", "Categoria:", 0, 6 * Linha, 20);
-        Campo(g, "DESCRICAO_CATEGORIA", 20, 6 * Linha, 76);
-        Rotulo(g, "lbTabela", modeloB ? "Tabela de Preço:" : "Tabela Preço:", c2, 6 * Linha, 30);
-        Campo(g, "DESCRICAO_TABELA_PRECO", c2 + 30, 6 * Linha, 60);
-        Rotulo(g, "lbCondicao", "Condição Pgto:", 0, 7 * Linha, 26);
-        Campo(g, "DESCRICAO_CONDICAO_PAGAMENTO", 26, 7 * Linha, 70);
-        Rotulo(g, "lbEspecie", "Espécie Pgto:", c2, 7 * Linha, 26);
-        Campo(g, "DESCRICAO_ESPECIE_COBRANCA", c2 + 26, 7 * Linha, 64);
-    };
-    // the group footer of the sales reports: the notes and the divergence warning
-    auto rodapeVenda = [this](TReport& L, bool usuario) {
-        TReportBand& f = L.AddBand(TBandKind::GroupFooter, "ppGroupFooterBand1", 16);
-        f.GroupField = "NUMERO_PEDIDO";
-        Rotulo(f, "lbObservacoes", "Observações", 0, 1, 40);
-        TReportItem& obs =
-            f.Add(TReportItemKind::Memo, "dbObservacoes", 0, 1 + Linha, L.Page.PrintableWidth(), Linha);
-        obs.DataField = "OBSERVACOES_CONCATENADAS";
-        obs.Font.Size = 8;
-        TReportItem& aviso =
-            Rotulo(f, "lbDivergencia",
-                   "* Divergência: Favor Verificar ! Produto com problemas cadastrais (Ex: Grupo de ICMS)", 0,
-                   1 + 2 * Linha, L.Page.PrintableWidth());
-        aviso.BeforePrint = [this](TReportItem&, bool& imprime) { imprime = divergencia_; };
-        if (usuario) {
-            Rotulo(f, "lbUsuario", "Usuário: ", 0, 1 + 3 * Linha, 16);
-            Campo(f, "USUARIO_DIGITACAO", 16, 1 + 3 * Linha, 40);
-        }
-    };
-    // the items of the order under its header; totals in the summary. Columns side by side, `folga`
-    // millimetres apart, their texts in `tamanho` points (each cut to its column when it does not fit).
-    auto itens = [this](TReportBand& g, const std::vector<TColuna>& colunas,
-                        const std::vector<std::pair<const char*, const char*>>& totais, double tamanho = 8,
-                        double folga = 0) {
-        TReport& sub = g.AddSubReport(Q_ItemPedido);
-        TReportBand& tit = sub.AddBand(TBandKind::Title, "ppTitleItens", Linha + 1);
-        TReportBand& det = sub.AddBand(TBandKind::Detail, "ppDetailItens", Linha);
-        TReportBand& sum = sub.AddBand(TBandKind::Summary, "ppSummaryItens", Linha + 2.5);
-        double x = 0;
-        for (const TColuna& c : colunas) {
-            TReportItem& rotulo = Rotulo(tit, String("lb") + c.Campo, c.Titulo, x, 0, c.Largura);
-            rotulo.Alignment = c.Alinhamento;
-            rotulo.Font.Size = tamanho;
-            TReportItem& i = Campo(det, c.Campo, x, 0, c.Largura, c.Formato, c.Alinhamento);
-            i.Font.Size = tamanho;
-            if (String(c.Campo) == "VALOR_UNITARIO")  // the order's price decimals
-                i.BeforePrint = [this](TReportItem& item, bool&) {
-                    item.DisplayFormat =
-                        Q_ItemPedido->FieldByName("QTDE_DECIMAL")->AsInteger() < 3 ? "#,0.00" : "#,0.0000";
-                };
-            for (const auto& [campo, total] : totais)
-                if (String(c.Campo) == campo) {
-                    TReportItem& t = Campo(sum, total, x, 1.5, c.Largura, c.Formato, c.Alinhamento);
-                    t.Font.Bold = true;
-                    t.Font.Size = tamanho;
-                }
-            x += c.Largura + folga;
-        }
-        x -= folga;
-        tit.Add(TReportItemKind::Shape, "lnItens", 0, Linha, x, 0);
-        sum.Add(TReportItemKind::Shape, "lnTotais", 0, 0.2, x, 0);
-    };
-    auto grupo = [this](TReport& L, double altura) -> TReportBand& {
-        TReportBand& g = L.AddBand(TBandKind::GroupHeader, "ppGroupHeaderBand1", altura);
-        g.GroupField = "NUMERO_PEDIDO";
-        // the order's items, reopened when its number prints
-        g.BeforePrint = [this](TReportBand&, bool&) { AbreItens(); };
-        g.AfterGroupHeader = [this](TReportBand& b, bool&) {
-            ++vQtdePedidos;
-            if (RadioGroup2->ItemIndex() == 2) {
-                b.NewPagePerGroup = vQtdePedidos >= 3;
-                if (vQtdePedidos >= 3) vQtdePedidos = 1;
+}
+
+// The group header of the sales reports (Report1 and model B).
+void TF_DigitacaoPedidoParametroRelatorio::CabecalhoVenda(TReportBand& g, bool modeloB) {
+    const double c2 = 100;
+    Rotulo(g, "lbNumero", "Número Pedido:", 0, 0, 28);
+    Campo(g, "NUMERO_PEDIDO", 28, 0, 30);
+    Rotulo(g, "lbEmissao", modeloB ? "Emissão:" : "Data Emissão:", 60, 0, 24);
+    Campo(g, "DATA_EMISSAO", 84, 0, 24, "dd/mm/yyyy");
+    Rotulo(g, "lbSituacao", "Situação:", 120, 0, 18);
+    Campo(g, "SITUACAO_PED", 138, 0, 50);
+    Rotulo(g, "lbCliente", "Cliente:", 0, Linha, 20);
+    Campo(g, "CODIGO_CLIENTE", 20, Linha, 16);
+    Campo(g, "NOME_CLIENTE", 36, Linha, 80);
+    Rotulo(g, "lbCnpjCliente", "CNPJ:", 120, Linha, 12);
+    CnpjDoPedido(g, "CGC_CLIENTE", 132, Linha);
+    Rotulo(g, "lbEmpresa", "Empresa:", 0, 2 * Linha, 20);
+    Campo(g, "RAZAO_SOCIAL_EMPRESA", 20, 2 * Linha, 96);
+    Rotulo(g, "lbCnpjEmpresa", "CNPJ:", 120, 2 * Linha, 12);
+    CnpjDoPedido(g, "CNPJ_EMPRESA", 132, 2 * Linha);
+    Rotulo(g, "lbAgente", "Agente:", 0, 3 * Linha, 20);
+    Campo(g, "NOME_REPRESENTANTE", 20, 3 * Linha, 76);
+    Rotulo(g, "lbOrdem", "Ordem de Entrega:", c2, 3 * Linha, 32);
+    Campo(g, "ORDEM_CARREGAMENTO", c2 + 32, 3 * Linha, 14);
+    Rotulo(g, "lbRomaneio", "Romaneio:", c2 + 48, 3 * Linha, 20);
+    Campo(g, "SEQUENCIAL_ROMANEIO", c2 + 68, 3 * Linha, 20);
+    Rotulo(g, "lbEndereco", "Endereço:", 0, 4 * Linha, 20);
+    Campo(g, "ENDERECO_CLIENTE", 20, 4 * Linha, 170);
+    Rotulo(g, "lbCidade", "Cidade:", 0, 5 * Linha, 20);
+    Campo(g, "CLIENTE_CIDADE", 20, 5 * Linha, 60);
+    Rotulo(g, "lbUF", "UF:", 82, 5 * Linha, 8);
+    Campo(g, "CLIENTE_UF", 90, 5 * Linha, 10);
+    Rotulo(g, "lbCEP", "CEP:", c2 + 2, 5 * Linha, 10);
+    Campo(g, "CLIENTE_CEP", c2 + 12, 5 * Linha, 24);
+    Rotulo(g, "lbDataEntrega", "Data Entrega:", c2 + 40, 5 * Linha, 24);
+    Campo(g, "DATA_ENTREGA", c2 + 64, 5 * Linha, 24, "dd/mm/yyyy");
+    Rotulo(g, "lbCategoria", "Categoria:", 0, 6 * Linha, 20);
+    Campo(g, "DESCRICAO_CATEGORIA", 20, 6 * Linha, 76);
+    Rotulo(g, "lbTabela", modeloB ? "Tabela de Preço:" : "Tabela Preço:", c2, 6 * Linha, 30);
+    Campo(g, "DESCRICAO_TABELA_PRECO", c2 + 30, 6 * Linha, 60);
+    Rotulo(g, "lbCondicao", "Condição Pgto:", 0, 7 * Linha, 26);
+    Campo(g, "DESCRICAO_CONDICAO_PAGAMENTO", 26, 7 * Linha, 70);
+    Rotulo(g, "lbEspecie", "Espécie Pgto:", c2, 7 * Linha, 26);
+    Campo(g, "DESCRICAO_ESPECIE_COBRANCA", c2 + 26, 7 * Linha, 64);
+}
+
+// The group footer of the sales reports: the notes and the divergence warning.
+void TF_DigitacaoPedidoParametroRelatorio::RodapeVenda(TReport& L, bool usuario) {
+    TReportBand& f = L.AddBand(TBandKind::GroupFooter, "ppGroupFooterBand1", 16);
+    f.GroupField = "NUMERO_PEDIDO";
+    Rotulo(f, "lbObservacoes", "Observações", 0, 1, 40);
+    TReportItem& obs =
+        f.Add(TReportItemKind::Memo, "dbObservacoes", 0, 1 + Linha, L.Page.PrintableWidth(), Linha);
+    obs.DataField = "OBSERVACOES_CONCATENADAS";
+    obs.Font.Size = 8;
+    TReportItem& aviso =
+        Rotulo(f, "lbDivergencia",
+               "* Divergência: Favor Verificar ! Produto com problemas cadastrais (Ex: Grupo de ICMS)", 0,
+               1 + 2 * Linha, L.Page.PrintableWidth());
+    aviso.BeforePrint = [this](TReportItem&, bool& imprime) { imprime = divergencia_; };
+    if (usuario) {
+        Rotulo(f, "lbUsuario", "Usuário: ", 0, 1 + 3 * Linha, 16);
+        Campo(f, "USUARIO_DIGITACAO", 16, 1 + 3 * Linha, 40);
+    }
+}
+
+// The items of the order under its header; totals in the summary. Columns side by side, `folga`
+// millimetres apart, their texts in `tamanho` points (each cut to its column when it does not fit).
+void TF_DigitacaoPedidoParametroRelatorio::ItensDoPedido(
+    TReportBand& g, const std::vector<TColunaItem>& colunas,
+    const std::vector<std::pair<const char*, const char*>>& totais, double tamanho, double folga) {
+    TReport& sub = g.AddSubReport(Q_ItemPedido);
+    TReportBand& tit = sub.AddBand(TBandKind::Title, "ppTitleItens", Linha + 1);
+    TReportBand& det = sub.AddBand(TBandKind::Detail, "ppDetailItens", Linha);
+    TReportBand& sum = sub.AddBand(TBandKind::Summary, "ppSummaryItens", Linha + 2.5);
+    double x = 0;
+    for (const TColunaItem& c : colunas) {
+        TReportItem& rotulo = Rotulo(tit, String("lb") + c.Campo, c.Titulo, x, 0, c.Largura);
+        rotulo.Alignment = c.Alinhamento;
+        rotulo.Font.Size = tamanho;
+        TReportItem& i = Campo(det, c.Campo, x, 0, c.Largura, c.Formato, c.Alinhamento);
+        i.Font.Size = tamanho;
+        if (String(c.Campo) == "VALOR_UNITARIO")  // the order's price decimals
+            i.BeforePrint = [this](TReportItem& item, bool&) {
+                item.DisplayFormat =
+                    Q_ItemPedido->FieldByName("QTDE_DECIMAL")->AsInteger() < 3 ? "#,0.00" : "#,0.0000";
+            };
+        for (const auto& [campo, total] : totais)
+            if (String(c.Campo) == campo) {
+                TReportItem& t = Campo(sum, total, x, 1.5, c.Largura, c.Formato, c.Alinhamento);
+                t.Font.Bold = true;
+                t.Font.Size = tamanho;
             }
-        };
-        return g;
+        x += c.Largura + folga;
+    }
+    x -= folga;
+    tit.Add(TReportItemKind::Shape, "lnItens", 0, Linha, x, 0);
+    sum.Add(TReportItemKind::Shape, "lnTotais", 0, 0.2, x, 0);
+}
+
+// One order a group, its items reopened when its number prints.
+TReportBand& TF_DigitacaoPedidoParametroRelatorio::GrupoDoPedido(TReport& L, double altura) {
+    TReportBand& g = L.AddBand(TBandKind::GroupHeader, "ppGroupHeaderBand1", altura);
+    g.GroupField = "NUMERO_PEDIDO";
+    // the order's items, reopened when its number prints
+    g.BeforePrint = [this](TReportBand&, bool&) { AbreItens(); };
+    g.AfterGroupHeader = [this](TReportBand& b, bool&) {
+        ++vQtdePedidos;
+        if (RadioGroup2->ItemIndex() == 2) {
+            b.NewPagePerGroup = vQtdePedidos >= 3;
+            if (vQtdePedidos >= 3) vQtdePedidos = 1;
+        }
     };
+    return g;
+}
 
-    Report1 = novo("Report1", "Venda");
-    {
-        TReportBand& g = grupo(Report1->Layout, 8 * Linha + 2);
-        cabecalhoVenda(g, false);
-        itens(g,
-              {{"Produto", "CODIGO_PRODUTO", 18, "", taLeftJustify},
-               {"Descrição", "NOME", 70, "", taLeftJustify},
-               {"Quantidade", "QUANTIDADE", 22, "#,0.000", taRightJustify},
-               {"Un.", "TIPO_UNIDADE_MEDIDA_PRODUTO", 10, "", taCenter},
-               {"Val.Unitário", "VALOR_UNITARIO", 22, "#,0.00", taRightJustify},
-               {"Valor Total", "VALOR_TOTAL", 24, "#,0.00", taRightJustify},
-               {"Peso", "PESO_LIQUIDO", 18, "#,0.000", taRightJustify},
-               {"Div", "PROBLEMA_CADASTRAL", 6, "", taCenter}},
-              {{"QUANTIDADE", "TOTAL_QUANTIDADE"},
-               {"VALOR_TOTAL", "TOTAL_VALOR"},
-               {"PESO_LIQUIDO", "TOTAL_PESO_LIQUIDO"}});
-        rodapeVenda(Report1->Layout, false);
-    }
+void TF_DigitacaoPedidoParametroRelatorio::CriaRelatorios() {
+    CriaVenda();
+    CriaDistribuicao();
+    CriaModeloB();
+}
 
-    Report2 = novo("Report2", "Distribuição");
-    {
-        TReportBand& g = grupo(Report2->Layout, 3 * Linha + 2);
-        Rotulo(g, "lbNumero", "Número Pedido:", 0, 0, 28);
-        Campo(g, "NUMERO_PEDIDO", 28, 0, 30);
-        Rotulo(g, "lbEmissao", "Data Emissão:", 60, 0, 24);
-        Campo(g, "DATA_EMISSAO", 84, 0, 24, "dd/mm/yyyy");
-        Rotulo(g, "lbCliente", "Cliente:", 0, Linha, 20);
-        Campo(g, "CODIGO_CLIENTE", 20, Linha, 16);
-        Campo(g, "NOME_CLIENTE", 36, Linha, 100);
-        Rotulo(g, "lbCidade", "Cidade:", 0, 2 * Linha, 16);
-        Campo(g, "CLIENTE_CIDADE", 16, 2 * Linha, 50);
-        Rotulo(g, "lbUF", "UF:", 68, 2 * Linha, 8);
-        Campo(g, "CLIENTE_UF", 76, 2 * Linha, 8);
-        Rotulo(g, "lbCEP", "CEP:", 86, 2 * Linha, 10);
-        Campo(g, "CLIENTE_CEP", 96, 2 * Linha, 20);
-        Rotulo(g, "lbDataEntrega", "Data Entrega:", 118, 2 * Linha, 24);
-        Campo(g, "DATA_ENTREGA", 142, 2 * Linha, 20, "dd/mm/yyyy");
-        Rotulo(g, "lbDataEmbarque", "Data Embarque:", 118, Linha, 26);
-        Campo(g, "DATA_FATURAMENTO", 144, Linha, 20, "dd/mm/yyyy");
-        itens(g,
-              {{"Produto", "CODIGO_PRODUTO", 20, "", taLeftJustify},
-               {"Descrição", "NOME", 100, "", taLeftJustify},
-               {"Qtde. Solicitada", "QUANTIDADE", 30, "#,0.000", taRightJustify},
-               {"Unid.", "TIPO_UNIDADE_MEDIDA_PRODUTO", 14, "", taCenter}},
-              {{"QUANTIDADE", "TOTAL_QUANTIDADE"}});
-        Rotulo(*Report2->Layout.Find("ppGroupHeaderBand1")->SubReport->Find("ppSummaryItens"), "lbTotal",
-               "TOTAL", 0, 1.5, 20);
-        TReportBand& f = Report2->Layout.AddBand(TBandKind::GroupFooter, "ppGroupFooterBand1", 10);
-        f.GroupField = "NUMERO_PEDIDO";
-        Rotulo(f, "lbObservacoes", "Observações:", 0, 1, 30);
-        TReportItem& obs = f.Add(TReportItemKind::Memo, "dbObservacoes", 0, 1 + Linha,
-                                 Report2->Layout.Page.PrintableWidth(), Linha);
-        obs.DataField = "OBSERVACOES_CONCATENADAS";
-        obs.Font.Size = 8;
-    }
+void TF_DigitacaoPedidoParametroRelatorio::CriaVenda() {
+    Report1 = NovoRelatorio("Report1", "Venda");
+    TReportBand& g = GrupoDoPedido(Report1->Layout, 8 * Linha + 2);
+    CabecalhoVenda(g, false);
+    ItensDoPedido(g,
+                  {{"Produto", "CODIGO_PRODUTO", 18, "", taLeftJustify},
+                   {"Descrição", "NOME", 70, "", taLeftJustify},
+                   {"Quantidade", "QUANTIDADE", 22, "#,0.000", taRightJustify},
+                   {"Un.", "TIPO_UNIDADE_MEDIDA_PRODUTO", 10, "", taCenter},
+                   {"Val.Unitário", "VALOR_UNITARIO", 22, "#,0.00", taRightJustify},
+                   {"Valor Total", "VALOR_TOTAL", 24, "#,0.00", taRightJustify},
+                   {"Peso", "PESO_LIQUIDO", 18, "#,0.000", taRightJustify},
+                   {"Div", "PROBLEMA_CADASTRAL", 6, "", taCenter}},
+                  {{"QUANTIDADE", "TOTAL_QUANTIDADE"},
+                   {"VALOR_TOTAL", "TOTAL_VALOR"},
+                   {"PESO_LIQUIDO", "TOTAL_PESO_LIQUIDO"}});
+    RodapeVenda(Report1->Layout, false);
+}
 
-    RepModeloB = novo("RepModeloB", "Venda");
+void TF_DigitacaoPedidoParametroRelatorio::CriaDistribuicao() {
+    Report2 = NovoRelatorio("Report2", "Distribuição");
+    TReportBand& g = GrupoDoPedido(Report2->Layout, 3 * Linha + 2);
+    Rotulo(g, "lbNumero", "Número Pedido:", 0, 0, 28);
+    Campo(g, "NUMERO_PEDIDO", 28, 0, 30);
+    Rotulo(g, "lbEmissao", "Data Emissão:", 60, 0, 24);
+    Campo(g, "DATA_EMISSAO", 84, 0, 24, "dd/mm/yyyy");
+    Rotulo(g, "lbCliente", "Cliente:", 0, Linha, 20);
+    Campo(g, "CODIGO_CLIENTE", 20, Linha, 16);
+    Campo(g, "NOME_CLIENTE", 36, Linha, 100);
+    Rotulo(g, "lbCidade", "Cidade:", 0, 2 * Linha, 16);
+    Campo(g, "CLIENTE_CIDADE", 16, 2 * Linha, 50);
+    Rotulo(g, "lbUF", "UF:", 68, 2 * Linha, 8);
+    Campo(g, "CLIENTE_UF", 76, 2 * Linha, 8);
+    Rotulo(g, "lbCEP", "CEP:", 86, 2 * Linha, 10);
+    Campo(g, "CLIENTE_CEP", 96, 2 * Linha, 20);
+    Rotulo(g, "lbDataEntrega", "Data Entrega:", 118, 2 * Linha, 24);
+    Campo(g, "DATA_ENTREGA", 142, 2 * Linha, 20, "dd/mm/yyyy");
+    Rotulo(g, "lbDataEmbarque", "Data Embarque:", 118, Linha, 26);
+    Campo(g, "DATA_FATURAMENTO", 144, Linha, 20, "dd/mm/yyyy");
+    ItensDoPedido(g,
+                  {{"Produto", "CODIGO_PRODUTO", 20, "", taLeftJustify},
+                   {"Descrição", "NOME", 100, "", taLeftJustify},
+                   {"Qtde. Solicitada", "QUANTIDADE", 30, "#,0.000", taRightJustify},
+                   {"Unid.", "TIPO_UNIDADE_MEDIDA_PRODUTO", 14, "", taCenter}},
+                  {{"QUANTIDADE", "TOTAL_QUANTIDADE"}});
+    Rotulo(*Report2->Layout.Find("ppGroupHeaderBand1")->SubReport->Find("ppSummaryItens"), "lbTotal", "TOTAL",
+           0, 1.5, 20);
+    TReportBand& f = Report2->Layout.AddBand(TBandKind::GroupFooter, "ppGroupFooterBand1", 10);
+    f.GroupField = "NUMERO_PEDIDO";
+    Rotulo(f, "lbObservacoes", "Observações:", 0, 1, 30);
+    TReportItem& obs = f.Add(TReportItemKind::Memo, "dbObservacoes", 0, 1 + Linha,
+                             Report2->Layout.Page.PrintableWidth(), Linha);
+    obs.DataField = "OBSERVACOES_CONCATENADAS";
+    obs.Font.Size = 8;
+}
+
+void TF_DigitacaoPedidoParametroRelatorio::CriaModeloB() {
+    RepModeloB = NovoRelatorio("RepModeloB", "Venda");
     RepModeloB->AllowPrintToFile = true;
-    {
-        TReportBand& g = grupo(RepModeloB->Layout, 8 * Linha + 2);
-        cabecalhoVenda(g, true);
-        // twelve columns across the page: 7 points, a millimetre apart
-        itens(g,
-              {{"Item", "NUMERO_ITEM", 6, "00", taCenter},
-               {"Produto", "COD_NOME_PRODUTO", 49, "", taLeftJustify},
-               {"Quantidade", "QUANTIDADE", 14, "#,0.000", taRightJustify},
-               {"Valor Un.", "VALOR_UNITARIO", 13, "#,0.00", taRightJustify},
-               {"Total Produto", "VALOR_TOTAL", 17, "#,0.00", taRightJustify},
-               {"ICMS (%)", "ALIQ_ICMS", 11, "#,0.00", taRightJustify},
-               {"IPI (%)", "ALIQ_IPI", 8, "#,0.00", taRightJustify},
-               {"Valor IPI", "VALOR_IPI", 12, "#,0.00", taRightJustify},
-               {"Total Item", "TOTAL_ITEM", 14, "#,0.00", taRightJustify},
-               {"Peso Bruto", "PESO_BRUTO", 14, "#,0.000", taRightJustify},
-               {"Peso Líquido", "PESO_LIQUIDO", 16, "#,0.000", taRightJustify},
-               {"Div", "PROBLEMA_CADASTRAL", 4, "", taCenter}},
-              {{"VALOR_TOTAL", "TOTAL_VALOR"},
-               {"TOTAL_ITEM", "TOTAL_TOTAL_ITEM"},
-               {"VALOR_IPI", "TOTAL_VALOR_IPI"},
-               {"PESO_BRUTO", "TOTAL_PESO_BRUTO"},
-               {"PESO_LIQUIDO", "TOTAL_PESO_LIQUIDO"}},
-              7, 1);
-        rodapeVenda(RepModeloB->Layout, true);
-    }
+    TReportBand& g = GrupoDoPedido(RepModeloB->Layout, 8 * Linha + 2);
+    CabecalhoVenda(g, true);
+    // twelve columns across the page: 7 points, a millimetre apart
+    ItensDoPedido(g,
+                  {{"Item", "NUMERO_ITEM", 6, "00", taCenter},
+                   {"Produto", "COD_NOME_PRODUTO", 49, "", taLeftJustify},
+                   {"Quantidade", "QUANTIDADE", 14, "#,0.000", taRightJustify},
+                   {"Valor Un.", "VALOR_UNITARIO", 13, "#,0.00", taRightJustify},
+                   {"Total Produto", "VALOR_TOTAL", 17, "#,0.00", taRightJustify},
+                   {"ICMS (%)", "ALIQ_ICMS", 11, "#,0.00", taRightJustify},
+                   {"IPI (%)", "ALIQ_IPI", 8, "#,0.00", taRightJustify},
+                   {"Valor IPI", "VALOR_IPI", 12, "#,0.00", taRightJustify},
+                   {"Total Item", "TOTAL_ITEM", 14, "#,0.00", taRightJustify},
+                   {"Peso Bruto", "PESO_BRUTO", 14, "#,0.000", taRightJustify},
+                   {"Peso Líquido", "PESO_LIQUIDO", 16, "#,0.000", taRightJustify},
+                   {"Div", "PROBLEMA_CADASTRAL", 4, "", taCenter}},
+                  {{"VALOR_TOTAL", "TOTAL_VALOR"},
+                   {"TOTAL_ITEM", "TOTAL_TOTAL_ITEM"},
+                   {"VALOR_IPI", "TOTAL_VALOR_IPI"},
+                   {"PESO_BRUTO", "TOTAL_PESO_BRUTO"},
+                   {"PESO_LIQUIDO", "TOTAL_PESO_LIQUIDO"}},
+                  7, 1);
+    RodapeVenda(RepModeloB->Layout, true);
 }
 
 // ---- options ----------------------------------------------------------------------------------------

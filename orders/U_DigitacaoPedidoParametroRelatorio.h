@@ -16,6 +16,8 @@
 class TQuery;
 class TDataSource;
 class TppReport;
+class TReport;
+class TReportBand;
 class TRDprint;
 
 // The controls, datasets, reports and printer of the dialog, under the names the host and scripts
@@ -69,7 +71,26 @@ class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5,
     void PreparaRelatorio(TppReport* Relatorio);
     void EnviaRelatorio(TppReport* Relatorio, bool Impressora);
     void MarcaImpressos();
+    // The three reports of the listed orders, and the parts they share.
+    struct TColunaItem {
+        const char* Titulo;
+        const char* Campo;
+        double Largura;
+        const char* Formato;
+        TAlignment Alinhamento;
+    };
     void CriaRelatorios();
+    void CriaVenda();
+    void CriaDistribuicao();
+    void CriaModeloB();
+    TppReport* NovoRelatorio(const char* Nome, const String& Titulo);
+    TReportBand& GrupoDoPedido(TReport& L, double Altura);
+    void CnpjDoPedido(TReportBand& G, const char* Campo, double X, double Y);
+    void CabecalhoVenda(TReportBand& G, bool ModeloB);
+    void RodapeVenda(TReport& L, bool Usuario);
+    void ItensDoPedido(TReportBand& G, const std::vector<TColunaItem>& Colunas,
+                       const std::vector<std::pair<const char*, const char*>>& Totais, double Tamanho = 8,
+                       double Folga = 0);
 
     bool modeloB_ = false;
     bool divergencia_ = false;  // an item of the first order has a registration problem

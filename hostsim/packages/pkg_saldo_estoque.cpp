@@ -102,6 +102,58 @@ std::vector<ora::ColumnInfo> Colunas(std::initializer_list<const char*> nomes) {
     return cols;
 }
 
+// TORVA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA(empresa, produto, regiao, setor, data,
+// campanha_fifo): the units of the product the company may still sell on the date: the region's
+// share of the day's allotment (TORVA_VEN.DISPONIBILIDADE_*, what was allotted and moved to it less
+// what was sold) when the product has one; otherwise the product's available boxes less the units
+// open orders of the company still take. Sectors and campaigns have no quotas of their own here.
+Variant EstoqueDisponivelCota(ora::Session& s, std::span<const Variant> a) {
+    if (Arg(a, 0).IsNull() || Arg(a, 1).IsNull()) return Null;
+    ora::Result cota = s.Execute(
+        "SELECT SUM(R.QUANTIDADE_INICIAL + NVL(R.QUANTIDADE_REALOCADA, 0) - NVL(R.VENDIDO, 0)) "
+        "FROM TORVA_VEN.DISPONIBILIDADE_VENDA V JOIN TORVA_VEN.DISPONIBILIDADE_PRODUTO P "
+        "ON P.ID_DISPONIBILIDADE_VENDA = V.ID_DISPONIBILIDADE_VENDA JOIN "
+        "TORVA_VEN.DISPONIBILIDADE_REGIAO R "
+        "ON R.ID_DISPONIBILIDADE_PRODUTO = P.ID_DISPONIBILIDADE_PRODUTO WHERE V.CODIGO_EMPRESA = "
+        ":EMPRESA "
+        "AND V.DATA = TRUNC(NVL(:DATA, SYSDATE)) AND P.SEQUENCIAL_PRODUTO = :PRODUTO "
+        "AND R.SEQUENCIAL_REGIAO_VENDA = :REGIAO",
+        {{"EMPRESA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
+         {"DATA", Arg(a, 4), ora::BindDir::In, DataKind::Date},
+         {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
+         {"REGIAO", Arg(a, 2), ora::BindDir::In, DataKind::Number}});
+    if (!cota.Rows.empty() && !cota.Rows[0][0].IsNull()) return cota.Rows[0][0];
+    std::vector<ora::Bind> b{{"EMPRESA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
+                             {"ALMOXARIFADO", Null, ora::BindDir::In, DataKind::Number},
+                             {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
+                             {"DATA", Arg(a, 4), ora::BindDir::In, DataKind::Date}};
+    ora::Result r =
+        s.Execute("SELECT NVL((SELECT SUM(UNIDADES) FROM (" + Caixas("L.SEQUENCIAL_PRODUTO = :PRODUTO") +
+                      ")), 0) - NVL((SELECT SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE "
+                      "WHEN NVL(PR.PESO_LIQUIDO, 0) > 0 THEN I.QUANTIDADE / PR.PESO_LIQUIDO ELSE 0 END) "
+                      "FROM TORVA_VEN.ITEM_PEDIDO I JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = "
+                      "I.SEQUENCIAL_PEDIDO JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
+                      "I.SEQUENCIAL_PRODUTO "
+                      "WHERE I.SEQUENCIAL_PRODUTO = :PRODUTO AND P.CODIGO_EMPRESA = :EMPRESA "
+                      "AND P.SITUACAO NOT IN ('C', 'F') AND NVL(I.EXPEDIDO, 0) = 0), 0) FROM DUAL",
+                  b);
+    return r.Rows.empty() ? Variant(0.0) : r.Rows[0][0];
+}
+
+// TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(produto, empresa, data, almoxarifado): the average weight of
+// one unit of the product's available boxes; NULL without any.
+Variant PesoMedio(ora::Session& s, std::span<const Variant> a) {
+    if (Arg(a, 0).IsNull()) return Null;
+    std::vector<ora::Bind> b{{"PRODUTO", Arg(a, 0), ora::BindDir::In, DataKind::Number},
+                             {"EMPRESA", Arg(a, 1), ora::BindDir::In, DataKind::Number},
+                             {"DATA", Arg(a, 2), ora::BindDir::In, DataKind::Date},
+                             {"ALMOXARIFADO", Arg(a, 3), ora::BindDir::In, DataKind::Number}};
+    ora::Result r = s.Execute("SELECT CASE WHEN SUM(UNIDADES) > 0 THEN SUM(PESO) / SUM(UNIDADES) END FROM (" +
+                                  Caixas("L.SEQUENCIAL_PRODUTO = :PRODUTO") + ")",
+                              b);
+    return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
+}
+
 }  // namespace
 
 void RegisterPkgSaldoEstoque(ora::Database& db) {
@@ -132,47 +184,9 @@ void RegisterPkgSaldoEstoque(ora::Database& db) {
                                  return rows;
                              });
 
-    // TORVA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA(empresa, produto, regiao, setor, data,
-    // campanha_fifo): the units of the product the company may still sell on the date: the region's
-    // share of the day's allotment (TORVA_VEN.DISPONIBILIDADE_*, what was allotted and moved to it less
-    // what was sold) when the product has one; otherwise the product's available boxes less the units
-    // open orders of the company still take. Sectors and campaigns have no quotas of their own here.
     db.RegisterFunction(
-        "TORVA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA",
-        [](ora::Session& s, std::span<const Variant> a) -> Variant {
-            if (Arg(a, 0).IsNull() || Arg(a, 1).IsNull()) return Null;
-            ora::Result cota = s.Execute(
-                "SELECT SUM(R.QUANTIDADE_INICIAL + NVL(R.QUANTIDADE_REALOCADA, 0) - NVL(R.VENDIDO, 0)) "
-                "FROM TORVA_VEN.DISPONIBILIDADE_VENDA V JOIN TORVA_VEN.DISPONIBILIDADE_PRODUTO P "
-                "ON P.ID_DISPONIBILIDADE_VENDA = V.ID_DISPONIBILIDADE_VENDA JOIN "
-                "TORVA_VEN.DISPONIBILIDADE_REGIAO R "
-                "ON R.ID_DISPONIBILIDADE_PRODUTO = P.ID_DISPONIBILIDADE_PRODUTO WHERE V.CODIGO_EMPRESA = "
-                ":EMPRESA "
-                "AND V.DATA = TRUNC(NVL(:DATA, SYSDATE)) AND P.SEQUENCIAL_PRODUTO = :PRODUTO "
-                "AND R.SEQUENCIAL_REGIAO_VENDA = :REGIAO",
-                {{"EMPRESA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
-                 {"DATA", Arg(a, 4), ora::BindDir::In, DataKind::Date},
-                 {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
-                 {"REGIAO", Arg(a, 2), ora::BindDir::In, DataKind::Number}});
-            if (!cota.Rows.empty() && !cota.Rows[0][0].IsNull()) return cota.Rows[0][0];
-            std::vector<ora::Bind> b{{"EMPRESA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
-                                     {"ALMOXARIFADO", Null, ora::BindDir::In, DataKind::Number},
-                                     {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
-                                     {"DATA", Arg(a, 4), ora::BindDir::In, DataKind::Date}};
-            ora::Result r = s.Execute(
-                "SELECT NVL((SELECT SUM(UNIDADES) FROM (" + Caixas("L.SEQUENCIAL_PRODUTO = :PRODUTO") +
-                    ")), 0) - NVL((SELECT SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE "
-                    "WHEN NVL(PR.PESO_LIQUIDO, 0) > 0 THEN I.QUANTIDADE / PR.PESO_LIQUIDO ELSE 0 END) "
-                    "FROM TORVA_VEN.ITEM_PEDIDO I JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = "
-                    "I.SEQUENCIAL_PEDIDO JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
-                    "I.SEQUENCIAL_PRODUTO "
-                    "WHERE I.SEQUENCIAL_PRODUTO = :PRODUTO AND P.CODIGO_EMPRESA = :EMPRESA "
-                    "AND P.SITUACAO NOT IN ('C', 'F') AND NVL(I.EXPEDIDO, 0) = 0), 0) FROM DUAL",
-                b);
-            return r.Rows.empty() ? Variant(0.0) : r.Rows[0][0];
-        },
-        DataKind::Number,
-        [] {
+        "TORVA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA", EstoqueDisponivelCota,
+        DataKind::Number, [] {
             std::vector<ora::RoutineParam> p;
             for (const char* nome : {"P_CODIGO_EMPRESA", "P_SEQUENCIAL_PRODUTO", "P_SEQUENCIAL_REGIAO_VENDA",
                                      "P_SEQUENCIAL_SETOR_VENDA"})
@@ -182,31 +196,14 @@ void RegisterPkgSaldoEstoque(ora::Database& db) {
             return p;
         }());
 
-    // TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(produto, empresa, data, almoxarifado): the average weight of
-    // one unit of the product's available boxes; NULL without any.
-    db.RegisterFunction(
-        "TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO",
-        [](ora::Session& s, std::span<const Variant> a) -> Variant {
-            if (Arg(a, 0).IsNull()) return Null;
-            std::vector<ora::Bind> b{{"PRODUTO", Arg(a, 0), ora::BindDir::In, DataKind::Number},
-                                     {"EMPRESA", Arg(a, 1), ora::BindDir::In, DataKind::Number},
-                                     {"DATA", Arg(a, 2), ora::BindDir::In, DataKind::Date},
-                                     {"ALMOXARIFADO", Arg(a, 3), ora::BindDir::In, DataKind::Number}};
-            ora::Result r =
-                s.Execute("SELECT CASE WHEN SUM(UNIDADES) > 0 THEN SUM(PESO) / SUM(UNIDADES) END FROM (" +
-                              Caixas("L.SEQUENCIAL_PRODUTO = :PRODUTO") + ")",
-                          b);
-            return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
-        },
-        DataKind::Number,
-        [] {
-            std::vector<ora::RoutineParam> p;
-            p.push_back({"P_SEQUENCIAL_PRODUTO", ora::BindDir::In, DataKind::Number, std::nullopt});
-            p.push_back({"P_CODIGO_EMPRESA", ora::BindDir::In, DataKind::Number, std::nullopt});
-            p.push_back({"P_DATA", ora::BindDir::In, DataKind::Date, std::nullopt});
-            p.push_back({"P_CODIGO_ALMOXARIFADO", ora::BindDir::In, DataKind::Number, std::nullopt});
-            return p;
-        }());
+    db.RegisterFunction("TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO", PesoMedio, DataKind::Number, [] {
+        std::vector<ora::RoutineParam> p;
+        p.push_back({"P_SEQUENCIAL_PRODUTO", ora::BindDir::In, DataKind::Number, std::nullopt});
+        p.push_back({"P_CODIGO_EMPRESA", ora::BindDir::In, DataKind::Number, std::nullopt});
+        p.push_back({"P_DATA", ora::BindDir::In, DataKind::Date, std::nullopt});
+        p.push_back({"P_CODIGO_ALMOXARIFADO", ora::BindDir::In, DataKind::Number, std::nullopt});
+        return p;
+    }());
 }
 
 }  // namespace hostsim

@@ -8,6 +8,156 @@ namespace hostsim {
 
 using ora::DataKind;
 
+namespace {
+
+// VALOR_UNITARIO_TABELA(tabela, produto, linha, condicao, cliente, regiao): the product's table
+// price today (a row for the payment condition first), NULL without one.
+Variant ValorUnitarioTabela(ora::Session& s, std::span<const Variant> a) {
+    std::vector<ora::Bind> b{{"TABELA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
+                             {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
+                             {"CONDICAO", Arg(a, 3), ora::BindDir::In, DataKind::Number}};
+    ora::Result r = s.Execute(
+        "SELECT IP.PRECO FROM TORVA_VEN.ITEM_PRECO IP WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA "
+        "AND IP.SEQUENCIAL_PRODUTO = :PRODUTO AND SYSDATE BETWEEN IP.DATA_VENCIMENTO AND "
+        "NVL(IP.DATA_VENCIMENTO_FINAL, SYSDATE) AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR "
+        "IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO) "
+        "ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
+        b);
+    return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
+}
+
+// PRECO_MINIMO(tabela, produto, empresa, cliente, condicao, data, linha, regiao[, agente]): the
+// product's minimum price on the table at the date (a row for the payment condition first), NULL
+// without one.
+Variant PrecoMinimo(ora::Session& s, std::span<const Variant> a) {
+    std::vector<ora::Bind> b{{"TABELA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
+                             {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
+                             {"CONDICAO", Arg(a, 4), ora::BindDir::In, DataKind::Number},
+                             {"DATA", Arg(a, 5), ora::BindDir::In, DataKind::Date}};
+    ora::Result r = s.Execute(
+        "SELECT NVL(IP.PRECO_MINIMO, IP.PRECO) FROM TORVA_VEN.ITEM_PRECO IP "
+        "WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
+        "AND TRUNC(NVL(:DATA, SYSDATE)) BETWEEN TRUNC(IP.DATA_VENCIMENTO) AND "
+        "NVL(IP.DATA_VENCIMENTO_FINAL, NVL(:DATA, SYSDATE)) AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS "
+        "NULL OR "
+        "IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO) "
+        "ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
+        b);
+    return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
+}
+
+std::vector<ora::Row> PplTabelaPreco(ora::Session& s, std::span<const Variant> a) {
+    std::vector<ora::Row> rows;
+    auto tabela = NumArg(Arg(a, 0)), produto = NumArg(Arg(a, 1));
+    if (!tabela || !produto) return rows;
+    const Variant condicao = Arg(a, 4), data = Arg(a, 5);
+    auto preco = [&](const Variant& naTabela) {
+        return s.Execute(
+            "SELECT IP.VENDA_LIBERADA, IP.PRECO, NVL(IP.PRECO_MINIMO, IP.PRECO), IP.PRECO_MAXIMO "
+            "  FROM TORVA_VEN.ITEM_PRECO IP "
+            " WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
+            "   AND NVL(:DATA, SYSDATE) BETWEEN IP.DATA_VENCIMENTO AND NVL(IP.DATA_VENCIMENTO_FINAL, "
+            "NVL(:DATA, SYSDATE)) "
+            "   AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+            ":CONDICAO) "
+            " ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
+            {{"TABELA", naTabela, ora::BindDir::In, DataKind::Number},
+             {"PRODUTO", *produto},
+             {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
+             {"DATA", data, ora::BindDir::In, DataKind::Date}});
+    };
+    ora::Result r = preco(*tabela);
+    if (r.Rows.empty()) return rows;
+    const ora::Row& p = r.Rows[0];
+    Variant minimo = p[2], liberado = Null, pesoNegociado = Null;
+    ora::Result lib = s.Execute(
+        "SELECT L.PRECO_LIBERADO, L.PESO_MINIMO_LIBERACAO FROM TORVA_VEN.LIBERACAO_PRECO L "
+        " WHERE L.SEQUENCIAL_TABELA_PRECO = :TABELA AND L.SEQUENCIAL_PRODUTO = :PRODUTO "
+        "   AND L.CODIGO_CLIENTE = :CLIENTE AND L.CODIGO_EMPRESA = :EMPRESA "
+        "   AND L.CODIGO_REPRESENTANTE = :AGENTE "
+        "   AND (L.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR L.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+        ":CONDICAO) "
+        "   AND TRUNC(L.DATA_VENCIMENTO) <= TRUNC(NVL(:DATA, SYSDATE)) "
+        " ORDER BY L.DATA_VENCIMENTO DESC, L.ID_LIBERACAO_PRECO DESC",
+        {{"TABELA", *tabela},
+         {"PRODUTO", *produto},
+         {"CLIENTE", Arg(a, 3), ora::BindDir::In, DataKind::Number},
+         {"EMPRESA", Arg(a, 2), ora::BindDir::In, DataKind::Number},
+         {"AGENTE", Arg(a, 8), ora::BindDir::In, DataKind::Number},
+         {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
+         {"DATA", data, ora::BindDir::In, DataKind::Date}});
+    if (!lib.Rows.empty() && !lib.Rows[0][0].IsNull()) {
+        liberado = lib.Rows[0][0];
+        pesoNegociado = lib.Rows[0][1];
+        if (minimo.IsNull() || liberado.AsFloat() < minimo.AsFloat()) minimo = liberado;
+    }
+    // The agreement price: the table price less the discount of the sale's commercial agreement
+    // (the order's own, before its head office's; the most specific first) when the agreement
+    // adds its discount to the table price.
+    Variant acordo = Null;
+    ora::Result ac = s.Execute(
+        "SELECT X.VALOR, X.ACRESCER FROM (SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, "
+        "CD.CODIGO_REPRESENTANTE, CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
+        "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE "
+        "CD.DESCONTO_INSTRUCAO END VALOR, CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN "
+        "CD.DESCONTO_FINANCEIRO_ACRESCIDO ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END ACRESCER "
+        "FROM TORVA_VEN.CONDICAO_DESCONTO CD "
+        "WHERE (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :EMPRESA) "
+        "AND (CD.CODIGO_CLIENTE IS NULL OR CD.CODIGO_CLIENTE = :CLIENTE) "
+        "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :AGENTE) "
+        "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :ESPECIE) "
+        "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+        ":CONDICAO) "
+        "AND (:SECAO = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :SECAO) "
+        "UNION ALL SELECT 1 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE, "
+        "CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
+        "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE "
+        "CD.DESCONTO_INSTRUCAO END, CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN "
+        "CD.DESCONTO_FINANCEIRO_ACRESCIDO ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END "
+        "FROM TORVA_VEN.CONDICAO_DESCONTO CD, TORVA_FIN.CLIENTE MATRIZ "
+        "WHERE MATRIZ.CODIGO_CLIENTE = CD.CODIGO_CLIENTE AND NVL(CD.INCLUIR_REDE, 0) = 1 "
+        "AND MATRIZ.CGC = (SELECT C.CGC_MATRIZ FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = "
+        ":CLIENTE) "
+        "AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :EMPRESA) "
+        "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :AGENTE) "
+        "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :ESPECIE) "
+        "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+        ":CONDICAO) "
+        "AND (:SECAO = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :SECAO)) X "
+        "ORDER BY X.REDE, X.CODIGO_EMPRESA DESC, X.CODIGO_CLIENTE DESC, X.CODIGO_REPRESENTANTE DESC, "
+        "X.SEQUENCIAL_ESPECIE_COBRANCA DESC, X.SEQUENCIAL_CONDICAO_PAGAMENTO DESC",
+        {{"EMPRESA", NumArg(Arg(a, 2)).value_or(0)},
+         {"CLIENTE", NumArg(Arg(a, 3)).value_or(0)},
+         {"AGENTE", NumArg(Arg(a, 8)).value_or(0)},
+         {"ESPECIE", NumArg(Arg(a, 9)).value_or(0)},
+         {"CONDICAO", NumArg(condicao).value_or(0)},
+         {"SECAO", NumArg(Arg(a, 10)).value_or(0)}});
+    if (!ac.Rows.empty() && NumArg(ac.Rows[0][1]).value_or(0) == 1) {
+        const double tabelaPreco = p[1].AsFloat(), desconto = NumArg(ac.Rows[0][0]).value_or(0);
+        acordo = tabelaPreco - std::nearbyint(tabelaPreco * desconto / 100 * 100) / 100;
+    }
+    Variant tabelaBase = Int64{0}, precoBase = Null, produtoBase = Null, numeroBase = Null;
+    ora::Result base = s.Execute(
+        "SELECT B.SEQUENCIAL_TABELA_PRECO, B.NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO T, "
+        "TORVA_VEN.TABELA_PRECO B WHERE T.SEQUENCIAL_TABELA_PRECO = :TABELA "
+        "AND B.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO_BASE",
+        {{"TABELA", *tabela}});
+    if (!base.Rows.empty()) {
+        tabelaBase = base.Rows[0][0];
+        numeroBase = base.Rows[0][1];
+        ora::Result b = preco(tabelaBase);
+        if (!b.Rows.empty()) {
+            precoBase = b.Rows[0][1];
+            produtoBase = Variant(*produto);
+        }
+    }
+    rows.push_back({p[0], Null, p[1], liberado, acordo, precoBase, Null, minimo, p[2], p[3], pesoNegociado,
+                    tabelaBase, produtoBase, numeroBase});
+    return rows;
+}
+
+}  // namespace
+
 void RegisterPkgTabelaPreco(ora::Database& db) {
     // PPL_TABELA_PRECO(tabela, produto, empresa, cliente, condicao, data, linha, regiao, agente,
     // especie, secao, peso, quantidade, item, campanha_fifo), pipelined: the product's price row valid on
@@ -36,173 +186,25 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
         c.Scale = -1;
         cols.push_back(c);
     }
-    db.RegisterTableFunction(
-        "TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO", cols, [](ora::Session& s, std::span<const Variant> a) {
-            std::vector<ora::Row> rows;
-            auto tabela = NumArg(Arg(a, 0)), produto = NumArg(Arg(a, 1));
-            if (!tabela || !produto) return rows;
-            const Variant condicao = Arg(a, 4), data = Arg(a, 5);
-            auto preco = [&](const Variant& naTabela) {
-                return s.Execute(
-                    "SELECT IP.VENDA_LIBERADA, IP.PRECO, NVL(IP.PRECO_MINIMO, IP.PRECO), IP.PRECO_MAXIMO "
-                    "  FROM TORVA_VEN.ITEM_PRECO IP "
-                    " WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
-                    "   AND NVL(:DATA, SYSDATE) BETWEEN IP.DATA_VENCIMENTO AND NVL(IP.DATA_VENCIMENTO_FINAL, "
-                    "NVL(:DATA, SYSDATE)) "
-                    "   AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-                    ":CONDICAO) "
-                    " ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
-                    {{"TABELA", naTabela, ora::BindDir::In, DataKind::Number},
-                     {"PRODUTO", *produto},
-                     {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
-                     {"DATA", data, ora::BindDir::In, DataKind::Date}});
-            };
-            ora::Result r = preco(*tabela);
-            if (r.Rows.empty()) return rows;
-            const ora::Row& p = r.Rows[0];
-            Variant minimo = p[2], liberado = Null, pesoNegociado = Null;
-            ora::Result lib = s.Execute(
-                "SELECT L.PRECO_LIBERADO, L.PESO_MINIMO_LIBERACAO FROM TORVA_VEN.LIBERACAO_PRECO L "
-                " WHERE L.SEQUENCIAL_TABELA_PRECO = :TABELA AND L.SEQUENCIAL_PRODUTO = :PRODUTO "
-                "   AND L.CODIGO_CLIENTE = :CLIENTE AND L.CODIGO_EMPRESA = :EMPRESA "
-                "   AND L.CODIGO_REPRESENTANTE = :AGENTE "
-                "   AND (L.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR L.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-                ":CONDICAO) "
-                "   AND TRUNC(L.DATA_VENCIMENTO) <= TRUNC(NVL(:DATA, SYSDATE)) "
-                " ORDER BY L.DATA_VENCIMENTO DESC, L.ID_LIBERACAO_PRECO DESC",
-                {{"TABELA", *tabela},
-                 {"PRODUTO", *produto},
-                 {"CLIENTE", Arg(a, 3), ora::BindDir::In, DataKind::Number},
-                 {"EMPRESA", Arg(a, 2), ora::BindDir::In, DataKind::Number},
-                 {"AGENTE", Arg(a, 8), ora::BindDir::In, DataKind::Number},
-                 {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
-                 {"DATA", data, ora::BindDir::In, DataKind::Date}});
-            if (!lib.Rows.empty() && !lib.Rows[0][0].IsNull()) {
-                liberado = lib.Rows[0][0];
-                pesoNegociado = lib.Rows[0][1];
-                if (minimo.IsNull() || liberado.AsFloat() < minimo.AsFloat()) minimo = liberado;
-            }
-            // The agreement price: the table price less the discount of the sale's commercial agreement
-            // (the order's own, before its head office's; the most specific first) when the agreement
-            // adds its discount to the table price.
-            Variant acordo = Null;
-            ora::Result ac = s.Execute(
-                "SELECT X.VALOR, X.ACRESCER FROM (SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, "
-                "CD.CODIGO_REPRESENTANTE, CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
-                "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE "
-                "CD.DESCONTO_INSTRUCAO END VALOR, CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN "
-                "CD.DESCONTO_FINANCEIRO_ACRESCIDO ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END ACRESCER "
-                "FROM TORVA_VEN.CONDICAO_DESCONTO CD "
-                "WHERE (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :EMPRESA) "
-                "AND (CD.CODIGO_CLIENTE IS NULL OR CD.CODIGO_CLIENTE = :CLIENTE) "
-                "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :AGENTE) "
-                "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :ESPECIE) "
-                "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-                ":CONDICAO) "
-                "AND (:SECAO = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :SECAO) "
-                "UNION ALL SELECT 1 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE, "
-                "CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
-                "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE "
-                "CD.DESCONTO_INSTRUCAO END, CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN "
-                "CD.DESCONTO_FINANCEIRO_ACRESCIDO ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END "
-                "FROM TORVA_VEN.CONDICAO_DESCONTO CD, TORVA_FIN.CLIENTE MATRIZ "
-                "WHERE MATRIZ.CODIGO_CLIENTE = CD.CODIGO_CLIENTE AND NVL(CD.INCLUIR_REDE, 0) = 1 "
-                "AND MATRIZ.CGC = (SELECT C.CGC_MATRIZ FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = "
-                ":CLIENTE) "
-                "AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :EMPRESA) "
-                "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :AGENTE) "
-                "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :ESPECIE) "
-                "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-                ":CONDICAO) "
-                "AND (:SECAO = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :SECAO)) X "
-                "ORDER BY X.REDE, X.CODIGO_EMPRESA DESC, X.CODIGO_CLIENTE DESC, X.CODIGO_REPRESENTANTE DESC, "
-                "X.SEQUENCIAL_ESPECIE_COBRANCA DESC, X.SEQUENCIAL_CONDICAO_PAGAMENTO DESC",
-                {{"EMPRESA", NumArg(Arg(a, 2)).value_or(0)},
-                 {"CLIENTE", NumArg(Arg(a, 3)).value_or(0)},
-                 {"AGENTE", NumArg(Arg(a, 8)).value_or(0)},
-                 {"ESPECIE", NumArg(Arg(a, 9)).value_or(0)},
-                 {"CONDICAO", NumArg(condicao).value_or(0)},
-                 {"SECAO", NumArg(Arg(a, 10)).value_or(0)}});
-            if (!ac.Rows.empty() && NumArg(ac.Rows[0][1]).value_or(0) == 1) {
-                const double tabelaPreco = p[1].AsFloat(), desconto = NumArg(ac.Rows[0][0]).value_or(0);
-                acordo = tabelaPreco - std::nearbyint(tabelaPreco * desconto / 100 * 100) / 100;
-            }
-            Variant tabelaBase = Int64{0}, precoBase = Null, produtoBase = Null, numeroBase = Null;
-            ora::Result base = s.Execute(
-                "SELECT B.SEQUENCIAL_TABELA_PRECO, B.NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO T, "
-                "TORVA_VEN.TABELA_PRECO B WHERE T.SEQUENCIAL_TABELA_PRECO = :TABELA "
-                "AND B.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO_BASE",
-                {{"TABELA", *tabela}});
-            if (!base.Rows.empty()) {
-                tabelaBase = base.Rows[0][0];
-                numeroBase = base.Rows[0][1];
-                ora::Result b = preco(tabelaBase);
-                if (!b.Rows.empty()) {
-                    precoBase = b.Rows[0][1];
-                    produtoBase = Variant(*produto);
-                }
-            }
-            rows.push_back({p[0], Null, p[1], liberado, acordo, precoBase, Null, minimo, p[2], p[3],
-                            pesoNegociado, tabelaBase, produtoBase, numeroBase});
-            return rows;
-        });
+    db.RegisterTableFunction("TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO", cols, PplTabelaPreco);
 
-    // VALOR_UNITARIO_TABELA(tabela, produto, linha, condicao, cliente, regiao): the product's table
-    // price today (a row for the payment condition first), NULL without one.
-    db.RegisterFunction(
-        "TORVA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA",
-        [](ora::Session& s, std::span<const Variant> a) -> Variant {
-            std::vector<ora::Bind> b{{"TABELA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
-                                     {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
-                                     {"CONDICAO", Arg(a, 3), ora::BindDir::In, DataKind::Number}};
-            ora::Result r = s.Execute(
-                "SELECT IP.PRECO FROM TORVA_VEN.ITEM_PRECO IP WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA "
-                "AND IP.SEQUENCIAL_PRODUTO = :PRODUTO AND SYSDATE BETWEEN IP.DATA_VENCIMENTO AND "
-                "NVL(IP.DATA_VENCIMENTO_FINAL, SYSDATE) AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR "
-                "IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO) "
-                "ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
-                b);
-            return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
-        },
-        DataKind::Number,
-        [] {
-            std::vector<ora::RoutineParam> p;
-            for (const char* nome : {"P_TABELA_PRECO", "P_PRODUTO", "P_LINHA", "P_CONDICAO_PAGAMENTO",
-                                     "P_CLIENTE", "P_REGIAO_VENDA"})
-                p.push_back({nome, ora::BindDir::In, DataKind::Number, std::nullopt});
-            return p;
-        }());
-    // PRECO_MINIMO(tabela, produto, empresa, cliente, condicao, data, linha, regiao[, agente]): the
-    // product's minimum price on the table at the date (a row for the payment condition first), NULL
-    // without one.
-    db.RegisterFunction(
-        "TORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO",
-        [](ora::Session& s, std::span<const Variant> a) -> Variant {
-            std::vector<ora::Bind> b{{"TABELA", Arg(a, 0), ora::BindDir::In, DataKind::Number},
-                                     {"PRODUTO", Arg(a, 1), ora::BindDir::In, DataKind::Number},
-                                     {"CONDICAO", Arg(a, 4), ora::BindDir::In, DataKind::Number},
-                                     {"DATA", Arg(a, 5), ora::BindDir::In, DataKind::Date}};
-            ora::Result r = s.Execute(
-                "SELECT NVL(IP.PRECO_MINIMO, IP.PRECO) FROM TORVA_VEN.ITEM_PRECO IP "
-                "WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
-                "AND TRUNC(NVL(:DATA, SYSDATE)) BETWEEN TRUNC(IP.DATA_VENCIMENTO) AND "
-                "NVL(IP.DATA_VENCIMENTO_FINAL, NVL(:DATA, SYSDATE)) AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS "
-                "NULL OR "
-                "IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO) "
-                "ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
-                b);
-            return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
-        },
-        DataKind::Number,
-        [] {
-            std::vector<ora::RoutineParam> p;
-            for (const char* nome : {"P_TABELA_PRECO", "P_PRODUTO", "P_EMPRESA", "P_CLIENTE",
-                                     "P_CONDICAO_PAGAMENTO", "P_DATA", "P_LINHA", "P_REGIAO_VENDA"})
-                p.push_back({nome, ora::BindDir::In, DataKind::Number, std::nullopt});
-            p[5].Kind = DataKind::Date;
-            p.push_back({"P_REPRESENTANTE", ora::BindDir::In, DataKind::Number, Variant(Null)});
-            return p;
-        }());
+    db.RegisterFunction("TORVA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA", ValorUnitarioTabela,
+                        DataKind::Number, [] {
+                            std::vector<ora::RoutineParam> p;
+                            for (const char* nome : {"P_TABELA_PRECO", "P_PRODUTO", "P_LINHA",
+                                                     "P_CONDICAO_PAGAMENTO", "P_CLIENTE", "P_REGIAO_VENDA"})
+                                p.push_back({nome, ora::BindDir::In, DataKind::Number, std::nullopt});
+                            return p;
+                        }());
+    db.RegisterFunction("TORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO", PrecoMinimo, DataKind::Number, [] {
+        std::vector<ora::RoutineParam> p;
+        for (const char* nome : {"P_TABELA_PRECO", "P_PRODUTO", "P_EMPRESA", "P_CLIENTE",
+                                 "P_CONDICAO_PAGAMENTO", "P_DATA", "P_LINHA", "P_REGIAO_VENDA"})
+            p.push_back({nome, ora::BindDir::In, DataKind::Number, std::nullopt});
+        p[5].Kind = DataKind::Date;
+        p.push_back({"P_REPRESENTANTE", ora::BindDir::In, DataKind::Number, Variant(Null)});
+        return p;
+    }());
 }
 
 }  // namespace hostsim

@@ -22,8 +22,6 @@ class TEditorLiberacaoPreco {
     // The order item the next opening fills the release from (its keys then locked), or none
     // (nullptr): the order detail's item is held from before the editor opens until it has closed.
     virtual void DefineItemDoPedido(const TLiberacaoTelaPedido* Item) = 0;
-    // Whether the editor holds an order item.
-    virtual bool TemItemDoPedido() const = 0;
     // Shows the release check's refusal on the editor: its message, the focus on the control of its
     // field of Liberacoes, and a silent abort.
     [[noreturn]] virtual void RecusaLiberacao(const TRecusa& Recusada, TQuery* Liberacoes) = 0;

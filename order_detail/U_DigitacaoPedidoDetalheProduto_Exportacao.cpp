@@ -131,25 +131,11 @@ void TF_DigitacaoPedidoDetalheProduto::AtualizaQuantidadeExportacao() {
     lblQuantExpt->SetCaption(FloatToStr(item->FieldByName("QUANTIDADE_ITEM")->AsFloat() * peso));
 }
 
-namespace {
-
-// Links written by the dialog stay written: each button reopens them afterwards, also when it fails.
-struct ReabreNotas {
-    TF_DigitacaoPedidoDetalheProduto* f;
-    ~ReabreNotas() {
-        try {
-            f->AbreNotasExportacao();
-        } catch (...) {
-        }
-    }
-};
-
-}  // namespace
-
 void TF_DigitacaoPedidoDetalheProduto::btnincluiNEEXPClick(TObject*) {
     GravaItemPendente();
     if (!Q_ItemPedidoExportacao->Active()) AbreNotasExportacao();
-    ReabreNotas reabre{this};
+    // the links written by the dialog stay shown: reopened afterwards, also when the dialog fails
+    TFinally reabre([this] { AbreNotasExportacao(); });
     editorExportacao_->NovoRegistro(Q_ItemPedidoExportacao);
 }
 
@@ -157,7 +143,8 @@ void TF_DigitacaoPedidoDetalheProduto::btnAlteraItemExpClick(TObject*) {
     GravaItemPendente();
     if (!Q_ItemPedidoExportacao->Active()) AbreNotasExportacao();
     if (Q_ItemPedidoExportacao->IsEmpty()) return;
-    ReabreNotas reabre{this};
+    // the links written by the dialog stay shown: reopened afterwards, also when the dialog fails
+    TFinally reabre([this] { AbreNotasExportacao(); });
     editorExportacao_->AlteraRegistro(Q_ItemPedidoExportacao);
 }
 
@@ -165,7 +152,8 @@ void TF_DigitacaoPedidoDetalheProduto::btnexcluiItemExpClick(TObject*) {
     GravaItemPendente();
     if (!Q_ItemPedidoExportacao->Active()) AbreNotasExportacao();
     if (Q_ItemPedidoExportacao->IsEmpty()) return;
-    ReabreNotas reabre{this};
+    // the links written by the dialog stay shown: reopened afterwards, also when the dialog fails
+    TFinally reabre([this] { AbreNotasExportacao(); });
     editorExportacao_->ExcluiRegistro(Q_ItemPedidoExportacao, true, mrNone);
 }
 

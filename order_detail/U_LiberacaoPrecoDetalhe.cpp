@@ -207,10 +207,6 @@ void TF_LiberacaoPrecoDetalhe::DefineItemDoPedido(const TLiberacaoTelaPedido* It
         vLiberacaoTelaPedido.clear();
 }
 
-bool TF_LiberacaoPrecoDetalhe::TemItemDoPedido() const {
-    return !vLiberacaoTelaPedido.empty();
-}
-
 void TF_LiberacaoPrecoDetalhe::RecusaLiberacao(const TRecusa& Recusada, TQuery* Liberacoes) {
     Recusa(this, Recusada, Liberacoes);
 }

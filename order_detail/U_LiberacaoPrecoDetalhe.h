@@ -82,7 +82,6 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe, public TEdito
     void AlteraLiberacao(TQuery* Liberacoes) override;
     void ExcluiLiberacao(TQuery* Liberacoes) override;
     void DefineItemDoPedido(const TLiberacaoTelaPedido* Item) override;
-    bool TemItemDoPedido() const override;
     [[noreturn]] void RecusaLiberacao(const TRecusa& Recusada, TQuery* Liberacoes) override;
 
   private:

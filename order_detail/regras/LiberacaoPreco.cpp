@@ -4,6 +4,8 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/regras/CondicaoTabela.h"
 
+using dados::Real;
+
 namespace regras {
 
 namespace {
@@ -52,9 +54,6 @@ const char* const SqlFaixasAgrupadas = R"SQL(SELECT F.TIPO_FAIXA, MIN(F.PERCENTU
 // A key as the release's statements bind it: 0 for none.
 Variant ChaveOuZero(const std::optional<dados::Chave>& Chave) {
     return Variant(Chave.value_or(0));
-}
-double Real(const Variant& v) {
-    return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
 }
 
 TRecusa Erro(const char* Mensagem, const char* Campo = "") {

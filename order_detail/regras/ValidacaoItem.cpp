@@ -6,6 +6,8 @@
 #include "order_detail/regras/CriterioFaturamento.h"
 #include "rtl/Math.h"
 
+using dados::Real;
+
 namespace regras {
 
 const char* const SqlPrecoTabela = R"SQL(SELECT /*PRG#270*/ PPL.*
@@ -32,9 +34,6 @@ namespace {
 
 const char* const MensagemPrecoMinimo = "Valor unitário não pode ser menor que %.4F !";
 
-double Real(const Variant& v) {
-    return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
-}
 TRecusa Aviso(const String& Mensagem, const char* Campo = "", TMsgDlgType Tipo = mtWarning) {
     return TRecusa{Mensagem, Tipo, Campo};
 }

@@ -1,6 +1,7 @@
 #include "rtl/System.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "rtl/SysUtils.h"
 
@@ -31,4 +32,15 @@ Currency::Currency(double v) : Raw(static_cast<Int64>(std::nearbyint(v * 10000.0
 
 void Abort() {
     throw EAbort();
+}
+
+void LogSuppressedFailure(std::exception_ptr failure) noexcept {
+    const char* what = "unknown exception";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::fprintf(stderr, "error while another error was being handled: %s\n", what);
 }

@@ -102,9 +102,13 @@ TOwned<T> NewOwned(Args&&... args) {
     return TOwned<T>(New<T>(std::forward<Args>(args)...));
 }
 
+// Writes to the error log (standard error) a failure that could not go on because another one was
+// already leaving the block: what failed is never lost without a word.
+void LogSuppressedFailure(std::exception_ptr failure) noexcept;
+
 // A function run when the guard goes: always (TFinally) or only when an exception leaves the block
 // (TOnFailure). An exception of the function itself goes on only when none is leaving the block
-// already (the first one goes on).
+// already (the first one goes on, the function's own is logged).
 template <class F, bool OnlyOnFailure>
 class TScopeGuard {
   public:
@@ -120,6 +124,7 @@ class TScopeGuard {
         try {
             f_();
         } catch (...) {
+            LogSuppressedFailure(std::current_exception());
         }
     }
 

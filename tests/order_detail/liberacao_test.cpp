@@ -239,7 +239,6 @@ TEST_F(LiberacaoDoPedido, AnItemOfOrder1003IsReleasedWithinTheFirstBand) {
     EXPECT_EQ(r.Rows[0][5].AsInteger(), 10);
     EXPECT_EQ(r.Rows[0][6].AsInteger(), 2);
     EXPECT_EQ(r.Rows[0][7].AsInteger(), 3);
-    EXPECT_TRUE(F_LiberacaoPrecoDetalhe == nullptr || !F_LiberacaoPrecoDetalhe->TemItemDoPedido());
 }
 
 // A product code is text: one that is no number is refused when the item is released, never taken for

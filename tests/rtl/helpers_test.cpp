@@ -233,3 +233,18 @@ TEST(Exceptions, ReRaisingKeepsTheSameObject) {
     }
     EXPECT_TRUE(cleaned);
 }
+
+// A clean-up that fails while another failure is leaving the block lets the first one go on and
+// writes its own to the error log; on the normal way out its failure goes on.
+TEST(ScopeGuard, ACleanUpFailingDuringAnotherFailureIsLoggedNotLost) {
+    testing::internal::CaptureStderr();
+    try {
+        TFinally reabre([] { throw Exception("cannot reopen the links"); });
+        throw Exception("the dialog failed");
+    } catch (const Exception& e) {
+        EXPECT_EQ(String(e.what()), "the dialog failed");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error while another error was being handled: cannot reopen the links\n");
+    EXPECT_THROW({ TFinally reabre([] { throw Exception("cannot reopen the links"); }); }, Exception);
+}

@@ -127,10 +127,7 @@ void AbreDigitacaoPedido(bool Modal) {
         return;
     }
     // The form is freed when the call returns, whatever happens; the references go with it.
-    struct Libera {
-        TForm* form;
-        ~Libera() { Pedidos().Libera(form); }
-    } libera{form};
+    TFinally libera([form] { Pedidos().Libera(form); });
     const double servidor = DataHoraServidor();
     const double local = Now();
     if (servidor - ToleranciaRelogio > local || local > servidor + ToleranciaRelogio) {

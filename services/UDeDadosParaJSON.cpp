@@ -113,38 +113,45 @@ constexpr TCampo kConvenio[] = {
 
 // Lists 3 to 5: keyed by the API field, entries without column and API names.
 template <size_t N>
-TListaDeDadosParaJSON* PorCampoApi(const TCampo (&campos)[N]) {
-    auto* l = new TListaDeDadosParaJSON;
+std::unique_ptr<TListaDeDadosParaJSON> PorCampoApi(const TCampo (&campos)[N]) {
+    auto l = std::make_unique<TListaDeDadosParaJSON>();
     for (const TCampo& c : campos) l->emplace_back(c.Api, std::make_unique<TDeDadosParaJSON>("", "", c.Tipo));
     return l;
 }
 
-void Libera(TListaDeDadosParaJSON*& lista) {
-    delete lista;  // each entry is owned by its list
-    lista = nullptr;
+// The lists while the library is loaded, owned here; the unit's pointers name them.
+struct TListas {
+    std::unique_ptr<TListaDeDadosParaJSON> TituloSacado, TipoImpressao, Cedente, Conta, Convenio;
+};
+std::unique_ptr<TListas> listas;
+
+void Publica(const TListas* l) {
+    ListaTituloSacado = l ? l->TituloSacado.get() : nullptr;
+    ListaTipoImpressao = l ? l->TipoImpressao.get() : nullptr;
+    ListaCedente = l ? l->Cedente.get() : nullptr;
+    ListaConta = l ? l->Conta.get() : nullptr;
+    ListaConvenio = l ? l->Convenio.get() : nullptr;
 }
 
 }  // namespace
 
 void InicializaDeDadosParaJSON() {
-    FinalizaDeDadosParaJSON();
-    ListaTituloSacado = new TListaDeDadosParaJSON;
+    auto l = std::make_unique<TListas>();
+    l->TituloSacado = std::make_unique<TListaDeDadosParaJSON>();
     for (const TCampo& c : kTituloSacado)
-        ListaTituloSacado->emplace_back(c.Coluna,
-                                        std::make_unique<TDeDadosParaJSON>(c.Coluna, c.Api, c.Tipo));
-    ListaTipoImpressao = new TListaDeDadosParaJSON;
-    ListaTipoImpressao->emplace_back(
+        l->TituloSacado->emplace_back(c.Coluna, std::make_unique<TDeDadosParaJSON>(c.Coluna, c.Api, c.Tipo));
+    l->TipoImpressao = std::make_unique<TListaDeDadosParaJSON>();
+    l->TipoImpressao->emplace_back(
         "TIPO_IMPRESSAO_PLUGBOLETO",
         std::make_unique<TDeDadosParaJSON>("TIPO_IMPRESSAO_PLUGBOLETO", "TipoImpressao", tpInteger));
-    ListaCedente = PorCampoApi(kCedente);
-    ListaConta = PorCampoApi(kConta);
-    ListaConvenio = PorCampoApi(kConvenio);
+    l->Cedente = PorCampoApi(kCedente);
+    l->Conta = PorCampoApi(kConta);
+    l->Convenio = PorCampoApi(kConvenio);
+    listas = std::move(l);
+    Publica(listas.get());
 }
 
 void FinalizaDeDadosParaJSON() {
-    Libera(ListaTituloSacado);
-    Libera(ListaTipoImpressao);
-    Libera(ListaCedente);
-    Libera(ListaConta);
-    Libera(ListaConvenio);
+    Publica(nullptr);
+    listas.reset();
 }

@@ -64,6 +64,13 @@ TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
     return q;
 }
 
+TDataSource* CriaFonte(TComponent* Owner, const char* Nome, TDataSet* DataSet) {
+    auto* ds = New<TDataSource>(Owner);
+    ds->SetName(Nome);
+    ds->SetDataSet(DataSet);
+    return ds;
+}
+
 TStoredProc* CriaProcedimento(TComponent* Owner, const char* Nome, const String& Procedimento) {
     auto* p = New<TStoredProc>(Owner);
     if (Nome != nullptr) p->SetName(Nome);

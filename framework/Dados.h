@@ -81,6 +81,8 @@ std::optional<T> Valor(const String& Sql, Vinculos Binds = {}) {
 // A query of a form (a dataset its controls show), owned by Owner and named Nome, on "Data_Base"
 // with its SQL; not opened.
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql);
+// The data source of a form's dataset, owned by Owner and named Nome.
+TDataSource* CriaFonte(TComponent* Owner, const char* Nome, TDataSet* DataSet);
 // A stored procedure of a form, owned by Owner and named Nome, on "Data_Base", calling Procedimento
 // (a schema-qualified name); not prepared.
 TStoredProc* CriaProcedimento(TComponent* Owner, const char* Nome, const String& Procedimento);

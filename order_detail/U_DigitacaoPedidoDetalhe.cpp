@@ -101,6 +101,34 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
+namespace {
+
+// A caption at a header row's left, for the field it names.
+TLabel* LegendaDaLinha(TComponent* Dono, TWinControl* Painel, const char* Nome, const char* Texto, int Topo,
+                       TWinControl* Campo = nullptr) {
+    auto* l = NewControl<TLabel>(Dono, Painel, Nome, {.Caption = Texto, .Left = 4, .Top = Topo + 3});
+    if (Campo != nullptr) l->SetFocusControl(Campo);
+    return l;
+}
+
+// A header row: caption, edit, lookup button and description.
+void LinhaDoCabecalho(TComponent* Dono, TWinControl* Painel, const char* NomeLegenda, const char* Texto,
+                      int Topo, TDBEdit* Campo, TSpeedButton* Botao, TDBText* Descricao) {
+    LegendaDaLinha(Dono, Painel, NomeLegenda, Texto, Topo, Campo);
+    SetControlProps(Campo, {.Left = 110, .Top = Topo, .Width = 70});
+    SetControlProps(Botao, {.Left = 182, .Top = Topo, .Width = 22, .Height = 21});
+    SetControlProps(Descricao, {.Left = 210, .Top = Topo + 3, .Width = 380});
+}
+
+// A text of the order row.
+TDBText* TextoDoPedido(TComponent* Dono, TWinControl* Painel, const char* Nome, const char* Campo) {
+    auto* t = Cria<TDBText>(Dono, Painel, Nome);
+    t->SetDataField(Campo);
+    return t;
+}
+
+}  // namespace
+
 // The header: each field with its caption on its left, its lookup button and the description the
 // order row carries beside it.
 void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
@@ -116,75 +144,71 @@ void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
     txtSituacaoPedido->SetDataField("SITUACAO_PED");
     SetControlProps(txtSituacaoPedido, {.Left = 200, .Top = 8, .Width = 150});
 
-    // A caption at the row's left, for the field it names.
-    auto legenda = [this](TWinControl* painel, const char* nome, const char* texto, int topo,
-                          TWinControl* campo = nullptr) {
-        auto* l = NewControl<TLabel>(this, painel, nome, {.Caption = texto, .Left = 4, .Top = topo + 3});
-        if (campo != nullptr) l->SetFocusControl(campo);
-        return l;
-    };
-    // A header row: caption, edit, lookup button and description.
-    auto linha = [&](TWinControl* painel, const char* nomeLegenda, const char* texto, int topo,
-                     TDBEdit* campo, TSpeedButton* botao, TDBText* descricao) {
-        legenda(painel, nomeLegenda, texto, topo, campo);
-        SetControlProps(campo, {.Left = 110, .Top = topo, .Width = 70});
-        SetControlProps(botao, {.Left = 182, .Top = topo, .Width = 22, .Height = 21});
-        SetControlProps(descricao, {.Left = 210, .Top = topo + 3, .Width = 380});
-    };
-    auto texto = [this](TWinControl* painel, const char* nome, const char* campo) {
-        auto* t = Cria<TDBText>(this, painel, nome);
-        t->SetDataField(campo);
-        return t;
-    };
+    CriaLinhaDoPedido();
+    CriaAgenteCliente();
+    CriaCategoriaTabela();
+    CriaDevolucaoEntrega();
+}
 
+// The row of the order's region, company, issue and creation dates.
+void TF_DigitacaoPedidoDetalhe::CriaLinhaDoPedido() {
     Panel_Agente_Cliente = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Agente_Cliente", 30);
-    legenda(Panel_Agente_Cliente, "lblRegiaoVenda", "Região Venda", 4);
-    DBText_RegiaoVenda = texto(Panel_Agente_Cliente, "DBText_RegiaoVenda", "REGIAO_VENDA");
+    LegendaDaLinha(this, Panel_Agente_Cliente, "lblRegiaoVenda", "Região Venda", 4);
+    DBText_RegiaoVenda = TextoDoPedido(this, Panel_Agente_Cliente, "DBText_RegiaoVenda", "REGIAO_VENDA");
     SetControlProps(DBText_RegiaoVenda, {.Left = 110, .Top = 7, .Width = 150});
     NewControl<TLabel>(this, Panel_Agente_Cliente, "lblEmpresa",
                        {.Caption = "Empresa", .Left = 270, .Top = 7});
-    DBText_Empresa = texto(Panel_Agente_Cliente, "DBText_Empresa", "RAZAO_SOCIAL");
+    DBText_Empresa = TextoDoPedido(this, Panel_Agente_Cliente, "DBText_Empresa", "RAZAO_SOCIAL");
     SetControlProps(DBText_Empresa, {.Left = 330, .Top = 7, .Width = 260});
     NewControl<TLabel>(this, Panel_Agente_Cliente, "lblDataEmissao",
                        {.Caption = "Data Emissão", .Left = 600, .Top = 7});
-    DBText_DataEmissao = texto(Panel_Agente_Cliente, "DBText_DataEmissao", "DATA_EMISSAO");
+    DBText_DataEmissao = TextoDoPedido(this, Panel_Agente_Cliente, "DBText_DataEmissao", "DATA_EMISSAO");
     SetControlProps(DBText_DataEmissao, {.Left = 680, .Top = 7, .Width = 120});
     NewControl<TLabel>(this, Panel_Agente_Cliente, "lblCriacao",
                        {.Caption = "Criação", .Left = 810, .Top = 7});
-    DBText_Criacao = texto(Panel_Agente_Cliente, "DBText_Criacao", "CRIACAO");
+    DBText_Criacao = TextoDoPedido(this, Panel_Agente_Cliente, "DBText_Criacao", "CRIACAO");
     SetControlProps(DBText_Criacao, {.Left = 860, .Top = 7, .Width = 130});
+}
 
+// The sales team, the agent and the customer, and the customer's commercial section.
+void TF_DigitacaoPedidoDetalhe::CriaAgenteCliente() {
     Panel_EquipeVenda = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_EquipeVenda", 24);
     dbEquipeVenda = Cria<TDBEdit>(this, Panel_EquipeVenda, "dbEquipeVenda");
     dbEquipeVenda->SetDataField("CODIGO_EQUIPE_VENDA");
     dbEquipeVenda->OnExit = [this](TObject* s) { dbEquipeVendaExit(s); };
     b_EquipeVenda = Cria<TSpeedButton>(this, Panel_EquipeVenda, "b_EquipeVenda");
-    DBText_EquipeVenda = texto(Panel_EquipeVenda, "DBText_EquipeVenda", "DESCRICAO_EQUIPE_VENDA");
-    linha(Panel_EquipeVenda, "lblEquipeVenda", "Equipe Venda", 1, dbEquipeVenda, b_EquipeVenda,
-          DBText_EquipeVenda);
+    DBText_EquipeVenda =
+        TextoDoPedido(this, Panel_EquipeVenda, "DBText_EquipeVenda", "DESCRICAO_EQUIPE_VENDA");
+    LinhaDoCabecalho(this, Panel_EquipeVenda, "lblEquipeVenda", "Equipe Venda", 1, dbEquipeVenda,
+                     b_EquipeVenda, DBText_EquipeVenda);
 
     Panel_AgenteCliente = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_AgenteCliente", 50);
     DBEdit1 = Cria<TDBEdit>(this, Panel_AgenteCliente, "DBEdit1");
     DBEdit1->SetDataField("CODIGO_ENTIDADE_REPRESENTANTE");
     b_representante = Cria<TSpeedButton>(this, Panel_AgenteCliente, "b_representante");
     DBText_NomeRepresentante =
-        texto(Panel_AgenteCliente, "DBText_NomeRepresentante", "NOME_FANTASIA_REPRESENTANTE");
-    linha(Panel_AgenteCliente, "lblAgente", "Agente", 2, DBEdit1, b_representante, DBText_NomeRepresentante);
+        TextoDoPedido(this, Panel_AgenteCliente, "DBText_NomeRepresentante", "NOME_FANTASIA_REPRESENTANTE");
+    LinhaDoCabecalho(this, Panel_AgenteCliente, "lblAgente", "Agente", 2, DBEdit1, b_representante,
+                     DBText_NomeRepresentante);
     DBEdit4 = Cria<TDBEdit>(this, Panel_AgenteCliente, "DBEdit4");
     DBEdit4->SetDataField("CODIGO_ENTIDADE_CLIENTE");
     DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
     B_Cliente = Cria<TSpeedButton>(this, Panel_AgenteCliente, "B_Cliente");
     B_Cliente->OnClick = [this](TObject* s) { B_ClienteClick(s); };
-    DBText_NomeCliente = texto(Panel_AgenteCliente, "DBText_NomeCliente", "NOME_CLIENTE");
-    linha(Panel_AgenteCliente, "lblCliente", "Cliente", 26, DBEdit4, B_Cliente, DBText_NomeCliente);
+    DBText_NomeCliente = TextoDoPedido(this, Panel_AgenteCliente, "DBText_NomeCliente", "NOME_CLIENTE");
+    LinhaDoCabecalho(this, Panel_AgenteCliente, "lblCliente", "Cliente", 26, DBEdit4, B_Cliente,
+                     DBText_NomeCliente);
 
     Panel_Secao = CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Secao", 24);
     DBEdit9 = Cria<TDBEdit>(this, Panel_Secao, "DBEdit9");
     DBEdit9->SetDataField("ID_SECAO_COMERCIAL");
     b_secao = Cria<TSpeedButton>(this, Panel_Secao, "b_secao");
-    DBText_Secao = texto(Panel_Secao, "DBText_Secao", "DESCRICAO_SECAO_COMERCIAL");
-    linha(Panel_Secao, "lblSecao", "Seção", 1, DBEdit9, b_secao, DBText_Secao);
+    DBText_Secao = TextoDoPedido(this, Panel_Secao, "DBText_Secao", "DESCRICAO_SECAO_COMERCIAL");
+    LinhaDoCabecalho(this, Panel_Secao, "lblSecao", "Seção", 1, DBEdit9, b_secao, DBText_Secao);
+}
 
+// The category, the price table, the payment condition and the collection type.
+void TF_DigitacaoPedidoDetalhe::CriaCategoriaTabela() {
     Panel_Categoria_Tabela_Condi_Esp =
         CriaPainel(this, Panel_Abaixo_DbEdits, "Panel_Categoria_Tabela_Condi_Esp", 170);
     Panel4 = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "Panel4", 100);
@@ -192,35 +216,42 @@ void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
     DBEdit3->SetDataField("SEQUENCIAL_CATEGORIA_PEDIDO");
     DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
     B_Categoria = Cria<TSpeedButton>(this, Panel4, "B_Categoria");
-    DBText_Categoria = texto(Panel4, "DBText_Categoria", "DESCRICAO_CATEGORIA");
-    linha(Panel4, "lblCategoria", "Categoria", 2, DBEdit3, B_Categoria, DBText_Categoria);
+    DBText_Categoria = TextoDoPedido(this, Panel4, "DBText_Categoria", "DESCRICAO_CATEGORIA");
+    LinhaDoCabecalho(this, Panel4, "lblCategoria", "Categoria", 2, DBEdit3, B_Categoria, DBText_Categoria);
     DBEdit5 = Cria<TDBEdit>(this, Panel4, "DBEdit5");
     DBEdit5->SetDataField("NUMERO_TABELA");
     DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
     B_TabelaPreco = Cria<TSpeedButton>(this, Panel4, "B_TabelaPreco");
     B_TabelaPreco->OnClick = [this](TObject* s) { B_TabelaPrecoClick(s); };
-    DBText_TabelaPreco = texto(Panel4, "DBText_TabelaPreco", "DESCRICAO_TABELA_PRECO");
-    linha(Panel4, "lblTabelaPreco", "Tabela Preço", 26, DBEdit5, B_TabelaPreco, DBText_TabelaPreco);
+    DBText_TabelaPreco = TextoDoPedido(this, Panel4, "DBText_TabelaPreco", "DESCRICAO_TABELA_PRECO");
+    LinhaDoCabecalho(this, Panel4, "lblTabelaPreco", "Tabela Preço", 26, DBEdit5, B_TabelaPreco,
+                     DBText_TabelaPreco);
     DBEdit6 = Cria<TDBEdit>(this, Panel4, "DBEdit6");
     DBEdit6->SetDataField("CODIGO_CONDICAO_PAGAMENTO");
     DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
     B_CondicaoPagamento = Cria<TSpeedButton>(this, Panel4, "B_CondicaoPagamento");
-    DBText_CondicaoPagamento = texto(Panel4, "DBText_CondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO");
-    linha(Panel4, "lblCondicaoPagamento", "Condição Pagamento", 50, DBEdit6, B_CondicaoPagamento,
-          DBText_CondicaoPagamento);
+    DBText_CondicaoPagamento =
+        TextoDoPedido(this, Panel4, "DBText_CondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO");
+    LinhaDoCabecalho(this, Panel4, "lblCondicaoPagamento", "Condição Pagamento", 50, DBEdit6,
+                     B_CondicaoPagamento, DBText_CondicaoPagamento);
     DBEdit11 = Cria<TDBEdit>(this, Panel4, "DBEdit11");
     DBEdit11->SetDataField("ID_ESPECIE_COBRANCA");
     B_EspeciePagamento = Cria<TSpeedButton>(this, Panel4, "B_EspeciePagamento");
-    DBText_EspecieCobranca = texto(Panel4, "DBText_EspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA");
-    linha(Panel4, "lblEspecieCobranca", "Espécie Cobrança", 74, DBEdit11, B_EspeciePagamento,
-          DBText_EspecieCobranca);
+    DBText_EspecieCobranca =
+        TextoDoPedido(this, Panel4, "DBText_EspecieCobranca", "DESCRICAO_ESPECIE_COBRANCA");
+    LinhaDoCabecalho(this, Panel4, "lblEspecieCobranca", "Espécie Cobrança", 74, DBEdit11, B_EspeciePagamento,
+                     DBText_EspecieCobranca);
+}
+
+// The returned invoice's key and the delivery date.
+void TF_DigitacaoPedidoDetalhe::CriaDevolucaoEntrega() {
     pnlNotaDevolucao = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlNotaDevolucao", 24);
     DBNotaDevolucao = Cria<TDBEdit>(this, pnlNotaDevolucao, "DBNotaDevolucao");
     DBNotaDevolucao->SetDataField("NOTA_DEVOLUCAO");
     b_nota_dev = Cria<TSpeedButton>(this, pnlNotaDevolucao, "b_nota_dev");
-    DBtDev = texto(pnlNotaDevolucao, "DBtDev", "DESC_ENTRADA_DEV");
-    linha(pnlNotaDevolucao, "lblNotaDevolucao", "Chave Nota Devolução", 1, DBNotaDevolucao, b_nota_dev,
-          DBtDev);
+    DBtDev = TextoDoPedido(this, pnlNotaDevolucao, "DBtDev", "DESC_ENTRADA_DEV");
+    LinhaDoCabecalho(this, pnlNotaDevolucao, "lblNotaDevolucao", "Chave Nota Devolução", 1, DBNotaDevolucao,
+                     b_nota_dev, DBtDev);
     pnlDataEntrega = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlDataEntrega", 24);
     CheckBox1 = Cria<TCheckBox>(this, pnlDataEntrega, "CheckBox1", "Data Entrega");
     SetControlProps(CheckBox1, {.Left = 4, .Top = 3, .Width = 100});

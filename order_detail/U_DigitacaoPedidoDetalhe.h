@@ -715,11 +715,21 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool CategoriaNecessitaAprovacao();
     double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
     void CriaCabecalho();
+    void CriaLinhaDoPedido();
+    void CriaAgenteCliente();
+    void CriaCategoriaTabela();
+    void CriaDevolucaoEntrega();
     void CriaPaginas();
     void CriaGradeItens();
     void CriaLateral();
     void CriaObservacoes();
     void CriaDados();
+    void CriaDadosDoItem();
+    void CriaDadosDoCliente();
+    void CriaDadosDaRede();
+    void CriaDadosDasAbas();
+    void CriaConsultas();
+    void CriaDadosDoRefaturamento();
     // The item dataset's statements, the pricing queries and the item events the data step leaves.
     void CriaDadosItens();
     void LigaAosDadosDaLista();

@@ -225,6 +225,17 @@ VALUES
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::CriaDados() {
+    CriaDadosDoItem();
+    CriaDadosDoCliente();
+    CriaDadosDaRede();
+    CriaDadosDasAbas();
+    CriaConsultas();
+    CriaDadosDoRefaturamento();
+    CriaDadosItens();
+}
+
+// The order's items, cached until the order is saved.
+void TF_DigitacaoPedidoDetalhe::CriaDadosDoItem() {
     Q_Item_Pedido = dados::CriaQuery(this, "Q_Item_Pedido", SqlItemPedido());
     Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetDataType(ftFloat);
     Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
@@ -235,9 +246,7 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     UpdQ_Item_Pedido->DeleteSQL().SetText(
         "DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
         ":OLD_SEQUENCIAL_ITEM_PEDIDO");
-    DSQ_Item_Pedido = New<TDataSource>(this);
-    DSQ_Item_Pedido->SetName("DSQ_Item_Pedido");
-    DSQ_Item_Pedido->SetDataSet(Q_Item_Pedido);
+    DSQ_Item_Pedido = dados::CriaFonte(this, "DSQ_Item_Pedido", Q_Item_Pedido);
     Q_Item_Pedido->BeforeOpen = [this](TDataSet* d) { Q_Item_PedidoBeforeOpen(d); };
     Q_Item_Pedido->AfterOpen = [this](TDataSet* d) { Q_Item_PedidoAfterOpen(d); };
     Q_Item_Pedido->AfterInsert = [this](TDataSet* d) { Q_Item_PedidoAfterInsert(d); };
@@ -246,12 +255,13 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_Item_Pedido->AfterDelete = [this](TDataSet* d) { Q_Item_PedidoAfterDelete(d); };
     Q_Item_Pedido->AfterScroll = [this](TDataSet* d) { Q_Item_PedidoAfterScroll(d); };
     Q_UpdateItemPedido = dados::CriaQuery(this, "Q_UpdateItemPedido", "");
+}
 
+// The customer's credit, the customer and the category.
+void TF_DigitacaoPedidoDetalhe::CriaDadosDoCliente() {
     Q_Credito_Cliente = dados::CriaQuery(this, "Q_Credito_Cliente", "");
     Q_Credito_Cliente->AfterOpen = [this](TDataSet* d) { Q_Credito_ClienteAfterOpen(d); };
-    DsQ_Credito_Cliente = New<TDataSource>(this);
-    DsQ_Credito_Cliente->SetName("DsQ_Credito_Cliente");
-    DsQ_Credito_Cliente->SetDataSet(Q_Credito_Cliente);
+    DsQ_Credito_Cliente = dados::CriaFonte(this, "DsQ_Credito_Cliente", Q_Credito_Cliente);
     Q_CreditoCliente = dados::CriaQuery(this, "Q_CreditoCliente", "");
     Q_CreditoClienteRPL = dados::CriaQuery(this, "Q_CreditoClienteRPL", "");
     prcAtualizaHistCreditoCliente = dados::CriaProcedimento(this, "prcAtualizaHistCreditoCliente",
@@ -261,29 +271,30 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_Cliente->AfterOpen = [this](TDataSet* d) { Q_ClienteAfterOpen(d); };
     Q_Categoria = dados::CriaQuery(this, "Q_Categoria", SqlCategoria);
     Q_Categoria->AfterOpen = [this](TDataSet* d) { Q_CategoriaAfterOpen(d); };
+}
 
+// The chain-store distribution of the items.
+void TF_DigitacaoPedidoDetalhe::CriaDadosDaRede() {
     Q_ItemDistribuicaoRede = dados::CriaQuery(this, "Q_ItemDistribuicaoRede", SqlItemDistribuicaoRede());
     UPD_ItemDistribuicaoRede = New<TUpdateSQL>(this);
     UPD_ItemDistribuicaoRede->SetName("UPD_ItemDistribuicaoRede");
     UPD_ItemDistribuicaoRede->ModifySQL().SetText(SqlModificaDistribuicaoRede());
     Q_ItemDistribuicaoRede->SetCachedUpdates(true);
     Q_ItemDistribuicaoRede->SetUpdateObject(UPD_ItemDistribuicaoRede);
-    DS_ItemDistribuicaoRede = New<TDataSource>(this);
-    DS_ItemDistribuicaoRede->SetName("DS_ItemDistribuicaoRede");
-    DS_ItemDistribuicaoRede->SetDataSet(Q_ItemDistribuicaoRede);
+    DS_ItemDistribuicaoRede = dados::CriaFonte(this, "DS_ItemDistribuicaoRede", Q_ItemDistribuicaoRede);
     Q_ItemDistribuicaoRede->AfterOpen = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterOpen(d); };
     Q_ItemDistribuicaoRede->BeforePost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeBeforePost(d); };
     Q_ItemDistribuicaoRede->AfterPost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterPost(d); };
     Q_LocalizaColuna = dados::CriaQuery(this, "Q_LocalizaColuna", SqlLocalizaColuna());
+}
 
+// What the tabs show: delivery places, freight modality, credit request, the analyst's logo,
+// redelivery history and commission.
+void TF_DigitacaoPedidoDetalhe::CriaDadosDasAbas() {
     Q_LocalEntrega = dados::CriaQuery(this, "Q_LocalEntrega", SqlLocalEntrega);
-    DS_LocalEntrega = New<TDataSource>(this);
-    DS_LocalEntrega->SetName("DS_LocalEntrega");
-    DS_LocalEntrega->SetDataSet(Q_LocalEntrega);
+    DS_LocalEntrega = dados::CriaFonte(this, "DS_LocalEntrega", Q_LocalEntrega);
     Q_ModalidadePadrao = dados::CriaQuery(this, "Q_ModalidadePadrao", "");
-    DS_ModalidadePadrao = New<TDataSource>(this);
-    DS_ModalidadePadrao->SetName("DS_ModalidadePadrao");
-    DS_ModalidadePadrao->SetDataSet(Q_ModalidadePadrao);
+    DS_ModalidadePadrao = dados::CriaFonte(this, "DS_ModalidadePadrao", Q_ModalidadePadrao);
     Q_ValidaBotaoSolicitaCredito =
         dados::CriaQuery(this, "Q_ValidaBotaoSolicitaCredito",
                          R"SQL(SELECT /*PRG#270*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
@@ -291,19 +302,16 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
   JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL");
     Q_LogoAnaliseCredito = dados::CriaQuery(this, "Q_LogoAnaliseCredito", "");
-    DsLogoAnaliseCredito = New<TDataSource>(this);
-    DsLogoAnaliseCredito->SetName("DsLogoAnaliseCredito");
-    DsLogoAnaliseCredito->SetDataSet(Q_LogoAnaliseCredito);
+    DsLogoAnaliseCredito = dados::CriaFonte(this, "DsLogoAnaliseCredito", Q_LogoAnaliseCredito);
     Q_HistoricoReentrega = dados::CriaQuery(this, "Q_HistoricoReentrega", "");
     Q_HistoricoReentrega->BeforeOpen = [this](TDataSet* d) { Q_HistoricoReentregaBeforeOpen(d); };
-    DS_HistoricoReentrega = New<TDataSource>(this);
-    DS_HistoricoReentrega->SetName("DS_HistoricoReentrega");
-    DS_HistoricoReentrega->SetDataSet(Q_HistoricoReentrega);
+    DS_HistoricoReentrega = dados::CriaFonte(this, "DS_HistoricoReentrega", Q_HistoricoReentrega);
     Q_ItemComissao = dados::CriaQuery(this, "Q_ItemComissao", "");
-    DS_ItemComissao = New<TDataSource>(this);
-    DS_ItemComissao->SetName("DS_ItemComissao");
-    DS_ItemComissao->SetDataSet(Q_ItemComissao);
+    DS_ItemComissao = dados::CriaFonte(this, "DS_ItemComissao", Q_ItemComissao);
+}
 
+// The queries the checks and the pricing read.
+void TF_DigitacaoPedidoDetalhe::CriaConsultas() {
     Q_ExcluirPedido = dados::CriaQuery(this, "Q_ExcluirPedido", SqlExcluirPedido);
     Q_Peso = dados::CriaQuery(this, "Q_Peso", SqlPeso);
     Q_Peso->AfterOpen = [this](TDataSet* d) { Q_PesoAfterOpen(d); };
@@ -332,6 +340,10 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_ExisteComposicao = dados::CriaQuery(this, "Q_ExisteComposicao", "");
     Q_ExisteFilho = dados::CriaQuery(this, "Q_ExisteFilho", "");
     Q_boletim_ocorrencia_dev_item = dados::CriaQuery(this, "Q_boletim_ocorrencia_dev_item", SqlBoletimItens);
+}
+
+// The items of a return report, re-invoiced.
+void TF_DigitacaoPedidoDetalhe::CriaDadosDoRefaturamento() {
     spQuantidadeRefaturar = dados::CriaProcedimento(
         this, "spQuantidadeRefaturar", "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO");
     Q_IncluirItemRefaturamento = dados::CriaQuery(this, "Q_IncluirItemRefaturamento", SqlItemRefaturado);
@@ -341,5 +353,4 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     Q_IncluirItemRefaturamento->SetCachedUpdates(true);
     Q_IncluirItemRefaturamento->SetUpdateObject(UpdQ_Item_Refaturado);
     Q_IncluirItemRefaturamento->BeforePost = [this](TDataSet* d) { Q_IncluirItemRefaturamentoBeforePost(d); };
-    CriaDadosItens();
 }

@@ -463,13 +463,6 @@ const char* const SqlEmpresa = R"SQL(SELECT /*PRG# 0263*/ EP.CODIGO_EMPRESA,
   LEFT JOIN TORVA_PCP.PARAMETROS PCP ON PCP.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
  ORDER BY EMPRESA.RAZAO_SOCIAL)SQL";
 
-TDataSource* CriaFonte(TComponent* Owner, const char* Nome, TDataSet* DataSet) {
-    auto* ds = New<TDataSource>(Owner);
-    ds->SetName(Nome);
-    ds->SetDataSet(DataSet);
-    return ds;
-}
-
 TCheckBox* CriaCaixa(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda) {
     auto* c = Cria<TCheckBox>(Owner, Parent, Nome);
     c->SetCaption(Legenda);
@@ -615,7 +608,7 @@ void TF_DigitacaoPedido::CriaObservacoes() {
         Q_Observacoes->ApplyUpdates();
         Q_Observacoes->CommitUpdates();
     };
-    DS_Observacoes = CriaFonte(this, "DS_Observacoes", Q_Observacoes);
+    DS_Observacoes = dados::CriaFonte(this, "DS_Observacoes", Q_Observacoes);
 }
 
 // The items of the expanded orders and the queries the list's actions read.
@@ -628,7 +621,7 @@ void TF_DigitacaoPedido::CriaConsultas() {
         Q_ItemPedido->ParamByName("CODIGO_INDICE")
             ->SetValue(temPedido ? MainTable->FieldByName("CODIGO_INDICE")->Value() : Variant(Null));
     };
-    DS_ItemPedido = CriaFonte(this, "DS_ItemPedido", Q_ItemPedido);
+    DS_ItemPedido = dados::CriaFonte(this, "DS_ItemPedido", Q_ItemPedido);
     Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
     Q_VerificaPermissao = dados::CriaQuery(this, "Q_VerificaPermissao", SqlVerificaPermissao);
     Q_Funcionario = dados::CriaQuery(this, "Q_Funcionario", SqlFuncionario);
@@ -642,7 +635,7 @@ void TF_DigitacaoPedido::CriaConsultas() {
     Q_Empresa = dados::CriaQuery(this, "Q_Empresa", SqlEmpresa);
     Q_Empresa->AfterOpen = [this](TDataSet* d) { Q_EmpresaAfterOpen(d); };
     Q_Empresa->AfterScroll = [this](TDataSet* d) { Q_EmpresaAfterScroll(d); };
-    DsQ_Empresa = CriaFonte(this, "DsQ_Empresa", Q_Empresa);
+    DsQ_Empresa = dados::CriaFonte(this, "DsQ_Empresa", Q_Empresa);
 }
 
 // The filter panel: company, period, the searched field and word, the lookups beside it.

@@ -86,6 +86,15 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
 }
 
 void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
+    CriaProdutoEQuantidade(ds);
+    CriaEstoques();
+    CriaPrecoETotais(ds);
+    CriaAuxiliares(ds);
+    LigaGeral();
+}
+
+// The product and its table, the kind of sale, the quantity and how it is shipped and measured.
+void TF_DigitacaoPedidoDetalheProduto::CriaProdutoEQuantidade(TDataSource* ds) {
     TWinControl* g = TabSheet1;
     TPanel* produto = Painel(this, g, "pnlProduto");
     Cria<TLabel>(this, produto, "lblProduto", "Produto");
@@ -114,7 +123,11 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
                                 {{"Leitor", "L"}, {"Manual", "B"}});
     dbRgTipoUnidadeMedida = Radio(this, qtde, "dbRgTipoUnidadeMedida", "Tipo de Medida", ds,
                                   "TIPO_UNIDADE_MEDIDA", {{"Unidade", "U"}, {"Quilos", "P"}});
+}
 
+// The commercial stock and the sales quota's stock of the product.
+void TF_DigitacaoPedidoDetalheProduto::CriaEstoques() {
+    TWinControl* g = TabSheet1;
     gbEstoqueVirtual = Cria<TGroupBox>(this, g, "gbEstoqueVirtual", "Estoque Comercial");
     gbEstoqueVirtual->SetAlign(alTop);
     dbDisponivelCaixa =
@@ -131,7 +144,11 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
                                            DS_Disponibilidade, "DISPONIVEL_PESO");
     SpeedButton1 = Cria<TSpeedButton>(this, gbEstoqueDisponibilidade, "SpeedButton1");
     SpeedButton1->SetHint("Atualizar Situação do Cliente");
+}
 
+// The re-invoiced units, the price, discount and commission, the item's and the order's totals.
+void TF_DigitacaoPedidoDetalheProduto::CriaPrecoETotais(TDataSource* ds) {
+    TWinControl* g = TabSheet1;
     pnlRefaturamento = Painel(this, g, "pnlRefaturamento");
     Cria<TLabel>(this, pnlRefaturamento, "lblQtdeExpedido", "Unidade");
     edtQtdeExpedido = CriaDB<TDBEdit>(this, pnlRefaturamento, "edtQtdeExpedido", ds, "QUANTIDADE_EXPEDIDO");
@@ -154,7 +171,11 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
     lbDescMedia = Cria<TLabel>(this, preco, "lbDescMedia", "");
     lbMedia = Cria<TLabel>(this, preco, "lbMedia", "");
     lb_descricao_preco = Cria<TLabel>(this, preco, "lb_descricao_preco", "");
+}
 
+// The auxiliary quantity, the FIFO campaign and the customer's own codes.
+void TF_DigitacaoPedidoDetalheProduto::CriaAuxiliares(TDataSource* ds) {
+    TWinControl* g = TabSheet1;
     pnlItemPedidoQtdeAuxiliar = Painel(this, g, "pnlItemPedidoQtdeAuxiliar");
     Cria<TLabel>(this, pnlItemPedidoQtdeAuxiliar, "lblQtdeAuxiliar", "Quantidade Auxiliar");
     DBEdit10 = CriaDB<TDBEdit>(this, pnlItemPedidoQtdeAuxiliar, "DBEdit10", ds, "QUANTIDADE_AUXILIAR");
@@ -172,7 +193,10 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
     Cria<TLabel>(this, pnlProdutoCliente, "lblCodigoProdutoCliente", "Código Produto Cliente");
     edtCodigoProdutoCliente =
         CriaDB<TDBEdit>(this, pnlProdutoCliente, "edtCodigoProdutoCliente", ds, "CODIGO_PRODUTO_CLIENTE");
+}
 
+// The general tab's events.
+void TF_DigitacaoPedidoDetalheProduto::LigaGeral() {
     Codigo_Produto->OnEnter = [this](TObject* s) { Codigo_ProdutoEnter(s); };
     Codigo_Produto->OnExit = [this](TObject* s) { Codigo_ProdutoExit(s); };
     Codigo_Produto->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) {

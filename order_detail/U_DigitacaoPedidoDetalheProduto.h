@@ -403,6 +403,11 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // all).
     String produtoDosPadroes_;
     void CriaGeral(TDataSource* Fonte);
+    void CriaProdutoEQuantidade(TDataSource* ds);
+    void CriaEstoques();
+    void CriaPrecoETotais(TDataSource* ds);
+    void CriaAuxiliares(TDataSource* ds);
+    void LigaGeral();
     void CriaCriterios(TDataSource* Fonte);
     void LigaCriterios();
     void CriaCriteriosExpedicao(TWinControl* Pai);

@@ -305,6 +305,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void ConfiguraTabelaPreco();
     void cmbTabelaPrecoCloseUp(TObject* Sender);
     void cmbTabelaPrecoExit(TObject* Sender);
+    void TabelaPrecoEscolhida(bool ReleProduto);
     bool TabelaPermiteAlterarPreco(dados::Chave SequencialTabelaPreco);
     double BuscaPrecoTabelaItem(const String& CodigoProduto);
     void DBEdit2Enter(TObject* Sender);

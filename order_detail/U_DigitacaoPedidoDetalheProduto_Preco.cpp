@@ -120,22 +120,16 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(TObject*) {
-    if (!vMultiTabelaAppPedido || !Q_TabelaPreco->Active() || Q_TabelaPreco->IsEmpty()) return;
-    const Variant escolhida = cmbTabelaPreco->KeyValue();
-    if (!escolhida.IsNull() && !escolhida.IsEmpty())
-        Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", escolhida);
-    const dados::Chave atual =
-        dados::ChaveDe(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
-    if (atual == vSequencialTabelaPreco) return;
-    vSequencialTabelaPreco = atual;
-    if (!EmEdicaoOuInsercao()) Item()->Edit();
-    Item()->FieldByName("CODIGO_PRODUTO")->Clear();
-    Item()->FieldByName("NOME")->Clear();
-    Codigo_ProdutoExit(Codigo_Produto);
-    validaTabelaPrecoItem();
+    TabelaPrecoEscolhida(true);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(TObject*) {
+    TabelaPrecoEscolhida(false);
+}
+
+// Another price table chosen for the item empties its product (read again from its code when the
+// choice was made in the list) and checks the table.
+void TF_DigitacaoPedidoDetalheProduto::TabelaPrecoEscolhida(bool ReleProduto) {
     if (!vMultiTabelaAppPedido || !Q_TabelaPreco->Active() || Q_TabelaPreco->IsEmpty()) return;
     const Variant escolhida = cmbTabelaPreco->KeyValue();
     if (!escolhida.IsNull() && !escolhida.IsEmpty())
@@ -147,6 +141,7 @@ void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(TObject*) {
     if (!EmEdicaoOuInsercao()) Item()->Edit();
     Item()->FieldByName("CODIGO_PRODUTO")->Clear();
     Item()->FieldByName("NOME")->Clear();
+    if (ReleProduto) Codigo_ProdutoExit(Codigo_Produto);
     validaTabelaPrecoItem();
 }
 

@@ -1057,17 +1057,11 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
         return;
     }
     SetEnabled(false);
-    struct Reativa {
-        TF_DigitacaoPedido* f;
-        ~Reativa() { f->SetEnabled(true); }
-    } reativa{this};
+    TFinally reativa([this] { SetEnabled(true); });
     LimpaClausulaIn(2);
     MainTable->DisableControls();
     {
-        struct Reabilita {
-            TDataSet* d;
-            ~Reabilita() { d->EnableControls(); }
-        } reabilita{MainTable};
+        TFinally reabilita([this] { MainTable->EnableControls(); });
         // InsereClausulaIn's statement and binds for each order, through one query kept for the run
         TOwned<TQuery> insere = dados::Prepara(
             "INSERT INTO TORVA.CLAUSULA_IN ( CHAVE , \r\nNUMERO ) \r\nVALUES ( :CHAVE , :DADOS )",

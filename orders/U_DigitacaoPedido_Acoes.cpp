@@ -32,13 +32,10 @@ TF_DetailGrid5* TF_DigitacaoPedido::CriaDetalhe() {
 }
 
 void TF_DigitacaoPedido::RecarregaAposDetalhe() {
-    struct Libera {
-        TF_DigitacaoPedido* f;
-        ~Libera() {
-            f->ChamadaTelaDetalhe = 0;
-            if (TForm* d = f->FormDetalhe()) d->Free();
-        }
-    } libera{this};
+    TFinally libera([this] {
+        ChamadaTelaDetalhe = 0;
+        if (TForm* d = FormDetalhe()) d->Free();
+    });
     const Variant pedido = MainTable->Active() && !MainTable->IsEmpty()
                                ? MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()
                                : Variant();
@@ -53,19 +50,7 @@ void TF_DigitacaoPedido::B_NovoClick(TObject*) {
     novo = 1;
     altera = 0;
     if (TDetalhePedido* d = Detalhe()) d->PermiteHabilitarPedido(false);
-    struct Recarrega {
-        TF_DigitacaoPedido* f;
-        ~Recarrega() noexcept(false) {
-            if (std::uncaught_exceptions() == 0)
-                f->RecarregaAposDetalhe();
-            else
-                try {
-                    f->RecarregaAposDetalhe();
-                } catch (...) {
-                    // the first error goes on
-                }
-        }
-    } recarrega{this};
+    TFinally recarrega([this] { RecarregaAposDetalhe(); });  // the list is read again however the detail ends
     detalhe->NovoRegistro(MainTable);
 }
 
@@ -73,19 +58,7 @@ void TF_DigitacaoPedido::B_AlteraClick(TObject*) {
     BuscaPermissaoUsuario();
     TF_DetailGrid5* detalhe = CriaDetalhe();
     if (TDetalhePedido* d = Detalhe()) d->PermiteHabilitarPedido(false);
-    struct Recarrega {
-        TF_DigitacaoPedido* f;
-        ~Recarrega() noexcept(false) {
-            if (std::uncaught_exceptions() == 0)
-                f->RecarregaAposDetalhe();
-            else
-                try {
-                    f->RecarregaAposDetalhe();
-                } catch (...) {
-                    // the first error goes on
-                }
-        }
-    } recarrega{this};
+    TFinally recarrega([this] { RecarregaAposDetalhe(); });  // the list is read again however the detail ends
     const pedidos::regras::TPedidoAlterado pedido{
         MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "EXPEDIDO" ||
             MainTable->FieldByName("MODO_EMBARQUE")->AsInteger() > 0,
@@ -289,13 +262,10 @@ void TF_DigitacaoPedido::inverteSelecao() {
 void TF_DigitacaoPedido::B_PrintClick(TObject*) {
     if (!MainTable->Active() || MainTable->IsEmpty()) return;
     MainTable->DisableControls();
-    struct Restaura {
-        TF_DigitacaoPedido* f;
-        ~Restaura() {
-            f->view_Pedido->DataController().Filter().SetAutoDataSetFilter(false);
-            f->MainTable->EnableControls();
-        }
-    } restaura{this};
+    TFinally restaura([this] {
+        view_Pedido->DataController().Filter().SetAutoDataSetFilter(false);
+        MainTable->EnableControls();
+    });
     // the orders to print go to key 2 of the IN list, afresh
     LimpaClausulaIn(2);
     // the grid's filter applies to the data it walks below

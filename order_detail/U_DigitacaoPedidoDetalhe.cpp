@@ -595,17 +595,18 @@ void TF_DigitacaoPedidoDetalhe::CriaGradeItens() {
         const char* Nome;  // after cxGridItensDBTV; none for a hidden column
         const char* Legenda;
         const char* Campo;
+        TcxGridDBColumn** Membro = nullptr;  // the form's member that keeps the column
     };
     const Coluna colunas[] = {
         {"CODIGO_PRODUTO", "Produto", "CODIGO_PRODUTO"},
         {"NOME", "Descrição", "NOME"},
         {"DATA_VALIDADE", "Validade", "DATA_VALIDADE"},
-        {"UNIDADES_VENDIDAS", "Nº Itens", "QUANTIDADE_ITEM_FATOR"},
+        {"UNIDADES_VENDIDAS", "Nº Itens", "QUANTIDADE_ITEM_FATOR", &cxGridItensDBTVUNIDADES_VENDIDAS},
         {"QUANTIDADE", "Quantidade", "QUANTIDADE_ITEM"},
         {"PESO", "Peso", "PESO_ITEM"},
         {"TIPO_UNIDADE_MEDIDA", "Und", "TIPO_UNIDADE_MEDIDA"},
         {"VALOR_UNITARIO", "Unitário", "VALOR_UNITARIO"},
-        {"PRECO_MINIMO", "Preço Mínimo", "PRECO_MINIMO"},
+        {"PRECO_MINIMO", "Preço Mínimo", "PRECO_MINIMO", &cxGridItensDBTVPRECO_MINIMO},
         {"VALOR_TOTAL", "Total", "VALOR_TOTAL"},
         {"QUANTIDADE_ORIGINAL", "Qtde Original", "QUANTIDADE_ORIGINAL"},
         {"QUANTIDADE_EXPEDIDO", "Unidade", "QUANTIDADE_EXPEDIDO"},
@@ -616,24 +617,22 @@ void TF_DigitacaoPedidoDetalhe::CriaGradeItens() {
         {nullptr, "", "QUANTIDADE_ITEM_FATOR"},
         {nullptr, "", "ID_CAMPANHA_FIFO"},
         {nullptr, "", "SEQUENCIAL_TABELA_PRECO"},
-        {"NUMERO_TABELA", "Código", "NUMERO_TABELA"},
-        {"DESCRICAO_TABELA", "Tabela de Preço", "DESCRICAO_TABELA"},
+        {"NUMERO_TABELA", "Código", "NUMERO_TABELA", &cxGridItensDBTVNUMERO_TABELA},
+        {"DESCRICAO_TABELA", "Tabela de Preço", "DESCRICAO_TABELA", &cxGridItensDBTVDESCRICAO_TABELA},
     };
+    std::map<String, TcxGridDBColumn*> criadas;  // the named columns, for the footer
     for (const Coluna& c : colunas) {
         TcxGridDBColumn* col = cxGridItensDBTV->CreateColumn();
-        if (c.Nome != nullptr) col->SetName(String("cxGridItensDBTV") + c.Nome);
+        if (c.Nome != nullptr) {
+            col->SetName(String("cxGridItensDBTV") + c.Nome);
+            criadas[c.Nome] = col;
+        }
+        if (c.Membro != nullptr) *c.Membro = col;
         col->SetCaption(c.Legenda);
         col->FieldName = c.Campo;
         col->Options.Editing = false;
         col->SetVisible(c.Nome != nullptr);
     }
-    auto coluna = [this](const char* nome) {
-        return static_cast<TcxGridDBColumn*>(FindComponent(String("cxGridItensDBTV") + nome));
-    };
-    cxGridItensDBTVUNIDADES_VENDIDAS = coluna("UNIDADES_VENDIDAS");
-    cxGridItensDBTVPRECO_MINIMO = coluna("PRECO_MINIMO");
-    cxGridItensDBTVNUMERO_TABELA = coluna("NUMERO_TABELA");
-    cxGridItensDBTVDESCRICAO_TABELA = coluna("DESCRICAO_TABELA");
     cxGridItensDBTVUNIDADES_VENDIDAS->SetVisible(false);
     cxGridItensDBTVPRECO_MINIMO->SetVisible(false);
     cxGridItensDBTV->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
@@ -644,9 +643,9 @@ void TF_DigitacaoPedidoDetalhe::CriaGradeItens() {
     cxGridItensDBTV->OptionsView.Footer = true;
     auto& dc = cxGridItensDBTV->DataController();
     dc.AddFooterSummary(cxGridItensDBTVUNIDADES_VENDIDAS, skSum, ",##0");
-    dc.AddFooterSummary(coluna("PESO"), skSum, "###,##0.000");
-    dc.AddFooterSummary(coluna("VALOR_TOTAL"), skSum, "###,##0.00");
-    dc.AddFooterSummary(coluna("QUANTIDADE_ORIGINAL"), skSum, "###,##0.000");
+    dc.AddFooterSummary(criadas.at("PESO"), skSum, "###,##0.000");
+    dc.AddFooterSummary(criadas.at("VALOR_TOTAL"), skSum, "###,##0.00");
+    dc.AddFooterSummary(criadas.at("QUANTIDADE_ORIGINAL"), skSum, "###,##0.000");
     dc.AddFooterSummary(nullptr, skSum, "###,##0", "QUANTIDADE_ITEM");
     dc.AddFooterSummary(nullptr, skSum, "###,##0", "QUANTIDADE_ITEM_FATOR");
 }

@@ -679,10 +679,7 @@ void TF_DigitacaoPedidoDetalheProduto::RecuperaAposFalha() {
 void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* Sender) {
     if (gravacaoEmCurso_) return;
     gravacaoEmCurso_ = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{gravacaoEmCurso_};
+    TFinally fim([this] { gravacaoEmCurso_ = false; });
     Foca(Codigo_Produto);
     if (Gravou) return;
     if (Trim(Codigo_Produto->Text()).empty()) RecusaNoItem(TRecusa{"Informe os dados antes de gravar !"});
@@ -706,10 +703,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
         return;
     }
     novoEmCurso_ = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{novoEmCurso_};
+    TFinally fim([this] { novoEmCurso_ = false; });
     try {
         validaQuantidadeExpIndireta();
         if (!Codigo_Produto->Enabled()) HabilitaCampo(Codigo_Produto, true);

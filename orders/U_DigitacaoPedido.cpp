@@ -9,6 +9,7 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/ColunasPedido.h"
+#include "orders/EstadosPedido.h"
 #include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
 #include "orders/regras/Entrega.h"
@@ -45,32 +46,7 @@ const char* const SqlPedidos = R"SQL(SELECT /*PRG# 0263*/ *
                :CODIGO_EQUIPE_VENDA EV,
                ESTADOS.*
           FROM (SELECT PEDIDOS.*,
-                       CASE WHEN PEDIDOS.SITUACAO = 'C' THEN 'CA'
-                            WHEN PEDIDOS.QUANTIA_ITENS > 0 AND PEDIDOS.VALOR_TOTAL >= PEDIDOS.PEDIDO_MINIMO THEN 'C'
-                            ELSE 'E' END SITUACAO_PEDIDO,
-                       CASE WHEN PEDIDOS.SITUACAO = 'C' THEN 'CANCELADO'
-                            WHEN PEDIDOS.NOTA_SAIDA > 0 OR PEDIDOS.V_PEDIDO_PLATAFORMA = 1
-                              OR (PEDIDOS.DESCONTO_ESPECIAL = 100 AND PEDIDOS.SITUACAO = 'F') THEN 'FATURADO'
-                            WHEN PEDIDOS.SEQUENCIAL_ROMANEIO IS NULL THEN 'ABERTO'
-                            ELSE 'EXPEDIDO' END CONDICAO_PEDIDO,
-                       CASE WHEN PEDIDOS.FECHADO = 1 AND PEDIDOS.SITUACAO = 'E' AND PEDIDOS.QUANTIA_ITENS > 0
-                             AND (PEDIDOS.PEDIDO_MIX = 0 OR (PEDIDOS.PEDIDO_MIX = 1 AND PEDIDOS.FECHADO = 1))
-                             AND (PEDIDOS.VALOR_TOTAL >= PEDIDOS.PEDIDO_MINIMO OR PEDIDOS.CORTE_AUTOMATICO_PEDIDO = 1)
-                              THEN 'Pendente'
-                            WHEN PEDIDOS.SITUACAO NOT IN ('C', 'F', 'R')
-                             AND (PEDIDOS.FECHADO = 0 OR PEDIDOS.QUANTIA_ITENS = 0
-                                  OR (PEDIDOS.ESPCOB_CLIENTE <> 1 AND PEDIDOS.VALOR_TOTAL < PEDIDOS.PEDIDO_MINIMO
-                                      AND PEDIDOS.CORTE_AUTOMATICO_PEDIDO = 0)
-                                  OR PEDIDOS.SITUACAO_SINTEGRA = 'N')
-                              THEN 'Incompleto'
-                            WHEN PEDIDOS.SITUACAO = 'A' AND PEDIDOS.QUANTIA_ITENS = PEDIDOS.COUNT_EXPEDIDO THEN 'Expedido'
-                            WHEN PEDIDOS.SITUACAO = 'A'
-                             AND (PEDIDOS.QUANTIDADE_EXPEDIDO <> 0 OR PEDIDOS.QUANTIDADE_PESO <> 0) THEN 'Em Expedição'
-                            WHEN PEDIDOS.SITUACAO = 'A' THEN 'Aprovado'
-                            WHEN PEDIDOS.SITUACAO = 'C' THEN 'Cancelado'
-                            WHEN PEDIDOS.SITUACAO = 'F' THEN 'Faturado'
-                            WHEN PEDIDOS.SITUACAO = 'R' THEN 'Reprovado'
-                            ELSE NULL END SITUACAO_PED,
+@ESTADOS@
                        DECODE(PEDIDOS.SITUACAO_SINTEGRA, 'N', 'Não foi possível consultar...', 'H', 'HABILITADO',
                               'B', 'NÃO HABILITADO - VENDA BLOQUEADA!', 'F', 'HABILITADO PELO USUÁRIO')
                          DESCRICAO_SITUACAO_SINTEGRA,
@@ -303,7 +279,7 @@ String TextoMainTable() {
     String equipe = Substitui(ramo, "@EQUIPE@", RamoEquipeColunas);
     equipe = Substitui(equipe, "@JOIN_EQUIPE@", RamoEquipeJuncao);
     equipe = Substitui(equipe, "@VISIBILIDADE@", RamoEquipeVisibilidade);
-    String texto = Substitui(SqlPedidos, "@BRANCH_A@", semEquipe);
+    String texto = Substitui(Substitui(SqlPedidos, "@ESTADOS@", pedido::SqlEstados), "@BRANCH_A@", semEquipe);
     return Substitui(texto, "@BRANCH_B@", equipe);
 }
 

@@ -40,6 +40,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "hostsim/HostSim.h"
 #include "hostsim/packages/Packages.h"
+#include "orders/EstadosPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "tests/support/db/HostDatabase.h"
 #include "ui/Buttons.h"
@@ -54,7 +55,8 @@ constexpr int kPedidos = 100000;
 constexpr double kInicio = 45292, kFim = 45657;
 
 // The list's order row in SQLite's SQL: the outer levels (window totals, states) over the union of
-// the two visibility branches, ordered by order number.
+// the two visibility branches, ordered by order number; the states' CASE expressions are the list's
+// own text (orders/EstadosPedido.h), which SQLite reads as it stands.
 const char* const kPedidos_Sql = R"SQL(SELECT *
   FROM (SELECT 0 SELECIONA,
                SUM(VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,
@@ -68,32 +70,7 @@ const char* const kPedidos_Sql = R"SQL(SELECT *
                :CODIGO_EQUIPE_VENDA EV,
                ESTADOS.*
           FROM (SELECT PEDIDOS.*,
-                       CASE WHEN PEDIDOS.SITUACAO = 'C' THEN 'CA'
-                            WHEN PEDIDOS.QUANTIA_ITENS > 0 AND PEDIDOS.VALOR_TOTAL >= PEDIDOS.PEDIDO_MINIMO THEN 'C'
-                            ELSE 'E' END SITUACAO_PEDIDO,
-                       CASE WHEN PEDIDOS.SITUACAO = 'C' THEN 'CANCELADO'
-                            WHEN PEDIDOS.NOTA_SAIDA > 0 OR PEDIDOS.V_PEDIDO_PLATAFORMA = 1
-                              OR (PEDIDOS.DESCONTO_ESPECIAL = 100 AND PEDIDOS.SITUACAO = 'F') THEN 'FATURADO'
-                            WHEN PEDIDOS.SEQUENCIAL_ROMANEIO IS NULL THEN 'ABERTO'
-                            ELSE 'EXPEDIDO' END CONDICAO_PEDIDO,
-                       CASE WHEN PEDIDOS.FECHADO = 1 AND PEDIDOS.SITUACAO = 'E' AND PEDIDOS.QUANTIA_ITENS > 0
-                             AND (PEDIDOS.PEDIDO_MIX = 0 OR (PEDIDOS.PEDIDO_MIX = 1 AND PEDIDOS.FECHADO = 1))
-                             AND (PEDIDOS.VALOR_TOTAL >= PEDIDOS.PEDIDO_MINIMO OR PEDIDOS.CORTE_AUTOMATICO_PEDIDO = 1)
-                              THEN 'Pendente'
-                            WHEN PEDIDOS.SITUACAO NOT IN ('C', 'F', 'R')
-                             AND (PEDIDOS.FECHADO = 0 OR PEDIDOS.QUANTIA_ITENS = 0
-                                  OR (PEDIDOS.ESPCOB_CLIENTE <> 1 AND PEDIDOS.VALOR_TOTAL < PEDIDOS.PEDIDO_MINIMO
-                                      AND PEDIDOS.CORTE_AUTOMATICO_PEDIDO = 0)
-                                  OR PEDIDOS.SITUACAO_SINTEGRA = 'N')
-                              THEN 'Incompleto'
-                            WHEN PEDIDOS.SITUACAO = 'A' AND PEDIDOS.QUANTIA_ITENS = PEDIDOS.COUNT_EXPEDIDO THEN 'Expedido'
-                            WHEN PEDIDOS.SITUACAO = 'A'
-                             AND (PEDIDOS.QUANTIDADE_EXPEDIDO <> 0 OR PEDIDOS.QUANTIDADE_PESO <> 0) THEN 'Em Expedição'
-                            WHEN PEDIDOS.SITUACAO = 'A' THEN 'Aprovado'
-                            WHEN PEDIDOS.SITUACAO = 'C' THEN 'Cancelado'
-                            WHEN PEDIDOS.SITUACAO = 'F' THEN 'Faturado'
-                            WHEN PEDIDOS.SITUACAO = 'R' THEN 'Reprovado'
-                            ELSE NULL END SITUACAO_PED,
+@ESTADOS@
                        CASE PEDIDOS.SITUACAO_SINTEGRA WHEN 'N' THEN 'Não foi possível consultar...'
                             WHEN 'H' THEN 'HABILITADO' WHEN 'B' THEN 'NÃO HABILITADO - VENDA BLOQUEADA!'
                             WHEN 'F' THEN 'HABILITADO PELO USUÁRIO' END DESCRICAO_SITUACAO_SINTEGRA,
@@ -430,7 +407,8 @@ String TextoPedidos() {
     String equipe = Substitui(kRamo_Sql, "@EQUIPE@", kEquipeColunas);
     equipe = Substitui(equipe, "@JOIN_EQUIPE@", kEquipeJuncao);
     equipe = Substitui(equipe, "@VISIBILIDADE@", kEquipeVisibilidade);
-    return Substitui(Substitui(kPedidos_Sql, "@BRANCH_A@", semEquipe), "@BRANCH_B@", equipe);
+    const String pedidos = Substitui(kPedidos_Sql, "@ESTADOS@", pedido::SqlEstados);
+    return Substitui(Substitui(pedidos, "@BRANCH_A@", semEquipe), "@BRANCH_B@", equipe);
 }
 
 // A column's value as a client of SQLite keeps it.

@@ -696,14 +696,69 @@ class TColumnOffsets {
     long units_[kKept];
 };
 
-// The Windows-1252 byte of a character (control characters as blanks, accented letters as their
-// base letters with SemAcento, characters outside the code page as '?').
+// One ASCII character for a character the printer's table lacks (typographic quotes and dashes,
+// signs of Latin-1 without an accented letter's base), keeping the text's length and so its
+// columns; 0 for none.
+char AsciiLike(char32_t c) {
+    static constexpr std::pair<char32_t, char> kLike[] = {
+        {0xA0, ' '},    {0xA1, '!'},    {0xA2, 'c'},    {0xA3, 'L'},    {0xA5, 'Y'},    {0xA6, '|'},
+        {0xA7, 'S'},    {0xA8, '"'},    {0xA9, 'C'},    {0xAA, 'a'},    {0xAB, '"'},    {0xAC, '-'},
+        {0xAD, '-'},    {0xAE, 'R'},    {0xAF, '-'},    {0xB0, 'o'},    {0xB1, '+'},    {0xB2, '2'},
+        {0xB3, '3'},    {0xB4, '\''},   {0xB5, 'u'},    {0xB6, 'P'},    {0xB7, '.'},    {0xB8, ','},
+        {0xB9, '1'},    {0xBA, 'o'},    {0xBB, '"'},    {0xBF, '?'},    {0xC6, 'A'},    {0xD7, 'x'},
+        {0xDE, 'T'},    {0xDF, 's'},    {0xE6, 'a'},    {0xF7, '/'},    {0xFE, 't'},    {0x152, 'O'},
+        {0x153, 'o'},   {0x192, 'f'},   {0x2C6, '^'},   {0x2DC, '~'},   {0x2010, '-'},  {0x2011, '-'},
+        {0x2012, '-'},  {0x2013, '-'},  {0x2014, '-'},  {0x2015, '-'},  {0x2212, '-'},  {0x2018, '\''},
+        {0x2019, '\''}, {0x201A, '\''}, {0x201B, '\''}, {0x2032, '\''}, {0x2039, '\''}, {0x203A, '\''},
+        {0x201C, '"'},  {0x201D, '"'},  {0x201E, '"'},  {0x201F, '"'},  {0x2033, '"'},  {0x2020, '+'},
+        {0x2022, '*'},  {0x2026, '.'},  {0x2030, '%'},  {0x20AC, 'E'},  {0x2122, 'T'}};
+    for (const auto& [from, to] : kLike)
+        if (from == c) return to;
+    return 0;
+}
+
+// The PC 850 (multilingual Latin) bytes of U+00A0 to U+00FF: the code page the ESC/P writer selects
+// for a job that transliterates, which holds every letter of Portuguese.
+constexpr unsigned char kPc850[96] = {
+    0xFF, 0xAD, 0xBD, 0x9C, 0xCF, 0xBE, 0xDD, 0xF5, 0xF9, 0xB8, 0xA6, 0xAE, 0xAA, 0xF0, 0xA9, 0xEE,  // A0..AF
+    0xF8, 0xF1, 0xFD, 0xFC, 0xEF, 0xE6, 0xF4, 0xFA, 0xF7, 0xFB, 0xA7, 0xAF, 0xAC, 0xAB, 0xF3, 0xA8,  // B0..BF
+    0xB7, 0xB5, 0xB6, 0xC7, 0x8E, 0x8F, 0x92, 0x80, 0xD4, 0x90, 0xD2, 0xD3, 0xDE, 0xD6, 0xD7, 0xD8,  // C0..CF
+    0xD1, 0xA5, 0xE3, 0xE0, 0xE2, 0xE5, 0x99, 0x9E, 0x9D, 0xEB, 0xE9, 0xEA, 0x9A, 0xED, 0xE8, 0xE1,  // D0..DF
+    0x85, 0xA0, 0x83, 0xC6, 0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,  // E0..EF
+    0xD0, 0xA4, 0x95, 0xA2, 0x93, 0xE4, 0x94, 0xF6, 0x9B, 0x97, 0xA3, 0x96, 0x81, 0xEC, 0xE7, 0x98,  // F0..FF
+};
+
+}  // namespace
+
+// The printer's byte of a character: control characters as blanks; with SemAcento accented letters
+// as their base letters and every other character as ASCII (AsciiLike, else '?'), so that no byte
+// from 0x80 leaves; with Transliterate the PC 850 byte of a Latin-1 character, and for any other an
+// accented letter's base, AsciiLike, else '?'.
 char PrinterByte(char32_t c, TAcentuacao accents) {
-    char base = 0;
     if (IsControl(c)) return ' ';
-    if (accents == SemAcento && (base = BaseLetter(c)) != 0) return base;
-    if (c <= 0xFF) return static_cast<char>(c);
-    return Utf8ToWin1252(unicode::Encode(c))[0];  // the code page's own, or '?'
+    if (accents == Transliterate && c >= 0xA0 && c <= 0xFF) return static_cast<char>(kPc850[c - 0xA0]);
+    if (c < 0x80) return static_cast<char>(c);
+    if (const char base = BaseLetter(c); base != 0) return base;
+    if (const char ascii = AsciiLike(c); ascii != 0) return ascii;
+    return '?';
+}
+
+namespace {
+
+// The commands that make PC 850 the printer's table, sent after the reset of a job that
+// transliterates and has a character from 0x80 to print: ESC ( t assigns PC 850 (3, 0) to table 1,
+// ESC t 1 selects table 1, ESC 6 prints the codes from 0x80 to 0x9F as characters (where PC 850
+// keeps ç, é, â, ê, à, Ç, É).
+constexpr char kSelectPc850[] = {'\x1b', '(', 't', 3, 0, 1, 3, 0, '\x1b', 't', 1, '\x1b', '6'};
+
+// Whether a job records a text with a byte from 0x80.
+bool HasHighText(const TPrintJob& job) {
+    for (const char* at = job.Record(); at != job.RecordEnd();) {
+        const TEntry e = EntryAt(at);
+        if (e.Kind == TEntry::kTextHigh) return true;
+        at = Next(at, e);
+    }
+    return false;
 }
 
 // The printer's bytes of the characters from U+0080 to U+00FF (two bytes in UTF-8, led by 0xC2 or
@@ -771,7 +826,7 @@ const TLatinBytes kLatinBytes = LatinBytes();
     return {valid ? PrinterByte(c, accents) : '?', i};
 }
 
-// A text as the printer takes it: Windows-1252, control characters as blanks, a byte that
+// A text as the printer takes it (PrinterByte), control characters as blanks, a byte that
 // is no character as '?', accented letters as their base letters with SemAcento.
 // Writes at p (room for text.size() bytes, a character being at least a byte, and a block more);
 // text is a job's (TPrintJob::kSlack). Returns the end.
@@ -902,7 +957,8 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     // more than its entry in the record, then per page its commands and a line feed a line; grown
     // as needed (lines beyond the page, lines going back up). Each text makes sure of its room.
     String& bytes = out.Bytes;
-    size_t room = 2 + static_cast<size_t>(job.RecordEnd() - job.Record()) + 2 * block::kSize;
+    size_t room =
+        2 + sizeof kSelectPc850 + static_cast<size_t>(job.RecordEnd() - job.Record()) + 2 * block::kSize;
     for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(std::max(page.Format.Lines, 0));
     bytes.resize(room);
     // The cursor's two pointers stay apart from the output (a byte written could be any of the
@@ -911,6 +967,10 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
     char* limit = b + bytes.size();
     *b++ = '\x1b';
     *b++ = '@';
+    if (accents == Transliterate && HasHighText(job)) {
+        std::memcpy(b, kSelectPc850, sizeof kSelectPc850);
+        b += sizeof kSelectPc850;
+    }
     TEscPState st;
     TColumnOffsets offsets;
     TPageLimits limits(pages.empty() ? TPageFormat{} : pages[0].Format);

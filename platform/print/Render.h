@@ -30,9 +30,14 @@ TRendered RenderTextPages(const TPrintJob& job);
 // Printer bytes (ESC/P) for an Epson-compatible dot-matrix printer: reset, then per page the line
 // spacing and form length of its format, every text at its absolute position (vertical by line
 // feeds, or reverse feeds for a line above the head, horizontal by ESC $) in its own pitch, in call
-// order, a form feed after each page. Texts leave as Windows-1252: with SemAcento accented letters
-// become their base letters; characters outside the code page become '?'.
+// order, a form feed after each page. With SemAcento no byte from 0x80 leaves: accented letters
+// become their base letters, other characters one ASCII character each (quotes, dashes, º as o) or
+// '?'. With Transliterate a job that has a character from 0x80 selects the PC 850 table after the
+// reset (ESC ( t, ESC t, ESC 6) and its Latin-1 characters leave as PC 850 bytes; the rest as with
+// SemAcento. A character is always one byte, so the columns hold.
 TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents);
+// The byte RenderEscP sends for a character (a control character as a blank).
+char PrinterByte(char32_t c, TAcentuacao accents);
 
 // A PDF for a person to look at, through libharu: one page per printed page, sized from its format
 // (widened to hold texts beyond it), Courier scaled to each text's pitch. Writes fileName; raises

@@ -870,7 +870,8 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
     std::ifstream prn(escp, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(prn)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.rfind("\x1b@", 0), 0u);
-    EXPECT_NE(bytes.find("DESCRI\xC7\xC3O"), std::string::npos);  // accents in the printer's code page
+    EXPECT_NE(bytes.find("DESCRI\x80\xC7O"),
+              std::string::npos);  // accents in the printer's code page (PC 850)
 }
 
 // scripts/demo's load-list stage: Ana puts the two closed orders into a new list, moves 1022 up and

@@ -82,7 +82,7 @@ TEST_F(Entrega, APrintGoesAsEscPToThePrinterOfThePortThroughLp) {
         (std::vector<String>(argv.begin(), argv.begin() + 7)),
         (std::vector<String>{"lp", "-o", "raw", "-d", "epson-expedicao", "-t", "Impressão de Pedidos"}));
     EXPECT_EQ(bytes, RenderEscP(rd->Job(), Transliterate).Bytes);
-    EXPECT_NE(bytes.find("DESCRI\xC7\xC3O"), String::npos);  // Windows-1252
+    EXPECT_NE(bytes.find("DESCRI\x80\xC7O"), String::npos);  // PC 850, the table the job selects
     EXPECT_FALSE(std::filesystem::exists(argv.back()));      // the temporary file is gone
 }
 

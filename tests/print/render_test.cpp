@@ -91,16 +91,19 @@ TEST(EscP, TwoPagesPinnedInBothAccentModes) {
     const String E = "\x1b";
     const String top = E + "2" + E + "C" + "\x2c";         // 6 lpi, 44 lines
     const String pitch17 = E + "P" + "\x0f" + E + "W\0"s;  // 10 cpi condensed, single width
-    const auto expected = [&](const String& inspecao, const String& acao) {
-        return E + "@" + top +                                         //
-               "\r\n" + pitch17 + E + "$\x0e\0"s + inspecao +          // line 2, 4 columns of 17 cpi
-               E + "j\x24" + "\r" + "\x12" + E + "$\0\0"s + "N\xba" +  // back one line, 10 cpi
-               "\r\f" + top +                                          //
-               "\r\n\n" + "\x0f" + E + "$\x23\0"s + acao + "\r\f";     // line 3, 10 columns of 17 cpi
+    const auto expected = [&](const String& inspecao, const String& numero, const String& acao) {
+        return E + "@" + top +                                        //
+               "\r\n" + pitch17 + E + "$\x0e\0"s + inspecao +         // line 2, 4 columns of 17 cpi
+               E + "j\x24" + "\r" + "\x12" + E + "$\0\0"s + numero +  // back one line, 10 cpi
+               "\r\f" + top +                                         //
+               "\r\n\n" + "\x0f" + E + "$\x23\0"s + acao + "\r\f";    // line 3, 10 columns of 17 cpi
     };
-    EXPECT_EQ(RenderEscP(TwoPages(SemAcento)->Job(), SemAcento).Bytes, expected("Inspecao", "Acao"));
+    EXPECT_EQ(RenderEscP(TwoPages(SemAcento)->Job(), SemAcento).Bytes, expected("Inspecao", "No", "Acao"));
+    // PC 850 selected after the reset, and its bytes: ç 0x87, ã 0xC6, º 0xA7.
+    const String pc850 = "\x1b(t\x03\0\x01\x03\0"s + "\x1bt\x01" + "\x1b" + "6";
+    String transliterated = expected("Inspe\x87\xc6o", "N\xa7", "A\x87\xc6o");
     EXPECT_EQ(RenderEscP(TwoPages(Transliterate)->Job(), Transliterate).Bytes,
-              expected("Inspe\xe7\xe3o", "A\xe7\xe3o"));
+              transliterated.insert(2, pc850));
 }
 
 TEST(EscP, EightLinesPerInchAndAFormatChangedAtAPageBreakReachThePrinter) {
@@ -120,6 +123,40 @@ TEST(EscP, EightLinesPerInchAndAFormatChangedAtAPageBreakReachThePrinter) {
               "0\x1b"
               "C\x30");
     EXPECT_NE(bytes.find("\x1bM", second), String::npos);  // 20 cpi: 12 condensed
+}
+
+// What a printer on its starting table cannot read never leaves: with SemAcento only ASCII, one
+// byte a character; with Transliterate PC 850's bytes, selected at the job's start only when a
+// text needs them.
+TEST(EscP, NoByteFrom0x80UnlessPc850IsSelected) {
+    const String text = "Frigorífico “Goiânia” – Preço ‘ºª°’ € Œ…中";
+    const auto bytesOf = [&](TAcentuacao accents, const String& t) {
+        auto rd = Printer(accents);
+        rd->Abrir();
+        rd->ImpF(1, 1, t, {comp17}, clNone);
+        rd->Fechar();
+        const String all = RenderEscP(rd->Job(), accents).Bytes;
+        const size_t at = all.find("\x1b$\0\0"s);
+        return std::pair{all.substr(0, at), all.substr(at + 4, unicode::CharCount(t))};
+    };
+    const auto [plainStart, plain] = bytesOf(SemAcento, text);
+    EXPECT_EQ(plain, "Frigorifico \"Goiania\" - Preco 'oao' E O.?");
+    EXPECT_EQ(plainStart.find("\x1bt"), String::npos);
+    const auto [start, pc850] = bytesOf(Transliterate, text);
+    EXPECT_EQ(start.substr(0, 15), "\x1b@\x1b(t\x03\0\x01\x03\0\x1bt\x01\x1b"s + "6");
+    EXPECT_EQ(pc850,
+              "Frigor\xa1"
+              "fico \"Goi\x83nia\" - Pre\x87o '\xa7\xa6\xf8' E O.?");
+    const auto [asciiStart, ascii] = bytesOf(Transliterate, "CARNE");
+    EXPECT_EQ(asciiStart.find("\x1bt"), String::npos);  // nothing to select for ASCII
+    EXPECT_EQ(ascii, "CARNE");
+    // Every Portuguese letter has its own PC 850 byte, and reads back as itself.
+    for (const char32_t c : U"áàâãçéêíóôõúüÁÀÂÃÇÉÊÍÓÔÕÚÜ") {
+        if (c == 0) break;
+        const unsigned char b = static_cast<unsigned char>(PrinterByte(c, Transliterate));
+        EXPECT_GE(b, 0x80) << static_cast<unsigned>(c);
+        EXPECT_LT(static_cast<unsigned char>(PrinterByte(c, SemAcento)), 0x80) << static_cast<unsigned>(c);
+    }
 }
 
 TEST(RemoveAccents, BaseLettersForAccentedOnesOthersKept) {
@@ -216,6 +253,11 @@ String PlainTextPages(const TPrintJob& job) {
 String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
     const std::vector<TPageFormat> formats = PageFormats(job);
     String out = "\x1b@";
+    bool high = false;
+    for (const TPrintCall& c : job.Calls())
+        if (c.kind == TPrintCall::kText)
+            for (char b : job.Text(c)) high = high || static_cast<unsigned char>(b) >= 0x80;
+    if (accents == Transliterate && high) out += "\x1b(t\x03\0\x01\x03\0\x1bt\x01\x1b"s + "6";
     int base = -1, condensed = -1, doubled = -1;
     for (int p = 1; p <= job.Pages(); ++p) {
         const TPageFormat& f = formats[static_cast<size_t>(p - 1)];
@@ -252,11 +294,8 @@ String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
                 const size_t from = i;
                 bool valid = true;
                 const char32_t ch = unicode::Decode(text, i, &valid);
-                const String one(text.substr(from, i - from));
-                out += !valid                 ? String("?")
-                       : Control(ch)          ? String(" ")
-                       : accents == SemAcento ? Utf8ToWin1252(RemoveAccents(one))
-                                              : Utf8ToWin1252(one);
+                (void)from;
+                out += !valid ? '?' : PrinterByte(ch, accents);
             }
         }
         out += "\r\f";

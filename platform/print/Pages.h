@@ -231,6 +231,18 @@ class TPageLimits {
     int64_t lastEnd_ = 0;  // last_ as a whole number
 };
 
+// The job as the renderers lay it out: no text runs into the next column its line prints. A text
+// whose printed characters (not blanks or control characters) reach the printed characters of a
+// text of the same page and line that starts right of it ends before that text's column (the
+// nearest such), whatever the order the texts were recorded in; places are measured in inches, each
+// text at its own pitch. A text whose part over another is blanks, or over another's leading blanks
+// only, and texts that start at the same column (one overprinting the other), stay as they are.
+struct TLaidOut {
+    // `job` itself when no text runs into the next column, else `cut` made the job with the texts
+    // cut.
+    static const TPrintJob& Of(const TPrintJob& job, TPrintJob& cut);
+};
+
 // Pages 1..job.Pages(); a page's format is the one in force at its first text (or at its start
 // when it has none).
 std::vector<TPage> SplitPages(const TPrintJob& job);

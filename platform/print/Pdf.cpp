@@ -15,7 +15,9 @@ constexpr double kMargin = 18;  // points around the page's text
 
 }  // namespace
 
-TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
+TRendered RenderPdf(const TPrintJob& given, const String& fileName) {
+    TPrintJob cut;
+    const TPrintJob& job = print_internal::TLaidOut::Of(given, cut);
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
     out.Beyond = ListBeyond(pages);

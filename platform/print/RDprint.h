@@ -286,6 +286,10 @@ inline bool CopyText(char* to, const char* from, size_t n) {
 
 }  // namespace print_internal
 
+namespace print_internal {
+struct TLaidOut;  // the job as the renderers lay it out (print/Pages.h)
+}  // namespace print_internal
+
 // A recorded job: its entries in order (print_internal::TEntry), the formats in force in the order
 // they came, where each page starts. Pages only grow along the calls, so each page is one run of
 // entries.
@@ -328,6 +332,7 @@ class TPrintJob {
 
   private:
     friend class TRDprint;
+    friend struct print_internal::TLaidOut;
     print_internal::TRecordBuffer<kSlack, kMaxRecord> record_;
     std::vector<TPageFormat> formats_;
     std::vector<TPageStart> pages_;

@@ -48,6 +48,127 @@ void TPageLimits::Measure(float pitch) {
     lastEnd_ = static_cast<int64_t>(std::clamp(last_, -1e18, 1e18));
 }
 
+namespace {
+
+// A text of a page as the cut reads it: its place in inches and its entry.
+struct TPlaced {
+    int Line;
+    double Start;  // (column - 1) / pitch
+    float Pitch;
+    double Printed;  // where its first printed character (not a blank or control character) starts
+    double Reach;    // where its last printed character ends (Start when it prints none)
+    const char* At;
+    bool Prints() const { return Reach > Start; }
+};
+
+bool IsBlank(char32_t c) {
+    return c == U' ' || c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// The characters of a text up to its first printed one and up to its last printed one.
+std::pair<size_t, size_t> PrintedSpan(std::string_view text) {
+    size_t first = 0, last = 0, chars = 0;
+    bool any = false;
+    for (size_t i = 0; i < text.size(); ++chars)
+        if (!IsBlank(Decode(text, i))) {
+            if (!any) first = chars;
+            any = true;
+            last = chars + 1;
+        }
+    return {first, last};
+}
+
+// The bytes of a text's characters that end by `at` (inches), the text starting at `start`.
+size_t KeptBytes(std::string_view text, double start, float pitch, double at) {
+    const double room = (at - start) * pitch + 1e-6;
+    size_t chars = 0, i = 0;
+    while (i < text.size()) {
+        if (static_cast<double>(chars) + 1 > room) return i;
+        Decode(text, i);
+        ++chars;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+const TPrintJob& TLaidOut::Of(const TPrintJob& job, TPrintJob& cut) {
+    const std::vector<TPage> pages = SplitPages(job);
+    std::vector<std::pair<const char*, uint32_t>> cuts;  // entries cut, in record order, and their new size
+    std::vector<TPlaced> texts;
+    for (const TPage& page : pages) {
+        texts.clear();
+        ForEachText(page, [&](const TText& t) {
+            const double start = (t.Column - 1.0) / t.Pitch;
+            const auto [first, last] = PrintedSpan(t.Text);
+            texts.push_back({t.Line, start, t.Pitch, start + first / static_cast<double>(t.Pitch),
+                             start + last / static_cast<double>(t.Pitch), t.Text.data() - sizeof(TEntry)});
+        });
+        if (texts.size() < 2) continue;
+        const auto before = [](const TPlaced& a, const TPlaced& b) {
+            return a.Line != b.Line ? a.Line < b.Line : a.Start < b.Start;
+        };
+        const bool sorted = std::is_sorted(texts.begin(), texts.end(), before);
+        if (!sorted) std::stable_sort(texts.begin(), texts.end(), before);
+        // A text that reaches the printed characters of a text starting right of it ends at the
+        // nearest start of those.
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const TPlaced& t = texts[i];
+            if (!t.Prints()) continue;
+            double at = 0;
+            bool reaches = false;
+            for (size_t j = i + 1; j < texts.size() && texts[j].Line == t.Line; ++j) {
+                const TPlaced& u = texts[j];
+                if (u.Start > t.Start + 1e-9 && u.Prints() && t.Reach > u.Printed + 1e-9 && !reaches) {
+                    at = u.Start;  // the nearest: the texts are in order of their starts
+                    reaches = true;
+                }
+            }
+            if (!reaches) continue;
+            const TEntry e = EntryAt(t.At);
+            cuts.emplace_back(
+                t.At, static_cast<uint32_t>(KeptBytes({t.At + sizeof e, e.Size}, t.Start, t.Pitch, at)));
+        }
+    }
+    if (cuts.empty()) return job;
+    std::sort(cuts.begin(), cuts.end());
+    // The copy: the same entries, the texts cut (their kind said again from their bytes), the pages'
+    // starts moved with them.
+    cut = TPrintJob();
+    cut.Printer = job.Printer;
+    cut.Accents = job.Accents;
+    cut.Title = job.Title;
+    cut.Port = job.Port;
+    cut.Preview = job.Preview;
+    cut.PreviewCaption = job.PreviewCaption;
+    cut.formats_ = job.formats_;
+    cut.pages_ = job.pages_;
+    char* const begin = cut.record_.Grow(job.record_.size());
+    char* to = begin;
+    size_t c = 0, page = 0;
+    const char* const record = job.Record();
+    for (const char* at = record; at != job.RecordEnd();) {
+        const TEntry e = EntryAt(at);
+        const auto offset = static_cast<uint32_t>(at - record);
+        while (page < cut.pages_.size() && job.pages_[page].At == offset)
+            cut.pages_[page++].At = static_cast<uint32_t>(to - begin);
+        TEntry copy = e;
+        if (c < cuts.size() && cuts[c].first == at) {
+            copy.Size = cuts[c++].second;
+            const bool high = print_internal::CopyText(to + sizeof copy, at + sizeof e, copy.Size);
+            copy.Kind = high ? TEntry::kTextHigh : TEntry::kText;
+        } else {
+            std::memcpy(to + sizeof copy, at + sizeof e, e.Size);
+        }
+        std::memcpy(to, &copy, sizeof copy);
+        to += sizeof copy + copy.Size;
+        at = Next(at, e);
+    }
+    cut.record_.Commit(to);
+    cut.record_.Close();
+    return cut;
+}
+
 std::vector<TBeyondPage> ListBeyond(const std::vector<TPage>& pages) {
     std::vector<TBeyondPage> beyond;
     for (const TPage& page : pages) {
@@ -514,7 +635,9 @@ void CheckPage(const TPage& page, std::vector<TBeyondPage>& beyond) {
 
 }  // namespace
 
-TRendered RenderTextPages(const TPrintJob& job) {
+TRendered RenderTextPages(const TPrintJob& given) {
+    TPrintJob cut;
+    const TPrintJob& job = TLaidOut::Of(given, cut);
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
     // Written at b with room up to limit after it: for the first page, its lines and twice its part
@@ -949,7 +1072,9 @@ struct TEscPRun {
 
 }  // namespace
 
-TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
+TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
+    TPrintJob cut;
+    const TPrintJob& job = TLaidOut::Of(given, cut);
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
     // Written in place and cut to what was written, with room first for what the job takes when

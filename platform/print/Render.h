@@ -1,7 +1,10 @@
 // The renderers of a recorded print job (print/RDprint.h). Each lays every text of the job out at
 // its page, line and column, and lists the texts that lie beyond their page (a line outside 1 to
 // TamanhoQteLinhas, a column before 1, or an end past the page's width, TamanhoQteColunas at the
-// default pitch): those are kept in the output all the same, never cut.
+// default pitch): those are kept in the output all the same, never cut. A text whose printed
+// characters would run into those of a text further right on its line ends before that text's
+// column (print/Pages.h, TLaidOut), whatever the order the texts were recorded in; the job's record
+// keeps them as given.
 #pragma once
 
 #include <vector>

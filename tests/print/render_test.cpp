@@ -32,7 +32,7 @@ TEST(TextPages, LaterTextOverprintsAndItsBlanksLeaveWhatIsBelow) {
         auto rd = Printer();
         rd->Abrir();
         if (textFirst) rd->ImpF(3, 7, "carne resfriada", {comp17}, clNone);
-        rd->ImpF(3, 1, "OBS :       ", {normal}, clNone);
+        rd->ImpF(3, 1, "OBS :       ", {comp17}, clNone);
         if (!textFirst) rd->ImpF(3, 7, "carne resfriada", {comp17}, clNone);
         rd->Fechar();
         EXPECT_EQ(RenderTextPages(rd->Job()).Bytes, "\n\nOBS : carne resfriada\n") << textFirst;
@@ -56,11 +56,11 @@ TEST(TextPages, TextBeyondThePageIsKeptAndListed) {
     rd->Abrir();
     rd->ImpF(50, 150, "2026", {comp17}, clNone);  // year past column 136, footer below line 44
     rd->ImpF(44, 133, "1234", {comp17}, clNone);  // ends at column 136: inside
-    rd->ImpF(44, 80, "ab", {normal}, clNone);     // 10 cpi: ends 8.1 inches out, past the 8 of the page
+    rd->ImpF(43, 80, "ab", {normal}, clNone);     // 10 cpi: ends 8.1 inches out, past the 8 of the page
     rd->ImpF(1, 0, "x", {comp17}, clNone);
     rd->Fechar();
     const TRendered r = RenderTextPages(rd->Job());
-    const std::vector<TBeyondPage> beyond{{1, 50, 150, "2026"}, {1, 44, 80, "ab"}, {1, 1, 0, "x"}};
+    const std::vector<TBeyondPage> beyond{{1, 50, 150, "2026"}, {1, 43, 80, "ab"}, {1, 1, 0, "x"}};
     EXPECT_EQ(r.Beyond, beyond);
     const std::vector<String> lines = [&] {
         std::vector<String> v;
@@ -71,8 +71,49 @@ TEST(TextPages, TextBeyondThePageIsKeptAndListed) {
     }();
     ASSERT_EQ(lines.size(), 50u);
     EXPECT_EQ(lines[0], "x");
-    EXPECT_EQ(lines[43], String(79, ' ') + "ab" + String(51, ' ') + "1234");
+    EXPECT_EQ(lines[42], String(79, ' ') + "ab");
+    EXPECT_EQ(lines[43], String(132, ' ') + "1234");
     EXPECT_EQ(lines[49], String(149, ' ') + "2026");
+}
+
+// A text that runs into the printed characters of a text further right on its line ends before
+// that text's column, whatever order the texts came in; what lies over it only as blanks or only
+// over its leading blanks, and a text at the same column, stay.
+TEST(LaidOut, ATextEndsBeforeTheNextColumnItsLinePrints) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, String>> texts;  // column and text, on line 1, in call order
+        String page;
+    };
+    const String abc = "ABCDEFGHIJKLMNOP";
+    const std::vector<Case> cases{
+        {"weight after the description", {{1, abc}, {11, "21,500"}}, "ABCDEFGHIJ21,500\n"},
+        {"weight before the description", {{11, "21,500"}, {1, abc}}, "ABCDEFGHIJ21,500\n"},
+        {"cut where the text starts, its blanks too", {{1, abc}, {13, "   2,5"}}, "ABCDEFGHIJKL   2,5\n"},
+        {"over another's leading blanks only", {{1, "S.I.F."}, {6, " 1234"}}, "S.I.F.1234\n"},
+        {"the nearest of two further columns", {{20, "Z"}, {1, abc}, {5, "x"}}, "ABCDx              Z\n"},
+        {"only blanks over the next column", {{1, "CARNE      "}, {7, "CX"}}, "CARNE CX\n"},
+        {"a text of blanks is no column", {{1, abc}, {5, "   "}}, abc + "\n"},
+        {"the same column overprints", {{1, "OBS : "}, {1, "      memo"}}, "OBS : memo\n"},
+    };
+    for (const Case& c : cases) {
+        auto rd = Printer();
+        rd->Abrir();
+        for (const auto& [column, text] : c.texts) rd->ImpF(1, column, text, {comp17}, clNone);
+        rd->Fechar();
+        EXPECT_EQ(RenderTextPages(rd->Job()).Bytes, c.page) << c.what;
+        EXPECT_EQ(rd->Job().Text(rd->Job().Calls()[1]), c.texts[0].second) << c.what;  // the record as given
+    }
+    // On the printer, in inches: a 10 cpi text stops where a 17 cpi one starts (column 18 of 17 cpi
+    // is an inch in: ten characters at 10 cpi), and the cut text is what leaves.
+    auto rd = Printer();
+    rd->Abrir();
+    rd->ImpF(1, 1, abc, {normal}, clNone);
+    rd->ImpF(1, 18, "9,5", {comp17}, clNone);
+    rd->Fechar();
+    const String bytes = RenderEscP(rd->Job(), SemAcento).Bytes;
+    EXPECT_NE(bytes.find("ABCDEFGHIJ\r"), String::npos);
+    EXPECT_EQ(bytes.find('K'), String::npos);
 }
 
 // A two-page job: a line above the head on page 1 (reverse feed), the default pitch on page 2.
@@ -209,27 +250,75 @@ std::vector<TPageFormat> PageFormats(const TPrintJob& job) {
     return formats;
 }
 
+// The texts as laid out, by where their text lies in the record: a text whose printed characters
+// (not blanks or control characters) reach the first printed character of a text of its page and
+// line starting right of it keeps the characters that end by the nearest start of those, in inches
+// at each text's pitch.
+std::map<uint32_t, String> PlainLaidOut(const TPrintJob& job) {
+    struct Span {
+        double start, first, reach;  // inches; reach == start: prints nothing
+    };
+    const auto span = [](const TPrintCall& c, std::string_view text) {
+        const double start = (c.Column - 1.0) / c.Pitch;
+        Span s{start, start, start};
+        size_t k = 0;
+        for (size_t i = 0; i < text.size(); ++k) {
+            const char32_t ch = unicode::Decode(text, i);
+            if (ch == U' ' || Control(ch)) continue;
+            if (s.reach == start) s.first = start + k / c.Pitch;
+            s.reach = start + (k + 1.0) / c.Pitch;
+        }
+        return s;
+    };
+    std::map<uint32_t, String> out;
+    const auto calls = job.Calls();
+    for (const TPrintCall& t : calls) {
+        if (t.kind != TPrintCall::kText) continue;
+        const std::string_view text = job.Text(t);
+        out[t.TextAt] = String(text);
+        const Span st = span(t, text);
+        double at = 1e300;
+        for (const TPrintCall& u : calls) {
+            if (u.kind != TPrintCall::kText || u.Page != t.Page || u.Line != t.Line) continue;
+            const Span su = span(u, job.Text(u));
+            if (su.start > st.start + 1e-9 && su.reach > su.start && st.reach > su.first + 1e-9)
+                at = std::min(at, su.start);
+        }
+        if (at == 1e300) continue;
+        size_t k = 0, i = 0;
+        while (i < text.size() && st.start + (k + 1.0) / t.Pitch <= at + 1e-9) {
+            unicode::Decode(text, i);
+            ++k;
+        }
+        out[t.TextAt] = String(text.substr(0, i));
+    }
+    return out;
+}
+
 std::vector<TBeyondPage> PlainBeyond(const TPrintJob& job) {
     const std::vector<TPageFormat> formats = PageFormats(job);
+    auto laid = PlainLaidOut(job);
     std::vector<TBeyondPage> beyond;
     for (const TPrintCall& c : job.Calls()) {
         if (c.kind != TPrintCall::kText) continue;
         const TPageFormat& f = formats[static_cast<size_t>(c.Page - 1)];
-        const double end = (c.Column - 1.0 + static_cast<double>(unicode::CharCount(job.Text(c)))) / c.Pitch;
+        const double end =
+            (c.Column - 1.0 + static_cast<double>(unicode::CharCount(laid[c.TextAt]))) / c.Pitch;
         if (c.Line < 1 || c.Line > f.Lines || c.Column < 1 ||
             end > f.Columns / CharactersPerInch(f.FontSize) + 1e-9)
-            beyond.push_back({c.Page, c.Line, c.Column, String(job.Text(c))});
+            beyond.push_back({c.Page, c.Line, c.Column, laid[c.TextAt]});
     }
     return beyond;
 }
 
 String PlainTextPages(const TPrintJob& job) {
+    auto laid = PlainLaidOut(job);
     std::vector<std::map<int, std::u32string>> pages(static_cast<size_t>(job.Pages()));
     for (const TPrintCall& c : job.Calls()) {
         if (c.kind != TPrintCall::kText) continue;
         std::u32string& row = pages[static_cast<size_t>(c.Page - 1)][std::max(c.Line, 1)];
         size_t col = static_cast<size_t>(std::max(c.Column, 1)) - 1;
-        const std::string_view text = job.Text(c);
+        const std::string_view text = laid[c.TextAt];
         for (size_t i = 0; i < text.size(); ++col) {
             const char32_t ch = unicode::Decode(text, i);
             if (row.size() <= col) row.resize(col + 1, U' ');
@@ -252,11 +341,12 @@ String PlainTextPages(const TPrintJob& job) {
 
 String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
     const std::vector<TPageFormat> formats = PageFormats(job);
+    auto laid = PlainLaidOut(job);
     String out = "\x1b@";
     bool high = false;
     for (const TPrintCall& c : job.Calls())
         if (c.kind == TPrintCall::kText)
-            for (char b : job.Text(c)) high = high || static_cast<unsigned char>(b) >= 0x80;
+            for (char b : laid[c.TextAt]) high = high || static_cast<unsigned char>(b) >= 0x80;
     if (accents == Transliterate && high) out += "\x1b(t\x03\0\x01\x03\0\x1bt\x01\x1b"s + "6";
     int base = -1, condensed = -1, doubled = -1;
     for (int p = 1; p <= job.Pages(); ++p) {
@@ -289,12 +379,10 @@ String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
             base = b, condensed = k, doubled = d;
             const long units = std::lround((std::max(c.Column, 1) - 1) * 60.0 / c.Pitch);
             out += String("\x1b$") + static_cast<char>(units % 256) + static_cast<char>(units / 256);
-            const std::string_view text = job.Text(c);
+            const std::string_view text = laid[c.TextAt];
             for (size_t i = 0; i < text.size();) {
-                const size_t from = i;
                 bool valid = true;
                 const char32_t ch = unicode::Decode(text, i, &valid);
-                (void)from;
                 out += !valid ? '?' : PrinterByte(ch, accents);
             }
         }

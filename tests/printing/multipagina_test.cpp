@@ -1,5 +1,6 @@
 // The multi-page certificates, run through the registry as the print entries run them, checked on
 // the call log of the form's RDprint1 and on the entry batches they stamp.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -136,6 +137,14 @@ class MultiPagina : public testdb::HostDatabaseTest {
             if (i.Pagina == pagina && i.Linha == linha && i.Coluna == coluna) return &i;
         return nullptr;
     }
+    // The text printed at a place, or what says that nothing is there and where: a text that is not
+    // where a test looks fails that test, with the text it expected.
+    static String TextoEm(const std::vector<Impresso>& v, int pagina, int linha, int coluna) {
+        const Impresso* i = Achado(v, pagina, linha, coluna);
+        return i != nullptr ? i->Texto
+                            : "<nada na página " + IntToStr(pagina) + ", linha " + IntToStr(linha) +
+                                  ", coluna " + IntToStr(coluna) + ">";
+    }
     static std::vector<int> LinhasDe(const std::vector<Impresso>& v) {
         std::vector<int> out;
         for (const Impresso& i : v) out.push_back(i.Linha);
@@ -168,23 +177,32 @@ class MultiPagina : public testdb::HostDatabaseTest {
 const String kOstrevo = "impressao_certificado_sanitario_ostrevo";
 const String kBrisova = "impressao_certificado_sanitario_brisova";
 
+// A text that is not where a test looks fails that one expectation, saying what it expected and
+// where it looked, and the test goes on (the test binary does not stop).
+TEST_F(MultiPagina, AMissingTextFailsItsExpectationWithWhatAndWhere) {
+    const std::vector<Impresso> v{{1, 16, 8, "PRODUTO 1"}};
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(TextoEm(v, 1, 17, 8), "PRODUTO 2"),
+                            "<nada na página 1, linha 17, coluna 8>");
+    EXPECT_EQ(TextoEm(v, 1, 16, 8), "PRODUTO 1");
+}
+
 TEST_F(MultiPagina, OstrevoEighteenRowsFillOnePageAndStampTheCompanysBatches) {
     Linhas(18);
     const auto v = Imprime(kOstrevo);
     EXPECT_EQ(job_.Pages(), 1);
     EXPECT_EQ(LinhasDe(Em(v, 1, 8)), Faixa(16, 33));  // rows only: no fill, no observation
     ASSERT_NE(Achado(v, 1, 16, 80), nullptr);
-    EXPECT_EQ(Achado(v, 1, 16, 80)->Texto, "      1.234,500");
-    EXPECT_EQ(Achado(v, 1, 16, 103)->Texto, "     10,00");
-    EXPECT_EQ(Achado(v, 1, 35, 80)->Texto, "     22.221,000");  // the page's totals
-    EXPECT_EQ(Achado(v, 1, 35, 103)->Texto, "    180,00");
-    EXPECT_EQ(Achado(v, 1, 35, 30)->Texto, "15432");
-    EXPECT_EQ(Achado(v, 1, 41, 49)->Texto, "SIF - 1234");
-    EXPECT_EQ(Achado(v, 1, 43, 36)->Texto, "ROD: ABC1234/XYZ9876");
-    EXPECT_EQ(Achado(v, 1, 50, 64)->Texto, "                  Goiânia - GO");
-    EXPECT_EQ(Achado(v, 1, 50, 101)->Texto, "11");
-    EXPECT_EQ(Achado(v, 1, 50, 115)->Texto, "Março");
-    EXPECT_EQ(Achado(v, 1, 50, 150)->Texto, "2024");
+    EXPECT_EQ(TextoEm(v, 1, 16, 80), "      1.234,500");
+    EXPECT_EQ(TextoEm(v, 1, 16, 103), "     10,00");
+    EXPECT_EQ(TextoEm(v, 1, 35, 80), "     22.221,000");  // the page's totals
+    EXPECT_EQ(TextoEm(v, 1, 35, 103), "    180,00");
+    EXPECT_EQ(TextoEm(v, 1, 35, 30), "15432");
+    EXPECT_EQ(TextoEm(v, 1, 41, 49), "SIF - 1234");
+    EXPECT_EQ(TextoEm(v, 1, 43, 36), "ROD: ABC1234/XYZ9876");
+    EXPECT_EQ(TextoEm(v, 1, 50, 64), "                  Goiânia - GO");
+    EXPECT_EQ(TextoEm(v, 1, 50, 101), "11");
+    EXPECT_EQ(TextoEm(v, 1, 50, 115), "Março");
+    EXPECT_EQ(TextoEm(v, 1, 50, 150), "2024");
     EXPECT_EQ(Achado(v, 1, 35, 122), nullptr);  // grades "0": none
     EXPECT_EQ(Achado(v, 1, 45, 49), nullptr);   // no seal time
     EXPECT_EQ(Achado(v, 1, 47, 99), nullptr);   // copies 0
@@ -198,18 +216,18 @@ TEST_F(MultiPagina, OstrevoObservationOf200CharactersWith20Rows) {
     const auto v = Imprime(kOstrevo);
     EXPECT_EQ(job_.Pages(), 2);
     EXPECT_EQ(LinhasDe(Em(v, 1, 8)), Faixa(16, 33));  // rows 1-16 on 16-31, observation on 32-33
-    EXPECT_EQ(Achado(v, 1, 31, 8)->Texto, "PRODUTO 16");
-    EXPECT_EQ(Achado(v, 1, 32, 8)->Texto, String(120, 'o'));
-    EXPECT_EQ(Achado(v, 1, 33, 8)->Texto, String(80, 'o'));
+    EXPECT_EQ(TextoEm(v, 1, 31, 8), "PRODUTO 16");
+    EXPECT_EQ(TextoEm(v, 1, 32, 8), String(120, 'o'));
+    EXPECT_EQ(TextoEm(v, 1, 33, 8), String(80, 'o'));
     EXPECT_EQ(LinhasDe(Em(v, 2, 8)), Faixa(16, 33));
-    EXPECT_EQ(Achado(v, 2, 16, 8)->Texto, "PRODUTO 17");
-    EXPECT_EQ(Achado(v, 2, 19, 8)->Texto, "PRODUTO 20");
-    EXPECT_EQ(Achado(v, 2, 20, 8)->Texto, String(120, 'x'));
-    EXPECT_EQ(Achado(v, 2, 31, 8)->Texto, String(120, 'x'));
-    EXPECT_EQ(Achado(v, 2, 32, 8)->Texto, String(120, 'o'));  // printed again
-    EXPECT_EQ(Achado(v, 2, 33, 8)->Texto, String(80, 'o'));
-    EXPECT_EQ(Achado(v, 1, 35, 103)->Texto, "    160,00");  // each page's totals
-    EXPECT_EQ(Achado(v, 2, 35, 103)->Texto, "     40,00");
+    EXPECT_EQ(TextoEm(v, 2, 16, 8), "PRODUTO 17");
+    EXPECT_EQ(TextoEm(v, 2, 19, 8), "PRODUTO 20");
+    EXPECT_EQ(TextoEm(v, 2, 20, 8), String(120, 'x'));
+    EXPECT_EQ(TextoEm(v, 2, 31, 8), String(120, 'x'));
+    EXPECT_EQ(TextoEm(v, 2, 32, 8), String(120, 'o'));  // printed again
+    EXPECT_EQ(TextoEm(v, 2, 33, 8), String(80, 'o'));
+    EXPECT_EQ(TextoEm(v, 1, 35, 103), "    160,00");  // each page's totals
+    EXPECT_EQ(TextoEm(v, 2, 35, 103), "     40,00");
 }
 
 TEST_F(MultiPagina, ObservationLengthReservesItsLines) {
@@ -226,7 +244,7 @@ TEST_F(MultiPagina, ObservationLengthReservesItsLines) {
                 EXPECT_EQ(i.Texto, String(120, 'x')) << n << " line " << i.Linha;
             }
         }
-        EXPECT_EQ(Achado(v, 1, 34 - b, 8)->Texto, String(static_cast<size_t>(std::min(n, 120)), 'o')) << n;
+        EXPECT_EQ(TextoEm(v, 1, 34 - b, 8), String(static_cast<size_t>(std::min(n, 120)), 'o')) << n;
         EXPECT_EQ(job_.Pages(), 1) << n;
     }
 }
@@ -241,7 +259,7 @@ TEST_F(MultiPagina, ObservationPastEightLinesEndsAndLosesNothing) {
     for (const Impresso& i : v)
         if (i.Coluna == 8 && i.Texto.find('o') != String::npos) impresso += i.Texto;
     EXPECT_EQ(impresso, texto);
-    EXPECT_EQ(Achado(v, 1, 21, 8)->Texto, String(120, 'o'));  // right below row 5
+    EXPECT_EQ(TextoEm(v, 1, 21, 8), String(120, 'o'));  // right below row 5
     EXPECT_EQ(job_.Pages(), 1);
 }
 
@@ -251,8 +269,8 @@ TEST_F(MultiPagina, ObservationOnlyOnTheLastRowIsPrintedBelowTheRows) {
     const auto v = Imprime(kOstrevo);
     EXPECT_EQ(job_.Pages(), 1);
     ASSERT_NE(Achado(v, 1, 26, 8), nullptr);
-    EXPECT_EQ(Achado(v, 1, 26, 8)->Texto, "CARNE COM OSSO");
-    EXPECT_EQ(Achado(v, 1, 27, 8)->Texto, "");  // the rest of the body: empty lines
+    EXPECT_EQ(TextoEm(v, 1, 26, 8), "CARNE COM OSSO");
+    EXPECT_EQ(TextoEm(v, 1, 27, 8), "");  // the rest of the body: empty lines
 }
 
 TEST_F(MultiPagina, GradesSealTimeAndCopies) {
@@ -261,9 +279,9 @@ TEST_F(MultiPagina, GradesSealTimeAndCopies) {
     form_->AdrockDateTimeEdit3->SetTime(TDateTime(0.75));
     form_->edVias->SetText("3");
     const auto v = Imprime(kOstrevo);
-    EXPECT_EQ(Achado(v, 1, 35, 122)->Texto, " 0 GRAUS");
-    EXPECT_EQ(Achado(v, 1, 45, 49)->Texto, "18:00:00");
-    EXPECT_EQ(Achado(v, 1, 47, 99)->Texto, "03");
+    EXPECT_EQ(TextoEm(v, 1, 35, 122), " 0 GRAUS");
+    EXPECT_EQ(TextoEm(v, 1, 45, 49), "18:00:00");
+    EXPECT_EQ(TextoEm(v, 1, 47, 99), "03");
 }
 
 TEST_F(MultiPagina, AGuideStampsG) {
@@ -291,10 +309,10 @@ TEST_F(MultiPagina, NonEdibleOstrevoAndBrisovaForCompanySix) {
     auto o = Imprime(kOstrevo);
     EXPECT_EQ(job_.Pages(), 2);  // 14 rows a page
     EXPECT_EQ(LinhasDe(Em(o, 2, 8)), Juntas({19}, Faixa(20, 32)));
-    EXPECT_EQ(Achado(o, 1, 40, 106)->Texto, "EMBARCADOR DIGITADO");
+    EXPECT_EQ(TextoEm(o, 1, 40, 106), "EMBARCADOR DIGITADO");
     auto b = Imprime(kBrisova);
-    EXPECT_EQ(Achado(b, 1, 18, 12)->Texto, "PRODUTO 1");  // shifted by 4
-    EXPECT_EQ(Achado(b, 1, 40, 110)->Texto, "IND. COM. ALIM. VIRDESSA LTDA");
+    EXPECT_EQ(TextoEm(b, 1, 18, 12), "PRODUTO 1");  // shifted by 4
+    EXPECT_EQ(TextoEm(b, 1, 40, 110), "IND. COM. ALIM. VIRDESSA LTDA");
 }
 
 TEST_F(MultiPagina, FontelObservationThresholdsAtItsWidthAndItsPageStays) {
@@ -303,11 +321,11 @@ TEST_F(MultiPagina, FontelObservationThresholdsAtItsWidthAndItsPageStays) {
         Linhas(1);
         form_->Memo1->SetText(String(static_cast<size_t>(n), 'o'));
         const auto v = Imprime("impressao_guia_transito_fontel");
-        EXPECT_EQ(Achado(v, 1, 17, 1)->Texto, "PRODUTO 1") << n;  // column 8 shifted by -7
-        EXPECT_EQ(Achado(v, 1, 30 - b, 1)->Texto, String(131, 'x')) << n;
-        EXPECT_EQ(Achado(v, 1, 31 - b, 1)->Texto, String(static_cast<size_t>(std::min(n, 131)), 'o')) << n;
-        EXPECT_EQ(Achado(v, 1, 30, 1)->Texto, n == 132 ? "o" : String(131, 'o')) << n;
-        EXPECT_EQ(Achado(v, 1, 49, 123)->Texto, "2024") << n;  // the rows' emission date
+        EXPECT_EQ(TextoEm(v, 1, 17, 1), "PRODUTO 1") << n;  // column 8 shifted by -7
+        EXPECT_EQ(TextoEm(v, 1, 30 - b, 1), String(131, 'x')) << n;
+        EXPECT_EQ(TextoEm(v, 1, 31 - b, 1), String(static_cast<size_t>(std::min(n, 131)), 'o')) << n;
+        EXPECT_EQ(TextoEm(v, 1, 30, 1), n == 132 ? "o" : String(131, 'o')) << n;
+        EXPECT_EQ(TextoEm(v, 1, 49, 123), "2024") << n;  // the rows' emission date
     }
     EXPECT_EQ(form_->RDprint1->TamanhoQteLinhas(), 48);
     EXPECT_EQ(form_->RDprint1->TamanhoQteColunas(), 136);
@@ -362,16 +380,16 @@ TEST_F(MultiPagina, MorvelCutsTheConsigneeMarksNoSealTimeAndMovesItsClosingColum
     form_->primeiroDestino = "RECIFE - PE";
     const auto m = Imprime("impressao_certificado_sanitario_ostrevo_morvel");
     EXPECT_EQ(job_.Pages(), 2);
-    EXPECT_EQ(Achado(m, 1, 42, 112)->Texto, "DIVERSOS");  // the row-loop page break
-    EXPECT_EQ(Achado(m, 1, 48, 115)->Texto, "L-77");      // its seal number at 115
-    EXPECT_EQ(Achado(m, 2, 42, 115)->Texto, "DIVERSOS");  // non-edible closing footer
-    EXPECT_EQ(Achado(m, 2, 48, 112)->Texto, "L-77");
-    EXPECT_EQ(Achado(m, 1, 48, 49)->Texto, "XXXXXX");
-    EXPECT_EQ(Achado(m, 1, 53, 150)->Texto.size(), 2u);  // a two-digit year
+    EXPECT_EQ(TextoEm(m, 1, 42, 112), "DIVERSOS");  // the row-loop page break
+    EXPECT_EQ(TextoEm(m, 1, 48, 115), "L-77");      // its seal number at 115
+    EXPECT_EQ(TextoEm(m, 2, 42, 115), "DIVERSOS");  // non-edible closing footer
+    EXPECT_EQ(TextoEm(m, 2, 48, 112), "L-77");
+    EXPECT_EQ(TextoEm(m, 1, 48, 49), "XXXXXX");
+    EXPECT_EQ(TextoEm(m, 1, 53, 150).size(), 2u) << TextoEm(m, 1, 53, 150);  // a two-digit year
     form_->diversosVerificado = false;
     form_->quantidadeRegistros = 1;
     const auto n = Imprime("impressao_certificado_sanitario_ostrevo_morvel");
-    EXPECT_EQ(Achado(n, 2, 42, 115)->Texto, String(36, 'C'));  // the fixed consignee, cut
+    EXPECT_EQ(TextoEm(n, 2, 42, 115), String(36, 'C'));  // the fixed consignee, cut
 }
 
 TEST_F(MultiPagina, OvenisSetsItsPageOnlyOnceItFoundProducts) {
@@ -390,9 +408,9 @@ TEST_F(MultiPagina, OvenisSetsItsPageOnlyOnceItFoundProducts) {
     EXPECT_EQ(form_->RDprint1->TamanhoQteColunas(), 155);
     EXPECT_EQ(form_->RDprint1->TamanhoQteLPP(), Oito);
     EXPECT_EQ(form_->RDprint1->FonteTamanhoPadrao(), S20cpp);
-    EXPECT_EQ(Achado(v, 1, 40, 106)->Texto, "FRIGORIFICO OVENIS LTDA");
-    EXPECT_EQ(Achado(v, 1, 43, 49)->Texto, "SIF - 1234");  // EdtSIF not read
-    EXPECT_EQ(Achado(v, 1, 44, 36)->Texto, "ROD: ABC1234");
+    EXPECT_EQ(TextoEm(v, 1, 40, 106), "FRIGORIFICO OVENIS LTDA");
+    EXPECT_EQ(TextoEm(v, 1, 43, 49), "SIF - 1234");  // EdtSIF not read
+    EXPECT_EQ(TextoEm(v, 1, 44, 36), "ROD: ABC1234");
 }
 
 }  // namespace

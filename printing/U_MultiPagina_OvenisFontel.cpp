@@ -5,9 +5,10 @@
 
 namespace {
 
-// Ovenis: its own page, a shorter non-edible page, the firm as sender, no EdtSIF, the vehicle's own
-// plate, the memo untrimmed, today on the edible page-break footers unless the company prints its
-// certificate data.
+// Ovenis: its own page (155 columns at 17 cpi, the pitch its grid is laid out in: at 20 cpi the
+// page was narrower than the columns it prints at), a shorter non-edible page, the firm as sender, no EdtSIF,
+// the vehicle's own plate, the memo untrimmed, today on the edible page-break footers unless the company
+// prints its certificate data.
 TLayoutMultiPagina Ovenis() {
     TLayoutMultiPagina l;
     l.Comestivel = Geometria(20, 16, 0, 120, "/*PRG# 8165*/", {8, 80, 103, 122, 8},
@@ -27,19 +28,20 @@ TLayoutMultiPagina Ovenis() {
         rd->SetTamanhoQteLinhas(57);
         rd->SetTamanhoQteColunas(155);
         rd->SetTamanhoQteLPP(Oito);
-        rd->SetFonteTamanhoPadrao(S20cpp);
+        rd->SetFonteTamanhoPadrao(S17cpp);
     };
     return l;
 }
 
 // Fontel guide: its own page set first, one geometry, every column 7 to the left, observation lines
-// of 131 characters.
+// of 131 characters. The date line stands on line 48, the last of the 48 lines the page is set to
+// (on line 49 it went past the form, onto the next one).
 TLayoutMultiPagina Fontel() {
     TLayoutMultiPagina l;
     l.Comestivel = Geometria(17, 14, -7, 131, "", {8, 75, 93, 115, 8},
                              {{{33, 25}, {33, 48}, {33, 75}, {33, 93}, {33, 122}, {36, 29}, {36, 90},
                                {38, 29}, {38, 90}, {40, 39}, {40, 90}, {42, 32},  {42, 90}, {44, 49},
-                               {44, 90}, {46, 88}, {49, 40}, {49, 80}, {49, 90},  {49, 130}}});
+                               {44, 90}, {46, 88}, {48, 40}, {48, 80}, {48, 90},  {48, 130}}});
     l.NaoComestivel = l.Comestivel;
     l.CarimbaUmaVez = true;
     l.PaginaNaEntrada = [](TRDprint* rd) {

@@ -192,11 +192,12 @@ void RodapeSimples(TF_CertificadoInspecao* f, bool quelta) {
     };
     auto at = [&](P reduzido, P q) { return quelta ? q : reduzido; };
     auto imp = [&](P p, const String& t, TFonte fonte = comp17) { r.Imp(p.l, p.c, t, fonte); };
-    imp(at({22, 25}, {27, 26}), TextoNotas(f));
-    imp(at({22, 49}, {27, 53}), f->edSerie->Text());
-    imp(at({22, 71}, {27, 80}), r.Peso(15));
-    imp(at({22, 92}, {27, 101}), r.Quantidade(9));
-    imp(at({22, 107}, {27, 116}), TextoGraus(f));
+    constexpr int totais = kPrimeiraLinhaRodapeReduzido;
+    imp(at({totais, 25}, {27, 26}), TextoNotas(f));
+    imp(at({totais, 49}, {27, 53}), f->edSerie->Text());
+    imp(at({totais, 71}, {27, 80}), r.Peso(15));
+    imp(at({totais, 92}, {27, 101}), r.Quantidade(9));
+    imp(at({totais, 107}, {27, 116}), TextoGraus(f));
     imp(at({25, 31}, {29, 40}), r.Campo("PONTO_EMBARQUE"));
     imp(at({25, 95}, {29, 104}), r.Campo("REMETENTE"));
     imp(at({26, 31}, {30, 40}),

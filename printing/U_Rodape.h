@@ -44,6 +44,9 @@ void imprimeRodapeGuiaGalvena(TF_CertificadoInspecao* Form);
 void imprimeRodapeGuiaWenlora(TF_CertificadoInspecao* Form);
 void imprimeRodapeCertificadoWenlora(TF_CertificadoInspecao* Form);
 void imprimeRodapeReduzido(TF_CertificadoInspecao* Form);
+// The first line the reduced footer prints on (its totals line): a body that uses the reduced footer
+// ends on the line before it.
+constexpr int kPrimeiraLinhaRodapeReduzido = 22;
 void imprimeRodapeGuiaQuelta(TF_CertificadoInspecao* Form);
 
 // The consignee kept from the first row.

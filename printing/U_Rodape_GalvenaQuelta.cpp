@@ -22,15 +22,19 @@ void Galvena(TImpressaoRodape& r, int colunaDescricao) {
 void ImpressaoGuiaTransitoGalvena(TObject** Formulario) {
     TImpressaoRodape r(Formulario);
     Galvena(r, 10);
+    // The reduced footer starts on line 22, the guide's last body line: with it the body ends on
+    // line 21 and the page breaks after 11 rows, as it breaks after 12 with the guide's own footer.
+    const bool reduzido = UsaRodapeReduzido(r.Form());
+    if (reduzido) r.Linhas = kPrimeiraLinhaRodapeReduzido - r.PrimeiraLinha;
     r.ConsignatarioInicial = ciConsignatario;
-    r.Rodape = [&r] {
+    r.Rodape = [&r, reduzido] {
         TF_CertificadoInspecao* f = r.Form();
-        if (UsaRodapeReduzido(f))
+        if (reduzido)
             imprimeRodapeReduzido(f);
         else
             imprimeRodapeGuiaGalvena(f);
     };
-    r.Fechamento = [&r] { r.FechamentoMemo(73, 8, 12); };
+    r.Fechamento = [&r] { r.FechamentoMemo(73, 8, r.Linhas); };
     r.Executa();
 }
 

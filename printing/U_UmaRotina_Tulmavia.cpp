@@ -241,7 +241,8 @@ class TGuiaTulmavia : TUmaRotina {
 };
 
 // The TulmaviaNorte guide: the certificate's page, the memo padded with " X" and cut to eight lines,
-// printed justified to 74 under "OBS:".
+// printed justified to 74 beside "OBS:" (the label at column 9, the lines after it, so that the label
+// and the first characters of a line never share a column).
 class TGuiaTulmaviaNorte : TUmaRotina {
   public:
     explicit TGuiaTulmaviaNorte(TObject** Formulario) : TUmaRotina(Formulario, true) {}
@@ -281,7 +282,7 @@ class TGuiaTulmaviaNorte : TUmaRotina {
             linhas->Count(), atual_, 11, 23, [&] { Quebra(); },
             [&](int i, bool rotulo) {
                 if (rotulo) Imp(atual_, 9, "OBS:", normal);
-                Imp(atual_, 9, " " + JustificaTexto(linhas->Strings(i), 74), normal);
+                Imp(atual_, 13, " " + JustificaTexto(linhas->Strings(i), 74), normal);
             });
         Rodape(false);
     }

@@ -325,7 +325,7 @@ TEST_F(MultiPagina, FontelObservationThresholdsAtItsWidthAndItsPageStays) {
         EXPECT_EQ(TextoEm(v, 1, 30 - b, 1), String(131, 'x')) << n;
         EXPECT_EQ(TextoEm(v, 1, 31 - b, 1), String(static_cast<size_t>(std::min(n, 131)), 'o')) << n;
         EXPECT_EQ(TextoEm(v, 1, 30, 1), n == 132 ? "o" : String(131, 'o')) << n;
-        EXPECT_EQ(TextoEm(v, 1, 49, 123), "2024") << n;  // the rows' emission date
+        EXPECT_EQ(TextoEm(v, 1, 48, 123), "2024") << n;  // the rows' emission date, on the form's last line
     }
     EXPECT_EQ(form_->RDprint1->TamanhoQteLinhas(), 48);
     EXPECT_EQ(form_->RDprint1->TamanhoQteColunas(), 136);
@@ -407,7 +407,7 @@ TEST_F(MultiPagina, OvenisSetsItsPageOnlyOnceItFoundProducts) {
     EXPECT_EQ(form_->RDprint1->TamanhoQteLinhas(), 57);
     EXPECT_EQ(form_->RDprint1->TamanhoQteColunas(), 155);
     EXPECT_EQ(form_->RDprint1->TamanhoQteLPP(), Oito);
-    EXPECT_EQ(form_->RDprint1->FonteTamanhoPadrao(), S20cpp);
+    EXPECT_EQ(form_->RDprint1->FonteTamanhoPadrao(), S17cpp);  // the pitch its grid is laid out in
     EXPECT_EQ(TextoEm(v, 1, 40, 106), "FRIGORIFICO OVENIS LTDA");
     EXPECT_EQ(TextoEm(v, 1, 43, 49), "SIF - 1234");  // EdtSIF not read
     EXPECT_EQ(TextoEm(v, 1, 44, 36), "ROD: ABC1234");

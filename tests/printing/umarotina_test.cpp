@@ -648,10 +648,11 @@ TEST_F(GuiaTulmaviaNorte, AnEmptyMemoStillPrintsEightFillerLinesUnderObs) {
     EXPECT_EQ(job_.Pages(), 1);
     EXPECT_EQ(Em(v, 1, 14, 9), String(74, '*'));
     EXPECT_EQ(Onde(v, "OBS:"), std::vector<String>{"1/15/9"});
-    EXPECT_EQ(LinhasEm(v, 1, 9), Mais(Faixa(11, 15), Faixa(15, 22)));
+    EXPECT_EQ(LinhasEm(v, 1, 9), Mais(Faixa(11, 14), {15}));
+    EXPECT_EQ(LinhasEm(v, 1, 13), Faixa(15, 22));  // the lines after the label, never over it
     for (int l = 15; l <= 22; ++l) {
-        EXPECT_EQ(unicode::CharCount(Em(v, 1, l, 9)), 75u);
-        EXPECT_EQ(Trim(Em(v, 1, l, 9)).substr(0, 1), "X");
+        EXPECT_EQ(unicode::CharCount(Em(v, 1, l, 13)), 75u);
+        EXPECT_EQ(Trim(Em(v, 1, l, 13)).substr(0, 1), "X");
     }
     EXPECT_EQ(form_->Memo1->Text(), "");  // given back
 }
@@ -663,7 +664,7 @@ TEST_F(GuiaTulmaviaNorte, FourRowsPushTheEighthMemoLineOntoANewPageAndTheMemoCom
     const auto v = Imprime(kGuiaTulmaviaNorte);
     EXPECT_EQ(job_.Pages(), 2);
     EXPECT_EQ(Onde(v, "OBS:"), (std::vector<String>{"1/16/9", "2/11/9"}));
-    EXPECT_EQ(Em(v, 1, 16, 9), " " + JustificaTexto("LINHA UM", 74));
+    EXPECT_EQ(Em(v, 1, 16, 13), " " + JustificaTexto("LINHA UM", 74));
     EXPECT_EQ(Em(v, 1, 24, 76), "      4.938,000");
     EXPECT_EQ(Em(v, 2, 24, 76), "          0,000");
     EXPECT_EQ(Em(v, 1, 28, 30), "<nada>");  // no establishment in these rows

@@ -1,0 +1,413 @@
+// Every print entry's printer bytes read as an Epson printer reads them: torva-host prints the
+// layout on the demo database with 26 more rows of 100-character accented descriptions (pages full
+// and broken), and the ESC/P bytes are decoded into texts at their page, line and place in inches.
+// A page must be readable: no byte from 0x80 unless the job selected a table that holds it (and
+// then the accents read back through that code page), no text running into another one's printed
+// characters, no footer item on a line that holds a body row, every line within the form.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+// ---- the printer's reading of ESC/P ----------------------------------------------------------
+
+// A run of characters the printer prints from one horizontal position.
+struct Texto {
+    int Pagina = 1, Linha = 1;
+    double De = 0;      // inches from the left margin
+    double Passo = 10;  // characters per inch
+    std::string Bytes;  // as sent
+    std::string Lido;   // as the printer's table reads it (UTF-8)
+    // Where its i-th character starts.
+    double Em(size_t i) const { return De + static_cast<double>(i) / Passo; }
+};
+
+struct Leitura {
+    std::vector<Texto> Textos;
+    std::map<int, int> LinhasDaPagina;  // form length (ESC C) in force on each page
+    std::vector<std::string> Faltas;    // bytes the printer cannot read as sent
+};
+
+// The bytes of a run read through PC 850 when that table is selected, else as ASCII.
+std::string Le(const std::string& bytes, bool pc850) {
+    if (!pc850) return bytes;
+    iconv_t cd = iconv_open("UTF-8", "CP850");
+    std::string out(bytes.size() * 4, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size(), outLeft = out.size();
+    char* to = out.data();
+    iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+Leitura Decodifica(const std::string& b) {
+    Leitura r;
+    int pagina = 1, linha = 1, linhasPorPolegada = 6, tabela = 0;
+    std::map<int, std::pair<int, int>> tabelas{{0, {0, 0}}, {1, {1, 0}}, {2, {0, 0}}, {3, {1, 0}}};
+    bool superiores = false;  // ESC 6: codes 0x80 to 0x9F print
+    int base = 10;
+    bool condensado = false, duplo = false;
+    double x = 0;
+    Texto* atual = nullptr;
+    // The pitch the writer means: 10 or 12 cpi, condensed 17 or 20, halved by double width.
+    const auto passo = [&] {
+        const double p = condensado ? (base == 12 ? 20 : 17) : base;
+        return duplo ? p / 2 : p;
+    };
+    const auto pc850 = [&] { return tabelas[tabela] == std::pair{3, 0}; };
+    r.LinhasDaPagina[1] = 66;
+    for (size_t i = 0; i < b.size();) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c == 0x1B) {
+            atual = nullptr;
+            const char cmd = b.at(i + 1);
+            switch (cmd) {
+                case '@':
+                    tabela = 0, superiores = false, base = 10, condensado = duplo = false;
+                    i += 2;
+                    break;
+                case '(':
+                    // ESC ( t 3 0 d1 d2 d3
+                    EXPECT_EQ(b.at(i + 2), 't');
+                    tabelas[b.at(i + 5)] = {b.at(i + 6), b.at(i + 7)};
+                    i += 8;
+                    break;
+                case 't':
+                    tabela = b.at(i + 2), i += 3;
+                    break;
+                case '6':
+                    superiores = true, i += 2;
+                    break;
+                case '7':
+                    superiores = false, i += 2;
+                    break;
+                case '2':
+                    linhasPorPolegada = 6, i += 2;
+                    break;
+                case '0':
+                    linhasPorPolegada = 8, i += 2;
+                    break;
+                case 'C':
+                    r.LinhasDaPagina[pagina] = static_cast<unsigned char>(b.at(i + 2)), i += 3;
+                    break;
+                case 'P':
+                    base = 10, i += 2;
+                    break;
+                case 'M':
+                    base = 12, i += 2;
+                    break;
+                case 'W':
+                    duplo = b.at(i + 2) != 0, i += 3;
+                    break;
+                case 'j':
+                    linha -= static_cast<unsigned char>(b.at(i + 2)) / (216 / linhasPorPolegada);
+                    i += 3;
+                    break;
+                case '$':
+                    x = (static_cast<unsigned char>(b.at(i + 2)) +
+                         256 * static_cast<unsigned char>(b.at(i + 3))) /
+                        60.0;
+                    i += 4;
+                    break;
+                default:
+                    ADD_FAILURE() << "comando ESC " << cmd << " desconhecido no byte " << i;
+                    return r;
+            }
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            atual = nullptr;
+            if (c == '\r') x = 0;
+            if (c == '\n') ++linha;
+            if (c == '\f') {
+                ++pagina, linha = 1;
+                r.LinhasDaPagina[pagina] = r.LinhasDaPagina[pagina - 1];
+            }
+            if (c == 0x0F) condensado = true;
+            if (c == 0x12) condensado = false;
+            ++i;
+            continue;
+        }
+        if (c >= 0x80 && (!pc850() || (c < 0xA0 && !superiores)))
+            r.Faltas.push_back("byte 0x" + (std::stringstream() << std::hex << int{c}).str() +
+                               " sem tabela que o tenha, na página " + std::to_string(pagina) + ", linha " +
+                               std::to_string(linha));
+        if (atual == nullptr) {
+            r.Textos.push_back({pagina, linha, x, passo(), "", ""});
+            atual = &r.Textos.back();
+        }
+        atual->Bytes += static_cast<char>(c);
+        x += 1 / atual->Passo;
+        ++i;
+    }
+    return r;
+}
+
+// ---- the layouts ----------------------------------------------------------------------------
+
+// The rows added to order 4's invoice (and to the standalone form's typed rows): 26 products whose
+// certificate description is 100 characters with accents, typographic quotes and a dash.
+std::string Descricao(int i) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%02d", i);
+    std::string d =
+        "PRODUTO " + std::string(n) + " – “CORTE” BOVINO PREÇO GOIÂNIA FRIGORÍFICO SÃO JOSÉ AÇOUGUE ";
+    for (char c = 'A'; c <= 'Z'; ++c) d += c;
+    d += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    // 100 characters (the accented letters and signs are more than a byte each)
+    std::string out;
+    size_t chars = 0;
+    for (size_t i = 0; i < d.size() && chars < 100; ++chars) {
+        size_t n = 1;
+        while (i + n < d.size() && (static_cast<unsigned char>(d[i + n]) & 0xC0) == 0x80) ++n;
+        out += d.substr(i, n);
+        i += n;
+    }
+    return out;
+}
+// The description as the printer reads it: accents through PC 850, or their base letters where the
+// printer removes them; the quotes and the dash as ASCII.
+std::string DescricaoLida(int i, bool acentos) {
+    std::string d = Descricao(i);
+    const std::vector<std::pair<std::string, std::string>> trocas =
+        acentos ? std::vector<std::pair<std::string, std::string>>{{"–", "-"}, {"“", "\""}, {"”", "\""}}
+                : std::vector<std::pair<std::string, std::string>>{{"–", "-"}, {"“", "\""}, {"”", "\""},
+                                                                   {"Ç", "C"}, {"Â", "A"},  {"Í", "I"},
+                                                                   {"Ã", "A"}, {"É", "E"}};
+    for (const auto& [de, para] : trocas)
+        for (size_t at; (at = d.find(de)) != std::string::npos;) d.replace(at, de.size(), para);
+    return d;
+}
+
+std::string Sql() {
+    std::string sql;
+    for (int i = 1; i <= 26; ++i) {
+        const std::string d = Descricao(i), s = std::to_string(100 + i);
+        sql +=
+            "INSERT INTO TORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_LINHA, "
+            "TIPO_CLASSIFICACAO, CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO, PESO_BRUTO, QUANTIDADE_EMBALAGEM, "
+            "COMESTIVEL, DESCRICAO_CERTIFICADO, NATUREZA_VOLUME, ROMANEIO_COMPOSICAO, ID_GRUPO_ICMS, ATIVO, "
+            "ESPECIE_VOLUME, SIF, ID_CLASSIFICACAO_FISCAL) VALUES (" +
+            s + ", '" + std::to_string(3000 + i) + "', '" + d + "', 3, 'CO', 'CX', 2, 2.3, 36, 1, '" + d +
+            "', 'CAIXAS', 0, 10, 1, 'CAIXAS', '1234', 2);\n";
+        sql +=
+            "INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
+            "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO_LIQUIDO, PESO) VALUES (" +
+            s + ", 1, " + s + ", 10, 1234.5, 1234.5);\n";
+        sql +=
+            "INSERT INTO TORVA_VEN.TEMP_CERTIFICADO_AVULSA (USUARIO, SEQUENCIA, SEQUENCIAL_PRODUTO, PESO, "
+            "VOLUME, NATUREZA) VALUES ('ANA', " +
+            std::to_string(2 + i) + ", " + s + ", 1234.5, 10, 'CAIXAS');\n";
+    }
+    return sql;
+}
+
+struct Layout {
+    const char* Entrada;
+    const char* Sql = "";  // the company's choice, where the layout has two footers
+    bool AnoAlemDoCarro =
+        false;  // its Part sets the date line's year past even the wide carriage (13.6 inches)
+};
+
+std::ostream& operator<<(std::ostream& os, const Layout& l) {
+    return os << l.Entrada << (*l.Sql != 0 ? " (rodapé próprio)" : "");
+}
+
+// The company prints its footer in full (the reduced footer is the demo company's choice).
+constexpr const char* kRodapeProprio = "UPDATE TORVA_VEN.PARAMETROS SET SOMA_FRETE_NOTA = 1;";
+
+const Layout kLayouts[] = {
+    {"impressao_certificado_sanitario_ostrevo"},
+    {"impressao_certificado_sanitario_brisova"},
+    {"ImpressaoCertificadoSanitarioOstrevoQuelta"},
+    {"ImpressaoGuiaTransitoOstrevoQuelta"},
+    {"impressao_certificado_sanitario_ostrevo_lenhal"},
+    {"impressao_guia_transito_ostrevo_lenhal"},
+    {"impressao_certificado_sanitario_ostrevo_morvel"},
+    {"impressao_certificado_sanitario_ovenis"},
+    {"impressao_guia_transito_fontel"},
+    {"impressao_guia_transito_ostrevo"},
+    {"impressao_certificado_sanitario_tulmavia"},
+    {"impressao_certificado_sanitario_tulmavianorte"},
+    {"impressao_guia_transito_tulmavia"},
+    {"impressao_certificado_sanitario_pellacor"},
+    {"impressao_guia_transito_tulmavianorte"},
+    {"impressao_certificado_sanitario_harnecorp"},
+    {"impressao_guia_transito_harnecorpbeef"},
+    {"impressao_guia_transito_lorvanta"},
+    {"impressao_guia_transito_ismerra"},
+    {"impressao_certificado_sanitario_avulso_harnecorp"},
+    {"impressao_guia_transito_avulso_harnecorp"},
+    {"impressao_certificado_sanitario_darvik"},
+    {"impressao_certificado_sanitario_darvik_para"},
+    {"impressao_guia_transito_darvik"},
+    {"impressao_guia_transito_darvik_para"},
+    {"impressao_certificado_sanitario_cutrello"},
+    {"ImpressaoGuiaTransitoCutrello"},
+    {"impressao_certificado_sanitario_trevalia", "", true},
+    {"impressao_guia_transito_trevalia", "", true},
+    {"impressao_certificado_sanitario_wenlora", "", true},
+    {"impressao_guia_transito_wenlora"},
+    {"impressao_guia_transito_wenlora", kRodapeProprio},
+    {"ImpressaoGuiaTransitoGalvena"},
+    {"ImpressaoGuiaTransitoGalvena", kRodapeProprio},
+    {"impressao_guia_transito_galvena_parvella"},
+    {"impressao_guia_transito_quelta", "", true},
+    {"impressao_certificado_sanitario_wxrbeef"},
+    {"impressao_guia_transito_wxrbeef"},
+    {"impressao_certificado_sanitario_tkh_alimentos"},
+    {"impressao_guia_transito_tkh_alimentos"},
+};
+
+std::string Aspas(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+std::string Arquivo(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class Paginas : public ::testing::TestWithParam<Layout> {
+  protected:
+    void SetUp() override {
+        std::string nome = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : nome) c = c == '/' ? '_' : c;
+        dir_ = fs::temp_directory_path() / ("paginas_test_" + std::to_string(::getpid()) + "_" + nome);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const fs::path settings = dir_ / "torva_vendas.ini";
+        std::ofstream(settings) << "[TORVA_USER]\nPassword=TESTE4ROLE7TESTE4ROLE7TESTE4R\n";
+        fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write);
+        ::setenv("TORVA_VENDAS_CONFIG", settings.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("TORVA_VENDAS_CONFIG");
+        fs::remove_all(dir_);
+    }
+    // torva-host with the arguments: its exit code, its output.
+    std::pair<int, std::string> Host(const std::vector<std::string>& args) {
+        std::string cmd = Aspas(TORVA_HOST_EXE);
+        for (const auto& a : args) cmd += " " + Aspas(a);
+        cmd += " >" + Aspas((dir_ / "out").string()) + " 2>&1 </dev/null";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Arquivo(dir_ / "out")};
+    }
+    fs::path dir_;
+};
+
+TEST_P(Paginas, ThePrinterReadsEveryPage) {
+    const Layout& l = GetParam();
+    const std::string db = (dir_ / "demo.db").string(), prn = (dir_ / "job.prn").string();
+    ASSERT_EQ(Host({"init", db}).first, 0);
+    std::ofstream(dir_ / "fixture.sql") << Sql() << l.Sql << "\n";
+    const auto [sqlCode, sqlOut] =
+        Host({"sql", db, "--file", (dir_ / "fixture.sql").string(), "--exit-on-error"});
+    ASSERT_EQ(sqlCode, 0) << sqlOut;
+    std::vector<std::string> args{"print",
+                                  db,
+                                  l.Entrada,
+                                  "--out",
+                                  prn,
+                                  "--now",
+                                  "15/03/2024 10:30",
+                                  "--set",
+                                  "Memo1=“Observação” – Frigorífico São José",
+                                  "--library",
+                                  REAL_LIBRARY};
+    if (std::string(l.Entrada).find("avulso") == std::string::npos)
+        args.insert(args.begin() + 3, {"--orders", "4"});
+    const auto [code, out] = Host(args);
+    ASSERT_EQ(code, 0) << out;
+    const bool acentos = out.find("RDprint2") != std::string::npos;  // the printer that transliterates
+    const std::string bytes = Arquivo(prn);
+    Leitura r = Decodifica(bytes);
+    const bool pc850 = bytes.find("\x1b(t\x03\x00\x01\x03\x00"s) != std::string::npos;
+    for (Texto& t : r.Textos) t.Lido = Le(t.Bytes, pc850);
+
+    // No byte the printer's table does not hold.
+    EXPECT_TRUE(r.Faltas.empty()) << r.Faltas.size() << " bytes, o primeiro: " << r.Faltas.front();
+
+    // The descriptions read back: each printed one is the start of its row's, accents and all on the
+    // printer that transliterates, without them on the other.
+    int descricoes = 0;
+    for (const Texto& t : r.Textos) {
+        if (t.Lido.rfind("PRODUTO ", 0) != 0) continue;
+        ++descricoes;
+        const int i = std::stoi(t.Lido.substr(8, 2));
+        const std::string esperada = DescricaoLida(i, acentos);
+        EXPECT_EQ(esperada.substr(0, t.Lido.size()), t.Lido)
+            << "página " << t.Pagina << ", linha " << t.Linha;
+    }
+    EXPECT_GE(descricoes, 26);
+
+    // No text runs into another's printed characters (texts at the same place overprint only
+    // blanks), and no footer item stands on a line that holds a body row.
+    const std::vector<std::string> rodape{"15432", "GRAUS", "LC-000245", "Março", "Marco"};
+    std::map<std::pair<int, int>, std::vector<const Texto*>> linhas;
+    for (const Texto& t : r.Textos) linhas[{t.Pagina, t.Linha}].push_back(&t);
+    for (const auto& [onde, textos] : linhas) {
+        const auto [pagina, linha] = onde;
+        bool corpo = false;
+        for (const Texto* t : textos) corpo = corpo || t->Lido.rfind("PRODUTO ", 0) == 0;
+        for (const Texto* t : textos) {
+            if (corpo) {
+                for (const std::string& item : rodape) {
+                    EXPECT_EQ(t->Lido.find(item), std::string::npos)
+                        << "rodapé \"" << t->Lido << "\" sobre a linha " << linha << " da página " << pagina
+                        << ", que tem um produto";
+                }
+            }
+            for (const Texto* u : textos) {
+                if (u <= t) continue;
+                for (size_t i = 0; i < t->Bytes.size(); ++i) {
+                    if (t->Bytes[i] == ' ') continue;
+                    for (size_t k = 0; k < u->Bytes.size(); ++k)
+                        if (u->Bytes[k] != ' ' && t->Em(i) < u->Em(k + 1) - 1e-6 &&
+                            u->Em(k) < t->Em(i + 1) - 1e-6) {
+                            ADD_FAILURE() << "página " << pagina << ", linha " << linha << ": \"" << t->Lido
+                                          << "\" corre sobre \"" << u->Lido << "\"";
+                            i = t->Bytes.size();
+                            break;
+                        }
+                }
+            }
+        }
+        // Every line within the form.
+        EXPECT_LE(linha, r.LinhasDaPagina[pagina]) << "página " << pagina << ": " << textos.front()->Lido;
+        EXPECT_GE(linha, 1) << "página " << pagina << ": " << textos.front()->Lido;
+    }
+    // No text past the page the layout prints on (its Part's year past the wide carriage aside).
+    std::istringstream saida(out);
+    for (std::string linha; std::getline(saida, linha);)
+        if (linha.find("beyond the page") != std::string::npos &&
+            !(l.AnoAlemDoCarro && (linha.ends_with(": 2024") || linha.ends_with(": 24"))))
+            ADD_FAILURE() << linha;
+}
+
+INSTANTIATE_TEST_SUITE_P(TodosOsLayouts, Paginas, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& i) {
+                             std::string n =
+                                 std::string(i.param.Entrada) + (*i.param.Sql != 0 ? "_rodape_proprio" : "");
+                             return n;
+                         });
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -101,6 +102,11 @@ void TRDprint::NewStyle(TFonte font, bool withFont, const char* what) {
             .B = std::bit_cast<int32_t>(pitch)},
            {}, what);
     style_ = withFont ? kWithFont | font : 0;
+    if (pitch != textPitch_) {
+        // The last text's end in characters of the new pitch, rounded up (Follow).
+        end_ = static_cast<int64_t>(std::ceil(static_cast<double>(end_) * pitch / textPitch_ - 1e-9));
+        textPitch_ = pitch;
+    }
 }
 
 void TRDprint::FormatChanged() {
@@ -124,6 +130,8 @@ void TRDprint::Abrir() {
     job_.Preview = OpcoesPreview.Preview;
     job_.PreviewCaption = OpcoesPreview.CaptionPreview.empty() ? Titulo : OpcoesPreview.CaptionPreview;
     open_ = true;
+    job_.mayRunInto_ = false;
+    line_ = INT_MIN;
     job_.record_.Open();
     page_ = 1;
     style_ = kNoStyle;
@@ -154,6 +162,7 @@ void TRDprint::Novapagina() {
     job_.pages_.push_back(
         {static_cast<uint32_t>(job_.record_.size()), static_cast<uint32_t>(job_.formats_.size() - 1)});
     style_ = kNoStyle;  // each page says its texts' style (a renderer may start at any page)
+    line_ = INT_MIN;
     Record({.Kind = TEntry::kNewPage}, {}, "Novapagina");
     if (OnNewPage) OnNewPage(this, page_);
 }

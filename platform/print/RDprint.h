@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -329,6 +330,10 @@ class TPrintJob {
     const char* RecordEnd() const { return record_.data() + record_.size(); }
     const TPageStart& PageStart(int page) const { return pages_[static_cast<size_t>(page - 1)]; }
     const TPageFormat& FormatAt(uint32_t at) const { return formats_[at]; }
+    // Whether a text may reach another one's characters on its line: false while every page's texts
+    // came line by line and left to right, each ending (by its bytes) by the next one's start, as a
+    // layout usually prints (the renderers then have nothing to cut, print/Pages.h TLaidOut).
+    bool MayRunInto() const { return mayRunInto_; }
 
   private:
     friend class TRDprint;
@@ -338,6 +343,7 @@ class TPrintJob {
     std::vector<TPageStart> pages_;
     mutable std::vector<TPrintCall> calls_;  // Calls(), read back at a record's size of
     mutable size_t callsAt_ = SIZE_MAX;
+    bool mayRunInto_ = false;
 };
 
 class EPrintError : public Exception {
@@ -431,6 +437,17 @@ class TRDprint : public TComponent {
         const TEntry entry{high ? TEntry::kTextHigh : TEntry::kText, static_cast<uint32_t>(n), linha, coluna};
         std::memcpy(to, &entry, sizeof entry);
         job_.record_.Commit(to + sizeof entry + n);
+        if (!job_.mayRunInto_) [[likely]]
+            Follow(linha, coluna, n);
+    }
+    // Follows the texts' order for TPrintJob::MayRunInto: a text on the last one's line from its end,
+    // or on a later line, keeps it false.
+    void Follow(int linha, int coluna, size_t n) {
+        const int64_t start = coluna - 1;
+        if (linha == line_ ? start < end_ : linha < line_) [[unlikely]]
+            job_.mayRunInto_ = true;
+        line_ = linha;
+        end_ = start + static_cast<int64_t>(n);
     }
     void PropertyChanged(const char* name, int value);
     // Records the format in force when a job is open, unless it is the job's last.
@@ -441,6 +458,11 @@ class TRDprint : public TComponent {
     static constexpr uint64_t kWithFont = uint64_t{1} << 32;
     static constexpr uint64_t kNoStyle = ~uint64_t{0};
     uint64_t style_ = kNoStyle;
+    // The texts' order on the page (Follow): the last text's line and its end (column - 1 + bytes)
+    // in characters of the pitch of the texts from here (textPitch_), rounded up.
+    int line_ = INT_MIN;
+    int64_t end_ = 0;
+    float textPitch_ = 10;
     TPageFormat format_;
     TPrintJob job_;
     bool open_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -50,14 +51,17 @@ void TPageLimits::Measure(float pitch) {
 
 namespace {
 
-// A text of a page as the cut reads it: its place in inches and its entry.
+// A text of a page as the cut reads it: its place in inches and its entry; where its printed
+// characters lie is read only for a text that may reach another's.
 struct TPlaced {
     int Line;
     double Start;  // (column - 1) / pitch
     float Pitch;
-    double Printed;  // where its first printed character (not a blank or control character) starts
-    double Reach;    // where its last printed character ends (Start when it prints none)
     const char* At;
+    uint32_t Size;
+    bool Read = false;
+    double Printed = 0;  // where its first printed character (not a blank or control character) starts
+    double Reach = 0;    // where its last printed character ends (Start when it prints none)
     bool Prints() const { return Reach > Start; }
 };
 
@@ -65,8 +69,11 @@ bool IsBlank(char32_t c) {
     return c == U' ' || c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
-// The characters of a text up to its first printed one and up to its last printed one.
-std::pair<size_t, size_t> PrintedSpan(std::string_view text) {
+// Reads where a text's printed characters lie.
+void ReadPrinted(TPlaced& t) {
+    if (t.Read) return;
+    t.Read = true;
+    const std::string_view text(t.At + sizeof(TEntry), t.Size);
     size_t first = 0, last = 0, chars = 0;
     bool any = false;
     for (size_t i = 0; i < text.size(); ++chars)
@@ -75,7 +82,8 @@ std::pair<size_t, size_t> PrintedSpan(std::string_view text) {
             any = true;
             last = chars + 1;
         }
-    return {first, last};
+    t.Printed = t.Start + static_cast<double>(first) / t.Pitch;
+    t.Reach = t.Start + static_cast<double>(last) / t.Pitch;
 }
 
 // The bytes of a text's characters that end by `at` (inches), the text starting at `start`.
@@ -93,41 +101,44 @@ size_t KeptBytes(std::string_view text, double start, float pitch, double at) {
 }  // namespace
 
 const TPrintJob& TLaidOut::Of(const TPrintJob& job, TPrintJob& cut) {
+    if (!job.MayRunInto()) return job;
     const std::vector<TPage> pages = SplitPages(job);
     std::vector<std::pair<const char*, uint32_t>> cuts;  // entries cut, in record order, and their new size
     std::vector<TPlaced> texts;
     for (const TPage& page : pages) {
         texts.clear();
         ForEachText(page, [&](const TText& t) {
-            const double start = (t.Column - 1.0) / t.Pitch;
-            const auto [first, last] = PrintedSpan(t.Text);
-            texts.push_back({t.Line, start, t.Pitch, start + first / static_cast<double>(t.Pitch),
-                             start + last / static_cast<double>(t.Pitch), t.Text.data() - sizeof(TEntry)});
+            texts.push_back({t.Line, (t.Column - 1.0) / t.Pitch, t.Pitch, t.Text.data() - sizeof(TEntry),
+                             static_cast<uint32_t>(t.Text.size())});
         });
         if (texts.size() < 2) continue;
         const auto before = [](const TPlaced& a, const TPlaced& b) {
             return a.Line != b.Line ? a.Line < b.Line : a.Start < b.Start;
         };
-        const bool sorted = std::is_sorted(texts.begin(), texts.end(), before);
-        if (!sorted) std::stable_sort(texts.begin(), texts.end(), before);
+        if (!std::is_sorted(texts.begin(), texts.end(), before))
+            std::stable_sort(texts.begin(), texts.end(), before);
         // A text that reaches the printed characters of a text starting right of it ends at the
         // nearest start of those.
         for (size_t i = 0; i < texts.size(); ++i) {
-            const TPlaced& t = texts[i];
+            TPlaced& t = texts[i];
+            size_t j = i + 1;
+            while (j < texts.size() && texts[j].Line == t.Line && texts[j].Start <= t.Start + 1e-9) ++j;
+            // Its bytes are at least its characters: ending by the next start, it reaches no text.
+            if (j == texts.size() || texts[j].Line != t.Line ||
+                t.Start + t.Size / static_cast<double>(t.Pitch) <= texts[j].Start + 1e-9)
+                continue;
+            ReadPrinted(t);
             if (!t.Prints()) continue;
-            double at = 0;
-            bool reaches = false;
-            for (size_t j = i + 1; j < texts.size() && texts[j].Line == t.Line; ++j) {
-                const TPlaced& u = texts[j];
-                if (u.Start > t.Start + 1e-9 && u.Prints() && t.Reach > u.Printed + 1e-9 && !reaches) {
-                    at = u.Start;  // the nearest: the texts are in order of their starts
-                    reaches = true;
+            for (; j < texts.size() && texts[j].Line == t.Line && texts[j].Start < t.Reach; ++j) {
+                TPlaced& u = texts[j];
+                ReadPrinted(u);
+                if (u.Prints() && t.Reach > u.Printed + 1e-9) {
+                    // the nearest: the texts are in order of their starts
+                    cuts.emplace_back(t.At, static_cast<uint32_t>(KeptBytes({t.At + sizeof(TEntry), t.Size},
+                                                                            t.Start, t.Pitch, u.Start)));
+                    break;
                 }
             }
-            if (!reaches) continue;
-            const TEntry e = EntryAt(t.At);
-            cuts.emplace_back(
-                t.At, static_cast<uint32_t>(KeptBytes({t.At + sizeof e, e.Size}, t.Start, t.Pitch, at)));
         }
     }
     if (cuts.empty()) return job;

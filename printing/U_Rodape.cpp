@@ -64,11 +64,7 @@ void ListaSIF(TF_CertificadoInspecao* Form, const String& Prefixo, int& Deslocam
     if (q->Eof()) return;
     const int guardado = Deslocamento;
     // The offset goes back also when printing fails half-way.
-    struct TRestaura {
-        int& d;
-        int v;
-        ~TRestaura() { d = v; }
-    } restaura{Deslocamento, guardado};
+    TFinally restaura([&Deslocamento, guardado] { Deslocamento = guardado; });
     for (q->First(); !q->Eof(); q->Next()) {
         Imprime(Prefixo + q->FieldByName("SIF")->AsString());
         Deslocamento += 5;

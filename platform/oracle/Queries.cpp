@@ -116,8 +116,13 @@ String Compiler::FromClause(Scope& scope) {
                 s.dual = false;
             }
             if (anyFrom) {
+                // Oracle's CROSS JOIN is a product the optimizer may order as it likes. SQLite's
+                // keyword fixes the order (its left side always the outer loop), which can leave it
+                // walking a whole table in key order where an index would find the rows it needs.
                 if (s.join.empty())
                     from += ", ";
+                else if (s.join == "CROSS")
+                    from += " INNER JOIN ";
                 else
                     from += " " + String(s.join == "FULL" ? "FULL OUTER" : s.join) + " JOIN ";
             }

@@ -66,9 +66,20 @@ int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& er
             << rel->PageModel().Pages.size() << (rel->PageModel().Pages.size() == 1 ? " page" : " pages")
             << " written to " << outFile << "\n";
     } else if (ext == ".xlsx") {
+        // The form answers with its completion question, or with its error box when it wrote nothing
+        // (a sheet past its row limit, a file it cannot write): the host says which.
+        const String concluida = "Exportação concluída! \nDeseja visualizar a planilha?";
+        TUiDriver exportacao([](const String&) {});  // the boxes are read below
+        exportacao.ExpectMessage(concluida, mrNo);
         auto print = NewOwned<TF_Print_Form5>(nullptr);
-        user.ExpectMessage("Exportação concluída! \nDeseja visualizar a planilha?", mrNo);
         print->exportar_excel2(q, outFile);
+        const auto& mostradas = exportacao.Messages();
+        if (mostradas.size() != 1 || mostradas[0].Text != concluida) {
+            for (const TMessageBoxRecord& m : mostradas)
+                err << "torva-host: the form showed \"" << m.Text << "\"\n";
+            err << "torva-host: nothing written to " << outFile << ": the export failed\n";
+            return 1;
+        }
         out << "host: rows exported to " << outFile << "\n";
     } else {
         ExportDataSet(*q, outFile, TSpreadsheetFormat::Xls);

@@ -548,6 +548,41 @@ TEST_F(TorvaHostTest, ListingWritesATableAsPdfXlsxAndXls) {
     EXPECT_FALSE(fs::exists(dir_ / "x.pdf"));
 }
 
+// An export the form could not write (a table past the sheet's 1 048 576 rows, a folder that is
+// not there) shows the form's error and says nothing was written: no "rows exported", exit 1.
+TEST_F(TorvaHostTest, AnXlsxExportTheFormCouldNotWriteSaysNothingWasWritten) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    // 1 024 rows, then 1 024 times 1 024 and one more: a row past the sheet's with the header
+    std::string script = "CREATE TABLE TORVA_FIN.K (N NUMBER);\nINSERT INTO TORVA_FIN.K VALUES (1);\n";
+    for (int i = 0; i < 10; ++i)
+        script += "INSERT INTO TORVA_FIN.K SELECT N + (SELECT COUNT(*) FROM TORVA_FIN.K) FROM TORVA_FIN.K;\n";
+    script +=
+        "CREATE TABLE TORVA_FIN.GRANDE AS SELECT A.N * 10000 + B.N N FROM TORVA_FIN.K A CROSS JOIN TORVA_FIN.K "
+        "B;\nINSERT INTO TORVA_FIN.GRANDE VALUES (0);\n";
+    const fs::path sql = dir_ / "grande.sql";
+    std::ofstream(sql) << script;
+    ASSERT_EQ(Host({"sql", Db(), "--file", sql.string()}).Code, 0);
+    struct Case {
+        const char* table;
+        fs::path out;
+    } cases[] = {
+        {"TORVA_FIN.GRANDE", dir_ / "grande.xlsx"},
+        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        Outcome o = Host({"listing", Db(), c.table, "--out", c.out.string()});
+        EXPECT_EQ(o.Code, 1);
+        EXPECT_EQ(o.Out.find("rows exported"), std::string::npos) << o.Out;
+        EXPECT_NE(o.Err.find("\"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: "
+                             "Office ou OpenOffice.\""),
+                  std::string::npos)
+            << o.Err;
+        EXPECT_NE(o.Err.find("nothing written to " + c.out.string()), std::string::npos) << o.Err;
+        EXPECT_FALSE(fs::exists(c.out));
+    }
+}
+
 TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     const fs::path other = dir_ / "other.db";

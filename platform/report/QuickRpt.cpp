@@ -127,6 +127,7 @@ TReportItem TQRDBText::ToItem() const {
     TReportItem i = Base(*this, TReportItemKind::DataText);
     i.DataField = DataField;
     i.DisplayFormat = Mask;
+    i.ShowCut = ShowCut;
     return i;
 }
 

@@ -71,7 +71,8 @@ class TQRDBText : public TQRPrintable {
     using TQRPrintable::TQRPrintable;
     TDataSet* DataSet = nullptr;  // the report's dataset prints it
     String DataField;
-    String Mask;  // display format
+    String Mask;           // display format
+    bool ShowCut = false;  // a value cut to the width ends in "…"
     TReportItem ToItem() const override;
 };
 

@@ -303,9 +303,21 @@ class TLayout {
             // A line of text stays in its box ("N/" of N/M is completed after the last page).
             if (item.Width > 0 && item.Kind != TReportItemKind::Memo &&
                 item.Kind != TReportItemKind::PageOfPages && !p.Text.empty())
-                p.Text.resize(FitTextMm(item.Font, p.Text, item.Width));
+                CutToBox(item, p.Text);
             out.push_back(std::move(p));
         }
+    }
+    static void CutToBox(const TReportItem& item, String& text) {
+        const size_t fits = FitTextMm(item.Font, text, item.Width);
+        if (fits == text.size()) return;
+        if (!item.ShowCut) {
+            text.resize(fits);
+            return;
+        }
+        static const String reticencias = "\u2026";
+        text.resize(
+            FitTextMm(item.Font, text, std::max(0.0, item.Width - TextWidthMm(item.Font, reticencias))));
+        text += reticencias;
     }
     String FieldText(const TReportItem& item) {
         TField* f = Field(item);

@@ -48,7 +48,8 @@ struct TReportPage {
 };
 
 // A text on one line (a label, a field, the date or page number) stays inside its item's box: a
-// text wider than the box is cut after the last character that fits, and aligned in the box.
+// text wider than the box is cut after the last character that fits, and aligned in the box; an
+// item that shows its cut ends such a text in "…" (a value that must not pass for another one).
 enum class TReportItemKind {
     Label,        // Caption
     DataText,     // the field DataField of the band's dataset, through DisplayFormat when set
@@ -75,8 +76,9 @@ class TReportItem {
     String Caption;
     String DataField;
     String DisplayFormat;
-    String Lines;    // memo text ("\n" between paragraphs)
-    String Picture;  // image bytes (PNG or JPEG)
+    String Lines;          // memo text ("\n" between paragraphs)
+    String Picture;        // image bytes (PNG or JPEG)
+    bool ShowCut = false;  // a one-line text cut to the box ends in "…"
     // Before the item prints on each row: it may change the item (kept for the next rows, as a
     // designer's property would be) or clear print.
     TItemPrintEvent BeforePrint;

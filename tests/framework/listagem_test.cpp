@@ -185,6 +185,41 @@ TEST_F(Listagem, LongTextsAndCaptionsStayInsideTheirColumns) {
     EXPECT_NE(std::find(textos.begin(), textos.end(), "PICANHA "), textos.end());  // cut to its 64 pixels
 }
 
+// At the grid's default width a date would read "13/03/202", a number or a code lose their last
+// digits: their columns widen to their widest value, a description is still cut to its column, and
+// a code the page's edge still cuts ends in "…". Nothing runs into the next column.
+TEST_F(Listagem, DatesNumbersAndCodesAreNeverCutIntoAnotherValue) {
+    const String codigo = "CODIGO-0001-0002-0003-0004-0005-0006-0007";
+    Q->Close();
+    Q->SQL().SetText(
+        "SELECT 'PICANHA BOVINA RESFRIADA EMBALADA' DESCRICAO, TO_DATE('13/03/2024', 'DD/MM/YYYY') DATA, "
+        "1234567.25 VALOR, 123456789012 NUMERO, '12.345.678/0001-90' CNPJ, '" +
+        codigo + "' CODIGO FROM DUAL");
+    Q->Open();
+    struct Caso {
+        int primeira;  // the description's width, in pixels
+        std::vector<String> textos;
+    } casos[] = {
+        {64, {"PICANHA ", "13/03/2024", "1234567,25", "123456789012", "12.345.678/0001-90", codigo}},
+        // a wide description turns the page; the code gets the room left on it: its start and the cut
+        {500,
+         {"PICANHA BOVINA RESFRIADA EMBALADA", "13/03/2024", "1234567,25", "123456789012",
+          "12.345.678/0001-90", "CODIGO-0001-0002-0\u2026"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.primeira);
+        Larguras({c.primeira});
+        TOwned<TF_Listagem5> rel = NewOwned<TF_Listagem5>(nullptr);
+        rel->CriaRelatorio(Grade);
+        const TPageModel m = rel->Generate();
+        std::vector<String> textos;
+        for (const TPlacedItem& i : m.Pages.at(0).Items)
+            if (i.Band == "DetailBand1") textos.push_back(i.Text);
+        EXPECT_EQ(textos, c.textos);
+        EXPECT_EQ(testreport::TextFaults(m), std::vector<String>{});
+    }
+}
+
 TEST_F(Listagem, GridPackViewsAndAGridWithoutData) {
     TcxGridDBTableView* tv = New<TcxGridDBTableView>(Dono);
     tv->DataController().SetDataSource(Ds);

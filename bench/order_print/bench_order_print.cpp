@@ -1,9 +1,8 @@
-// The print of the orders chosen in the order list ("Impressão de Pedidos"), every order of a host
-// that has 1 000 and one that has 10 000 generated orders (two items each; the first is the
-// second's database with the orders past the first 1 000 deleted, in a transaction rolled back
-// after the print), beside the demo's own orders, which the print leaves out: the dialog opened on them
-// as the list opens it (the orders under key 2 of TORVA.CLAUSULA_IN, the list's condition in the
-// dialog's query), then
+// The print of the orders chosen in the order list ("Impressão de Pedidos"): every generated order
+// of a host database with 1 000 of them and of one with 10 000 (two items each, beside the demo's
+// own orders; the smaller is the larger with the orders past the first 1 000 deleted, in a
+// transaction rolled back after the print). The dialog is opened on them as the list opens it (the
+// orders under key 2 of TORVA.CLAUSULA_IN, the list's condition in the dialog's query), then
 //
 //   BM_Matricial  "Venda (Matricial)" previewed, its job rendered as text pages
 //   BM_Venda      "Venda" previewed: the report laid out page by page for the preview window

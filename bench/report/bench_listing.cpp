@@ -5,19 +5,23 @@
 // measure): the same texts, fonts, lines and positions, the logo embedded once, the same (no)
 // compression.
 //
-//   BM_Listagem  time against libharu (target: at most 1.3); file size against libharu's (target:
-//                at most 1.2)
+//   BM_Listagem         time against libharu (target: at most 1.3); file size against libharu's
+//                       (target: at most 1.2)
+//   BM_MemoriaListagem  the listing's peak memory at 100 000 rows against 10 000 (target: at
+//                       most 2: pages are written as they are made)
 //
 // Each iteration runs both sides, taking turns at starting. Counters: "ratio", the median of the
 // iterations' ratios of thread CPU time; "size_ratio", the files' sizes; pages, ms and ms_libharu.
 // With BENCH_SPLIT set, the listing's layout and writing are also timed apart.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -165,35 +169,46 @@ class TLibharu {
     bool inText_ = false;
 };
 
+// The rows a listing prints: a code, a long description cut to its column, a city, a value, a
+// date; and the grid over them, at the columns' widths.
+struct TProdutos {
+    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
+    TOwned<TForm> dono = NewOwned<TForm>(nullptr);
+    TDBGrid* grade = nullptr;
+    explicit TProdutos(int linhas) {
+        ds->FieldDefs().Add("CODIGO", ftInteger);
+        ds->FieldDefs().Add("DESCRICAO", ftString, 80);
+        ds->FieldDefs().Add("CIDADE", ftString, 40);
+        ds->FieldDefs().Add("VALOR", ftFloat);
+        ds->FieldDefs().Add("EMISSAO", ftDate);
+        ds->CreateDataSet();
+        const char* const nomes[] = {"PICANHA BOVINA RESFRIADA EMBALADA A VÁCUO PEÇA INTEIRA TIPO EXPORTAÇÃO",
+                                     "CARNE MOÍDA BOVINA 500 G - CAIXA COM 20",
+                                     "COSTELA BOVINA CONGELADA EM TIRAS"};
+        for (int i = 0; i < linhas; ++i) {
+            ds->Append();
+            ds->FieldByName("CODIGO")->SetAsInteger(100000 + i);
+            ds->FieldByName("DESCRICAO")->SetAsString(nomes[i % 3]);
+            ds->FieldByName("CIDADE")->SetAsString(i % 2 ? "Goiânia" : "Aparecida de Goiânia");
+            ds->FieldByName("VALOR")->SetAsFloat(i * 12.34);
+            ds->FieldByName("EMISSAO")->SetAsDateTime(45292 + i % 366);
+            ds->Post();
+        }
+        TDataSource* fonte = NewNamed<TDataSource>(dono.get(), "Ds");
+        fonte->SetDataSet(ds.get());
+        grade = NewControl<TDBGrid>(dono.get(), dono.get(), "Grade", {});
+        grade->SetDataSource(fonte);
+        const int larguras[] = {70, 260, 120, 90, 80};
+        for (int c = 0; c < 5; ++c) grade->Columns()[c]->Width = larguras[c];
+    }
+};
+
 void BM_Listagem(benchmark::State& state) {
     testdb::HostDatabase host;
     bench::TBenchLibrary library(host);
-    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
-    ds->FieldDefs().Add("CODIGO", ftInteger);
-    ds->FieldDefs().Add("DESCRICAO", ftString, 80);
-    ds->FieldDefs().Add("CIDADE", ftString, 40);
-    ds->FieldDefs().Add("VALOR", ftFloat);
-    ds->FieldDefs().Add("EMISSAO", ftDate);
-    ds->CreateDataSet();
-    const char* const nomes[] = {"PICANHA BOVINA RESFRIADA EMBALADA A VÁCUO PEÇA INTEIRA TIPO EXPORTAÇÃO",
-                                 "CARNE MOÍDA BOVINA 500 G - CAIXA COM 20",
-                                 "COSTELA BOVINA CONGELADA EM TIRAS"};
-    for (int i = 0; i < kLinhas; ++i) {
-        ds->Append();
-        ds->FieldByName("CODIGO")->SetAsInteger(100000 + i);
-        ds->FieldByName("DESCRICAO")->SetAsString(nomes[i % 3]);
-        ds->FieldByName("CIDADE")->SetAsString(i % 2 ? "Goiânia" : "Aparecida de Goiânia");
-        ds->FieldByName("VALOR")->SetAsFloat(i * 12.34);
-        ds->FieldByName("EMISSAO")->SetAsDateTime(45292 + i % 366);
-        ds->Post();
-    }
-    TOwned<TForm> dono = NewOwned<TForm>(nullptr);
-    TDataSource* fonte = NewNamed<TDataSource>(dono.get(), "Ds");
-    fonte->SetDataSet(ds.get());
-    TDBGrid* grade = NewControl<TDBGrid>(dono.get(), dono.get(), "Grade", {});
-    grade->SetDataSource(fonte);
-    const int larguras[] = {70, 260, 120, 90, 80};
-    for (int c = 0; c < 5; ++c) grade->Columns()[c]->Width = larguras[c];
+    TProdutos produtos(kLinhas);
+    TClientDataSet* ds = produtos.ds.get();
+    TDBGrid* grade = produtos.grade;
 
     const std::string ours = TempFile("listagem.pdf"), bare = TempFile("listagem_libharu.pdf");
     std::vector<double> ratios, mine, theirs;
@@ -228,7 +243,7 @@ void BM_Listagem(benchmark::State& state) {
             nossa();
         }
         oursFirst = !oursFirst;
-        pages = rel->PageModel().Pages.size();
+        pages = static_cast<size_t>(rel->PageCount());
         if (std::getenv("BENCH_SPLIT") != nullptr) {  // the layout and the writing apart
             const double t0 = bench::ThreadSeconds();
             rel->Generate();
@@ -256,6 +271,117 @@ void BM_Listagem(benchmark::State& state) {
         kLinhas, bench::Median(ratios), sizeRatio);
 }
 BENCHMARK(BM_Listagem)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+long StatusKb(const char* campo) {
+    std::ifstream status("/proc/self/status");
+    std::string linha;
+    const std::string chave = std::string(campo) + ":";
+    while (std::getline(status, linha))
+        if (linha.rfind(chave, 0) == 0) return std::stol(linha.substr(chave.size()));
+    return -1;
+}
+
+// The peak memory of one listing of `linhas` rows written to PDF, in MB: in a child process of its
+// own (a fresh heap), the host database and the library connected, the rows made and the listing
+// built from the grid; then the pages laid out and written, /proc/self/clear_refs having reset the
+// peak. Total: the process's peak resident set while the pages were made, less what it held when it
+// was forked (the whole job: host, rows, listing); Export: its growth from the start of the export
+// to that peak (what laying out and writing the pages added). `libharu`: the same pages written by hand
+// straight through libharu (their design taken from a one-page listing), for comparison.
+struct TPico {
+    double Total = -1, Export = -1;
+};
+TPico PicoMb(int linhas, bool libharu) {
+    int canal[2];
+    if (pipe(canal) != 0) return {};
+    const pid_t filho = fork();
+    if (filho == 0) {
+        close(canal[0]);
+        long kb[2] = {-1, -1};
+        const long inicio = StatusKb("VmRSS");  // what the parent's pages already count
+        {
+            testdb::HostDatabase host;
+            bench::TBenchLibrary library(host);
+            TProdutos produtos(linhas);
+            TOwned<TF_Listagem5> rel = NewOwned<TF_Listagem5>(nullptr);
+            rel->CriaRelatorio(produtos.grade);
+            rel->QRLabel1->Caption = "Listagem de Produtos";
+            std::unique_ptr<TLibharu> plain;
+            if (libharu) {
+                TProdutos pagina(40);
+                TOwned<TF_Listagem5> desenho = NewOwned<TF_Listagem5>(nullptr);
+                desenho->CriaRelatorio(pagina.grade);
+                desenho->QRLabel1->Caption = "Listagem de Produtos";
+                plain = std::make_unique<TLibharu>(desenho->Generate(), *produtos.ds);
+            }
+            const std::string arquivo = TempFile(libharu ? "memoria_libharu.pdf" : "memoria.pdf");
+            const long antes = StatusKb("VmRSS");
+            std::ofstream("/proc/self/clear_refs") << "5";
+            if (libharu)
+                plain->Write(arquivo);
+            else
+                rel->ExportToPdf(arquivo);
+            kb[0] = StatusKb("VmHWM") - inicio;
+            kb[1] = StatusKb("VmHWM") - antes;
+            std::remove(arquivo.c_str());
+        }
+        const ssize_t escritos = write(canal[1], kb, sizeof kb);
+        _exit(escritos == sizeof kb ? 0 : 1);
+    }
+    close(canal[1]);
+    long kb[2] = {-1, -1};
+    if (read(canal[0], kb, sizeof kb) != sizeof kb) kb[0] = kb[1] = -1;
+    close(canal[0]);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    if (kb[0] < 0) return {};
+    return {static_cast<double>(kb[0]) / 1024.0, static_cast<double>(kb[1]) / 1024.0};
+}
+
+// The listing's peak memory at 100 000 rows against 10 000 (target: at most 2), the sides taking
+// turns; each figure the median of the iterations. Counters: "ratio", the whole job's peaks;
+// export_ratio, the export's own growth; mb_ and export_mb_ of each side; libharu_mb_100000 and
+// libharu_export_mb_100000, the same pages written by hand through libharu.
+void BM_MemoriaListagem(benchmark::State& state) {
+    std::vector<double> ratios, exportRatios, pequenos, grandes, pequenosExport, grandesExport;
+    bool pequenoPrimeiro = true;
+    for (auto _ : state) {
+        TPico pequeno, grande;
+        if (pequenoPrimeiro) {
+            pequeno = PicoMb(10000, false);
+            grande = PicoMb(100000, false);
+        } else {
+            grande = PicoMb(100000, false);
+            pequeno = PicoMb(10000, false);
+        }
+        pequenoPrimeiro = !pequenoPrimeiro;
+        if (pequeno.Total <= 0 || grande.Total <= 0)
+            state.SkipWithError("the child process measured nothing");
+        ratios.push_back(grande.Total / std::max(pequeno.Total, 1e-9));
+        exportRatios.push_back(grande.Export / std::max(pequeno.Export, 1e-9));
+        pequenos.push_back(pequeno.Total);
+        grandes.push_back(grande.Total);
+        pequenosExport.push_back(pequeno.Export);
+        grandesExport.push_back(grande.Export);
+    }
+    const TPico libharu = PicoMb(100000, true);
+    state.counters["ratio"] = bench::Median(ratios);
+    state.counters["export_ratio"] = bench::Median(exportRatios);
+    state.counters["mb_10000"] = bench::Median(pequenos);
+    state.counters["mb_100000"] = bench::Median(grandes);
+    state.counters["export_mb_10000"] = bench::Median(pequenosExport);
+    state.counters["export_mb_100000"] = bench::Median(grandesExport);
+    state.counters["libharu_mb_100000"] = libharu.Total;
+    state.counters["libharu_export_mb_100000"] = libharu.Export;
+    std::printf(
+        "listing to PDF, peak memory of 100 000 rows / 10 000 rows: %.2f (target: at most 2); %.1f MB and "
+        "%.1f MB; what the export added %.1f MB and %.1f MB (%.2f); libharu by hand, 100 000 rows: %.1f MB, "
+        "the export %.1f MB\n",
+        bench::Median(ratios), bench::Median(grandes), bench::Median(pequenos), bench::Median(grandesExport),
+        bench::Median(pequenosExport), bench::Median(exportRatios), libharu.Total, libharu.Export);
+}
+BENCHMARK(BM_MemoriaListagem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

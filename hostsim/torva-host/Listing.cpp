@@ -63,8 +63,8 @@ int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& er
         out << "host: listing of " << rel->DetailBand1->Items().size() << " of " << q->FieldCount()
             << " columns, "
             << (rel->Page.Orientation == TReportOrientation::Landscape ? "landscape" : "portrait") << ", "
-            << rel->PageModel().Pages.size() << (rel->PageModel().Pages.size() == 1 ? " page" : " pages")
-            << " written to " << outFile << "\n";
+            << rel->PageCount() << (rel->PageCount() == 1 ? " page" : " pages") << " written to " << outFile
+            << "\n";
     } else if (ext == ".xlsx") {
         // The form answers with its completion question, or with its error box when it wrote nothing
         // (a sheet past its row limit, a file it cannot write): the host says which.

@@ -1,6 +1,14 @@
 // Font metrics and the PDF output: the one place of the report engine that speaks to libharu.
+#include <hpdf_doc.h>
+#include <hpdf_pages.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -166,14 +174,111 @@ HPDF_Image LoadImage(const TDoc& doc, const String& picture) {
 
 }  // namespace
 
-void WritePdf(const TPageModel& model, const String& path) {
-    TDoc doc;
-    HPDF_SetCompressionMode(doc.Get(), HPDF_COMP_NONE);
-    std::vector<std::pair<std::string_view, HPDF_Image>> images;  // the pictures embedded, by their bytes
-    if (!model.Title.empty())
-        HPDF_SetInfoAttr(doc.Get(), HPDF_INFO_TITLE, Utf8ToWin1252(model.Title).c_str());
-    for (const TPageModelPage& p : model.Pages) {
-        HPDF_Page page = HPDF_AddPage(doc.Get());
+// ---- the writer --------------------------------------------------------------------------------
+
+namespace {
+
+// A page's drawing kept in the spill file: libharu reads it back, through a reader stream, when the
+// document is saved.
+struct TSpilled {
+    std::FILE* File = nullptr;
+    long Offset = 0;
+    HPDF_UINT32 Size = 0;
+    HPDF_UINT32 Pos = 0;
+};
+
+HPDF_STATUS ReadSpilled(HPDF_Stream stream, HPDF_BYTE* ptr, HPDF_UINT* size) {
+    auto* s = static_cast<TSpilled*>(stream->attr);
+    const HPDF_UINT want = std::min<HPDF_UINT>(*size, s->Size - s->Pos);
+    HPDF_UINT got = 0;
+    if (want > 0 && std::fseek(s->File, s->Offset + static_cast<long>(s->Pos), SEEK_SET) == 0)
+        got = static_cast<HPDF_UINT>(std::fread(ptr, 1, want, s->File));
+    if (got != want) {
+        *size = 0;
+        return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, errno);
+    }
+    s->Pos += got;
+    *size = got;
+    return s->Pos == s->Size ? HPDF_STREAM_EOF : HPDF_OK;
+}
+
+HPDF_STATUS SeekSpilled(HPDF_Stream stream, HPDF_INT pos, HPDF_WhenceMode mode) {
+    auto* s = static_cast<TSpilled*>(stream->attr);
+    const Int64 base = mode == HPDF_SEEK_SET ? 0 : mode == HPDF_SEEK_CUR ? s->Pos : s->Size;
+    const Int64 at = base + pos;
+    if (at < 0 || at > s->Size) return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, 0);
+    s->Pos = static_cast<HPDF_UINT32>(at);
+    return HPDF_OK;
+}
+
+HPDF_INT32 TellSpilled(HPDF_Stream stream) {
+    return static_cast<HPDF_INT32>(static_cast<TSpilled*>(stream->attr)->Pos);
+}
+
+HPDF_UINT32 SizeOfSpilled(HPDF_Stream stream) {
+    return static_cast<TSpilled*>(stream->attr)->Size;
+}
+
+// The document's bytes as libharu saves them, straight to the output file.
+struct TOut {
+    std::FILE* File = nullptr;
+    int Error = 0;  // errno of the first write that failed
+};
+
+HPDF_STATUS WriteOut(HPDF_Stream stream, const HPDF_BYTE* ptr, HPDF_UINT size) {
+    auto* out = static_cast<TOut*>(stream->attr);
+    if (std::fwrite(ptr, 1, size, out->File) != size) {
+        if (out->Error == 0) out->Error = errno != 0 ? errno : EIO;
+        return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, out->Error);
+    }
+    return HPDF_OK;
+}
+
+}  // namespace
+
+class TPdfWriter::Impl {
+  public:
+    explicit Impl(const String& title) {
+        HPDF_SetCompressionMode(doc_.Get(), HPDF_COMP_NONE);
+        if (!title.empty()) HPDF_SetInfoAttr(doc_.Get(), HPDF_INFO_TITLE, Utf8ToWin1252(title).c_str());
+    }
+    ~Impl() {
+        if (spill_ != nullptr) std::fclose(spill_);
+    }
+
+    void Add(const TPageModelPage& p) {
+        Draw(p);
+        Spill(HPDF_GetCurrentPage(doc_.Get()));
+        ++pages_;
+    }
+
+    void Save(const String& path) {
+        TOut out{std::fopen(path.c_str(), "wb")};
+        if (out.File == nullptr)
+            throw Exception("Cannot create file " + path + ": " + SysErrorMessage(errno));
+        TFinally fecha([&] {
+            if (out.File != nullptr) std::fclose(out.File);
+        });
+        // libharu saves into the document's stream: here a writer on the file, not its memory
+        HPDF_Doc pdf = doc_.Get();
+        HPDF_Stream writer = HPDF_CallbackWriter_New(pdf->mmgr, WriteOut, &out);
+        doc_.Check("PDF " + path);
+        if (pdf->stream != nullptr) HPDF_Stream_Free(pdf->stream);
+        pdf->stream = writer;
+        HPDF_SaveToStream(pdf);
+        if (out.Error != 0) throw Exception("Cannot write file " + path + ": " + SysErrorMessage(out.Error));
+        doc_.Check("PDF " + path);
+        std::FILE* file = out.File;
+        out.File = nullptr;
+        if (std::fclose(file) != 0)
+            throw Exception("Cannot write file " + path + ": " + SysErrorMessage(errno));
+    }
+
+    int Pages() const { return pages_; }
+
+  private:
+    void Draw(const TPageModelPage& p) {
+        HPDF_Page page = HPDF_AddPage(doc_.Get());
         HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(p.WidthMm * kPointsPerMm));
         HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(p.HeightMm * kPointsPerMm));
         const double height = p.HeightMm * kPointsPerMm;
@@ -226,12 +331,12 @@ void WritePdf(const TPageModel& model, const String& path) {
                 // A picture the document holds already (the logo of every page) is drawn again, not
                 // embedded again.
                 HPDF_Image image = nullptr;
-                for (const auto& [held, loaded] : images)
+                for (const auto& [held, loaded] : images_)
                     if (held == item.Picture) image = loaded;
                 if (image == nullptr) {
-                    image = LoadImage(doc, item.Picture);
-                    doc.Check("PDF image " + item.Name);
-                    images.emplace_back(item.Picture, image);
+                    image = LoadImage(doc_, item.Picture);
+                    doc_.Check("PDF image " + item.Name);
+                    images_.emplace_back(item.Picture, image);
                 }
                 const double w = item.Width * kPointsPerMm, h = item.Height * kPointsPerMm;
                 HPDF_Page_DrawImage(page, image, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - h),
@@ -241,7 +346,7 @@ void WritePdf(const TPageModel& model, const String& path) {
             // the font of the item before is usually this one's
             if (lastFont == nullptr || !(*lastFont == item.Font)) {
                 lastFont = &item.Font;
-                lastHpdf = doc.Font(item.Font);
+                lastHpdf = doc_.Font(item.Font);
             }
             HPDF_Font font = lastHpdf;
             const double size = item.Font.Size;
@@ -290,7 +395,75 @@ void WritePdf(const TPageModel& model, const String& path) {
             }
         }
         if (inText) HPDF_Page_EndText(page);
-        doc.Check("PDF page");
+        doc_.Check("PDF page");
     }
-    doc.Save(path);
+
+    // Moves the page's drawing from libharu's memory to the spill file; a reader on its place in
+    // the file takes the memory stream's place in the page's contents.
+    void Spill(HPDF_Page page) {
+        auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+        HPDF_Stream drawing = attr->stream;
+        if (drawing == nullptr || drawing->type != HPDF_STREAM_MEMORY || attr->contents == nullptr ||
+            attr->contents->stream != drawing)
+            return;  // not a page as libharu makes it: it stays as it is
+        if (spill_ == nullptr) {
+            String name = PrivateTempDir() + "torva_pdf_XXXXXX";
+            const int fd = mkstemp(name.data());
+            if (fd < 0) throw Exception("PDF: cannot create a temporary file: " + SysErrorMessage(errno));
+            unlink(name.c_str());  // nobody else reaches it; it goes when it is closed
+            spill_ = fdopen(fd, "w+b");
+            if (spill_ == nullptr) {
+                close(fd);
+                throw Exception("PDF: cannot create a temporary file: " + SysErrorMessage(errno));
+            }
+        }
+        TSpilled& part = spilled_.emplace_back();
+        part.File = spill_;
+        part.Offset = spillEnd_;
+        part.Size = drawing->size;
+        if (std::fseek(spill_, spillEnd_, SEEK_SET) != 0)
+            throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
+        for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(drawing); ++i) {
+            HPDF_UINT length = 0;
+            const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(drawing, i, &length);
+            if (bytes != nullptr && length > 0 && std::fwrite(bytes, 1, length, spill_) != length)
+                throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
+        }
+        spillEnd_ += static_cast<long>(part.Size);
+        HPDF_Stream reader =
+            HPDF_CallbackReader_New(page->mmgr, ReadSpilled, SeekSpilled, TellSpilled, SizeOfSpilled, &part);
+        if (reader == nullptr) {
+            doc_.Check("PDF page");
+            return;
+        }
+        attr->contents->stream = reader;
+        attr->stream = reader;
+        HPDF_Stream_Free(drawing);
+    }
+
+    TDoc doc_;
+    // the pictures embedded, with their bytes (the pages they came from are gone)
+    std::vector<std::pair<String, HPDF_Image>> images_;
+    std::FILE* spill_ = nullptr;
+    long spillEnd_ = 0;
+    std::deque<TSpilled> spilled_;  // the readers' places: a deque, so that they never move
+    int pages_ = 0;
+};
+
+TPdfWriter::TPdfWriter(const String& title) : impl_(std::make_unique<Impl>(title)) {}
+TPdfWriter::~TPdfWriter() = default;
+void TPdfWriter::Add(const TPageModelPage& page) {
+    impl_->Add(page);
+}
+void TPdfWriter::Save(const String& path) {
+    impl_->Save(path);
+}
+int TPdfWriter::Pages() const {
+    return impl_->Pages();
+}
+
+void WritePdf(const TPageModel& model, const String& path) {
+    TPdfWriter pdf(model.Title);
+    for (const TPageModelPage& p : model.Pages) pdf.Add(p);
+    pdf.Save(path);
 }

@@ -185,15 +185,10 @@ TQuickRep::~TQuickRep() {
     bands_.clear();
 }
 
-const TPageModel& TQuickRep::Generate() {
+bool TQuickRep::Prepara(TReport& r) {
     bool imprime = true;
     if (BeforePrint) BeforePrint(this, imprime);
-    if (!imprime) {
-        model_ = {};
-        model_.Title = ReportTitle;
-        return model_;
-    }
-    TReport r;
+    if (!imprime) return false;
     r.Page = Page;
     r.Title = ReportTitle;
     r.DataSet = DataSet;
@@ -212,7 +207,19 @@ const TPageModel& TQuickRep::Generate() {
                 band.Visible = b->Enabled;
             };
     }
+    return true;
+}
+
+const TPageModel& TQuickRep::Generate() {
+    TReport r;
+    if (!Prepara(r)) {
+        model_ = {};
+        model_.Title = ReportTitle;
+        pages_ = 0;
+        return model_;
+    }
     model_ = r.Generate();
+    pages_ = static_cast<int>(model_.Pages.size());
     return model_;
 }
 
@@ -234,6 +241,11 @@ void TQuickRep::Print() {
 }
 
 void TQuickRep::ExportToPdf(const String& path) {
-    Generate();
-    WritePdf(model_, path);
+    model_ = {};
+    model_.Title = ReportTitle;
+    pages_ = 0;
+    TReport r;
+    TPdfWriter pdf(ReportTitle);
+    if (Prepara(r)) pages_ = r.Generate([&pdf](const TPageModelPage& page) { pdf.Add(page); });
+    pdf.Save(path);
 }

@@ -148,18 +148,25 @@ class TQuickRep : public TComponent {
     // changed prints from then on.
     const TPageModel& Generate();
     const TPageModel& PageModel() const { return model_; }
+    // The pages of the last layout: Generate's, or ExportToPdf's (which keeps none in the model).
+    int PageCount() const { return pages_; }
     // Shows the pages in the modal preview window.
     void Preview();
     // Sends the pages to the print spooler.
     void Print();
+    // Writes the pages to a PDF file as they are laid out, one page in memory at a time; the page
+    // model stays empty (PageCount tells the pages written).
     void ExportToPdf(const String& path);
 
     TQRReportBeforePrintEvent BeforePrint;
 
   private:
     friend class TQRBand;
+    // The engine's report from the components as they stand; false when BeforePrint cancels.
+    bool Prepara(TReport& r);
     std::vector<TQRBand*> bands_;
     TPageModel model_;
+    int pages_ = 0;
 };
 
 // A band of the report, owned by it; a printable component on a band, owned by the report.

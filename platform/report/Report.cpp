@@ -83,7 +83,10 @@ std::vector<String> Wrap(const TReportFont& font, const String& text, double wid
 
 class TLayout {
   public:
-    TLayout(TReport& report, TPageModel& model) : r_(report), m_(model) {
+    // With a sink, each page goes to it once complete and leaves the model (which then holds the
+    // page being laid out only), unless the report prints its page count.
+    TLayout(TReport& report, TPageModel& model, const TReport::TPageSink* sink = nullptr)
+        : r_(report), m_(model), sink_(sink != nullptr && !PrintsPageCount(report) ? sink : nullptr) {
         for (const auto& b : r_.Bands) {
             if (b->Kind == TBandKind::GroupHeader) headers_.push_back(b.get());
             if (b->Kind == TBandKind::PageFooter && b->Visible) footer_ = b.get();
@@ -138,13 +141,23 @@ class TLayout {
         if (!first) CloseGroups(0);
         if (TReportBand* summary = Band(TBandKind::Summary)) Print(*summary);
         EndPage();
-        const String count = IntToStr(static_cast<Int64>(m_.Pages.size()));
+        if (sink_ != nullptr) return;  // every page is with the sink
+        const String count = IntToStr(static_cast<Int64>(pages_));
         for (auto& page : m_.Pages)
             for (auto& item : page.Items)
                 if (item.Kind == TReportItemKind::PageOfPages) item.Text += count;
     }
+    int Pages() const { return pages_; }
 
   private:
+    static bool PrintsPageCount(const TReport& r) {
+        for (const auto& b : r.Bands) {
+            for (const auto& i : b->Items)
+                if (i->Kind == TReportItemKind::PageOfPages) return true;
+            if (b->SubReport != nullptr && PrintsPageCount(*b->SubReport)) return true;
+        }
+        return false;
+    }
     TReportBand* Band(TBandKind kind) const {
         for (const auto& b : r_.Bands)
             if (b->Kind == kind && b->Visible) return b.get();
@@ -167,8 +180,9 @@ class TLayout {
         page.WidthMm = r_.Page.PageWidth();
         page.HeightMm = r_.Page.PageHeight();
         // a page usually holds about as many items as the one before it
-        page.Items.reserve(m_.Pages.empty() ? 64 : m_.Pages.back().Items.size() + 8);
+        page.Items.reserve(lastItems_ == 0 ? 64 : lastItems_ + 8);
         m_.Pages.push_back(std::move(page));
+        ++pages_;
         y_ = r_.Page.TopMm;
         if (TReportBand* header = Band(TBandKind::PageHeader)) Place(*header);
         pageEmpty_ = true;
@@ -177,6 +191,11 @@ class TLayout {
         if (footer_ != nullptr) {
             y_ = r_.Page.PageHeight() - r_.Page.BottomMm - footer_->Height;
             Place(*footer_);
+        }
+        lastItems_ = m_.Pages.back().Items.size();
+        if (sink_ != nullptr) {
+            (*sink_)(m_.Pages.back());
+            m_.Pages.pop_back();
         }
     }
     void BreakPage() {
@@ -294,10 +313,10 @@ class TLayout {
                         item.DisplayFormat.empty() ? String("dd/mm/yyyy hh:nn") : item.DisplayFormat, now_);
                     break;
                 case TReportItemKind::PageNumber:
-                    p.Text = IntToStr(static_cast<Int64>(m_.Pages.size()));
+                    p.Text = IntToStr(static_cast<Int64>(pages_));
                     break;
                 case TReportItemKind::PageOfPages:
-                    p.Text = IntToStr(static_cast<Int64>(m_.Pages.size())) + "/";
+                    p.Text = IntToStr(static_cast<Int64>(pages_)) + "/";
                     break;
             }
             // A line of text stays in its box ("N/" of N/M is completed after the last page).
@@ -398,6 +417,9 @@ class TLayout {
 
     TReport& r_;
     TPageModel& m_;
+    const TReport::TPageSink* sink_;
+    int pages_ = 0;         // pages begun
+    size_t lastItems_ = 0;  // the items of the page laid out last
     // Each data item's field, looked up again only when its dataset or field name changes.
     struct TFieldOf {
         TField* Field = nullptr;
@@ -422,4 +444,13 @@ TPageModel TReport::Generate() {
     model.Title = Title;
     TLayout(*this, model).Run();
     return model;
+}
+
+int TReport::Generate(const TPageSink& sink) {
+    TPageModel model;
+    model.Title = Title;
+    TLayout layout(*this, model, &sink);
+    layout.Run();
+    for (const TPageModelPage& page : model.Pages) sink(page);  // a report that counts its pages
+    return layout.Pages();
 }

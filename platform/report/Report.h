@@ -170,6 +170,12 @@ class TReport {
     // Lays the report out. Group headers are the bands of kind GroupHeader in their order
     // (outermost first); a group footer closes the group with the same field.
     TPageModel Generate();
+    // Lays it out the same way, handing each page to `sink` as soon as it is complete and keeping
+    // none: memory stays that of one page however many there are. A report that prints its page
+    // count (PageOfPages) keeps its pages until the last one, then hands them over in order.
+    // Returns the number of pages.
+    using TPageSink = std::function<void(const TPageModelPage& page)>;
+    int Generate(const TPageSink& sink);
 };
 
 // Whether an Image item can place these bytes: PNG, JPEG, or an uncompressed BMP of 8 (with its
@@ -179,3 +185,24 @@ bool ReportPictureSupported(const String& bytes);
 // Writes the model as a PDF (uncompressed, so that its texts can be read from the file). Raises
 // Exception naming the file when it cannot be written.
 void WritePdf(const TPageModel& model, const String& path);
+
+// The same PDF written a page at a time, as the pages are made (TReport::Generate's sink): each
+// page's drawing leaves memory for a private temporary file as soon as it is added, and Save writes
+// the document straight to its file, so memory stays flat in the number of pages. The bytes are
+// those WritePdf writes for the same pages.
+class TPdfWriter {
+  public:
+    explicit TPdfWriter(const String& title);
+    ~TPdfWriter();
+    TPdfWriter(const TPdfWriter&) = delete;
+    TPdfWriter& operator=(const TPdfWriter&) = delete;
+    void Add(const TPageModelPage& page);
+    // Raises Exception naming the file when it cannot be written whole.
+    void Save(const String& path);
+    int Pages() const;
+
+    class Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};

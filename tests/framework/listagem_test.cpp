@@ -147,6 +147,9 @@ TEST_F(Listagem, AWideGridTurnsTheListingToLandscapeOnceAndLeavesOutWhatStillDoe
     const fs::path pdf =
         fs::temp_directory_path() / ("torva_listagem_" + std::to_string(::getpid()) + ".pdf");
     rel->ExportToPdf(pdf.string());
+    // written as they were laid out: the report keeps none of its pages
+    EXPECT_TRUE(rel->PageModel().Pages.empty());
+    EXPECT_EQ(rel->PageCount(), static_cast<int>(m.Pages.size()));
     std::ifstream is(pdf, std::ios::binary);
     std::stringstream ss;
     ss << is.rdbuf();

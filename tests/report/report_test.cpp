@@ -323,6 +323,44 @@ TEST(Report, ThePdfHoldsThePagesAndTheirTexts) {
     EXPECT_THROW(WritePdf(model, "/nonexistent/dir/x.pdf"), Exception);
 }
 
+// Pages handed over as they are made: the first long before the last row is read, the same pages
+// Generate keeps; a report that prints its page count hands them over once the count is known. The
+// PDF written a page at a time holds the same bytes as the whole model written at once.
+TEST(Report, APageGoesToItsSinkAsSoonAsItIsMade) {
+    Sales sales(300);
+    for (const bool conta : {false, true}) {
+        SCOPED_TRACE(conta ? "N/M" : "N");
+        TReport r;
+        BuildListing(r, sales.ds.get());
+        if (!conta) r.Find("Cabecalho")->Items.erase(r.Find("Cabecalho")->Items.begin() + 2);  // "N/M"
+        const TPageModel whole = r.Generate();
+        ASSERT_GT(whole.Pages.size(), 10u);
+        std::vector<TPageModelPage> pages;
+        std::vector<int> rows;  // the dataset's record as each page arrives
+        TPdfWriter pdf(r.Title);
+        const int count = r.Generate([&](const TPageModelPage& p) {
+            pages.push_back(p);
+            rows.push_back(sales.ds->RecNo());
+            pdf.Add(p);
+        });
+        EXPECT_EQ(count, static_cast<int>(whole.Pages.size()));
+        ASSERT_EQ(pages.size(), whole.Pages.size());
+        for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].Items, whole.Pages[i].Items) << i;
+        if (conta)
+            EXPECT_EQ(rows.front(), rows.back());
+        else
+            EXPECT_LT(rows.front(), sales.ds->RecordCount() / 10);
+        const fs::path path =
+            fs::temp_directory_path() / ("torva_paginas_" + std::to_string(::getpid()) + ".pdf");
+        pdf.Save(path.string());
+        std::ifstream is(path, std::ios::binary);
+        std::stringstream ss;
+        ss << is.rdbuf();
+        fs::remove(path);
+        EXPECT_EQ(ss.str(), PdfBytes(whole, "torva_inteiro_"));
+    }
+}
+
 // A 2x2 bitmap as pictures are kept in blobs: bottom-up rows of blue, green, red bytes.
 String Bitmap(unsigned bits) {
     String b = "BM";

@@ -28,7 +28,8 @@ void TppViewer::Generate() {
         r.OnPreview = preview;
     });
     r.DeviceType = "Screen";
-    r.OnPreview = [this](TppReport& rep) { pages_ = rep.PageModel(); };
+    // the pages move to the viewer: one copy of them, however many there are
+    r.OnPreview = [this](TppReport& rep) { pages_ = rep.TakePageModel(); };
     r.PrintToDevices();
     page_ = 0;
     GotoPage(1);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "report/Report.h"
 #include "rtl/Component.h"
@@ -31,6 +32,8 @@ class TppReport : public TComponent {
     // Lays the report out once and sends it to the device (what Print does).
     void PrintToDevices();
     const TPageModel& PageModel() const { return model_; }
+    // Hands the pages of the last layout over (to a preview that keeps them), leaving none here.
+    TPageModel TakePageModel() { return std::exchange(model_, TPageModel{}); }
 
     std::function<void(TppReport& report)> OnPreview;
     TNotifyEvent BeforePrint;

@@ -94,32 +94,21 @@ class Cenario {
 
 void Escala(benchmark::State& state, const String& layout, const char* nome) {
     Cenario cenario;
-    std::vector<double> ratios, pequenos, grandes;
-    bool primeiroPequeno = true;
     int paginas = 0;
-    for (auto _ : state) {
-        double pequeno = 0, grande = 0;
-        if (primeiroPequeno) {
-            pequeno = cenario.Imprime(kPedidos / 10, layout);
-            grande = cenario.Imprime(kPedidos, layout);
+    const bench::TScale escala = bench::AlternatingScale(
+        state, [&] { return cenario.Imprime(kPedidos / 10, layout); },
+        [&] {
+            const double t = cenario.Imprime(kPedidos, layout);
             paginas = cenario.Paginas();
-        } else {
-            grande = cenario.Imprime(kPedidos, layout);
-            paginas = cenario.Paginas();
-            pequeno = cenario.Imprime(kPedidos / 10, layout);
-        }
-        primeiroPequeno = !primeiroPequeno;
-        ratios.push_back(grande / std::max(pequeno, 1e-9));
-        pequenos.push_back(pequeno * 1e3);
-        grandes.push_back(grande * 1e3);
-    }
-    state.counters["ratio"] = bench::Median(ratios);
-    state.counters["ms_1000"] = bench::Median(pequenos);
-    state.counters["ms_10000"] = bench::Median(grandes);
+            return t;
+        });
+    state.counters["ratio"] = escala.Ratio;
+    state.counters["ms_1000"] = escala.Small * 1e3;
+    state.counters["ms_10000"] = escala.Large * 1e3;
     state.counters["pages_10000"] = paginas;
     std::printf(
         "%s, 10 000 orders / 1 000 orders: %.2f (target: at most 11); %.0f ms and %.0f ms, %d pages\n", nome,
-        bench::Median(ratios), bench::Median(grandes), bench::Median(pequenos), paginas);
+        escala.Ratio, escala.Large * 1e3, escala.Small * 1e3, paginas);
 }
 
 void BM_Matricial(benchmark::State& state) {

@@ -282,94 +282,103 @@ long StatusKb(const char* campo) {
     return -1;
 }
 
-// The peak memory of one listing of `linhas` rows written to PDF, in MB: in a child process of its
-// own (a fresh heap), the host database and the library connected, the rows made and the listing
-// built from the grid; then the pages laid out and written, /proc/self/clear_refs having reset the
-// peak. Total: the process's peak resident set while the pages were made, less what it held when it
-// was forked (the whole job: host, rows, listing); Export: its growth from the start of the export
-// to that peak (what laying out and writing the pages added). `libharu`: the same pages written by hand
-// straight through libharu (their design taken from a one-page listing), for comparison.
+// The peak memory of one listing of `linhas` rows written to PDF, in MB, measured in a process of
+// its own (this program run again, a fresh heap: MedeMemoria below): the host database and the
+// library connected, the rows made and the listing built from the grid; then the pages laid out and
+// written, /proc/self/clear_refs having reset the peak. Total: the process's peak resident set while
+// the pages were made, less what it held at its start (the whole job: host, rows, listing); Export:
+// its growth from the start of the export to that peak (what laying out and writing the pages
+// added). `libharu`: the same pages written by hand straight through libharu (their design taken
+// from a one-page listing), for comparison.
 struct TPico {
     double Total = -1, Export = -1;
 };
+
+constexpr const char* kMedeMemoria = "--mede-memoria";
+
+// The measurement itself, in the process run for it: "total export" in kB on the output.
+int MedeMemoria(int linhas, bool libharu) {
+    const long inicio = StatusKb("VmRSS");
+    long total = -1, exportacao = -1;
+    {
+        testdb::HostDatabase host;
+        bench::TBenchLibrary library(host);
+        TProdutos produtos(linhas);
+        TOwned<TF_Listagem5> rel = NewOwned<TF_Listagem5>(nullptr);
+        rel->CriaRelatorio(produtos.grade);
+        rel->QRLabel1->Caption = "Listagem de Produtos";
+        std::unique_ptr<TLibharu> plain;
+        if (libharu) {
+            TProdutos pagina(40);
+            TOwned<TF_Listagem5> desenho = NewOwned<TF_Listagem5>(nullptr);
+            desenho->CriaRelatorio(pagina.grade);
+            desenho->QRLabel1->Caption = "Listagem de Produtos";
+            plain = std::make_unique<TLibharu>(desenho->Generate(), *produtos.ds);
+        }
+        const std::string arquivo = TempFile(libharu ? "memoria_libharu.pdf" : "memoria.pdf");
+        const long antes = StatusKb("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        if (libharu)
+            plain->Write(arquivo);
+        else
+            rel->ExportToPdf(arquivo);
+        const long pico = StatusKb("VmHWM");
+        total = pico - inicio;
+        exportacao = pico - antes;
+        std::remove(arquivo.c_str());
+    }
+    std::printf("%ld %ld\n", total, exportacao);
+    return 0;
+}
+
 TPico PicoMb(int linhas, bool libharu) {
     int canal[2];
     if (pipe(canal) != 0) return {};
     const pid_t filho = fork();
     if (filho == 0) {
         close(canal[0]);
-        long kb[2] = {-1, -1};
-        const long inicio = StatusKb("VmRSS");  // what the parent's pages already count
-        {
-            testdb::HostDatabase host;
-            bench::TBenchLibrary library(host);
-            TProdutos produtos(linhas);
-            TOwned<TF_Listagem5> rel = NewOwned<TF_Listagem5>(nullptr);
-            rel->CriaRelatorio(produtos.grade);
-            rel->QRLabel1->Caption = "Listagem de Produtos";
-            std::unique_ptr<TLibharu> plain;
-            if (libharu) {
-                TProdutos pagina(40);
-                TOwned<TF_Listagem5> desenho = NewOwned<TF_Listagem5>(nullptr);
-                desenho->CriaRelatorio(pagina.grade);
-                desenho->QRLabel1->Caption = "Listagem de Produtos";
-                plain = std::make_unique<TLibharu>(desenho->Generate(), *produtos.ds);
-            }
-            const std::string arquivo = TempFile(libharu ? "memoria_libharu.pdf" : "memoria.pdf");
-            const long antes = StatusKb("VmRSS");
-            std::ofstream("/proc/self/clear_refs") << "5";
-            if (libharu)
-                plain->Write(arquivo);
-            else
-                rel->ExportToPdf(arquivo);
-            kb[0] = StatusKb("VmHWM") - inicio;
-            kb[1] = StatusKb("VmHWM") - antes;
-            std::remove(arquivo.c_str());
-        }
-        const ssize_t escritos = write(canal[1], kb, sizeof kb);
-        _exit(escritos == sizeof kb ? 0 : 1);
+        dup2(canal[1], STDOUT_FILENO);
+        close(canal[1]);
+        const std::string n = std::to_string(linhas);
+        execl("/proc/self/exe", "bench_listing", kMedeMemoria, n.c_str(), libharu ? "1" : "0",
+              static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(canal[1]);
-    long kb[2] = {-1, -1};
-    if (read(canal[0], kb, sizeof kb) != sizeof kb) kb[0] = kb[1] = -1;
+    std::string saida;
+    char buffer[256];
+    for (ssize_t n; (n = read(canal[0], buffer, sizeof buffer)) > 0;)
+        saida.append(buffer, static_cast<size_t>(n));
     close(canal[0]);
     int estado = 0;
     waitpid(filho, &estado, 0);
-    if (kb[0] < 0) return {};
-    return {static_cast<double>(kb[0]) / 1024.0, static_cast<double>(kb[1]) / 1024.0};
+    long total = -1, exportacao = -1;
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 ||
+        std::sscanf(saida.c_str(), "%ld %ld", &total, &exportacao) != 2 || total < 0)
+        return {};
+    return {static_cast<double>(total) / 1024.0, static_cast<double>(exportacao) / 1024.0};
 }
 
 // The listing's peak memory at 100 000 rows against 10 000 (target: at most 2), the sides taking
 // turns; each figure the median of the iterations. Counters: "ratio", the whole job's peaks;
-// export_ratio, the export's own growth; mb_ and export_mb_ of each side; libharu_mb_100000 and
-// libharu_export_mb_100000, the same pages written by hand through libharu.
+// export_ratio, the export's own growth (the medians' ratio); mb_ and export_mb_ of each side;
+// libharu_mb_100000 and libharu_export_mb_100000, the same pages written by hand through libharu.
 void BM_MemoriaListagem(benchmark::State& state) {
-    std::vector<double> ratios, exportRatios, pequenos, grandes, pequenosExport, grandesExport;
-    bool pequenoPrimeiro = true;
-    for (auto _ : state) {
-        TPico pequeno, grande;
-        if (pequenoPrimeiro) {
-            pequeno = PicoMb(10000, false);
-            grande = PicoMb(100000, false);
-        } else {
-            grande = PicoMb(100000, false);
-            pequeno = PicoMb(10000, false);
-        }
-        pequenoPrimeiro = !pequenoPrimeiro;
-        if (pequeno.Total <= 0 || grande.Total <= 0)
-            state.SkipWithError("the child process measured nothing");
-        ratios.push_back(grande.Total / std::max(pequeno.Total, 1e-9));
-        exportRatios.push_back(grande.Export / std::max(pequeno.Export, 1e-9));
-        pequenos.push_back(pequeno.Total);
-        grandes.push_back(grande.Total);
-        pequenosExport.push_back(pequeno.Export);
-        grandesExport.push_back(grande.Export);
-    }
+    std::vector<double> pequenosExport, grandesExport;
+    const auto mede = [&](int linhas) {
+        const TPico pico = PicoMb(linhas, false);
+        if (pico.Total <= 0) state.SkipWithError("the child process measured nothing");
+        (linhas == 10000 ? pequenosExport : grandesExport).push_back(pico.Export);
+        return pico.Total;
+    };
+    const bench::TScale escala = bench::AlternatingScale(
+        state, [&] { return mede(10000); }, [&] { return mede(100000); });
     const TPico libharu = PicoMb(100000, true);
-    state.counters["ratio"] = bench::Median(ratios);
-    state.counters["export_ratio"] = bench::Median(exportRatios);
-    state.counters["mb_10000"] = bench::Median(pequenos);
-    state.counters["mb_100000"] = bench::Median(grandes);
+    state.counters["ratio"] = escala.Ratio;
+    const double exportRatio = bench::Median(grandesExport) / std::max(bench::Median(pequenosExport), 1e-9);
+    state.counters["export_ratio"] = exportRatio;
+    state.counters["mb_10000"] = escala.Small;
+    state.counters["mb_100000"] = escala.Large;
     state.counters["export_mb_10000"] = bench::Median(pequenosExport);
     state.counters["export_mb_100000"] = bench::Median(grandesExport);
     state.counters["libharu_mb_100000"] = libharu.Total;
@@ -378,11 +387,19 @@ void BM_MemoriaListagem(benchmark::State& state) {
         "listing to PDF, peak memory of 100 000 rows / 10 000 rows: %.2f (target: at most 2); %.1f MB and "
         "%.1f MB; what the export added %.1f MB and %.1f MB (%.2f); libharu by hand, 100 000 rows: %.1f MB, "
         "the export %.1f MB\n",
-        bench::Median(ratios), bench::Median(grandes), bench::Median(pequenos), bench::Median(grandesExport),
-        bench::Median(pequenosExport), bench::Median(exportRatios), libharu.Total, libharu.Export);
+        escala.Ratio, escala.Large, escala.Small, bench::Median(grandesExport), bench::Median(pequenosExport),
+        exportRatio, libharu.Total, libharu.Export);
 }
 BENCHMARK(BM_MemoriaListagem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == kMedeMemoria)
+        return MedeMemoria(std::atoi(argv[2]), std::string(argv[3]) == "1");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -97,4 +97,31 @@ double AlternatingRatio(benchmark::State& state, const std::string& name, const 
     return median;
 }
 
+// Two sizes of one job (a growth benchmark: ten times the work should cost ten times as much), run
+// once each per iteration, the side that starts taking turns: the medians of the iterations' ratios
+// (large / small) and of each side's figure (what the sides return: seconds, megabytes).
+struct TScale {
+    double Ratio = 0, Small = 0, Large = 0;
+};
+template <class Small, class Large>
+TScale AlternatingScale(benchmark::State& state, Small small, Large large) {
+    std::vector<double> ratios, smalls, larges;
+    bool smallFirst = true;
+    for (auto _ : state) {
+        double s = 0, l = 0;
+        if (smallFirst) {
+            s = small();
+            l = large();
+        } else {
+            l = large();
+            s = small();
+        }
+        smallFirst = !smallFirst;
+        ratios.push_back(l / std::max(s, 1e-9));
+        smalls.push_back(s);
+        larges.push_back(l);
+    }
+    return {Median(ratios), Median(smalls), Median(larges)};
+}
+
 }  // namespace bench

@@ -1,4 +1,5 @@
 // Font metrics and the PDF output: the one place of the report engine that speaks to libharu.
+#include <hpdf_conf.h>
 #include <hpdf_doc.h>
 #include <hpdf_pages.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "print/HpdfDocument.h"
 #include "report/Picture.h"
@@ -248,7 +250,9 @@ class TPdfWriter::Impl {
 
     void Add(const TPageModelPage& p) {
         Draw(p);
-        Spill(HPDF_GetCurrentPage(doc_.Get()));
+        HPDF_Page page = HPDF_GetCurrentPage(doc_.Get());
+        Spill(page);
+        Hollow(page);
         ++pages_;
     }
 
@@ -265,6 +269,8 @@ class TPdfWriter::Impl {
         doc_.Check("PDF " + path);
         if (pdf->stream != nullptr) HPDF_Stream_Free(pdf->stream);
         pdf->stream = writer;
+        saving_ = this;
+        TFinally salvo([] { saving_ = nullptr; });
         HPDF_SaveToStream(pdf);
         if (out.Error != 0) throw Exception("Cannot write file " + path + ": " + SysErrorMessage(out.Error));
         doc_.Check("PDF " + path);
@@ -406,30 +412,7 @@ class TPdfWriter::Impl {
         if (drawing == nullptr || drawing->type != HPDF_STREAM_MEMORY || attr->contents == nullptr ||
             attr->contents->stream != drawing)
             return;  // not a page as libharu makes it: it stays as it is
-        if (spill_ == nullptr) {
-            String name = PrivateTempDir() + "torva_pdf_XXXXXX";
-            const int fd = mkstemp(name.data());
-            if (fd < 0) throw Exception("PDF: cannot create a temporary file: " + SysErrorMessage(errno));
-            unlink(name.c_str());  // nobody else reaches it; it goes when it is closed
-            spill_ = fdopen(fd, "w+b");
-            if (spill_ == nullptr) {
-                close(fd);
-                throw Exception("PDF: cannot create a temporary file: " + SysErrorMessage(errno));
-            }
-        }
-        TSpilled& part = spilled_.emplace_back();
-        part.File = spill_;
-        part.Offset = spillEnd_;
-        part.Size = drawing->size;
-        if (std::fseek(spill_, spillEnd_, SEEK_SET) != 0)
-            throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
-        for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(drawing); ++i) {
-            HPDF_UINT length = 0;
-            const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(drawing, i, &length);
-            if (bytes != nullptr && length > 0 && std::fwrite(bytes, 1, length, spill_) != length)
-                throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
-        }
-        spillEnd_ += static_cast<long>(part.Size);
+        TSpilled& part = ToSpill(drawing, 0, 0);
         HPDF_Stream reader =
             HPDF_CallbackReader_New(page->mmgr, ReadSpilled, SeekSpilled, TellSpilled, SizeOfSpilled, &part);
         if (reader == nullptr) {
@@ -441,14 +424,110 @@ class TPdfWriter::Impl {
         HPDF_Stream_Free(drawing);
     }
 
+    void OpenSpill() {
+        if (spill_ != nullptr) return;
+        String name = PrivateTempDir() + "torva_pdf_XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) throw Exception("PDF: cannot create a temporary file: " + SysErrorMessage(errno));
+        unlink(name.c_str());  // nobody else reaches it; it goes when it is closed
+        spill_ = fdopen(fd, "w+b");
+        if (spill_ == nullptr) {
+            close(fd);
+            throw Exception("PDF: cannot create a temporary file: " + SysErrorMessage(errno));
+        }
+    }
+
+    // The bytes of a memory stream from `skip` to `drop` before its end, appended to the spill file:
+    // their place in it.
+    TSpilled& ToSpill(HPDF_Stream mem, HPDF_UINT32 skip, HPDF_UINT32 drop) {
+        OpenSpill();
+        TSpilled& part = spilled_.emplace_back();
+        part.File = spill_;
+        part.Offset = spillEnd_;
+        part.Size = mem->size - skip - drop;
+        if (std::fseek(spill_, spillEnd_, SEEK_SET) != 0)
+            throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
+        HPDF_UINT32 at = 0;
+        for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(mem); ++i) {
+            HPDF_UINT length = 0;
+            const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(mem, i, &length);
+            if (bytes == nullptr) continue;
+            // the part of this buffer inside [skip, size - drop)
+            const HPDF_UINT32 from = std::max(at, skip), to = std::min(at + length, mem->size - drop);
+            if (to > from && std::fwrite(bytes + (from - at), 1, to - from, spill_) != to - from)
+                throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
+            at += length;
+        }
+        spillEnd_ += static_cast<long>(part.Size);
+        return part;
+    }
+
+    // A finished page's own dictionary (its type, box, contents, resources and parent, final once
+    // the page is drawn) leaves memory for the spill file too: its entries, as libharu writes them,
+    // go there and the dictionary keeps none; when the document is saved, the dictionary's writer
+    // puts them back between its "<<" and ">>". The fonts and pictures the entries name stay.
+    void Hollow(HPDF_Page page) {
+        auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+        if (page->write_fn != nullptr || page->after_write_fn != nullptr || page->stream != nullptr) return;
+        HPDF_Stream text = HPDF_MemStream_New(page->mmgr, HPDF_STREAM_BUF_SIZ);
+        if (text == nullptr) {
+            doc_.Check("PDF page");
+            return;
+        }
+        TFinally libera([text] { HPDF_Stream_Free(text); });
+        if (HPDF_Dict_Write(page, text, nullptr) != HPDF_OK) {
+            doc_.Check("PDF page");
+            return;
+        }
+        // "<<\n" entries ">>": the entries alone
+        constexpr HPDF_UINT32 abre = 3, fecha = 2;
+        if (text->size < abre + fecha) return;
+        hollowed_.emplace(page, &ToSpill(text, abre, fecha));
+        while (page->list->count > 0) {
+            auto* element = static_cast<HPDF_DictElement>(HPDF_List_ItemAt(page->list, 0));
+            char key[HPDF_LIMIT_MAX_NAME_LEN + 1];
+            std::snprintf(key, sizeof key, "%s", element->key);
+            if (HPDF_Dict_RemoveElement(page, key) != HPDF_OK) break;
+        }
+        // the resources' dictionaries went with the entries
+        attr->fonts = nullptr;
+        attr->xobjects = nullptr;
+        attr->ext_gstates = nullptr;
+        page->write_fn = WriteHollowed;
+    }
+
+    // The writer of a hollowed page's dictionary: its entries, read back from the spill file.
+    static HPDF_STATUS WriteHollowed(HPDF_Dict dict, HPDF_Stream stream) {
+        if (saving_ == nullptr) return HPDF_SetError(dict->error, HPDF_INVALID_OBJECT, 0);
+        const auto it = saving_->hollowed_.find(dict);
+        if (it == saving_->hollowed_.end()) return HPDF_SetError(dict->error, HPDF_INVALID_OBJECT, 0);
+        TSpilled part = *it->second;  // a reader of its own: the original keeps its place
+        part.Pos = 0;
+        HPDF_BYTE buffer[HPDF_STREAM_BUF_SIZ];
+        while (part.Pos < part.Size) {
+            const HPDF_UINT32 n = std::min<HPDF_UINT32>(sizeof buffer, part.Size - part.Pos);
+            if (std::fseek(part.File, part.Offset + static_cast<long>(part.Pos), SEEK_SET) != 0 ||
+                std::fread(buffer, 1, n, part.File) != n)
+                return HPDF_SetError(dict->error, HPDF_FILE_IO_ERROR, errno);
+            const HPDF_STATUS ret = HPDF_Stream_Write(stream, buffer, n);
+            if (ret != HPDF_OK) return ret;
+            part.Pos += n;
+        }
+        return HPDF_OK;
+    }
+
     TDoc doc_;
     // the pictures embedded, with their bytes (the pages they came from are gone)
     std::vector<std::pair<String, HPDF_Image>> images_;
     std::FILE* spill_ = nullptr;
     long spillEnd_ = 0;
     std::deque<TSpilled> spilled_;  // the readers' places: a deque, so that they never move
+    std::unordered_map<const void*, const TSpilled*> hollowed_;  // the pages' entries, by page
+    static thread_local Impl* saving_;                           // the writer whose document is saving
     int pages_ = 0;
 };
+
+thread_local TPdfWriter::Impl* TPdfWriter::Impl::saving_ = nullptr;
 
 TPdfWriter::TPdfWriter(const String& title) : impl_(std::make_unique<Impl>(title)) {}
 TPdfWriter::~TPdfWriter() = default;

@@ -16,6 +16,13 @@
 //                                        "peak_x" and "pugixml_x" = peak bytes / message bytes
 //                                        (target: reading at most 15 times the message)
 //
+//   BM_RpcReferencesRatio   the RPC/encoded reader on a 1 MB answer of nested references (chains
+//                           of multiRef values each naming the next twice: refused) against the
+//                           same reader on a flat 1 MB answer (an array of texts: read), taking
+//                           turns (target: at most 3)
+//   BM_RpcReferencesPeak    the peak of the heap while reading each of them; counter "peak_ratio" =
+//                           nested / flat (target: at most 3)
+//
 // The lines printed at the end give each ratio (the median of the repetitions' under
 // --benchmark_repetitions) with its target.
 #include <benchmark/benchmark.h>
@@ -36,6 +43,7 @@
 #include "../../tests/soap/Instances.h"
 #include "bench/support/Ratios.h"
 #include "contracts/freight/WSCargas.h"
+#include "soap/Envelope.h"
 #include "soap/Xml.h"
 
 // ---- the heap, counted: every allocation of the program (operator new and pugixml's) ----------
@@ -264,6 +272,12 @@ const std::string& Fleet() {
     return text;
 }
 
+// The peaks of BM_RpcReferencesPeak: nested, flat.
+std::pair<double, double>& RpcPeaks() {
+    static std::pair<double, double> peaks;
+    return peaks;
+}
+
 std::map<std::string, double>& Peaks() {
     static std::map<std::string, double> peaks;
     return peaks;
@@ -300,6 +314,94 @@ void BM_ReadPeak(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- RPC/encoded answers of multi-reference values --------------------------------------------
+
+std::string RpcAnswer(const std::string& body) {
+    return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>" +
+           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+constexpr std::size_t kRpcBytes = 1 << 20;
+
+// Chains of 40 multiRef values, each naming the next one twice, until the answer holds 1 MB; the
+// answer's array names the head of every chain.
+const std::string& NestedReferences() {
+    static const std::string text = [] {
+        std::string items, values;
+        for (int chain = 0; items.size() + values.size() < kRpcBytes; ++chain) {
+            const std::string c = "c" + std::to_string(chain) + "_";
+            items += "<item href=\"#" + c + "0\"/>";
+            for (int i = 0; i < 40; ++i) {
+                const std::string next = "#" + c + std::to_string(i + 1);
+                values += "<multiRef id=\"" + c + std::to_string(i) + "\"><a href=\"" + next +
+                          "\"/><b href=\"" + next + "\"/></multiRef>";
+            }
+            values += "<multiRef id=\"" + c + "40\" xsi:type=\"xsd:string\">x</multiRef>";
+        }
+        return RpcAnswer("<m:R xmlns:m=\"urn:x\"><return xsi:type=\"SOAP-ENC:Array\">" + items +
+                         "</return></m:R>" + values);
+    }();
+    return text;
+}
+
+// An array of texts, each in its own item, until the answer holds 1 MB.
+const std::string& FlatAnswer() {
+    static const std::string text = [] {
+        std::string items;
+        for (int i = 0; items.size() < kRpcBytes; ++i)
+            items += "<item xsi:type=\"xsd:string\">valor " + std::to_string(i) + "</item>";
+        return RpcAnswer("<m:R xmlns:m=\"urn:x\"><return xsi:type=\"SOAP-ENC:Array\">" + items +
+                         "</return></m:R>");
+    }();
+    return text;
+}
+
+// Reads an answer; true when the reader refused it.
+bool ReadRpc(const std::string& text) {
+    try {
+        benchmark::DoNotOptimize(soap::ReadRpcResponse(text));
+        return false;
+    } catch (const soap::ESOAPDomConvertError&) {
+        return true;
+    }
+}
+
+void BM_RpcReferencesRatio(benchmark::State& state) {
+    if (!ReadRpc(NestedReferences()) || ReadRpc(FlatAnswer())) {
+        state.SkipWithError("the nested answer must be refused and the flat one read");
+        return;
+    }
+    bench::AlternatingRatio(
+        state, "RPC read of 1 MB of nested references / of a flat 1 MB answer", "at most 3",
+        [] { ReadRpc(NestedReferences()); }, [] { ReadRpc(FlatAnswer()); });
+}
+BENCHMARK(BM_RpcReferencesRatio)->Unit(benchmark::kMillisecond);
+
+void BM_RpcReferencesPeak(benchmark::State& state) {
+    std::size_t nested = 0, flat = 0;
+    heap::counting = true;
+    for (auto _ : state) {
+        for (bool nestedFirst : {true, false}) {
+            for (int side = 0; side < 2; ++side) {
+                const bool isNested = (side == 0) == nestedFirst;
+                std::int64_t base = heap::Restart();
+                std::thread([&] { ReadRpc(isNested ? NestedReferences() : FlatAnswer()); }).join();
+                std::size_t& peak = isNested ? nested : flat;
+                peak = std::max(peak, static_cast<std::size_t>(heap::peak.load() - base));
+            }
+        }
+    }
+    heap::counting = false;
+    state.counters["peak_ratio"] = double(nested) / double(flat);
+    state.counters["nested_MB"] = double(nested) / 1e6;
+    state.counters["flat_MB"] = double(flat) / 1e6;
+    RpcPeaks() = {double(nested), double(flat)};
+}
+BENCHMARK(BM_RpcReferencesPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,5 +419,10 @@ int main(int argc, char** argv) {
             std::printf("%s: peak heap %.1f MB, %.1f times the message%s\n", name.c_str(), peak / 1e6,
                         peak / double(Fleet().size()), name == "read" ? " (target at most 15)" : "");
     }
+    if (RpcPeaks().second > 0)
+        std::printf(
+            "RPC read of 1 MB of nested references: peak heap %.1f MB, a flat 1 MB answer %.1f MB, "
+            "%.2f times (target at most 3)\n",
+            RpcPeaks().first / 1e6, RpcPeaks().second / 1e6, RpcPeaks().first / RpcPeaks().second);
     return 0;
 }

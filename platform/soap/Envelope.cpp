@@ -1,5 +1,6 @@
 #include "soap/Envelope.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <pugixml.hpp>
@@ -216,21 +217,31 @@ void CheckXmlText(const TSoapValue& value, const String& where) {
 
 // ---- RPC/encoded reading -------------------------------------------------------------------------
 
+// A multi-reference value is read into every place whose href names it. The first reading of a
+// value is the message itself; every later one is a copy, and references that each name the next
+// value twice would multiply a small message into an unbounded tree. The bytes of those copies are
+// counted, and may not pass kExpansao times the message's size (nor kCopiasMinimo, for a small
+// message that shares a value widely): beyond that the answer is refused before it is built.
+constexpr std::size_t kExpansao = 4;
+constexpr std::size_t kCopiasMinimo = std::size_t{4} << 20;
+
 class RpcReader {
   public:
-    explicit RpcReader(pugi::xml_node body) {
+    RpcReader(pugi::xml_node body, std::size_t messageSize)
+        : budget_(std::max(kExpansao * messageSize, kCopiasMinimo)) {
         // every element carrying an id, for href="#id" references (no recursion)
         std::vector<pugi::xml_node> stack{body};
         while (!stack.empty()) {
             pugi::xml_node n = stack.back();
             stack.pop_back();
-            if (pugi::xml_attribute id = n.attribute("id")) ids_.emplace(id.value(), n);
+            if (pugi::xml_attribute id = n.attribute("id")) ids_.emplace(id.value(), Target{n});
             for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
                 if (c.type() == pugi::node_element) stack.push_back(c);
         }
     }
 
-    TSoapValue Read(pugi::xml_node e, int depth) {
+    // copy: e is read again, inside a value some href already had read.
+    TSoapValue Read(pugi::xml_node e, int depth, bool copy = false) {
         if (depth > kMaxDepth)
             throw ESOAPDomConvertError("the answer nests values deeper than the reader accepts");
         TSoapValue v;
@@ -240,9 +251,12 @@ class RpcReader {
             auto it = ids_.find(href.value() + 1);
             if (it == ids_.end())
                 throw ESOAPDomConvertError("the answer refers to a value it does not hold: " + v.Name);
-            content = it->second;
+            content = it->second.Element;
+            copy = copy || it->second.Read;
+            it->second.Read = true;
             ++depth;  // a chain of references counts as nesting
         }
+        if (copy) Spend(sizeof(TSoapValue) + v.Name.size());
         if (pugi::xml_attribute nil = Attribute(content, "nil", kXsiNs)) {
             std::string_view t = nil.value();
             if (t == "true" || t == "1") return v;
@@ -262,7 +276,7 @@ class RpcReader {
                 v.TypeNamespace = NamespaceOf(content, PrefixOf(at));
             }
             for (pugi::xml_node c = FirstElement(content); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element) v.Children.push_back(Read(c, depth + 1));
+                if (c.type() == pugi::node_element) v.Children.push_back(Read(c, depth + 1, copy));
             return v;
         }
         v.TypeName = typeName;
@@ -272,16 +286,30 @@ class RpcReader {
         if (FirstElement(content) || (!typeNs.empty() && typeNs != kXsdNs && !*content.child_value())) {
             v.Kind = TSoapValue::TKind::Struct;
             for (pugi::xml_node c = FirstElement(content); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element) v.Children.push_back(Read(c, depth + 1));
+                if (c.type() == pugi::node_element) v.Children.push_back(Read(c, depth + 1, copy));
             return v;
         }
         v.Kind = TSoapValue::TKind::Scalar;
         v.Text = content.child_value();
+        if (copy) Spend(v.Text.size());
         return v;
     }
 
   private:
-    std::map<String, pugi::xml_node, std::less<>> ids_;
+    void Spend(std::size_t cost) {
+        if (cost > budget_)
+            throw ESOAPDomConvertError(
+                "A resposta SOAP foi recusada: suas referências (href) repetem os mesmos valores além do "
+                "tamanho que o leitor aceita.");
+        budget_ -= cost;
+    }
+
+    struct Target {
+        pugi::xml_node Element;
+        bool Read = false;  // some href has read it already
+    };
+    std::size_t budget_;  // bytes that copies may still take
+    std::map<String, Target, std::less<>> ids_;
 };
 
 }  // namespace
@@ -362,7 +390,7 @@ std::vector<TSoapValue> ReadRpcResponse(std::string_view envelope) {
     pugi::xml_document doc;
     pugi::xml_node response = OpenBody(doc, envelope);
     if (!response) throw ESOAPDomConvertError("the SOAP answer has an empty Body");
-    RpcReader reader(response.parent());
+    RpcReader reader(response.parent(), envelope.size());
     std::vector<TSoapValue> out;
     for (pugi::xml_node c = FirstElement(response); c; c = c.next_sibling())
         if (c.type() == pugi::node_element) out.push_back(reader.Read(c, 0));

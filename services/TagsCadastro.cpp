@@ -218,6 +218,67 @@ std::vector<String> BlocosInfCad(const String& xml) {
     return blocos;
 }
 
+namespace {
+
+bool CaractereDeNome(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == ':';
+}
+
+// The position of the first start tag at or after pos whose local name (after any prefix) is
+// local, and the position just after its ">"; npos when none.
+size_t Elemento(const String& xml, std::string_view local, size_t pos, size_t& depois) {
+    for (size_t lt = xml.find('<', pos); lt != String::npos; lt = xml.find('<', lt + 1)) {
+        size_t fim = lt + 1;
+        while (fim < xml.size() && CaractereDeNome(xml[fim])) ++fim;
+        std::string_view nome(xml.data() + lt + 1, fim - lt - 1);
+        if (const size_t dois = nome.rfind(':'); dois != std::string_view::npos) nome.remove_prefix(dois + 1);
+        if (nome != local || fim >= xml.size()) continue;
+        const char c = xml[fim];
+        if (c != '>' && c != '/' && c != ' ' && c != '\t' && c != '\r' && c != '\n') continue;
+        const size_t gt = xml.find('>', fim);
+        if (gt == String::npos) return String::npos;
+        depois = gt + 1;
+        return lt;
+    }
+    return String::npos;
+}
+
+// The text that starts at pos, up to the next tag, trimmed and decoded.
+String TextoAte(const String& xml, size_t pos) {
+    const size_t fim = xml.find('<', pos);
+    return Trim(DecodificaHtml(xml.substr(pos, fim == String::npos ? String::npos : fim - pos)));
+}
+
+}  // namespace
+
+std::optional<String> FalhaSoap(const String& xml) {
+    size_t dentro = 0;
+    const size_t falha = Elemento(xml, "Fault", 0, dentro);
+    if (falha == String::npos) return std::nullopt;
+    size_t texto = 0;
+    if (size_t razao = 0; Elemento(xml, "Reason", dentro, razao) != String::npos &&
+                          Elemento(xml, "Text", razao, texto) != String::npos)
+        return TextoAte(xml, texto);
+    if (Elemento(xml, "faultstring", dentro, texto) != String::npos) return TextoAte(xml, texto);
+    return String();
+}
+
+String OutroContribuinte(const String& xml, const String& CNPJ, const String& UF) {
+    const String cnpj = SoDigitos(CNPJ), uf = UpperCase(Trim(UF));
+    for (const char* tag : {"CNPJ", "UF"}) {
+        const String abre = String("<") + tag + ">", fecha = String("</") + tag + ">";
+        for (size_t ini = xml.find(abre); ini != String::npos; ini = xml.find(abre, ini + 1)) {
+            const size_t fim = xml.find(fecha, ini);
+            if (fim == String::npos) break;
+            const String valor = xml.substr(ini + abre.size(), fim - ini - abre.size());
+            const bool outro = tag[0] == 'C' ? SoDigitos(valor) != cnpj : UpperCase(Trim(valor)) != uf;
+            if (outro) return String(tag) + " " + Trim(valor);
+        }
+    }
+    return "";
+}
+
 void LeRegistro(const String& bloco, TXMLCadastro& d, String& CodigoMunicipio) {
     d.SituacaoCadastro = ValorTag("cSit", bloco);
     d.Nome = DecodificaHtml(ValorTag("xNome", bloco));

@@ -3,6 +3,7 @@
 // exception text) still yields its fields. On its own so that it can be fuzzed.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,16 @@ String ComHifen(const String& cep);
 // The contents of each "<infCad>" ... "</infCad>" block in order (the walk stops when no closing tag
 // remains).
 std::vector<String> BlocosInfCad(const String& xml);
+
+// When the answer holds a SOAP Fault (1.1 or 1.2, under any prefix), its reason: the text of its
+// Reason/Text (1.2) or faultstring (1.1), references decoded, "" when it gives none; nullopt for an
+// answer without a Fault. A Fault is a failed consultation, whatever else it carries in its detail.
+std::optional<String> FalhaSoap(const String& xml);
+
+// The first "<CNPJ>" or "<UF>" value of the answer that names another document or state than the
+// one asked (the CNPJ compared by its digits, the state without regard to case or blanks), as
+// "CNPJ 99999999000199" or "UF SP"; "" when every one is the one asked.
+String OutroContribuinte(const String& xml, const String& CNPJ, const String& UF);
 
 // Fills from one registration block (the contents of an infCad): cSit, names, documents, regime,
 // CNAE, UF and, from its address, street (with its complement), number, district, city (xMun when the

@@ -215,6 +215,18 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
     const String cache = CadastroEmCache(CNPJ, UF);
     try {
         Dados.XML = !cache.empty() ? cache : PerguntaRegistro(*p, CNPJ, UF);
+        // A Fault is a failed consultation, whatever its detail holds; an answer about another
+        // document or state is not this customer's. Neither is taken nor kept.
+        if (const std::optional<String> falha = cadastro::FalhaSoap(Dados.XML)) {
+            Dados.XML.clear();
+            throw Exception("O registro respondeu com uma falha SOAP" +
+                            (falha->empty() ? String(".") : ": " + *falha));
+        }
+        if (const String outro = cadastro::OutroContribuinte(Dados.XML, CNPJ, UF); !outro.empty()) {
+            Dados.XML.clear();
+            throw Exception("A resposta do registro é de outro contribuinte (" + outro + ") e não do CNPJ " +
+                            CNPJ + " em " + UF + " consultado: foi recusada. Consulte novamente.");
+        }
         // only the registry's answers about the registration are kept for the day
         const String stat = GetValueTag("cStat", Dados.XML);
         if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000)

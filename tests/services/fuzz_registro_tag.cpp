@@ -1,7 +1,7 @@
 // libFuzzer target: reading the taxpayer registry's answer by its tags (the status, the registration
-// blocks, their fields, HTML references), and decoding it by its declared charset. Whatever the answer
-// holds, reading it never crashes, hangs or leaks, a value read lies inside the answer, and a decoded
-// answer is well-formed UTF-8.
+// blocks, their fields, HTML references, a Fault's reason, the documents it names), and decoding it by its
+// declared charset. Whatever the answer holds, reading it never crashes, hangs or leaks, a value read lies
+// inside the answer, and a decoded answer is well-formed UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cadastro::LeRegistro(bloco, d, municipio);
         (void)cadastro::ComHifen(d.CEP);
     }
+    if (const auto falha = cadastro::FalhaSoap(xml); falha && falha->size() > 2 * xml.size()) std::abort();
+    (void)cadastro::OutroContribuinte(xml, "23456789000101", "GO");
     for (const char* contentType : {"", "text/xml; charset=ISO-8859-1"}) {
         try {
             const String texto = cadastro::TextoResposta(xml, contentType);

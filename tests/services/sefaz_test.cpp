@@ -245,6 +245,60 @@ TEST_F(SefazTest, SeveralRegistrationsPickTheEnabledOneOrTheCustomersStateRegist
     EXPECT_EQ(Consulta(), -1);
 }
 
+// Answers that are not this consultation's: a SOAP Fault (sent with HTTP 200, a registry answer in
+// its detail) is a failure, and an answer about another document or state is not the customer's.
+// Neither is taken, cached or kept as the customer's answer.
+TEST_F(SefazTest, AFaultOrAnAnswerAboutAnotherTaxpayerIsRefusedAndNotCached) {
+    const std::string outroCnpj = "34567890000102";  // customer 101
+    const std::string registro111 = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "DO CLIENTE");
+    struct Caso {
+        const char* Nome;
+        std::string Resposta;
+        const char* Motivo;
+    } casos[] = {
+        {"a SOAP 1.2 Fault holding a retConsCad",
+         R"(<env:Envelope xmlns:env="http://www.w3.org/2003/05/soap-envelope"><env:Body><env:Fault>)"
+         R"(<env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang="pt">)"
+         R"(Serviço paralisado &amp; em manutenção</env:Text></env:Reason><env:Detail>)" +
+             registro111 + "</env:Detail></env:Fault></env:Body></env:Envelope>",
+         "O registro respondeu com uma falha SOAP: Serviço paralisado & em manutenção"},
+        {"a SOAP 1.1 Fault",
+         R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><s:Fault>)"
+         "<faultcode>s:Server</faultcode><faultstring>Erro interno</faultstring><detail>" +
+             registro111 + "</detail></s:Fault></s:Body></s:Envelope>",
+         "O registro respondeu com uma falha SOAP: Erro interno"},
+        {"a Fault without a reason", "<Fault/>" + registro111, "O registro respondeu com uma falha SOAP."},
+        {"another customer's registration", TRegistroLoopback::Resposta111(outroCnpj, "GO", "1", "OUTRO"),
+         "A resposta do registro é de outro contribuinte (CNPJ 34567890000102) e não do CNPJ "
+         "23456789000101 em GO consultado"},
+        {"the registration of another state", TRegistroLoopback::Resposta111(kCliente, "SP", "1", "OUTRO"),
+         "(UF SP)"},
+        {"a second block of another customer",
+         "<retConsCad><infCons><cStat>112</cStat><UF>GO</UF><CNPJ>" + std::string(kCliente) +
+             "</CNPJ><infCad><CNPJ>" + kCliente + "</CNPJ><cSit>0</cSit></infCad><infCad><CNPJ>" + outroCnpj +
+             "</CNPJ><cSit>1</cSit><xNome>OUTRO</xNome></infCad></infCons></retConsCad>",
+         "(CNPJ 34567890000102)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        registro.Respostas[kCliente] = c.Resposta;
+        EXPECT_EQ(Consulta(), -1);
+        const TXMLCadastro& x = sefaz->XMLCadastro;
+        EXPECT_EQ(x.SituacaoRetorno, "");
+        EXPECT_EQ(x.SituacaoCadastro, "");
+        EXPECT_EQ(x.Nome, "");
+        EXPECT_EQ(x.XML, "");
+        EXPECT_NE(x.MotivoRetorno.find(c.Motivo), String::npos) << x.MotivoRetorno;
+        EXPECT_EQ(Cache(), 0);
+    }
+    // the same customer written with its punctuation, and the state in lower case, are the one asked
+    registro.Respostas[kCliente] =
+        TRegistroLoopback::Resposta111("23.456.789/0001-01", "go", "1", "DO CLIENTE");
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "DO CLIENTE");
+    EXPECT_EQ(Cache(), 1);
+}
+
 TEST_F(SefazTest, ACityGivenOnlyByItsIbgeCodeIsTakenFromTheCityTable) {
     registro.Respostas[kCliente] =
         TRegistroLoopback::Resposta111(kCliente, "GO", "1", "X", "1", "74000000", "-", "5201108");

@@ -57,6 +57,16 @@ constinit const soap::InterfaceTable IVTQCep_Table{{"IVTQCep", "{8C3B8E5A-3C71-4
                                                    9};
 
 namespace {
+// A postal code as the service answers it: eight digits, nothing else.
+bool CepValido(const String& cep) {
+    if (cep.size() != 8) return false;
+    for (char c : cep)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The service's list; an answer holding a code that is not eight digits is refused whole, so that
+// nothing of it reaches the host's tables or the search grid.
 CepStructArray LeLista(const soap::Value& v) {
     CepStructArray r;
     for (const soap::Value& item : std::get<soap::ValueList>(v)) {
@@ -72,6 +82,9 @@ CepStructArray LeLista(const soap::Value& v) {
         c.uf = campo("uf");
         c.nome_munic = campo("nome_munic");
         c.bairro = campo("bairro");
+        if (!CepValido(c.cep))
+            throw Exception("O serviço de CEP respondeu um CEP inválido (\"" + c.cep +
+                            "\"): um CEP tem 8 dígitos. A resposta foi recusada; tente consultar novamente.");
         r.push_back(std::move(c));
     }
     return r;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "Fixture.h"
 #include "db/DBClient.h"
+#include "hostsim/servicos/LoopbackServer.h"
 #include "hostsim/servicos/ServicosLoopback.h"
 #include "services/U_CEP.h"
 #include "services/WS_CEP.h"
@@ -148,4 +150,101 @@ TEST_F(CepTest, TheSearchFormListsTheServicesRowsAndConsultsTheChosenOne) {
 
     ui.OnModal("F_CEP", [this](TCustomForm&) { ui.Click(form->B_Cancela); });
     EXPECT_EQ(form->Pesquisa(), -2);
+}
+
+namespace {
+// A postal-code service that answers every call with the Body the case sets.
+class RespostaCepTest : public ServicosTest {
+  protected:
+    RespostaCepTest() {
+        servico.Routes().Post(WS_CEP::kCaminhoSoap, [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_content(
+                R"(<?xml version="1.0"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
+                R"(xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )"
+                R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body>)" +
+                    corpo_ + "</SOAP-ENV:Body></SOAP-ENV:Envelope>",
+                "text/xml; charset=utf-8");
+        });
+        servico.Start();
+        ConfiguracaoServicos().EnderecoCep = servico.BaseUrl();
+        ConfiguracaoServicos().HashAutCep = "hash";
+        form = New<TF_CEP>(nullptr);
+    }
+    ~RespostaCepTest() override { form->Free(); }
+    void Responde(std::string corpo) {
+        std::lock_guard lock(mutex_);
+        corpo_ = std::move(corpo);
+    }
+    // The answer's array of the codes given, each with the rest of a real entry.
+    static std::string Lista(std::initializer_list<std::string> ceps) {
+        std::string itens;
+        for (const std::string& c : ceps)
+            itens += R"(<item xsi:type="NS2:CepStruct"><cod_munic>3550308</cod_munic><cep>)" + c +
+                     "</cep><endereco>Rua Nova</endereco><uf>SP</uf><nome_munic>Cidade Nova</nome_munic>"
+                     "<bairro>Centro</bairro></item>";
+        return R"(<NS1:ConsultaCepResponse xmlns:NS1="urn:U_VTQ-IVTQCep"><return xsi:type="SOAP-ENC:Array" )"
+               R"(xmlns:NS2="urn:ActionWebService">)" +
+               itens + "</return></NS1:ConsultaCepResponse>";
+    }
+    int Linhas() {
+        return Value(
+                   "SELECT (SELECT COUNT(*) FROM TORVA_FIN.CIDADE) + (SELECT COUNT(*) FROM TORVA_FIN.CEP) FROM "
+                   "DUAL")
+            .AsInteger();
+    }
+
+    hostsim::servicos::TLoopbackServer servico;
+    TF_CEP* form = nullptr;
+
+  private:
+    std::mutex mutex_;
+    std::string corpo_;
+};
+}  // namespace
+
+// What the service answers is checked before anything is written: every code is eight digits, and
+// references that would multiply a small answer are refused by the reader.
+TEST_F(RespostaCepTest, AnAnswerWithACodeThatIsNotEightDigitsOrThatMultipliesIsRefused) {
+    std::string referencias = R"(<NS1:ConsultaCepResponse xmlns:NS1="urn:U_VTQ-IVTQCep"><return href="#1"/>)"
+                              "</NS1:ConsultaCepResponse>";
+    for (int i = 1; i <= 30; ++i)
+        referencias += "<multiRef id=\"" + std::to_string(i) + "\"><item href=\"#" + std::to_string(i + 1) +
+                       "\"/><item href=\"#" + std::to_string(i + 1) + "\"/></multiRef>";
+    referencias += "<multiRef id=\"31\"><cep>01001000</cep><uf>SP</uf><nome_munic>X</nome_munic></multiRef>";
+    struct Caso {
+        const char* Nome;
+        std::string Corpo;
+    } casos[] = {
+        {"four digits", Lista({"0100"})},
+        {"letters with a dash", Lista({"ABCDE-FGH"})},
+        {"nine digits", Lista({"010010001"})},
+        {"with its dash", Lista({"01001-000"})},
+        {"a blank inside", Lista({"0100 1000"})},
+        {"no code at all", Lista({""})},
+        {"a good code, then a bad one", Lista({"01001000", "0100"})},
+        {"references doubling 30 times", referencias},
+    };
+    const int antes = Linhas();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Responde(c.Corpo);
+        EXPECT_EQ(form->Consulta("01001-000"), 9);
+        EXPECT_EQ(Linhas(), antes);
+    }
+    // the search refuses the answer as well, naming the code, and lists none of it
+    Responde(Lista({"01001000", "ABCDE-FGH"}));
+    try {
+        form->B_LocalizaClick(nullptr);
+        ADD_FAILURE() << "listed";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find("CEP inválido (\"ABCDE-FGH\")"), String::npos) << e.Message;
+    }
+    EXPECT_TRUE(!form->CDS->Active() || form->CDS->IsEmpty());
+
+    // eight digits are a code
+    Responde(Lista({"01001000"}));
+    EXPECT_EQ(form->Consulta("01001-000"), 0);
+    EXPECT_EQ(form->Dados.CEP, "01001-000");
+    EXPECT_EQ(Linhas(), antes + 2);
 }

@@ -11,6 +11,7 @@
 #include "net/Json.h"
 #include "rtl/DateUtils.h"
 #include "services/CamposJson.h"
+#include "services/DataIso.h"
 #include "services/QuorvaneCheckout.API.Conn.h"
 
 enum class TCieloCheckout::TOperacao {
@@ -153,8 +154,10 @@ Int64 Centavos(const net::TJson& obj, const char* nome, std::optional<Int64> seA
     return c;
 }
 
-// ISO 8601 ("2024-03-15", or with "T10:30" and optional seconds; a fraction and a zone marker after
-// them are taken as written) as a date-time; nullopt when the text is not one.
+// ISO 8601 ("2024-03-15", or with "T10:30", optional seconds and a fraction of them, which is not
+// kept) as a date-time; nullopt when the text is not one. A time that names its zone ("Z", "+hh:mm",
+// "+hhmm", "+hh" or with "-") is that instant in the host's local time; one without a zone is local
+// time already.
 std::optional<TDateTime> LeDataIso(const String& t) {
     auto numero = [&t](size_t pos, size_t tamanho, int& valor) {
         if (pos + tamanho > t.size()) return false;
@@ -169,15 +172,42 @@ std::optional<TDateTime> LeDataIso(const String& t) {
     if (!numero(0, 4, a) || t.size() < 10 || t[4] != '-' || !numero(5, 2, m) || t[7] != '-' ||
         !numero(8, 2, d))
         return std::nullopt;
+    std::optional<int> zona;  // minutes east of UTC
     if (t.size() > 10) {
         if (t[10] != 'T' || !numero(11, 2, h) || t.size() < 16 || t[13] != ':' || !numero(14, 2, n))
             return std::nullopt;
-        if (t.size() > 16 && t[16] == ':' && !numero(17, 2, s)) return std::nullopt;
+        size_t pos = 16;
+        if (pos < t.size() && t[pos] == ':') {
+            if (!numero(17, 2, s)) return std::nullopt;
+            pos = 19;
+            if (pos < t.size() && t[pos] == '.') {
+                const size_t inicio = ++pos;
+                while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') ++pos;
+                if (pos == inicio) return std::nullopt;
+            }
+        }
+        if (pos < t.size()) {
+            if (t[pos] == 'Z' && pos + 1 == t.size()) {
+                zona = 0;
+            } else if (t[pos] == '+' || t[pos] == '-') {
+                int zh = 0, zm = 0;
+                const size_t resto = t.size() - pos - 1;
+                const bool ok =
+                    (resto == 2 && numero(pos + 1, 2, zh)) ||
+                    (resto == 4 && numero(pos + 1, 2, zh) && numero(pos + 3, 2, zm)) ||
+                    (resto == 5 && numero(pos + 1, 2, zh) && t[pos + 3] == ':' && numero(pos + 4, 2, zm));
+                if (!ok || zh > 14 || zm > 59) return std::nullopt;
+                zona = (t[pos] == '-' ? -1 : 1) * (zh * 60 + zm);
+            } else {
+                return std::nullopt;
+            }
+        }
     }
     TDateTime data = 0, hora = 0;
     if (!TryEncodeDate(static_cast<Word>(a), static_cast<Word>(m), static_cast<Word>(d), data) ||
         !TryEncodeTime(static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), 0, hora))
         return std::nullopt;
+    if (zona) return dataiso::ParaLocal(a, m, d, h, n, s, *zona);
     return EncodeDateTime(static_cast<Word>(a), static_cast<Word>(m), static_cast<Word>(d),
                           static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), 0);
 }
@@ -212,16 +242,27 @@ struct TPagamentoLink {
     Int64 Centavos = 0;
 };
 
-// The link's first order and its payment; nullopt when the link has no orders.
+// The link's latest order and its payment; nullopt when the link has no orders. A link paid after
+// a refusal lists both orders: the payment's state is the latest one's, by its payment's date (else
+// the order's), and by its place in the list where a date is missing or the same. Every order is
+// read, so an answer with one that cannot be read is refused whole.
 std::optional<TPagamentoLink> LePagamentosLink(const net::TJson& j) {
     const net::TJson* ordens = Membro(j, "orders");
     if (ordens == nullptr || !ordens->is_array()) throw ERespostaInvalida{};
-    if (ordens->empty()) return std::nullopt;
-    const net::TJson& ordem = (*ordens)[0];
-    const net::TJson& pagamento = Objeto(Membro(ordem, "payment"));
-    return TPagamentoLink{Id(ordem, "orderNumber", false), Data(pagamento, "createdDate"),
-                          TCieloCheckout::CodigoStatus(Texto(pagamento, "status", kSemLimite, true)),
-                          Centavos(pagamento, "price")};
+    std::optional<TPagamentoLink> ultimo;
+    std::optional<TDateTime> quandoUltimo;
+    for (const net::TJson& ordem : *ordens) {
+        const net::TJson& pagamento = Objeto(Membro(ordem, "payment"));
+        TPagamentoLink p{Id(ordem, "orderNumber", false), Data(pagamento, "createdDate"),
+                         TCieloCheckout::CodigoStatus(Texto(pagamento, "status", kSemLimite, true)),
+                         Centavos(pagamento, "price")};
+        std::optional<TDateTime> quando = p.Criado ? p.Criado : Data(ordem, "createdDate");
+        if (!ultimo || !quando || !quandoUltimo || quando->Value >= quandoUltimo->Value) {
+            ultimo = std::move(p);
+            quandoUltimo = quando;
+        }
+    }
+    return ultimo;
 }
 
 // A payment queried by its order number.

@@ -7,6 +7,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "net/Http.h"
 #include "services/ConfiguracaoServicos.h"
+#include "services/DataIso.h"
 
 namespace {
 std::atomic<int> contadorConexoes{0};
@@ -166,7 +167,8 @@ TQuorvaneCheckoutConn::TFaixaStatus TQuorvaneCheckoutConn::FaixaStatus(int Statu
 }
 
 String TQuorvaneCheckoutConn::RespostaExpirada(TDateTime Agora) {
-    const String agora = FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss.zzz\"Z\"", Agora);
+    // the UTC marker with the time in UTC, so that the answer is read back as the local time it was
+    const String agora = FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss.zzz\"Z\"", dataiso::ParaUtc(Agora));
     net::TJson pagamento = net::TJson::object();
     pagamento["$id"] = "3";
     pagamento["price"] = "0";

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "Fixture.h"
 #include "hostsim/servicos/ServicosLoopback.h"
+#include "rtl/DateUtils.h"
 #include "services/Cielo.API.Checkout.h"
 #include "services/QuorvaneCheckout.API.Conn.h"
 
@@ -821,6 +825,123 @@ TEST_F(RespostaCheckoutTest, AnIdOfTheServiceIsOnePathSegmentOfLaterRequests) {
                            "PUT /api/public/v2/orders/7%20%2F..%2F..%2Fproducts%2FL-9%3Fx%3D%2541/capture",
                            "DELETE /api/public/v1/products/" + segmento,
                        }));
+}
+
+namespace {
+// The process's zone, set for the life of the object (a POSIX rule: no zone database needed).
+class TZona {
+  public:
+    explicit TZona(const char* zona) {
+        if (const char* tz = std::getenv("TZ")) antes_ = tz;
+        setenv("TZ", zona, 1);
+        tzset();
+    }
+    ~TZona() {
+        if (antes_)
+            setenv("TZ", antes_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    std::optional<std::string> antes_;
+};
+}  // namespace
+
+// The service's dates are instants where they name a zone: kept in the host's local time. A
+// payment listed after another (a refusal, then the payment) is the link's state.
+TEST_F(RespostaCheckoutTest, ZonedDatesAreLocalTimeAndTheLatestOrderIsThePaymentsState) {
+    const TZona brasilia("BRT3");  // UTC-3
+    auto evento = [this] {
+        return Value(
+                   "SELECT TO_CHAR(DATA_EVENTO, 'DD/MM/YYYY HH24:MI:SS') FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO "
+                   "ORDER BY ID_HISTORICO_TRANSACAO_CARTAO DESC")
+            .AsString();
+    };
+    auto pagamento = [](const std::string& data) {
+        return R"({"orders":[{"orderNumber":"N-2","payment":{"status":"Paid","price":100,"createdDate":")" +
+               data + R"("}}]})";
+    };
+    struct Caso {
+        const char* Data;
+        const char* Local;  // nullptr: the answer is refused
+    } casos[] = {
+        {"2024-03-15T12:00:00Z", "15/03/2024 09:00:00"},
+        {"2024-03-15T12:00:00.123Z", "15/03/2024 09:00:00"},
+        {"2024-03-15T12:00Z", "15/03/2024 09:00:00"},
+        {"2024-03-15T01:30:15Z", "14/03/2024 22:30:15"},
+        {"2024-03-15T12:00:00-03:00", "15/03/2024 12:00:00"},
+        {"2024-03-15T12:00:00+01:00", "15/03/2024 08:00:00"},
+        {"2024-03-15T12:00:00+0530", "15/03/2024 03:30:00"},
+        {"2024-03-15T12:00:00-02", "15/03/2024 11:00:00"},
+        {"2024-03-15T12:00:00", "15/03/2024 12:00:00"},  // no zone: local time as written
+        {"2024-03-15T12:00:00.5", "15/03/2024 12:00:00"},
+        {"2024-03-15T12:00:00 UTC", nullptr},
+        {"2024-03-15T12:00:00Z+", nullptr},
+        {"2024-03-15T12:00:00+25:00", nullptr},
+        {"2024-03-15T12:00:00+03:6", nullptr},
+        {"2024-03-15T12:00:00.Z", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Data);
+        Responde(pagamento(c.Data));
+        const int antes = Historicos();
+        if (c.Local == nullptr) {
+            EXPECT_EQ(Opera(&TCieloCheckout::ConsultarPagamentoIDLink),
+                      "Retorno da API vazio. Por favor verifique.");
+            EXPECT_EQ(Historicos(), antes);
+            continue;
+        }
+        EXPECT_EQ(Opera(&TCieloCheckout::ConsultarPagamentoIDLink), "OK") << retorno;
+        EXPECT_EQ(evento(), c.Local);
+    }
+
+    // the expired answer the request core makes names the UTC instant of the local time it stands for
+    EXPECT_NE(TQuorvaneCheckoutConn::RespostaExpirada(EncodeDateTime(2024, 3, 15, 10, 30, 0, 0))
+                  .find(R"("createdDate":"2024-03-15T13:30:00.000Z")"),
+              String::npos);
+
+    // several orders: the latest one's payment, by its date, else by its place in the list
+    auto ordem = [](const char* numero, const char* status, int preco, const char* data) {
+        std::string o = R"({"orderNumber":")" + std::string(numero) + R"(","payment":{"status":")" + status +
+                        R"(","price":)" + std::to_string(preco);
+        if (*data) o += R"(,"createdDate":")" + std::string(data) + "\"";
+        return o + "}}";
+    };
+    struct Lista {
+        const char* Nome;
+        std::string Corpo;
+        const char* Numero;
+        const char* Cartao;
+        const char* Valor;
+    } listas[] = {
+        {"denied, then paid",
+         "{\"orders\":[" + ordem("N-A", "Denied", 100, "2024-03-15T09:00:00") + "," +
+             ordem("N-B", "Paid", 200, "2024-03-15T09:05:00") + "]}",
+         "N-B", "A", "2"},
+        {"paid listed first, but later",
+         "{\"orders\":[" + ordem("N-B", "Paid", 200, "2024-03-15T12:05:00Z") + "," +
+             ordem("N-A", "Denied", 100, "2024-03-15T09:00:00") + "]}",
+         "N-B", "A", "2"},
+        {"no dates: the last listed",
+         "{\"orders\":[" + ordem("N-A", "Paid", 100, "") + "," + ordem("N-B", "Denied", 200, "") + "]}",
+         "N-B", "R", "2"},
+    };
+    for (const Lista& l : listas) {
+        SCOPED_TRACE(l.Nome);
+        Exec("UPDATE TORVA_VEN.PEDIDO SET CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+        Responde(l.Corpo);
+        EXPECT_EQ(Opera(&TCieloCheckout::ConsultarPagamentoIDLink), "OK") << retorno;
+        EXPECT_EQ(Pedido()[2], l.Numero);
+        EXPECT_EQ(Pedido()[3], l.Cartao);
+        EXPECT_EQ(UltimoHistorico()[1], l.Valor);
+    }
+    // an order that cannot be read refuses the answer, wherever it stands
+    Responde("{\"orders\":[" + ordem("N-A", "Paid", 100, "") + R"(,{"orderNumber":"N-B"}]})");
+    const int antes = Historicos();
+    EXPECT_NE(Opera(&TCieloCheckout::ConsultarPagamentoIDLink), "OK");
+    EXPECT_EQ(Historicos(), antes);
 }
 
 // A stored id that cannot be a path segment is sent nowhere.

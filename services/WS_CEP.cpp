@@ -24,12 +24,18 @@ constinit const soap::ArrayDesc CepStructArray_Desc{
 
 namespace {
 const soap::TypeRef kArray{W::Array, nullptr, nullptr, &CepStructArray_Desc};
+// pHashAut is the installation's credential: shown only redacted (contracts::RedactSecrets).
+#define HASH_AUT \
+    { "pHashAut", {W::String}, soap::ParamDirection::In, false, nullptr, nullptr, 0, true }
 constinit const soap::ParamDesc ConsultaCep_Params[] = {
-    {"pHashAut", {W::String}}, {"cep", {W::String}}, {"pInfo", {W::String}}};
-constinit const soap::ParamDesc ConsultaEndereco_Params[] = {
-    {"pHashAut", {W::String}},   {"endereco", {W::String}}, {"bairro", {W::String}},
-    {"nome_munic", {W::String}}, {"uf", {W::String}},       {"limit", {W::Integer}},
-    {"pInfo", {W::String}}};
+    HASH_AUT, {"cep", {W::String}}, {"pInfo", {W::String}}};
+constinit const soap::ParamDesc ConsultaEndereco_Params[] = {HASH_AUT,
+                                                             {"endereco", {W::String}},
+                                                             {"bairro", {W::String}},
+                                                             {"nome_munic", {W::String}},
+                                                             {"uf", {W::String}},
+                                                             {"limit", {W::Integer}},
+                                                             {"pInfo", {W::String}}};
 constinit const soap::OperationDesc IVTQCep_Ops[] = {
     {"ConsultaCep", ConsultaCep_Params, 3, {W::Array, nullptr, nullptr, &CepStructArray_Desc}, "return"},
     {"ConsultaEndereco",
@@ -46,6 +52,7 @@ constinit const soap::OperationDesc IVTQCep_Ops[] = {
     {"AS_RowRequest"},
     {"AS_Execute"},
 };
+#undef HASH_AUT
 }  // namespace
 
 constinit const soap::InterfaceTable IVTQCep_Table{{"IVTQCep", "{8C3B8E5A-3C71-4F0B-9A52-0B1C6F4E7A11}", 9},

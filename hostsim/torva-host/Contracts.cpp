@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -15,18 +16,27 @@
 #include <stdexcept>
 
 #include "contracts/common/DocumentClient.h"
+#include "contracts/freight/WSCTe.h"
 #include "contracts/freight/WSCargas.h"
 #include "contracts/freight/WSCargasUnit.h"
+#include "contracts/freight/WSMDFe.h"
+#include "contracts/freight/WSNFe.h"
+#include "contracts/services/ApisulLog.h"
 #include "contracts/services/ApisulLogProd.h"
 #include "contracts/services/InvoiceCareServices1.h"
+#include "contracts/services/U_AverbacaoSeguroATM.h"
 #include "contracts/services/U_RoterizacaoVisilogWS.h"
 #include "contracts/services/WSIntegracaoRavex.h"
 #include "contracts/services/WSIntegracaoSafeTrace.h"
+#include "contracts/services/WS_MDE.h"
 #include "contracts/services/WS_PamCard.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
 #include "rtl/Variants.h"
+#include "services/WS_CEP.h"
+#include "soap/Operations.h"
 #include "soap/Registry.h"
+#include "soap/RpcInvoke.h"
 #include "soap/Xml.h"
 
 namespace fs = std::filesystem;
@@ -272,26 +282,80 @@ bool Sample(const String& unit, const String& className, std::ostream& out, std:
     return false;
 }
 
-// The interfaces whose tables the host knows, by name.
-const soap::InterfaceTable* Interface(const String& name) {
-    for (const soap::InterfaceTable* t :
-         {&contracts::wscargas::ICargas(), &contracts::ravex::SiviraFullWebServiceSoap(),
-          &contracts::safetrace::LeitorCarnesWS(), &contracts::invoicecare::InvoiceCareServicesSoap(),
-          &contracts::visilog::VisiLog_Rotas_PRO_WSSoap(), &contracts::apisullogprod::ISMP(),
-          &contracts::pamcard::WSTransacional()})
-        if (name == t->Interface.Name) return t;
-    return nullptr;
+// Every interface the contract units register, with the unit that registers it.
+struct KnownInterface {
+    const char* Unit;
+    const soap::InterfaceTable* Table;
+};
+
+std::span<const KnownInterface> KnownInterfaces() {
+    static const KnownInterface known[] = {
+        {"WSCargas", &contracts::wscargas::ICargas()},
+        {"WSNFe", &contracts::wsnfe::INFe()},
+        {"WSCTe", &contracts::wscte::ICTe()},
+        {"WSMDFe", &contracts::wsmdfe::IMDFe()},
+        {"WSIntegracaoRavex", &contracts::ravex::SiviraFullWebServiceSoap()},
+        {"WSIntegracaoRavex", &contracts::ravex::SiviraFullWebServiceHttpGet()},
+        {"WSIntegracaoRavex", &contracts::ravex::SiviraFullWebServiceHttpPost()},
+        {"WSIntegracaoSafeTrace", &contracts::safetrace::LeitorCarnesWS()},
+        {"WS_CEP", &WS_CEP::IVTQCep_Table},
+        {"InvoiceCareServices1", &contracts::invoicecare::InvoiceCareServicesSoap()},
+        {"WS_MDE", &contracts::ws_mde::IVTQ()},
+        {"U_RoterizacaoVisilogWS", &contracts::visilog::VisiLog_Rotas_PRO_WSSoap()},
+        {"ApisulLogProd", &contracts::apisullogprod::ISMP()},
+        {"ApisulLog", &contracts::apisullog::ISMP()},
+        {"WS_PamCard", &contracts::pamcard::WSTransacional()},
+        {"U_AverbacaoSeguroATM", &contracts::averbacaoatm::ATMWebSvrPortType()},
+    };
+    return known;
 }
 
-// The SOAP action and the request envelope of one operation, sent through the in-memory transport:
-// parameters at their zero values, except those whose elements the file gives (under any root
-// element, one child per parameter, named after it).
-void Envelope(const String& itfName, const String& operation, const CommandLine& cl, std::ostream& out) {
-    const soap::InterfaceTable* table = Interface(itfName);
-    if (!table) throw std::runtime_error("unknown interface " + itfName);
-    contracts::TRecordingTransport transport;
-    contracts::TDocumentClient client(*table, transport);
-    const soap::ClassDesc& cls = client.RequestClass(operation);
+// The interface the loaded library registered under that name ("UNIT.NAME" where two units register
+// the same name; the name alone is the first unit's), as its table.
+const soap::InterfaceTable& Interface(const String& name) {
+    const auto dot = name.find('.');
+    const String unit = dot == String::npos ? String() : name.substr(0, dot);
+    const String itf = dot == String::npos ? name : name.substr(dot + 1);
+    for (const soap::TInterfaceEntry& e : soap::InvRegistry().Entries()) {
+        if (e.Name != itf || (!unit.empty() && e.Unit != unit)) continue;
+        for (const KnownInterface& k : KnownInterfaces())
+            if (e.Unit == k.Unit && itf == k.Table->Interface.Name) return *k.Table;
+    }
+    throw std::runtime_error("unknown interface " + name +
+                             " (torva-host contracts census lists the registered interfaces)");
+}
+
+// The members of a class standing for the parameters an RPC/encoded operation sends, so that --args
+// is read as it is for the document style; made once per operation, for the life of the command
+// (layouts are kept by class address).
+const soap::ClassDesc& RpcRequestClass(const soap::OperationDesc& op, const char* nameSpace) {
+    struct Made {
+        std::vector<soap::MemberDesc> members;
+        soap::ClassDesc cls{""};
+    };
+    static std::map<const soap::OperationDesc*, std::unique_ptr<Made>> made;
+    auto& slot = made[&op];
+    if (!slot) {
+        slot = std::make_unique<Made>();
+        for (std::uint32_t i = 0; i < op.ParamCount; ++i) {
+            const soap::ParamDesc& p = op.Params[i];
+            if (p.Direction == soap::ParamDirection::Out) continue;
+            slot->members.push_back(soap::MemberDesc{p.Name, nullptr, p.Type, p.Flags, p.ItemName});
+        }
+        slot->cls = soap::ClassDesc{op.Name,
+                                    nullptr,
+                                    nameSpace,
+                                    nullptr,
+                                    false,
+                                    slot->members.data(),
+                                    static_cast<std::uint32_t>(slot->members.size())};
+    }
+    return slot->cls;
+}
+
+// The request read from --args (under any root element, one child per parameter, named after it),
+// or a new one; every parameter the file leaves unset at its zero value.
+TOwned<soap::TRemotable> RequestOf(const soap::ClassDesc& cls, const CommandLine& cl) {
     TOwned<soap::TRemotable> request;
     if (cl.Has("--args")) {
         std::ifstream in(cl.Option("--args"), std::ios::binary);
@@ -304,12 +368,32 @@ void Envelope(const String& itfName, const String& operation, const CommandLine&
     }
     for (std::size_t i = 0; i < request->MemberCount(); ++i)
         if (!request->IsSpecified(i)) request->Assign(i, soap::Value::Zero(request->Member(i).Type.Word));
-    String action;
-    String envelope = client.Request(operation, *request, &action);
-    transport.Execute(action, envelope);
+    return request;
+}
+
+// The SOAP action and the request envelope of one operation, in the interface's style: a document
+// one through its client and the in-memory transport, an RPC/encoded one as the RPC client writes
+// it. Parameters at their zero values, except those whose elements the file gives.
+void Envelope(const String& itfName, const String& operation, const CommandLine& cl, std::ostream& out) {
+    const soap::InterfaceTable& table = Interface(itfName);
+    String action, envelope;
+    const soap::OperationDesc* op = nullptr;
+    if (table.InvokeOptions & soap::ioDocument) {
+        contracts::TRecordingTransport transport;
+        contracts::TDocumentClient client(table, transport);
+        op = &client.Operation(operation);
+        TOwned<soap::TRemotable> request = RequestOf(client.RequestClass(operation), cl);
+        envelope = client.Request(operation, *request, &action);
+    } else {
+        op = &soap::RpcOperation(table, operation);
+        TOwned<soap::TRemotable> request = RequestOf(RpcRequestClass(*op, table.Namespace), cl);
+        soap::ValueList args;
+        for (std::size_t i = 0; i < request->MemberCount(); ++i)
+            args.push_back(request->Assign(i, soap::Value::Zero(request->Member(i).Type.Word)));
+        envelope = soap::BuildRpcCall(table, operation, args, &action);
+    }
     // Credentials are never shown: their parameters' text is redacted.
-    out << "SOAPAction: \"" << transport.Actions[0] << "\"\n"
-        << contracts::RedactSecrets(client.Operation(operation), transport.Requests[0]) << "\n";
+    out << "SOAPAction: \"" << action << "\"\n" << contracts::RedactSecrets(*op, envelope) << "\n";
 }
 
 }  // namespace

@@ -2,31 +2,40 @@
 
 namespace soap {
 
-Value InvokeRpc(TSoapTransport& transport, const InterfaceTable& itf, std::string_view operation,
-                const ValueList& args, ValueList* outs) {
+const OperationDesc& RpcOperation(const InterfaceTable& itf, std::string_view operation) {
+    for (std::uint32_t i = 0; i < itf.OperationCount; ++i)
+        if (operation == itf.Operations[i].Name) return itf.Operations[i];
+    throw ESOAPDomConvertError(String("the interface ") + itf.Interface.Name + " has no operation " +
+                               String(operation));
+}
+
+String BuildRpcCall(const InterfaceTable& itf, std::string_view operation, const ValueList& args,
+                    String* action) {
     if (itf.InvokeOptions & (ioDocument | ioLiteral))
         throw ESOAPDomConvertError(String("the interface ") + itf.Interface.Name +
                                    " is not of RPC/encoded style");
-    const OperationDesc* op = nullptr;
-    for (std::uint32_t i = 0; i < itf.OperationCount; ++i)
-        if (operation == itf.Operations[i].Name) op = &itf.Operations[i];
-    if (!op)
-        throw ESOAPDomConvertError(String("the interface ") + itf.Interface.Name + " has no operation " +
-                                   String(operation));
-
-    TRpcCall call{op->Name, itf.Namespace, {}, itf.Encoding};
+    const OperationDesc& op = RpcOperation(itf, operation);
+    TRpcCall call{op.Name, itf.Namespace, {}, itf.Encoding};
     std::size_t next = 0;
-    for (std::uint32_t i = 0; i < op->ParamCount; ++i) {
-        const ParamDesc& p = op->Params[i];
+    for (std::uint32_t i = 0; i < op.ParamCount; ++i) {
+        const ParamDesc& p = op.Params[i];
         if (p.Direction == ParamDirection::Out) continue;
         if (next >= args.size() || !Fits(p.Type, args[next]))
-            throw ESOAPDomConvertError(String("the argument ") + p.Name + " of " + op->Name +
+            throw ESOAPDomConvertError(String("the argument ") + p.Name + " of " + op.Name +
                                        " is missing or not of its type");
         call.Arguments.push_back(EncodeValue(p.Name, p.Type, args[next++]));
     }
-    if (next != args.size()) throw ESOAPDomConvertError(String("too many arguments for ") + op->Name);
+    if (next != args.size()) throw ESOAPDomConvertError(String("too many arguments for ") + op.Name);
+    if (action) *action = SoapActionFor(itf.DefaultSOAPAction, op.Name);
+    return BuildRpcRequest(call);
+}
 
-    String answer = transport.Execute(SoapActionFor(itf.DefaultSOAPAction, op->Name), BuildRpcRequest(call));
+Value InvokeRpc(TSoapTransport& transport, const InterfaceTable& itf, std::string_view operation,
+                const ValueList& args, ValueList* outs) {
+    String action;
+    String request = BuildRpcCall(itf, operation, args, &action);
+    const OperationDesc* op = &RpcOperation(itf, operation);
+    String answer = transport.Execute(action, request);
     std::vector<TSoapValue> values = ReadRpcResponse(answer);
 
     if (outs) {

@@ -23,4 +23,12 @@ namespace soap {
 Value InvokeRpc(TSoapTransport& transport, const InterfaceTable& itf, std::string_view operation,
                 const ValueList& args, ValueList* outs = nullptr);
 
+// The request envelope InvokeRpc sends for that call, and its SOAP action in action (when given);
+// the same refusals for the interface, the operation and the arguments.
+String BuildRpcCall(const InterfaceTable& itf, std::string_view operation, const ValueList& args,
+                    String* action = nullptr);
+
+// The operation of that name; ESOAPDomConvertError when the interface has none.
+const OperationDesc& RpcOperation(const InterfaceTable& itf, std::string_view operation);
+
 }  // namespace soap

@@ -138,6 +138,51 @@ class Census(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn('<n1:carregamento i:nil="true"/>', r.stdout)
 
+    def test_envelope_builds_every_registered_interface_in_its_style(self):
+        # one operation of each interface the census lists, by its unit's name and by its own
+        operation = {"SiviraFullWebServiceSoap": "sgrImportarProgramacao",
+                     "SiviraFullWebServiceHttpGet": "sgrCancelaProgramacao",
+                     "SiviraFullWebServiceHttpPost": "sgrCancelaProgramacao", "LeitorCarnesWS": "xml",
+                     "IVTQCep": "ConsultaEndereco", "ICargas": "FecharCarga", "INFe": "BuscarNotasFiscaisVinculadas",
+                     "ICTe": "BuscarCTes", "IMDFe": "BuscarMDFes", "InvoiceCareServicesSoap": "ObterDadosNFe",
+                     "IVTQ": "AS_GetProviderNames", "VisiLog_Rotas_PRO_WSSoap": "getRotas", "ISMP": "InsereSMP",
+                     "WSTransacional": "execute", "ATMWebSvrPortType": "averbaCTe"}
+        census = run("census", "--library", LIBRARY)
+        self.assertEqual(census.returncode, 0, census.stderr)
+        listed = re.findall(r"^interface (\S+) \S+ \((\S+)\)", census.stdout, re.M)
+        self.assertEqual(len(listed), 16)
+        for name, unit in listed:
+            for asked in (unit + "." + name, name):
+                with self.subTest(interface=asked):
+                    r = run("envelope", asked, operation[name], "--library", LIBRARY)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    first, envelope = r.stdout.split("\n", 1)
+                    self.assertTrue(first.startswith('SOAPAction: "'), first)
+                    body = ET.fromstring(envelope.encode("latin-1" if "ISO-8859-1" in envelope else "utf-8"))
+                    body = body.find("{http://schemas.xmlsoap.org/soap/envelope/}Body")
+                    self.assertEqual(body[0].tag.split("}")[1], operation[name])
+                    # RPC/encoded interfaces write the SOAP encoding style, document ones do not
+                    rpc = name in ("IVTQCep", "IVTQ", "ATMWebSvrPortType") or "Http" in name
+                    self.assertEqual("encodingStyle" in envelope, rpc, envelope[:400])
+
+    def test_an_rpc_envelope_takes_its_arguments_from_a_file_and_redacts_credentials(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
+            f.write("<args><pHashAut>hash-secreto</pHashAut><cep>01001000</cep></args>")
+        try:
+            r = run("envelope", "IVTQCep", "ConsultaCep", "--args", f.name, "--library", LIBRARY)
+        finally:
+            os.unlink(f.name)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.split("\n", 1)[0], 'SOAPAction: "urn:U_VTQ-IVTQCep#ConsultaCep"')
+        self.assertIn('<pHashAut xsi:type="xsd:string">***</pHashAut><cep xsi:type="xsd:string">01001000</cep>'
+                      '<pInfo xsi:type="xsd:string"></pInfo>', r.stdout)
+        self.assertNotIn("hash-secreto", r.stdout + r.stderr)
+
+    def test_the_help_says_how_to_list_the_interfaces(self):
+        r = subprocess.run([HOST, "--help"], capture_output=True, text=True, timeout=60)
+        self.assertIn("torva-host contracts census", r.stdout + r.stderr)
+        self.assertRegex(r.stdout + r.stderr, r"INTERFACE is one of the interfaces[^\n]*\n[^\n]*census")
+
     def test_lookup(self):
         dc = "http://schemas.datacontract.org/2004/07/"
         for ns, name, line in [
@@ -179,7 +224,8 @@ class Census(unittest.TestCase):
                                  (("census", "--library", "/nonexistent/lib.so"), 1, "library not found"),
                                  (("envelope", "ICargas"), 2, "envelope INTERFACE OPERATION"),
                                  (("envelope", "IOutra", "FecharCarga", "--library", LIBRARY), 1,
-                                  "unknown interface IOutra"),
+                                  "unknown interface IOutra (torva-host contracts census lists the registered "
+                                  "interfaces)"),
                                  (("envelope", "ICargas", "Nada", "--library", LIBRARY), 1,
                                   "has no operation Nada")]:
             with self.subTest(args=args):

@@ -14,7 +14,8 @@
 // generic reader into an instance of the class expected.
 //
 // Reading refuses what is not a SOAP 1.1 envelope with a Body, a DOCTYPE (so no DTD and no entity
-// declarations are ever read), and nesting deeper than kMaxDepth; those raise
+// declarations are ever read), nesting deeper than kMaxDepth, and multi-reference values named so
+// often that their copies would pass 4 times the message's size (at least 4 MB); those raise
 // ESOAPDomConvertError. A SOAP Fault in the Body raises ERemotableException with its faultcode,
 // faultstring (the message), faultactor and detail.
 #pragma once

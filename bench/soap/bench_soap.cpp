@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "../../tests/soap/Instances.h"
+#include "../../tests/soap/RpcAnswers.h"
 #include "bench/support/Ratios.h"
 #include "contracts/freight/WSCargas.h"
 #include "soap/Envelope.h"
@@ -316,13 +317,7 @@ BENCHMARK(BM_ReadPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- RPC/encoded answers of multi-reference values --------------------------------------------
 
-std::string RpcAnswer(const std::string& body) {
-    return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>" +
-           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-}
+using soaptest::RpcAnswer;
 
 constexpr std::size_t kRpcBytes = 1 << 20;
 
@@ -334,12 +329,7 @@ const std::string& NestedReferences() {
         for (int chain = 0; items.size() + values.size() < kRpcBytes; ++chain) {
             const std::string c = "c" + std::to_string(chain) + "_";
             items += "<item href=\"#" + c + "0\"/>";
-            for (int i = 0; i < 40; ++i) {
-                const std::string next = "#" + c + std::to_string(i + 1);
-                values += "<multiRef id=\"" + c + std::to_string(i) + "\"><a href=\"" + next +
-                          "\"/><b href=\"" + next + "\"/></multiRef>";
-            }
-            values += "<multiRef id=\"" + c + "40\" xsi:type=\"xsd:string\">x</multiRef>";
+            values += soaptest::DoublingReferences(40, c);
         }
         return RpcAnswer("<m:R xmlns:m=\"urn:x\"><return xsi:type=\"SOAP-ENC:Array\">" + items +
                          "</return></m:R>" + values);

@@ -6,29 +6,18 @@
 #include <string>
 
 #include "soap/Envelope.h"
+#include "tests/soap/RpcAnswers.h"
 
 using namespace soap;
 
 namespace {
 
-std::string Answer(const std::string& body) {
-    return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>" +
-           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-}
+using soaptest::RpcAnswer;
 
-// levels multiRef values, each naming the next one twice: 2^levels copies when read in place.
+// levels multiRef values, each naming the next one twice, the answer's result naming the first.
 std::string Doubling(int levels) {
-    std::string body = "<m:R xmlns:m=\"urn:x\"><return href=\"#1\"/></m:R>";
-    for (int i = 1; i <= levels; ++i) {
-        const std::string next = "#" + std::to_string(i + 1);
-        body += "<multiRef id=\"" + std::to_string(i) + "\"><a href=\"" + next + "\"/><b href=\"" + next +
-                "\"/></multiRef>";
-    }
-    body += "<multiRef id=\"" + std::to_string(levels + 1) + "\" xsi:type=\"xsd:string\">x</multiRef>";
-    return Answer(body);
+    return RpcAnswer("<m:R xmlns:m=\"urn:x\"><return href=\"#0\"/></m:R>" +
+                     soaptest::DoublingReferences(levels));
 }
 
 }  // namespace
@@ -37,10 +26,10 @@ TEST(RpcReferences, ASharedValueIsReadWhereverItIsNamed) {
     // 500 items naming one address, as services that share a value write it
     std::string items;
     for (int i = 0; i < 500; ++i) items += "<item href=\"#c\"/>";
-    const std::vector<TSoapValue> out = ReadRpcResponse(
-        Answer("<m:R xmlns:m=\"urn:x\"><return xsi:type=\"SOAP-ENC:Array\">" + items +
-               "</return></m:R><multiRef id=\"c\" xsi:type=\"m:CepStruct\" xmlns:m=\"urn:ActionWebService\">"
-               "<cep>01001000</cep><uf>SP</uf><nome_munic>SÃO PAULO</nome_munic></multiRef>"));
+    const std::vector<TSoapValue> out = ReadRpcResponse(RpcAnswer(
+        "<m:R xmlns:m=\"urn:x\"><return xsi:type=\"SOAP-ENC:Array\">" + items +
+        "</return></m:R><multiRef id=\"c\" xsi:type=\"m:CepStruct\" xmlns:m=\"urn:ActionWebService\">"
+        "<cep>01001000</cep><uf>SP</uf><nome_munic>SÃO PAULO</nome_munic></multiRef>"));
     ASSERT_EQ(out.size(), 1u);
     ASSERT_EQ(out[0].Children.size(), 500u);
     for (const TSoapValue& item : out[0].Children) {
@@ -63,7 +52,7 @@ TEST(RpcReferences, ReferencesThatMultiplyTheMessageAreRefusedByName) {
         }
     }
     // a value that names itself is refused too (by the nesting bound)
-    EXPECT_THROW(ReadRpcResponse(Answer("<m:R xmlns:m=\"urn:x\"><return href=\"#1\"/></m:R>"
-                                        "<multiRef id=\"1\"><a href=\"#1\"/><b href=\"#1\"/></multiRef>")),
+    EXPECT_THROW(ReadRpcResponse(RpcAnswer("<m:R xmlns:m=\"urn:x\"><return href=\"#1\"/></m:R>"
+                                           "<multiRef id=\"1\"><a href=\"#1\"/><b href=\"#1\"/></multiRef>")),
                  ESOAPDomConvertError);
 }

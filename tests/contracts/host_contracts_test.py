@@ -17,6 +17,16 @@ def run(*args):
     return subprocess.run([HOST, "contracts", *args], capture_output=True, text=True, timeout=60)
 
 
+def envelope_with_args(interface, operation, args_xml):
+    """contracts envelope with --args: a file holding args_xml."""
+    with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
+        f.write(args_xml)
+    try:
+        return run("envelope", interface, operation, "--args", f.name, "--library", LIBRARY)
+    finally:
+        os.unlink(f.name)
+
+
 # The contract units of subsystems 7 and 8 in the order they register at load, each with its line
 # of the units' table: interfaces, operations, classes, complex types, array types, enumerations;
 # then method and parameter registrations and item names.
@@ -111,22 +121,12 @@ class Census(unittest.TestCase):
         here = os.path.dirname(os.path.abspath(__file__))
         with open(os.path.join(here, "data", "envelopes", "FecharCarga.xml"), encoding="utf-8") as f:
             golden = f.read().rstrip("\n")
-        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
-            f.write("<args><protocoloIntegracaoCarga>4711</protocoloIntegracaoCarga></args>")
-        try:
-            r = run("envelope", "ICargas", "FecharCarga", "--args", f.name, "--library", LIBRARY)
-        finally:
-            os.unlink(f.name)
+        r = envelope_with_args("ICargas", "FecharCarga", "<args><protocoloIntegracaoCarga>4711</protocoloIntegracaoCarga></args>")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout, 'SOAPAction: "http://tempuri.org/ICargas/FecharCarga"\n' + golden + "\n")
 
     def test_envelope_shows_credentials_redacted(self):
-        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
-            f.write("<args><Login>usuario-teste</Login><Senha>senha-teste</Senha><Texto>ok</Texto></args>")
-        try:
-            r = run("envelope", "SiviraFullWebServiceSoap", "GravarLog", "--args", f.name, "--library", LIBRARY)
-        finally:
-            os.unlink(f.name)
+        r = envelope_with_args("SiviraFullWebServiceSoap", "GravarLog", "<args><Login>usuario-teste</Login><Senha>senha-teste</Senha><Texto>ok</Texto></args>")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("<n1:Login>***</n1:Login><n1:Senha>***</n1:Senha><n1:Texto>ok</n1:Texto>", r.stdout)
         self.assertNotIn("senha-teste", r.stdout + r.stderr)
@@ -166,12 +166,7 @@ class Census(unittest.TestCase):
                     self.assertEqual("encodingStyle" in envelope, rpc, envelope[:400])
 
     def test_an_rpc_envelope_takes_its_arguments_from_a_file_and_redacts_credentials(self):
-        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
-            f.write("<args><pHashAut>hash-secreto</pHashAut><cep>01001000</cep></args>")
-        try:
-            r = run("envelope", "IVTQCep", "ConsultaCep", "--args", f.name, "--library", LIBRARY)
-        finally:
-            os.unlink(f.name)
+        r = envelope_with_args("IVTQCep", "ConsultaCep", "<args><pHashAut>hash-secreto</pHashAut><cep>01001000</cep></args>")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.split("\n", 1)[0], 'SOAPAction: "urn:U_VTQ-IVTQCep#ConsultaCep"')
         self.assertIn('<pHashAut xsi:type="xsd:string">***</pHashAut><cep xsi:type="xsd:string">01001000</cep>'

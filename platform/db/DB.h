@@ -233,6 +233,9 @@ class TField : public TComponent {
     // The value converted to this field's type, as it would be stored (EConvertError when text
     // does not convert). Null stays Null.
     virtual Variant Coerce(const Variant& v) const { return v; }
+    // Raises EDatabaseError when a value (as Coerce gives it) cannot be stored in the field: a text
+    // longer than a string field's size. Nothing is cut on the way.
+    virtual void CheckFits(const Variant& v) const {}
 
   protected:
     TField(TComponent* AOwner, TFieldType type, int size);
@@ -287,8 +290,10 @@ class TStringField : public TField {
     explicit TStringField(TComponent* AOwner = nullptr);
     Variant Coerce(const Variant& v) const override;
     String AsString() const override;
-    // Text longer than Size is cut to Size characters, as the column would hold it.
+    // Text longer than Size characters (when the size is known) is refused, never cut: the user
+    // is told and the field keeps its value.
     void SetAsString(const String& s) override;
+    void CheckFits(const Variant& v) const override;
 };
 
 class TNumericField : public TField {

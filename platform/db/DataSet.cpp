@@ -311,6 +311,7 @@ void TDataSet::SetFieldValue(TField* f, const Variant& v) {
     if (f->ReadOnly() && f->FieldKind() == fkData)
         DatabaseError("Field '" + f->DisplayName() + "' cannot be modified");
     Variant nv = f->Coerce(v);
+    f->CheckFits(nv);
     Variant& slot = editBuf_[static_cast<size_t>(f->slot_)];
     if (f->OnValidate) {
         // OnValidate reads the field: it sees the new value; refusing it keeps the old one

@@ -6,14 +6,6 @@
 #include "db/DB.h"
 #include "rtl/Unicode.h"
 
-namespace {
-// Characters of UTF-8 text, cut to n characters.
-String CutChars(const String& s, int n) {
-    if (n <= 0) return s;
-    return s.substr(0, unicode::CharOffset(s, static_cast<size_t>(n)));
-}
-}  // namespace
-
 [[noreturn]] void DatabaseError(const String& message, const TComponent* component) {
     if (component != nullptr && !component->Name().empty())
         throw EDatabaseError(component->Name() + ": " + message);
@@ -281,7 +273,19 @@ String TStringField::AsString() const {
 }
 
 void TStringField::SetAsString(const String& s) {
-    SetValue(s.empty() ? ::Null : Variant(CutChars(s, Size())));
+    SetValue(s.empty() ? ::Null : Variant(s));
+}
+
+void TStringField::CheckFits(const Variant& v) const {
+    if (Size() <= 0) return;
+    const String* s = v.HeldAs<String>();
+    if (s == nullptr || s->size() <= static_cast<size_t>(Size()))
+        return;  // no more bytes: no more characters
+    const size_t n = unicode::CharCount(*s);
+    if (n <= static_cast<size_t>(Size())) return;
+    DatabaseError("O campo " + DisplayName() + " aceita no máximo " + std::to_string(Size()) +
+                  " caracteres e o texto informado tem " + std::to_string(n) +
+                  ". Encurte o texto e grave novamente.");
 }
 
 TNumericField::TNumericField(TComponent* AOwner, TFieldType type) : TField(AOwner, type, 0) {

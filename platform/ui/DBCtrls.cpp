@@ -37,6 +37,20 @@ bool IsValidFieldChar(const TField* field, TKeyChar ch) {
     return ch == static_cast<TKeyChar>(static_cast<unsigned char>(sep)) || ch == 'e' || ch == 'E';
 }
 
+int FieldMaxLength(const TField* field) {
+    if (field == nullptr) return 0;
+    const TFieldType t = field->DataType();
+    if (t != ftString && t != ftFixedChar && t != ftWideString) return 0;
+    return field->Size() > 0 ? field->Size() : 0;
+}
+
+void TakeMaxLengthFromField(TCustomEdit& edit, const TField* field, int& taken) {
+    // A MaxLength of the control's own (set by its form) stays; one taken from a field follows the field.
+    if (edit.MaxLength() != 0 && edit.MaxLength() != taken) return;
+    taken = FieldMaxLength(field);
+    edit.SetMaxLength(taken);
+}
+
 // ---- TDBEdit ------------------------------------------------------------------------------------
 TDBEdit::TDBEdit(TComponent* AOwner) : TDBControlOf<TCustomMaskEdit>(AOwner) {}
 
@@ -47,6 +61,7 @@ void TDBEdit::SetReadOnly(bool v) {
 
 void TDBEdit::DataChange() {
     TField* f = link_.Field();
+    TakeMaxLengthFromField(*this, f, fieldMaxLength_);
     if (f == nullptr) {
         TCustomMaskEdit::SetTextValue("");
         SetModified(false);
@@ -202,6 +217,7 @@ void TDBMemo::SetReadOnly(bool v) {
 
 void TDBMemo::DataChange() {
     TField* f = link_.Field();
+    TakeMaxLengthFromField(*this, f, fieldMaxLength_);
     String text;
     if (f != nullptr)
         text = f->IsBlob() || (focused_ && link_.CanModify()) ? f->AsString() : f->DisplayText();

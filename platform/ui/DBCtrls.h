@@ -65,6 +65,12 @@ class TDBControlOf : public Base, public TDBFieldBinding {
 // Whether a typed character suits the field (digits and signs for numbers); others beep.
 bool IsValidFieldChar(const TField* field, TKeyChar ch);
 
+// The most characters an edit or memo bound to the field takes: a string field's size (0: no limit).
+// An edit or memo whose own MaxLength is not set takes it from its field, as the original's
+// data-aware edits do, so that nothing typed is lost when the record is saved.
+int FieldMaxLength(const TField* field);
+void TakeMaxLengthFromField(TCustomEdit& edit, const TField* field, int& taken);
+
 class TDBEdit : public TDBControlOf<TCustomMaskEdit> {
     TORVA_CLASS(TDBEdit, TCustomMaskEdit)
   public:
@@ -83,6 +89,7 @@ class TDBEdit : public TDBControlOf<TCustomMaskEdit> {
     void DataChange() override;
     void UpdateData() override;
     bool focused_ = false;
+    int fieldMaxLength_ = 0;  // the MaxLength taken from the field, 0 when none
 };
 
 // RxLib's data-aware currency edit: a number field shown through DisplayFormat (FormatFloat) while
@@ -127,6 +134,7 @@ class TDBMemo : public TDBControlOf<TCustomMemo> {
     void DataChange() override;
     void UpdateData() override;
     bool focused_ = false;
+    int fieldMaxLength_ = 0;
 };
 
 // A label showing the field's display text.

@@ -181,7 +181,10 @@ void TCustomEdit::TypeText(const String& text) {
     if (maxLength_ > 0) {
         const int room = maxLength_ - (TextLength() - selLength_);
         if (room <= 0) return;
-        if (static_cast<int>(ins.size()) > room) ins.resize(static_cast<size_t>(room));
+        if (static_cast<int>(ins.size()) > room) {
+            if (ins == U"\r\n") return;  // a line break takes both its characters or none
+            ins.resize(static_cast<size_t>(room));
+        }
     }
     modified_ = true;
     SetSelText(FromU32(ins));

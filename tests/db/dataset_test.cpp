@@ -226,8 +226,21 @@ TEST(DataSet, TypedFieldValuesAndText) {
     id->SetValue(Variant(7.0));
     EXPECT_EQ(id->Value().VarType(), varInteger);
 
-    nome->SetAsString("ABCDEFGHIJKLMNO");  // cut to the field's size
+    // A text longer than the field's size is refused with the sizes, never cut; the field keeps
+    // its value; one of the size in characters (accents are two bytes) fits.
+    nome->SetAsString("ABCDEFGHIJ");
+    try {
+        nome->SetAsString("ABCDEFGHIJKLMNO");
+        ADD_FAILURE() << "a text of 15 characters went into a field of 10";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message,
+                  "O campo NOME aceita no máximo 10 caracteres e o texto informado tem 15. Encurte o "
+                  "texto e grave novamente.");
+    }
+    EXPECT_THROW(nome->SetValue(Variant(String("ABCDEFGHIJK"))), EDatabaseError);
     EXPECT_EQ(nome->AsString(), "ABCDEFGHIJ");
+    nome->SetAsString("ÁÉÍÓÚÇÃÕÂÊ");
+    EXPECT_EQ(nome->AsString(), "ÁÉÍÓÚÇÃÕÂÊ");
     nome->SetAsString("");
     EXPECT_TRUE(nome->IsNull());
 

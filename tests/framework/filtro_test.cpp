@@ -172,11 +172,11 @@ TEST_F(Filtro, AStatementThatAlreadyFiltersIsNarrowedWithinItsCondition) {
 
 TEST_F(Filtro, RefusedCriteriaAndAFailingTestLeaveTheQueryAsItWas) {
     const Criterio recusados[] = {
-        {"E", "ID_CIDADE", "DENTRO", "1) OR (1=1", ""},                     // not a list of numbers or texts
-        {"E", "ID_CIDADE", "IGUAL", "1 OR 1=1", ""},                        // not a number
-        {"E", "ID_CIDADE", "CONTENDO", "1", ""},                            // "%1%" is not a number
-        {"E", "DESCRICAO\" = DESCRICAO OR \"DESCRICAO", "IGUAL", "x", ""},  // not a field of the query
-        {"E", "DESCRICAO", "SEMELHANTE", "x", ""},                          // not an operator of the list
+        {"E", "ID_CIDADE", "DENTRO", "1) OR (1=1", ""},         // not a list of numbers or texts
+        {"E", "ID_CIDADE", "IGUAL", "1 OR 1=1", ""},            // not a number
+        {"E", "ID_CIDADE", "CONTENDO", "1", ""},                // "%1%" is not a number
+        {"E", "DESCRICAO\" OR \"DESCRICAO", "IGUAL", "x", ""},  // not a field of the query
+        {"E", "DESCRICAO", "SEMELHANTE", "x", ""},              // not an operator of the list
     };
     const std::vector<String> antes = Linhas();
     for (const Criterio& c : recusados) {

@@ -226,6 +226,34 @@ TEST_F(UiTest, ReadOnlyDataAwareEditsDoNotEditTheRecord) {
     EXPECT_EQ(f.Codigo->Text(), "1");
 }
 
+// An edit or memo bound to a string field takes at most the field's size (20 for NOME): what the
+// user sees is what is written, nothing cut at the save. A MaxLength of the form's own stays; a
+// number field sets none.
+TEST_F(UiTest, DataAwareEditsTakeAtMostTheirStringFieldsSize) {
+    TTestUiDriver ui;
+    OrderForm f;
+    auto* memo = Place<TDBMemo>(f.Form, "DBMemo1");
+    memo->SetDataSource(f.Source);
+    memo->SetDataField("NOME");
+    f.Form->Show();
+    EXPECT_EQ(f.Nome->MaxLength(), 20);
+    EXPECT_EQ(memo->MaxLength(), 20);
+    EXPECT_EQ(f.Codigo->MaxLength(), 0);
+    const String longo = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25
+    ui.Type(f.Nome, "\b\b\b\b\b\b\b\b" + longo);
+    EXPECT_EQ(f.Nome->Text(), "ABCDEFGHIJKLMNOPQRST");
+    ui.Focus(f.Outro);
+    EXPECT_EQ(f.Orders->FieldByName("NOME")->AsString(), "ABCDEFGHIJKLMNOPQRST");
+    ui.Focus(memo);
+    ui.Act(memo, [&] { memo->SetSelStart(static_cast<int>(memo->Text().size())); });
+    ui.Type(memo, "\b\r");  // a line break that does not fit whole is not typed at all
+    EXPECT_EQ(memo->Text(), "ABCDEFGHIJKLMNOPQRS");
+    f.Nome->SetMaxLength(5);
+    f.Orders->Next();
+    EXPECT_EQ(f.Nome->MaxLength(), 5);
+    EXPECT_EQ(memo->MaxLength(), 20);
+}
+
 #include "ui/DBGrids.h"
 
 namespace {

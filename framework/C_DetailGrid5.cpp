@@ -12,6 +12,8 @@
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
+#include "ui/cxEdits.h"
+#include "ui/cxGrid.h"
 
 namespace {
 
@@ -65,6 +67,10 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
     Novo1->OnClick = [this](TObject* s) { Novo1Click(s); };
     Grava1->OnClick = [this](TObject* s) { Grava1Click(s); };
     Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
+    // Each entry and its shortcut stand for their button: nothing while the button is disabled.
+    Novo1->SetActionControl(B_Novo);
+    Grava1->SetActionControl(B_Grava);
+    Sair1->SetActionControl(B_Sair);
     SetPopupMenu(PopupMenu1);
 
     PopupMenu2 = NewNamed<TPopupMenu>(this, "PopupMenu2");
@@ -138,6 +144,21 @@ void TF_DetailGrid5::EntraSomenteLeitura() {
             auto* g = static_cast<TDBGrid*>(c);
             s.ReadOnly = g->ReadOnly();
             g->SetReadOnly(true);
+        } else if (auto* v = dynamic_cast<TcxGridTableView*>(c)) {
+            // A grid-pack view takes no typing, inserting or deleting (a distribution grid writes
+            // each row as its cell is left).
+            s.ReadOnly = !v->OptionsData.Editing;
+            s.Inserting = v->OptionsData.Inserting;
+            s.Deleting = v->OptionsData.Deleting;
+            v->OptionsData.Editing = false;
+            v->OptionsData.Inserting = false;
+            v->OptionsData.Deleting = false;
+        } else if (auto* e = dynamic_cast<TCustomEdit*>(c); e && dynamic_cast<TDBFieldBinding*>(c)) {
+            s.ReadOnly = e->ReadOnly();
+            e->SetReadOnly(true);
+        } else if (auto* x = dynamic_cast<TcxCustomEdit*>(c); x && dynamic_cast<TDBFieldBinding*>(c)) {
+            s.ReadOnly = x->ReadOnly();
+            x->SetReadOnly(true);
         } else {
             continue;
         }
@@ -158,6 +179,14 @@ void TF_DetailGrid5::RestauraObjetos() {
             static_cast<TMenuItem*>(s.SavedObject)->SetEnabled(s.Enabled);
         else if (s.SavedClass == "TDBGrid")
             static_cast<TDBGrid*>(s.SavedObject)->SetReadOnly(s.ReadOnly);
+        else if (auto* v = dynamic_cast<TcxGridTableView*>(s.SavedObject)) {
+            v->OptionsData.Editing = !s.ReadOnly;
+            v->OptionsData.Inserting = s.Inserting;
+            v->OptionsData.Deleting = s.Deleting;
+        } else if (auto* e = dynamic_cast<TCustomEdit*>(s.SavedObject))
+            e->SetReadOnly(s.ReadOnly);
+        else if (auto* x = dynamic_cast<TcxCustomEdit*>(s.SavedObject))
+            x->SetReadOnly(s.ReadOnly);
     }
     SavedObjects.clear();
     SavedObjectsCount = 0;
@@ -296,6 +325,12 @@ void TF_DetailGrid5::FormKeyPress(TObject*, TKeyChar& Key) {
 
 void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
     if (MainTable == nullptr || NO_Update) return;
+    // With its save not available (B_Grava disabled or hidden) the form has nothing to save: closing
+    // asks nothing and lets go of what is pending, as No to the question does.
+    if (!B_Grava->Enabled() || !B_Grava->Visible()) {
+        if (MainTable->CachedUpdates() && MainTable->UpdatesPending()) Cancela();
+        return;
+    }
     if (EmEdicao(MainTable)) ExecutaOnExit();
     if ((MainTable->CachedUpdates() && MainTable->UpdatesPending()) || RegistroAlterado(MainTable)) {
         const TModalResult r = MessageDlg(TextoTraduzido(siLang_F_DetailGrid5, "IDS_1"), mtConfirmation,

@@ -13,8 +13,9 @@
 // own before calling gets it committed by the save.
 //
 // A user denied the update permission (NO_UPDATE of the host's package) opens existing records
-// read-only: the speed buttons and menu items but B_Sair / Sair1 are disabled, data grids become
-// read-only, closing asks nothing, and Grava refuses to write changes to the record.
+// read-only: the speed buttons and menu items but B_Sair / Sair1 are disabled, data grids (the
+// grid pack's views too) and data-aware edits and memos become read-only, so nothing typed reaches a
+// dataset, closing asks nothing, and Grava refuses to write changes to the record.
 //
 // Handlers are virtual: descendants override them and call the base's as the inherited step. The
 // control to focus when the form is shown (FirstTabField) is the form's active control when OnCreate
@@ -44,6 +45,8 @@ struct TSavedObject {
     String SavedClass;
     bool Enabled = false;
     bool ReadOnly = false;
+    bool Inserting = false;  // a grid-pack view's data options (ReadOnly: not editing)
+    bool Deleting = false;
     TNotifyEvent OnShow;
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

@@ -15,11 +15,11 @@
 
 namespace {
 
-// A popup-menu item that clicks its tool-bar button.
+// A popup-menu item that stands for its tool-bar button (and does nothing while that is disabled).
 TMenuItem* Item(TF_EntryGrid5* f, const char* name, const char* caption, TShortCut shortCut,
                 TSpeedButton* botao) {
     TMenuItem* i = CriaItemMenu(f, f->PopupMenu1, name, caption, shortCut);
-    i->OnClick = [botao](TObject*) { botao->Click(); };
+    i->SetActionControl(botao);
     return i;
 }
 

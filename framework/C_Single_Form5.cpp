@@ -14,6 +14,7 @@ TF_Single_Form5::TF_Single_Form5(TComponent* AOwner) : TF_Global_Form5(AOwner) {
     PopupMenu3 = NewNamed<TPopupMenu>(this, "PopupMenu3");
     Sair1 = CriaItemMenu(this, PopupMenu3, "Sair1", "&Sair", ShortCut(VK_ESCAPE, {}));
     Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
+    Sair1->SetActionControl(B_Sair);
     SetPopupMenu(PopupMenu3);
 
     siLang_F_Single_Form5 = CriaTraducao(this, "siLang_F_Single_Form5");

@@ -61,7 +61,7 @@ TF_Erro::TF_Erro(TComponent* AOwner) : TForm(AOwner) {
     Memo1->SetPopupMenu(PopupMenu1);
 
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
-    Fechar1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+    Fechar1->SetActionControl(SpeedButton1);
     Copiarinformaestcnicas1->OnClick = [this](TObject* s) { Copiarinformaestcnicas1Click(s); };
 }
 

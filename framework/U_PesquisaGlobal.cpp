@@ -56,8 +56,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* AOwner) : TForm(AOwner) {
 
     B_OK->OnClick = [this](TObject*) { SetModalResult(mrOk); };
     B_Cancela->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
-    OK1->OnClick = [this](TObject*) { B_OK->Click(); };
-    Cancela1->OnClick = [this](TObject*) { B_Cancela->Click(); };
+    OK1->SetActionControl(B_OK);
+    Cancela1->SetActionControl(B_Cancela);
     B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
     DBGrid1->OnTitleClick = [this](TColumn* c) { DBGrid1TitleClick(c); };
     DBGrid1->OnDblClick = [this](TObject*) { B_OK->Click(); };

@@ -74,9 +74,9 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* AOwner) : TForm(AOwner) {
     Pesquisar1 = CriaItemMenu(this, PopupMenu1, "Pesquisar1", "&Localizar", ShortCut(VK_F3, {}));
     OK1 = CriaItemMenu(this, PopupMenu1, "OK1", "OK", ShortCut(VK_RETURN, {}));
     Cancela1 = CriaItemMenu(this, PopupMenu1, "Cancela1", "Cancela", ShortCut(VK_ESCAPE, {}));
-    Pesquisar1->OnClick = [this](TObject*) { B_Localiza->Click(); };
-    OK1->OnClick = [this](TObject*) { B_OK->Click(); };
-    Cancela1->OnClick = [this](TObject*) { B_Cancela->Click(); };
+    Pesquisar1->SetActionControl(B_Localiza);
+    OK1->SetActionControl(B_OK);
+    Cancela1->SetActionControl(B_Cancela);
     SetPopupMenu(PopupMenu1);
     DBGrid1->SetPopupMenu(PopupMenu1);
 

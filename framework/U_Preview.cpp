@@ -138,9 +138,9 @@ TF_Preview::TF_Preview(TComponent* AOwner) : TForm(AOwner) {
                       {"Sair1", "Sair", "Salir", "Exit"}});
 
     B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
-    Sair1->OnClick = [this](TObject* s) { B_SairClick(s); };
+    Sair1->SetActionControl(B_Sair);
     B_Imprime->OnClick = [this](TObject* s) { B_ImprimeClick(s); };
-    Imprime1->OnClick = [this](TObject* s) { B_ImprimeClick(s); };
+    Imprime1->SetActionControl(B_Imprime);
     B_Primeira->OnClick = [this](TObject*) { ppViewer1->FirstPage(); };
     B_Anterior->OnClick = [this](TObject*) { ppViewer1->PriorPage(); };
     B_Proxima->OnClick = [this](TObject*) { ppViewer1->NextPage(); };

@@ -96,7 +96,7 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* AOwne
     btnCortarProduto = CriaBotao(this, ToolBar1, "btnCortarProduto", "&Cortar Produto", "Cortar Produto");
     btnCortarProduto->OnClick = [this](TObject* s) { btnCortarProdutoClick(s); };
     CortarProduto1 = CriaItemMenu(this, PopupMenu3, "CortarProduto1", "Cortar Produto", 0);
-    CortarProduto1->OnClick = [this](TObject* s) { btnCortarProdutoClick(s); };
+    CortarProduto1->SetActionControl(btnCortarProduto);
     OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
 }
 

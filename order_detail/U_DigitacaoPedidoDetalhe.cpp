@@ -354,12 +354,16 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                                                      "Incluir Produto do Boletim Ocorrência", 0);
     IncluirProdutoComposio1 =
         CriaItemMenu(this, PopupMenu5, "IncluirProdutoComposio1", "Incluir Produto Composição", 0);
-    Adiciona2->OnClick = [this](TObject*) { B_Adiciona->Click(); };
-    Modifica2->OnClick = [this](TObject*) { B_Altera->Click(); };
-    Exclui2->OnClick = [this](TObject*) { B_Exclui->Click(); };
+    // Each entry stands for its button beside the grid: nothing while the button is disabled.
+    Adiciona2->SetActionControl(B_Adiciona);
+    Modifica2->SetActionControl(B_Altera);
+    Exclui2->SetActionControl(B_Exclui);
     ListadeCortesdeProdutos1->OnClick = [this](TObject* s) { btnListaCortesProdutosClick(s); };
+    ListadeCortesdeProdutos1->SetActionControl(btnListaCortesProdutos);
     CortarProduto1->OnClick = [this](TObject* s) { btnCortarProdutoPedidoClick(s); };
+    CortarProduto1->SetActionControl(btnCortarProdutoPedido);
     IncluirProdutodoBoletimOcorrncia1->OnClick = [this](TObject* s) { B_AdicionaItensClick(s); };
+    IncluirProdutodoBoletimOcorrncia1->SetActionControl(B_AdicionaItens);
     cxGridItens->SetPopupMenu(PopupMenu5);
 
     // Discounts

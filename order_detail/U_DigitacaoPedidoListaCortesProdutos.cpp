@@ -178,9 +178,9 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     btnDescartar = CriaBotao(this, ToolBar1, "btnDescartar", "&Descartar", "Descartar Produto");
     btnDescartar->OnClick = [this](TObject* s) { btnDescartarClick(s); };
     Recuperar1 = CriaItemMenu(this, PopupMenu3, "Recuperar1", "&Recuperar", 0);
-    Recuperar1->OnClick = [this](TObject* s) { btnRecuperarClick(s); };
+    Recuperar1->SetActionControl(btnRecuperar);
     Descartar1 = CriaItemMenu(this, PopupMenu3, "Descartar1", "&Descartar", 0);
-    Descartar1->OnClick = [this](TObject* s) { btnDescartarClick(s); };
+    Descartar1->SetActionControl(btnDescartar);
 
     rdgTipoFiltro = Cria<TRadioGroup>(this, this, "rdgTipoFiltro", "");
     rdgTipoFiltro->SetAlign(alTop);

@@ -116,6 +116,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     CriaGrade();
     Localiza1 = CriaItemMenu(this, PopupMenu1, "Localiza1", "&Localiza", ShortCut(VK_F9, {}));
     Localiza1->OnClick = [this](TObject* s) { Localiza1Click(s); };
+    Localiza1->SetActionControl(B_Localiza);
     Q_ValidaUsuario = dados::CriaQuery(
         this, "Q_ValidaUsuario",
         "SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO FROM TORVA_VEN.PARAMETROS P, "

@@ -747,9 +747,9 @@ void TF_DigitacaoPedido::AjustaBarraDeFerramentas() {
     Exclui1->SetVisible(false);
     B_Novo->SetEnabled(false);
     Localiza1 = CriaItemMenu(this, PopupMenu1, "Localiza1", "Localiza", 0);
-    Localiza1->OnClick = [this](TObject*) { B_Localiza->Click(); };
+    Localiza1->SetActionControl(B_Localiza);
     Estoque1 = CriaItemMenu(this, PopupMenu1, "Estoque1", "Estoque", 0);
-    Estoque1->OnClick = [this](TObject*) { B_Pesquisa_Principal->Click(); };
+    Estoque1->SetActionControl(B_Pesquisa_Principal);
 }
 
 // The bottom bars: load list, cancel and move; the selection and the grid's actions.

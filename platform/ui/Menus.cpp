@@ -187,9 +187,19 @@ TMenuItem* TMenuItem::Find(const String& caption) const {
     return nullptr;
 }
 
+bool TMenuItem::Available() const {
+    if (!enabled_) return false;
+    if (!standsForAControl_) return true;
+    const TControl* button = actionControl_;
+    return button != nullptr && button->Enabled() && button->Visible();
+}
+
 void TMenuItem::Click() {
-    if (!enabled_) return;
-    if (OnClick) OnClick(this);
+    if (!Available()) return;
+    if (OnClick)
+        OnClick(this);
+    else if (TControl* button = actionControl_)
+        button->Click();
 }
 
 // ---- TMenu --------------------------------------------------------------------------------------
@@ -217,8 +227,10 @@ TMenuItem* TMenu::FindItem(TShortCut shortCut) const {
 bool TMenu::IsShortCut(TShortCut shortCut) {
     TMenuItem* item = FindItem(shortCut);
     if (item == nullptr) return false;
-    // A disabled item (or one under a disabled sub-menu) does not take its key.
-    for (TMenuItem* p = item; p != nullptr && p != items_; p = p->Parent())
+    // A disabled item (or one under a disabled sub-menu, or one whose button is disabled or hidden)
+    // does not take its key.
+    if (!item->Available()) return false;
+    for (TMenuItem* p = item->Parent(); p != nullptr && p != items_; p = p->Parent())
         if (!p->Enabled()) return false;
     item->Click();
     return true;

@@ -51,7 +51,20 @@ class TMenuItem : public TComponent {
     TMenuItem* Parent() const { return parent_; }
     TMenuItem* Find(const String& caption) const;  // caption without '&', case-insensitive
 
-    // Runs OnClick when the item is enabled.
+    // The button this entry stands for, as the original's actions tie a tool-bar button, its menu
+    // entry and its shortcut into one command with one enabled state: the entry (and its shortcut)
+    // does nothing while that button is disabled or hidden. Without an OnClick of its own the entry
+    // clicks the button.
+    TControl* ActionControl() const { return actionControl_; }
+    void SetActionControl(TControl* control) {
+        actionControl_ = control;
+        standsForAControl_ = control != nullptr;
+    }
+    // Whether a click or the shortcut runs the entry: it is enabled, and so is the button it stands
+    // for, which is also visible (a button freed meanwhile takes the entry with it).
+    bool Available() const;
+
+    // Runs OnClick (or clicks the button it stands for) when the entry is available.
     virtual void Click();
 
     TNotifyEvent OnClick;
@@ -67,6 +80,8 @@ class TMenuItem : public TComponent {
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
     TMenu* menu_ = nullptr;
+    TComponentRef<TControl> actionControl_;
+    bool standsForAControl_ = false;
 };
 
 class TMenu : public TComponent {

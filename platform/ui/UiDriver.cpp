@@ -255,6 +255,11 @@ bool TUiDriver::ClickMenu(TMenuItem* item) {
         Fail("Cannot click the menu item " + Describe(item) + ": it is hidden or disabled");
         return false;
     }
+    if (!item->Available()) {
+        Fail("Cannot click the menu item " + Describe(item) + ": its button " +
+             Describe(item->ActionControl()) + " is hidden or disabled");
+        return false;
+    }
     for (TComponent* o = item->Owner(); o != nullptr; o = o->Owner())
         if (auto* form = dynamic_cast<TCustomForm*>(o)) {
             if (form->Visible() && !form->TakesInput()) {

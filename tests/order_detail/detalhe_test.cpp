@@ -7,6 +7,7 @@
 #include "CamposGravados.h"
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
+#include "framework/Rotinas_BD.h"
 #include "hostsim/SqlScript.h"
 #include "order_detail/ColunasItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -49,6 +50,11 @@ class Detalhe : public FormsTest {
         outra_ = host().Connect(usuario);
         outra_->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
         DataModule_Library->Database1->SetHandle(outra_.get());
+    }
+    // ... with the rights the host reads for the order screen (CARLA's: read only).
+    void ComoUsuarioNaTela(const String& usuario) {
+        ComoUsuario(usuario);
+        outra_->Execute("BEGIN TORVA.PKG_TORVA.SET_PROGRAMA('DIGITACAO_PEDIDO'); END;");
     }
     // The list as the host opens it, searched for the order's month.
     void AbreLista() {
@@ -1145,4 +1151,122 @@ TEST_F(Detalhe, TheSeamFocusesTheControlOfTheColumnTheListNames) {
         ui.Click(D->B_Sair);
     });
     SemErros();
+}
+
+// A closed order (1002), the view-only transfer order (1006) and a chain child (1008): the item
+// grid's popup entries "Adiciona" and "&Exclui" and the shortcut of "Grava" do nothing while their
+// buttons are disabled (no item form, no question, no save); no order or item changes.
+TEST_F(Detalhe, PopupEntriesAndShortcutsOfDisabledButtonsDoNothing) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 9");  // the child, open
+    for (Int64 numero : {1002, 1006, 1008}) {
+        SCOPED_TRACE(numero);
+        const String antes = Pedidos();
+        if (numero == 1006)
+            ui.ExpectMessage(
+                "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é "
+                "permitido visualizar os dados");
+        Altera(numero, [&] {
+            SemErros();
+            EXPECT_FALSE(Ui(*D).B_Exclui->Enabled());
+            EXPECT_FALSE(Ui(*D).B_Adiciona->Enabled());
+            for (TMenuItem* m : {Ui(*D).Exclui2, Ui(*D).Adiciona2})
+                ui.Act(Ui(*D).cxGridItens, [&] {
+                    Ui(*D).PopupMenu5->Popup(0, 0);
+                    m->Click();
+                });
+            if (!D->B_Grava->Enabled()) ui.Keys("Ctrl+S");
+            Sai(D->MainTable->State() == dsEdit && RegistroAlterado(D->MainTable));
+        });
+        EXPECT_EQ(Pedidos(), antes);
+    }
+}
+
+// Ctrl+S in the item form of closed order 1002 (its Grava disabled) saves nothing: the item keeps
+// its price and weights, the form stays open, and leaving it neither asks nor saves.
+TEST_F(Detalhe, CtrlSInTheItemFormOfAClosedOrderSavesNothing) {
+    const String antes = Pedidos();
+    Altera(1002, [&] {
+        bool mostrado = false;
+        ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+            mostrado = true;
+            auto* grava = dynamic_cast<TControl*>(f.FindComponent("B_Grava"));
+            ASSERT_NE(grava, nullptr);
+            EXPECT_FALSE(grava->Enabled());
+            ui.Keys("Ctrl+S");
+            EXPECT_TRUE(f.TakesInput());
+            ui.CloseBox(&f);  // its save not available, leaving asks nothing and saves nothing
+        });
+        ui.DblClickCell(Ui(*D).cxGridItens, 0, 0);
+        EXPECT_TRUE(mostrado);
+        Sai();
+    });
+    SemErros();
+    EXPECT_EQ(Pedidos(), antes);
+}
+
+// Read-only CARLA (Grava disabled on her detail) types a store quantity in the chain distribution
+// grid of order 1003: the grid takes no typing and nothing is written.
+TEST_F(Detalhe, AReadOnlyUsersDistributionGridTakesNoTyping) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 3");
+    Exec(
+        "INSERT INTO TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, "
+        "CODIGO_CLIENTE_1) VALUES (50, 5, 100)");
+    ComoUsuarioNaTela("CARLA");
+    Altera(1003, [&] {
+        EXPECT_TRUE(D->NO_Update);
+        EXPECT_FALSE(D->B_Grava->Enabled());
+        ui.Act(Ui(*D).PageControl1, [&] {
+            Ui(*D).PageControl1->SetActivePage(Ui(*D).tabDistribuicaoRede);
+            if (Ui(*D).PageControl1->OnChange) Ui(*D).PageControl1->OnChange(Ui(*D).PageControl1);
+        });
+        ui.ClickCell(Ui(*D).cxGridDistribuicaoRede, 0, 6);  // store 100
+        ui.Type(Ui(*D).cxGridDistribuicaoRede, "3\r");
+        const String nota = Ui(*D).DBMemo5->Text();
+        ui.Type(Ui(*D).DBMemo5, "nota de quem só consulta");
+        EXPECT_EQ(Ui(*D).DBMemo5->Text(), nota);
+        Sai();
+    });
+    SemErros();
+    EXPECT_TRUE(
+        Value(
+            "SELECT QUANTIDADE_1 FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE ID_PEDIDO_DISTRIBUICAO_REDE = 50")
+            .IsNull());
+}
+
+// The edits and memos of the order and of its item take at most their columns' sizes: 2 500
+// characters typed in "Observações do Pedido" leave the 2 000 the column holds, shown as written.
+TEST_F(Detalhe, EditsAndMemosTakeAtMostTheirColumnsSize) {
+    Altera(1003, [&] {
+        const struct {
+            const char* nome;
+            int tamanho;
+        } detalhe[] = {{"DBMemo5", 2000}, {"DBEdit_FilialCliente", 2000}, {"DBMemo6", 2000}};
+        for (const auto& c : detalhe) {
+            auto* e = dynamic_cast<TCustomEdit*>(D->FindComponent(c.nome));
+            ASSERT_NE(e, nullptr) << c.nome;
+            EXPECT_EQ(e->MaxLength(), c.tamanho) << c.nome;
+        }
+        ui.Act(Ui(*D).DBMemo5, [&] { Ui(*D).DBMemo5->SetText(""); });
+        ui.Type(Ui(*D).DBMemo5, String(2500, 'x'));
+        EXPECT_EQ(Ui(*D).DBMemo5->Text().size(), 2000u);
+        ui.Act(D, [&] { D->SetActiveControl(nullptr); });  // leaving the memo writes its text
+        EXPECT_EQ(Ui(*D).DBMemo5->DataLink().Field()->AsString(), String(2000, 'x'));
+
+        ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+            const struct {
+                const char* nome;
+                int tamanho;
+            } item[] = {{"DBMemo1", 2000}, {"DBEditdrAWN", 30}, {"edtCodigoProdutoCliente", 30}};
+            for (const auto& c : item) {
+                auto* e = dynamic_cast<TCustomEdit*>(f.FindComponent(c.nome));
+                ASSERT_NE(e, nullptr) << c.nome;
+                EXPECT_EQ(e->MaxLength(), c.tamanho) << c.nome;
+            }
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+            ui.CloseBox(&f);
+        });
+        ui.DblClickCell(Ui(*D).cxGridItens, 0, 0);  // saves the order first
+        Sai();
+    });
+    EXPECT_EQ(Pedido(1003, "OBSERVACAO_PEDIDO").AsString(), String(2000, 'x'));
 }

@@ -82,8 +82,10 @@ class ItemForm : public FormsTest {
     }
     // Leaves the item answering No to the changed-data question: an existing item's unit type is
     // rewritten for the radio and a new item has its defaults, so both count as changed.
+    // Leaves the item form: the opening left the row changed, so leaving asks (No), unless the
+    // form's save is not available (a closed or child order), when it asks nothing.
     void Sai(TF_DigitacaoPedidoDetalheProduto& f) {
-        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        if (f.B_Grava->Enabled()) ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
         ui.Click(f.B_Sair);
     }
     Variant Item(int Sequencial, const char* Coluna) {

@@ -8,6 +8,11 @@
 // database with hostsim/demo/detalhe.sql). A session also fails when it changed a stored invoiced or
 // cancelled order or the unit type of a stored item.
 //
+// A second kind of session opens a closed, view-only or chain-child order (1002, 1006, 1007, 1008)
+// and acts on it only through popup entries, shortcuts, grid cells, focus moves and typing (no
+// button is clicked, so nothing reopens it); it fails when an item of such an order changed, and,
+// for read-only CARLA, when any stored order, item or store distribution changed.
+//
 // Sessions of the users in turn, seeds from a fixed base, for a few seconds (at least one a user):
 //   TORVA_SESSOES_SEGUNDOS=N    run for N seconds instead (a longer search)
 //   TORVA_SESSOES_SEMENTE=S     run only the session of seed S and print its script
@@ -166,6 +171,41 @@ class TSessao : public TUiDriver {
     }
 
     int passos_ = kPassos;
+    // Acting on a protected order: popup entries, shortcuts, cells, focus and typing only.
+    bool protegido_ = false;
+
+    // Opens order Numero of the list in the detail (searched in the list's period, else last
+    // month's) as the user does: its row, then Altera. False when the list does not show it.
+    bool AbrePedido(TCustomForm& lista, Int64 Numero) {
+        auto* grade = dynamic_cast<TcxGrid*>(lista.FindComponent("grd_Pedido"));
+        auto* localiza = dynamic_cast<TControl*>(lista.FindComponent("B_Localiza"));
+        auto* periodo = dynamic_cast<TWinControl*>(lista.FindComponent("ComboPeriodo"));
+        auto* altera = dynamic_cast<TControl*>(lista.FindComponent("B_Altera"));
+        if (!grade || !localiza || !periodo || !altera) return false;
+        auto linha = [&]() -> int {
+            auto* view = dynamic_cast<TcxGridTableView*>(grade->ActiveView());
+            if (view == nullptr || view->VisibleColumnCount() == 0) return -1;
+            const std::vector<int> registros = view->RowRecordIndexes();
+            for (size_t i = 0; i < registros.size(); ++i) {
+                const Variant v = view->DataController().FieldValue(registros[i], "NUMERO_PEDIDO");
+                if (!v.IsNull() && v.AsInt64() == Numero) return static_cast<int>(i);
+            }
+            return -1;
+        };
+        Faz("click B_Localiza", [&] { Click(localiza); });
+        int l = linha();
+        if (l < 0) {
+            Faz("pick ComboPeriodo 5", [&] { Pick(periodo, 5); });  // "Mês Passado"
+            Faz("click B_Localiza", [&] { Click(localiza); });
+            l = linha();
+        }
+        if (l < 0) return false;
+        auto* view = dynamic_cast<TcxGridTableView*>(grade->ActiveView());
+        const String campo = view->VisibleColumns(0)->FieldName;
+        Faz("cell grd_Pedido " + std::to_string(l) + " " + campo, [&] { ClickCell(grade, l, 0); });
+        Faz("click B_Altera", [&] { Click(altera); });
+        return true;
+    }
 
   private:
     size_t Sorteia(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
@@ -262,6 +302,10 @@ class TSessao : public TUiDriver {
     }
 
     void Acao(TCustomForm& f) {
+        if (protegido_) {
+            AcaoProtegida(f);
+            return;
+        }
         if (Planejada(f)) return;
         std::vector<TWinControl*> focaveis, editaveis, marcaveis, listas;
         std::vector<TControl*> botoes;
@@ -270,8 +314,8 @@ class TSessao : public TUiDriver {
         for (int i = 0; i < f.ComponentCount(); ++i) {
             TComponent* comp = f.Components(i);
             if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
-                if (!item->Name().empty() && item->Visible() && item->Enabled() && item->Count() == 0 &&
-                    item->OnClick && !Excluido(item->Name()))
+                if (!item->Name().empty() && item->Visible() && item->Available() && item->Count() == 0 &&
+                    (item->OnClick || item->ActionControl()) && !Excluido(item->Name()))
                     menus.push_back(item);
                 continue;
             }
@@ -359,6 +403,63 @@ class TSessao : public TUiDriver {
         }
     }
 
+    // An action on a protected order: a popup entry, a shortcut, a cell (clicked, and typed into), a
+    // focus move or typing; never a button.
+    void AcaoProtegida(TCustomForm& f) {
+        std::vector<TMenuItem*> menus;
+        std::vector<TWinControl*> focaveis;
+        std::vector<TcxGrid*> grades;
+        for (int i = 0; i < f.ComponentCount(); ++i) {
+            TComponent* comp = f.Components(i);
+            if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
+                if (!item->Name().empty() && item->Visible() && item->Available() && item->Count() == 0 &&
+                    (item->OnClick || item->ActionControl()) && !Excluido(item->Name()))
+                    menus.push_back(item);
+                continue;
+            }
+            auto* c = dynamic_cast<TControl*>(comp);
+            if (c == nullptr || !Alcancavel(f, c)) continue;
+            if (auto* g = dynamic_cast<TcxGrid*>(c)) grades.push_back(g);
+            if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->CanFocus()) focaveis.push_back(w);
+        }
+        static const char* const teclas[] = {"Ctrl+S", "Ctrl+Del", "Del", "Ins", "Alt+Enter",
+                                             "Enter",  "F3",       "Esc", "Tab", "Alt+G"};
+        static const char* const textos[] = {"5", "0", "-1", "12,345", "abc", "3\r", "99999"};
+        const int sorteio = static_cast<int>(Sorteia(100));
+        if (sorteio < 30 && !menus.empty()) {
+            TMenuItem* m = Um(menus);
+            Faz("menu " + m->Name(), [&] { ClickMenu(m); });
+        } else if (sorteio < 65) {
+            const String tecla = teclas[Sorteia(std::size(teclas))];
+            if (tecla == "Tab")
+                Faz("tab", [&] { Tab(); });
+            else
+                Faz("key " + tecla, [&] { Keys(tecla); });
+        } else if (sorteio < 85 && !grades.empty()) {
+            TcxGrid* g = Um(grades);
+            auto* view = dynamic_cast<TcxGridTableView*>(g->ActiveView());
+            if (view == nullptr || view->RowCount() == 0 || view->VisibleColumnCount() == 0) return;
+            const int linha = static_cast<int>(Sorteia(static_cast<size_t>(view->RowCount())));
+            const int coluna = static_cast<int>(Sorteia(static_cast<size_t>(view->VisibleColumnCount())));
+            const String campo = view->VisibleColumns(coluna)->FieldName;
+            if (campo.empty() || view->GetColumnByFieldName(campo) != view->VisibleColumns(coluna)) return;
+            const String onde = g->Name() + " " + std::to_string(linha) + " " + campo;
+            Faz("cell " + onde, [&] { ClickCell(g, linha, coluna); });
+            if (Sorteia(2) == 0 && passos_ > 0 && f.TakesInput() && Alcancavel(f, g)) {
+                const String texto = textos[Sorteia(std::size(textos))];
+                Faz("type " + g->Name() + " " + Aspas(texto), [&] { Type(g, texto); });
+            }
+        } else if (!focaveis.empty()) {
+            TWinControl* w = Um(focaveis);
+            if (Sorteia(2) == 0) {
+                Faz("focus " + w->Name(), [&] { Focus(w); });
+            } else {
+                const String texto = textos[Sorteia(std::size(textos))];
+                Faz("type " + w->Name() + " " + Aspas(texto), [&] { Type(w, texto); });
+            }
+        }
+    }
+
     std::mt19937_64 rng_;
     int fd_;
     std::deque<std::pair<String, String>> plano_;
@@ -398,6 +499,39 @@ std::map<String, String> Intocaveis(ora::Session& s) {
     return valores;
 }
 
+// What no session on a protected order may change: every item of a closed, view-only (generated by
+// a transfer order) or chain-child order and how many items each has; for a read-only user, every
+// stored order, item and store distribution. Keys begin "order ", so that a row gone counts.
+std::map<String, String> Protegidos(ora::Session& s, const String& usuario) {
+    std::map<String, String> valores;
+    auto le = [&](const char* tipo, const String& sql) {
+        const ora::Result r = s.Execute(sql);
+        for (const ora::Row& linha : r.Rows)
+            for (size_t i = 1; i < linha.size(); ++i)
+                valores[String("order ") + tipo + " " + VarToStr(linha[0]) + " " + r.Columns[i].Name] =
+                    linha[i].IsNull() ? String("(null)") : VarToStr(linha[i]);
+    };
+    const String protegidos =
+        "SELECT P.SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO P WHERE NVL(P.FECHADO, 0) = 1 OR "
+        "P.SEQUENCIAL_PEDIDO_ORIGEM IS NOT NULL OR P.SEQUENCIAL_PEDIDO IN (SELECT TRANSF_SEQUENCIAL_PEDIDO "
+        "FROM TORVA_PCP.ORDEM_TRANSFERENCIA)";
+    le("item",
+       "SELECT I.SEQUENCIAL_ITEM_PEDIDO CHAVE, I.* FROM TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO IN (" +
+           protegidos + ")");
+    le("items-of",
+       "SELECT P.SEQUENCIAL_PEDIDO, (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO I WHERE "
+       "I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) ITENS FROM TORVA_VEN.PEDIDO P WHERE "
+       "P.SEQUENCIAL_PEDIDO IN (" +
+           protegidos + ")");
+    if (usuario == "CARLA") {
+        le("row", "SELECT P.SEQUENCIAL_PEDIDO CHAVE, P.* FROM TORVA_VEN.PEDIDO P");
+        le("any-item", "SELECT I.SEQUENCIAL_ITEM_PEDIDO CHAVE, I.* FROM TORVA_VEN.ITEM_PEDIDO I");
+        le("distribution",
+           "SELECT D.ID_PEDIDO_DISTRIBUICAO_REDE CHAVE, D.* FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D");
+    }
+    return valores;
+}
+
 // The values of Antes that the session changed, one a line (a deleted item is no change of its unit
 // type; an order gone is).
 String Alteradas(const std::map<String, String>& Antes, const std::map<String, String>& Depois) {
@@ -420,14 +554,15 @@ using LibExitFn = void (*)();
 // The session of one seed as its user, in this (child) process: the library is loaded and handed
 // the user's connection as torva-host does, opens the modeless order list, and the session acts on it.
 // Answers the stored rows the session changed that no session may change (empty when none).
-String Sessao(std::uint64_t semente, const String& usuario, int fd) {
+String Sessao(std::uint64_t semente, const String& usuario, int fd, Int64 pedidoProtegido) {
     TScopedFormatSettings formatos;
     TScopedClock relogio(testdb::FixedNow());
     setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
     // Print jobs go nowhere (a dot-matrix job would go to a printer).
     SetPrintJobDestination([](const TPrintJob&) {});
     testdb::HostDatabase& host = Base();
-    const std::map<String, String> antes = Intocaveis(host.session());
+    std::map<String, String> antes = Intocaveis(host.session());
+    if (pedidoProtegido != 0) antes.merge(Protegidos(host.session(), usuario));
     std::unique_ptr<ora::Session> conexao = host.Connect(usuario);
     ora::Session& s = *conexao;
     // The host's state before it opens the screen: the user's company and the screen's rights, and
@@ -455,18 +590,26 @@ String Sessao(std::uint64_t semente, const String& usuario, int fd) {
     s.Commit();
     {
         TSessao sessao(semente, fd);
-        sessao.Planeja();
+        if (pedidoProtegido == 0) sessao.Planeja();
         sessao.Faz("say " + Aspas("list shown"),
                    [&] { reinterpret_cast<DigitacaoFn>(entrada("Ex_F_DigitacaoPedido"))(nullptr, false); });
         TCustomForm* lista = nullptr;
         for (int i = 0; i < Screen->FormCount(); ++i)
             if (Screen->Forms(i)->Name() == "F_DigitacaoPedido" && Screen->Forms(i)->Visible())
                 lista = Screen->Forms(i);
-        sessao.Trabalha(lista);
+        if (pedidoProtegido == 0) {
+            sessao.Trabalha(lista);
+        } else if (lista != nullptr) {
+            // The way in is the list's search and Altera; on the order only the protected actions.
+            sessao.protegido_ = true;
+            sessao.AbrePedido(*lista, pedidoProtegido);  // a user whose list does not show it: nothing
+        }
         Application->ProcessMessages();
     }
     reinterpret_cast<LibExitFn>(entrada("LibExit"))();
-    return Alteradas(antes, Intocaveis(host.session()));
+    std::map<String, String> depois = Intocaveis(host.session());
+    if (pedidoProtegido != 0) depois.merge(Protegidos(host.session(), usuario));
+    return Alteradas(antes, depois);
 }
 
 // ---- the parent: runs a session in a child and judges it ------------------------------------------
@@ -538,7 +681,8 @@ String Script(const String& usuario, std::uint64_t semente, const std::vector<St
     return out;
 }
 
-Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegundos) {
+Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegundos,
+                  Int64 pedidoProtegido = 0) {
     Resultado r;
     int canal[2];
     if (pipe(canal) != 0) {
@@ -555,7 +699,7 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
         dup2(saida, 2);
         int codigo = 0;
         try {
-            const String alteradas = Sessao(semente, usuario, canal[1]);
+            const String alteradas = Sessao(semente, usuario, canal[1], pedidoProtegido);
             if (!alteradas.empty()) {
                 std::fprintf(stderr, "rows no session may change:\n%s", alteradas.c_str());
                 codigo = 4;
@@ -616,7 +760,11 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
     } else if (WEXITSTATUS(status) == 4) {
         r.Falhou = true;
         r.Motivo =
-            "an invoiced or cancelled order, or an item's unit type, changed (standard error names them)";
+            pedidoProtegido != 0
+                ? "an item of a closed, view-only or child order (or, for a read-only user, any order, "
+                  "item or distribution) changed (standard error names them)"
+                : "an invoiced or cancelled order, or an item's unit type, changed (standard error names "
+                  "them)";
     } else if (WEXITSTATUS(status) != 0) {
         r.Falhou = true;
         r.Motivo = "exit code " + std::to_string(WEXITSTATUS(status));
@@ -669,4 +817,47 @@ TEST(SessoesGeradas, NoSessionCrashesHangsOrTripsTheSanitizers) {
     }
     std::printf("%d sessions (seeds from %llu): %d reached the order detail, %d the item form\n", feitas,
                 static_cast<unsigned long long>(kSementeBase), detalhes, itens);
+}
+
+// Sessions on the closed order 1002, the view-only transfer order 1006, the closed chain parent 1007
+// and its child 1008, as each user in turn, through popup entries, shortcuts, cells and typing: no
+// item of such an order changes, and read-only CARLA changes nothing at all.
+TEST(SessoesGeradas, ClosedViewOnlyAndChildOrdersKeepTheirItems) {
+    constexpr Int64 kPedidos[] = {1002, 1006, 1007, 1008};
+    constexpr std::uint64_t kBase = 53000;
+    const int segundos = Ambiente("TORVA_SESSOES_SEGUNDOS", 4);
+    const char* semente = std::getenv("TORVA_SESSOES_SEMENTE_PROTEGIDA");
+    Base();
+    const auto inicio = std::chrono::steady_clock::now();
+    int feitas = 0, detalhes = 0;
+    for (std::uint64_t i = 0;; ++i) {
+        const std::uint64_t s = semente != nullptr ? std::strtoull(semente, nullptr, 10) : kBase + i;
+        const String usuario = kUsuarios[s % std::size(kUsuarios)];
+        const Int64 pedido = kPedidos[(s / std::size(kUsuarios)) % std::size(kPedidos)];
+        const Resultado r = Executa(s, usuario, 120, pedido);
+        ++feitas;
+        detalhes += std::count(r.Formas.begin(), r.Formas.end(), "F_DigitacaoPedidoDetalhe") > 0 ? 1 : 0;
+        if (r.Falhou) {
+            ADD_FAILURE() << "session " << s << " of " << usuario << " on order " << pedido << ": "
+                          << r.Motivo << "\nreplay: TORVA_SESSOES_SEMENTE_PROTEGIDA=" << s
+                          << " tests/sessoes/sessoes_tests"
+                          << "\n--- script ---\n"
+                          << r.Script << "--- standard error (last 4000 characters) ---\n"
+                          << (r.Saida.size() > 4000 ? r.Saida.substr(r.Saida.size() - 4000) : r.Saida);
+            return;
+        }
+        if (semente != nullptr) {
+            std::printf("%s", r.Script.c_str());
+            break;
+        }
+        const auto passados = std::chrono::steady_clock::now() - inicio;
+        if (feitas >= static_cast<int>(std::size(kUsuarios) * std::size(kPedidos)) &&
+            passados >= std::chrono::seconds(segundos))
+            break;
+    }
+    if (semente == nullptr) {
+        EXPECT_GT(detalhes, feitas / 2) << "too few sessions reached the order detail";
+    }
+    std::printf("%d sessions on protected orders (seeds from %llu): %d reached the order detail\n", feitas,
+                static_cast<unsigned long long>(kBase), detalhes);
 }

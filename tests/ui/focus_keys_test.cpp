@@ -152,6 +152,53 @@ TEST_F(UiTest, MenuShortcutsClickTheirItemsFromTheFocusedControlOutward) {
     f->Free();
 }
 
+// A menu entry that stands for a button is one command with it, as the original's actions: its click
+// and its shortcut do nothing while the button is disabled or hidden, whoever clicks (the user, or
+// code calling Click), and the key then goes on to the focused control.
+TEST_F(UiTest, AMenuEntryStandingForAButtonDoesNothingWhileTheButtonIsDisabledOrHidden) {
+    struct Caso {
+        const char* Nome;
+        bool Habilitado, Visivel;
+        int Gravacoes;  // after the entry's click, its shortcut and a click by code
+    };
+    const Caso casos[] = {
+        {"enabled and visible", true, true, 3},
+        {"disabled", false, true, 0},
+        {"hidden", true, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        TUiDriver ui([](const String&) {});  // refusals are what this test reads
+        auto* f = New<TEditorForm>();
+        int gravacoes = 0;
+        f->B_Grava->OnClick = [&](TObject*) { ++gravacoes; };
+        f->Grava1->OnClick = nullptr;  // the entry clicks its button
+        f->Grava1->SetActionControl(f->B_Grava);
+        f->B_Grava->SetEnabled(c.Habilitado);
+        f->B_Grava->SetVisible(c.Visivel);
+        f->Show();
+        ui.Type(f->Edit1, "ab");
+        EXPECT_EQ(f->Grava1->Available(), c.Gravacoes > 0);
+        EXPECT_EQ(ui.ClickMenu(f->Grava1), c.Gravacoes > 0);
+        ui.Keys("Ctrl+S");
+        f->Grava1->Click();
+        EXPECT_EQ(gravacoes, c.Gravacoes);
+        EXPECT_EQ(f->Edit1->Text(), "ab");
+        f->Free();
+    }
+    // An entry whose button was freed does nothing either.
+    TTestUiDriver ui;
+    auto* f = New<TEditorForm>();
+    f->Grava1->OnClick = nullptr;
+    f->Grava1->SetActionControl(f->B_Grava);
+    f->B_Grava->Free();
+    f->Show();
+    EXPECT_FALSE(f->Grava1->Available());
+    ui.Keys("Ctrl+S");
+    EXPECT_TRUE(f->Visible());
+    f->Free();
+}
+
 TEST(ShortCuts, TextAndCodes) {
     struct Case {
         const char* Text;

@@ -285,8 +285,10 @@ TEST_F(EditorTest, ReadOnlyModeDisablesSavingAndIsUndoneForANewRecord) {
         EXPECT_TRUE(f.B_Extra->Enabled());  // other button classes are not touched...
         EXPECT_EQ(f.Mostrado, 1);
 
-        ui.Type(f.E_Descricao, "NORTE PROIBIDO");  // ...and data-aware edits stay editable,
-        ui.Keys("Ctrl+S");                         // Grava1 is disabled: nothing happens
+        const String descricao = f.E_Descricao->Text();
+        ui.Type(f.E_Descricao, "NORTE PROIBIDO");  // ...data-aware edits take no typing,
+        EXPECT_EQ(f.E_Descricao->Text(), descricao);
+        ui.Keys("Ctrl+S");  // Grava1 is disabled: nothing happens
         EXPECT_TRUE(ui.Messages().empty());
         ui.ExpectMessage("Usuário sem permissão para alterar o registro!");
         ui.Click(f.B_Extra);  // ...but nothing can be saved

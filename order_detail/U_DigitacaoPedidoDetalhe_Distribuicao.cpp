@@ -191,8 +191,12 @@ void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeAfterOpen(TDataSet*) {
 
 void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeBeforePost(TDataSet*) {
     double soma = 0;
-    for (int n = 1; n <= 50; ++n)
-        soma += Real(Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE_" + N(n))->Value());
+    for (int n = 1; n <= 50; ++n) {
+        const double quantidade = Real(Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE_" + N(n))->Value());
+        if (auto recusa = regras::VerificaQuantidadeLoja(quantidade))
+            ::Recusa(this, *recusa, Q_ItemDistribuicaoRede);
+        soma += quantidade;
+    }
     if (auto recusa = regras::VerificaTotalDistribuido(
             Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat(), soma))
         ::Recusa(this, *recusa, Q_ItemDistribuicaoRede);
@@ -211,6 +215,12 @@ void TF_DigitacaoPedidoDetalhe::cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesV
                                                                                         Variant& DisplayValue,
                                                                                         String& ErrorText,
                                                                                         bool& Error) {
+    const bool vazio = DisplayValue.IsNull() || DisplayValue.IsEmpty() || DisplayValue.AsString() == "";
+    if (auto recusa = regras::VerificaQuantidadeLoja(vazio ? 0 : DisplayValue.AsFloat())) {
+        ErrorText = recusa->Mensagem;
+        Error = true;
+        return;
+    }
     if (auto recusa =
             regras::VerificaTotalDistribuido(Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat(),
                                              calculaTotalDistribuido(DisplayValue, Coluna))) {

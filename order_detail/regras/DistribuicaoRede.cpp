@@ -12,6 +12,13 @@ TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuid
         mtError, ""};
 }
 
+TVeredito VerificaQuantidadeLoja(double Quantidade) {
+    if (!(Quantidade < 0)) return std::nullopt;
+    return TRecusa{
+        "Operação não permitida! A quantidade distribuída a uma loja não pode ser negativa. Por favor verifique.",
+        mtError, ""};
+}
+
 TVeredito VerificaLojaEscolhida(const String& SituacaoCliente, int Escolhidas) {
     if (SituacaoCliente == "B")
         return TRecusa{"ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.", mtError, ""};

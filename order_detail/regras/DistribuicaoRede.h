@@ -10,6 +10,10 @@ namespace regras {
 // thousandths, as the quantities are kept).
 TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuido);
 
+// A store's quantity is a part of the item: empty, zero or more, never below zero (a negative one
+// would let the other stores take more than the item holds).
+TVeredito VerificaQuantidadeLoja(double Quantidade);
+
 // A store chosen for the distribution must not be a blocked customer (SITUACAO_CLIENTE "B"), and no more
 // than 50 stores are chosen (Escolhidas: the stores already chosen, this one apart).
 TVeredito VerificaLojaEscolhida(const String& SituacaoCliente, int Escolhidas);

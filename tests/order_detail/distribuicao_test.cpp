@@ -77,6 +77,33 @@ TEST_F(Distribuicao, TheDistributedTotalMayNotExceedTheItem) {
     EXPECT_EQ(Linha("QUANTIDADE_2"), Variant(5));
 }
 
+// A store's quantity is never negative: -20 in store 2 (which would leave room for 25 in store 1 on an
+// item of 10) is refused when the cell is left, and so is a negative thousandth; 0 is accepted.
+TEST_F(Distribuicao, AStoreQuantityBelowZeroIsRefused) {
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 10 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    Distribui("CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_2", "100, 5, 101");
+    const String negativa =
+        "Operação não permitida! A quantidade distribuída a uma loja não pode ser negativa. Por favor verifique.";
+    Altera([&] {
+        AbreAba();
+        ui.ClickCell(Ui(*D).cxGridDistribuicaoRede, 0, 7);  // store 101
+        String digitado;
+        for (const char* valor : {"-20", "-0,001"}) {
+            SCOPED_TRACE(valor);
+            ui.Type(Ui(*D).cxGridDistribuicaoRede, String(digitado.size(), '\b') + valor + "\r");
+            digitado = valor;
+            ASSERT_FALSE(ui.Errors().empty());
+            EXPECT_EQ(ui.Errors().back(), negativa);
+            EXPECT_TRUE(Linha("QUANTIDADE_2").IsNull());
+        }
+        ui.Type(Ui(*D).cxGridDistribuicaoRede, String(digitado.size(), '\b') + "0\r");
+        EXPECT_EQ(ui.Errors().size(), 2u);
+        Application->ClearErrorLog();
+    });
+    EXPECT_EQ(Linha("QUANTIDADE_2"), Variant(0));
+    EXPECT_EQ(Linha("QUANTIDADE_1"), Variant(5));
+}
+
 // The dialog lists the head office's network, the placed store first. A blocked store is refused;
 // unticking the placed store frees its column; three new stores land in the three lowest free
 // columns, their quantities empty; the grid shows them once the dialog closes.

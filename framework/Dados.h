@@ -14,6 +14,7 @@
 // (`dados::Chave`), never as doubles.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -93,6 +94,13 @@ inline Integer Inteiro(const Variant& v) {
 }
 inline double Real(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
+}
+
+// A number as a column of Escala decimals (NUMBER(p, Escala)) stores it: rounded there, halves away
+// from zero. A range check on what is stored (a quantity above zero) compares this, not what was typed.
+inline double ComoGravado(double Valor, int Escala) {
+    const double fator = std::pow(10.0, Escala);
+    return std::round(Valor * fator) / fator;
 }
 
 }  // namespace dados

@@ -402,6 +402,8 @@ void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoBeforePost(TDataSet* D
         ->SetAsString(RBDataProducao->Checked()   ? "P"
                       : RbDataValidade->Checked() ? "V"
                                                   : "L");
+    if (TVeredito recusa = regras::QuantidadeCriterioPositiva(DataSet->FieldByName("QUANTIDADE")->Value()))
+        Recusa(this, *recusa, DataSet);
     const String tipo = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
     if (tipo != "U" && tipo != "UN") return;
     // The criteria of a unit item add up to at most its units.

@@ -15,6 +15,12 @@ TVeredito CriterioAutomatico(bool Automatico, bool Exclusao) {
                    mtWarning, ""};
 }
 
+TVeredito QuantidadeCriterioPositiva(const Variant& Quantidade) {
+    if (dados::ComoGravado(dados::Real(Quantidade), 3) > 0) return std::nullopt;
+    return TRecusa{"A quantidade do critério deve ser maior que zero. Por favor verifique.", mtWarning,
+                   "QUANTIDADE"};
+}
+
 TVeredito QuantidadeCriterio(const TQuantidadeCriterio& c) {
     const std::optional<double> gravado = dados::Valor<double>(
         "SELECT /*PRG#271*/ SUM(C.QUANTIDADE) FROM TORVA_VEN.CRITERIO_EXPEDICAO C JOIN "

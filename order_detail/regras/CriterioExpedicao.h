@@ -27,6 +27,10 @@ struct TQuantidadeCriterio {
     double UnidadesItem = 0;        // the units of the item's composition
 };
 
+// A criterion covers a part of the item: its quantity, as CRITERIO_EXPEDICAO.QUANTIDADE keeps it (3
+// decimals), is above zero (an empty one is none).
+TVeredito QuantidadeCriterioPositiva(const Variant& Quantidade);
+
 // The item's stored criteria (less the changed one's former quantity) and this one must not exceed
 // the item's units.
 TVeredito QuantidadeCriterio(const TQuantidadeCriterio& Criterio);

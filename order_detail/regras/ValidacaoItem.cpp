@@ -129,7 +129,8 @@ TVeredito Validacao::Produto() {
         throw Exception(
             "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de Expedição\"!");
     }
-    if (item_.Quantidade <= 0)
+    // The quantity as ITEM_PEDIDO.QUANTIDADE (NUMBER(15,3)) keeps it: 0,0004 is stored as 0.
+    if (dados::ComoGravado(item_.Quantidade, 3) <= 0)
         return NoItem(
             Aviso("Valor inválido para o campo quantidade.\rValor informado: " + item_.QuantidadeTexto,
                   "QUANTIDADE"));

@@ -587,6 +587,28 @@ TEST_F(ItemForm, AnItemRefusedOnSaveHasTheFocusOnProductOrQuantity) {
     EXPECT_DOUBLE_EQ(Item(5, "VALOR_UNITARIO").AsFloat(), 54);
 }
 
+// The quantity check reads the quantity as ITEM_PEDIDO keeps it (3 decimals): 0,0004 kg would be
+// stored as 0 and is refused as 0 and a negative are; 0,0005 is stored as 0,001.
+TEST_F(ItemForm, AQuantityStoredAsZeroIsRefused) {
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        for (const char* quantidade : {"0,0004", "-0,0004", "-5", "0"}) {
+            SCOPED_TRACE(quantidade);
+            ui.Type(Ui(f).DBEdit2, String(Ui(f).DBEdit2->Text().size(), '\b') + quantidade);
+            ui.Focus(Ui(f).DBEdit3);
+            ui.ExpectMessage("Valor inválido para o campo quantidade.\rValor informado: " +
+                             f.MainTable->FieldByName("QUANTIDADE")->AsString());
+            ui.Click(f.B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), 50);
+        }
+        ui.Type(Ui(f).DBEdit2, String(Ui(f).DBEdit2->Text().size(), '\b') + "0,0005");
+        ui.Focus(Ui(f).DBEdit3);
+        ui.Click(f.B_Grava);
+    });
+    SemErros();
+    EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), 0.001);
+}
+
 // Leaving the campaign code checks the campaign typed: one over before the order's emission is refused
 // naming its code, with the focus kept on the code; the one in force is taken with its description.
 TEST_F(ItemForm, ACampaignOutOfForceIsRefusedOnLeavingItsCode) {
@@ -871,6 +893,49 @@ namespace {
 // Shipping criteria of a unit item of 100 units with 60 stored: 41 more are refused naming 101 and
 // 100; a final date before the initial one is refused, equal dates pass; altering the 60 to 100
 // passes (60 - 60 + 100); an automatic criterion is neither altered nor deleted.
+// A criterion's quantity is above zero, for a unit item and a weight item alike: -100 (which would
+// leave room for 110 on a 10-unit item), 0, a thousandth stored as 0 and an empty one are refused;
+// 110 is then refused by the sum, and 10 is stored.
+TEST_F(ItemForm, AShippingCriterionCoversAQuantityAboveZero) {
+    const char* const positiva = "A quantidade do critério deve ser maior que zero. Por favor verifique.";
+    for (const char* tipo : {"U", "P"}) {
+        SCOPED_TRACE(tipo);
+        Exec("DELETE FROM TORVA_VEN.CRITERIO_EXPEDICAO");
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = :T, QUANTIDADE = 10 WHERE "
+            "SEQUENCIAL_ITEM_PEDIDO = 5",
+            {{"T", String(tipo)}});
+        NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+            ui.OnModal("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TCustomForm& form) {
+                auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao&>(form);
+                for (const char* quantidade : {"-100", "0", "0,0004", ""}) {
+                    SCOPED_TRACE(quantidade);
+                    ui.Type(Ui(d).DBEdit4, String(Ui(d).DBEdit4->Text().size(), '\b') + quantidade);
+                    ui.ExpectMessage(positiva);
+                    ui.Click(d.B_Grava);
+                    EXPECT_TRUE(ui.AllMessagesShown());
+                }
+                if (String(tipo) == "U") {
+                    ui.Type(Ui(d).DBEdit4, "110");
+                    ui.ExpectMessage(
+                        "Quantidade do critério(110) deve ser menor ou igual a quantidade do Pedido(10)!!\r\rObs: Aqui é considerado a quantidade da composição do produto.");
+                    ui.Click(d.B_Grava);
+                    ui.Type(Ui(d).DBEdit4, "\b\b\b");
+                }
+                ui.Type(Ui(d).DBEdit4, "10");
+                ui.Click(d.B_Grava);
+            });
+            ui.Click(Ui(f).B_Adiciona);
+            ui.Click(f.B_Sair);
+        });
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(
+            Value("SELECT COUNT(*) || ' ' || SUM(QUANTIDADE) FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsString(),
+            "1 10");
+    }
+}
+
 TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
     Exec(
         "UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 100 WHERE "

@@ -469,6 +469,12 @@ void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(TObject*) {
     TQuery* t = Tabela();
     const double anterior = t->FieldByName("Preço Anterior")->AsFloat();
     const double liberado = t->FieldByName("Preço Liberado")->AsFloat();
+    // A price at or below zero is told at once, as the save will refuse it; the bands measure none.
+    if (!t->FieldByName("Preço Liberado")->IsNull())
+        if (TVeredito v = regras::PrecoLiberadoPositivo(liberado)) {
+            MostraRecusa(*v);
+            return;
+        }
     if (!(anterior > liberado)) return;
     const regras::TResultadoFaixa faixa = regras::TestaFaixas(anterior, liberado);
     if (faixa.Recusa) MessageDlg(faixa.Recusa->Mensagem, faixa.Recusa->Tipo, {mbOK}, 0);

@@ -86,7 +86,9 @@ std::vector<ora::Row> PplTabelaPreco(ora::Session& s, std::span<const Variant> a
          {"AGENTE", Arg(a, 8), ora::BindDir::In, DataKind::Number},
          {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
          {"DATA", data, ora::BindDir::In, DataKind::Date}});
-    if (!lib.Rows.empty() && !lib.Rows[0][0].IsNull()) {
+    // Only a release above zero is a price: one stored at or below zero (no editor takes it) neither
+    // releases nor lowers the floor below zero.
+    if (!lib.Rows.empty() && !lib.Rows[0][0].IsNull() && lib.Rows[0][0].AsFloat() > 0) {
         liberado = lib.Rows[0][0];
         pesoNegociado = lib.Rows[0][1];
         if (minimo.IsNull() || liberado.AsFloat() < minimo.AsFloat()) minimo = liberado;
@@ -167,7 +169,7 @@ void RegisterPkgTabelaPreco(ora::Database& db) {
     //   through the agent, by the company, for the payment condition or any, that applies from a date
     //   on or before the order's (TORVA_VEN.LIBERACAO_PRECO). It gives PRECO_LIBERADO and
     //   PESO_MINIMO_NEGOCIADO, and lowers PRECO_MINIMO, the lowest unit price the sale allows, to the
-    //   released price.
+    //   released price; a release at or below zero is none.
     // - PRECO_MINIMO_TABELA is the table's own minimum (its price when it sets none).
     // - The base table: a table derived from another (TABELA_PRECO.SEQUENCIAL_TABELA_PRECO_BASE)
     //   answers it with the product's price there (PRECO_BASE; SEQUENCIAL_PRODUTO_BASE empty when the

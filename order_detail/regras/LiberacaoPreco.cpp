@@ -203,6 +203,11 @@ TVeredito VerificaTabelaCondicaoQuantidade(const TLiberacao& l, TLiberacaoComple
 
 }  // namespace
 
+TVeredito PrecoLiberadoPositivo(double PrecoLiberado) {
+    if (dados::ComoGravado(PrecoLiberado, 4) > 0) return std::nullopt;
+    return Erro("O Preço Liberado deve ser maior que zero. Por favor, verifique!", "Preço Liberado");
+}
+
 TVeredito VerificaLiberacao(const TLiberacao& l, TLiberacaoCompletada& c) {
     if (EntidadeInativa(l.EntidadeCliente))
         return Erro(
@@ -213,6 +218,7 @@ TVeredito VerificaLiberacao(const TLiberacao& l, TLiberacaoCompletada& c) {
     if (!l.Produto) return Erro("Não foi informado o produto. Por favor, verifique!", "CODIGO_PRODUTO");
     if (!l.PrecoLiberado)
         return Erro("Não foi informado o Preço Liberado. Por favor, verifique!", "Preço Liberado");
+    if (TVeredito v = PrecoLiberadoPositivo(*l.PrecoLiberado)) return v;
     c.Escreve("LIBERADO_PRECO_FORA_ALCADA", 0);
     // The table price is read before the band test: the reduction is measured against the price of
     // the table and product being saved, never against one the row kept from another table.

@@ -71,10 +71,14 @@ struct TLiberacaoCompletada {
     void Escreve(const char* Coluna, Variant Valor) { Colunas.emplace_back(Coluna, std::move(Valor)); }
 };
 
+// A released price is a price: above zero as PRECO_LIBERADO keeps it (4 decimals). Its refusal names
+// the field "Preço Liberado".
+TVeredito PrecoLiberadoPositivo(double PrecoLiberado);
+
 // The release check: active customer and agent, a product and a released price, the table price of a
-// new product or table, the user's bands on a reduction (a release within them ends the check), the
-// table of the company, the payment condition (cleared for a 'UN' table) and the planned quantity of
-// a table that prices by quantity. The columns completed before a refusal are kept.
+// new product or table, a released price above zero, the user's bands on a reduction (a release within them
+// ends the check), the table of the company, the payment condition (cleared for a 'UN' table) and the planned
+// quantity of a table that prices by quantity. The columns completed before a refusal are kept.
 TVeredito VerificaLiberacao(const TLiberacao& Liberacao, TLiberacaoCompletada& Completada);
 
 }  // namespace regras

@@ -123,6 +123,25 @@ TEST_F(Liberacao, WithoutBandsOnlyThePermissionReleasesAndMarksIt) {
     SemErros();
 }
 
+// A released price is above zero, for a user who may release outside the bands too: -5 and 0 are
+// refused (the field's exit warns, the save refuses), nothing stored.
+TEST_F(Liberacao, AReleasedPriceAtOrBelowZeroIsRefused) {
+    PermiteForaDaFaixa(1);
+    const char* const positivo = "O Preço Liberado deve ser maior que zero. Por favor, verifique!";
+    for (const char* preco : {"-5", "0", "0,00004"}) {
+        SCOPED_TRACE(preco);
+        ui.ExpectMessage(positivo);  // leaving the price
+        ui.ExpectMessage(positivo);  // the save
+        Nova("2", preco);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(Quantas(), 0);
+    }
+    Nova("2", "0,0001");  // the smallest price the column keeps
+    ASSERT_EQ(Quantas(), 1);
+    EXPECT_DOUBLE_EQ(Ultima("PRECO_LIBERADO").AsFloat(), 0.0001);
+    SemErros();
+}
+
 // The product picked on table 2 (100.00) and the table then changed to table 1 (150.00): the
 // reduction is measured against table 1's price, not the one the row kept.
 TEST_F(Liberacao, ATableChangedAfterTheProductIsMeasuredAgainstItsOwnPrice) {

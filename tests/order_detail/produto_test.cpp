@@ -609,6 +609,28 @@ TEST_F(ItemForm, AQuantityStoredAsZeroIsRefused) {
     EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), 0.001);
 }
 
+// A release stored at or below zero (by a road other than the release editor) is no floor: the item
+// of order 1003 at -1 is refused by its table's minimum, not saved at the release's -5.
+TEST_F(ItemForm, AReleaseAtOrBelowZeroLowersNoFloor) {
+    for (const char* liberado : {"-5", "0"}) {
+        SCOPED_TRACE(liberado);
+        Exec("DELETE FROM TORVA_VEN.LIBERACAO_PRECO");
+        Exec(String(
+                 "INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, "
+                 "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_ANTERIOR, "
+                 "PRECO_LIBERADO, DATA_VENCIMENTO) VALUES (1, 102, 1, 10, 2, 3, 54, ") +
+             liberado + ", TO_DATE('01/01/2000', 'DD/MM/YYYY'))");
+        NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            ui.Type(Ui(f).DBEdit3, "-1");
+            ui.ExpectMessage("Valor unitário não pode ser menor que 50,0000 !");
+            ui.Click(f.B_Grava);
+            Sai(f);
+        });
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_DOUBLE_EQ(Item(5, "VALOR_UNITARIO").AsFloat(), 54);
+    }
+}
+
 // Leaving the campaign code checks the campaign typed: one over before the order's emission is refused
 // naming its code, with the focus kept on the code; the one in force is taken with its description.
 TEST_F(ItemForm, ACampaignOutOfForceIsRefusedOnLeavingItsCode) {

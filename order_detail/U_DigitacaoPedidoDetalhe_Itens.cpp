@@ -243,6 +243,8 @@ regras::TItemPedido TF_DigitacaoPedidoDetalhe::LeItemPedido() const {
     item.UnidadeFaturamentoAlterada = alterou("UNIDADE_MEDIDA_FATURAMENTO");
     item.QuantidadeFaturamentoAlterada = alterou("QUANTIDADE_FATURAMENTO");
     item.ValorUnitarioFaturamentoAlterado = alterou("VALOR_UNITARIO_FATURAMENTO");
+    item.QuantidadeFaturamento = Real(campo("QUANTIDADE_FATURAMENTO")->Value());
+    item.ValorUnitarioFaturamento = Real(campo("VALOR_UNITARIO_FATURAMENTO")->Value());
     item.CodigoItemPedidoCliente = dados::ChaveDe(campo("CODIGO_ITEM_PEDIDO_CLIENTE")).value_or(0);
     item.CodigoProdutoCliente = campo("CODIGO_PRODUTO_CLIENTE")->AsString();
     item.QuantidadeAuxiliar = Real(campo("QUANTIDADE_AUXILIAR")->Value());

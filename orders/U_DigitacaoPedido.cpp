@@ -1615,6 +1615,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     // the customer's credit and the agent's discount limits
     LimitesCredito();
     LimitesDesconto();
+    Aplica(pedidos::regras::ValorFrete(PedidoGravado()));
     // the delivery place, the section, SUFRAMA, the order's state, the export port
     LocalEntrega();
     SecaoComercial();
@@ -1681,6 +1682,7 @@ pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() {
     p.DescontoPromocional = NumeroDe(campo("DESCONTO_PROMOCIONAL"));
     p.DescontoEspecial = NumeroDe(campo("DESCONTO_ESPECIAL"));
     p.DescontoFinanceiro = NumeroDe(campo("DESCONTO_DUPLICATA"));
+    p.ValorFrete = NumeroDe(campo("VALOR_FRETE"));
     p.ModalidadeFrete = NumeroDe(campo("CODIGO_MODALIDADE_FRETE"));
     p.CobrarFrete = NumeroDe(campo("COBRAR_FRETE_VENDA"));
     if (!campo("DATA_ENTREGA")->IsNull()) p.DataEntrega = campo("DATA_ENTREGA")->AsDateTime();

@@ -2,6 +2,17 @@
 
 namespace regras {
 
+TVeredito ValoresDoCriterio(double Quantidade, double ValorUnitario) {
+    if (dados::ComoGravado(Quantidade, 3) < 0)
+        return TRecusa{"A quantidade do critério de faturamento não pode ser negativa. Por favor verifique.",
+                       mtWarning, "QUANTIDADE_FATURAMENTO"};
+    if (dados::ComoGravado(ValorUnitario, 4) < 0)
+        return TRecusa{
+            "O valor unitário do critério de faturamento não pode ser negativo. Por favor verifique.",
+            mtWarning, "VALOR_UNITARIO_FATURAMENTO"};
+    return std::nullopt;
+}
+
 std::optional<Chave> MaterialFaturamento(const String& ProdutoFaturamento, const String& Produto) {
     String codigo = Trim(ProdutoFaturamento);
     if (codigo.empty()) codigo = Trim(Produto);

@@ -20,6 +20,9 @@ std::optional<Chave> MaterialFaturamento(const String& ProdutoFaturamento, const
 // must be a conversion unit of the material; its description ("" when it has none), or the refusal.
 TVeredito UnidadeFaturamento(std::optional<Chave> Material, const String& Unidade, String& Descricao);
 
+// The billing criterion's quantity and unit value are not negative (0 or none: not billed otherwise).
+TVeredito ValoresDoCriterio(double Quantidade, double ValorUnitario);
+
 // Where the item form shows the billing criterion, its unit must differ from the item's unit type
 // as the form names it ("UN" or "KG").
 TVeredito UnidadeDoCriterio(bool CriterioVisivel, const String& UnidadeFaturamento,

@@ -356,8 +356,11 @@ TVeredito Validacao::Expedicao() {
     return std::nullopt;
 }
 
-// The billing product and the billing unit among the material's conversions.
+// The billing criterion's values, the billing product and the billing unit among the material's
+// conversions.
 TVeredito Validacao::Faturamento() {
+    if (TVeredito v = ValoresDoCriterio(item_.QuantidadeFaturamento, item_.ValorUnitarioFaturamento))
+        return v;
     if (item_.CodigoProdutoFaturamento.empty()) {
         r_.Escreve("SEQUENCIAL_PRODUTO_FATURAMENTO", Null);
     } else {

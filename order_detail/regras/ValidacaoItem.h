@@ -46,7 +46,9 @@ struct TItemPedido {
     bool UnidadeFaturamentoAlterada = false;
     bool QuantidadeFaturamentoAlterada = false;
     bool ValorUnitarioFaturamentoAlterado = false;
-    Chave CodigoItemPedidoCliente = 0;  // CODIGO_ITEM_PEDIDO_CLIENTE, 0 none
+    double QuantidadeFaturamento = 0;     // QUANTIDADE_FATURAMENTO, 0 when none
+    double ValorUnitarioFaturamento = 0;  // VALOR_UNITARIO_FATURAMENTO, 0 when none
+    Chave CodigoItemPedidoCliente = 0;    // CODIGO_ITEM_PEDIDO_CLIENTE, 0 none
     String CodigoProdutoCliente;
     double QuantidadeAuxiliar = 0;
 };

@@ -55,6 +55,11 @@ TVeredito PrazoEntrega(const TPrazoEntrega& Prazo) {
                    mtError, ""};
 }
 
+TVeredito ValorFrete(const TPedidoGravado& Pedido) {
+    if (dados::ComoGravado(Pedido.ValorFrete, 2) >= 0) return std::nullopt;
+    return TRecusa{"O valor do frete não pode ser negativo. Por favor verifique.", mtError, "VALOR_FRETE"};
+}
+
 TVeredito CobrancaFrete(const TPedidoGravado& Pedido) {
     const double m = Pedido.ModalidadeFrete;
     if (m == 0 || m == 3 || Pedido.CobrarFrete != 1) return std::nullopt;

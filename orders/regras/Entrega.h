@@ -24,6 +24,8 @@ struct TPrazoEntrega {
 // The delivery not past the term from the issue date (each business day the day after the last, as
 // the financial package moves it past holidays and weekends) and not before the issue date.
 TVeredito PrazoEntrega(const TPrazoEntrega& Prazo);
+// The freight value is not negative.
+TVeredito ValorFrete(const TPedidoGravado& Pedido);
 // Freight charged to the customer only with modality 0 or 3.
 TVeredito CobrancaFrete(const TPedidoGravado& Pedido);
 

@@ -66,6 +66,7 @@ struct TPedidoGravado {
     double DescontoPromocional = 0;        // DESCONTO_PROMOCIONAL
     double DescontoEspecial = 0;           // DESCONTO_ESPECIAL
     double DescontoFinanceiro = 0;         // DESCONTO_DUPLICATA
+    double ValorFrete = 0;                 // VALOR_FRETE
     double ModalidadeFrete = 0;            // CODIGO_MODALIDADE_FRETE
     double CobrarFrete = 0;                // COBRAR_FRETE_VENDA
     std::optional<TDateTime> DataEntrega;  // DATA_ENTREGA

@@ -15,7 +15,8 @@ struct TLimitesUltrapassados {
     bool Pedido = false;   // the order passes the customer's per-order limit
 };
 TVeredito LimitesCredito(const TLimitesUltrapassados& Limites);
-// The promotional, special and financial discounts within the largest the detail allows.
+// The promotional, special and financial discounts: each a percentage (0 to 100, as stored with four
+// decimals), and within the largest the detail allows.
 TVeredito LimitesDesconto(const TPedidoGravado& Pedido);
 
 }  // namespace pedidos::regras

@@ -11,7 +11,8 @@ TVeredito PedidoFaturado(const TPedidoGravado& Pedido);
 // A platform order being changed (not an item quantity) once grouped by the order grouping, when the
 // installation uses platform orders.
 TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido);
-// The reserved invoice number, while the detail asks for it, needs its series.
+// The reserved invoice number, while the detail asks for it, is above zero (0 or none: no reservation)
+// and needs its series.
 TVeredito SerieNumeroReservado(const TPedidoGravado& Pedido);
 // The reserved invoice number of the series held by another order: the refusal naming that
 // reservation's reason.

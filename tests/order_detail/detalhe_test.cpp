@@ -14,6 +14,7 @@
 #include "orders/ColunasPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
+#include "ui/ComCtrls.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -760,6 +761,61 @@ TEST_F(Detalhe, AnInvoicedOrderKeepsItsDiscounts) {
         EXPECT_EQ(D->MainTable->FieldByName("DESCONTO_DUPLICATA")->AsFloat(), 0);
         ui.Click(D->B_Sair);  // nothing changed: leaving asks nothing
     });
+    SemErros();
+}
+
+// What the header takes is what may be stored: a financial discount outside 0..100 %, a negative
+// freight and a negative reserved invoice number are each refused on saving order 1003, the focus
+// on the edit that holds it, nothing stored.
+TEST_F(Detalhe, HeaderValuesOutOfTheirRangeAreRefusedOnSave) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_FRETE_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZA_FRETE_PEDIDO = 1 WHERE USERNAME = 'ANA'");
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = 0, COBRAR_FRETE_VENDA = 1 WHERE "
+        "SEQUENCIAL_PEDIDO = 3");
+    Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_PAIS_EMPRESA = 5860");
+    Exec("UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET UTILIZA_NUMERACAO_NF_RESERVADA = 1");
+    const char* const desconto = "O desconto financeiro deve estar entre 0 e 100%. Por favor verifique.";
+    struct Caso {
+        const char* valor;
+        const char* coluna;
+        const char* mensagem;
+    } casos[] = {
+        {"150", "DESCONTO_DUPLICATA", desconto},
+        {"-5", "DESCONTO_DUPLICATA", desconto},
+        {"100,01", "DESCONTO_DUPLICATA", desconto},
+        {"-100", "VALOR_FRETE", "O valor do frete não pode ser negativo. Por favor verifique."},
+        {"-5", "NUMERO_RESERVADO_NOTA",
+         "O Número da Nota Fiscal Reservada deve ser maior que zero. Por favor verifique."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(String(c.coluna) + " " + c.valor);
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET DESCONTO_DUPLICATA = 0, VALOR_FRETE = 0, NUMERO_RESERVADO_NOTA = "
+            "NULL, FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 3");
+        const Variant antes = Pedido(1003, c.coluna);
+        Altera(1003, [&] {
+            const String coluna = c.coluna;
+            TWinControl* edit = coluna == "DESCONTO_DUPLICATA" ? static_cast<TWinControl*>(Ui(*D).DBEdit8)
+                                : coluna == "VALOR_FRETE"      ? Ui(*D).edtValorFrete
+                                                               : Ui(*D).DBEdit_NumeroReservado;
+            // the page that holds the edit, chosen by the user
+            for (TWinControl* p = edit->Parent(); p != nullptr; p = p->Parent())
+                if (auto* aba = dynamic_cast<TTabSheet*>(p))
+                    ui.Act(Ui(*D).PageControl1, [&] { aba->PageControl()->SetActivePage(aba); });
+            ui.Type(edit, c.valor);
+            if (coluna == "NUMERO_RESERVADO_NOTA") ui.Type(Ui(*D).DBEdit_SerieReservado, "1");
+            ui.ExpectMessage("Fechar o pedido?", mrNo);
+            ui.ExpectMessage(c.mensagem);
+            ui.Click(D->B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            ASSERT_TRUE(D->Visible());
+            EXPECT_EQ(D->ActiveControl(), edit);
+            Sai(true);
+        });
+        EXPECT_EQ(Pedido(1003, c.coluna), antes);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_MAT.INUTILIZACAO_NFE").AsInteger(), 0);
+    }
     SemErros();
 }
 

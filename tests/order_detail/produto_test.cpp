@@ -436,6 +436,39 @@ TEST_F(ItemForm, TheBillingCriterionNeedsAnotherUnitThanTheItems) {
     EXPECT_EQ(Item(5, "UNIDADE_MEDIDA_FATURAMENTO").AsString(), "CX");
 }
 
+// The billing criterion's quantity and unit value are not negative: each refused on saving the item,
+// nothing stored; 0 is taken.
+TEST_F(ItemForm, TheBillingCriterionsQuantityAndUnitValueAreNotNegative) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET HABILITA_CRITERIO_FATURAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet3);
+        struct Caso {
+            TDBEdit* edit;
+            const char* valor;
+            const char* mensagem;
+        } casos[] = {
+            {Ui(f).DBEdit7, "-10",
+             "A quantidade do critério de faturamento não pode ser negativa. Por favor verifique."},
+            {Ui(f).DBEdit8, "-0,5",
+             "O valor unitário do critério de faturamento não pode ser negativo. Por favor verifique."},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.valor);
+            ui.Type(c.edit, c.valor);
+            ui.Focus(Ui(f).DBEdit6);
+            ui.ExpectMessage(c.mensagem);
+            ui.Click(f.B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            ui.Type(c.edit, String(c.edit->Text().size(), '\b') + "0");
+        }
+        ui.Focus(Ui(f).DBEdit6);
+        ui.Click(f.B_Grava);
+    });
+    SemErros();
+    EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE_FATURAMENTO").AsFloat(), 0);
+    EXPECT_DOUBLE_EQ(Item(5, "VALOR_UNITARIO_FATURAMENTO").AsFloat(), 0);
+}
+
 TEST_F(ItemForm, AnaAddsProduct1001ToOrder1003AndANextItemStarts) {
     NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         ui.Type(Ui(f).Codigo_Produto, "1001");

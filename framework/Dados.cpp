@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include "framework/Rotinas_BD.h"
+#include "oracle/Format.h"
 #include "rtl/SysUtils.h"
 
 namespace dados {
+
+double ComoGravado(double Valor, int Escala) {
+    return ora::RoundDecimal(Valor, Escala) + 0.0;  // -0,004 is stored as 0, not as a negative zero
+}
 
 std::optional<Chave> ChaveDe(const Variant& Valor) {
     if (Valor.IsNull() || Valor.IsEmpty()) return std::nullopt;

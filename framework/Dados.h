@@ -14,7 +14,6 @@
 // (`dados::Chave`), never as doubles.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -96,11 +95,9 @@ inline double Real(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
 }
 
-// A number as a column of Escala decimals (NUMBER(p, Escala)) stores it: rounded there, halves away
-// from zero. A range check on what is stored (a quantity above zero) compares this, not what was typed.
-inline double ComoGravado(double Valor, int Escala) {
-    const double fator = std::pow(10.0, Escala);
-    return std::round(Valor * fator) / fator;
-}
+// A number as a column of Escala decimals (NUMBER(p, Escala)) stores it: rounded there on its decimal
+// digits, halves away from zero (1,005 to two decimals is 1,01). A range check on what is stored (a
+// quantity above zero) compares this, not what was typed.
+double ComoGravado(double Valor, int Escala);
 
 }  // namespace dados

@@ -1024,6 +1024,15 @@ void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet* DataSet) {
             f->SetDisplayFormat(",0.000000");
     for (const char* campo : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
         if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField(campo))) f->SetDisplayFormat(",0.00");
+    // The freight value typed is taken as VALOR_FRETE keeps it (two decimals): its edit shows what
+    // the order stores, 1,005 as 1,01.
+    if (TField* frete = MainTable->FindField("VALOR_FRETE"))
+        frete->OnSetText = [](TField* Campo, const String& Texto) {
+            if (Trim(Texto).empty())
+                Campo->Clear();
+            else
+                Campo->SetAsFloat(dados::ComoGravado(StrToFloat(Texto), 2));
+        };
     carregaItensPedidos();
 }
 

@@ -46,6 +46,19 @@ struct ItemValores {
 // (the weighed kilos or shipped units once the item is shipped).
 double ItemTotal(const ItemValores& item, bool unrounded, int decimals);
 
+// The same total in SQL, for the packages that add up an order's items as the order shows them: the
+// item I of the order P with its product PR, the configuration C and the order's price table T, which
+// kItensDoPedido joins (FROM ... ; the caller's WHERE follows and joins I to P).
+inline constexpr const char* kTotalDoItem =
+    "TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(I.EXPEDIDO, I.TIPO_UNIDADE_MEDIDA, I.QUANTIDADE_PESO, "
+    "I.VALOR_UNITARIO, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE, I.PESO_MEDIO_ESTOQUE, PR.CODIGO_UNIDADE_PESO, "
+    "PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO, C.CODIGO_PAIS_EMPRESA, T.CODIGO_INDICE, C.MOEDA_ESTRANGEIRA1, 2)";
+inline constexpr const char* kItensDoPedido =
+    " FROM TORVA_VEN.PEDIDO P JOIN TORVA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+    " JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO "
+    " LEFT JOIN TORVA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = P.SEQUENCIAL_TABELA_PRECO "
+    " LEFT JOIN TORVA.CONFIG_TORVA C ON 1 = 1 ";
+
 // Every package above, plus the login check on TORVA.USUARIO.
 void RegisterPackages(ora::Database& db);
 

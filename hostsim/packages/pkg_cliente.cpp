@@ -59,20 +59,21 @@ void RegisterPkgCliente(ora::Database& db) {
 
     // PEDIDOS_PENDENTES(cliente, pedido, empresa): the value of the customer's orders entered or
     // approved and not yet invoiced, leaving out the order `pedido` (0: none) and, when `empresa` is
-    // not 0, the other companies' orders. Items count at their total as in the order list.
+    // not 0, the other companies' orders. Items count at their total as the order shows it
+    // (PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL, as the order list and detail compute it: by the unit type,
+    // the shipped quantity, and the cent's half to even).
     db.RegisterFunction(
         "TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES",
         [](ora::Session& s, std::span<const Variant> a) -> Variant {
             std::vector<ora::Bind> b{{"C", Key(Arg(a, 0))}, {"P", Key(Arg(a, 1))}, {"E", Key(Arg(a, 2))}};
             return Sum(
                 s,
-                "SELECT SUM(ROUND(I.QUANTIDADE * I.VALOR_UNITARIO, 2)) "
-                "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I "
-                " WHERE P.CODIGO_CLIENTE = :C AND P.SITUACAO IN ('E', 'A') "
-                "   AND P.SEQUENCIAL_PEDIDO <> :P AND (:E = 0 OR P.CODIGO_EMPRESA = :E) "
-                "   AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND NVL(I.ROTULO, ' ') <> 'CANCELADO' "
-                "   AND NOT EXISTS (SELECT 1 FROM TORVA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = "
-                "P.SEQUENCIAL_PEDIDO)",
+                "SELECT SUM(" + String(kTotalDoItem) + ") " + kItensDoPedido +
+                    " WHERE P.CODIGO_CLIENTE = :C AND P.SITUACAO IN ('E', 'A') "
+                    "   AND P.SEQUENCIAL_PEDIDO <> :P AND (:E = 0 OR P.CODIGO_EMPRESA = :E) "
+                    "   AND NVL(I.ROTULO, ' ') <> 'CANCELADO' "
+                    "   AND NOT EXISTS (SELECT 1 FROM TORVA_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = "
+                    "P.SEQUENCIAL_PEDIDO)",
                 b);
         },
         DataKind::Number,

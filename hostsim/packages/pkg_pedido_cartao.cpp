@@ -13,20 +13,19 @@ void RegisterPkgPedidoCartao(ora::Database& db) {
     const std::vector<ora::RoutineParam> pedido{
         {"P_SEQUENCIAL_PEDIDO", BindDir::In, DataKind::Number, std::nullopt}};
 
-    // BUSCA_VALOR_PRE_AUTORIZACAO(pedido): the items' value (unit price times quantity) raised by the
-    // order's pre-authorisation percentage, rounded to cents; NULL for an unknown order or one without items.
+    // BUSCA_VALOR_PRE_AUTORIZACAO(pedido): the items' value (each item's total as the order shows it)
+    // raised by the order's pre-authorisation percentage, rounded to cents; NULL for an unknown order or one
+    // without items.
     db.RegisterFunction(
         "TORVA_VEN.PKG_PEDIDO.BUSCA_VALOR_PRE_AUTORIZACAO",
         [](ora::Session& s, std::span<const Variant> a) -> Variant {
             auto p = NumArg(Arg(a, 0));
             if (!p) return Null;
             std::vector<ora::Bind> b{{"PEDIDO", *p}};
-            ora::Result r = s.Execute(
-                "SELECT ROUND(SUM(I.VALOR_UNITARIO * I.QUANTIDADE) * (1 + NVL(MAX(P.PERC_PRE_AUTORIZACAO), "
-                "0) / 100), 2) "
-                "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.ITEM_PEDIDO I "
-                " WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND P.SEQUENCIAL_PEDIDO = :PEDIDO",
-                b);
+            ora::Result r = s.Execute("SELECT ROUND(SUM(" + String(kTotalDoItem) +
+                                          ") * (1 + NVL(MAX(P.PERC_PRE_AUTORIZACAO), 0) / 100), 2) " +
+                                          kItensDoPedido + " WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO",
+                                      b);
             return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
         },
         DataKind::Number, pedido);

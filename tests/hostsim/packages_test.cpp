@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/db/HostDatabase.h"
 
 namespace {
@@ -423,8 +425,9 @@ TEST_F(PkgClienteTest, CreditPositionOfACustomer) {
     EXPECT_DOUBLE_EQ(value("LIMITE_CREDITO(:C)", 999), 0);
     EXPECT_DOUBLE_EQ(value("VALOR_DEBITO(:C)", 100), 2900);
     EXPECT_DOUBLE_EQ(value("VALOR_DEBITO(:C)", 101), 1200);  // the paid title does not count
-    // Bom Preço: order 1 (approved, not invoiced) counts; order 4 is invoiced.
-    EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 0, 0)", 100), 120 * 69.90 + 80 * 42.50);
+    // Bom Preço: order 1 (approved, not invoiced) counts, its items shipped by weight at the kilos
+    // weighed, as the order shows them; order 4 is invoiced.
+    EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 0, 0)", 100), 8276.16 + 3451.00);
     EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 1, 0)", 100), 0);  // leaving order 1 out
     EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 0, 2)", 100), 0);  // company 2 only
     EXPECT_DOUBLE_EQ(value("PEDIDOS_PENDENTES(:C, 0, 0)", 105), 0);  // its only order is cancelled
@@ -433,6 +436,30 @@ TEST_F(PkgClienteTest, CreditPositionOfACustomer) {
 }  // namespace
 
 namespace {
+
+// The packages that add up an order's items count each at the total the order shows: 5 kg at 64,125
+// is 320,62 (the half to the even cent), 10 units of an 8 kg product at 22,90 a kilo 1 832,00; the
+// card pre-authorisation adds its percentage to that.
+TEST_F(PkgClienteTest, OrderTotalsCountEachItemAsTheOrderShowsIt) {
+    Exec("UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 8 WHERE SEQUENCIAL_PRODUTO = 3");
+    Exec("UPDATE TORVA_VEN.PEDIDO SET PERC_PRE_AUTORIZACAO = 10 WHERE SEQUENCIAL_PEDIDO = 3");
+    struct Caso {
+        const char* item;
+        double total;
+    } casos[] = {
+        {"TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 5, VALOR_UNITARIO = 64.125", 320.62},
+        {"TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10, VALOR_UNITARIO = 22.90", 1832.00},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.item);
+        Exec(String("UPDATE TORVA_VEN.ITEM_PEDIDO SET ") + c.item + " WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        EXPECT_DOUBLE_EQ(
+            Value("SELECT TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(102, 0, 0) FROM DUAL").AsFloat(), c.total);
+        EXPECT_DOUBLE_EQ(
+            Value("SELECT TORVA_VEN.PKG_PEDIDO.BUSCA_VALOR_PRE_AUTORIZACAO(3) FROM DUAL").AsFloat(),
+            std::round(c.total * 110) / 100);
+    }
+}
 
 class PkgTabelaPrecoTest : public testdb::HostDatabaseTest {};
 

@@ -259,6 +259,37 @@ TEST_F(Credito, ThePanelShowsTheCustomersOrItsNetworksFiguresFormatted) {
     SemErros();
 }
 
+// The pending orders in the panel count each item at the total the order shows: 5 kg at 64,125 is
+// 320,62 (the half to the even cent), and 10 units of an 8 kg product at 22,90 a kilo are 1.832,00.
+TEST_F(Credito, ThePendingOrdersCountEachItemAtTheTotalTheOrderShows) {
+    struct Caso {
+        const char* nome;
+        const char* item;
+        const char* pendente;
+    } casos[] = {
+        {"a tie by the kilo", "QUANTIDADE = 5, VALOR_UNITARIO = 64.125", "320,62"},
+        {"units of a kilo product", "TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10, VALOR_UNITARIO = 22.90",
+         "1.832,00"},
+    };
+    Exec("UPDATE TORVA_VEN.PRODUTO SET PESO_LIQUIDO = 8 WHERE SEQUENCIAL_PRODUTO = 3");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec(String("UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', ") + c.item +
+             " WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        if (D) D->Free();
+        if (Lista) Lista->Free();
+        AbreLista();
+        Altera(
+            1003,
+            [&] {
+                EXPECT_EQ(FormatFloat("#,##0.00", Pedido("VALOR_TOTAL")->AsFloat()), c.pendente);
+                EXPECT_EQ(Ui(*D).dbPedPendenteC->Caption(), c.pendente);
+            },
+            false);
+    }
+    SemErros();
+}
+
 TEST_F(Credito, ACustomerAnalysedOutsideShowsTheAnalystsLogoAndNoRefreshOrRequest) {
     Exec(
         "UPDATE TORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = '2', ID_TIPO_ANALISE_CREDITO = 1 WHERE "

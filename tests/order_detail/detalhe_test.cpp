@@ -819,6 +819,34 @@ TEST_F(Detalhe, HeaderValuesOutOfTheirRangeAreRefusedOnSave) {
     SemErros();
 }
 
+// The freight edit shows what the order stores (two decimals, as the column keeps them): 1,005 is
+// shown and stored as 1,01, 2,004 as 2,00.
+TEST_F(Detalhe, TheFreightEditShowsTheValueAsItIsStored) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_FRETE_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_RH.FUNCIONARIO SET VISUALIZA_FRETE_PEDIDO = 1 WHERE USERNAME = 'ANA'");
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = 0, COBRAR_FRETE_VENDA = 1 WHERE "
+        "SEQUENCIAL_PEDIDO = 3");
+    const struct {
+        const char* digitado;
+        const char* mostrado;
+        double gravado;
+    } casos[] = {{"1,005", "1,01", 1.01}, {"2,004", "2,00", 2}, {"-0,004", "0,00", 0}};
+    for (const auto& [digitado, mostrado, gravado] : casos) {
+        SCOPED_TRACE(digitado);
+        Altera(1003, [&] {
+            ui.Act(Ui(*D).PageControl1, [&] { Ui(*D).PageControl1->SetActivePage(Ui(*D).TabFretes); });
+            ui.Type(Ui(*D).edtValorFrete, String(Ui(*D).edtValorFrete->Text().size(), '\b') + digitado);
+            ui.Focus(Ui(*D).chkCobrarFrete);
+            EXPECT_EQ(Ui(*D).edtValorFrete->Text(), mostrado);
+            ui.ExpectMessage("Fechar o pedido?", mrNo);
+            ui.Click(D->B_Grava);
+        });
+        EXPECT_DOUBLE_EQ(Pedido(1003, "VALOR_FRETE").AsFloat(), gravado);
+    }
+    SemErros();
+}
+
 // A closed order with modality 0 charging the freight: the charging rule enables neither the box nor
 // the value.
 TEST_F(Detalhe, AClosedOrderDoesNotReEnableTheFreight) {

@@ -702,6 +702,17 @@ void TF_LiberacaoPrecoDetalhe::FormShow(TObject* Sender) {
     carregaAcordoComercial();
 }
 
+// Novo saves the release shown and starts another. The order's item describes only the release the
+// editor was opened on (for an existing one, by its price alone): the new release is the user's
+// own, blank as one started from the list, to fill or abandon.
+void TF_LiberacaoPrecoDetalhe::B_NovoClick(TObject*) {
+    ExecutaOnExit();
+    Grava();
+    vLiberacaoTelaPedido.clear();
+    Novo();
+    if (OnShow) OnShow(this);
+}
+
 void TF_LiberacaoPrecoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
     TF_DetailGrid5::FormClose(Sender, Action);
     Ativo = false;

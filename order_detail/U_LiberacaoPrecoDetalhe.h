@@ -87,6 +87,7 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe, public TEdito
   private:
     void FormShow(TObject* Sender) override;
     void FormClose(TObject* Sender, TCloseAction& Action) override;
+    void B_NovoClick(TObject* Sender) override;
 
     void carregaLiberacaoTelaPedido();
     void carregaAcordoComercial();

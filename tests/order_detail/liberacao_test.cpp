@@ -300,6 +300,61 @@ TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyIt
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 2);
 }
 
+// "Novo" in the editor opened on the item's release saves that release (Novo saves and inserts) and
+// starts a blank release of the list's company, its keys open: Ana fills and saves it, or abandons
+// it and leaves; no refusal follows her and the editor closes.
+TEST_F(LiberacaoDoPedido, NovoStartsABlankReleaseThatIsFilledOrAbandoned) {
+    for (const bool preenche : {true, false}) {
+        SCOPED_TRACE(preenche ? "filled" : "abandoned");
+        Exec("DELETE FROM TORVA_VEN.LIBERACAO_PRECO");
+        InsereLiberacao(2, "5", 53);
+        if (D) D->Free();
+        Altera(1003, [&] {
+            ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+                TQuery* t = F_LiberacaoPreco->MainTable;
+                ASSERT_EQ(t->State(), dsEdit);
+                ui.Click(f.B_Novo);
+                EXPECT_TRUE(ui.Messages().empty());
+                ASSERT_EQ(t->State(), dsInsert);
+                EXPECT_EQ(t->FieldByName("CODIGO_EMPRESA")->AsInteger(), 1);
+                EXPECT_TRUE(t->FieldByName("CODIGO_CLIENTE")->IsNull());
+                EXPECT_TRUE(t->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->IsNull());
+                for (TWinControl* c : std::initializer_list<TWinControl*>{Ui(f).DBEdit3, Ui(f).DBEdit1,
+                                                                          Ui(f).DBEdit5, Ui(f).DBEdit2})
+                    EXPECT_TRUE(c->Enabled() && !dynamic_cast<TDBEdit*>(c)->ReadOnly()) << c->Name();
+                if (preenche) {
+                    ui.Type(Ui(f).DBEdit3, "10");
+                    ui.Type(Ui(f).DBEdit1, "102");
+                    ui.Type(Ui(f).DBEdit5, "2");
+                    ui.Type(Ui(f).DBEdit6, "28");
+                    ui.Type(Ui(f).DBEdit2, "1001");
+                    ui.Type(Ui(f).DBEdit4, "99");
+                    ui.Click(f.B_Grava);
+                } else {
+                    ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+                    ui.Click(f.B_Sair);
+                }
+            });
+            ui.Click(Ui(*D).btnLiberarPrecoVenda);
+            ui.Click(D->B_Sair);
+        });
+        EXPECT_TRUE(ui.AllMessagesShown());
+        SemErros();
+        EXPECT_DOUBLE_EQ(
+            Value("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 2")
+                .AsFloat(),
+            54);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), preenche ? 2 : 1);
+        if (preenche) {
+            EXPECT_EQ(Value("SELECT SEQUENCIAL_PRODUTO || ' ' || PRECO_LIBERADO || ' ' || "
+                            "NVL(SEQUENCIAL_ITEM_PEDIDO, 0) FROM TORVA_VEN.LIBERACAO_PRECO WHERE "
+                            "ID_LIBERACAO_PRECO <> 2")
+                          .AsString(),
+                      "1 99 0");
+        }
+    }
+}
+
 // Ana releases the item's price, then opens the release again: the editor has the focus in the
 // released price (where the save left it) with the proposed price selected, so what she types
 // replaces it; the cost price opens once "Altera Preço Custo" is ticked.

@@ -206,6 +206,7 @@ void TF_DetailGrid5::VerificaPermissaoGravar() {
 
 void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
     MainTable = MTable;
+    descartado_ = false;
     LePermissoes();
     RestauraObjetos();
     somenteLeitura_ = false;
@@ -219,6 +220,7 @@ void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
 
 void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
     MainTable = MTable;
+    descartado_ = false;
     LePermissoes();
     if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
@@ -274,6 +276,12 @@ void TF_DetailGrid5::Cancela() {
     MainTable->CancelUpdates();
 }
 
+void TF_DetailGrid5::Descarta() {
+    Cancela();
+    descartado_ = true;
+    Close();
+}
+
 void TF_DetailGrid5::Grava() {
     VerificaPermissaoGravar();
     EfetivaNoBanco(
@@ -324,6 +332,10 @@ void TF_DetailGrid5::FormKeyPress(TObject*, TKeyChar& Key) {
 }
 
 void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
+    if (descartado_) {
+        descartado_ = false;
+        return;
+    }
     if (MainTable == nullptr || NO_Update) return;
     // With its save not available (B_Grava disabled or hidden) the form has nothing to save: closing
     // asks nothing and lets go of what is pending, as No to the question does.

@@ -107,6 +107,9 @@ class TF_DetailGrid5 : public TForm {
     void Altera();
     void Cancela();
     void Grava();
+    // Abandons the record: its pending changes cancelled (Cancela) and the form closed without the
+    // question whether to save them, which the user has already answered.
+    void Descarta();
     // Completes the entry in the focused control: a data-aware edit has its exit handler detached,
     // the focus is cleared (the edit writes its text into its field), the handler is called once with
     // the edit as sender and put back (also when it raises), and the focus returns to the edit. A
@@ -136,6 +139,7 @@ class TF_DetailGrid5 : public TForm {
     void DoCreate() override;
 
   private:
+    bool descartado_ = false;  // Descarta closed the form: its close asks nothing
     void LePermissoes();
     void RestauraObjetos();
     void EntraSomenteLeitura();

@@ -1786,10 +1786,7 @@ void TF_DigitacaoPedido::DuplicidadeEntrega() {
     if (vValidouDuplicidadePedido) {
         TDetalhePedido* detalhe = Detalhe();
         if (detalhe != nullptr && detalhe->Gravando()) {
-            if (auto* editor = dynamic_cast<TF_DetailGrid5*>(FormDetalhe())) {
-                editor->Cancela();
-                editor->Close();
-            }
+            if (auto* editor = dynamic_cast<TF_DetailGrid5*>(FormDetalhe())) editor->Descarta();
         }
         Abort();
     }

@@ -6,7 +6,9 @@
 // the parent, which then fails with the session's seed and the script that replays it in the script
 // player's language (`torva-host run DB --user USER --now "15/03/2024 10:30" --script FILE` on a
 // database with hostsim/demo/detalhe.sql). A session also fails when it changed a stored invoiced or
-// cancelled order or the unit type of a stored item.
+// cancelled order or the unit type of a stored item, when it left a stored value that its form refuses
+// (a quantity, price, discount, freight or release out of its range), or when a text it typed (among
+// them texts longer than their fields) was stored other than its edit showed it: cut.
 //
 // A second kind of session opens a closed, view-only or chain-child order (1002, 1006, 1007, 1008)
 // and acts on it only through popup entries, shortcuts, grid cells, focus moves and typing (no
@@ -33,6 +35,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "hostsim/SqlScript.h"
@@ -64,6 +67,16 @@ bool Excluido(const String& nome) {
     for (const char* parte : {"Imprim", "Impress", "Export", "Excel", "Email", "Relat", "Etiqueta", "Print"})
         if (nome.find(parte) != String::npos) return true;
     return false;
+}
+
+// A typed text of n characters that shows whether it was kept whole: it opens with kAbreLongo and
+// closes with kFechaLongo, so a stored value holding the one without the other was cut.
+constexpr const char* kAbreLongo = "TXL[";
+constexpr const char* kFechaLongo = "]TXL";
+String Longo(size_t n) {
+    String s = kAbreLongo;
+    while (s.size() + 4 < n) s += static_cast<char>('a' + s.size() % 26);
+    return s + kFechaLongo;
 }
 
 String Aspas(const String& s) {
@@ -116,7 +129,8 @@ String Botao(TModalResult r) {
 // ended. The parent turns them into a script.
 class TSessao : public TUiDriver {
   public:
-    TSessao(std::uint64_t semente, int fd) : TUiDriver([](const String&) {}), rng_(semente), fd_(fd) {}
+    TSessao(std::uint64_t semente, int fd, std::set<String>& Mostrados)
+        : TUiDriver([](const String&) {}), rng_(semente), fd_(fd), mostrados_(Mostrados) {}
 
     void Evento(const String& linha) {
         String l = linha + "\n";
@@ -208,6 +222,12 @@ class TSessao : public TUiDriver {
     }
 
   private:
+    // Types into w, and keeps what w then shows when it holds a long text: what may be stored.
+    void DigitaTexto(TWinControl* w, const String& texto) {
+        Type(w, texto);
+        if (w->Text().find(kAbreLongo) != String::npos) mostrados_.insert(w->Text());
+    }
+
     size_t Sorteia(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
     template <class T>
     T& Um(std::vector<T>& v) {
@@ -222,7 +242,7 @@ class TSessao : public TUiDriver {
             if (passos_ <= 0 || !f.TakesInput() || w == nullptr || !Alcancavel(f, w) || !w->CanFocus())
                 return;
             --passos_;
-            Faz(String("type ") + nome + " " + Aspas(texto), [&] { Type(w, texto); });
+            Faz(String("type ") + nome + " " + Aspas(texto), [&] { DigitaTexto(w, texto); });
         }
         auto* w = dynamic_cast<TWinControl*>(f.FindComponent(depois));
         if (passos_ <= 0 || !f.TakesInput() || w == nullptr || !Alcancavel(f, w) || !w->CanFocus()) return;
@@ -235,8 +255,8 @@ class TSessao : public TUiDriver {
             {"10", "100"}, {"11", "100"}, {"11", "101"}, {"10", "102"}, {"12", "103"},
             {"10", "104"}, {"11", "105"}, {"10", "106"}, {"11", "102"}};
         static const char* const produtos[] = {"1001", "1002", "1003", "1004", "1005", "1006", "1007"};
-        static const char* const quantidades[] = {"10", "1", "12,345", "0", "300"};
-        static const char* const precos[] = {"64,00", "54,00", "0,01", "1000", "50"};
+        static const char* const quantidades[] = {"10", "1", "12,345", "0", "300", "-5", "0,0004"};
+        static const char* const precos[] = {"64,00", "54,00", "0,01", "1000", "50", "-1", "0"};
         if (f.Name() == "F_DigitacaoPedidoDetalhe") {
             auto* agenteEdit = dynamic_cast<TControl*>(f.FindComponent("DBEdit1"));
             if (agenteEdit == nullptr || !agenteEdit->Text().empty()) return;  // an order being changed
@@ -337,11 +357,12 @@ class TSessao : public TUiDriver {
                 botoes.push_back(c);
             }
         }
-        static const char* const textos[] = {
-            "10",  "11",   "12",   "100",        "101",        "102",        "103",  "104",
-            "105", "106",  "1",    "2",          "3",          "1001",       "1003", "5",
-            "50",  "0",    "-1",   "64,00",      "12,345",     "999999999",  "abc",  "S/N",
-            "",    "1010", "1003", "14/03/2024", "15/03/2024", "01/01/2000", "3,5",  "1.000,00"};
+        static const String textos[] = {
+            "10",  "11",   "12",   "100",        "101",        "102",        "103",     "104",
+            "105", "106",  "1",    "2",          "3",          "1001",       "1003",    "5",
+            "50",  "0",    "-1",   "64,00",      "12,345",     "999999999",  "abc",     "S/N",
+            "",    "1010", "1003", "14/03/2024", "15/03/2024", "01/01/2000", "3,5",     "1.000,00",
+            "-20", "-0,5", "150",  "0,0004",     "1,005",      "-100",       Longo(40), Longo(2500)};
         static const char* const teclas[] = {"Enter", "Esc",    "Tab",  "Shift+Tab", "F3",    "Del",
                                              "Ins",   "Ctrl+S", "Down", "Up",        "Alt+G", "Alt+S"};
         // The ways into the detail and the item form come up more often than the other buttons.
@@ -363,7 +384,7 @@ class TSessao : public TUiDriver {
             TWinControl* w = Um(editaveis);
             String texto = textos[Sorteia(std::size(textos))];
             if (Sorteia(4) == 0) texto += "\r";
-            Faz("type " + w->Name() + " " + Aspas(texto), [&] { Type(w, texto); });
+            Faz("type " + w->Name() + " " + Aspas(texto), [&] { DigitaTexto(w, texto); });
         } else if (sorteio < 70 && !botoes.empty()) {
             TControl* c = Um(botoes);
             Faz("click " + c->Name(), [&] { Click(c); });
@@ -462,6 +483,7 @@ class TSessao : public TUiDriver {
 
     std::mt19937_64 rng_;
     int fd_;
+    std::set<String>& mostrados_;  // the long texts the edits showed after typing
     std::deque<std::pair<String, String>> plano_;
 };
 
@@ -547,14 +569,78 @@ String Alteradas(const std::map<String, String>& Antes, const std::map<String, S
     return texto;
 }
 
+// The stored values their forms refuse, one a text ("item 5 QUANTIDADE -5"): an item's quantity or
+// price at or below zero, its billing criterion's below zero, an order's discount outside 0..100 %,
+// its freight or reserved invoice number below zero, a shipping criterion at or below zero, a store's
+// quantity below zero, a price release at or below zero.
+std::set<String> ForaDaFaixa(ora::Session& s) {
+    std::vector<std::pair<String, String>> regras = {
+        {"item",
+         "SELECT SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE FROM TORVA_VEN.ITEM_PEDIDO WHERE QUANTIDADE <= 0"},
+        {"item",
+         "SELECT SEQUENCIAL_ITEM_PEDIDO, VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO WHERE VALOR_UNITARIO <= 0"},
+        {"item",
+         "SELECT SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_FATURAMENTO FROM TORVA_VEN.ITEM_PEDIDO WHERE "
+         "QUANTIDADE_FATURAMENTO < 0"},
+        {"item",
+         "SELECT SEQUENCIAL_ITEM_PEDIDO, VALOR_UNITARIO_FATURAMENTO FROM TORVA_VEN.ITEM_PEDIDO WHERE "
+         "VALOR_UNITARIO_FATURAMENTO < 0"},
+        {"order", "SELECT SEQUENCIAL_PEDIDO, VALOR_FRETE FROM TORVA_VEN.PEDIDO WHERE VALOR_FRETE < 0"},
+        {"order",
+         "SELECT SEQUENCIAL_PEDIDO, NUMERO_RESERVADO_NOTA FROM TORVA_VEN.PEDIDO WHERE NUMERO_RESERVADO_NOTA < 0"},
+        {"criterion",
+         "SELECT ID_CRITERIO_EXPEDICAO, QUANTIDADE FROM TORVA_VEN.CRITERIO_EXPEDICAO WHERE QUANTIDADE <= 0"},
+        {"release",
+         "SELECT ID_LIBERACAO_PRECO, PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO WHERE PRECO_LIBERADO <= 0"},
+    };
+    for (const char* desconto : {"DESCONTO_PROMOCIONAL", "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA"})
+        regras.push_back({"order", String("SELECT SEQUENCIAL_PEDIDO, ") + desconto +
+                                       " FROM TORVA_VEN.PEDIDO WHERE " + desconto + " < 0 OR " + desconto +
+                                       " > 100"});
+    for (int n = 1; n <= 50; ++n) {
+        const String coluna = "QUANTIDADE_" + std::to_string(n);
+        regras.push_back({"distribution", "SELECT ID_PEDIDO_DISTRIBUICAO_REDE, " + coluna +
+                                              " FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE " + coluna +
+                                              " < 0"});
+    }
+    std::set<String> fora;
+    for (const auto& [tipo, sql] : regras) {
+        const ora::Result r = s.Execute(sql);
+        for (const ora::Row& linha : r.Rows)
+            fora.insert(tipo + " " + VarToStr(linha[0]) + " " + r.Columns[1].Name + " " + VarToStr(linha[1]));
+    }
+    return fora;
+}
+
+// The stored texts holding a long text the session typed whose end is gone, unless an edit showed it
+// so (an edit that takes no more than its field): cut on the way to the database.
+String Cortados(ora::Session& s, const std::set<String>& Mostrados) {
+    String texto;
+    for (const char* tabela : {"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"}) {
+        const ora::Result r = s.Execute(String("SELECT * FROM ") + tabela);
+        for (const ora::Row& linha : r.Rows)
+            for (size_t i = 0; i < linha.size(); ++i) {
+                if (linha[i].IsNull()) continue;
+                const String v = VarToStr(linha[i]);
+                const size_t abre = v.rfind(kAbreLongo);
+                if (abre == String::npos || v.find(kFechaLongo, abre) != String::npos || Mostrados.count(v))
+                    continue;
+                texto += String(tabela) + " " + VarToStr(linha[0]) + " " + r.Columns[i].Name + ": " +
+                         std::to_string(v.size()) + " characters stored, the typed text's end cut\n";
+            }
+    }
+    return texto;
+}
+
 using DBSyncFn = void (*)(void*, void*, void*);
 using DigitacaoFn = void (*)(void*, bool);
 using LibExitFn = void (*)();
 
 // The session of one seed as its user, in this (child) process: the library is loaded and handed
 // the user's connection as torva-host does, opens the modeless order list, and the session acts on it.
-// Answers the stored rows the session changed that no session may change (empty when none).
-String Sessao(std::uint64_t semente, const String& usuario, int fd, Int64 pedidoProtegido) {
+// Answers the stored rows the session changed that no session may change, and apart the stored values
+// its forms refuse or its typed texts cut (each empty when none).
+std::pair<String, String> Sessao(std::uint64_t semente, const String& usuario, int fd, Int64 pedidoProtegido) {
     TScopedFormatSettings formatos;
     TScopedClock relogio(testdb::FixedNow());
     setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
@@ -563,6 +649,8 @@ String Sessao(std::uint64_t semente, const String& usuario, int fd, Int64 pedido
     testdb::HostDatabase& host = Base();
     std::map<String, String> antes = Intocaveis(host.session());
     if (pedidoProtegido != 0) antes.merge(Protegidos(host.session(), usuario));
+    const std::set<String> foraAntes = ForaDaFaixa(host.session());
+    std::set<String> mostrados;
     std::unique_ptr<ora::Session> conexao = host.Connect(usuario);
     ora::Session& s = *conexao;
     // The host's state before it opens the screen: the user's company and the screen's rights, and
@@ -589,7 +677,7 @@ String Sessao(std::uint64_t semente, const String& usuario, int fd, Int64 pedido
     s.Execute("DELETE FROM TORVA.TORVA_SESSION WHERE NAME LIKE '*BDE*%'");
     s.Commit();
     {
-        TSessao sessao(semente, fd);
+        TSessao sessao(semente, fd, mostrados);
         if (pedidoProtegido == 0) sessao.Planeja();
         sessao.Faz("say " + Aspas("list shown"),
                    [&] { reinterpret_cast<DigitacaoFn>(entrada("Ex_F_DigitacaoPedido"))(nullptr, false); });
@@ -609,7 +697,10 @@ String Sessao(std::uint64_t semente, const String& usuario, int fd, Int64 pedido
     reinterpret_cast<LibExitFn>(entrada("LibExit"))();
     std::map<String, String> depois = Intocaveis(host.session());
     if (pedidoProtegido != 0) depois.merge(Protegidos(host.session(), usuario));
-    return Alteradas(antes, depois);
+    String recusados;
+    for (const String& v : ForaDaFaixa(host.session()))
+        if (!foraAntes.count(v)) recusados += v + " (its form refuses it)\n";
+    return {Alteradas(antes, depois), recusados + Cortados(host.session(), mostrados)};
 }
 
 // ---- the parent: runs a session in a child and judges it ------------------------------------------
@@ -699,10 +790,13 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
         dup2(saida, 2);
         int codigo = 0;
         try {
-            const String alteradas = Sessao(semente, usuario, canal[1], pedidoProtegido);
+            const auto [alteradas, recusados] = Sessao(semente, usuario, canal[1], pedidoProtegido);
             if (!alteradas.empty()) {
                 std::fprintf(stderr, "rows no session may change:\n%s", alteradas.c_str());
                 codigo = 4;
+            } else if (!recusados.empty()) {
+                std::fprintf(stderr, "values the forms refuse, or typed texts cut:\n%s", recusados.c_str());
+                codigo = 5;
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "session raised: %s\n", e.what());
@@ -765,6 +859,9 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
                   "item or distribution) changed (standard error names them)"
                 : "an invoiced or cancelled order, or an item's unit type, changed (standard error names "
                   "them)";
+    } else if (WEXITSTATUS(status) == 5) {
+        r.Falhou = true;
+        r.Motivo = "a stored value its form refuses, or a typed text cut (standard error names them)";
     } else if (WEXITSTATUS(status) != 0) {
         r.Falhou = true;
         r.Motivo = "exit code " + std::to_string(WEXITSTATUS(status));

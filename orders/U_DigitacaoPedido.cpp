@@ -1028,10 +1028,8 @@ void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet* DataSet) {
     // the order stores, 1,005 as 1,01.
     if (TField* frete = MainTable->FindField("VALOR_FRETE"))
         frete->OnSetText = [](TField* Campo, const String& Texto) {
-            if (Trim(Texto).empty())
-                Campo->Clear();
-            else
-                Campo->SetAsFloat(dados::ComoGravado(StrToFloat(Texto), 2));
+            Campo->SetAsString(Texto);  // the field's own reading of the text, and its refusal
+            if (!Campo->IsNull()) Campo->SetAsFloat(dados::ComoGravado(Campo->AsFloat(), 2));
         };
     carregaItensPedidos();
 }

@@ -30,6 +30,19 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     SetKeyPreview(true);
     SetPosition(poScreenCenter);
 
+    CriaTabelaPrincipal();
+    CriaBarraPadrao();
+    CriaTraducoesPadrao();
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    OnDestroy = [this](TObject* s) { FormDestroy(s); };
+    OnKeyPress = [this](TObject* s, TKeyChar& k) { FormKeyPress(s, k); };
+}
+
+// The main table (cached, with its update object and events) and the filter's criteria.
+void TF_EntryGrid5::CriaTabelaPrincipal() {
     UPD_MainTable = NewNamed<TUpdateSQL>(this, "UPD_MainTable");
 
     MainTable = NewNamed<TQuery>(this, "MainTable");
@@ -56,7 +69,10 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
                               "           rpad(' ',15) operador,", "           rpad(' ',40) valor1,",
                               "           rpad(' ',40) valor2", "    from dual", "where 1 = 0"})
         Q_Criterio_Filtro2->SQL().Add(linha);
+}
 
+// The toolbar's buttons and the popup entries that stand for them, with their shortcuts.
+void TF_EntryGrid5::CriaBarraPadrao() {
     Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar", {.Caption = "", .Align = alTop});
 
     B_Novo = CriaBotao(this, Panel_ToolBar, "B_Novo", "&Novo", "Cria um novo registro");
@@ -85,7 +101,10 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
     Imprime1 = Item(this, "Imprime1", "&Imprime", ShortCut('P', ssCtrl), B_Print);
     Sair1 = Item(this, "Sair1", "&Sair", ShortCut(VK_F4, ssAlt), B_Sair);
     SetPopupMenu(PopupMenu1);
+}
 
+// The form's texts and captions in the three languages.
+void TF_EntryGrid5::CriaTraducoesPadrao() {
     siLang_F_EntryGrid5 = CriaTraducao(this, "siLang_F_EntryGrid5");
     AdicionaTextos(siLang_F_EntryGrid5, {{"IDS_0", "Listagem ", "Listado", "Report"}});
     AdicionaLegendas(siLang_F_EntryGrid5, {{"B_Novo", "&Novo", "&Nuevo", "&New"},
@@ -101,12 +120,6 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
                                            {"Imprime1", "&Imprime", "&Imprime", "&Print"},
                                            {"B_Sair", "&Sair", "&Salir", "E&xit"},
                                            {"Sair1", "&Sair", "&Salir", "E&xit"}});
-
-    OnCreate = [this](TObject* s) { FormCreate(s); };
-    OnShow = [this](TObject* s) { FormShow(s); };
-    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-    OnDestroy = [this](TObject* s) { FormDestroy(s); };
-    OnKeyPress = [this](TObject* s, TKeyChar& k) { FormKeyPress(s, k); };
 }
 
 void TF_EntryGrid5::DoCreate() {

@@ -136,6 +136,9 @@ class TF_EntryGrid5 : public TForm {
     bool NO_Delete = false;
 
   private:
+    void CriaTabelaPrincipal();
+    void CriaBarraPadrao();
+    void CriaTraducoesPadrao();
     void LePermissoes();
     static void CopiaCriterios(TDataSet* De, TDataSet* Para);
 };

@@ -262,6 +262,28 @@ void TF_DigitacaoPedidoDetalhe::CriaDevolucaoEntrega() {
     AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
 }
 
+namespace {
+
+// A caption and its edit, side by side (the delivery tab).
+void CampoDaEntrega(TComponent* Dono, TWinControl* Painel, const char* NomeLegenda, const char* Legenda,
+                    int Esquerda, TWinControl* Edit, int Largura) {
+    auto* l = NewControl<TLabel>(Dono, Painel, NomeLegenda, {.Caption = Legenda, .Left = Esquerda, .Top = 4});
+    l->SetFocusControl(Edit);
+    SetControlProps(Edit, {.Left = Esquerda + 110, .Top = 1, .Width = Largura});
+}
+
+// A caption, its edit, lookup button and description in a row (the export and remittance tabs).
+void PesquisaDaPagina(TComponent* Dono, TWinControl* Pagina, const char* NomeLegenda, const char* Legenda,
+                      TWinControl* Edit, TControl* Botao, TControl* Descricao) {
+    auto* l = NewControl<TLabel>(Dono, Pagina, NomeLegenda, {.Caption = Legenda, .Left = 4, .Top = 11});
+    l->SetFocusControl(Edit);
+    SetControlProps(Edit, {.Left = 130, .Top = 8, .Width = 70});
+    SetControlProps(Botao, {.Left = 202, .Top = 8, .Width = 22, .Height = 21});
+    SetControlProps(Descricao, {.Left = 230, .Top = 11, .Width = 400});
+}
+
+}  // namespace
+
 void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     PageControl1 = NewControl<TPageControl>(this, this, "PageControl1", {.Align = alClient});
     PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
@@ -278,8 +300,20 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     tabRemessaContaOrdem = pagina("tabRemessaContaOrdem", "Remessa por Conta e Ordem");
     tabDistribuicaoRede = pagina("tabDistribuicaoRede", "Distribuição Rede");
     tabComissao = pagina("tabComissao", "Comissão");
+    CriaPaginaProdutos();
+    CriaMenuItens();
+    CriaPaginaDescontos();
+    CriaPaginaEntrega();
+    CriaPaginaFretes();
+    CriaPaginaExportacao();
+    CriaPaginaRemessa();
+    CriaPaginaDistribuicao();
+    CriaPaginaComissao();
+    PageControl1->SetActivePage(Tab_Produto);
+}
 
-    // Products
+// The products tab: the mix panel, the item buttons, the item grid and its events.
+void TF_DigitacaoPedidoDetalhe::CriaPaginaProdutos() {
     Panel_Previsao_Embarque = CriaPainel(this, Tab_Produto, "Panel_Previsao_Embarque", 50);
     gbQtdeNegociadaMixProduto = Cria<TGroupBox>(this, Panel_Previsao_Embarque, "gbQtdeNegociadaMixProduto",
                                                 "Quantidade Negociada Por Pedido (Mix de Produtos)");
@@ -340,7 +374,10 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
         handled = true;
         cxGridItensDBTVDblClick(v);
     };
+}
 
+// The item grid's popup menu, each entry standing for its button.
+void TF_DigitacaoPedidoDetalhe::CriaMenuItens() {
     PopupMenu5 = NewNamed<TPopupMenu>(this, "PopupMenu5");
     Adiciona2 = CriaItemMenu(this, PopupMenu5, "Adiciona2", "&Adiciona", 0);
     Modifica2 = CriaItemMenu(this, PopupMenu5, "Modifica2", "&Modifica", 0);
@@ -365,8 +402,10 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     IncluirProdutodoBoletimOcorrncia1->OnClick = [this](TObject* s) { B_AdicionaItensClick(s); };
     IncluirProdutodoBoletimOcorrncia1->SetActionControl(B_AdicionaItens);
     cxGridItens->SetPopupMenu(PopupMenu5);
+}
 
-    // Discounts
+// The discounts tab.
+void TF_DigitacaoPedidoDetalhe::CriaPaginaDescontos() {
     Label14 = Cria<TLabel>(this, TabSheet1, "Label14", "Desconto Promocional");
     DBEdit2 = Cria<TDBEdit>(this, TabSheet1, "DBEdit2");
     DBEdit2->SetDataField("DESCONTO_PROMOCIONAL");
@@ -381,37 +420,35 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     Label22 = Cria<TLabel>(this, TabSheet1, "Label22", "%");
     Label34 = Cria<TLabel>(this, TabSheet1, "Label34", "* Desconto referênte ao Suframa");
     Label34->SetVisible(false);
+}
 
-    // Delivery
-    // A caption and its edit, side by side.
-    auto campo = [this](TWinControl* painel, const char* nomeLegenda, const char* legenda, int esquerda,
-                        TWinControl* edit, int largura) {
-        auto* l =
-            NewControl<TLabel>(this, painel, nomeLegenda, {.Caption = legenda, .Left = esquerda, .Top = 4});
-        l->SetFocusControl(edit);
-        SetControlProps(edit, {.Left = esquerda + 110, .Top = 1, .Width = largura});
-    };
+// The delivery tab: loading order, the customer's order and branch, the reserved invoice, the
+// delivery place and the redelivery history.
+void TF_DigitacaoPedidoDetalhe::CriaPaginaEntrega() {
     pnlOrdem = CriaPainel(this, Tab_LocalEntrega, "pnlOrdem", 24);
     DBEdit_OrdemCarregamento = Cria<TDBEdit>(this, pnlOrdem, "DBEdit_OrdemCarregamento");
     DBEdit_OrdemCarregamento->SetDataField("ORDEM_CARREGAMENTO");
-    campo(pnlOrdem, "lblOrdemCarregamento", "Ordem Carregamento", 4, DBEdit_OrdemCarregamento, 60);
+    CampoDaEntrega(this, pnlOrdem, "lblOrdemCarregamento", "Ordem Carregamento", 4, DBEdit_OrdemCarregamento,
+                   60);
     panelPedidoCliente = CriaPainel(this, Tab_LocalEntrega, "panelPedidoCliente", 24);
     DBEdit12 = Cria<TDBEdit>(this, panelPedidoCliente, "DBEdit12");
     DBEdit12->SetDataField("PEDIDO_CLIENTE");
     DBEdit12->SetMaxLength(15);
     DBEdit12->SetHint("Tamanho máximo de 15 posições - TecnoSpeed");
     DBEdit12->SetShowHint(true);
-    campo(panelPedidoCliente, "lblPedidoCliente", "Pedido Cliente", 4, DBEdit12, 120);
+    CampoDaEntrega(this, panelPedidoCliente, "lblPedidoCliente", "Pedido Cliente", 4, DBEdit12, 120);
     DBEdit_FilialCliente = Cria<TDBEdit>(this, panelPedidoCliente, "DBEdit_FilialCliente");
     DBEdit_FilialCliente->SetDataField("OBS_CONT");
-    campo(panelPedidoCliente, "lblFilialCliente", "Filial Cliente", 250, DBEdit_FilialCliente, 200);
+    CampoDaEntrega(this, panelPedidoCliente, "lblFilialCliente", "Filial Cliente", 250, DBEdit_FilialCliente,
+                   200);
     pnlNumeroReservado = CriaPainel(this, Tab_LocalEntrega, "pnlNumeroReservado", 24);
     DBEdit_NumeroReservado = Cria<TDBEdit>(this, pnlNumeroReservado, "DBEdit_NumeroReservado");
     DBEdit_NumeroReservado->SetDataField("NUMERO_RESERVADO_NOTA");
-    campo(pnlNumeroReservado, "lblNumeroReservado", "Número Nota  Fiscal", 4, DBEdit_NumeroReservado, 100);
+    CampoDaEntrega(this, pnlNumeroReservado, "lblNumeroReservado", "Número Nota  Fiscal", 4,
+                   DBEdit_NumeroReservado, 100);
     DBEdit_SerieReservado = Cria<TDBEdit>(this, pnlNumeroReservado, "DBEdit_SerieReservado");
     DBEdit_SerieReservado->SetDataField("SERIE_RESERVADO_NOTA");
-    campo(pnlNumeroReservado, "lblSerieReservado", "Série", 250, DBEdit_SerieReservado, 40);
+    CampoDaEntrega(this, pnlNumeroReservado, "lblSerieReservado", "Série", 250, DBEdit_SerieReservado, 40);
     PgC_LocalEntrega =
         NewControl<TPageControl>(this, Tab_LocalEntrega, "PgC_LocalEntrega", {.Align = alClient});
     TbS_Local = Cria<TTabSheet>(this, nullptr, "TbS_Local", "Local");
@@ -463,8 +500,10 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                                      {"Observação", "OBSERVACAO"},
                                      {"Usuário", "USUARIO"},
                                      {"Data", "DATA"}});
+}
 
-    // Freight
+// The freight tab.
+void TF_DigitacaoPedidoDetalhe::CriaPaginaFretes() {
     lblValorFrete = Cria<TLabel>(this, TabFretes, "lblValorFrete", "Valor Frete");
     edtValorFrete = Cria<TDBEdit>(this, TabFretes, "edtValorFrete");
     edtValorFrete->SetDataField("VALOR_FRETE");
@@ -482,32 +521,27 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     chkCobrarFrete->SetDataField("COBRAR_FRETE_VENDA");
     chkCobrarFrete->ValueChecked = 1;
     chkCobrarFrete->ValueUnchecked = 0;
+}
 
-    // Export
-    // A caption, its edit, lookup button and description in a row.
-    auto pesquisa = [this](TWinControl* pagina, const char* nomeLegenda, const char* legenda,
-                           TWinControl* edit, TControl* botao, TControl* descricao) {
-        auto* l = NewControl<TLabel>(this, pagina, nomeLegenda, {.Caption = legenda, .Left = 4, .Top = 11});
-        l->SetFocusControl(edit);
-        SetControlProps(edit, {.Left = 130, .Top = 8, .Width = 70});
-        SetControlProps(botao, {.Left = 202, .Top = 8, .Width = 22, .Height = 21});
-        SetControlProps(descricao, {.Left = 230, .Top = 11, .Width = 400});
-    };
+// The export tab.
+void TF_DigitacaoPedidoDetalhe::CriaPaginaExportacao() {
     DBEdit14 = Cria<TDBEdit>(this, Tab_Exp, "DBEdit14");
     DBEdit14->SetDataField("SEQUENCIAL_PORTO");
     b_porto = Cria<TSpeedButton>(this, Tab_Exp, "b_porto");
     DBText_Porto = Cria<TDBText>(this, Tab_Exp, "DBText_Porto");
     DBText_Porto->SetDataField("DESCRICAO_PORTO");
-    pesquisa(Tab_Exp, "lblPorto", "Porto Origem", DBEdit14, b_porto, DBText_Porto);
+    PesquisaDaPagina(this, Tab_Exp, "lblPorto", "Porto Origem", DBEdit14, b_porto, DBText_Porto);
+}
 
-    // Remittance
+// The remittance-on-behalf tab.
+void TF_DigitacaoPedidoDetalhe::CriaPaginaRemessa() {
     DBEdit15 = Cria<TDBEdit>(this, tabRemessaContaOrdem, "DBEdit15");
     DBEdit15->SetDataField("CODIGO_CLIENTE_REMESSA");
     SpeedButton4 = Cria<TSpeedButton>(this, tabRemessaContaOrdem, "SpeedButton4");
     DBText_ClienteRemessa = Cria<TDBText>(this, tabRemessaContaOrdem, "DBText_ClienteRemessa");
     DBText_ClienteRemessa->SetDataField("RAZAO_CLIENTE_REMESSA");
-    pesquisa(tabRemessaContaOrdem, "lblClienteRemessa", "Cliente Nota Remessa", DBEdit15, SpeedButton4,
-             DBText_ClienteRemessa);
+    PesquisaDaPagina(this, tabRemessaContaOrdem, "lblClienteRemessa", "Cliente Nota Remessa", DBEdit15,
+                     SpeedButton4, DBText_ClienteRemessa);
     tabRemessaContaOrdemPanelSituacaoSEFAZ = NewControl<TPanel>(
         this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ",
         {.Caption = "", .Left = 4, .Top = 34, .Width = 400, .Height = 20, .Visible = false});
@@ -517,8 +551,10 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                        {.Caption = "NEGATIVADO - INATIVO NA SEFAZ", .Left = 126, .Top = 3});
     DBMemo6 = Cria<TDBMemo>(this, tabRemessaContaOrdem, "DBMemo6");
     DBMemo6->SetDataField("OBSERVACAO_NOTA_REMESSA");
+}
 
-    // Store distribution
+// The chain-store distribution tab: its grid of fixed columns and 50 store quantities.
+void TF_DigitacaoPedidoDetalhe::CriaPaginaDistribuicao() {
     btnDestinos =
         CriaBotao(this, tabDistribuicaoRede, "btnDestinos", "Destinos", "Adicionar Clientes Distribuição");
     btnDestinos->OnClick = [this](TObject* s) { btnDestinosClick(s); };
@@ -573,8 +609,10 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     cxGridDistribuicaoRedeLevel = cxGridDistribuicaoRede->AddLevel(cxGridDistribuicaoRedeDBBTV);
     cxGridDistribuicaoRedeLevel->SetName("cxGridDistribuicaoRedeLevel");
     cxGridDistribuicaoRede->OnExit = [this](TObject* s) { cxGridDistribuicaoRedeExit(s); };
+}
 
-    // Commission
+// The commission tab.
+void TF_DigitacaoPedidoDetalhe::CriaPaginaComissao() {
     cxGridComissaoDBTV =
         CriaGrade(this, tabComissao, "cxGridComissao", cxGridComissao, cxGridComissaoLevel, DS_ItemComissao,
                   {{"Data Criação", "DATA_CRIACAO"},
@@ -586,8 +624,6 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
                    {"Valor Base", "VALOR_BASE"},
                    {"Aliquota (%)", "ALIQUOTA_COMISSAO"},
                    {"Valor Comissão", "VALOR_COMISSAO"}});
-
-    PageControl1->SetActivePage(Tab_Produto);
 }
 
 // The item grid: the columns in the order the user reads them, the hidden ones the minimum-price

@@ -720,6 +720,15 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void CriaCategoriaTabela();
     void CriaDevolucaoEntrega();
     void CriaPaginas();
+    void CriaPaginaProdutos();
+    void CriaMenuItens();
+    void CriaPaginaDescontos();
+    void CriaPaginaEntrega();
+    void CriaPaginaFretes();
+    void CriaPaginaExportacao();
+    void CriaPaginaRemessa();
+    void CriaPaginaDistribuicao();
+    void CriaPaginaComissao();
     void CriaGradeItens();
     void CriaLateral();
     void CriaObservacoes();

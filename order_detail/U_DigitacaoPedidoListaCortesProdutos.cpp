@@ -190,23 +190,28 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     rdgTipoFiltro->SetItemIndex(0);
     rdgTipoFiltro->OnClick = [this](TObject* s) { rdgTipoFiltroClick(s); };
 
-    // ---- data ----
+    CriaDados();
+    CriaPaginas();
+    CriaGradePendentes();
+    CriaGradeDescartados();
+}
+
+// The pending cuts (cached, recovered or discarded in one apply) and the discarded ones.
+void TF_DigitacaoPedidoListaCortesProdutos::CriaDados() {
     Q_Pendentes = dados::CriaQuery(this, "Q_Pendentes", SqlPendentes);
     UPD_Pendentes = New<TUpdateSQL>(this);
     UPD_Pendentes->SetName("UPD_Pendentes");
     Q_Pendentes->SetCachedUpdates(true);
     Q_Pendentes->SetUpdateObject(UPD_Pendentes);
     Q_Pendentes->AfterOpen = [this](TDataSet* d) { Q_PendentesAfterOpen(d); };
-    DS_Pendentes = New<TDataSource>(this);
-    DS_Pendentes->SetName("DS_Pendentes");
-    DS_Pendentes->SetDataSet(Q_Pendentes);
+    DS_Pendentes = dados::CriaFonte(this, "DS_Pendentes", Q_Pendentes);
     Q_Descartados = dados::CriaQuery(this, "Q_Descartados", SqlDescartados);
     Q_Descartados->AfterOpen = [this](TDataSet* d) { Q_DescartadosAfterOpen(d); };
-    DS_Descartados = New<TDataSource>(this);
-    DS_Descartados->SetName("DS_Descartados");
-    DS_Descartados->SetDataSet(Q_Descartados);
+    DS_Descartados = dados::CriaFonte(this, "DS_Descartados", Q_Descartados);
+}
 
-    // ---- pages ----
+// The two pages and the selection buttons of the pending one.
+void TF_DigitacaoPedidoListaCortesProdutos::CriaPaginas() {
     pgCtlListaCortesProdutos = Cria<TPageControl>(this, this, "pgCtlListaCortesProdutos");
     pgCtlListaCortesProdutos->SetAlign(alClient);
     tabPendentes = Cria<TTabSheet>(this, nullptr, "tabPendentes", "Pendentes");
@@ -222,7 +227,10 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     btnDesmarcarTodos->OnClick = [this](TObject* s) { btnDesmarcarTodosClick(s); };
     btnInverterSelecao = Cria<TButton>(this, pnlBotoes, "btnInverterSelecao", "Inverter Seleção");
     btnInverterSelecao->OnClick = [this](TObject* s) { btnInverterSelecaoClick(s); };
+}
 
+// The pending cuts' grid: the mark, the cut, the stock available, who cut and why.
+void TF_DigitacaoPedidoListaCortesProdutos::CriaGradePendentes() {
     cxGridPendentes = Cria<TcxGrid>(this, tabPendentes, "cxGridPendentes");
     cxGridPendentes->SetAlign(alClient);
     cxGridPendentesDBBTV = New<TcxGridDBBandedTableView>(this);
@@ -279,7 +287,10 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
     cxGridPendentesLevel = cxGridPendentes->AddLevel(cxGridPendentesDBBTV);
     cxGridPendentesLevel->SetName("cxGridPendentesLevel");
     cxGridPendentes->SetPopupMenu(PopupMenu3);
+}
 
+// The discarded cuts' grid.
+void TF_DigitacaoPedidoListaCortesProdutos::CriaGradeDescartados() {
     cxGridDescartados = Cria<TcxGrid>(this, tabDescartados, "cxGridDescartados");
     cxGridDescartados->SetAlign(alClient);
     cxGridDescartadosDBTV = New<TcxGridDBTableView>(this);

@@ -56,6 +56,10 @@ class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5,
     explicit TF_DigitacaoPedidoListaCortesProdutos(TComponent* AOwner);
 
   private:
+    void CriaDados();
+    void CriaPaginas();
+    void CriaGradePendentes();
+    void CriaGradeDescartados();
     void FormShow(TObject* Sender) override;
     void Q_PendentesAfterOpen(TDataSet* DataSet);
     void Q_DescartadosAfterOpen(TDataSet* DataSet);

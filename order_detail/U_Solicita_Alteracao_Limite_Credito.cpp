@@ -330,35 +330,46 @@ void TF_Solicita_Alteracao_Limite_Credito::edtClienteExit(TObject*) {
 // ---- the editor
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+void Posiciona(TControl* c, int esquerda, int topo, int largura) {
+    SetControlProps(c, {.Left = esquerda, .Top = topo, .Width = largura});
+}
+
+}  // namespace
+
 TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credito_Detalhe(TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {
     SetName("F_Solicita_Alteracao_Limite_Credito_Detalhe");
     SetCaption("Detalhes Solicitação de Limite de Crédito");
     TDataSource* ds = Lista() != nullptr ? Lista()->FonteSolicitacoes() : nullptr;
-    auto posiciona = [](TControl* c, int esquerda, int topo, int largura) {
-        SetControlProps(c, {.Left = esquerda, .Top = topo, .Width = largura});
-    };
-    // The request: the customer, the limit asked for and the reason.
+    CriaSolicitacao(ds);
+    CriaSituacaoDaSolicitacao(ds);
+    CriaSituacaoDoCliente();
+}
+
+// The request: the customer, the limit asked for and the reason.
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::CriaSolicitacao(TDataSource* ds) {
     NewControl<TLabel>(this, this, "LBL_Codigo", {.Caption = "Cliente", .Left = 8, .Top = 44});
     DBE_Codigo = CriaDB<TDBEdit>(this, this, "DBE_Codigo", ds, "CODIGO_CLIENTE");
     DBE_Codigo->OnExit = [this](TObject* s) { DBE_CodigoExit(s); };
-    posiciona(DBE_Codigo, 120, 41, 80);
+    Posiciona(DBE_Codigo, 120, 41, 80);
     B_ProcuraCliente = Cria<TSpeedButton>(this, this, "B_ProcuraCliente");
     B_ProcuraCliente->OnClick = [this](TObject* s) { B_ProcuraClienteClick(s); };
-    posiciona(B_ProcuraCliente, 202, 41, 22);
+    Posiciona(B_ProcuraCliente, 202, 41, 22);
     LBL_CNPJ = Cria<TLabel>(this, this, "LBL_CNPJ", "CNPJ ");
-    posiciona(LBL_CNPJ, 8, 68, 100);
+    Posiciona(LBL_CNPJ, 8, 68, 100);
     DBT_CNPJ = CriaDB<TDBText>(this, this, "DBT_CNPJ", ds, "CGC");
-    posiciona(DBT_CNPJ, 120, 68, 200);
+    Posiciona(DBT_CNPJ, 120, 68, 200);
     LBL_RazaoSocial = Cria<TLabel>(this, this, "LBL_RazaoSocial", "Razão Social ");
-    posiciona(LBL_RazaoSocial, 8, 88, 100);
+    Posiciona(LBL_RazaoSocial, 8, 88, 100);
     DBT_RazaoSocial = CriaDB<TDBText>(this, this, "DBT_RazaoSocial", ds, "RAZAO_SOCIAL");
-    posiciona(DBT_RazaoSocial, 120, 88, 380);
+    Posiciona(DBT_RazaoSocial, 120, 88, 380);
     DBT_NomeFantasia = CriaDB<TDBText>(this, this, "DBT_NomeFantasia", ds, "NOME_FANTAZIA");
-    posiciona(DBT_NomeFantasia, 120, 106, 380);
+    Posiciona(DBT_NomeFantasia, 120, 106, 380);
     DBE_LimiteSolicitado = CriaDB<TRxDBCalcEdit>(this, this, "DBE_LimiteSolicitado", ds, "VALOR_SOLICITADO");
     DBE_LimiteSolicitado->SetDisplayFormat("###,###,##0.00");
-    posiciona(DBE_LimiteSolicitado, 120, 128, 120);
+    Posiciona(DBE_LimiteSolicitado, 120, 128, 120);
     NewControl<TLabel>(this, this, "LBL_LimiteSolicitado",
                        {.Caption = "Limite Solicitado", .Left = 8, .Top = 131})
         ->SetFocusControl(DBE_LimiteSolicitado);
@@ -366,7 +377,10 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     DBM_Motivo = CriaDB<TDBMemo>(this, this, "DBM_Motivo", ds, "MOTIVO");
     SetControlProps(DBM_Motivo, {.Left = 120, .Top = 154, .Width = 380, .Height = 50});
     DBM_Motivo->SetMaxLength(128);
-    // This request's situation, who asked for it and who approved it.
+}
+
+// This request's situation, who asked for it and who approved it.
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::CriaSituacaoDaSolicitacao(TDataSource* ds) {
     gbEstaSolicitacao = Cria<TGroupBox>(this, this, "gbEstaSolicitacao", "Esta Solicitação");
     SetControlProps(gbEstaSolicitacao, {.Left = 8, .Top = 212, .Width = 492, .Height = 92});
     auto solicitacao = [&](const char* nomeLegenda, const char* legenda, TDBText*& texto, const char* nome,
@@ -374,7 +388,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
         NewControl<TLabel>(this, gbEstaSolicitacao, nomeLegenda,
                            {.Caption = legenda, .Left = 8, .Top = topo});
         texto = CriaDB<TDBText>(this, gbEstaSolicitacao, nome, ds, campo);
-        posiciona(texto, 112, topo, 200);
+        Posiciona(texto, 112, topo, 200);
     };
     solicitacao("LBL_Situacao", "Situação", DBT_Situacao, "DBT_Situacao", "Info_Situacao", 16);
     solicitacao("LBL_User", "Solicitado Por", DBT_User, "DBT_User", "USUARIO", 32);
@@ -382,7 +396,10 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     solicitacao("LBL_AprovadoPor", "Aprovado Por", DBT_AprovadoPor, "DBT_AprovadoPor", "USUARIO_APROVACAO",
                 64);
     solicitacao("LBL_Origem", "Origem", DBT_Origem, "DBT_Origem", "ORIGEM_SOLICITACAO", 80);
+}
 
+// The customer's credit figures, a row a figure, in the customer's column and its network's.
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::CriaSituacaoDoCliente() {
     Q_Situacao_Cliente = dados::CriaQuery(this, "Q_Situacao_Cliente", SqlSituacaoCliente);
     Q_Situacao_Cliente->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetDataType(ftFloat);
     Q_Situacao_Cliente->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Clear();
@@ -426,14 +443,14 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
                            {.Caption = l.Legenda, .Left = 8, .Top = topo});
         l.Cliente =
             CriaDB<TDBText>(this, gbSituacaoCliente, l.NomeCliente, DS_Situacao_Cliente, l.CampoCliente);
-        posiciona(l.Cliente, 110, topo, 85);
+        Posiciona(l.Cliente, 110, topo, 85);
         l.Rede = CriaDB<TDBText>(this, gbSituacaoCliente, l.NomeRede, DS_Situacao_Cliente, l.CampoRede);
-        posiciona(l.Rede, 200, topo, 85);
+        Posiciona(l.Rede, 200, topo, 85);
         topo += 16;
     }
     DBT_Dias =
         CriaDB<TDBText>(this, gbSituacaoCliente, "DBT_Dias", DS_Situacao_Cliente, "DESCRICAO_SITUACAO");
-    posiciona(DBT_Dias, 8, topo + 4, 280);
+    Posiciona(DBT_Dias, 8, topo + 4, 280);
 }
 
 TListaSolicitacoesCredito* TF_Solicita_Alteracao_Limite_Credito_Detalhe::Lista() const {

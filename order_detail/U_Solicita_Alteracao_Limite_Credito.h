@@ -130,6 +130,9 @@ class TF_Solicita_Alteracao_Limite_Credito_Detalhe : public TF_DetailGrid5,
     void DadosCliente(dados::Chave ACodigoCliente, const String& AOrigem);
 
   private:
+    void CriaSolicitacao(TDataSource* ds);
+    void CriaSituacaoDaSolicitacao(TDataSource* ds);
+    void CriaSituacaoDoCliente();
     void ConfiguraMascaraValorSolicitado();
     void ConfiguraTipoPessoa(const String& TipoPessoa);
     void ExibeValoresRede();

@@ -640,7 +640,8 @@ using LibExitFn = void (*)();
 // the user's connection as torva-host does, opens the modeless order list, and the session acts on it.
 // Answers the stored rows the session changed that no session may change, and apart the stored values
 // its forms refuse or its typed texts cut (each empty when none).
-std::pair<String, String> Sessao(std::uint64_t semente, const String& usuario, int fd, Int64 pedidoProtegido) {
+std::pair<String, String> Sessao(std::uint64_t semente, const String& usuario, int fd,
+                                 Int64 pedidoProtegido) {
     TScopedFormatSettings formatos;
     TScopedClock relogio(testdb::FixedNow());
     setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);

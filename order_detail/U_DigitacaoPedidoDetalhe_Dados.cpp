@@ -241,6 +241,7 @@ void TF_DigitacaoPedidoDetalhe::CriaDadosDoItem() {
     Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
     UpdQ_Item_Pedido = New<TUpdateSQL>(this);
     UpdQ_Item_Pedido->SetName("UpdQ_Item_Pedido");
+    UpdQ_Item_Pedido->RowCaption = "o item do produto :CODIGO_PRODUTO deste pedido";
     Q_Item_Pedido->SetCachedUpdates(true);
     Q_Item_Pedido->SetUpdateObject(UpdQ_Item_Pedido);
     UpdQ_Item_Pedido->DeleteSQL().SetText(

@@ -552,6 +552,7 @@ void TF_DigitacaoPedido::CriaPedidos() {
         "TORVA_VEN.PEDIDO", "/*PRG# 0263*/", pedido::Colunas, "SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO"));
     UPD_MainTable->DeleteSQL().SetText(
         "DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
+    UPD_MainTable->RowCaption = "o pedido :NUMERO_PEDIDO";  // a save refused for another user's change
 
     MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
     MainTable->AfterScroll = [this](TDataSet* d) { MainTableAfterScroll(d); };
@@ -577,6 +578,7 @@ void TF_DigitacaoPedido::CriaObservacoes() {
                                                             "SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO"));
     UPD_Observacoes->InsertSQL().SetText("/* nada a inserir */");
     UPD_Observacoes->DeleteSQL().SetText("/* nada a excluir */");
+    UPD_Observacoes->RowCaption = "as observações deste pedido";
     Q_Observacoes = dados::CriaQuery(this, "Q_Observacoes", SqlObservacoes());
     Q_Observacoes->SetCachedUpdates(true);
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);

@@ -62,3 +62,6 @@ INSERT INTO TORVA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, CHAVE, IDIOMA, MENSAGEM) VALU
 INSERT INTO TORVA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, CHAVE, IDIOMA, MENSAGEM) VALUES (17, 'Pedido já faturado não pode ser alterado.', 3, 'An invoiced order cannot be changed.');
 INSERT INTO TORVA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, CHAVE, IDIOMA, MENSAGEM) VALUES (18, 'Cliente bloqueado para venda.', 2, 'Cliente bloqueado para venta.');
 INSERT INTO TORVA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, CHAVE, IDIOMA, MENSAGEM) VALUES (19, 'Cliente bloqueado para venda.', 3, 'Customer blocked for sales.');
+INSERT INTO TORVA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, CHAVE, IDIOMA, MENSAGEM) VALUES (20, 'ORA-00054', 1, 'O banco de dados está ocupado: outro processo mantém uma gravação em andamento. Nada foi gravado: tente gravar de novo quando ela terminar.');
+INSERT INTO TORVA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, CHAVE, IDIOMA, MENSAGEM) VALUES (21, 'ORA-00054', 2, 'La base de datos está ocupada: otro proceso mantiene una grabación en curso. No se grabó nada: intente grabar de nuevo cuando termine.');
+INSERT INTO TORVA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, CHAVE, IDIOMA, MENSAGEM) VALUES (22, 'ORA-00054', 3, 'The database is busy: another process holds a write in progress. Nothing was saved: try saving again once it has ended.');

@@ -4,6 +4,7 @@
 // that died left behind is removed.
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +80,28 @@ void RemoveLeftovers(const fs::path& target, std::ostream& out) {
         if (fs::remove(p, ec))
             out << "Removed " << p.string() << ", left by an earlier init that did not finish.\n";
     }
+}
+
+// Gives the finished file its name only while nothing has that name nor its journals: false (with
+// ec clear) when one appeared meanwhile, so that a database made since the check is never replaced.
+// The rename does not replace a file that exists at that moment; where the file system cannot say
+// so, a hard link (which fails on an existing name) stands in for it.
+bool MoveIntoPlaceIfAbsent(const fs::path& temp, const fs::path& target, std::error_code& ec) {
+    ec.clear();
+    if (AnyDatabaseFile(target)) return false;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+    if (::link(temp.c_str(), target.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+    ::unlink(temp.c_str());
+    return true;
 }
 
 }  // namespace
@@ -167,8 +190,15 @@ int Init(const std::vector<String>& args, std::ostream& out, std::ostream& err) 
         RemoveDatabaseFiles(temp);
         return 1;
     }
-    RemoveDatabaseFiles(target);
-    fs::rename(temp, target, ec);
+    if (cl.Flag("--force")) {
+        RemoveDatabaseFiles(target);
+        fs::rename(temp, target, ec);
+    } else if (!MoveIntoPlaceIfAbsent(temp, target, ec) && !ec) {
+        // another init (or anything else) made the file while this one was building: it is theirs
+        RemoveDatabaseFiles(temp);
+        err << "torva-host: " << target.string() << " already exists; use --force to replace it\n";
+        return 1;
+    }
     if (ec) {
         RemoveDatabaseFiles(temp);
         err << "torva-host: could not create " << target.string() << ": " << ec.message() << "\n";

@@ -217,9 +217,13 @@ class DotMatrixJobs {
 
 }  // namespace
 
+// A write waits this long (seconds) for another process's transaction before run says the database
+// is busy.
+constexpr int kDefaultBusyWaitSeconds = 30;
+
 int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     CommandLine cl(args, {"--modal", "--services"},
-                   {"--user", "--lang", "--script", "--library", "--escp", "--now"});
+                   {"--user", "--lang", "--script", "--library", "--escp", "--now", "--wait"});
     cl.ExpectPositional(1, "one database file: torva-host run DB_FILE");
     const String path = cl.Positional()[0];
     const String lang = cl.Option("--lang", "1");
@@ -227,6 +231,15 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     TDateTime now{};
     if (cl.Has("--now") && !TryStrToDateTime(cl.Option("--now"), now))
         throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
+    // how long a write waits while another process holds the database in a write transaction
+    int waitSeconds = kDefaultBusyWaitSeconds;
+    if (cl.Has("--wait")) {
+        const String w = cl.Option("--wait");
+        bool digits = !w.empty() && w.size() <= 5;
+        for (char ch : w) digits = digits && ch >= '0' && ch <= '9';
+        if (!digits || std::stoi(w) < 1) throw UsageError{"--wait takes a number of seconds from 1 to 99999"};
+        waitSeconds = std::stoi(w);
+    }
     if (!DatabaseFileFound(path, err)) return 1;
     std::error_code ec;
     if (cl.Has("--script") && !fs::is_regular_file(cl.Option("--script"), ec)) {
@@ -246,6 +259,7 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         if (cl.Has("--now")) clock = std::make_unique<TScopedClock>(now);
         try {
             auto db = ora::Database::Open(path);
+            db->SetOtherProcessLockWait(waitSeconds * 1000);
             hostsim::RegisterPackages(*db);
             // The outside services on loopback for the whole run, the database's settings pointed
             // at them; they stop when the run ends.
@@ -323,6 +337,13 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             exitLibrary();
             throw;
         }
+    } catch (const EDatabaseError& e) {
+        err << "torva-host: " << e.what() << "\n";
+        if (e.ErrorCode == 54)
+            err << "torva-host: the database " << path << " is busy: another process holds it in a write "
+                << "transaction; nothing more was done. Run again once that transaction has ended (or wait "
+                << "longer with --wait SECONDS)\n";
+        return 1;
     } catch (const std::exception& e) {
         err << "torva-host: " << e.what() << "\n";
         return 1;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
 
 #include "oracle/Engine.h"
 #include "oracle/Tokenizer.h"
@@ -289,6 +292,33 @@ void TDatabase::ApplyUpdates(const std::vector<TDBDataSet*>& dataSets) {
     for (TDBDataSet* ds : dataSets) ds->CommitUpdates();
 }
 
+namespace {
+std::vector<String> TablesWritten(std::string_view sql);
+}  // namespace
+
+Int64 TDatabase::WriteMark() {
+    static Int64 mark = 0;
+    return ++mark;
+}
+
+void TDatabase::NoteDirectWrites(const String& sql) {
+    auto known = writtenBy_.find(sql);
+    if (known == writtenBy_.end()) {
+        if (writtenBy_.size() > 512) writtenBy_.clear();
+        known = writtenBy_.emplace(sql, TablesWritten(sql)).first;
+    }
+    if (known->second.empty()) return;
+    const Int64 mark = WriteMark();
+    for (const String& t : known->second) directWrites_[t] = mark;
+}
+
+Int64 TDatabase::DirectWriteMark(const String& table) const {
+    Int64 mark = 0;
+    for (const auto& [t, m] : directWrites_)
+        if (t == table || table.ends_with("." + t) || t.ends_with("." + table)) mark = std::max(mark, m);
+    return mark;
+}
+
 int TDatabase::Execute(const String& sql, TParams* params) {
     ora::Session& s = CheckSession();
     String sent = sql;
@@ -297,6 +327,7 @@ int TDatabase::Execute(const String& sql, TParams* params) {
         sent = TParams().ParseSQL(sql, false);
         binds = BindsOf(*params, this);
     }
+    NoteDirectWrites(sent);
     ora::Result r = s.Execute(sent, binds);
     if (params != nullptr) ReadBack(*params, binds);
     return static_cast<int>(r.RowsAffected);
@@ -476,7 +507,10 @@ void TQuery::RefreshParams() {
 }
 
 void TQuery::InternalOpen(TPackedRows& rows) {
-    ora::Session& s = OpenDatabase()->CheckSession();
+    TDatabase* db = OpenDatabase();
+    ora::Session& s = db->CheckSession();
+    readMark_ = db->WriteMark();
+    rowsLeft_.clear();
     SetParamsFromMaster();
     std::vector<ora::Bind> binds = BindsOf(params_, this);
     // each row packed from the statement's own row as it is fetched, so that a wide query's rows
@@ -486,9 +520,11 @@ void TQuery::InternalOpen(TPackedRows& rows) {
     if (r.Columns.empty()) DatabaseError("Error creating cursor handle", this);
     TFieldDefs& defs = FieldDefs();
     defs.Clear();
+    origins_.clear();
     for (const ora::ColumnInfo& c : r.Columns) {
         String name = c.Name;
         for (int n = 1; defs.IndexOf(name) >= 0; ++n) name = c.Name + "_" + std::to_string(n);
+        if (!c.Origin.empty()) origins_[UpperCase(name)] = c.Origin;
         const TFieldType t = FieldTypeOf(c);
         defs.Add(name, t, t == ftString ? c.Size : 0, false);
     }
@@ -497,26 +533,387 @@ void TQuery::InternalOpen(TPackedRows& rows) {
 
 void TQuery::ExecSQL() {
     CheckInactive();
-    ora::Session& s = OpenDatabase()->CheckSession();
+    TDatabase* db = OpenDatabase();
+    ora::Session& s = db->CheckSession();
     SetParamsFromMaster();
     std::vector<ora::Bind> binds = BindsOf(params_, this);
-    ora::Result r = s.Execute(Text(), binds);
+    const String text = Text();
+    db->NoteDirectWrites(text);
+    ora::Result r = s.Execute(text, binds);
     rowsAffected_ = static_cast<int>(r.RowsAffected);
     ReadBack(params_, binds);
     prepared_ = true;
 }
 
 namespace {
+
+// What an UPDATE or DELETE statement of an update object writes: its table, the columns it sets
+// (each with its value's expression) and the condition that finds the row.
+struct WrittenRow {
+    String Table;  // as written, with its alias when it has one
+    struct Item {
+        String Column;         // upper case unless quoted
+        String Expression;     // as written
+        bool FromRow = false;  // the value comes from the row being saved (a :FIELD bind)
+    };
+    std::vector<Item> Sets;
+    String Where;        // the condition as written
+    bool Found = false;  // the statement has that form
+};
+
+bool IsName(const ora::Token& t) {
+    return t.Kind == ora::TokenKind::Identifier || t.Kind == ora::TokenKind::QuotedIdentifier;
+}
+
+bool IsOldBind(std::string_view name) {
+    return name.size() > 4 && SameAsciiText(name.substr(0, 4), "OLD_");
+}
+
+WrittenRow ReadWrittenRow(std::string_view sql) {
+    WrittenRow w;
+    std::vector<ora::Token> t;
+    try {
+        t = ora::Tokenize(sql);
+    } catch (const EDatabaseError&) {
+        return w;  // the engine reports what is wrong with the statement when it runs
+    }
+    size_t i = 0;
+    const auto at = [&](size_t k) -> const ora::Token& { return t[std::min(k, t.size() - 1)]; };
+    const bool update = at(0).Is("UPDATE");
+    if (!update && !at(0).Is("DELETE")) return w;
+    ++i;
+    if (!update && at(i).Is("FROM")) ++i;
+    if (!IsName(at(i))) return w;
+    const int tableFrom = at(i).Pos;
+    int tableTo = at(i).Pos + at(i).Len;
+    ++i;
+    while (at(i).Is(".") && IsName(at(i + 1))) {
+        tableTo = at(i + 1).Pos + at(i + 1).Len;
+        i += 2;
+    }
+    if (at(i).Kind == ora::TokenKind::Identifier && !at(i).Is("SET") && !at(i).Is("WHERE")) {
+        tableTo = at(i).Pos + at(i).Len;  // the alias
+        ++i;
+    }
+    w.Table = String(sql.substr(static_cast<size_t>(tableFrom), static_cast<size_t>(tableTo - tableFrom)));
+    if (update) {
+        if (!at(i).Is("SET")) return w;
+        ++i;
+        for (;;) {
+            // col = expr, or (a, b) = (subquery), which is left out of the comparison
+            std::optional<String> column;
+            if (IsName(at(i))) {
+                column = at(i).Text;
+                ++i;
+                while (at(i).Is(".") && IsName(at(i + 1))) {
+                    column = at(i + 1).Text;
+                    i += 2;
+                }
+            }
+            while (at(i).Kind != ora::TokenKind::End && !at(i).Is("=")) ++i;
+            if (!at(i).Is("=")) return w;
+            ++i;
+            const size_t from = i;
+            int depth = 0;
+            bool fromRow = false;
+            for (; at(i).Kind != ora::TokenKind::End; ++i) {
+                if (at(i).Is("(")) ++depth;
+                if (at(i).Is(")")) --depth;
+                if (depth == 0 && (at(i).Is(",") || at(i).Is("WHERE"))) break;
+                if (at(i).Kind == ora::TokenKind::Bind && !IsOldBind(at(i).Text)) fromRow = true;
+            }
+            if (i == from) return w;
+            if (column) {
+                const int end = at(i - 1).Pos + at(i - 1).Len;
+                w.Sets.push_back({*column,
+                                  String(sql.substr(static_cast<size_t>(at(from).Pos),
+                                                    static_cast<size_t>(end - at(from).Pos))),
+                                  fromRow});
+            }
+            if (!at(i).Is(",")) break;
+            ++i;
+        }
+    }
+    if (!at(i).Is("WHERE")) return w;
+    // the rest is the condition; a statement that goes on past it (RETURNING ...) is not compared
+    for (size_t k = i + 1; at(k).Kind != ora::TokenKind::End; ++k)
+        if (at(k).Is("RETURNING") || at(k).Is("RETURN")) return w;
+    String where(sql.substr(static_cast<size_t>(at(i).Pos + at(i).Len)));
+    while (!where.empty() && (where.back() == ';' || std::isspace(static_cast<unsigned char>(where.back()))))
+        where.pop_back();
+    if (where.empty()) return w;
+    w.Where = where;
+    w.Found = true;
+    return w;
+}
+
+// Values compared as the engine stores them: numbers to 15 significant digits, dates to the whole
+// second, '' as NULL (and a text of blanks too: what a form shows for a row not yet stored).
+bool BlankOrNull(const Variant& v) {
+    if (v.IsNull() || v.IsEmpty()) return true;
+    return v.IsString() && v.AsString().find_first_not_of(' ') == String::npos;
+}
+
+bool SameStoredValue(const Variant& a, const Variant& b) {
+    const bool aNull = BlankOrNull(a);
+    const bool bNull = BlankOrNull(b);
+    if (aNull || bNull) return aNull == bNull;
+    const bool aDate = a.VarType() == varDate, bDate = b.VarType() == varDate;
+    if (aDate || bDate) {
+        if (!(aDate || a.IsNumeric()) || !(bDate || b.IsNumeric())) return a.AsString() == b.AsString();
+        return std::fabs(a.AsFloat() - b.AsFloat()) < 0.5 / 86400.0;
+    }
+    if (a.IsNumeric() && b.IsNumeric()) {
+        const double x = a.AsFloat(), y = b.AsFloat();
+        return std::fabs(x - y) <= 1e-14 * std::max({1.0, std::fabs(x), std::fabs(y)});
+    }
+    if (a.IsString() && b.IsString()) return a.AsString() == b.AsString();
+    return a == b;
+}
+
+String ShownValue(const Variant& v) {
+    if (v.IsNull() || v.IsEmpty()) return "nulo";
+    if (v.IsNumeric()) {
+        const double d = v.AsFloat();
+        if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+    }
+    return v.AsString();
+}
+
+// What the refusal names: the update object's caption with the row's values in place of its
+// :FIELD names, else the table and the values that find the row.
+String RowNamed(TDataSet* ds, const TUpdateSQL* upd, const WrittenRow& w,
+                const std::function<Variant(TField*, bool)>& valueOf) {
+    if (upd != nullptr && !upd->RowCaption.empty()) {
+        String sent;
+        String out;
+        const String& caption = upd->RowCaption;
+        size_t i = 0;
+        while (i < caption.size()) {
+            if (caption[i] == ':' && i + 1 < caption.size() &&
+                (std::isalpha(static_cast<unsigned char>(caption[i + 1])) || caption[i + 1] == '_')) {
+                size_t j = i + 1;
+                while (j < caption.size() &&
+                       (std::isalnum(static_cast<unsigned char>(caption[j])) || caption[j] == '_'))
+                    ++j;
+                const String name = caption.substr(i + 1, j - i - 1);
+                TField* f = ds->FindField(name);
+                out += f != nullptr ? ShownValue(valueOf(f, true)) : caption.substr(i, j - i);
+                i = j;
+            } else {
+                out += caption[i++];
+            }
+        }
+        return out;
+    }
+    String keys;
+    for (const String& name : ParseSqlParams(w.Where)) {
+        const bool old = IsOldBind(name);
+        TField* f = ds->FindField(old ? std::string_view(name).substr(4) : std::string_view(name));
+        if (f == nullptr) continue;
+        keys += (keys.empty() ? "" : ", ") + f->FieldName() + " " + ShownValue(valueOf(f, true));
+    }
+    String table = w.Table;
+    if (const size_t blank = table.find_first_of(" \t\r\n"); blank != String::npos) table.resize(blank);
+    return "este registro (" + table + (keys.empty() ? "" : ": " + keys) + ")";
+}
+
+[[noreturn]] void ChangedByOthers(const String& row) {
+    throw EDatabaseError("Outro usuário alterou ou excluiu " + row +
+                         " depois que esta tela leu os dados. Nada foi gravado, para não desfazer o que "
+                         "ele gravou: feche esta tela e abra de novo para ver os dados atuais.");
+}
+
+// Binds for a statement of ours built from an update statement: :OLD_FIELD the row as read,
+// :FIELD the row as read too (asRead) or as it is now. False when a name has no field (the update
+// statement itself then says so).
+bool BindsFor(TDataSet* ds, const String& sql, bool asRead,
+              const std::function<Variant(TField*, bool)>& valueOf, std::vector<ora::Bind>& binds) {
+    binds.clear();
+    for (const String& name : ParseSqlParams(sql)) {
+        bool old = IsOldBind(name);
+        TField* f = ds->FindField(old ? std::string_view(name).substr(4) : std::string_view(name));
+        if (f == nullptr && old) {
+            f = ds->FindField(name);
+            old = false;
+        }
+        if (f == nullptr) return false;
+        binds.emplace_back(name, valueOf(f, old || asRead), ora::BindDir::In, KindOf(f->DataType()));
+    }
+    return true;
+}
+
+// The table a statement names, upper case, without its alias.
+String TableNamed(const String& written) {
+    String t = written;
+    if (const size_t blank = t.find_first_of(" \t\r\n"); blank != String::npos) t.resize(blank);
+    String out;
+    for (char c : t)
+        if (c != '"') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The tables a statement (or each statement of a block) writes by name: UPDATE t, INSERT INTO t,
+// DELETE [FROM] t, MERGE INTO t.
+std::vector<String> TablesWritten(std::string_view sql) {
+    std::vector<String> tables;
+    std::vector<ora::Token> t;
+    try {
+        t = ora::Tokenize(sql);
+    } catch (const EDatabaseError&) {
+        return tables;
+    }
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        size_t k = i + 1;
+        if (t[i].Is("UPDATE")) {
+        } else if (t[i].Is("INSERT") || t[i].Is("MERGE")) {
+            if (!t[k].Is("INTO")) continue;
+            ++k;
+        } else if (t[i].Is("DELETE")) {
+            if (t[k].Is("FROM")) ++k;
+        } else {
+            continue;
+        }
+        if (!IsName(t[k])) continue;
+        String name = t[k].Text;
+        while (k + 2 < t.size() && t[k + 1].Is(".") && IsName(t[k + 2])) {
+            name += "." + t[k + 2].Text;
+            k += 2;
+        }
+        tables.push_back(UpperCase(name));
+    }
+    return tables;
+}
+
+// The columns a modify compares: those it sets from the row being saved whose field the query read
+// as that very column of the table (a computed column of the same name is not the stored value).
+std::vector<std::pair<const WrittenRow::Item*, TField*>> ComparedColumns(
+    TDataSet* ds, const WrittenRow& w, const std::function<String(const TField*)>& originOf) {
+    std::vector<std::pair<const WrittenRow::Item*, TField*>> compared;
+    const String table = TableNamed(w.Table);
+    for (const auto& item : w.Sets) {
+        if (!item.FromRow) continue;  // a value the statement sets whatever the row holds
+        TField* f = ds->FindField(item.Column);
+        if (f == nullptr || f->FieldKind() != fkData) continue;
+        const String origin = originOf(f);
+        const String column = UpperCase(item.Column);
+        if (origin != table + "." + column &&
+            !(origin.size() > column.size() + 1 && origin.ends_with("." + column) &&
+              TableNamed(origin.substr(0, origin.size() - column.size() - 1)).ends_with("." + table)))
+            continue;
+        compared.emplace_back(&item, f);
+    }
+    return compared;
+}
+
+// What rows this query's own changes left, by the values that find each row (as the modify
+// statement finds it): the stored values of the columns it compares, read right after the change.
+using KnownRows = std::map<String, std::vector<std::vector<Variant>>>;
+
+String RowKey(TDataSet* ds, const WrittenRow& w, const std::function<Variant(TField*, bool)>& valueOf) {
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(ds, w.Where, true, valueOf, binds)) return String();
+    String key = TableNamed(w.Table);
+    for (const ora::Bind& b : binds)
+        key += "\x1f" + b.Name + "=" + (b.Value.IsNull() ? String("\x1e") : b.Value.AsString());
+    return key;
+}
+
+// Before a modify or delete writes, under the write lock: the row must still be there, and each
+// column the modify writes (of those read as stored) must hold what it held when this form read the
+// row (or what the statement stores from that: a second save of the same form passes), or what the
+// statement writes now (the same change made meanwhile). Anything else was written by someone else
+// since, and writing would undo it: refused, nothing written. What this session itself wrote into
+// the table by other statements since the query read its rows is not someone else's.
+void CheckRowAsRead(TDataSet* ds, ora::Session& s, const TUpdateSQL* upd, TUpdateKind kind,
+                    const WrittenRow& w, const std::function<String(const TField*)>& originOf,
+                    const std::function<bool()>& ownWrites, const KnownRows* known,
+                    const std::function<Variant(TField*, bool)>& valueOf) {
+    const auto compared = kind == ukModify ? ComparedColumns(ds, w, originOf)
+                                           : std::vector<std::pair<const WrittenRow::Item*, TField*>>{};
+    String list, expressions;
+    for (const auto& [item, f] : compared) {
+        list += (list.empty() ? "" : ", ") + item->Column + ", " + item->Expression;
+        expressions += (expressions.empty() ? "" : ", ") + item->Expression;
+    }
+    const String check = "SELECT " + (list.empty() ? String("1") : list) + " FROM " + w.Table + " WHERE " +
+                         w.Where + " FOR UPDATE";
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(ds, check, true, valueOf, binds)) return;
+    const ora::Result asRead = s.Execute(check, binds);
+    if (asRead.Rows.empty()) {
+        if (ownWrites()) return;  // the statement itself tells what it finds
+        ChangedByOthers(RowNamed(ds, upd, w, valueOf));
+    }
+    if (asRead.Rows.size() != 1 || compared.empty()) return;
+    const ora::Row& stored = asRead.Rows[0];
+    const std::vector<std::vector<Variant>>* left = nullptr;
+    if (known != nullptr)
+        if (auto it = known->find(RowKey(ds, w, valueOf)); it != known->end()) left = &it->second;
+    std::vector<size_t> differ;
+    for (size_t c = 0; c < compared.size(); ++c) {
+        const Variant& now = stored[2 * c];
+        const bool leftSo = left != nullptr && std::any_of(left->begin(), left->end(), [&](const auto& k) {
+                                return c < k.size() && SameStoredValue(now, k[c]);
+                            });
+        if (!leftSo && !SameStoredValue(now, valueOf(compared[c].second, true)) &&
+            !SameStoredValue(now, stored[2 * c + 1]))
+            differ.push_back(c);
+    }
+    if (differ.empty()) return;
+    // what the statement stores now may be there already (the same change made meanwhile)
+    const String asNowSql = "SELECT " + expressions + " FROM " + w.Table + " WHERE " + w.Where;
+    if (BindsFor(ds, asNowSql, false, valueOf, binds)) {
+        const ora::Result asNow = s.Execute(asNowSql, binds);
+        if (asNow.Rows.size() == 1 && std::all_of(differ.begin(), differ.end(), [&](size_t c) {
+                return SameStoredValue(stored[2 * c], asNow.Rows[0][c]);
+            }))
+            return;
+    }
+    if (ownWrites()) return;
+    ChangedByOthers(RowNamed(ds, upd, w, valueOf));
+}
+
+// After an insert or a modify of this query: what the database made of the row (defaults, what the
+// statement computes) is the row as read for its next save.
+void RememberRowLeft(TDataSet* ds, ora::Session& s, const TUpdateSQL& upd,
+                     const std::function<String(const TField*)>& originOf, KnownRows& known,
+                     const std::function<Variant(TField*, bool)>& valueOf) {
+    const String modify = JoinLines(const_cast<TUpdateSQL&>(upd).ModifySQL());
+    if (SqlIsOnlyComments(modify)) return;
+    String sent;
+    ParseSqlParams(modify, &sent);
+    if (ora::StartsPlsqlBlock(sent)) return;
+    const WrittenRow w = ReadWrittenRow(sent);
+    if (!w.Found) return;
+    const auto compared = ComparedColumns(ds, w, originOf);
+    if (compared.empty()) return;
+    String list;
+    for (const auto& [item, f] : compared) list += (list.empty() ? "" : ", ") + item->Column;
+    const String sql = "SELECT " + list + " FROM " + w.Table + " WHERE " + w.Where;
+    // the row as it is now is found by its new values: they are its old values from now on
+    const auto asNow = [&](TField* f, bool) { return valueOf(f, false); };
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(ds, sql, true, asNow, binds)) return;
+    ora::Result r = s.Execute(sql, binds);
+    if (r.Rows.size() != 1) return;
+    auto& states = known[RowKey(ds, w, asNow)];
+    if (states.size() >= 8) states.erase(states.begin());
+    states.push_back(std::move(r.Rows[0]));
+}
+
 // Runs one update statement with :FIELD bound to valueOf(field, false) and :OLD_FIELD to
-// valueOf(field, true).
-void ExecUpdate(TDataSet* ds, TDatabase* db, const String& sql,
+// valueOf(field, true). A modify or delete is first checked against the row as read; the check
+// and the write are one piece of work, so that nobody writes between them.
+void ExecUpdate(TDataSet* ds, TDatabase* db, const TUpdateSQL* upd, TUpdateKind kind, const String& sql,
+                const std::function<String(const TField*)>& originOf, Int64 readMark, KnownRows* known,
                 const std::function<Variant(TField*, bool)>& valueOf) {
     if (SqlIsOnlyComments(sql)) return;
     String sent;
     std::vector<String> names = ParseSqlParams(sql, &sent);
     std::vector<ora::Bind> binds;
     for (const String& name : names) {
-        bool old = name.size() > 4 && SameAsciiText(std::string_view(name).substr(0, 4), "OLD_");
+        bool old = IsOldBind(name);
         TField* f = ds->FindField(old ? std::string_view(name).substr(4) : std::string_view(name));
         if (f == nullptr && old) {
             f = ds->FindField(name);
@@ -525,18 +922,39 @@ void ExecUpdate(TDataSet* ds, TDatabase* db, const String& sql,
         if (f == nullptr) DatabaseError("No value for parameter '" + name + "'", ds);
         binds.emplace_back(name, valueOf(f, old), ora::BindDir::In, KindOf(f->DataType()));
     }
-    ora::Result r = db->CheckSession().Execute(sent, binds);
-    if (!ora::StartsPlsqlBlock(sent) && r.RowsAffected != 1) DatabaseError("Update failed");
+    ora::Session& s = db->CheckSession();
+    const bool plsql = ora::StartsPlsqlBlock(sent);
+    const WrittenRow w =
+        !plsql && (kind == ukModify || kind == ukDelete) ? ReadWrittenRow(sent) : WrittenRow{};
+    const bool ownWork = w.Found && !s.InTransaction() && !s.WorkPending();
+    if (ownWork) s.BeginWork();
+    try {
+        if (w.Found)
+            CheckRowAsRead(
+                ds, s, upd, kind, w, originOf,
+                [&] { return db->DirectWriteMark(TableNamed(w.Table)) > readMark; }, known, valueOf);
+        ora::Result r = s.Execute(sent, binds);
+        if (!plsql && r.RowsAffected != 1) DatabaseError("Update failed");
+        if (!plsql && known != nullptr && upd != nullptr && (kind == ukInsert || kind == ukModify))
+            RememberRowLeft(ds, s, *upd, originOf, *known, valueOf);
+        if (ownWork) s.CommitWork();
+    } catch (...) {
+        if (ownWork && s.WorkPending()) s.RollbackWork();
+        throw;
+    }
 }
 }  // namespace
 
 void TQuery::ApplyOne(TUpdateKind kind, const Row& values, const Row& original) {
     if (updateObject_ == nullptr) DatabaseError("Cannot modify a read-only dataset", this);
     TDatabase* db = OpenDatabase();
-    ExecUpdate(this, db, JoinLines(updateObject_->SQL(kind)), [&](TField* f, bool old) -> Variant {
-        if (old) return original.empty() ? ::Null : RowValue(original, f);
-        return RowValue(values, f);
-    });
+    ExecUpdate(
+        this, db, updateObject_, kind, JoinLines(updateObject_->SQL(kind)),
+        [this](const TField* f) { return OriginOf(f); }, readMark_, &rowsLeft_,
+        [&](TField* f, bool old) -> Variant {
+            if (old) return original.empty() ? ::Null : RowValue(original, f);
+            return RowValue(values, f);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -564,9 +982,14 @@ void TUpdateSQL::Apply(TUpdateKind kind) {
     auto* q = dynamic_cast<TDBDataSet*>(dataSet_);
     if (q == nullptr) DatabaseError("No dataset for the update statements", this);
     TDatabase* db = q->OpenDatabase();
-    ExecUpdate(dataSet_, db, JoinLines(SQL(kind)), [&](TField* f, bool old) -> Variant {
-        return old ? (kind == ukInsert ? ::Null : f->OldValue()) : f->Value();
-    });
+    auto* query = dynamic_cast<TQuery*>(dataSet_);
+    ExecUpdate(
+        dataSet_, db, this, kind, JoinLines(SQL(kind)),
+        [query](const TField* f) { return query != nullptr ? query->OriginOf(f) : String(); },
+        query != nullptr ? query->readMark_ : 0, query != nullptr ? &query->rowsLeft_ : nullptr,
+        [&](TField* f, bool old) -> Variant {
+            return old ? (kind == ukInsert ? ::Null : f->OldValue()) : f->Value();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,7 +14,9 @@
 // using :FIELD for the new value and :OLD_FIELD for the value read from the database.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "db/DB.h"
 #include "rtl/Classes.h"
@@ -79,6 +81,13 @@ class TDatabase : public TComponent {
     // Runs one statement; returns the rows it changed.
     int Execute(const String& sql, TParams* params = nullptr);
 
+    // This session's own writes by statement (ExecSQL, Execute) rather than through an update
+    // object: a cached update finding its row changed since its query read it does not hold what
+    // this session wrote itself into that table meanwhile against it. Marks only grow.
+    static Int64 WriteMark();
+    void NoteDirectWrites(const String& sql);
+    Int64 DirectWriteMark(const String& table) const;  // 0: none since this database was made
+
     TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
     // Servers an own connection can reach: SERVER NAME is looked up here (without regard to case).
@@ -102,6 +111,8 @@ class TDatabase : public TComponent {
     std::unique_ptr<ora::Session> owned_;
     std::vector<TDBDataSet*> dataSets_;
     mutable Int64 txnSerial_ = 0;
+    std::map<String, Int64> directWrites_;             // table -> last mark
+    std::map<String, std::vector<String>> writtenBy_;  // statement text -> tables it writes
 };
 
 // The original's intermediate classes; code tests class names against them.
@@ -194,6 +205,16 @@ class TQuery : public TDBDataSet {
     int rowsAffected_ = -1;
     TUpdateSQL* updateObject_ = nullptr;
     std::unique_ptr<MasterLink> masterLink_;
+    // The table column each field read as stored (upper-case field name -> SCHEMA.TABLE.COLUMN),
+    // and when the rows were read (TDatabase::WriteMark).
+    String OriginOf(const TField* f) const {
+        auto it = origins_.find(UpperCase(f->FieldName()));
+        return it == origins_.end() ? String() : it->second;
+    }
+    std::map<String, String> origins_;
+    Int64 readMark_ = 0;
+    // What this query's own inserts and modifies left in the database, by row (see DBTables.cpp).
+    std::map<String, std::vector<std::vector<Variant>>> rowsLeft_;
 };
 
 // The statements that write a cached-update dataset's changes. A statement that is empty or only
@@ -214,6 +235,12 @@ class TUpdateSQL : public TComponent {
     // Sends the statement of `kind` for the dataset's current record (what ApplyUpdates does for
     // each cached change).
     void Apply(TUpdateKind kind);
+
+    // A modify or delete is refused, before anything is written, when the row is gone or a column
+    // it writes was changed by someone else since the dataset read the row. The refusal names the
+    // row by this caption, each :FIELD replaced by the row's value ("o pedido :NUMERO_PEDIDO");
+    // empty: by its table and key.
+    String RowCaption;
 
   private:
     friend class TQuery;

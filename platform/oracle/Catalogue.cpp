@@ -181,7 +181,10 @@ std::shared_ptr<const TableInfo> Session::Impl::FindTable(const String& stored) 
         }
         sqlite3_finalize(st);
     }
-    if (!isView) ReadTemporary(*info);
+    if (!isView) {
+        ReadTemporary(*info);
+        for (ColumnInfo& c : info->Columns) c.Origin = stored + "." + c.Name;
+    }
     std::lock_guard lk(d.mu);
     d.tables[stored] = info;
     return info;

@@ -61,6 +61,9 @@ struct ColumnInfo {
     int Precision = 0;                  // NUMBER(p,s) when known, else 0
     int Scale = 0;                      // NUMBER(p,s) scale; -1 when the column is a plain NUMBER
     bool Nullable = true;               // false for NOT NULL / PRIMARY KEY catalogue columns
+    // "SCHEMA.TABLE.COLUMN" when a query's column is that table column as stored (a plain reference,
+    // also through subqueries); empty for anything computed
+    String Origin;
 };
 
 // One result row. Cells: Null for NULL; integral numbers Int64, other numbers double; text String;
@@ -233,6 +236,12 @@ class Database : public std::enable_shared_from_this<Database> {
     // the session's user). Defaults: the machine's host name, "TORVA", the OS user.
     void SetEnvironment(const String& key, const String& value);
     String Environment(const String& key) const;
+
+    // A statement that needs the write lock while another process holds it waits at most this long
+    // (then ORA-00054, naming the database and the process that holds it, as far as the system
+    // tells); 0, the default, waits until that process's transaction ends, as Oracle waits for a
+    // row lock. Sessions of this process are waited for without end whatever it is.
+    void SetOtherProcessLockWait(int milliseconds);
 
     const String& Path() const;  // the file path, or the in-memory name
     bool ReadOnly() const;       // opened for reading only

@@ -155,6 +155,14 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
             if (why == 1013) RaiseOra(1013, "user requested cancel of current operation");
             if (why == 30006) RaiseOra(30006, "resource busy; acquire with WAIT timeout expired");
             if (why == 60) RaiseOra(60, "deadlock detected while waiting for resource");
+            if (why == -54) {
+                const int ms = db->impl().otherProcessWaitMs.load();
+                RaiseOra(54,
+                         "resource busy and acquire with NOWAIT specified or timeout expired: the database " +
+                             db->impl().path + " is held in a write transaction by " + lockHolder +
+                             " (waited " + std::to_string(ms / 1000) +
+                             (ms % 1000 ? "." + std::to_string(ms % 1000 / 100) : String()) + " s)");
+            }
             RaiseOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
         }
         case SQLITE_INTERRUPT:

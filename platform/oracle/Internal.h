@@ -113,6 +113,9 @@ struct Database::Impl {
     std::map<String, int> logonFailures;
     std::function<void(std::chrono::milliseconds)> logonPause;
     std::atomic<std::uint64_t> schemaGen{1};
+    // how long a statement waits for the write lock while another process holds it (milliseconds;
+    // 0: until that process's transaction ends)
+    std::atomic<int> otherProcessWaitMs{0};
     // translation cache (statement text -> plan), valid for one schema generation
     std::unordered_map<String, std::shared_ptr<const Plan>> plans;
     std::uint64_t plansGen = 0;
@@ -209,8 +212,10 @@ struct Session::Impl {
     int stepping = 0;                // statements of this connection being stepped (routines called from SQL)
     int lockWait = -1;               // seconds the running statement waits for the write lock; -1: until free
     std::chrono::steady_clock::time_point lockUntil;
-    int lockError = 0;        // why the last wait gave up: 54, 30006 or 60
-    bool registered = false;  // listed as the holder of the database's write lock
+    int lockError = 0;  // why the last wait gave up: 54, 30006 or 60 (-54: another process held it too long)
+    std::chrono::steady_clock::time_point lockWaitBegan;  // when the running wait for the lock began
+    String lockHolder;                                    // who held it, as far as the system tells (for -54)
+    bool registered = false;                              // listed as the holder of the database's write lock
     struct Drawn {
         Int64 Next = 0;
         bool Done = false;

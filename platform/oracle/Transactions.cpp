@@ -16,9 +16,13 @@
 //
 // A sequence value, once drawn, is never given again: a rollback (of the work, to a savepoint or of
 // a failed statement) writes the sequences' drawn state back while the lock is still held.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <thread>
 
 #include "oracle/Engine.h"
@@ -46,8 +50,50 @@ bool HeldByThisThread(const Session::Impl& s) {
     return it != w.holders.end() && it->second.first != &s && it->second.second == std::this_thread::get_id();
 }
 
+bool HeldInThisProcess(const Session::Impl& s) {
+    auto& w = TheWriters();
+    std::lock_guard lk(w.mu);
+    auto it = w.holders.find(s.db->impl().uri);
+    return it != w.holders.end() && it->second.first != &s;
+}
+
+// The process holding a lock on `len` bytes at `start` of the file, or 0.
+pid_t LockOwner(const String& file, off_t start, off_t len) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = len;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held ? lock.l_pid : 0;
+}
+
+// Who holds the database's write lock in another process: SQLite's lock on the write slot of the
+// WAL index (or, in the other journal modes, on the file's reserved byte), and that process's
+// command line.
+String DescribeLockHolder(const Database::Impl& d) {
+    const String file = d.memory ? d.file : d.path;
+    pid_t pid = LockOwner(file + "-shm", 120, 1);
+    if (pid == 0) pid = LockOwner(file, 0x40000001, 1);
+    if (pid == 0) return "another process";
+    String command;
+    if (std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), "rb")) {
+        char buf[512];
+        const size_t n = std::fread(buf, 1, sizeof buf, f);
+        std::fclose(f);
+        for (size_t i = 0; i < n; ++i) command += buf[i] == '\0' ? ' ' : buf[i];
+        while (!command.empty() && command.back() == ' ') command.pop_back();
+        if (n == sizeof buf) command += " ...";
+    }
+    return "process " + std::to_string(pid) + (command.empty() ? String() : " (" + command + ")");
+}
+
 int WaitForLock(void* p, int tries) {
     auto& s = *static_cast<Session::Impl*>(p);
+    if (tries == 0) s.lockWaitBegan = std::chrono::steady_clock::now();
     if (StatementsCancelled()) {
         s.lockError = 1013;
         return 0;
@@ -62,6 +108,16 @@ int WaitForLock(void* p, int tries) {
     }
     if (s.lockWait < 0 && HeldByThisThread(s)) {
         s.lockError = 60;
+        return 0;
+    }
+    // a wait without end for another process (one that may never end its transaction) is bounded
+    // where the database says so; sessions of this process are waited for as always
+    const int limit = s.db->impl().otherProcessWaitMs.load();
+    if (s.lockWait < 0 && limit > 0 &&
+        std::chrono::steady_clock::now() - s.lockWaitBegan >= std::chrono::milliseconds(limit) &&
+        !HeldInThisProcess(s)) {
+        s.lockError = -54;
+        s.lockHolder = DescribeLockHolder(s.db->impl());
         return 0;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(tries < 20 ? 200 : 1000));
@@ -104,6 +160,10 @@ constexpr const char* kSeqRead =
 constexpr const char* kSeqWrite = "UPDATE \"ORA$SEQ\" SET NEXTVAL = ?1, DONE = ?2 WHERE NAME = ?3";
 
 }  // namespace
+
+void Database::SetOtherProcessLockWait(int milliseconds) {
+    impl_->otherProcessWaitMs.store(std::max(0, milliseconds));
+}
 
 void InstallLockWait(Session::Impl& s) {
     sqlite3_busy_handler(s.con, WaitForLock, &s);

@@ -399,7 +399,8 @@ TEST_F(QueryTest, OldParamsAndUpdateFailures) {
     TUpdateSQL* upd = nullptr;
     TQuery* q = ItemQuery(&upd);
     q->Open();
-    // someone else changes the row: the delete by old key and old name finds nothing
+    // someone else changes the row: the delete by old key and old name finds nothing, and says
+    // that the row is no longer as this query read it
     host->Execute("UPDATE TORVA.ITEM SET NOME = 'OUTRO' WHERE ID = 2");
     ASSERT_TRUE(q->Locate("ID", 2));
     q->Delete();
@@ -407,7 +408,12 @@ TEST_F(QueryTest, OldParamsAndUpdateFailures) {
         q->ApplyUpdates();
         FAIL();
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(String(e.Message), "Update failed");
+        EXPECT_EQ(
+            String(e.Message).rfind("Outro usuário alterou ou excluiu este registro (TORVA.ITEM: ID 2, NOME "
+                                    "FEIJAO) depois que esta tela leu os dados. Nada foi gravado",
+                                    0),
+            0u)
+            << e.Message;
     }
     q->CancelUpdates();
     EXPECT_EQ(q->RecordCount(), 3);
@@ -688,4 +694,112 @@ TEST_F(QueryTest, CommitUpdatesKeepsWhatWasNotSent) {
     for (q->First(); !q->Eof(); q->Next()) names += q->FieldByName("NOME")->AsString() + ";";
     EXPECT_EQ(names, "FEIJAO;CAFE;");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 2);
+}
+
+// Two sessions on one row: a save that would write over what another session committed since this
+// query took the row is refused before anything is written, the cache kept as it was; what the
+// other session did not touch, or touched only where the statement does not write, saves.
+TEST_F(QueryTest, ASaveNeverWritesOverAnotherSessionsChange) {
+    std::unique_ptr<ora::Session> other = engine->ConnectAs("OUTRO", 8);
+    struct Case {
+        const char* name;
+        const char* query;   // the form's query (its VALOR may be computed)
+        const char* theirs;  // what the other session commits while the row is being edited
+        bool refused;
+        const char* nome;  // NOME and VALOR stored afterwards
+        double valor;
+    } cases[] = {
+        {"a column the statement writes and the form left alone", "SELECT ID, NOME, VALOR FROM TORVA.ITEM",
+         "UPDATE TORVA.ITEM SET NOME = 'OUTRO' WHERE ID = 2", true, "OUTRO", 7.25},
+        {"the column the form edits", "SELECT ID, NOME, VALOR FROM TORVA.ITEM",
+         "UPDATE TORVA.ITEM SET VALOR = 8 WHERE ID = 2", true, "FEIJAO", 8},
+        {"a column the statement does not write", "SELECT ID, NOME, VALOR FROM TORVA.ITEM",
+         "UPDATE TORVA.ITEM SET QTD = 9 WHERE ID = 2", false, "FEIJAO", 99},
+        {"the same change", "SELECT ID, NOME, VALOR FROM TORVA.ITEM",
+         "UPDATE TORVA.ITEM SET VALOR = 99 WHERE ID = 2", false, "FEIJAO", 99},
+        {"a number written again as the engine stores it", "SELECT ID, NOME, VALOR FROM TORVA.ITEM",
+         "UPDATE TORVA.ITEM SET VALOR = 7.250 WHERE ID = 2", false, "FEIJAO", 99},
+        {"nothing, with a computed column of the same name",
+         "SELECT ID, NOME, ROUND(VALOR) VALOR FROM TORVA.ITEM",
+         "UPDATE TORVA.ITEM SET QTD = QTD WHERE ID = 2", false, "FEIJAO", 99},
+        {"the row deleted", "SELECT ID, NOME, VALOR FROM TORVA.ITEM", "DELETE FROM TORVA.ITEM WHERE ID = 2",
+         true, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->Execute("DELETE FROM TORVA.ITEM WHERE ID = 2");
+        host->Execute("INSERT INTO TORVA.ITEM VALUES (2, 'FEIJAO', 7.25, 1, NULL, 2)");
+        TUpdateSQL* upd = nullptr;
+        TQuery* q = ItemQuery(&upd);
+        q->SQL().SetText(String(c.query) + " ORDER BY ID");
+        q->Open();
+        ASSERT_TRUE(q->Locate("ID", 2));
+        q->Edit();
+        other->Execute(c.theirs);
+        q->FieldByName("VALOR")->SetAsFloat(99);
+        q->Post();
+        if (c.refused) {
+            try {
+                db->ApplyUpdates({q});
+                ADD_FAILURE() << "saved";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(String(e.Message).rfind(
+                              "Outro usuário alterou ou excluiu este registro (TORVA.ITEM: ID 2)", 0),
+                          0u)
+                    << e.Message;
+            }
+            EXPECT_TRUE(q->UpdatesPending());
+            EXPECT_EQ(q->FieldByName("VALOR")->AsFloat(), 99);  // the form keeps what was typed
+        } else {
+            EXPECT_NO_THROW(db->ApplyUpdates({q}));
+        }
+        ora::Result r = host->Execute("SELECT NOME, VALOR FROM TORVA.ITEM WHERE ID = 2");
+        if (c.nome == nullptr) {
+            EXPECT_TRUE(r.Rows.empty());
+        } else {
+            ASSERT_EQ(r.Rows.size(), 1u);
+            EXPECT_EQ(r.Rows[0][0].AsString(), c.nome);
+            EXPECT_EQ(r.Rows[0][1].AsFloat(), c.valor);
+        }
+        q->Free();
+        upd->Free();
+    }
+}
+
+// The row as read is the row as this query last left it: a second save of the same form passes,
+// and so does one after its first save was rolled back; a delete of a row another session deleted
+// is told as that, not as a failed update.
+TEST_F(QueryTest, ASecondSaveAndARolledBackOnePassAndADeletedRowIsTold) {
+    std::unique_ptr<ora::Session> other = engine->ConnectAs("OUTRO", 8);
+    TQuery* q = ItemQuery();
+    q->Open();
+    ASSERT_TRUE(q->Locate("ID", 2));
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("PRIMEIRA");
+    q->Post();
+    db->ApplyUpdates({q});
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("SEGUNDA");
+    q->Post();
+    db->StartTransaction();
+    q->ApplyUpdates();
+    db->Rollback();
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(1);
+    q->Post();
+    db->ApplyUpdates({q});
+    EXPECT_EQ(Value("SELECT NOME || '/' || VALOR FROM TORVA.ITEM WHERE ID = 2").AsString(), "SEGUNDA/1");
+
+    ASSERT_TRUE(q->Locate("ID", 3));
+    other->Execute("DELETE FROM TORVA.ITEM WHERE ID = 3");
+    q->Delete();
+    try {
+        db->ApplyUpdates({q});
+        ADD_FAILURE() << "deleted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(String(e.Message).rfind(
+                      "Outro usuário alterou ou excluiu este registro (TORVA.ITEM: ID 3, NOME CAFE)", 0),
+                  0u)
+            << e.Message;
+    }
 }

@@ -223,6 +223,55 @@ TEST_F(TorvaHostTest, InitRefusesToReplaceADatabaseInUse) {
     EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.NOTA"}).Code, 1);
 }
 
+// Two inits of one database at once, without --force: the one that finishes second finds the file
+// the other made meanwhile (and the work committed into it) and refuses, never renaming its own
+// file over it.
+TEST_F(TorvaHostTest, ASecondInitAtOnceRefusesTheDatabaseTheFirstMade) {
+    Child lenta({TORVA_HOST_EXE, "init", Db(), "--orders", "200000"});
+    const fs::path temp = Db() + ".creating-" + std::to_string(lenta.Pid);
+    for (int i = 0; i < 1200 && !fs::exists(temp); ++i) ::usleep(50 * 1000);
+    ASSERT_TRUE(fs::exists(temp));
+    Outcome rapida = Host({"init", Db(), "--no-demo"});
+    ASSERT_EQ(rapida.Code, 0) << rapida.Err;
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    ASSERT_TRUE(fs::exists(temp)) << "the first init ended before the second: nothing was raced";
+    const std::string saida = lenta.ReadUntil("already exists");
+    EXPECT_EQ(lenta.Wait(), 1);
+    EXPECT_NE(saida.find(Db() + " already exists; use --force to replace it"), std::string::npos) << saida;
+    EXPECT_EQ(saida.find("Created"), std::string::npos) << saida;
+    // the database is the one made first, with its work; the later build is gone
+    Outcome o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.NOTA"});
+    EXPECT_EQ(o.Out, "N\n0\n(1 row)\n") << o.Err;
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+// run on a database that another process holds in a write transaction: it waits the time --wait
+// gives, then says that the database is busy and by what, and exits 1; the holder's work is kept.
+TEST_F(TorvaHostTest, RunOnADatabaseHeldInAWriteTransactionSaysItIsBusy) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    Child writer({ORASQL_EXE, Db(), "-u", "SYS"});
+    writer.Write("INSERT INTO TORVA.NOTA VALUES (1);\nSELECT 'written' X FROM DUAL;\n");
+    ASSERT_NE(writer.ReadUntil("written").find("written"), std::string::npos);
+    const auto inicio = std::chrono::steady_clock::now();
+    Outcome o = Host({"run", Db(), "--wait", "1", "--library", FAKE_LIBRARY}, "timeout 120");
+    const auto segundos =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count();
+    EXPECT_EQ(o.Code, 1) << o.Out << o.Err;
+    EXPECT_LT(segundos, 60);
+    EXPECT_NE(o.Err.find("ORA-00054"), std::string::npos) << o.Err;
+    EXPECT_NE(o.Err.find("is held in a write transaction by process " + std::to_string(writer.Pid) + " (" +
+                         ORASQL_EXE),
+              std::string::npos)
+        << o.Err;
+    EXPECT_NE(o.Err.find("torva-host: the database " + Db() + " is busy"), std::string::npos) << o.Err;
+    EXPECT_EQ(Host({"run", Db(), "--wait", "0"}).Code, 2);  // a wait of no time is not one
+    writer.Write("COMMIT;\n");
+    EXPECT_EQ(writer.Wait(), 0);
+    o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.NOTA"});
+    EXPECT_EQ(o.Out, "N\n1\n(1 row)\n") << o.Err;
+}
+
 // An init killed while it builds leaves its temporary files; the next init of the same database
 // removes them, and leaves alone those of an init still running.
 TEST_F(TorvaHostTest, InitRemovesWhatAKilledInitLeft) {

@@ -1,0 +1,171 @@
+// Two users on one order: while Ana has order 1003 open in the detail, another session commits a
+// change to it (or another process holds the database in a write transaction). Ana's save must not
+// undo what the other committed: it is refused with a message, nothing is written and the detail
+// stays open with what she typed.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "PedidoAberto.h"
+
+namespace {
+
+// Run as the test binary with TORVA_TESTE_SEGURA_BANCO=FILE, the process opens the database file,
+// takes its write lock, says "pronto" and keeps the lock until its input ends: another process
+// holding the database in a write transaction.
+const bool kSeguraBanco = [] {
+    const char* arquivo = std::getenv("TORVA_TESTE_SEGURA_BANCO");
+    if (arquivo == nullptr) return false;
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(arquivo, &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::_Exit(3);
+    if (::write(1, "pronto\n", 7) != 7) std::_Exit(4);
+    char b;
+    while (::read(0, &b, 1) > 0) {
+    }
+    sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(c);
+    std::_Exit(0);
+}();
+
+class DuasSessoes : public PedidoAberto {
+  protected:
+    Variant Pedido(const char* coluna) {
+        return Value(String("SELECT ") + coluna + " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3");
+    }
+    Variant Item(const char* coluna) {
+        return Value(String("SELECT ") + coluna +
+                     " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    }
+    // The detail's save as Ana clicks it (not closing the order), and the error it ends in.
+    String Grava() {
+        const size_t antes = ui.Errors().size();
+        ui.ExpectMessage("Fechar o pedido?", mrNo);
+        ui.Click(D->B_Grava);
+        EXPECT_EQ(ui.Errors().size(), antes + 1);
+        return ui.Errors().size() > antes ? ui.Errors().back() : String();
+    }
+    // Leaving the detail after a refused save: its changes are not saved.
+    void Sai() {
+        D->MainTable->Cancel();
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        ui.Click(D->B_Sair);
+    }
+    std::unique_ptr<ora::Session> outra = host().Admin();
+};
+
+constexpr const char* Recusa =
+    "Outro usuário alterou ou excluiu o pedido 1003 depois que esta tela leu os dados.";
+
+// Another session cancels the order, or changes what it owes, while Ana has it open: her save
+// would empty DATA_CANCELAMENTO and put back the discount and the observation as she read them.
+TEST_F(DuasSessoes, ASaveDoesNotUndoWhatAnotherSessionCommittedToTheOrder) {
+    Altera([&] {
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE, USUARIO_CANCELAMENTO = "
+            "'BRUNO', DESCONTO_DUPLICATA = 3, OBSERVACAO_PEDIDO = 'Cancelado a pedido do cliente' "
+            "WHERE SEQUENCIAL_PEDIDO = 3");
+        D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("PC-77");
+        const String erro = Grava();
+        EXPECT_EQ(erro.rfind(Recusa, 0), 0u) << erro;
+        EXPECT_TRUE(D->Visible());
+        EXPECT_EQ(D->MainTable->FieldByName("PEDIDO_CLIENTE")->AsString(), "PC-77");
+        Sai();
+    });
+    EXPECT_EQ(Pedido("SITUACAO").AsString(), "C");
+    EXPECT_FALSE(Pedido("DATA_CANCELAMENTO").IsNull());
+    EXPECT_EQ(Pedido("DESCONTO_DUPLICATA").AsFloat(), 3);
+    EXPECT_EQ(Pedido("OBSERVACAO_PEDIDO").AsString(), "Cancelado a pedido do cliente");
+    EXPECT_NE(Pedido("PEDIDO_CLIENTE").AsString(), "PC-77");
+}
+
+// Another session changes the item's price after Ana opened the order: her change of the quantity
+// would put back the price she read.
+TEST_F(DuasSessoes, AnItemSavedDoesNotPutBackAStalePrice) {
+    Altera([&] {
+        outra->Execute(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 56 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        TDataSet* it = Ui(*D).Q_Item_Pedido;
+        it->Edit();
+        it->FieldByName("QUANTIDADE")->SetAsFloat(60);
+        it->FieldByName("VALOR_TOTAL")->SetAsFloat(3240);
+        String erro;
+        try {
+            it->Post();
+        } catch (const Exception& e) {
+            erro = e.Message;
+        }
+        EXPECT_EQ(erro.rfind("Outro usuário alterou ou excluiu o item do produto 1003 deste pedido", 0), 0u)
+            << erro;
+        if (it->State() != dsBrowse) it->Cancel();
+        it->CancelUpdates();
+    });
+    EXPECT_EQ(Item("VALOR_UNITARIO").AsFloat(), 56);
+    EXPECT_EQ(Item("QUANTIDADE").AsFloat(), 50);
+}
+
+// Ana saving twice in a row, with no other session, saves both times.
+TEST_F(DuasSessoes, TheSameFormSavesTwice) {
+    Altera([&] {
+        D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("PC-1");
+        D->Grava();
+        D->MainTable->Edit();
+        D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("PC-2");
+        D->Grava();
+        SemErros();
+    });
+    EXPECT_EQ(Pedido("PEDIDO_CLIENTE").AsString(), "PC-2");
+}
+
+// Another process holds the database in a write transaction: the save waits the time the
+// database allows, then says the database is busy and by what, and writes nothing.
+TEST_F(DuasSessoes, ASaveThatMeetsABusyDatabaseSaysSo) {
+    sqlite3* c = host().db().OpenSqliteConnection();
+    const String arquivo = sqlite3_db_filename(c, "main");
+    sqlite3_close_v2(c);
+    int entrada[2], saida[2];
+    ASSERT_EQ(::pipe(entrada), 0);
+    ASSERT_EQ(::pipe(saida), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(entrada[0], 0);
+        ::dup2(saida[1], 1);
+        ::close(entrada[1]);
+        ::close(saida[0]);
+        ::setenv("TORVA_TESTE_SEGURA_BANCO", arquivo.c_str(), 1);
+        ::execl("/proc/self/exe", "segura-banco", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(entrada[0]);
+    ::close(saida[1]);
+    char pronto[8] = {};
+    ASSERT_EQ(::read(saida[0], pronto, 7), 7);
+    host().db().SetOtherProcessLockWait(300);
+    Altera([&] {
+        D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("PC-9");
+        const String erro = Grava();
+        EXPECT_NE(erro.find("ORA-00054"), String::npos) << erro;
+        EXPECT_NE(
+            erro.find("is held in a write transaction by process " + std::to_string(pid) + " (segura-banco)"),
+            String::npos)
+            << erro;
+        EXPECT_TRUE(D->Visible());
+        Sai();
+    });
+    ::close(entrada[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(saida[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(Pedido("PEDIDO_CLIENTE").AsString(), "PC-9");
+    // the error form shows it in the user's language
+    EXPECT_EQ(Value("SELECT TORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-00054: resource busy') FROM DUAL").AsString(),
+              "O banco de dados está ocupado: outro processo mantém uma gravação em andamento. Nada foi "
+              "gravado: tente gravar de novo quando ela terminar.");
+}
+
+}  // namespace

@@ -704,20 +704,47 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
         if (!l->validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE")->AsLargeInt(),
                                                   Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()))
             continue;
-        dados::Executa(
+        // only an order that is on no list (or already on this one): one that another user put on
+        // his list since the candidates were read stays there
+        const int incluidos = dados::Executa(
             "update /*PRG# 0231*/ torva_ven.pedido set \n"
             "     sequencial_romaneio = :sequencial_romaneio, \n"
             "     usuario_inclusao_romaneio = :usuario_inclusao_romaneio, \n"
             "     data_inclusao_romaneio = :data_inclusao_romaneio, \n"
             "     ordem_carregamento = :ordem_carregamento\n"
-            "where sequencial_pedido = :sequencial_pedido",
+            "where sequencial_pedido = :sequencial_pedido\n"
+            "  and (sequencial_romaneio is null or sequencial_romaneio = :sequencial_romaneio)",
             {{"sequencial_romaneio", Chave(sequencial_romaneio)},
              {"usuario_inclusao_romaneio", l->UsuarioInclusaoRomaneio()},
              {"data_inclusao_romaneio", Variant(l->DataInclusaoRomaneio())},
-             {"ordem_carregamento", ++ordem},
+             {"ordem_carregamento", ordem + 1},
              {"sequencial_pedido", chave}});
+        if (incluidos == 0) {
+            avisaPedidoEmOutroRomaneio(chave, Q_Pedidos->FieldByName("NUMERO_PEDIDO")->AsString());
+            continue;
+        }
+        ++ordem;
         adicionadosNestaExibicao_.insert(chave);
     }
+}
+
+// An order that another user put on a list of his after the candidates were read: it stays on that
+// list, and the user is told which (the candidates are read again by the caller).
+void TF_AdicionaPedidoRomaneio::avisaPedidoEmOutroRomaneio(dados::Chave Pedido, const String& Numero) {
+    const Variant romaneio = dados::Primeiro(
+        "select /*PRG# 0231*/ sequencial_romaneio from torva_ven.pedido where sequencial_pedido = :pedido",
+        {{"pedido", Pedido}});
+    const Variant usuario = dados::Primeiro(
+        "select /*PRG# 0231*/ usuario_inclusao_romaneio from torva_ven.pedido where sequencial_pedido = :pedido",
+        {{"pedido", Pedido}});
+    const String onde =
+        romaneio.IsNull() ? String("em outro romaneio") : "no romaneio " + romaneio.AsString();
+    const String quem = usuario.IsNull() || usuario.AsString().empty() ? String("por outro usuário")
+                                                                       : "pelo usuário " + usuario.AsString();
+    MessageDlg("Atenção! O Pedido " + Numero + " foi incluído " + onde + " " + quem +
+                   " depois que esta tela listou os pedidos, e continua nele: não foi incluído neste "
+                   "romaneio. A lista de pedidos foi lida de novo.",
+               mtWarning, {mbOK}, 0);
 }
 
 TF_AdicionaPedidoRomaneio::TCandidatos TF_AdicionaPedidoRomaneio::candidatosEscolhidos(bool Todos) {

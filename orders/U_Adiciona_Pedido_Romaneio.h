@@ -151,6 +151,7 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5,
     void criaRomaneio(const String& Frete);
     bool geraOuSelecionaRomaneio();
     void incluiPedidosRomaneio(const std::vector<dados::Chave>& Chaves);
+    void avisaPedidoEmOutroRomaneio(dados::Chave Pedido, const String& Numero);
     void validaPermissaoRoteirizacao(const String& Romaneio);
     // Loading by loading order: the first order whose category has another cost object than the list
     // stops the whole batch before any order joins it.

@@ -721,3 +721,33 @@ TEST_F(Romaneio, TheListDeletesPlannerRowsAndOrders) {
     EXPECT_EQ(conta("PEDIDO", 2), 1);
     EXPECT_EQ(conta("ITEM_PEDIDO", 2), itens2);
 }
+
+// An order another user put on his list (and dispatched it) after this screen listed the
+// candidates stays on that list: adding it is refused with a message, the other orders join, and
+// the candidates are read again.
+TEST_F(Romaneio, AnOrderAnotherUserPutOnHisListStaysThere) {
+    Abre();
+    EXPECT_EQ(Candidatos(), (std::vector<Int64>{1, 2, 3}));
+    host().Admin()->Execute(
+        "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 2, ORDEM_CARREGAMENTO = 3, "
+        "USUARIO_INCLUSAO_ROMANEIO = 'BRUNO' WHERE SEQUENCIAL_PEDIDO = 2");
+    const String numero =
+        Value("SELECT NUMERO_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsString();
+    Seleciona(Ui(*A).DBGrid1, Ui(*A).Q_Pedidos, {1, 2});
+    ui.ExpectMessage("Deseja gerar um novo romaneio? ", mrYes);
+    ui.ExpectMessage(
+        "Atenção! O Pedido " + numero +
+        " foi incluído no romaneio 2 pelo usuário BRUNO depois que esta tela listou os pedidos, e "
+        "continua nele: não foi incluído neste romaneio. A lista de pedidos foi lida de novo.");
+    ui.Click(Ui(*A).b_Adiciona);
+    SemErros();
+    EXPECT_TRUE(ui.AllMessagesShown());
+    const Int64 r = Lista();
+    EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}}));
+    EXPECT_EQ(
+        Value("SELECT SEQUENCIAL_ROMANEIO || '/' || ORDEM_CARREGAMENTO || '/' || USUARIO_INCLUSAO_ROMANEIO "
+              "FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2")
+            .AsString(),
+        "2/3/BRUNO");
+    EXPECT_EQ(Candidatos(), std::vector<Int64>{3});
+}

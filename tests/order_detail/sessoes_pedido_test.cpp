@@ -108,6 +108,30 @@ TEST_F(DuasSessoes, AnItemSavedDoesNotPutBackAStalePrice) {
     EXPECT_EQ(Item("QUANTIDADE").AsFloat(), 50);
 }
 
+// Another session closes the order (or cancels it) while Ana has it open as incomplete: an item she
+// then saves is not written to the order the other closed.
+TEST_F(DuasSessoes, AnItemIsNotWrittenToAnOrderAnotherSessionClosed) {
+    for (const char* mudanca : {"FECHADO = 1", "SITUACAO = 'C'"}) {
+        Altera([&] {
+            outra->Execute(String("UPDATE TORVA_VEN.PEDIDO SET ") + mudanca + " WHERE SEQUENCIAL_PEDIDO = 3");
+            TDataSet* it = Ui(*D).Q_Item_Pedido;
+            it->Edit();
+            it->FieldByName("QUANTIDADE")->SetAsFloat(60);
+            String erro;
+            try {
+                it->Post();
+            } catch (const Exception& e) {
+                erro = e.Message;
+            }
+            EXPECT_EQ(erro.rfind(Recusa, 0), 0u) << mudanca << ": " << erro;
+            if (it->State() != dsBrowse) it->Cancel();
+            it->CancelUpdates();
+        });
+        EXPECT_EQ(Item("QUANTIDADE").AsFloat(), 50) << mudanca;
+        outra->Execute("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 3");
+    }
+}
+
 // Ana saving twice in a row, with no other session, saves both times.
 TEST_F(DuasSessoes, TheSameFormSavesTwice) {
     Altera([&] {

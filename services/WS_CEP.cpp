@@ -131,5 +131,7 @@ std::unique_ptr<IVTQCep> GetIVTQCep(bool UseWSDL, const String& Addr,
         while (!base.empty() && base.back() == '/') base.pop_back();
         HTTPRIO->URL = base + (UseWSDL ? WS_CEP::kCaminhoWsdl : WS_CEP::kCaminhoSoap);
     }
+    // Every call carries the installation's pHashAut: it goes to the configured server only.
+    HTTPRIO->BodyCarriesSecret = true;
     return std::make_unique<IVTQCep>(std::move(HTTPRIO));
 }

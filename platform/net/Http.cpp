@@ -107,6 +107,65 @@ class Handle {
     curl_slist* headers_ = nullptr;
 };
 
+// A CR or an LF would end the line it stands in and start another of the sender's choosing; a NUL
+// would end the text where it stands when libcurl reads it as a C string.
+bool BreaksALine(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// A method is a token of RFC 9110 (letters, digits and a few marks), nothing a request line could split on.
+bool IsToken(std::string_view text) {
+    if (text.empty()) return false;
+    for (unsigned char ch : text) {
+        const bool alnum = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+        if (!alnum && std::string_view("!#$%&'*+-.^_`|~").find(char(ch)) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// Every part of the request that reaches the request line or a header, the caller's and this
+// layer's own (the bearer token, the Basic credentials), checked before anything is sent.
+void CheckRequest(const THttpRequest& request) {
+    if (!IsToken(request.Method)) throw Exception("The HTTP method is not a token");
+    if (BreaksALine(request.Url)) throw Exception("The URL holds a line break or a NUL");
+    for (const auto& h : request.Headers) {
+        if (h.Name.empty() || h.Name.find(':') != String::npos || BreaksALine(h.Name))
+            throw Exception(
+                "An HTTP header has an empty name or holds a line break, a NUL or a colon in its name");
+        if (BreaksALine(h.Value)) throw Exception("An HTTP header value holds a line break or a NUL");
+    }
+    if (BreaksALine(request.ContentType))
+        throw Exception("The HTTP content type holds a line break or a NUL");
+    if (request.Auth == TAuthKind::Bearer && BreaksALine(request.Token))
+        throw Exception("The bearer token holds a line break or a NUL");
+    if (request.Auth == TAuthKind::Basic && (BreaksALine(request.UserName) || BreaksALine(request.Password)))
+        throw Exception("The Basic credentials hold a line break or a NUL");
+}
+
+// Scheme, host and port of a URL (the scheme's default port when none is written), or empty when
+// it does not parse.
+String Origin(const char* url) {
+    CURLU* u = curl_url();
+    if (!u) return {};
+    String origin;
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        String h = host;
+        for (char& ch : h)
+            if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+        origin = String(scheme) + "://" + h + ":" + port;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(u);
+    return origin;
+}
+
 }  // namespace
 
 const char* TransportErrorName(TTransportError error) {
@@ -156,6 +215,7 @@ String NoProxyList() {
 }  // namespace
 
 THttpResponse THttpClient::Execute(const THttpRequest& request) const {
+    CheckRequest(request);
     GlobalInit();
     THttpResponse response;
     Handle handle;
@@ -177,7 +237,10 @@ THttpResponse THttpClient::Execute(const THttpRequest& request) const {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.FollowRedirects ? 1L : 0L);
+    // A body that carries a secret goes only where the URL names: its redirects are followed here,
+    // one by one, each checked first; libcurl follows the others.
+    const bool followHere = request.FollowRedirects && request.BodyCarriesSecret;
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.FollowRedirects && !followHere ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(kMaxRedirects));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.Timeouts.ConnectMs));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.Timeouts.TotalMs));
@@ -202,15 +265,9 @@ THttpResponse THttpClient::Execute(const THttpRequest& request) const {
 
     bool hasContentType = false;
     for (const auto& h : request.Headers) {
-        // A line break would end the header and start another of the caller's data's choosing.
-        if (h.Name.empty() || h.Name.find_first_of("\r\n:") != String::npos ||
-            h.Value.find_first_of("\r\n") != String::npos)
-            throw Exception("An HTTP header has an empty name or holds a line break or a colon in its name");
         if (SameText(h.Name, "Content-Type")) hasContentType = true;
         handle.AddHeader(h.Name + (h.Value.empty() ? ";" : ": " + h.Value));
     }
-    if (request.ContentType.find_first_of("\r\n") != String::npos)
-        throw Exception("The HTTP content type holds a line break");
     if (!hasContentType && !request.ContentType.empty())
         handle.AddHeader("Content-Type: " + request.ContentType);
     if (!hasContentType && request.ContentType.empty() && (isPost || !request.Body.empty()))
@@ -242,6 +299,40 @@ THttpResponse THttpClient::Execute(const THttpRequest& request) const {
     }
 
     CURLcode code = curl_easy_perform(c);
+    String refused;  // why a redirect was not followed
+    for (int hops = 0; followHere && code == CURLE_OK; ++hops) {
+        long status = 0;
+        char* next = nullptr;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 300 || status > 399 || curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next) != CURLE_OK ||
+            next == nullptr)
+            break;  // the answer (a 3xx without a Location is one too)
+        char* current = nullptr;
+        curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &current);
+        if (hops == kMaxRedirects) {
+            refused = "too many redirects";
+        } else if (Origin(next).empty() || Origin(next) != Origin(current ? current : request.Url.c_str())) {
+            refused = "the answer redirects to another scheme, host or port, where a secret is not sent";
+        }
+        if (!refused.empty()) break;
+        const String target = next;  // libcurl's buffer goes with the next transfer
+        curl_easy_setopt(c, CURLOPT_URL, target.c_str());
+        // As libcurl itself does: a 303 is seen with a GET, and so are a 301 and a 302 after a POST.
+        if (status == 303 || ((status == 301 || status == 302) && isPost)) {
+            curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
+        }
+        response.Body.clear();
+        code = curl_easy_perform(c);
+    }
+    if (!refused.empty()) {
+        response.Error = TTransportError::Other;
+        response.ErrorText = refused;
+        response.Status = 0;
+        response.Headers.clear();
+        response.Body.clear();
+        return response;
+    }
     char* effective = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         response.EffectiveUrl = effective;

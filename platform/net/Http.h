@@ -4,12 +4,18 @@
 // THttpResponse. Every answer that came is a status and a raw body, whatever the status (4xx and
 // 5xx included): nothing raises for them. When no answer came, the response carries a
 // transport failure instead (refused, timed out, host not found, TLS refused, other), told apart
-// from any status, with a short text that names no credential. A header whose name is empty or
-// holds a colon, or whose name or value holds a line break, raises Exception before anything is sent.
+// from any status, with a short text that names no credential.
+//
+// Nothing the request line or a header would carry may end it early or start another: a method
+// that is not a token, a URL, header name or value, content type, bearer token, user name or
+// password holding a CR, an LF or a NUL, and a header name that is empty or holds a colon, raise
+// Exception before anything is sent (the message names the part, never its value).
 //
 // Any method may carry a body (GET and DELETE too). Basic and bearer authentication are kept out
 // of the header list and never appear in a failure text; credentials are not sent to another host
-// that a redirect leads to. TLS always verifies the server's certificate and host name, against
+// that a redirect leads to, and a request whose body carries a secret (BodyCarriesSecret) follows
+// no redirect to another scheme, host or port: it fails instead (TTransportError::Other), nothing
+// sent there. TLS always verifies the server's certificate and host name, against
 // the system's authorities or the bundle given; a client certificate is a PKCS#12 file with its
 // password. Redirects are followed (http and https only, at most kMaxRedirects). Connect and
 // total time-outs default to DefaultTimeouts(), 10 s and 30 s until the settings change them; a
@@ -62,6 +68,9 @@ struct THttpRequest {
     String Password;  // Basic
     String Token;     // Bearer
     bool FollowRedirects = true;
+    // The body holds a secret (a credential of the installation, a hash that authenticates it): a
+    // redirect is followed only to the same scheme, host and port as the URL.
+    bool BodyCarriesSecret = false;
     TTimeouts Timeouts = DefaultTimeouts();
     // When above 0: the request fails as timed out once nothing arrived for that long (counted in
     // whole seconds, rounded up), waiting for the answer included.

@@ -34,6 +34,7 @@ String THTTPReqResp::Execute(const String& soapAction, const String& request) {
     r.CaFile = CaFile;
     r.ClientCertificate = ClientCertificate;
     r.ClientCertificatePassword = ClientCertificatePassword;
+    r.BodyCarriesSecret = BodyCarriesSecret;
     net::THttpResponse a = net::THttpClient().Execute(r);
     if (!a.Answered())
         throw ESOAPHTTPException(

@@ -38,6 +38,9 @@ class THTTPReqResp : public TSoapTransport {
     String CaFile;             // trusted authorities; empty: the system's
     String ClientCertificate;  // PKCS#12; empty: none
     String ClientCertificatePassword;
+    // The envelope carries a secret (a credential among its parameters): no redirect to another
+    // scheme, host or port is followed (net::THttpRequest::BodyCarriesSecret).
+    bool BodyCarriesSecret = false;
 
     String Execute(const String& soapAction, const String& request) override;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "hostsim/servicos/LoopbackServer.h"
@@ -161,6 +162,142 @@ TEST(HttpClient, HeadersThatWouldSplitTheRequestAreRefusedBeforeSending) {
     r.ContentType = "text/xml\r\nX-Injected: 1";
     EXPECT_THROW(THttpClient().Execute(r), Exception);
     EXPECT_TRUE(server.Received().empty());
+}
+
+// What this layer writes itself (the bearer token, the Basic credentials, the method, the URL) is
+// checked as the caller's headers are: a CR, an LF or a NUL is refused, the value named nowhere.
+TEST(HttpClient, NoPartOfTheRequestLineOrItsHeadersMayHoldALineBreakOrANul) {
+    hostsim::servicos::TCaptureServer server;
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* What;
+        std::function<void(THttpRequest&)> Set;
+    };
+    const Case cases[] = {
+        {"a token with CR LF",
+         [](THttpRequest& r) {
+             r.Auth = TAuthKind::Bearer;
+             r.Token = "s3cr3t\r\nX-Injected: 1";
+         }},
+        {"a token with a NUL",
+         [&](THttpRequest& r) {
+             r.Auth = TAuthKind::Bearer;
+             r.Token = "s3cr3t" + nul + "more";
+         }},
+        {"a token with a lone LF",
+         [](THttpRequest& r) {
+             r.Auth = TAuthKind::Bearer;
+             r.Token = "s3cr3t\nX-Injected: 1";
+         }},
+        {"a password with a NUL",
+         [&](THttpRequest& r) {
+             r.Auth = TAuthKind::Basic;
+             r.UserName = "user";
+             r.Password = "s3cr3t" + nul + "rest";
+         }},
+        {"a user name with CR LF",
+         [](THttpRequest& r) {
+             r.Auth = TAuthKind::Basic;
+             r.UserName = "user\r\n";
+         }},
+        {"a header value with a NUL", [&](THttpRequest& r) { r.AddHeader("X-Custom", "a" + nul + "b"); }},
+        {"a content type with a NUL", [&](THttpRequest& r) { r.ContentType = "text/xml" + nul + "x"; }},
+        {"a method that splits the line",
+         [](THttpRequest& r) { r.Method = "GET / HTTP/1.1\r\nX-Injected: 1\r\n"; }},
+        {"a method with a blank", [](THttpRequest& r) { r.Method = "GET X"; }},
+        {"an empty method", [](THttpRequest& r) { r.Method = ""; }},
+        {"a URL with a NUL", [&](THttpRequest& r) { r.Url += "a" + nul + "b"; }},
+        {"a URL with CR LF", [](THttpRequest& r) { r.Url += "a\r\nX-Injected: 1"; }},
+    };
+    for (const Case& c : cases) {
+        THttpRequest r = Request("GET", server.BaseUrl() + "/");
+        c.Set(r);
+        try {
+            THttpClient().Execute(r);
+            ADD_FAILURE() << c.What << ": sent";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()).find("s3cr3t"), std::string::npos) << c.What;
+        }
+    }
+    EXPECT_TRUE(server.Received().empty());
+    // the same parts without them go through: a bearer token, a method that is a token
+    THttpRequest ok = Request("PATCH", server.BaseUrl() + "/");
+    ok.Auth = TAuthKind::Bearer;
+    ok.Token = "tok-123";
+    EXPECT_TRUE(THttpClient().Execute(ok).Answered());
+    ASSERT_EQ(server.Received().size(), 1u);
+    EXPECT_EQ(server.Received()[0].rfind("PATCH / HTTP/1.1\r\n", 0), 0u);
+}
+
+// A body that carries a secret follows a redirect only to where it was sent: same scheme, host and
+// port. Anywhere else, nothing is sent there and the request fails.
+TEST(HttpClient, ABodyCarryingASecretFollowsNoRedirectToAnotherOrigin) {
+    TLoopbackServer other;
+    AddEcho(other.Routes(), "/echo");
+    other.Start();
+    TLoopbackServer tls(TServerTls::Trusted, &Pki());
+    TLoopbackServer server;
+    AddEcho(server.Routes(), "/echo");
+    auto redirect = [](httplib::Server& s, const std::string& from, std::function<std::string()> to,
+                       int status) {
+        s.Post(from, [to, status](const auto&, httplib::Response& res) { res.set_redirect(to(), status); });
+    };
+    redirect(
+        server.Routes(), "/other-port", [&] { return other.BaseUrl() + "/echo"; }, 307);
+    redirect(
+        server.Routes(), "/other-host",
+        [&] { return "http://localhost:" + std::to_string(server.Port()) + "/echo"; }, 308);
+    redirect(
+        server.Routes(), "/same", [] { return std::string("/echo"); }, 307);
+    redirect(
+        server.Routes(), "/same-absolute", [&] { return server.BaseUrl() + "/echo"; }, 308);
+    redirect(
+        server.Routes(), "/twice", [] { return std::string("/other-port"); }, 307);
+    redirect(
+        server.Routes(), "/see-other", [] { return std::string("/echo"); }, 303);
+    redirect(
+        tls.Routes(), "/downgrade",
+        [&] { return "http://127.0.0.1:" + std::to_string(tls.Port()) + "/echo"; }, 307);
+    server.Start();
+    tls.Start();
+    struct Case {
+        std::string Url;
+        bool Reaches;        // the answer comes from /echo of the server asked
+        const char* Method;  // the method /echo saw
+    } cases[] = {
+        {server.BaseUrl() + "/other-port", false, nullptr},
+        {server.BaseUrl() + "/other-host", false, nullptr},
+        {server.BaseUrl() + "/twice", false, nullptr},
+        {tls.BaseUrl() + "/downgrade", false, nullptr},
+        {server.BaseUrl() + "/same", true, "POST"},
+        {server.BaseUrl() + "/same-absolute", true, "POST"},
+        {server.BaseUrl() + "/see-other", true, "GET"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Url);
+        THttpRequest r = Request("POST", c.Url);
+        r.Body = "<pHashAut>segredo</pHashAut>";
+        r.BodyCarriesSecret = true;
+        r.CaFile = Pki().CaFile();
+        const THttpResponse a = THttpClient().Execute(r);
+        if (!c.Reaches) {
+            EXPECT_EQ(a.Error, TTransportError::Other);
+            EXPECT_EQ(a.Status, 0);
+            EXPECT_EQ(a.Body, "");
+            continue;
+        }
+        ASSERT_TRUE(a.Answered()) << a.ErrorText;
+        EXPECT_EQ(a.Status, 200);
+        const TJson echo = ParseJson(a.Body);
+        EXPECT_EQ(echo["method"], c.Method);
+        EXPECT_EQ(echo["body"], std::string(c.Method) == "POST" ? r.Body : "");
+    }
+    EXPECT_EQ(other.Requests(), 0);
+    // without the mark the same redirect is followed, as before
+    THttpRequest plain = Request("POST", server.BaseUrl() + "/other-port");
+    plain.Body = "{}";
+    EXPECT_EQ(THttpClient().Execute(plain).Status, 200);
+    EXPECT_EQ(other.Requests(), 1);
 }
 
 TEST(HttpClient, ErrorStatusesAreAnswersWithTheirBody) {
@@ -411,4 +548,30 @@ TEST(Json, MembersKeepTheirOrderAndErrorsQuoteNothing) {
         EXPECT_EQ(std::string(e.what()).find("1e400"), std::string::npos) << e.what();
     }
     EXPECT_EQ(JsonText(TJson(std::string("a\xff"))), "\"a\xEF\xBF\xBD\"");
+}
+
+// A NUL ends nothing, and nesting is bounded: such texts are not JSON, whatever stands around them.
+TEST(Json, ANulByteOrNestingBeyondTheBoundIsNotJson) {
+    const std::string nul(1, '\0');
+    const std::string deep = std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
+    const std::string deepest = std::string(100000, '[') + std::string(100000, ']');
+    const std::string fits = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+    const std::string objects = [] {
+        std::string t;
+        for (int i = 0; i <= kMaxJsonDepth; ++i) t += "{\"a\":";
+        t += "1";
+        for (int i = 0; i <= kMaxJsonDepth; ++i) t += "}";
+        return t;
+    }();
+    for (const std::string& bad :
+         {R"({"id":"L-1"})" + nul + "tail", nul + "{}", R"({"id":"L)" + nul + R"("})", R"({"a":1})" + nul,
+          deep, deepest, objects}) {
+        EXPECT_THROW(ParseJson(bad), EJsonError) << bad.size();
+    }
+    EXPECT_NO_THROW(ParseJson(fits));
+    // brackets inside strings are text, not nesting; an escaped NUL is a character of the text
+    EXPECT_EQ(ParseJson(R"({"t":")" + std::string(1000, '[') + R"("})")["t"].get<std::string>().size(),
+              1000u);
+    EXPECT_EQ(ParseJson(R"({"t":"a\"[[["})")["t"], "a\"[[[");
+    EXPECT_EQ(ParseJson(R"({"t":"a\u0000b"})")["t"].get<std::string>(), std::string("a") + nul + "b");
 }

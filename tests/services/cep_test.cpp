@@ -117,6 +117,61 @@ TEST_F(CepTest, UnknownMalformedFaultAndNoService) {
     EXPECT_EQ(form->Consulta("01001-000"), 9);
 }
 
+// Every call carries the installation's pHashAut: a redirect to another scheme, host or port is not
+// followed, so the secret never reaches that server and its answer never reaches the host's tables.
+// A redirect on the configured server itself is followed.
+TEST_F(CepTest, TheHashGoesToTheConfiguredServerOnlyWhateverRedirectsSay) {
+    hostsim::servicos::TTestPki pki;
+    hostsim::servicos::TLoopbackServer frente;
+    hostsim::servicos::TLoopbackServer seguro(hostsim::servicos::TServerTls::Trusted, &pki);
+    std::string destino;  // where the front sends the client
+    int status = 307;
+    auto redireciona = [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(destino, status);
+    };
+    frente.Routes().Post(WS_CEP::kCaminhoSoap, redireciona);
+    seguro.Routes().Post(WS_CEP::kCaminhoSoap, redireciona);
+    frente.Start();
+    seguro.Start();
+    const std::string soap = cep.BaseUrl() + WS_CEP::kCaminhoSoap;
+    struct Caso {
+        const char* Nome;
+        std::string Endereco;  // the configured server
+        std::string Destino;
+        int Status;
+    } casos[] = {
+        {"307 to another port", frente.BaseUrl(), soap, 307},
+        {"308 to another port", frente.BaseUrl(), soap, 308},
+        {"307 to another host name", frente.BaseUrl(),
+         "http://localhost:" + std::to_string(frente.Port()) + WS_CEP::kCaminhoSoap, 307},
+        {"307 from https to plain http", seguro.BaseUrl(), soap, 307},
+    };
+    ConfiguracaoServicos().Autoridades = pki.CaFile();
+    const int cidades = Cidades(), ceps = Ceps();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ConfiguracaoServicos().EnderecoCep = c.Endereco;
+        destino = c.Destino;
+        status = c.Status;
+        EXPECT_EQ(form->Consulta("01001-000"), 9);
+    }
+    EXPECT_EQ(cep.Requisicoes.Quantas(), 0u);
+    EXPECT_EQ(Cidades(), cidades);
+    EXPECT_EQ(Ceps(), ceps);
+
+    // on the configured server itself a redirect is followed, the body sent again
+    TCepLoopback mesmo;
+    mesmo.Ceps = cep.Ceps;
+    mesmo.Server().Routes().Post("/antigo", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(WS_CEP::kCaminhoSoap, 307);
+    });
+    mesmo.Start();
+    auto cliente = GetIVTQCep(false, mesmo.BaseUrl() + "/antigo", nullptr);
+    EXPECT_EQ(cliente->ConsultaCep(mesmo.HashAut, "01001000", "i").size(), 1u);
+    ASSERT_EQ(mesmo.Requisicoes.Quantas(), 1u);
+    EXPECT_NE(mesmo.Requisicoes.Todas()[0].Body.find(mesmo.HashAut), std::string::npos);
+}
+
 TEST_F(CepTest, AnAnswerThatIsNotWellFormedAddsNoCity) {
     // an entity HTML knows and XML does not: the answer is refused, not stored as written
     cep.Ceps = {{"3550308", "01003000", "Rua Boa Vista", "SP", "S&atilde;o Paulo", "Centro"}};

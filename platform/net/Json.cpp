@@ -1,16 +1,39 @@
 #include "net/Json.h"
 
+#include <array>
+
 namespace net {
 
 namespace {
+EJsonError Beyond(std::size_t at, const std::string& what) {
+    return EJsonError("Invalid JSON at byte " + std::to_string(at + 1) + ": " + what);
+}
+
 // Refuses, before the parser sees it, a NUL byte (the parser would take it for the end of the text
-// and accept what stands before it) and nesting deeper than kMaxJsonDepth. Brackets inside strings
-// do not count; whatever else is wrong with the text is the parser's to say.
+// and accept what stands before it) and a text beyond the bounds. Values are counted as the parser
+// would make them: the text's one value, and each element or member of an array or object. Brackets,
+// commas and colons inside strings do not count; whatever else is wrong with the text is the
+// parser's to say.
 void CheckShape(std::string_view text) {
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
-        throw EJsonError("Invalid JSON at byte " + std::to_string(nul + 1) + ": a NUL byte");
+        throw Beyond(nul, "a NUL byte");
+    struct Open {
+        bool Object = false;
+        std::size_t Items = 0;  // elements or members seen so far
+    };
+    std::array<Open, kMaxJsonDepth + 1> open{};
     int depth = 0;
+    std::size_t values = 1;
     bool inString = false;
+    // A new element or member of the innermost array or object.
+    auto item = [&](std::size_t at) {
+        if (depth == 0) return;
+        Open& o = open[static_cast<std::size_t>(depth)];
+        if (++values > kMaxJsonValues)
+            throw Beyond(at, "more than " + std::to_string(kMaxJsonValues) + " values");
+        if (++o.Items > kMaxJsonMembers && o.Object)
+            throw Beyond(at, "an object of more than " + std::to_string(kMaxJsonMembers) + " members");
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         if (inString) {
@@ -18,14 +41,24 @@ void CheckShape(std::string_view text) {
                 ++i;  // the escaped character
             else if (ch == '"')
                 inString = false;
-        } else if (ch == '"') {
+            continue;
+        }
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
+        if (ch == ']' || ch == '}') {
+            if (depth > 0) --depth;
+            continue;
+        }
+        // the first thing inside an array or object starts its first item; a comma, each next one
+        if (ch == ',')
+            item(i);
+        else if (depth > 0 && open[static_cast<std::size_t>(depth)].Items == 0)
+            item(i);
+        if (ch == '"') {
             inString = true;
         } else if (ch == '[' || ch == '{') {
-            if (++depth > kMaxJsonDepth)
-                throw EJsonError("Invalid JSON at byte " + std::to_string(i + 1) + ": nested deeper than " +
-                                 std::to_string(kMaxJsonDepth));
-        } else if (ch == ']' || ch == '}') {
-            --depth;
+            if (depth == kMaxJsonDepth)
+                throw Beyond(i, "nested deeper than " + std::to_string(kMaxJsonDepth));
+            open[static_cast<std::size_t>(++depth)] = {ch == '{', 0};
         }
     }
 }

@@ -569,6 +569,26 @@ TEST(Json, ANulByteOrNestingBeyondTheBoundIsNotJson) {
         EXPECT_THROW(ParseJson(bad), EJsonError) << bad.size();
     }
     EXPECT_NO_THROW(ParseJson(fits));
+    // values and an object's members are bounded too (an object's members are compared one by one
+    // as it is read: 300 000 of them took half a minute); the bounds themselves are read
+    auto lista = [](std::size_t n, const std::string& item) {
+        std::string t = "[";
+        for (std::size_t i = 0; i < n; ++i) t += (i ? "," : "") + item;
+        return t + "]";
+    };
+    auto membros = [](std::size_t n) {
+        std::string t = "{";
+        for (std::size_t i = 0; i < n; ++i) t += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+        return t + "}";
+    };
+    EXPECT_NO_THROW(ParseJson(lista(kMaxJsonValues - 1, "0")));  // and the list itself
+    EXPECT_THROW(ParseJson(lista(kMaxJsonValues, "0")), EJsonError);
+    EXPECT_NO_THROW(ParseJson(lista(kMaxJsonValues / 2, "[ ]")));
+    EXPECT_THROW(ParseJson(lista(kMaxJsonValues / 2, "[0]")), EJsonError);  // what they hold counts
+    EXPECT_NO_THROW(ParseJson(membros(kMaxJsonMembers)));
+    EXPECT_THROW(ParseJson(membros(kMaxJsonMembers + 1)), EJsonError);
+    EXPECT_THROW(ParseJson(membros(300000)), EJsonError);
+    EXPECT_EQ(ParseJson("[" + membros(kMaxJsonMembers) + "," + membros(kMaxJsonMembers) + "]").size(), 2u);
     // brackets inside strings are text, not nesting; an escaped NUL is a character of the text
     EXPECT_EQ(ParseJson(R"({"t":")" + std::string(1000, '[') + R"("})")["t"].get<std::string>().size(),
               1000u);

@@ -78,6 +78,9 @@ struct ERespostaInvalida {
     String Mensagem = kRetornoVazio;
 };
 
+// The service answered 404 to the update of the link the order holds: it no longer knows that link.
+struct ELinkDesconhecido {};
+
 // The member, or null when it is absent or JSON null.
 const net::TJson* Membro(const net::TJson& obj, const char* nome) {
     if (!obj.is_object()) throw ERespostaInvalida{};
@@ -445,7 +448,9 @@ class TExecucao {
         q_->SetDatabaseName(base);
     }
 
-    void Executa(String& AJsonRetorno) {
+    // True when the update found the order's link unknown to the service and dropped it: the order
+    // then has no link, and the caller creates one.
+    bool Executa(String& AJsonRetorno) {
         conn_->FDConnection->Open();
         if (op_ == TOp::Criar && !idPedido_.empty() && idPedido_ != "0") AtualizaPercentualPreAutorizacao();
         LePedido();
@@ -453,8 +458,14 @@ class TExecucao {
         if (op_ == TOp::Criar || op_ == TOp::Atualizar) LeItens();
         // A resource that is not configured sends nothing; its handler sees an empty answer.
         const bool enviado = conn_->RecursoHabilitado(p_.IdIntegracao, desc_.Recurso);
-        if (enviado) Envia(AJsonRetorno);
+        try {
+            if (enviado) Envia(AJsonRetorno);
+        } catch (const ELinkDesconhecido&) {
+            DescartaLink();
+            return true;
+        }
         Grava(enviado ? AJsonRetorno : String(), enviado);
+        return false;
     }
 
   private:
@@ -486,6 +497,7 @@ class TExecucao {
     void Grava(const String& resposta, bool enviado);
     void GravaLink(const TRespostaLink& link);
     void GravaExclusao();
+    void DescartaLink();
     void GravaPagamentosLink(const TPagamentoLink& pagamento);
     void GravaPagamentoPedido(const TPagamentoPedido& pagamento);
     void GravaTransacao(int codigo);
@@ -591,6 +603,10 @@ void TExecucao::RenovaTokenVencido() {
         if (r != "OK" || status < 200 || status > 299) throw ERespostaInvalida{};
         const net::TJson j = net::ParseJson(resposta);
         const String acesso = Texto(j, "access_token", kTamanhoToken, true);
+        // The token goes into the Authorization header as it stands: one holding a control
+        // character (a line break would start a header of the service's choosing) is not kept.
+        for (unsigned char c : acesso)
+            if (c < 0x20 || c == 0x7F) throw ERespostaInvalida{};
         const Int64 expira = Inteiro(j, "expires_in", 0);
         TQuery& q = Comando(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_API
    SET TOKEN = :TOKEN, VALIDADE_TOKEN = :VALIDADE_TOKEN
@@ -676,6 +692,7 @@ void TExecucao::Envia(String& AJsonRetorno) {
     const String r = conn_->RequestJson(p_.IdIntegracao, desc_.Letra, servico, desc_.Recurso, idPedido_,
                                         Corpo(), Parametro(), status, AJsonRetorno, desc_.Letra,
                                         TAutenticacao::OAUTH2, pagamentos, vigente);
+    if (r != "OK" && op_ == TOp::Atualizar && status == 404) throw ELinkDesconhecido{};
     if (r != "OK") throw Exception(r);
 }
 
@@ -735,6 +752,25 @@ void TExecucao::GravaExclusao() {
         q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
         q.ExecSQL();
         InsereHistorico({"C", Now(), std::nullopt, std::nullopt, 5, "", "", ""});
+    });
+}
+
+// A link the service no longer knows (it lapsed, or was removed there): the order drops it, and its
+// card history keeps the dropped link's address with the state of a lapsed link (the request and its
+// 404 stay in the integration log).
+void TExecucao::DescartaLink() {
+    TQuery& q = Comando("SELECT URL_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+    q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+    q.Open();
+    const String url = q.IsEmpty() ? String() : q.FieldByName("URL_LINK")->AsString();
+    q.Close();
+    Bloco([&] {
+        TQuery& u = Comando(R"SQL(UPDATE TORVA_VEN.PEDIDO
+   SET ID_LINK = NULL, URL_LINK = NULL, CARTAO_SITUACAO = 'C'
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL");
+        u.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        u.ExecSQL();
+        InsereHistorico({"C", Now(), std::nullopt, std::nullopt, 4, "", "", url});
     });
 }
 
@@ -906,7 +942,10 @@ String TCieloCheckout::CancelarTransacao(const String& AIdPedido, String& AJsonR
 // The one place where an operation's failure becomes its result: nothing raises to the caller.
 String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, String& AJsonRetorno) {
     try {
-        TExecucao(Operacao, AIdPedido, *TDadosAPI, *TPedido).Executa(AJsonRetorno);
+        // An update of a link the service no longer knows drops it and creates the order's new link,
+        // as a close does for an order without one: a lapsed link never blocks the order.
+        if (TExecucao(Operacao, AIdPedido, *TDadosAPI, *TPedido).Executa(AJsonRetorno))
+            TExecucao(TOperacao::Criar, AIdPedido, *TDadosAPI, *TPedido).Executa(AJsonRetorno);
         return "OK";
     } catch (const std::exception& e) {
         return e.what();

@@ -31,6 +31,8 @@ class TCieloCheckout : public TComponent {
     TQuery* TPedido = nullptr;    // the order with its amounts as digit strings
 
     String CriarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
+    // The order's link updated at the service. A link the service no longer knows (it answers 404)
+    // is dropped (its address kept in the card history, status 4) and a new one created.
     String AtualizarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
     String ConsultarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
     String ExcluirLinkPagamento(const String& AIdPedido, String& AJsonRetorno);

@@ -235,6 +235,7 @@ net::THttpRequest TQuorvaneCheckoutConn::Requisicao(const String& AOperacao, con
     req.ContentType = "application/json";
     req.CaFile = config.Autoridades;
     req.Timeouts = config.Timeouts;
+    req.MaxResponseBytes = kLimiteResposta;
     if (AAutenticacao == TAutenticacao::BASIC) {
         req.Auth = net::TAuthKind::Basic;
         req.UserName = TDadosAPI->FieldByName("USUARIO")->AsString();

@@ -69,6 +69,10 @@ class TQuorvaneCheckoutConn : public TComponent {
     };
     static TFaixaStatus FaixaStatus(int Status);
 
+    // The largest answer taken (bytes): a payment answer is a few kilobytes, and one read whole must
+    // stay small in memory; a larger answer is a failure of the call ("Erro ao executar ").
+    static constexpr size_t kLimiteResposta = 2u << 20;
+
     // The most of a text a log row keeps (bytes), and the text as a log row keeps it.
     static constexpr size_t kLimiteLog = 64 * 1024;
     static String TextoLog(const String& Texto);

@@ -5,6 +5,7 @@
 #include <random>
 #include <regex>
 #include <thread>
+#include <utility>
 
 namespace hostsim::servicos {
 
@@ -69,6 +70,25 @@ std::string Base64(const std::string& s) {
     return r;
 }
 
+// The text as inside a JSON string: quotes, backslashes and control characters escaped.
+std::string TextoJson(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            r += '\\';
+            r += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            r += "\\u00";
+            r += kHex[(c >> 4) & 15];
+            r += kHex[c & 15];
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
 std::string Escapa(const std::string& s) {
     std::string r;
     for (char c : s) {
@@ -126,9 +146,9 @@ TCheckoutLoopback::TCheckoutLoopback(TServerTls tls, const TTestPki* pki) : serv
             Json(res, StatusToken != 200 ? StatusToken : 401, R"({"error":"invalid_client"})");
             return;
         }
-        UltimoToken = NovoToken();
+        UltimoToken = ProximoToken.empty() ? NovoToken() : std::exchange(ProximoToken, std::string());
         Json(res, 200,
-             R"({"access_token":")" + UltimoToken + R"(","token_type":"bearer","expires_in":)" +
+             R"({"access_token":")" + TextoJson(UltimoToken) + R"(","token_type":"bearer","expires_in":)" +
                  std::to_string(ExpiraEm) + "}");
     });
     auto link = [this, autorizado](const httplib::Request& req, httplib::Response& res) {
@@ -144,6 +164,10 @@ TCheckoutLoopback::TCheckoutLoopback(TServerTls tls, const TTestPki* pki) : serv
             return;
         }
         std::string id = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+        if (LinksRemovidos.count(id) != 0) {
+            Json(res, 404, R"({"message":"Product not found"})");
+            return;
+        }
         if (id.empty()) id = "a1b2c3d4-" + std::to_string(++links_);
         std::string preco = "0";
         std::smatch m;

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,12 @@ class TCheckoutLoopback {
 
     std::string Usuario = "loja-demo";
     std::string Senha = "segredo-da-loja";
-    int StatusToken = 200;         // another status refuses the token
-    int ExpiraEm = 1200;           // expires_in of a new token, seconds
-    std::string UltimoToken;       // the last token issued
-    bool LinkSemValidade = false;  // link answers without "expirationDate"
+    int StatusToken = 200;                 // another status refuses the token
+    int ExpiraEm = 1200;                   // expires_in of a new token, seconds
+    std::string UltimoToken;               // the last token issued
+    bool LinkSemValidade = false;          // link answers without "expirationDate"
+    std::set<std::string> LinksRemovidos;  // links the service no longer knows: their calls answer 404
+    std::string ProximoToken;              // when not empty: the access_token the next token request issues
     // The payments of a link: status text of its first order ("" = no orders); PagamentosNaoEncontrados
     // answers 404 with an empty body.
     std::string StatusPagamento = "Paid";

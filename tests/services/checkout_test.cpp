@@ -11,6 +11,7 @@
 
 #include "Fixture.h"
 #include "hostsim/servicos/ServicosLoopback.h"
+#include "net/Json.h"
 #include "rtl/DateUtils.h"
 #include "services/Cielo.API.Checkout.h"
 #include "services/QuorvaneCheckout.API.Conn.h"
@@ -597,6 +598,60 @@ TEST_F(CieloTest, AnOperationNotConfiguredFailsInItsHandlerAndALinkWithoutValidi
     EXPECT_EQ(UltimoHistorico()[4], "30/03/2024 10:30");
 }
 
+// A link that lapsed or was removed at the service (it answers the update 404) never blocks the
+// order: the stored link is dropped, its address kept in the card history, and a new link created.
+TEST_F(CieloTest, AnUpdateOfALinkTheServiceNoLongerKnowsDropsItAndCreatesANewOne) {
+    ASSERT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    checkout.LinksRemovidos.insert("a1b2c3d4-1");
+    EXPECT_EQ(Opera(&TCieloCheckout::AtualizarLinkPagamento), "OK") << retorno;
+    std::vector<String> p = Pedido();
+    EXPECT_EQ(p[0], "a1b2c3d4-2");
+    EXPECT_EQ(p[1], "https://cielolink.com.br/a1b2c3d4");
+    EXPECT_EQ(p[3], "P");
+    EXPECT_EQ(p[4], "E");
+    const auto reqs = checkout.Requisicoes.Todas();
+    ASSERT_EQ(reqs.size(), 4u);  // token, create, the refused update, the new link
+    EXPECT_EQ(reqs[2].Method + " " + reqs[2].Path, "PUT /api/public/v1/products/a1b2c3d4-1");
+    EXPECT_EQ(reqs[3].Method + " " + reqs[3].Path, "POST /api/public/v1/products");
+    EXPECT_NE(reqs[3].Body.find(R"("showDescription":"true")"), std::string::npos);
+    ora::Result h = Exec(
+        "SELECT OPERACAO, STATUS, LINK_PREAUTORIZACAO FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE "
+        "SEQUENCIAL_PEDIDO = 3 ORDER BY ID_HISTORICO_TRANSACAO_CARTAO");
+    ASSERT_EQ(h.Rows.size(), 3u);
+    EXPECT_EQ(h.Rows[1][0].AsString() + h.Rows[1][1].AsString() + " " + h.Rows[1][2].AsString(),
+              "C4 https://cielolink.com.br/a1b2c3d4");
+    EXPECT_EQ(h.Rows[2][0].AsString(), "A");
+    ora::Result log =
+        Exec("SELECT IDENTIFICADOR, SITUACAO FROM TORVA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG");
+    ASSERT_EQ(log.Rows.size(), 3u);
+    EXPECT_EQ(log.Rows[1][0].AsString() + "/" + log.Rows[1][1].AsString(),
+              "ALTERAÇÃO/Integração Pendente (Cliente)");
+    EXPECT_EQ(log.Rows[2][0].AsString() + "/" + log.Rows[2][1].AsString(), "INCLUSÃO/Integração Concluida");
+
+    // any other refusal of the update keeps the link and fails as before
+    checkout.StatusHttpLink = 422;
+    EXPECT_NE(Opera(&TCieloCheckout::AtualizarLinkPagamento), "OK");
+    EXPECT_EQ(Pedido()[0], "a1b2c3d4-2");
+    EXPECT_EQ(Historicos(), 3);
+}
+
+// The token goes into the Authorization header as it stands: one with a line break (an extra header
+// at the service) is neither kept nor sent, and one stored so before is not sent either.
+TEST_F(CieloTest, ATokenThatAHeaderCannotCarryIsNeitherKeptNorSent) {
+    checkout.ProximoToken = "tok\r\nX-Injetado: 1";
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "Falha ao gerar novo token.");
+    EXPECT_TRUE(Value("SELECT TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1").IsNull());
+    EXPECT_EQ(checkout.Requisicoes.Quantas(), 1u);  // the token request only
+
+    Exec(
+        "UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'tok' || CHR(13) || CHR(10) || 'X-Injetado: 1', "
+        "VALIDADE_TOKEN = TO_DATE('31/12/2099', 'DD/MM/YYYY') WHERE ID_INTEGRACAO_API = 1");
+    EXPECT_NE(Opera(&TCieloCheckout::CriarLinkPagamento), "OK");
+    EXPECT_EQ(checkout.Requisicoes.Quantas(), 1u);
+    for (const auto& r : checkout.Requisicoes.Todas()) EXPECT_EQ(r.Headers.count("x-injetado"), 0u);
+    EXPECT_EQ(Pedido()[0], "");
+}
+
 TEST_F(CieloTest, AServiceErrorComesBackAsTheErrorObjectAndLeavesTheOrder) {
     checkout.StatusHttpLink = 422;
     const String r = Opera(&TCieloCheckout::CriarLinkPagamento);
@@ -754,6 +809,17 @@ TEST_F(RespostaCheckoutTest, AnAnswerMissingWhatTheOperationReadsIsAFailureLogge
         {"a capture without status", capturar, R"({"success":true})", vazio},
         {"a capture status not a number", capturar, R"({"status":"dois"})", vazio},
         {"a capture status with a fraction", capturar, R"({"status":2.5})", vazio},
+        {"a link, a NUL and more text", criar,
+         R"({"id":"L-2",)" + url + R"(,"price":1})" + std::string(1, '\0') + "texto depois", vazio},
+        {"a NUL inside a member's text", criar,
+         R"({"id":"L-)" + std::string(1, '\0') + R"(2",)" + url + R"(,"price":1})", vazio},
+        {"a link nested deeper than any answer", criar,
+         R"({"id":"L-2",)" + url + R"(,"price":1,"extra":)" + std::string(net::kMaxJsonDepth, '[') +
+             std::string(net::kMaxJsonDepth, ']') + "}",
+         vazio},
+        {"payments nested 100 000 deep", pagamentos,
+         pagamento(R"("status":"Paid","price":1,"x":)" + std::string(100000, '[') + std::string(100000, ']')),
+         vazio},
     };
     const std::vector<String> antes = Pedido();
     for (const Caso& c : casos) {
@@ -970,6 +1036,56 @@ TEST_F(RespostaCheckoutTest, AStoredIdThatCannotBeASegmentIsRefusedBeforeAnyRequ
         EXPECT_EQ(Pedido(), antes);
     }
     EXPECT_EQ(Alvos(), std::vector<std::string>{});
+}
+
+// An answer larger than a payment answer can be is not read at all: the call fails as a transport
+// failure would, logged, the order untouched.
+TEST_F(RespostaCheckoutTest, AnAnswerLargerThanTheCapIsRefusedUnread) {
+    Responde(R"({"id":"L-2","shortUrl":"https://cielolink.com.br/x","price":1,"x":")" +
+             std::string(TQuorvaneCheckoutConn::kLimiteResposta, 'x') + R"("})");
+    const std::vector<String> antes = Pedido();
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento),
+              R"({"errorCode":"404","status":"Erro","message":"Erro ao executar "})");
+    EXPECT_EQ(Pedido(), antes);
+    EXPECT_EQ(Historicos(), 0);
+    EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_MAT.INTEGRACAO_LOG").AsString(), "ERRO DESCONHECIDO");
+}
+
+// Whatever the answer holds, the search gives a text and the host goes on: a NUL ends nothing (the
+// text is not JSON), nesting beyond the bound is refused before it is walked, a match of any shape
+// within the bound is its JSON text.
+TEST(CamposJson, HostileAnswersGiveAnEmptyFieldAndNeverCrash) {
+    const std::string nul(1, '\0');
+    auto fundo = [](int n, const std::string& dentro) {
+        return std::string(n, '[') + dentro + std::string(n, ']');
+    };
+    struct Caso {
+        const char* Nome;
+        std::string Json;
+        const char* Esperado;
+    } casos[] = {
+        {"a NUL after the object", R"({"status":"PAID"})" + nul + R"({"status":"x"})", ""},
+        {"a NUL before the member", R"({"a":1,)" + nul + R"("status":"PAID"})", ""},
+        {"a match nested 100 000 deep", R"({"status":)" + fundo(100000, "1") + "}", ""},
+        {"objects nested 100 000 deep",
+         [] {
+             std::string t;
+             for (int i = 0; i < 100000; ++i) t += R"({"a":)";
+             t += "1";
+             return t + std::string(100000, '}');
+         }(),
+         ""},
+        {"a match within the bound", R"({"status":)" + fundo(net::kMaxJsonDepth - 1, "7") + "}", nullptr},
+        {"a match after deep text", R"({"t":")" + std::string(200000, '[') + R"(","status":"PAID"})", "PAID"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const String v = TCieloCheckout::getCamposJsonString(c.Json, "status");
+        if (c.Esperado == nullptr)
+            EXPECT_EQ(v, fundo(net::kMaxJsonDepth - 1, "7"));
+        else
+            EXPECT_EQ(v, c.Esperado);
+    }
 }
 
 TEST(CamposJson, FirstNonEmptyMemberDepthFirst) {

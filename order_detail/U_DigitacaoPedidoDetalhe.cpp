@@ -785,10 +785,13 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
         this, Panel5, "btnAtualizaLimiteCredito",
         {.Caption = "Atualizar", .Left = 4, .Top = 2, .Hint = "Atualizar Situação do Cliente"});
     btnAtualizaLimiteCredito->OnClick = [this](TObject* s) { btnAtualizaLimiteCreditoClick(s); };
-    pnlLogoAnaliseCredito =
-        NewControl<TPanel>(this, Panel5, "pnlLogoAnaliseCredito", {.Caption = "", .Visible = false});
-    // The outside analyst's logo (a JPEG), stretched keeping its proportions.
-    imgFoto = NewControl<TDBImage>(this, pnlLogoAnaliseCredito, "imgFoto", {.Align = alClient});
+    pnlLogoAnaliseCredito = NewControl<TPanel>(
+        this, Panel5, "pnlLogoAnaliseCredito",
+        {.Caption = "", .Left = 4, .Top = 28, .Width = 290, .Height = 48, .Visible = false});
+    // The outside analyst's logo (a JPEG), stretched keeping its proportions; decoded at the size
+    // the panel shows it, however large the stored picture.
+    imgFoto = NewControl<TDBImage>(this, pnlLogoAnaliseCredito, "imgFoto",
+                                   {.Width = 290, .Height = 48, .Align = alClient});
     imgFoto->SetStretch(true);
     imgFoto->SetProportional(true);
     imgFoto->SetDataSource(DsLogoAnaliseCredito);

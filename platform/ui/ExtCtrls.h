@@ -68,9 +68,13 @@ class TImage : public TGraphicControl {
 
     const TJPEGImage& Graphic() const { return graphic_; }
     // Decodes a JPEG's bytes into the control; raises EInvalidGraphic, keeping the picture shown,
-    // when they are not a readable JPEG.
+    // when they are not a readable JPEG. A stretched image is decoded at the size it is shown at
+    // (its bounds), not larger than that needs.
     void LoadGraphic(const String& bytes) {
-        graphic_.LoadFromBytes(bytes);
+        if (stretch_ && Width() > 0 && Height() > 0)
+            graphic_.LoadFromBytes(bytes, Width(), Height());
+        else
+            graphic_.LoadFromBytes(bytes);
         Changed("Picture");
     }
     void ClearGraphic() {

@@ -110,9 +110,25 @@ void Aviso(j_common_ptr info, int nivel) {
 // Largest side accepted: a logo or a photo, not a memory bomb.
 constexpr JDIMENSION LadoMaximo = 16384;
 
-// Decodes into out (RGB, top row first). Answers false with the reason in mensagem. Nothing with a
-// destructor lives in this frame across the jump: out is the caller's, reached by reference.
-bool DecodificaJpeg(const String& bytes, String& out, int& largura, int& altura, char* mensagem) {
+// The eighths (1 to 8) at which a picture of that size still covers the box: the smallest scale
+// whose both sides reach the box's, 8 (full size) without a box or when nothing smaller does.
+unsigned int Oitavos(JDIMENSION largura, JDIMENSION altura, int caixaLargura, int caixaAltura) {
+    if (caixaLargura <= 0 || caixaAltura <= 0) return 8;
+    for (unsigned int m = 1; m < 8; ++m) {
+        const unsigned long long l = (static_cast<unsigned long long>(largura) * m + 7) / 8;
+        const unsigned long long a = (static_cast<unsigned long long>(altura) * m + 7) / 8;
+        if (l >= static_cast<unsigned long long>(caixaLargura) &&
+            a >= static_cast<unsigned long long>(caixaAltura))
+            return m;
+    }
+    return 8;
+}
+
+// Decodes into out (RGB, top row first), scaled to cover the box when one is given. Answers false
+// with the reason in mensagem. Nothing with a destructor lives in this frame across the jump: out is
+// the caller's, reached by reference.
+bool DecodificaJpeg(const String& bytes, int caixaLargura, int caixaAltura, String& out, int& largura,
+                    int& altura, char* mensagem) {
     jpeg_decompress_struct info;
     ErroJpeg erro;
     info.err = jpeg_std_error(&erro.Padrao);
@@ -134,6 +150,15 @@ bool DecodificaJpeg(const String& bytes, String& out, int& largura, int& altura,
         return false;
     }
     info.out_color_space = JCS_RGB;
+    info.scale_num = Oitavos(info.image_width, info.image_height, caixaLargura, caixaAltura);
+    info.scale_denom = 8;
+    jpeg_calc_output_dimensions(&info);
+    if (static_cast<long long>(info.output_width) * info.output_height > TJPEGImage::kMaxPixels) {
+        std::snprintf(mensagem, JMSG_LENGTH_MAX, "image too large (%u x %u)", info.output_width,
+                      info.output_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     jpeg_start_decompress(&info);
     const size_t linha = static_cast<size_t>(info.output_width) * 3;
     out.assign(linha * info.output_height, '\0');
@@ -155,13 +180,13 @@ bool IsJpegData(const String& bytes) {
            static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
-void TJPEGImage::LoadFromBytes(const String& bytes) {
+void TJPEGImage::LoadFromBytes(const String& bytes, int boxWidth, int boxHeight) {
     // A file without the start marker is refused before the decoder is asked.
     if (!IsJpegData(bytes)) throw EInvalidGraphic("JPEG image is not valid: not a JPEG file");
     String pixels;
     int largura = 0, altura = 0;
     char mensagem[JMSG_LENGTH_MAX] = {};
-    if (!DecodificaJpeg(bytes, pixels, largura, altura, mensagem))
+    if (!DecodificaJpeg(bytes, boxWidth, boxHeight, pixels, largura, altura, mensagem))
         throw EInvalidGraphic(String("JPEG image is not valid: ") + mensagem);
     bytes_ = bytes;
     pixels_ = std::move(pixels);

@@ -194,14 +194,19 @@ class TJPEGImage : public TPersistent {
   public:
     // Decodes the bytes; raises EInvalidGraphic ("JPEG image is not valid: " and the decoder's
     // reason) for anything it cannot read whole (not a JPEG, truncated, corrupt data), leaving the
-    // picture as it was.
-    void LoadFromBytes(const String& bytes);
+    // picture as it was. With a box (both sides above 0) the picture is scaled down as it is
+    // decoded (libjpeg's eighths) to the smallest size that still covers the box, so a large
+    // picture shown small takes the memory of its shown size. A picture that would decode to more
+    // than kMaxPixels pixels is refused ("image too large").
+    void LoadFromBytes(const String& bytes, int boxWidth = 0, int boxHeight = 0);
+    static constexpr long long kMaxPixels = 4096LL * 4096LL;
     void LoadFromFile(const String& fileName);
     void Clear();
     const String& Bytes() const { return bytes_; }
     bool Empty() const { return bytes_.empty(); }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The decoded size (after any scaling).
     // Width * Height * 3 bytes: red, green, blue of each pixel, top row first.
     const String& Pixels() const { return pixels_; }
 

@@ -2,6 +2,13 @@
 // order list: the credit, per-order and per-day limits at their edges, card orders, and the
 // replicated credit history whose server refresh fails.
 #include "Fixture.h"
+// clang-format off
+#include <cstdio>  // before jpeglib.h, which needs FILE and size_t
+#include <jpeglib.h>
+// clang-format on
+
+#include <cstdlib>
+
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
@@ -308,6 +315,57 @@ TEST_F(Credito, ACustomerAnalysedOutsideShowsTheAnalystsLogoAndNoRefreshOrReques
             EXPECT_EQ(Ui(*D).imgFoto->Graphic().Width(), 24);
             EXPECT_EQ(Ui(*D).imgFoto->Graphic().Height(), 12);
             EXPECT_EQ(Ui(*D).imgFoto->Graphic().Pixels().size(), 24u * 12u * 3u);
+        },
+        false);
+    SemErros();
+}
+
+// A greyscale JPEG of that size, written a row at a time: a logo far larger than any screen.
+String JpegGrande(int lado) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long tamanho = 0;
+    jpeg_mem_dest(&c, &buffer, &tamanho);
+    c.image_width = static_cast<JDIMENSION>(lado);
+    c.image_height = static_cast<JDIMENSION>(lado);
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::string linha(static_cast<size_t>(lado), '\x80');
+    for (int x = 0; x < lado / 2; ++x) linha[static_cast<size_t>(x)] = '\x20';
+    while (c.next_scanline < c.image_height) {
+        auto* l = reinterpret_cast<JSAMPROW>(linha.data());
+        jpeg_write_scanlines(&c, &l, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    String bytes(reinterpret_cast<const char*>(buffer), tamanho);
+    std::free(buffer);
+    return bytes;
+}
+
+// An analyst's logo of 16 384 x 16 384 pixels is decoded at the size the panel shows it, not at its
+// own (805 MB of pixels): the order opens with the logo shown.
+TEST_F(Credito, AHugeAnalystLogoIsDecodedAtThePanelsSizeAndTheOrderOpens) {
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = '2', ID_TIPO_ANALISE_CREDITO = 1 WHERE "
+        "CODIGO_CLIENTE = 102");
+    std::vector<ora::Bind> logo{ora::Bind("L", JpegGrande(16384), ora::BindDir::In, ora::DataKind::Blob)};
+    host().Admin()->Execute("UPDATE TORVA_FIN.TIPO_ANALISE_CREDITO SET SUPPLIER_LOGOTIPO = :L", logo);
+    Altera(
+        1003,
+        [&] {
+            const TDBImage* logo = Ui(*D).imgFoto;
+            EXPECT_TRUE(Ui(*D).pnlLogoAnaliseCredito->Visible());
+            EXPECT_EQ(logo->PictureError(), "");
+            EXPECT_EQ(logo->Graphic().Width(), 2048);
+            EXPECT_EQ(logo->Graphic().Height(), 2048);
+            EXPECT_GE(logo->Graphic().Width(), logo->Width());
+            EXPECT_GE(logo->Graphic().Height(), logo->Height());
         },
         false);
     SemErros();

@@ -80,6 +80,54 @@ TEST_F(UiTest, AJpegLoadedIntoAnImageIsDecodedToItsSizeAndPixels) {
     form->Free();
 }
 
+// A stretched image is decoded at the size it is shown: scaled down by eighths as it is decoded, to
+// the smallest size that still covers its bounds (never enlarged, the same picture otherwise). A
+// picture that would decode to more than the bound of pixels is refused, not allocated.
+TEST_F(UiTest, AStretchedImageIsDecodedAtItsShownSizeAndAHugeOneUnshownIsRefused) {
+    auto* form = New<TForm>(nullptr);
+    auto* image = Place<TImage>(form, "Image1");
+    image->SetStretch(true);
+    image->SetBounds(0, 0, 290, 48);
+    const String grande = Jpeg(4096, 2048);
+    struct Case {
+        int Width, Height;      // the control's
+        int Decoded, DecodedH;  // the picture's as decoded
+    } cases[] = {
+        {290, 48, 512, 256},       // an eighth covers the box
+        {600, 48, 1024, 512},      // two eighths: one is 512 wide, short of 600
+        {4096, 2048, 4096, 2048},  // the box is the picture: full size
+        {8000, 100, 4096, 2048},   // never enlarged
+    };
+    for (const Case& c : cases) {
+        image->SetBounds(0, 0, c.Width, c.Height);
+        image->LoadGraphic(grande);
+        EXPECT_EQ(image->Graphic().Width(), c.Decoded) << c.Width;
+        EXPECT_EQ(image->Graphic().Height(), c.DecodedH) << c.Width;
+        EXPECT_EQ(image->Graphic().Pixels().size(), static_cast<size_t>(c.Decoded) * c.DecodedH * 3);
+        EXPECT_EQ(image->Graphic().Bytes(), grande);  // the file as it came
+    }
+    image->SetBounds(0, 0, 290, 48);
+    image->LoadGraphic(grande);
+    ExpectPixel(image->Graphic(), 10, 10, 255, 0, 0);
+    ExpectPixel(image->Graphic(), 500, 250, 0, 0, 255);
+
+    // above the bound with nothing to scale it to: refused with the reason, the picture kept
+    const String enorme = Jpeg(4100, 4100, true);
+    image->SetStretch(false);
+    try {
+        image->LoadGraphic(enorme);
+        ADD_FAILURE() << "decoded";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(e.Message.find("image too large"), String::npos) << e.Message;
+    }
+    EXPECT_EQ(image->Graphic().Width(), 512);
+    // shown small, the same picture is decoded small
+    image->SetStretch(true);
+    image->LoadGraphic(enorme);
+    EXPECT_EQ(image->Graphic().Width(), 513);
+    form->Free();
+}
+
 TEST_F(UiTest, BytesThatAreNotAReadableJpegAreRefusedWithTheReasonAndThePictureKept) {
     const String good = Jpeg(40, 16);
     String scanCorrupt = good;  // the entropy-coded data overwritten after the headers

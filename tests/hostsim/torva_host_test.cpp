@@ -1593,6 +1593,45 @@ TEST_F(TorvaHostScriptTest, ACardOrderClosesWithItsPaymentLink) {
               "FECHADO | SITUACAO | CARTAO_SITUACAO | L\n1 | E | P | link\n(1 row)\n");
 }
 
+// A card order holding a link the checkout no longer knows (it lapsed there: the update answers 404)
+// closes all the same, as the user sees it: the lapsed link is dropped and the order gets a new one.
+TEST_F(TorvaHostScriptTest, ACardOrderWhoseLinkLapsedAtTheServiceClosesWithANewLink) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    hostsim::servicos::TCheckoutLoopback checkout;
+    checkout.LinksRemovidos.insert("lapsed-7");
+    checkout.Start();
+    ASSERT_EQ(
+        Host(
+            {"sql", Db(), "--command",
+             "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = '" + checkout.BaseUrl() + "', USUARIO = '" +
+                 checkout.Usuario + "', SENHA = '" + checkout.Senha +
+                 "', TOKEN = NULL, VALIDADE_TOKEN = NULL WHERE ID_INTEGRACAO_API = 1;\n"
+                 "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'lapsed-7', URL_LINK = 'https://cielolink.com.br/lapsed' "
+                 "WHERE NUMERO_PEDIDO = 1003;"})
+            .Code,
+        0);
+    Outcome o = Host({"run", Db(), "--now", "15/03/2024 10:00", "--script", Script(kFechaPedido1003),
+                      "--library", REAL_LIBRARY},
+                     "TORVA_PASSWORD=ana2024");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_EQ(o.Out.find("Erro ao comunicar"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("  | 1003 | Pendente |\n"), std::string::npos) << o.Out;
+    std::vector<std::string> chamadas;
+    for (const auto& r : checkout.Requisicoes.Todas()) chamadas.push_back(r.Method + " " + r.Path);
+    EXPECT_EQ(chamadas,
+              (std::vector<std::string>{"POST /api/public/v2/token", "PUT /api/public/v1/products/lapsed-7",
+                                        "POST /api/public/v1/products"}));
+    EXPECT_EQ(
+        Host({"sql", Db(), "--command",
+              "SELECT P.FECHADO, P.CARTAO_SITUACAO, P.ID_LINK, H.OPERACAO, H.STATUS, H.LINK_PREAUTORIZACAO "
+              "FROM TORVA_VEN.PEDIDO P, TORVA_VEN.HISTORICO_TRANSACAO_CARTAO H WHERE P.NUMERO_PEDIDO = 1003 "
+              "AND H.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO ORDER BY H.ID_HISTORICO_TRANSACAO_CARTAO;"})
+            .Out,
+        "FECHADO | CARTAO_SITUACAO | ID_LINK | OPERACAO | STATUS | LINK_PREAUTORIZACAO\n"
+        "1 | P | a1b2c3d4-1 | C | 4 | https://cielolink.com.br/lapsed\n"
+        "1 | P | a1b2c3d4-1 | A | 1 | https://cielolink.com.br/a1b2c3d4\n(2 rows)\n");
+}
+
 // `run --services` starts the checkout itself: on a fresh database card order 1003 closes, its payment
 // link made at the stand-in, whose address the integration row then holds; the run prints the
 // stand-ins' addresses but never their credentials.

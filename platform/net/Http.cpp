@@ -139,8 +139,10 @@ void CheckRequest(const THttpRequest& request) {
         throw Exception("The HTTP content type holds a line break or a NUL");
     if (request.Auth == TAuthKind::Bearer && BreaksALine(request.Token))
         throw Exception("The bearer token holds a line break or a NUL");
-    if (request.Auth == TAuthKind::Basic && (BreaksALine(request.UserName) || BreaksALine(request.Password)))
-        throw Exception("The Basic credentials hold a line break or a NUL");
+    // The Basic credentials travel base64-encoded, where a line break is harmless; a NUL would cut them.
+    if (request.Auth == TAuthKind::Basic &&
+        (request.UserName.find('\0') != String::npos || request.Password.find('\0') != String::npos))
+        throw Exception("The Basic credentials hold a NUL");
 }
 
 // Scheme, host and port of a URL (the scheme's default port when none is written), or empty when

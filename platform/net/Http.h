@@ -7,9 +7,9 @@
 // from any status, with a short text that names no credential.
 //
 // Nothing the request line or a header would carry may end it early or start another: a method
-// that is not a token, a URL, header name or value, content type, bearer token, user name or
-// password holding a CR, an LF or a NUL, and a header name that is empty or holds a colon, raise
-// Exception before anything is sent (the message names the part, never its value).
+// that is not a token, a URL, header name or value, content type or bearer token holding a CR, an
+// LF or a NUL, Basic credentials holding a NUL, and a header name that is empty or holds a colon,
+// raise Exception before anything is sent (the message names the part, never its value).
 //
 // Any method may carry a body (GET and DELETE too). Basic and bearer authentication are kept out
 // of the header list and never appear in a failure text; credentials are not sent to another host

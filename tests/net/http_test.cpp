@@ -195,10 +195,10 @@ TEST(HttpClient, NoPartOfTheRequestLineOrItsHeadersMayHoldALineBreakOrANul) {
              r.UserName = "user";
              r.Password = "s3cr3t" + nul + "rest";
          }},
-        {"a user name with CR LF",
-         [](THttpRequest& r) {
+        {"a user name with a NUL",
+         [&](THttpRequest& r) {
              r.Auth = TAuthKind::Basic;
-             r.UserName = "user\r\n";
+             r.UserName = "user" + nul;
          }},
         {"a header value with a NUL", [&](THttpRequest& r) { r.AddHeader("X-Custom", "a" + nul + "b"); }},
         {"a content type with a NUL", [&](THttpRequest& r) { r.ContentType = "text/xml" + nul + "x"; }},

@@ -15,6 +15,7 @@
 // Each ratio is the median of the iterations' ratios of thread CPU time; the closing lines give them
 // with their targets.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <time.h>
 
@@ -29,25 +30,22 @@
 #include "db/DBTables.h"
 #include "oracle/Engine.h"
 
-// Live heap bytes, to tell what an open query keeps per row. (The size sits in front of each block,
-// which GCC cannot see through.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Live heap bytes, to tell what an open query keeps per row: each block counts as what the C heap
+// gave for it (malloc_usable_size), so that no size is kept beside the block.
 namespace {
 std::atomic<long long> g_live{0};
 }
 
 void* operator new(std::size_t n) {
-    void* p = std::malloc(n + 16);
+    void* p = std::malloc(n == 0 ? 1 : n);
     if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = n;
-    g_live += static_cast<long long>(n);
-    return static_cast<char*>(p) + 16;
+    g_live += static_cast<long long>(malloc_usable_size(p));
+    return p;
 }
 void operator delete(void* p) noexcept {
     if (p == nullptr) return;
-    char* base = static_cast<char*>(p) - 16;
-    g_live -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
-    std::free(base);
+    g_live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
     operator delete(p);

@@ -618,11 +618,7 @@ String TF_AdicionaPedidoRomaneio::freteDoRomaneio() {
         "SELECT /*PRG# 0231*/ P.FRETE_PADRAO FROM TORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = "
         ":CODIGO_EMPRESA",
         {{"CODIGO_EMPRESA", Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
-    const String frete = q->IsEmpty() ? String("0") : q->FieldByName("FRETE_PADRAO")->AsString();
-    // the parameter holds the freight kind; the list's modality is its number (CIF 0, FOB 1)
-    if (frete == "C") return "0";
-    if (frete == "F") return "1";
-    return frete;
+    return q->IsEmpty() ? String("0") : q->FieldByName("FRETE_PADRAO")->AsString();
 }
 
 void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {

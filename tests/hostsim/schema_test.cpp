@@ -236,6 +236,13 @@ TEST_F(SchemaTest, DemoDataIsCoherent) {
             .AsInt64(),
         0);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CONFIG_TORVA").AsInt64(), 1);
+    // Each company's default freight is a freight modality's code, as the library binds it.
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM TORVA_VEN.PARAMETROS P WHERE P.FRETE_PADRAO IS NULL OR NOT EXISTS "
+              "(SELECT 1 FROM TORVA_FIS.MODALIDADE_FRETE_NFE M WHERE TO_CHAR(M.CODIGO_MODALIDADE_FRETE) = "
+              "P.FRETE_PADRAO)")
+            .AsInt64(),
+        0);
 }
 
 // Every sequence of the schema draws past the keys its table holds, on the demo database and after

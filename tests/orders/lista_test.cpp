@@ -395,6 +395,14 @@ TEST_F(NovoPedido, FixedDefaultsAndTheNextNumber) {
     EXPECT_EQ(F->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat(), StrToFloat(numero) + 1);
 }
 
+// The new order's freight modality is the company's default as it is stored: a modality's code.
+TEST_F(NovoPedido, TheFreightModalityIsTheCompanysDefaultCode) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET FRETE_PADRAO = '9' WHERE CODIGO_EMPRESA = 1");
+    Abre();
+    Novo();
+    EXPECT_EQ(Campo("CODIGO_MODALIDADE_FRETE"), "9");
+}
+
 TEST_F(NovoPedido, EmissionDateFollowsALaterCustomPeriod) {
     Abre();
     ui.Pick(Ui(*F).ComboPeriodo, "Periodo Personalizado");

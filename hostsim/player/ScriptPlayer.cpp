@@ -91,6 +91,13 @@ const std::map<String, TModalResult>& Buttons() {
     return buttons;
 }
 
+// A button's name in a script ("yes" for mrYes).
+String ButtonName(TModalResult r) {
+    for (const auto& [name, result] : Buttons())
+        if (result == r) return name;
+    return ModalResultName(r);
+}
+
 String Lower(String s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -203,9 +210,11 @@ struct ScriptPlayer::Impl : TUiObserver {
         Say("modal ended: " + (f->Name().empty() ? f->ClassName() : f->Name()) + " (" +
             ModalResultName(result) + ")");
     }
+    // A message box with the button that answered it, named as a script's "answer" names it.
     void MessageBoxShown(const TMessageBoxRecord& box) override {
         Say("message (" + KindName(box.Kind) +
-            (box.Caption.empty() ? String() : ", \"" + box.Caption + "\"") + "): " + OneLine(box.Text));
+            (box.Caption.empty() ? String() : ", \"" + box.Caption + "\"") + "): " + OneLine(box.Text) +
+            " (answer: " + ButtonName(box.Answer) + ")");
     }
     void ExceptionHandled(const String& className, const String& message) override {
         Say("error shown: " + className + ": " + OneLine(message));

@@ -30,12 +30,12 @@ String RolePassword() {
     if (file.empty())
         throw std::runtime_error(
             "no settings file: set TORVA_VENDAS_CONFIG to the file holding the password of the role " +
-            String(hostsim::kUserRole) + fix);
+            String(hostsim::kUserRole) + fix + "; scripts/settings makes one");
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         throw std::runtime_error("settings file " + file +
                                  " not found: it must hold the password of the role " +
-                                 String(hostsim::kUserRole) + fix);
+                                 String(hostsim::kUserRole) + fix + "; scripts/settings makes it");
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         throw std::runtime_error("settings file " + file +
                                  " can be read by other users; make it private with: chmod 600 " + file);

@@ -96,7 +96,7 @@ TEST(ScriptPlayer, PlaysAModalFormAndPrintsWhatHappens) {
         "modal: F_Lista (TForm) \"Lista\"",
         "> type E_Cliente 100",
         "> click B_Novo",
-        "message (confirmation, \"Confirm\"): Incluir pedido para 100?",
+        "message (confirmation, \"Confirm\"): Incluir pedido para 100? (answer: yes)",
         "> click B_Nada",
         "failure: line 6: F_Lista has no control B_Nada",
         "> close",

@@ -667,6 +667,7 @@ TEST_F(TorvaHostTest, TheRolePasswordComesFromPrivateSettings) {
     Outcome o = Host({"run", Db(), "--library", FAKE_LIBRARY}, "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 1);
     EXPECT_NE(o.Err.find("not found"), std::string::npos) << o.Err;
+    EXPECT_NE(o.Err.find("scripts/settings makes it"), std::string::npos) << o.Err;
     // the right password in the settings, but a different one in the database: the role stays off
     std::ofstream(settings_) << "[TORVA_USER]\nPassword=OUTRA2024OUTRA2024OUTRA2024XY\n";
     fs::permissions(settings_, fs::perms::owner_read | fs::perms::owner_write);
@@ -830,22 +831,23 @@ TEST_F(TorvaHostScriptTest, RunPlaysAScriptAgainstTheLibrarysForms) {
     Outcome o = Host({"run", Db(), "--modal", "--script", script, "--library", FAKE_LIBRARY_FORMS},
                      "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 0) << o.Err;
-    EXPECT_EQ(o.Out, "host: user ANA connected to " + Db() +
-                         "\n"
-                         "host: DBSync\n"
-                         "# Ana inclui um pedido\n"
-                         "host: Ex_F_DigitacaoPedido(modal=true)\n"
-                         "form shown: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
-                         "modal: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
-                         "> click B_Novo\n"
-                         "message (warning, \"Warning\"): Informe o cliente!\n"
-                         "> type E_Cliente 100\n"
-                         "> click B_Novo\n"
-                         "message (confirmation, \"Confirm\"): Incluir pedido para o cliente 100?\n"
-                         "message (message): Pedido incluído.\n"
-                         "> click B_Sair\n"
-                         "modal ended: F_DigitacaoPedido (mrCancel)\n"
-                         "host: LibExit\n");
+    EXPECT_EQ(o.Out,
+              "host: user ANA connected to " + Db() +
+                  "\n"
+                  "host: DBSync\n"
+                  "# Ana inclui um pedido\n"
+                  "host: Ex_F_DigitacaoPedido(modal=true)\n"
+                  "form shown: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
+                  "modal: F_DigitacaoPedido (TForm) \"Digitação Pedido Venda\"\n"
+                  "> click B_Novo\n"
+                  "message (warning, \"Warning\"): Informe o cliente! (answer: ok)\n"
+                  "> type E_Cliente 100\n"
+                  "> click B_Novo\n"
+                  "message (confirmation, \"Confirm\"): Incluir pedido para o cliente 100? (answer: yes)\n"
+                  "message (message): Pedido incluído. (answer: ok)\n"
+                  "> click B_Sair\n"
+                  "modal ended: F_DigitacaoPedido (mrCancel)\n"
+                  "host: LibExit\n");
 }
 
 #ifdef REAL_LIBRARY
@@ -935,8 +937,9 @@ TEST_F(TorvaHostScriptTest, TheDemoPlays) {
               "SELECT FECHADO, REVALIDAR_PEDIDO FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003;"});
     EXPECT_NE(estado.Out.find("0 | 1"), std::string::npos) << estado.Out;
     // the order list exported with its items, where the script's file dialog said
-    EXPECT_NE(o.Out.find("message (information, \"Information\"): Exportação do grid concluída.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        o.Out.find("message (information, \"Information\"): Exportação do grid concluída. (answer: ok)\n"),
+        std::string::npos)
         << o.Out;
     EXPECT_GT(fs::file_size(arquivos / "pedidos.xlsx"), 0u);
     // the two orders previewed on the dot-matrix layout, two on one sheet, shown as text pages and
@@ -1632,13 +1635,13 @@ TEST_F(TorvaHostScriptTest, ACardOrderWhoseLinkLapsedAtTheServiceClosesWithANewL
         "1 | P | a1b2c3d4-1 | A | 1 | https://cielolink.com.br/a1b2c3d4\n(2 rows)\n");
 }
 
-// `run --services` starts the checkout itself: on a fresh database card order 1003 closes, its payment
-// link made at the stand-in, whose address the integration row then holds; the run prints the
-// stand-ins' addresses but never their credentials.
+// `run --services` starts the checkout itself: on a fresh database the demo's sample script closes
+// card order 1003, its payment link made at the stand-in, whose address the integration row then
+// holds; the run prints the stand-ins' addresses but never their credentials.
 TEST_F(TorvaHostScriptTest, ACardOrderClosesUnderRunWithTheLoopbackServices) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     Outcome o = Host({"run", Db(), "--services", "--now", "15/03/2024 10:00", "--script",
-                      Script(kFechaPedido1003), "--library", REAL_LIBRARY},
+                      DEMO_SERVICOS_SCRIPT, "--library", REAL_LIBRARY},
                      "TORVA_PASSWORD=ana2024");
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
     EXPECT_EQ(o.Out.find("ORA-"), std::string::npos) << o.Out;
@@ -2076,6 +2079,9 @@ TEST_F(TorvaHostTest, HelpAndFilesAreHonest) {
     EXPECT_NE(o.Out.find("--lang N is the interface\n      language: 1 Portuguese, 2 Spanish, 3 English"),
               std::string::npos)
         << o.Out;
+    // the users the commands log in as when no --user is given
+    EXPECT_NE(o.Out.find("logged in as --user (default\n      ANA"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("it runs as TORVA, the schema's owner"), std::string::npos) << o.Out;
     EXPECT_EQ(Host({"sql", Db(), "--help"}).Code, 0);
 
     // init makes the one kind of file sql and run open, private to its owner

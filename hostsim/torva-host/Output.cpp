@@ -18,20 +18,24 @@ String CellText(const Variant& v, ora::DataKind kind) {
     return VarToStr(v);
 }
 
-void PrintResult(std::ostream& out, const ora::Result& r) {
+void PrintHeader(std::ostream& out, const std::vector<ora::ColumnInfo>& columns) {
+    for (size_t i = 0; i < columns.size(); ++i) out << (i ? " | " : "") << columns[i].Name;
+    out << "\n";
+}
+
+void PrintRow(std::ostream& out, const ora::Row& row, const std::vector<ora::ColumnInfo>& columns) {
+    for (size_t i = 0; i < row.size(); ++i)
+        out << (i ? " | " : "")
+            << CellText(row[i], i < columns.size() ? columns[i].Kind : ora::DataKind::Unknown);
+    out << "\n";
+}
+
+void PrintEnd(std::ostream& out, const ora::Result& r) {
     if (r.Columns.empty()) {
         out << r.RowsAffected << (r.RowsAffected == 1 ? " row" : " rows") << " affected.\n";
         return;
     }
-    for (size_t i = 0; i < r.Columns.size(); ++i) out << (i ? " | " : "") << r.Columns[i].Name;
-    out << "\n";
-    for (const ora::Row& row : r.Rows) {
-        for (size_t i = 0; i < row.size(); ++i)
-            out << (i ? " | " : "")
-                << CellText(row[i], i < r.Columns.size() ? r.Columns[i].Kind : ora::DataKind::Unknown);
-        out << "\n";
-    }
-    out << "(" << r.Rows.size() << (r.Rows.size() == 1 ? " row)" : " rows)") << "\n";
+    out << "(" << r.RowsAffected << (r.RowsAffected == 1 ? " row)" : " rows)") << "\n";
 }
 
 }  // namespace torvahost

@@ -22,6 +22,15 @@ namespace fs = std::filesystem;
 
 namespace torvahost {
 
+namespace {
+
+// The output stream refused what was written, with the error of the write (errno).
+struct OutputFailed {
+    int error = 0;
+};
+
+}  // namespace
+
 bool DatabaseFileFound(const String& path, std::ostream& err) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
@@ -88,17 +97,32 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
 
     int failures = 0;
     bool stopped = false;
+    // the output could not be written (a full disk, a file-size limit, a closed pipe): the run stops
+    int writeError = 0;
     ora::ScriptClient client(*session);
+    // a query's rows are written as they are fetched, never held
+    const std::vector<ora::ColumnInfo>* columns = nullptr;
+    const ora::Session::ColumnsSink header = [&](const std::vector<ora::ColumnInfo>& c) {
+        columns = &c;
+        PrintHeader(out, c);
+    };
+    const ora::Session::RowSink row = [&](ora::Row& r) {
+        PrintRow(out, r, *columns);
+        if (!out) throw OutputFailed{errno};
+    };
     try {
         ora::ReadStatements(*script, [&](const ora::ScriptStatement& st) {
             try {
-                if (auto r = client.Run(st.Text)) PrintResult(out, *r);
+                if (auto r = client.Run(st.Text, header, row)) PrintEnd(out, *r);
+                if (!out) throw OutputFailed{errno};
             } catch (const EDatabaseError& e) {
                 ++failures;
                 err << "line " << st.Line << ": " << e.Message << "\n";
                 stopped = exitOnError;
+            } catch (const OutputFailed& e) {
+                writeError = e.error == 0 ? EIO : e.error;
             }
-            return !stopped;
+            return !stopped && writeError == 0;
         });
     } catch (const ora::EScriptError& e) {
         // text left open at the end: the statements before it ran; this is reported, not dropped
@@ -110,6 +134,14 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
         client.Abandon();
         err << "torva-host: interrupted; the transaction was rolled back\n";
         return 128 + signal;
+    }
+    // what is still buffered is written before the work is kept
+    if (writeError == 0 && !out.flush()) writeError = errno == 0 ? EIO : errno;
+    if (writeError != 0) {
+        client.Abandon();
+        err << "torva-host: cannot write the output: " << std::strerror(writeError)
+            << "; the run stopped and the transaction was rolled back\n";
+        return 1;
     }
     if (script->bad()) {
         // what was read ran, but the script is not all there: none of it is kept

@@ -1,5 +1,6 @@
 // torva-host: the stand-in for the desktop host. It creates the host's database, runs SQL on it
 // and loads the library (dlopen, never linked) exactly as the host does.
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
         (args.empty() ? std::cerr : std::cout) << kUsage;
         return args.empty() ? 2 : 0;
     }
+    // a file-size limit (ulimit -f) met while writing makes the write fail with EFBIG, which the
+    // command reports, instead of ending the process with its work half done
+    std::signal(SIGXFSZ, SIG_IGN);
     const String command = args[0];
     args.erase(args.begin());
     for (const String& a : args)

@@ -63,6 +63,16 @@ ScriptClient::~ScriptClient() {
 }
 
 std::optional<Result> ScriptClient::Run(std::string_view statement) {
+    return RunWith(statement, nullptr, nullptr);
+}
+
+std::optional<Result> ScriptClient::Run(std::string_view statement, const Session::ColumnsSink& columns,
+                                        const Session::RowSink& rows) {
+    return RunWith(statement, &columns, &rows);
+}
+
+std::optional<Result> ScriptClient::RunWith(std::string_view statement, const Session::ColumnsSink* columns,
+                                            const Session::RowSink* rows) {
     const std::vector<String> w = Words(statement);
     if (w.size() >= 2 && w[0] == "SET" && (w[1] == "AUTOCOMMIT" || w[1] == "AUTO")) {
         if (w.size() == 3 && (w[2] == "ON" || w[2] == "IMMEDIATE" || w[2] == "IMM"))
@@ -73,12 +83,13 @@ std::optional<Result> ScriptClient::Run(std::string_view statement) {
             throw EDatabaseError("SET AUTOCOMMIT takes ON or OFF");
         return std::nullopt;
     }
-    Result r = RunStatement(statement);
+    Result r = RunStatement(statement, columns, rows);
     if (autocommit_) session_.CommitWork();
     return r;
 }
 
-Result ScriptClient::RunStatement(std::string_view statement) {
+Result ScriptClient::RunStatement(std::string_view statement, const Session::ColumnsSink* columns,
+                                  const Session::RowSink* rows) {
     // an INSERT of literals runs as its shape, whose translation and prepared statement the other
     // statements of that shape share; should the shape fail, the statement as written runs, so
     // that what it stores or the error it raises is its own
@@ -91,6 +102,7 @@ Result ScriptClient::RunStatement(std::string_view statement) {
             if (e.ErrorCode == 1013) throw;  // interrupted: nothing more runs
         }
     }
+    if (columns != nullptr && rows != nullptr) return session_.Execute(statement, {}, *columns, *rows);
     return session_.Execute(statement);
 }
 

@@ -11,8 +11,8 @@
 //
 //   ora::ScriptClient client(*session);
 //   ora::ReadStatements(input, [&](const ora::ScriptStatement& st) {
-//       if (auto r = client.Run(st.Text)) Print(*r);   // EDatabaseError: report, go on or Abandon
-//       return true;
+//       if (auto r = client.Run(st.Text, PrintHeader, PrintRow)) PrintEnd(*r);   // EDatabaseError: report,
+//       go on or Abandon return true;
 //   });
 //   client.Finish();
 #pragma once
@@ -38,12 +38,20 @@ class ScriptClient {
     // result, or the client's SET AUTOCOMMIT, giving none. Raises EDatabaseError as
     // Session::Execute does, and for a SET AUTOCOMMIT it does not know.
     std::optional<Result> Run(std::string_view statement);
+    // Runs one statement as Run does, a query's rows written out as they are fetched: `columns` is
+    // told the query's columns, then `rows` is handed each row (see Session::Execute); the result's
+    // Rows stay empty and RowsAffected counts the rows.
+    std::optional<Result> Run(std::string_view statement, const Session::ColumnsSink& columns,
+                              const Session::RowSink& rows);
     void Finish();   // commits what is pending
     void Abandon();  // rolls back what is pending
     bool Autocommit() const { return autocommit_; }
 
   private:
-    Result RunStatement(std::string_view statement);
+    std::optional<Result> RunWith(std::string_view statement, const Session::ColumnsSink* columns,
+                                  const Session::RowSink* rows);
+    Result RunStatement(std::string_view statement, const Session::ColumnsSink* columns,
+                        const Session::RowSink* rows);
     Session& session_;
     bool autocommit_ = false;
     bool ended_ = false;

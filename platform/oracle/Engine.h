@@ -305,6 +305,13 @@ class Session {
     // for each (see RowView). The view and the texts it gives are valid only while the sink runs.
     using RowViewSink = std::function<void(const RowView& row)>;
     Result Execute(std::string_view sql, std::span<Bind> binds, const RowViewSink& sink);
+    // Runs a statement as the RowSink form does, telling `columns` a query's columns before its first
+    // row is handed over (also for a query that gives no rows), so that a client writes a result out
+    // as it is fetched and never holds it. The columns stay valid while the rows are handed over; a
+    // column whose kind neither the query nor a bind tells is Unknown until a row tells it.
+    using ColumnsSink = std::function<void(const std::vector<ColumnInfo>& columns)>;
+    Result Execute(std::string_view sql, std::span<Bind> binds, const ColumnsSink& columns,
+                   const RowSink& sink);
 
     // Evaluates one expression ("NVL(:X, 0) + 1") with binds, as SELECT expr FROM DUAL would.
     Variant Evaluate(std::string_view expr, std::span<Bind> binds = {});

@@ -489,6 +489,7 @@ void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bi
     std::vector<size_t> pending;
     for (size_t c = 0; c < n; ++c)
         if (result.Columns[c].Kind == DataKind::Unknown) pending.push_back(c);
+    if (sinks.columns != nullptr) (*sinks.columns)(result.Columns);
     int rc;
     Int64 count = 0;
     const RowView view(st, kinds.data(), n);
@@ -714,6 +715,23 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds, const RowSi
     impl_->sinks = Sinks{&sink, nullptr};
     Result r = Execute(sql, binds);
     // a statement that answered without running SQL still hands its rows over
+    for (Row& row : r.Rows) sink(row);
+    r.Rows.clear();
+    return r;
+}
+
+Result Session::Execute(std::string_view sql, std::span<Bind> binds, const ColumnsSink& columns,
+                        const RowSink& sink) {
+    impl_->sinks = Sinks{&sink, nullptr, &columns};
+    bool told = false;
+    const ColumnsSink once = [&](const std::vector<ColumnInfo>& c) {
+        told = true;
+        columns(c);
+    };
+    impl_->sinks.columns = &once;
+    Result r = Execute(sql, binds);
+    // a statement that answered without running SQL still tells its columns and hands its rows over
+    if (!told && !r.Columns.empty()) columns(r.Columns);
     for (Row& row : r.Rows) sink(row);
     r.Rows.clear();
     return r;

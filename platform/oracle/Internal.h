@@ -148,6 +148,7 @@ struct SqlCell {
 struct Sinks {
     const Session::RowSink* rows = nullptr;
     const Session::RowViewSink* views = nullptr;
+    const Session::ColumnsSink* columns = nullptr;  // told a query's columns before its rows
 };
 
 struct Session::Impl {

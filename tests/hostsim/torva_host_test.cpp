@@ -355,6 +355,32 @@ TEST_F(TorvaHostTest, SqlSplitsScriptsAsTheEngineReadsThem) {
 // statement has run while the rest of the script is still to come, so the script is never held
 // whole. Failures are reported with their lines; text left open at the end is reported after the
 // statements before it ran.
+// sql and orasql write a query's rows as they are fetched: under a file-size limit smaller than the
+// result, the write that meets it fails and the tool says so and ends with status 1 (the rows written
+// before it are there), where the limit's signal used to kill it.
+TEST_F(TorvaHostTest, AFileSizeLimitMetWhileWritingRowsIsAnError) {
+    ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
+    std::string digits = "CREATE TABLE TORVA.DIGITO (N NUMBER(1));";
+    for (int d = 0; d < 10; ++d) digits += " INSERT INTO TORVA.DIGITO VALUES (" + std::to_string(d) + ");";
+    ASSERT_EQ(Host({"sql", Db(), "--exit-on-error", "--command", digits}).Code, 0);
+    const std::string query =
+        "SELECT A.N + 10 * B.N + 100 * C.N + 1000 * D.N + 10000 * E.N ID, RPAD('x', 40, 'x') T FROM "
+        "TORVA.DIGITO A, TORVA.DIGITO B, TORVA.DIGITO C, TORVA.DIGITO D, TORVA.DIGITO E;";
+    const fs::path out = dir_ / "stdout";
+    Outcome o = Host({"sql", Db(), "--command", query}, "ulimit -f 200;");
+    EXPECT_EQ(o.Code, 1) << o.Err;
+    EXPECT_EQ(o.Err,
+              "torva-host: cannot write the output: File too large; the run stopped and the transaction was "
+              "rolled back\n");
+    EXPECT_EQ(o.Out.rfind("ID | T\n0 | xxxx", 0), 0u) << o.Out.substr(0, 40);
+    const auto limit = fs::file_size(out);
+    EXPECT_GT(limit, 0u);
+    o = Program(ORASQL_EXE, {Db(), "-e", query}, "ulimit -f 200;", "");
+    EXPECT_EQ(o.Code, 1) << o.Err;
+    EXPECT_EQ(o.Err, "orasql: cannot write the output: File too large; the transaction was rolled back\n");
+    EXPECT_EQ(fs::file_size(out), limit);
+}
+
 TEST_F(TorvaHostTest, SqlRunsAFileOrItsInputAStatementAtATime) {
     ASSERT_EQ(Host({"init", Db(), "--no-demo"}).Code, 0);
     ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);

@@ -10,11 +10,15 @@
 // statements run in one transaction, as in Oracle's command-line client (oracle/Client.h): the end
 // of the input commits; the first error is printed as "ORA-nnnnn: text" on standard error, rolls the
 // transaction back and ends the program with status 1; SIGINT or SIGTERM rolls it back as well.
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "oracle/Client.h"
 #include "oracle/Engine.h"
@@ -49,16 +53,23 @@ String CellText(const Variant& v) {
     return s;
 }
 
-void Print(const ora::Result& r) {
-    if (r.Columns.empty()) return;
+// The output refused what was written, with the error of the write (errno).
+struct OutputFailed {
+    int error = 0;
+};
+
+// A query's header line of column names, then each row as it is fetched (never held).
+void PrintHeader(const std::vector<ora::ColumnInfo>& columns) {
     String line;
-    for (size_t i = 0; i < r.Columns.size(); ++i) line += (i ? "\t" : "") + r.Columns[i].Name;
+    for (size_t i = 0; i < columns.size(); ++i) line += (i ? "\t" : "") + columns[i].Name;
     std::cout << line << '\n';
-    for (const auto& row : r.Rows) {
-        line.clear();
-        for (size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + CellText(row[i]);
-        std::cout << line << '\n';
-    }
+}
+
+void PrintRow(const ora::Row& row) {
+    String line;
+    for (size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + CellText(row[i]);
+    std::cout << line << '\n';
+    if (!std::cout) throw OutputFailed{errno};
 }
 
 const char* kUsage =
@@ -107,6 +118,9 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    // a file-size limit (ulimit -f) met while writing makes the write fail with EFBIG, which is
+    // reported, instead of ending the process
+    std::signal(SIGXFSZ, SIG_IGN);
     ora::CatchInterrupts();
     try {
         auto db = ora::Database::Open(path);
@@ -116,13 +130,22 @@ int main(int argc, char** argv) {
         // error leaves the client unfinished: going away, it rolls the transaction back.
         std::istringstream text(one);
         std::istream& input = haveOne ? static_cast<std::istream&>(text) : std::cin;
+        const ora::Session::ColumnsSink header = PrintHeader;
+        const ora::Session::RowSink row = [](ora::Row& r) { PrintRow(r); };
         try {
             ora::ReadStatements(input, [&](const ora::ScriptStatement& st) {
-                if (auto r = client.Run(st.Text)) Print(*r);
+                client.Run(st.Text, header, row);
+                if (!std::cout) throw OutputFailed{errno};
                 return true;
             });
+            if (!std::cout.flush()) throw OutputFailed{errno};
         } catch (const ora::EScriptError& e) {
             std::cerr << "line " << e.Line << ": " << e.Message << '\n';
+            return 1;
+        } catch (const OutputFailed& e) {
+            client.Abandon();
+            std::cerr << "orasql: cannot write the output: " << std::strerror(e.error == 0 ? EIO : e.error)
+                      << "; the transaction was rolled back\n";
             return 1;
         }
         if (const int signal = ora::Interrupted()) {

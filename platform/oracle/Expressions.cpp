@@ -211,9 +211,17 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         auto a = Args(e, scope);
         t.s = "(CASE";
         size_t i = 1;
+        // each search value is converted to the type of the first argument, as Oracle compares them:
+        // DECODE(1, '01', ...) matches, DECODE('01', 1, ...) compares the texts '01' and '1'
+        const bool textKey = (a[0].k == DataKind::Text || a[0].k == DataKind::Clob) && a[0].origin != kBind;
         for (; i + 1 < a.size(); i += 2) {
             SqlExpr key = a[0], search = a[i];
-            Harmonize(key, search);
+            if (textKey && search.k == DataKind::Number)
+                search.s = "ora_to_text(" + search.s + ")";
+            else if (textKey && search.k == DataKind::Date)
+                search.s = "ora_datetext(" + search.s + ")";
+            else if (!textKey)
+                Harmonize(key, search);
             t.s += " WHEN " + key.s + " IS " + search.s + " THEN " + a[i + 1].s;
             if (t.k == DataKind::Unknown) t.k = a[i + 1].k;
         }
@@ -233,7 +241,8 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         String fn = a[0].k == DataKind::Date     ? "ora_char_date("
                     : a[0].k == DataKind::Number ? "ora_char_num("
                                                  : "ora_to_char(";
-        t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + ")";
+        t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) +
+              (a.size() > 2 ? "," + a[2].s : String()) + ")";
         t.k = DataKind::Text;
         t.size = a.size() > 1 && e.Args[1]->Kind == EK::String ? static_cast<int>(e.Args[1]->Text.size()) + 12
                                                                : 40;
@@ -275,7 +284,18 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         // numbers and dates join as their text, as TO_CHAR writes them
         if (a[0].k == DataKind::Date) a[0].s = "ora_datetext(" + a[0].s + ")";
         if (a[0].k == DataKind::Number) a[0].s = "ora_to_text(" + a[0].s + ")";
-        t.s = "group_concat(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("''")) + ")";
+        if (e.WithinGroup.empty() || e.Over) {
+            t.s = "group_concat(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("''")) + ")";
+        } else {
+            // joined in the order WITHIN GROUP names, each key with its direction and NULLs' place
+            t.s = "ora_listagg(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("NULL"));
+            for (const OrderItem& o : e.WithinGroup) {
+                const bool nullsFirst = o.Nulls == 1 || (o.Nulls == 0 && o.Desc);
+                t.s +=
+                    "," + Expr(*o.E, scope).s + "," + std::to_string((o.Desc ? 1 : 0) + (nullsFirst ? 2 : 0));
+            }
+            t.s += ")";
+        }
         t.k = DataKind::Text;
         t.size = 4000;
     } else {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "oracle/Engine.h"
 #include "rtl/Calendar.h"
@@ -858,6 +859,16 @@ String FormatNumber(double v, std::string_view fmtIn, const Nls& nls) {
     String intDigits = num.substr(0, num.find('.'));
     String decDigits = decimals > 0 ? num.substr(num.find('.') + 1) : String();
     if (intDigits == "0") intDigits.clear();
+    if (fm) {
+        // fill mode drops the fraction's trailing zeros at 9 positions (a 0 position keeps its digit
+        // and those before it); a zero left with no digit at all shows its integer part: "0."
+        std::vector<char> positions;
+        for (char c : decFmt)
+            if (c == '9' || c == '0') positions.push_back(c);
+        while (!decDigits.empty() && decDigits.back() == '0' && positions[decDigits.size() - 1] == '9')
+            decDigits.pop_back();
+        if (intDigits.empty() && decDigits.empty() && decimals > 0) intDigits = "0";
+    }
     int width = static_cast<int>(body.size()) + 1 + (currency ? 10 : 0) + (dollar ? 1 : 0);
     if (static_cast<int>(intDigits.size()) > intPositions) return String(static_cast<size_t>(width), '#');
     // place the integer digits right to left over the model

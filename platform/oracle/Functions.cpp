@@ -614,10 +614,62 @@ void f_char_date(sqlite3_context* c, int n, sqlite3_value** v) {
     ResultText(c, FormatDate(DateArg(c, v[0]), n > 1 ? Text(c, v[1]) : S(c)->nls.DateFormat));
 }
 
+// The session's number settings with those a function's nlsparam names ("NLS_NUMERIC_CHARACTERS =
+// ',.' NLS_CURRENCY = 'R$'", each quote written twice inside the literal), as TO_CHAR and TO_NUMBER
+// take it. A text that is not such a list raises ORA-12702.
+Nls WithNlsParam(const Nls& session, const String& param) {
+    Nls nls = session;
+    const auto invalid = [] { RaiseOra(12702, "invalid NLS parameter string used in SQL function"); };
+    size_t i = 0;
+    const auto blanks = [&] {
+        while (i < param.size() && std::isspace(static_cast<unsigned char>(param[i]))) ++i;
+    };
+    blanks();
+    if (i == param.size()) invalid();
+    while (i < param.size()) {
+        size_t start = i;
+        while (i < param.size() && (std::isalnum(static_cast<unsigned char>(param[i])) || param[i] == '_'))
+            ++i;
+        const String name = unicode::Upper(param.substr(start, i - start));
+        blanks();
+        if (name.empty() || i == param.size() || param[i] != '=') invalid();
+        ++i;
+        blanks();
+        String value;
+        if (i < param.size() && param[i] == '\'') {
+            const size_t close = param.find('\'', i + 1);
+            if (close == String::npos) invalid();
+            value = param.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            start = i;
+            while (i < param.size() && !std::isspace(static_cast<unsigned char>(param[i]))) ++i;
+            value = param.substr(start, i - start);
+        }
+        if (name == "NLS_NUMERIC_CHARACTERS") {
+            const auto bad = [](char ch) {
+                return std::isdigit(static_cast<unsigned char>(ch)) || ch == '+' || ch == '-' || ch == '<' ||
+                       ch == '>';
+            };
+            if (value.size() != 2 || value[0] == value[1] || bad(value[0]) || bad(value[1])) invalid();
+            nls.Decimal = value[0];
+            nls.Group = value[1];
+        } else if (name == "NLS_CURRENCY") {
+            if (value.empty() || value.size() > 10) invalid();
+            nls.Currency = value;
+        } else if (name != "NLS_ISO_CURRENCY" || value.empty()) {
+            invalid();
+        }
+        blanks();
+    }
+    return nls;
+}
+
 void f_char_num(sqlite3_context* c, int n, sqlite3_value** v) {
-    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1])) || (n > 2 && IsNull(v[2]))) return sqlite3_result_null(c);
     if (n == 1) return ResultText(c, Text(c, v[0]));
-    ResultText(c, FormatNumber(Num(c, v[0]), Text(c, v[1]), S(c)->nls));
+    const Nls nls = n > 2 ? WithNlsParam(S(c)->nls, Text(c, v[2])) : S(c)->nls;
+    ResultText(c, FormatNumber(Num(c, v[0]), Text(c, v[1]), nls));
 }
 
 void f_to_char(sqlite3_context* c, int n, sqlite3_value** v) {
@@ -646,11 +698,12 @@ void f_to_date(sqlite3_context* c, int n, sqlite3_value** v) {
 }
 
 void f_to_number(sqlite3_context* c, int n, sqlite3_value** v) {
-    if (IsNull(v[0]) || (n > 1 && IsNull(v[1]))) return sqlite3_result_null(c);
+    if (IsNull(v[0]) || (n > 1 && IsNull(v[1])) || (n > 2 && IsNull(v[2]))) return sqlite3_result_null(c);
     int t = sqlite3_value_type(v[0]);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_result_value(c, v[0]);
     if (n == 1) return ResultNumber(c, Num(c, v[0]));
-    auto r = ParseNumberFormat(Text(c, v[0]), Text(c, v[1]), S(c)->nls);
+    const Nls nls = n > 2 ? WithNlsParam(S(c)->nls, Text(c, v[2])) : S(c)->nls;
+    auto r = ParseNumberFormat(Text(c, v[0]), Text(c, v[1]), nls);
     if (!r) RaiseOra(1722, "invalid number");
     ResultNumber(c, *r);
 }
@@ -1317,6 +1370,105 @@ void DistinctFinal(sqlite3_context* c) {
     DistinctValue<What>(c);
 }
 
+// LISTAGG ... WITHIN GROUP (ORDER BY ...): ora_listagg(value, separator, key1, how1, key2, how2, ...)
+// keeps each non-null value with its sort keys and joins them in the keys' order at the end. `how`
+// is 1 for DESC, plus 2 when NULLs come first (Oracle's default: last ascending, first descending).
+// Numbers compare by value and sort before texts, texts by their bytes (a binary sort); rows whose
+// keys tie keep the order they came in.
+struct ListaggKey {
+    int kind = 0;  // 0 NULL, 1 number, 2 text
+    double num = 0;
+    String text;
+};
+struct ListaggEntry {
+    String value;
+    std::vector<ListaggKey> keys;
+};
+struct ListaggState {
+    bool ready = false;  // the separator and the directions read from the first row
+    String separator;
+    std::vector<int> how;
+    std::vector<ListaggEntry> entries;
+};
+
+ListaggState* Listagg(sqlite3_context* c, bool create) {
+    auto** p = static_cast<ListaggState**>(sqlite3_aggregate_context(c, create ? sizeof(ListaggState*) : 0));
+    if (!p) return nullptr;
+    if (!*p && create) *p = new ListaggState;
+    return *p;
+}
+
+void ListaggStep(sqlite3_context* c, int n, sqlite3_value** v) {
+    ListaggState* st = Listagg(c, true);
+    if (!st) return sqlite3_result_error_nomem(c);
+    if (!st->ready) {
+        st->ready = true;
+        if (n > 1 && !IsNull(v[1])) st->separator = Text(c, v[1]);
+        for (int i = 3; i < n; i += 2) st->how.push_back(static_cast<int>(sqlite3_value_int(v[i])));
+    }
+    if (IsNull(v[0])) return;
+    ListaggEntry e;
+    e.value = Text(c, v[0]);
+    for (int i = 2; i + 1 < n; i += 2) {
+        ListaggKey k;
+        const int t = sqlite3_value_type(v[i]);
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+            k.kind = 1;
+            k.num = sqlite3_value_double(v[i]);
+        } else if (t != SQLITE_NULL) {
+            k.kind = 2;
+            k.text = RawText(v[i]);
+        }
+        e.keys.push_back(std::move(k));
+    }
+    st->entries.push_back(std::move(e));
+}
+
+void ListaggFinal(sqlite3_context* c) {
+    struct Free {
+        sqlite3_context* c;
+        ~Free() {
+            auto** p = static_cast<ListaggState**>(sqlite3_aggregate_context(c, 0));
+            if (p) {
+                delete *p;
+                *p = nullptr;
+            }
+        }
+    } free{c};
+    ListaggState* st = Listagg(c, false);
+    if (!st || st->entries.empty()) return sqlite3_result_null(c);
+    // -1 when a sorts before b, under the key's direction and NULLs' place
+    const auto compare = [](const ListaggKey& a, const ListaggKey& b, int how) {
+        const bool desc = (how & 1) != 0;
+        const bool nullsFirst = (how & 2) != 0;
+        if (a.kind == 0 || b.kind == 0) {
+            if (a.kind == b.kind) return 0;
+            return (a.kind == 0) == nullsFirst ? -1 : 1;
+        }
+        int r = 0;
+        if (a.kind != b.kind)
+            r = a.kind < b.kind ? -1 : 1;
+        else if (a.kind == 1)
+            r = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+        else
+            r = a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
+        return desc ? -r : r;
+    };
+    std::stable_sort(st->entries.begin(), st->entries.end(),
+                     [&](const ListaggEntry& a, const ListaggEntry& b) {
+                         for (size_t k = 0; k < a.keys.size() && k < st->how.size(); ++k)
+                             if (const int r = compare(a.keys[k], b.keys[k], st->how[k])) return r < 0;
+                         return false;
+                     });
+    String out;
+    for (size_t i = 0; i < st->entries.size(); ++i) {
+        if (i) out += st->separator;
+        out += st->entries[i].value;
+        if (out.size() > 4000) RaiseOra(1489, "result of string concatenation is too long");
+    }
+    ResultText(c, out);
+}
+
 }  // namespace
 
 String TableFunctionModuleName(const Routine& routine) {
@@ -1387,6 +1539,8 @@ void RegisterSqlFunctions(Session::Impl& s) {
         sqlite3_create_function_v2(s.con, e.Function.Sql, e.SqlArgs, flags, &s, e.Impl, nullptr, nullptr,
                                    nullptr);
     }
+    sqlite3_create_function_v2(s.con, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s, nullptr,
+                               Guard<ListaggStep>, GuardFinal<ListaggFinal>, nullptr);
     sqlite3_create_window_function(s.con, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s,
                                    Guard<SumStep>, GuardFinal<SumValue>, GuardFinal<SumValue>,
                                    Guard<SumInverse>, nullptr);

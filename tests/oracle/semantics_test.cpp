@@ -327,6 +327,50 @@ TEST_F(Semantics, Functions) {
         });
 }
 
+// Where the engine answered otherwise than Oracle documents: fill mode drops the fraction's trailing
+// zeros at 9 positions, LISTAGG follows its WITHIN GROUP order, an explicit nlsparam wins over the
+// session's, DECODE converts each search value to the first argument's type.
+TEST_F(Semantics, OracleWordOnFormatsAggregatesAndConversions) {
+    RunCases(
+        *this,
+        {
+            {"SELECT TO_CHAR(0.5, 'FM999.99'), TO_CHAR(12.1, 'FM999.99'), TO_CHAR(12, 'FM999.99'), "
+             "TO_CHAR(0, 'FM999.99'), TO_CHAR(0.5, 'FM990.00'), TO_CHAR(2.05, 'FM9.909') FROM DUAL",
+             ".5|12.1|12.|0.|0.50|2.05"},
+            {"SELECT LISTAGG(CODIGO_CLIENTE, ',') WITHIN GROUP (ORDER BY CODIGO_CLIENTE DESC), "
+             "LISTAGG(NOME, '-') WITHIN GROUP (ORDER BY LIMITE), "
+             "LISTAGG(NOME, '-') WITHIN GROUP (ORDER BY LIMITE DESC NULLS LAST) FROM TORVA_FIN.CLIENTE",
+             "3,2,1|Bruno-Ana-ana maria|Ana-Bruno-ana maria"},
+            {"SELECT SEQUENCIAL_PEDIDO, LISTAGG(PRODUTO, ',') WITHIN GROUP (ORDER BY PRODUTO DESC) "
+             "FROM TORVA_VEN.ITEM_PEDIDO GROUP BY SEQUENCIAL_PEDIDO ORDER BY 1",
+             "10|PICANHA,COSTELA;11|COSTELA"},
+            {"SELECT TO_CHAR(1234.5, '9G999D99', 'NLS_NUMERIC_CHARACTERS = ''.,'''), "
+             "TO_CHAR(1234.5, 'FML9G999D00', 'NLS_NUMERIC_CHARACTERS = '', '' NLS_CURRENCY = ''US$''') "
+             "FROM DUAL",
+             " 1,234.50|US$1 234,50"},
+            {"SELECT TO_NUMBER('1,234.5', '9G999D9', 'NLS_NUMERIC_CHARACTERS=''.,''') FROM DUAL", "1234.5"},
+            {"SELECT TO_CHAR(1, '9', 'NLS_NUMERIC_CHARACTERS=''..''') FROM DUAL", nullptr, 12702},
+            {"SELECT TO_NUMBER('1', '9', 'NLS_SORT=BINARY') FROM DUAL", nullptr, 12702},
+            {"SELECT DECODE(1, '01', 'igual', 'diferente'), DECODE('01', 1, 'igual', 'diferente'), "
+             "DECODE(CODIGO_CLIENTE, '2', 'dois') FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2",
+             "igual|diferente|dois"},
+        });
+}
+
+// A view that would reach itself is refused, as Oracle refuses it, and the view it would have
+// replaced stays as it was.
+TEST_F(Semantics, ACircularViewIsRefused) {
+    s->Execute("CREATE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE");
+    s->Execute("CREATE VIEW TORVA_FIN.V_B AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_A");
+    RunCases(*this, {
+                        {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_A",
+                         nullptr, 1731},
+                        {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_B",
+                         nullptr, 1731},
+                        {"SELECT COUNT(*) FROM TORVA_FIN.V_B", "3"},
+                    });
+}
+
 TEST_F(Semantics, DateArithmetic) {
     RunCases(
         *this,

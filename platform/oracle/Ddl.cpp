@@ -329,6 +329,20 @@ void Compiler::CompileCreateView(const CreateView& v) {
             std::to_string(c.Precision) + "," + std::to_string(c.Scale) + "," + (c.Nullable ? "1" : "0") +
             ")");
     }
+    // A view that reaches itself through the views it reads (itself replaced, or a view it reads
+    // reading it) is refused, as Oracle refuses it, instead of being kept for every use to fail:
+    // once made, inside the statement, it is compiled, and SQLite names the circle.
+    plan_->HostStep = [stored, before = plan_->HostStep](Session& session) {
+        if (before) before(session);
+        sqlite3* con = session.impl().con;
+        const String probe = "SELECT 1 FROM " + SqlIdent(stored);
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(con, probe.c_str(), static_cast<int>(probe.size()), &st, nullptr);
+        const String error = rc == SQLITE_OK ? String() : String(sqlite3_errmsg(con));
+        sqlite3_finalize(st);
+        if (error.find("circularly defined") != String::npos)
+            RaiseOra(1731, "circular view definition encountered");
+    };
 }
 
 void Compiler::CompileCreateIndex(const CreateIndex& x) {

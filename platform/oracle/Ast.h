@@ -116,12 +116,20 @@ struct Select {
     int Pos = 0;
 };
 
+// RETURNING e1, e2 [INTO :b1, :b2] of INSERT, UPDATE and DELETE: the values of each row the
+// statement wrote (as written; a deleted row as it was), into the binds when INTO names them.
+struct Returning {
+    std::vector<ExprP> Values;
+    std::vector<String> Into;  // bind names, upper case
+};
+
 struct Insert {
     std::vector<String> Table;
     String Alias;
     std::vector<String> Columns;
     std::vector<ExprP> Values;
     std::unique_ptr<Select> Query;
+    Returning Ret;
 };
 
 struct SetItem {
@@ -134,12 +142,14 @@ struct Update {
     String Alias;
     std::vector<SetItem> Sets;
     ExprP Where;
+    Returning Ret;
 };
 
 struct Delete {
     std::vector<String> Table;
     String Alias;
     ExprP Where;
+    Returning Ret;
 };
 
 // MERGE INTO t USING src ON (cond) WHEN MATCHED THEN UPDATE SET ... [WHERE ...] [DELETE WHERE ...]
@@ -307,6 +317,7 @@ class Parser {
     ExprP ParseCase(int pos);
     std::unique_ptr<WindowSpec> ParseOver();
     std::vector<SetItem> ParseSets();
+    Returning ParseReturning();
     String ParseDeclaredType();
     ColumnDef ParseColumnDef(bool clausesOfAddedColumn);
     TableConstraint ParseTableConstraint(String name);

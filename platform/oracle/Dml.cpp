@@ -75,9 +75,34 @@ void Compiler::CompileInsert(Parser& p) {
             sql += (i ? "," : "") + v.s;
         }
         sql += ")";
-        PlanCheckedInsert(ins, target, stored, columns);
+        if (ins.Ret.Values.empty()) PlanCheckedInsert(ins, target, stored, columns);
     }
+    Scope written;
+    written.sources.push_back(TargetSource(ins.Alias.empty() ? ins.Table.back() : ins.Alias, stored, *info));
+    AddReturning(ins.Ret, written, sql);
     plan_->Sql.push_back(sql);
+}
+
+void Compiler::AddReturning(const Returning& ret, Scope& scope, String& sql) {
+    if (ret.Values.empty()) return;
+    const bool qualified = qualify_;
+    qualify_ = false;
+    std::vector<ColumnInfo> cols;
+    String list;
+    for (size_t i = 0; i < ret.Values.size(); ++i) {
+        SqlExpr v = Expr(*ret.Values[i], scope);
+        list += (i ? "," : "") + v.s;
+        ColumnInfo c;
+        c.Name = ExprName(*ret.Values[i]);
+        c.Kind = v.k;
+        c.Size = v.size;
+        cols.push_back(std::move(c));
+    }
+    qualify_ = qualified;
+    sql += " RETURNING " + list;
+    plan_->Returning = true;
+    plan_->Columns = std::move(cols);
+    plan_->ReturningInto = ret.Into;
 }
 
 // An INSERT of values that are distinct binds: each bind passes its column's check (what
@@ -129,7 +154,11 @@ void Compiler::CompileUpdate(Parser& p) {
     String stored = DmlTarget(up.Table, "UPDATE", info);
     Scope scope;
     scope.sources.push_back(TargetSource(up.Alias.empty() ? up.Table.back() : up.Alias, stored, *info));
-    String sql = "UPDATE " + Quote(stored) + " AS " + Quote(scope.sources[0].alias) + " SET ";
+    const String alias = Quote(scope.sources[0].alias);
+    String sql = "UPDATE " + Quote(stored) + " AS " + alias + " SET ";
+    String keySelect = "SELECT " + alias + ".rowid AS \"ORA$RID\"";
+    std::vector<String> keyColumns;
+    bool single = true;
     for (size_t i = 0; i < up.Sets.size(); ++i) {
         const SetItem& s = up.Sets[i];
         if (i) sql += ", ";
@@ -137,6 +166,8 @@ void Compiler::CompileUpdate(Parser& p) {
         if (s.Columns.size() == 1) {
             SqlExpr v = ConvertTo(Expr(*s.Value, scope), target[0], stored);
             sql += Quote(target[0].Name) + " = " + v.s;
+            keyColumns.push_back(target[0].Name);
+            keySelect += ", " + v.s + " AS \"ORA$V" + std::to_string(keyColumns.size()) + "\"";
         } else {
             std::vector<ColumnInfo> cols;
             String q = SelectSql(*s.Value->Sub, &scope, cols, &target);
@@ -144,9 +175,20 @@ void Compiler::CompileUpdate(Parser& p) {
             sql += "(";
             for (size_t k = 0; k < target.size(); ++k) sql += (k ? "," : "") + Quote(target[k].Name);
             sql += ") = (" + q + ")";
+            single = false;
         }
     }
-    if (up.Where) sql += " WHERE " + Expr(*up.Where, scope).s;
+    keySelect += " FROM " + Quote(stored) + " AS " + alias;
+    if (up.Where) {
+        const String where = " WHERE " + Expr(*up.Where, scope).s;
+        sql += where;
+        keySelect += where;
+    }
+    if (single && up.Ret.Values.empty()) {
+        plan_->KeySelect = keySelect;
+        plan_->KeyColumns = std::move(keyColumns);
+    }
+    AddReturning(up.Ret, scope, sql);
     plan_->Sql.push_back(sql);
 }
 
@@ -159,6 +201,7 @@ void Compiler::CompileDelete(Parser& p) {
     scope.sources.push_back(TargetSource(d.Alias.empty() ? d.Table.back() : d.Alias, stored, *info));
     String sql = "DELETE FROM " + Quote(stored) + " AS " + Quote(scope.sources[0].alias);
     if (d.Where) sql += " WHERE " + Expr(*d.Where, scope).s;
+    AddReturning(d.Ret, scope, sql);
     plan_->Sql.push_back(sql);
 }
 

@@ -524,6 +524,102 @@ void RunQuery(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bi
     for (size_t c : pending) result.Columns[c].Kind = DataKind::Text;
 }
 
+// Phase 4: runs DML with RETURNING to its end, its rows the values of the rows it wrote; with INTO,
+// the one row's values go into the binds it names (NULL when no row was written) and the result is
+// the count alone, as for other DML.
+void RunReturning(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::span<Bind> binds,
+                  Result& result) {
+    std::vector<DataKind> kinds = DescribeColumns(plan, binds, result);
+    const size_t n = kinds.size();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row row(n);
+        for (size_t c = 0; c < n; ++c) StoreValue(row[c], st, static_cast<int>(c), kinds[c]);
+        result.Rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) s.RaiseSqlite(rc, &plan);
+    s.CheckPending();
+    result.RowsAffected += sqlite3_changes64(s.con);
+    if (plan.ReturningInto.empty()) return;
+    if (result.Rows.size() > 1) RaiseOra(1422, "exact fetch returns more than requested number of rows");
+    for (size_t c = 0; c < plan.ReturningInto.size(); ++c) {
+        auto b = std::find_if(binds.begin(), binds.end(),
+                              [&](const Bind& x) { return UpperText(x.Name) == plan.ReturningInto[c]; });
+        if (b == binds.end()) RaiseOra(1008, "not all variables bound");
+        b->Value = result.Rows.empty() ? Variant(Null) : result.Rows[0][c];
+    }
+    result.Columns.clear();
+    result.Rows.clear();
+}
+
+// An UPDATE that repeated a unique key halfway (ORA-00001 from SQLite, which checks each row as it
+// writes it) runs again as Oracle runs it, checking the keys at the statement's end: the rows' new
+// values are read first, their key columns are set aside to values no other row holds, then the new
+// values are written; a key still repeated then is a true ORA-00001. False when the statement
+// changes no key column (the error stands as it was). The steps run inside a savepoint of their own,
+// undone whole when one fails.
+bool RunKeyUpdate(Session::Impl& s, Translation& tr, const Plan& plan, std::span<Bind> binds,
+                  Result& result) {
+    const String table = "\"" + plan.Table + "\"";
+    std::vector<String> keys;
+    {
+        const String sql = "SELECT DISTINCT ii.name FROM pragma_index_list('" + plan.Table +
+                           "') il, pragma_index_info(il.name) ii WHERE il.\"unique\" = 1";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(s.con, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const String name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                if (std::find(plan.KeyColumns.begin(), plan.KeyColumns.end(), name) != plan.KeyColumns.end())
+                    keys.push_back(name);
+            }
+        sqlite3_finalize(st);
+    }
+    if (keys.empty()) return false;
+    const String rows = " WHERE rowid IN (SELECT \"ORA$RID\" FROM temp.\"ORA$KEYS\")";
+    String aside = "UPDATE " + table + " SET ";
+    for (size_t k = 0; k < keys.size(); ++k)
+        aside += (k ? ", \"" : "\"") + keys[k] + "\" = CAST('ORA$' || rowid AS BLOB)";
+    aside += rows;
+    String write = "UPDATE " + table + " SET ";
+    for (size_t c = 0; c < plan.KeyColumns.size(); ++c)
+        write += (c ? ", \"" : "\"") + plan.KeyColumns[c] + "\" = (SELECT \"ORA$V" + std::to_string(c + 1) +
+                 "\" FROM temp.\"ORA$KEYS\" WHERE \"ORA$RID\" = " + table + ".rowid)";
+    write += rows;
+    s.Exec("SAVEPOINT \"ORA$KEYS\"");
+    try {
+        s.Exec("DROP TABLE IF EXISTS temp.\"ORA$KEYS\"");
+        const String create = "CREATE TEMP TABLE \"ORA$KEYS\" AS " + plan.KeySelect;
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(s.con, create.c_str(), static_cast<int>(create.size()), &st, nullptr);
+        if (rc == SQLITE_OK) {
+            BindValues(s, tr, st, plan, binds);
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) s.RaiseSqlite(rc, &plan);
+        s.CheckPending();
+        // the keys set aside are no values of the columns' types: their checks do not apply
+        s.Exec("PRAGMA ignore_check_constraints = 1");
+        try {
+            s.Exec(aside.c_str());
+        } catch (...) {
+            s.Exec("PRAGMA ignore_check_constraints = 0");
+            throw;
+        }
+        s.Exec("PRAGMA ignore_check_constraints = 0");
+        s.Exec(write.c_str());
+        s.CheckPending();
+        result.RowsAffected += sqlite3_changes64(s.con);
+        s.Exec("DROP TABLE temp.\"ORA$KEYS\"");
+        s.Exec("RELEASE \"ORA$KEYS\"");
+    } catch (...) {
+        sqlite3_exec(s.con, "ROLLBACK TO \"ORA$KEYS\"; RELEASE \"ORA$KEYS\"", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return true;
+}
+
 // Phase 4: runs DML or DDL to its end.
 void RunToEnd(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, Result& result, bool counted = true) {
     int rc;
@@ -615,7 +711,9 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
 
     DepthGuard depth(s, session);
     auto& d = s.db->impl();
-    bool multi = plan.Sql.size() > 1;
+    // several SQLite statements run as one; so does DML whose RETURNING ... INTO may still refuse
+    // what it wrote (more than one row), which is then undone with it
+    bool multi = plan.Sql.size() > 1 || !plan.ReturningInto.empty();
     bool ddl = plan.Kind == StmtKind::Ddl;
     // the client's transaction collects the work, DDL included (so that a schema script run in one
     // transaction is all or nothing); several SQLite statements run as one
@@ -649,6 +747,16 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
             BindValues(s, tr, guard.st, plan, binds);
             if (plan.Kind == StmtKind::Query)
                 RunQuery(s, guard.st, plan, binds, result, sinks);
+            else if (plan.Returning)
+                RunReturning(s, guard.st, plan, binds, result);
+            else if (!plan.KeySelect.empty())
+                try {
+                    RunToEnd(s, guard.st, plan, result);
+                } catch (const EDatabaseError& e) {
+                    if (e.ErrorCode != 1) throw;
+                    sqlite3_reset(guard.st);
+                    if (!RunKeyUpdate(s, tr, plan, binds, result)) throw;
+                }
             else
                 RunToEnd(s, guard.st, plan, result, i >= plan.Uncounted.size() || !plan.Uncounted[i]);
         }

@@ -77,8 +77,16 @@ struct Plan {
     // MERGE's bookkeeping and its DELETE WHERE), by index in Sql
     std::vector<bool> Uncounted;
     std::vector<String> Binds;        // ?N -> bind name (upper case)
-    std::vector<ColumnInfo> Columns;  // queries
-    std::vector<String> ColumnBinds;  // queries: the bind a column shows as it is, else empty
+    std::vector<ColumnInfo> Columns;  // queries; DML: the values of its RETURNING clause
+    bool Returning = false;           // DML with RETURNING: its rows are the written rows' values
+    // An UPDATE of single columns, which SQLite checks for unique keys row by row where Oracle checks
+    // them at the statement's end (SET K = K + 1): the rows it changes (rowid as "ORA$RID") with their
+    // new values ("ORA$V1"...) of KeyColumns, as a SELECT over the target, for running it again in
+    // steps when a key is found repeated halfway.
+    String KeySelect;
+    std::vector<String> KeyColumns;
+    std::vector<String> ReturningInto;  // the binds RETURNING ... INTO writes (upper case)
+    std::vector<String> ColumnBinds;    // queries: the bind a column shows as it is, else empty
     std::vector<std::shared_ptr<Routine>> TableFunctions;  // routines used as TABLE(...)
     String Table;                                          // DML: the target table (for error texts)
     String Verb;  // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...

@@ -918,7 +918,24 @@ Insert Parser::ParseInsert() {
     } else {
         Error(926, "missing VALUES keyword", Peek().Pos);
     }
+    if (!ins.Query) ins.Ret = ParseReturning();
     return ins;
+}
+
+Returning Parser::ParseReturning() {
+    Returning r;
+    if (!Accept("RETURNING") && !Accept("RETURN")) return r;
+    do r.Values.push_back(ParseExpr());
+    while (Accept(","));
+    if (Accept("INTO")) {
+        do {
+            if (Peek().Kind != TokenKind::Bind) Error(1745, "invalid host/bind variable name", Peek().Pos);
+            r.Into.push_back(Next().Text);
+        } while (Accept(","));
+        if (r.Into.size() < r.Values.size()) Error(947, "not enough values", Peek().Pos);
+        if (r.Into.size() > r.Values.size()) Error(913, "too many values", Peek().Pos);
+    }
+    return r;
 }
 
 std::vector<SetItem> Parser::ParseSets() {
@@ -952,6 +969,7 @@ Update Parser::ParseUpdate() {
     Expect("SET");
     up.Sets = ParseSets();
     if (Accept("WHERE")) up.Where = ParseExpr();
+    up.Ret = ParseReturning();
     return up;
 }
 
@@ -961,8 +979,11 @@ Delete Parser::ParseDelete() {
     if (Peek().Kind != TokenKind::Identifier && Peek().Kind != TokenKind::QuotedIdentifier)
         Error(903, "invalid table name", Peek().Pos);
     d.Table = QualifiedName();
-    if (Peek().Kind == TokenKind::Identifier && !Peek().Is("WHERE")) d.Alias = Next().Text;
+    if (Peek().Kind == TokenKind::Identifier && !Peek().Is("WHERE") && !Peek().Is("RETURNING") &&
+        !Peek().Is("RETURN"))
+        d.Alias = Next().Text;
     if (Accept("WHERE")) d.Where = ParseExpr();
+    d.Ret = ParseReturning();
     return d;
 }
 

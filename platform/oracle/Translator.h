@@ -142,6 +142,9 @@ class Compiler {
     void PlanCheckedInsert(const Insert& ins, const std::vector<ColumnInfo>& target, const String& stored,
                            const String& columns);
     void CompileUpdate(Parser& p);
+    // Appends RETURNING with the values translated in the target's scope (columns unqualified, as
+    // SQLite's RETURNING reads them) and describes them as the plan's columns.
+    void AddReturning(const Returning& ret, Scope& scope, String& sql);
     void CompileDelete(Parser& p);
     void CompileMerge(Parser& p);
     void CompileCreate(const Create& c);

@@ -371,6 +371,91 @@ TEST_F(Semantics, ACircularViewIsRefused) {
                     });
 }
 
+// Oracle checks a statement's unique keys at its end: keys shifted or swapped by one UPDATE are no
+// repeats, a key that stays repeated is ORA-00001 and the statement changes nothing.
+TEST_F(Semantics, UniqueKeysAreCheckedAtTheStatementsEnd) {
+    RunCases(
+        *this,
+        {
+            {"UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_ITEM_PEDIDO = SEQUENCIAL_ITEM_PEDIDO + 1", ""},
+            {"UPDATE TORVA_VEN.ITEM_PEDIDO SET PRODUTO = DECODE(PRODUTO, 'COSTELA', 'PICANHA', 'COSTELA') "
+             "WHERE SEQUENCIAL_PEDIDO = 10",
+             ""},
+            {"SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, PRODUTO FROM TORVA_VEN.ITEM_PEDIDO ORDER BY 1",
+             "2|10|PICANHA;3|10|COSTELA;4|11|COSTELA"},
+            {"UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_ITEM_PEDIDO = SEQUENCIAL_ITEM_PEDIDO + 1 WHERE "
+             "SEQUENCIAL_ITEM_PEDIDO < 4",
+             nullptr, 1},
+            {"UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_ITEM_PEDIDO = 7", nullptr, 1},
+            {"SELECT SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO ORDER BY 1", "2;3;4"},
+        });
+    // the rows changed are counted once
+    EXPECT_EQ(
+        s->Execute("UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_ITEM_PEDIDO = SEQUENCIAL_ITEM_PEDIDO - 1")
+            .RowsAffected,
+        3);
+}
+
+// RETURNING ... INTO of INSERT, UPDATE and DELETE, in a block and into a client's binds: the values
+// of the row written (a deleted row's as it was); more than one row into single values is ORA-01422
+// and undoes the statement.
+TEST_F(Semantics, ReturningIntoGivesTheWrittenRowsValues) {
+    RunCases(
+        *this,
+        {
+            {"DECLARE n NUMBER; t VARCHAR2(40); BEGIN "
+             "INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, NOME) VALUES (4, 'Carla') "
+             "RETURNING CODIGO_CLIENTE * 10, NOME INTO n, t; "
+             "UPDATE TORVA_FIN.CLIENTE SET CIDADE = t || n WHERE CODIGO_CLIENTE = 4; "
+             "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 3 RETURNING PRODUTO INTO t; "
+             "UPDATE TORVA_VEN.PEDIDO SET OBS = t WHERE SEQUENCIAL_PEDIDO = 11; END;",
+             ""},
+            {"SELECT CIDADE FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 4", "Carla40"},
+            {"SELECT OBS, (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 11) FROM "
+             "TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 11",
+             "COSTELA|0"},
+            {"DECLARE n NUMBER; BEGIN UPDATE TORVA_FIN.CLIENTE SET LIMITE = 1 RETURNING CODIGO_CLIENTE INTO n; "
+             "END;",
+             nullptr, 1422},
+            {"SELECT COUNT(*) FROM TORVA_FIN.CLIENTE WHERE LIMITE = 1", "0"},
+        });
+    std::vector<ora::Bind> b{{"NOME", Variant(), ora::BindDir::Out}};
+    EXPECT_EQ(
+        s->Execute(
+             "UPDATE TORVA_FIN.CLIENTE SET LIMITE = 300 WHERE CODIGO_CLIENTE = 3 RETURNING NOME INTO :NOME",
+             b)
+            .RowsAffected,
+        1);
+    EXPECT_EQ(b[0].Value.AsString(), "Bruno");
+    EXPECT_EQ(
+        Q("UPDATE TORVA_FIN.CLIENTE SET LIMITE = LIMITE + 1 WHERE LIMITE > 0 RETURNING CODIGO_CLIENTE, LIMITE"),
+        "1|1001.5;3|301");
+}
+
+// Explicit cursors: OPEN reads the rows, each FETCH takes the next, %NOTFOUND turns true past the
+// last (the target keeping its value), %ROWCOUNT counts the rows fetched, %ISOPEN follows OPEN and
+// CLOSE; a cursor not open is ORA-01001, one opened twice ORA-06511.
+TEST_F(Semantics, ExplicitCursorsOpenFetchAndClose) {
+    RunCases(
+        *this,
+        {
+            {"DECLARE CURSOR c IS SELECT NOME FROM TORVA_FIN.CLIENTE ORDER BY CODIGO_CLIENTE; "
+             "v VARCHAR2(40); t VARCHAR2(200); BEGIN "
+             "IF NOT c%ISOPEN THEN t := 'fechado;'; END IF; OPEN c; "
+             "LOOP FETCH c INTO v; EXIT WHEN c%NOTFOUND; t := t || v || ';'; END LOOP; "
+             "FETCH c INTO v; IF c%FOUND THEN t := t || 'mais'; END IF; "
+             "UPDATE TORVA_VEN.PEDIDO SET OBS = t || c%ROWCOUNT || v WHERE SEQUENCIAL_PEDIDO = 10; "
+             "CLOSE c; IF NOT c%ISOPEN THEN UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'X' WHERE "
+             "SEQUENCIAL_PEDIDO = 10; END IF; END;",
+             ""},
+            {"SELECT OBS, SITUACAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10",
+             "fechado;Ana;ana maria;Bruno;3Bruno|X"},
+            {"DECLARE CURSOR c IS SELECT 1 FROM DUAL; v NUMBER; BEGIN FETCH c INTO v; END;", nullptr, 1001},
+            {"DECLARE CURSOR c IS SELECT 1 FROM DUAL; BEGIN OPEN c; CLOSE c; CLOSE c; END;", nullptr, 1001},
+            {"DECLARE CURSOR c IS SELECT 1 FROM DUAL; BEGIN OPEN c; OPEN c; END;", nullptr, 6511},
+        });
+}
+
 TEST_F(Semantics, DateArithmetic) {
     RunCases(
         *this,

@@ -197,6 +197,7 @@ class Parser {
                 CursorDecl c;
                 c.Query = ParseFragmentUntil({";"}, /*sql=*/true);
                 Expect(";");
+                p_.Cursors.push_back(c.Query);
                 cursors_.push_back(std::move(c));
                 Declare(name, {Name::Cursor, static_cast<int>(cursors_.size() - 1)}, at);
                 continue;
@@ -395,12 +396,14 @@ class Parser {
                 Expect(";");
                 return s;
             }
-            if (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "LOCK") {
+            if (w == "INSERT" || w == "UPDATE" || w == "DELETE") return ParseDml(std::move(s));
+            if (w == "MERGE" || w == "LOCK") {
                 s->Kind = SKind::Sql;
                 s->Expr = ParseFragmentUntil({";"}, true);
                 Expect(";");
                 return s;
             }
+            if (w == "OPEN" || w == "FETCH" || w == "CLOSE") return ParseCursorStatement(std::move(s));
             if (w == "SELECT" || w == "WITH") return ParseSelectInto(std::move(s));
             if (w == "RAISE_APPLICATION_ERROR") {
                 Next();
@@ -413,8 +416,7 @@ class Parser {
                 Expect(";");
                 return s;
             }
-            if (w == "CASE" || w == "GOTO" || w == "OPEN" || w == "FETCH" || w == "CLOSE" || w == "EXECUTE" ||
-                w == "FORALL" || w == "PIPE")
+            if (w == "CASE" || w == "GOTO" || w == "EXECUTE" || w == "FORALL" || w == "PIPE")
                 Fail("a supported statement");
             static const char* const reserved[] = {"THEN",    "LOOP",     "IN",     "IS",     "AND",    "OR",
                                                    "NOT",     "FROM",     "WHERE",  "INTO",   "VALUES", "SET",
@@ -543,6 +545,51 @@ class Parser {
                 s->Kind = SKind::RollbackTo;
                 s->Name = Ident();
             }
+        }
+        Expect(";");
+        return s;
+    }
+
+    // INSERT, UPDATE or DELETE; a RETURNING ... INTO clause is cut out of the text that is sent: the
+    // runner binds its targets as the statement's INTO binds.
+    std::unique_ptr<Stmt> ParseDml(std::unique_ptr<Stmt> s) {
+        s->Kind = SKind::Sql;
+        s->Expr = ParseFragmentUntil({";", "RETURNING", "RETURN"}, true);
+        if (Is("RETURNING") || Is("RETURN")) {
+            s->Low = ParseFragmentUntil({";", "INTO"}, true);
+            s->Low.Tables = s->Expr.Tables;
+            if (Accept("INTO")) {
+                do {
+                    s->IntoList.push_back(ParseTarget());
+                } while (Accept(","));
+            }
+        }
+        Expect(";");
+        return s;
+    }
+
+    // OPEN c; FETCH c INTO targets; CLOSE c; of a cursor the block declares.
+    std::unique_ptr<Stmt> ParseCursorStatement(std::unique_ptr<Stmt> s) {
+        const String verb = Cur().Text;
+        Next();
+        const size_t at = i_;
+        const String name = Ident("a cursor");
+        const Name* d = Lookup(name);
+        if (!d || d->Kind != Name::Cursor)
+            FailPls(at, "PLS-00201: identifier '" + name + "' must be declared");
+        s->Slot = d->Index;
+        if (verb == "OPEN") {
+            if (Is("(")) Fail(";");
+            s->Kind = SKind::Open;
+        } else if (verb == "CLOSE") {
+            s->Kind = SKind::Close;
+        } else {
+            s->Kind = SKind::Fetch;
+            if (Is("BULK")) Fail("INTO");
+            Expect("INTO");
+            do {
+                s->IntoList.push_back(ParseTarget());
+            } while (Accept(","));
         }
         Expect(";");
         return s;
@@ -790,6 +837,24 @@ class Parser {
         }
         if (IsSym(At(i_ + 1), "=>")) return;  // named argument inside a function call
         const Name* d = Lookup(t.Text);
+        if (d && d->Kind == Name::Cursor && IsSym(At(i_ + 1), "%") &&
+            At(i_ + 2).Kind == TokenKind::Identifier) {
+            const String& a = At(i_ + 2).Text;
+            RefKind kind;
+            if (a == "FOUND")
+                kind = RefKind::CursorFound;
+            else if (a == "NOTFOUND")
+                kind = RefKind::CursorNotFound;
+            else if (a == "ROWCOUNT")
+                kind = RefKind::CursorRowCount;
+            else if (a == "ISOPEN")
+                kind = RefKind::CursorIsOpen;
+            else
+                FailAt(i_ + 2, "FOUND, NOTFOUND, ROWCOUNT or ISOPEN");
+            f.Refs.push_back({kind, k, k + 2, d->Index, {}});
+            i_ += 2;
+            return;
+        }
         if (d && d->Kind == Name::Var) {
             if (IsSym(At(i_ + 1), "(") || IsSym(At(i_ + 1), ".")) return;  // a function or a table alias
             f.Refs.push_back({RefKind::Variable, k, k, d->Index, {}});

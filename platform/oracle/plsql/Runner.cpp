@@ -100,6 +100,17 @@ struct Record {
     const Row* Current = nullptr;
 };
 
+// A declared cursor as OPEN, FETCH and CLOSE use it: the rows read when it was opened (Oracle's read
+// consistency makes a cursor see the data as of its opening), the next one to fetch, and whether the
+// last fetch found a row.
+struct CursorState {
+    bool Open = false;
+    Result Rows;
+    size_t Next = 0;
+    bool Fetched = false;  // a FETCH ran since the OPEN: %FOUND and %NOTFOUND are defined
+    bool Found = false;
+};
+
 class UserException : public EDatabaseError {
   public:
     UserException(int index, String message, int code)
@@ -114,7 +125,13 @@ constexpr const char* kStmtSavepoint = "PLSQL STMT";
 class Runner {
   public:
     Runner(Session& s, const Program& p, std::span<Bind> binds)
-        : s_(s), p_(p), t_(p.Tokens), binds_(binds), vars_(p.Vars.size(), Null), recs_(p.Records.size()) {}
+        : s_(s),
+          p_(p),
+          t_(p.Tokens),
+          binds_(binds),
+          vars_(p.Vars.size(), Null),
+          recs_(p.Records.size()),
+          cursors_(p.Cursors.size()) {}
 
     void Run() {
         Flow f = RunBlock(*p_.Main);
@@ -161,6 +178,7 @@ class Runner {
     std::span<Bind> binds_;
     std::vector<Variant> vars_;
     std::vector<Record> recs_;
+    std::vector<CursorState> cursors_;
     bool haveSql_ = false;  // a DML statement ran: SQL% attributes are defined
     Int64 rowCount_ = 0;
     int handlerDepth_ = 0;  // enclosing blocks with handlers: routine calls need their own savepoint
@@ -250,6 +268,16 @@ class Runner {
                 return haveSql_ ? Variant(rowCount_) : Null;
             case RefKind::SqlIsOpen:
                 return Variant(false);
+            case RefKind::CursorIsOpen:
+                return Variant(cursors_[static_cast<size_t>(r.Slot)].Open);
+            case RefKind::CursorFound:
+            case RefKind::CursorNotFound:
+            case RefKind::CursorRowCount: {
+                const CursorState& c = OpenCursor(r.Slot);
+                if (r.Kind == RefKind::CursorRowCount) return Variant(static_cast<Int64>(c.Next));
+                if (!c.Fetched) return Null;
+                return Variant(c.Found == (r.Kind == RefKind::CursorFound));
+            }
             case RefKind::True:
                 return Variant(true);
             case RefKind::False:
@@ -317,6 +345,7 @@ class Runner {
             bool boolean =
                 v.VarType() == varBoolean ||
                 (v.IsNull() && (r.Kind == RefKind::SqlFound || r.Kind == RefKind::SqlNotFound ||
+                                r.Kind == RefKind::CursorFound || r.Kind == RefKind::CursorNotFound ||
                                 (r.Kind == RefKind::Variable &&
                                  p_.Vars[static_cast<size_t>(r.Slot)].Type.Kind == VKind::Boolean)));
             if (boolean) {
@@ -403,7 +432,8 @@ class Runner {
         for (const Ref& r : f.Refs)
             if (r.First == f.First && r.Last == f.Last &&
                 (r.Kind == RefKind::SqlFound || r.Kind == RefKind::SqlNotFound || r.Kind == RefKind::True ||
-                 r.Kind == RefKind::False || r.Kind == RefKind::SqlIsOpen))
+                 r.Kind == RefKind::False || r.Kind == RefKind::SqlIsOpen || r.Kind == RefKind::CursorFound ||
+                 r.Kind == RefKind::CursorNotFound || r.Kind == RefKind::CursorIsOpen))
                 return true;
         return false;
     }
@@ -718,12 +748,29 @@ class Runner {
             case SKind::Sql: {
                 std::vector<Bind> binds;
                 String text = Render(st.Expr, binds);
+                if (!st.Low.Empty()) text += " " + Render(st.Low, binds);
+                // RETURNING ... INTO: binds of the statement's own that the engine fills, then the targets
+                const size_t into = binds.size();
+                for (size_t k = 0; k < st.IntoList.size(); ++k) {
+                    String name = "PLSQL_INTO_" + std::to_string(k + 1);
+                    text += (k ? ", :" : " INTO :") + name;
+                    binds.emplace_back(std::move(name), Variant(Null), BindDir::Out);
+                }
                 Result r =
                     s_.Execute(text, binds);  // one statement: the engine undoes it whole when it fails
                 haveSql_ = true;
                 rowCount_ = r.RowsAffected;
+                for (size_t k = 0; k < st.IntoList.size(); ++k) Assign(st.IntoList[k], binds[into + k].Value);
                 return Flow::Next;
             }
+            case SKind::Open:
+                return RunOpen(st);
+            case SKind::Fetch:
+                return RunFetch(st);
+            case SKind::Close:
+                OpenCursor(st.Slot);
+                cursors_[static_cast<size_t>(st.Slot)] = CursorState{};
+                return Flow::Next;
             case SKind::SelectInto:
                 return RunSelectInto(st);
             case SKind::CursorFor:
@@ -837,6 +884,43 @@ class Runner {
             FailAt(st.Tok, r.Rows[0].size() > st.IntoList.size() ? "PLS-00913: too many values"
                                                                  : "PLS-00914: not enough values");
         for (size_t c = 0; c < st.IntoList.size(); ++c) Assign(st.IntoList[c], r.Rows[0][c]);
+        return Flow::Next;
+    }
+
+    // The cursor, which must be open (ORA-01001 otherwise).
+    const CursorState& OpenCursor(int slot) const {
+        const CursorState& c = cursors_[static_cast<size_t>(slot)];
+        if (!c.Open) RaiseOra(1001, "invalid cursor");
+        return c;
+    }
+
+    Flow RunOpen(const Stmt& st) {
+        CursorState& c = cursors_[static_cast<size_t>(st.Slot)];
+        if (c.Open) RaiseOra(6511, "PL/SQL: cursor already open");
+        std::vector<Bind> binds;
+        String text = Render(p_.Cursors[static_cast<size_t>(st.Slot)], binds);
+        CursorState opened;
+        opened.Rows = s_.Execute(text, binds);
+        opened.Open = true;
+        c = std::move(opened);
+        return Flow::Next;
+    }
+
+    // FETCH c INTO targets: the next row into the targets; past the last row the targets keep their
+    // values and %NOTFOUND turns true.
+    Flow RunFetch(const Stmt& st) {
+        OpenCursor(st.Slot);
+        CursorState& c = cursors_[static_cast<size_t>(st.Slot)];
+        c.Fetched = true;
+        if (c.Rows.Columns.size() != st.IntoList.size())
+            FailAt(st.Tok, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+        if (c.Next >= c.Rows.Rows.size()) {
+            c.Found = false;
+            return Flow::Next;
+        }
+        const Row& row = c.Rows.Rows[c.Next++];
+        c.Found = true;
+        for (size_t k = 0; k < st.IntoList.size(); ++k) Assign(st.IntoList[k], row[k]);
         return Flow::Next;
     }
 

@@ -48,6 +48,10 @@ enum class RefKind {
     SqlNotFound,
     SqlRowCount,
     SqlIsOpen,
+    CursorFound,  // c%FOUND, c%NOTFOUND, c%ROWCOUNT, c%ISOPEN of a declared cursor (Slot: the cursor)
+    CursorNotFound,
+    CursorRowCount,
+    CursorIsOpen,
     True,
     False,
     SqlCode,
@@ -120,6 +124,9 @@ enum class SKind {
     Block,
     Sql,
     SelectInto,
+    Open,   // OPEN c: the cursor's rows as of now (Slot: the cursor)
+    Fetch,  // FETCH c INTO targets
+    Close,  // CLOSE c
     Call,
     Commit,
     Rollback,
@@ -134,8 +141,10 @@ struct Stmt {
     SKind Kind = SKind::Null;
     int Tok = 0;                   // first token, for messages
     Target Into;                   // Assign
-    std::vector<Target> IntoList;  // SelectInto
+    std::vector<Target> IntoList;  // SelectInto, Fetch; Sql: RETURNING ... INTO
     Fragment Expr;                 // Assign value, Sql text, cursor query, Exit/While condition
+                                   // (Sql with RETURNING ... INTO: the text before RETURNING, and Low
+                                   // the RETURNING list)
     std::vector<std::pair<Fragment, StmtList>> Branches;  // If
     StmtList Else;                                        // If
     StmtList Body;                                        // loops
@@ -154,6 +163,7 @@ struct Program {
     std::vector<Token> Tokens;
     std::vector<VarDecl> Vars;
     std::vector<String> Records;
+    std::vector<Fragment> Cursors;  // the declared cursors' queries
     std::vector<ExceptionDecl> Exceptions;
     std::unique_ptr<Block> Main;
 };

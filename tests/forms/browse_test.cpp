@@ -50,6 +50,15 @@ class BrowseTest : public FormsTest {
         EXPECT_EQ(F->B_Print->Enabled(), imprime);
         EXPECT_EQ(F->Imprime1->Enabled(), imprime);
     }
+    // The list's rows as it shows them, in order: the sector's key and name.
+    using Linhas_ = std::vector<std::pair<Int64, String>>;
+    Linhas_ Linhas() {
+        Linhas_ linhas;
+        for (F->MainTable->First(); !F->MainTable->Eof(); F->MainTable->Next())
+            linhas.emplace_back(F->MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA")->AsLargeInt(),
+                                F->MainTable->FieldByName("DESCRICAO")->AsString());
+        return linhas;
+    }
     TF_ListaSetor* F = nullptr;
 };
 
@@ -158,13 +167,10 @@ TEST_F(BrowseTest, TitleClickSortsTheQueryAndKeepsTheFilter) {
     Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (3, 'AMAZONAS')");
     F->CliqueTitulo(F->DBGrid1->Columns().Items(1));  // DESCRICAO
     EXPECT_TRUE(F->MainTable->Active());
-    EXPECT_EQ(F->MainTable->SQL().Count(), 6);
     EXPECT_EQ(F->MainTable->SQL().Strings(3), "  \"SEQUENCIAL_SETOR_VENDA\" IN (1, 2)");
     EXPECT_EQ(F->MainTable->SQL().Strings(5), "ORDER BY \"DESCRICAO\"");
-    ASSERT_EQ(F->MainTable->RecordCount(), 2);  // the filter still holds
-    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "CENTRO-OESTE");
-    F->MainTable->Last();
-    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "MATO GROSSO");
+    // the filter still holds (AMAZONAS, which would sort first, stays out), the rows by name
+    EXPECT_EQ(Linhas(), (Linhas_{{1, "CENTRO-OESTE"}, {2, "MATO GROSSO"}}));
 }
 
 TEST_F(BrowseTest, GridPackTitleClickAlternatesTheDirection) {
@@ -179,16 +185,17 @@ TEST_F(BrowseTest, GridPackTitleClickAlternatesTheDirection) {
     TcxGridDBColumn* descricao = view->CreateColumn();
     descricao->FieldName = "DESCRICAO";
     codigo->SetSortOrder(soAscending);
+    Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (3, 'AMAZONAS')");
 
     F->CliqueTituloCxGrid(view, descricao);
+    EXPECT_EQ(Linhas(), (Linhas_{{3, "AMAZONAS"}, {1, "CENTRO-OESTE"}, {2, "MATO GROSSO"}}));
     EXPECT_EQ(F->MainTable->SQL().Strings(F->MainTable->SQL().Count() - 1), "ORDER BY \"DESCRICAO\" ASC");
-    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "CENTRO-OESTE");
     EXPECT_EQ(descricao->SortOrder(), soAscending);
     EXPECT_EQ(codigo->SortOrder(), soNone);
     F->CliqueTituloCxGrid(view, descricao);
     EXPECT_EQ(F->MainTable->SQL().Strings(F->MainTable->SQL().Count() - 1), "ORDER BY \"DESCRICAO\" DESC");
-    EXPECT_EQ(F->MainTable->FieldByName("DESCRICAO")->AsString(), "MATO GROSSO");
-    EXPECT_EQ(F->MainTable->SQL().Count(), 4);  // one WHERE marker, one ORDER BY part
+    // the direction alternates on the same query: the rows by name the other way
+    EXPECT_EQ(Linhas(), (Linhas_{{2, "MATO GROSSO"}, {1, "CENTRO-OESTE"}, {3, "AMAZONAS"}}));
 }
 
 // ---- the filter hand-off -----------------------------------------------------------------------

@@ -588,6 +588,10 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
                 << p.pedidos[1].sql;
             EXPECT_EQ(codigos(p.pedidos[1].sql), (std::vector<Int64>{12}));
             EXPECT_EQ(Campo("CODIGO_REPRESENTANTE"), "10");
+            // a team code typed with a quote trick never widens the lookup: the code field refuses the
+            // text, and the agents offered stay those of team 1
+            EXPECT_ANY_THROW(D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString("1' OR '1' = '1"));
+            EXPECT_EQ(codigos(D->SqlPesquisaRepresentante()), (std::vector<Int64>{12}));
             // The team lookup: the user's teams by description, "Iniciado"; the exit describes it.
             ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->Clear(); });
             p.resposta = Variant(Int64{1});

@@ -127,6 +127,21 @@ TEST_F(Planilha, ASavedRowWritesOneReleaseForThePeriodAndTheReopenShowsIt) {
     EXPECT_EQ(Value("SELECT CODIGO_REPRESENTANTE FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 10);
     EXPECT_EQ(Value("SELECT LIBERADO_PRECO_FORA_ALCADA FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 0);
     EXPECT_EQ(Value("SELECT USUARIO FROM TORVA_VEN.LIBERACAO_PRECO").AsString(), "ANA");
+    EXPECT_EQ(Value("SELECT CODIGO_EMPRESA FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 1);  // the user's
+    SemErros();
+}
+
+// The release is stored for the company chosen in the sheet's company box, not the user's.
+TEST_F(Planilha, TheReleaseIsStoredForTheChosenCompany) {
+    Abre("28", [&](TF_LiberacaoPrecoProduto& f) {
+        ui.Act(&f, [&] {
+            Ui(f).dblEmpresa->SetKeyValue(Variant(Int64{2}));
+            Ui(f).dblEmpresa->OnCloseUp(Ui(f).dblEmpresa);
+        });
+        ui.Click(Ui(f).b_execute);
+        Libera(f, "1001", 58);
+    });
+    EXPECT_EQ(Value("SELECT CODIGO_EMPRESA FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 2);
     SemErros();
 }
 

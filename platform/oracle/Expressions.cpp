@@ -211,16 +211,14 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         auto a = Args(e, scope);
         t.s = "(CASE";
         size_t i = 1;
-        // each search value is converted to the type of the first argument, as Oracle compares them:
-        // DECODE(1, '01', ...) matches, DECODE('01', 1, ...) compares the texts '01' and '1'
-        const bool textKey = (a[0].k == DataKind::Text || a[0].k == DataKind::Clob) && a[0].origin != kBind;
+        // a text search value is compared with a number as a number: DECODE(1, '01', ...) matches,
+        // also when the number is a bind (a block's NUMBER variable), whose type shows only as it runs
+        const bool bindKey = a[0].origin == kBind && a[0].k == DataKind::Unknown;
         for (; i + 1 < a.size(); i += 2) {
             SqlExpr key = a[0], search = a[i];
-            if (textKey && search.k == DataKind::Number)
-                search.s = "ora_to_text(" + search.s + ")";
-            else if (textKey && search.k == DataKind::Date)
-                search.s = "ora_datetext(" + search.s + ")";
-            else if (!textKey)
+            if (bindKey && search.k == DataKind::Text)
+                search.s = "ora_decode_search(" + key.s + "," + search.s + ")";
+            else
                 Harmonize(key, search);
             t.s += " WHEN " + key.s + " IS " + search.s + " THEN " + a[i + 1].s;
             if (t.k == DataKind::Unknown) t.k = a[i + 1].k;

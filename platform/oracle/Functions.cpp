@@ -708,6 +708,14 @@ void f_to_number(sqlite3_context* c, int n, sqlite3_value** v) {
     ResultNumber(c, *r);
 }
 
+// DECODE's text search value as the key compares with it: a number when the key is one.
+void f_decode_search(sqlite3_context* c, int, sqlite3_value** v) {
+    const int k = sqlite3_value_type(v[0]);
+    if ((k == SQLITE_INTEGER || k == SQLITE_FLOAT) && sqlite3_value_type(v[1]) == SQLITE_TEXT)
+        return ResultNumber(c, Num(c, v[1]));
+    sqlite3_result_value(c, v[1]);
+}
+
 void f_extract(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[1])) return sqlite3_result_null(c);
     String field = unicode::Upper(Text(c, v[0]));
@@ -1518,6 +1526,7 @@ void RegisterSqlFunctions(Session::Impl& s) {
         {"ora_char_num", -1, Guard<f_char_num>, true},
         {"ora_to_char", -1, Guard<f_to_char>, true},
         {"ora_datetext", 1, Guard<f_datetext>, true},
+        {"ora_decode_search", 2, Guard<f_decode_search>, true},
         {"ora_numcol", 3, Guard<f_numcol>, true},
         {"ora_textcol", 3, Guard<f_textcol>, true},
         {"ora_sysdate", 0, Guard<f_sysdate>, false},

@@ -329,7 +329,7 @@ TEST_F(Semantics, Functions) {
 
 // Where the engine answered otherwise than Oracle documents: fill mode drops the fraction's trailing
 // zeros at 9 positions, LISTAGG follows its WITHIN GROUP order, an explicit nlsparam wins over the
-// session's, DECODE converts each search value to the first argument's type.
+// session's, DECODE compares a text search value with a number as a number.
 TEST_F(Semantics, OracleWordOnFormatsAggregatesAndConversions) {
     RunCases(
         *this,
@@ -351,10 +351,17 @@ TEST_F(Semantics, OracleWordOnFormatsAggregatesAndConversions) {
             {"SELECT TO_NUMBER('1,234.5', '9G999D9', 'NLS_NUMERIC_CHARACTERS=''.,''') FROM DUAL", "1234.5"},
             {"SELECT TO_CHAR(1, '9', 'NLS_NUMERIC_CHARACTERS=''..''') FROM DUAL", nullptr, 12702},
             {"SELECT TO_NUMBER('1', '9', 'NLS_SORT=BINARY') FROM DUAL", nullptr, 12702},
-            {"SELECT DECODE(1, '01', 'igual', 'diferente'), DECODE('01', 1, 'igual', 'diferente'), "
-             "DECODE(CODIGO_CLIENTE, '2', 'dois') FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2",
-             "igual|diferente|dois"},
+            {"SELECT DECODE(1, '01', 'igual', 'diferente'), DECODE(CODIGO_CLIENTE, '2', 'dois') FROM "
+             "TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2",
+             "igual|dois"},
         });
+    // a number held in a bind or in a block's NUMBER variable is compared as a number too
+    EXPECT_EQ(Q("SELECT DECODE(:UM, '01', 'igual', 'diferente') FROM DUAL", {{"UM", Variant(Int64{1})}}),
+              "igual");
+    s->Execute(
+        "DECLARE n NUMBER := 1; BEGIN UPDATE TORVA_VEN.PEDIDO SET OBS = DECODE(n, '01', 'igual', 'diferente') "
+        "WHERE SEQUENCIAL_PEDIDO = 10; END;");
+    EXPECT_EQ(Q("SELECT OBS FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10"), "igual");
 }
 
 // A view that would reach itself is refused, as Oracle refuses it, and the view it would have

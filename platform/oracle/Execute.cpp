@@ -560,13 +560,18 @@ void RunReturning(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::spa
 // undone whole when one fails.
 bool RunKeyUpdate(Session::Impl& s, Translation& tr, const Plan& plan, std::span<Bind> binds,
                   Result& result) {
-    const String table = "\"" + plan.Table + "\"";
+    String table = "\"";
+    for (char c : plan.Table) table += c == '"' ? String("\"\"") : String(1, c);
+    table += "\"";
     std::vector<String> keys;
     {
-        const String sql = "SELECT DISTINCT ii.name FROM pragma_index_list('" + plan.Table +
-                           "') il, pragma_index_info(il.name) ii WHERE il.\"unique\" = 1";
+        const char* const sql =
+            "SELECT DISTINCT ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii WHERE "
+            "il.\"unique\" = 1";
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(s.con, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+        if (sqlite3_prepare_v2(s.con, sql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(st, 1, plan.Table.c_str(), static_cast<int>(plan.Table.size()),
+                              SQLITE_STATIC) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const String name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
                 if (std::find(plan.KeyColumns.begin(), plan.KeyColumns.end(), name) != plan.KeyColumns.end())

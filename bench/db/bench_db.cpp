@@ -31,7 +31,9 @@
 #include "oracle/Engine.h"
 
 // Live heap bytes, to tell what an open query keeps per row: each block counts as what the C heap
-// gave for it (malloc_usable_size), so that no size is kept beside the block.
+// gave for it (malloc_usable_size), so that no size is kept beside the block. (The blocks come from
+// malloc and go back to free, which GCC takes for a mismatch with new.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long long> g_live{0};
 }

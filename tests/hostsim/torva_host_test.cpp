@@ -174,13 +174,13 @@ struct Child {
     void Write(const std::string& text) const {
         EXPECT_EQ(::write(In, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
-    // Reads its output until it holds what (or nothing more comes for a minute).
-    std::string ReadUntil(const std::string& what) const {
+    // Its output until `what` shows, or until it has said nothing for `silence` seconds.
+    std::string ReadUntil(const std::string& what, int silence = 60) const {
         std::string seen;
         char buf[256];
         while (seen.find(what) == std::string::npos) {
             pollfd p{Out, POLLIN, 0};
-            if (::poll(&p, 1, 60 * 1000) <= 0) break;
+            if (::poll(&p, 1, silence * 1000) <= 0) break;
             const ssize_t n = ::read(Out, buf, sizeof buf);
             if (n <= 0) break;
             seen.append(buf, static_cast<size_t>(n));
@@ -235,7 +235,8 @@ TEST_F(TorvaHostTest, ASecondInitAtOnceRefusesTheDatabaseTheFirstMade) {
     ASSERT_EQ(rapida.Code, 0) << rapida.Err;
     ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
     ASSERT_TRUE(fs::exists(temp)) << "the first init ended before the second: nothing was raced";
-    const std::string saida = lenta.ReadUntil("already exists");
+    // the slow init says nothing while it makes its orders (minutes on a loaded machine, sanitized)
+    const std::string saida = lenta.ReadUntil("already exists", 240);
     EXPECT_EQ(lenta.Wait(), 1);
     EXPECT_NE(saida.find(Db() + " already exists; use --force to replace it"), std::string::npos) << saida;
     EXPECT_EQ(saida.find("Created"), std::string::npos) << saida;

@@ -334,9 +334,7 @@ class TSessao : public TUiDriver {
         for (int i = 0; i < f.ComponentCount(); ++i) {
             TComponent* comp = f.Components(i);
             if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
-                if (!item->Name().empty() && item->Visible() && item->Available() && item->Count() == 0 &&
-                    (item->OnClick || item->ActionControl()) && !Excluido(item->Name()))
-                    menus.push_back(item);
+                if (MenuUsavel(*item)) menus.push_back(item);
                 continue;
             }
             auto* c = dynamic_cast<TControl*>(comp);
@@ -424,6 +422,12 @@ class TSessao : public TUiDriver {
         }
     }
 
+    // A menu entry a session may pick: named, shown, available, a leaf that does something.
+    bool MenuUsavel(const TMenuItem& item) const {
+        return !item.Name().empty() && item.Visible() && item.Available() && item.Count() == 0 &&
+               (item.OnClick || item.ActionControl()) && !Excluido(item.Name());
+    }
+
     // An action on a protected order: a popup entry, a shortcut, a cell (clicked, and typed into), a
     // focus move or typing; never a button.
     void AcaoProtegida(TCustomForm& f) {
@@ -433,9 +437,7 @@ class TSessao : public TUiDriver {
         for (int i = 0; i < f.ComponentCount(); ++i) {
             TComponent* comp = f.Components(i);
             if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
-                if (!item->Name().empty() && item->Visible() && item->Available() && item->Count() == 0 &&
-                    (item->OnClick || item->ActionControl()) && !Excluido(item->Name()))
-                    menus.push_back(item);
+                if (MenuUsavel(*item)) menus.push_back(item);
                 continue;
             }
             auto* c = dynamic_cast<TControl*>(comp);

@@ -1,5 +1,7 @@
 // TORVA.PKG_ERRO: translation of error messages into the session's language.
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "hostsim/packages/Args.h"
 #include "hostsim/packages/Packages.h"
@@ -22,6 +24,33 @@ std::optional<String> Lookup(ora::Session& s, const String& key, int language) {
         s.Execute("SELECT MENSAGEM FROM TORVA.TRADUCAO_ERRO WHERE CHAVE = :CHAVE AND IDIOMA = :IDIOMA", b);
     if (r.Rows.empty() || r.Rows[0][0].IsNull()) return std::nullopt;
     return r.Rows[0][0].AsString();
+}
+
+// The process that the engine names as holding the database's write lock in an ORA-00054 ("... is
+// held in a write transaction by process 123 (command) (waited 5 s)"), told in the language; empty
+// when the message names none.
+String LockHolderSentence(const String& text, int language) {
+    constexpr std::string_view by = " is held in a write transaction by process ";
+    const size_t at = text.find(by);
+    if (at == String::npos) return String();
+    const size_t from = at + by.size();
+    size_t end = from;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == from) return String();
+    String holder = text.substr(from, end - from);
+    const size_t lineEnd = std::min(text.find('\n', end), text.size());
+    const size_t waited = text.rfind(" (waited ", lineEnd);
+    if (text.compare(end, 2, " (") == 0 && waited != String::npos && waited > end + 2 &&
+        text[waited - 1] == ')')
+        holder += " (" + text.substr(end + 2, waited - 1 - (end + 2)) + ")";
+    switch (language) {
+        case 2:
+            return "La grabación en curso es del proceso " + holder + ".";
+        case 3:
+            return "The write in progress belongs to process " + holder + ".";
+        default:
+            return "A gravação em andamento é do processo " + holder + ".";
+    }
 }
 
 }  // namespace
@@ -51,7 +80,11 @@ String TranslateError(ora::Session& s, const String& message, int language) {
                                 language))
                 return *t;
         }
-        if (auto t = Lookup(s, code, language)) return *t;
+        if (auto t = Lookup(s, code, language)) {
+            // the database busy with another process's write: which process, when the engine knows
+            const String holder = number == 54 ? LockHolderSentence(text, language) : String();
+            return holder.empty() ? *t : *t + " " + holder;
+        }
         break;
     }
     // 3. Unknown: the text itself.

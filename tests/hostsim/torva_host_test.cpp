@@ -1305,6 +1305,71 @@ TEST_F(TorvaHostScriptTest, ASecondSaveAfterNoToTheDuplicateDeliveryClosesTheDet
               "COUNT(*)\n7\n(1 row)\n");  // the demo's orders only
 }
 
+// Ana's save meets the database held in a write transaction by another process, taken after her run
+// had opened the order: the save waits --wait, then the error form says the database is busy and
+// which process holds it, nothing is written and the detail keeps what she typed; once the other
+// process commits, her second save from the same detail stores it.
+TEST_F(TorvaHostScriptTest, ASaveThatMeetsABusyDatabaseSaysSoAndSavesOnceItIsFree) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    const auto desconto = [this] {
+        return Host({"sql", Db(), "--command",
+                     "SELECT DESCONTO_DUPLICATA D FROM TORVA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 1003"})
+            .Out;
+    };
+    ASSERT_EQ(desconto(), "D\n0\n(1 row)\n");
+    // The run stops where the test stops reading its output: more narration than the pipe holds.
+    std::string pausa;
+    for (int i = 0; i < 256; ++i) pausa += "  say \"" + std::string(1000, '.') + "\"\n";
+    const std::string script =
+        "form F_DigitacaoPedido\n"
+        "pick ComboPeriodo \"Periodo Personalizado\"\n"
+        "type Data \"01/03/2024\"\ntype DataFinal \"31/03/2024\"\nclick B_Localiza\n"
+        "row grd_Pedido NUMERO_PEDIDO \"1003\"\n"
+        "when F_DigitacaoPedidoDetalhe\n"
+        "  page PageControl1 TabSheet1\n"
+        "  type DBEdit8 \"4\"\n"
+        "  say \"Ana vai gravar.\"\n" +
+        pausa +
+        "  expect \"Fechar o pedido?\" answer no\n"
+        "  click B_Grava\n"
+        "  show DBEdit8\n"
+        "  say \"Ana grava de novo.\"\n" +
+        pausa +
+        "  expect \"Fechar o pedido?\" answer no\n"
+        "  click B_Grava\n"
+        "end\n"
+        "when F_Erro\n  show Memo1\n  close\nend\n"
+        "click B_Altera\nclose\n";
+    Child run({"/usr/bin/env", "-u", "TORVA_PASSWORD", TORVA_HOST_EXE, "run", Db(), "--wait", "1", "--script",
+               Script(script), "--library", REAL_LIBRARY});
+    std::string saida = run.ReadUntil("Ana vai gravar.");
+    ASSERT_NE(saida.find("Ana vai gravar."), std::string::npos) << saida;
+    Child outro({ORASQL_EXE, Db(), "-u", "SYS"});
+    outro.Write("INSERT INTO TORVA.NOTA VALUES (1);\nSELECT 'written' X FROM DUAL;\n");
+    ASSERT_NE(outro.ReadUntil("written").find("written"), std::string::npos);
+    const auto inicio = std::chrono::steady_clock::now();
+    saida = run.ReadUntil("Ana grava de novo.", 30);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(20));
+    ASSERT_NE(saida.find("Ana grava de novo."), std::string::npos) << saida;
+    EXPECT_NE(
+        saida.find("  Memo1: \"O banco de dados está ocupado: outro processo mantém uma gravação em "
+                   "andamento. Nada foi gravado: tente gravar de novo quando ela terminar. A gravação em "
+                   "andamento é do processo " +
+                   std::to_string(outro.Pid) + " (" + ORASQL_EXE + " " + Db() + " -u SYS).\""),
+        std::string::npos)
+        << saida;
+    EXPECT_NE(saida.find("  DBEdit8: \"4,00\""), std::string::npos) << saida;
+    EXPECT_EQ(desconto(), "D\n0\n(1 row)\n");  // nothing written while the other holds the database
+    outro.Write("COMMIT;\n");
+    EXPECT_EQ(outro.Wait(), 0);
+    saida = run.ReadUntil("host: LibExit", 30);
+    EXPECT_EQ(run.Wait(), 0) << saida;
+    EXPECT_EQ(saida.find("F_Erro"), std::string::npos) << saida;
+    EXPECT_EQ(saida.find("failure"), std::string::npos) << saida;
+    EXPECT_EQ(desconto(), "D\n4\n(1 row)\n");
+}
+
 // Eight sessions at once, a torva-host each on the one database file, type the new-order stage's
 // order, twice over: every run saves its order, none is refused, each order has a number of its own.
 TEST_F(TorvaHostScriptTest, EightSessionsTypeNewOrdersAtOnce) {

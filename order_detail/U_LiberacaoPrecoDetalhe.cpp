@@ -636,6 +636,7 @@ void TF_LiberacaoPrecoDetalhe::carregaLiberacaoTelaPedido() {
     TQuery* t = Tabela();
     auto f = [t](const char* nome) { return t->FieldByName(nome); };
     if (t->State() == dsEdit) {
+        precoProposto_ = TPrecoProposto{f("Preço Liberado")->Value(), r.PRECO_LIBERADO};
         f("Preço Liberado")->SetAsFloat(r.PRECO_LIBERADO);
     } else if (t->State() == dsInsert) {
         f("CODIGO_EMPRESA")->SetValue(r.CODIGO_EMPRESA);
@@ -694,6 +695,7 @@ void TF_LiberacaoPrecoDetalhe::FormShow(TObject* Sender) {
     HabilitaEdicaoComCheck(DBEdit7, AdrockDBCheckBox1->Checked(), "COMISSAO");
     HabilitaEdicaoComCheck(DBEdit8, cxDBCheckBox1->Checked(), "PRECO_CUSTO_LIBERADO");
     exibeQuantidadePrevista(t->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1);
+    precoProposto_.reset();
     if (!vLiberacaoTelaPedido.empty()) carregaLiberacaoTelaPedido();
     const bool listaNaTela = Lista() != nullptr && Lista()->ListaNaTela();
     const bool liberado = !listaNaTela || t->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->IsNull();
@@ -702,12 +704,23 @@ void TF_LiberacaoPrecoDetalhe::FormShow(TObject* Sender) {
     carregaAcordoComercial();
 }
 
-// Novo saves the release shown and starts another. The order's item describes only the release the
-// editor was opened on (for an existing one, by its price alone): the new release is the user's
-// own, blank as one started from the list, to fill or abandon.
+// Novo saves the release shown and starts another. On an existing release opened from an order item
+// the editor proposed the item's price: a proposal the user left as it was is no edit of hers, so it
+// goes back to the stored price and is never saved by Novo; what she did change is saved, as Novo
+// saves. The new release is the user's own, blank as one started from the list, to fill or abandon.
 void TF_LiberacaoPrecoDetalhe::B_NovoClick(TObject*) {
     ExecutaOnExit();
-    Grava();
+    TQuery* t = Tabela();
+    if (precoProposto_ && t->State() == dsEdit) {
+        TField* preco = t->FieldByName("Preço Liberado");
+        if (!preco->IsNull() && preco->AsFloat() == precoProposto_->Proposto)
+            preco->SetValue(precoProposto_->Gravado);
+    }
+    if (t->State() == dsEdit && !RegistroAlterado(t))
+        t->Cancel();
+    else
+        Grava();
+    precoProposto_.reset();
     vLiberacaoTelaPedido.clear();
     Novo();
     if (OnShow) OnShow(this);

@@ -5,6 +5,7 @@
 // order item to release (TEditorLiberacaoPreco::DefineItemDoPedido).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "framework/C_DetailGrid5.h"
@@ -110,6 +111,13 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe, public TEdito
 
     // The order item being released: one element while the list has the editor open on it.
     std::vector<TLiberacaoTelaPedido> vLiberacaoTelaPedido;
+    // The item's price proposed for an existing release (the release's stored price beside it),
+    // while the editor shows that release.
+    struct TPrecoProposto {
+        Variant Gravado;
+        double Proposto = 0;
+    };
+    std::optional<TPrecoProposto> precoProposto_;
     // True from the end of the show until the form closes.
     bool Ativo = false;
     bool CondicaoAtiva = true;

@@ -300,12 +300,18 @@ TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyIt
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 2);
 }
 
-// "Novo" in the editor opened on the item's release saves that release (Novo saves and inserts) and
-// starts a blank release of the list's company, its keys open: Ana fills and saves it, or abandons
-// it and leaves; no refusal follows her and the editor closes.
+// "Novo" in the editor opened on the item's release (53 stored, the item's 54 proposed) never saves
+// the proposal: the release keeps 53 unless Ana typed a price of her own, which Novo saves. It starts
+// a blank release of the list's company, its keys open: Ana fills and saves it, or abandons it and
+// leaves; no refusal follows her and the editor closes.
 TEST_F(LiberacaoDoPedido, NovoStartsABlankReleaseThatIsFilledOrAbandoned) {
-    for (const bool preenche : {true, false}) {
-        SCOPED_TRACE(preenche ? "filled" : "abandoned");
+    struct Caso {
+        const char* digitado;  // "" : the proposal left as it was
+        bool preenche;
+        double gravado;
+    } casos[] = {{"", true, 53}, {"", false, 53}, {"52,5", false, 52.5}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(String(c.digitado) + (c.preenche ? " filled" : " abandoned"));
         Exec("DELETE FROM TORVA_VEN.LIBERACAO_PRECO");
         InsereLiberacao(2, "5", 53);
         if (D) D->Free();
@@ -313,16 +319,18 @@ TEST_F(LiberacaoDoPedido, NovoStartsABlankReleaseThatIsFilledOrAbandoned) {
             ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
                 TQuery* t = F_LiberacaoPreco->MainTable;
                 ASSERT_EQ(t->State(), dsEdit);
+                if (*c.digitado != 0) ui.Type(Ui(f).DBEdit4, c.digitado);
+                const size_t mostradas = ui.Messages().size();
                 ui.Click(f.B_Novo);
-                EXPECT_TRUE(ui.Messages().empty());
+                EXPECT_EQ(ui.Messages().size(), mostradas);
                 ASSERT_EQ(t->State(), dsInsert);
                 EXPECT_EQ(t->FieldByName("CODIGO_EMPRESA")->AsInteger(), 1);
                 EXPECT_TRUE(t->FieldByName("CODIGO_CLIENTE")->IsNull());
                 EXPECT_TRUE(t->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->IsNull());
-                for (TWinControl* c : std::initializer_list<TWinControl*>{Ui(f).DBEdit3, Ui(f).DBEdit1,
+                for (TWinControl* w : std::initializer_list<TWinControl*>{Ui(f).DBEdit3, Ui(f).DBEdit1,
                                                                           Ui(f).DBEdit5, Ui(f).DBEdit2})
-                    EXPECT_TRUE(c->Enabled() && !dynamic_cast<TDBEdit*>(c)->ReadOnly()) << c->Name();
-                if (preenche) {
+                    EXPECT_TRUE(w->Enabled() && !dynamic_cast<TDBEdit*>(w)->ReadOnly()) << w->Name();
+                if (c.preenche) {
                     ui.Type(Ui(f).DBEdit3, "10");
                     ui.Type(Ui(f).DBEdit1, "102");
                     ui.Type(Ui(f).DBEdit5, "2");
@@ -343,9 +351,9 @@ TEST_F(LiberacaoDoPedido, NovoStartsABlankReleaseThatIsFilledOrAbandoned) {
         EXPECT_DOUBLE_EQ(
             Value("SELECT PRECO_LIBERADO FROM TORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 2")
                 .AsFloat(),
-            54);
-        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), preenche ? 2 : 1);
-        if (preenche) {
+            c.gravado);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), c.preenche ? 2 : 1);
+        if (c.preenche) {
             EXPECT_EQ(Value("SELECT SEQUENCIAL_PRODUTO || ' ' || PRECO_LIBERADO || ' ' || "
                             "NVL(SEQUENCIAL_ITEM_PEDIDO, 0) FROM TORVA_VEN.LIBERACAO_PRECO WHERE "
                             "ID_LIBERACAO_PRECO <> 2")

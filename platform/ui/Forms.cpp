@@ -403,9 +403,12 @@ bool TCustomForm::IsShortCut(Word key, TShiftState shift) {
 }
 
 void TCustomForm::PressKey(Word key, TShiftState shift) {
-    if (IsShortCut(key, shift)) return;
     TWinControl* target = activeControl_ ? activeControl_ : this;
     const bool wanted = target != this && target->WantsKey(key, shift);
+    // Esc wanted by the focused control (a grid cell being edited drops its edit) is its own, before
+    // any shortcut: a form's Esc entry closes the form only once nothing is being typed.
+    const bool escEditando = wanted && key == VK_ESCAPE && shift.Empty();
+    if (!escEditando && IsShortCut(key, shift)) return;
     // The key's release goes where the focus is by then (the form first with KeyPreview).
     auto keyUp = [this, key, shift] {
         Word up = key;

@@ -816,13 +816,25 @@ void TcxGridSite::PostCell() {
         String erro;
         bool recusado = false;
         column->Properties.OnValidate(column, valor, erro, recusado);
-        if (recusado) throw EcxEditValidationError(erro.empty() ? String("Invalid input value") : erro);
+        if (recusado) {
+            refused_ = true;
+            throw EcxEditValidationError(erro.empty() ? String("Invalid input value") : erro);
+        }
     }
     editing_ = false;
+    refused_ = false;
     view_->DataController().SetValues(rec, column->Index(), valor);
     if (view_->OptionsBehavior.ImmediatePost && view_->OptionsData.Editing &&
-        view_->DataController().DataSet())
+        view_->DataController().DataSet()) {
+        // A post the dataset refuses takes the value back: the row keeps what it stored, the editor
+        // the refused text.
+        TOnFailure devolve([&] {
+            view_->DataController().Cancel();
+            editing_ = true;
+            refused_ = true;
+        });
         view_->DataController().Post();
+    }
 }
 
 void TcxGridSite::KeyDown(Word& key, TShiftState shift) {
@@ -902,9 +914,10 @@ void TcxGridSite::HandleKeyDown(Word& key, TShiftState shift) {
 
 void TcxGridSite::HandleKeyPress(TKeyChar& key) {
     if (key == 27) {
-        if (editing_)
+        if (editing_) {
             editing_ = false;
-        else
+            refused_ = false;
+        } else
             view_->DataController().Cancel();
         return;
     }
@@ -941,10 +954,16 @@ void TcxGridSite::HandleKeyPress(TKeyChar& key) {
         t += key;
     }
     editing_ = true;
+    refused_ = false;
     editText_ = ui_text::FromU32(t);
 }
 
 void TcxGridSite::DoExit() {
+    // A refusal already told is not told again on the way out: the refused text is dropped.
+    if (editing_ && refused_) {
+        editing_ = false;
+        refused_ = false;
+    }
     PostCell();
     TcxControl::DoExit();
 }

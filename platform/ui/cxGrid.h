@@ -180,7 +180,11 @@ struct TcxGridColumnOptions {
 // OnValidate runs when a typed value is about to be posted, as the cell is left (another cell, row or
 // control; Enter only when ValidateOnEnter), with the value typed (a number for a currency editor,
 // Null for an empty text): setting Error refuses it, the editor stays open with the text and
-// EcxEditValidationError carries ErrorText to the caller.
+// EcxEditValidationError carries ErrorText to the caller. A value posted at once (ImmediatePost) that
+// the dataset refuses (its BeforePost) is taken back the same way: the row keeps its stored values
+// and the editor the text. Esc drops a refused text (or any being typed), the cell showing its stored
+// value again; and leaving the grid with a refused text the user has not changed since drops it
+// without telling the refusal again, so a refusal never holds the user in the grid or the form.
 enum TcxEditorKind { ekText, ekCurrency, ekButton };
 using TcxEditValidateEvent =
     std::function<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
@@ -642,6 +646,8 @@ class TcxGridSite : public TcxControl, public TUserGrid {
     TcxGridTableView* view_;
     bool editing_ = false;
     String editText_;
+    // The text being edited was refused as it stands (told to the user once).
+    bool refused_ = false;
 };
 
 class TcxGridLevel : public TComponent {

@@ -104,6 +104,60 @@ TEST_F(Distribuicao, AStoreQuantityBelowZeroIsRefused) {
     EXPECT_EQ(Linha("QUANTIDADE_1"), Variant(5));
 }
 
+// A refused store quantity never traps the user: after the refusal (the cell's own check of -20, or
+// the row's check on posting when another store holds a stored negative), Esc drops the text, the
+// cell shows its stored value and the next Esc leaves the detail; leaving at once with the close box
+// drops the refused text without telling it again. Nothing refused is stored.
+TEST_F(Distribuicao, ARefusedStoreQuantityIsDroppedByEscOrByLeaving) {
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 10 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    const String negativa =
+        "Operação não permitida! A quantidade distribuída a uma loja não pode ser negativa. Por favor verifique.";
+    struct Caso {
+        const char* nome;
+        const char* terceira;  // store 3's stored quantity
+        const char* digitado;
+        bool peloEsc;
+    } casos[] = {
+        {"cell, Esc", "NULL", "-20", true},
+        {"cell, close box", "NULL", "-20", false},
+        {"row, Esc", "-1", "2", true},
+        {"row, close box", "-1", "2", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec("DELETE FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE");
+        Distribui(
+            "CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_2, QUANTIDADE_2, CODIGO_CLIENTE_3, QUANTIDADE_3",
+            String("100, 5, 101, 3, 103, ") + c.terceira);
+        const bool daCelula = String(c.terceira) == "NULL";
+        if (!daCelula) ui.ExpectMessage(negativa);  // the row's check tells it in a message box
+        bool fechou = false;
+        Altera([&] {
+            AbreAba();
+            ui.ClickCell(Ui(*D).cxGridDistribuicaoRede, 0, 7);  // store 101
+            ui.Type(Ui(*D).cxGridDistribuicaoRede, String("\b") + c.digitado + "\r");
+            EXPECT_EQ(ui.Errors().size(), daCelula ? 1u : 0u);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            EXPECT_EQ(Grade()->Site()->EditingText(), c.digitado);
+            EXPECT_EQ(Ui(*D).Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE_2")->AsFloat(), 3);
+            if (c.peloEsc) {
+                ui.Keys("Esc");
+                EXPECT_FALSE(Grade()->Site()->Editing());
+                EXPECT_TRUE(D->TakesInput());
+                ui.Keys("Esc");
+            } else {
+                ui.CloseBox(D.Get());
+            }
+            fechou = !D->TakesInput();
+            EXPECT_EQ(ui.Errors().size(), daCelula ? 1u : 0u);
+            Application->ClearErrorLog();
+        });
+        EXPECT_TRUE(fechou);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(Linha("QUANTIDADE_2"), Variant(3));
+    }
+}
+
 // The dialog lists the head office's network, the placed store first. A blocked store is refused;
 // unticking the placed store frees its column; three new stores land in the three lowest free
 // columns, their quantities empty; the grid shows them once the dialog closes.

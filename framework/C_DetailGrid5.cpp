@@ -298,7 +298,10 @@ void TF_DetailGrid5::ExecutaOnExit() {
         controle->OnExit = nullptr;
     }
     {
+        const bool antes = concluindoEntrada_;
+        concluindoEntrada_ = true;
         TFinally devolve([&] {
+            concluindoEntrada_ = antes;
             if (edicaoDados) controle->OnExit = saida;
         });
         SetActiveControl(nullptr);

@@ -115,6 +115,11 @@ class TF_DetailGrid5 : public TForm {
     // the edit as sender and put back (also when it raises), and the focus returns to the edit. A
     // refused value raises out of here and stops the save that called it.
     void ExecutaOnExit();
+    // True while ExecutaOnExit runs the focused edit's exit: the entry is being completed for a save,
+    // a save-and-insert or the close question, which check the record and tell a refusal themselves.
+    // An exit that warns of what the save refuses, or that saves the record itself, leaves that to
+    // them then, so one refusal is told once and a refusal never keeps the form from being left.
+    bool ConcluindoEntrada() const { return concluindoEntrada_; }
     // Sorts the query behind the column's grid by the column's field (always ascending).
     void CliqueTitulo(TColumn* Column);
 
@@ -139,6 +144,7 @@ class TF_DetailGrid5 : public TForm {
     void DoCreate() override;
 
   private:
+    bool concluindoEntrada_ = false;
     bool descartado_ = false;  // Descarta closed the form: its close asks nothing
     void LePermissoes();
     void RestauraObjetos();

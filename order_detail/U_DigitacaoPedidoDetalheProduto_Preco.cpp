@@ -386,9 +386,11 @@ void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
     if (EmEdicaoOuInsercao()) item->FieldByName("NOME")->SetValue(nome);
 }
 
+// Leaving the price saves the item (and starts the next one while adding). Run to complete the entry
+// for a save or the close question, it saves nothing: the save runs once, and the close asks.
 void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
     Valor_Total();
-    if (DBEdit1->Visible()) return;
+    if (DBEdit1->Visible() || ConcluindoEntrada()) return;
     TQuery* item = Item();
     if (item->FieldByName("VALOR_UNITARIO")->AsFloat() > 0 &&
         item->FieldByName("QUANTIDADE")->AsFloat() > 0 && !TabSheetExport->TabVisible()) {
@@ -403,5 +405,5 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
 void TF_DigitacaoPedidoDetalheProduto::DBEdit1Exit(TObject*) {
     Valor_Total();
     if (!Codigo_Produto->Enabled()) HabilitaCampo(Codigo_Produto, true);
-    NovoItemAutomatico(true);
+    if (!ConcluindoEntrada()) NovoItemAutomatico(true);
 }

@@ -464,8 +464,10 @@ void TF_LiberacaoPrecoDetalhe::DBEdit9Exit(TObject* Sender) {
     AdrockDBDateTimeEdit1Exit(Sender);
 }
 
-// A warning only: the save decides.
+// A warning only: the save decides. Run to complete the entry for a save or the close question, it
+// warns of nothing: the save refuses the same price with the same message, once.
 void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(TObject*) {
+    if (ConcluindoEntrada()) return;
     TQuery* t = Tabela();
     const double anterior = t->FieldByName("Preço Anterior")->AsFloat();
     const double liberado = t->FieldByName("Preço Liberado")->AsFloat();

@@ -52,9 +52,7 @@ class Liberacao : public FormsTest {
             ui.Type(Ui(f).DBEdit4, Preco);
             if (Depois) Depois(f);
             ui.Click(f.B_Grava);
-            if (Lista->MainTable->State() != dsBrowse) {  // refused: leave without saving
-                ASSERT_FALSE(ui.Messages().empty());
-                ui.ExpectMessage(ui.Messages().back().Text);  // leaving the price warns again
+            if (Lista->MainTable->State() != dsBrowse) {  // refused: leave without saving (asked once)
                 ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
                 ui.Click(f.B_Sair);
             }
@@ -91,10 +89,7 @@ TEST_F(Liberacao, TheUsersBandsDecideOnTheRoundedReduction) {
         SCOPED_TRACE(c.preco);
         PermiteForaDaFaixa(c.permite);
         const Int64 antes = Quantas();
-        if (c.recusa != nullptr) {
-            ui.ExpectMessage(c.recusa);  // leaving the price: a warning only
-            ui.ExpectMessage(c.recusa);  // the save refuses
-        }
+        if (c.recusa != nullptr) ui.ExpectMessage(c.recusa);  // the save refuses, once
         Nova("2", c.preco);
         EXPECT_TRUE(ui.AllMessagesShown());
         if (c.recusa != nullptr) {
@@ -113,7 +108,6 @@ TEST_F(Liberacao, TheUsersBandsDecideOnTheRoundedReduction) {
 TEST_F(Liberacao, WithoutBandsOnlyThePermissionReleasesAndMarksIt) {
     Exec("DELETE FROM TORVA_VEN.FAIXA_LIBERACAO_PRECO_USER WHERE USUARIO = 'ANA'");
     ui.ExpectMessage("Usuário não tem permissão para liberação de preço.");
-    ui.ExpectMessage("Usuário não tem permissão para liberação de preço.");
     Nova("2", "99");
     EXPECT_EQ(Quantas(), 0);
     PermiteForaDaFaixa(1);
@@ -124,14 +118,13 @@ TEST_F(Liberacao, WithoutBandsOnlyThePermissionReleasesAndMarksIt) {
 }
 
 // A released price is above zero, for a user who may release outside the bands too: -5 and 0 are
-// refused (the field's exit warns, the save refuses), nothing stored.
+// refused by the save (once: Grava completing the entry warns of nothing first), nothing stored.
 TEST_F(Liberacao, AReleasedPriceAtOrBelowZeroIsRefused) {
     PermiteForaDaFaixa(1);
     const char* const positivo = "O Preço Liberado deve ser maior que zero. Por favor, verifique!";
     for (const char* preco : {"-5", "0", "0,00004"}) {
         SCOPED_TRACE(preco);
-        ui.ExpectMessage(positivo);  // leaving the price
-        ui.ExpectMessage(positivo);  // the save
+        ui.ExpectMessage(positivo);  // the save, once
         Nova("2", preco);
         EXPECT_TRUE(ui.AllMessagesShown());
         EXPECT_EQ(Quantas(), 0);
@@ -139,6 +132,33 @@ TEST_F(Liberacao, AReleasedPriceAtOrBelowZeroIsRefused) {
     Nova("2", "0,0001");  // the smallest price the column keeps
     ASSERT_EQ(Quantas(), 1);
     EXPECT_DOUBLE_EQ(Ultima("PRECO_LIBERADO").AsFloat(), 0.0001);
+    SemErros();
+}
+
+// Each refusal of the released price is told once per action: leaving the field by Tab warns (the
+// save decides), Grava then refuses, and Sair after the refusal only asks whether to save.
+TEST_F(Liberacao, TheReleasedPriceIsToldOnceByEachAction) {
+    const char* const positivo = "O Preço Liberado deve ser maior que zero. Por favor, verifique!";
+    ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+        ui.Type(Ui(f).DBEdit3, "10");
+        ui.Type(Ui(f).DBEdit1, "102");
+        ui.Type(Ui(f).DBEdit5, "2");
+        ui.Type(Ui(f).DBEdit6, "28");
+        ui.Type(Ui(f).DBEdit2, "1003");
+        ui.Type(Ui(f).DBEdit4, "-5");
+        ui.ExpectMessage(positivo);
+        ui.Tab();
+        EXPECT_TRUE(ui.AllMessagesShown());
+        ui.Focus(Ui(f).DBEdit4);
+        ui.ExpectMessage(positivo);
+        ui.Click(f.B_Grava);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        ui.Click(f.B_Sair);
+    });
+    ui.Click(Lista->B_Novo);
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(Quantas(), 0);
     SemErros();
 }
 

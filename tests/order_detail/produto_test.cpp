@@ -620,6 +620,45 @@ TEST_F(ItemForm, AnItemRefusedOnSaveHasTheFocusOnProductOrQuantity) {
     EXPECT_DOUBLE_EQ(Item(5, "VALOR_UNITARIO").AsFloat(), 54);
 }
 
+// A refusal of the item's save is told once: after "Valor unitário não pode ser menor que" on Grava
+// (the focus back on the price), Sair only asks whether to save, and No leaves the item form; the
+// price's exit, which saves the item when the user leaves the price, saves nothing while the close
+// completes the entry. Likewise for a quantity stored as 0. Nothing refused is stored.
+TEST_F(ItemForm, ARefusalOfTheSaveIsToldOnceAndTheItemFormIsLeft) {
+    struct Caso {
+        bool novo;
+        const char* quantidade;
+        const char* preco;
+        const char* recusa;
+    } casos[] = {
+        {false, nullptr, "40", "Valor unitário não pode ser menor que 50,0000 !"},
+        {true, "5", "40", "Valor unitário não pode ser menor que 60,0000 !"},
+        {false, "0,0004", nullptr, "Valor inválido para o campo quantidade.\rValor informado: 0,0004"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.recusa);
+        bool saiu = false;
+        NoItem(1003, c.novo, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            if (c.novo) ui.Type(Ui(f).Codigo_Produto, "1001");
+            if (c.quantidade != nullptr) ui.Type(Ui(f).DBEdit2, c.quantidade);
+            if (c.preco != nullptr) ui.Type(Ui(f).DBEdit3, c.preco);
+            ui.ExpectMessage(c.recusa);
+            ui.Click(f.B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+            ui.Click(f.B_Sair);
+            saiu = !f.TakesInput();
+        });
+        EXPECT_TRUE(saiu);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(Value("SELECT COUNT(*) || ' ' || SUM(QUANTIDADE) || ' ' || SUM(VALOR_UNITARIO) FROM "
+                        "TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3")
+                      .AsString(),
+                  "1 50 54");
+    }
+    SemErros();
+}
+
 // The quantity check reads the quantity as ITEM_PEDIDO keeps it (3 decimals): 0,0004 kg would be
 // stored as 0 and is refused as 0 and a negative are; 0,0005 is stored as 0,001.
 TEST_F(ItemForm, AQuantityStoredAsZeroIsRefused) {

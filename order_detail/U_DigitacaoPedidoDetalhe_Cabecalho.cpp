@@ -18,6 +18,7 @@
 #include "order_detail/regras/CascataCliente.h"
 #include "order_detail/regras/CondicaoPagamento.h"
 #include "order_detail/regras/EspecieCobranca.h"
+#include "order_detail/regras/Pesquisa.h"
 #include "order_detail/regras/Representante.h"
 #include "order_detail/regras/TabelaPreco.h"
 #include "orders/ListaPedidos.h"
@@ -53,21 +54,6 @@ dados::Chave ChaveDoTexto(const String& texto) {
 // A key of the order row, 0 for none.
 dados::Chave ChaveDoCampo(const TField* Campo) {
     return dados::ChaveDe(Campo).value_or(0);
-}
-
-// A value that a lookup text holds as a quoted literal: kept only when it is a plain number (the
-// customer, company and table codes are); anything else gives a literal no row has.
-String LiteralCodigo(const String& valor) {
-    const String t = Trim(valor);
-    bool numero = !t.empty();
-    for (char c : t) numero = numero && (std::isdigit(static_cast<unsigned char>(c)) || c == '.');
-    if (!numero) return "''";
-    String r = "'";
-    for (char c : t) {
-        if (c == '\'') r += '\'';
-        r += c;
-    }
-    return r + "'";
 }
 
 // Upper case of the letters a to z only (accented letters stay as they are).
@@ -526,16 +512,16 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCondicaoPagamento() {
     // The customer, company and table codes are quoted literals of plain numbers.
     const String fit = pedidos::regras::SqlCondicaoDaTabela(
         "P.SEQUENCIAL_CONDICAO_PAGAMENTO", pedidos::regras::TabelaPor::Numero,
-        LiteralCodigo(MainTable->FieldByName("NUMERO_TABELA")->AsString()));
+        regras::LiteralCodigo(MainTable->FieldByName("NUMERO_TABELA")->AsString()));
     return "SELECT /*PRG#270*/ DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\" "
            "FROM TORVA_VEN.CONDICAO_PAGAMENTO P, TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
            "WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
            "AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = " +
-           LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_CLIENTE"))) +
+           regras::LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_CLIENTE"))) +
            " AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO "
            "= "
            "P.SEQUENCIAL_CONDICAO_PAGAMENTO) AND (S.CODIGO_EMPRESA IS NULL OR S.CODIGO_EMPRESA = " +
-           LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_EMPRESA"))) + ") AND " + fit;
+           regras::LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_EMPRESA"))) + ") AND " + fit;
 }
 
 void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(TObject* Sender) {
@@ -591,11 +577,11 @@ const char* const SqlDescricaoEspecie =
 
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaEspecieCobranca() {
     const bool doCliente = especie_pagamento_cliente != 0;
-    const String dono = doCliente
-                            ? "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE X WHERE X.CODIGO_CLIENTE = " +
-                                  LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")))
-                            : "TORVA_FIN.ESPECIE_COBRANCA_REPRES X WHERE X.CODIGO_REPRESENTANTE = " +
-                                  LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_REPRESENTANTE")));
+    const String dono =
+        doCliente ? "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE X WHERE X.CODIGO_CLIENTE = " +
+                        regras::LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")))
+                  : "TORVA_FIN.ESPECIE_COBRANCA_REPRES X WHERE X.CODIGO_REPRESENTANTE = " +
+                        regras::LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_REPRESENTANTE")));
     return "SELECT /*PRG#270*/ DISTINCT E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\", "
            "DECODE(E.TIPO, 'CO', 'Cobrança', 'CA', 'Carteira', 'CH', 'Cheque-Pré', 'AV', 'À Vista', 'CT', "
            "'Cartão de Crédito', E.TIPO) \"Tipo\" FROM TORVA_FIN.ESPECIE_COBRANCA E WHERE "
@@ -1408,7 +1394,7 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaRepresentante() {
             "AND E.ID_ENTIDADE = R.ID_ENTIDADE";
         const String equipe = Trim(MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString());
         if (!equipe.empty() && equipe != "0")
-            sql += " AND eqp.codigo_equipe_venda    = " + LiteralCodigo(equipe);
+            sql += " AND eqp.codigo_equipe_venda    = " + regras::LiteralCodigo(equipe);
         return sql;
     }
     String sql =

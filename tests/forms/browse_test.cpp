@@ -165,12 +165,12 @@ TEST_F(BrowseTest, TitleClickSortsTheQueryAndKeepsTheFilter) {
         "\"SEQUENCIAL_SETOR_VENDA\"");
     F->MainTable->Open();
     Exec("INSERT INTO TORVA_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (3, 'AMAZONAS')");
+    Exec("UPDATE TORVA_FIN.SETOR_VENDA SET DESCRICAO = 'ZONA NORTE' WHERE SEQUENCIAL_SETOR_VENDA = 1");
     F->CliqueTitulo(F->DBGrid1->Columns().Items(1));  // DESCRICAO
     EXPECT_TRUE(F->MainTable->Active());
-    EXPECT_EQ(F->MainTable->SQL().Strings(3), "  \"SEQUENCIAL_SETOR_VENDA\" IN (1, 2)");
-    EXPECT_EQ(F->MainTable->SQL().Strings(5), "ORDER BY \"DESCRICAO\"");
-    // the filter still holds (AMAZONAS, which would sort first, stays out), the rows by name
-    EXPECT_EQ(Linhas(), (Linhas_{{1, "CENTRO-OESTE"}, {2, "MATO GROSSO"}}));
+    // the filter still holds (AMAZONAS, which would sort first, stays out), the rows by name, no longer
+    // by code
+    EXPECT_EQ(Linhas(), (Linhas_{{2, "MATO GROSSO"}, {1, "ZONA NORTE"}}));
 }
 
 TEST_F(BrowseTest, GridPackTitleClickAlternatesTheDirection) {
@@ -189,11 +189,9 @@ TEST_F(BrowseTest, GridPackTitleClickAlternatesTheDirection) {
 
     F->CliqueTituloCxGrid(view, descricao);
     EXPECT_EQ(Linhas(), (Linhas_{{3, "AMAZONAS"}, {1, "CENTRO-OESTE"}, {2, "MATO GROSSO"}}));
-    EXPECT_EQ(F->MainTable->SQL().Strings(F->MainTable->SQL().Count() - 1), "ORDER BY \"DESCRICAO\" ASC");
     EXPECT_EQ(descricao->SortOrder(), soAscending);
     EXPECT_EQ(codigo->SortOrder(), soNone);
     F->CliqueTituloCxGrid(view, descricao);
-    EXPECT_EQ(F->MainTable->SQL().Strings(F->MainTable->SQL().Count() - 1), "ORDER BY \"DESCRICAO\" DESC");
     // the direction alternates on the same query: the rows by name the other way
     EXPECT_EQ(Linhas(), (Linhas_{{2, "MATO GROSSO"}, {1, "CENTRO-OESTE"}, {3, "AMAZONAS"}}));
 }

@@ -7,6 +7,7 @@
 
 #include "db/DB.h"
 #include "order_detail/regras/CascataCliente.h"
+#include "order_detail/regras/Pesquisa.h"
 #include "tests/support/db/SharedDatabase.h"
 
 namespace {
@@ -153,6 +154,21 @@ TEST_F(RegrasCabecalho, AnInactiveCustomerEntityIsRefused) {
     EXPECT_EQ(v->Tipo, mtError);
     EXPECT_EQ(v->Campo, "");
     EXPECT_FALSE(regras::VerificaClienteAtivo(101));
+}
+
+// A code the header's lookups quote into their SQL is kept only as a plain number: a typed text with
+// a quote trick, a name or nothing gives the literal no row has.
+TEST(LiteralCodigo, KeepsOnlyAPlainNumber) {
+    const struct {
+        const char* digitado;
+        const char* literal;
+    } casos[] = {
+        {"12", "'12'"},     {"  7 ", "'7'"}, {"1.5", "'1.5'"},
+        {"", "''"},         {"   ", "''"},   {"1' OR '1' = '1", "''"},
+        {"1 OR 1=1", "''"}, {"'", "''"},     {"12; DROP TABLE X", "''"},
+        {"-1", "''"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(regras::LiteralCodigo(c.digitado), c.literal) << c.digitado;
 }
 
 }  // namespace

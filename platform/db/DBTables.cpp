@@ -319,6 +319,39 @@ Int64 TDatabase::DirectWriteMark(const String& table) const {
     return mark;
 }
 
+void TDatabase::WatchMasterTable(const String& table) {
+    if (!WatchesMasterTable(table)) masterTables_.push_back(table);
+}
+
+bool TDatabase::WatchesMasterTable(const String& table) const {
+    return std::find(masterTables_.begin(), masterTables_.end(), table) != masterTables_.end();
+}
+
+void TDatabase::NoteValueLeft(const String& table, const String& rowId, const String& column,
+                              const Variant& value) {
+    const String row = table + "#" + rowId;
+    auto it = valuesLeft_.find(row);
+    if (it == valuesLeft_.end()) {
+        if (valuesLeftOrder_.size() >= 256) {
+            valuesLeft_.erase(valuesLeftOrder_.front());
+            valuesLeftOrder_.erase(valuesLeftOrder_.begin());
+        }
+        valuesLeftOrder_.push_back(row);
+        it = valuesLeft_.emplace(row, std::map<String, std::vector<Variant>>{}).first;
+    }
+    std::vector<Variant>& values = it->second[column];
+    if (values.size() >= 8) values.erase(values.begin());
+    values.push_back(value);
+}
+
+const std::vector<Variant>* TDatabase::ValuesLeft(const String& table, const String& rowId,
+                                                  const String& column) const {
+    auto row = valuesLeft_.find(table + "#" + rowId);
+    if (row == valuesLeft_.end()) return nullptr;
+    auto values = row->second.find(column);
+    return values == row->second.end() ? nullptr : &values->second;
+}
+
 int TDatabase::Execute(const String& sql, TParams* params) {
     ora::Session& s = CheckSession();
     String sent = sql;
@@ -406,6 +439,7 @@ TQuery::~TQuery() {
     Destroying();
     sql_.OnChange = nullptr;
     masterLink_->SetDataSource(nullptr);
+    if (masterSource_ != nullptr) masterSource_->RemoveFreeNotification(this);
     if (updateObject_ != nullptr && updateObject_->dataSet_ == this) updateObject_->dataSet_ = nullptr;
 }
 
@@ -473,6 +507,7 @@ void TQuery::Notification(TComponent* c, TOperation op) {
     if (op != opRemove) return;
     if (c == updateObject_) updateObject_ = nullptr;
     if (masterLink_ && c == masterLink_->DataSource()) masterLink_->SetDataSource(nullptr);
+    if (c == masterSource_) masterSource_ = nullptr;
 }
 
 bool TQuery::GetCanModify() const {
@@ -511,6 +546,8 @@ void TQuery::InternalOpen(TPackedRows& rows) {
     ora::Session& s = db->CheckSession();
     readMark_ = db->WriteMark();
     rowsLeft_.clear();
+    storedWhenDetailRead_.clear();
+    NoteMasterRowAsStored(s);
     SetParamsFromMaster();
     std::vector<ora::Bind> binds = BindsOf(params_, this);
     // each row packed from the statement's own row as it is fetched, so that a wide query's rows
@@ -785,6 +822,27 @@ std::vector<String> TablesWritten(std::string_view sql) {
     return tables;
 }
 
+// Whether a field read as `origin` (SCHEMA.TABLE.COLUMN) is that column of the table a statement
+// names (with or without its schema).
+bool IsColumnOf(const String& origin, const String& table, const String& column) {
+    return origin == table + "." + column ||
+           (origin.size() > column.size() + 1 && origin.ends_with("." + column) &&
+            TableNamed(origin.substr(0, origin.size() - column.size() - 1)).ends_with("." + table));
+}
+
+// What a select's star is qualified by for a table as a statement names it: its alias, else the
+// table's own name.
+String StarQualifier(const String& written) {
+    String name = written;
+    if (const size_t blank = name.find_first_of(" \t\r\n"); blank != String::npos) {
+        const size_t alias = name.find_first_not_of(" \t\r\n", blank);
+        if (alias != String::npos) return name.substr(alias);
+        name.resize(blank);
+    }
+    const size_t dot = name.rfind('.');
+    return dot == String::npos ? name : name.substr(dot + 1);
+}
+
 // The columns a modify compares: those it sets from the row being saved whose field the query read
 // as that very column of the table (a computed column of the same name is not the stored value).
 std::vector<std::pair<const WrittenRow::Item*, TField*>> ComparedColumns(
@@ -795,12 +853,7 @@ std::vector<std::pair<const WrittenRow::Item*, TField*>> ComparedColumns(
         if (!item.FromRow) continue;  // a value the statement sets whatever the row holds
         TField* f = ds->FindField(item.Column);
         if (f == nullptr || f->FieldKind() != fkData) continue;
-        const String origin = originOf(f);
-        const String column = UpperCase(item.Column);
-        if (origin != table + "." + column &&
-            !(origin.size() > column.size() + 1 && origin.ends_with("." + column) &&
-              TableNamed(origin.substr(0, origin.size() - column.size() - 1)).ends_with("." + table)))
-            continue;
+        if (!IsColumnOf(originOf(f), table, UpperCase(item.Column))) continue;
         compared.emplace_back(&item, f);
     }
     return compared;
@@ -902,12 +955,45 @@ void RememberRowLeft(TDataSet* ds, ora::Session& s, const TUpdateSQL& upd,
     states.push_back(std::move(r.Rows[0]));
 }
 
+// After an insert or a modify, in a table a linked master writes: what the row now holds in each
+// column the modify sets (every column, for an insert) is what this session itself left there.
+void NoteValuesLeft(TDataSet* ds, TDatabase* db, ora::Session& s, const TUpdateSQL* upd, TUpdateKind kind,
+                    const std::function<Variant(TField*, bool)>& valueOf) {
+    if (upd == nullptr || kind == ukDelete) return;
+    const String modify = JoinLines(const_cast<TUpdateSQL*>(upd)->ModifySQL());
+    if (SqlIsOnlyComments(modify)) return;
+    String sent;
+    ParseSqlParams(modify, &sent);
+    if (ora::StartsPlsqlBlock(sent)) return;
+    const WrittenRow w = ReadWrittenRow(sent);
+    if (!w.Found) return;
+    const String table = TableNamed(w.Table);
+    if (!db->WatchesMasterTable(table)) return;
+    String list;
+    if (kind == ukInsert)
+        list = StarQualifier(w.Table) + ".*";
+    else
+        for (const auto& item : w.Sets) list += (list.empty() ? "" : ", ") + item.Column;
+    if (list.empty()) return;
+    const String sql = "SELECT ROWID, " + list + " FROM " + w.Table + " WHERE " + w.Where;
+    const auto asNow = [&](TField* f, bool) { return valueOf(f, false); };
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(ds, sql, true, asNow, binds)) return;
+    const ora::Result r = s.Execute(sql, binds);
+    if (r.Rows.size() != 1) return;
+    const String rowId = r.Rows[0][0].AsString();
+    for (size_t c = 1; c < r.Columns.size(); ++c)
+        db->NoteValueLeft(table, rowId, UpperCase(r.Columns[c].Name), r.Rows[0][c]);
+}
+
 // Runs one update statement with :FIELD bound to valueOf(field, false) and :OLD_FIELD to
-// valueOf(field, true). A modify or delete is first checked against the row as read; the check
-// and the write are one piece of work, so that nobody writes between them.
+// valueOf(field, true). A detail's master row (checkMaster), then a modify's or delete's own row, is
+// first checked against the row as read; the checks and the write are one piece of work, so that
+// nobody writes between them.
 void ExecUpdate(TDataSet* ds, TDatabase* db, const TUpdateSQL* upd, TUpdateKind kind, const String& sql,
                 const std::function<String(const TField*)>& originOf, Int64 readMark, KnownRows* known,
-                const std::function<Variant(TField*, bool)>& valueOf) {
+                const std::function<Variant(TField*, bool)>& valueOf,
+                const std::function<void(ora::Session&)>& checkMaster) {
     if (SqlIsOnlyComments(sql)) return;
     String sent;
     std::vector<String> names = ParseSqlParams(sql, &sent);
@@ -926,9 +1012,10 @@ void ExecUpdate(TDataSet* ds, TDatabase* db, const TUpdateSQL* upd, TUpdateKind 
     const bool plsql = ora::StartsPlsqlBlock(sent);
     const WrittenRow w =
         !plsql && (kind == ukModify || kind == ukDelete) ? ReadWrittenRow(sent) : WrittenRow{};
-    const bool ownWork = w.Found && !s.InTransaction() && !s.WorkPending();
+    const bool ownWork = (w.Found || checkMaster) && !s.InTransaction() && !s.WorkPending();
     if (ownWork) s.BeginWork();
     try {
+        if (checkMaster) checkMaster(s);
         if (w.Found)
             CheckRowAsRead(
                 ds, s, upd, kind, w, originOf,
@@ -937,6 +1024,7 @@ void ExecUpdate(TDataSet* ds, TDatabase* db, const TUpdateSQL* upd, TUpdateKind 
         if (!plsql && r.RowsAffected != 1) DatabaseError("Update failed");
         if (!plsql && known != nullptr && upd != nullptr && (kind == ukInsert || kind == ukModify))
             RememberRowLeft(ds, s, *upd, originOf, *known, valueOf);
+        NoteValuesLeft(ds, db, s, upd, kind, valueOf);
         if (ownWork) s.CommitWork();
     } catch (...) {
         if (ownWork && s.WorkPending()) s.RollbackWork();
@@ -954,7 +1042,133 @@ void TQuery::ApplyOne(TUpdateKind kind, const Row& values, const Row& original) 
         [&](TField* f, bool old) -> Variant {
             if (old) return original.empty() ? ::Null : RowValue(original, f);
             return RowValue(values, f);
-        });
+        },
+        MasterQuery() != nullptr ? [&](ora::Session& s) { CheckMasterRow(db, s); }
+                                 : std::function<void(ora::Session&)>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Master rows
+
+namespace {
+// The row a master query's own modify statement writes (its table and condition); the session keeps
+// from then on what its saves leave in that table. False when the master has no such statement.
+bool MasterRowOf(TQuery* m, WrittenRow& w) {
+    const String modify = JoinLines(m->UpdateObject()->ModifySQL());
+    if (SqlIsOnlyComments(modify)) return false;
+    String sent;
+    ParseSqlParams(modify, &sent);
+    if (ora::StartsPlsqlBlock(sent)) return false;
+    w = ReadWrittenRow(sent);
+    if (!w.Found) return false;
+    if (TDatabase* db = TDatabase::FindDatabase(m->DatabaseName())) db->WatchMasterTable(TableNamed(w.Table));
+    return true;
+}
+
+// A master row stored and current: not a row being inserted, not an empty master.
+bool HasStoredRow(TQuery* m) {
+    return m->Active() && m->State() != dsInsert && !m->IsEmpty() && m->UpdateStatus() != usInserted;
+}
+
+// The master's row as it read it: its old values (the values stored when read, or as it last saved).
+Variant AsRead(TField* f, bool) {
+    return f->OldValue();
+}
+}  // namespace
+
+void TQuery::SetMasterSource(TDataSource* ds) {
+    if (ds == masterSource_) return;
+    if (ds != nullptr && ds->DataSet() == this) DatabaseError("Circular datalinks are not allowed", this);
+    if (masterSource_ != nullptr) masterSource_->RemoveFreeNotification(this);
+    masterSource_ = ds;
+    if (ds != nullptr) ds->FreeNotification(this);
+    WrittenRow w;
+    if (TQuery* m = MasterQuery()) MasterRowOf(m, w);
+}
+
+TQuery* TQuery::MasterQuery() const {
+    TDataSource* src = masterSource_ != nullptr ? masterSource_ : masterLink_->DataSource();
+    auto* m = src != nullptr ? dynamic_cast<TQuery*>(src->DataSet()) : nullptr;
+    return m != nullptr && m != this && m->updateObject_ != nullptr ? m : nullptr;
+}
+
+void TQuery::NoteMasterRowAsStored(ora::Session& s) const {
+    TQuery* m = MasterQuery();
+    WrittenRow w;
+    if (m == nullptr || !MasterRowOf(m, w) || !HasStoredRow(m)) return;
+    std::vector<String> computed;  // the table's columns the master reads through a computation
+    for (TField* f : m->Fields())
+        if (f->FieldKind() == fkData && m->OriginOf(f).empty()) computed.push_back(UpperCase(f->FieldName()));
+    if (computed.empty()) return;
+    const String sql = "SELECT ROWID, " + StarQualifier(w.Table) + ".* FROM " + w.Table + " WHERE " + w.Where;
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(m, sql, true, AsRead, binds)) return;
+    const ora::Result r = s.Execute(sql, binds);
+    if (r.Rows.size() != 1) return;
+    auto [it, first] = m->storedWhenDetailRead_.try_emplace(r.Rows[0][0].AsString());
+    if (!first) return;  // the first detail read after the master read its rows is the nearest to it
+    for (size_t c = 1; c < r.Columns.size(); ++c) {
+        const String column = UpperCase(r.Columns[c].Name);
+        if (std::find(computed.begin(), computed.end(), column) != computed.end())
+            it->second[column] = r.Rows[0][c];
+    }
+}
+
+// The master's row as stored, locked for this piece of work, against the row as the master read it
+// (or as the session's own saves left it): a difference is another session's change that this
+// detail's rows would be written against, and the save is refused as the master's own stale save
+// is. What the session wrote into the master's table by statements since the master read its rows
+// is not someone else's.
+void TQuery::CheckMasterRow(TDatabase* db, ora::Session& s) const {
+    TQuery* m = MasterQuery();
+    WrittenRow w;
+    if (m == nullptr || !MasterRowOf(m, w) || !m->Active() || m->State() == dsInsert || m->IsEmpty()) return;
+    const String table = TableNamed(w.Table);
+    const String sql = "SELECT ROWID, " + StarQualifier(w.Table) + ".* FROM " + w.Table + " WHERE " +
+                       w.Where + " FOR UPDATE";
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(m, sql, true, AsRead, binds)) return;
+    const ora::Result stored = s.Execute(sql, binds);
+    const bool ownWrites = db->DirectWriteMark(table) > m->readMark_;
+    if (stored.Rows.empty()) {
+        if (m->UpdateStatus() == usInserted || ownWrites) return;  // not stored yet, or gone by our own hand
+        ChangedByOthers(RowNamed(m, m->updateObject_, w, AsRead));
+    }
+    if (stored.Rows.size() != 1 || ownWrites) return;
+    // each column of the table the master read: as stored (its field), or through a computation
+    std::map<String, TField*> asStored, computed;
+    for (TField* f : m->Fields()) {
+        if (f->FieldKind() != fkData) continue;
+        const String origin = m->OriginOf(f);
+        if (origin.empty()) {
+            computed.emplace(UpperCase(f->FieldName()), f);
+        } else if (const size_t dot = origin.rfind('.'); dot != String::npos) {
+            const String column = origin.substr(dot + 1);
+            if (IsColumnOf(origin, table, column)) asStored.emplace(column, f);
+        }
+    }
+    const ora::Row& row = stored.Rows[0];
+    const String rowId = row[0].AsString();
+    const auto snapshot = m->storedWhenDetailRead_.find(rowId);
+    for (size_t c = 1; c < row.size(); ++c) {
+        const String column = UpperCase(stored.Columns[c].Name);
+        Variant asRead;
+        if (auto f = asStored.find(column); f != asStored.end()) {
+            asRead = f->second->OldValue();
+        } else if (computed.count(column) && snapshot != m->storedWhenDetailRead_.end()) {
+            auto v = snapshot->second.find(column);
+            if (v == snapshot->second.end()) continue;
+            asRead = v->second;
+        } else {
+            continue;  // a column the master does not read
+        }
+        if (SameStoredValue(row[c], asRead)) continue;
+        const std::vector<Variant>* left = db->ValuesLeft(table, rowId, column);
+        if (left != nullptr && std::any_of(left->begin(), left->end(),
+                                           [&](const Variant& v) { return SameStoredValue(row[c], v); }))
+            continue;
+        ChangedByOthers(RowNamed(m, m->updateObject_, w, AsRead));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -989,7 +1203,10 @@ void TUpdateSQL::Apply(TUpdateKind kind) {
         query != nullptr ? query->readMark_ : 0, query != nullptr ? &query->rowsLeft_ : nullptr,
         [&](TField* f, bool old) -> Variant {
             return old ? (kind == ukInsert ? ::Null : f->OldValue()) : f->Value();
-        });
+        },
+        query != nullptr && query->MasterQuery() != nullptr
+            ? [&](ora::Session& s) { query->CheckMasterRow(db, s); }
+            : std::function<void(ora::Session&)>());
 }
 
 // ---------------------------------------------------------------------------------------------

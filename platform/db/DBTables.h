@@ -88,6 +88,16 @@ class TDatabase : public TComponent {
     void NoteDirectWrites(const String& sql);
     Int64 DirectWriteMark(const String& table) const;  // 0: none since this database was made
 
+    // What this session's update objects left in the rows of a master's table (by the row's ROWID
+    // and column), so that a detail's save does not take the session's own header or observation
+    // save for another user's change of the master row. A few values a column, a bounded number of
+    // rows; only tables a linked master writes are kept (WatchMasterTable).
+    void WatchMasterTable(const String& table);
+    bool WatchesMasterTable(const String& table) const;
+    void NoteValueLeft(const String& table, const String& rowId, const String& column, const Variant& value);
+    const std::vector<Variant>* ValuesLeft(const String& table, const String& rowId,
+                                           const String& column) const;
+
     TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
     // Servers an own connection can reach: SERVER NAME is looked up here (without regard to case).
@@ -113,6 +123,9 @@ class TDatabase : public TComponent {
     mutable Int64 txnSerial_ = 0;
     std::map<String, Int64> directWrites_;             // table -> last mark
     std::map<String, std::vector<String>> writtenBy_;  // statement text -> tables it writes
+    std::vector<String> masterTables_;
+    std::map<String, std::map<String, std::vector<Variant>>> valuesLeft_;  // TABLE#ROWID -> column -> values
+    std::vector<String> valuesLeftOrder_;                                  // the rows, oldest first
 };
 
 // The original's intermediate classes; code tests class names against them.
@@ -178,6 +191,22 @@ class TQuery : public TDBDataSet {
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* ds);
 
+    // Master-detail without binding or re-opening: the dataset whose current row these rows hang on
+    // (the order of these items); the form binds the params and re-opens the query itself. Applying
+    // this query's cached updates (a detail linked by MasterSource or by DataSource) first checks,
+    // under the same write lock, that the master's row as stored is still the row as the master read
+    // it, or as this session's own saves left it: a master row another session changed since
+    // (closed, cancelled, its prices or customer) or deleted refuses the detail's save as a stale save
+    // of the master is refused, nothing written. The master's row is the one its own modify statement
+    // finds; a master without one, or whose row is not stored yet, is not checked. The columns
+    // compared are those of the master's table the master query read: read as stored, against the
+    // value read; read through a computation under the column's own name (NVL(FECHADO, 0) FECHADO),
+    // against the value stored when a detail of that row first read its rows. What the session itself
+    // wrote into the master's table by statements since the master read its rows is not someone
+    // else's, as for the master's own save.
+    TDataSource* MasterSource() const { return masterSource_; }
+    void SetMasterSource(TDataSource* ds);
+
     TUpdateSQL* UpdateObject() const { return updateObject_; }
     void SetUpdateObject(TUpdateSQL* u);
 
@@ -213,6 +242,17 @@ class TQuery : public TDBDataSet {
     }
     std::map<String, String> origins_;
     Int64 readMark_ = 0;
+    TDataSource* masterSource_ = nullptr;
+    // The query of MasterSource (else of DataSource) when it has an update object.
+    TQuery* MasterQuery() const;
+    // Under the write lock, before this query writes a cached change: the master's row as stored
+    // against the row as read (or as this session left it); refuses when another session changed it.
+    void CheckMasterRow(TDatabase* db, ora::Session& s) const;
+    // On open: the stored values a master reads through a computation, for its row's later checks.
+    void NoteMasterRowAsStored(ora::Session& s) const;
+    // As a master: the stored values of the columns it reads through a computation, by ROWID, as
+    // they were when a detail first read the rows of that row (cleared when this query re-reads).
+    std::map<String, std::map<String, Variant>> storedWhenDetailRead_;
     // What this query's own inserts and modifies left in the database, by row (see DBTables.cpp).
     std::map<String, std::vector<std::vector<Variant>>> rowsLeft_;
 };

@@ -803,3 +803,204 @@ TEST_F(QueryTest, ASecondSaveAndARolledBackOnePassAndADeletedRowIsTold) {
             << e.Message;
     }
 }
+
+namespace {
+
+// An order and its lines on two connections: the form's (a master query with its update object, the
+// order's observation in a dataset of its own, the lines linked to the order row) and another
+// session's.
+class MasterRowTest : public QueryTest {
+  protected:
+    std::unique_ptr<ora::Session> other = engine->ConnectAs("OUTRO", 8);
+    TQuery* master = nullptr;
+    TQuery* obs = nullptr;
+    TQuery* lines = nullptr;
+    TDataSource* src = nullptr;
+
+    MasterRowTest() {
+        host->Execute(
+            "CREATE TABLE TORVA.ORDEM (ID NUMBER(9) PRIMARY KEY, NUMERO NUMBER(9), CLIENTE VARCHAR2(20), "
+            "SITUACAO VARCHAR2(1), FECHADO NUMBER(1), OBS VARCHAR2(40), IMPRESSO NUMBER(1))");
+        host->Execute("INSERT INTO TORVA.ORDEM VALUES (1, 1001, 'ZE', 'E', NULL, NULL, 0)");
+        host->Execute(
+            "CREATE TABLE TORVA.LINHA (ID NUMBER(9) PRIMARY KEY, ID_ORDEM NUMBER(9), QTD NUMBER(9))");
+        host->Execute("INSERT INTO TORVA.LINHA VALUES (10, 1, 5)");
+        master = NewQuery(
+            "SELECT ID, NUMERO, CLIENTE, SITUACAO, NVL(FECHADO, 0) FECHADO, OBS FROM TORVA.ORDEM ORDER BY ID");
+        auto* upd = New<TUpdateSQL>(form.get());
+        upd->InsertSQL().SetText(
+            "INSERT INTO TORVA.ORDEM (ID, NUMERO, CLIENTE, SITUACAO) VALUES (:ID, :NUMERO, NVL(:CLIENTE, "
+            "'S/N'), 'E')");
+        upd->ModifySQL().SetText("UPDATE TORVA.ORDEM SET CLIENTE = NVL(:CLIENTE, 'S/N') WHERE ID = :OLD_ID");
+        upd->RowCaption = "a ordem :NUMERO";
+        master->SetCachedUpdates(true);
+        master->SetUpdateObject(upd);
+        src = New<TDataSource>(form.get());
+        src->SetDataSet(master);
+        obs = NewQuery("SELECT ID, OBS FROM TORVA.ORDEM WHERE ID = :ID");
+        auto* updObs = New<TUpdateSQL>(form.get());
+        updObs->ModifySQL().SetText("UPDATE TORVA.ORDEM SET OBS = :OBS WHERE ID = :OLD_ID");
+        obs->SetCachedUpdates(true);
+        obs->SetUpdateObject(updObs);
+        lines = NewQuery("SELECT ID, ID_ORDEM, QTD FROM TORVA.LINHA WHERE ID_ORDEM = :ID ORDER BY ID");
+        auto* updLines = New<TUpdateSQL>(form.get());
+        updLines->InsertSQL().SetText(
+            "INSERT INTO TORVA.LINHA (ID, ID_ORDEM, QTD) VALUES (:ID, :ID_ORDEM, :QTD)");
+        updLines->ModifySQL().SetText("UPDATE TORVA.LINHA SET QTD = :QTD WHERE ID = :OLD_ID");
+        updLines->DeleteSQL().SetText("DELETE FROM TORVA.LINHA WHERE ID = :OLD_ID");
+        lines->SetCachedUpdates(true);
+        lines->SetUpdateObject(updLines);
+    }
+
+    // The order's lines as the form opens them: linked by MasterSource (params its own) or by
+    // DataSource (params from the master's row).
+    void OpenLines(bool byMasterSource = true) {
+        lines->Close();
+        if (byMasterSource) {
+            lines->SetDataSource(nullptr);
+            lines->SetMasterSource(src);
+            lines->ParamByName("ID")->SetValue(master->FieldByName("ID")->Value());
+        } else {
+            lines->SetMasterSource(nullptr);
+            lines->SetDataSource(src);
+        }
+        lines->Open();
+    }
+
+    // A new line of the current order, applied as the form applies it; the refusal, or empty.
+    String AddLine(Int64 id, bool ownTransaction = false) {
+        lines->Append();
+        lines->FieldByName("ID")->SetAsFloat(static_cast<double>(id));
+        lines->FieldByName("ID_ORDEM")->SetValue(master->FieldByName("ID")->Value());
+        lines->FieldByName("QTD")->SetAsInteger(7);
+        lines->Post();
+        try {
+            if (ownTransaction)
+                db->ApplyUpdates({lines});
+            else
+                lines->ApplyUpdates();
+            if (!ownTransaction) lines->CommitUpdates();
+            return String();
+        } catch (const EDatabaseError& e) {
+            lines->CancelUpdates();
+            return e.Message;
+        }
+    }
+
+    Int64 Lines() { return Value("SELECT COUNT(*) FROM TORVA.LINHA").AsInteger(); }
+};
+
+constexpr const char* kOrderChanged =
+    "Outro usuário alterou ou excluiu a ordem 1001 depois que esta tela leu";
+
+}  // namespace
+
+// While the form has the order open, another session closes it (a column the master reads through
+// NVL and its own update never writes), cancels it, changes its customer or deletes it: a line the
+// form then adds is not written to it. A column the master does not read is not the form's concern.
+TEST_F(MasterRowTest, ALineIsNotWrittenToAnOrderAnotherSessionChanged) {
+    struct Case {
+        const char* theirs;
+        bool refused;
+    } cases[] = {
+        {"UPDATE TORVA.ORDEM SET FECHADO = 1 WHERE ID = 1", true},
+        {"UPDATE TORVA.ORDEM SET SITUACAO = 'C' WHERE ID = 1", true},
+        {"UPDATE TORVA.ORDEM SET CLIENTE = 'JOAO' WHERE ID = 1", true},
+        {"DELETE FROM TORVA.ORDEM WHERE ID = 1", true},
+        {"UPDATE TORVA.ORDEM SET IMPRESSO = 1 WHERE ID = 1", false},
+        {"UPDATE TORVA.ORDEM SET FECHADO = NULL WHERE ID = 1", false},
+    };
+    for (const bool byMasterSource : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(String(c.theirs) + (byMasterSource ? " (MasterSource)" : " (DataSource)"));
+            host->Execute("DELETE FROM TORVA.ORDEM");
+            host->Execute("DELETE FROM TORVA.LINHA");
+            host->Execute("INSERT INTO TORVA.ORDEM VALUES (1, 1001, 'ZE', 'E', NULL, NULL, 0)");
+            master->Close();
+            master->Open();
+            OpenLines(byMasterSource);
+            other->Execute(c.theirs);
+            for (const bool ownTransaction : {false, true}) {
+                const String refusal = AddLine(ownTransaction ? 21 : 20, ownTransaction);
+                if (c.refused) {
+                    EXPECT_EQ(refusal.rfind(kOrderChanged, 0), 0u) << refusal;
+                    EXPECT_EQ(Lines(), 0);
+                } else {
+                    EXPECT_EQ(refusal, "");
+                }
+            }
+            if (!c.refused) {
+                EXPECT_EQ(Lines(), 2);
+            }
+        }
+    }
+}
+
+// The form's own saves are not another session's: the header saved (its NVL stored as the database
+// makes it) and then a line, the observation saved by its own dataset, a header save rolled back, the
+// header inserted, and a statement of the session's own on the order all leave the lines savable. A
+// header saved in the same transaction as the lines does not make another session's close its own.
+TEST_F(MasterRowTest, TheFormsOwnSavesDoNotRefuseItsLines) {
+    master->Open();
+    OpenLines();
+    master->Edit();
+    master->FieldByName("CLIENTE")->Clear();
+    master->Post();
+    db->ApplyUpdates({master});
+    EXPECT_EQ(AddLine(20), "");
+    EXPECT_EQ(Value("SELECT CLIENTE FROM TORVA.ORDEM WHERE ID = 1").AsString(), "S/N");
+
+    obs->ParamByName("ID")->SetAsInteger(1);
+    obs->Open();
+    obs->Edit();
+    obs->FieldByName("OBS")->SetAsString("entregar cedo");
+    obs->Post();
+    db->ApplyUpdates({obs});
+    EXPECT_EQ(AddLine(21), "");
+
+    master->Edit();
+    master->FieldByName("CLIENTE")->SetAsString("MARIA");
+    master->Post();
+    db->StartTransaction();
+    master->ApplyUpdates();
+    db->Rollback();
+    EXPECT_EQ(AddLine(22), "");
+    db->ApplyUpdates({master});
+    EXPECT_EQ(AddLine(23), "");
+
+    master->Append();
+    master->FieldByName("ID")->SetAsInteger(2);
+    master->FieldByName("NUMERO")->SetAsInteger(1002);
+    master->Post();
+    db->ApplyUpdates({master});
+    OpenLines();
+    EXPECT_EQ(AddLine(24), "");
+
+    TQuery* fecha = NewQuery("UPDATE TORVA.ORDEM SET FECHADO = 1, SITUACAO = 'A' WHERE ID = 2");
+    fecha->ExecSQL();
+    EXPECT_EQ(AddLine(25), "");
+    EXPECT_EQ(Lines(), 7);
+
+    // the header and a line in one save, after another session closed the order (read afresh: the
+    // session's own statement on the order is behind it)
+    master->Close();
+    master->Open();
+    ASSERT_TRUE(master->Locate("ID", 1));
+    OpenLines();
+    other->Execute("UPDATE TORVA.ORDEM SET FECHADO = 1 WHERE ID = 1");
+    master->Edit();
+    master->FieldByName("CLIENTE")->SetAsString("PEDRO");
+    master->Post();
+    lines->Append();
+    lines->FieldByName("ID")->SetAsInteger(26);
+    lines->FieldByName("ID_ORDEM")->SetAsInteger(1);
+    lines->Post();
+    try {
+        db->ApplyUpdates({master, lines});
+        ADD_FAILURE() << "saved";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(String(e.Message).rfind(kOrderChanged, 0), 0u) << e.Message;
+    }
+    EXPECT_EQ(Value("SELECT CLIENTE FROM TORVA.ORDEM WHERE ID = 1").AsString(), "MARIA");
+    EXPECT_EQ(Lines(), 7);
+}

@@ -837,6 +837,9 @@ void TF_DigitacaoPedidoDetalhe::LigaAosDadosDaLista() {
     TListaPedidos* lista = Lista();
     if (lista == nullptr || ligadoALista_) return;
     ligadoALista_ = true;
+    // the items and the store distribution hang on the list's order row: their saves check it
+    Q_Item_Pedido->SetMasterSource(lista->FontePedido());
+    Q_ItemDistribuicaoRede->SetMasterSource(lista->FontePedido());
     for (TComponent* c : ComponentList()) {
         auto* b = dynamic_cast<TDBFieldBinding*>(c);
         if (b == nullptr || b->DataSource() != nullptr) continue;

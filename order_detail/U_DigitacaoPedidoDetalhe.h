@@ -676,7 +676,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void Q_Item_PedidoAfterInsert(TDataSet* DataSet);
     void Q_Item_PedidoBeforePost(TDataSet* DataSet);
     void Q_Item_PedidoAfterPost(TDataSet* DataSet);
-    void ConfereSituacaoDoPedido();
     void Q_Item_PedidoBeforeDelete(TDataSet* DataSet);
     void Q_Item_PedidoAfterDelete(TDataSet* DataSet);
     void Q_Item_PedidoAfterScroll(TDataSet* DataSet);

@@ -333,32 +333,11 @@ void TF_DigitacaoPedidoDetalhe::FocaItemAposMensagem() {
     if (f != nullptr && f->Formulario().Visible()) f->FocaEditAposMensagem();
 }
 
-// An item is written only to the order as this form read it: an order another session closed,
-// cancelled or otherwise moved to another state since keeps its items, and the item's save says so
-// as a stale save of the order does.
-void TF_DigitacaoPedidoDetalhe::ConfereSituacaoDoPedido() {
-    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    if (pedido.IsNull() || MainTable->State() == dsInsert) return;  // a new order, not stored yet
-    TOwned<TQuery> q = dados::Abre(
-        "SELECT /*PRG#270*/ NVL(FECHADO, 0) FECHADO, SITUACAO FROM TORVA_VEN.PEDIDO "
-        "WHERE SEQUENCIAL_PEDIDO = :PEDIDO FOR UPDATE",
-        {{"PEDIDO", pedido}});
-    if (q->IsEmpty()) return;
-    if (q->FieldByName("FECHADO")->AsInteger() == Inteiro(MainTable->FieldByName("FECHADO")->Value()) &&
-        q->FieldByName("SITUACAO")->AsString() == MainTable->FieldByName("SITUACAO")->AsString())
-        return;
-    throw EDatabaseError("Outro usuário alterou ou excluiu o pedido " +
-                         MainTable->FieldByName("NUMERO_PEDIDO")->AsString() +
-                         " depois que esta tela leu os dados. Nada foi gravado, para não desfazer o que ele "
-                         "gravou: feche esta tela e abra de novo para ver os dados atuais.");
-}
-
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {
     const double pendente = valorPendenteItem_;
     valorPendenteItem_ = 0;
     if (Q_Item_Pedido->UpdatesPending()) {
         try {
-            ConfereSituacaoDoPedido();
             Q_Item_Pedido->ApplyUpdates();
         } catch (...) {
             // The item was not written: the order's value goes back to what it was.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "PedidoAberto.h"
+#include "ui/DBCtrls.h"
 
 namespace {
 
@@ -54,6 +55,16 @@ class DuasSessoes : public PedidoAberto {
         D->MainTable->Cancel();
         ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
         ui.Click(D->B_Sair);
+    }
+    // A new item typed in the item form as Ana types it: product, quantity, price; leaving the price
+    // saves the item and starts the next one.
+    void AdicionaItem(TCustomForm& f, const char* produto, const char* quantidade, const char* preco) {
+        ui.Type(dynamic_cast<TWinControl*>(f.FindComponent("Codigo_Produto")), produto);
+        ui.Focus(dynamic_cast<TWinControl*>(f.FindComponent("DBEdit2")));
+        ui.Type(dynamic_cast<TWinControl*>(f.FindComponent("DBEdit2")), quantidade);
+        ui.Focus(dynamic_cast<TWinControl*>(f.FindComponent("DBEdit3")));
+        ui.Type(dynamic_cast<TWinControl*>(f.FindComponent("DBEdit3")), preco);
+        ui.Focus(dynamic_cast<TWinControl*>(f.FindComponent("DBEdit2")));
     }
     std::unique_ptr<ora::Session> outra = host().Admin();
 };
@@ -130,6 +141,66 @@ TEST_F(DuasSessoes, AnItemIsNotWrittenToAnOrderAnotherSessionClosed) {
         EXPECT_EQ(Item("QUANTIDADE").AsFloat(), 50) << mudanca;
         outra->Execute("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 3");
     }
+}
+
+// Another session closes the order, cancels it or approves its card payment (for the value it had)
+// while Ana has it open: the item she then adds in the item form (leaving its price saves it) is not
+// written to that order.
+TEST_F(DuasSessoes, AnItemAddedToAnOrderAnotherSessionChangedIsNotWritten) {
+    for (const char* mudanca : {"FECHADO = 1", "SITUACAO = 'C'", "CARTAO_SITUACAO = 'A'"}) {
+        SCOPED_TRACE(mudanca);
+        Altera([&] {
+            outra->Execute(String("UPDATE TORVA_VEN.PEDIDO SET ") + mudanca + " WHERE SEQUENCIAL_PEDIDO = 3");
+            ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+                const size_t antes = ui.Errors().size();
+                AdicionaItem(f, "1001", "5", "64,00");
+                ASSERT_EQ(ui.Errors().size(), antes + 1);
+                EXPECT_EQ(ui.Errors().back().rfind(Recusa, 0), 0u) << ui.Errors().back();
+                ui.Click(dynamic_cast<TControl*>(f.FindComponent("B_Sair")));
+            });
+            ui.Click(Ui(*D).B_Adiciona);  // the order is saved first: nothing of it changed
+        });
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(),
+                  1);
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO = 'E', CARTAO_SITUACAO = NULL WHERE "
+            "SEQUENCIAL_PEDIDO = 3");
+    }
+}
+
+// Ana's own saves are not another user's: the header saved (its empty purchase order stored as
+// "S/N") and an observation typed, then an item added in the item form, which saves it and starts
+// the next one, then an item altered, then the header saved twice more: nothing is refused.
+TEST_F(DuasSessoes, TheFormsOwnSavesNeverRefuseItsItems) {
+    Altera([&] {
+        D->MainTable->FieldByName("PEDIDO_CLIENTE")->Clear();
+        ui.Type(Ui(*D).DBMemo1, "entregar pela doca 2");
+        ui.Act(D, [&] { D->SetActiveControl(nullptr); });  // leaving the memo writes its text
+        D->Grava();
+        ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+            AdicionaItem(f, "1001", "5", "64,00");
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);  // the next item
+            ui.Click(dynamic_cast<TControl*>(f.FindComponent("B_Sair")));
+        });
+        ui.Click(Ui(*D).B_Adiciona);
+        ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+            ui.Type(dynamic_cast<TWinControl*>(f.FindComponent("DBEdit2")), "60");
+            ui.Focus(dynamic_cast<TWinControl*>(f.FindComponent("DBEdit3")));
+            ui.Click(dynamic_cast<TControl*>(f.FindComponent("B_Grava")));
+        });
+        ASSERT_TRUE(Ui(*D).Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 5));
+        ui.Click(Ui(*D).B_Altera);
+        for (const char* pedidoCliente : {"PC-1", "PC-2"}) {
+            if (D->MainTable->State() == dsBrowse) D->MainTable->Edit();
+            D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString(pedidoCliente);
+            D->Grava();
+        }
+        SemErros();
+    });
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 2);
+    EXPECT_EQ(Item("QUANTIDADE").AsFloat(), 60);
+    EXPECT_EQ(Pedido("PEDIDO_CLIENTE").AsString(), "PC-2");
+    EXPECT_EQ(Pedido("OBSERVACAO").AsString(), "entregar pela doca 2");
 }
 
 // Ana saving twice in a row, with no other session, saves both times.

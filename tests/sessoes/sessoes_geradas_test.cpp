@@ -7,8 +7,9 @@
 // player's language (`torva-host run DB --user USER --now "15/03/2024 10:30" --script FILE` on a
 // database with hostsim/demo/detalhe.sql). A session also fails when it changed a stored invoiced or
 // cancelled order or the unit type of a stored item, when it left a stored value that its form refuses
-// (a quantity, price, discount, freight or release out of its range), or when a text it typed (among
-// them texts longer than their fields) was stored other than its edit showed it: cut.
+// (a quantity, price, discount, freight or release out of its range), when a text it typed (among
+// them texts longer than their fields) was stored other than its edit showed it: cut, or when a save
+// of it was refused as another user's change (it has its database to itself).
 //
 // A second kind of session opens a closed, view-only or chain-child order (1002, 1006, 1007, 1008)
 // and acts on it only through popup entries, shortcuts, grid cells, focus moves and typing (no
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -122,6 +124,10 @@ String Botao(TModalResult r) {
     }
 }
 
+// The error texts a session was shown that refuse a save for another user's change: each session has
+// its database to itself, so any such refusal took the session's own saves for someone else's.
+String recusasSemOutroUsuario;
+
 // ---- the child: plays one session, writing its events to a pipe ----------------------------------
 //
 // Events, one a line: "B form" a modal form's script starts, "A line" an action starts, "M line" a
@@ -153,6 +159,11 @@ class TSessao : public TUiDriver {
 
     void RunModal(TCustomForm& form) override {
         Evento("B " + form.Name());
+        if (form.Name() == "F_Erro")
+            if (auto* memo = dynamic_cast<TCustomMemo*>(form.FindComponent("Memo1")))
+                if (const String texto = memo->Lines()->Text();
+                    texto.find("Outro usuário alterou") != String::npos)
+                    recusasSemOutroUsuario += texto + "\n";
         if (FormaDaSessao(form)) {
             // Half the time the user starts as a salesperson does: a new order's agent and customer,
             // an item's product, quantity and price; then anything.
@@ -614,10 +625,10 @@ std::set<String> ForaDaFaixa(ora::Session& s) {
     return fora;
 }
 
-// The stored texts holding a long text the session typed whose end is gone, unless an edit showed it
-// so (an edit that takes no more than its field): cut on the way to the database.
-String Cortados(ora::Session& s, const std::set<String>& Mostrados) {
-    String texto;
+// Each stored text holding a long text typed whose end is gone: its table, row, column and text.
+void ParaCadaCortado(
+    ora::Session& s,
+    const std::function<void(const char*, const ora::Row&, const String&, const String&)>& f) {
     for (const char* tabela : {"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"}) {
         const ora::Result r = s.Execute(String("SELECT * FROM ") + tabela);
         for (const ora::Row& linha : r.Rows)
@@ -625,12 +636,22 @@ String Cortados(ora::Session& s, const std::set<String>& Mostrados) {
                 if (linha[i].IsNull()) continue;
                 const String v = VarToStr(linha[i]);
                 const size_t abre = v.rfind(kAbreLongo);
-                if (abre == String::npos || v.find(kFechaLongo, abre) != String::npos || Mostrados.count(v))
-                    continue;
-                texto += String(tabela) + " " + VarToStr(linha[0]) + " " + r.Columns[i].Name + ": " +
-                         std::to_string(v.size()) + " characters stored, the typed text's end cut\n";
+                if (abre != String::npos && v.find(kFechaLongo, abre) == String::npos)
+                    f(tabela, linha, r.Columns[i].Name, v);
             }
     }
+}
+
+// The stored texts holding a long text the session typed whose end is gone, unless an edit showed it
+// so (an edit that takes no more than its field): cut on the way to the database. The sessions share
+// one database, one after another: texts an earlier session left count as shown.
+String Cortados(ora::Session& s, const std::set<String>& Mostrados) {
+    String texto;
+    ParaCadaCortado(s, [&](const char* tabela, const ora::Row& linha, const String& coluna, const String& v) {
+        if (!Mostrados.count(v))
+            texto += String(tabela) + " " + VarToStr(linha[0]) + " " + coluna + ": " +
+                     std::to_string(v.size()) + " characters stored, the typed text's end cut\n";
+    });
     return texto;
 }
 
@@ -654,6 +675,9 @@ std::pair<String, String> Sessao(std::uint64_t semente, const String& usuario, i
     if (pedidoProtegido != 0) antes.merge(Protegidos(host.session(), usuario));
     const std::set<String> foraAntes = ForaDaFaixa(host.session());
     std::set<String> mostrados;
+    ParaCadaCortado(host.session(), [&](const char*, const ora::Row&, const String&, const String& v) {
+        mostrados.insert(v);
+    });
     std::unique_ptr<ora::Session> conexao = host.Connect(usuario);
     ora::Session& s = *conexao;
     // The host's state before it opens the screen: the user's company and the screen's rights, and
@@ -800,6 +824,10 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
             } else if (!recusados.empty()) {
                 std::fprintf(stderr, "values the forms refuse, or typed texts cut:\n%s", recusados.c_str());
                 codigo = 5;
+            } else if (!recusasSemOutroUsuario.empty()) {
+                std::fprintf(stderr, "saves refused for another user's change:\n%s",
+                             recusasSemOutroUsuario.c_str());
+                codigo = 6;
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "session raised: %s\n", e.what());
@@ -865,6 +893,9 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
     } else if (WEXITSTATUS(status) == 5) {
         r.Falhou = true;
         r.Motivo = "a stored value its form refuses, or a typed text cut (standard error names them)";
+    } else if (WEXITSTATUS(status) == 6) {
+        r.Falhou = true;
+        r.Motivo = "a save refused for another user's change, with no other user (standard error names it)";
     } else if (WEXITSTATUS(status) != 0) {
         r.Falhou = true;
         r.Motivo = "exit code " + std::to_string(WEXITSTATUS(status));

@@ -273,7 +273,8 @@ class Session {
     void SetState(const String& key, Variant value);
     void ClearState();
 
-    // The clock behind SYSDATE; by default the system clock (local time).
+    // The clock behind SYSDATE; by default the process's clock (rtl Now: local time, or the day a
+    // TScopedClock fixed), to the second.
     void SetClock(Clock clock);
     TDateTime Now() const;
 

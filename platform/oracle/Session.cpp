@@ -1,13 +1,13 @@
 // Sessions: their internals, state and clock (transactions: Transactions.cpp).
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 
 #include "oracle/Engine.h"
 #include "oracle/Internal.h"
+#include "rtl/SysUtils.h"
 
 namespace ora {
 
@@ -110,12 +110,11 @@ void Session::SetClock(Clock clock) {
 }
 TDateTime Session::Now() const {
     if (impl_->clock) return impl_->clock();
-    auto now = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    double secs = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
-    return TDateTime(EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) + secs / 86400.0);
+    // The process's clock: the system's, or the day a host fixed for every connection it opens (the
+    // forms', the services' own); a DATE keeps whole seconds.
+    const double v = ::Now().Value;
+    const double dia = std::floor(v);
+    return TDateTime(dia + std::floor((v - dia) * 86400.0 + 1e-6) / 86400.0);
 }
 
 }  // namespace ora

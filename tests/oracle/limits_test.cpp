@@ -228,6 +228,19 @@ TEST_F(Limits, ToDateTakesWhatTheTextLeavesOutFromTheSessionClock) {
     EXPECT_EQ("2029-03-04", Q("SELECT TO_DATE('04/03/2029', 'DD/MM/YYYY') FROM DUAL"));
 }
 
+// A host that fixes the day (torva-host run --now) fixes SYSDATE for every connection it opens, the
+// services' own too, not only the one it set a clock on.
+TEST_F(Limits, AConnectionWithoutAClockOfItsOwnTakesTheDayTheHostFixed) {
+    auto outra = db->ConnectAs("VENDAS", 8);
+    {
+        TScopedClock dia(TDateTime(ora::EncodeDate(2024, 3, 15) + 10.0 / 24 + 0.4 / 86400));
+        EXPECT_EQ(
+            oratest::Render(outra->Execute("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL")),
+            "15/03/2024 10:00:00");
+    }
+    EXPECT_NE(oratest::Render(outra->Execute("SELECT TO_CHAR(SYSDATE, 'YYYY') FROM DUAL")), "2024");
+}
+
 TEST_F(Limits, EngineFailuresBecomeTheOracleErrorTheStatementDeserves) {
     // sequence options past the engine's 64 bits, or not whole: Oracle's own errors
     EXPECT_EQ(4003, Err("CREATE SEQUENCE TORVA_VEN.SQ_GRANDE START WITH 99999999999999999999"));

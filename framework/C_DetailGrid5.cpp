@@ -207,6 +207,7 @@ void TF_DetailGrid5::VerificaPermissaoGravar() {
 void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
     MainTable = MTable;
     descartado_ = false;
+    reescritos_.clear();
     LePermissoes();
     RestauraObjetos();
     somenteLeitura_ = false;
@@ -221,6 +222,7 @@ void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
 void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
     MainTable = MTable;
     descartado_ = false;
+    reescritos_.clear();
     LePermissoes();
     if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
@@ -265,6 +267,7 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, TModalResult 
 // ---- building blocks -----------------------------------------------------------------------------
 
 void TF_DetailGrid5::Novo() {
+    reescritos_.clear();
     MainTable->Insert();
 }
 
@@ -314,6 +317,24 @@ void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
     OrdenaGradePor(Column, TMarcadorWhere::SemOrderBy);
 }
 
+void TF_DetailGrid5::ReescreveValorLido(TField* Campo, const Variant& Gravado) {
+    Campo->SetValue(Gravado);
+    const String nome = Campo->FieldName();
+    std::erase_if(reescritos_, [&](const auto& r) { return r.first == nome; });
+    reescritos_.emplace_back(nome, VarToStr(Campo->Value()));
+}
+
+// The record holds a change of the user's (or of a handler's) when RegistroAlterado says so, a field
+// rewritten as read (ReescreveValorLido) counting as unchanged while it keeps the value written.
+bool TF_DetailGrid5::RegistroAlteradoPeloUsuario() const {
+    if (reescritos_.empty()) return RegistroAlterado(MainTable);
+    return RegistroAlterado(MainTable, [this](const TField* f) {
+        for (const auto& [nome, texto] : reescritos_)
+            if (f->FieldName() == nome) return VarToStr(f->Value()) == texto;
+        return false;
+    });
+}
+
 // ---- handlers ------------------------------------------------------------------------------------
 
 void TF_DetailGrid5::FormCreate(TObject*) {
@@ -347,7 +368,7 @@ void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
         return;
     }
     if (EmEdicao(MainTable)) ExecutaOnExit();
-    if ((MainTable->CachedUpdates() && MainTable->UpdatesPending()) || RegistroAlterado(MainTable)) {
+    if ((MainTable->CachedUpdates() && MainTable->UpdatesPending()) || RegistroAlteradoPeloUsuario()) {
         const TModalResult r = MessageDlg(TextoTraduzido(siLang_F_DetailGrid5, "IDS_1"), mtConfirmation,
                                           {mbYes, mbNo, mbCancel}, 0);
         if (r == mrYes)

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "framework/C_Single_Form5.h"
@@ -35,6 +36,7 @@
 #include "ui/Menus.h"
 
 class TQuery;
+class TField;
 class TColumn;
 
 // One state kept by the read-only mode: the component, its class name, the enabled or read-only
@@ -122,6 +124,11 @@ class TF_DetailGrid5 : public TForm {
     bool ConcluindoEntrada() const { return concluindoEntrada_; }
     // Sorts the query behind the column's grid by the column's field (always ascending).
     void CliqueTitulo(TColumn* Column);
+    // Writes into a field of the record being edited the value it was read with, in the form the
+    // database stores it (a code the query decodes for display, put back as stored). That is no
+    // change of the record: the close question does not count the field while it holds that value.
+    // Forgotten when the editor opens or inserts the next record.
+    void ReescreveValorLido(TField* Campo, const Variant& Gravado);
 
     // True while the editor shows an existing record read-only (opened for Alter with NO_Update).
     bool SomenteLeitura() const { return somenteLeitura_; }
@@ -145,6 +152,9 @@ class TF_DetailGrid5 : public TForm {
 
   private:
     bool concluindoEntrada_ = false;
+    // The fields ReescreveValorLido wrote, by name, with the text of the value written.
+    std::vector<std::pair<String, String>> reescritos_;
+    bool RegistroAlteradoPeloUsuario() const;
     bool descartado_ = false;  // Descarta closed the form: its close asks nothing
     void LePermissoes();
     void RestauraObjetos();

@@ -19,12 +19,14 @@
 // "/* Clausula ORDER BY */" (the ORDER BY lines follow), each on a line by itself.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "rtl/Variants.h"
 
 class TQuery;
 class TDataSet;
+class TField;
 class TParams;
 class TWinControl;
 class TBitmap;
@@ -106,6 +108,10 @@ void HabilitaControles(TWinControl* Container, bool Habilita);
 // non-blob field whose new and old values differ as text; in insert state a non-blob field that is
 // not null; in any state a modified blob field.
 bool RegistroAlterado(TDataSet* Query);
+// The same, where ComoLido tells the fields that hold the very value they were read with, written
+// back in the form the database stores it (a code the query decodes for display): such a field is
+// no change while it holds that value.
+bool RegistroAlterado(TDataSet* Query, const std::function<bool(const TField*)>& ComoLido);
 
 // A when Cond converts to true, else B.
 Variant IIfVariant(const Variant& Cond, const Variant& A, const Variant& B);

@@ -254,6 +254,10 @@ bool ConsultaSefazObrigatoria(const String& Ponto, double CodigoEmpresa, double 
 }
 
 bool RegistroAlterado(TDataSet* Query) {
+    return RegistroAlterado(Query, nullptr);
+}
+
+bool RegistroAlterado(TDataSet* Query, const std::function<bool(const TField*)>& ComoLido) {
     if (Query == nullptr || !Query->Active() || Query->IsEmpty()) return false;
     const TDataSetState estado = Query->State();
     for (TField* f : Query->Fields()) {
@@ -262,6 +266,7 @@ bool RegistroAlterado(TDataSet* Query) {
             continue;
         }
         if (f->FieldKind() != fkData) continue;  // calculated values are not the record's own
+        if (ComoLido && ComoLido(f)) continue;
         if (estado == dsEdit && VarToStr(f->NewValue()) != VarToStr(f->OldValue())) return true;
         if (estado == dsInsert && !f->IsNull()) return true;
     }

@@ -419,13 +419,14 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     PageControl1->SetActivePage(TabSheet1);
     AlteraPreco = TabelaPermiteAlterarPreco(vSequencialTabelaPreco);
     Foca(Codigo_Produto);
-    // The dataset shows the unit type as UN/KG; the radio edits U/P.
+    // The dataset shows the unit type as UN/KG; the radio edits U/P, the codes the item is stored
+    // with: putting them back changes nothing of the item.
     if (Editando()) {
         TField* tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA");
         if (tipo->AsString() == "UN")
-            tipo->SetAsString("U");
+            ReescreveValorLido(tipo, "U");
         else if (tipo->AsString() == "KG")
-            tipo->SetAsString("P");
+            ReescreveValorLido(tipo, "P");
     }
     CalculaPesoMedio();
     HabilitaPorSituacaoPedido();

@@ -246,6 +246,33 @@ TEST_F(EditorTest, CloseQuestionYesNoAndCancel) {
     SemErros();
 }
 
+// A value the editor writes back in the form the database stores it (the query reads it decoded, here
+// in lower case) is no change: leaving asks nothing; a value the user types there still asks.
+TEST_F(EditorTest, AValueRewrittenAsStoredIsNoChangeButTypingOverItIs) {
+    Q->Close();
+    Q->SQL().SetText("SELECT SEQUENCIAL_SETOR_VENDA, LOWER(DESCRICAO) DESCRICAO FROM TORVA_FIN.SETOR_VENDA");
+    Q->Open();
+    for (const char* digitado : {"", "NORTE LESTE"}) {
+        SCOPED_TRACE(digitado);
+        VaiPara(50);
+        ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {
+            ASSERT_EQ(Q->FieldByName("DESCRICAO")->AsString(), "norte");
+            f.ReescreveValorLido(Q->FieldByName("DESCRICAO"), "NORTE");
+            if (*digitado) {
+                ui.Type(f.E_Descricao, digitado);
+                ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+            }
+            ui.Click(f.B_Sair);
+        });
+        F->AlteraRegistro(Q);
+        EXPECT_FALSE(F->Visible());
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(ui.Messages().size(), *digitado ? 1u : 0u);
+        EXPECT_EQ(DescricaoGravada(50), "NORTE");
+    }
+    SemErros();
+}
+
 TEST_F(EditorTest, AFailingSaveFromTheCloseQuestionKeepsTheFormOpen) {
     VaiPara(50);
     ui.OnModal<TF_EditorSetor>([&](TF_EditorSetor& f) {

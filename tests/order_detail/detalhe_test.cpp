@@ -1346,8 +1346,7 @@ TEST_F(Detalhe, EditsAndMemosTakeAtMostTheirColumnsSize) {
                 ASSERT_NE(e, nullptr) << c.nome;
                 EXPECT_EQ(e->MaxLength(), c.tamanho) << c.nome;
             }
-            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
-            ui.CloseBox(&f);
+            ui.CloseBox(&f);  // the item as it was opened: leaving asks nothing
         });
         ui.DblClickCell(Ui(*D).cxGridItens, 0, 0);  // saves the order first
         Sai();

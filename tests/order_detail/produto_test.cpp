@@ -80,12 +80,12 @@ class ItemForm : public FormsTest {
         });
         D->AlteraRegistro(Lista->MainTable);
     }
-    // Leaves the item answering No to the changed-data question: an existing item's unit type is
-    // rewritten for the radio and a new item has its defaults, so both count as changed.
-    // Leaves the item form: the opening left the row changed, so leaving asks (No), unless the
-    // form's save is not available (a closed or child order), when it asks nothing.
-    void Sai(TF_DigitacaoPedidoDetalheProduto& f) {
-        if (f.B_Grava->Enabled()) ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+    // Leaves the item form answering No to the changed-data question, which a new item (it has its
+    // defaults) and an existing item the test Alterou ask; an existing item as it was opened asks
+    // nothing, nor does any item where the form's save is not available (a closed or child order).
+    void Sai(TF_DigitacaoPedidoDetalheProduto& f, bool Alterou = false) {
+        if (f.B_Grava->Enabled() && (Alterou || f.MainTable->State() == dsInsert))
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
         ui.Click(f.B_Sair);
     }
     Variant Item(int Sequencial, const char* Coluna) {
@@ -235,7 +235,7 @@ TEST_F(ItemForm, SavingWithoutAProductIsRefusedWithTheFocusOnProductOrQuantity) 
         ui.ExpectMessage("Informe os dados antes de gravar !");
         ui.Click(f.B_Grava);
         EXPECT_EQ(f.ActiveControl(), Ui(f).DBEdit2);
-        Sai(f);
+        Sai(f, true);
     });
     EXPECT_TRUE(ui.AllMessagesShown());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(), 1);
@@ -362,7 +362,7 @@ TEST_F(ItemForm, TheItemTotalOfUnitsOfAKiloProduct) {
         f.CalculaPesoMedio();
         EXPECT_EQ(Ui(f).lbDescMedia->Caption(), "Unidade Média :");
         EXPECT_EQ(f.UnidadesDaMedia(), 4);
-        Sai(f);
+        Sai(f, true);
     });
     SemErros();
 }
@@ -614,7 +614,7 @@ TEST_F(ItemForm, AnItemRefusedOnSaveHasTheFocusOnProductOrQuantity) {
             "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.");
         ui.Click(f.B_Grava);
         EXPECT_EQ(f.ActiveControl(), Ui(f).DBEdit2);
-        Sai(f);
+        Sai(f, true);
     });
     EXPECT_TRUE(ui.AllMessagesShown());
     EXPECT_DOUBLE_EQ(Item(5, "VALOR_UNITARIO").AsFloat(), 54);
@@ -696,7 +696,7 @@ TEST_F(ItemForm, AReleaseAtOrBelowZeroLowersNoFloor) {
             ui.Type(Ui(f).DBEdit3, "-1");
             ui.ExpectMessage("Valor unitário não pode ser menor que 50,0000 !");
             ui.Click(f.B_Grava);
-            Sai(f);
+            Sai(f, true);
         });
         EXPECT_TRUE(ui.AllMessagesShown());
         EXPECT_DOUBLE_EQ(Item(5, "VALOR_UNITARIO").AsFloat(), 54);
@@ -773,11 +773,59 @@ namespace {
 TEST_F(ItemForm, AlteringAnItemAndLeavingStoresNothing) {
     NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
         ui.Type(Ui(f).DBEdit2, "60");
-        Sai(f);
+        Sai(f, true);
     });
     SemErros();
     EXPECT_DOUBLE_EQ(Item(5, "QUANTIDADE").AsFloat(), 50);
     EXPECT_EQ(Item(5, "TIPO_UNIDADE_MEDIDA").AsString(), "P");
+}
+
+// An existing item of the open order 1003 opened from the detail and left as it was, by Sair or by
+// the close box, asks nothing and writes nothing: its unit type, which the items show as KG or UN, is
+// edited as the P or U it is stored with, and that is no change of the user's.
+TEST_F(ItemForm, AnItemLeftAsItWasAsksNothingAndStoresNothing) {
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, "
+        "VALOR_UNITARIO_TABELA, VALOR_UNITARIO_MINIMO, COMISSAO, EXPEDIDO, PESO_BRUTO, MODO_EMBARQUE) VALUES "
+        "(601, 3, 5, 2, 8, 8, 'U', 189, 189, 175, 3, 0, 10.6, 'C')");
+    auto itens = [this] {
+        String texto;
+        for (const auto& linha :
+             Exec("SELECT * FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 ORDER BY 1").Rows) {
+            for (const Variant& v : linha) texto += VarToStr(v) + "|";
+            texto += "\n";
+        }
+        return texto;
+    };
+    const String gravados = itens();
+    struct Caso {
+        const char* Produto;  // 1003 a kilo item, 2001 a unit item
+        bool CaixaFechar;
+    };
+    for (const Caso& c : {Caso{"1003", false}, Caso{"1003", true}, Caso{"2001", false}, Caso{"2001", true}}) {
+        SCOPED_TRACE(std::string(c.Produto) + (c.CaixaFechar ? " close box" : " Sair"));
+        bool saiu = false;
+        NoDetalhe(1003, [&] {
+            ASSERT_TRUE(Ui(*D).Q_Item_Pedido->Locate("CODIGO_PRODUTO", c.Produto));
+            ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& form) {
+                auto& f = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(form);
+                EXPECT_TRUE(f.B_Grava->Enabled());
+                EXPECT_EQ(f.MainTable->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString(),
+                          c.Produto[0] == '1' ? "P" : "U");
+                if (c.CaixaFechar)
+                    ui.CloseBox(&f);
+                else
+                    ui.Click(f.B_Sair);
+                saiu = !f.TakesInput();
+            });
+            ui.Click(Ui(*D).B_Altera);
+        });
+        EXPECT_TRUE(saiu);
+        EXPECT_TRUE(ui.Messages().empty());
+        EXPECT_EQ(itens(), gravados);
+    }
+    SemErros();
 }
 
 }  // namespace
@@ -925,7 +973,7 @@ TEST_F(ItemForm, TheDestinationAndTheSalesOrder) {
         EXPECT_TRUE(item->FieldByName("DESC_ORDEM_VENDA")->IsNull());
         ui.Tick(Ui(f).DBCheckBox2, false);
         EXPECT_TRUE(Ui(f).DBEdit9->Enabled());
-        Sai(f);
+        Sai(f, true);
     });
     SemErros();
 }
@@ -1283,7 +1331,7 @@ TEST_F(ItemForm, IndirectExportLinksMustAddUpToTheItem) {
                     {{"1", c.Tipo[0] == 'U' ? c.Quantidade * c.PesoMedio : c.Quantidade}});
             }
             EXPECT_NO_THROW(f.validaQuantidadeExpIndireta());
-            Sai(f);
+            Sai(f, true);  // the links set the shipping mode to manual
         });
         EXPECT_TRUE(ui.AllMessagesShown());
     }
@@ -1511,7 +1559,7 @@ TEST_F(ItemForm, TheItemsCommissionChangesOnlyAsTheUsersModeAllows) {
             EXPECT_TRUE(ui.AllMessagesShown());
             if (c.Mensagem != nullptr) {
                 EXPECT_EQ(f.ModalResult(), mrNone);
-                Sai(f);
+                Sai(f, true);
             }
         });
         SemErros();

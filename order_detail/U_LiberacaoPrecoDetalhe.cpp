@@ -388,7 +388,11 @@ void TF_LiberacaoPrecoDetalhe::habilitaCondicaoPagamento(bool Habilita) {
 void TF_LiberacaoPrecoDetalhe::exibeQuantidadePrevista(bool PorQuantidade) {
     TQuery* t = Tabela();
     const bool editando = t->State() == dsEdit || t->State() == dsInsert;
-    if (!PorQuantidade && editando) t->FieldByName("PESO_MINIMO_LIBERACAO")->Clear();
+    // A table that does not price by quantity takes no expected quantity. A release that holds none
+    // already (empty, or the 0 an order item's release is stored with and found again by) keeps it as
+    // it is: only a quantity is cleared.
+    TField* prevista = t->FieldByName("PESO_MINIMO_LIBERACAO");
+    if (!PorQuantidade && editando && prevista->AsFloat() != 0) prevista->Clear();
     if (editando) t->FieldByName("VARIACAO_UNIDADE_VENDIDA")->SetAsInteger(PorQuantidade ? 1 : 0);
     Panel2->SetVisible(true);
 }

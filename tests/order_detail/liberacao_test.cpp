@@ -320,6 +320,48 @@ TEST_F(LiberacaoDoPedido, TheReleaseTiedToTheItemOpensBeforeAGeneralOneAndOnlyIt
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 2);
 }
 
+// The item's release at the item's own price (54), opened from the item and left as it was, asks
+// nothing and writes nothing. Saved at a price Ana typed, it keeps the expected quantity of 0 it is
+// stored with, by which the item finds it: the item's next release opens that same release again.
+TEST_F(LiberacaoDoPedido, TheItemsReleaseLeftAsItWasOrSavedKeepsItsExpectedQuantity) {
+    InsereLiberacao(2, "5", 54);
+    auto gravada = [this] {
+        const ora::Result r = Exec("SELECT * FROM TORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 2");
+        String texto;
+        for (const Variant& v : r.Rows.at(0)) texto += VarToStr(v) + "|";
+        return texto;
+    };
+    const String antes = gravada();
+    Altera(1003, [&] {
+        ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) { ui.Click(f.B_Sair); });
+        ui.Click(Ui(*D).btnLiberarPrecoVenda);
+        EXPECT_TRUE(ui.Messages().empty());
+        EXPECT_EQ(gravada(), antes);
+        ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+            ui.Type(Ui(f).DBEdit4, "52,5");
+            ui.Click(f.B_Grava);
+        });
+        ui.Click(Ui(*D).btnLiberarPrecoVenda);
+        ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+            TQuery* t = F_LiberacaoPreco->MainTable;
+            EXPECT_EQ(t->State(), dsEdit);
+            EXPECT_EQ(t->FieldByName("ID_LIBERACAO_PRECO")->AsInteger(), 2);
+            // The item's 54 proposed over the 52,5 stored is a change: leaving asks.
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+            ui.Click(f.B_Sair);
+        });
+        ui.Click(Ui(*D).btnLiberarPrecoVenda);
+        ui.Click(D->B_Sair);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
+    SemErros();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), 1);
+    EXPECT_EQ(Value("SELECT PRECO_LIBERADO || ' ' || NVL(TO_CHAR(PESO_MINIMO_LIBERACAO), 'vazio') FROM "
+                    "TORVA_VEN.LIBERACAO_PRECO")
+                  .AsString(),
+              "52,5 0");
+}
+
 // "Novo" in the editor opened on the item's release (53 stored, the item's 54 proposed) never saves
 // the proposal: the release keeps 53 unless Ana typed a price of her own, which Novo saves. It starts
 // a blank release of the list's company, its keys open: Ana fills and saves it, or abandons it and

@@ -320,14 +320,16 @@ void TF_DigitacaoPedidoDetalheProduto::GravaItemPendente() {
 
 namespace {
 
-// The criterion editor, created per use and freed afterwards, also when a step fails.
-struct DialogoCriterio {
-    explicit DialogoCriterio(TF_DigitacaoPedidoDetalheProduto* Dono) : f(CriaEditorCriterioExpedicao(Dono)) {}
-    ~DialogoCriterio() {
-        if (f) f->Free();
-    }
-    TComponentRef<TF_DetailGrid5> f;
-};
+// Runs a step with the criterion editor, created for it and freed afterwards, also when the step
+// fails (unless something else freed it first).
+template <class Passo>
+void ComEditorCriterio(TF_DigitacaoPedidoDetalheProduto* Dono, const Passo& passo) {
+    const TComponentRef<TF_DetailGrid5> editor = CriaEditorCriterioExpedicao(Dono);
+    TFinally libera([&editor] {
+        if (editor) editor->Free();
+    });
+    passo(editor);
+}
 
 bool Automatico(TQuery* q) {
     return q->Active() && !q->IsEmpty() && q->FieldByName("AUTOMATICO")->AsInteger() == 1;
@@ -345,41 +347,42 @@ void RecusaCriterio(const TVeredito& Recusada) {
 void TF_DigitacaoPedidoDetalheProduto::B_AdicionaClick(TObject*) {
     RecusaCriterio(
         regras::CriterioManual(ChaveDe(Item()->FieldByName("ID_CAMPANHA_FIFO")->Value()).value_or(0)));
-    DialogoCriterio dialogo(this);
-    GravaItemPendente();
-    situacao_alteracao = 0;
-    quantidade_pedido = UnidadesItem();
-    if (!Q_CriterioExpedicao->Active()) AbreCriteriosExpedicao();
-    dialogo.f->NovoRegistro(Q_CriterioExpedicao);
-    AbreCriteriosExpedicao();
-    AtualizaCriterioFifo();
+    ComEditorCriterio(this, [this](const TComponentRef<TF_DetailGrid5>& editor) {
+        GravaItemPendente();
+        situacao_alteracao = 0;
+        quantidade_pedido = UnidadesItem();
+        if (!Q_CriterioExpedicao->Active()) AbreCriteriosExpedicao();
+        editor->NovoRegistro(Q_CriterioExpedicao);
+        AbreCriteriosExpedicao();
+        AtualizaCriterioFifo();
+    });
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_AlteraClick(TObject*) {
     if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
     RecusaCriterio(regras::CriterioAutomatico(Automatico(Q_CriterioExpedicao), false));
-    DialogoCriterio dialogo(this);
-    GravaItemPendente();
-    peso_anterior =
-        static_cast<Integer>(std::nearbyint(Q_CriterioExpedicao->FieldByName("QUANTIDADE")->AsFloat()));
-    situacao_alteracao = 1;
-    quantidade_pedido = UnidadesItem();
-    dialogo.f->AlteraRegistro(Q_CriterioExpedicao);
+    ComEditorCriterio(this, [this](const TComponentRef<TF_DetailGrid5>& editor) {
+        GravaItemPendente();
+        peso_anterior =
+            static_cast<Integer>(std::nearbyint(Q_CriterioExpedicao->FieldByName("QUANTIDADE")->AsFloat()));
+        situacao_alteracao = 1;
+        quantidade_pedido = UnidadesItem();
+        editor->AlteraRegistro(Q_CriterioExpedicao);
+    });
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_ExcluiClick(TObject*) {
     if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
     RecusaCriterio(regras::CriterioAutomatico(Automatico(Q_CriterioExpedicao), true));
-    DialogoCriterio dialogo(this);
-    struct Reabre {
-        TF_DigitacaoPedidoDetalheProduto* f;
-        ~Reabre() {
-            f->AbreCriteriosExpedicao();
-            f->AtualizaCriterioFifo();
-            f->criterio = 1;
-        }
-    } reabre{this};
-    dialogo.f->ExcluiRegistro(Q_CriterioExpedicao, true, mrNone);
+    ComEditorCriterio(this, [this](const TComponentRef<TF_DetailGrid5>& editor) {
+        // the criteria are read again however the deletion ends
+        TFinally reabre([this] {
+            AbreCriteriosExpedicao();
+            AtualizaCriterioFifo();
+            criterio = 1;
+        });
+        editor->ExcluiRegistro(Q_CriterioExpedicao, true, mrNone);
+    });
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoNewRecord(TDataSet* DataSet) {

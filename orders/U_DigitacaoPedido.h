@@ -291,7 +291,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // Reopens MainTable with its current statement and returns to the current order.
     void recarregaMantendoPosicao();
     void cxButton1Click(TObject* Sender);
-    struct MarcasGuard;
     // The lookup's chosen code into the search box, which is then left as the user would.
     void Escolhido(const Variant& Valor);
 

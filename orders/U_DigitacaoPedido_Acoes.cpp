@@ -186,25 +186,23 @@ int TF_DigitacaoPedido::quantidadeSelecionados() {
     return n;
 }
 
-// Disables the list's data controls and remembers the current record; puts both back at the end.
-struct TF_DigitacaoPedido::MarcasGuard {
-    TF_DigitacaoPedido* f;
-    int registro;
-    explicit MarcasGuard(TF_DigitacaoPedido* lista) : f(lista), registro(lista->MainTable->RecNo()) {
-        f->MainTable->DisableControls();
-    }
-    ~MarcasGuard() {
-        f->vSelecao = false;
+namespace {
+
+// Disables the list's data controls and remembers the current record; the guard puts both back
+// (and ends the list's own posting) when the marking ends, also when it fails.
+auto GuardaMarcas(TF_DigitacaoPedido& f) {
+    const int registro = f.MainTable->RecNo();
+    f.MainTable->DisableControls();
+    return TFinally([&f, registro] {
+        f.vSelecao = false;
         try {
-            if (registro > 0 && registro <= f->MainTable->RecordCount()) f->MainTable->SetRecNo(registro);
+            if (registro > 0 && registro <= f.MainTable->RecordCount()) f.MainTable->SetRecNo(registro);
         } catch (const Exception&) {
             // the record went away
         }
-        f->MainTable->EnableControls();
-    }
-};
-
-namespace {
+        f.MainTable->EnableControls();
+    });
+}
 
 // Goes to the order of a record of the grid. The grid's record is the dataset's row of the same
 // index, so the order is normally there at once; a row that holds another order is found by its key.
@@ -220,7 +218,7 @@ bool VaiParaPedido(TQuery* Tabela, int Registro, const Variant& Pedido) {
 }  // namespace
 
 void TF_DigitacaoPedido::marcaSelecao(int Value) {
-    MarcasGuard guard(this);
+    const auto guarda = GuardaMarcas(*this);
     const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
     const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
     struct Registro {
@@ -244,7 +242,7 @@ void TF_DigitacaoPedido::marcaSelecao(int Value) {
 }
 
 void TF_DigitacaoPedido::inverteSelecao() {
-    MarcasGuard guard(this);
+    const auto guarda = GuardaMarcas(*this);
     const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
     std::vector<std::pair<int, Variant>> pedidos;
     for (int r : view_Pedido->FilteredRecordIndexes())

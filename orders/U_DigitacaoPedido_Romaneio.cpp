@@ -20,13 +20,10 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     bool entregues = false;
     if (MainTable->Active() && !MainTable->IsEmpty()) {
         MainTable->DisableControls();
-        struct Restaura {
-            TF_DigitacaoPedido* f;
-            ~Restaura() {
-                f->MainTable->EnableControls();
-                f->MainTable->First();
-            }
-        } restaura{this};
+        TFinally restaura([this] {
+            MainTable->EnableControls();
+            MainTable->First();
+        });
         const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
         for (int r : view_Pedido->FilteredRecordIndexes()) {
             const Variant v = view_Pedido->DataController().Values(r, chave);
@@ -44,10 +41,7 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
                              : "");
     // the list searches again once the load list is made
     ChamadaTelaDetalhe = 1;
-    struct Volta {
-        TF_DigitacaoPedido* f;
-        ~Volta() { f->ChamadaTelaDetalhe = 0; }
-    } volta{this};
+    TFinally volta([this] { ChamadaTelaDetalhe = 0; });
     B_Localiza->Click();
 }
 

@@ -98,15 +98,8 @@ void LinhasSobRotulo(int Quantas, int& Linha, int Primeira, int Limite, const st
 }
 
 TMemoEmprestado::TMemoEmprestado(TCustomMemo* Memo, bool Aparado)
-    : memo_(Memo), texto_(Memo->Text()), aparado_(Aparado) {}
-
-TMemoEmprestado::~TMemoEmprestado() {
-    try {
-        memo_->SetText(aparado_ ? Trim(texto_) : texto_);
-    } catch (...) {
-        // A destructor must not throw; setting a memo's text does not fail in practice.
-    }
-}
+    : texto_(Memo->Text()),
+      devolve_([this, Memo, Aparado] { Memo->SetText(Aparado ? Trim(texto_) : texto_); }) {}
 
 void PreencheMemo(TCustomMemo* Memo, const String& Preenchimento, int MaximoLinhas) {
     Memo->SetText(Trim(Memo->Text()) + Preenchimento);

@@ -71,19 +71,16 @@ void LinhasSobRotulo(int Quantas, int& Linha, int Primeira, int Limite, const st
                      const std::function<void(int Indice, bool Rotulo)>& Imprime);
 
 // Lends a memo to a layout: keeps its text on construction and gives it back when the layout leaves
-// (trimmed when Aparado), also when an error leaves it.
+// (trimmed when Aparado), also when an error leaves it. Giving it back is a TFinally: a failure to
+// give it back goes on, or is logged while another error leaves the layout.
 class TMemoEmprestado {
   public:
     explicit TMemoEmprestado(TCustomMemo* Memo, bool Aparado = false);
-    ~TMemoEmprestado();
-    TMemoEmprestado(const TMemoEmprestado&) = delete;
-    TMemoEmprestado& operator=(const TMemoEmprestado&) = delete;
     const String& Texto() const { return texto_; }
 
   private:
-    TCustomMemo* memo_;
     String texto_;
-    bool aparado_;
+    TFinally<std::function<void()>> devolve_;
 };
 
 // The memo's trimmed text followed by Preenchimento, then its last visual lines deleted until at

@@ -1,6 +1,5 @@
 // The order's states as the order list computes them from its row (PEDIDOS): SITUACAO_PEDIDO,
-// CONDICAO_PEDIDO and the state the list shows, SITUACAO_PED. Plain SQL that Oracle and SQLite read
-// alike, so that the list's search and its benchmark's hand-written floor share one text.
+// CONDICAO_PEDIDO and the state the list shows, SITUACAO_PED: a part of the list's order row.
 #pragma once
 
 namespace pedido {

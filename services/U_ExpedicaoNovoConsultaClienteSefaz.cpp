@@ -15,33 +15,34 @@ namespace {
 
 const char* const kSeparador = "+--------+-------------------------------+-----------------+------------+";
 
-const char* const kConsulta =
-    R"SQL(SELECT /*PRG #9001*/ P.SEQUENCIAL_PEDIDO, 1 TIPO_CONSULTA, P.CODIGO_EMPRESA, C.CODIGO_CLIENTE,
+// One branch of the load list's query: its orders' customers, the order's own (TIPO_CONSULTA 1) or
+// the one its goods are sent to (2), as the order's category asks them checked.
+String RamoConsulta(const char* Tipo, const char* Cliente, const char* Categoria) {
+    return String("SELECT /*PRG #9001*/ P.SEQUENCIAL_PEDIDO, ") + Tipo +
+           R"SQL( TIPO_CONSULTA, P.CODIGO_EMPRESA, C.CODIGO_CLIENTE,
        C.CGC, C.UF, RPAD(NVL(C.NOME_FANTAZIA, ' '), 22) NOME_FANTASIA, C.TIPO_PESSOA
   FROM TORVA_FIN.CLIENTE C, TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO CP, TORVA_VEN.ROMANEIO R,
        TORVA_VEN.ENTIDADE E
  WHERE P.SEQUENCIAL_ROMANEIO = :ROMANEIO
    AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO
    AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO
-   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE
+   AND C.CODIGO_CLIENTE = )SQL" +
+           Cliente + R"SQL(
    AND E.ID_ENTIDADE = C.ID_ENTIDADE
-   AND NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1
+   AND )SQL" +
+           Categoria +
+           R"SQL( = 1
    AND NVL(E.IGNORAR_CONSULTA_SEFAZ, 0) = 0
-   AND (NVL(R.LOCAL_EXPEDICAO, ' ') <> 'M' OR P.LOCAL_EXPEDICAO = 'L')
-UNION
-SELECT /*PRG #9001*/ P.SEQUENCIAL_PEDIDO, 2 TIPO_CONSULTA, P.CODIGO_EMPRESA, C.CODIGO_CLIENTE,
-       C.CGC, C.UF, RPAD(NVL(C.NOME_FANTAZIA, ' '), 22) NOME_FANTASIA, C.TIPO_PESSOA
-  FROM TORVA_FIN.CLIENTE C, TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO CP, TORVA_VEN.ROMANEIO R,
-       TORVA_VEN.ENTIDADE E
- WHERE P.SEQUENCIAL_ROMANEIO = :ROMANEIO
-   AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO
-   AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO
-   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE_REMESSA
-   AND E.ID_ENTIDADE = C.ID_ENTIDADE
-   AND NVL(CP.GERAR_NOTA_REMESSA, 0) = 1
-   AND NVL(E.IGNORAR_CONSULTA_SEFAZ, 0) = 0
-   AND (NVL(R.LOCAL_EXPEDICAO, ' ') <> 'M' OR P.LOCAL_EXPEDICAO = 'L')
- ORDER BY 1, 2)SQL";
+   AND (NVL(R.LOCAL_EXPEDICAO, ' ') <> 'M' OR P.LOCAL_EXPEDICAO = 'L'))SQL";
+}
+
+// The load list's customers to check, by order and kind.
+const String& Consulta() {
+    static const String texto =
+        RamoConsulta("1", "P.CODIGO_CLIENTE", "NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1)") + "\nUNION\n" +
+        RamoConsulta("2", "P.CODIGO_CLIENTE_REMESSA", "NVL(CP.GERAR_NOTA_REMESSA, 0)") + "\n ORDER BY 1, 2";
+    return texto;
+}
 
 String Formata8(dados::Chave v) {
     char buf[32];
@@ -158,7 +159,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio() {
     bloqueado = false;
     qtdeNaoConsultado = 0;
     sMsg.clear();
-    TOwned<TQuery> q = dados::Abre(kConsulta, {{"ROMANEIO", romaneioConsulta}});
+    TOwned<TQuery> q = dados::Abre(Consulta(), {{"ROMANEIO", romaneioConsulta}});
     if (q->IsEmpty()) {
         redtResultado->Lines()->Clear();
         CoresResultado.clear();

@@ -90,16 +90,26 @@ class TCertificadoPellacor : TUmaRotina {
     String remetente_, consignatario_;
 };
 
+// Where a guide prints: a row's description, its weight (15 wide), the quantity of CampoQuantidade
+// (9 wide) and the text of CampoVolume; the closing line of asterisks; a memo line's "OBS:" and the
+// line itself, justified or cut to its width.
+struct TColunasGuia {
+    int Descricao, Peso, Quantidade, Volume;
+    const char* CampoQuantidade;
+    const char* CampoVolume;
+    int Fechamento, Asteriscos;
+    int Rotulo, Memo, LarguraMemo;
+    bool Justifica;
+};
+
 // What the Lorvanta and Ismerra guides share: rows from a first line F, R lines a page for rows and
-// observation alike, the closing line, the memo lines under "OBS:".
+// observation alike, at the guide's columns; the closing line, the memo lines under "OBS:".
 class TGuiaMemo : protected TUmaRotina {
   protected:
-    TGuiaMemo(TObject** Formulario, int F, int R) : TUmaRotina(Formulario, true), f_(F), r_(R) {}
+    TGuiaMemo(TObject** Formulario, int F, int R, const TColunasGuia& Colunas)
+        : TUmaRotina(Formulario, true), f_(F), r_(R), c_(Colunas) {}
 
-    virtual void Corpo() = 0;
     virtual void Rodape() = 0;
-    virtual void Fechamento() = 0;
-    virtual void LinhaMemo(const String& Linha, bool Rotulo) = 0;
 
     void Linhas() {
         while (!Rel()->Eof()) {
@@ -129,6 +139,21 @@ class TGuiaMemo : protected TUmaRotina {
         NovaPagina();
     }
 
+    void Corpo() {
+        Imp(atual_, c_.Descricao, Campo("DESCRICAO"));
+        Imp(atual_, c_.Peso, PesoEm(Numero("PESO"), 15));
+        Imp(atual_, c_.Quantidade, QuantidadeEm(Numero(c_.CampoQuantidade), 9));
+        Imp(atual_, c_.Volume, Campo(c_.CampoVolume));
+        Soma(Numero(c_.CampoQuantidade), Numero("PESO"));
+    }
+    void Fechamento() { Imp(atual_, c_.Fechamento, ReplicaCaractere(U'*', c_.Asteriscos), normal); }
+    void LinhaMemo(const String& Linha, bool Rotulo) {
+        if (Rotulo) Imp(atual_, c_.Rotulo, "OBS:");
+        Imp(atual_, c_.Memo,
+            " " +
+                (c_.Justifica ? JustificaTexto(Linha, c_.LarguraMemo) : InicioTexto(Linha, c_.LarguraMemo)));
+    }
+
     // The order's certificate observation joined to the memo for the print, when it has one.
     void EmprestaObservacao(bool MemoAparado) {
         const String obs = Trim(Campo("OBSERVACAO_CERTIFICADO"));
@@ -138,12 +163,16 @@ class TGuiaMemo : protected TUmaRotina {
     }
 
     int f_, r_;
+    const TColunasGuia& c_;
     TDateTime emissao_{0};
 };
 
+const TColunasGuia kColunasLorvanta{4, 73, 95, 115, "NUMERO_VOLUMES", "EMBALAGEM", 2, 78, 4, 8, 74, true};
+const TColunasGuia kColunasIsmerra{6, 70, 90, 110, "QUANTIDADE", "NATUREZA_VOLUME", 6, 74, 6, 12, 72, false};
+
 class TGuiaLorvanta : TGuiaMemo {
   public:
-    explicit TGuiaLorvanta(TObject** Formulario) : TGuiaMemo(Formulario, 19, 19) {}
+    explicit TGuiaLorvanta(TObject** Formulario) : TGuiaMemo(Formulario, 19, 19, kColunasLorvanta) {}
 
     void Executa() {
         TF_CertificadoInspecao* f = F();
@@ -168,18 +197,6 @@ class TGuiaLorvanta : TGuiaMemo {
     }
 
   private:
-    void Corpo() override {
-        Imp(atual_, 4, Campo("DESCRICAO"));
-        Imp(atual_, 73, PesoEm(Numero("PESO"), 15));
-        Imp(atual_, 95, QuantidadeEm(Numero("NUMERO_VOLUMES"), 9));
-        Imp(atual_, 115, Campo("EMBALAGEM"));
-        Soma(Numero("NUMERO_VOLUMES"), Numero("PESO"));
-    }
-    void Fechamento() override { Imp(atual_, 2, ReplicaCaractere(U'*', 78), normal); }
-    void LinhaMemo(const String& Linha, bool Rotulo) override {
-        if (Rotulo) Imp(atual_, 4, "OBS:");
-        Imp(atual_, 8, " " + JustificaTexto(Linha, 74));
-    }
     void Rodape() override {
         TF_CertificadoInspecao* f = F();
         Imp(39, 19, Campo("NOTAS"));
@@ -209,7 +226,7 @@ class TGuiaLorvanta : TGuiaMemo {
 
 class TGuiaIsmerra : TGuiaMemo {
   public:
-    explicit TGuiaIsmerra(TObject** Formulario) : TGuiaMemo(Formulario, 14, 10) {}
+    explicit TGuiaIsmerra(TObject** Formulario) : TGuiaMemo(Formulario, 14, 10, kColunasIsmerra) {}
 
     void Executa() {
         TF_CertificadoInspecao* f = F();
@@ -229,18 +246,6 @@ class TGuiaIsmerra : TGuiaMemo {
     }
 
   private:
-    void Corpo() override {
-        Imp(atual_, 6, Campo("DESCRICAO"));
-        Imp(atual_, 70, PesoEm(Numero("PESO"), 15));
-        Imp(atual_, 90, QuantidadeEm(Numero("QUANTIDADE"), 9));
-        Imp(atual_, 110, Campo("NATUREZA_VOLUME"));
-        Soma(Numero("QUANTIDADE"), Numero("PESO"));
-    }
-    void Fechamento() override { Imp(atual_, 6, ReplicaCaractere(U'*', 74), normal); }
-    void LinhaMemo(const String& Linha, bool Rotulo) override {
-        if (Rotulo) Imp(atual_, 6, "OBS:");
-        Imp(atual_, 12, " " + InicioTexto(Linha, 72));
-    }
     // The edit's text while "Com Desdobramento de Transferência" is ticked and the text is not empty.
     String Desdobra(const TCustomEdit* Edit, const String& Padrao) const {
         return F()->CheckBox2->Checked() && !Edit->Text().empty() ? Edit->Text() : Padrao;

@@ -174,66 +174,56 @@ TEST_F(Plsql, CursorLoopOverFiveTableJoinStampsBatches) {
              "INSERT INTO TORVA.CLAUSULA_IN VALUES (1, 51)",
          })
         s->Execute(sql);
+    // The stamp block: a cursor over the five tables, the given conditions closing its query, and an
+    // UPDATE of each batch found.
+    const auto carimbo = [](const char* programa, std::initializer_list<const char*> condicoes) {
+        String texto = Lines({"BEGIN"});
+        texto += String("FOR REG IN (SELECT ") + programa + "LE.ID_LOTE_ENTRADA\n";
+        texto += Lines({
+            "              FROM TORVA_FIS.EMPRESA E,",
+            "                   TORVA_VEN.PEDIDO P,",
+            "                   TORVA_VEN.ITEM_PEDIDO IP,",
+            "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
+            "                   TORVA_PCP.LOTE_ENTRADA LE",
+            "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+            "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
+            "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
+            "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
+            "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
+        });
+        texto += Lines(condicoes);
+        texto += Lines({
+            " LOOP",
+            "   UPDATE TORVA_PCP.LOTE_ENTRADA",
+            "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
+            "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
+            "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
+            " END LOOP;",
+            "END;",
+        });
+        return texto;
+    };
     // One order and product, binds inside the cursor query (the certificate's per-row stamp).
-    const String perProduct = Lines({
-        "BEGIN",
-        "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA",
-        "              FROM TORVA_FIS.EMPRESA E,",
-        "                   TORVA_VEN.PEDIDO P,",
-        "                   TORVA_VEN.ITEM_PEDIDO IP,",
-        "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
-        "                   TORVA_PCP.LOTE_ENTRADA LE",
-        "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-        "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
-        "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
-        "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
-        "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
-        "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-        "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
-        " LOOP",
-        "   UPDATE TORVA_PCP.LOTE_ENTRADA",
-        "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
-        "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
-        "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
-        " END LOOP;",
-        "END;",
-    });
     std::vector<Bind> b{{"SEQUENCIAL_PEDIDO", 50, BindDir::In, DataKind::Number},
                         {"SEQUENCIAL_PRODUTO", 9, BindDir::In, DataKind::Number},
                         {"TIPO_DOCUMENTO", "C", BindDir::In, DataKind::Text},
                         {"NUMERO_DOCUMENTO", 4711, BindDir::In, DataKind::Number}};
-    ora::Result r = s->Execute(perProduct, b);
+    ora::Result r = s->Execute(
+        carimbo("/*PRG# 6111*/ ", {"               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                                   "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)"}),
+        b);
     EXPECT_EQ(r.RowsAffected, 1);  // SQL%ROWCOUNT of the last update
     EXPECT_EQ(Seen("SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM TORVA_PCP.LOTE_ENTRADA "
                    "ORDER BY 1"),
               (Strings{"1|C|4711", "2|C|4711", "3||", "4||", "5||"}));
 
     // Every order of the key list (the guide's stamp, an IN-subquery in the cursor query).
-    const String perList = Lines({
-        "BEGIN",
-        "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA",
-        "              FROM TORVA_FIS.EMPRESA E,",
-        "                   TORVA_VEN.PEDIDO P,",
-        "                   TORVA_VEN.ITEM_PEDIDO IP,",
-        "                   TORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
-        "                   TORVA_PCP.LOTE_ENTRADA LE",
-        "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-        "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
-        "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
-        "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
-        "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
-        "               AND IP.SEQUENCIAL_PEDIDO IN (select numero from torva.clausula_in where chave = 0))",
-        " LOOP",
-        "   UPDATE TORVA_PCP.LOTE_ENTRADA",
-        "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
-        "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
-        "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
-        " END LOOP;",
-        "END;",
-    });
     std::vector<Bind> g{{"TIPO_DOCUMENTO", "G", BindDir::In, DataKind::Text},
                         {"NUMERO_DOCUMENTO", 12, BindDir::In, DataKind::Number}};
-    s->Execute(perList, g);
+    s->Execute(
+        carimbo("", {"               AND IP.SEQUENCIAL_PEDIDO IN (select numero from torva.clausula_in "
+                     "where chave = 0))"}),
+        g);
     EXPECT_EQ(Seen("SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM TORVA_PCP.LOTE_ENTRADA "
                    "ORDER BY 1"),
               (Strings{"1|G|12", "2|G|12", "3|G|12", "4||", "5||"}));

@@ -73,12 +73,11 @@ String SqlPallets() {
            "L.ID_PALLET ORDER BY 7, 6, 2) TMP";
 }
 
-TColumn* Coluna(TDBGrid* Grade, const char* Campo, const char* Titulo, bool SomenteLeitura = true) {
+void Coluna(TDBGrid* Grade, const char* Campo, const char* Titulo, bool SomenteLeitura = true) {
     TColumn* c = Grade->Columns().Add();
     c->SetFieldName(Campo);
     c->Title().Caption = Titulo;
     c->ReadOnly = SomenteLeitura;
-    return c;
 }
 
 }  // namespace
@@ -87,7 +86,7 @@ TColumn* Coluna(TDBGrid* Grade, const char* Campo, const char* Titulo, bool Some
 
 TF_DigitacaoPedidoDetalheReservaBase::TF_DigitacaoPedidoDetalheReservaBase(
     TComponent* AOwner, const char* Nome, const char* Legenda, const String& Sql, const char* Pesquisa,
-    const char* ColunaPesquisa)
+    const char* ColunaPesquisa, std::initializer_list<TColunaSelecao> Colunas)
     : TF_DetailGrid5(AOwner), colunaPesquisa_(ColunaPesquisa) {
     SetName(Nome);
     SetCaption(Legenda);
@@ -112,6 +111,9 @@ TF_DigitacaoPedidoDetalheReservaBase::TF_DigitacaoPedidoDetalheReservaBase(
     DBGrid1 = Cria<TDBGrid>(this, this, "DBGrid1");
     DBGrid1->SetAlign(alClient);
     DBGrid1->SetDataSource(DS_Selecao);
+    // the mark, the one column the user changes, then the selection's own
+    Coluna(DBGrid1, "SELECIONADO", "", false);
+    for (const TColunaSelecao& c : Colunas) Coluna(DBGrid1, c.Campo, c.Titulo);
     B_Pesquisa->OnClick = [this](TObject* s) { B_PesquisaClick(s); };
     Word_Search->OnKeyDown = [this](TObject* s, Word& k, TShiftState) {
         if (k == VK_RETURN) {
@@ -187,6 +189,19 @@ void TF_DigitacaoPedidoDetalheReservaBase::MarcaSelecao(int Selecionado) {
     Q_Selecao->First();
 }
 
+bool TF_DigitacaoPedidoDetalheReservaBase::Confirma(const char* Pergunta) {
+    return MessageDlg(Pergunta, mtConfirmation, {mbYes, mbNo}, 0) == mrYes;
+}
+
+void TF_DigitacaoPedidoDetalheReservaBase::ParaCadaMarcado(const std::function<bool()>& Reserva) {
+    Q_Selecao->First();
+    while (!Q_Selecao->Eof()) {
+        const bool segue = Q_Selecao->FieldByName("SELECIONADO")->AsInteger() != 1 || Reserva();
+        Q_Selecao->Next();
+        if (!segue) return;
+    }
+}
+
 // Enter does not move the focus here as it does in other record editors.
 void TF_DigitacaoPedidoDetalheReservaBase::FormKeyPress(TObject*, TKeyChar&) {}
 
@@ -195,34 +210,28 @@ void TF_DigitacaoPedidoDetalheReservaBase::FormKeyPress(TObject*, TKeyChar&) {}
 TF_DigitacaoPedidoDetalheReservaCaixa::TF_DigitacaoPedidoDetalheReservaCaixa(TComponent* AOwner)
     : TF_DigitacaoPedidoDetalheReservaBase(AOwner, "F_DigitacaoPedidoDetalheReservaCaixa",
                                            "Detalhe - Seleção de Caixas", SqlCaixas(), "&Pesquisar Caixa",
-                                           "T.NUMERO_CAIXA") {
-    Coluna(DBGrid1, "SELECIONADO", "", false);
-    Coluna(DBGrid1, "NUMERO_CAIXA", "Caixa");
-    Coluna(DBGrid1, "ID_PALLET", "Pallet");
-    Coluna(DBGrid1, "CAMARA_DESCRICAO", "Câmara");
-    Coluna(DBGrid1, "ENDERECO_DESCRICAO", "Endereço");
-    Coluna(DBGrid1, "DATA_PRODUCAO", "Data Produção");
-    Coluna(DBGrid1, "DATA_VALIDADE", " Data Validade");
-}
+                                           "T.NUMERO_CAIXA",
+                                           {{"NUMERO_CAIXA", "Caixa"},
+                                            {"ID_PALLET", "Pallet"},
+                                            {"CAMARA_DESCRICAO", "Câmara"},
+                                            {"ENDERECO_DESCRICAO", "Endereço"},
+                                            {"DATA_PRODUCAO", "Data Produção"},
+                                            {"DATA_VALIDADE", " Data Validade"}}) {}
 
 void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(TObject*) {
-    if (MessageDlg("Deseja incluir as Caixas selecionados na reserva?", mtConfirmation, {mbYes, mbNo}, 0) !=
-        mrYes)
-        return;
+    if (!Confirma("Deseja incluir as Caixas selecionados na reserva?")) return;
     TItemDosDialogos* item = ItemForm();
     const Variant sequencialItem = item->ItemDoFormulario()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
-    Q_Selecao->First();
-    while (!Q_Selecao->Eof()) {
-        if (Q_Selecao->FieldByName("SELECIONADO")->AsInteger() == 1)
-            dados::Executa(
-                "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, "
-                "ID_LOTE_ENTRADA, "
-                "DATA_RESERVA, USUARIO_RESERVA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA, SYSDATE, "
-                "USER)",
-                {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
-                 {"ID_LOTE_ENTRADA", Q_Selecao->FieldByName("ID_LOTE_ENTRADA")->Value()}});
-        Q_Selecao->Next();
-    }
+    ParaCadaMarcado([&] {
+        dados::Executa(
+            "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, "
+            "ID_LOTE_ENTRADA, "
+            "DATA_RESERVA, USUARIO_RESERVA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA, SYSDATE, "
+            "USER)",
+            {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
+             {"ID_LOTE_ENTRADA", Q_Selecao->FieldByName("ID_LOTE_ENTRADA")->Value()}});
+        return true;
+    });
     item->AtualizaDadosReserva();
     Close();
 }
@@ -232,22 +241,18 @@ void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(TObject*) {
 TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(TComponent* AOwner)
     : TF_DigitacaoPedidoDetalheReservaBase(AOwner, "F_DigitacaoPedidoDetalheReservaPallet",
                                            "Detalhe - Seleção de Pallet", SqlPallets(), "&Pesquisar Pallet",
-                                           "TMP.ID_PALLET") {
-    Coluna(DBGrid1, "SELECIONADO", "", false);
-    Coluna(DBGrid1, "ID_PALLET", "Pallet");
-    Coluna(DBGrid1, "CAMARA_DESCRICAO", "Câmara");
-    Coluna(DBGrid1, "ENDERECO_DESCRICAO", "Endereço");
-    Coluna(DBGrid1, "DATA_PRODUCAO", "Menor Data Produção");
-    Coluna(DBGrid1, "DATA_VALIDADE", "Menor Data Validade");
-    Coluna(DBGrid1, "QUANTIDADE", "Disponível");
-}
+                                           "TMP.ID_PALLET",
+                                           {{"ID_PALLET", "Pallet"},
+                                            {"CAMARA_DESCRICAO", "Câmara"},
+                                            {"ENDERECO_DESCRICAO", "Endereço"},
+                                            {"DATA_PRODUCAO", "Menor Data Produção"},
+                                            {"DATA_VALIDADE", "Menor Data Validade"},
+                                            {"QUANTIDADE", "Disponível"}}) {}
 
 // The marked pallets in the selection's order, each reserving its units up to what the item still
 // misses; an item fully reserved gets nothing.
 void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject*) {
-    if (MessageDlg("Deseja incluir os Pallet's selecionados na reserva?", mtConfirmation, {mbYes, mbNo}, 0) !=
-        mrYes)
-        return;
+    if (!Confirma("Deseja incluir os Pallet's selecionados na reserva?")) return;
     TItemDosDialogos* item = ItemForm();
     TFinally fim([this, item] {
         item->AtualizaDadosReserva();
@@ -257,19 +262,17 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject*) {
     const Variant sequencialItem = itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
     double falta =
         std::nearbyint(itens->FieldByName("QUANTIDADE")->AsFloat()) - std::nearbyint(item->TotalReservado());
-    Q_Selecao->First();
-    while (!Q_Selecao->Eof() && falta > 0) {
-        if (Q_Selecao->FieldByName("SELECIONADO")->AsInteger() == 1) {
-            const double quantidade = Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();
-            dados::Executa(
-                "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, "
-                "DATA_RESERVA, USUARIO_RESERVA, QUANTIDADE_RESERVADA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, "
-                ":ID_PALLET, SYSDATE, USER, :QUANTIDADE_RESERVADA)",
-                {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
-                 {"ID_PALLET", Q_Selecao->FieldByName("ID_PALLET")->Value()},
-                 {"QUANTIDADE_RESERVADA", quantidade <= falta ? quantidade : falta}});
-            falta -= std::nearbyint(quantidade);
-        }
-        Q_Selecao->Next();
-    }
+    if (falta <= 0) return;
+    ParaCadaMarcado([&] {
+        const double quantidade = Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();
+        dados::Executa(
+            "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, "
+            "DATA_RESERVA, USUARIO_RESERVA, QUANTIDADE_RESERVADA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, "
+            ":ID_PALLET, SYSDATE, USER, :QUANTIDADE_RESERVADA)",
+            {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
+             {"ID_PALLET", Q_Selecao->FieldByName("ID_PALLET")->Value()},
+             {"QUANTIDADE_RESERVADA", quantidade <= falta ? quantidade : falta}});
+        falta -= std::nearbyint(quantidade);
+        return falta > 0;
+    });
 }

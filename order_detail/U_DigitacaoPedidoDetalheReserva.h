@@ -6,6 +6,9 @@
 // once, runs the item form's refresh and closes.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
+
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 
@@ -33,9 +36,20 @@ class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5,
     void AbreSelecao(dados::Chave SequencialProduto);
 
   protected:
+    // A column the grid shows of the selection, read only: its field and title.
+    struct TColunaSelecao {
+        const char* Campo;
+        const char* Titulo;
+    };
     TF_DigitacaoPedidoDetalheReservaBase(TComponent* AOwner, const char* Nome, const char* Legenda,
-                                         const String& Sql, const char* Pesquisa, const char* ColunaPesquisa);
+                                         const String& Sql, const char* Pesquisa, const char* ColunaPesquisa,
+                                         std::initializer_list<TColunaSelecao> Colunas);
     TItemDosDialogos* ItemForm() const;
+    // Whether the user answers Yes to the reservation's question.
+    bool Confirma(const char* Pergunta);
+    // Each marked row of the selection, in its order, as the current row of Q_Selecao: Reserva
+    // reserves it and answers whether the rows go on.
+    void ParaCadaMarcado(const std::function<bool()>& Reserva);
     dados::Chave SequencialProduto = 0;
 
   private:

@@ -64,8 +64,28 @@ class TorvaHostTest : public ::testing::Test {
                  const std::string& input = "") {
         return Program(TORVA_HOST_EXE, args, env, input);
     }
+#ifdef REAL_LIBRARY
+    // A stage of scripts/demo as the demo plays it: a fresh database, the stage's SQL files, its script
+    // run with the real library on 12 March 2024, no password in the environment; the run's outcome
+    // (a failing step fails the test).
+    Outcome Etapa(std::initializer_list<const char*> arquivosSql, const char* script) {
+        EXPECT_EQ(Host({"init", Db()}).Code, 0);
+        for (const char* arquivo : arquivosSql) EXPECT_EQ(Host({"sql", Db(), "--file", arquivo}).Code, 0);
+        Outcome o =
+            Host({"run", Db(), "--now", "12/03/2024 08:00", "--script", script, "--library", REAL_LIBRARY},
+                 "env -u TORVA_PASSWORD");
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        return o;
+    }
+#endif
+    // What `torva-host sql --command` prints for the statements.
+    std::string Sql(const std::string& comandos) {
+        return Host({"sql", Db(), "--command", comandos}).Out;
+    }
     // Runs orasql, the bare engine's tool, the same way.
-    Outcome Orasql(const std::vector<std::string>& args) { return Program(ORASQL_EXE, args, "", ""); }
+    Outcome Orasql(const std::vector<std::string>& args) {
+        return Program(ORASQL_EXE, args, "", "");
+    }
     Outcome Program(const std::string& exe, const std::vector<std::string>& args, const std::string& env,
                     const std::string& input) {
         std::string cmd = env + (env.empty() ? "" : " ") + Quote(exe);
@@ -80,7 +100,9 @@ class TorvaHostTest : public ::testing::Test {
         o.Err = ReadFile(err);
         return o;
     }
-    std::string Db() const { return (dir_ / "demo.db").string(); }
+    std::string Db() const {
+        return (dir_ / "demo.db").string();
+    }
     fs::path dir_;
     fs::path settings_;
 };
@@ -1114,71 +1136,21 @@ double Numero(std::string texto) {
 // table allows; the item form's totals are the stored items' totals, and the order is stored under
 // the user, the agent, the customer and the company typed.
 TEST_F(TorvaHostScriptTest, ANewOrderForEveryActiveCustomerWithEachOfItsAgents) {
+    // a case a line
+    // clang-format off
     const PedidoDigitado pedidos[] = {
-        {"ANA",
-         10,
-         100,
-         true,
-         1,
-         {"1001", "10", "69,90", "P", "699,00"},
-         {"2002", "2", "145,00", "U", "290,00"}},
-        {"ANA",
-         11,
-         100,
-         true,
-         1,
-         {"1003", "10", "56,00", "P", "560,00"},
-         {"2001", "1", "189,00", "U", "189,00"}},
-        {"ANA",
-         11,
-         101,
-         true,
-         1,
-         {"1004", "20", "24,90", "P", "498,00"},
-         {"2001", "1", "189,00", "U", "189,00"}},
-        {"ANA",
-         10,
-         102,
-         false,
-         1,
-         {"1001", "10", "64,00", "P", "640,00"},
-         {"2002", "2", "139,00", "U", "278,00"}},
-        {"ANA",
-         12,
-         103,
-         false,
-         2,
-         {"1001", "10", "67,50", "P", "675,00"},
-         {"2001", "2", "185,00", "U", "370,00"}},
-        {"ANA",
-         11,
-         105,
-         false,
-         1,
-         {"1002", "5", "42,50", "P", "212,50"},
-         {"2001", "1", "189,00", "U", "189,00"}},
-        {"BRUNO",
-         11,
-         100,
-         true,
-         1,
-         {"1003", "10", "56,00", "P", "560,00"},
-         {"2002", "1", "145,00", "U", "145,00"}},
-        {"BRUNO",
-         11,
-         101,
-         true,
-         1,
-         {"1001", "3,5", "69,90", "P", "244,65"},
-         {"2001", "1", "189,00", "U", "189,00"}},
-        {"BRUNO",
-         11,
-         105,
-         false,
-         1,
-         {"1002", "5", "42,50", "P", "212,50"},
-         {"2002", "1", "145,00", "U", "145,00"}},
+        // user, agent, customer, commercial section, company, the cut and the box product typed
+        {"ANA", 10, 100, true, 1, {"1001", "10", "69,90", "P", "699,00"}, {"2002", "2", "145,00", "U", "290,00"}},
+        {"ANA", 11, 100, true, 1, {"1003", "10", "56,00", "P", "560,00"}, {"2001", "1", "189,00", "U", "189,00"}},
+        {"ANA", 11, 101, true, 1, {"1004", "20", "24,90", "P", "498,00"}, {"2001", "1", "189,00", "U", "189,00"}},
+        {"ANA", 10, 102, false, 1, {"1001", "10", "64,00", "P", "640,00"}, {"2002", "2", "139,00", "U", "278,00"}},
+        {"ANA", 12, 103, false, 2, {"1001", "10", "67,50", "P", "675,00"}, {"2001", "2", "185,00", "U", "370,00"}},
+        {"ANA", 11, 105, false, 1, {"1002", "5", "42,50", "P", "212,50"}, {"2001", "1", "189,00", "U", "189,00"}},
+        {"BRUNO", 11, 100, true, 1, {"1003", "10", "56,00", "P", "560,00"}, {"2002", "1", "145,00", "U", "145,00"}},
+        {"BRUNO", 11, 101, true, 1, {"1001", "3,5", "69,90", "P", "244,65"}, {"2001", "1", "189,00", "U", "189,00"}},
+        {"BRUNO", 11, 105, false, 1, {"1002", "5", "42,50", "P", "212,50"}, {"2002", "1", "145,00", "U", "145,00"}},
     };
+    // clang-format on
     for (const PedidoDigitado& p : pedidos) {
         const std::string caso = std::string(p.usuario) + ": agent " + std::to_string(p.agente) +
                                  ", customer " + std::to_string(p.cliente);
@@ -1405,68 +1377,42 @@ TEST_F(TorvaHostScriptTest, EightSessionsTypeNewOrdersAtOnce) {
 // scripts/demo's cut stage: with automatic cuts on, Ana redeems the customer's 20 kg cut of product
 // 1004 (order 998) into order 1003; it becomes a new item there and the cut is marked redeemed.
 TEST_F(TorvaHostScriptTest, TheDemosCutStagePlays) {
-    ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
-    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_CORTES_SQL}).Code, 0);
-    Outcome o = Host(
-        {"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_CORTES_SCRIPT, "--library", REAL_LIBRARY},
-        "env -u TORVA_PASSWORD");
-    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    const Outcome o = Etapa({DEMO_DETALHE, DEMO_CORTES_SQL}, DEMO_CORTES_SCRIPT);
     EXPECT_NE(o.Out.find("| 1004 | COSTELA BOVINA CONGELADA | 998 | 3 | 20 | KG |"), std::string::npos)
         << o.Out;
     EXPECT_NE(o.Out.find("  | 1003 | 50 |\n  | 1004 | 20 |\n  (2 rows)\n"), std::string::npos) << o.Out;
     EXPECT_EQ(
-        Host({"sql", Db(), "--command",
-              "SELECT P.NUMERO_PEDIDO, I.QUANTIDADE, I.QUANTIDADE_RESGATADA FROM TORVA_VEN.ITEM_PEDIDO I, "
-              "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND I.SEQUENCIAL_PRODUTO = "
-              "4 AND P.NUMERO_PEDIDO IN (998, 1003) ORDER BY 1;"})
-            .Out,
+        Sql("SELECT P.NUMERO_PEDIDO, I.QUANTIDADE, I.QUANTIDADE_RESGATADA FROM TORVA_VEN.ITEM_PEDIDO I, "
+            "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND I.SEQUENCIAL_PRODUTO = "
+            "4 AND P.NUMERO_PEDIDO IN (998, 1003) ORDER BY 1;"),
         "NUMERO_PEDIDO | QUANTIDADE | QUANTIDADE_RESGATADA\n998 | 30 | 20\n1003 | 20 | \n(2 rows)\n");
 }
 
 // scripts/demo's item stage: Ana adds 5 kg of picanha at 64,00 to order 1003 and changes the
 // quantity of its first item from 50 to 60; both are stored.
 TEST_F(TorvaHostScriptTest, TheDemosItemStagePlays) {
-    ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
-    Outcome o = Host(
-        {"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_ITENS_SCRIPT, "--library", REAL_LIBRARY},
-        "env -u TORVA_PASSWORD");
-    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    const Outcome o = Etapa({DEMO_DETALHE}, DEMO_ITENS_SCRIPT);
     // the grid's weights: the new item holds 5 kg (picanha ships by the kilo)
     EXPECT_NE(o.Out.find("  | 1003 | 60 | 54 |\n  | 1001 | 5 | 64 |\n  (2 rows)\n"), std::string::npos)
         << o.Out;
-    EXPECT_EQ(
-        Host({"sql", Db(), "--command",
-              "SELECT I.SEQUENCIAL_PRODUTO, I.QUANTIDADE, I.VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO I, "
-              "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = "
-              "1003 ORDER BY I.SEQUENCIAL_ITEM_PEDIDO;"})
-            .Out,
-        "SEQUENCIAL_PRODUTO | QUANTIDADE | VALOR_UNITARIO\n3 | 60 | 54\n1 | 5 | 64\n(2 rows)\n");
+    EXPECT_EQ(Sql("SELECT I.SEQUENCIAL_PRODUTO, I.QUANTIDADE, I.VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO I, "
+                  "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = "
+                  "1003 ORDER BY I.SEQUENCIAL_ITEM_PEDIDO;"),
+              "SEQUENCIAL_PRODUTO | QUANTIDADE | VALOR_UNITARIO\n3 | 60 | 54\n1 | 5 | 64\n(2 rows)\n");
 }
 
 // scripts/demo's release stage, on 12 March 2024 (--now: the release falls due three days after today
 // and the request is dated today): Ana releases the price of order 1003's item at 51,50 and requests a
 // credit limit of 45.000,00 for the customer from the order.
 TEST_F(TorvaHostScriptTest, TheDemosReleaseStagePlays) {
-    ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_DETALHE}).Code, 0);
-    ASSERT_EQ(Host({"sql", Db(), "--file", DEMO_LIBERACAO_SQL}).Code, 0);
-    Outcome o = Host({"run", Db(), "--now", "12/03/2024 08:00", "--script", DEMO_LIBERACAO_SCRIPT,
-                      "--library", REAL_LIBRARY},
-                     "env -u TORVA_PASSWORD");
-    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    Etapa({DEMO_DETALHE, DEMO_LIBERACAO_SQL}, DEMO_LIBERACAO_SCRIPT);
     EXPECT_EQ(
-        Host({"sql", Db(), "--command",
-              "SELECT SEQUENCIAL_ITEM_PEDIDO, PRECO_LIBERADO, PRECO_ANTERIOR, CODIGO_CLIENTE, "
-              "SEQUENCIAL_PRODUTO, DATA_VENCIMENTO FROM TORVA_VEN.LIBERACAO_PRECO;"})
-            .Out,
+        Sql("SELECT SEQUENCIAL_ITEM_PEDIDO, PRECO_LIBERADO, PRECO_ANTERIOR, CODIGO_CLIENTE, "
+            "SEQUENCIAL_PRODUTO, DATA_VENCIMENTO FROM TORVA_VEN.LIBERACAO_PRECO;"),
         "SEQUENCIAL_ITEM_PEDIDO | PRECO_LIBERADO | PRECO_ANTERIOR | CODIGO_CLIENTE | SEQUENCIAL_PRODUTO | "
         "DATA_VENCIMENTO\n5 | 51,5 | 54 | 102 | 3 | 15/03/2024\n(1 row)\n");
-    EXPECT_EQ(Host({"sql", Db(), "--command",
-                    "SELECT CODIGO_CLIENTE, ORIGEM, SITUACAO, USUARIO, VALOR_SOLICITADO, DATA FROM "
-                    "TORVA_FIN.LIMITE_SOLICITACAO;"})
-                  .Out,
+    EXPECT_EQ(Sql("SELECT CODIGO_CLIENTE, ORIGEM, SITUACAO, USUARIO, VALOR_SOLICITADO, DATA FROM "
+                  "TORVA_FIN.LIMITE_SOLICITACAO;"),
               "CODIGO_CLIENTE | ORIGEM | SITUACAO | USUARIO | VALOR_SOLICITADO | DATA\n102 | PD | P | ANA | "
               "45000 | "
               "12/03/2024 08:00:00\n(1 row)\n");

@@ -10,6 +10,7 @@
 #include "print/Render.h"
 #include "printing/U_CertificadoInspecao.h"
 #include "rtl/Unicode.h"
+#include "tests/printing/PedidoFaturado.h"
 #include "tests/support/db/HostDatabase.h"
 #include "tests/support/ui/TestUiDriver.h"
 
@@ -33,22 +34,7 @@ class MultiPagina : public testdb::HostDatabaseTest {
     MultiPagina() {
         db_->SetDatabaseName("Data_Base");
         db_->SetHandle(&session());
-        // Order 1 invoiced with an edible product; its first item's batch of the company's SIF,
-        // its second item's batch of another SIF.
-        Exec("UPDATE TORVA_VEN.PRODUTO SET COMESTIVEL = 1 WHERE SEQUENCIAL_PRODUTO = 1");
-        Exec(
-            "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, "
-            "CODIGO_EMPRESA, "
-            "SEQUENCIAL_PEDIDO, NR_NF, SERIE, DATA_EMISSAO) VALUES (900, 900, 777, 1, 1, 777, '1', SYSDATE)");
-        Exec(
-            "INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
-            "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO_LIQUIDO) VALUES (900, 900, 1, 10, 100)");
-        Exec(
-            "UPDATE TORVA_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 1, CODIGO_SIF = '1234' WHERE "
-            "ID_LOTE_ENTRADA = 1");
-        Exec(
-            "UPDATE TORVA_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 2, CODIGO_SIF = '9999' WHERE "
-            "ID_LOTE_ENTRADA = 2");
+        FaturaPedidoUm(session());
         TF_CertificadoInspecao& f = *form_;
         for (TQuery* q : {f.Q_Empresa, f.Q_RelatorioFrig, f.Q_Verifica_Imprime_Dados})
             q->SetDatabaseName("Data_Base");

@@ -12,6 +12,7 @@
 #include "printing/U_CertificadoInspecao.h"
 #include "printing/U_Rodape.h"
 #include "rtl/Unicode.h"
+#include "tests/printing/PedidoFaturado.h"
 #include "tests/support/db/HostDatabase.h"
 #include "tests/support/ui/TestUiDriver.h"
 
@@ -37,22 +38,7 @@ class Rodape : public testdb::HostDatabaseTest {
     Rodape() {
         db_->SetDatabaseName("Data_Base");
         db_->SetHandle(&session());
-        // Order 1 invoiced with an edible product; its two items' lots: lot 1 of the company's
-        // SIF, lot 2 of another plant.
-        Exec("UPDATE TORVA_VEN.PRODUTO SET COMESTIVEL = 1 WHERE SEQUENCIAL_PRODUTO = 1");
-        Exec(
-            "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, "
-            "CODIGO_EMPRESA, "
-            "SEQUENCIAL_PEDIDO, NR_NF, SERIE, DATA_EMISSAO) VALUES (900, 900, 777, 1, 1, 777, '1', SYSDATE)");
-        Exec(
-            "INSERT INTO TORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
-            "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO_LIQUIDO) VALUES (900, 900, 1, 10, 100)");
-        Exec(
-            "UPDATE TORVA_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 1, CODIGO_SIF = '1234' WHERE "
-            "ID_LOTE_ENTRADA = 1");
-        Exec(
-            "UPDATE TORVA_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 2, CODIGO_SIF = '9999' WHERE "
-            "ID_LOTE_ENTRADA = 2");
+        FaturaPedidoUm(session());
         Exec("DELETE FROM TORVA.CLAUSULA_IN");
         Exec("INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 1)");
         MetodoC(false);

@@ -59,6 +59,12 @@ struct Linha {
     std::vector<Grupo> Componentes;
 };
 
+// The box and the pallet reservation dialogs, twins on one base.
+const std::vector<Grupo> SelecaoDaReserva = {{"TButton", "B_Pesquisa"},
+                                             {"TEdit", "Word_Search"},
+                                             {"TQuery", "Q_Selecao"},
+                                             {"TSpeedButton", "b_DesmarcarTodos b_SelecionarTodos"}};
+
 const Linha Tabela[] = {
     {"TF_AdicionaPedidoRomaneio",
      {{"TButton", "b_Adiciona b_Adiciona_Todos b_Desce B_Filtrar b_Remove b_Remove_Todos b_Sobe"},
@@ -283,16 +289,8 @@ const Linha Tabela[] = {
      {{"TDBEdit", "DBEditnota DBEditqtd DBEditRE"},
       {"TPanel", "Panel_ToolBar"},
       {"TSpeedButton", "B_Grava B_Novo B_Sair btnNE"}}},
-    {"TF_DigitacaoPedidoDetalheReservaCaixa",
-     {{"TButton", "B_Pesquisa"},
-      {"TEdit", "Word_Search"},
-      {"TQuery", "Q_Selecao"},
-      {"TSpeedButton", "b_DesmarcarTodos b_SelecionarTodos"}}},
-    {"TF_DigitacaoPedidoDetalheReservaPallet",
-     {{"TButton", "B_Pesquisa"},
-      {"TEdit", "Word_Search"},
-      {"TQuery", "Q_Selecao"},
-      {"TSpeedButton", "b_DesmarcarTodos b_SelecionarTodos"}}},
+    {"TF_DigitacaoPedidoDetalheReservaCaixa", SelecaoDaReserva},
+    {"TF_DigitacaoPedidoDetalheReservaPallet", SelecaoDaReserva},
     {"TF_DigitacaoPedidoDetalhesRedeLojas",
      {{"TQuery", "Q_LocalizaColuna Q_RedesLojas"},
       {"TSpeedButton", "B_Adicionar B_Sair"},

@@ -1418,6 +1418,21 @@ TEST_F(TorvaHostScriptTest, TheDemosReleaseStagePlays) {
               "12/03/2024 08:00:00\n(1 row)\n");
 }
 
+// The confirming login as the tests answer it: CARLA with a wrong password, which is refused and
+// the dialog cancelled, then with her own.
+const char* const kCarlaErraESeConfirma =
+    "when F_Login_Confirmacao\n"
+    "  type Usuario \"CARLA\"\n"
+    "  type Senha \"carla2025\"\n"
+    "  click B_OK\n"
+    "  click B_Cancela\n"
+    "end\n"
+    "when F_Login_Confirmacao\n"
+    "  type Usuario \"CARLA\"\n"
+    "  type Senha \"carla2024\"\n"
+    "  click B_OK\n"
+    "end\n";
+
 // The library's own connections under torva-host run: the re-authentication dialog opens a new
 // database object on the server name the host handed over and proves the typed password through
 // the login check. The load list's supervisor re-login for an overdue customer: a wrong password is
@@ -1453,18 +1468,8 @@ TEST_F(TorvaHostScriptTest, TheLoadListsSupervisorReloginChecksThePassword) {
         "expect-containing \"possui título vencido desde 01/02/2024\" answer yes\n"
         "expect \"Senha e usuário não combinam !\" answer ok\n"
         "expect-containing \"possui título vencido desde 01/02/2024\" answer yes\n"
-        "expect \"Deseja enviar o romaneio gerado para expedição ?\" answer yes\n"
-        "when F_Login_Confirmacao\n"
-        "  type Usuario \"CARLA\"\n"
-        "  type Senha \"carla2025\"\n"
-        "  click B_OK\n"
-        "  click B_Cancela\n"
-        "end\n"
-        "when F_Login_Confirmacao\n"
-        "  type Usuario \"CARLA\"\n"
-        "  type Senha \"carla2024\"\n"
-        "  click B_OK\n"
-        "end\n"
+        "expect \"Deseja enviar o romaneio gerado para expedição ?\" answer yes\n" +
+        std::string(kCarlaErraESeConfirma) +
         "click B_Carregamento\n"
         "close\n");
     Outcome o = Host({"run", Db(), "--script", script, "--library", REAL_LIBRARY}, "env -u TORVA_PASSWORD");
@@ -1503,18 +1508,8 @@ TEST_F(TorvaHostScriptTest, EnablingAnOrderChecksTheConfirmingUsersPassword) {
         "  show txtSituacaoConsultaSefaz btnHabilitaPedido\n"
         "  click B_Sair\n"
         "end\n"
-        "expect \"Senha e usuário não combinam !\" answer ok\n"
-        "when F_Login_Confirmacao\n"
-        "  type Usuario \"CARLA\"\n"
-        "  type Senha \"carla2025\"\n"
-        "  click B_OK\n"
-        "  click B_Cancela\n"
-        "end\n"
-        "when F_Login_Confirmacao\n"
-        "  type Usuario \"CARLA\"\n"
-        "  type Senha \"carla2024\"\n"
-        "  click B_OK\n"
-        "end\n"
+        "expect \"Senha e usuário não combinam !\" answer ok\n" +
+        std::string(kCarlaErraESeConfirma) +
         "when F_MotivoSintegra\n"
         "  type Memo1 \"Cliente confirmado por telefone\"\n"
         "  click B_Sair\n"

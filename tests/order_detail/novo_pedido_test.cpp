@@ -29,6 +29,28 @@ class NovoPedidoRecusado : public FormsTest {
     String Campo(const char* nome) { return D->MainTable->FieldByName(nome)->AsString(); }
     Int64 Conta(const char* sql) { return Value(sql).AsInt64(); }
 
+    // The order list shown, this month's orders listed.
+    void AbreLista() {
+        Lista = New<TF_DigitacaoPedido>(nullptr);
+        F_DigitacaoPedido = Lista.Get();
+        Lista->Show();
+        ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
+        ui.Click(Lista->B_Localiza);
+    }
+    // On the new order's detail (which becomes D): agent 10, customer 102, ticked, delivery in two
+    // days, as the user types them.
+    void DigitaCabecalho(TCustomForm& f) {
+        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(&f);
+        ui.Type(Ui(*D).DBEdit1, "10");
+        ui.Focus(Ui(*D).DBEdit4);
+        ui.Type(Ui(*D).DBEdit4, "102");
+        ui.Focus(Ui(*D).DBMemo5);
+        ui.Tick(Ui(*D).CheckBox1, true);
+        ui.Act(D, [&] { D->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(Date() + 2); });
+        ui.Focus(Ui(*D).AdrockDBDateTimeEdit1);
+        ui.Focus(Ui(*D).DBMemo5);
+    }
+
     TComponentRef<TF_DigitacaoPedido> Lista;
     TF_DigitacaoPedidoDetalhe* D = nullptr;
 
@@ -45,22 +67,10 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedHeaderAndItemsUntilSavedAgain) {
     const Int64 proximo = Value("SELECT TORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL").AsInt64() + 1;
     Exec("UPDATE TORVA_VEN.PEDIDO SET NUMERO_PEDIDO = :N WHERE SEQUENCIAL_PEDIDO = 5", {{"N", proximo}});
     const String doNovo = " FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = " + IntToStr(proximo);
-    Lista = New<TF_DigitacaoPedido>(nullptr);
-    F_DigitacaoPedido = Lista.Get();
-    Lista->Show();
-    ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
-    ui.Click(Lista->B_Localiza);
+    AbreLista();
     std::unique_ptr<ora::Session> outra;
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(&f);
-        ui.Type(Ui(*D).DBEdit1, "10");
-        ui.Focus(Ui(*D).DBEdit4);
-        ui.Type(Ui(*D).DBEdit4, "102");
-        ui.Focus(Ui(*D).DBMemo5);
-        ui.Tick(Ui(*D).CheckBox1, true);
-        ui.Act(D, [&] { D->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(Date() + 2); });
-        ui.Focus(Ui(*D).AdrockDBDateTimeEdit1);
-        ui.Focus(Ui(*D).DBMemo5);
+        DigitaCabecalho(f);
         ASSERT_TRUE(NovosErros().empty());
 
         // the number is taken: refused, the header stays
@@ -133,22 +143,10 @@ TEST_F(NovoPedidoRecusado, KeepsTheTypedHeaderAndItemsUntilSavedAgain) {
 // The item's key is taken meanwhile: the item's save, on leaving its price, is refused and says so
 // (the error reaches the user) and the item stays as typed on the item form.
 TEST_F(NovoPedidoRecusado, KeepsTheTypedItemUntilSavedAgain) {
-    Lista = New<TF_DigitacaoPedido>(nullptr);
-    F_DigitacaoPedido = Lista.Get();
-    Lista->Show();
-    ui.Pick(Ui(*Lista).ComboPeriodo, "Este Mês");
-    ui.Click(Lista->B_Localiza);
+    AbreLista();
     Variant pedido;
     ui.OnModal("F_DigitacaoPedidoDetalhe", [&](TCustomForm& f) {
-        D = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(&f);
-        ui.Type(Ui(*D).DBEdit1, "10");
-        ui.Focus(Ui(*D).DBEdit4);
-        ui.Type(Ui(*D).DBEdit4, "102");
-        ui.Focus(Ui(*D).DBMemo5);
-        ui.Tick(Ui(*D).CheckBox1, true);
-        ui.Act(D, [&] { D->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(Date() + 2); });
-        ui.Focus(Ui(*D).AdrockDBDateTimeEdit1);
-        ui.Focus(Ui(*D).DBMemo5);
+        DigitaCabecalho(f);
         pedido = D->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
         const Int64 item = Value("SELECT TORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL").AsInt64() + 1;
         Exec(

@@ -10,6 +10,7 @@
 #include "framework/C_EntryGrid5.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_Listagem5.h"
+#include "tests/support/report/PdfTexts.h"
 #include "tests/support/report/PlacedTexts.h"
 #include "ui/DBGrids.h"
 #include "ui/cxGrid.h"
@@ -56,27 +57,6 @@ void ComparaComOuro(const std::string& texto, const char* nome) {
     std::stringstream ss;
     ss << is.rdbuf();
     EXPECT_EQ(texto, ss.str()) << nome;
-}
-
-std::vector<std::string> TextosDoPdf(const std::string& pdf) {
-    std::vector<std::string> out;
-    for (size_t at = 0; (at = pdf.find(") Tj", at)) != std::string::npos; at += 4) {
-        const size_t open = pdf.rfind("\n(", at);
-        const std::string raw = pdf.substr(open + 2, at - open - 2);
-        std::string text;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '\\') {
-                text += raw[i];
-            } else if (i + 3 <= raw.size() && std::isdigit(static_cast<unsigned char>(raw[i + 1]))) {
-                text += static_cast<char>(std::stoi(raw.substr(i + 1, 3), nullptr, 8));
-                i += 3;
-            } else {
-                text += raw[++i];
-            }
-        }
-        out.push_back(text);
-    }
-    return out;
 }
 
 class Listagem : public FormsTest {
@@ -159,7 +139,7 @@ TEST_F(Listagem, AWideGridTurnsTheListingToLandscapeOnceAndLeavesOutWhatStillDoe
     EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), pagina), std::sregex_iterator()),
               static_cast<long>(m.Pages.size()));
     EXPECT_NE(bytes.find("/MediaBox [ 0 0 841.88977 595.27557 ]"), std::string::npos);  // A4 landscape
-    const std::vector<std::string> textos = TextosDoPdf(bytes);
+    const std::vector<std::string> textos = testreport::ShownTexts(bytes);
     for (const char* t : {"Listagem Larga", " TORVA - Sistemas Corporativos",
                           "Emiss\xE3o:", "P\xE1gina:", "15/03/2024 10:30:00", "Goi\xE2nia", "444"})
         EXPECT_NE(std::find(textos.begin(), textos.end(), t), textos.end()) << t;

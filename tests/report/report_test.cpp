@@ -11,6 +11,7 @@
 #include "report/Spooler.h"
 #include "report/ppReport.h"
 #include "rtl/SysUtils.h"
+#include "tests/support/report/PdfTexts.h"
 #include "tests/support/ui/TestUiDriver.h"
 #include "ui/Dialogs.h"
 
@@ -270,27 +271,6 @@ TEST(Report, AChildReportPrintsEachMastersDetailAcrossPages) {
     EXPECT_NE(ss.str().find("/Subtype /Image"), std::string::npos);
 }
 
-// The strings of the text operators of an uncompressed PDF ("(...) Tj"), escapes read.
-std::vector<std::string> ShownTexts(const std::string& pdf) {
-    std::vector<std::string> out;
-    for (size_t at = 0; (at = pdf.find(") Tj", at)) != std::string::npos; at += 4) {
-        size_t open = pdf.rfind("\n(", at);
-        std::string raw = pdf.substr(open + 2, at - open - 2), text;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '\\') {
-                text += raw[i];
-            } else if (i + 3 <= raw.size() && std::isdigit(static_cast<unsigned char>(raw[i + 1]))) {
-                text += static_cast<char>(std::stoi(raw.substr(i + 1, 3), nullptr, 8));
-                i += 3;
-            } else {
-                text += raw[++i];
-            }
-        }
-        out.push_back(text);
-    }
-    return out;
-}
-
 // The model written to a PDF file of this process's and read back.
 std::string PdfBytes(const TPageModel& model, const std::string& prefix) {
     const fs::path path = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + ".pdf");
@@ -315,7 +295,7 @@ TEST(Report, ThePdfHoldsThePagesAndTheirTexts) {
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     const std::regex page("/Type /Page[^s]");
     EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 2);
-    const std::vector<std::string> texts = ShownTexts(pdf);
+    const std::vector<std::string> texts = testreport::ShownTexts(pdf);
     for (const char* text :
          {"Vendas", "1/2", "2/2", "Cliente SP 16", "Total geral", "3.001,50", "A\xE7ougue (Central)"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;

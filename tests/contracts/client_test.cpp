@@ -13,10 +13,13 @@
 #include "contracts/freight/WSCargas.h"
 #include "contracts/freight/WSCargasUnit.h"
 #include "soap/Registry.h"
+#include "tests/contracts/Envelopes.h"
 
 namespace {
 
 namespace ws = contracts::wscargas;
+using contractstest::Answer;
+using contractstest::Envelope;
 using soap::MakeList;
 using soap::Value;
 using soap::ValueList;
@@ -32,24 +35,6 @@ class RecordingTransport : public soap::TSoapTransport {
     String answer;
     std::vector<String> actions, requests;
 };
-
-std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(TORVA_CONTRACTS_DATA) + "/envelopes/" + name + ".xml", std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-std::string Answer(const std::string& operation, const std::string& result) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-           "<" +
-           operation + "Response xmlns=\"http://tempuri.org/\">" + result + "</" + operation +
-           "Response></s:Body></s:Envelope>";
-}
 
 class CargasClient : public ::testing::Test {
   protected:
@@ -106,7 +91,7 @@ TEST_F(CargasClient, RequestsMatchTheirGoldenEnvelopes) {
         client.Invoke(c.operation, c.args());
         ASSERT_EQ(transport.requests.size(), 1u);
         EXPECT_EQ(transport.actions[0], std::string("http://tempuri.org/ICargas/") + c.operation);
-        EXPECT_EQ(transport.requests[0], Golden(c.operation));
+        EXPECT_EQ(transport.requests[0], Envelope(c.operation));
         transport.requests.clear();
         transport.actions.clear();
     }

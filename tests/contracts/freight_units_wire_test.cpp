@@ -21,6 +21,7 @@
 #include "contracts/freight/WSNFeUnit.h"
 #include "soap/Registry.h"
 #include "soap/Xml.h"
+#include "tests/contracts/Envelopes.h"
 #include "tests/soap/Instances.h"
 #include "tests/support/xml/XmlLint.h"
 
@@ -29,38 +30,14 @@ namespace {
 namespace nfe = contracts::wsnfe;
 namespace cte = contracts::wscte;
 namespace mdfe = contracts::wsmdfe;
+using contractstest::Answer;
+using contractstest::Envelope;
 using soap::MakeList;
 using soap::TRemotable;
 using soap::Value;
 using soap::ValueList;
 
 const std::string DC = soap::kDataContractBase;
-
-std::string GoldenPath(const std::string& name) {
-    return std::string(TORVA_CONTRACTS_DATA) + "/envelopes/" + name + ".xml";
-}
-
-// The golden request; with TORVA_WRITE_GOLDEN set, the request is written there first (to be
-// checked by hand before it is committed).
-std::string Golden(const std::string& name, const std::string& request) {
-    if (std::getenv("TORVA_WRITE_GOLDEN"))
-        std::ofstream(GoldenPath(name), std::ios::binary) << request << "\n";
-    std::ifstream in(GoldenPath(name), std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-std::string Answer(const std::string& operation, const std::string& result) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-           "<" +
-           operation + "Response xmlns=\"http://tempuri.org/\">" + result + "</" + operation +
-           "Response></s:Body></s:Envelope>";
-}
 
 // An instance of cls with the members given as name, value, name, value...
 void SetAll(TRemotable&) {}
@@ -171,7 +148,7 @@ TEST_F(FreightWire, RequestsMatchTheirGoldenEnvelopes) {
         ASSERT_EQ(transport.Requests.size(), 1u);
         EXPECT_EQ(transport.Actions[0],
                   std::string("http://tempuri.org/") + c.table.Interface.Name + "/" + c.operation);
-        EXPECT_EQ(transport.Requests[0], Golden(c.operation, transport.Requests[0]));
+        EXPECT_EQ(transport.Requests[0], Envelope(c.operation, transport.Requests[0]));
         transport.Requests.clear();
         transport.Actions.clear();
     }

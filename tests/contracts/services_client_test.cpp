@@ -23,8 +23,12 @@
 #include "soap/Registry.h"
 #include "soap/RpcInvoke.h"
 #include "soap/Xml.h"
+#include "tests/contracts/Envelopes.h"
 
 namespace {
+
+using contractstest::Answer;
+using contractstest::Golden;
 
 namespace prod = contracts::apisullogprod;
 namespace rx = contracts::ravex;
@@ -33,24 +37,6 @@ using soap::MakeList;
 using soap::TRemotable;
 using soap::Value;
 using soap::ValueList;
-
-std::string Golden(const std::string& path) {
-    std::ifstream in(std::string(TORVA_CONTRACTS_DATA) + "/" + path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-std::string Answer(const std::string& operation, const std::string& ns, const std::string& result) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-           "<" +
-           operation + "Response xmlns=\"" + ns + "\">" + result + "</" + operation +
-           "Response></s:Body></s:Envelope>";
-}
 
 class ServiceClients : public ::testing::Test {
   protected:

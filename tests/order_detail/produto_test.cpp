@@ -1143,6 +1143,31 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
     EXPECT_EQ(Value("SELECT USUARIO_CRIACAO FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsString(), "ANA");
 }
 
+// A criterion deleted whose list then cannot be read again (here its query refuses to open): the
+// deletion stays, the failure reaches the user as an error and the form goes on.
+TEST_F(ItemForm, ACriterionsListThatCannotBeReadAfterADeletionIsAnErrorShown) {
+    Exec(
+        "INSERT INTO TORVA_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, "
+        "DATA_INICIAL, DATA_FINAL, QUANTIDADE, CRITERIO, AUTOMATICO) VALUES (900, 5, TRUNC(SYSDATE) - 5, "
+        "TRUNC(SYSDATE), 60, 'P', 0)");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+        TQuery* criterios = Ui(f).Q_CriterioExpedicao;
+        ASSERT_EQ(criterios->RecordCount(), 1);
+        const TDataSetNotifyEvent antes = criterios->BeforeOpen;
+        criterios->BeforeOpen = [](TDataSet*) { throw Exception("a lista de critérios não abriu"); };
+        ui.ExpectMessage("Deseja excluir registro?", mrYes);
+        ui.Click(Ui(f).B_Exclui);
+        criterios->BeforeOpen = antes;
+        const std::vector<String> erros = ui.Errors();
+        ASSERT_EQ(erros.size(), 1u);
+        EXPECT_NE(erros[0].find("a lista de critérios não abriu"), String::npos) << erros[0];
+        Sai(f);
+    });
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsInteger(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -166,19 +166,9 @@ String FormLabel(const TCustomForm* f) {
     return s;
 }
 
+// A box's kind as the transcript names it: a plain (custom) box is a "message".
 String KindName(TMsgDlgType k) {
-    switch (k) {
-        case mtWarning:
-            return "warning";
-        case mtError:
-            return "error";
-        case mtInformation:
-            return "information";
-        case mtConfirmation:
-            return "confirmation";
-        default:
-            return "message";
-    }
+    return k == mtCustom ? String("message") : MsgDlgTypeName(k);
 }
 
 String OneLine(String s) {

@@ -27,6 +27,22 @@ bool HasButton(const TMessageBoxRecord& box, TModalResult r) {
 }
 }  // namespace
 
+String MsgDlgTypeName(TMsgDlgType k) {
+    switch (k) {
+        case mtWarning:
+            return "warning";
+        case mtError:
+            return "error";
+        case mtInformation:
+            return "information";
+        case mtConfirmation:
+            return "confirmation";
+        case mtCustom:
+            break;
+    }
+    return "custom";
+}
+
 String ModalResultName(TModalResult r) {
     switch (r) {
         case mrNone:

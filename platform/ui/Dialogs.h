@@ -90,6 +90,9 @@ TMessageBoxRecord MakeMessageBoxRecord(const String& text, const String& caption
 // Hands a box to the user and reports it; returns the answer.
 TModalResult ShowMessageBox(TMessageBoxRecord box);
 String ModalResultName(TModalResult r);  // "mrYes", "mrOk" ...
+// A box's kind as transcripts and failures name it: "warning", "error", "information",
+// "confirmation", "custom".
+String MsgDlgTypeName(TMsgDlgType k);
 
 // ---- common dialogs -----------------------------------------------------------------------------
 class TCommonDialog : public TComponent {

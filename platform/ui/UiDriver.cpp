@@ -9,22 +9,6 @@ String Describe(const TComponent* c) {
     return name + " (" + c->ClassName() + ")";
 }
 
-String KindName(TMsgDlgType k) {
-    switch (k) {
-        case mtWarning:
-            return "warning";
-        case mtError:
-            return "error";
-        case mtInformation:
-            return "information";
-        case mtConfirmation:
-            return "confirmation";
-        case mtCustom:
-            break;
-    }
-    return "custom";
-}
-
 String Upper(const String& s) {
     String r = s;
     for (char& c : r)
@@ -136,7 +120,7 @@ TUiDriver& TUiDriver::ExpectMessageContaining(const String& part, TModalResult a
 
 TModalResult TUiDriver::AskMessageBox(const TMessageBoxRecord& box) {
     TMessageBoxRecord shown = box;
-    const String seen = "[" + KindName(box.Kind) + "] \"" + box.Caption + "\": \"" + box.Text + "\"";
+    const String seen = "[" + MsgDlgTypeName(box.Kind) + "] \"" + box.Caption + "\": \"" + box.Text + "\"";
     if (expected_.empty()) {
         Fail("Unexpected message box " + seen);
         shown.Answer = EscapeAnswer(box);

@@ -314,6 +314,15 @@ class Parser {
     ExprP ParseMultiplicative();
     ExprP ParseUnary();
     ExprP ParsePrimary();
+    ExprP ParseLiteral(EK kind, int pos);
+    ExprP ParseParenthesized(int pos);
+    ExprP ParseKeywordPrimary(int pos);
+    ExprP ParseName(int pos);
+    bool ParseCallWithKeywords(Expr& e, int pos);
+    void ParseExtract(Expr& e, int pos);
+    void ParseCast(Expr& e);
+    bool ParseTrimFrom(Expr& e);
+    void ParseCallArguments(Expr& e);
     ExprP ParseCase(int pos);
     std::unique_ptr<WindowSpec> ParseOver();
     std::vector<SetItem> ParseSets();

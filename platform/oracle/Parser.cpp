@@ -672,50 +672,14 @@ ExprP Parser::ParsePrimary() {
     const Token& t = Peek();
     int pos = t.Pos;
     switch (t.Kind) {
-        case TokenKind::Number: {
-            auto e = Make(EK::Number, pos);
-            e->Text = Next().Text;
-            Finish(*e);
-            return e;
-        }
-        case TokenKind::String: {
-            auto e = Make(EK::String, pos);
-            e->Text = Next().Text;
-            Finish(*e);
-            return e;
-        }
-        case TokenKind::Bind: {
-            auto e = Make(EK::Bind, pos);
-            e->Text = Next().Text;
-            Finish(*e);
-            return e;
-        }
+        case TokenKind::Number:
+            return ParseLiteral(EK::Number, pos);
+        case TokenKind::String:
+            return ParseLiteral(EK::String, pos);
+        case TokenKind::Bind:
+            return ParseLiteral(EK::Bind, pos);
         case TokenKind::Symbol:
-            if (t.Text == "(") {
-                Next();
-                if (IsQueryStart()) {
-                    auto e = Make(EK::Subquery, pos);
-                    e->Sub = ParseQuery();
-                    Expect(")");
-                    Finish(*e);
-                    return e;
-                }
-                auto first = ParseExpr();
-                if (Peek().Is(",")) {
-                    auto e = Make(EK::List, pos);
-                    e->Args.push_back(std::move(first));
-                    while (Accept(",")) e->Args.push_back(ParseExpr());
-                    Expect(")");
-                    Finish(*e);
-                    return e;
-                }
-                Expect(")");
-                // keep the parentheses' span for column names
-                first->Pos = pos;
-                Finish(*first);
-                return first;
-            }
-            if (t.Kind == TokenKind::Symbol && t.Text == ")") Error(936, "missing expression", pos);
+            if (t.Text == "(") return ParseParenthesized(pos);
             Error(936, "missing expression", pos);
         case TokenKind::End:
             Error(936, "missing expression", pos);
@@ -726,38 +690,89 @@ ExprP Parser::ParsePrimary() {
         case TokenKind::QuotedIdentifier:
             break;
     }
-    if (t.Kind == TokenKind::Identifier) {
-        if (t.Text == "NULL") {
-            Next();
-            auto e = Make(EK::Null, pos);
-            Finish(*e);
-            return e;
-        }
-        if (t.Text == "CASE") {
-            Next();
-            return ParseCase(pos);
-        }
-        if (t.Text == "EXISTS" && Peek(1).Is("(")) {
-            Next();
-            Next();
-            auto e = Make(EK::Exists, pos);
-            e->Sub = ParseQuery();
-            Expect(")");
-            Finish(*e);
-            return e;
-        }
-        if (t.Text == "DATE" && Peek(1).Kind == TokenKind::String) {
-            Next();
-            auto e = Make(EK::DateLit, pos);
-            e->Text = Next().Text;
-            Finish(*e);
-            return e;
-        }
-        if (kReserved.count(t.Text) && t.Text != "LEFT" && t.Text != "RIGHT" && t.Text != "REPLACE" &&
-            !(t.Text == "SET" && Peek(1).Is("("))) {
-            Error(936, "missing expression", pos);
-        }
+    if (t.Kind == TokenKind::Identifier)
+        if (auto e = ParseKeywordPrimary(pos)) return e;
+    auto e = ParseName(pos);
+    if (e->Outer) return e;
+    if (ParseCallWithKeywords(*e, pos)) return e;
+    if (Peek().Is("(")) ParseCallArguments(*e);
+    Finish(*e);
+    return e;
+}
+
+// A number, a text or a bind variable: the token's text as it stands
+ExprP Parser::ParseLiteral(EK kind, int pos) {
+    auto e = Make(kind, pos);
+    e->Text = Next().Text;
+    Finish(*e);
+    return e;
+}
+
+// After "(": a subquery, a list of expressions or one expression in parentheses
+ExprP Parser::ParseParenthesized(int pos) {
+    Next();
+    if (IsQueryStart()) {
+        auto e = Make(EK::Subquery, pos);
+        e->Sub = ParseQuery();
+        Expect(")");
+        Finish(*e);
+        return e;
     }
+    auto first = ParseExpr();
+    if (Peek().Is(",")) {
+        auto e = Make(EK::List, pos);
+        e->Args.push_back(std::move(first));
+        while (Accept(",")) e->Args.push_back(ParseExpr());
+        Expect(")");
+        Finish(*e);
+        return e;
+    }
+    Expect(")");
+    // keep the parentheses' span for column names
+    first->Pos = pos;
+    Finish(*first);
+    return first;
+}
+
+// NULL, CASE, EXISTS (...), DATE '...'; a reserved word that starts no expression is ORA-00936.
+// Null when the identifier is a name.
+ExprP Parser::ParseKeywordPrimary(int pos) {
+    const Token& t = Peek();
+    if (t.Text == "NULL") {
+        Next();
+        auto e = Make(EK::Null, pos);
+        Finish(*e);
+        return e;
+    }
+    if (t.Text == "CASE") {
+        Next();
+        return ParseCase(pos);
+    }
+    if (t.Text == "EXISTS" && Peek(1).Is("(")) {
+        Next();
+        Next();
+        auto e = Make(EK::Exists, pos);
+        e->Sub = ParseQuery();
+        Expect(")");
+        Finish(*e);
+        return e;
+    }
+    if (t.Text == "DATE" && Peek(1).Kind == TokenKind::String) {
+        Next();
+        auto e = Make(EK::DateLit, pos);
+        e->Text = Next().Text;
+        Finish(*e);
+        return e;
+    }
+    if (kReserved.count(t.Text) && t.Text != "LEFT" && t.Text != "RIGHT" && t.Text != "REPLACE" &&
+        !(t.Text == "SET" && Peek(1).Is("("))) {
+        Error(936, "missing expression", pos);
+    }
+    return nullptr;
+}
+
+// a.b.c, and the outer-join mark (+) after it (the name is then finished)
+ExprP Parser::ParseName(int pos) {
     auto e = Make(EK::Name, pos);
     bool q = false;
     e->Names.push_back(Identifier(&q));
@@ -772,114 +787,132 @@ ExprP Parser::ParsePrimary() {
         Next();
         e->Outer = true;
         Finish(*e);
-        return e;
     }
-    if (Peek().Is("(") && e->Names.size() == 1 && !e->Quoted[0] &&
-        (e->Names[0] == "TRIM" || e->Names[0] == "EXTRACT" || e->Names[0] == "CAST")) {
-        // TRIM([LEADING|TRAILING|BOTH] [set] FROM s), EXTRACT(field FROM d), CAST(x AS type)
-        const String fn = e->Names[0];
-        size_t save = i_;
-        Next();
-        e->Kind = EK::Call;
-        e->HasParens = true;
-        if (fn == "EXTRACT") {
-            String field = Identifier();
-            Expect("FROM");
-            auto f = Make(EK::String, pos);
-            f->Text = field;
-            e->Args.push_back(std::move(f));
-            e->Args.push_back(ParseExpr());
-            Expect(")");
-            Finish(*e);
-            return e;
-        }
-        if (fn == "CAST") {
-            e->Args.push_back(ParseExpr());
-            Expect("AS");
-            auto type = Make(EK::String, Peek().Pos);
-            type->Text = Identifier();
-            if (Accept("(")) {
-                // NUMBER(p[,s]): the precision and scale become the type's arguments
-                bool number = type->Text == "NUMBER" || type->Text == "DECIMAL" || type->Text == "NUMERIC";
-                while (!Peek().Is(")") && Peek().Kind != TokenKind::End) {
-                    bool neg = number && Peek().Is("-");
-                    if (neg) Next();
-                    const Token& t = Next();
-                    if (number && t.Kind == TokenKind::Number) {
-                        auto n = Make(EK::Number, t.Pos);
-                        n->Text = (neg ? "-" : "") + t.Text;
-                        type->Args.push_back(std::move(n));
-                    }
-                }
-                Expect(")");
-            }
-            e->Args.push_back(std::move(type));
-            Expect(")");
-            Finish(*e);
-            return e;
-        }
-        String mode;
-        if (Peek().Is("LEADING") || Peek().Is("TRAILING") || Peek().Is("BOTH")) mode = Next().Text;
-        ExprP set;
-        if (!Peek().Is("FROM")) set = ParseExpr();
-        if (Accept("FROM")) {
-            auto value = ParseExpr();
-            Expect(")");
-            e->Names[0] = mode == "LEADING" ? "LTRIM" : mode == "TRAILING" ? "RTRIM" : "TRIM";
-            e->Args.push_back(std::move(value));
-            if (set) e->Args.push_back(std::move(set));
-            Finish(*e);
-            return e;
-        }
-        if (!mode.empty()) Error(905, "missing keyword", Peek().Pos);
+    return e;
+}
+
+// TRIM([LEADING|TRAILING|BOTH] [set] FROM s), EXTRACT(field FROM d), CAST(x AS type): true when the
+// call was one of these and is finished; a plain TRIM(s) is left for the ordinary argument list.
+bool Parser::ParseCallWithKeywords(Expr& e, int pos) {
+    if (!Peek().Is("(") || e.Names.size() != 1 || e.Quoted[0] ||
+        (e.Names[0] != "TRIM" && e.Names[0] != "EXTRACT" && e.Names[0] != "CAST"))
+        return false;
+    const String fn = e.Names[0];
+    size_t save = i_;
+    Next();
+    e.Kind = EK::Call;
+    e.HasParens = true;
+    if (fn == "EXTRACT")
+        ParseExtract(e, pos);
+    else if (fn == "CAST")
+        ParseCast(e);
+    else if (!ParseTrimFrom(e)) {
         i_ = save;  // a plain TRIM(s)
-        e->Kind = EK::Name;
-        e->HasParens = false;
+        e.Kind = EK::Name;
+        e.HasParens = false;
+        return false;
     }
-    if (Peek().Is("(")) {
-        Next();
-        e->Kind = EK::Call;
-        e->HasParens = true;
-        if (Peek().Is("*")) {
-            Next();
-            e->StarArg = true;
-        } else if (!Peek().Is(")")) {
-            if (Accept("DISTINCT"))
-                e->Distinct = true;
-            else
-                Accept("ALL");
-            // named notation (p => v): the translator maps the arguments to the parameters by name
-            std::vector<String> names;
-            bool named = false;
-            do {
-                names.emplace_back();
-                if ((Peek().Kind == TokenKind::Identifier || Peek().Kind == TokenKind::QuotedIdentifier) &&
-                    Peek(1).Is("=>")) {
-                    names.back() = Next().Text;
-                    Next();
-                    named = true;
-                }
-                e->Args.push_back(ParseExpr());
-            } while (Accept(","));
-            if (named) e->ArgNames = std::move(names);
+    Finish(e);
+    return true;
+}
+
+// EXTRACT(field FROM d): the field becomes the first argument, as a text
+void Parser::ParseExtract(Expr& e, int pos) {
+    String field = Identifier();
+    Expect("FROM");
+    auto f = Make(EK::String, pos);
+    f->Text = field;
+    e.Args.push_back(std::move(f));
+    e.Args.push_back(ParseExpr());
+    Expect(")");
+}
+
+// CAST(x AS type): the type's name is the second argument, a text
+void Parser::ParseCast(Expr& e) {
+    e.Args.push_back(ParseExpr());
+    Expect("AS");
+    auto type = Make(EK::String, Peek().Pos);
+    type->Text = Identifier();
+    if (Accept("(")) {
+        // NUMBER(p[,s]): the precision and scale become the type's arguments
+        bool number = type->Text == "NUMBER" || type->Text == "DECIMAL" || type->Text == "NUMERIC";
+        while (!Peek().Is(")") && Peek().Kind != TokenKind::End) {
+            bool neg = number && Peek().Is("-");
+            if (neg) Next();
+            const Token& t = Next();
+            if (number && t.Kind == TokenKind::Number) {
+                auto n = Make(EK::Number, t.Pos);
+                n->Text = (neg ? "-" : "") + t.Text;
+                type->Args.push_back(std::move(n));
+            }
         }
         Expect(")");
-        if (Peek().Is("WITHIN") && Peek(1).Is("GROUP")) {
-            Next();
-            Next();
-            Expect("(");
-            Expect("ORDER");
-            Expect("BY");
-            e->WithinGroup = ParseOrderBy();
-            Expect(")");
-        }
-        if (Peek().Is("OVER")) {
-            Next();
-            e->Over = ParseOver();
-        }
     }
-    Finish(*e);
-    return e;
+    e.Args.push_back(std::move(type));
+    Expect(")");
+}
+
+// TRIM([LEADING|TRAILING|BOTH] [set] FROM s) becomes LTRIM/RTRIM/TRIM(s[, set]); false when there is
+// no FROM (a plain TRIM(s), read again from its "(")
+bool Parser::ParseTrimFrom(Expr& e) {
+    String mode;
+    if (Peek().Is("LEADING") || Peek().Is("TRAILING") || Peek().Is("BOTH")) mode = Next().Text;
+    ExprP set;
+    if (!Peek().Is("FROM")) set = ParseExpr();
+    if (!Accept("FROM")) {
+        if (!mode.empty()) Error(905, "missing keyword", Peek().Pos);
+        return false;
+    }
+    auto value = ParseExpr();
+    Expect(")");
+    e.Names[0] = mode == "LEADING" ? "LTRIM" : mode == "TRAILING" ? "RTRIM" : "TRIM";
+    e.Args.push_back(std::move(value));
+    if (set) e.Args.push_back(std::move(set));
+    return true;
+}
+
+// f(*), f([DISTINCT|ALL] a, p => b, ...), then WITHIN GROUP (ORDER BY ...) and OVER (...)
+void Parser::ParseCallArguments(Expr& e) {
+    Next();
+    e.Kind = EK::Call;
+    e.HasParens = true;
+    if (Peek().Is("*")) {
+        Next();
+        e.StarArg = true;
+    } else if (!Peek().Is(")")) {
+        if (Accept("DISTINCT"))
+            e.Distinct = true;
+        else
+            Accept("ALL");
+        // named notation (p => v): the translator maps the arguments to the parameters by name
+        std::vector<String> names;
+        bool named = false;
+        do {
+            names.emplace_back();
+            if ((Peek().Kind == TokenKind::Identifier || Peek().Kind == TokenKind::QuotedIdentifier) &&
+                Peek(1).Is("=>")) {
+                names.back() = Next().Text;
+                Next();
+                named = true;
+            }
+            e.Args.push_back(ParseExpr());
+        } while (Accept(","));
+        if (named) e.ArgNames = std::move(names);
+    }
+    Expect(")");
+    if (Peek().Is("WITHIN") && Peek(1).Is("GROUP")) {
+        Next();
+        Next();
+        Expect("(");
+        Expect("ORDER");
+        Expect("BY");
+        e.WithinGroup = ParseOrderBy();
+        Expect(")");
+    }
+    if (Peek().Is("OVER")) {
+        Next();
+        e.Over = ParseOver();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Translation of expressions: conversions, function calls, operators, CASE, IN, LIKE, subqueries.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "oracle/Translator.h"
 
@@ -145,15 +146,35 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
     const auto& n = e.Names;
     String name = n.size() == 1 ? n[0] : String();
     const SqlFunction* func = name.empty() ? nullptr : FindSqlFunction(name);
-    if (!func || (n.size() == 1 && e.Quoted[0])) {
-        auto r = LookupRoutine(Join(n, "."));
-        if (!r || r->Kind != RoutineKind::Function) {
-            if (n.size() == 1) RaiseOra(904, "\"" + n[0] + "\": invalid identifier");
-            Invalid(e);
-        }
-        return CallRoutine(e, *r, scope);
-    }
+    if (!func || (n.size() == 1 && e.Quoted[0])) return CallStoredFunction(e, scope);
     const SqlFunction& fi = *func;
+    CheckBuiltinArguments(e, fi);
+    if (e.Over && e.Distinct) {
+        if (auto t = AnalyticDistinct(e, fi, scope)) return *t;
+    }
+    // a value that needs no function: NVL or COALESCE of one argument, TO_DATE of a date (Oracle
+    // would go through text in the session's format)
+    if ((name == "NVL" || name == "COALESCE") && e.Args.size() == 1) return Expr(*e.Args[0], scope);
+    if (name == "TO_DATE" && e.Args.size() >= 1 && Expr(*e.Args[0], scope).k == DataKind::Date)
+        return Expr(*e.Args[0], scope);
+    SqlExpr t = BuiltinCall(e, fi, scope);
+    if (e.Over) t.s += Window(*e.Over, scope);
+    return t;
+}
+
+// A function of the schema or a package (a quoted name is never a built-in)
+SqlExpr Compiler::CallStoredFunction(const ast::Expr& e, Scope& scope) {
+    const auto& n = e.Names;
+    auto r = LookupRoutine(Join(n, "."));
+    if (!r || r->Kind != RoutineKind::Function) {
+        if (n.size() == 1) RaiseOra(904, "\"" + n[0] + "\": invalid identifier");
+        Invalid(e);
+    }
+    return CallRoutine(e, *r, scope);
+}
+
+// A built-in takes its arguments by position, as many as it has
+void Compiler::CheckBuiltinArguments(const ast::Expr& e, const SqlFunction& fi) {
     if (!e.ArgNames.empty())
         Fail(907, "missing right parenthesis", e.Pos);  // no named notation for built-ins
     int argc = static_cast<int>(e.Args.size());
@@ -161,158 +182,223 @@ SqlExpr Compiler::Call(const ast::Expr& e, Scope& scope) {
         Fail(argc < fi.MinArgs ? 938 : 939,
              argc < fi.MinArgs ? "not enough arguments for function" : "too many arguments for function",
              e.Pos);
+}
+
+// An analytic aggregate of DISTINCT values: over whole partitions only, as Oracle allows. COUNT,
+// SUM and AVG have their own functions; MIN and MAX of the distinct values are those of all values
+// (nullopt: the ordinary call), any other is ORA-30482.
+std::optional<SqlExpr> Compiler::AnalyticDistinct(const ast::Expr& e, const SqlFunction& fi, Scope& scope) {
+    const String& name = e.Names[0];
+    if (!e.Over->Order.empty() || !e.Over->Frame.empty()) Fail(30487, "ORDER BY not allowed here", e.Pos);
+    if (name == "COUNT" || name == "SUM" || name == "AVG") {
+        if (e.StarArg || e.Args.size() != 1) Fail(936, "missing expression", e.Pos);
+        SqlExpr t;
+        t.k = fi.Kind;
+        t.s = "ora_" +
+              String(name == "COUNT" ? "count"
+                     : name == "SUM" ? "sum"
+                                     : "avg") +
+              "_distinct(" + Expr(*e.Args[0], scope).s + ")" + Window(*e.Over, scope);
+        return t;
+    }
+    if (name != "MIN" && name != "MAX") Fail(30482, "DISTINCT option not allowed for this function", e.Pos);
+    return std::nullopt;
+}
+
+// A built-in function, without its window: the ones Oracle types or converts in its own way, and
+// the others as the SQLite function of the same arguments
+SqlExpr Compiler::BuiltinCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope) {
+    const String& name = e.Names[0];
+    if (name == "COUNT") return CountCall(e, fi, scope);
+    if (name == "NVL" || name == "COALESCE") return CoalesceCall(e, fi, scope);
+    if (name == "NVL2") return Nvl2Call(e, scope);
+    if (name == "NULLIF") return NullifCall(e, scope);
+    if (name == "DECODE") return DecodeCall(e, fi, scope);
+    if (name == "TRUNC" || name == "ROUND") return TruncRoundCall(e, scope);
+    if (name == "TO_CHAR") return ToCharCall(e, scope);
+    if (name == "CAST") return CastCall(e, scope);
+    if (name == "LISTAGG") return ListaggCall(e, scope);
+    return PlainCall(e, fi, scope);
+}
+
+SqlExpr Compiler::CountCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope) {
     SqlExpr t;
     t.k = fi.Kind;
-    if (e.Over && e.Distinct) {
-        // an analytic aggregate of DISTINCT values: over whole partitions only, as Oracle allows
-        if (!e.Over->Order.empty() || !e.Over->Frame.empty()) Fail(30487, "ORDER BY not allowed here", e.Pos);
-        if (name == "COUNT" || name == "SUM" || name == "AVG") {
-            if (e.StarArg || argc != 1) Fail(936, "missing expression", e.Pos);
-            t.s = "ora_" +
-                  String(name == "COUNT" ? "count"
-                         : name == "SUM" ? "sum"
-                                         : "avg") +
-                  "_distinct(" + Expr(*e.Args[0], scope).s + ")" + Window(*e.Over, scope);
-            return t;
-        }
-        if (name != "MIN" && name != "MAX")
-            Fail(30482, "DISTINCT option not allowed for this function", e.Pos);
+    if (e.StarArg) {
+        t.s = "count(*)";
+        return t;
     }
+    if (e.Args.size() != 1) Fail(909, "invalid number of arguments", e.Pos);
+    t.s = String("count(") + (e.Distinct ? "DISTINCT " : "") + Expr(*e.Args[0], scope).s + ")";
+    return t;
+}
+
+// NVL and COALESCE: the first value not null, the arguments of the first one's kind
+SqlExpr Compiler::CoalesceCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope) {
+    auto a = Args(e, scope);
+    for (size_t i = 1; i < a.size(); ++i) Harmonize(a[0], a[i]);
+    SqlExpr t;
+    t.k = fi.Kind;
+    t.s = "coalesce(";
+    for (size_t i = 0; i < a.size(); ++i) t.s += (i ? "," : "") + a[i].s;
+    t.s += ")";
+    for (auto& x : a)
+        if (t.k == DataKind::Unknown) t.k = x.k;
+    t.size = a[0].size;
+    return t;
+}
+
+SqlExpr Compiler::Nvl2Call(const ast::Expr& e, Scope& scope) {
+    auto a = Args(e, scope);
+    Harmonize(a[1], a[2]);
+    SqlExpr t;
+    t.s = "(CASE WHEN " + a[0].s + " IS NOT NULL THEN " + a[1].s + " ELSE " + a[2].s + " END)";
+    t.k = a[1].k != DataKind::Unknown ? a[1].k : a[2].k;
+    return t;
+}
+
+SqlExpr Compiler::NullifCall(const ast::Expr& e, Scope& scope) {
+    auto a = Args(e, scope);
+    Harmonize(a[0], a[1]);
+    SqlExpr t;
+    t.s = "nullif(" + a[0].s + "," + a[1].s + ")";
+    t.k = a[0].k;
+    return t;
+}
+
+// DECODE(key, search, result, ..., default) as a CASE that takes NULL for NULL (IS)
+SqlExpr Compiler::DecodeCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope) {
+    auto a = Args(e, scope);
+    SqlExpr t;
+    t.k = fi.Kind;
+    t.s = "(CASE";
+    size_t i = 1;
+    // a text search value is compared with a number as a number: DECODE(1, '01', ...) matches,
+    // also when the number is a bind (a block's NUMBER variable), whose type shows only as it runs
+    const bool bindKey = a[0].origin == kBind && a[0].k == DataKind::Unknown;
+    for (; i + 1 < a.size(); i += 2) {
+        SqlExpr key = a[0], search = a[i];
+        if (bindKey && search.k == DataKind::Text)
+            search.s = "ora_decode_search(" + key.s + "," + search.s + ")";
+        else
+            Harmonize(key, search);
+        t.s += " WHEN " + key.s + " IS " + search.s + " THEN " + a[i + 1].s;
+        if (t.k == DataKind::Unknown) t.k = a[i + 1].k;
+    }
+    if (i < a.size()) {
+        t.s += " ELSE " + a[i].s;
+        if (t.k == DataKind::Unknown) t.k = a[i].k;
+    }
+    t.s += " END)";
+    return t;
+}
+
+// TRUNC and ROUND of a date or of a number
+SqlExpr Compiler::TruncRoundCall(const ast::Expr& e, Scope& scope) {
+    const String& name = e.Names[0];
+    auto a = Args(e, scope);
+    bool date = a[0].k == DataKind::Date;
+    String fn = String(name == "TRUNC" ? "ora_trunc" : "ora_round") + (date ? "_date(" : "_num(");
+    SqlExpr t;
+    t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + ")";
+    t.k = date ? DataKind::Date : DataKind::Number;
+    return t;
+}
+
+// TO_CHAR of a date, of a number or of a text; a literal format gives its length
+SqlExpr Compiler::ToCharCall(const ast::Expr& e, Scope& scope) {
+    auto a = Args(e, scope);
+    String fn = a[0].k == DataKind::Date     ? "ora_char_date("
+                : a[0].k == DataKind::Number ? "ora_char_num("
+                                             : "ora_to_char(";
+    SqlExpr t;
+    t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + (a.size() > 2 ? "," + a[2].s : String()) +
+          ")";
+    t.k = DataKind::Text;
+    t.size =
+        a.size() > 1 && e.Args[1]->Kind == EK::String ? static_cast<int>(e.Args[1]->Text.size()) + 12 : 40;
+    return t;
+}
+
+// NUMBER(p,s) rounds to the scale and refuses a value its precision cannot hold, as a column does
+static String CastToNumberSql(const SqlExpr& v, const ast::Expr& type) {
+    const auto& ps = type.Args;
+    bool integer = type.Text == "INTEGER" || type.Text == "INT";
+    if (ps.empty() && !integer) return "ora_num(" + v.s + ")";
+    int p = ps.empty() ? 0 : std::atoi(ps[0]->Text.c_str());
+    int sc = ps.size() > 1 ? std::atoi(ps[1]->Text.c_str()) : 0;
+    if (p < 0 || p > 38 || (!ps.empty() && p < 1))
+        RaiseOra(1727, "numeric precision specifier is out of range (1 to 38)");
+    if (sc < -84 || sc > 127) RaiseOra(1728, "numeric scale specifier is out of range (-84 to 127)");
+    return "ora_numcol(ora_num(" + v.s + ")," + std::to_string(p) + "," + std::to_string(sc) + ")";
+}
+
+// CAST(x AS type) to a number (NUMBER(p,s) as a column holds it), a date or a text
+SqlExpr Compiler::CastCall(const ast::Expr& e, Scope& scope) {
+    SqlExpr v = Expr(*e.Args[0], scope);
+    const String& type = e.Args[1]->Text;
+    SqlExpr t;
+    if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT" || type == "DECIMAL" ||
+        type == "NUMERIC") {
+        t.s = CastToNumberSql(v, *e.Args[1]);
+        t.k = DataKind::Number;
+    } else if (type == "DATE" || type == "TIMESTAMP") {
+        t.s = v.k == DataKind::Date ? v.s : "ora_date(" + v.s + ")";
+        t.k = DataKind::Date;
+    } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" ||
+               type == "CLOB") {
+        t.s = v.k == DataKind::Date ? "ora_datetext(" + v.s + ")" : "ora_to_text(" + v.s + ")";
+        t.k = DataKind::Text;
+    } else {
+        RaiseOra(902, "invalid datatype");
+    }
+    return t;
+}
+
+SqlExpr Compiler::ListaggCall(const ast::Expr& e, Scope& scope) {
+    auto a = Args(e, scope);
+    // numbers and dates join as their text, as TO_CHAR writes them
+    if (a[0].k == DataKind::Date) a[0].s = "ora_datetext(" + a[0].s + ")";
+    if (a[0].k == DataKind::Number) a[0].s = "ora_to_text(" + a[0].s + ")";
+    SqlExpr t;
+    if (e.WithinGroup.empty() || e.Over) {
+        t.s = "group_concat(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("''")) + ")";
+    } else {
+        // joined in the order WITHIN GROUP names, each key with its direction and NULLs' place
+        t.s = "ora_listagg(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("NULL"));
+        for (const OrderItem& o : e.WithinGroup) {
+            const bool nullsFirst = o.Nulls == 1 || (o.Nulls == 0 && o.Desc);
+            t.s += "," + Expr(*o.E, scope).s + "," + std::to_string((o.Desc ? 1 : 0) + (nullsFirst ? 2 : 0));
+        }
+        t.s += ")";
+    }
+    t.k = DataKind::Text;
+    t.size = 4000;
+    return t;
+}
+
+// Any other built-in: its SQLite function of the same arguments, of the first one's kind unless
+// the function has its own; SUBSTR, RPAD and LPAD of a literal length give that length
+SqlExpr Compiler::PlainCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope) {
+    const String& name = e.Names[0];
     // MIN and MAX of the distinct values are those of all values (SQLite takes no DISTINCT in a window)
     const bool distinct = e.Distinct && !e.Over;
-    if (name == "COUNT") {
-        if (e.StarArg)
-            t.s = "count(*)";
-        else {
-            if (argc != 1) Fail(909, "invalid number of arguments", e.Pos);
-            t.s = String("count(") + (e.Distinct ? "DISTINCT " : "") + Expr(*e.Args[0], scope).s + ")";
-        }
-    } else if (name == "NVL" || name == "COALESCE") {
-        auto a = Args(e, scope);
-        for (size_t i = 1; i < a.size(); ++i) Harmonize(a[0], a[i]);
-        if (a.size() == 1) return a[0];
-        t.s = "coalesce(";
-        for (size_t i = 0; i < a.size(); ++i) t.s += (i ? "," : "") + a[i].s;
-        t.s += ")";
-        for (auto& x : a)
-            if (t.k == DataKind::Unknown) t.k = x.k;
-        t.size = a[0].size;
-    } else if (name == "NVL2") {
-        auto a = Args(e, scope);
-        Harmonize(a[1], a[2]);
-        t.s = "(CASE WHEN " + a[0].s + " IS NOT NULL THEN " + a[1].s + " ELSE " + a[2].s + " END)";
-        t.k = a[1].k != DataKind::Unknown ? a[1].k : a[2].k;
-    } else if (name == "NULLIF") {
-        auto a = Args(e, scope);
-        Harmonize(a[0], a[1]);
-        t.s = "nullif(" + a[0].s + "," + a[1].s + ")";
-        t.k = a[0].k;
-    } else if (name == "DECODE") {
-        auto a = Args(e, scope);
-        t.s = "(CASE";
-        size_t i = 1;
-        // a text search value is compared with a number as a number: DECODE(1, '01', ...) matches,
-        // also when the number is a bind (a block's NUMBER variable), whose type shows only as it runs
-        const bool bindKey = a[0].origin == kBind && a[0].k == DataKind::Unknown;
-        for (; i + 1 < a.size(); i += 2) {
-            SqlExpr key = a[0], search = a[i];
-            if (bindKey && search.k == DataKind::Text)
-                search.s = "ora_decode_search(" + key.s + "," + search.s + ")";
-            else
-                Harmonize(key, search);
-            t.s += " WHEN " + key.s + " IS " + search.s + " THEN " + a[i + 1].s;
-            if (t.k == DataKind::Unknown) t.k = a[i + 1].k;
-        }
-        if (i < a.size()) {
-            t.s += " ELSE " + a[i].s;
-            if (t.k == DataKind::Unknown) t.k = a[i].k;
-        }
-        t.s += " END)";
-    } else if (name == "TRUNC" || name == "ROUND") {
-        auto a = Args(e, scope);
-        bool date = a[0].k == DataKind::Date;
-        String fn = String(name == "TRUNC" ? "ora_trunc" : "ora_round") + (date ? "_date(" : "_num(");
-        t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) + ")";
-        t.k = date ? DataKind::Date : DataKind::Number;
-    } else if (name == "TO_CHAR") {
-        auto a = Args(e, scope);
-        String fn = a[0].k == DataKind::Date     ? "ora_char_date("
-                    : a[0].k == DataKind::Number ? "ora_char_num("
-                                                 : "ora_to_char(";
-        t.s = fn + a[0].s + (a.size() > 1 ? "," + a[1].s : String()) +
-              (a.size() > 2 ? "," + a[2].s : String()) + ")";
-        t.k = DataKind::Text;
-        t.size = a.size() > 1 && e.Args[1]->Kind == EK::String ? static_cast<int>(e.Args[1]->Text.size()) + 12
-                                                               : 40;
-    } else if (name == "TO_DATE" && e.Args.size() >= 1 && Expr(*e.Args[0], scope).k == DataKind::Date) {
-        // a date needs no conversion (Oracle would go through text in the session's format)
-        return Expr(*e.Args[0], scope);
-    } else if (name == "CAST") {
-        SqlExpr v = Expr(*e.Args[0], scope);
-        const String& type = e.Args[1]->Text;
-        if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT" || type == "DECIMAL" ||
-            type == "NUMERIC") {
-            // NUMBER(p,s) rounds to the scale and refuses a value its precision cannot hold, as a column does
-            const auto& ps = e.Args[1]->Args;
-            bool integer = type == "INTEGER" || type == "INT";
-            if (!ps.empty() || integer) {
-                int p = ps.empty() ? 0 : std::atoi(ps[0]->Text.c_str());
-                int sc = ps.size() > 1 ? std::atoi(ps[1]->Text.c_str()) : 0;
-                if (p < 0 || p > 38 || (!ps.empty() && p < 1))
-                    RaiseOra(1727, "numeric precision specifier is out of range (1 to 38)");
-                if (sc < -84 || sc > 127)
-                    RaiseOra(1728, "numeric scale specifier is out of range (-84 to 127)");
-                t.s = "ora_numcol(ora_num(" + v.s + ")," + std::to_string(p) + "," + std::to_string(sc) + ")";
-            } else {
-                t.s = "ora_num(" + v.s + ")";
-            }
-            t.k = DataKind::Number;
-        } else if (type == "DATE" || type == "TIMESTAMP") {
-            t.s = v.k == DataKind::Date ? v.s : "ora_date(" + v.s + ")";
-            t.k = DataKind::Date;
-        } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" ||
-                   type == "CLOB") {
-            t.s = v.k == DataKind::Date ? "ora_datetext(" + v.s + ")" : "ora_to_text(" + v.s + ")";
-            t.k = DataKind::Text;
-        } else {
-            RaiseOra(902, "invalid datatype");
-        }
-    } else if (name == "LISTAGG") {
-        auto a = Args(e, scope);
-        // numbers and dates join as their text, as TO_CHAR writes them
-        if (a[0].k == DataKind::Date) a[0].s = "ora_datetext(" + a[0].s + ")";
-        if (a[0].k == DataKind::Number) a[0].s = "ora_to_text(" + a[0].s + ")";
-        if (e.WithinGroup.empty() || e.Over) {
-            t.s = "group_concat(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("''")) + ")";
-        } else {
-            // joined in the order WITHIN GROUP names, each key with its direction and NULLs' place
-            t.s = "ora_listagg(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("NULL"));
-            for (const OrderItem& o : e.WithinGroup) {
-                const bool nullsFirst = o.Nulls == 1 || (o.Nulls == 0 && o.Desc);
-                t.s +=
-                    "," + Expr(*o.E, scope).s + "," + std::to_string((o.Desc ? 1 : 0) + (nullsFirst ? 2 : 0));
-            }
-            t.s += ")";
-        }
-        t.k = DataKind::Text;
-        t.size = 4000;
-    } else {
-        auto a = Args(e, scope);
-        t.s = String(fi.Sql) + "(" + (distinct ? "DISTINCT " : "");
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (i) t.s += ",";
-            t.s += a[i].s;
-        }
-        t.s += ")";
-        if (t.k == DataKind::Unknown && !a.empty()) t.k = a[0].k;
-        if (name == "SUBSTR" && a.size() == 3 && e.Args[2]->Kind == EK::Number)
-            t.size = std::max(1, std::atoi(e.Args[2]->Text.c_str()));
-        else if ((name == "RPAD" || name == "LPAD") && e.Args[1]->Kind == EK::Number)
-            t.size = std::max(1, std::atoi(e.Args[1]->Text.c_str()));
-        else if (t.k == DataKind::Text && !a.empty())
-            t.size = a[0].size;
+    auto a = Args(e, scope);
+    SqlExpr t;
+    t.k = fi.Kind;
+    t.s = String(fi.Sql) + "(" + (distinct ? "DISTINCT " : "");
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i) t.s += ",";
+        t.s += a[i].s;
     }
-    if (e.Over) t.s += Window(*e.Over, scope);
+    t.s += ")";
+    if (t.k == DataKind::Unknown && !a.empty()) t.k = a[0].k;
+    if (name == "SUBSTR" && a.size() == 3 && e.Args[2]->Kind == EK::Number)
+        t.size = std::max(1, std::atoi(e.Args[2]->Text.c_str()));
+    else if ((name == "RPAD" || name == "LPAD") && e.Args[1]->Kind == EK::Number)
+        t.size = std::max(1, std::atoi(e.Args[1]->Text.c_str()));
+    else if (t.k == DataKind::Text && !a.empty())
+        t.size = a[0].size;
     return t;
 }
 

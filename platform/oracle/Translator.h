@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "oracle/Ast.h"
@@ -193,6 +194,20 @@ class Compiler {
     SqlExpr ScalarSubquery(const ast::Expr& e, Scope& scope);
     SqlExpr Name(const ast::Expr& e, Scope& scope);
     SqlExpr Call(const ast::Expr& e, Scope& scope);
+    SqlExpr CallStoredFunction(const ast::Expr& e, Scope& scope);
+    void CheckBuiltinArguments(const ast::Expr& e, const SqlFunction& fi);
+    std::optional<SqlExpr> AnalyticDistinct(const ast::Expr& e, const SqlFunction& fi, Scope& scope);
+    SqlExpr BuiltinCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope);
+    SqlExpr CountCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope);
+    SqlExpr CoalesceCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope);
+    SqlExpr Nvl2Call(const ast::Expr& e, Scope& scope);
+    SqlExpr NullifCall(const ast::Expr& e, Scope& scope);
+    SqlExpr DecodeCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope);
+    SqlExpr TruncRoundCall(const ast::Expr& e, Scope& scope);
+    SqlExpr ToCharCall(const ast::Expr& e, Scope& scope);
+    SqlExpr CastCall(const ast::Expr& e, Scope& scope);
+    SqlExpr ListaggCall(const ast::Expr& e, Scope& scope);
+    SqlExpr PlainCall(const ast::Expr& e, const SqlFunction& fi, Scope& scope);
     SqlExpr CallRoutine(const ast::Expr& e, const Routine& r, Scope& scope);
     std::vector<const ast::Expr*> RoutineArguments(const ast::Expr& e, const Routine& r);
     SqlExpr ColumnRef(Scope& scope, size_t idx, const ColumnInfo& c, bool outer);

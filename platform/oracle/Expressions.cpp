@@ -621,11 +621,43 @@ String JoinBalanced(const std::vector<String>& parts, std::string_view op) {
 // One step of an arithmetic chain, as ora_arith folds it (see Functions.cpp).
 enum ArithStep { kAdd = 1, kSub, kMul, kDiv, kDateAdd, kDateSub, kDateDiff, kNumberPlusDate };
 
-// A chain of arithmetic: one operator is its function (ora_add(a, b) ...); a longer chain is one
-// ora_arith(a, step, b, step, c ...) that folds from the left with the same steps, so that its SQL
-// does not nest deeper as the chain grows (past 60 steps, in calls that nest a few deep). Every result is
-// decimal (NUMBER) or to the whole second (DATE).
-SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
+namespace {
+
+// SQLite takes at most 127 arguments in one call: 60 steps a call
+constexpr size_t kStepsPerCall = 60;
+
+// The step a op b takes by its operands' kinds (a date minus a date is a number of days, a date
+// plus or minus a number a date, numbers otherwise), with the operands converted as it needs them
+// and kind set to the result's. Date + date is kDateDiff too: the caller refuses it.
+ArithStep StepFor(const String& op, bool additive, SqlExpr& a, SqlExpr& b, DataKind& kind) {
+    if (!additive) {
+        AsNumber(a);
+        AsNumber(b);
+        kind = DataKind::Number;
+        return op == "*" ? kMul : kDiv;
+    }
+    if (a.k == DataKind::Date && b.k == DataKind::Date) {
+        kind = DataKind::Number;
+        return kDateDiff;
+    }
+    if (a.k == DataKind::Date) {
+        AsNumber(b);
+        kind = DataKind::Date;
+        return op == "+" ? kDateAdd : kDateSub;
+    }
+    if (b.k == DataKind::Date && op == "+") {
+        AsNumber(a);
+        kind = DataKind::Date;
+        return kNumberPlusDate;
+    }
+    AsNumber(a);
+    AsNumber(b);
+    kind = DataKind::Number;
+    return op == "+" ? kAdd : kSub;
+}
+
+// One step as its own function (ora_add(a, b) ...); a number plus a date is the date plus the number
+String OneStepSql(const std::vector<String>& parts) {
     static const char* const kStepFunction[] = {"",
                                                 "ora_add(",
                                                 "ora_sub(",
@@ -635,9 +667,63 @@ SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
                                                 "ora_date_sub(",
                                                 "ora_date_diff(",
                                                 "ora_date_add("};
+    int step = std::atoi(parts[1].c_str());
+    return kStepFunction[step] +
+           (step == kNumberPlusDate ? parts[2] + "," + parts[0] : parts[0] + "," + parts[2]) + ")";
+}
+
+// A long chain of numbers (+ and -, or * and /), or of a date and numbers added and subtracted:
+// its steps in runs of 60, each run folded in the order written from 0 (from 1 for * and /), the
+// runs' values summed (multiplied) in calls of 61, those in calls again, and the first operand plus
+// (times) that: the value of the fold from the left (any NULL gives NULL, a zero divisor
+// ORA-01476), from SQL that nests a few calls deep however long the chain is
+String LongPlainChainSql(const std::vector<String>& parts, bool additive, int up) {
+    const String identity = additive ? "0" : "1";
+    const String same = "," + std::to_string(additive ? kAdd : kMul) + ",";
+    const String opposite = "," + std::to_string(additive ? kSub : kDiv) + ",";
+    std::vector<String> runs;
+    for (size_t i = 1; i < parts.size(); i += 2 * kStepsPerCall) {
+        String call = "ora_arith(" + identity;
+        for (size_t k = i; k < std::min(parts.size(), i + 2 * kStepsPerCall); k += 2)
+            call += (std::atoi(parts[k].c_str()) == up ? same : opposite) + parts[k + 1];
+        runs.push_back(call + ")");
+    }
+    while (runs.size() > 1) {
+        std::vector<String> calls;
+        for (size_t b = 0; b < runs.size(); b += kStepsPerCall + 1) {
+            const size_t end = std::min(runs.size(), b + kStepsPerCall + 1);
+            if (end - b == 1) {
+                calls.push_back(std::move(runs[b]));
+                break;
+            }
+            String call = "ora_arith(" + runs[b];
+            for (size_t k = b + 1; k < end; ++k) call += same + runs[k];
+            calls.push_back(call + ")");
+        }
+        runs = std::move(calls);
+    }
+    return "ora_arith(" + parts[0] + "," + std::to_string(up) + "," + runs[0] + ")";
+}
+
+// Any other chain with dates folds from the left: a longer one continues from the call before
+String FoldedChainSql(const std::vector<String>& parts) {
+    String acc = parts[0];
+    for (size_t i = 1; i < parts.size(); i += 2 * kStepsPerCall) {
+        String call = "ora_arith(" + acc;
+        for (size_t k = i; k < std::min(parts.size(), i + 2 * kStepsPerCall); ++k) call += "," + parts[k];
+        acc = call + ")";
+    }
+    return acc;
+}
+
+}  // namespace
+
+// The operands of an arithmetic chain as SQL: the first operand, then each step's number and
+// operand, each converted as its step needs; kind is the chain's value's.
+std::vector<String> Compiler::ArithmeticSteps(const ast::Expr& e, Scope& scope, DataKind& kind) {
     const bool additive = Additive(e.Text);
     SqlExpr t;
-    std::vector<String> parts;  // first operand, then step and operand pairs
+    std::vector<String> parts;
     for (const auto& [op, x] : Chain(e, additive ? Additive : Multiplicative)) {
         SqlExpr b = Expr(*x, scope);
         if (op.empty()) {
@@ -646,30 +732,8 @@ SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
             continue;
         }
         SqlExpr a = t;
-        ArithStep step;
-        if (!additive) {
-            AsNumber(a);
-            AsNumber(b);
-            step = op == "*" ? kMul : kDiv;
-            t.k = DataKind::Number;
-        } else if (a.k == DataKind::Date && b.k == DataKind::Date) {
-            if (op == "+") Fail(975, "date + date not allowed", x->Pos);
-            step = kDateDiff;
-            t.k = DataKind::Number;
-        } else if (a.k == DataKind::Date) {
-            AsNumber(b);
-            step = op == "+" ? kDateAdd : kDateSub;
-            t.k = DataKind::Date;
-        } else if (b.k == DataKind::Date && op == "+") {
-            AsNumber(a);
-            step = kNumberPlusDate;
-            t.k = DataKind::Date;
-        } else {
-            AsNumber(a);
-            AsNumber(b);
-            step = op == "+" ? kAdd : kSub;
-            t.k = DataKind::Number;
-        }
+        const ArithStep step = StepFor(op, additive, a, b, t.k);
+        if (step == kDateDiff && op == "+") Fail(975, "date + date not allowed", x->Pos);
         if (parts.size() == 1) parts[0] = a.s;  // the first operand, converted as its first step needs
         parts.push_back(std::to_string(static_cast<int>(step)));
         parts.push_back(b.s);
@@ -677,14 +741,22 @@ SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
         t.size = 0;
         t.origin = kOther;
     }
+    kind = t.k;
+    return parts;
+}
+
+// A chain of arithmetic: one operator is its function (ora_add(a, b) ...); a longer chain is one
+// ora_arith(a, step, b, step, c ...) that folds from the left with the same steps, so that its SQL
+// does not nest deeper as the chain grows (past 60 steps, in calls that nest a few deep). Every result is
+// decimal (NUMBER) or to the whole second (DATE).
+SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
+    const bool additive = Additive(e.Text);
+    SqlExpr t;
+    const std::vector<String> parts = ArithmeticSteps(e, scope, t.k);
     if (parts.size() == 3) {
-        int step = std::atoi(parts[1].c_str());
-        t.s = kStepFunction[step] +
-              (step == kNumberPlusDate ? parts[2] + "," + parts[0] : parts[0] + "," + parts[2]) + ")";
+        t.s = OneStepSql(parts);
         return t;
     }
-    // SQLite takes at most 127 arguments in one call: 60 steps a call
-    constexpr size_t kStepsPerCall = 60;
     // a chain of numbers (+ and -, or * and /), or a date and numbers added and subtracted
     const int first = parts.size() > 1 ? std::atoi(parts[1].c_str()) : 0;
     const bool onDate = first == kDateAdd || first == kDateSub;
@@ -695,47 +767,8 @@ SqlExpr Compiler::Arithmetic(const ast::Expr& e, Scope& scope) {
         const int step = std::atoi(parts[i].c_str());
         plain = plain && (step == up || step == down);
     }
-    if (parts.size() / 2 > kStepsPerCall && plain) {
-        // a long chain: its steps in runs of 60, each run folded in the order written from 0 (from
-        // 1 for * and /), the runs' values summed (multiplied) in calls of 61, those in calls again,
-        // and the first operand plus (times) that: the value of the fold from the left (any NULL
-        // gives NULL, a zero divisor ORA-01476), from SQL that nests a few calls deep however long
-        // the chain is
-        const String identity = additive ? "0" : "1";
-        const String same = "," + std::to_string(additive ? kAdd : kMul) + ",";
-        const String opposite = "," + std::to_string(additive ? kSub : kDiv) + ",";
-        std::vector<String> runs;
-        for (size_t i = 1; i < parts.size(); i += 2 * kStepsPerCall) {
-            String call = "ora_arith(" + identity;
-            for (size_t k = i; k < std::min(parts.size(), i + 2 * kStepsPerCall); k += 2)
-                call += (std::atoi(parts[k].c_str()) == up ? same : opposite) + parts[k + 1];
-            runs.push_back(call + ")");
-        }
-        while (runs.size() > 1) {
-            std::vector<String> calls;
-            for (size_t b = 0; b < runs.size(); b += kStepsPerCall + 1) {
-                const size_t end = std::min(runs.size(), b + kStepsPerCall + 1);
-                if (end - b == 1) {
-                    calls.push_back(std::move(runs[b]));
-                    break;
-                }
-                String call = "ora_arith(" + runs[b];
-                for (size_t k = b + 1; k < end; ++k) call += same + runs[k];
-                calls.push_back(call + ")");
-            }
-            runs = std::move(calls);
-        }
-        t.s = "ora_arith(" + parts[0] + "," + std::to_string(up) + "," + runs[0] + ")";
-        return t;
-    }
-    // any other chain with dates folds from the left: a longer one continues from the call before
-    String acc = parts[0];
-    for (size_t i = 1; i < parts.size(); i += 2 * kStepsPerCall) {
-        String call = "ora_arith(" + acc;
-        for (size_t k = i; k < std::min(parts.size(), i + 2 * kStepsPerCall); ++k) call += "," + parts[k];
-        acc = call + ")";
-    }
-    t.s = acc;
+    t.s = parts.size() / 2 > kStepsPerCall && plain ? LongPlainChainSql(parts, additive, up)
+                                                    : FoldedChainSql(parts);
     return t;
 }
 

@@ -187,6 +187,7 @@ class Compiler {
     SqlExpr Concatenation(const ast::Expr& e, Scope& scope);
     SqlExpr Logical(const ast::Expr& e, Scope& scope);
     SqlExpr Arithmetic(const ast::Expr& e, Scope& scope);
+    std::vector<String> ArithmeticSteps(const ast::Expr& e, Scope& scope, DataKind& kind);
     SqlExpr CaseExpr(const ast::Expr& e, Scope& scope);
     SqlExpr InList(const ast::Expr& e, Scope& scope);
     SqlExpr BetweenExpr(const ast::Expr& e, Scope& scope);

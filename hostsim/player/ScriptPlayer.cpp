@@ -371,146 +371,172 @@ struct ScriptPlayer::Impl : TUiObserver {
         return false;
     }
 
-    // Runs one action on form; false when it could not be done.
+    // Runs one action on form: a command that prepares (narration, the answers to the next boxes
+    // and dialogs, the form to act on) is done silently, any other is shown and then done.
     void Run(const ScriptCommand& c, TCustomForm* form) {
+        if (Prepare(c)) return;
+        Say(Shown(c));
+        // A refused action was reported as a failure by the driver; an error that reached the
+        // application was printed by ExceptionHandled; a silent abort stays silent, as for the user.
+        (void)Act(c, form);
+    }
+
+    // say, expect, file, input and form: false for any other command
+    bool Prepare(const ScriptCommand& c) {
         const String& v = c.Verb;
         if (v == "say") {
             Say("# " + c.Args[0]);
-            return;
-        }
-        if (v == "expect" || v == "expect-containing") {
+        } else if (v == "expect" || v == "expect-containing") {
             TModalResult answer = c.Args.size() == 3 ? Buttons().at(Lower(c.Args[2])) : mrOk;
             if (v == "expect")
                 driver->ExpectMessage(c.Args[0], answer);
             else
                 driver->ExpectMessageContaining(c.Args[0], answer);
-            return;
-        }
-        if (v == "file") {
-            // the next file dialog: the name chosen, or cancelled
-            // a relative name is taken in the folder $TORVA_HOST_FILES when set
-            String name = c.Args[0];
-            const bool cancel = Lower(name) == "cancel";
-            if (const char* dir = std::getenv("TORVA_HOST_FILES");
-                !cancel && dir != nullptr && *dir != '\0' && !name.empty() && name[0] != '/')
-                name = String(dir) + "/" + name;
-            driver->OnDialog([this, name, cancel](TCommonDialog& d) {
-                Say("[file dialog] " + d.Title() + ": " + (cancel ? String("cancelled") : name));
-                if (cancel) return false;
-                if (auto* o = dynamic_cast<TOpenDialog*>(&d)) o->FileName = name;
-                return true;
-            });
-            return;
-        }
-        if (v == "input") {
+        } else if (v == "file") {
+            AnswerFileDialog(c.Args[0]);
+        } else if (v == "input") {
             if (Lower(c.Args[0]) == "cancel")
                 driver->OnInput(String(), false);
             else
                 driver->OnInput(c.Args[0], true);
-            return;
-        }
-        if (v == "form") {
+        } else if (v == "form") {
             target = FindForm(c.Args[0]);
             if (!target) Failure("line " + std::to_string(c.Line) + ": form " + c.Args[0] + " is not shown");
-            return;
+        } else {
+            return false;
         }
-        String shown = "> " + v;
+        return true;
+    }
+
+    // The next file dialog: the name chosen, or cancelled. A relative name is taken in the folder
+    // $TORVA_HOST_FILES when set.
+    void AnswerFileDialog(String name) {
+        const bool cancel = Lower(name) == "cancel";
+        if (const char* dir = std::getenv("TORVA_HOST_FILES");
+            !cancel && dir != nullptr && *dir != '\0' && !name.empty() && name[0] != '/')
+            name = String(dir) + "/" + name;
+        driver->OnDialog([this, name, cancel](TCommonDialog& d) {
+            Say("[file dialog] " + d.Title() + ": " + (cancel ? String("cancelled") : name));
+            if (cancel) return false;
+            if (auto* o = dynamic_cast<TOpenDialog*>(&d)) o->FileName = name;
+            return true;
+        });
+    }
+
+    // The action as the transcript shows it: "> verb arg ...", an argument with spaces in quotes
+    static String Shown(const ScriptCommand& c) {
+        String shown = "> " + c.Verb;
         for (const String& a : c.Args)
             shown += " " + (a.find(' ') == String::npos && !a.empty() ? a : "\"" + a + "\"");
-        Say(shown);
-        bool ok = true;
+        return shown;
+    }
+
+    // Does an action on form; false when the driver refused it or its control is not there
+    bool Act(const ScriptCommand& c, TCustomForm* form) {
+        const String& v = c.Verb;
         if (v == "click" || v == "dblclick") {
             TControl* ctl = Control<TControl>(form, c);
-            if (!ctl) return;
-            ok = v == "click" ? driver->Click(ctl) : driver->DblClick(ctl);
-        } else if (v == "menu") {
+            return ctl && (v == "click" ? driver->Click(ctl) : driver->DblClick(ctl));
+        }
+        if (v == "menu") {
             TMenuItem* item = Control<TMenuItem>(form, c);
-            if (!item) return;
-            ok = driver->ClickMenu(item);
-        } else if (v == "focus" || v == "type" || v == "pick" || v == "tick") {
-            TWinControl* ctl = Control<TWinControl>(form, c);
-            if (!ctl) return;
-            if (v == "focus")
-                ok = driver->Focus(ctl);
-            else if (v == "type")
-                ok = driver->Type(ctl, c.Args[1]);
-            else if (v == "tick")
-                ok = driver->Tick(ctl, Lower(c.Args[1]) == "on");
-            else {
-                const String& item = c.Args[1];
-                bool index = !item.empty();
-                for (char ch : item) index = index && std::isdigit(static_cast<unsigned char>(ch));
-                ok = index ? driver->Pick(ctl, std::stoi(item)) : driver->Pick(ctl, item);
-            }
-        } else if (v == "cell") {
-            // cell GRID ROW FIELD: a click on the cell of the row (0 first, as shown) and the column
+            return item && driver->ClickMenu(item);
+        }
+        if (v == "focus" || v == "type" || v == "pick" || v == "tick") return ActOnInput(c, form);
+        if (v == "cell") return ClickCell(c, form);
+        if (v == "grid" || v == "view") {
             TcxGrid* grid = Control<TcxGrid>(form, c);
-            if (!grid) return;
-            auto* view = dynamic_cast<TcxGridTableView*>(grid->ActiveView());
-            TcxGridColumn* col = view ? view->GetColumnByFieldName(c.Args[2]) : nullptr;
-            int coluna = -1;
-            for (int k = 0; view && k < view->VisibleColumnCount(); ++k)
-                if (view->VisibleColumns(k) == col) coluna = k;
-            bool linha = !c.Args[1].empty();
-            for (char ch : c.Args[1]) linha = linha && std::isdigit(static_cast<unsigned char>(ch));
-            if (coluna < 0 || !linha) {
-                Failure("line " + std::to_string(c.Line) + ": " + grid->Name() + " shows no cell " +
-                        c.Args[1] + " " + c.Args[2]);
-                return;
-            }
-            ok = driver->ClickCell(grid, std::stoi(c.Args[1]), coluna);
-        } else if (v == "grid" || v == "view") {
-            TcxGrid* grid = Control<TcxGrid>(form, c);
-            if (!grid) return;
+            if (!grid) return false;
+            const std::vector<String> fields(c.Args.begin() + 1, c.Args.end());
             if (v == "grid")
-                ShowGrid(*grid, std::vector<String>(c.Args.begin() + 1, c.Args.end()));
+                ShowGrid(*grid, fields);
             else
-                ShowView(*grid, std::vector<String>(c.Args.begin() + 1, c.Args.end()));
-        } else if (v == "row") {
-            if (auto* dados = form ? dynamic_cast<TDBGrid*>(form->FindComponent(c.Args[0])) : nullptr) {
-                ok = ClickRow(*dados, c.Args[1], c.Args[2], c.Line);
-            } else {
-                TcxGrid* grid = Control<TcxGrid>(form, c);
-                if (!grid) return;
-                ok = ClickRow(*grid, c.Args[1], c.Args[2], c.Line);
-            }
-        } else if (v == "page") {
-            TPageControl* pages = Control<TPageControl>(form, c);
-            if (!pages) return;
-            auto* page = dynamic_cast<TTabSheet*>(form->FindComponent(c.Args[1]));
-            if (!page || page->PageControl() != pages) {
-                Failure("line " + std::to_string(c.Line) + ": " + c.Args[0] + " has no page " + c.Args[1]);
-                return;
-            }
-            ok = driver->Act(pages, [&] { pages->SelectTab(page); });
-        } else if (v == "show") {
-            for (const String& nome : c.Args) {
-                TControl* ctl = Control<TControl>(form, ScriptCommand{c.Line, v, {nome}, {}});
-                if (!ctl) return;
-                String estado = ctl->Visible() ? "" : ", hidden";
-                if (!ctl->Enabled()) estado += ", disabled";
-                if (ctl->Font()->Color() != TFont().Color()) {
-                    char cor[32];
-                    std::snprintf(cor, sizeof cor, ", colour $%06X",
-                                  static_cast<unsigned>(ctl->Font()->Color()) & 0xFFFFFFu);
-                    estado += cor;
-                }
-                Say("  " + nome + ": \"" + OneLine(ctl->Caption()) + "\"" + estado);
-            }
-        } else if (v == "key") {
-            ok = driver->Keys(c.Args[0]);
-        } else if (v == "tab" || v == "backtab") {
-            ok = driver->Tab(v == "backtab");
-        } else if (v == "close") {
+                ShowView(*grid, fields);
+            return true;
+        }
+        if (v == "row") {
+            if (auto* dados = form ? dynamic_cast<TDBGrid*>(form->FindComponent(c.Args[0])) : nullptr)
+                return ClickRow(*dados, c.Args[1], c.Args[2], c.Line);
+            TcxGrid* grid = Control<TcxGrid>(form, c);
+            return grid && ClickRow(*grid, c.Args[1], c.Args[2], c.Line);
+        }
+        if (v == "page") return SelectPage(c, form);
+        if (v == "show") return ShowControls(c, form);
+        if (v == "key") return driver->Keys(c.Args[0]);
+        if (v == "tab" || v == "backtab") return driver->Tab(v == "backtab");
+        if (v == "close") {
             if (!form) {
                 Failure("line " + std::to_string(c.Line) + ": no form to close");
-                return;
+                return false;
             }
-            ok = driver->CloseBox(form);
+            return driver->CloseBox(form);
         }
-        // A refused action was reported as a failure by the driver; an error that reached the
-        // application was printed by ExceptionHandled; a silent abort stays silent, as for the user.
-        (void)ok;
+        return true;
+    }
+
+    static bool IsWholeNumber(const String& s) {
+        bool digits = !s.empty();
+        for (char ch : s) digits = digits && std::isdigit(static_cast<unsigned char>(ch));
+        return digits;
+    }
+
+    // focus NAME, type NAME TEXT, tick NAME on|off, pick NAME ITEM (an item's text, or its index)
+    bool ActOnInput(const ScriptCommand& c, TCustomForm* form) {
+        const String& v = c.Verb;
+        TWinControl* ctl = Control<TWinControl>(form, c);
+        if (!ctl) return false;
+        if (v == "focus") return driver->Focus(ctl);
+        if (v == "type") return driver->Type(ctl, c.Args[1]);
+        if (v == "tick") return driver->Tick(ctl, Lower(c.Args[1]) == "on");
+        const String& item = c.Args[1];
+        return IsWholeNumber(item) ? driver->Pick(ctl, std::stoi(item)) : driver->Pick(ctl, item);
+    }
+
+    // cell GRID ROW FIELD: a click on the cell of the row (0 first, as shown) and the column
+    bool ClickCell(const ScriptCommand& c, TCustomForm* form) {
+        TcxGrid* grid = Control<TcxGrid>(form, c);
+        if (!grid) return false;
+        auto* view = dynamic_cast<TcxGridTableView*>(grid->ActiveView());
+        TcxGridColumn* col = view ? view->GetColumnByFieldName(c.Args[2]) : nullptr;
+        int coluna = -1;
+        for (int k = 0; view && k < view->VisibleColumnCount(); ++k)
+            if (view->VisibleColumns(k) == col) coluna = k;
+        if (coluna < 0 || !IsWholeNumber(c.Args[1])) {
+            Failure("line " + std::to_string(c.Line) + ": " + grid->Name() + " shows no cell " + c.Args[1] +
+                    " " + c.Args[2]);
+            return false;
+        }
+        return driver->ClickCell(grid, std::stoi(c.Args[1]), coluna);
+    }
+
+    // page PAGES PAGE: the tab of that page control
+    bool SelectPage(const ScriptCommand& c, TCustomForm* form) {
+        TPageControl* pages = Control<TPageControl>(form, c);
+        if (!pages) return false;
+        auto* page = dynamic_cast<TTabSheet*>(form->FindComponent(c.Args[1]));
+        if (!page || page->PageControl() != pages) {
+            Failure("line " + std::to_string(c.Line) + ": " + c.Args[0] + " has no page " + c.Args[1]);
+            return false;
+        }
+        return driver->Act(pages, [&] { pages->SelectTab(page); });
+    }
+
+    // show NAME...: each control's caption, and whether it is hidden, disabled or in another colour
+    bool ShowControls(const ScriptCommand& c, TCustomForm* form) {
+        for (const String& nome : c.Args) {
+            TControl* ctl = Control<TControl>(form, ScriptCommand{c.Line, c.Verb, {nome}, {}});
+            if (!ctl) return false;
+            String estado = ctl->Visible() ? "" : ", hidden";
+            if (!ctl->Enabled()) estado += ", disabled";
+            if (ctl->Font()->Color() != TFont().Color()) {
+                char cor[32];
+                std::snprintf(cor, sizeof cor, ", colour $%06X",
+                              static_cast<unsigned>(ctl->Font()->Color()) & 0xFFFFFFu);
+                estado += cor;
+            }
+            Say("  " + nome + ": \"" + OneLine(ctl->Caption()) + "\"" + estado);
+        }
+        return true;
     }
 };
 

@@ -46,30 +46,34 @@ Variant PrecoMinimo(ora::Session& s, std::span<const Variant> a) {
     return r.Rows.empty() ? Variant(Null) : r.Rows[0][0];
 }
 
-std::vector<ora::Row> PplTabelaPreco(ora::Session& s, std::span<const Variant> a) {
-    std::vector<ora::Row> rows;
-    auto tabela = NumArg(Arg(a, 0)), produto = NumArg(Arg(a, 1));
-    if (!tabela || !produto) return rows;
-    const Variant condicao = Arg(a, 4), data = Arg(a, 5);
-    auto preco = [&](const Variant& naTabela) {
-        return s.Execute(
-            "SELECT IP.VENDA_LIBERADA, IP.PRECO, NVL(IP.PRECO_MINIMO, IP.PRECO), IP.PRECO_MAXIMO "
-            "  FROM TORVA_VEN.ITEM_PRECO IP "
-            " WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
-            "   AND NVL(:DATA, SYSDATE) BETWEEN IP.DATA_VENCIMENTO AND NVL(IP.DATA_VENCIMENTO_FINAL, "
-            "NVL(:DATA, SYSDATE)) "
-            "   AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-            ":CONDICAO) "
-            " ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
-            {{"TABELA", naTabela, ora::BindDir::In, DataKind::Number},
-             {"PRODUTO", *produto},
-             {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
-             {"DATA", data, ora::BindDir::In, DataKind::Date}});
-    };
-    ora::Result r = preco(*tabela);
-    if (r.Rows.empty()) return rows;
-    const ora::Row& p = r.Rows[0];
-    Variant minimo = p[2], liberado = Null, pesoNegociado = Null;
+// The product's price row on a table valid on the date (a row for the payment condition first,
+// else the table's general row): VENDA_LIBERADA, PRECO, the minimum (the price when none), PRECO_MAXIMO
+ora::Result PrecoNaTabela(ora::Session& s, const Variant& tabela, double produto, const Variant& condicao,
+                          const Variant& data) {
+    return s.Execute(
+        "SELECT IP.VENDA_LIBERADA, IP.PRECO, NVL(IP.PRECO_MINIMO, IP.PRECO), IP.PRECO_MAXIMO "
+        "  FROM TORVA_VEN.ITEM_PRECO IP "
+        " WHERE IP.SEQUENCIAL_TABELA_PRECO = :TABELA AND IP.SEQUENCIAL_PRODUTO = :PRODUTO "
+        "   AND NVL(:DATA, SYSDATE) BETWEEN IP.DATA_VENCIMENTO AND NVL(IP.DATA_VENCIMENTO_FINAL, "
+        "NVL(:DATA, SYSDATE)) "
+        "   AND (IP.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR IP.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+        ":CONDICAO) "
+        " ORDER BY DECODE(IP.SEQUENCIAL_CONDICAO_PAGAMENTO, NULL, 1, 0), IP.DATA_VENCIMENTO DESC",
+        {{"TABELA", tabela, ora::BindDir::In, DataKind::Number},
+         {"PRODUTO", produto},
+         {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
+         {"DATA", data, ora::BindDir::In, DataKind::Date}});
+}
+
+// The price release of the sale: its price and the weight it was negotiated for, both NULL without one
+struct Liberacao {
+    Variant Preco = Null, PesoMinimo = Null;
+};
+
+// The latest release of the product on the table to the customer through the agent, by the company,
+// for the payment condition or any, that applies from a date on or before the order's. Only a release
+// above zero is a price: one stored at or below zero (no editor takes it) is none.
+Liberacao LiberacaoDoPreco(ora::Session& s, std::span<const Variant> a, double tabela, double produto) {
     ora::Result lib = s.Execute(
         "SELECT L.PRECO_LIBERADO, L.PESO_MINIMO_LIBERACAO FROM TORVA_VEN.LIBERACAO_PRECO L "
         " WHERE L.SEQUENCIAL_TABELA_PRECO = :TABELA AND L.SEQUENCIAL_PRODUTO = :PRODUTO "
@@ -79,24 +83,25 @@ std::vector<ora::Row> PplTabelaPreco(ora::Session& s, std::span<const Variant> a
         ":CONDICAO) "
         "   AND TRUNC(L.DATA_VENCIMENTO) <= TRUNC(NVL(:DATA, SYSDATE)) "
         " ORDER BY L.DATA_VENCIMENTO DESC, L.ID_LIBERACAO_PRECO DESC",
-        {{"TABELA", *tabela},
-         {"PRODUTO", *produto},
+        {{"TABELA", tabela},
+         {"PRODUTO", produto},
          {"CLIENTE", Arg(a, 3), ora::BindDir::In, DataKind::Number},
          {"EMPRESA", Arg(a, 2), ora::BindDir::In, DataKind::Number},
          {"AGENTE", Arg(a, 8), ora::BindDir::In, DataKind::Number},
-         {"CONDICAO", condicao, ora::BindDir::In, DataKind::Number},
-         {"DATA", data, ora::BindDir::In, DataKind::Date}});
-    // Only a release above zero is a price: one stored at or below zero (no editor takes it) neither
-    // releases nor lowers the floor below zero.
+         {"CONDICAO", Arg(a, 4), ora::BindDir::In, DataKind::Number},
+         {"DATA", Arg(a, 5), ora::BindDir::In, DataKind::Date}});
+    Liberacao l;
     if (!lib.Rows.empty() && !lib.Rows[0][0].IsNull() && lib.Rows[0][0].AsFloat() > 0) {
-        liberado = lib.Rows[0][0];
-        pesoNegociado = lib.Rows[0][1];
-        if (minimo.IsNull() || liberado.AsFloat() < minimo.AsFloat()) minimo = liberado;
+        l.Preco = lib.Rows[0][0];
+        l.PesoMinimo = lib.Rows[0][1];
     }
-    // The agreement price: the table price less the discount of the sale's commercial agreement
-    // (the order's own, before its head office's; the most specific first) when the agreement
-    // adds its discount to the table price.
-    Variant acordo = Null;
+    return l;
+}
+
+// The agreement price: the table price less the discount of the sale's commercial agreement (the
+// order's own, before its head office's; the most specific first) when the agreement adds its
+// discount to the table price, rounded to the cent; NULL otherwise.
+Variant PrecoAcordo(ora::Session& s, std::span<const Variant> a, const Variant& precoTabela) {
     ora::Result ac = s.Execute(
         "SELECT X.VALOR, X.ACRESCER FROM (SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, "
         "CD.CODIGO_REPRESENTANTE, CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
@@ -132,29 +137,55 @@ std::vector<ora::Row> PplTabelaPreco(ora::Session& s, std::span<const Variant> a
          {"CLIENTE", NumArg(Arg(a, 3)).value_or(0)},
          {"AGENTE", NumArg(Arg(a, 8)).value_or(0)},
          {"ESPECIE", NumArg(Arg(a, 9)).value_or(0)},
-         {"CONDICAO", NumArg(condicao).value_or(0)},
+         {"CONDICAO", NumArg(Arg(a, 4)).value_or(0)},
          {"SECAO", NumArg(Arg(a, 10)).value_or(0)}});
-    if (!ac.Rows.empty() && NumArg(ac.Rows[0][1]).value_or(0) == 1) {
-        const double tabelaPreco = p[1].AsFloat(), desconto = NumArg(ac.Rows[0][0]).value_or(0);
-        acordo = tabelaPreco - std::nearbyint(tabelaPreco * desconto / 100 * 100) / 100;
-    }
-    Variant tabelaBase = Int64{0}, precoBase = Null, produtoBase = Null, numeroBase = Null;
+    if (ac.Rows.empty() || NumArg(ac.Rows[0][1]).value_or(0) != 1) return Null;
+    const double tabelaPreco = precoTabela.AsFloat(), desconto = NumArg(ac.Rows[0][0]).value_or(0);
+    return tabelaPreco - std::nearbyint(tabelaPreco * desconto / 100 * 100) / 100;
+}
+
+// The base table of a table derived from another: its sequence (0 for a table of its own), its
+// number, and the product's price there (the product empty when the base table does not price it)
+struct TabelaBase {
+    Variant Tabela = Int64{0}, Numero = Null, Preco = Null, Produto = Null;
+};
+
+TabelaBase BaseDaTabela(ora::Session& s, double tabela, double produto, const Variant& condicao,
+                        const Variant& data) {
+    TabelaBase t;
     ora::Result base = s.Execute(
         "SELECT B.SEQUENCIAL_TABELA_PRECO, B.NUMERO_TABELA FROM TORVA_VEN.TABELA_PRECO T, "
         "TORVA_VEN.TABELA_PRECO B WHERE T.SEQUENCIAL_TABELA_PRECO = :TABELA "
         "AND B.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO_BASE",
-        {{"TABELA", *tabela}});
-    if (!base.Rows.empty()) {
-        tabelaBase = base.Rows[0][0];
-        numeroBase = base.Rows[0][1];
-        ora::Result b = preco(tabelaBase);
-        if (!b.Rows.empty()) {
-            precoBase = b.Rows[0][1];
-            produtoBase = Variant(*produto);
-        }
+        {{"TABELA", tabela}});
+    if (base.Rows.empty()) return t;
+    t.Tabela = base.Rows[0][0];
+    t.Numero = base.Rows[0][1];
+    ora::Result b = PrecoNaTabela(s, t.Tabela, produto, condicao, data);
+    if (!b.Rows.empty()) {
+        t.Preco = b.Rows[0][1];
+        t.Produto = Variant(produto);
     }
-    rows.push_back({p[0], Null, p[1], liberado, acordo, precoBase, Null, minimo, p[2], p[3], pesoNegociado,
-                    tabelaBase, produtoBase, numeroBase});
+    return t;
+}
+
+std::vector<ora::Row> PplTabelaPreco(ora::Session& s, std::span<const Variant> a) {
+    std::vector<ora::Row> rows;
+    auto tabela = NumArg(Arg(a, 0)), produto = NumArg(Arg(a, 1));
+    if (!tabela || !produto) return rows;
+    const Variant condicao = Arg(a, 4), data = Arg(a, 5);
+    ora::Result r = PrecoNaTabela(s, *tabela, *produto, condicao, data);
+    if (r.Rows.empty()) return rows;
+    const ora::Row& p = r.Rows[0];
+    // the release lowers the floor to its price
+    Variant minimo = p[2];
+    const Liberacao liberacao = LiberacaoDoPreco(s, a, *tabela, *produto);
+    if (!liberacao.Preco.IsNull() && (minimo.IsNull() || liberacao.Preco.AsFloat() < minimo.AsFloat()))
+        minimo = liberacao.Preco;
+    const Variant acordo = PrecoAcordo(s, a, p[1]);
+    const TabelaBase base = BaseDaTabela(s, *tabela, *produto, condicao, data);
+    rows.push_back({p[0], Null, p[1], liberacao.Preco, acordo, base.Preco, Null, minimo, p[2], p[3],
+                    liberacao.PesoMinimo, base.Tabela, base.Produto, base.Numero});
     return rows;
 }
 

@@ -618,7 +618,7 @@ String JoinBalanced(const std::vector<String>& parts, std::string_view op) {
     return out;
 }
 
-// One step of an arithmetic chain, as ora_arith folds it (see Functions.cpp).
+// One step of an arithmetic chain, as ora_arith folds it (see FunctionsNumber.cpp).
 enum ArithStep { kAdd = 1, kSub, kMul, kDiv, kDateAdd, kDateSub, kDateDiff, kNumberPlusDate };
 
 namespace {

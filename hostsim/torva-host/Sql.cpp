@@ -29,6 +29,136 @@ struct OutputFailed {
     int error = 0;
 };
 
+// The script: --command's text, --file's file, or the input. It is read as it runs, a statement at
+// a time: a file or the input of any size is never held whole.
+struct ScriptSource {
+    std::istringstream command;
+    std::ifstream file;
+    std::istream* stream = nullptr;
+    String fileName;  // empty unless --file
+};
+
+bool OpenScript(const CommandLine& cl, std::istream& in, ScriptSource& src, std::ostream& err) {
+    src.stream = &in;
+    if (cl.Has("--command")) {
+        src.command.str(cl.Option("--command"));
+        src.stream = &src.command;
+    } else if (cl.Has("--file")) {
+        src.fileName = cl.Option("--file");
+        std::error_code ec;
+        if (fs::is_directory(src.fileName, ec)) {
+            err << "torva-host: " << src.fileName << " is a folder, not a file of SQL\n";
+            return false;
+        }
+        src.file.open(src.fileName, std::ios::binary);
+        if (!src.file) {
+            err << "torva-host: cannot read " << src.fileName << ": " << std::strerror(errno) << "\n";
+            return false;
+        }
+        src.stream = &src.file;
+    }
+    return true;
+}
+
+// The session the statements run in: --user's (its password in TORVA_PASSWORD) or TORVA's, with
+// --company as its current company. Null when the password is not given.
+std::unique_ptr<ora::Session> SqlSession(ora::Database& db, const CommandLine& cl, std::ostream& err) {
+    std::unique_ptr<ora::Session> session;
+    if (cl.Has("--user")) {
+        const char* password = std::getenv("TORVA_PASSWORD");
+        if (!password) {
+            err << "torva-host: --user needs the password in the environment variable TORVA_PASSWORD\n";
+            return nullptr;
+        }
+        session = db.Connect(cl.Option("--user"), password);
+    } else {
+        session = db.ConnectAs("TORVA");
+    }
+    if (cl.Has("--company")) {
+        std::vector<ora::Bind> b{{"EMPRESA", cl.Option("--company")}};
+        session->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:EMPRESA); END;", b);
+    }
+    return session;
+}
+
+// How a run of the script went
+struct RunOutcome {
+    int failures = 0;
+    bool stopped = false;  // at the first error (--exit-on-error)
+    int writeError = 0;    // the output could not be written (a full disk, a file-size limit, a closed pipe)
+};
+
+// Runs the script's statements, each result printed (a query's rows as they are fetched, never
+// held) and each error reported with its line, until the end, the first error with exitOnError, or
+// a write that fails
+RunOutcome RunScript(ora::ScriptClient& client, std::istream& script, bool exitOnError, std::ostream& out,
+                     std::ostream& err) {
+    RunOutcome run;
+    const std::vector<ora::ColumnInfo>* columns = nullptr;
+    const ora::Session::ColumnsSink header = [&](const std::vector<ora::ColumnInfo>& c) {
+        columns = &c;
+        PrintHeader(out, c);
+    };
+    const ora::Session::RowSink row = [&](ora::Row& r) {
+        PrintRow(out, r, *columns);
+        if (!out) throw OutputFailed{errno};
+    };
+    try {
+        ora::ReadStatements(script, [&](const ora::ScriptStatement& st) {
+            try {
+                if (auto r = client.Run(st.Text, header, row)) PrintEnd(out, *r);
+                if (!out) throw OutputFailed{errno};
+            } catch (const EDatabaseError& e) {
+                ++run.failures;
+                err << "line " << st.Line << ": " << e.Message << "\n";
+                run.stopped = exitOnError;
+            } catch (const OutputFailed& e) {
+                run.writeError = e.error == 0 ? EIO : e.error;
+            }
+            return !run.stopped && run.writeError == 0;
+        });
+    } catch (const ora::EScriptError& e) {
+        // text left open at the end: the statements before it ran; this is reported, not dropped
+        ++run.failures;
+        err << "line " << e.Line << ": " << e.Message << "\n";
+        run.stopped = exitOnError;
+    }
+    return run;
+}
+
+// Keeps the run's work, or rolls it back when it was interrupted, its output or its script could not
+// be written or read to the end, or it stopped at an error; the exit status
+int EndRun(ora::ScriptClient& client, RunOutcome run, const ScriptSource& src, std::ostream& out,
+           std::ostream& err) {
+    if (const int signal = ora::Interrupted()) {
+        client.Abandon();
+        err << "torva-host: interrupted; the transaction was rolled back\n";
+        return 128 + signal;
+    }
+    // what is still buffered is written before the work is kept
+    if (run.writeError == 0 && !out.flush()) run.writeError = errno == 0 ? EIO : errno;
+    if (run.writeError != 0) {
+        client.Abandon();
+        err << "torva-host: cannot write the output: " << std::strerror(run.writeError)
+            << "; the run stopped and the transaction was rolled back\n";
+        return 1;
+    }
+    if (src.stream->bad()) {
+        // what was read ran, but the script is not all there: none of it is kept
+        client.Abandon();
+        err << "torva-host: cannot read " << (src.fileName.empty() ? String("the input") : src.fileName)
+            << " to its end; the transaction was rolled back\n";
+        return 1;
+    }
+    if (run.stopped) {
+        client.Abandon();
+        err << "torva-host: stopped at the first error (--exit-on-error); the transaction was rolled back\n";
+        return 1;
+    }
+    client.Finish();
+    return run.failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 bool DatabaseFileFound(const String& path, std::ostream& err) {
@@ -53,110 +183,15 @@ int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, st
     if (!DatabaseFileFound(path, err)) return 1;
     const bool exitOnError = cl.Flag("--exit-on-error");
     ora::CatchInterrupts();
-    // the script is read as it runs, a statement at a time: a file or the input of any size is never
-    // held whole
-    std::istringstream command;
-    std::ifstream file;
-    std::istream* script = &in;
-    String fileName;
-    if (cl.Has("--command")) {
-        command.str(cl.Option("--command"));
-        script = &command;
-    } else if (cl.Has("--file")) {
-        fileName = cl.Option("--file");
-        std::error_code ec;
-        if (fs::is_directory(fileName, ec)) {
-            err << "torva-host: " << fileName << " is a folder, not a file of SQL\n";
-            return 1;
-        }
-        file.open(fileName, std::ios::binary);
-        if (!file) {
-            err << "torva-host: cannot read " << fileName << ": " << std::strerror(errno) << "\n";
-            return 1;
-        }
-        script = &file;
-    }
-
+    ScriptSource src;
+    if (!OpenScript(cl, in, src, err)) return 1;
     auto db = ora::Database::Open(path);
     hostsim::RegisterPackages(*db);
-    std::unique_ptr<ora::Session> session;
-    if (cl.Has("--user")) {
-        const char* password = std::getenv("TORVA_PASSWORD");
-        if (!password) {
-            err << "torva-host: --user needs the password in the environment variable TORVA_PASSWORD\n";
-            return 1;
-        }
-        session = db->Connect(cl.Option("--user"), password);
-    } else {
-        session = db->ConnectAs("TORVA");
-    }
-    if (cl.Has("--company")) {
-        std::vector<ora::Bind> b{{"EMPRESA", cl.Option("--company")}};
-        session->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:EMPRESA); END;", b);
-    }
-
-    int failures = 0;
-    bool stopped = false;
-    // the output could not be written (a full disk, a file-size limit, a closed pipe): the run stops
-    int writeError = 0;
+    std::unique_ptr<ora::Session> session = SqlSession(*db, cl, err);
+    if (!session) return 1;
     ora::ScriptClient client(*session);
-    // a query's rows are written as they are fetched, never held
-    const std::vector<ora::ColumnInfo>* columns = nullptr;
-    const ora::Session::ColumnsSink header = [&](const std::vector<ora::ColumnInfo>& c) {
-        columns = &c;
-        PrintHeader(out, c);
-    };
-    const ora::Session::RowSink row = [&](ora::Row& r) {
-        PrintRow(out, r, *columns);
-        if (!out) throw OutputFailed{errno};
-    };
-    try {
-        ora::ReadStatements(*script, [&](const ora::ScriptStatement& st) {
-            try {
-                if (auto r = client.Run(st.Text, header, row)) PrintEnd(out, *r);
-                if (!out) throw OutputFailed{errno};
-            } catch (const EDatabaseError& e) {
-                ++failures;
-                err << "line " << st.Line << ": " << e.Message << "\n";
-                stopped = exitOnError;
-            } catch (const OutputFailed& e) {
-                writeError = e.error == 0 ? EIO : e.error;
-            }
-            return !stopped && writeError == 0;
-        });
-    } catch (const ora::EScriptError& e) {
-        // text left open at the end: the statements before it ran; this is reported, not dropped
-        ++failures;
-        err << "line " << e.Line << ": " << e.Message << "\n";
-        stopped = exitOnError;
-    }
-    if (const int signal = ora::Interrupted()) {
-        client.Abandon();
-        err << "torva-host: interrupted; the transaction was rolled back\n";
-        return 128 + signal;
-    }
-    // what is still buffered is written before the work is kept
-    if (writeError == 0 && !out.flush()) writeError = errno == 0 ? EIO : errno;
-    if (writeError != 0) {
-        client.Abandon();
-        err << "torva-host: cannot write the output: " << std::strerror(writeError)
-            << "; the run stopped and the transaction was rolled back\n";
-        return 1;
-    }
-    if (script->bad()) {
-        // what was read ran, but the script is not all there: none of it is kept
-        client.Abandon();
-        err << "torva-host: cannot read " << (fileName.empty() ? String("the input") : fileName)
-            << " to its end; the transaction was rolled back\n";
-        return 1;
-    }
-    if (stopped) {
-        client.Abandon();
-        err << "torva-host: stopped at the first error (--exit-on-error); the transaction was rolled back\n";
-        return 1;
-    }
-    client.Finish();
-    return failures == 0 ? 0 : 1;
+    const RunOutcome run = RunScript(client, *src.stream, exitOnError, out, err);
+    return EndRun(client, run, src, out, err);
 }
 
 }  // namespace torvahost

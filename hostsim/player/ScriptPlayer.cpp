@@ -171,6 +171,13 @@ String KindName(TMsgDlgType k) {
     return k == mtCustom ? String("message") : MsgDlgTypeName(k);
 }
 
+// say, expect, expect-containing, input and file: narration, and the answers to the boxes and
+// dialogs to come, which act on no form
+bool NarratesOrAnswers(const String& verb) {
+    return verb == "say" || verb == "expect" || verb == "expect-containing" || verb == "input" ||
+           verb == "file";
+}
+
 String OneLine(String s) {
     for (char& c : s)
         if (c == '\r' || c == '\n') c = ' ';
@@ -554,9 +561,7 @@ ScriptPlayer::ScriptPlayer(std::string_view script, Writer write) : impl_(std::m
                 // A form that has accepted closing takes no further input: an action on it is a
                 // fault of the script, reported once for the rest of the block (narration and the
                 // answers to later boxes still count).
-                const bool semAcao = a.Verb == "say" || a.Verb == "expect" || a.Verb == "expect-containing" ||
-                                     a.Verb == "input" || a.Verb == "file";
-                if (!semAcao && !form.TakesInput()) {
+                if (!NarratesOrAnswers(a.Verb) && !form.TakesInput()) {
                     self->Failure("line " + std::to_string(a.Line) + ": " + block->Args[0] +
                                   " closed before this action");
                     break;
@@ -570,8 +575,7 @@ ScriptPlayer::ScriptPlayer(std::string_view script, Writer write) : impl_(std::m
         const ScriptCommand& c = impl_->commands[impl_->nextTop];
         if (c.Verb == "when") {
             ++impl_->nextTop;
-        } else if (c.Verb == "expect" || c.Verb == "expect-containing" || c.Verb == "input" ||
-                   c.Verb == "file" || c.Verb == "say") {
+        } else if (NarratesOrAnswers(c.Verb)) {
             impl_->Run(c, nullptr);
             ++impl_->nextTop;
         } else {

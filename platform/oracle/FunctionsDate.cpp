@@ -36,11 +36,7 @@ void f_date_arith(sqlite3_context* c, int, sqlite3_value** v) {
 // date - date: the days between them, counted in whole seconds so the difference is exact.
 void f_date_diff(sqlite3_context* c, int, sqlite3_value** v) {
     if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
-    auto seconds = [](double d) {
-        double day = std::floor(d);
-        return day * 86400 + std::nearbyint((d - day) * 86400);
-    };
-    ResultNumber(c, (seconds(DateArg(c, v[0])) - seconds(DateArg(c, v[1]))) / 86400);
+    ResultNumber(c, (WholeSeconds(DateArg(c, v[0])) - WholeSeconds(DateArg(c, v[1]))) / 86400);
 }
 
 void f_trunc_date(sqlite3_context* c, int n, sqlite3_value** v) {

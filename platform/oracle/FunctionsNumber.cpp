@@ -41,100 +41,110 @@ void f_arith(sqlite3_context* c, int, sqlite3_value** v) {
     ResultNumber(c, Op == '+' ? a + b : Op == '-' ? a - b : a * b);
 }
 
-// A chain of arithmetic written flat: ora_arith(a, step, b, step, c ...) folds from the left with
-// the steps of ora_add, ora_sub, ora_mul, ora_div, ora_date_add, ora_date_sub, ora_date_diff (and
-// ora_date_add of a number and a date), with their results, so that a long chain needs no nesting
-// in the SQL. Steps: 1 +, 2 -, 3 *, 4 /, 5 date + n, 6 date - n, 7 date - date, 8 n + date.
-void f_arith_chain(sqlite3_context* c, int n, sqlite3_value** v) {
-    // the value so far: a number (integer or decimal) or a date; the first operand as given
-    struct Value {
-        bool null = false;
-        bool integer = false;
-        Int64 i = 0;
-        double d = 0;
-        sqlite3_value* given = nullptr;
-    } acc;
-    acc.given = v[0];
-    acc.null = IsNull(v[0]);
-    auto number = [&]() {
-        return acc.given ? Num(c, acc.given) : acc.integer ? static_cast<double>(acc.i) : acc.d;
-    };
-    auto date = [&]() { return acc.given ? DateArg(c, acc.given) : acc.d; };
-    auto setNumber = [&](double d) {
-        d = DecimalNumber(d);
-        acc.given = nullptr;
-        acc.integer = d == std::floor(d) && std::fabs(d) < 9.0e18;
-        if (acc.integer)
-            acc.i = static_cast<Int64>(d);
-        else
-            acc.d = d;
-    };
-    auto setDate = [&](double d) {
-        acc.given = nullptr;
-        acc.integer = false;
-        acc.d = DateValue(d);
-    };
-    auto seconds = [](double d) {
-        double day = std::floor(d);
-        return day * 86400 + std::nearbyint((d - day) * 86400);
-    };
-    for (int k = 1; k + 1 < n; k += 2) {
-        sqlite3_value* b = v[k + 1];
-        if (acc.null || IsNull(b)) {
-            acc.null = true;
-            continue;
+// The value of an arithmetic chain so far: a number (an exact integer or a decimal) or a date, or
+// the first operand as SQLite gave it until a step changes it.
+class ChainValue {
+  public:
+    ChainValue(sqlite3_context* c, sqlite3_value* first) : c_(c), null_(IsNull(first)), given_(first) {}
+
+    // this value op b, as the step's own function computes it; NULL from a NULL on
+    void Step(int step, sqlite3_value* b) {
+        if (null_ || IsNull(b)) {
+            null_ = true;
+            return;
         }
-        int step = sqlite3_value_int(v[k]);
         switch (step) {
             case 1:
             case 2:
-            case 3: {
-                const bool accInteger =
-                    acc.given ? sqlite3_value_type(acc.given) == SQLITE_INTEGER : acc.integer;
-                if (accInteger && sqlite3_value_type(b) == SQLITE_INTEGER) {
-                    Int64 x = acc.given ? sqlite3_value_int64(acc.given) : acc.i, y = sqlite3_value_int64(b),
-                          r = 0;
-                    bool over = step == 1   ? __builtin_add_overflow(x, y, &r)
-                                : step == 2 ? __builtin_sub_overflow(x, y, &r)
-                                            : __builtin_mul_overflow(x, y, &r);
-                    if (!over) {
-                        acc.given = nullptr;
-                        acc.integer = true;
-                        acc.i = r;
-                        break;
-                    }
-                }
-                double x = number(), y = Num(c, b);
-                setNumber(step == 1 ? x + y : step == 2 ? x - y : x * y);
+            case 3:
+                AddSubtractMultiply(step, b);
                 break;
-            }
             case 4: {
-                double y = Num(c, b);
+                double y = Num(c_, b);
                 if (y == 0) RaiseOra(1476, "divisor is equal to zero");
-                setNumber(number() / y);
+                SetNumber(Number() / y);
                 break;
             }
             case 5:
-                setDate(date() + Num(c, b));
+                SetDate(Date() + Num(c_, b));
                 break;
             case 6:
-                setDate(date() - Num(c, b));
+                SetDate(Date() - Num(c_, b));
                 break;
             case 7:
-                setNumber((seconds(date()) - seconds(DateArg(c, b))) / 86400);
+                SetNumber((WholeSeconds(Date()) - WholeSeconds(DateArg(c_, b))) / 86400);
                 break;
             case 8:
-                setDate(DateArg(c, b) + number());
+                SetDate(DateArg(c_, b) + Number());
                 break;
             default:
                 RaiseOra(600,
                          "internal error code, arguments: [ora_arith step " + std::to_string(step) + "]");
         }
     }
-    if (acc.null) return sqlite3_result_null(c);
-    if (acc.given) return sqlite3_result_value(c, acc.given);
-    if (acc.integer) return sqlite3_result_int64(c, acc.i);
-    sqlite3_result_double(c, acc.d);
+
+    void Result() const {
+        if (null_) return sqlite3_result_null(c_);
+        if (given_) return sqlite3_result_value(c_, given_);
+        if (integer_) return sqlite3_result_int64(c_, i_);
+        sqlite3_result_double(c_, d_);
+    }
+
+  private:
+    // + - *: two integers give their exact integer while it fits, anything else the decimal result
+    void AddSubtractMultiply(int step, sqlite3_value* b) {
+        const bool integer = given_ ? sqlite3_value_type(given_) == SQLITE_INTEGER : integer_;
+        if (integer && sqlite3_value_type(b) == SQLITE_INTEGER) {
+            Int64 x = given_ ? sqlite3_value_int64(given_) : i_, y = sqlite3_value_int64(b), r = 0;
+            bool over = step == 1   ? __builtin_add_overflow(x, y, &r)
+                        : step == 2 ? __builtin_sub_overflow(x, y, &r)
+                                    : __builtin_mul_overflow(x, y, &r);
+            if (!over) {
+                given_ = nullptr;
+                integer_ = true;
+                i_ = r;
+                return;
+            }
+        }
+        double x = Number(), y = Num(c_, b);
+        SetNumber(step == 1 ? x + y : step == 2 ? x - y : x * y);
+    }
+
+    double Number() const { return given_ ? Num(c_, given_) : integer_ ? static_cast<double>(i_) : d_; }
+    double Date() const { return given_ ? DateArg(c_, given_) : d_; }
+
+    void SetNumber(double d) {
+        d = DecimalNumber(d);
+        given_ = nullptr;
+        integer_ = d == std::floor(d) && std::fabs(d) < 9.0e18;
+        if (integer_)
+            i_ = static_cast<Int64>(d);
+        else
+            d_ = d;
+    }
+
+    void SetDate(double d) {
+        given_ = nullptr;
+        integer_ = false;
+        d_ = DateValue(d);
+    }
+
+    sqlite3_context* c_;
+    bool null_ = false;
+    bool integer_ = false;
+    Int64 i_ = 0;
+    double d_ = 0;
+    sqlite3_value* given_ = nullptr;
+};
+
+// A chain of arithmetic written flat: ora_arith(a, step, b, step, c ...) folds from the left with
+// the steps of ora_add, ora_sub, ora_mul, ora_div, ora_date_add, ora_date_sub, ora_date_diff (and
+// ora_date_add of a number and a date), with their results, so that a long chain needs no nesting
+// in the SQL. Steps: 1 +, 2 -, 3 *, 4 /, 5 date + n, 6 date - n, 7 date - date, 8 n + date.
+void f_arith_chain(sqlite3_context* c, int n, sqlite3_value** v) {
+    ChainValue acc(c, v[0]);
+    for (int k = 1; k + 1 < n; k += 2) acc.Step(sqlite3_value_int(v[k]), v[k + 1]);
+    acc.Result();
 }
 
 void f_div(sqlite3_context* c, int, sqlite3_value** v) {

@@ -112,6 +112,12 @@ inline double DateArg(sqlite3_context* c, sqlite3_value* v) {
     }
 }
 
+// A date as the seconds since day 0, its time to the whole second: the difference of two is exact
+inline double WholeSeconds(double date) {
+    double day = std::floor(date);
+    return day * 86400 + std::nearbyint((date - day) * 86400);
+}
+
 using unicode::CharCount;
 using unicode::CharStarts;
 

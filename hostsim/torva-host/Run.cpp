@@ -215,124 +215,183 @@ class DotMatrixJobs {
     TPrintJobDestination previous_;
 };
 
-}  // namespace
+// The host's connection for a screen: the database (its packages registered), its name handed over
+// to the library's own connections, and the user's session.
+struct HostConnection {
+    std::shared_ptr<ora::Database> db;
+    std::unique_ptr<LoopbackServices> services;  // run --services: the outside services on loopback
+    std::unique_ptr<HandedOverServer> server;
+    std::unique_ptr<ora::Session> session;
+    bool withPassword = false;
+};
+
+// The user's session on the connection's database, the database's name handed over, the session's
+// clock fixed to now when given, and the screen's company and rights set.
+void ConnectForScreen(HostConnection& c, const String& path, const String& user, const TDateTime* now,
+                      const String& programa) {
+    c.server = std::make_unique<HandedOverServer>(path, c.db);
+    c.session = HostSession(*c.db, user, c.withPassword);
+    if (now) c.session->SetClock([at = *now] { return at; });
+    PrepareScreen(*c.session, programa);
+}
+
+// Hands the session over to the library (DBSync), with the password when the login took one.
+void SyncLibrary(HostConnection& c, const String& path, int language, DBSyncFn dbSync, std::ostream& out) {
+    const char* password = std::getenv("TORVA_PASSWORD");
+    HandOver(*c.session, path, password ? password : "", c.withPassword, language, dbSync);
+    out << "host: DBSync\n";
+}
 
 // A write waits this long (seconds) for another process's transaction before run says the database
 // is busy.
 constexpr int kDefaultBusyWaitSeconds = 30;
 
-int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
+// What `run` was asked for.
+struct RunRequest {
+    String path;
+    String lang;  // --lang: 1, 2 or 3
+    bool hasLang = false;
+    bool hasNow = false;
+    TDateTime now{};
+    int waitSeconds = kDefaultBusyWaitSeconds;  // how long a write waits for another process's transaction
+    bool hasScript = false;
+    String script;
+    String library;
+    String escp;  // the file the dot-matrix jobs' printer bytes go to, empty for none
+    String user;
+    bool modal = false;
+    bool services = false;
+};
+
+RunRequest ReadRunRequest(const std::vector<String>& args) {
     CommandLine cl(args, {"--modal", "--services"},
                    {"--user", "--lang", "--script", "--library", "--escp", "--now", "--wait"});
     cl.ExpectPositional(1, "one database file: torva-host run DB_FILE");
-    const String path = cl.Positional()[0];
-    const String lang = cl.Option("--lang", "1");
-    if (lang != "1" && lang != "2" && lang != "3") throw UsageError{"--lang must be 1, 2 or 3"};
-    TDateTime now{};
-    if (cl.Has("--now") && !TryStrToDateTime(cl.Option("--now"), now))
+    RunRequest r;
+    r.path = cl.Positional()[0];
+    r.lang = cl.Option("--lang", "1");
+    if (r.lang != "1" && r.lang != "2" && r.lang != "3") throw UsageError{"--lang must be 1, 2 or 3"};
+    r.hasLang = cl.Has("--lang");
+    r.hasNow = cl.Has("--now");
+    if (r.hasNow && !TryStrToDateTime(cl.Option("--now"), r.now))
         throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
-    // how long a write waits while another process holds the database in a write transaction
-    int waitSeconds = kDefaultBusyWaitSeconds;
     if (cl.Has("--wait")) {
         const String w = cl.Option("--wait");
         bool digits = !w.empty() && w.size() <= 5;
         for (char ch : w) digits = digits && ch >= '0' && ch <= '9';
         if (!digits || std::stoi(w) < 1) throw UsageError{"--wait takes a number of seconds from 1 to 99999"};
-        waitSeconds = std::stoi(w);
+        r.waitSeconds = std::stoi(w);
     }
-    if (!DatabaseFileFound(path, err)) return 1;
+    r.hasScript = cl.Has("--script");
+    r.script = cl.Option("--script");
+    r.library = cl.Option("--library", DefaultLibrary());
+    r.escp = cl.Option("--escp", "");
+    r.user = cl.Option("--user", "ANA");
+    r.modal = cl.Flag("--modal");
+    r.services = cl.Flag("--services");
+    return r;
+}
+
+// The database file, and the script file when one is named, are there
+bool RunFilesFound(const RunRequest& r, std::ostream& err) {
+    if (!DatabaseFileFound(r.path, err)) return false;
     std::error_code ec;
-    if (cl.Has("--script") && !fs::is_regular_file(cl.Option("--script"), ec)) {
-        err << "torva-host: script " << cl.Option("--script")
-            << (fs::is_directory(cl.Option("--script"), ec) ? " is a folder, not a script file\n"
-                                                            : " not found\n");
-        return 1;
+    if (r.hasScript && !fs::is_regular_file(r.script, ec)) {
+        err << "torva-host: script " << r.script
+            << (fs::is_directory(r.script, ec) ? " is a folder, not a script file\n" : " not found\n");
+        return false;
     }
+    return true;
+}
+
+// The interface language: as asked, else the user's own; the server's messages follow it.
+int InterfaceLanguage(ora::Session& s, const RunRequest& r) {
+    if (!r.hasLang)
+        return s.Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
+    const int language = std::stoi(r.lang);
+    std::vector<ora::Bind> b{{"IDIOMA", Int64{language}}};
+    s.Execute("BEGIN TORVA.PKG_TORVA.SET_IDIOMA(:IDIOMA); END;", b);
+    return language;
+}
+
+// The script's player acts as the user of the library's forms: the library and this program share
+// the form library, so the player installed here answers what it shows.
+std::unique_ptr<hostsim::ScriptPlayer> LoadScript(const String& file, std::ostream& out) {
+    std::ifstream f(file, std::ios::binary);
+    const String text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     try {
-        Library lib(cl.Option("--library", DefaultLibrary()));
+        return std::make_unique<hostsim::ScriptPlayer>(text,
+                                                       [&out](const String& line) { out << line << "\n"; });
+    } catch (const std::exception& e) {
+        throw std::runtime_error(String("script ") + file + ": " + e.what());
+    }
+}
+
+// Opens the order entry and plays the script on it, then leaves the library; the exit status: 1
+// when the library raised or the script had failures.
+int OpenOrderEntry(ExDigitacaoPedidoFn exDigitacao, bool modal,
+                   std::unique_ptr<hostsim::ScriptPlayer>& script, LibraryExit& exitLibrary,
+                   std::ostream& out, std::ostream& err) {
+    int failures = 0;
+    bool failed = false;
+    try {
+        out << "host: Ex_F_DigitacaoPedido(modal=" << (modal ? "true" : "false") << ")\n";
+        exDigitacao(nullptr, modal);
+        if (script) failures = script->Play();
+    } catch (const std::exception& e) {
+        err << "torva-host: " << e.what() << "\n";
+        failed = true;
+    } catch (...) {
+        err << "torva-host: the library raised an unknown exception\n";
+        failed = true;
+    }
+    if (script) {
+        failures = script->Finish();
+        script.reset();
+    }
+    exitLibrary();
+    if (failures > 0)
+        err << "torva-host: the script had " << failures << (failures == 1 ? " failure\n" : " failures\n");
+    return failed || failures > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
+    const RunRequest r = ReadRunRequest(args);
+    if (!RunFilesFound(r, err)) return 1;
+    try {
+        Library lib(r.library);
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
         auto exDigitacao = lib.Export<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
         // From here on the library has been entered (or may be): LibExit runs on every way out.
         LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);
         // A fixed day for the whole session: the forms' clock (Now, Date) and the server's SYSDATE.
         std::unique_ptr<TScopedClock> clock;
-        if (cl.Has("--now")) clock = std::make_unique<TScopedClock>(now);
+        if (r.hasNow) clock = std::make_unique<TScopedClock>(r.now);
         try {
-            auto db = ora::Database::Open(path);
-            db->SetOtherProcessLockWait(waitSeconds * 1000);
-            hostsim::RegisterPackages(*db);
+            HostConnection host;
+            host.db = ora::Database::Open(r.path);
+            host.db->SetOtherProcessLockWait(r.waitSeconds * 1000);
+            hostsim::RegisterPackages(*host.db);
             // The outside services on loopback for the whole run, the database's settings pointed
             // at them; they stop when the run ends.
-            std::unique_ptr<LoopbackServices> services;
-            if (cl.Flag("--services")) {
-                services = std::make_unique<LoopbackServices>();
-                services->PointSettingsAt(*db);
-                services->Announce(out);
+            if (r.services) {
+                host.services = std::make_unique<LoopbackServices>();
+                host.services->PointSettingsAt(*host.db);
+                host.services->Announce(out);
             }
-            HandedOverServer server(path, db);
-            bool withPassword = false;
-            auto session = HostSession(*db, cl.Option("--user", "ANA"), withPassword);
-            if (cl.Has("--now")) session->SetClock([now] { return now; });
-            PrepareScreen(*session, "DIGITACAO_PEDIDO");
-            // The interface language: as asked, else the user's own; the server's messages follow it.
-            int language = 0;
-            if (cl.Has("--lang")) {
-                language = std::stoi(lang);
-                std::vector<ora::Bind> b{{"IDIOMA", Int64{language}}};
-                session->Execute("BEGIN TORVA.PKG_TORVA.SET_IDIOMA(:IDIOMA); END;", b);
-            } else {
-                language = session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL")
-                               .Rows.at(0)
-                               .at(0)
-                               .AsInteger();
-            }
-            out << "host: user " << session->UserName() << " connected to " << path << "\n";
-
-            const char* password = std::getenv("TORVA_PASSWORD");
-            HandOver(*session, path, password ? password : "", withPassword, language, dbSync);
-            out << "host: DBSync\n";
-
-            // The script's player acts as the user of the library's forms: the library and this
-            // program share the form library, so the player installed here answers what it shows.
+            ConnectForScreen(host, r.path, r.user, r.hasNow ? &r.now : nullptr, "DIGITACAO_PEDIDO");
+            const int language = InterfaceLanguage(*host.session, r);
+            out << "host: user " << host.session->UserName() << " connected to " << r.path << "\n";
+            SyncLibrary(host, r.path, language, dbSync, out);
             std::unique_ptr<hostsim::ScriptPlayer> script;
-            if (cl.Has("--script")) {
-                std::ifstream f(cl.Option("--script"), std::ios::binary);
-                const String text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-                try {
-                    script = std::make_unique<hostsim::ScriptPlayer>(
-                        text, [&out](const String& line) { out << line << "\n"; });
-                } catch (const std::exception& e) {
-                    throw std::runtime_error(String("script ") + cl.Option("--script") + ": " + e.what());
-                }
-            }
+            if (r.hasScript) script = LoadScript(r.script, out);
             // Every dot-matrix job the library prints or previews: its text pages to the output, and
             // its printer bytes appended to the file of --escp (nothing reaches a printer).
-            const String escp = cl.Option("--escp", "");
-            if (!escp.empty()) std::ofstream(escp, std::ios::binary | std::ios::trunc);
-            DotMatrixJobs jobs(out, escp);
-            int failures = 0;
-            bool failed = false;
-            try {
-                out << "host: Ex_F_DigitacaoPedido(modal=" << (cl.Flag("--modal") ? "true" : "false")
-                    << ")\n";
-                exDigitacao(nullptr, cl.Flag("--modal"));
-                if (script) failures = script->Play();
-            } catch (const std::exception& e) {
-                err << "torva-host: " << e.what() << "\n";
-                failed = true;
-            } catch (...) {
-                err << "torva-host: the library raised an unknown exception\n";
-                failed = true;
-            }
-            if (script) {
-                failures = script->Finish();
-                script.reset();
-            }
-            exitLibrary();
-            if (failures > 0)
-                err << "torva-host: the script had " << failures
-                    << (failures == 1 ? " failure\n" : " failures\n");
-            if (failed || failures > 0) return 1;
+            if (!r.escp.empty()) std::ofstream(r.escp, std::ios::binary | std::ios::trunc);
+            DotMatrixJobs jobs(out, r.escp);
+            return OpenOrderEntry(exDigitacao, r.modal, script, exitLibrary, out, err);
         } catch (...) {
             exitLibrary();
             throw;
@@ -340,7 +399,7 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     } catch (const EDatabaseError& e) {
         err << "torva-host: " << e.what() << "\n";
         if (e.ErrorCode == 54)
-            err << "torva-host: the database " << path << " is busy: another process holds it in a write "
+            err << "torva-host: the database " << r.path << " is busy: another process holds it in a write "
                 << "transaction; nothing more was done. Run again once that transaction has ended (or wait "
                 << "longer with --wait SECONDS)\n";
         return 1;
@@ -348,7 +407,6 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         err << "torva-host: " << e.what() << "\n";
         return 1;
     }
-    return 0;
 }
 
 namespace {

@@ -617,6 +617,67 @@ bool PrintOnce(void (*entry)(TObject**), const String& entryName, TObject* varia
     return !failed;
 }
 
+// A print entry of the library: ex_LAYOUT(&form)
+using PrintEntryFn = void (*)(TObject**);
+
+// The library's print entry for the layout (ex_LAYOUT), said found with what it prints
+PrintEntryFn FindPrintEntry(const Library& lib, const PrintRequest& r, std::ostream& out) {
+    const String entryName = "ex_" + r.layout;
+    auto entry = lib.Find<PrintEntryFn>(entryName.c_str());
+    if (!entry) throw std::runtime_error("the library has no print entry " + entryName);
+    if (r.avulso)
+        out << "host: print entry " << entryName << " found for the user's typed rows\n";
+    else
+        out << "host: print entry " << entryName << " found for " << r.orders.size()
+            << (r.orders.size() == 1 ? " order\n" : " orders\n");
+    return entry;
+}
+
+// Refuses the orders of --orders that the database does not hold
+void CheckOrdersExist(ora::Session& s, const std::vector<Int64>& orders) {
+    const String missing = MissingOrders(s, orders);
+    if (missing.empty()) return;
+    throw std::runtime_error((missing.find(',') == String::npos ? "order " + missing + " does not exist"
+                                                                : "orders " + missing + " do not exist") +
+                             " (--orders takes the orders' SEQUENCIAL_PEDIDO)");
+}
+
+// The certificate form the layout prints from, prepared as the host prepares it (the standalone
+// one for the user's typed rows) with the members of --set, printed once. False when the layout
+// failed or was aborted.
+bool PrintCertificate(PrintEntryFn entry, const PrintRequest& r, const String& user, Delivery& delivery,
+                      std::ostream& out, std::ostream& err) {
+    const String entryName = "ex_" + r.layout;
+    if (r.avulso) {
+        auto form = NewOwned<TF_CertificadoInspecaoAvulsa>(nullptr);
+        PreparaCertificadoAvulso(*form, user);
+        for (const String& s : r.sets) DefineMembro(*form, s);
+        return PrintOnce(entry, entryName, form.get(), form->RDprint1, nullptr, delivery, r.outFile, out,
+                         err);
+    }
+    auto form = NewOwned<TF_CertificadoInspecao>(nullptr);
+    PreparaCertificado(*form, r.orders);
+    for (const String& s : r.sets) DefineMembro(*form, s);
+    return PrintOnce(entry, entryName, form.get(), form->RDprint1, form->RDprint2, delivery, r.outFile, out,
+                     err);
+}
+
+// Ends the print's transaction: kept when it printed (its file taken back when the commit fails),
+// undone when it did not
+void EndPrint(ora::Session& s, bool printed, Delivery& delivery, std::ostream& out) {
+    if (!printed) {
+        s.Rollback();
+        out << "host: the print failed: what it wrote to the database was undone\n";
+        return;
+    }
+    try {
+        s.Commit();
+    } catch (...) {
+        delivery.Withdraw();
+        throw;
+    }
+}
+
 }  // namespace
 
 int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& err) {
@@ -631,14 +692,7 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
     }
     try {
         Library lib(r.library);
-        const String entryName = "ex_" + r.layout;
-        auto entry = lib.Find<void (*)(TObject**)>(entryName.c_str());
-        if (!entry) throw std::runtime_error("the library has no print entry " + entryName);
-        if (r.avulso)
-            out << "host: print entry " << entryName << " found for the user's typed rows\n";
-        else
-            out << "host: print entry " << entryName << " found for " << r.orders.size()
-                << (r.orders.size() == 1 ? " order\n" : " orders\n");
+        auto entry = FindPrintEntry(lib, r, out);
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
         LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);
         std::unique_ptr<TScopedClock> clock;
@@ -646,52 +700,21 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         PrintUser user(out);
         TInteraction* previous = Application->SetInteraction(&user);
         try {
-            auto db = ora::Database::Open(r.path);
-            hostsim::RegisterPackages(*db);
-            HandedOverServer server(r.path, db);
-            bool withPassword = false;
-            auto session = HostSession(*db, r.user, withPassword);
-            if (r.hasNow) session->SetClock([now = r.now] { return now; });
-            PrepareScreen(*session, "CERTIFICADO_INSPECAO");
-            if (const String missing = MissingOrders(*session, r.orders); !missing.empty())
-                throw std::runtime_error((missing.find(',') == String::npos
-                                              ? "order " + missing + " does not exist"
-                                              : "orders " + missing + " do not exist") +
-                                         " (--orders takes the orders' SEQUENCIAL_PEDIDO)");
-            const int language =
-                session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL").Rows.at(0).at(0).AsInteger();
-            const char* password = std::getenv("TORVA_PASSWORD");
-            HandOver(*session, r.path, password ? password : "", withPassword, language, dbSync);
-            out << "host: DBSync\n";
-
+            HostConnection host;
+            host.db = ora::Database::Open(r.path);
+            hostsim::RegisterPackages(*host.db);
+            ConnectForScreen(host, r.path, r.user, r.hasNow ? &r.now : nullptr, "CERTIFICADO_INSPECAO");
+            CheckOrdersExist(*host.session, r.orders);
+            const int language = host.session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL")
+                                     .Rows.at(0)
+                                     .at(0)
+                                     .AsInteger();
+            SyncLibrary(host, r.path, language, dbSync, out);
             // The print is one transaction of the host's: what the layout writes (the batch stamps)
             // is kept only when it printed without error and its job was delivered.
-            session->StartTransaction();
-            bool printed = false;
-            if (r.avulso) {
-                auto form = NewOwned<TF_CertificadoInspecaoAvulsa>(nullptr);
-                PreparaCertificadoAvulso(*form, session->UserName());
-                for (const String& s : r.sets) DefineMembro(*form, s);
-                printed = PrintOnce(entry, entryName, form.get(), form->RDprint1, nullptr, *delivery,
-                                    r.outFile, out, err);
-            } else {
-                auto form = NewOwned<TF_CertificadoInspecao>(nullptr);
-                PreparaCertificado(*form, r.orders);
-                for (const String& s : r.sets) DefineMembro(*form, s);
-                printed = PrintOnce(entry, entryName, form.get(), form->RDprint1, form->RDprint2, *delivery,
-                                    r.outFile, out, err);
-            }
-            if (!printed) {
-                session->Rollback();
-                out << "host: the print failed: what it wrote to the database was undone\n";
-            } else {
-                try {
-                    session->Commit();
-                } catch (...) {
-                    delivery->Withdraw();
-                    throw;
-                }
-            }
+            host.session->StartTransaction();
+            const bool printed = PrintCertificate(entry, r, host.session->UserName(), *delivery, out, err);
+            EndPrint(*host.session, printed, *delivery, out);
             exitLibrary();
             Application->SetInteraction(previous);
             return printed ? 0 : 1;

@@ -7,17 +7,7 @@ namespace ora::sqlfn {
 namespace {
 
 void f_date(sqlite3_context* c, int, sqlite3_value** v) {
-    switch (sqlite3_value_type(v[0])) {
-        case SQLITE_NULL:
-            sqlite3_result_null(c);
-            return;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            sqlite3_result_value(c, v[0]);
-            return;
-        default:
-            ResultDate(c, ParseDateLoose(RawText(v[0])));
-    }
+    if (!ResultAsStored(c, v[0])) ResultDate(c, ParseDateLoose(RawText(v[0])));
 }
 
 void f_datecol(sqlite3_context* c, int, sqlite3_value** v) {

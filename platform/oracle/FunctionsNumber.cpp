@@ -11,17 +11,7 @@ namespace ora::sqlfn {
 namespace {
 
 void f_num(sqlite3_context* c, int, sqlite3_value** v) {
-    switch (sqlite3_value_type(v[0])) {
-        case SQLITE_NULL:
-            sqlite3_result_null(c);
-            return;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            sqlite3_result_value(c, v[0]);
-            return;
-        default:
-            ResultNumber(c, Num(c, v[0]));
-    }
+    if (!ResultAsStored(c, v[0])) ResultNumber(c, Num(c, v[0]));
 }
 
 // + - * of numbers: two integers give their exact integer while it fits, anything else the decimal
@@ -368,16 +358,7 @@ void DistinctValue(sqlite3_context* c) {
 
 template <int What>
 void DistinctFinal(sqlite3_context* c) {
-    struct Free {
-        sqlite3_context* c;
-        ~Free() {
-            auto** p = static_cast<DistinctState**>(sqlite3_aggregate_context(c, 0));
-            if (p) {
-                delete *p;
-                *p = nullptr;
-            }
-        }
-    } free{c};
+    TFinally free([c] { FreeAggregateState<DistinctState>(c); });
     DistinctValue<What>(c);
 }
 

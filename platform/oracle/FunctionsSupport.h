@@ -112,6 +112,22 @@ inline double DateArg(sqlite3_context* c, sqlite3_value* v) {
     }
 }
 
+// NULL as NULL and a number (or a date's day number) as SQLite holds it: false for a text, whose
+// conversion is the caller's
+inline bool ResultAsStored(sqlite3_context* c, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            sqlite3_result_null(c);
+            return true;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            sqlite3_result_value(c, v);
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A date as the seconds since day 0, its time to the whole second: the difference of two is exact
 inline double WholeSeconds(double date) {
     double day = std::floor(date);
@@ -129,6 +145,17 @@ void GuardFinal(sqlite3_context* c) {
     } catch (...) {
         S(c)->pending = std::current_exception();
         sqlite3_result_error(c, "ORA", -1);
+    }
+}
+
+// Frees the state an aggregate keeps outside SQLite's context, which holds a pointer to it: its
+// final call does (SQLite calls it for every context it made, also when the statement stops early)
+template <class State>
+void FreeAggregateState(sqlite3_context* c) {
+    auto** p = static_cast<State**>(sqlite3_aggregate_context(c, 0));
+    if (p) {
+        delete *p;
+        *p = nullptr;
     }
 }
 

@@ -288,16 +288,7 @@ void ListaggStep(sqlite3_context* c, int n, sqlite3_value** v) {
 }
 
 void ListaggFinal(sqlite3_context* c) {
-    struct Free {
-        sqlite3_context* c;
-        ~Free() {
-            auto** p = static_cast<ListaggState**>(sqlite3_aggregate_context(c, 0));
-            if (p) {
-                delete *p;
-                *p = nullptr;
-            }
-        }
-    } free{c};
+    TFinally free([c] { FreeAggregateState<ListaggState>(c); });
     ListaggState* st = Listagg(c, false);
     if (!st || st->entries.empty()) return sqlite3_result_null(c);
     // -1 when a sorts before b, under the key's direction and NULLs' place

@@ -141,3 +141,13 @@ bool TF_Login_Confirmacao::permiteClienteDevRomaneio() {
     q->Close();
     return permite;
 }
+
+std::optional<String> ConfirmaLogin(TComponent* AOwner,
+                                    const std::function<bool(TF_Login_Confirmacao&)>& Aceita) {
+    TOwned<TF_Login_Confirmacao> login(New<TF_Login_Confirmacao>(AOwner));
+    F_Login_Confirmacao = login.get();
+    login->ShowModal();
+    if (!login->conectou) return std::nullopt;
+    if (Aceita && !Aceita(*login)) return std::nullopt;
+    return login->Usuario->Text();
+}

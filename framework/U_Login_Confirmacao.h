@@ -2,16 +2,18 @@
 // password and proves them by opening a connection of its own (Database_Login) with the shared
 // database's parameters and the typed credentials; the host's login check decides.
 //
-//   F_Login_Confirmacao = New<TF_Login_Confirmacao>(this);
-//   F_Login_Confirmacao->ShowModal();
-//   bool autorizado = F_Login_Confirmacao->conectou && F_Login_Confirmacao->permiteClienteDevRomaneio();
-//   F_Login_Confirmacao->Free();  // the reference clears itself
+//   std::optional<String> usuario = ConfirmaLogin(this, [](TF_Login_Confirmacao& login) {
+//       return login.permiteClienteDevRomaneio();
+//   });  // the dialog is gone, and F_Login_Confirmacao cleared, once it returns
 //
 // The typed password serves that one connection attempt: it is removed from the connection's
 // parameters right after the attempt and is never kept, logged or shown. Any failure (wrong
 // password, unknown user, no connection) gives the same box "Senha e usuário não combinam !" and the
 // dialog stays open for another try or Cancel.
 #pragma once
+
+#include <functional>
+#include <optional>
 
 #include "framework/C_Filter.h"
 #include "ui/StdCtrls.h"
@@ -53,3 +55,11 @@ class TF_Login_Confirmacao : public TFilter {
 };
 
 extern TComponentRef<TF_Login_Confirmacao> F_Login_Confirmacao;  // cleared when the dialog goes
+
+// A second person's confirmation, as every form that asks for one does it: the dialog, owned by
+// AOwner and held in F_Login_Confirmacao, shown modally; the user who authenticated when Aceita (if
+// given) accepts the dialog as it stands after the login (the typed user still in it), else nullopt
+// (cancelled, or refused by Aceita, which tells the user why). The dialog is freed before this
+// returns, also when it fails.
+std::optional<String> ConfirmaLogin(TComponent* AOwner,
+                                    const std::function<bool(TF_Login_Confirmacao&)>& Aceita = {});

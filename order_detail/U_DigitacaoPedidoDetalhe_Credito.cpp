@@ -410,12 +410,7 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(TObject*) {
         MostraRecusa(*recusa);
         Abort();
     }
-    F_Login_Confirmacao = New<TF_Login_Confirmacao>(this);
-    TFinally liberaLogin([] {
-        if (F_Login_Confirmacao) F_Login_Confirmacao->Free();
-    });
-    F_Login_Confirmacao->ShowModal();
-    if (!F_Login_Confirmacao->conectou) return;
+    if (!ConfirmaLogin(this)) return;
     String motivo;
     bool confirmou = false;
     {

@@ -89,20 +89,17 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(dados::Chave codigoCl
                               ". Confirma a inclusão deste pedido no Romaneio?",
                           mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
         return false;
-    TOwned<TF_Login_Confirmacao> login;
     try {
-        login.reset(New<TF_Login_Confirmacao>(this));
-        F_Login_Confirmacao = login.get();
-        login->ShowModal();
-        if (!login->conectou) return false;
-        if (!login->permiteClienteDevRomaneio()) {
+        const std::optional<String> usuario = ConfirmaLogin(this, [](TF_Login_Confirmacao& login) {
+            if (login.permiteClienteDevRomaneio()) return true;
             MessageDlgCaption(
                 ".:Aviso:.",
                 "O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!",
                 mtError, {mbOK});
             return false;
-        }
-        usuarioInclusaoRomaneio = login->Usuario->Text();
+        });
+        if (!usuario) return false;
+        usuarioInclusaoRomaneio = *usuario;
         dataInclusaoRomaneio = DataHoraServidor();
         return true;
     } catch (const EAbort&) {

@@ -100,6 +100,49 @@ TEST_F(LoginTest, TextsFollowTheLanguage) {
     F_MotivoSintegra = nullptr;
 }
 
+// The confirmation the forms ask for: the user it answers, what the caller's check sees, and the
+// dialog gone with its global once it returns.
+TEST_F(LoginTest, ConfirmaLoginAnswersTheAcceptedUserAndFreesTheDialog) {
+    struct Caso {
+        const char* Nome;
+        bool Entra;  // the right password, else Cancel
+        int Aceita;  // -1: no check; 0 or 1: the check's answer
+        std::optional<String> Esperado;
+    };
+    const Caso casos[] = {
+        {"cancelled", false, -1, std::nullopt},
+        {"authenticated", true, -1, String("BRUNO")},
+        {"accepted", true, 1, String("BRUNO")},
+        {"refused by the check", true, 0, std::nullopt},
+    };
+    TComponentRef<TF_Login_Confirmacao> mostrado;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ui.OnModal<TF_Login_Confirmacao>([&](TF_Login_Confirmacao& f) {
+            mostrado = &f;
+            EXPECT_EQ(F_Login_Confirmacao.Get(), &f);
+            if (!c.Entra) {
+                ui.Click(f.B_Cancela);
+                return;
+            }
+            ui.Type(f.Usuario, "bruno");
+            ui.Type(f.Senha, "bruno2024\r");
+        });
+        String visto;
+        std::function<bool(TF_Login_Confirmacao&)> aceita;
+        if (c.Aceita >= 0)
+            aceita = [&](TF_Login_Confirmacao& f) {
+                visto = f.Usuario->Text();
+                return c.Aceita == 1;
+            };
+        EXPECT_EQ(ConfirmaLogin(nullptr, aceita), c.Esperado);
+        EXPECT_EQ(visto, c.Aceita >= 0 ? "BRUNO" : "");
+        EXPECT_EQ(mostrado.Get(), nullptr);
+        EXPECT_EQ(F_Login_Confirmacao.Get(), nullptr);
+    }
+    SemErros();
+}
+
 class MotivoTest : public FormsTest {
   protected:
     void TearDown() override {

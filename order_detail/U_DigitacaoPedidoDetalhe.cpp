@@ -94,6 +94,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaCabecalho();
     CriaPaginas();
     CriaObservacoes();
+    CriaPainelCredito();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
@@ -754,7 +755,7 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
     B_SolicitaCredito =
         NewControl<TButton>(this, pnlVencimentos, "B_SolicitaCredito",
                             {.Caption = "Solicitar &Crédito", .Left = 4, .Top = 16, .Height = 19});
-    B_SolicitaCredito->OnClick = [this](TObject* s) { B_SolicitaCreditoClick(s); };
+    B_SolicitaCredito->OnClick = [this](TObject* s) { painelCredito_->B_SolicitaCreditoClick(s); };
     NewControl<TLabel>(this, pnlVencimentos, "lblMinimoParcela",
                        {.Caption = "Mínimo Parcela", .Left = 110, .Top = 18});
     // the order row's text: bound to the list's order row with the header
@@ -777,14 +778,16 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
                                                 .Top = 2,
                                                 .Width = 22,
                                                 .Hint = "Consultar Histórico das Transações de Pagamento"});
-    btnSituacaoPagamento->OnClick = [this](TObject* s) { btnSituacaoPagamentoClick(s); };
+    btnSituacaoPagamento->OnClick = [this](TObject* s) { painelCredito_->btnSituacaoPagamentoClick(s); };
 
     // The refresh, the outside analyst's logo and the note of the last credit update.
     Panel5 = NewControl<TPanel>(this, gbSituacaoCliente, "Panel5", {.Caption = "", .Align = alClient});
     btnAtualizaLimiteCredito = NewControl<TButton>(
         this, Panel5, "btnAtualizaLimiteCredito",
         {.Caption = "Atualizar", .Left = 4, .Top = 2, .Hint = "Atualizar Situação do Cliente"});
-    btnAtualizaLimiteCredito->OnClick = [this](TObject* s) { btnAtualizaLimiteCreditoClick(s); };
+    btnAtualizaLimiteCredito->OnClick = [this](TObject* s) {
+        painelCredito_->btnAtualizaLimiteCreditoClick(s);
+    };
     pnlLogoAnaliseCredito = NewControl<TPanel>(
         this, Panel5, "pnlLogoAnaliseCredito",
         {.Caption = "", .Left = 4, .Top = 28, .Width = 290, .Height = 48, .Visible = false});
@@ -807,7 +810,6 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
                                             {.Caption = "Situação Cliente Sefaz", .Width = 300});
     txtSituacaoConsultaSefaz = Cria<TLabel>(this, gbConsultaSefaz, "txtSituacaoConsultaSefaz", "");
     btnHabilitaPedido = Cria<TButton>(this, gbConsultaSefaz, "btnHabilitaPedido", "&Habilitar Pedido");
-    AjustaPainelSituacaoCliente();
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaObservacoes() {
@@ -887,7 +889,6 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(TObject* Sender) {
     especial_ate = 0;
     financeiro_ate = 0;
     CriaLiberacaoPreco();
-    CriaCredito();
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {
@@ -954,7 +955,7 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
     TF_DetailGrid5::B_NovoClick(Sender);
     GravandoPedido = false;
     if (TListaPedidos* lista = Lista()) lista->IniciaNovoPedido();
-    vExecutouAtualizacaoLimiteCredCliente = false;
+    painelCredito_->PedeNovaAtualizacao();
 }
 
 void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {

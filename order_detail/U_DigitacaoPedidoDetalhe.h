@@ -15,8 +15,9 @@
 //   U_DigitacaoPedidoDetalhe_Eventos.cpp        the sales team, the tabs the category and customer
 //                                               switch on, the datasets' open and delete events
 //   U_DigitacaoPedidoDetalhe_Situacao.cpp       order status, its colours, state-driven enabling
-//   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel, the credit, per-order and per-day
-//                                               limits, the commission query
+//   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel's making and wiring (the panel and
+//                                               the limits it measures: PainelCredito.h), the
+//                                               network's column, the commission tab
 //   U_DigitacaoPedidoDetalhe_Itens.cpp          the item dataset, the item validation's handler, the
 //                                               pricing helpers, the item form's creation
 //   U_DigitacaoPedidoDetalhe_GradeItens.cpp     the item grid: its buttons, row colours and hint
@@ -46,6 +47,7 @@
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/DetalhePedidoComum.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/PainelCredito.h"
 #include "rtl/Component.h"
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
@@ -55,8 +57,6 @@ struct TItemPedido;
 struct TPedidoDoItem;
 struct TContextoItem;
 struct TItemCalculado;
-struct TCreditoCliente;
-struct TPedidoCredito;
 }  // namespace regras
 class IEditorBoletimRefaturamento;
 class TQuery;
@@ -103,11 +103,6 @@ using TPesquisaGlobalDetalhe =
     std::function<Variant(const String& Sql, int Resultado, int Campo, int Operador)>;
 // The framework's global lookup (F_PesquisaGlobal5->Open, word-search style, no order field).
 TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca();
-
-// The pause between two tries of the server's credit-history refresh (milliseconds).
-using TPausaCredito = std::function<void(int Milissegundos)>;
-// The pause of the clock (the thread sleeps).
-TPausaCredito PausaDoRelogio();
 
 // The controls and datasets of the form, under the names the host and scripts address them by.
 struct Ui_TF_DigitacaoPedidoDetalhe {
@@ -363,6 +358,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                                   public TDetalhePedidoComum,
                                   public TDetalheDoItem,
                                   public TItensDoDetalhe,
+                                  public TDetalheDoCredito,
                                   private Ui_TF_DigitacaoPedidoDetalhe {
     TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
   public:
@@ -441,7 +437,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool RepresentanteDigitando() const { return vRepresentanteDigitando; }
     String TipoRepresentante() const { return vTipoRepresentante; }
     // The credit-history procedure already ran for this showing.
-    bool CreditoAtualizado() const { return vExecutouAtualizacaoLimiteCredCliente; }
+    bool CreditoAtualizado() const;
     // A price above the maximum made the order need approval.
     bool NecessitaAprovacao() const { return necessitaAprovacao; }
     // The product line of the product the item form is typing.
@@ -502,12 +498,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     dados::Chave sequencial_linha = 0;
     dados::Chave old_sequencial_produto = 0;
     bool necessitaAprovacao = false;
-    bool vExecutouAtualizacaoLimiteCredCliente = false;
     Integer vFiltroCategoriaVenda = 0;
     String vFiltro_digitacao_pedido;
     String vCota_Estoque_Segmentar;
     Variant vUtilizaReplicacaoDados;
-    Variant vUtilizaLimiteCreditoRpl;
     Integer vExigeInfPedidoCompraXML = 0;
     Integer vExigeInfQtdeAuxiliar = 0;
     bool v_gerado_automatico_ordem_transferencia = false;
@@ -653,15 +647,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool MovendoFoco = false;
     Integer especie_pagamento_cliente_padrao = 0;
 
-    // ---- credit panel ----
-    void AjustaPainelSituacaoCliente();
-    void Q_Credito_ClienteAfterOpen(TDataSet* DataSet);
-    void btnAtualizaLimiteCreditoClick(TObject* Sender);
-    void B_SolicitaCreditoClick(TObject* Sender);
-    void btnHabilitaPedidoClick(TObject* Sender);
+    // ---- credit panel (order_detail/PainelCredito.h) and the commission tab ----
+    TComponentRef<TPainelCredito> painelCredito_;
+    void CriaPainelCredito();
+    void GravaPedido() override;
     void Q_ItemComissaoAfterOpen(TDataSet* DataSet);
-    void RegistraOcorrenciaCliente(const String& Motivo, dados::Chave CodigoCliente);
-    void btnSituacaoPagamentoClick(TObject* Sender);
 
     // ---- price release of the current item (U_DigitacaoPedidoDetalhe_Liberacao.cpp) ----
     void btnLiberarPrecoVendaClick(TObject* Sender);
@@ -746,13 +736,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void SalvaEVoltaAEditar();
     // The hidden price-release list the form creates and frees.
     void CriaLiberacaoPreco();
-    // The credit texts (U_DigitacaoPedidoDetalhe_Credito.cpp) and the server's credit-history refresh.
-    void CriaCredito();
-    // The credit panel's row and the order row as the limits (order_detail/regras/LimitesCredito.h)
-    // read them.
-    regras::TCreditoCliente CreditoDoPainel() const;
-    regras::TPedidoCredito PedidoDoCredito() const;
-    void AtualizaHistoricoCredito();
     void LiberaLiberacaoPreco();
     void LiberaItem(TListaLiberacaoPreco& Lista);
     bool EmEdicaoOuInsercao() const;

@@ -643,7 +643,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
     pnlSituacaoPagamento->SetVisible(cartao);
     if (cartao && EmEdicaoOuInsercao() && MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO")->IsNull())
         MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
-    AjustaPainelSituacaoCliente();
+    painelCredito_->AjustaPainelSituacaoCliente();
     CompletaCabecalho(false);
     Foca(CheckBox1);
 }
@@ -878,7 +878,7 @@ void TF_DigitacaoPedidoDetalhe::AplicaCliente(bool MesmaRegiao) {
             ::Recusa(this, *recusa, MainTable);
     // The card payment's situation shows for a card collection type.
     pnlSituacaoPagamento->SetVisible(MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
-    AjustaPainelSituacaoCliente();
+    painelCredito_->AjustaPainelSituacaoCliente();
     CompletaCabecalho(true);
 }
 
@@ -919,7 +919,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
     Visualiza_Descontos();
     // Another customer: the credit is read again and the freight takes the customer's default.
     if (vcodClienteAntigo != vcodClienteNovo) {
-        vExecutouAtualizacaoLimiteCredCliente = false;
+        painelCredito_->PedeNovaAtualizacao();
         BuscaModalidadeFretePadrao();
     }
     if (!Trim(entidade->AsString()).empty()) AtualizaCreditoCliente();

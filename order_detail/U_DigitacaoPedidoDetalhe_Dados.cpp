@@ -261,7 +261,7 @@ void TF_DigitacaoPedidoDetalhe::CriaDadosDoItem() {
 // The customer's credit, the customer and the category.
 void TF_DigitacaoPedidoDetalhe::CriaDadosDoCliente() {
     Q_Credito_Cliente = dados::CriaQuery(this, "Q_Credito_Cliente", "");
-    Q_Credito_Cliente->AfterOpen = [this](TDataSet* d) { Q_Credito_ClienteAfterOpen(d); };
+    Q_Credito_Cliente->AfterOpen = [this](TDataSet* d) { painelCredito_->Q_Credito_ClienteAfterOpen(d); };
     DsQ_Credito_Cliente = dados::CriaFonte(this, "DsQ_Credito_Cliente", Q_Credito_Cliente);
     Q_CreditoCliente = dados::CriaQuery(this, "Q_CreditoCliente", "");
     Q_CreditoClienteRPL = dados::CriaQuery(this, "Q_CreditoClienteRPL", "");

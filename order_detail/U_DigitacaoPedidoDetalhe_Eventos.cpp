@@ -142,6 +142,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(TDataSet*) {
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {
     if (Q_Item_Pedido->UpdatesPending()) Q_Item_Pedido->ApplyUpdates();
     HabilitaCondicaoPagamento();
-    vExecutouAtualizacaoLimiteCredCliente = false;
+    painelCredito_->PedeNovaAtualizacao();
     AtualizaCreditoCliente();
 }

@@ -59,7 +59,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     MostraDescontosELimites();
     MostraLocalEntrega();
     // the customer's credit, read afresh
-    vExecutouAtualizacaoLimiteCredCliente = false;
+    painelCredito_->PedeNovaAtualizacao();
     AtualizaCreditoCliente();
     // the items, with the minimum prices read once further down
     {
@@ -176,7 +176,7 @@ void TF_DigitacaoPedidoDetalhe::LeParametrosDaEmpresa() {
     pnlNumeroReservado->SetVisible(false);
     const Variant replicacao = LeConfiguracao("utiliza_replicacao_dados");
     vUtilizaReplicacaoDados = replicacao.IsNull() ? Variant(0) : replicacao;
-    vUtilizaLimiteCreditoRpl = ParametrosDaLista().UtilizaLimiteCreditoRpl;
+    painelCredito_->DefineLimiteReplicado(ParametrosDaLista().UtilizaLimiteCreditoRpl);
     vcodClienteAntigo = dados::ChaveDe(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")).value_or(0);
     pnlOrdem->SetVisible(!Lista()->GeraRomaneioPedido());
 }
@@ -367,7 +367,7 @@ void TF_DigitacaoPedidoDetalhe::MostraConsultaSefazENotaDevolucao() {
     } catch (const Exception&) {
         gbConsultaSefaz->SetVisible(false);
     }
-    AjustaPainelSituacaoCliente();
+    painelCredito_->AjustaPainelSituacaoCliente();
     Q_Item_Pedido->First();
     v_codigo_pais_empresa = dados::ChaveDe(LeConfiguracao("codigo_pais_empresa")).value_or(0);
     v_total_itens_nota = Real(LeConfiguracao("total_itens_nota"));
@@ -446,7 +446,7 @@ void TF_DigitacaoPedidoDetalhe::MostraPaginasIniciais() {
     if (Tab_LocalEntrega->TabVisible()) PageControl1->SetActivePage(Tab_LocalEntrega);
     PageControl1->SetActivePage(Tab_Produto);
     pnlSituacaoPagamento->SetVisible(MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
-    AjustaPainelSituacaoCliente();
+    painelCredito_->AjustaPainelSituacaoCliente();
     vValidarCotaEstoqueComercial = MainTable->FieldByName("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
     PgC_LocalEntrega->SetActivePage(TbS_Local);
     TbS_HistoricoReentrega->SetTabVisible(false);

@@ -183,7 +183,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(TDataSet*) {
     const regras::TItemPedido item = LeItemPedido();
     quantidadeAntesDaEdicao_ = item.Novo ? 0 : Real(Q_Item_Pedido->FieldByName("QUANTIDADE")->OldValue());
     TField* total = Q_Item_Pedido->FieldByName("VALOR_TOTAL");
-    if (item.Novo || total->Value() != total->OldValue()) vExecutouAtualizacaoLimiteCredCliente = false;
+    if (item.Novo || total->Value() != total->OldValue()) painelCredito_->PedeNovaAtualizacao();
     regras::TItemCalculado calculado;
     regras::TContextoItem contexto = ContextoItem();
     // The credit limits see the item as completed so far.
@@ -350,7 +350,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(TDataSet*) {
     Q_Peso->Close();
     Q_Peso->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
     Q_Peso->Open();
-    vExecutouAtualizacaoLimiteCredCliente = false;
+    painelCredito_->PedeNovaAtualizacao();
     HabilitaCondicaoPagamento();
     AtualizaCreditoCliente();
     AvisaCorteAutomatico();

@@ -1,0 +1,425 @@
+#include "order_detail/PainelCredito.h"
+
+#include <thread>
+
+#include "db/DBTables.h"
+#include "framework/Rotinas_BD.h"
+#include "framework/U_Login_Confirmacao.h"
+#include "framework/U_MotivoSintegra.h"
+#include "order_detail/HistoricoTransacaoPagamento.h"
+#include "order_detail/SolicitacaoLimiteCredito.h"
+#include "order_detail/regras/LimitesCredito.h"
+#include "order_detail/regras/Sefaz.h"
+#include "ui/DBCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Graphics.h"
+#include "ui/StdCtrls.h"
+
+using dados::Inteiro;
+using dados::Real;
+
+namespace {
+
+// The columns both credit texts return, over the customer row C, its situation S, the head office's
+// per-order limit and the figures X.
+const char* const SqlColunasCredito =
+    R"SQL(UPPER(TRIM(REPLACE(REPLACE(REPLACE(C.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', ''))) INSCRICAO_ESTADUAL,
+       C.UF, C.TIPO_PESSOA, C.CODIGO_CLIENTE, C.FORMA_ANALISE_CREDITO, S.DESCRICAO DESCRICAO_SITUACAO,
+       C.BLOQUEIO_LIMITE BLOQUEIO_LIMITE_CLIENTE, NVL(C.LIMITE_PEDIDO, 0) VALOR_LIMITE_PEDIDO,
+       SUBSTR(TORVA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS(:data_entrega, :sequencial_condicao_pagamento, :codigo_empresa), 1, 100) VENCIMENTOS,
+)SQL";
+
+const char* const SqlCreditoCliente = R"SQL(SELECT /*PRG#270*/ X.*,
+       NVL(X.VALOR_DEBITO_FINANCEIRO, 0) + NVL(X.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_TOTAL,
+       NVL(X.VALOR_CREDITO_TOTAL, 0) + X.VALOR_TOLERANCIA_CTG - NVL(X.VALOR_DEBITO_FINANCEIRO, 0)
+         - NVL(X.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DISPONIVEL,
+       NVL(X.VALOR_CREDITO_TOTAL, 0) + X.VALOR_TOLERANCIA_CTG - NVL(X.VALOR_DEBITO_FINANCEIRO, 0)
+         - NVL(X.VALOR_DEBITO_PED_EXIBICAO, 0) VALOR_DISPONIVEL_EXIBICAO
+  FROM (SELECT Y.*, NVL(Y.VALOR_CREDITO_TOTAL, 0) * NVL((SELECT CP.TOLERANCIA / 100 FROM TORVA_VEN.CATEGORIA_PEDIDO CP
+                                                         WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = :sequencial_categoria_pedido), 0) VALOR_TOLERANCIA_CTG
+          FROM (SELECT %COLUNAS%
+                       NVL((SELECT M.LIMITE_PEDIDO FROM TORVA_FIN.CLIENTE M WHERE M.CGC = C.CGC_MATRIZ AND ROWNUM = 1), 0) VALOR_LIMITE_PEDIDO_REDE,
+                       TORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE) VALOR_CREDITO_TOTAL,
+                       TORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(C.CODIGO_CLIENTE) VALOR_DEBITO_FINANCEIRO,
+                       TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, 0, 0) VALOR_DEBITO_PEDIDOS_PENDENTES,
+                       TORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, 0, 0) VALOR_DEBITO_PED_EXIBICAO,
+                       ' ' OBSERVACAO_ATUALIZACAO, 1 SITUACAO_ATUALIZACAO
+                  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.SITUACAO_CLIENTE S
+                 WHERE S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
+                   AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE) Y) X)SQL";
+
+// The replicated text: the customer's latest history row (latest update, then highest key); the order
+// being viewed leaves the debit total.
+const char* const SqlCreditoClienteRPL =
+    R"SQL(SELECT /*PRG#270*/ X.*, NVL(X.HIST_DISPONIVEL, 0) + NVL(X.VALOR_TOLERANCIA_CTG, 0) VALOR_DISPONIVEL,
+       NVL(X.HIST_DISPONIVEL, 0) + NVL(X.VALOR_TOLERANCIA_CTG, 0) VALOR_DISPONIVEL_EXIBICAO
+  FROM (SELECT Y.*, Y.VALOR_CREDITO_TOTAL * NVL((SELECT CP.TOLERANCIA / 100 FROM TORVA_VEN.CATEGORIA_PEDIDO CP
+                                                  WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = :sequencial_categoria_pedido), 0) VALOR_TOLERANCIA_CTG
+          FROM (SELECT %COLUNAS%
+                       (SELECT M.LIMITE_PEDIDO FROM TORVA_FIN.CLIENTE M WHERE M.CGC = C.CGC_MATRIZ AND ROWNUM = 1) VALOR_LIMITE_PEDIDO_REDE,
+                       NVL(H.VALOR_CREDITO_TOTAL, 0) VALOR_CREDITO_TOTAL,
+                       NVL(H.VALOR_DEBITO_FINANCEIRO, 0) VALOR_DEBITO_FINANCEIRO,
+                       NVL(H.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_PEDIDOS_PENDENTES,
+                       NVL(H.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_PED_EXIBICAO,
+                       NVL(H.VALOR_DEBITO_TOTAL, 0) - NVL((SELECT SUM(CASE WHEN NVL(IT.EXPEDIDO, 0) = 1
+                                                                THEN NVL(NULLIF(IT.QUANTIDADE_PESO, 0), NVL(IT.QUANTIDADE_EXPEDIDO, 0)) * IT.VALOR_UNITARIO
+                                                                WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND P.CODIGO_UNIDADE_MEDIDA = 'KG'
+                                                                THEN IT.QUANTIDADE * NVL(P.PESO_LIQUIDO, 0) * IT.VALOR_UNITARIO
+                                                                ELSE IT.QUANTIDADE * IT.VALOR_UNITARIO END)
+                                                      FROM TORVA_VEN.ITEM_PEDIDO IT, TORVA_VEN.PRODUTO P, TORVA_VEN.PEDIDO PE
+                                                     WHERE IT.SEQUENCIAL_PEDIDO = :sequencial_pedido
+                                                       AND P.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+                                                       AND PE.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
+                                                       AND PE.CODIGO_CLIENTE = C.CODIGO_CLIENTE), 0) VALOR_DEBITO_TOTAL,
+                       H.VALOR_DISPONIVEL HIST_DISPONIVEL,
+                       NVL(H.OBSERVACAO_ATUALIZACAO, 'LIMITE DESATUALIZADO!!!') OBSERVACAO_ATUALIZACAO,
+                       NVL(H.SITUACAO_ATUALIZACAO, 0) SITUACAO_ATUALIZACAO
+                  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.SITUACAO_CLIENTE S,
+                       (SELECT H1.* FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL H1
+                         WHERE H1.ID_HISTORICO_LIMITE_CREDITO =
+                               (SELECT MAX(H2.ID_HISTORICO_LIMITE_CREDITO) FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL H2
+                                 WHERE H2.CODIGO_CLIENTE = H1.CODIGO_CLIENTE
+                                   AND H2.DATA_ATUALIZACAO = (SELECT MAX(H3.DATA_ATUALIZACAO)
+                                                                FROM TORVA_VEN.HISTORICO_LIMITE_CREDITO_RPL H3
+                                                               WHERE H3.CODIGO_CLIENTE = H1.CODIGO_CLIENTE))) H
+                 WHERE S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
+                   AND H.CODIGO_CLIENTE(+) = C.CODIGO_CLIENTE
+                   AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE) Y) X)SQL";
+
+const char* const SqlLogoAnaliseCredito =
+    R"SQL(SELECT /*PRG#270*/ T.ID_TIPO_ANALISE_CREDITO, T.SUPPLIER_LOGOTIPO
+  FROM TORVA_FIN.CLIENTE C, TORVA_FIN.TIPO_ANALISE_CREDITO T
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND C.FORMA_ANALISE_CREDITO = '2'
+   AND T.ID_TIPO_ANALISE_CREDITO = C.ID_TIPO_ANALISE_CREDITO)SQL";
+
+String ComColunas(const char* Sql) {
+    return StringReplace(Sql, "%COLUNAS%", SqlColunasCredito, {});
+}
+
+}  // namespace
+
+TPausaCredito PausaDoRelogio() {
+    return [](int Milissegundos) { std::this_thread::sleep_for(std::chrono::milliseconds(Milissegundos)); };
+}
+
+TPainelCredito::TPainelCredito(TComponent* Detalhe, TDetalheDoCredito& Pedido,
+                               const TControlesCredito& Controles, const TPausaCredito& Pausa)
+    : TComponent(Detalhe), detalhe_(Pedido), c_(Controles), pausa_(Pausa) {
+    c_.Q_CreditoCliente->SQL().SetText(ComColunas(SqlCreditoCliente));
+    c_.Q_CreditoClienteRPL->SQL().SetText(ComColunas(SqlCreditoClienteRPL));
+    c_.Q_Pedidos_Dia->SQL().SetText(regras::SqlPedidosDia);
+    c_.Q_LogoAnaliseCredito->SQL().SetText(SqlLogoAnaliseCredito);
+}
+
+// The panel's height follows what it shows: the due dates' line loses the request button's height
+// when the button is hidden, the card situation counts only for card orders; the registry's group
+// sits right below.
+void TPainelCredito::AjustaPainelSituacaoCliente() {
+    c_.pnlVencimentos->SetHeight(c_.B_SolicitaCredito->Visible() ? 35 : 35 - c_.B_SolicitaCredito->Height());
+    c_.pnlSituacao->SetHeight(116);
+    int altura = 168;
+    if (c_.pnlSituacaoPagamento->Visible()) altura += c_.pnlSituacaoPagamento->Height();
+    if (c_.pnlVencimentos->Visible()) altura += c_.pnlVencimentos->Height();
+    c_.gbSituacaoCliente->SetHeight(altura);
+    c_.gbConsultaSefaz->SetLeft(c_.gbSituacaoCliente->Left());
+    c_.gbConsultaSefaz->SetTop(c_.gbSituacaoCliente->Top() + c_.gbSituacaoCliente->Height());
+}
+
+void TPainelCredito::MostraColunas(bool Rede) {
+    for (TDBText* t : c_.ColunaRede) t->SetVisible(Rede);
+    for (TDBText* t : c_.ColunaCliente) t->SetVisible(!Rede);
+}
+
+// Runs the server's refresh of the customer's credit history: at most three tries, a second's pause
+// after each failure. A transaction open before (the order's save) is the owner's; a try commits only
+// the transaction it started.
+void TPainelCredito::AtualizaHistoricoCredito() {
+    TStoredProc* proc = c_.prcAtualizaHistCreditoCliente;
+    if (!proc->Prepared()) proc->Prepare();
+    proc->ParamByName("P_CODIGO_CLIENTE")->SetValue(c_.Q_Cliente->FieldByName("codigo_cliente")->Value());
+    proc->ParamByName("P_EMPRESA_LOCAL")->SetValue(Pedido()->FieldByName("codigo_empresa")->Value());
+    TDatabase* db = proc->Database();
+    int tentativas = 0;
+    bool atualizou = false;
+    do {
+        const bool minha = !db->InTransaction();
+        if (minha) db->StartTransaction();
+        try {
+            proc->ParamByName("P_ATUALIZOU")->SetAsInteger(0);
+            proc->ExecProc();
+            atualizou = Inteiro(proc->ParamByName("P_ATUALIZOU")->Value()) == 1;
+            if (minha) db->Commit();
+        } catch (const Exception&) {
+            if (minha && db->InTransaction()) db->Rollback();
+            pausa_(1000);
+        }
+        ++tentativas;
+    } while (!atualizou && tentativas < 3);
+    atualizado_ = true;
+}
+
+void TPainelCredito::AtualizaCreditoCliente() {
+    AjustaPainelSituacaoCliente();
+    TQuery* credito = c_.Q_Credito_Cliente;
+    TQuery* cliente = c_.Q_Cliente;
+    TQuery* pedido = Pedido();
+    credito->Close();
+    cliente->Close();
+    cliente->ParamByName("CODIGO_ENTIDADE")
+        ->SetValue(pedido->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+    cliente->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("CODIGO_EMPRESA")->Value());
+    cliente->Open();
+    if (cliente->IsEmpty()) return;
+    const bool replicado = limiteReplicado_ == 1;
+    credito->SQL().SetText(replicado ? c_.Q_CreditoClienteRPL->SQL().Text()
+                                     : c_.Q_CreditoCliente->SQL().Text());
+    auto abre = [credito, cliente, pedido] {
+        credito->ParamByName("CODIGO_CLIENTE")->SetValue(cliente->FieldByName("CODIGO_CLIENTE")->Value());
+        if (TParam* p = credito->Params().FindParam("sequencial_pedido")) {
+            p->SetDataType(ftFloat);
+            p->SetValue(pedido->FieldByName("sequencial_pedido")->Value());
+        }
+        TParam* entrega = credito->ParamByName("data_entrega");
+        entrega->SetDataType(ftDateTime);
+        entrega->SetValue(pedido->FieldByName("data_entrega")->Value());
+        for (const char* nome :
+             {"sequencial_condicao_pagamento", "codigo_empresa", "sequencial_categoria_pedido"})
+            credito->ParamByName(nome)->SetValue(pedido->FieldByName(nome)->Value());
+        credito->Open();
+    };
+    try {
+        if (replicado && !atualizado_ &&
+            !Trim(pedido->FieldByName("codigo_entidade_cliente")->AsString()).empty())
+            AtualizaHistoricoCredito();
+    } catch (...) {
+        abre();  // also after an error
+        throw;
+    }
+    abre();
+}
+
+// The credit panel's row as the limits read it; the per-order limits are unread (no limit) when the
+// panel is closed or empty, or its row cannot be read.
+regras::TCreditoCliente TPainelCredito::CreditoDoPainel() const {
+    regras::TCreditoCliente c;
+    TQuery* credito = c_.Q_Credito_Cliente;
+    if (!credito->Active() || credito->IsEmpty()) return c;
+    c.Disponivel = credito->FieldByName("valor_disponivel")->AsFloat();
+    c.BloqueioLimite = credito->FieldByName("bloqueio_limite_cliente")->AsInteger() == 1;
+    try {
+        c.LimitePedido = Real(credito->FieldByName("valor_limite_pedido")->Value());
+        c.LimitePedidoRede = Real(credito->FieldByName("valor_limite_pedido_rede")->Value());
+    } catch (const Exception&) {
+        c.LimitePedido = c.LimitePedidoRede = std::nullopt;
+    }
+    return c;
+}
+
+// The order row as the limits read it (the customer and the category are read by the checks that
+// need them).
+regras::TPedidoCredito TPainelCredito::PedidoDoCredito() const {
+    regras::TPedidoCredito p;
+    TQuery* pedido = Pedido();
+    const Variant sequencial = pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    if (!sequencial.IsNull() && !sequencial.IsEmpty()) p.Sequencial = sequencial.AsInt64();
+    p.EspecieCobranca = pedido->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString();
+    p.ValorTotal = Real(pedido->FieldByName("valor_total")->Value());
+    p.DataEmissao = pedido->FieldByName("DATA_EMISSAO")->AsDateTime();
+    return p;
+}
+
+bool TPainelCredito::UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) {
+    regras::TPedidoCredito pedido = PedidoDoCredito();
+    if (regras::PedidoCartao(pedido)) return false;
+    TQuery* credito = c_.Q_Credito_Cliente;
+    if (!credito->Active() || limiteReplicado_ == 0) AtualizaCreditoCliente();
+    if (!credito->Active() || credito->IsEmpty()) return false;
+    const regras::TCreditoCliente disponivel = CreditoDoPainel();
+    if (atualizaItem) {
+        TQuery* item = c_.Q_Item_Pedido;
+        if (item->State() != dsEdit && item->State() != dsInsert) item->Edit();
+        item->FieldByName("LIMITE_CREDITO_CLIENTE")->SetAsFloat(disponivel.Disponivel);
+    }
+    TQuery* categoria = c_.Q_Categoria;
+    categoria->Close();
+    categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
+        ->SetValue(Pedido()->FieldByName("sequencial_categoria_pedido")->Value());
+    categoria->Open();
+    pedido.CategoriaBloqueia =
+        !categoria->IsEmpty() && categoria->FieldByName("BLOQUEIO_POR_LIMITE")->AsInteger() == 1;
+    return regras::ExcessoCredito(pedido, disponivel, valorPendente) > 0;
+}
+
+bool TPainelCredito::UltrapassouLimitePedido(double valorPendente) {
+    const regras::TPedidoCredito pedido = PedidoDoCredito();
+    if (regras::PedidoCartao(pedido)) return false;
+    if (!c_.Q_Credito_Cliente->Active()) AtualizaCreditoCliente();
+    return regras::ExcessoPedido(pedido, CreditoDoPainel(), valorPendente) > 0;
+}
+
+bool TPainelCredito::UltrapassouLimiteDia(double valorPendente) {
+    TQuery* credito = c_.Q_Credito_Cliente;
+    if (!credito->Active()) AtualizaCreditoCliente();
+    if (!credito->Active() || credito->IsEmpty()) return false;
+    regras::TPedidoCredito pedido = PedidoDoCredito();
+    const Variant cliente = c_.Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value();
+    if (!cliente.IsNull() && !cliente.IsEmpty()) pedido.Cliente = cliente.AsInt64();
+    return regras::ExcessoDia(pedido, CreditoDoPainel(), valorPendente) > 0;
+}
+
+TVeredito TPainelCredito::LimitesDoCliente(double Pendente, bool AtualizaItem) {
+    using regras::TLimite;
+    if (UltrapassouLimiteCredito(Pendente, AtualizaItem)) return regras::RecusaLimite(TLimite::Credito);
+    TQuery* cliente = c_.Q_Cliente;
+    const bool porDia = !cliente->IsEmpty() && cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D";
+    if (!porDia && UltrapassouLimitePedido(Pendente)) return regras::RecusaLimite(TLimite::Pedido);
+    if (porDia && UltrapassouLimiteDia(Pendente)) return regras::RecusaLimite(TLimite::Dia);
+    return std::nullopt;
+}
+
+void TPainelCredito::Q_Credito_ClienteAfterOpen(TDataSet*) {
+    TQuery* credito = c_.Q_Credito_Cliente;
+    for (const char* campo :
+         {"valor_limite_pedido_rede", "valor_limite_pedido", "valor_debito_total", "valor_credito_total",
+          "valor_disponivel", "valor_disponivel_exibicao", "valor_debito_financeiro", "valor_tolerancia_ctg",
+          "valor_debito_pedidos_pendentes", "VALOR_DEBITO_PED_EXIBICAO"})
+        if (auto* f = dynamic_cast<TNumericField*>(credito->FindField(campo)))
+            f->SetDisplayFormat("#,###,###,##0.00");
+    if (credito->IsEmpty()) return;
+    c_.dbObsAtualizacaoLimiteCredito->Font()->SetColor(
+        Inteiro(credito->FieldByName("situacao_atualizacao")->Value()) != 0 ? clBlack : clRed);
+    const TColor saldo = credito->FieldByName("valor_disponivel")->AsFloat() > 0 ? clNavy : clRed;
+    c_.dbSaldoC->Font()->SetColor(saldo);
+    c_.dbSaldoR->Font()->SetColor(saldo);
+    TQuery* logo = c_.Q_LogoAnaliseCredito;
+    if (credito->FieldByName("forma_analise_credito")->AsString() == "2") {
+        c_.pnlLogoAnaliseCredito->SetVisible(true);
+        c_.dbObsAtualizacaoLimiteCredito->SetVisible(false);
+        c_.btnAtualizaLimiteCredito->SetVisible(false);
+        c_.B_SolicitaCredito->SetVisible(false);
+        logo->Close();
+        logo->ParamByName("CODIGO_CLIENTE")->SetValue(credito->FieldByName("CODIGO_CLIENTE")->Value());
+        logo->Open();
+        return;
+    }
+    c_.pnlLogoAnaliseCredito->SetVisible(false);
+    logo->Close();
+    if (limiteReplicado_ == 1) {
+        c_.dbObsAtualizacaoLimiteCredito->SetVisible(true);
+        c_.btnAtualizaLimiteCredito->SetVisible(true);
+    }
+    TQuery* analise = c_.Q_ValidaBotaoSolicitaCredito;
+    analise->Close();
+    analise->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaAtual());
+    analise->Open();
+    const bool ativo =
+        !analise->IsEmpty() && Inteiro(analise->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->Value()) == 1;
+    c_.B_SolicitaCredito->SetVisible(ativo);
+    c_.B_SolicitaCredito->SetEnabled(!analise->IsEmpty() &&
+                                     Inteiro(analise->FieldByName("SOLICITAR_CREDITO")->Value()) == 1);
+}
+
+void TPainelCredito::btnAtualizaLimiteCreditoClick(TObject*) {
+    if (MessageDlgCaption(
+            ".:: Atenção ::.",
+            "Deseja sincronizar os dados do cliente (Informações de Crédito) de acordo com a Matriz?",
+            mtWarning, {mbYes, mbNo}) != mrYes)
+        return;
+    if (Trim(Pedido()->FieldByName("CODIGO_CLIENTE")->AsString()).empty()) {
+        MessageDlgCaption(".:: Advertência ::.",
+                          "É necessário informar o cliente para poder atualizar a Situação !!", mtWarning,
+                          {mbOK});
+        if (c_.DBEdit4->CanFocus())
+            c_.DBEdit4->SetFocus();
+        else if (c_.Panel_AgenteCliente->CanFocus())
+            c_.Panel_AgenteCliente->SetFocus();
+        return;
+    }
+    if (atualizado_ &&
+        MessageDlgCaption(
+            ".:: Atenção ::.",
+            "O cliente deste pedido já atualizou os dados recentemente. Deseja realmente atualizar os dados novamente?",
+            mtWarning, {mbYes, mbNo}) == mrYes)
+        atualizado_ = false;
+    AtualizaCreditoCliente();
+}
+
+// ---- release of an order whose registry consultation failed -------------------------------------------
+
+void TPainelCredito::RegistraOcorrenciaCliente(const String& Motivo, dados::Chave CodigoCliente) {
+    dados::Executa(
+        "INSERT INTO TORVA_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, "
+        "TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO, USUARIO) VALUES "
+        "(TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'O', 0, :HISTORICO, SYSDATE, "
+        "USER)",
+        {{"CODIGO_CLIENTE", CodigoCliente}, {"HISTORICO", Motivo}});
+}
+
+// The login is a second person's confirmation; the right is the connected user's. The status 'F' and
+// the occurrence that records why are saved together or not at all.
+void TPainelCredito::btnHabilitaPedidoClick(TObject*) {
+    TQuery* pedido = Pedido();
+    TField* situacao = pedido->FieldByName("SITUACAO_SINTEGRA");
+    const String atual = situacao->AsString();
+    if (auto recusa = regras::VerificaHabilitacaoPedido(atual, c_.txtSituacaoConsultaSefaz->Caption())) {
+        MostraRecusa(*recusa);
+        return;
+    }
+    if (auto recusa = regras::VerificaPermissaoHabilitarPedido()) {
+        MostraRecusa(*recusa);
+        Abort();
+    }
+    if (!ConfirmaLogin(Owner())) return;
+    String motivo;
+    bool confirmou = false;
+    {
+        F_MotivoSintegra = New<TF_MotivoSintegra>(Owner());
+        TFinally liberaMotivo([] {
+            if (F_MotivoSintegra) F_MotivoSintegra->Free();
+        });
+        F_MotivoSintegra->ShowModal();
+        confirmou = F_MotivoSintegra->ok;
+        motivo = F_MotivoSintegra->Memo1->Lines()->Text();
+    }
+    const String legenda = c_.txtSituacaoConsultaSefaz->Caption();
+    TDatabase* db = c_.Q_Credito_Cliente->Database();
+    try {
+        if (confirmou) {
+            if (pedido->State() != dsEdit && pedido->State() != dsInsert) pedido->Edit();
+            db->StartTransaction();
+            situacao->SetAsString("F");
+            c_.txtSituacaoConsultaSefaz->SetCaption("HABILITADO PELO USUÁRIO");
+            RegistraOcorrenciaCliente(motivo, pedido->FieldByName("CODIGO_CLIENTE")->AsLargeInt());
+        }
+        detalhe_.GravaPedido();  // commits the occurrence with the order
+    } catch (...) {
+        if (db->InTransaction()) db->Rollback();
+        if (confirmou) {
+            if (pedido->State() != dsEdit && pedido->State() != dsInsert) pedido->Edit();
+            situacao->SetAsString(atual);
+            c_.txtSituacaoConsultaSefaz->SetCaption(legenda);
+        }
+        throw;
+    }
+    if (confirmou) c_.btnHabilitaPedido->SetEnabled(false);
+    pedido->Edit();
+}
+
+// ---- card-payment history -------------------------------------------------------------------------------
+
+void TPainelCredito::btnSituacaoPagamentoClick(TObject*) {
+    MostraHistoricoTransacaoPagamento(Owner(), Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+}
+
+// ---- credit-limit request ------------------------------------------------------------------------------
+
+void TPainelCredito::B_SolicitaCreditoClick(TObject*) {
+    if (Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull()) {
+        MessageDlg("É Necessário Selecionar um Cliente Para Solicitar Crédito", mtInformation, {mbOK}, 0);
+        if (c_.DBEdit4->CanFocus()) c_.DBEdit4->SetFocus();
+        Abort();
+    }
+    SolicitaLimiteCredito(Pedido()->FieldByName("CODIGO_CLIENTE")->AsLargeInt(), "PD");
+}

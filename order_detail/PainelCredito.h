@@ -1,0 +1,140 @@
+// TPainelCredito: the order detail's credit panel ("Situação do Cliente", the side panel) and the
+// customer's limits it measures. It reads the customer's credit (live, or the replicated credit history
+// the server refreshes), shows the customer's or its network's figures with their colours, the outside
+// analyst's logo and the credit request of the company's analysis, and answers the credit, per-order
+// and per-day limits with a pending value. Its buttons: the refresh, the credit request, the card
+// payment history, and the release of an order the taxpayer registry refused (a second person's
+// confirmation and a reason).
+//
+// The detail makes it once its controls are made, owned by the detail (New<TPainelCredito>(this, ...)),
+// names the controls and datasets it works on (TControlesCredito) and answers what it asks of the
+// order (TDetalheDoCredito); the detail keeps wiring the controls' events to it.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
+#include "rtl/Component.h"
+
+namespace regras {
+struct TCreditoCliente;
+struct TPedidoCredito;
+}  // namespace regras
+class TButton;
+class TDataSet;
+class TDBMemo;
+class TDBText;
+class TGroupBox;
+class TLabel;
+class TPanel;
+class TQuery;
+class TStoredProc;
+class TWinControl;
+
+// The pause between two tries of the server's credit-history refresh (milliseconds).
+using TPausaCredito = std::function<void(int Milissegundos)>;
+// The pause of the clock (the thread sleeps).
+TPausaCredito PausaDoRelogio();
+
+// What the panel asks of the detail that shows it.
+class TDetalheDoCredito {
+  public:
+    virtual ~TDetalheDoCredito() = default;
+    // The order row the detail edits (the order list's MainTable).
+    virtual TQuery* PedidoDoDetalhe() const = 0;
+    // Saves the order as the detail's save button does (in the transaction the caller opened, if any).
+    virtual void GravaPedido() = 0;
+};
+
+// The detail's controls and datasets the panel works on, under the detail's names.
+struct TControlesCredito {
+    TComponentRef<TGroupBox> gbSituacaoCliente;
+    TComponentRef<TPanel> pnlSituacao;
+    TComponentRef<TPanel> pnlVencimentos;
+    TComponentRef<TButton> B_SolicitaCredito;
+    TComponentRef<TPanel> pnlSituacaoPagamento;
+    // The network's column of figures and the customer's, in the order they are shown or hidden (the
+    // debit of the customer's column is always shown).
+    std::vector<TComponentRef<TDBText>> ColunaRede;
+    std::vector<TComponentRef<TDBText>> ColunaCliente;
+    TComponentRef<TDBText> dbSaldoC;
+    TComponentRef<TDBText> dbSaldoR;
+    TComponentRef<TButton> btnAtualizaLimiteCredito;
+    TComponentRef<TPanel> pnlLogoAnaliseCredito;
+    TComponentRef<TDBMemo> dbObsAtualizacaoLimiteCredito;
+    TComponentRef<TGroupBox> gbConsultaSefaz;
+    TComponentRef<TLabel> txtSituacaoConsultaSefaz;
+    TComponentRef<TButton> btnHabilitaPedido;
+    // The header's customer field and its panel, which the refusals focus.
+    TComponentRef<TWinControl> DBEdit4;
+    TComponentRef<TWinControl> Panel_AgenteCliente;
+    // The credit query the panel shows, its two texts (live and replicated) and the history refresh.
+    TComponentRef<TQuery> Q_Credito_Cliente;
+    TComponentRef<TQuery> Q_CreditoCliente;
+    TComponentRef<TQuery> Q_CreditoClienteRPL;
+    TComponentRef<TStoredProc> prcAtualizaHistCreditoCliente;
+    // The order's customer (its entity on the order row) and category, the day's orders.
+    TComponentRef<TQuery> Q_Cliente;
+    TComponentRef<TQuery> Q_Categoria;
+    TComponentRef<TQuery> Q_Pedidos_Dia;
+    TComponentRef<TQuery> Q_LogoAnaliseCredito;
+    TComponentRef<TQuery> Q_ValidaBotaoSolicitaCredito;
+    // The order's items: the current one keeps the available credit its limits saw.
+    TComponentRef<TQuery> Q_Item_Pedido;
+};
+
+class TPainelCredito : public TComponent {
+    TORVA_CLASS(TPainelCredito, TComponent)
+  public:
+    // Detail owns the panel; Pausa is the detail's pause between the history refresh's tries, read at
+    // each pause.
+    TPainelCredito(TComponent* Detalhe, TDetalheDoCredito& Pedido, const TControlesCredito& Controles,
+                   const TPausaCredito& Pausa);
+
+    // ---- the company's parameters and this showing's refresh ----
+    // The company uses the replicated credit history (its sales parameter, 1), as the show step reads it.
+    void DefineLimiteReplicado(int Utiliza) { limiteReplicado_ = Utiliza; }
+    // The credit-history procedure already ran for this showing; PedeNovaAtualizacao makes the next
+    // reading run it again.
+    bool CreditoAtualizado() const { return atualizado_; }
+    void PedeNovaAtualizacao() { atualizado_ = false; }
+
+    // ---- the panel ----
+    // Reads the order's customer (Q_Cliente) and its credit into the panel, after the server's history
+    // refresh when the company replicates it and this showing has not refreshed it yet.
+    void AtualizaCreditoCliente();
+    // The panel's height follows what it shows.
+    void AjustaPainelSituacaoCliente();
+    // The network's column (Rede) or the customer's.
+    void MostraColunas(bool Rede);
+    void Q_Credito_ClienteAfterOpen(TDataSet* DataSet);
+    void btnAtualizaLimiteCreditoClick(TObject* Sender);
+    void B_SolicitaCreditoClick(TObject* Sender);
+    void btnSituacaoPagamentoClick(TObject* Sender);
+    void btnHabilitaPedidoClick(TObject* Sender);
+
+    // ---- the limits ----
+    bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem);
+    bool UltrapassouLimitePedido(double valorPendente);
+    bool UltrapassouLimiteDia(double valorPendente);
+    // The credit, then the per-day limit for a customer limited per day, else the per-order one: the
+    // refusal of the first one passed (order_detail/regras/LimitesCredito). AtualizaItem stores the
+    // available credit in the current item.
+    TVeredito LimitesDoCliente(double Pendente, bool AtualizaItem);
+
+  private:
+    TDetalheDoCredito& detalhe_;
+    TControlesCredito c_;
+    const TPausaCredito& pausa_;
+    int limiteReplicado_ = 0;
+    bool atualizado_ = false;
+
+    TQuery* Pedido() const { return detalhe_.PedidoDoDetalhe(); }
+    void AtualizaHistoricoCredito();
+    // The panel's row and the order row as the limits (order_detail/regras/LimitesCredito.h) read them.
+    regras::TCreditoCliente CreditoDoPainel() const;
+    regras::TPedidoCredito PedidoDoCredito() const;
+    void RegistraOcorrenciaCliente(const String& Motivo, dados::Chave CodigoCliente);
+};

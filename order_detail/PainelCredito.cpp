@@ -279,6 +279,15 @@ TVeredito TPainelCredito::LimitesDoCliente(double Pendente, bool AtualizaItem) {
     return std::nullopt;
 }
 
+TVeredito TPainelCredito::LimitesComPendente(double Pendente) {
+    TQuery* cliente = c_.Q_Cliente;
+    cliente->Close();
+    cliente->ParamByName("CODIGO_ENTIDADE")
+        ->SetValue(Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+    cliente->Open();
+    return LimitesDoCliente(Pendente, true);
+}
+
 void TPainelCredito::Q_Credito_ClienteAfterOpen(TDataSet*) {
     TQuery* credito = c_.Q_Credito_Cliente;
     for (const char* campo :

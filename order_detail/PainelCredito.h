@@ -123,6 +123,9 @@ class TPainelCredito : public TComponent {
     // refusal of the first one passed (order_detail/regras/LimitesCredito). AtualizaItem stores the
     // available credit in the current item.
     TVeredito LimitesDoCliente(double Pendente, bool AtualizaItem);
+    // The same with the order's customer read again first, the available credit stored in the
+    // current item (what the detail's dialogs ask of it: TItensDoDetalhe::LimitesComPendente).
+    TVeredito LimitesComPendente(double Pendente);
 
   private:
     TDetalheDoCredito& detalhe_;

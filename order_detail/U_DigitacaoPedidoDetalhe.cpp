@@ -7,6 +7,7 @@
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/CortesDoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
@@ -95,6 +96,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaPaginas();
     CriaObservacoes();
     CriaPainelCredito();
+    CriaCortes();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
@@ -345,10 +347,10 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaProdutos() {
     B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
     btnListaCortesProdutos =
         CriaBotao(this, Panel2, "btnListaCortesProdutos", "", "Lista de Cortes de Produtos");
-    btnListaCortesProdutos->OnClick = [this](TObject* s) { btnListaCortesProdutosClick(s); };
+    btnListaCortesProdutos->OnClick = [this](TObject* s) { cortes_->btnListaCortesProdutosClick(s); };
     btnCortarProdutoPedido =
         CriaBotao(this, Panel2, "btnCortarProdutoPedido", "", "Cortar Produto do Pedido");
-    btnCortarProdutoPedido->OnClick = [this](TObject* s) { btnCortarProdutoPedidoClick(s); };
+    btnCortarProdutoPedido->OnClick = [this](TObject* s) { cortes_->btnCortarProdutoPedidoClick(s); };
     btnLiberarPrecoVenda = CriaBotao(this, Panel2, "btnLiberarPrecoVenda", "", "Liberar Preço de Venda");
     gbAdicionaItensBO = NewControl<TPanel>(this, Panel2, "gbAdicionaItensBO", {.Caption = ""});
     b_Composicao = CriaBotao(this, gbAdicionaItensBO, "b_Composicao", "", "Incluir Produto Composição");
@@ -396,9 +398,9 @@ void TF_DigitacaoPedidoDetalhe::CriaMenuItens() {
     Adiciona2->SetActionControl(B_Adiciona);
     Modifica2->SetActionControl(B_Altera);
     Exclui2->SetActionControl(B_Exclui);
-    ListadeCortesdeProdutos1->OnClick = [this](TObject* s) { btnListaCortesProdutosClick(s); };
+    ListadeCortesdeProdutos1->OnClick = [this](TObject* s) { cortes_->btnListaCortesProdutosClick(s); };
     ListadeCortesdeProdutos1->SetActionControl(btnListaCortesProdutos);
-    CortarProduto1->OnClick = [this](TObject* s) { btnCortarProdutoPedidoClick(s); };
+    CortarProduto1->OnClick = [this](TObject* s) { cortes_->btnCortarProdutoPedidoClick(s); };
     CortarProduto1->SetActionControl(btnCortarProdutoPedido);
     IncluirProdutodoBoletimOcorrncia1->OnClick = [this](TObject* s) { B_AdicionaItensClick(s); };
     IncluirProdutodoBoletimOcorrncia1->SetActionControl(B_AdicionaItens);

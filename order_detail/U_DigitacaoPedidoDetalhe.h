@@ -23,7 +23,8 @@
 //   U_DigitacaoPedidoDetalhe_GradeItens.cpp     the item grid: its buttons, row colours and hint
 //   U_DigitacaoPedidoDetalhe_Mix.cpp            the minimum-price column, the planned quantity of a
 //                                               mix order
-//   U_DigitacaoPedidoDetalhe_Cortes.cpp         item cuts and the cut list
+//   U_DigitacaoPedidoDetalhe_Cortes.cpp         the item cuts' making (the cuts and the cut list:
+//                                               CortesDoDetalhe.h), the limits the dialogs ask for
 //   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the chain-store distribution grid and the store dialog
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release of an item (the hidden release list)
 //   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing and reopening the order, the card payment link
@@ -84,6 +85,7 @@ class TListaLiberacaoPreco;
 class TcxHintStyleController;
 class TcxGridTableView;
 class TcxCanvas;
+class TCortesDoDetalhe;
 struct TcxGridTableDataCellViewInfo;
 
 // The payment-link operations the detail uses (the services' checkout client). Each takes the order's
@@ -652,6 +654,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void CriaPainelCredito();
     void GravaPedido() override;
     void Q_ItemComissaoAfterOpen(TDataSet* DataSet);
+    // ---- item cuts (order_detail/CortesDoDetalhe.h) ----
+    TComponentRef<TCortesDoDetalhe> cortes_;
+    void CriaCortes();
 
     // ---- price release of the current item (U_DigitacaoPedidoDetalhe_Liberacao.cpp) ----
     void btnLiberarPrecoVendaClick(TObject* Sender);
@@ -678,9 +683,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                                        TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
     void cxGridItensDBTVMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void cxGridItensDBTVMouseLeave(TObject* Sender);
-    void btnListaCortesProdutosClick(TObject* Sender);
-    void btnCortarProdutoPedidoClick(TObject* Sender);
-    void RecarregaItensPesoCredito();
     // Re-invoicing: adds the products a return report still has to re-invoice as items of the order
     // (only for a detail opened by a return-report editor, which fills vBoletimRefaturamento).
     void B_AdicionaItensClick(TObject* Sender);

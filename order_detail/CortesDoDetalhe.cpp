@@ -1,0 +1,52 @@
+#include "order_detail/CortesDoDetalhe.h"
+
+#include "db/DBTables.h"
+#include "framework/Recusa.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/PainelCredito.h"
+#include "order_detail/regras/Corte.h"
+#include "ui/Controls.h"
+
+TCortesDoDetalhe::TCortesDoDetalhe(TComponent* Detalhe, TItensDoDetalhe& Itens,
+                                   const TControlesCortes& Controles, TPainelCredito& Credito)
+    : TComponent(Detalhe), itens_(Itens), c_(Controles), credito_(&Credito) {}
+
+// The message names the product by its own code and description.
+bool TCortesDoDetalhe::ValidaCorteItemExpedido(const String&, dados::Chave Item) {
+    const TVeredito recusa = regras::VerificaCorteItemExpedido(Item);
+    if (recusa) MostraRecusa(*recusa);
+    return !recusa;
+}
+
+// What a cut or a redemption changes on the detail: its items, the order's weight and the credit panel.
+void TCortesDoDetalhe::RecarregaItensPesoCredito() {
+    TQuery* itens = itens_.ItensDoDetalhe();
+    itens->Close();
+    itens->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetValue(itens_.PedidoDoDetalhe()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    itens->Open();
+    c_.Q_Peso->Close();
+    c_.Q_Peso->Open();
+    credito_->AtualizaCreditoCliente();
+}
+
+// Cuts part of the current item in its dialog; the items, the order weight and the credit panel are
+// reloaded afterwards, also when the dialog fails.
+void TCortesDoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
+    if (!c_.btnCortarProdutoPedido->Enabled()) return;
+    TQuery* itens = itens_.ItensDoDetalhe();
+    if (!ValidaCorteItemExpedido(itens->FieldByName("NOME")->AsString(),
+                                 dados::ChaveDe(itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")).value_or(0)))
+        Abort();
+    TFinally recarrega([this] { RecarregaItensPesoCredito(); });
+    MostraCorteProduto(Owner());
+}
+
+// The customer's cut list; the items, the order weight and the credit panel are reloaded
+// afterwards, also when the list fails.
+void TCortesDoDetalhe::btnListaCortesProdutosClick(TObject*) {
+    if (!c_.btnListaCortesProdutos->Enabled()) return;
+    TFinally recarrega([this] { RecarregaItensPesoCredito(); });
+    MostraListaCortesProdutos(Owner());
+}

@@ -8,10 +8,10 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/CortesDoDetalhe.h"
+#include "order_detail/FechamentoPedido.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
-#include "services/Cielo.API.Checkout.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -67,18 +67,6 @@ using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
-// The checkout client, created without owner for one operation and freed afterwards.
-TLinkPagamentoPedido LinkPagamentoCielo() {
-    return {[](const String& pedido, String& json) {
-                TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
-                return cielo->CriarLinkPagamento(pedido, json);
-            },
-            [](const String& pedido, String& json) {
-                TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
-                return cielo->AtualizarLinkPagamento(pedido, json);
-            }};
-}
-
 // ---- composition -------------------------------------------------------------------------------
 
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
@@ -88,7 +76,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     SetHeight(712);
 
     B_FecharPedido = CriaBotao(this, Panel_ToolBar, "B_FecharPedido", "&Fechar", "Fechar Pedido");
-    B_FecharPedido->OnClick = [this](TObject* s) { B_FecharPedidoClick(s); };
+    B_FecharPedido->OnClick = [this](TObject* s) { fechamento_->B_FecharPedidoClick(s); };
 
     CriaDados();
     CriaLateral();
@@ -97,6 +85,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaObservacoes();
     CriaPainelCredito();
     CriaCortes();
+    CriaFechamento();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
@@ -929,8 +918,8 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
     // An order closed just now with its load list does not ask again.
     if (ModalResult() == mrNone && MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull() &&
         MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
-        GeraSuperLinkCartao();
-        FecharPedido();
+        fechamento_->GeraSuperLinkCartao();
+        fechamento_->FecharPedido();
     }
     TF_DetailGrid5::B_GravaClick(Sender);
     Close();
@@ -951,8 +940,8 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
     ValidaFecharAutomatico();
     if (ModalResult() == mrNone && MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull() &&
         MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
-        GeraSuperLinkCartao();
-        FecharPedido();
+        fechamento_->GeraSuperLinkCartao();
+        fechamento_->FecharPedido();
     }
     TF_DetailGrid5::B_NovoClick(Sender);
     GravandoPedido = false;

@@ -27,7 +27,9 @@
 //                                               CortesDoDetalhe.h), the limits the dialogs ask for
 //   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the chain-store distribution grid and the store dialog
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release of an item (the hidden release list)
-//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing and reopening the order, the card payment link
+//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing's making and what it asks of the form (closing,
+//                                               reopening, the card payment link: FechamentoPedido.h),
+//                                               the close button's caption and the mix group
 //   U_DigitacaoPedidoDetalhe_Refaturamento.cpp  the items of a return report (re-invoicing)
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (commit hook, minimum order,
 //                                               delivery date, item count)
@@ -48,6 +50,7 @@
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/DetalhePedidoComum.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/FechamentoPedido.h"
 #include "order_detail/PainelCredito.h"
 #include "rtl/Component.h"
 #include "ui/ComCtrls.h"
@@ -87,17 +90,6 @@ class TcxGridTableView;
 class TcxCanvas;
 class TCortesDoDetalhe;
 struct TcxGridTableDataCellViewInfo;
-
-// The payment-link operations the detail uses (the services' checkout client). Each takes the order's
-// SEQUENCIAL_PEDIDO as text and answers "OK", or the service's message; failures may also raise.
-// Criar creates the order's link and stores its identifiers on the order; Atualizar updates the link
-// the order already holds (ID_LINK).
-struct TLinkPagamentoPedido {
-    std::function<String(const String& AIdPedido, String& AJsonRetorno)> Criar;
-    std::function<String(const String& AIdPedido, String& AJsonRetorno)> Atualizar;
-};
-// The services' TCieloCheckout, created for one operation and freed afterwards.
-TLinkPagamentoPedido LinkPagamentoCielo();
 
 // A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
 // field and operator; the chosen row's result column, or Null when cancelled.
@@ -361,6 +353,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                                   public TDetalheDoItem,
                                   public TItensDoDetalhe,
                                   public TDetalheDoCredito,
+                                  public TDetalheDoFechamento,
                                   private Ui_TF_DigitacaoPedidoDetalhe {
     TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
   public:
@@ -399,7 +392,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                                             dados::Chave sequencialCondicaoPagamento);
     void atualizaSituacao();
     bool PedidoDistribuicaoRede();
-    bool PossuiPedidosFilhos();
+    bool PossuiPedidosFilhos() override;
     void ValidaPrecoMaximo(double PrecoUnitario, double PrecoTabela, double PrecoLiberado,
                            double PrecoMaximo);
     double ArredondarCasas(Byte Casas, double Valor);
@@ -545,12 +538,16 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void LiberaFormularioItem();
     void B_ClienteClick(TObject* Sender);
 
-    // ---- closing and reopening ----
-    void B_FecharPedidoClick(TObject* Sender);
-    void FecharPedido();
-    void ReabrirPedido();
+    // ---- closing and reopening (order_detail/FechamentoPedido.h) ----
+    TComponentRef<TFechamentoPedido> fechamento_;
+    void CriaFechamento();
     void AtualizaBotaoFechar();
-    void GeraSuperLinkCartao();
+    void ValidaPedidoMinimoAoFechar() override;
+    void ExibeMensagemPedidoMinimo(bool Exibe) override;
+    bool QtdeNegociadaMix() const override;
+    void HabilitaPedidoReaberto() override;
+    void MostraFechamento() override;
+    void FechaDetalhe() override;
 
     // ---- status and state-driven enabling ----
     void atualizaCorSituacaoPedido();
@@ -662,7 +659,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void btnLiberarPrecoVendaClick(TObject* Sender);
 
     // ---- items ----
-    void AtualizaPrecoMinimoItens();
+    void AtualizaPrecoMinimoItens() override;
     void edtQuantidadePrevistaExit(TObject* Sender);
     void btnCalcularClick(TObject* Sender);
     void Q_Item_PedidoBeforeOpen(TDataSet* DataSet);
@@ -734,8 +731,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // The item dataset's statements, the pricing queries and the item events the data step leaves.
     void CriaDadosItens();
     void LigaAosDadosDaLista();
-    void AbreItens();
-    void SalvaEVoltaAEditar();
+    void AbreItens() override;
+    void SalvaEVoltaAEditar() override;
     // The hidden price-release list the form creates and frees.
     void CriaLiberacaoPreco();
     void LiberaLiberacaoPreco();

@@ -1,0 +1,224 @@
+#include "order_detail/FechamentoPedido.h"
+
+#include <cmath>
+
+#include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/regras/Fechamento.h"
+#include "order_detail/regras/Reabertura.h"
+#include "services/Cielo.API.Checkout.h"
+#include "ui/Buttons.h"
+#include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/StdCtrls.h"
+
+namespace {
+
+// Sent as it stands: "::=" is the PL/SQL assignment with its colon written twice.
+const char* const SqlFecharPedido =
+    "BEGIN\n"
+    " DECLARE\n"
+    "   V_ERRO VARCHAR2(250);\n"
+    " BEGIN\n"
+    "   V_ERRO ::= TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(:SEQUENCIAL_PEDIDO);\n"
+    "   IF NOT V_ERRO IS NULL THEN\n"
+    "     RAISE_APPLICATION_ERROR(-20001, V_ERRO);\n"
+    "   ELSE\n"
+    "     UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0, SITUACAO_PRODUCAO = "
+    ":SITUACAO_PRODUCAO "
+    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; \n"
+    "     TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(:SEQUENCIAL_PEDIDO);\n"
+    "     COMMIT;\n"
+    "   END IF;\n"
+    " END;\n"
+    "END;";
+
+const char* const SqlReabrirDistribuicao = R"SQL(BEGIN
+  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO
+     SET SITUACAO = 'A', DATA_CANCELAMENTO = NULL, SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL,
+         FECHADO = 0, SITUACAO_PRODUCAO = NULL
+   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  TORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE(:SEQUENCIAL_PEDIDO);
+  COMMIT;
+END;)SQL";
+
+const char* const SqlReabrir = R"SQL(BEGIN
+  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO_PRODUCAO = NULL
+   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  COMMIT;
+END;)SQL";
+
+String Chamada(const TLinkPagamentoPedido& link, bool atualiza, const String& pedido, String& json) {
+    const auto& operacao = atualiza ? link.Atualizar : link.Criar;
+    if (!operacao) throw Exception("Cliente de links de pagamento não disponível nesta biblioteca.");
+    return operacao(pedido, json);
+}
+
+}  // namespace
+
+// The checkout client, created without owner for one operation and freed afterwards.
+TLinkPagamentoPedido LinkPagamentoCielo() {
+    return {[](const String& pedido, String& json) {
+                TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+                return cielo->CriarLinkPagamento(pedido, json);
+            },
+            [](const String& pedido, String& json) {
+                TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+                return cielo->AtualizarLinkPagamento(pedido, json);
+            }};
+}
+
+TFechamentoPedido::TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido,
+                                     const TControlesFechamento& Controles, const TLinkPagamentoPedido& Link)
+    : TComponent(Detalhe), detalhe_(Pedido), c_(Controles), link_(Link) {}
+
+bool TFechamentoPedido::EmEdicaoOuInsercao() const {
+    TQuery* pedido = Pedido();
+    return pedido != nullptr && (pedido->State() == dsEdit || pedido->State() == dsInsert);
+}
+
+void TFechamentoPedido::B_FecharPedidoClick(TObject* Sender) {
+    TQuery* pedido = Pedido();
+    if (c_.B_FecharPedido->Caption() != "&Fechar") {
+        ReabrirPedido();
+    } else {
+        TQuery* distribuicao = c_.Q_ItemDistribuicaoRede;
+        if (pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1 &&
+            (distribuicao->State() == dsEdit || distribuicao->State() == dsInsert))
+            distribuicao->Post();
+        detalhe_.ValidaPedidoMinimoAoFechar();
+        GeraSuperLinkCartao();
+        FecharPedido();
+        if (pedido->FieldByName("FECHADO")->AsInteger() == 1) {
+            if (Sender == c_.B_FecharPedido.Get() &&
+                pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1)
+                AvisaSituacaoDistribuicao();
+            detalhe_.FechaDetalhe();
+        }
+    }
+    detalhe_.MostraFechamento();
+}
+
+void TFechamentoPedido::AvisaSituacaoDistribuicao() {
+    TQuery* situacao = c_.Q_BuscaSituacao;
+    situacao->Close();
+    situacao->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetAsFloat(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+    situacao->Open();
+    const String texto = situacao->FieldByName("SITUACAO_PED")->AsString();
+    if (texto == "Pendente")
+        MessageDlg(
+            "Atenção! Para gerar a Distribuição o pedido precisa primeiro ser Aprovado, sendo que no momento da aprovação a distribuição será gerada automativamente!",
+            mtWarning, {mbOK}, 0);
+    else if (texto == "Cancelado")
+        MessageDlg("Atenção! A Distribuição Rede foi gerada com sucesso! Este pedido será cancelado.",
+                   mtInformation, {mbOK}, 0);
+}
+
+void TFechamentoPedido::FecharPedido() {
+    if (c_.Q_ItemDistribuicaoRede->State() == dsEdit) c_.Q_ItemDistribuicaoRede->Post();
+    TFinally fim([this] {
+        detalhe_.AtualizaPrecoMinimoItens();
+        detalhe_.ExibeMensagemPedidoMinimo(false);
+    });
+    if (!EmEdicaoOuInsercao()) return;
+
+    TQuery* pedido = Pedido();
+    if (!c_.CheckBox1->Checked() && !pedido->FieldByName("DATA_ENTREGA")->IsNull())
+        pedido->FieldByName("DATA_ENTREGA")->Clear();
+    detalhe_.SalvaEVoltaAEditar();
+
+    if (auto recusa =
+            regras::VerificaClienteRemessa(c_.tabRemessaContaOrdem->TabVisible(),
+                                           dados::ChaveDe(pedido->FieldByName("CODIGO_CLIENTE_REMESSA"))))
+        ::Recusa(Owner(), *recusa, pedido);
+    TQuery* itens = c_.Q_Item_Pedido;
+    if (!itens->Active() || itens->IsEmpty()) detalhe_.AbreItens();
+    if (auto recusa = regras::VerificaItensDoPedido(itens->IsEmpty())) ::Recusa(Owner(), *recusa, pedido);
+    const bool mix = detalhe_.QtdeNegociadaMix();
+    if (mix) {
+        TWinControl* prevista = c_.edtQuantidadePrevista;
+        if (prevista->OnExit) prevista->OnExit(prevista);
+        if (auto recusa =
+                regras::VerificaQuantidadePrevista(pedido->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(),
+                                                   itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()))
+            ::Recusa(Owner(), *recusa, pedido);
+    }
+    const String producao =
+        detalhe_.ProducaoSobEncomenda() && itens->FieldByName("TOTAL_PRODUTO_ENCOMENDA")->AsFloat() > 0
+            ? "PL"
+            : "ES";
+    dados::Executa(SqlFecharPedido,
+                   {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
+                    {"SITUACAO_PRODUCAO", producao}});
+    if (mix)
+        pedido->FieldByName("QUANTIDADE_PREVISTA")
+            ->SetAsFloat(std::nearbyint(itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()));
+    detalhe_.SalvaEVoltaAEditar();
+    pedido->FieldByName("FECHADO")->SetAsInteger(1);
+    c_.btnCalcular->SetEnabled(false);
+    c_.B_FecharPedido->SetCaption("&Reabrir");
+}
+
+// An order that already holds a link (a refused close, then a retry) has that link updated, so that no
+// second link stays live at the service.
+void TFechamentoPedido::GeraSuperLinkCartao() {
+    if (EmEdicaoOuInsercao()) detalhe_.SalvaEVoltaAEditar();
+    TQuery* pedido = Pedido();
+    TQuery* especie = c_.Q_EspecieCobranca;
+    especie->Close();
+    especie->ParamByName("ID_ESPECIE_COBRANCA")
+        ->SetValue(pedido->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+    especie->Open();
+    if (especie->FieldByName("TIPO")->AsString() != "CT" ||
+        especie->FieldByName("TIPO_INTEGRACAO_API")->AsInteger() != 1)
+        return;
+    const String sequencial = pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsString();
+    const bool temLink =
+        !dados::Primeiro("SELECT /*PRG#270*/ ID_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                         {{"PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
+             .IsNull();
+    String resposta;
+    try {
+        String json;
+        resposta = Chamada(link_, temLink, sequencial, json);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw Exception("Erro ao comunicar com a Cielo \r" + e.Message);
+    }
+    if (resposta != "OK") throw Exception("Erro ao comunicar com a Cielo \r" + resposta);
+}
+
+// The refusals leave the caption as it was ("&Reabrir"), so that it keeps following the row's FECHADO.
+void TFechamentoPedido::ReabrirPedido() {
+    auto termina = [this] {
+        c_.B_FecharPedido->SetCaption("&Fechar");
+        detalhe_.ExibeMensagemPedidoMinimo(true);
+    };
+    if (!EmEdicaoOuInsercao()) return termina();
+    TQuery* linha = Pedido();
+    const Variant pedido = linha->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    const String numero = linha->FieldByName("NUMERO_PEDIDO")->AsString();
+
+    const regras::TReabertura reabertura{linha->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt(), numero,
+                                         linha->FieldByName("ID_ESPECIE_COBRANCA")->Value(),
+                                         linha->FieldByName("CARTAO_SITUACAO")->AsString()};
+    if (auto recusa = regras::VerificaReabertura(reabertura)) ::Recusa(Owner(), *recusa, linha);
+    if (detalhe_.PossuiPedidosFilhos()) {
+        dados::Executa(SqlReabrirDistribuicao, {{"SEQUENCIAL_PEDIDO", pedido}});
+        linha->FieldByName("FECHADO")->SetAsInteger(0);
+    } else {
+        dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}});
+        linha->FieldByName("FECHADO")->SetAsInteger(0);
+        detalhe_.HabilitaPedidoReaberto();
+        dados::Executa(
+            "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+            {{"PEDIDO", pedido}});
+        if (!EmEdicaoOuInsercao()) linha->Edit();
+    }
+    c_.btnCalcular->SetEnabled(false);
+    termina();
+}

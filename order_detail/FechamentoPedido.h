@@ -1,0 +1,102 @@
+// TFechamentoPedido: closing and reopening the order on the detail. Closing saves the order, checks it
+// (the remittance customer, its items, a mix order's planned quantity), validates and closes it on the
+// server (FECHADO, the production situation, the network's distribution) and marks the row closed;
+// the card payment link of an integrated collection type is created, or updated, first. Reopening
+// checks the order may be reopened and opens it again (undoing its network distribution when it has
+// child orders). The close button's caption follows the row's FECHADO ("&Fechar" / "&Reabrir").
+//
+// The detail makes it once its controls are made, owned by the detail (New<TFechamentoPedido>(this,
+// ...)), names the controls and datasets it works on (TControlesFechamento), answers what it asks of
+// the order and the form (TDetalheDoFechamento) and wires the close button to it.
+#pragma once
+
+#include <functional>
+
+#include "rtl/Component.h"
+#include "rtl/SysUtils.h"
+
+class TButton;
+class TCheckBox;
+class TQuery;
+class TSpeedButton;
+class TTabSheet;
+class TWinControl;
+
+// The payment-link operations the detail uses (the services' checkout client). Each takes the order's
+// SEQUENCIAL_PEDIDO as text and answers "OK", or the service's message; failures may also raise.
+// Criar creates the order's link and stores its identifiers on the order; Atualizar updates the link
+// the order already holds (ID_LINK).
+struct TLinkPagamentoPedido {
+    std::function<String(const String& AIdPedido, String& AJsonRetorno)> Criar;
+    std::function<String(const String& AIdPedido, String& AJsonRetorno)> Atualizar;
+};
+// The services' TCieloCheckout, created for one operation and freed afterwards.
+TLinkPagamentoPedido LinkPagamentoCielo();
+
+// What closing asks of the detail it closes.
+class TDetalheDoFechamento {
+  public:
+    virtual ~TDetalheDoFechamento() = default;
+    // The order row the detail edits (the order list's MainTable).
+    virtual TQuery* PedidoDoDetalhe() const = 0;
+    // Saves the row and puts it back in edit state.
+    virtual void SalvaEVoltaAEditar() = 0;
+    // Opens the order's items and its weight.
+    virtual void AbreItens() = 0;
+    // The minimum order value of the collection type, checked as for a close (refuses by a silent
+    // abort).
+    virtual void ValidaPedidoMinimoAoFechar() = 0;
+    // Whether the minimum order's message applies when the form closes.
+    virtual void ExibeMensagemPedidoMinimo(bool Exibe) = 0;
+    // The price table negotiates the quantity per order (a mix order).
+    virtual bool QtdeNegociadaMix() const = 0;
+    // The company produces to order.
+    virtual bool ProducaoSobEncomenda() const = 0;
+    // The order has child orders (its network distribution).
+    virtual bool PossuiPedidosFilhos() = 0;
+    // The minimum price of every item, read again.
+    virtual void AtualizaPrecoMinimoItens() = 0;
+    // The controls an order reopened may change again are enabled.
+    virtual void HabilitaPedidoReaberto() = 0;
+    // After the close button: the detail shows the order as it now stands.
+    virtual void MostraFechamento() = 0;
+    // Closes the detail's form.
+    virtual void FechaDetalhe() = 0;
+};
+
+// The detail's controls and datasets closing works on, under the detail's names.
+struct TControlesFechamento {
+    TComponentRef<TSpeedButton> B_FecharPedido;
+    TComponentRef<TCheckBox> CheckBox1;  // the delivery date is given
+    TComponentRef<TTabSheet> tabRemessaContaOrdem;
+    TComponentRef<TWinControl> edtQuantidadePrevista;  // a mix order's planned quantity
+    TComponentRef<TButton> btnCalcular;
+    TComponentRef<TQuery> Q_Item_Pedido;
+    TComponentRef<TQuery> Q_ItemDistribuicaoRede;
+    TComponentRef<TQuery> Q_BuscaSituacao;
+    TComponentRef<TQuery> Q_EspecieCobranca;
+};
+
+class TFechamentoPedido : public TComponent {
+    TORVA_CLASS(TFechamentoPedido, TComponent)
+  public:
+    // Detail owns the closing; Link is the detail's payment links, read at each call.
+    TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido,
+                      const TControlesFechamento& Controles, const TLinkPagamentoPedido& Link);
+
+    void B_FecharPedidoClick(TObject* Sender);
+    void FecharPedido();
+    void ReabrirPedido();
+    // The order's card link, for a collection type integrated with the payment-link service.
+    void GeraSuperLinkCartao();
+
+  private:
+    TDetalheDoFechamento& detalhe_;
+    TControlesFechamento c_;
+    const TLinkPagamentoPedido& link_;
+
+    TQuery* Pedido() const { return detalhe_.PedidoDoDetalhe(); }
+    bool EmEdicaoOuInsercao() const;
+    // After a close by the button of a network-distribution order: what its new situation means.
+    void AvisaSituacaoDistribuicao();
+};

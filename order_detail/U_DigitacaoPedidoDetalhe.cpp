@@ -9,6 +9,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/CortesDoDetalhe.h"
 #include "order_detail/FechamentoPedido.h"
+#include "order_detail/MixDoPedido.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
@@ -86,6 +87,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaPainelCredito();
     CriaCortes();
     CriaFechamento();
+    CriaMix();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
@@ -323,7 +325,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaProdutos() {
     btnCalcular = Cria<TButton>(this, gbQtdeNegociadaMixProduto, "btnCalcular", "&Calcular");
     btnCalcular->SetHint("Calcula Preço Mínimo para os itens do pedido");
     btnCalcular->SetShowHint(true);
-    btnCalcular->OnClick = [this](TObject* s) { btnCalcularClick(s); };
+    btnCalcular->OnClick = [this](TObject* s) { mix_->btnCalcularClick(s); };
     ckbDistribuicaoRede =
         Cria<TCheckBox>(this, Panel_Previsao_Embarque, "ckbDistribuicaoRede", "Distribuição Rede");
     ckbDistribuicaoRede->OnClick = [this](TObject* s) { ckbDistribuicaoRedeClick(s); };

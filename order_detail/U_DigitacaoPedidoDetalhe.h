@@ -21,8 +21,9 @@
 //   U_DigitacaoPedidoDetalhe_Itens.cpp          the item dataset, the item validation's handler, the
 //                                               pricing helpers, the item form's creation
 //   U_DigitacaoPedidoDetalhe_GradeItens.cpp     the item grid: its buttons, row colours and hint
-//   U_DigitacaoPedidoDetalhe_Mix.cpp            the minimum-price column, the planned quantity of a
-//                                               mix order
+//   U_DigitacaoPedidoDetalhe_Mix.cpp            the item dataset's formats and minimum-price column,
+//                                               a mix order's making (its minimum prices and planned
+//                                               quantity: MixDoPedido.h), the planned quantity's exit
 //   U_DigitacaoPedidoDetalhe_Cortes.cpp         the item cuts' making (the cuts and the cut list:
 //                                               CortesDoDetalhe.h), the limits the dialogs ask for
 //   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the chain-store distribution grid and the store dialog
@@ -51,6 +52,7 @@
 #include "order_detail/DetalhePedidoComum.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/FechamentoPedido.h"
+#include "order_detail/MixDoPedido.h"
 #include "order_detail/PainelCredito.h"
 #include "rtl/Component.h"
 #include "ui/ComCtrls.h"
@@ -354,6 +356,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                                   public TItensDoDetalhe,
                                   public TDetalheDoCredito,
                                   public TDetalheDoFechamento,
+                                  public TDetalheDoMix,
                                   private Ui_TF_DigitacaoPedidoDetalhe {
     TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
   public:
@@ -661,7 +664,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // ---- items ----
     void AtualizaPrecoMinimoItens() override;
     void edtQuantidadePrevistaExit(TObject* Sender);
-    void btnCalcularClick(TObject* Sender);
     void Q_Item_PedidoBeforeOpen(TDataSet* DataSet);
     void Q_Item_PedidoAfterOpen(TDataSet* DataSet);
     void Q_Item_PedidoBeforeInsert(TDataSet* DataSet);
@@ -691,7 +693,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TListaPedidos* Lista() const;
     // The list's sales parameters and chosen company (all 0 without a list or a company).
     TParametrosVenda ParametrosDaLista() const;
-    Int64 EmpresaDaLista() const;
+    Int64 EmpresaDaLista() const override;
     // The item validation (order_detail/regras/ValidacaoItem.h): the row, the order and the form's
     // settings it reads, and its results written back.
     regras::TItemPedido LeItemPedido() const;
@@ -751,12 +753,13 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // cut's warning after the post.
     double quantidadeAntesDaEdicao_ = 0;
     void AvisaCorteAutomatico();
-    // The minimum price of each item (by SEQUENCIAL_ITEM_PEDIDO), from the last refresh.
-    std::map<dados::Chave, double> precoMinimoItens_;
     // Set while the show step opens the items: it refreshes the minimum prices itself once its other
     // steps are done, so the items' opening does not read them first.
     bool adiaPrecoMinimo_ = false;
-    void AtualizaRestanteMix();
+    // ---- a mix order's minimum prices and planned quantity (order_detail/MixDoPedido.h) ----
+    TComponentRef<TMixDoPedido> mix_;
+    void CriaMix();
+    void DefineAlterandoItem(bool Alterando) override;
     // The item row the "Nº Itens" hint is showing for (-1: none).
     int linhaDica_ = -1;
     // The show step's parts (U_DigitacaoPedidoDetalhe_Exibicao.cpp), in the order FormShow runs them,

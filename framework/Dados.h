@@ -95,6 +95,11 @@ inline double Real(const Variant& v) {
     return v.IsNull() || v.IsEmpty() ? 0 : v.AsFloat();
 }
 
+// The row of DataSet is being edited or inserted (false without a dataset).
+inline bool EmEdicao(const TDataSet* DataSet) {
+    return DataSet != nullptr && (DataSet->State() == dsEdit || DataSet->State() == dsInsert);
+}
+
 // A number as a column of Escala decimals (NUMBER(p, Escala)) stores it: rounded there on its decimal
 // digits, halves away from zero (1,005 to two decimals is 1,01). A range check on what is stored (a
 // quantity above zero) compares this, not what was typed.

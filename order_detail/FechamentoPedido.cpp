@@ -74,11 +74,6 @@ TFechamentoPedido::TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& 
                                      const TControlesFechamento& Controles, const TLinkPagamentoPedido& Link)
     : TComponent(Detalhe), detalhe_(Pedido), c_(Controles), link_(Link) {}
 
-bool TFechamentoPedido::EmEdicaoOuInsercao() const {
-    TQuery* pedido = Pedido();
-    return pedido != nullptr && (pedido->State() == dsEdit || pedido->State() == dsInsert);
-}
-
 void TFechamentoPedido::B_FecharPedidoClick(TObject* Sender) {
     TQuery* pedido = Pedido();
     if (c_.B_FecharPedido->Caption() != "&Fechar") {
@@ -123,7 +118,7 @@ void TFechamentoPedido::FecharPedido() {
         detalhe_.AtualizaPrecoMinimoItens();
         detalhe_.ExibeMensagemPedidoMinimo(false);
     });
-    if (!EmEdicaoOuInsercao()) return;
+    if (!dados::EmEdicao(Pedido())) return;
 
     TQuery* pedido = Pedido();
     if (!c_.CheckBox1->Checked() && !pedido->FieldByName("DATA_ENTREGA")->IsNull())
@@ -165,7 +160,7 @@ void TFechamentoPedido::FecharPedido() {
 // An order that already holds a link (a refused close, then a retry) has that link updated, so that no
 // second link stays live at the service.
 void TFechamentoPedido::GeraSuperLinkCartao() {
-    if (EmEdicaoOuInsercao()) detalhe_.SalvaEVoltaAEditar();
+    if (dados::EmEdicao(Pedido())) detalhe_.SalvaEVoltaAEditar();
     TQuery* pedido = Pedido();
     TQuery* especie = c_.Q_EspecieCobranca;
     especie->Close();
@@ -198,7 +193,7 @@ void TFechamentoPedido::ReabrirPedido() {
         c_.B_FecharPedido->SetCaption("&Fechar");
         detalhe_.ExibeMensagemPedidoMinimo(true);
     };
-    if (!EmEdicaoOuInsercao()) return termina();
+    if (!dados::EmEdicao(Pedido())) return termina();
     TQuery* linha = Pedido();
     const Variant pedido = linha->FieldByName("SEQUENCIAL_PEDIDO")->Value();
     const String numero = linha->FieldByName("NUMERO_PEDIDO")->AsString();
@@ -217,7 +212,7 @@ void TFechamentoPedido::ReabrirPedido() {
         dados::Executa(
             "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
             {{"PEDIDO", pedido}});
-        if (!EmEdicaoOuInsercao()) linha->Edit();
+        if (!dados::EmEdicao(Pedido())) linha->Edit();
     }
     c_.btnCalcular->SetEnabled(false);
     termina();

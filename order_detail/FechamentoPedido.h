@@ -96,7 +96,6 @@ class TFechamentoPedido : public TComponent {
     const TLinkPagamentoPedido& link_;
 
     TQuery* Pedido() const { return detalhe_.PedidoDoDetalhe(); }
-    bool EmEdicaoOuInsercao() const;
     // After a close by the button of a network-distribution order: what its new situation means.
     void AvisaSituacaoDistribuicao();
 };

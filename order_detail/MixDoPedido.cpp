@@ -28,11 +28,6 @@ TQuery* TMixDoPedido::Pedido() const {
     return item_.PedidoDoDetalhe();
 }
 
-bool TMixDoPedido::EmEdicaoOuInsercao() const {
-    TQuery* pedido = Pedido();
-    return pedido != nullptr && (pedido->State() == dsEdit || pedido->State() == dsInsert);
-}
-
 void TMixDoPedido::AtualizaRestanteMix() {
     TQuery* pedido = Pedido();
     TField* restante = pedido->FindField("RESTANTE_MIX_PRODUTO");
@@ -100,7 +95,7 @@ double TMixDoPedido::PrecoMinimoItem(dados::Chave Item) const {
 }
 
 bool TMixDoPedido::GravaOuCancela() {
-    if (!EmEdicaoOuInsercao()) return false;
+    if (!dados::EmEdicao(Pedido())) return false;
     const bool pode = item_.alterarPedido();
     if (pode)
         mix_.GravaPedido();
@@ -125,7 +120,7 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
                 "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).",
                 mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
             Abort();
-        if (EmEdicaoOuInsercao()) {
+        if (dados::EmEdicao(Pedido())) {
             mix_.DefineAlterandoItem(true);
             GravaOuCancela();
             pedido->FieldByName("QUANTIDADE_PREVISTA")->SetAsFloat(InteiroPar(total));
@@ -133,7 +128,7 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
         }
     }
     mix_.DefineAlterandoItem(false);
-    if (EmEdicaoOuInsercao()) GravaOuCancela();
+    if (dados::EmEdicao(Pedido())) GravaOuCancela();
     if (!podeAlterar || !it->Active() || it->IsEmpty()) return;
     if (c_.cxGridItens->CanFocus()) c_.cxGridItens->SetFocus();
     if (it->UpdatesPending()) it->CancelUpdates();

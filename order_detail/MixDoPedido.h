@@ -63,7 +63,6 @@ class TMixDoPedido : public TComponent {
     std::map<dados::Chave, double> precoMinimoItens_;
 
     TQuery* Pedido() const;
-    bool EmEdicaoOuInsercao() const;
     // Saves the order when it may still change, else cancels its edit; either way back to edit.
     bool GravaOuCancela();
     // Writes each item's minimum price for the items' total, in one transaction.

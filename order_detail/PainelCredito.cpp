@@ -239,7 +239,7 @@ bool TPainelCredito::UltrapassouLimiteCredito(double valorPendente, bool atualiz
     const regras::TCreditoCliente disponivel = CreditoDoPainel();
     if (atualizaItem) {
         TQuery* item = c_.Q_Item_Pedido;
-        if (item->State() != dsEdit && item->State() != dsInsert) item->Edit();
+        if (!dados::EmEdicao(item)) item->Edit();
         item->FieldByName("LIMITE_CREDITO_CLIENTE")->SetAsFloat(disponivel.Disponivel);
     }
     TQuery* categoria = c_.Q_Categoria;
@@ -396,7 +396,7 @@ void TPainelCredito::btnHabilitaPedidoClick(TObject*) {
     TDatabase* db = c_.Q_Credito_Cliente->Database();
     try {
         if (confirmou) {
-            if (pedido->State() != dsEdit && pedido->State() != dsInsert) pedido->Edit();
+            if (!dados::EmEdicao(pedido)) pedido->Edit();
             db->StartTransaction();
             situacao->SetAsString("F");
             c_.txtSituacaoConsultaSefaz->SetCaption("HABILITADO PELO USUÁRIO");
@@ -406,7 +406,7 @@ void TPainelCredito::btnHabilitaPedidoClick(TObject*) {
     } catch (...) {
         if (db->InTransaction()) db->Rollback();
         if (confirmou) {
-            if (pedido->State() != dsEdit && pedido->State() != dsInsert) pedido->Edit();
+            if (!dados::EmEdicao(pedido)) pedido->Edit();
             situacao->SetAsString(atual);
             c_.txtSituacaoConsultaSefaz->SetCaption(legenda);
         }

@@ -864,7 +864,7 @@ Int64 TF_DigitacaoPedidoDetalhe::EmpresaDaLista() const {
 }
 
 bool TF_DigitacaoPedidoDetalhe::EmEdicaoOuInsercao() const {
-    return MainTable != nullptr && (MainTable->State() == dsEdit || MainTable->State() == dsInsert);
+    return dados::EmEdicao(MainTable);
 }
 
 // Saves the row through the record editor and puts it back in edit state.

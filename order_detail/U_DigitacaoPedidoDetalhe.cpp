@@ -684,11 +684,19 @@ void TF_DigitacaoPedidoDetalhe::CriaGradeItens() {
     dc.AddFooterSummary(nullptr, skSum, "###,##0", "QUANTIDADE_ITEM_FATOR");
 }
 
+// The side panel: the customer's credit situation and, right below it, the taxpayer registry's.
 void TF_DigitacaoPedidoDetalhe::CriaLateral() {
     gbSituacaoCliente = NewControl<TGroupBox>(
         this, this, "gbSituacaoCliente", {.Caption = "Situação do Cliente ", .Width = 300, .Align = alRight});
+    CriaFigurasCredito();
+    CriaVencimentos();
+    CriaSituacaoPagamento();
+    CriaAtualizacaoCredito();
+    CriaConsultaSefaz();
+}
 
-    // The credit figures: a row a figure, the customer's column and its network's.
+// The credit figures: a row a figure, the customer's column and its network's.
+void TF_DigitacaoPedidoDetalhe::CriaFigurasCredito() {
     pnlSituacao = NewControl<TPanel>(this, gbSituacaoCliente, "pnlSituacao",
                                      {.Caption = "", .Height = 116, .Align = alTop});
     struct Linha {
@@ -736,8 +744,10 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
     dbDescricaoSituacao =
         CriaDB<TDBText>(this, pnlSituacao, "dbDescricaoSituacao", DsQ_Credito_Cliente, "DESCRICAO_SITUACAO");
     SetControlProps(dbDescricaoSituacao, {.Left = 110, .Top = topo, .Width = 175});
+}
 
-    // The due dates of the payment condition, the credit request and the minimum instalment.
+// The due dates of the payment condition, the credit request and the minimum instalment.
+void TF_DigitacaoPedidoDetalhe::CriaVencimentos() {
     pnlVencimentos = NewControl<TPanel>(this, gbSituacaoCliente, "pnlVencimentos",
                                         {.Caption = "", .Height = 35, .Align = alTop});
     NewControl<TLabel>(this, pnlVencimentos, "lblVencimentos",
@@ -748,15 +758,16 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
     B_SolicitaCredito =
         NewControl<TButton>(this, pnlVencimentos, "B_SolicitaCredito",
                             {.Caption = "Solicitar &Crédito", .Left = 4, .Top = 16, .Height = 19});
-    B_SolicitaCredito->OnClick = [this](TObject* s) { painelCredito_->B_SolicitaCreditoClick(s); };
     NewControl<TLabel>(this, pnlVencimentos, "lblMinimoParcela",
                        {.Caption = "Mínimo Parcela", .Left = 110, .Top = 18});
     // the order row's text: bound to the list's order row with the header
     dbMinimoParcela = Cria<TDBText>(this, pnlVencimentos, "dbMinimoParcela");
     dbMinimoParcela->SetDataField("DESCR_VALOR_MIN_PARCELA");
     SetControlProps(dbMinimoParcela, {.Left = 190, .Top = 18, .Width = 100});
+}
 
-    // The card payment's situation (card collection only).
+// The card payment's situation (card collection only).
+void TF_DigitacaoPedidoDetalhe::CriaSituacaoPagamento() {
     pnlSituacaoPagamento =
         NewControl<TPanel>(this, gbSituacaoCliente, "pnlSituacaoPagamento",
                            {.Caption = "", .Height = 24, .Align = alTop, .Visible = false});
@@ -771,16 +782,14 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
                                                 .Top = 2,
                                                 .Width = 22,
                                                 .Hint = "Consultar Histórico das Transações de Pagamento"});
-    btnSituacaoPagamento->OnClick = [this](TObject* s) { painelCredito_->btnSituacaoPagamentoClick(s); };
+}
 
-    // The refresh, the outside analyst's logo and the note of the last credit update.
+// The refresh, the outside analyst's logo and the note of the last credit update.
+void TF_DigitacaoPedidoDetalhe::CriaAtualizacaoCredito() {
     Panel5 = NewControl<TPanel>(this, gbSituacaoCliente, "Panel5", {.Caption = "", .Align = alClient});
     btnAtualizaLimiteCredito = NewControl<TButton>(
         this, Panel5, "btnAtualizaLimiteCredito",
         {.Caption = "Atualizar", .Left = 4, .Top = 2, .Hint = "Atualizar Situação do Cliente"});
-    btnAtualizaLimiteCredito->OnClick = [this](TObject* s) {
-        painelCredito_->btnAtualizaLimiteCreditoClick(s);
-    };
     pnlLogoAnaliseCredito = NewControl<TPanel>(
         this, Panel5, "pnlLogoAnaliseCredito",
         {.Caption = "", .Left = 4, .Top = 28, .Width = 290, .Height = 48, .Visible = false});
@@ -797,8 +806,10 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
     dbObsAtualizacaoLimiteCredito->SetReadOnly(true);
     dbObsAtualizacaoLimiteCredito->SetDataSource(DsQ_Credito_Cliente);
     dbObsAtualizacaoLimiteCredito->SetDataField("OBSERVACAO_ATUALIZACAO");
+}
 
-    // The taxpayer registry's situation, right below the credit panel.
+// The taxpayer registry's situation and the release of an order it refused.
+void TF_DigitacaoPedidoDetalhe::CriaConsultaSefaz() {
     gbConsultaSefaz = NewControl<TGroupBox>(this, this, "gbConsultaSefaz",
                                             {.Caption = "Situação Cliente Sefaz", .Width = 300});
     txtSituacaoConsultaSefaz = Cria<TLabel>(this, gbConsultaSefaz, "txtSituacaoConsultaSefaz", "");

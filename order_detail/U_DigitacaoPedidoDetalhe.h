@@ -722,6 +722,11 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void CriaPaginaComissao();
     void CriaGradeItens();
     void CriaLateral();
+    void CriaFigurasCredito();
+    void CriaVencimentos();
+    void CriaSituacaoPagamento();
+    void CriaAtualizacaoCredito();
+    void CriaConsultaSefaz();
     void CriaObservacoes();
     void CriaDados();
     void CriaDadosDoItem();

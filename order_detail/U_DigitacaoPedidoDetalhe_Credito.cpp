@@ -61,6 +61,11 @@ void TF_DigitacaoPedidoDetalhe::CriaPainelCredito() {
                             },
                             PausaCredito);
     painelCredito_->AjustaPainelSituacaoCliente();
+    B_SolicitaCredito->OnClick = [this](TObject* s) { painelCredito_->B_SolicitaCreditoClick(s); };
+    btnSituacaoPagamento->OnClick = [this](TObject* s) { painelCredito_->btnSituacaoPagamentoClick(s); };
+    btnAtualizaLimiteCredito->OnClick = [this](TObject* s) {
+        painelCredito_->btnAtualizaLimiteCreditoClick(s);
+    };
     btnHabilitaPedido->OnClick = [this](TObject* s) { painelCredito_->btnHabilitaPedidoClick(s); };
     Q_ItemComissao->SQL().SetText(SqlItemComissao);
     Q_ItemComissao->AfterOpen = [this](TDataSet* d) { Q_ItemComissaoAfterOpen(d); };

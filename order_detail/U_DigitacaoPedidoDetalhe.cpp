@@ -9,6 +9,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/CortesDoDetalhe.h"
 #include "order_detail/FechamentoPedido.h"
+#include "order_detail/LiberacaoDoItem.h"
 #include "order_detail/MixDoPedido.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
@@ -88,6 +89,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaCortes();
     CriaFechamento();
     CriaMix();
+    CriaLiberacaoPreco();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
@@ -892,11 +894,11 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(TObject* Sender) {
     promocional_ate = 0;
     especial_ate = 0;
     financeiro_ate = 0;
-    CriaLiberacaoPreco();
+    liberacao_->CriaLista();
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {
-    LiberaLiberacaoPreco();
+    liberacao_->LiberaLista();
 }
 
 // An existing order's collection type must be one the customer (or, without types of its own, the

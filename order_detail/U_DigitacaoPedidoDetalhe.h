@@ -27,7 +27,8 @@
 //   U_DigitacaoPedidoDetalhe_Cortes.cpp         the item cuts' making (the cuts and the cut list:
 //                                               CortesDoDetalhe.h), the limits the dialogs ask for
 //   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the chain-store distribution grid and the store dialog
-//   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release of an item (the hidden release list)
+//   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release's making (the release of an item and
+//                                               the hidden release list: LiberacaoDoItem.h)
 //   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing's making and what it asks of the form (closing,
 //                                               reopening, the card payment link: FechamentoPedido.h),
 //                                               the close button's caption and the mix group
@@ -86,11 +87,11 @@ class TImage;
 class TDBImage;
 class TListaPedidos;
 struct TParametrosVenda;
-class TListaLiberacaoPreco;
 class TcxHintStyleController;
 class TcxGridTableView;
 class TcxCanvas;
 class TCortesDoDetalhe;
+class TLiberacaoDoItem;
 struct TcxGridTableDataCellViewInfo;
 
 // A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
@@ -658,8 +659,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TComponentRef<TCortesDoDetalhe> cortes_;
     void CriaCortes();
 
-    // ---- price release of the current item (U_DigitacaoPedidoDetalhe_Liberacao.cpp) ----
-    void btnLiberarPrecoVendaClick(TObject* Sender);
+    // ---- price release of the current item (order_detail/LiberacaoDoItem.h) ----
+    TComponentRef<TLiberacaoDoItem> liberacao_;
 
     // ---- items ----
     void AtualizaPrecoMinimoItens() override;
@@ -740,10 +741,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void LigaAosDadosDaLista();
     void AbreItens() override;
     void SalvaEVoltaAEditar() override;
-    // The hidden price-release list the form creates and frees.
+    // The item's price release, which makes and frees the hidden price-release list.
     void CriaLiberacaoPreco();
-    void LiberaLiberacaoPreco();
-    void LiberaItem(TListaLiberacaoPreco& Lista);
     bool EmEdicaoOuInsercao() const;
     void LigaCabecalho();
     // Warns, puts the focus on the customer field (else its panel) and aborts.

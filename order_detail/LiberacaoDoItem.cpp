@@ -1,0 +1,120 @@
+#include "order_detail/LiberacaoDoItem.h"
+
+#include "db/DBTables.h"
+#include "framework/Abridor.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
+#include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/ListaLiberacaoPreco.h"
+#include "order_detail/regras/MixProdutos.h"
+#include "rtl/DateUtils.h"
+
+using dados::Real;
+
+namespace {
+
+// A release tied to the item comes before a general one (nulls sort after values).
+const char* const SqlLiberacaoPreco = R"SQL(SELECT ID_LIBERACAO_PRECO
+  FROM TORVA_VEN.LIBERACAO_PRECO L
+ WHERE L.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+   AND L.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
+   AND L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+   AND L.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND L.DATA_VENCIMENTO = :DATA_VENCIMENTO
+   AND L.PESO_MINIMO_LIBERACAO = :QUANTIDADE
+   AND (L.SEQUENCIAL_ITEM_PEDIDO IS NULL OR L.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)
+ ORDER BY L.SEQUENCIAL_ITEM_PEDIDO)SQL";
+
+}  // namespace
+
+TLiberacaoDoItem::TLiberacaoDoItem(TComponent* Detalhe, TItensDoDetalhe& Itens,
+                                   const TControlesLiberacao& Controles)
+    : TComponent(Detalhe), itens_(Itens), c_(Controles) {
+    c_.Q_LiberacaoPreco->SQL().SetText(SqlLiberacaoPreco);
+}
+
+void TLiberacaoDoItem::CriaLista() {
+    CriaListaLiberacaoPreco(Owner());
+}
+
+void TLiberacaoDoItem::LiberaLista() {
+    LiberaComponente(Proprio<TListaLiberacaoPreco>(Owner()));
+}
+
+void TLiberacaoDoItem::btnLiberarPrecoVendaClick(TObject*) {
+    TQuery* itens = itens_.ItensDoDetalhe();
+    TQuery* linha = itens_.PedidoDoDetalhe();
+    // an item to release, and no mix quantity left to place
+    if (!itens->Active() || itens->IsEmpty()) return;
+    TField* restante = linha->FindField("RESTANTE_MIX_PRODUTO");
+    if (auto recusa = regras::VerificaLiberacaoMixRestante(restante != nullptr ? restante->AsFloat() : 0)) {
+        MostraRecusa(*recusa);
+        return;
+    }
+    TListaLiberacaoPreco* lista = Proprio<TListaLiberacaoPreco>(Owner());
+    // whatever happens from here on, the items are reloaded (the list's editor lets the item go itself)
+    auto fim = [&] {
+        itens->Close();
+        itens->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(linha->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        itens->Open();
+    };
+    try {
+        if (lista != nullptr) LiberaItem(*lista);
+    } catch (...) {
+        fim();
+        throw;
+    }
+    fim();
+}
+
+void TLiberacaoDoItem::LiberaItem(TListaLiberacaoPreco& lista) {
+    TQuery* linha = itens_.PedidoDoDetalhe();
+    TQuery* itens = itens_.ItensDoDetalhe();
+    auto pedido = [linha](const char* nome) { return linha->FieldByName(nome); };
+    auto item = [itens](const char* nome) { return itens->FieldByName(nome); };
+    TQuery* Q_LiberacaoPreco = c_.Q_LiberacaoPreco;
+    // an existing release for the item's conditions
+    Q_LiberacaoPreco->Close();
+    Q_LiberacaoPreco->ParamByName("CODIGO_CLIENTE")->SetValue(pedido("CODIGO_CLIENTE")->Value());
+    Q_LiberacaoPreco->ParamByName("CODIGO_REPRESENTANTE")->SetValue(pedido("CODIGO_REPRESENTANTE")->Value());
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_TABELA_PRECO")
+        ->SetValue(pedido("SEQUENCIAL_TABELA_PRECO")->Value());
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_PRODUTO")->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
+    Q_LiberacaoPreco->ParamByName("CODIGO_EMPRESA")->SetValue(pedido("CODIGO_EMPRESA")->Value());
+    Q_LiberacaoPreco->ParamByName("DATA_VENCIMENTO")->SetAsDate(DateOf(pedido("DATA_EMISSAO")->AsDateTime()));
+    Q_LiberacaoPreco->ParamByName("QUANTIDADE")->SetAsFloat(Real(pedido("QUANTIDADE_PREVISTA")->Value()));
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+        ->SetValue(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    Q_LiberacaoPreco->Open();
+    // the release list on the order's company, and one release record for this item
+    TLiberacaoTelaPedido r;
+    lista.MostraLiberacoesDaEmpresa(pedido("CODIGO_EMPRESA")->Value());
+    // the release found, when the list shows it; one it does not show opens as a new release
+    if (!Q_LiberacaoPreco->IsEmpty() &&
+        lista.LocalizaLiberacao(Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
+        r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
+        lista.AlteraLiberacao(r);
+        return;
+    }
+    // a new release filled from the item
+    auto chave = [](const TField* Campo) { return dados::ChaveDe(Campo).value_or(0); };
+    r.CODIGO_CLIENTE = chave(pedido("CODIGO_ENTIDADE_CLIENTE"));
+    r.CODIGO_EMPRESA = chave(pedido("CODIGO_EMPRESA"));
+    r.CODIGO_REPRESENTANTE = chave(pedido("CODIGO_ENTIDADE_REPRESENTANTE"));
+    r.SEQUENCIAL_TABELA_PRECO = chave(pedido("SEQUENCIAL_TABELA_PRECO"));
+    r.NUMERO_TABELA = pedido("NUMERO_TABELA")->AsString();
+    // The product code is a text column: one that is no number fails its conversion, as a number
+    // read from a text field does, and is never taken for another product.
+    r.CODIGO_PRODUTO = static_cast<dados::Chave>(item("CODIGO_PRODUTO")->AsFloat());
+    r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
+    r.DATA = pedido("DATA_EMISSAO")->AsDateTime();
+    const String tipo = pedido("TIPO_QTDE_NEGOCIADA")->AsString();
+    r.PESO_MINIMO_LIBERACAO = tipo == "P"   ? Real(pedido("QUANTIDADE_PREVISTA")->Value())
+                              : tipo == "I" ? Real(item("QUANTIDADE_ITEM_FATOR")->Value())
+                                            : 0;
+    r.SEQUENCIAL_CONDICAO_PAGAMENTO = chave(pedido("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+    r.CODIGO_CONDICAO_PAGAMENTO = pedido("CODIGO_CONDICAO_PAGAMENTO")->AsString();
+    r.SEQUENCIAL_ITEM_PEDIDO = chave(item("SEQUENCIAL_ITEM_PEDIDO"));
+    lista.NovaLiberacao(r);
+}

@@ -8,6 +8,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/CortesDoDetalhe.h"
+#include "order_detail/DistribuicaoDoPedido.h"
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/LiberacaoDoItem.h"
 #include "order_detail/MixDoPedido.h"
@@ -90,6 +91,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaFechamento();
     CriaMix();
     CriaLiberacaoPreco();
+    CriaDistribuicao();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
@@ -330,7 +332,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaProdutos() {
     btnCalcular->OnClick = [this](TObject* s) { mix_->btnCalcularClick(s); };
     ckbDistribuicaoRede =
         Cria<TCheckBox>(this, Panel_Previsao_Embarque, "ckbDistribuicaoRede", "Distribuição Rede");
-    ckbDistribuicaoRede->OnClick = [this](TObject* s) { ckbDistribuicaoRedeClick(s); };
+    ckbDistribuicaoRede->OnClick = [this](TObject* s) { distribuicao_->ckbDistribuicaoRedeClick(s); };
     Panel2 = NewControl<TPanel>(this, Tab_Produto, "Panel2", {.Caption = "", .Width = 40, .Align = alRight});
     B_Adiciona = CriaBotao(this, Panel2, "B_Adiciona", "", "Adicionar Item");
     B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
@@ -553,7 +555,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaRemessa() {
 void TF_DigitacaoPedidoDetalhe::CriaPaginaDistribuicao() {
     btnDestinos =
         CriaBotao(this, tabDistribuicaoRede, "btnDestinos", "Destinos", "Adicionar Clientes Distribuição");
-    btnDestinos->OnClick = [this](TObject* s) { btnDestinosClick(s); };
+    btnDestinos->OnClick = [this](TObject* s) { distribuicao_->btnDestinosClick(s); };
     cxGridDistribuicaoRede = Cria<TcxGrid>(this, tabDistribuicaoRede, "cxGridDistribuicaoRede");
     cxGridDistribuicaoRede->SetAlign(alClient);
     cxGridDistribuicaoRedeDBBTV = New<TcxGridDBBandedTableView>(this);
@@ -597,14 +599,15 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaDistribuicao() {
             col->Properties.DecimalPlaces = 3;
             col->Properties.ValidateOnEnter = false;
             col->Properties.OnValidate = [this, n](TObject* s, Variant& valor, String& erro, bool& recusado) {
-                cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(n, s, valor, erro, recusado);
+                distribuicao_->cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(n, s, valor, erro,
+                                                                                       recusado);
             };
             col->SetVisible(false);
         }
     }
     cxGridDistribuicaoRedeLevel = cxGridDistribuicaoRede->AddLevel(cxGridDistribuicaoRedeDBBTV);
     cxGridDistribuicaoRedeLevel->SetName("cxGridDistribuicaoRedeLevel");
-    cxGridDistribuicaoRede->OnExit = [this](TObject* s) { cxGridDistribuicaoRedeExit(s); };
+    cxGridDistribuicaoRede->OnExit = [this](TObject* s) { distribuicao_->cxGridDistribuicaoRedeExit(s); };
 }
 
 // The commission tab.
@@ -1072,7 +1075,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
     const bool semFaturamento = MainTable->FieldByName("DATA_FATURAMENTO")->IsNull();
     DBMemo5->SetEnabled(semFaturamento);
     DBMemo2->SetEnabled(semFaturamento);
-    if (PageControl1->ActivePage() == tabDistribuicaoRede) MontaColunasDistribuicaoRede();
+    if (PageControl1->ActivePage() == tabDistribuicaoRede) distribuicao_->MontaColunasDistribuicaoRede();
     if (PageControl1->ActivePage() == tabComissao) AbreComissao();
     HabilitaObservacoes();
 }

@@ -26,7 +26,8 @@
 //                                               quantity: MixDoPedido.h), the planned quantity's exit
 //   U_DigitacaoPedidoDetalhe_Cortes.cpp         the item cuts' making (the cuts and the cut list:
 //                                               CortesDoDetalhe.h), the limits the dialogs ask for
-//   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the chain-store distribution grid and the store dialog
+//   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the chain-store distribution's making (its grid and the
+//                                               stores dialog: DistribuicaoDoPedido.h)
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release's making (the release of an item and
 //                                               the hidden release list: LiberacaoDoItem.h)
 //   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing's making and what it asks of the form (closing,
@@ -52,6 +53,7 @@
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/DetalhePedidoComum.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/DistribuicaoDoPedido.h"
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/MixDoPedido.h"
 #include "order_detail/PainelCredito.h"
@@ -358,6 +360,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
                                   public TDetalheDoCredito,
                                   public TDetalheDoFechamento,
                                   public TDetalheDoMix,
+                                  public TDetalheDaDistribuicao,
                                   private Ui_TF_DigitacaoPedidoDetalhe {
     TORVA_CLASS(TF_DigitacaoPedidoDetalhe, TF_DetailGrid5)
   public:
@@ -564,20 +567,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TVeredito LimitesDoCliente(double Pendente, bool AtualizaItem);
     // (the seam's other operations: TDetalhePedidoComum, over the controls named in the constructor)
 
-    // ---- chain-store distribution ----
-    void ckbDistribuicaoRedeClick(TObject* Sender);
-    void PreparaDistribuicaoRede();
-    void MontaColunasDistribuicaoRede();
-    void btnDestinosClick(TObject* Sender);
-    void Q_ItemDistribuicaoRedeAfterOpen(TDataSet* DataSet);
-    void Q_ItemDistribuicaoRedeBeforePost(TDataSet* DataSet);
-    void Q_ItemDistribuicaoRedeAfterPost(TDataSet* DataSet);
-    void cxGridDistribuicaoRedeExit(TObject* Sender);
-    // The validator of store column Coluna (1 to 50): cxGridDistribuicaoRedeDBBTVQUANTIDADE_<n>.
-    void cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(int Coluna, TObject* Sender,
-                                                                 Variant& DisplayValue, String& ErrorText,
-                                                                 bool& Error);
-    double calculaTotalDistribuido(const Variant& novoValor, int coluna);
+    // ---- chain-store distribution (order_detail/DistribuicaoDoPedido.h) ----
+    TComponentRef<TDistribuicaoDoPedido> distribuicao_;
+    void CriaDistribuicao();
 
     // ---- header, its lookups and cascade ----
     void BuscaAgenteDoCliente();

@@ -283,9 +283,15 @@ void TF_DigitacaoPedidoDetalhe::CriaDadosDaRede() {
     Q_ItemDistribuicaoRede->SetCachedUpdates(true);
     Q_ItemDistribuicaoRede->SetUpdateObject(UPD_ItemDistribuicaoRede);
     DS_ItemDistribuicaoRede = dados::CriaFonte(this, "DS_ItemDistribuicaoRede", Q_ItemDistribuicaoRede);
-    Q_ItemDistribuicaoRede->AfterOpen = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterOpen(d); };
-    Q_ItemDistribuicaoRede->BeforePost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeBeforePost(d); };
-    Q_ItemDistribuicaoRede->AfterPost = [this](TDataSet* d) { Q_ItemDistribuicaoRedeAfterPost(d); };
+    Q_ItemDistribuicaoRede->AfterOpen = [this](TDataSet* d) {
+        distribuicao_->Q_ItemDistribuicaoRedeAfterOpen(d);
+    };
+    Q_ItemDistribuicaoRede->BeforePost = [this](TDataSet* d) {
+        distribuicao_->Q_ItemDistribuicaoRedeBeforePost(d);
+    };
+    Q_ItemDistribuicaoRede->AfterPost = [this](TDataSet* d) {
+        distribuicao_->Q_ItemDistribuicaoRedeAfterPost(d);
+    };
     Q_LocalizaColuna = dados::CriaQuery(this, "Q_LocalizaColuna", SqlLocalizaColuna());
 }
 

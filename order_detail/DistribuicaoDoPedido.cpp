@@ -1,0 +1,176 @@
+#include "order_detail/DistribuicaoDoPedido.h"
+
+#include <cmath>
+
+#include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Recusa.h"
+#include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/regras/DistribuicaoRede.h"
+#include "ui/ComCtrls.h"
+#include "ui/StdCtrls.h"
+#include "ui/cxGrid.h"
+
+using dados::Real;
+
+namespace {
+
+String N(int n) {
+    return std::to_string(n);
+}
+
+}  // namespace
+
+TDistribuicaoDoPedido::TDistribuicaoDoPedido(TComponent* Detalhe, TDetalheDaDistribuicao& Pedido,
+                                             const TControlesDistribuicao& Controles)
+    : TComponent(Detalhe), detalhe_(Pedido), c_(Controles) {}
+
+void TDistribuicaoDoPedido::ckbDistribuicaoRedeClick(TObject*) {
+    if (!c_.ckbDistribuicaoRede->Enabled()) return;
+    const int marcado = c_.ckbDistribuicaoRede->Checked() ? 1 : 0;
+    TField* campo = Pedido()->FieldByName("DISTRIBUICAO_REDE");
+    if (dados::EmEdicao(Pedido()) && campo->AsInteger() != marcado) campo->SetAsInteger(marcado);
+    if (marcado == 1) {
+        c_.tabDistribuicaoRede->SetTabVisible(true);
+        c_.Q_ItemDistribuicaoRede->Close();
+        c_.Q_ItemDistribuicaoRede->ParamByName("SEQUENCIAL_PEDIDO")
+            ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        c_.Q_ItemDistribuicaoRede->Open();
+    } else {
+        c_.Q_ItemDistribuicaoRede->Close();
+        c_.tabDistribuicaoRede->SetTabVisible(false);
+    }
+}
+
+// Every item gets its row (committed at once: the grid updates these rows right after), then every
+// store column in use is spread over all the order's rows, unless the order is cancelled.
+void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
+    const Variant pedido = Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    dados::Executa(
+        "BEGIN\n"
+        "  INSERT INTO /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
+        "SEQUENCIAL_ITEM_PEDIDO)\n"
+        "  SELECT TORVA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, IP.SEQUENCIAL_ITEM_PEDIDO\n"
+        "    FROM TORVA_VEN.ITEM_PEDIDO IP\n"
+        "   WHERE IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+        "     AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
+        "                      WHERE D.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO);\n"
+        "  COMMIT;\n"
+        "END;",
+        {{"SEQUENCIAL_PEDIDO", pedido}});
+    c_.Q_LocalizaColuna->Close();
+    c_.Q_LocalizaColuna->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
+    c_.Q_LocalizaColuna->Open();
+    TFinally fecha([this] { c_.Q_LocalizaColuna->Close(); });
+    if (Pedido()->FieldByName("SITUACAO")->AsString() == "C") return;
+    for (c_.Q_LocalizaColuna->First(); !c_.Q_LocalizaColuna->Eof(); c_.Q_LocalizaColuna->Next()) {
+        const int coluna = c_.Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
+        if (coluna < 1 || coluna > 50) continue;
+        dados::Executa("BEGIN\n  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" +
+                           N(coluna) + " = :CODIGO_CLIENTE WHERE " + ItensDoPedido() + ";\n  COMMIT;\nEND;",
+                       {{"CODIGO_CLIENTE", c_.Q_LocalizaColuna->FieldByName("CODIGO_CLIENTE")->Value()},
+                        {"SEQUENCIAL_PEDIDO", pedido}});
+    }
+}
+
+void TDistribuicaoDoPedido::MontaColunasDistribuicaoRede() {
+    PreparaDistribuicaoRede();
+    c_.Q_ItemDistribuicaoRede->Close();
+    c_.Q_ItemDistribuicaoRede->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    c_.Q_ItemDistribuicaoRede->Open();
+    auto& bandas = c_.cxGridDistribuicaoRedeDBBTV->Bands();
+    for (int n = 1; n <= 50; ++n)
+        c_.cxGridDistribuicaoRedeDBBTV->GetColumnByFieldName("QUANTIDADE_" + N(n))->SetVisible(false);
+    bandas[0].Width = 531;
+    bandas[1].Visible = false;
+    int mostradas = 0;
+    if (c_.Q_ItemDistribuicaoRede->Active() && !c_.Q_ItemDistribuicaoRede->IsEmpty()) {
+        for (int n = 1; n <= 50; ++n) {
+            TField* loja = c_.Q_ItemDistribuicaoRede->FieldByName("CODIGO_CLIENTE_" + N(n));
+            if (loja->IsNull()) continue;
+            TcxGridColumn* c = c_.cxGridDistribuicaoRedeDBBTV->GetColumnByFieldName("QUANTIDADE_" + N(n));
+            c->SetCaption(
+                loja->AsString() + "\r" +
+                Copy(c_.Q_ItemDistribuicaoRede->FieldByName("NOME_FANTASIA_" + N(n))->AsString(), 1, 11));
+            c->SetVisible(true);
+            ++mostradas;
+        }
+    }
+    if (mostradas > 0) {
+        bandas[1].Visible = true;
+        c_.cxGridDistribuicaoRedeDBBTV->OptionsView.ColumnAutoWidth = false;
+        bandas[1].Width = 80 * mostradas;
+    }
+}
+
+void TDistribuicaoDoPedido::btnDestinosClick(TObject*) {
+    if (dados::EmEdicao(Pedido())) detalhe_.SalvaEVoltaAEditar();
+    TFinally monta([this] { MontaColunasDistribuicaoRede(); });
+    MostraLojasDaRede(Owner());
+}
+
+void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeAfterOpen(TDataSet*) {
+    auto formata = [this](const char* campo, const char* formato) {
+        if (auto* f = dynamic_cast<TNumericField*>(c_.Q_ItemDistribuicaoRede->FindField(campo)))
+            f->SetDisplayFormat(formato);
+    };
+    formata("TOTAL_DISTRIBUIDO", "###,###0.000");
+    formata("PESO_ITEM", "###,###0.000");
+    formata("QUANTIDADE_ITEM", "###,##0.#");
+}
+
+void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeBeforePost(TDataSet*) {
+    double soma = 0;
+    for (int n = 1; n <= 50; ++n) {
+        const double quantidade = Real(c_.Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE_" + N(n))->Value());
+        if (auto recusa = regras::VerificaQuantidadeLoja(quantidade))
+            ::Recusa(Owner(), *recusa, c_.Q_ItemDistribuicaoRede);
+        soma += quantidade;
+    }
+    if (auto recusa = regras::VerificaTotalDistribuido(
+            c_.Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat(), soma))
+        ::Recusa(Owner(), *recusa, c_.Q_ItemDistribuicaoRede);
+    c_.Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO")->SetAsFloat(soma);
+}
+
+void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeAfterPost(TDataSet*) {
+    if (c_.Q_ItemDistribuicaoRede->UpdatesPending()) c_.Q_ItemDistribuicaoRede->ApplyUpdates();
+}
+
+void TDistribuicaoDoPedido::cxGridDistribuicaoRedeExit(TObject*) {
+    if (c_.Q_ItemDistribuicaoRede->State() == dsEdit) c_.Q_ItemDistribuicaoRede->Post();
+}
+
+void TDistribuicaoDoPedido::cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(int Coluna, TObject*,
+                                                                                    Variant& DisplayValue,
+                                                                                    String& ErrorText,
+                                                                                    bool& Error) {
+    const bool vazio = DisplayValue.IsNull() || DisplayValue.IsEmpty() || DisplayValue.AsString() == "";
+    if (auto recusa = regras::VerificaQuantidadeLoja(vazio ? 0 : DisplayValue.AsFloat())) {
+        ErrorText = recusa->Mensagem;
+        Error = true;
+        return;
+    }
+    if (auto recusa =
+            regras::VerificaTotalDistribuido(c_.Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat(),
+                                             calculaTotalDistribuido(DisplayValue, Coluna))) {
+        ErrorText = recusa->Mensagem;
+        Error = true;
+    }
+}
+
+double TDistribuicaoDoPedido::calculaTotalDistribuido(const Variant& novoValor, int coluna) {
+    if (!c_.Q_ItemDistribuicaoRede->Active() || c_.Q_ItemDistribuicaoRede->IsEmpty()) return 0;
+    double total = 0;
+    for (int n = 1; n <= 50; ++n) {
+        if (n == coluna) {
+            if (!novoValor.IsNull() && !novoValor.IsEmpty() && novoValor.AsString() != "")
+                total += novoValor.AsFloat();
+            continue;
+        }
+        TField* f = c_.Q_ItemDistribuicaoRede->FindField("QUANTIDADE_" + N(n));
+        if (f != nullptr && !f->IsNull()) total += f->AsFloat();
+    }
+    return total;
+}

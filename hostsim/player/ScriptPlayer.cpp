@@ -599,8 +599,10 @@ int ScriptPlayer::Play() {
     return impl_->failures;
 }
 
+// What the script expected and never met (a message box, a when block's form) counts among the
+// failures the run's exit status tells.
 int ScriptPlayer::Finish() {
-    if (!impl_->driver->AllMessagesShown()) impl_->Failure("expected message boxes were never shown");
+    impl_->driver->ReportUnused();
     return impl_->failures;
 }
 

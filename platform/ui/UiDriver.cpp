@@ -33,12 +33,19 @@ TUiDriver::TUiDriver(FailureHandler onFailure)
       errorStart_(Application->ErrorLog().size()) {}
 
 TUiDriver::~TUiDriver() {
+    ReportUnused();
+    Application->SetInteraction(previous_);
+}
+
+void TUiDriver::ReportUnused() {
     for (const auto& e : expected_) Fail("Expected message box was never shown: \"" + e.Text + "\"");
-    for (const auto& [key, queue] : scripts_)
-        if (!queue.empty())
+    expected_.clear();
+    for (auto& [key, queue] : scripts_)
+        if (!queue.empty()) {
             Fail("Modal form " + key + " was never shown (" + std::to_string(queue.size()) +
                  " script(s) unused)");
-    Application->SetInteraction(previous_);
+            queue.clear();
+        }
 }
 
 void TUiDriver::Fail(const String& message) {

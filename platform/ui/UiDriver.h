@@ -48,6 +48,9 @@ class TUiDriver : public TInteraction {
     // Every box shown, with the answer given.
     const std::vector<TMessageBoxRecord>& Messages() const { return messages_; }
     bool AllMessagesShown() const { return expected_.empty(); }
+    // Fails for each expected message box and each queued modal-form script still unused, and forgets
+    // them; the driver's end does it for what is left then.
+    void ReportUnused();
 
     // ---- common dialogs and input boxes ----
     // The next dialog's Execute: the handler fills it and returns the user's confirmation.

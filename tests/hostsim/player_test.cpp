@@ -118,7 +118,21 @@ TEST(ScriptPlayer, TopLevelActionsActOnModelessFormsAndUnshownMessagesFail) {
     EXPECT_EQ(player.Play(), 0);
     EXPECT_EQ(list.incluidos, 0);  // answered No
     EXPECT_EQ(player.Finish(), 1);
-    EXPECT_EQ(lines.back(), "failure: expected message boxes were never shown");
+    EXPECT_EQ(lines.back(), "failure: Expected message box was never shown: \"Nunca mostrada\"");
+    list.form->Close();
+}
+
+// A when block whose form never showed counts among the failures Finish answers (the run's exit
+// status), not only as a line written after it.
+TEST(ScriptPlayer, AWhenBlockForAFormNeverShownFailsTheScript) {
+    OrderList list;
+    std::vector<String> lines;
+    ScriptPlayer player("when F_Nunca\n  click B_OK\nend\nform F_Lista\ntype E_Cliente \"105\"\n",
+                        [&](const String& l) { lines.push_back(l); });
+    list.form->Show();
+    EXPECT_EQ(player.Play(), 0);
+    EXPECT_EQ(player.Finish(), 1);
+    EXPECT_EQ(lines.back(), "failure: Modal form F_NUNCA was never shown (1 script(s) unused)");
     list.form->Close();
 }
 
